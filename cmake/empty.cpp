@@ -1,0 +1,1 @@
+// Lets a library whose folder holds only headers still be built.

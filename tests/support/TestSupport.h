@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testsupport {
+
+// "ca 00 00 00 00" or "ca00000000" -> bytes; spaces are ignored so tables can group fields.
+std::vector<uint8_t> FromHex(std::string_view hex);
+// Bytes -> lowercase hex without separators.
+std::string ToHex(const std::vector<uint8_t>& bytes);
+
+// A fresh, empty folder for one test, under the build tree, removed when the object goes.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+private:
+  std::filesystem::path path_;
+};
+
+// The repository root, for tests that read committed fixtures or content.
+std::filesystem::path SourceDir();
+
+}  // namespace testsupport
