@@ -258,10 +258,10 @@ struct Formatter<StringGrid> {
     if (count > total) {
       throw platform::msgpack::DecodeError("more cells than rows x columns", cellsAt);
     }
-    // The cells a writer leaves out read as null; but every cell a writer puts down takes a
-    // byte, so a grid larger than the cells present plus the bytes left is not a real one
-    // and must not make us allocate for it.
-    if (total - count > r.Remaining()) {
+    // Cells a writer leaves out read as null. A writer puts down every cell, one byte at the
+    // least, so a grid with more cells than the whole input has bytes was never written by
+    // one, and must not make us allocate for it.
+    if (total > r.Position() + r.Remaining()) {
       throw platform::msgpack::DecodeError("two-dimensional array larger than the input", start);
     }
     grid.cells.resize(static_cast<size_t>(total));
