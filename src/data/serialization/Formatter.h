@@ -208,7 +208,7 @@ struct Formatter<base::OrderedMap<K, V, H, E>> {
       return "[" + std::to_string(key) + "]";
     } else if constexpr (std::is_convertible_v<const K&, std::string_view>) {
       const std::string_view text(key);
-      constexpr size_t shown = 64;  // a key is outside input: keep the message short
+      constexpr size_t shown = 64;  // keys come from outside: keep the message short
       return "[\"" + std::string(text.substr(0, shown)) + (text.size() > shown ? "...\"]" : "\"]");
     } else {
       return "[?]";
@@ -232,9 +232,9 @@ struct Formatter<base::OrderedMap<K, V, H, E>> {
       K key = Formatter<K>::Deserialize(r);
       try {
         V value = Formatter<V>::Deserialize(r);
-        if (!map.emplace(std::move(key), std::move(value)).second) {
+        if (map.find(key) != map.end())
           throw platform::msgpack::DecodeError("duplicate dictionary key", keyAt);
-        }
+        map.emplace(std::move(key), std::move(value));
       } catch (const platform::msgpack::DecodeError& e) {
         throw e.Within(KeyName(key));
       }

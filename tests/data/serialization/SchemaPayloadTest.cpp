@@ -17,11 +17,11 @@ using testsupport::ToHex;
 
 namespace {
 
-#define PayloadRow_COLUMNS(X)                                                                \
-  X(int32_t, Var_0)                                                                          \
-  X(float, Var_1)                                                                            \
-  X(base::List<int32_t>, Var_2) X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) \
-      X(base::Text, Var_5)
+#define PayloadRow_COLUMNS(X)   \
+  X(int32_t, Var_0)             \
+  X(float, Var_1)               \
+  X(base::List<int32_t>, Var_2) \
+  X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) X(base::Text, Var_5)
 HALVANE_BALANCE_RECORD(PayloadRow, "PayloadRow", PayloadRow_COLUMNS);
 
 // Three rows out of alphabetical order, one of them nil: the order on the wire is the order
@@ -115,7 +115,7 @@ TEST(SchemaPayload, MalformedPayloadsFailWholeWithAClearError) {
       {"key column is an integer", "81 a1 61 92 d6ff00000000 05", "str expected, found integer"},
       {"foreign extension as the date", "81 a1 61 91 d6 02 00000000", "extension type 2"},
       {"timestamp of 16 bytes", "81 a1 61 91 d8 ff 00000000000000000000000000000000", "16 data bytes"},
-      {"duplicate row key", "82 a1 61 c0 a1 61 c0", "duplicate dictionary key"},
+      {"duplicate row key", "82 a1 61 c0 a1 61 c0", "[\"a\"]: duplicate dictionary key at byte 4"},
       {"reserved byte", "c1", "map expected, found reserved byte"},
       {"bin as a key", "81 c4 01 61 c0", "str expected, found bin"},
       {"nothing at all", "", "truncated"},
