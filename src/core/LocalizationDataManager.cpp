@@ -39,7 +39,7 @@ const LocalizationDataManager::LanguageEntry* LocalizationDataManager::FindLangu
 
 LocalizationDataManager::LocalizationDataManager() {
   platform::Localization::Instance().SetCurrentLanguage("English");
-  language = platform::DeviceSystemLanguage();
+  language = platform::DeviceInfo::Instance().Language();
   FilterLanguage();
 }
 

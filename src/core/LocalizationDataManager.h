@@ -6,7 +6,7 @@
 
 #include "base/OrderedMap.h"
 #include "platform/FontAsset.h"
-#include "platform/SystemLanguage.h"
+#include "platform/DeviceInfo.h"
 
 namespace halvane {
 

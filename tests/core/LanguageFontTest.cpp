@@ -7,6 +7,7 @@
 #include "core/StartLoaderLink.h"
 #include "core/TextMeshFontAssetManager.h"
 #include "platform/Localization.h"
+#include "platform/DeviceInfo.h"
 #include "platform/LogSink.h"
 #include "support/TestSupport.h"
 
@@ -33,7 +34,7 @@ class LanguageFontTest : public ::testing::Test {
   }
   void TearDown() override {
     StartLoaderLink::SetInstance(nullptr);
-    platform::SetDeviceSystemLanguage(std::nullopt);
+    platform::DeviceInfo::Instance().Reset();
     service.Reset();
   }
   // A manager as the hub's template fills it: every font, or all but the named ones.
@@ -62,7 +63,7 @@ TEST_F(LanguageFontTest, DeviceLanguageIsFilteredAndServiceStaysEnglishUntilFirs
       {SystemLanguage::Unknown, SystemLanguage::English, "font_en"},
   };
   for (const auto& c : cases) {
-    platform::SetDeviceSystemLanguage(c.device);
+    platform::DeviceInfo::Instance().SetLanguage(c.device);
     LocalizationDataManager data;
     EXPECT_EQ(c.expected, data.language) << static_cast<int>(c.device);
     EXPECT_EQ(c.fontKey, data.fontKey);
