@@ -6,8 +6,8 @@
 #include "core/LocalizationDataManager.h"
 #include "core/StartLoaderLink.h"
 #include "core/TextMeshFontAssetManager.h"
-#include "platform/Localization.h"
 #include "platform/DeviceInfo.h"
+#include "platform/Localization.h"
 #include "platform/LogSink.h"
 #include "support/TestSupport.h"
 
@@ -149,11 +149,13 @@ TEST_F(LanguageFontTest, AssetSourceAnswersFontKeysOnly) {
   LocalizationDataManager data;
   Fill(data);
   TextMeshFontAssetManager manager(data);
+  platform::LogCapture log;
   manager.OnEnable();
   manager.OnEnable();
   EXPECT_TRUE(service.HasSource(&manager));
+  ASSERT_EQ(1u, log.Lines().size());  // added, and logged, once
+  log.Clear();
 
-  platform::LogCapture log;
   EXPECT_EQ(nullptr, manager.LoadFromBundle("Common_OK", platform::AssetType::Font));
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_EQ(data.fontAssets["font_kr"], manager.LoadFromBundle("font_kr", platform::AssetType::Sprite));
