@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "core/MemberEnum.h"
+#include "engine/Component.h"
 
 namespace halvane {
 
 // Every sound of the game goes through here: background music and effects by audio id, through
 // the audio toolkit, honouring the player's music and effects switches. The name of an
-// enumeration value is its audio id.
-class GameSoundManager {
+// enumeration value is its audio id. It lives on the hub's object and has no fields of its own.
+class GameSoundManager : public engine::Component {
  public:
   HALVANE_MEMBER_ENUM(BGM, TitleBGM = 0, OutGameBGM = 1, NomalBattleBGM = 2, BossBattleBGM = 3,
                       NomalBattleBGM_Chapter1 = 4)

@@ -5,15 +5,16 @@
 #include <vector>
 
 #include "base/OrderedMap.h"
-#include "platform/FontAsset.h"
+#include "engine/Component.h"
 #include "platform/DeviceInfo.h"
+#include "platform/FontAsset.h"
 
 namespace halvane {
 
 // The game's side of the current language: which of the eight supported languages is shown,
 // the font key of that language, the name told to the localisation service, and the filter
 // for typed names.
-class LocalizationDataManager {
+class LocalizationDataManager : public engine::Component {
  public:
   // Font key to text-mesh font, filled from the hub's template ("font_en" at least).
   using ParamDict = base::OrderedMap<std::string, platform::FontAsset*>;

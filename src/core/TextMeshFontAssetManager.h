@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/LocalizationDataManager.h"
+#include "engine/Component.h"
 #include "platform/Localization.h"
 
 namespace halvane {
@@ -10,14 +11,14 @@ namespace halvane {
 // Switches the language and its fonts: wires each language's main font to its fallback fonts
 // (so Hangul, kana and Han characters missing from a Latin font come from the others) and hands
 // the localisation service the font assets its "GameFont" term names.
-class TextMeshFontAssetManager final : public platform::LocalizationAssetSource {
+class TextMeshFontAssetManager final : public engine::Component, public platform::LocalizationAssetSource {
  public:
   explicit TextMeshFontAssetManager(LocalizationDataManager& data) : data_(data) {}
   ~TextMeshFontAssetManager() override;
 
   // Registers with the localisation service once; unregisters.
-  void OnEnable();
-  void OnDisable();
+  void OnEnable() override;
+  void OnDisable() override;
 
   void Initialize();
   void LoadFontAsset(platform::SystemLanguage targetLanguage);

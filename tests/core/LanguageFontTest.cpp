@@ -6,6 +6,8 @@
 #include "core/LocalizationDataManager.h"
 #include "core/StartLoaderLink.h"
 #include "core/TextMeshFontAssetManager.h"
+#include "engine/GameObject.h"
+#include "engine/TestHost.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Localization.h"
 #include "platform/LogSink.h"
@@ -170,6 +172,19 @@ TEST_F(LanguageFontTest, AssetSourceAnswersFontKeysOnly) {
 
   manager.OnDisable();
   EXPECT_FALSE(service.HasSource(&manager));
+}
+
+TEST_F(LanguageFontTest, FontManagerOnTheHubObjectRegistersWhileEnabled) {
+  engine::TestHost host;
+  engine::GameObject* core = engine::GameObject::Create("Core");
+  auto* data = core->AddComponent<LocalizationDataManager>();
+  auto* manager = core->AddComponent<TextMeshFontAssetManager>(*data);
+  host.Step();
+  EXPECT_TRUE(service.HasSource(manager));
+  core->SetActive(false);
+  EXPECT_FALSE(service.HasSource(manager));
+  core->SetActive(true);
+  EXPECT_TRUE(service.HasSource(manager));
 }
 
 TEST_F(LanguageFontTest, TypedNamesKeepOnlyAllowedCharacters) {
