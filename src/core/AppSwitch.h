@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/EnumInfo.h"
+#include "core/MemberEnum.h"
 
 namespace halvane {
 
@@ -12,9 +12,9 @@ namespace halvane {
 // so a change takes effect at once (tests flip them with AppSwitch::Scoped).
 class AppSwitch {
  public:
-  HALVANE_NESTED_ENUM(UseServerType, Local = 1, Test = 2, Real = 3, Alpha = 4)
-  HALVANE_NESTED_ENUM(DBType, Local = 1, Server = 2)
-  HALVANE_NESTED_ENUM(AppIDType, Game_Halvane_Android = 100, Game_Halvane_iOS = 101)
+  HALVANE_MEMBER_ENUM(UseServerType, Local = 1, Test = 2, Real = 3, Alpha = 4)
+  HALVANE_MEMBER_ENUM(DBType, Local = 1, Server = 2)
+  HALVANE_MEMBER_ENUM(AppIDType, Game_Halvane_Android = 100, Game_Halvane_iOS = 101)
 
  private:
   struct State {

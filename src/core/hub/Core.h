@@ -9,9 +9,9 @@
 
 #include "base/DateTime.h"
 #include "base/OrderedMap.h"
-#include "core/EnumInfo.h"
 #include "core/GameDefine.h"
 #include "core/GameTimeDebugClock.h"
+#include "core/MemberEnum.h"
 #include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
 
 namespace halvane {
@@ -67,9 +67,9 @@ class InventoryDataSet;
 // game reaches a manager as Core::Instance()->field.
 class Core : public GameTimeDebugClock {
  public:
-  HALVANE_NESTED_ENUM(AdsMediationType, NoAvailable = 0, RewardedVideo = 1, Interstitial_VideoOnly = 2)
-  HALVANE_NESTED_ENUM(GameServer, Korean = 0, English = 1, Japanese = 2, Chinese = 3)
-  HALVANE_NESTED_ENUM(GameLanguage, Korean = 23, English = 10, Japanese = 22, ChineseSimplified = 40,
+  HALVANE_MEMBER_ENUM(AdsMediationType, NoAvailable = 0, RewardedVideo = 1, Interstitial_VideoOnly = 2)
+  HALVANE_MEMBER_ENUM(GameServer, Korean = 0, English = 1, Japanese = 2, Chinese = 3)
+  HALVANE_MEMBER_ENUM(GameLanguage, Korean = 23, English = 10, Japanese = 22, ChineseSimplified = 40,
                       ChineseTraditional = 41, German = 15, Russian = 30, French = 14)
   // Debug account numbers and effect template numbers: values the debug tooling picks.
   enum class UserID : int64_t {};
