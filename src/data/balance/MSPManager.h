@@ -16,6 +16,7 @@
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/TextAssetLoader.h"
+#include "engine/Component.h"
 
 namespace halvane {
 
@@ -29,7 +30,10 @@ namespace halvane {
 // local-data mode as its local copy, read once. Each dictionary object lives as long as the
 // store; a new payload replaces its rows in place, so a reference a reader holds never dangles.
 // Everything runs on the main thread.
-class MSPManager {
+//
+// The store is a component of the service hub's object, built by the hub's template and reached
+// as the hub's mspManager; it lives for the whole run.
+class MSPManager : public engine::Component {
  public:
   // The asset path of a schema's local copy is this prefix followed by the schema name.
   static constexpr std::string_view LocalCopyPrefix = "XHmbF1NTxu3FX7eS/XHmbF1NTxu3FX7eS_";
@@ -72,8 +76,6 @@ class MSPManager {
   // Local copies from `loader`; key from the settings, or the given cipher.
   explicit MSPManager(std::shared_ptr<TextAssetLoader> loader);
   MSPManager(std::shared_ptr<TextAssetLoader> loader, LocalCopyCipher cipher);
-  MSPManager(const MSPManager&) = delete;
-  MSPManager& operator=(const MSPManager&) = delete;
 
   // Registers the game's resolver chain (generated resolver, then the standard one) as the
   // process's default resolver, once per run; later calls do nothing.
