@@ -13,6 +13,16 @@
 
 namespace halvane {
 
+struct CommonItemDropData;
+struct MSP_Costume;
+struct MSP_Item_ETC;
+struct MSP_Item_Weapon_Pistol;
+struct MSP_Item_Armor_Helmet;
+struct MSP_Item_Armor_Body;
+struct MSP_Item_Armor_Pants;
+struct MSP_Item_Armor_Glove;
+struct MSP_Item_Armor_Boot;
+
 using MSP_StatusList = base::List<RecordPtr<MSP_Status>>;
 
 // One item of the player as the game server sends it, or one entry of a reward list, a mail's
@@ -49,8 +59,29 @@ struct MSP_ItemData {
   float RealATKPerSec = 0;
   float RealHP = 0;
 
+  // The definition row under Key in the schema each lookup is named after, read from the
+  // current balance store on every call; none when the schema has no such row (or there is no
+  // store). They do not look at Schema.
+  RecordPtr<MSP_Item_ETC> Item_ETC() const;
+  RecordPtr<MSP_Costume> Costume() const;
+  RecordPtr<MSP_Item_Weapon_Pistol> Item_Weapon_Pistol() const;
+  RecordPtr<MSP_Item_Armor_Helmet> Item_Armor_Helmet() const;
+  RecordPtr<MSP_Item_Armor_Body> Item_Armor_Body() const;
+  RecordPtr<MSP_Item_Armor_Pants> Item_Armor_Pants() const;
+  RecordPtr<MSP_Item_Armor_Glove> Item_Armor_Glove() const;
+  RecordPtr<MSP_Item_Armor_Boot> Item_Armor_Boot() const;
+
+  // The common view of the item's definition, built on first use from the row of the schema
+  // that Schema names and kept for the item's life (a later change of the row does not reach
+  // it); a missing row gives a view of defaults. None for a Schema that is no item schema.
+  std::shared_ptr<CommonItemDropData> ItemCommonData() const;
+
   // True exactly for the consumable schema name, compared case-sensitively.
   bool IsETCType() const { return Schema == "Item_ETC"; }
+
+private:
+  // Not on the wire. A copy of the record keeps the view the original had built.
+  mutable std::shared_ptr<CommonItemDropData> itemCommonData_;
 };
 
 using MSP_ItemDataList = base::List<RecordPtr<MSP_ItemData>>;
