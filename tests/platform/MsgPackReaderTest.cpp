@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,6 +103,12 @@ TEST(MsgPackReader, FloatsAcceptIntegersAndTheOtherWidth) {
       {"ff", -1.0f, -1.0},
       {"d1 ff38", -200.0f, -200.0},
       {"cf ffffffffffffffff", 18446744073709551615.0f, 18446744073709551615.0},
+      // float64 beyond the float range: the largest float up to the rounding midpoint, then infinity.
+      {"cb 47efffffefffffff", std::numeric_limits<float>::max(), 0x1.fffffefffffffp127},
+      {"cb 47effffff0000000", std::numeric_limits<float>::infinity(), 0x1.ffffffp127},
+      {"cb c7efffffffffffff", -std::numeric_limits<float>::infinity(), -0x1.fffffffffffffp127},
+      {"cb 7ff0000000000000", std::numeric_limits<float>::infinity(),
+       std::numeric_limits<double>::infinity()},
       {"c0", std::nullopt, std::nullopt},
       {"a1 35", std::nullopt, std::nullopt},
       {"c2", std::nullopt, std::nullopt},

@@ -129,6 +129,10 @@ TEST(MsgPackWriter, TimestampsTakeTheSmallestOfThreeForms) {
       {"first 35-bit second", DateTime(epoch + 17179869184LL * tps), "c7 0c ff 00000000 0000000400000000"},
       {"before 1970", DateTime(epoch - tps / 2), "c7 0c ff 1dcd6500 ffffffffffffffff"},
       {"unspecified kind as is", DateTime(2021, 1, 1), "d6 ff 5fee6600"},
+      {"last tick of the calendar", DateTime(DateTime::MaxTicks), "c7 0c ff 3b9ac99c 0000003afff4417f"},
+      {"ticks past the calendar pinned", DateTime(DateTime::MaxTicks + 5),
+       "c7 0c ff 3b9ac99c 0000003afff4417f"},
+      {"ticks before year 1 pinned", DateTime(-5), "c7 0c ff 00000000 fffffff1886e0900"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

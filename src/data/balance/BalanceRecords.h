@@ -6,11 +6,13 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
 #include "data/balance/BuffSchemas.h"
+#include "data/balance/ColumnTable.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/DropSchemas.h"
 #include "data/balance/GameBaseSchemas.h"
@@ -160,6 +162,14 @@ constexpr bool VisitSchemaType(std::string_view name, F&& f) {
 template <class T>
 constexpr int SchemaIndexOf() {
   return SchemaIndex(T::SchemaName);
+}
+
+// The column of that name in the schema of that name, for callers that hold both as text (the
+// sheet tools, data checks); nothing when either is unknown.
+constexpr std::optional<ColumnInfo> FindSchemaColumn(std::string_view schema, std::string_view column) {
+  std::optional<ColumnInfo> found;
+  VisitSchemaType(schema, [&](auto type) { found = FindColumn<typename decltype(type)::type>(column); });
+  return found;
 }
 
 }  // namespace halvane

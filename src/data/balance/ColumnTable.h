@@ -134,21 +134,29 @@ constexpr bool HasColumn(std::string_view name) {
   return FindColumn<T>(name).has_value();
 }
 
-// The member of that name when it has type V, else null. The pointer lives as long as the record.
-template <class V, BalanceRecord T>
-V* ColumnPtr(T& record, std::string_view name) {
-  auto column = FindColumn<T>(name);
-  if (!column) return nullptr;
-  V* result = nullptr;
-  detail::WithColumnAt(record, column->index, [&](auto& member) {
+namespace detail {
+template <class V, class R>
+auto* TypedColumnPtr(R& record, std::string_view name) {
+  using Result = std::conditional_t<std::is_const_v<R>, const V, V>;
+  Result* result = nullptr;
+  auto column = FindColumn<std::remove_const_t<R>>(name);
+  if (!column) return result;
+  WithColumnAt(record, column->index, [&](auto& member) {
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(member)>, V>) result = &member;
   });
   return result;
 }
+}  // namespace detail
+
+// The member of that name when it has type V, else null. The pointer lives as long as the record.
+template <class V, BalanceRecord T>
+V* ColumnPtr(T& record, std::string_view name) {
+  return detail::TypedColumnPtr<V>(record, name);
+}
 
 template <class V, BalanceRecord T>
 const V* ColumnPtr(const T& record, std::string_view name) {
-  return ColumnPtr<V>(const_cast<T&>(record), name);
+  return detail::TypedColumnPtr<V>(record, name);
 }
 
 // A copy of the column of that name, or nothing for a name that is no column.

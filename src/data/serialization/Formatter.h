@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -185,7 +186,13 @@ struct Formatter<std::vector<T>> {
     const uint32_t count = r.ReadArrayHeader();
     std::vector<T> items;
     items.reserve(ReserveFor(count));
-    for (uint32_t i = 0; i < count; ++i) items.push_back(Formatter<T>::Deserialize(r));
+    for (uint32_t i = 0; i < count; ++i) {
+      try {
+        items.push_back(Formatter<T>::Deserialize(r));
+      } catch (const platform::msgpack::DecodeError& e) {
+        throw e.Within("[" + std::to_string(i) + "]");
+      }
+    }
     return items;
   }
 };
@@ -195,6 +202,18 @@ struct Formatter<std::vector<T>> {
 template <class K, class V, class H, class E>
 struct Formatter<base::OrderedMap<K, V, H, E>> {
   using Map = base::OrderedMap<K, V, H, E>;
+  // How a key appears where an error names the entry: ["row key"] or [12].
+  static std::string KeyName(const K& key) {
+    if constexpr (std::is_arithmetic_v<K>) {
+      return "[" + std::to_string(key) + "]";
+    } else if constexpr (std::is_convertible_v<const K&, std::string_view>) {
+      const std::string_view text(key);
+      constexpr size_t shown = 64;  // keys come from outside: keep the message short
+      return "[\"" + std::string(text.substr(0, shown)) + (text.size() > shown ? "...\"]" : "\"]");
+    } else {
+      return "[?]";
+    }
+  }
   static void Serialize(Writer& w, const Map& v) {
     if (v.size() > UINT32_MAX) throw std::length_error("dictionary too large for MessagePack");
     w.WriteMapHeader(static_cast<uint32_t>(v.size()));
@@ -211,9 +230,13 @@ struct Formatter<base::OrderedMap<K, V, H, E>> {
     for (uint32_t i = 0; i < count; ++i) {
       const size_t keyAt = r.Position();
       K key = Formatter<K>::Deserialize(r);
-      V value = Formatter<V>::Deserialize(r);
-      if (!map.emplace(std::move(key), std::move(value)).second) {
-        throw platform::msgpack::DecodeError("duplicate dictionary key", keyAt);
+      try {
+        V value = Formatter<V>::Deserialize(r);
+        if (map.find(key) != map.end())
+          throw platform::msgpack::DecodeError("duplicate dictionary key", keyAt);
+        map.emplace(std::move(key), std::move(value));
+      } catch (const platform::msgpack::DecodeError& e) {
+        throw e.Within(KeyName(key));
       }
     }
     return map;
@@ -285,8 +308,8 @@ struct Formatter<halvane::Unnamed<K>> {
 
 namespace detail {
 struct AnyVisitor {
-  template <class M>
-  void operator()(const char*, M&) const {}
+  template <class Name, class M>
+  void operator()(const Name&, M&) const {}
 };
 }  // namespace detail
 
@@ -308,7 +331,7 @@ struct RecordFormatter {
   static void Serialize(Writer& w, const T& value) {
     w.WriteArrayHeader(static_cast<uint32_t>(N));
     int written = 0;
-    value.VisitMembers([&](const char*, const auto& member) {
+    value.VisitMembers([&](const auto&, const auto& member) {
       using M = std::decay_t<decltype(member)>;
       Formatter<M>::Serialize(w, member);
       ++written;
@@ -321,10 +344,14 @@ struct RecordFormatter {
     const uint32_t count = r.ReadArrayHeader();
     T value{};
     uint32_t index = 0;
-    value.VisitMembers([&](const char*, auto& member) {
+    value.VisitMembers([&](const auto& name, auto& member) {
       using M = std::decay_t<decltype(member)>;
       if (index < count) {
-        member = Formatter<M>::Deserialize(r);
+        try {
+          member = Formatter<M>::Deserialize(r);
+        } catch (const platform::msgpack::DecodeError& e) {
+          throw e.Within(std::string(std::string_view(name)));
+        }
       } else {
         member = M{};
       }

@@ -1,6 +1,7 @@
 #include "platform/msgpack/MsgPackReader.h"
 
 #include <bit>
+#include <cmath>
 #include <limits>
 
 namespace platform::msgpack {
@@ -60,6 +61,21 @@ ValueType TypeOf(uint8_t b) {
     default:
       return ValueType::Invalid;  // 0xc1, never used
   }
+}
+
+// A float64 in a float32 member, rounded to nearest as the hardware does, with finite values
+// beyond the float range going to infinity explicitly (a plain cast of those is undefined).
+float NarrowToFloat(double d) {
+  constexpr double maxFloat = std::numeric_limits<float>::max();
+  // Halfway between the largest float and the first power of two above it: from here on
+  // round-to-nearest-even gives infinity.
+  constexpr double overflowAt = maxFloat + 0x1p103;
+  if (std::isfinite(d) && std::fabs(d) > maxFloat) {
+    const float limit = std::fabs(d) >= overflowAt ? std::numeric_limits<float>::infinity()
+                                                   : std::numeric_limits<float>::max();
+    return d < 0 ? -limit : limit;
+  }
+  return static_cast<float>(d);
 }
 
 const char* TypeName(ValueType type) {
@@ -282,7 +298,7 @@ float Reader::ReadFloat() {
     value = std::bit_cast<float>(static_cast<uint32_t>(ReadBE(4)));
   } else if (type == ValueType::Float64) {
     ++pos_;
-    value = static_cast<float>(std::bit_cast<double>(ReadBE(8)));
+    value = NarrowToFloat(std::bit_cast<double>(ReadBE(8)));
   } else if (type == ValueType::Integer) {
     bool negative = false;
     uint64_t u = 0;
@@ -456,9 +472,16 @@ void Reader::Skip() {
         Need(8);
         pos_ += 8;
         break;
-      case ValueType::Str:
-        ReadString();
+      case ValueType::Str: {
+        ++pos_;
+        const size_t length = b <= 0xbf ? (b & 0x1f)
+                                        : static_cast<size_t>(ReadBE(b == 0xd9   ? 1
+                                                                     : b == 0xda ? 2
+                                                                                 : 4));
+        Need(length);
+        pos_ += length;
         break;
+      }
       case ValueType::Bin: {
         ++pos_;
         const size_t length = static_cast<size_t>(ReadBE(b == 0xc4 ? 1 : b == 0xc5 ? 2 : 4));

@@ -137,14 +137,14 @@ void Writer::WriteMapHeader(uint32_t count) {
 }
 
 void Writer::WriteTimestamp(const base::DateTime& value) {
-  int64_t ticks = value.Ticks();
+  // Ticks outside the calendar (year 1 to 9999) cannot be a date-time; they are pinned to its
+  // first or last tick, as is a local time whose UTC instant falls outside it.
+  int64_t ticks = std::clamp<int64_t>(value.Ticks(), base::DateTime::MinTicks, base::DateTime::MaxTicks);
   if (value.Kind() == base::DateTimeKind::Local) {
-    // A local time and its zone offset give the UTC instant; as with the platform's own
-    // conversion, a result outside the calendar is pinned to its first or last tick.
     const int64_t offset = engine::Clock().LocalOffset().Ticks();
-    ticks = ticks - std::clamp<int64_t>(offset, -base::DateTime::MaxTicks, base::DateTime::MaxTicks);
+    ticks -= std::clamp<int64_t>(offset, -base::DateTime::MaxTicks, base::DateTime::MaxTicks);
+    ticks = std::clamp<int64_t>(ticks, base::DateTime::MinTicks, base::DateTime::MaxTicks);
   }
-  ticks = std::clamp<int64_t>(ticks, base::DateTime::MinTicks, base::DateTime::MaxTicks);
 
   const int64_t seconds = ticks / TicksPerSecond - EpochSeconds;
   const uint32_t nanoseconds = static_cast<uint32_t>(ticks % TicksPerSecond) * 100;

@@ -19,11 +19,11 @@ using testsupport::ToHex;
 namespace {
 
 // Shaped like the named-constant record every balance payload is modelled on.
-#define TestConstant_COLUMNS(X)                                                              \
-  X(int32_t, Var_0)                                                                          \
-  X(float, Var_1)                                                                            \
-  X(base::List<int32_t>, Var_2) X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) \
-      X(base::Text, Var_5)
+#define TestConstant_COLUMNS(X) \
+  X(int32_t, Var_0)             \
+  X(float, Var_1)               \
+  X(base::List<int32_t>, Var_2) \
+  X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) X(base::Text, Var_5)
 HALVANE_BALANCE_RECORD(TestConstant, "TestConstant", TestConstant_COLUMNS);
 
 // A record whose constructor sets defaults, and whose wire carries elements the game ignores.

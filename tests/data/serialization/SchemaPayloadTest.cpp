@@ -17,10 +17,11 @@ using testsupport::ToHex;
 
 namespace {
 
-#define PayloadRow_COLUMNS(X)                                                                                \
-  X(int32_t, Var_0)                                                                                          \
-  X(float, Var_1) X(base::List<int32_t>, Var_2) X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) \
-      X(base::Text, Var_5)
+#define PayloadRow_COLUMNS(X)   \
+  X(int32_t, Var_0)             \
+  X(float, Var_1)               \
+  X(base::List<int32_t>, Var_2) \
+  X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) X(base::Text, Var_5)
 HALVANE_BALANCE_RECORD(PayloadRow, "PayloadRow", PayloadRow_COLUMNS);
 
 // Three rows out of alphabetical order, one of them nil: the order on the wire is the order
@@ -114,7 +115,7 @@ TEST(SchemaPayload, MalformedPayloadsFailWholeWithAClearError) {
       {"key column is an integer", "81 a1 61 92 d6ff00000000 05", "str expected, found integer"},
       {"foreign extension as the date", "81 a1 61 91 d6 02 00000000", "extension type 2"},
       {"timestamp of 16 bytes", "81 a1 61 91 d8 ff 00000000000000000000000000000000", "16 data bytes"},
-      {"duplicate row key", "82 a1 61 c0 a1 61 c0", "duplicate dictionary key"},
+      {"duplicate row key", "82 a1 61 c0 a1 61 c0", "[\"a\"]: duplicate dictionary key at byte 4"},
       {"reserved byte", "c1", "map expected, found reserved byte"},
       {"bin as a key", "81 c4 01 61 c0", "str expected, found bin"},
       {"nothing at all", "", "truncated"},
@@ -158,5 +159,28 @@ TEST(SchemaPayload, NestingDeeperThanTheGuardFails) {
     std::string error;
     EXPECT_FALSE(Decode<Node>(nested(levels), &error));
     EXPECT_NE(std::string::npos, error.find("nesting deeper than 256")) << error;
+  }
+}
+
+TEST(SchemaPayload, ErrorsNameTheRowAndTheColumn) {
+  struct Case {
+    std::string hex;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"82 a1 61 c0 a2 6b32 95 d6ff00000000 a2 6b32 00 00 93 01 02 a1 78", "[\"k2\"].Var_2[2]"},
+      {"81 a1 61 92 d6ff00000000 05", "[\"a\"].Key"},
+      {"81 a1 61 91 d6 02 00000000", "[\"a\"].Modified_Date"},
+      {"81 01 90", ""},  // the key itself is bad: no row to name yet
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hex);
+    std::string error;
+    EXPECT_FALSE(DecodeSchema<PayloadRow>(FromHex(c.hex), &error));
+    if (*c.path) {
+      EXPECT_EQ(0u, error.find(std::string(c.path) + ": ")) << error;
+    } else {
+      EXPECT_EQ(std::string::npos, error.find("]")) << error;
+    }
   }
 }
