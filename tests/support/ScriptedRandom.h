@@ -14,7 +14,7 @@ namespace testsupport {
 // Hands out the draws a test scripts, in order, and records the integer ranges asked for. A
 // draw the script does not hold, or an integer outside its range, fails the test.
 class ScriptedRandom final : public halvane::IRandomSource {
-public:
+ public:
   ScriptedRandom(std::vector<double> reals, std::vector<int32_t> integers)
       : reals_(reals.begin(), reals.end()), integers_(integers.begin(), integers.end()) {}
 
@@ -45,7 +45,7 @@ public:
 
   std::vector<std::pair<int32_t, int32_t>> ranges;
 
-private:
+ private:
   std::deque<double> reals_;
   std::deque<int32_t> integers_;
 };

@@ -15,7 +15,7 @@
 namespace halvane {
 
 class IBalanceRows {
-public:
+ public:
   virtual ~IBalanceRows() = default;
 
   // The schema's live dictionary: rows written into it are in the store.
@@ -24,7 +24,7 @@ public:
     return *static_cast<SchemaDictionary<T>*>(SchemaRows(SchemaIndexOf<T>()));
   }
 
-protected:
+ protected:
   // The dictionary of the schema at `index` of the fixed order, a SchemaDictionary of that
   // schema's record type; never null.
   virtual void* SchemaRows(int index) = 0;
@@ -33,10 +33,10 @@ protected:
 // A store whose read property of schema X is X() (returning SchemaDictionary<MSP_X>&).
 template <class Store>
 class BalanceRowsOf final : public IBalanceRows {
-public:
+ public:
   explicit BalanceRowsOf(Store& store) : store_(store) {}
 
-protected:
+ protected:
   void* SchemaRows(int index) override {
     void* rows = nullptr;
     int at = 0;
@@ -47,23 +47,23 @@ protected:
     return rows;
   }
 
-private:
+ private:
   Store& store_;
 };
 
 // Fifty dictionaries held by value.
 class BalanceRowsTable final : public IBalanceRows {
-public:
+ public:
   template <BalanceRecord T>
   const SchemaDictionary<T>& Rows() const {
     return std::get<SchemaIndexOf<T>()>(rows_);
   }
   using IBalanceRows::Rows;
 
-protected:
+ protected:
   void* SchemaRows(int index) override { return At(index, std::make_index_sequence<SchemaCount>{}); }
 
-private:
+ private:
   template <class List>
   struct Tuple;
   template <class... T>
@@ -87,13 +87,15 @@ IBalanceRows* CurrentBalanceRows();
 void SetCurrentBalanceRows(IBalanceRows* rows);
 
 class ScopedBalanceRows {
-public:
-  explicit ScopedBalanceRows(IBalanceRows& rows) : previous_(CurrentBalanceRows()) { SetCurrentBalanceRows(&rows); }
+ public:
+  explicit ScopedBalanceRows(IBalanceRows& rows) : previous_(CurrentBalanceRows()) {
+    SetCurrentBalanceRows(&rows);
+  }
   ~ScopedBalanceRows() { SetCurrentBalanceRows(previous_); }
   ScopedBalanceRows(const ScopedBalanceRows&) = delete;
   ScopedBalanceRows& operator=(const ScopedBalanceRows&) = delete;
 
-private:
+ private:
   IBalanceRows* previous_;
 };
 

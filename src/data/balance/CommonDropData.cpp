@@ -74,7 +74,8 @@ void CommonStageRetryClearReward::Draw(const base::List<base::Text>& keys, const
   const auto hasRange = [&](size_t i) { return i < minList.size() && i < maxList.size(); };
   for (size_t i = 0; i < base::Items(rates).size(); ++i) {
     int32_t count = 0;
-    if (RandomBoolFromPercent(random, (*rates)[i]) && hasRange(i)) count = DrawCount(random, minList[i], maxList[i]);
+    if (RandomBoolFromPercent(random, (*rates)[i]) && hasRange(i))
+      count = DrawCount(random, minList[i], maxList[i]);
     Item_Count.push_back(count);
   }
 

@@ -62,7 +62,7 @@ struct CommonDropData {
   // placeholder.
   std::vector<int32_t> ListedETCItemDropTiers() const;
 
-protected:
+ protected:
   template <class Row>
   void TakeSharedColumns(const std::shared_ptr<Row>& row);
 };
@@ -123,9 +123,9 @@ struct CommonStageRetryClearReward : CommonDropData {
          drop->retryClearRewardCount_Max, random);
   }
 
-private:
-  void Draw(const base::List<base::Text>& keys, const base::List<float>& rates, const base::List<int32_t>& mins,
-            const base::List<int32_t>& maxs, IRandomSource& random);
+ private:
+  void Draw(const base::List<base::Text>& keys, const base::List<float>& rates,
+            const base::List<int32_t>& mins, const base::List<int32_t>& maxs, IRandomSource& random);
 };
 
 }  // namespace halvane

@@ -47,9 +47,9 @@ void CommonItemDropData::FromEquipment(const Equipment& row) {
   DropItemPrefab = row.DropItemPrefab;
   ItemIcon = row.ItemIcon_0;
   ItemPrefab = row.ItemPrefab_0;
-#define HALVANE_SIX_SLOTS_(suffix)                                                                         \
-  std::vector{row.BaseStatus0_##suffix, row.BaseStatus1_##suffix, row.BaseStatus2_##suffix, row.BaseStatus3_##suffix, \
-              row.BaseStatus4_##suffix, row.BaseStatus5_##suffix}
+#define HALVANE_SIX_SLOTS_(suffix)                                                          \
+  std::vector{row.BaseStatus0_##suffix, row.BaseStatus1_##suffix, row.BaseStatus2_##suffix, \
+              row.BaseStatus3_##suffix, row.BaseStatus4_##suffix, row.BaseStatus5_##suffix}
   BaseStatus_Type = HALVANE_SIX_SLOTS_(Type);
   BaseStatus_Reinforce = HALVANE_SIX_SLOTS_(Reinforce);
   BaseStatus_Var0_Min = HALVANE_SIX_SLOTS_(Var0_Min);
@@ -63,7 +63,7 @@ void CommonItemDropData::FromEquipment(const Equipment& row) {
 #undef HALVANE_SIX_SLOTS_
 }
 
-#define HALVANE_EQUIPMENT_VIEW_(Type) \
+#define HALVANE_EQUIPMENT_VIEW_(Type)                                  \
   CommonItemDropData::CommonItemDropData(const RecordPtr<Type>& row) { \
     if (row) FromEquipment(*row);                                      \
   }

@@ -55,7 +55,7 @@ struct CommonItemDropData {
   explicit CommonItemDropData(const RecordPtr<MSP_Item_Armor_Boot>& row);
   explicit CommonItemDropData(const RecordPtr<MSP_Item_Armor_Glove>& row);
 
-private:
+ private:
   template <class Equipment>
   void FromEquipment(const Equipment& row);
 };

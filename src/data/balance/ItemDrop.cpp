@@ -38,9 +38,9 @@ bool ItemDropMemoryTrigger::IsGetItem(const std::string& itemKey) {
     record.currentCount = 0;
   }
   const nlohmann::ordered_json line = {{"itemKey", record.itemKey},
-                               {"currentCount", record.currentCount},
-                               {"maxCount", record.maxCount},
-                               {"limitTimeTick", record.limitTimeTick}};
+                                       {"currentCount", record.currentCount},
+                                       {"maxCount", record.maxCount},
+                                       {"limitTimeTick", record.limitTimeTick}};
   platform::WriteLog(platform::LogLevel::Info, line.dump());
   return true;
 }

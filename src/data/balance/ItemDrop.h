@@ -24,7 +24,7 @@ struct DataItemDropMemoryTrigger {
 // is n passes n times, then is refused for ten minutes of game time, then passes n more times.
 // Other keys and items without a cap (-1) always pass.
 class ItemDropMemoryTrigger {
-public:
+ public:
   ItemDropMemoryTrigger(IBalanceRows& rows, const IGameClock& clock) : rows_(rows), clock_(clock) {}
 
   base::OrderedMap<std::string, DataItemDropMemoryTrigger> dataList;
@@ -34,7 +34,7 @@ public:
   // Logs the answer for one potion key.
   void TestCode();
 
-private:
+ private:
   IBalanceRows& rows_;
   const IGameClock& clock_;
 };

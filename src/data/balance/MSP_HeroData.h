@@ -17,13 +17,13 @@ struct MSP_HeroData {
   // filed under), never inside it: whoever decodes a hero sets it.
   int32_t Index = 0;
 
-#define MSP_HeroData_WIRE(X)              \
-  X(base::Text, Key, {})                  \
-  X(base::Text, UniqueID, {})             \
-  X(int32_t, Grade, {})                   \
-  X(int32_t, Level, {})                   \
-  X(bool, IsLocked, {})                   \
-  X(RecordPtr<MSP_Status>, Status, {})    \
+#define MSP_HeroData_WIRE(X)               \
+  X(base::Text, Key, {})                   \
+  X(base::Text, UniqueID, {})              \
+  X(int32_t, Grade, {})                    \
+  X(int32_t, Level, {})                    \
+  X(bool, IsLocked, {})                    \
+  X(RecordPtr<MSP_Status>, Status, {})     \
   X(RecordPtr<MSP_Status>, BaseStatus, {}) \
   X(int32_t, EquippedItemIndex_Weapon, -1) \
   X(int32_t, EquippedItemIndex_Helmet, -1) \

@@ -28,14 +28,18 @@ RecordPtr<MSP_Item_Weapon_Pistol> MSP_ItemData::Item_Weapon_Pistol() const {
 RecordPtr<MSP_Item_Armor_Helmet> MSP_ItemData::Item_Armor_Helmet() const {
   return Definition<MSP_Item_Armor_Helmet>(Key);
 }
-RecordPtr<MSP_Item_Armor_Body> MSP_ItemData::Item_Armor_Body() const { return Definition<MSP_Item_Armor_Body>(Key); }
+RecordPtr<MSP_Item_Armor_Body> MSP_ItemData::Item_Armor_Body() const {
+  return Definition<MSP_Item_Armor_Body>(Key);
+}
 RecordPtr<MSP_Item_Armor_Pants> MSP_ItemData::Item_Armor_Pants() const {
   return Definition<MSP_Item_Armor_Pants>(Key);
 }
 RecordPtr<MSP_Item_Armor_Glove> MSP_ItemData::Item_Armor_Glove() const {
   return Definition<MSP_Item_Armor_Glove>(Key);
 }
-RecordPtr<MSP_Item_Armor_Boot> MSP_ItemData::Item_Armor_Boot() const { return Definition<MSP_Item_Armor_Boot>(Key); }
+RecordPtr<MSP_Item_Armor_Boot> MSP_ItemData::Item_Armor_Boot() const {
+  return Definition<MSP_Item_Armor_Boot>(Key);
+}
 
 std::shared_ptr<CommonItemDropData> MSP_ItemData::ItemCommonData() const {
   if (itemCommonData_) return itemCommonData_;

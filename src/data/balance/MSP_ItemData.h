@@ -29,18 +29,18 @@ using MSP_StatusList = base::List<RecordPtr<MSP_Status>>;
 // attachments or a drop notice (those set only Key, Schema and Count). Count is the one
 // 64-bit float of all records.
 struct MSP_ItemData {
-#define MSP_ItemData_WIRE(X)                                                                         \
-  X(base::Text, Key, {})                                                                             \
-  X(base::Text, Schema, {})                                                                          \
-  X(base::Text, UniqueID, {})                                                                        \
-  X(int32_t, Grade, {})                                                                              \
-  X(int32_t, Reinforce, {})                                                                          \
-  X(bool, IsLocked, {})                                                                              \
-  X(bool, IsAppraised, {})                                                                           \
-  X(RecordPtr<MSP_Status>, Status, {})                                                               \
-  X(RecordPtr<MSP_Status>, BaseStatus, {})                                                           \
-  X(MSP_StatusList, AdditionalStatus, {})                                                            \
-  X(int32_t, EquippedHeroIndex, -1)                                                                  \
+#define MSP_ItemData_WIRE(X)               \
+  X(base::Text, Key, {})                   \
+  X(base::Text, Schema, {})                \
+  X(base::Text, UniqueID, {})              \
+  X(int32_t, Grade, {})                    \
+  X(int32_t, Reinforce, {})                \
+  X(bool, IsLocked, {})                    \
+  X(bool, IsAppraised, {})                 \
+  X(RecordPtr<MSP_Status>, Status, {})     \
+  X(RecordPtr<MSP_Status>, BaseStatus, {}) \
+  X(MSP_StatusList, AdditionalStatus, {})  \
+  X(int32_t, EquippedHeroIndex, -1)        \
   X(double, Count, {})
   HALVANE_WIRE_RECORD(MSP_ItemData_WIRE)
 #undef MSP_ItemData_WIRE
@@ -79,7 +79,7 @@ struct MSP_ItemData {
   // True exactly for the consumable schema name, compared case-sensitively.
   bool IsETCType() const { return Schema == "Item_ETC"; }
 
-private:
+ private:
   // Not on the wire. A copy of the record keeps the view the original had built.
   mutable std::shared_ptr<CommonItemDropData> itemCommonData_;
 };

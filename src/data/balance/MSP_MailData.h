@@ -14,14 +14,14 @@ namespace halvane {
 // One mail: its box row ("MailBox"), its identity, the attached item entries, the text keys of
 // its title and message, when and by whom it was sent.
 struct MSP_MailData {
-#define MSP_MailData_WIRE(X)          \
-  X(base::Text, GroupKey, {})         \
-  X(base::Text, UniqueID, {})         \
-  X(MSP_ItemDataList, ItemList, {})   \
-  X(base::Text, Title, {})            \
-  X(base::Text, Message, {})          \
-  X(int64_t, SendDateTicks, {})       \
-  X(int32_t, SenderID, {})            \
+#define MSP_MailData_WIRE(X)        \
+  X(base::Text, GroupKey, {})       \
+  X(base::Text, UniqueID, {})       \
+  X(MSP_ItemDataList, ItemList, {}) \
+  X(base::Text, Title, {})          \
+  X(base::Text, Message, {})        \
+  X(int64_t, SendDateTicks, {})     \
+  X(int32_t, SenderID, {})          \
   X(base::Text, SenderNickName, {})
   HALVANE_WIRE_RECORD(MSP_MailData_WIRE)
 #undef MSP_MailData_WIRE

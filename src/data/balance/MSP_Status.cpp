@@ -16,8 +16,8 @@ std::string NewStatusId() {
   }();
   uint64_t high = generator();
   uint64_t low = generator();
-  high = (high & ~0xf000ULL) | 0x4000ULL;                          // version 4
-  low = (low & ~(0xc0ULL << 56)) | (0x80ULL << 56);                // RFC 4122 variant
+  high = (high & ~0xf000ULL) | 0x4000ULL;            // version 4
+  low = (low & ~(0xc0ULL << 56)) | (0x80ULL << 56);  // RFC 4122 variant
   char text[33];
   std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(high),
                 static_cast<unsigned long long>(low));

@@ -18,9 +18,9 @@ using TileTypeMapData = std::optional<base::OrderedMap<int32_t, base::List<int32
 // The tile object standing on a tile: its kind, its text parameters by parameter number and
 // its saved state.
 struct MSP_TileProperty {
-#define MSP_TileProperty_WIRE(X)          \
-  X(int32_t, Type, {})                    \
-  X(TileParameters, Parameters, {})       \
+#define MSP_TileProperty_WIRE(X)    \
+  X(int32_t, Type, {})              \
+  X(TileParameters, Parameters, {}) \
   X(TileBytes, Data, {})
   HALVANE_WIRE_RECORD(MSP_TileProperty_WIRE)
 #undef MSP_TileProperty_WIRE
@@ -29,11 +29,11 @@ struct MSP_TileProperty {
 // One tile of a room: its grid cell, the 32-bit tile word, the tile object on it (none for a
 // bare tile) and its saved state.
 struct MSP_Tile {
-#define MSP_Tile_WIRE(F)                          \
-  F(int32_t, X, {})                               \
-  F(int32_t, Y, {})                               \
-  F(uint32_t, Data, {})                           \
-  F(RecordPtr<MSP_TileProperty>, Property, {})    \
+#define MSP_Tile_WIRE(F)                       \
+  F(int32_t, X, {})                            \
+  F(int32_t, Y, {})                            \
+  F(uint32_t, Data, {})                        \
+  F(RecordPtr<MSP_TileProperty>, Property, {}) \
   F(TileBytes, SaveData, {})
   HALVANE_WIRE_RECORD(MSP_Tile_WIRE)
 #undef MSP_Tile_WIRE
@@ -46,18 +46,18 @@ using MSP_TileList = base::List<RecordPtr<MSP_Tile>>;
 struct MSP_TileDataSet {
   enum class MSP_Enum_MiniMapView : int32_t { None = 0, Boss = 2, MiddleBoss = 4, Stair = 8, ChestBox = 16 };
 
-#define MSP_TileDataSet_WIRE(X)            \
-  X(int32_t, MinGridX, {})                 \
-  X(int32_t, MaxGridX, {})                 \
-  X(int32_t, MinGridY, {})                 \
-  X(int32_t, MaxGridY, {})                 \
-  X(float, CellSizeX, {})                  \
-  X(float, CellSizeY, {})                  \
-  X(MSP_TileList, TileData, {})            \
-  X(TileTypeMapData, TileTypeMap, {})      \
-  X(base::Text, BG, {})                    \
-  X(int32_t, Direction, {})                \
-  X(int32_t, Theme, {})                    \
+#define MSP_TileDataSet_WIRE(X)       \
+  X(int32_t, MinGridX, {})            \
+  X(int32_t, MaxGridX, {})            \
+  X(int32_t, MinGridY, {})            \
+  X(int32_t, MaxGridY, {})            \
+  X(float, CellSizeX, {})             \
+  X(float, CellSizeY, {})             \
+  X(MSP_TileList, TileData, {})       \
+  X(TileTypeMapData, TileTypeMap, {}) \
+  X(base::Text, BG, {})               \
+  X(int32_t, Direction, {})           \
+  X(int32_t, Theme, {})               \
   X(int32_t, MiniMapViewType, {})
   HALVANE_WIRE_RECORD(MSP_TileDataSet_WIRE)
 #undef MSP_TileDataSet_WIRE

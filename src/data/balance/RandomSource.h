@@ -6,7 +6,7 @@ namespace halvane {
 
 // The draws the drop views make, from the game's shared generator; tests script them.
 class IRandomSource {
-public:
+ public:
   virtual ~IRandomSource() = default;
   // A uniform real number in [0, 1).
   virtual double NextDouble() = 0;

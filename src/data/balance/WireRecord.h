@@ -19,14 +19,14 @@
 #define HALVANE_WIRE_VISIT_(type, name, init) v(#name, name);
 #define HALVANE_WIRE_COUNT_(type, name, init) +1
 
-#define HALVANE_WIRE_RECORD(MEMBERS)                            \
-  MEMBERS(HALVANE_WIRE_DECLARE_)                                \
+#define HALVANE_WIRE_RECORD(MEMBERS)                                  \
+  MEMBERS(HALVANE_WIRE_DECLARE_)                                      \
   static constexpr int ElementCount = 0 MEMBERS(HALVANE_WIRE_COUNT_); \
-  template <class V>                                            \
-  void VisitMembers(V&& v) {                                    \
-    MEMBERS(HALVANE_WIRE_VISIT_)                                \
-  }                                                             \
-  template <class V>                                            \
-  void VisitMembers(V&& v) const {                              \
-    MEMBERS(HALVANE_WIRE_VISIT_)                                \
+  template <class V>                                                  \
+  void VisitMembers(V&& v) {                                          \
+    MEMBERS(HALVANE_WIRE_VISIT_)                                      \
+  }                                                                   \
+  template <class V>                                                  \
+  void VisitMembers(V&& v) const {                                    \
+    MEMBERS(HALVANE_WIRE_VISIT_)                                      \
   }

@@ -6,10 +6,12 @@
 #include "data/balance/BalanceRows.h"
 #include "data/balance/CommonDropData.h"
 #include "data/balance/CommonItemDropData.h"
+#include "data/balance/DropBasePresentation.h"
 #include "data/balance/ItemDrop.h"
 #include "data/balance/MSP_ItemData.h"
 #include "engine/DeviceClock.h"
 #include "platform/LogSink.h"
+#include "support/ScriptedRandom.h"
 
 using namespace halvane;
 
@@ -35,7 +37,7 @@ MSP_ItemData ItemOf(const char* schema, const char* key) {
 }
 
 class ManualGameClock final : public IGameClock {
-public:
+ public:
   base::DateTime GetGameTime() const override { return clock.UtcNow(); }
   engine::ManualClock clock;
 };
@@ -61,7 +63,7 @@ TEST(CommonDropData, DropTablesShareTheirRowsListsAndCopyTheNumbers) {
   CommonDropData monster(monsterRow);
   ASSERT_TRUE(monster.Item_Grade && monster.Item_Type && monster.ETCItem_DropTier);
   EXPECT_EQ(&*monsterRow->Item_Grade, monster.Item_Grade.get());  // the row's own list
-  EXPECT_FALSE(monster.Item_Prefix);                                // the row has none
+  EXPECT_FALSE(monster.Item_Prefix);                              // the row has none
   EXPECT_EQ(2, monster.DropCount);
   EXPECT_EQ(10, monster.DropChance_None);
   EXPECT_EQ(20, monster.DropChance_Gold);
@@ -157,10 +159,14 @@ TEST(ItemCommonData, EachItemSchemaBuildsItsViewFromItsOwnRow) {
     int32_t grade;
     const char* icon;
   } cases[] = {
-      {"Item_ETC", "Item_ETC_Potion", 1, "Icon_Potion"},  {"Costume", "Costume_5", 4, "Icon_Hero"},
-      {"Item_Weapon_Pistol", "Weapon_1", 11, "Icon_Weapon_1"}, {"Item_Armor_Helmet", "Helmet_1", 12, "Icon_Helmet_1"},
-      {"Item_Armor_Body", "Body_1", 13, "Icon_Body_1"},    {"Item_Armor_Pants", "Pants_1", 14, "Icon_Pants_1"},
-      {"Item_Armor_Glove", "Glove_1", 15, "Icon_Glove_1"}, {"Item_Armor_Boot", "Boot_1", 16, "Icon_Boot_1"},
+      {"Item_ETC", "Item_ETC_Potion", 1, "Icon_Potion"},
+      {"Costume", "Costume_5", 4, "Icon_Hero"},
+      {"Item_Weapon_Pistol", "Weapon_1", 11, "Icon_Weapon_1"},
+      {"Item_Armor_Helmet", "Helmet_1", 12, "Icon_Helmet_1"},
+      {"Item_Armor_Body", "Body_1", 13, "Icon_Body_1"},
+      {"Item_Armor_Pants", "Pants_1", 14, "Icon_Pants_1"},
+      {"Item_Armor_Glove", "Glove_1", 15, "Icon_Glove_1"},
+      {"Item_Armor_Boot", "Boot_1", 16, "Icon_Boot_1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.schema);
@@ -256,7 +262,8 @@ TEST(ItemDropMemoryTrigger, CapsAnETCItemForTenMinutesOfGameTime) {
   gameClock.clock.Advance(base::TimeSpan::FromTicks(1));
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(trigger.IsGetItem("Item_ETC_Portion_0")) << i;
   EXPECT_FALSE(trigger.IsGetItem("Item_ETC_Portion_0"));
-  EXPECT_TRUE(log.Contains("{\"itemKey\":\"Item_ETC_Portion_0\",\"currentCount\":1,\"maxCount\":3,\"limitTimeTick\":-1}"));
+  EXPECT_TRUE(log.Contains(
+      "{\"itemKey\":\"Item_ETC_Portion_0\",\"currentCount\":1,\"maxCount\":3,\"limitTimeTick\":-1}"));
 
   for (int i = 0; i < 10; ++i) {
     EXPECT_TRUE(trigger.IsGetItem("Item_ETC_Gold"));
@@ -273,4 +280,43 @@ TEST(ItemDropMemoryTrigger, CapsAnETCItemForTenMinutesOfGameTime) {
   EXPECT_TRUE(trigger.dataList.empty());
   trigger.TestCode();
   EXPECT_TRUE(log.Contains("TestCode() / True"));
+}
+
+TEST(DropBasePresentation, ReadsThePerGradeTables) {
+  BalanceRowsTable store;
+  const auto table = [&](const char* key, std::vector<base::Text> values) {
+    auto row = Row<MSP_Drop_Base>(key);
+    row->Var_0 = std::move(values);
+    Put(store, row);
+  };
+  table("Drop_Base_EXP_FXCount_Min", {"1", "2", "4"});
+  table("Drop_Base_EXP_FXCount_Max", {"2", "5", "3"});
+  table("Drop_Base_Gold_FXCount_Min", {"3"});
+  table("Drop_Base_Gold_FXCount_Max", {"x"});
+  table("Drop_Base_ItemGrade_FX", {"FX_0", "0", "", "FX_3"});
+  table("Drop_Base_ItemGrade_InGameTextColor", {"000000", "ffffff", "Ff8000", "12345", "-1-1-1"});
+
+  testsupport::ScriptedRandom random({}, {1, 4});
+  EXPECT_EQ(1, DrawDropPickupEffectCount(store, DropPickupKind::Exp, 0, random));
+  EXPECT_EQ(4, DrawDropPickupEffectCount(store, DropPickupKind::Exp, 1, random));
+  EXPECT_EQ(4, DrawDropPickupEffectCount(store, DropPickupKind::Exp, 2, random));  // upside down: the minimum
+  EXPECT_EQ(0, DrawDropPickupEffectCount(store, DropPickupKind::Exp, 3, random));  // beyond the table
+  EXPECT_EQ(0, DrawDropPickupEffectCount(store, DropPickupKind::Gold, 0, random));  // not a number
+  EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 5}}), random.ranges);
+
+  EXPECT_EQ("FX_0", DropItemGradeEffect(store, 0));
+  EXPECT_TRUE(DropItemGradeEffect(store, 1).IsNull());
+  EXPECT_TRUE(DropItemGradeEffect(store, 2).IsNull());
+  EXPECT_EQ("FX_3", DropItemGradeEffect(store, 3));
+  EXPECT_TRUE(DropItemGradeEffect(store, 9).IsNull());
+
+  const DropTextColor white{255, 255, 255, 255};
+  EXPECT_EQ(white, DropItemGradeInGameTextColor(store, 0));  // grades below 2 read position 1
+  EXPECT_EQ(white, DropItemGradeInGameTextColor(store, 1));
+  EXPECT_EQ((DropTextColor{255, 128, 0, 255}), DropItemGradeInGameTextColor(store, 2));
+  EXPECT_FALSE(DropItemGradeInGameTextColor(store, 3));  // too short
+  EXPECT_FALSE(DropItemGradeInGameTextColor(store, 4));  // not hexadecimal
+  EXPECT_FALSE(DropItemGradeInGameTextColor(store, 5));
+  BalanceRowsTable empty;
+  EXPECT_FALSE(DropItemGradeInGameTextColor(empty, 2));
 }

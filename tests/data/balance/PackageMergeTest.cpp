@@ -59,7 +59,8 @@ TEST(PackageMerge, StagePackageInsertsOrReplacesRowsAndKeepsTheRest) {
   package.Hero_Skill = RowsOf<MSP_Hero_Skill>({Row<MSP_Hero_Skill>("Hero_Skill_1")});
   MergeStagePackage(store, package);
 
-  EXPECT_EQ((std::vector<std::string>{"Chapter1_Stage1", "Chapter1_Stage2"}), Keys(store.Rows<MSP_NormalStage>()));
+  EXPECT_EQ((std::vector<std::string>{"Chapter1_Stage1", "Chapter1_Stage2"}),
+            Keys(store.Rows<MSP_NormalStage>()));
   EXPECT_EQ(package.NormalStage, store.Rows<MSP_NormalStage>().at("Chapter1_Stage2"));
   // The replaced row keeps its place; the untouched one stays the same record.
   EXPECT_EQ((std::vector<std::string>{"Monster_1", "Monster_2", "Monster_3"}), Keys(monsters));
@@ -120,9 +121,12 @@ TEST(PackageMerge, HeroPackagesLeaveTheCostumeAloneAndTheLastOneWins) {
 // A store with one read property per schema, as the balance store has; the adapter reaches
 // each schema's own dictionary through it.
 struct PropertyStore {
-#define HALVANE_TEST_PROPERTY_(name)                       \
-  SchemaDictionary<MSP_##name> name##_rows;                \
-  SchemaDictionary<MSP_##name>& name() { ++reads; return name##_rows; }
+#define HALVANE_TEST_PROPERTY_(name)        \
+  SchemaDictionary<MSP_##name> name##_rows; \
+  SchemaDictionary<MSP_##name>& name() {    \
+    ++reads;                                \
+    return name##_rows;                     \
+  }
   HALVANE_BALANCE_SCHEMAS(HALVANE_TEST_PROPERTY_)
 #undef HALVANE_TEST_PROPERTY_
   int reads = 0;

@@ -93,8 +93,8 @@ TEST(Packages, StagePackageRoundTripsItsRowsAndShortArraysLeaveTheRestUnset) {
   EXPECT_EQ(ToHex(bytes), ToHex(Encode(back)));
 
   // Ten elements: the counts read 0 and the two last maps are absent.
-  const auto shortPackage = DecodeOrFail<MSP_PackageData_StageBalanceData>(
-      FromHex("9a c0 80 80 80 80 80 80 80 80 80"));
+  const auto shortPackage =
+      DecodeOrFail<MSP_PackageData_StageBalanceData>(FromHex("9a c0 80 80 80 80 80 80 80 80 80"));
   EXPECT_EQ(0, shortPackage.HeroItem_Max_Count);
   EXPECT_EQ(0, shortPackage.Weapon_Max_Count);
   EXPECT_EQ(0, shortPackage.Armor_Max_Count);
@@ -164,8 +164,10 @@ TEST(FloorMap, MiniMapViewsListEveryRoomInOrderInANewDictionary) {
   (*floor.data)["Room_Nil"] = nullptr;
 
   const auto first = DecodeOrFail<MSP_PackageData_FloorMapData>(Encode(floor)).GetMiniMapViews();
-  const std::vector<std::pair<std::string, View>> expected = {
-      {"Room_Stair", View::Stair}, {"Room_Boss", View::Boss}, {"Room_Plain", View::None}, {"Room_Nil", View::None}};
+  const std::vector<std::pair<std::string, View>> expected = {{"Room_Stair", View::Stair},
+                                                              {"Room_Boss", View::Boss},
+                                                              {"Room_Plain", View::None},
+                                                              {"Room_Nil", View::None}};
   ASSERT_EQ(expected.size(), first.size());
   size_t i = 0;
   for (const auto& [name, view] : first) {

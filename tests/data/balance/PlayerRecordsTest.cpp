@@ -54,8 +54,9 @@ TEST(HeroData, WritesThirteenElementsWithEmptySlotsAsMinusOne) {
 
   const auto back = DecodeOrFail<MSP_HeroData>(ToHex(bytes));
   EXPECT_EQ(0, back.Index);
-  for (int32_t slot : {back.EquippedItemIndex_Weapon, back.EquippedItemIndex_Helmet, back.EquippedItemIndex_Body,
-                       back.EquippedItemIndex_Pants, back.EquippedItemIndex_Glove, back.EquippedItemIndex_Boot}) {
+  for (int32_t slot :
+       {back.EquippedItemIndex_Weapon, back.EquippedItemIndex_Helmet, back.EquippedItemIndex_Body,
+        back.EquippedItemIndex_Pants, back.EquippedItemIndex_Glove, back.EquippedItemIndex_Boot}) {
     EXPECT_EQ(-1, slot);
   }
   EXPECT_EQ(ToHex(bytes), ToHex(Encode(back)));
@@ -70,7 +71,8 @@ TEST(HeroData, SlotsMissingFromAShortArrayAreZeroAndExtraElementsAreSkipped) {
   const Case cases[] = {
       {"empty array", "90", 0},
       {"seven elements, up to the base status", "97 c0 c0 00 00 c2 c0 c0", 0},
-      {"fourteen elements, the last a nested map", "9e c0 c0 05 06 c3 c0 c0 01 02 03 04 05 06 81 a1 78 92 01 02", 1},
+      {"fourteen elements, the last a nested map",
+       "9e c0 c0 05 06 c3 c0 c0 01 02 03 04 05 06 81 a1 78 92 01 02", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,7 +94,8 @@ TEST(ItemData, WritesTwelveElementsWithCountAsFloat64) {
   item.Count = 3;
   item.AdditionalStatus.emplace();
   item.TotalPower = 99;  // not on the wire
-  EXPECT_EQ(Hex("9c a145 a84974656d5f455443 c0 00 00 c2 c2 c0 c0 90 ff cb4008000000000000"), ToHex(Encode(item)));
+  EXPECT_EQ(Hex("9c a145 a84974656d5f455443 c0 00 00 c2 c2 c0 c0 90 ff cb4008000000000000"),
+            ToHex(Encode(item)));
 
   item.AdditionalStatus.reset();
   item.EquippedHeroIndex = 2;
@@ -118,7 +121,8 @@ TEST(ItemData, CountAcceptsEveryNumberFormAndMissingElementsAreZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto item = DecodeOrFail<MSP_ItemData>(std::string("9c c0 c0 c0 00 00 c2 c2 c0 c0 c0 01 ") + c.countHex);
+    const auto item =
+        DecodeOrFail<MSP_ItemData>(std::string("9c c0 c0 c0 00 00 c2 c2 c0 c0 c0 01 ") + c.countHex);
     EXPECT_EQ(c.count, item.Count);
   }
   const auto shortItem = DecodeOrFail<MSP_ItemData>("93 a141 a142 c0");
@@ -132,7 +136,8 @@ TEST(ItemData, IsETCTypeComparesTheSchemaExactly) {
   const struct {
     base::Text schema;
     bool etc;
-  } cases[] = {{"Item_ETC", true}, {"item_etc", false}, {"Item_ETC ", false}, {{}, false}, {"Costume", false}};
+  } cases[] = {
+      {"Item_ETC", true}, {"item_etc", false}, {"Item_ETC ", false}, {{}, false}, {"Costume", false}};
   for (const auto& c : cases) {
     MSP_ItemData item;
     item.Schema = c.schema;
@@ -159,7 +164,8 @@ TEST(MailData, WritesEightElementsWithTicksInTheSmallestIntegerForm) {
     mail.SendDateTicks = c.ticks;
     mail.SenderID = 300;
     const auto bytes = Encode(mail);
-    EXPECT_EQ(Hex(std::string("98 ab4d61696c426f785f315f33 c0 91c0 c0 c0 ") + c.hex + " cd012c c0"), ToHex(bytes));
+    EXPECT_EQ(Hex(std::string("98 ab4d61696c426f785f315f33 c0 91c0 c0 c0 ") + c.hex + " cd012c c0"),
+              ToHex(bytes));
     const auto back = DecodeOrFail<MSP_MailData>(ToHex(bytes));
     EXPECT_EQ(c.ticks, back.SendDateTicks);
     ASSERT_TRUE(back.ItemList.has_value());
@@ -221,7 +227,7 @@ TEST(Status, ADecodedStatusIsANewStatusWithTheWireMapOnly) {
     EXPECT_TRUE(none.Values().empty());
   }
   EXPECT_FALSE(Decode<MSP_Status>(FromHex("91 81 ce00010000 ca00000000")));  // index above 16 bits
-  EXPECT_FALSE(Decode<MSP_Status>(FromHex("81 00 80")));                      // a map is no record
+  EXPECT_FALSE(Decode<MSP_Status>(FromHex("81 00 80")));                     // a map is no record
 }
 
 TEST(PlayerRecordLists, AnyBadElementFailsTheWholeList) {

@@ -17,7 +17,8 @@ using testsupport::ScriptedRandom;
 
 namespace {
 
-constexpr const char* AtLeastOneLine = "CommonDropData CommonStageRetryClearReward 반복보상 최소 한가지 획득 로직!";
+constexpr const char* AtLeastOneLine =
+    "CommonDropData CommonStageRetryClearReward 반복보상 최소 한가지 획득 로직!";
 
 std::shared_ptr<Data_StageDrop> RetryDrop() {
   auto drop = std::make_shared<Data_StageDrop>();
@@ -59,12 +60,12 @@ TEST(StageRewardViews, BattleRewardHoldsEachBattlesKeysAndCounts) {
   const CommonStageBattleReward empty(drop);
   EXPECT_TRUE(empty.Item_IDs.empty());
 
-  drop->battleRewardItemIDs = std::vector<base::List<base::Text>>{std::vector<base::Text>{"Item_ETC_A"},
-                                                                  std::vector<base::Text>{"Item_ETC_B", "Item_ETC_C"},
-                                                                  std::vector<base::Text>{"Item_ETC_D"}};
+  drop->battleRewardItemIDs = std::vector<base::List<base::Text>>{
+      std::vector<base::Text>{"Item_ETC_A"}, std::vector<base::Text>{"Item_ETC_B", "Item_ETC_C"},
+      std::vector<base::Text>{"Item_ETC_D"}};
   // The data gives counts for two battles only; the third has none instead of failing.
-  drop->battleRewardItemCounts = std::vector<base::List<int64_t>>{std::vector<int64_t>{1},
-                                                                  std::vector<int64_t>{5'000'000'000LL, 2}};
+  drop->battleRewardItemCounts =
+      std::vector<base::List<int64_t>>{std::vector<int64_t>{1}, std::vector<int64_t>{5'000'000'000LL, 2}};
   const CommonStageBattleReward view(drop);
   ASSERT_EQ(3u, view.Item_IDs.size());
   ASSERT_EQ(3u, view.Item_Count.size());
