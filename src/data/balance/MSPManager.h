@@ -13,6 +13,7 @@
 
 #include "base/OrderedMap.h"
 #include "data/balance/BalanceRecords.h"
+#include "data/balance/BalanceRows.h"
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/TextAssetLoader.h"
@@ -32,8 +33,9 @@ namespace halvane {
 // Everything runs on the main thread.
 //
 // The store is a component of the service hub's object, built by the hub's template and reached
-// as the hub's mspManager; it lives for the whole run.
-class MSPManager : public engine::Component {
+// as the hub's mspManager; it lives for the whole run. As an IBalanceRows it is what the
+// package merges and the player records' lookups write into and read from.
+class MSPManager : public engine::Component, public IBalanceRows {
  public:
   // The asset path of a schema's local copy is this prefix followed by the schema name.
   static constexpr std::string_view LocalCopyPrefix = "XHmbF1NTxu3FX7eS/XHmbF1NTxu3FX7eS_";
@@ -140,6 +142,9 @@ class MSPManager : public engine::Component {
 
   std::optional<std::vector<uint8_t>> Decrypt(std::span<const uint8_t> encryptedContent) const;
   std::optional<std::vector<uint8_t>> Decrypt_Bytes(std::span<const uint8_t> cipherTextBytes) const;
+
+ protected:
+  void* SchemaRows(int index) override;
 
  private:
   template <class T>

@@ -5,6 +5,9 @@
 #include <set>
 
 #include "data/balance/BalanceRecords.h"
+#include "data/balance/MSPDictionarySet.h"
+#include "data/balance/MSP_Status.h"
+#include "data/balance/MSP_TileDataSet.h"
 #include "data/balance/StoreFixtures.h"
 #include "data/serialization/FormatterResolver.h"
 #include "data/serialization/Serializer.h"
@@ -23,6 +26,18 @@ struct DerivedShop : MSP_Shop {};
 
 TEST(GeneratedResolver, EachTypeOfTheTableHasOneKeptFormatter) {
   const std::vector<std::type_index> types = GeneratedResolverGetFormatterHelper::Types();
+  ASSERT_EQ(134u, types.size());
+  const std::pair<int, std::type_index> places[] = {
+      {0, typeid(base::OrderedMap<int32_t, base::List<int32_t>>)},
+      {49, typeid(SchemaDictionary<MSP_TileDataSet>)},
+      {55, typeid(MSP_Status::StatusMap)},
+      {65, typeid(serialization::StringGrid)},
+      {110, typeid(MSP_Shop)},
+      {117, typeid(MSP_Status)},
+      {133, typeid(MSPDictionarySet)},
+  };
+  for (const auto& [index, type] : places)
+    EXPECT_EQ(index, GeneratedResolverGetFormatterHelper::IndexOf(type));
   EXPECT_EQ(types.size(), std::set<std::type_index>(types.begin(), types.end()).size());
   const GeneratedResolver& resolver = GeneratedResolver::Instance();
   for (size_t i = 0; i < types.size(); ++i) {
