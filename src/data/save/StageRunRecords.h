@@ -24,7 +24,7 @@ struct StageInitData {
   void Clear() { count.clear(); }
   // Zeroes an index that has an entry; adds none.
   void Clear(int32_t index) {
-    const auto it = count.find(index);
+    auto it = count.find(index);
     if (it != count.end()) it.value() = 0;
   }
 

@@ -1,0 +1,231 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/DateTime.h"
+#include "base/Nullable.h"
+#include "base/OrderedMap.h"
+#include "data/save/ChapterCountData.h"
+#include "data/save/CurrentShotData.h"
+#include "data/save/DataAdsView.h"
+#include "data/save/HeroLimitBreakLog.h"
+#include "data/save/NormalStageStartData.h"
+#include "data/save/RewardRecords.h"
+#include "data/save/SaveJson.h"
+#include "data/save/StageRunRecords.h"
+#include "data/save/UserDataStorage.h"
+#include "data/save/UserSecureData_LocalNotification.h"
+
+namespace halvane {
+
+// A text-keyed dictionary that looks keys up without building a string.
+struct TextKeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+template <class V>
+using TextKeyMap = tsl::ordered_map<std::string, V, TextKeyHash, std::equal_to<>>;
+
+// What the store asks of the subsystems above it; each has a neutral answer until the game
+// wires the real one.
+class UserDataEnvironment {
+public:
+  virtual ~UserDataEnvironment() = default;
+  // The localisation manager's language, a number of the engine's language list.
+  virtual int32_t CurrentLanguage() const { return 10; }  // English
+  // The shop tabs of the player's language, in display order.
+  virtual std::vector<int32_t> LocalizedShopTabList() const { return {}; }
+  // Refreshes the lobby's top bar when the lobby and its top bar are up.
+  virtual void RefreshMainMenuTop() {}
+};
+
+// All of the player's local progress, settings and caches: text values under string keys in
+// one save file. Writes go at once to an in-memory buffer and to the file's memory image; the
+// image reaches the disk at a commit: when the app pauses or quits, when the game server
+// changes, a few seconds after the last write, and when the store goes away.
+class UserSecureDataManager {
+public:
+  struct BufferData {
+    base::Text data;
+    base::DateTime modifyTime;
+  };
+
+  enum class GetDataFirstType : int32_t { LocalDataFirst = 0, ServerDataFirst = 1 };
+
+  static constexpr std::string_view DefaultSaveFile = "arbszPsOCg.es";
+  static constexpr std::string_view ResetSaveFileFormat = "arbszPsOCg_{0}.es";
+  static constexpr std::string_view SaveFileKey = "DefDataKey";
+  static constexpr std::string_view DeleteQueueKey = "DeleteDataKeyList";
+  static constexpr std::string_view TempDropKey = "InGameTempDropData";
+  // Seconds after the last write at which the store commits by itself.
+  static constexpr double CommitDelaySeconds = 3.0;
+  static constexpr size_t LargeValueLength = 5000;
+  static constexpr size_t DeleteQueueLimit = 5;
+
+  explicit UserSecureDataManager(UserDataStorage& storage, UserDataEnvironment* environment = nullptr);
+  ~UserSecureDataManager();
+  UserSecureDataManager(const UserSecureDataManager&) = delete;
+  UserSecureDataManager& operator=(const UserSecureDataManager&) = delete;
+
+  // ---- life cycle (engine callbacks of the store's component) ----
+  void Awake();
+  void Init();
+  bool IsAvailable() const { return file_ != nullptr; }
+  void Commit();
+  void OnApplicationPause(bool paused);
+  void OnApplicationQuit();
+  // Per frame: commits once the delay after the last write has passed.
+  void Update();
+  // A write not yet on disk.
+  bool HasUncommittedChanges() const { return dirty_; }
+
+  // ---- values ----
+  void SetData(std::string_view key, const base::Text& data);
+  void SetData(std::string_view key, const char* data) { SetData(key, base::Text(data)); }
+  void SetData(std::string_view key, int32_t data);
+  void SetData(std::string_view key, int64_t data);
+  void SetData(std::string_view key, float data);
+  void SetData(std::string_view key, double data);
+  base::Text GetData(std::string_view key);
+  int32_t GetData_Int(std::string_view key, int32_t defaultValue);
+  int64_t GetData_Long(std::string_view key, int64_t defaultValue);
+  float GetData_Float(std::string_view key, float defaultValue);
+  double GetData_Double(std::string_view key, double defaultValue);
+
+  // ---- the save file ----
+  void CheckDeleteDataKey();
+  void ResetAllData();
+  void MakeBackup(std::string_view suffix);
+  bool LoadBackup(std::string_view suffix);
+  const std::string& SavePath() const { return savePath_; }
+  const TextKeyMap<BufferData>& Buffer() const { return bufferData_; }
+
+  // ---- lobby, account and notification keys ----
+  void SetGameServer(int32_t index);
+  int32_t GetGameServer();
+  void SetCreateDate(int64_t ticks);
+  int64_t GetCreateDate();
+  void SetisGameInit(bool isInit);
+  bool GetisGameInit();
+  void SetTutorialProgress(const std::optional<OrderedSet<std::string>>& tutorialNames);
+  OrderedSet<std::string> GetTutorialProgress();
+  void SetLocalNotificationList(const std::vector<UserSecureData_LocalNotification>& itemList);
+  std::vector<UserSecureData_LocalNotification> GetLocalNotificationList();
+  void SetDailyAdsInfo(const DataAdsView& data, std::string_view adKey);
+  // From the server's state of an ad placement (AdLatestShowedTimeTicks, AdShowedCount,
+  // AdDailyUseTickCount).
+  template <class AdsItem>
+    requires requires(const AdsItem& i) { i.AdLatestShowedTimeTicks; }
+  void SetDailyAdsInfo(const AdsItem& item, std::string_view adKey) {
+    SetDailyAdsInfo(DataAdsView(item.AdLatestShowedTimeTicks, item.AdShowedCount, item.AdDailyUseTickCount), adKey);
+  }
+  DataAdsView GetDailyAdsInfo(std::string_view adKey);
+  int64_t GetLatestItemGetTime(std::string_view itemKey);
+  void SetLatestItemGetTime(std::string_view itemKey);
+  void SetLatestSelectedUpShopTabIndex(int32_t tabIndex);
+  int32_t GetLatestSelectedUpShopTabIndex();
+  void SetStarCount(int32_t count);
+  int32_t GetStarCount();
+  void SetLatestPoppedUpCityTab(int32_t type);
+  int32_t GetLatestPoppedUpCityTab();
+  void SetLatestPoppedUpCharacterTab(int32_t type);
+  int32_t GetLatestPoppedUpCharacterTab();
+  void SetLatestPoppedUpHeroTab(int32_t type);
+  int32_t GetLatestPoppedUpHeroTab();
+  void UpdateMainMenuUiTop(std::string_view key);
+
+  // ---- option and graphics keys ----
+  void SetBackgroundSoundOnOff(bool onoff);
+  bool GetBackgroundSoundOnOff();
+  void SetEffectSoundOnOff(bool onoff);
+  bool GetEffectSoundOnOff();
+  void SetPotionAutoUse(bool onoff);
+  bool GetPotionAutoUse();
+  void SetPotionAutoUseRatio(float value);
+  float GetPotionAutoUseRatio();
+  void SetUIOption_PotionAlignLeft(bool onoff);
+  bool GetUIOption_PotionAlignLeft();
+  void SetUIOption_CameraShaking(bool isOn);
+  bool GetUIOption_CameraShaking();
+  void SetPlayerCameraDistance(float value);
+  float GetPlayerCameraDistance();
+  void SetGraphicOption_Level(int32_t level);
+  int32_t GetGraphicOption_Level();
+  void SetGraphicOption_HitEffect_Level(int32_t level);
+  int32_t GetGraphicOption_HitEffect_Level();
+  void SetGraphicOption_ItemEffect_Level(int32_t level);
+  int32_t GetGraphicOption_ItemEffect_Level();
+  void SetGraphicOption_SkillEffect_Level(int32_t level);
+  int32_t GetGraphicOption_SkillEffect_Level();
+  void SetGraphicOption_Shadow_Level(int32_t level);
+  int32_t GetGraphicOption_Shadow_Level();
+  void SetGraphicOption_ETCEffect_Level(int32_t level);
+  int32_t GetGraphicOption_ETCEffect_Level();
+  void SetGraphicOption_HitText_Level(int32_t level);
+  int32_t GetGraphicOption_HitText_Level();
+  void SetNetworkOption_WorldMessage(bool isOn);
+  bool GetNetworkOption_WorldMessage();
+  void SetUserLanguage();
+  std::optional<int32_t> GetUserLanguage();
+
+  // ---- records ----
+  // Reads the record stored as JSON under the key; absent, null or unreadable text gives
+  // `fallback` (unreadable text also logs).
+  template <class T>
+  T GetJson(std::string_view key, T fallback = T{});
+  template <class T>
+  void SetJson(std::string_view key, const T& value) {
+    SetData(key, base::Text(SaveJson::Serialize(value)));
+  }
+
+  // The hero camera's own default distance.
+  static constexpr float PlayerCameraDistanceDefault = 15.5f;
+
+private:
+  static int64_t ServerTimeMs();
+  static void ReportCorrupt(std::string_view key, const std::exception& e);
+  void OpenSaveFile();
+  void MarkDirty();
+  bool ReadBool(std::string_view key, bool defaultValue);
+  int32_t ReadStrictInt(std::string_view key, int32_t defaultValue);
+  float ReadStrictFloat(std::string_view key, float defaultValue);
+  std::vector<std::string> ReadDeleteQueue();
+  bool IsDeletableSaveFile(std::string_view name) const;
+
+  UserDataStorage& storage_;
+  UserDataEnvironment* environment_;
+  UserDataEnvironment defaultEnvironment_;
+  std::string savePath_;
+  std::unique_ptr<UserDataFile> file_;
+  TextKeyMap<BufferData> bufferData_;
+  bool isAwake_ = false;
+  // Keys written before the file was open; their buffered values go into the image at Init.
+  OrderedSet<std::string> pendingKeys_;
+  bool dirty_ = false;
+  double lastWriteSeconds_ = 0;
+
+public:
+  int32_t maxCountServerBalanceDataVersions = 50;
+  std::string backupPrefix = "backup_";
+  int32_t expireSec = 600;
+};
+
+template <class T>
+T UserSecureDataManager::GetJson(std::string_view key, T fallback) {
+  const base::Text text = GetData(key);
+  if (text.IsNull()) return fallback;
+  try {
+    std::optional<T> value = SaveJson::Deserialize<T>(text.str());
+    return value ? std::move(*value) : std::move(fallback);
+  } catch (const std::exception& e) {
+    ReportCorrupt(key, e);
+    return fallback;
+  }
+}
+
+}  // namespace halvane
