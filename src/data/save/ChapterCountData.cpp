@@ -28,7 +28,8 @@ void ChapterCountData::SetCount(GameDefine::DifficultyType difficulty, int32_t c
   datas.insert_or_assign(GetStringDataKey(difficulty, chapter), count);
 }
 
-std::vector<int32_t> ChapterCountData::GetAllCount(GameDefine::DifficultyType difficulty, int32_t maxChapter) const {
+std::vector<int32_t> ChapterCountData::GetAllCount(GameDefine::DifficultyType difficulty,
+                                                   int32_t maxChapter) const {
   std::vector<int32_t> counts;
   for (int32_t chapter = 1; chapter <= maxChapter; ++chapter) {
     const auto it = datas.find(GetStringDataKey(difficulty, chapter));

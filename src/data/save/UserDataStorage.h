@@ -12,7 +12,7 @@ namespace halvane {
 
 // One save file's memory image. Values are texts that may be null.
 class UserDataFile {
-public:
+ public:
   virtual ~UserDataFile() = default;
   virtual bool KeyExists(std::string_view key) const = 0;
   virtual base::Text Load(std::string_view key) const = 0;
@@ -23,7 +23,7 @@ public:
 };
 
 class UserDataStorage {
-public:
+ public:
   virtual ~UserDataStorage() = default;
   // Opens a file by plain name into memory; an absent file gives an empty image.
   virtual std::unique_ptr<UserDataFile> Open(std::string_view name) = 0;

@@ -61,8 +61,9 @@ void UserSecureDataManager::Awake() {
   if (name.IsNull()) {
     savePath_ = std::string(DefaultSaveFile);
   } else if (!IsPlainFileName(name.str())) {
-    UserDataLog::Error("UserSecureDataManager / the save file name in the preferences is not a plain file name; "
-                       "using the default file");
+    UserDataLog::Error(
+        "UserSecureDataManager / the save file name in the preferences is not a plain file name; "
+        "using the default file");
     savePath_ = std::string(DefaultSaveFile);
   } else {
     savePath_ = name.str();
@@ -153,7 +154,7 @@ void UserSecureDataManager::SetData(std::string_view key, const base::Text& data
       const size_t length = Utf16Length(data.str());
       if (length > LargeValueLength) {
         UserDataLog::Error("유저데이터 아이템 크기가 너무 큼! 반드시 수정필요! " + std::string(key) + " = " +
-                                std::to_string(length));
+                           std::to_string(length));
       }
     }
     if (file_) {
@@ -191,7 +192,8 @@ base::Text UserSecureDataManager::GetData(std::string_view key) {
     bufferData_.insert_or_assign(std::string(key), BufferData{text, engine::Clock().UtcNow()});
     return text;
   } catch (const std::exception& e) {
-    platform::CrashReporter::Instance().SetCustomKey("UserSecureDataManager GetData " + std::string(key), "0");
+    platform::CrashReporter::Instance().SetCustomKey("UserSecureDataManager GetData " + std::string(key),
+                                                     "0");
     UserDataLog::LogException(e);
     return base::Text();
   }
@@ -208,7 +210,8 @@ template <class T, class Parse>
 T StrictOrDefault(const base::Text& text, std::string_view key, T defaultValue, Parse parse) {
   if (text.IsNull()) return defaultValue;
   if (const auto value = parse(text.str())) return *value;
-  UserDataLog::Error("UserSecureDataManager / unreadable value of " + std::string(key) + ", using the default");
+  UserDataLog::Error("UserSecureDataManager / unreadable value of " + std::string(key) +
+                     ", using the default");
   return defaultValue;
 }
 }  // namespace
@@ -256,7 +259,8 @@ bool UserSecureDataManager::IsDeletableSaveFile(std::string_view name) const {
   }
   std::string_view number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
   if (number.starts_with('-')) number.remove_prefix(1);
-  return !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !number.empty() &&
+         std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void UserSecureDataManager::CheckDeleteDataKey() {
@@ -264,7 +268,8 @@ void UserSecureDataManager::CheckDeleteDataKey() {
   if (queue.size() <= DeleteQueueLimit) return;
   for (const std::string& name : queue) {
     if (!IsDeletableSaveFile(name)) {
-      UserDataLog::Error("UserSecureDataManager / CheckDeleteDataKey / not a deletable save file, skipped: " + name);
+      UserDataLog::Error("UserSecureDataManager / CheckDeleteDataKey / not a deletable save file, skipped: " +
+                         name);
       continue;
     }
     try {

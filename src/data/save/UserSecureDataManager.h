@@ -34,7 +34,7 @@ using TextKeyMap = tsl::ordered_map<std::string, V, TextKeyHash, std::equal_to<>
 // What the store asks of the subsystems above it; each has a neutral answer until the game
 // wires the real one.
 class UserDataEnvironment {
-public:
+ public:
   virtual ~UserDataEnvironment() = default;
   // The localisation manager's language, a number of the engine's language list.
   virtual int32_t CurrentLanguage() const { return 10; }  // English
@@ -49,7 +49,7 @@ public:
 // image reaches the disk at a commit: when the app pauses or quits, when the game server
 // changes, a few seconds after the last write, and when the store goes away.
 class UserSecureDataManager {
-public:
+ public:
   struct BufferData {
     base::Text data;
     base::DateTime modifyTime;
@@ -120,9 +120,10 @@ public:
   // From the server's state of an ad placement (AdLatestShowedTimeTicks, AdShowedCount,
   // AdDailyUseTickCount).
   template <class AdsItem>
-    requires requires(const AdsItem& i) { i.AdLatestShowedTimeTicks; }
+  requires requires(const AdsItem& i) { i.AdLatestShowedTimeTicks; }
   void SetDailyAdsInfo(const AdsItem& item, std::string_view adKey) {
-    SetDailyAdsInfo(DataAdsView(item.AdLatestShowedTimeTicks, item.AdShowedCount, item.AdDailyUseTickCount), adKey);
+    SetDailyAdsInfo(DataAdsView(item.AdLatestShowedTimeTicks, item.AdShowedCount, item.AdDailyUseTickCount),
+                    adKey);
   }
   DataAdsView GetDailyAdsInfo(std::string_view adKey);
   int64_t GetLatestItemGetTime(std::string_view itemKey);
@@ -186,7 +187,7 @@ public:
   // The hero camera's own default distance.
   static constexpr float PlayerCameraDistanceDefault = 15.5f;
 
-private:
+ private:
   static int64_t ServerTimeMs();
   static void ReportCorrupt(std::string_view key, const std::exception& e);
   void OpenSaveFile();
@@ -209,7 +210,7 @@ private:
   bool dirty_ = false;
   double lastWriteSeconds_ = 0;
 
-public:
+ public:
   int32_t maxCountServerBalanceDataVersions = 50;
   std::string backupPrefix = "backup_";
   int32_t expireSec = 600;

@@ -60,7 +60,8 @@ OrderedSet<std::string> UserSecureDataManager::GetTutorialProgress() {
   return GetJson<OrderedSet<std::string>>("TutorialProgress");
 }
 
-void UserSecureDataManager::SetLocalNotificationList(const std::vector<UserSecureData_LocalNotification>& itemList) {
+void UserSecureDataManager::SetLocalNotificationList(
+    const std::vector<UserSecureData_LocalNotification>& itemList) {
   SetJson("LocalNotificationList", itemList);
 }
 std::vector<UserSecureData_LocalNotification> UserSecureDataManager::GetLocalNotificationList() {
@@ -130,7 +131,9 @@ void UserSecureDataManager::UpdateMainMenuUiTop(std::string_view key) {
 
 // ---- option and graphics keys -------------------------------------------------------------------
 
-void UserSecureDataManager::SetBackgroundSoundOnOff(bool onoff) { SetBool(*this, "BackgroundSoundOnOff", onoff); }
+void UserSecureDataManager::SetBackgroundSoundOnOff(bool onoff) {
+  SetBool(*this, "BackgroundSoundOnOff", onoff);
+}
 bool UserSecureDataManager::GetBackgroundSoundOnOff() { return ReadBool("BackgroundSoundOnOff", true); }
 void UserSecureDataManager::SetEffectSoundOnOff(bool onoff) { SetBool(*this, "EffectSoundOnOff", onoff); }
 bool UserSecureDataManager::GetEffectSoundOnOff() { return ReadBool("EffectSoundOnOff", true); }
@@ -141,8 +144,12 @@ float UserSecureDataManager::GetPotionAutoUseRatio() { return ReadStrictFloat("P
 void UserSecureDataManager::SetUIOption_PotionAlignLeft(bool onoff) {
   SetBool(*this, "UIOption_PotionAlignLeft", onoff);
 }
-bool UserSecureDataManager::GetUIOption_PotionAlignLeft() { return ReadBool("UIOption_PotionAlignLeft", false); }
-void UserSecureDataManager::SetUIOption_CameraShaking(bool isOn) { SetBool(*this, "UIOption_CameraShaking", isOn); }
+bool UserSecureDataManager::GetUIOption_PotionAlignLeft() {
+  return ReadBool("UIOption_PotionAlignLeft", false);
+}
+void UserSecureDataManager::SetUIOption_CameraShaking(bool isOn) {
+  SetBool(*this, "UIOption_CameraShaking", isOn);
+}
 bool UserSecureDataManager::GetUIOption_CameraShaking() { return ReadBool("UIOption_CameraShaking", false); }
 void UserSecureDataManager::SetPlayerCameraDistance(float value) { SetData("PlayerCameraDistance", value); }
 float UserSecureDataManager::GetPlayerCameraDistance() {
@@ -153,13 +160,13 @@ void UserSecureDataManager::SetGraphicOption_Level(int32_t level) { SetData("Gra
 int32_t UserSecureDataManager::GetGraphicOption_Level() { return ReadStrictInt("GraphicOption_Level", 2); }
 
 // A per-kind level never written follows the overall level.
-#define HALVANE_EFFECT_LEVEL(Name)                                                                      \
-  void UserSecureDataManager::SetGraphicOption_##Name##_Level(int32_t level) {                          \
-    SetData("GraphicOption_" #Name "_Level", level);                                                    \
-  }                                                                                                     \
-  int32_t UserSecureDataManager::GetGraphicOption_##Name##_Level() {                                    \
-    const int32_t overall = GetGraphicOption_Level();                                                   \
-    return ReadStrictInt("GraphicOption_" #Name "_Level", overall);                                     \
+#define HALVANE_EFFECT_LEVEL(Name)                                             \
+  void UserSecureDataManager::SetGraphicOption_##Name##_Level(int32_t level) { \
+    SetData("GraphicOption_" #Name "_Level", level);                           \
+  }                                                                            \
+  int32_t UserSecureDataManager::GetGraphicOption_##Name##_Level() {           \
+    const int32_t overall = GetGraphicOption_Level();                          \
+    return ReadStrictInt("GraphicOption_" #Name "_Level", overall);            \
   }
 HALVANE_EFFECT_LEVEL(HitEffect)
 HALVANE_EFFECT_LEVEL(ItemEffect)
@@ -178,7 +185,9 @@ int32_t UserSecureDataManager::GetGraphicOption_HitText_Level() {
 void UserSecureDataManager::SetNetworkOption_WorldMessage(bool isOn) {
   SetBool(*this, "NetworkOption_WorldMessage", isOn);
 }
-bool UserSecureDataManager::GetNetworkOption_WorldMessage() { return ReadBool("NetworkOption_WorldMessage", true); }
+bool UserSecureDataManager::GetNetworkOption_WorldMessage() {
+  return ReadBool("NetworkOption_WorldMessage", true);
+}
 
 void UserSecureDataManager::SetUserLanguage() { SetData("UserLanguage", environment_->CurrentLanguage()); }
 std::optional<int32_t> UserSecureDataManager::GetUserLanguage() {

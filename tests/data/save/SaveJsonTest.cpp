@@ -77,8 +77,12 @@ TEST(SaveJson, FloatsAlwaysCarryAPointOrAnExponent) {
     float ratio;
     const char* member;
   };
-  const Case cases[] = {{1.0f, "1.0"},     {-2.0f, "-2.0"},          {1e10f, "1E+10"},
-                        {0.00001f, "1E-05"}, {0.1f, "0.1"},           {16777216.0f, "16777216.0"},
+  const Case cases[] = {{1.0f, "1.0"},
+                        {-2.0f, "-2.0"},
+                        {1e10f, "1E+10"},
+                        {0.00001f, "1E-05"},
+                        {0.1f, "0.1"},
+                        {16777216.0f, "16777216.0"},
                         {std::numeric_limits<float>::infinity(), "\"Infinity\""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);
@@ -109,8 +113,16 @@ TEST(SaveJson, ReadingKeepsDefaultsMatchesNamesLooselyAndRejectsBadShapes) {
   EXPECT_EQ("zam", order);
 
   const char* bad[] = {
-      "",          "{",      R"({"small":70000})", R"({"small":1.5})", R"({"flag":"true"})",
-      R"({"byIndex":{"x":"1"}})", R"({"list":{}})", "[1]",  R"({"cell":[1,2]})", R"({"name":5})",
+      "",
+      "{",
+      R"({"small":70000})",
+      R"({"small":1.5})",
+      R"({"flag":"true"})",
+      R"({"byIndex":{"x":"1"}})",
+      R"({"list":{}})",
+      "[1]",
+      R"({"cell":[1,2]})",
+      R"({"name":5})",
   };
   for (const char* text : bad) {
     SCOPED_TRACE(text);
@@ -132,7 +144,8 @@ TEST(SaveJson, DateTimesInIsoFormByKind) {
       {DateTime(), "0001-01-01T00:00:00"},
       {DateTime(2026, 5, 17, 8, 3, 9, 0, DateTimeKind::Utc), "2026-05-17T08:03:09Z"},
       {DateTime(2026, 5, 17, 8, 3, 9, 120, DateTimeKind::Unspecified), "2026-05-17T08:03:09.12"},
-      {DateTime(2026, 5, 17, 8, 3, 9, 0, DateTimeKind::Local).AddTicks(1), "2026-05-17T08:03:09.0000001+09:00"},
+      {DateTime(2026, 5, 17, 8, 3, 9, 0, DateTimeKind::Local).AddTicks(1),
+       "2026-05-17T08:03:09.0000001+09:00"},
       {DateTime(DateTime::MaxTicks, DateTimeKind::Utc), "9999-12-31T23:59:59.9999999Z"},
   };
   for (const auto& c : cases) {
@@ -146,8 +159,8 @@ TEST(SaveJson, DateTimesInIsoFormByKind) {
   const DateTime other = halvane::SaveJson::ParseDateTime("2026-05-17T08:00:00-01:00");
   EXPECT_EQ(DateTime(2026, 5, 17, 18, 0, 0).Ticks(), other.Ticks());
   EXPECT_EQ(DateTimeKind::Local, other.Kind());
-  for (const char* bad : {"2026-02-30T00:00:00", "2026-05-17 08:00:00", "2026-05-17T08:00:00.", "2026-05-17T24:00:00",
-                          "2026-05-17T08:00:00+0900", "yesterday"}) {
+  for (const char* bad : {"2026-02-30T00:00:00", "2026-05-17 08:00:00", "2026-05-17T08:00:00.",
+                          "2026-05-17T24:00:00", "2026-05-17T08:00:00+0900", "yesterday"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(halvane::SaveJson::ParseDateTime(bad), JsonError);
   }
