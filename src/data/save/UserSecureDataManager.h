@@ -10,8 +10,10 @@
 #include "base/DateTime.h"
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
+#include "data/save/AppliedEffectData.h"
 #include "data/save/ChapterCountData.h"
 #include "data/save/CurrentShotData.h"
+#include "data/save/DailyRecords.h"
 #include "data/save/DataAdsView.h"
 #include "data/save/HeroLimitBreakLog.h"
 #include "data/save/NormalStageStartData.h"
@@ -183,12 +185,15 @@ class UserSecureDataManager {
   void SetJson(std::string_view key, const T& value) {
     SetData(key, base::Text(SaveJson::Serialize(value)));
   }
+  // A day counter: no value when nothing (or nothing readable) is stored; a record whose day
+  // is over comes back renewed for today and is stored so.
+  template <class Daily>
+  std::optional<Daily> GetDailyRecord(std::string_view key);
 
   // The hero camera's own default distance.
   static constexpr float PlayerCameraDistanceDefault = 15.5f;
 
  private:
-  static int64_t ServerTimeMs();
   static void ReportCorrupt(std::string_view key, const std::exception& e);
   void OpenSaveFile();
   void MarkDirty();
@@ -227,6 +232,24 @@ T UserSecureDataManager::GetJson(std::string_view key, T fallback) {
     ReportCorrupt(key, e);
     return fallback;
   }
+}
+
+template <class Daily>
+std::optional<Daily> UserSecureDataManager::GetDailyRecord(std::string_view key) {
+  const base::Text text = GetData(key);
+  if (text.IsNull()) return std::nullopt;
+  std::optional<Daily> record;
+  try {
+    record = SaveJson::Deserialize<Daily>(text.str());
+  } catch (const std::exception& e) {
+    ReportCorrupt(key, e);
+    return std::nullopt;
+  }
+  if (record && IsDayOver(record->date)) {
+    record->Renew();
+    SetJson(key, *record);
+  }
+  return record;
 }
 
 }  // namespace halvane

@@ -1,8 +1,8 @@
 // The lobby, account, notification, option and graphics keys of the user data store.
+#include "core/GameUtilsTime.h"
 #include "data/save/UserDataLog.h"
 #include "data/save/UserDataText.h"
 #include "data/save/UserSecureDataManager.h"
-#include "engine/DeviceClock.h"
 
 namespace halvane {
 
@@ -15,8 +15,6 @@ void SetBool(UserSecureDataManager& store, std::string_view key, bool value) {
   store.SetData(key, base::Text(UserDataText::FormatBool(value)));
 }
 }  // namespace
-
-int64_t UserSecureDataManager::ServerTimeMs() { return engine::Clock().UtcNow().Ticks() / 10'000; }
 
 // ---- lobby, account and notification keys -------------------------------------------------------
 
@@ -79,7 +77,7 @@ int64_t UserSecureDataManager::GetLatestItemGetTime(std::string_view itemKey) {
   auto times = GetJson<base::OrderedMap<std::string, int64_t>>("LatestItemGetTime");
   const auto it = times.find(std::string(itemKey));
   if (it != times.end()) return it->second;
-  const int64_t now = ServerTimeMs();
+  const int64_t now = GameUtils::GetServerTimeMs();
   times.insert_or_assign(std::string(itemKey), now);
   SetJson("LatestItemGetTime", times);
   return now;
@@ -87,7 +85,7 @@ int64_t UserSecureDataManager::GetLatestItemGetTime(std::string_view itemKey) {
 
 void UserSecureDataManager::SetLatestItemGetTime(std::string_view itemKey) {
   auto times = GetJson<base::OrderedMap<std::string, int64_t>>("LatestItemGetTime");
-  times.insert_or_assign(std::string(itemKey), ServerTimeMs());
+  times.insert_or_assign(std::string(itemKey), GameUtils::GetServerTimeMs());
   SetJson("LatestItemGetTime", times);
 }
 
