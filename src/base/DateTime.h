@@ -2,13 +2,15 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace base {
 
 // A span of 100 ns ticks, as the game's clock arithmetic counts it.
 class TimeSpan {
-public:
+ public:
   static constexpr int64_t TicksPerMillisecond = 10'000;
   static constexpr int64_t TicksPerSecond = 10'000'000;
   static constexpr int64_t TicksPerMinute = 60 * TicksPerSecond;
@@ -45,7 +47,15 @@ public:
   constexpr TimeSpan operator-() const { return TimeSpan(-ticks_); }
   constexpr auto operator<=>(const TimeSpan&) const = default;
 
-private:
+  // The constant ("c") text form, "[-][d.]hh:mm:ss[.fffffff]": days only when not zero, the
+  // fraction only when not zero, always seven digits then.
+  std::string ToString() const;
+  // Reads "[-]d" (whole days) or "[-][d.]hh:mm[:ss[.f...]]" with hours 0-23, minutes and
+  // seconds 0-59 and one to seven fraction digits, surrounding blanks allowed. Anything else,
+  // or a span beyond the tick range, gives nullopt.
+  static std::optional<TimeSpan> Parse(std::string_view text);
+
+ private:
   int64_t ticks_ = 0;
 };
 
@@ -54,17 +64,30 @@ enum class DateTimeKind : uint8_t { Unspecified = 0, Utc = 1, Local = 2 };
 // A point in time as 100 ns ticks since 0001-01-01 00:00 of the proleptic Gregorian calendar,
 // with a kind. Comparisons and differences look at the ticks only, never the kind.
 class DateTime {
-public:
+ public:
   static constexpr int64_t MinTicks = 0;
-  static constexpr int64_t MaxTicks = 3'155'378'975'999'999'999LL;  // 9999-12-31 23:59:59.9999999
+  static constexpr int64_t MaxTicks = 3'155'378'975'999'999'999LL;      // 9999-12-31 23:59:59.9999999
   static constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000LL;  // 1970-01-01
 
   constexpr DateTime() = default;
   constexpr explicit DateTime(int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified)
       : ticks_(ticks), kind_(kind) {}
   // Calendar fields; out-of-range fields clamp nothing: callers pass a valid date.
-  DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-           int millisecond = 0, DateTimeKind kind = DateTimeKind::Unspecified);
+  DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0,
+           DateTimeKind kind = DateTimeKind::Unspecified);
+
+  static constexpr DateTime MinValue() { return DateTime(MinTicks); }
+  static constexpr DateTime MaxValue() { return DateTime(MaxTicks); }
+  static constexpr DateTime UnixEpoch() { return DateTime(UnixEpochTicks, DateTimeKind::Utc); }
+
+  // Unix time to a Utc moment. Seconds or milliseconds outside 0001-01-01 ... 9999-12-31
+  // clamp to the nearest end, as a saved count from a broken peer must not wrap around.
+  static DateTime FromUnixTimeSeconds(int64_t seconds);
+  static DateTime FromUnixTimeMilliseconds(int64_t milliseconds);
+  // The ticks read as UTC (convert a Local moment with ToUniversalTime first). Moments before
+  // the epoch floor toward the past: 1969-12-31 23:59:59.5 is second -1, millisecond -500.
+  int64_t ToUnixTimeSeconds() const;
+  int64_t ToUnixTimeMilliseconds() const;
 
   constexpr int64_t Ticks() const { return ticks_; }
   constexpr DateTimeKind Kind() const { return kind_; }
@@ -82,6 +105,42 @@ public:
   int DayOfYear() const;
   DateTime Date() const { return DateTime(ticks_ - ticks_ % TimeSpan::TicksPerDay, kind_); }
   TimeSpan TimeOfDay() const { return TimeSpan(ticks_ % TimeSpan::TicksPerDay); }
+
+  // Zone conversions take the device's offset from UTC explicitly (the clock service knows it),
+  // and clamp at both ends of the tick range.
+  //  - ToUniversalTime: Local moves by -offset; Utc stays; Unspecified is read as local time
+  //    and moves too, as the original's conversion does.
+  //  - ToUniversalTimeKeepingUnspecified: Local moves; Utc and Unspecified keep their ticks and
+  //    become Utc. This is the binary writers' rule, which store an Unspecified moment as is.
+  //  - ToLocalTime: Utc and Unspecified (read as UTC) move by +offset; Local stays.
+  DateTime ToUniversalTime(TimeSpan localOffset) const;
+  DateTime ToUniversalTimeKeepingUnspecified(TimeSpan localOffset) const;
+  DateTime ToLocalTime(TimeSpan localOffset) const;
+
+  // 00:00 of the same day; of the Sunday that starts the week; of the first of the month.
+  // The kind is kept.
+  DateTime FloorToDay() const { return Date(); }
+  DateTime FloorToWeek() const;
+  DateTime FloorToMonth() const;
+
+  // The round-trip ("o") form: "yyyy-MM-ddTHH:mm:ss.fffffff" followed by "Z" for Utc, by the
+  // given offset as "+hh:mm" for Local, by nothing for Unspecified.
+  std::string ToRoundTripString(TimeSpan localOffset = TimeSpan()) const;
+  // Reads the ISO 8601 forms the game's JSON carries: "yyyy-MM-dd", optionally followed by
+  // "THH:mm", ":ss" and a fraction of any length (kept to seven digits), then an optional zone:
+  // "Z" gives a Utc moment, "+hh:mm"/"+hhmm"/"+hh" a Local moment converted to localOffset, no
+  // zone an Unspecified one. Invalid fields or trailing text give nullopt.
+  static std::optional<DateTime> ParseIso8601(std::string_view text, TimeSpan localOffset = TimeSpan());
+
+  // The original's custom and standard date formats, invariant culture: yyyy yy y, MMMM MMM MM
+  // M, dddd ddd dd d, HH H, hh h (12-hour), mm m, ss s, f... and F... (up to seven), tt t, K,
+  // zzz zz z, ':' and '/', quoted literals '...' and "...", \x and %x. A one-letter format is a
+  // standard one ("d", "G", "o", "s", "t", "T" ...); empty is "G". localOffset feeds K and z.
+  std::string ToString(std::string_view format = {}, TimeSpan localOffset = TimeSpan()) const;
+  // Reads text written with a custom format of numeric fields and literals (as "yyMMdd" or
+  // "yyyy-MM-dd HH:mm:ss"): "yy" takes 00-49 as 20xx and 50-99 as 19xx. The result is
+  // Unspecified; a mismatch, a field out of range or trailing text gives nullopt.
+  static std::optional<DateTime> ParseExact(std::string_view text, std::string_view format);
 
   static bool IsLeapYear(int year);
   static int DaysInMonth(int year, int month);
@@ -101,7 +160,7 @@ public:
   bool operator==(const DateTime& o) const { return ticks_ == o.ticks_; }
   std::strong_ordering operator<=>(const DateTime& o) const { return ticks_ <=> o.ticks_; }
 
-private:
+ private:
   int64_t ticks_ = 0;
   DateTimeKind kind_ = DateTimeKind::Unspecified;
 };
