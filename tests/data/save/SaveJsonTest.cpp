@@ -160,7 +160,7 @@ TEST(SaveJson, DateTimesInIsoFormByKind) {
   EXPECT_EQ(DateTime(2026, 5, 17, 18, 0, 0).Ticks(), other.Ticks());
   EXPECT_EQ(DateTimeKind::Local, other.Kind());
   for (const char* bad : {"2026-02-30T00:00:00", "2026-05-17 08:00:00", "2026-05-17T08:00:00.",
-                          "2026-05-17T24:00:00", "2026-05-17T08:00:00+0900", "yesterday"}) {
+                          "2026-05-17T24:00:00", "2026-05-17T08:00:00+09:00x", "yesterday"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(halvane::SaveJson::ParseDateTime(bad), JsonError);
   }
