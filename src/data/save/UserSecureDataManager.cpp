@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "data/save/PlatformUserDataStorage.h"
 #include "data/save/UserDataLog.h"
 #include "data/save/UserDataText.h"
 #include "engine/DeviceClock.h"
@@ -39,6 +40,11 @@ std::string ReplaceFirst(std::string_view format, std::string_view value) {
 }
 
 }  // namespace
+
+UserSecureDataManager::UserSecureDataManager()
+    : ownStorage_(std::make_unique<PlatformUserDataStorage>()),
+      storage_(*ownStorage_),
+      environment_(&defaultEnvironment_) {}
 
 UserSecureDataManager::UserSecureDataManager(UserDataStorage& storage, UserDataEnvironment* environment)
     : storage_(storage), environment_(environment ? environment : &defaultEnvironment_) {}

@@ -69,7 +69,13 @@ class UserSecureDataManager {
   static constexpr size_t LargeValueLength = 5000;
   static constexpr size_t DeleteQueueLimit = 5;
 
+  // On the device's storage (save files under the data root, the preferences store).
+  UserSecureDataManager();
   explicit UserSecureDataManager(UserDataStorage& storage, UserDataEnvironment* environment = nullptr);
+  // The subsystems above the store, once they exist; none gives the neutral answers.
+  void SetEnvironment(UserDataEnvironment* environment) {
+    environment_ = environment ? environment : &defaultEnvironment_;
+  }
   ~UserSecureDataManager();
   UserSecureDataManager(const UserSecureDataManager&) = delete;
   UserSecureDataManager& operator=(const UserSecureDataManager&) = delete;
@@ -203,6 +209,7 @@ class UserSecureDataManager {
   std::vector<std::string> ReadDeleteQueue();
   bool IsDeletableSaveFile(std::string_view name) const;
 
+  std::unique_ptr<UserDataStorage> ownStorage_;
   UserDataStorage& storage_;
   UserDataEnvironment* environment_;
   UserDataEnvironment defaultEnvironment_;
