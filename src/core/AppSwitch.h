@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/EnumInfo.h"
+
 namespace halvane {
 
 // The build switches. Their values come from the build configuration (CMake options
@@ -10,9 +12,9 @@ namespace halvane {
 // so a change takes effect at once (tests flip them with AppSwitch::Scoped).
 class AppSwitch {
  public:
-  enum class UseServerType : int32_t { Local = 1, Test = 2, Real = 3, Alpha = 4 };
-  enum class DBType : int32_t { Local = 1, Server = 2 };
-  enum class AppIDType : int32_t { Game_Halvane_Android = 100, Game_Halvane_iOS = 101 };
+  HALVANE_NESTED_ENUM(UseServerType, Local = 1, Test = 2, Real = 3, Alpha = 4)
+  HALVANE_NESTED_ENUM(DBType, Local = 1, Server = 2)
+  HALVANE_NESTED_ENUM(AppIDType, Game_Halvane_Android = 100, Game_Halvane_iOS = 101)
 
  private:
   struct State {

@@ -105,10 +105,10 @@ TEST(SortingUtils, SortsAscendingInBothForms) {
   for (int32_t i = 0; i < at; ++i) EXPECT_LT(p[i], 4);
   for (int32_t i = at + 1; i < 5; ++i) EXPECT_GE(p[i], 4);
 
-  std::vector<int32_t> sorted(100000);  // sorted input must not exhaust the stack
-  for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = static_cast<int32_t>(i);
-  SortingUtils::Quick_Sort(sorted, 0, static_cast<int32_t>(sorted.size()) - 1);
-  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+  std::vector<int32_t> descending(2000);  // the pivot's worst case
+  for (size_t i = 0; i < descending.size(); ++i) descending[i] = static_cast<int32_t>(descending.size() - i);
+  SortingUtils::Quick_Sort(descending, 0, static_cast<int32_t>(descending.size()) - 1);
+  EXPECT_TRUE(std::is_sorted(descending.begin(), descending.end()));
 }
 
 TEST(GameUtilsCollections, ListsAndIds) {

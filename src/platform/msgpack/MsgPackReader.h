@@ -18,7 +18,7 @@ enum class ValueType : uint8_t { Nil, Bool, Integer, Float32, Float64, Str, Bin,
 // Counts of arrays, maps, str and bin are checked against the bytes left before anything is
 // reserved; nesting is limited by a finite depth.
 class Reader {
-public:
+ public:
   static constexpr int DefaultMaxDepth = 256;
 
   explicit Reader(std::span<const uint8_t> data, int maxDepth = DefaultMaxDepth);
@@ -42,9 +42,9 @@ public:
   // float32, float64 (narrowed) or any integer form.
   float ReadFloat();
   double ReadDouble();
-  std::string ReadString();                  // any str form; nil is an error
+  std::string ReadString();                         // any str form; nil is an error
   std::optional<std::string> ReadNullableString();  // nil gives nullopt
-  std::vector<uint8_t> ReadBin();            // any bin form; nil is an error
+  std::vector<uint8_t> ReadBin();                   // any bin form; nil is an error
   std::optional<std::vector<uint8_t>> ReadNullableBin();
   uint32_t ReadArrayHeader();  // a map or any other type is an error
   uint32_t ReadMapHeader();
@@ -62,7 +62,7 @@ public:
 
   [[noreturn]] void Fail(const std::string& what) const;
 
-private:
+ private:
   uint8_t Peek() const;
   uint8_t Byte();
   uint64_t ReadBE(int bytes);
@@ -77,13 +77,13 @@ private:
 
 // RAII form of EnterNesting/LeaveNesting for readers of nested values.
 class NestingScope {
-public:
+ public:
   explicit NestingScope(Reader& reader) : reader_(reader) { reader_.EnterNesting(); }
   ~NestingScope() { reader_.LeaveNesting(); }
   NestingScope(const NestingScope&) = delete;
   NestingScope& operator=(const NestingScope&) = delete;
 
-private:
+ private:
   Reader& reader_;
 };
 

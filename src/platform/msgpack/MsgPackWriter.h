@@ -14,7 +14,7 @@ namespace platform::msgpack {
 // always 0xca and float64 always 0xcb, str and bin in their smallest headers, timestamps as
 // extension -1 in the smallest of the 32-, 64- and 96-bit forms.
 class Writer {
-public:
+ public:
   void WriteNil();
   void WriteBool(bool value);
   void WriteInt(int64_t value);    // smallest form; >= 0 goes to the unsigned forms
@@ -35,7 +35,7 @@ public:
   std::vector<uint8_t> Take() { return std::move(buffer_); }
   size_t Size() const { return buffer_.size(); }
 
-private:
+ private:
   void Put(uint8_t b) { buffer_.push_back(b); }
   void PutBE(uint64_t value, int bytes);
   std::vector<uint8_t> buffer_;

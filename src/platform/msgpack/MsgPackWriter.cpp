@@ -1,0 +1,212 @@
+#include "platform/msgpack/MsgPackWriter.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/DeviceClock.h"
+
+namespace platform::msgpack {
+
+namespace {
+constexpr int64_t TicksPerSecond = base::TimeSpan::TicksPerSecond;
+// Seconds from 0001-01-01 to the Unix epoch.
+constexpr int64_t EpochSeconds = base::DateTime::UnixEpochTicks / TicksPerSecond;
+constexpr int8_t TimestampType = -1;
+}  // namespace
+
+void Writer::PutBE(uint64_t value, int bytes) {
+  for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) Put(static_cast<uint8_t>(value >> shift));
+}
+
+void Writer::WriteNil() { Put(0xc0); }
+
+void Writer::WriteBool(bool value) { Put(value ? 0xc3 : 0xc2); }
+
+void Writer::WriteUInt(uint64_t value) {
+  if (value <= 0x7f) {
+    Put(static_cast<uint8_t>(value));
+  } else if (value <= 0xff) {
+    Put(0xcc);
+    PutBE(value, 1);
+  } else if (value <= 0xffff) {
+    Put(0xcd);
+    PutBE(value, 2);
+  } else if (value <= 0xffffffffULL) {
+    Put(0xce);
+    PutBE(value, 4);
+  } else {
+    Put(0xcf);
+    PutBE(value, 8);
+  }
+}
+
+void Writer::WriteInt(int64_t value) {
+  if (value >= 0) {
+    WriteUInt(static_cast<uint64_t>(value));
+  } else if (value >= -32) {
+    Put(static_cast<uint8_t>(value));  // negative fixint 0xe0..0xff
+  } else if (value >= std::numeric_limits<int8_t>::min()) {
+    Put(0xd0);
+    PutBE(static_cast<uint64_t>(value), 1);
+  } else if (value >= std::numeric_limits<int16_t>::min()) {
+    Put(0xd1);
+    PutBE(static_cast<uint64_t>(value), 2);
+  } else if (value >= std::numeric_limits<int32_t>::min()) {
+    Put(0xd2);
+    PutBE(static_cast<uint64_t>(value), 4);
+  } else {
+    Put(0xd3);
+    PutBE(static_cast<uint64_t>(value), 8);
+  }
+}
+
+void Writer::WriteFloat(float value) {
+  Put(0xca);
+  PutBE(std::bit_cast<uint32_t>(value), 4);
+}
+
+void Writer::WriteDouble(double value) {
+  Put(0xcb);
+  PutBE(std::bit_cast<uint64_t>(value), 8);
+}
+
+namespace {
+void CheckLength(size_t length) {
+  if (length > 0xffffffffULL) throw std::length_error("MessagePack value longer than 4 GiB");
+}
+}  // namespace
+
+void Writer::WriteString(std::string_view utf8) {
+  const size_t n = utf8.size();
+  CheckLength(n);
+  if (n <= 31) {
+    Put(static_cast<uint8_t>(0xa0 | n));
+  } else if (n <= 0xff) {
+    Put(0xd9);
+    PutBE(n, 1);
+  } else if (n <= 0xffff) {
+    Put(0xda);
+    PutBE(n, 2);
+  } else {
+    Put(0xdb);
+    PutBE(n, 4);
+  }
+  buffer_.insert(buffer_.end(), utf8.begin(), utf8.end());
+}
+
+void Writer::WriteBin(std::span<const uint8_t> bytes) {
+  const size_t n = bytes.size();
+  CheckLength(n);
+  if (n <= 0xff) {
+    Put(0xc4);
+    PutBE(n, 1);
+  } else if (n <= 0xffff) {
+    Put(0xc5);
+    PutBE(n, 2);
+  } else {
+    Put(0xc6);
+    PutBE(n, 4);
+  }
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+}
+
+void Writer::WriteArrayHeader(uint32_t count) {
+  if (count <= 15) {
+    Put(static_cast<uint8_t>(0x90 | count));
+  } else if (count <= 0xffff) {
+    Put(0xdc);
+    PutBE(count, 2);
+  } else {
+    Put(0xdd);
+    PutBE(count, 4);
+  }
+}
+
+void Writer::WriteMapHeader(uint32_t count) {
+  if (count <= 15) {
+    Put(static_cast<uint8_t>(0x80 | count));
+  } else if (count <= 0xffff) {
+    Put(0xde);
+    PutBE(count, 2);
+  } else {
+    Put(0xdf);
+    PutBE(count, 4);
+  }
+}
+
+void Writer::WriteTimestamp(const base::DateTime& value) {
+  // Ticks outside the calendar (year 1 to 9999) cannot be a date-time; they are pinned to its
+  // first or last tick, as is a local time whose UTC instant falls outside it.
+  int64_t ticks = std::clamp<int64_t>(value.Ticks(), base::DateTime::MinTicks, base::DateTime::MaxTicks);
+  if (value.Kind() == base::DateTimeKind::Local) {
+    const int64_t offset = engine::Clock().LocalOffset().Ticks();
+    ticks -= std::clamp<int64_t>(offset, -base::DateTime::MaxTicks, base::DateTime::MaxTicks);
+    ticks = std::clamp<int64_t>(ticks, base::DateTime::MinTicks, base::DateTime::MaxTicks);
+  }
+
+  const int64_t seconds = ticks / TicksPerSecond - EpochSeconds;
+  const uint32_t nanoseconds = static_cast<uint32_t>(ticks % TicksPerSecond) * 100;
+
+  if ((seconds >> 34) != 0) {
+    // Before 1970 or after 2514: 32-bit nanoseconds and 64-bit signed seconds.
+    Put(0xc7);
+    Put(12);
+    Put(static_cast<uint8_t>(TimestampType));
+    PutBE(nanoseconds, 4);
+    PutBE(static_cast<uint64_t>(seconds), 8);
+    return;
+  }
+  const uint64_t data64 = (static_cast<uint64_t>(nanoseconds) << 34) | static_cast<uint64_t>(seconds);
+  if ((data64 >> 32) != 0) {
+    Put(0xd7);
+    Put(static_cast<uint8_t>(TimestampType));
+    PutBE(data64, 8);
+  } else {
+    Put(0xd6);
+    Put(static_cast<uint8_t>(TimestampType));
+    PutBE(data64, 4);
+  }
+}
+
+void Writer::WriteExt(int8_t type, std::span<const uint8_t> data) {
+  const size_t n = data.size();
+  CheckLength(n);
+  switch (n) {
+    case 1:
+      Put(0xd4);
+      break;
+    case 2:
+      Put(0xd5);
+      break;
+    case 4:
+      Put(0xd6);
+      break;
+    case 8:
+      Put(0xd7);
+      break;
+    case 16:
+      Put(0xd8);
+      break;
+    default:
+      if (n <= 0xff) {
+        Put(0xc7);
+        PutBE(n, 1);
+      } else if (n <= 0xffff) {
+        Put(0xc8);
+        PutBE(n, 2);
+      } else {
+        Put(0xc9);
+        PutBE(n, 4);
+      }
+  }
+  Put(static_cast<uint8_t>(type));
+  buffer_.insert(buffer_.end(), data.begin(), data.end());
+}
+
+void Writer::WriteRaw(std::span<const uint8_t> bytes) {
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+}
+
+}  // namespace platform::msgpack

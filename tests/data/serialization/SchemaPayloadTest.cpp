@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/balance/Record.h"
+#include "data/serialization/Serializer.h"
+#include "support/TestSupport.h"
+
+using base::DateTime;
+using base::DateTimeKind;
+using halvane::serialization::DecodeSchema;
+using halvane::serialization::EncodeSchema;
+using halvane::serialization::SchemaPayload;
+using testsupport::FromHex;
+using testsupport::ToHex;
+
+namespace {
+
+#define PayloadRow_COLUMNS(X)   \
+  X(int32_t, Var_0)             \
+  X(float, Var_1)               \
+  X(base::List<int32_t>, Var_2) \
+  X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) X(base::Text, Var_5)
+HALVANE_BALANCE_RECORD(PayloadRow, "PayloadRow", PayloadRow_COLUMNS);
+
+// Three rows out of alphabetical order, one of them nil: the order on the wire is the order
+// of the dictionary, and a nil row stays a null record.
+const std::string ThreeRows =
+    "83"
+    " a1 62  98 d6ff5fee6600 a1 62 01 ca3f800000 91 ff c0 90 a0"
+    " a1 61  c0"
+    " a1 63  98 d6ff5fee6600 a1 63 cd0100 ca00000000 c0 92 a0 c0 c0 a3 e4bda0";
+
+std::string Hex(std::string_view spaced) { return ToHex(FromHex(spaced)); }
+
+}  // namespace
+
+TEST(SchemaPayload, MultiRowPayloadKeepsItsOrderAndReencodesToTheSameBytes) {
+  const auto bytes = FromHex(ThreeRows);
+  std::string error;
+  const auto payload = DecodeSchema<PayloadRow>(bytes, &error);
+  ASSERT_TRUE(payload) << error;
+  EXPECT_FALSE(payload->isNull);
+  std::vector<std::string> keys;
+  for (const auto& [key, row] : payload->rows) keys.push_back(key);
+  EXPECT_EQ((std::vector<std::string>{"b", "a", "c"}), keys);
+
+  const auto& b = *payload->rows.at("b");
+  EXPECT_EQ(DateTime(2021, 1, 1), b.Modified_Date);
+  EXPECT_EQ("b", b.Key);
+  EXPECT_EQ(1, b.Var_0);
+  EXPECT_EQ(1.0f, b.Var_1);
+  EXPECT_EQ((std::vector<int32_t>{-1}), *b.Var_2);
+  EXPECT_FALSE(b.Var_3);
+  EXPECT_TRUE(b.Var_4 && b.Var_4->empty());
+  EXPECT_EQ("", b.Var_5);
+  EXPECT_FALSE(b.Var_5.IsNull());
+  EXPECT_EQ(nullptr, payload->rows.at("a"));
+  const auto& c = *payload->rows.at("c");
+  EXPECT_EQ(256, c.Var_0);
+  EXPECT_EQ((std::vector<base::Text>{"", base::Text()}), *c.Var_3);
+  EXPECT_EQ("\xe4\xbd\xa0", c.Var_5);
+
+  EXPECT_EQ(ToHex(bytes), ToHex(EncodeSchema(payload->rows)));
+  EXPECT_EQ(ToHex(bytes), ToHex(EncodeSchema(*payload)));
+}
+
+TEST(SchemaPayload, NilEmptyAndTrailingBytes) {
+  const auto nil = DecodeSchema<PayloadRow>(FromHex("c0"));
+  ASSERT_TRUE(nil);
+  EXPECT_TRUE(nil->isNull);
+  EXPECT_EQ("c0", ToHex(EncodeSchema(*nil)));
+
+  const auto empty = DecodeSchema<PayloadRow>(FromHex("80"));
+  ASSERT_TRUE(empty);
+  EXPECT_FALSE(empty->isNull);
+  EXPECT_TRUE(empty->rows.empty());
+  EXPECT_EQ("80", ToHex(EncodeSchema(empty->rows)));
+
+  // Bytes after the payload (a decrypted copy's zero padding, say) are not part of it.
+  const auto padded = DecodeSchema<PayloadRow>(FromHex(ThreeRows + "00 00 00 c1 ff"));
+  ASSERT_TRUE(padded);
+  EXPECT_EQ(Hex(ThreeRows), ToHex(EncodeSchema(padded->rows)));
+}
+
+TEST(SchemaPayload, EveryTruncationOfAValidPayloadFails) {
+  const auto bytes = FromHex(ThreeRows);
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    SCOPED_TRACE(n);
+    std::string error;
+    EXPECT_FALSE(DecodeSchema<PayloadRow>(std::span(bytes.data(), n), &error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(SchemaPayload, MalformedPayloadsFailWholeWithAClearError) {
+  std::string deepHex;  // 10,000 one-element arrays, one inside the other
+  for (size_t i = 0; i < 10'000; ++i) deepHex += "91";
+  struct Case {
+    const char* name;
+    std::string hex;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"huge array count", "dd ffffffff", "map expected, found array"},
+      {"huge map count", "df ffffffff", "pairs with 0 bytes left"},
+      {"huge record count", "81 a1 61 dd ffffffff", "elements with 0 bytes left"},
+      {"huge key length", "81 db ffffffff", "bytes needed"},
+      {"huge list count in a row", "81 a1 61 95 d6ff00000000 a1 61 00 00 dd 7fffffff", "elements with"},
+      {"deep nesting", deepHex + "c0", "map expected, found array"},
+      {"deep nesting in a row", "81 a1 61 " + deepHex + "c0", "timestamp expected, found array"},
+      {"key is not a string", "81 01 90", "str expected, found integer"},
+      {"row is a map", "81 a1 61 80", "array expected, found map"},
+      {"key column is an integer", "81 a1 61 92 d6ff00000000 05", "str expected, found integer"},
+      {"foreign extension as the date", "81 a1 61 91 d6 02 00000000", "extension type 2"},
+      {"timestamp of 16 bytes", "81 a1 61 91 d8 ff 00000000000000000000000000000000", "16 data bytes"},
+      {"duplicate row key", "82 a1 61 c0 a1 61 c0", "[\"a\"]: duplicate dictionary key at byte 4"},
+      {"reserved byte", "c1", "map expected, found reserved byte"},
+      {"bin as a key", "81 c4 01 61 c0", "str expected, found bin"},
+      {"nothing at all", "", "truncated"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(DecodeSchema<PayloadRow>(FromHex(c.hex), &error));
+    EXPECT_NE(std::string::npos, error.find(c.says)) << error;
+  }
+}
+
+// A record that holds records of its own kind: however deep the input, the nesting guard
+// ends the decode with an error long before the stack could.
+namespace {
+struct Node {
+  base::List<std::shared_ptr<Node>> Children;
+  static constexpr int ElementCount = 1;
+  template <class V>
+  void VisitMembers(V&& v) {
+    v("Children", Children);
+  }
+  template <class V>
+  void VisitMembers(V&& v) const {
+    v("Children", Children);
+  }
+};
+}  // namespace
+
+TEST(SchemaPayload, NestingDeeperThanTheGuardFails) {
+  auto nested = [](int levels) {
+    std::string hex;
+    for (int i = 0; i < levels; ++i) hex += "91 91 ";  // a node holding a list of one node
+    return FromHex(hex + "90");
+  };
+  using halvane::serialization::Decode;
+  // n levels are n nodes and n lists around one innermost node: 2n + 1 steps of the guard.
+  const int fits = (platform::msgpack::Reader::DefaultMaxDepth - 1) / 2;
+  EXPECT_TRUE(Decode<Node>(nested(fits)));
+  for (int levels : {fits + 1, 10'000}) {
+    std::string error;
+    EXPECT_FALSE(Decode<Node>(nested(levels), &error));
+    EXPECT_NE(std::string::npos, error.find("nesting deeper than 256")) << error;
+  }
+}
+
+TEST(SchemaPayload, ErrorsNameTheRowAndTheColumn) {
+  struct Case {
+    std::string hex;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"82 a1 61 c0 a2 6b32 95 d6ff00000000 a2 6b32 00 00 93 01 02 a1 78", "[\"k2\"].Var_2[2]"},
+      {"81 a1 61 92 d6ff00000000 05", "[\"a\"].Key"},
+      {"81 a1 61 91 d6 02 00000000", "[\"a\"].Modified_Date"},
+      {"81 01 90", ""},  // the key itself is bad: no row to name yet
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hex);
+    std::string error;
+    EXPECT_FALSE(DecodeSchema<PayloadRow>(FromHex(c.hex), &error));
+    if (*c.path) {
+      EXPECT_EQ(0u, error.find(std::string(c.path) + ": ")) << error;
+    } else {
+      EXPECT_EQ(std::string::npos, error.find("]")) << error;
+    }
+  }
+}
