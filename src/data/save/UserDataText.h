@@ -34,7 +34,7 @@ inline std::string FormatBool(bool value) { return value ? "True" : "False"; }
 std::optional<int32_t> TryParseInt32(std::string_view text);
 std::optional<int64_t> TryParseInt64(std::string_view text);
 // Float parse: white space, sign, digits with group commas, decimal point, exponent, and the
-// symbols "NaN", "Infinity", "-Infinity". A finite text beyond the type's range fails.
+// symbols "NaN", "Infinity", "-Infinity"; a value beyond the type's range is infinite.
 std::optional<double> TryParseDouble(std::string_view text);
 std::optional<float> TryParseFloat(std::string_view text);
 // "True" or "False" in any letter case, white space around ignored.

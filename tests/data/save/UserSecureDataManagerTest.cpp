@@ -166,7 +166,7 @@ TEST_F(StoreTest, TypedReadsParseInvariantTextAndFallBackOnCorruptValues) {
   s.SetData("Int", "abc");
   s.SetData("Long", "abc");
   s.SetData("Float", "0,5");  // a comma is a digit group, never a decimal point
-  s.SetData("Double", "1e400");
+  s.SetData("Double", "1e+");
   s.SetData("GoodFloat", " -1.25E+1 ");
   EXPECT_EQ(9, s.GetData_Int("Int", 9));
   platform::LogCapture log;
