@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "base/OrderedMap.h"
 
@@ -55,6 +57,20 @@ struct TempleTempData {
     v("TryPosY", s.TryPosY);
   }
   bool operator==(const TempleTempData&) const = default;
+};
+
+// Item gains of a running stage held aside until they are settled ("InGameTempDropData"):
+// a caller's key -> the items gained under it, each in its record's JSON form. The item type
+// is the player item record.
+template <class Item>
+struct InGameTempDataOf {
+  base::OrderedMap<std::string, std::vector<Item>> datas;
+
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("datas", s.datas);
+  }
+  bool operator==(const InGameTempDataOf&) const = default;
 };
 
 }  // namespace halvane

@@ -182,6 +182,18 @@ class UserSecureDataManager {
   void SetUserLanguage();
   std::optional<int32_t> GetUserLanguage();
 
+  // ---- in-stage temporary drops ----
+  // The held-aside item gains; null, empty or " " text is an empty record.
+  template <class Item>
+  InGameTempDataOf<Item> GetIngamGetTempData();
+  // Appends the items to those held under the key.
+  template <class Item>
+  void SetTempData(std::string_view inKey, const std::vector<Item>& inData);
+  template <class Item>
+  void SetTempData(std::string_view inKey, const Item& inData) {
+    SetTempData(inKey, std::vector<Item>{inData});
+  }
+
   // ---- records ----
   // Reads the record stored as JSON under the key; absent, null or unreadable text gives
   // `fallback` (unreadable text also logs).
@@ -239,6 +251,21 @@ T UserSecureDataManager::GetJson(std::string_view key, T fallback) {
     ReportCorrupt(key, e);
     return fallback;
   }
+}
+
+template <class Item>
+InGameTempDataOf<Item> UserSecureDataManager::GetIngamGetTempData() {
+  const base::Text text = GetData(TempDropKey);
+  if (text.IsNullOrEmpty() || text == " ") return {};
+  return GetJson<InGameTempDataOf<Item>>(TempDropKey);
+}
+
+template <class Item>
+void UserSecureDataManager::SetTempData(std::string_view inKey, const std::vector<Item>& inData) {
+  InGameTempDataOf<Item> record = GetIngamGetTempData<Item>();
+  auto& items = record.datas[std::string(inKey)];
+  items.insert(items.end(), inData.begin(), inData.end());
+  SetJson(TempDropKey, record);
 }
 
 template <class Daily>

@@ -202,3 +202,31 @@ TEST_F(KeysTest, DayCountersRestartAtTheNextGameDay) {
   EXPECT_EQ(0, store.GetDailyRecord<halvane::DailyHeroRebirthData>("DailyHeroRebirthTimes")->count);
   halvane::StaticSet::ClientDateTime = halvane::StaticSet::ServerDateTime = DateTime();
 }
+
+namespace {
+struct TestItem {
+  base::Text Key;
+  double Count = 0;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("Key", s.Key);
+    v("Count", s.Count);
+  }
+  bool operator==(const TestItem&) const = default;
+};
+}  // namespace
+
+TEST_F(KeysTest, TemporaryDropsAppendUnderTheirKey) {
+  for (const char* empty : {"", " "}) {
+    store.SetData("InGameTempDropData", empty);
+    EXPECT_TRUE(store.GetIngamGetTempData<TestItem>().datas.empty());
+  }
+  store.SetTempData("Stage_1", TestItem{"Item_ETC_Gold", 10});
+  store.SetTempData("Stage_1", std::vector<TestItem>{{"Item_ETC_Diamond", 2.5}, {base::Text(), 0}});
+  store.SetTempData("Stage_2", std::vector<TestItem>{});
+  EXPECT_EQ(
+      R"({"datas":{"Stage_1":[{"Key":"Item_ETC_Gold","Count":10.0},{"Key":"Item_ETC_Diamond","Count":2.5},)"
+      R"({"Key":null,"Count":0.0}],"Stage_2":[]}})",
+      Image("InGameTempDropData").str());
+  EXPECT_EQ(3u, store.GetIngamGetTempData<TestItem>().datas.at("Stage_1").size());
+}
