@@ -23,6 +23,7 @@
 #include "data/save/StageRunRecords.h"
 #include "data/save/UserDataStorage.h"
 #include "data/save/UserSecureData_LocalNotification.h"
+#include "engine/Component.h"
 
 namespace halvane {
 
@@ -51,7 +52,9 @@ class UserDataEnvironment {
 // one save file. Writes go at once to an in-memory buffer and to the file's memory image; the
 // image reaches the disk at a commit: when the app pauses or quits, when the game server
 // changes, a few seconds after the last write, and when the store goes away.
-class UserSecureDataManager {
+//
+// It is a component of the hub's object; there is one for the whole run.
+class UserSecureDataManager : public engine::Component {
  public:
   struct BufferData {
     base::Text data;
@@ -78,19 +81,22 @@ class UserSecureDataManager {
   void SetEnvironment(UserDataEnvironment* environment) {
     environment_ = environment ? environment : &defaultEnvironment_;
   }
-  ~UserSecureDataManager();
+  ~UserSecureDataManager() override;
   UserSecureDataManager(const UserSecureDataManager&) = delete;
   UserSecureDataManager& operator=(const UserSecureDataManager&) = delete;
 
-  // ---- life cycle (engine callbacks of the store's component) ----
-  void Awake();
+  // ---- life cycle ----
+  // Creation: the save file's name, and the queue of old files to delete.
+  void Awake() override;
+  // Opens the save file; the hub's first start step calls it once.
   void Init();
   bool IsAvailable() const { return file_ != nullptr; }
   void Commit();
-  void OnApplicationPause(bool paused);
-  void OnApplicationQuit();
-  // Per frame: commits once the delay after the last write has passed.
-  void Update();
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  // Per frame: commits once the delay after the last write has passed (real time).
+  void Update() override;
+  void OnDestroy() override;
   // A write not yet on disk.
   bool HasUncommittedChanges() const { return dirty_; }
 
