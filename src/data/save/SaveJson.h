@@ -71,9 +71,18 @@ struct ProbeVisitor {
 };
 }  // namespace detail
 
+// A type defined elsewhere gets its JSON form by a specialisation with the same member list:
+//   template <> struct JsonMembers<Foo> { template <class S, class V> static void Members(S&, V&&); };
+template <class T>
+struct JsonMembers {
+  template <class S, class V>
+  requires requires(S& s, V&& v) { T::Members(s, v); }
+  static void Members(S& s, V&& v) { T::Members(s, v); }
+};
+
 template <class T>
 concept JsonRecord = requires(T& t) {
-  T::Members(t, detail::ProbeVisitor{});
+  JsonMembers<T>::Members(t, detail::ProbeVisitor{});
 };
 
 template <class T>
@@ -243,7 +252,7 @@ void Write(std::string& out, const T& value) {
   } else if constexpr (JsonRecord<T>) {
     out += '{';
     bool first = true;
-    T::Members(value, [&](const char* name, const auto& member) {
+    JsonMembers<T>::Members(value, [&](const char* name, const auto& member) {
       if (!first) out += ',';
       first = false;
       WriteString(out, name);
@@ -420,7 +429,7 @@ void Read(const Json& j, T& value) {
     if (const auto* b = FindMember(j, "Item2")) Read(*b, value.second);
   } else if constexpr (JsonRecord<T>) {
     if (!j.is_object()) Mismatch(j, "an object");
-    T::Members(value, [&](const char* name, auto& member) {
+    JsonMembers<T>::Members(value, [&](const char* name, auto& member) {
       if (const auto* m = FindMember(j, name)) Read(*m, member);
     });
   } else {
