@@ -148,6 +148,10 @@ TEST_F(HierarchyTest, ComponentLookupsUpAndDownTheTree) {
   EXPECT_EQ(topMarker, top->GetComponentInChildren<Marker>());
   EXPECT_EQ((std::vector<Marker*>{topMarker, sub}), top->GetComponentsInChildren<Marker>(true));
 
+  EXPECT_EQ(topMarker, engine::FindObjectOfType<Marker>());
+  EXPECT_EQ(sub, engine::FindObjectOfType<SubMarker>(true));
+  EXPECT_EQ(nullptr, engine::FindObjectOfType<SubMarker>());
+  EXPECT_EQ(2u, engine::FindObjectsOfType<Marker>(true).size());
   EXPECT_EQ(topMarker, top->GetOrAddComponent<Marker>());
   EXPECT_EQ(2u, top->componentCount());  // the transform and the marker
   auto* added = middle->GetOrAddComponent<Marker>();

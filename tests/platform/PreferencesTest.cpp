@@ -110,8 +110,10 @@ TEST_F(PreferencesTest, DeviceRecordsRequestsAndReadsSettings) {
   EXPECT_FALSE(device.AppVersion().empty());
   settings.Reset();
 
+  engine::TestHost host;
   device.SetSleepTimeout(platform::DeviceInfo::NeverSleep);
   device.Quit();
+  EXPECT_TRUE(host.engine().QuitRequested());
   EXPECT_EQ(-1, device.SleepTimeout());
   EXPECT_TRUE(device.QuitRequested());
   EXPECT_EQ((std::vector<std::string>{"SetSleepTimeout(-1)", "Quit()"}), device.Calls());
