@@ -12,6 +12,13 @@ namespace {
 TimeSpan FromUnit(double value, int64_t ticksPerUnit) {
   double ms = value * (static_cast<double>(ticksPerUnit) / TimeSpan::TicksPerMillisecond);
   ms += ms >= 0 ? 0.5 : -0.5;
+  // The original throws past the span's range; a balance value that large (or NaN) must not
+  // wrap around, so it saturates (NaN gives zero).
+  constexpr double kLimit =
+      static_cast<double>(std::numeric_limits<int64_t>::max() / TimeSpan::TicksPerMillisecond);
+  if (std::isnan(ms)) return TimeSpan();
+  if (ms >= kLimit) return TimeSpan(std::numeric_limits<int64_t>::max());
+  if (ms <= -kLimit) return TimeSpan(std::numeric_limits<int64_t>::min());
   return TimeSpan(static_cast<int64_t>(ms) * TimeSpan::TicksPerMillisecond);
 }
 

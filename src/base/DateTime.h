@@ -21,6 +21,8 @@ class TimeSpan {
   constexpr explicit TimeSpan(int64_t ticks) : ticks_(ticks) {}
 
   static constexpr TimeSpan FromTicks(int64_t t) { return TimeSpan(t); }
+  // Rounded to the nearest millisecond, as the original does; beyond the tick range the span
+  // saturates and NaN gives zero.
   static TimeSpan FromMilliseconds(double ms);
   static TimeSpan FromSeconds(double s);
   static TimeSpan FromMinutes(double m);

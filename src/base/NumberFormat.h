@@ -29,7 +29,8 @@ namespace base {
 // Rounding: wherever a format cuts digits (F, N, P, E, G with a precision, and custom
 // formats), the exact binary value is rounded half to even, so "F0" gives 0 for 0.5, 2 for
 // 1.5 and 2 for 2.5, and 1.005 (just below 1.005 in binary) gives "1.00" under "F2". This is
-// the game's rounding rule for shown numbers, the same as RoundHalfToEven.
+// the game's rounding rule for shown numbers, the same as RoundHalfToEven (Mathf.h). A float
+// keeps its binary digits: 0.1f under "F10" or "0.##########" shows 0.1000000015.
 // A negative value that rounds to zero keeps its sign under F/N/P/E/G ("-0", as the original
 // prints negative zero) and loses it under custom formats. Precisions are capped at 1000.
 // Unknown standard letters print the default text. Custom-format exponents are not supported.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "base/DateTime.h"
@@ -307,4 +308,13 @@ TEST(TimeSpan, ConstantTextFormAndParse) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(c.expected, TimeSpan::Parse(c.text));
   }
+}
+
+TEST(TimeSpan, FromUnitsRoundToMillisecondsAndSaturate) {
+  EXPECT_EQ(TimeSpan::TicksPerMillisecond * 2, TimeSpan::FromSeconds(0.0015).Ticks());
+  EXPECT_EQ(-TimeSpan::TicksPerMillisecond * 2, TimeSpan::FromSeconds(-0.0015).Ticks());
+  EXPECT_EQ(TimeSpan::TicksPerDay * 3 / 2, TimeSpan::FromDays(1.5).Ticks());
+  EXPECT_EQ(INT64_MAX, TimeSpan::FromDays(1e30).Ticks());
+  EXPECT_EQ(INT64_MIN, TimeSpan::FromHours(-1e30).Ticks());
+  EXPECT_EQ(0, TimeSpan::FromSeconds(std::nan("")).Ticks());
 }
