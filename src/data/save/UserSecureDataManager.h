@@ -16,6 +16,7 @@
 #include "data/save/DailyRecords.h"
 #include "data/save/DataAdsView.h"
 #include "data/save/HeroLimitBreakLog.h"
+#include "data/save/IUserDataServer.h"
 #include "data/save/NormalStageStartData.h"
 #include "data/save/RewardRecords.h"
 #include "data/save/SaveJson.h"
@@ -64,6 +65,7 @@ class UserSecureDataManager {
   static constexpr std::string_view SaveFileKey = "DefDataKey";
   static constexpr std::string_view DeleteQueueKey = "DeleteDataKeyList";
   static constexpr std::string_view TempDropKey = "InGameTempDropData";
+  static constexpr std::string_view TutorialProgressKey = "TutorialProgress";
   // Seconds after the last write at which the store commits by itself.
   static constexpr double CommitDelaySeconds = 3.0;
   static constexpr size_t LargeValueLength = 5000;
@@ -182,6 +184,36 @@ class UserSecureDataManager {
   void SetUserLanguage();
   std::optional<int32_t> GetUserLanguage();
 
+  // ---- server-first reads ----
+  // The game server's copy of the user data; none makes every server read fall back to the
+  // local values.
+  void SetServer(IUserDataServer* server) { server_ = server; }
+  // Whether the key must be asked of the server: not buffered, null, or older than expireSec.
+  bool IsFirstCallGet(std::string_view key);
+  // The value after asking the server when the caller demands it or the key is not fresh.
+  // Without a Success answer the local value is the result and nothing is stored.
+  engine::Task<base::Text> GetDataAsync(GetDataFirstType type, std::string key);
+  // One value per key in key order, from one request at most; no value for an empty list.
+  engine::Task<std::optional<std::vector<base::Text>>> GetDataListAsync(GetDataFirstType type,
+                                                                        std::vector<std::string> keyList);
+  // Typed reads: unreadable text gives the default (and a log line); a key known to be absent
+  // gives the default, stored under the key when setDefaultIfNull is set.
+  engine::Task<int32_t> GetData_IntAsync(GetDataFirstType type, std::string key, int32_t intDefault,
+                                         bool setDefaultIfNull);
+  engine::Task<float> GetData_FloatAsync(GetDataFirstType type, std::string key, float floatDefault,
+                                         bool setDefaultIfNull);
+  engine::Task<double> GetData_DoubleAsync(GetDataFirstType type, std::string key, double doubleDefault,
+                                           bool setDefaultIfNull);
+  engine::Task<int64_t> GetData_LongAsync(GetDataFirstType type, std::string key, int64_t longDefault,
+                                          bool setDefaultIfNull);
+  engine::Task<bool> GetData_BoolAsync(GetDataFirstType type, std::string key, bool boolDefault,
+                                       bool setDefaultIfNull);
+  // A record or collection read from its JSON text; no value for null or unreadable text.
+  template <class T>
+  engine::Task<std::optional<T>> GetData_JsonAsync(GetDataFirstType type, std::string key);
+  // The started tutorials, never none.
+  engine::Task<OrderedSet<std::string>> GetTutorialProgressAsync();
+
   // ---- in-stage temporary drops ----
   // The held-aside item gains; null, empty or " " text is an empty record.
   template <class Item>
@@ -212,6 +244,16 @@ class UserSecureDataManager {
   static constexpr float PlayerCameraDistanceDefault = 15.5f;
 
  private:
+  struct ReadResult {
+    std::vector<base::Text> values;  // one per key, in key order
+    bool askedServer = false;
+    bool answered = true;  // false when the server was asked and gave no Success answer
+  };
+  engine::Task<ReadResult> ReadKeys(GetDataFirstType type, std::vector<std::string> keys);
+  template <class T, class Parse, class Store>
+  engine::Task<T> ReadTyped(GetDataFirstType type, std::string key, T defaultValue, bool setDefaultIfNull,
+                            Parse parse, Store store);
+
   static void ReportCorrupt(std::string_view key, const std::exception& e);
   void OpenSaveFile();
   void MarkDirty();
@@ -225,6 +267,7 @@ class UserSecureDataManager {
   UserDataStorage& storage_;
   UserDataEnvironment* environment_;
   UserDataEnvironment defaultEnvironment_;
+  IUserDataServer* server_ = nullptr;
   std::string savePath_;
   std::unique_ptr<UserDataFile> file_;
   TextKeyMap<BufferData> bufferData_;
@@ -251,6 +294,19 @@ T UserSecureDataManager::GetJson(std::string_view key, T fallback) {
     ReportCorrupt(key, e);
     return fallback;
   }
+}
+
+template <class T>
+engine::Task<std::optional<T>> UserSecureDataManager::GetData_JsonAsync(GetDataFirstType type,
+                                                                        std::string key) {
+  const base::Text text = co_await GetDataAsync(type, key);
+  if (text.IsNull()) co_return std::nullopt;
+  try {
+    co_return SaveJson::Deserialize<T>(text.str());
+  } catch (const std::exception& e) {
+    ReportCorrupt(key, e);
+  }
+  co_return std::nullopt;
 }
 
 template <class Item>
