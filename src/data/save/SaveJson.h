@@ -69,10 +69,27 @@ struct ProbeVisitor {
 };
 }  // namespace detail
 
+// A record of another library, whose member list cannot live in it, names the list in a
+// specialisation of JsonMembers<T> with the same static Members function.
+template <class T>
+struct JsonMembers {};
+
 template <class T>
 concept JsonRecord = requires(T& t) {
   T::Members(t, detail::ProbeVisitor{});
+} || requires(T& t) {
+  JsonMembers<T>::Members(t, detail::ProbeVisitor{});
 };
+
+template <class T, class V>
+void VisitRecord(T& value, V&& v) {
+  using Plain = std::remove_const_t<T>;
+  if constexpr (requires { Plain::Members(value, v); }) {
+    Plain::Members(value, v);
+  } else {
+    JsonMembers<Plain>::Members(value, v);
+  }
+}
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -241,7 +258,7 @@ void Write(std::string& out, const T& value) {
   } else if constexpr (JsonRecord<T>) {
     out += '{';
     bool first = true;
-    T::Members(value, [&](const char* name, const auto& member) {
+    VisitRecord(value, [&](const char* name, const auto& member) {
       if (!first) out += ',';
       first = false;
       WriteString(out, name);
@@ -408,7 +425,7 @@ void Read(const Json& j, T& value) {
     if (const auto* b = FindMember(j, "Item2")) Read(*b, value.second);
   } else if constexpr (JsonRecord<T>) {
     if (!j.is_object()) Mismatch(j, "an object");
-    T::Members(value, [&](const char* name, auto& member) {
+    VisitRecord(value, [&](const char* name, auto& member) {
       if (const auto* m = FindMember(j, name)) Read(*m, member);
     });
   } else {
