@@ -73,9 +73,8 @@ class BalanceRowsTable final : public IBalanceRows {
 
   template <std::size_t... I>
   void* At(int index, std::index_sequence<I...>) {
-    void* rows = nullptr;
-    ((static_cast<int>(I) == index ? (rows = &std::get<I>(rows_), true) : false) || ...);
-    return rows;
+    void* const all[] = {static_cast<void*>(&std::get<I>(rows_))...};
+    return index >= 0 && index < static_cast<int>(sizeof...(I)) ? all[index] : nullptr;
   }
 
   Tuple<BalanceRecordTypes>::Type rows_;

@@ -134,6 +134,10 @@ void UserSecureDataManager::OnApplicationPause(bool paused) {
 
 void UserSecureDataManager::OnApplicationQuit() { Commit(); }
 
+void UserSecureDataManager::OnDestroy() {
+  if (dirty_ && file_) Commit();
+}
+
 void UserSecureDataManager::Update() {
   if (!dirty_ || !file_) return;
   if (engine::Clock().MonotonicSeconds() - lastWriteSeconds_ >= CommitDelaySeconds) Commit();

@@ -19,11 +19,13 @@
 #include "data/save/IUserDataServer.h"
 #include "data/save/UserSecureDataManager_KeyFamilies.h"
 #include "data/save/NormalStageStartData.h"
+#include "data/save/PlayerItemJson.h"
 #include "data/save/RewardRecords.h"
 #include "data/save/SaveJson.h"
 #include "data/save/StageRunRecords.h"
 #include "data/save/UserDataStorage.h"
 #include "data/save/UserSecureData_LocalNotification.h"
+#include "engine/Component.h"
 
 namespace halvane {
 
@@ -52,8 +54,38 @@ class UserDataEnvironment {
 // one save file. Writes go at once to an in-memory buffer and to the file's memory image; the
 // image reaches the disk at a commit: when the app pauses or quits, when the game server
 // changes, a few seconds after the last write, and when the store goes away.
-class UserSecureDataManager {
+//
+// It is a component of the hub's object; there is one for the whole run.
+class UserSecureDataManager : public engine::Component {
  public:
+  // The saved records, reachable under the store's name as the game names them.
+  using AppliedPotionData = ::halvane::AppliedPotionData;
+  using AppliedBuffData = ::halvane::AppliedBuffData;
+  using CurrentShotData = ::halvane::CurrentShotData;
+  using CurrentShotData_Old = ::halvane::CurrentShotData_Old;
+  using NormalStageStartData = ::halvane::NormalStageStartData;
+  using StageInitData = ::halvane::StageInitData;
+  using TempleTempData = ::halvane::TempleTempData;
+  using InGameTempData = InGameTempDataOf<MSP_ItemData>;
+  using BattlePassData = ::halvane::BattlePassData;
+  using ConnectionRewardData = ::halvane::ConnectionRewardData;
+  using EventRewardData = ::halvane::EventRewardData;
+  using DailyRewardData = ::halvane::DailyRewardData;
+  using GMNoticeData = ::halvane::GMNoticeData;
+  using DailyGuildDonateData = ::halvane::DailyGuildDonateData;
+  using DailyRuinsInitData = ::halvane::DailyRuinsInitData;
+  using DailyRuinsInitChargeData = ::halvane::DailyRuinsInitChargeData;
+  using DailyHeroRebirthData = ::halvane::DailyHeroRebirthData;
+  using DailyAccompanyMemberData = ::halvane::DailyAccompanyMemberData;
+  using DailyAccompanyMemberChargeData = ::halvane::DailyAccompanyMemberChargeData;
+  using DailyAccompanyMemberListsData = ::halvane::DailyAccompanyMemberListsData;
+  using DailyDungeonClearData = ::halvane::DailyDungeonClearData;
+  using DailyDungeonClearChargeData = ::halvane::DailyDungeonClearChargeData;
+  using DailyHPRatioData = ::halvane::DailyHPRatioData;
+  using DailyInitData = ::halvane::DailyInitData;
+  using DailyRouletteListTurnCount = ::halvane::DailyRouletteListTurnCount;
+  using HeroLimitBreakLog = ::halvane::HeroLimitBreakLog;
+
   struct BufferData {
     base::Text data;
     base::DateTime modifyTime;
@@ -79,19 +111,22 @@ class UserSecureDataManager {
   void SetEnvironment(UserDataEnvironment* environment) {
     environment_ = environment ? environment : &defaultEnvironment_;
   }
-  ~UserSecureDataManager();
+  ~UserSecureDataManager() override;
   UserSecureDataManager(const UserSecureDataManager&) = delete;
   UserSecureDataManager& operator=(const UserSecureDataManager&) = delete;
 
-  // ---- life cycle (engine callbacks of the store's component) ----
-  void Awake();
+  // ---- life cycle ----
+  // Creation: the save file's name, and the queue of old files to delete.
+  void Awake() override;
+  // Opens the save file; the hub's first start step calls it once.
   void Init();
   bool IsAvailable() const { return file_ != nullptr; }
   void Commit();
-  void OnApplicationPause(bool paused);
-  void OnApplicationQuit();
-  // Per frame: commits once the delay after the last write has passed.
-  void Update();
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  // Per frame: commits once the delay after the last write has passed (real time).
+  void Update() override;
+  void OnDestroy() override;
   // A write not yet on disk.
   bool HasUncommittedChanges() const { return dirty_; }
 
@@ -217,7 +252,7 @@ class UserSecureDataManager {
 
   // ---- in-stage temporary drops ----
   // The held-aside item gains; null, empty or " " text is an empty record.
-  template <class Item>
+  template <class Item = MSP_ItemData>
   InGameTempDataOf<Item> GetIngamGetTempData();
   // Appends the items to those held under the key.
   template <class Item>

@@ -5,10 +5,13 @@
 #include "core/AppSwitch.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
+#include "engine/GameObject.h"
+#include "engine/TestHost.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"
 #include "platform/LogSink.h"
 #include "platform/Preferences.h"
+#include "platform/SaveFile.h"
 #include "support/TestSupport.h"
 
 using halvane::UserSecureDataManager;
@@ -119,4 +122,41 @@ TEST_F(FileStoreTest, ResetAndDeleteQueueAcrossRuns) {
   EXPECT_TRUE(std::filesystem::exists(PathOf(store->SavePath())));
   EXPECT_EQ("[]", platform::Preferences::Instance().GetString("DeleteDataKeyList"));
   EXPECT_TRUE(store->GetData("Run").IsNull());
+}
+
+TEST(UserDataComponent, TheStoreOnTheMainLoopCommitsAfterWritesPauseAndQuit) {
+  testsupport::TempDir dir;
+  platform::ScopedDataRoot root(dir.path());
+  engine::TestHost host;
+  auto* hub = engine::GameObject::Create("Core");
+  auto* store = hub->AddComponent<UserSecureDataManager>();
+  host.Step();
+  ASSERT_EQ("arbszPsOCg.es", store->SavePath());  // Awake ran
+  store->Init();
+
+  auto onDisk = [] {
+    auto file = platform::SaveFile::Open("arbszPsOCg.es");
+    auto text = file->LoadText("USD_Gold");
+    return text ? text.value().str() : std::string("absent");
+  };
+  store->SetData("Gold", 1);
+  host.RunFor(2.9);
+  EXPECT_EQ("absent", onDisk());
+  host.RunFor(0.2);
+  EXPECT_EQ("1", onDisk());
+
+  store->SetData("Gold", 2);
+  host.engine().SetApplicationPaused(true);
+  EXPECT_EQ("2", onDisk());
+  host.engine().SetApplicationPaused(false);
+
+  store->SetData("Gold", 3);
+  host.engine().Quit();
+  host.Step();
+  EXPECT_EQ("3", onDisk());
+
+  store->SetData("Gold", 4);
+  engine::Destroy(hub);
+  host.Step();
+  EXPECT_EQ("4", onDisk());
 }

@@ -1,12 +1,8 @@
 #pragma once
 
-// The JSON form of the player records (items, their stat containers, mails) that the store
-// keeps as text: every public field in declaration order under its own name, the members that
-// travel on the wire first. Include this header wherever such a record is written or read as
-// JSON, so every reader sees the same member list.
-
+// The JSON form of the player item record and its statuses, as the temporary item gains of a
+// stage keep them: every public field under its own name, in declaration order.
 #include "data/balance/MSP_ItemData.h"
-#include "data/balance/MSP_MailData.h"
 #include "data/balance/MSP_Status.h"
 #include "data/save/SaveJson.h"
 
@@ -16,7 +12,7 @@ template <>
 struct JsonMembers<MSP_Status> {
   template <class S, class V>
   static void Members(S& s, V&& v) {
-    s.VisitMembers(v);
+    v("statusData", s.statusData);
     v("id", s.id);
     v("statusReinforceAffected", s.statusReinforceAffected);
     v("reinforceBonusRate", s.reinforceBonusRate);
@@ -48,14 +44,6 @@ struct JsonMembers<MSP_ItemData> {
     v("RealDEF", s.RealDEF);
     v("RealATKPerSec", s.RealATKPerSec);
     v("RealHP", s.RealHP);
-  }
-};
-
-template <>
-struct JsonMembers<MSP_MailData> {
-  template <class S, class V>
-  static void Members(S& s, V&& v) {
-    s.VisitMembers(v);
   }
 };
 
