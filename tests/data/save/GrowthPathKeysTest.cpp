@@ -15,7 +15,7 @@ TEST_F(GrowthPathKeysTest, TitleConfirmationMarks) {
   };
   const Case cases[] = {
       {nullptr, 2, 1, "001000"},    {"000000", 5, 1, "000001"}, {"010000", 1, 0, "000000"},
-      {"000000", 0, 12, "1200000"}, {"000", 5, 1, "000001"},     {"000000", -1, 1, "000000"},
+      {"000000", 0, 12, "1200000"}, {"000", 5, 1, "000001"},    {"000000", -1, 1, "000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.index) + " in " + (c.before ? c.before : "nothing"));

@@ -151,5 +151,6 @@ TEST_F(ProgressKeysTest, NewCostumesAndCostumeCounts) {
   EXPECT_EQ("Costume_7", store.GetCostumeData("Costume_7").Key);
   store.AddCostumeCount("Costume_7", 1);
   store.AddCostumeCount("Costume_7", -2);
-  EXPECT_EQ(base::Text(R"({"Key":"Costume_7","Level":0,"Count":-1,"Lock":false})"), Stored("CostumeData_Costume_7"));
+  EXPECT_EQ(base::Text(R"({"Key":"Costume_7","Level":0,"Count":-1,"Lock":false})"),
+            Stored("CostumeData_Costume_7"));
 }

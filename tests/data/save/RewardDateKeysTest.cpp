@@ -73,7 +73,7 @@ TEST_F(RewardDateKeysTest, BalanceVersionsGoInChunksOfFifty) {
   const size_t sizes[] = {50, 50, 20};
   for (int chunk = 0; chunk < 3; ++chunk) {
     const auto stored = store.GetJson<base::OrderedMap<std::string, int32_t>>("ServerBalanceDataVersions_" +
-                                                                               std::to_string(chunk));
+                                                                              std::to_string(chunk));
     EXPECT_EQ(sizes[chunk], stored.size()) << chunk;
     EXPECT_EQ(chunk * 50, stored.begin()->second) << chunk;
   }
