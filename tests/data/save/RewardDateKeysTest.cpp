@@ -169,3 +169,14 @@ TEST_F(RewardDateKeysTest, MarkersDatesAndRecords) {
   ASSERT_TRUE(task.IsCompleted());
   EXPECT_EQ(line, task.Result());
 }
+
+TEST_F(RewardDateKeysTest, DeviceKeys) {
+  clock.SetOffset(base::TimeSpan::FromHours(9));
+  store.SetTimeZoneOffsetSeconds();
+  EXPECT_EQ(base::Text("32400"), Stored("TimeZoneOffsetSeconds"));
+  clock.SetOffset(base::TimeSpan::FromMinutes(-210));
+  store.SetTimeZoneOffsetSeconds();
+  EXPECT_EQ(base::Text("-12600"), Stored("TimeZoneOffsetSeconds"));
+  store.SetFCMToken("token-1");
+  EXPECT_EQ(base::Text("token-1"), Stored("FCMToken"));
+}
