@@ -13,7 +13,8 @@ void CrashReporter::SetCustomKey(std::string_view key, std::string_view value) {
 
 void CrashReporter::Log(std::string_view line) { lines_.emplace_back(line); }
 
-void CrashReporter::RecordException(std::string_view type, std::string_view message, std::string_view stackTrace) {
+void CrashReporter::RecordException(std::string_view type, std::string_view message,
+                                    std::string_view stackTrace) {
   exceptions_.push_back({std::string(type), std::string(message), std::string(stackTrace)});
 }
 

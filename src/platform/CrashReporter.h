@@ -10,7 +10,7 @@ namespace platform {
 // Stand-in for the phone's crash reporter: it records what it is given (custom keys, log
 // lines, exceptions, the user id) so release paths can hand failures over and tests can see it.
 class CrashReporter {
-public:
+ public:
   struct RecordedException {
     std::string type;
     std::string message;
@@ -30,7 +30,7 @@ public:
   const std::string& UserId() const { return userId_; }
   void Reset();
 
-private:
+ private:
   std::map<std::string, std::string, std::less<>> keys_;
   std::vector<std::string> lines_;
   std::vector<RecordedException> exceptions_;

@@ -1,38 +1,15 @@
 #pragma once
 
-#include <functional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include "engine/Log.h"
 
 namespace platform {
 
-enum class LogLevel { Info, Warning, Error };
-
-// The engine log every diagnostic ends in. Lines go to standard error unless a test captures
-// them; texts are written byte for byte (Korean included).
-void WriteLog(LogLevel level, std::string_view text);
-
-// Replaces where log lines go; an empty function restores standard error.
-void SetLogHandler(std::function<void(LogLevel, std::string_view)> handler);
-
-// Captures every line written while it lives.
-class LogCapture {
-public:
-  struct Line {
-    LogLevel level;
-    std::string text;
-  };
-  LogCapture();
-  ~LogCapture();
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  const std::vector<Line>& Lines() const { return lines_; }
-  bool Contains(std::string_view fragment) const;
-  void Clear() { lines_.clear(); }
-
-private:
-  std::vector<Line> lines_;
-};
+// The engine log, under the names the game and the platform services use. The sink lives in
+// the engine layer so that the engine's own diagnostics (unknown templates, failed tasks) and
+// the game's end in the same place, and one LogCapture sees both.
+using LogLevel = engine::LogLevel;
+using engine::SetLogHandler;
+using engine::WriteLog;
+using LogCapture = engine::LogCapture;
 
 }  // namespace platform

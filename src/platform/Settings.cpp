@@ -17,7 +17,8 @@ std::string Trim(std::string_view s) {
 std::string EnvName(std::string_view name) {
   std::string out = "HALVANE_";
   for (char c : name) {
-    out.push_back(c == '.' || c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    out.push_back(c == '.' || c == '-' ? '_'
+                                       : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
   }
   return out;
 }

@@ -16,7 +16,7 @@ namespace platform {
 //      directory, with one "name = value" per line and '#' comments.
 // Values are never logged by this class.
 class Settings {
-public:
+ public:
   static Settings& Instance();
 
   std::optional<std::string> Get(std::string_view name) const;
@@ -28,7 +28,7 @@ public:
   bool LoadFile(const std::filesystem::path& path);
   void Reset();  // forgets in-process values and the loaded file
 
-private:
+ private:
   void EnsureLoaded() const;
   mutable bool loaded_ = false;
   mutable std::map<std::string, std::string, std::less<>> file_;

@@ -1,8 +1,8 @@
-#include "platform/LogSink.h"
+#include "engine/Log.h"
 
 #include <cstdio>
 
-namespace platform {
+namespace engine {
 
 namespace {
 std::function<void(LogLevel, std::string_view)>& Handler() {
@@ -25,7 +25,9 @@ void SetLogHandler(std::function<void(LogLevel, std::string_view)> handler) {
 }
 
 LogCapture::LogCapture() {
-  SetLogHandler([this](LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); });
+  SetLogHandler([this](LogLevel level, std::string_view text) {
+    lines_.push_back({level, std::string(text)});
+  });
 }
 
 LogCapture::~LogCapture() { SetLogHandler({}); }
@@ -37,4 +39,4 @@ bool LogCapture::Contains(std::string_view fragment) const {
   return false;
 }
 
-}  // namespace platform
+}  // namespace engine

@@ -1,0 +1,6 @@
+#pragma once
+
+// The static utilities of the game, in one include.
+#include "core/GameUtilsCollections.h"
+#include "core/GameUtilsLog.h"
+#include "core/GameUtilsTime.h"

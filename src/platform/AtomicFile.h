@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/FileResult.h"
+
+namespace platform {
+
+// Whole-file reads and crash-safe whole-file writes. A write goes to a temporary file next to
+// the target, is flushed to the disk (fsync), and is then renamed over the target, so a crash
+// at any moment leaves either the old file or the new one, never a mix.
+class AtomicFile {
+ public:
+  // Writes bytes as the new content of path, creating its folder when missing.
+  static FileStatus Write(const std::filesystem::path& path, std::string_view bytes);
+  // The whole content; NotFound when the file is absent, Unreadable when it can't be read.
+  static FileResult<std::string> Read(const std::filesystem::path& path);
+  // Removes the file and any temporary a crashed write left; an absent file is fine.
+  static FileStatus Remove(const std::filesystem::path& path);
+
+  // The temporary a write of path uses.
+  static std::filesystem::path TemporaryFor(const std::filesystem::path& path);
+
+  // Where a write stands when the interruption hook is asked.
+  enum class Stage {
+    TemporaryPartlyWritten,  // half of the bytes are in the temporary
+    TemporaryWritten,        // the temporary is complete and flushed, not yet renamed
+  };
+  // Lets a test stop a write at a stage as a crash would: the hook returns false and the write
+  // ends there, leaving the disk as the crash would (the temporary stays, the target is not
+  // touched) and reporting WriteFailed. An empty function removes the hook.
+  static void SetInterruptionHook(std::function<bool(Stage, const std::filesystem::path&)> hook);
+};
+
+}  // namespace platform

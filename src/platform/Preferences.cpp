@@ -1,0 +1,193 @@
+#include "platform/Preferences.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/AtomicFile.h"
+#include "platform/DataRoot.h"
+#include "platform/LogSink.h"
+#include "platform/StorageText.h"
+
+namespace platform {
+
+namespace {
+constexpr const char* kFormat = "halvane-prefs";
+
+std::filesystem::path FilePath() { return DataRoot() / Preferences::FileName; }
+
+template <class T>
+const T* Find(const std::map<std::string, std::variant<int32_t, float, std::string>, std::less<>>& values,
+              std::string_view key) {
+  auto it = values.find(key);
+  return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+}  // namespace
+
+Preferences& Preferences::Instance() {
+  static Preferences preferences;
+  return preferences;
+}
+
+void Preferences::Reload() {
+  loaded_ = false;
+  dirty_ = false;
+  values_.clear();
+  loadStatus_ = FileStatus::Ok();
+}
+
+const FileStatus& Preferences::LoadStatus() {
+  EnsureLoaded();
+  return loadStatus_;
+}
+
+void Preferences::EnsureLoaded() {
+  if (loaded_) return;
+  loaded_ = true;
+  const auto path = FilePath();
+  auto bytes = AtomicFile::Read(path);
+  if (!bytes) {
+    if (bytes.error() != FileError::NotFound) loadStatus_ = bytes.status();
+  } else {
+    const auto root = nlohmann::json::parse(bytes.value(), nullptr, false);
+    bool good = root.is_object() && root.value("format", std::string()) == kFormat &&
+                root.contains("values") && root["values"].is_array();
+    std::map<std::string, Value, std::less<>> values;
+    if (good) {
+      for (const auto& entry : root["values"]) {
+        auto key = entry.is_object() ? StorageText::Get(entry, "key", "key64") : std::nullopt;
+        if (!key) {
+          good = false;
+          break;
+        }
+        if (auto i = entry.find("int"); i != entry.end() && i->is_number_integer()) {
+          const auto v = i->get<int64_t>();
+          if (v < INT32_MIN || v > INT32_MAX) {
+            good = false;
+            break;
+          }
+          values.insert_or_assign(*key, static_cast<int32_t>(v));
+        } else if (auto f = entry.find("float"); f != entry.end() && f->is_number()) {
+          values.insert_or_assign(*key, static_cast<float>(f->get<double>()));
+        } else if (auto t = entry.find("floatText"); t != entry.end() && t->is_string()) {
+          const auto& text = t->get_ref<const std::string&>();
+          if (text != "NaN" && text != "Infinity" && text != "-Infinity") {
+            good = false;
+            break;
+          }
+          values.insert_or_assign(*key, text == "NaN"        ? std::numeric_limits<float>::quiet_NaN()
+                                        : text == "Infinity" ? std::numeric_limits<float>::infinity()
+                                                             : -std::numeric_limits<float>::infinity());
+        } else if (auto s = StorageText::Get(entry, "string", "string64")) {
+          values.insert_or_assign(*key, std::move(*s));
+        } else {
+          good = false;
+          break;
+        }
+      }
+    }
+    if (good) {
+      values_ = std::move(values);
+    } else {
+      loadStatus_ = FileStatus::Fail(FileError::Unreadable, "corrupt preferences file " + path.string());
+    }
+  }
+  if (!loadStatus_.ok()) {
+    std::error_code ec;
+    auto aside = path;
+    aside += ".unreadable";
+    std::filesystem::rename(path, aside, ec);
+    WriteLog(LogLevel::Error, "Preferences: " + loadStatus_.message() + "; kept as " + aside.string() +
+                                  (ec ? " (move failed: " + ec.message() + ")" : std::string()));
+  }
+}
+
+int32_t Preferences::GetInt(std::string_view key, int32_t fallback) {
+  EnsureLoaded();
+  const auto* v = Find<int32_t>(values_, key);
+  return v ? *v : fallback;
+}
+
+float Preferences::GetFloat(std::string_view key, float fallback) {
+  EnsureLoaded();
+  const auto* v = Find<float>(values_, key);
+  return v ? *v : fallback;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view fallback) {
+  EnsureLoaded();
+  const auto* v = Find<std::string>(values_, key);
+  return v ? *v : std::string(fallback);
+}
+
+void Preferences::SetInt(std::string_view key, int32_t value) {
+  EnsureLoaded();
+  values_.insert_or_assign(std::string(key), value);
+  dirty_ = true;
+}
+
+void Preferences::SetFloat(std::string_view key, float value) {
+  EnsureLoaded();
+  values_.insert_or_assign(std::string(key), value);
+  dirty_ = true;
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+  EnsureLoaded();
+  values_.insert_or_assign(std::string(key), std::string(value));
+  dirty_ = true;
+}
+
+bool Preferences::HasKey(std::string_view key) {
+  EnsureLoaded();
+  return values_.find(key) != values_.end();
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+  EnsureLoaded();
+  if (auto it = values_.find(key); it != values_.end()) {
+    values_.erase(it);
+    dirty_ = true;
+  }
+}
+
+void Preferences::DeleteAll() {
+  EnsureLoaded();
+  values_.clear();
+  dirty_ = true;
+}
+
+FileStatus Preferences::Save() {
+  EnsureLoaded();
+  if (!dirty_) return FileStatus::Ok();
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& [key, value] : values_) {
+    nlohmann::json entry = nlohmann::json::object();
+    StorageText::Put(entry, "key", "key64", key);
+    if (const auto* i = std::get_if<int32_t>(&value)) {
+      entry["int"] = *i;
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      // JSON has no NaN or infinity; they are kept as the words the number formatter uses.
+      if (std::isfinite(*f)) {
+        entry["float"] = static_cast<double>(*f);
+      } else {
+        entry["floatText"] = std::isnan(*f) ? "NaN" : *f > 0 ? "Infinity" : "-Infinity";
+      }
+    } else {
+      StorageText::Put(entry, "string", "string64", std::get<std::string>(value));
+    }
+    list.push_back(std::move(entry));
+  }
+  nlohmann::json root = {{"format", kFormat}, {"version", 1}, {"values", std::move(list)}};
+  auto status = AtomicFile::Write(FilePath(), root.dump());
+  if (status) {
+    dirty_ = false;
+  } else {
+    WriteLog(LogLevel::Error, "Preferences: " + status.message());
+  }
+  return status;
+}
+
+}  // namespace platform

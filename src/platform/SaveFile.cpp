@@ -1,0 +1,144 @@
+#include "platform/SaveFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/AtomicFile.h"
+#include "platform/DataRoot.h"
+#include "platform/StorageText.h"
+
+namespace platform {
+
+namespace {
+constexpr const char* kFormat = "halvane-kv";
+constexpr int kVersion = 1;
+
+FileResult<SaveFile::Entries> Corrupt(const std::string& why) {
+  return FileResult<SaveFile::Entries>::Fail(FileError::Unreadable, "corrupt save file: " + why);
+}
+}  // namespace
+
+std::string SaveFile::Encode(const Entries& entries) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& [key, value] : entries) {
+    nlohmann::json entry = nlohmann::json::object();
+    StorageText::Put(entry, "key", "key64", key);
+    switch (value.kind) {
+      case Value::Kind::Text:
+        StorageText::Put(entry, "text", "text64", value.data);
+        break;
+      case Value::Kind::Null:
+        entry["null"] = true;
+        break;
+      case Value::Kind::Bytes:
+        entry["bytes"] = StorageText::ToBase64(value.data);
+        break;
+    }
+    list.push_back(std::move(entry));
+  }
+  nlohmann::json root = {{"format", kFormat}, {"version", kVersion}, {"entries", std::move(list)}};
+  return root.dump();
+}
+
+FileResult<SaveFile::Entries> SaveFile::Decode(std::string_view bytes) {
+  const auto root = nlohmann::json::parse(bytes, nullptr, false);
+  if (root.is_discarded()) return Corrupt("not JSON");
+  if (!root.is_object()) return Corrupt("not an object");
+  const auto format = root.find("format");
+  if (format == root.end() || !format->is_string() || format->get_ref<const std::string&>() != kFormat) {
+    return Corrupt("unknown format");
+  }
+  const auto version = root.find("version");
+  if (version == root.end() || !version->is_number_integer() || version->get<int64_t>() != kVersion) {
+    return Corrupt("unknown version");
+  }
+  const auto list = root.find("entries");
+  if (list == root.end() || !list->is_array()) return Corrupt("no entry list");
+  Entries entries;
+  for (const auto& entry : *list) {
+    if (!entry.is_object()) return Corrupt("entry is not an object");
+    auto key = StorageText::Get(entry, "key", "key64");
+    if (!key) return Corrupt("entry without a key");
+    Value value;
+    if (entry.contains("text") || entry.contains("text64")) {
+      auto text = StorageText::Get(entry, "text", "text64");
+      if (!text) return Corrupt("bad text of " + *key);
+      value = {Value::Kind::Text, std::move(*text)};
+    } else if (auto b = entry.find("bytes"); b != entry.end()) {
+      auto data = b->is_string() ? StorageText::FromBase64(b->get_ref<const std::string&>()) : std::nullopt;
+      if (!data) return Corrupt("bad bytes of " + *key);
+      value = {Value::Kind::Bytes, std::move(*data)};
+    } else if (auto n = entry.find("null"); n != entry.end() && n->is_boolean() && n->get<bool>()) {
+      value = {Value::Kind::Null, {}};
+    } else {
+      return Corrupt("entry without a value: " + *key);
+    }
+    if (!entries.emplace(std::move(*key), std::move(value)).second) return Corrupt("repeated key");
+  }
+  return entries;
+}
+
+FileResult<SaveFile> SaveFile::Open(std::string_view name) {
+  auto path = ResolveDataFile(name);
+  if (!path) return path.status();
+  auto bytes = AtomicFile::Read(path.value());
+  if (!bytes) {
+    if (bytes.error() == FileError::NotFound) return SaveFile(std::string(name), std::move(path).value(), {});
+    return bytes.status();
+  }
+  auto entries = Decode(bytes.value());
+  if (!entries)
+    return FileStatus::Fail(FileError::Unreadable, entries.message() + " (" + std::string(name) + ")");
+  return SaveFile(std::string(name), std::move(path).value(), std::move(entries).value());
+}
+
+bool SaveFile::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+
+FileResult<base::Text> SaveFile::LoadText(std::string_view key) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    return FileResult<base::Text>::Fail(FileError::NotFound, "no key " + std::string(key) + " in " + name_);
+  }
+  if (it->second.kind == Value::Kind::Null) return base::Text();
+  return base::Text(it->second.data);
+}
+
+FileResult<std::vector<uint8_t>> SaveFile::LoadBytes(std::string_view key) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    return FileResult<std::vector<uint8_t>>::Fail(FileError::NotFound,
+                                                  "no key " + std::string(key) + " in " + name_);
+  }
+  const auto& data = it->second.data;
+  return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+void SaveFile::SaveText(std::string_view key, const base::Text& value) {
+  Value v = value.IsNull() ? Value{Value::Kind::Null, {}} : Value{Value::Kind::Text, value.str()};
+  entries_.insert_or_assign(std::string(key), std::move(v));
+}
+
+void SaveFile::SaveBytes(std::string_view key, std::span<const uint8_t> bytes) {
+  entries_.insert_or_assign(std::string(key),
+                            Value{Value::Kind::Bytes, std::string(bytes.begin(), bytes.end())});
+}
+
+bool SaveFile::DeleteKey(std::string_view key) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return false;
+  entries_.erase(it);
+  return true;
+}
+
+std::vector<std::string> SaveFile::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(entries_.size());
+  for (const auto& [key, value] : entries_) keys.push_back(key);
+  return keys;
+}
+
+FileStatus SaveFile::Sync() const {
+  if (path_.empty()) return FileStatus::Fail(FileError::WriteFailed, "no file is open");
+  return AtomicFile::Write(path_, Encode(entries_));
+}
+
+}  // namespace platform

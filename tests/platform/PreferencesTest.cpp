@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/DataRoot.h"
+#include "platform/DeviceInfo.h"
+#include "platform/LogSink.h"
+#include "platform/Preferences.h"
+#include "platform/Settings.h"
+#include "support/TestSupport.h"
+
+using platform::Preferences;
+
+namespace {
+
+class PreferencesTest : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+  platform::ScopedDataRoot root{dir.path()};
+  Preferences& prefs = Preferences::Instance();
+};
+
+TEST_F(PreferencesTest, TypedValuesPersistOnlyWhenSaved) {
+  prefs.SetString("DefDataKey", "arbszPsOCg_77.es");
+  prefs.SetInt("IsAgreement", 1);
+  prefs.SetFloat("Volume", 0.35f);
+  prefs.SetFloat("Broken", std::nanf(""));
+  prefs.SetString("DeleteDataKeyList", "[\"a.es\",\"b.es\"]");
+  EXPECT_EQ(1, prefs.GetInt("IsAgreement"));
+  // Another type than the stored one reads as the default.
+  EXPECT_EQ(7, prefs.GetInt("DefDataKey", 7));
+  EXPECT_EQ("x", prefs.GetString("IsAgreement", "x"));
+  EXPECT_EQ(2.5f, prefs.GetFloat("IsAgreement", 2.5f));
+
+  prefs.Reload();  // not saved: gone
+  EXPECT_FALSE(prefs.HasKey("DefDataKey"));
+
+  prefs.SetString("DefDataKey", "arbszPsOCg_77.es");
+  prefs.SetInt("IsAgreement", 1);
+  prefs.SetFloat("Volume", 0.35f);
+  prefs.SetFloat("Broken", std::nanf(""));
+  ASSERT_TRUE(prefs.Save());
+  prefs.Reload();
+  EXPECT_EQ("arbszPsOCg_77.es", prefs.GetString("DefDataKey", "arbszPsOCg.es"));
+  EXPECT_EQ(1, prefs.GetInt("IsAgreement"));
+  EXPECT_EQ(0.35f, prefs.GetFloat("Volume"));
+  EXPECT_TRUE(std::isnan(prefs.GetFloat("Broken")));
+  EXPECT_EQ("arbszPsOCg.es", prefs.GetString("Missing", "arbszPsOCg.es"));
+
+  prefs.DeleteKey("IsAgreement");
+  EXPECT_FALSE(prefs.HasKey("IsAgreement"));
+  ASSERT_TRUE(prefs.Save());
+  prefs.Reload();
+  EXPECT_FALSE(prefs.HasKey("IsAgreement"));
+  EXPECT_TRUE(prefs.HasKey("Volume"));
+  prefs.DeleteAll();
+  ASSERT_TRUE(prefs.Save());
+  prefs.Reload();
+  EXPECT_FALSE(prefs.HasKey("Volume"));
+}
+
+TEST_F(PreferencesTest, CorruptFileIsKeptAsideNotErased) {
+  const std::string junk = "{\"format\":\"halvane-prefs\",\"values\":[{\"key\":";
+  std::ofstream(dir.path() / Preferences::FileName) << junk;
+  platform::LogCapture log;
+  EXPECT_EQ(0, prefs.GetInt("IsAgreement"));
+  EXPECT_EQ(platform::FileError::Unreadable, prefs.LoadStatus().error());
+  EXPECT_TRUE(log.Contains("corrupt preferences"));
+
+  prefs.SetInt("IsAgreement", 1);
+  ASSERT_TRUE(prefs.Save());
+  std::ifstream aside(dir.path() / "preferences.json.unreadable");
+  EXPECT_EQ(junk, std::string(std::istreambuf_iterator<char>(aside), {}));
+}
+
+TEST_F(PreferencesTest, DeviceIdIsMadeOnceAndKept) {
+  auto& device = platform::DeviceInfo::Instance();
+  const auto id = device.DeviceUniqueIdentifier();
+  EXPECT_EQ(32u, id.size());
+  EXPECT_EQ(std::string::npos, id.find_first_not_of("0123456789abcdef"));
+  // A later run (fresh caches, same data root) reads the same id from the saved preferences.
+  device.Reset();
+  prefs.Reload();
+  EXPECT_EQ(id, device.DeviceUniqueIdentifier());
+  // A new installation (new data root) gets another.
+  testsupport::TempDir other;
+  platform::ScopedDataRoot otherRoot(other.path());
+  EXPECT_NE(id, device.DeviceUniqueIdentifier());
+}
+
+TEST_F(PreferencesTest, DeviceRecordsRequestsAndReadsSettings) {
+  auto& device = platform::DeviceInfo::Instance();
+  auto& settings = platform::Settings::Instance();
+  settings.Set("system_language", "Korean");
+  settings.Set("region", "KR");
+  settings.Set("platform", "IPhonePlayer");
+  settings.Set("screen_width", "720");
+  EXPECT_EQ(platform::SystemLanguage::Korean, device.Language());
+  EXPECT_EQ(23, static_cast<int>(device.Language()));
+  EXPECT_STREQ("Korean", platform::SystemLanguageName(device.Language()));
+  EXPECT_EQ("KR", device.Region());
+  EXPECT_EQ("KRW", device.Currency());
+  EXPECT_EQ(platform::RuntimePlatform::IPhonePlayer, device.Platform());
+  EXPECT_EQ(720, device.ScreenWidth());
+  EXPECT_EQ(1920, device.ScreenHeight());
+  EXPECT_FALSE(device.AppVersion().empty());
+  settings.Reset();
+
+  device.SetSleepTimeout(platform::DeviceInfo::NeverSleep);
+  device.Quit();
+  EXPECT_EQ(-1, device.SleepTimeout());
+  EXPECT_TRUE(device.QuitRequested());
+  EXPECT_EQ((std::vector<std::string>{"SetSleepTimeout(-1)", "Quit()"}), device.Calls());
+}
+
+}  // namespace

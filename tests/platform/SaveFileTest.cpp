@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/AtomicFile.h"
+#include "platform/DataRoot.h"
+#include "platform/KeyValueStore.h"
+#include "platform/SaveFile.h"
+#include "support/TestSupport.h"
+
+using platform::AtomicFile;
+using platform::FileError;
+using platform::KeyValueStore;
+using platform::SaveFile;
+
+namespace {
+
+class SaveFileTest : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+  platform::ScopedDataRoot root{dir.path()};
+
+  std::string Raw(const std::string& name) {
+    std::ifstream in(dir.path() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void WriteRaw(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir.path() / name, std::ios::binary) << bytes;
+  }
+};
+
+std::span<const uint8_t> Bytes(const std::vector<uint8_t>& v) { return v; }
+
+TEST_F(SaveFileTest, ImageRoundTripsEveryKindOfValueThroughTheDisk) {
+  const std::string notUtf8 = "\xff\xfe ok \xc3";  // bytes a JSON writer would refuse
+  const std::vector<uint8_t> binary = {0x00, 0xff, 0x10, 0x80, 0x00};
+  {
+    auto file = SaveFile::Open("arbszPsOCg.es");
+    ASSERT_TRUE(file) << file.message();
+    EXPECT_EQ(0u, file->Count());  // absent file: empty image
+    file->SaveText("USD_Gold", base::Text("1500"));
+    file->SaveText("USD_Null", base::Text());
+    file->SaveText("USD_Empty", base::Text(""));
+    file->SaveText("USD_Korean", base::Text("유저데이터"));
+    file->SaveText("USD_Raw", base::Text(notUtf8));
+    file->SaveText(notUtf8, base::Text("key is raw"));
+    file->SaveBytes("Cache_Schema", Bytes(binary));
+    ASSERT_TRUE(file->Sync());
+  }
+  auto file = SaveFile::Open("arbszPsOCg.es");
+  ASSERT_TRUE(file) << file.message();
+  EXPECT_EQ(7u, file->Count());
+  EXPECT_EQ("1500", file->LoadText("USD_Gold").value().str());
+  EXPECT_TRUE(file->LoadText("USD_Null").value().IsNull());
+  EXPECT_EQ("", file->LoadText("USD_Empty").value().str());
+  EXPECT_FALSE(file->LoadText("USD_Empty").value().IsNull());
+  EXPECT_EQ("유저데이터", file->LoadText("USD_Korean").value().str());
+  EXPECT_EQ(notUtf8, file->LoadText("USD_Raw").value().str());
+  EXPECT_EQ("key is raw", file->LoadText(notUtf8).value().str());
+  EXPECT_EQ(binary, file->LoadBytes("Cache_Schema").value());
+  EXPECT_EQ(FileError::NotFound, file->LoadText("USD_Missing").error());
+  EXPECT_FALSE(file->HasKey("USD_Missing"));
+
+  file->Clear();
+  ASSERT_TRUE(file->Sync());
+  EXPECT_EQ(0u, SaveFile::Open("arbszPsOCg.es")->Count());
+}
+
+TEST_F(SaveFileTest, UnreadableFilesAreReportedAndNeverOverwritten) {
+  const std::string good = SaveFile::Encode({{"k", {SaveFile::Value::Kind::Text, "v"}}});
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty file", ""},
+      {"truncated", good.substr(0, good.size() - 3)},
+      {"not JSON", "\x01\x02garbage"},
+      {"foreign JSON", R"({"USD_Gold":"1"})"},
+      {"newer version", R"({"format":"halvane-kv","version":2,"entries":[]})"},
+      {"entry without value", R"({"format":"halvane-kv","version":1,"entries":[{"key":"k"}]})"},
+      {"bad Base64", R"({"format":"halvane-kv","version":1,"entries":[{"key":"k","bytes":"A*=="}]})"},
+      {"repeated key",
+       R"({"format":"halvane-kv","version":1,"entries":[{"key":"k","text":"1"},{"key":"k","text":"2"}]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteRaw("save.es", c.bytes);
+    auto file = SaveFile::Open("save.es");
+    EXPECT_EQ(FileError::Unreadable, file.error());
+    EXPECT_EQ(FileError::Unreadable, KeyValueStore::LoadText("save.es", "k").error());
+    EXPECT_EQ(FileError::Unreadable, KeyValueStore::SaveText("save.es", "k", base::Text("new")).error());
+    EXPECT_EQ(FileError::Unreadable, KeyValueStore::DeleteKey("save.es", "k").error());
+    EXPECT_EQ(c.bytes, Raw("save.es"));
+  }
+  std::filesystem::create_directory(dir.path() / "folder.es");
+  EXPECT_EQ(FileError::Unreadable, SaveFile::Open("folder.es").error());
+}
+
+TEST_F(SaveFileTest, CrashDuringAWriteLeavesTheOldFile) {
+  {
+    auto file = SaveFile::Open("save.es");
+    file->SaveText("USD_Gold", base::Text("100"));
+    ASSERT_TRUE(file->Sync());
+  }
+  for (auto stage : {AtomicFile::Stage::TemporaryPartlyWritten, AtomicFile::Stage::TemporaryWritten}) {
+    SCOPED_TRACE(static_cast<int>(stage));
+    AtomicFile::SetInterruptionHook(
+        [stage](AtomicFile::Stage at, const std::filesystem::path&) { return at != stage; });
+    auto file = SaveFile::Open("save.es");
+    file->SaveText("USD_Gold", base::Text("999"));
+    file->SaveText("USD_New", base::Text(std::string(10000, 'x')));
+    EXPECT_EQ(FileError::WriteFailed, file->Sync().error());
+    EXPECT_EQ(FileError::WriteFailed,
+              KeyValueStore::SaveText("save.es", "USD_Gold", base::Text("5")).error());
+    AtomicFile::SetInterruptionHook({});
+
+    EXPECT_TRUE(
+        std::filesystem::exists(AtomicFile::TemporaryFor(dir.path() / "save.es")));  // the crash's debris
+    auto reopened = SaveFile::Open("save.es");
+    ASSERT_TRUE(reopened) << reopened.message();
+    EXPECT_EQ("100", reopened->LoadText("USD_Gold").value().str());
+    EXPECT_FALSE(reopened->HasKey("USD_New"));
+  }
+  // The next write goes through over the leftover temporary.
+  ASSERT_TRUE(KeyValueStore::SaveText("save.es", "USD_Gold", base::Text("200")));
+  EXPECT_EQ("200", KeyValueStore::LoadText("save.es", "USD_Gold").value().str());
+}
+
+TEST_F(SaveFileTest, DirectKeyAndFileOperations) {
+  const std::vector<uint8_t> blob = {1, 2, 3};
+  ASSERT_TRUE(KeyValueStore::SaveText("id.es", "InstallID", base::Text("abcd638000000000000000000")));
+  ASSERT_TRUE(KeyValueStore::SaveBytes("id.es", "Blob", Bytes(blob)));
+  ASSERT_TRUE(KeyValueStore::SaveText("id.es", "Nick", base::Text()));
+  EXPECT_EQ("abcd638000000000000000000", KeyValueStore::LoadText("id.es", "InstallID").value().str());
+  EXPECT_EQ(blob, KeyValueStore::LoadBytes("id.es", "Blob").value());
+  EXPECT_TRUE(KeyValueStore::LoadText("id.es", "Nick").value().IsNull());
+  EXPECT_TRUE(KeyValueStore::KeyExists("id.es", "Blob").value());
+  EXPECT_FALSE(KeyValueStore::KeyExists("id.es", "Other").value());
+  EXPECT_FALSE(KeyValueStore::KeyExists("absent.es", "Other").value());
+  EXPECT_EQ(FileError::NotFound, KeyValueStore::LoadText("absent.es", "k").error());
+
+  ASSERT_TRUE(KeyValueStore::CopyKey("id.es", "Blob", "other.es", "BlobCopy"));
+  EXPECT_EQ(blob, KeyValueStore::LoadBytes("other.es", "BlobCopy").value());
+  EXPECT_EQ(FileError::NotFound, KeyValueStore::CopyKey("id.es", "None", "other.es", "x").error());
+
+  ASSERT_TRUE(KeyValueStore::DeleteKey("id.es", "Blob"));
+  EXPECT_FALSE(KeyValueStore::KeyExists("id.es", "Blob").value());
+  EXPECT_TRUE(KeyValueStore::DeleteKey("id.es", "Blob"));      // already gone
+  EXPECT_TRUE(KeyValueStore::DeleteKey("absent.es", "Blob"));  // creates nothing
+  EXPECT_FALSE(KeyValueStore::FileExists("absent.es").value());
+
+  ASSERT_TRUE(KeyValueStore::CopyFile("id.es", "backup_id.es_stage_3.es"));
+  EXPECT_EQ(Raw("id.es"), Raw("backup_id.es_stage_3.es"));
+  EXPECT_EQ(FileError::NotFound, KeyValueStore::CopyFile("absent.es", "x.es").error());
+  EXPECT_FALSE(KeyValueStore::FileExists("x.es").value());
+
+  ASSERT_TRUE(KeyValueStore::DeleteFile("id.es"));
+  EXPECT_FALSE(KeyValueStore::FileExists("id.es").value());
+  EXPECT_TRUE(KeyValueStore::DeleteFile("id.es"));
+}
+
+TEST_F(SaveFileTest, HostileFileNamesAreRefusedWithoutTouchingTheDisk) {
+  const std::string outside = (dir.path().parent_path() / "escaped.es").string();
+  const std::string names[] = {
+      "",
+      "..",
+      ".",
+      "../escaped.es",
+      "sub/file.es",
+      "sub\\file.es",
+      outside,
+      "/tmp/escaped.es",
+      std::string("save.es\0.txt", 12),
+      "a..b",
+  };
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FileError::InvalidName, platform::ResolveDataFile(name).error());
+    EXPECT_EQ(FileError::InvalidName, SaveFile::Open(name).error());
+    EXPECT_EQ(FileError::InvalidName, KeyValueStore::SaveText(name, "k", base::Text("v")).error());
+    EXPECT_EQ(FileError::InvalidName, KeyValueStore::FileExists(name).error());
+    EXPECT_EQ(FileError::InvalidName, KeyValueStore::DeleteFile(name).error());
+    EXPECT_EQ(FileError::InvalidName, KeyValueStore::CopyFile("x.es", name).error());
+  }
+  EXPECT_FALSE(std::filesystem::exists(outside));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+  for (const char* name : {"arbszPsOCg.es", "arbszPsOCg_-1234.es", "백업.es", ".hidden"}) {
+    SCOPED_TRACE(name);
+    auto path = platform::ResolveDataFile(name);
+    ASSERT_TRUE(path) << path.message();
+    EXPECT_EQ(dir.path() / name, path.value());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every byte string is a storable text: the ones that are not UTF-8 (overlong forms,
+// surrogates, cut-off sequences, stray continuation bytes) must not reach the JSON writer raw.
+TEST_F(SaveFileTest, AnyByteStringIsStoredUnchanged) {
+  const std::string texts[] = {
+      "plain",        "한국어 텍스트", "\xf0\x9f\x98\x80",     "\xc0\xaf",
+      "\xe0\x80\xaf", "\xed\xa0\x80",  "\xf4\x90\x80\x80",     "\xe2\x82",
+      "\x80",         "abc\xc3",       std::string("a\0b", 3),
+  };
+  auto file = SaveFile::Open("texts.es");
+  for (size_t i = 0; i < std::size(texts); ++i) file->SaveText("t" + std::to_string(i), base::Text(texts[i]));
+  ASSERT_TRUE(file->Sync());
+  auto reopened = SaveFile::Open("texts.es");
+  ASSERT_TRUE(reopened) << reopened.message();
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(texts[i], reopened->LoadText("t" + std::to_string(i)).value().str());
+  }
+}
+
+}  // namespace
