@@ -192,7 +192,9 @@ def etc(key, index, etc_type, name, description, icon, **cells):
                   MakingResult="0", RandomBox_ID="0", CanOpenManyBoxes=0, DropTenMinuteMaxCount=-1,
                   NameText_Key=text(f"Name_Item_ETC_{short}", name),
                   DescriptionText_Key=text(f"Description_Item_ETC_{short}", description),
-                  ItemIcon=icon, DropItemPrefab=cells.pop("DropItemPrefab", ""), ItemPrefab="0")
+                  ItemIcon=icon, DropItemPrefab=cells.pop("DropItemPrefab", ""), ItemPrefab="0",
+                  # A boss-choice reward fills its description from the first value, so every row has one.
+                  PotionVar_0=[0.0])
     values.update(cells)
     return row("Item_ETC", key, **values)
 
@@ -219,10 +221,10 @@ def items():
         "Items/Icon_ReinforceStoneWeapon_0")
     etc("Item_ETC_RandomBox_HeroBox_100", 12, ETC_BOX, "Hero Summon", "Summons {[0]} hero.",
         "Items/Icon_HeroBox_100", RandomBox_ID="RandomBox_HeroBox_100", RandomBox_Count=1, MakingUseCount=1,
-        TypeGrade=4, PotionVar_0=[0.0])
+        TypeGrade=4)
     etc("Item_ETC_RandomBox_EquipBox_100", 13, ETC_BOX, "Equipment Chest", "Holds {[0]} piece of equipment.",
         "Items/Icon_EquipBox_100", RandomBox_ID="RandomBox_EquipBox_100", RandomBox_Count=1, MakingUseCount=1,
-        TypeGrade=3, PotionVar_0=[0.0])
+        TypeGrade=3)
     potions = [
         ("Item_ETC_Portion_0", 14, "Small Potion", "Restores {[2]} HP per second for {[1]} seconds.", 50.0, 5.0),
         ("Item_ETC_Portion_1", 15, "Large Potion", "Restores {[2]} HP per second for {[1]} seconds.", 120.0, 5.0),
@@ -845,7 +847,7 @@ def chapter():
                               p + "LvMax": high if hero != "0" else 0})
             for rate in ["Hero_ATKRate", "Hero_DEFRate", "Hero_HPRate", "BossHero_ATKRate", "BossHero_DEFRate",
                          "BossHero_HPRate", "Hero_SkillATKRate", "BossHero_SkillATKRate"]:
-                cells[f"Floor_{floor}_{rate}"] = 0.8 if rate.startswith("Hero_") and hero != "0" else 1.0
+                cells[f"Floor_{floor}_{rate}"] = 1.0
         row("MapTool_Mob", key + "_MapTool_Mob", **cells)
 
         boss_stage = {3: 2, 5: 3}.get(stage, 1)

@@ -12,6 +12,7 @@
 #include "data/balance/MSPDictionarySet.h"
 #include "data/serialization/Serializer.h"
 #include "halvane-sheets/SheetJson.h"
+#include "nlohmann/json.hpp"
 #include "platform/AtomicFile.h"
 #include "support/TestSupport.h"
 
@@ -270,6 +271,57 @@ TEST_F(SampleContentTest, AdKeysNameAdRows) {
     ASSERT_TRUE(keys && !keys->empty()) << event;
     EXPECT_TRUE(Has("Game_Base", *(*keys)[0].get_if<std::string>())) << event;
   }
+}
+
+// Every text key a sheet holds has its English text in the localisation tables.
+TEST_F(SampleContentTest, TextKeysHaveEnglishTexts) {
+  std::set<std::string> terms;
+  for (const auto& entry : fs::directory_iterator(testsupport::SourceDir() / "content" / "localization")) {
+    if (entry.path().extension() != ".json") continue;
+    auto text = platform::AtomicFile::Read(entry.path());
+    ASSERT_TRUE(text) << entry.path();
+    const auto table = nlohmann::json::parse(text.value(), nullptr, false);
+    ASSERT_TRUE(table.is_object() && table.contains("terms")) << entry.path();
+    for (const auto& [term, languages] : table["terms"].items()) {
+      if (languages.contains("English") && !languages["English"].get<std::string>().empty())
+        terms.insert(term);
+    }
+  }
+  const std::set<std::string> textColumns = {"DescriptionText",
+                                             "Survey_DescriptionText",
+                                             "MailBoxTitleKey",
+                                             "MailBoxMessageKey",
+                                             "Description_Hero_Element",
+                                             "Description_Hero_Class",
+                                             "Description_Hero_AttackType"};
+  auto isTextColumn = [&](const std::string& schema, const std::string& column) {
+    return column.ends_with("Text_Key") || textColumns.count(column) ||
+           (schema == "MailBox" && column == "Name") ||
+           (schema == "Buff_Choice_Boss" && column == "StatusControl0_Status");
+  };
+  int checked = 0;
+  for (const auto& [schema, sheet] : *sheets_) {
+    for (const auto& [key, row] : sheet) {
+      if (schema == "Status_Calculation") {
+        EXPECT_TRUE(terms.count(key)) << key;  // a final statistic's key is its label's text key
+      }
+      for (const auto& [column, cell] : *row) {
+        if (!isTextColumn(schema, column)) continue;
+        for (const std::string& term : Named(cell)) {
+          ++checked;
+          EXPECT_TRUE(terms.count(term))
+              << schema << " " << key << "." << column << ": no English text for " << term;
+        }
+      }
+    }
+  }
+  for (const char* row :
+       {"Game_Base_Info_Description", "Game_Base_Shop_Group_Localizing", "Game_Base_Shop_Tab_Localizing"}) {
+    for (const std::string& term : Named(SheetOf("Game_Base").at(row)->at("Var_3"))) {
+      EXPECT_TRUE(terms.count(term)) << row << ": no English text for " << term;
+    }
+  }
+  EXPECT_GT(checked, 500);
 }
 
 // The shot collections rows name are cards that exist, and change lists name real columns.

@@ -141,7 +141,10 @@ template <BalanceRecord T>
 std::optional<SchemaDictionary<T>> ConvertSheetRows(const Sheet& sheet, SheetError* error) {
   SchemaDictionary<T> rows;
   rows.reserve(sheet.size());
-  for (const auto& [rowKey, row] : sheet) {
+  for (const auto& entry : sheet) {
+    // Named references, not structured bindings: the column visitor below captures them.
+    const std::string& rowKey = entry.first;
+    const SheetRow& row = entry.second;
     auto record = std::make_shared<T>();
     record->Key = base::Text(rowKey);
     std::optional<SheetError> failed;
