@@ -71,14 +71,6 @@ constexpr int32_t ToInt(E value) {
     return info;                                                \
   }
 
-// The same for an enumeration nested in a class (found through the class by argument lookup).
-#define HALVANE_NESTED_ENUM(Name, ...)                          \
-  enum class Name : int32_t { __VA_ARGS__ };                    \
-  friend const ::halvane::EnumInfo& EnumInfoOf(Name) {          \
-    static const ::halvane::EnumInfo info(#Name, #__VA_ARGS__); \
-    return info;                                                \
-  }
-
 // The same for a set of single bits that combine: adds |, &, ^, ~ and their assignments.
 #define HALVANE_FLAGS(Name, ...)                                                           \
   HALVANE_ENUM(Name, __VA_ARGS__)                                                          \

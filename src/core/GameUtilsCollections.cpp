@@ -1,27 +1,21 @@
 #include "core/GameUtilsCollections.h"
 
-#include <openssl/rand.h>
-
-#include <random>
+#include "base/Guid.h"
+#include "platform/Preferences.h"
 
 namespace halvane::GameUtils {
 
-std::string GenerateUniqueID() {
-  unsigned char bytes[16];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) {
-    std::random_device device;
-    for (auto& b : bytes) b = static_cast<unsigned char>(device());
-  }
-  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);  // version 4
-  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(32);
-  for (unsigned char b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 0x0f]);
-  }
-  return out;
+namespace {
+constexpr const char* kStartUpCountKey = "GameStartUpCount";
+}  // namespace
+
+std::string GenerateUniqueID() { return base::Guid::NewGuid().ToString('N'); }
+
+int32_t GetGameStartUpCount() { return platform::Preferences::Instance().GetInt(kStartUpCountKey, 0); }
+
+void AddGameStartUpCount() {
+  auto& prefs = platform::Preferences::Instance();
+  prefs.SetInt(kStartUpCountKey, prefs.GetInt(kStartUpCountKey, 0) + 1);
 }
 
 }  // namespace halvane::GameUtils

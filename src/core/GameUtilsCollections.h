@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/Nullable.h"
 
-// Small list helpers and ids shared by the game.
+// Small list helpers, ids and the start-up counter shared by the game.
 namespace halvane::GameUtils {
 
 // Appends list2 to list1 in order and returns list1 itself.
@@ -34,5 +35,10 @@ std::vector<E> ToListType(const base::List<int32_t>& list) {
 
 // A new random 128-bit id as 32 lower-case hexadecimal digits without hyphens.
 std::string GenerateUniqueID();
+
+// The number of recorded start-ups, kept in the preferences store ("GameStartUpCount"; absent is
+// 0), and the step that records one more.
+int32_t GetGameStartUpCount();
+void AddGameStartUpCount();
 
 }  // namespace halvane::GameUtils

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <charconv>
 #include <concepts>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "base/NumberFormat.h"
 #include "core/EnumInfo.h"
 
 // Every diagnostic of the game goes through these. They write only while AppSwitch::IsLog() is
@@ -15,7 +15,8 @@ namespace halvane::GameUtils {
 
 namespace detail {
 // The text form the original's value-to-text conversion gives: "True"/"False", decimal numbers
-// in the invariant culture (shortest round-trip for floating point), enum member names.
+// in the invariant culture (shortest round-trip for floating point), enum member names, and
+// the ToString() of anything else.
 template <class T>
 std::string ToText(const T& value) {
   if constexpr (std::is_convertible_v<const T&, std::string_view>) {
@@ -24,10 +25,8 @@ std::string ToText(const T& value) {
     return value ? "True" : "False";
   } else if constexpr (ReflectedEnum<T>) {
     return EnumToString(value);
-  } else if constexpr (std::is_arithmetic_v<T>) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
+  } else if constexpr (base::FormattableNumber<T>) {
+    return base::ToString(value);
   } else {
     return value.ToString();
   }

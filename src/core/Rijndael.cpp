@@ -20,9 +20,11 @@ uint8_t Mul(uint8_t a, uint8_t b) {
 }
 
 // The S-box from its definition: the multiplicative inverse in GF(2^8) followed by the affine map.
+// The inverse mix needs products by 9, 11, 13 and 14; they are tabled once as well.
 struct Boxes {
   uint8_t sbox[256];
   uint8_t inverse[256];
+  uint8_t mul9[256], mul11[256], mul13[256], mul14[256];
   Boxes() {
     for (int x = 0; x < 256; ++x) {
       uint8_t inv = 0;
@@ -39,6 +41,10 @@ struct Boxes {
       s ^= 0x63;
       sbox[x] = s;
       inverse[s] = static_cast<uint8_t>(x);
+      mul9[x] = Mul(static_cast<uint8_t>(x), 9);
+      mul11[x] = Mul(static_cast<uint8_t>(x), 11);
+      mul13[x] = Mul(static_cast<uint8_t>(x), 13);
+      mul14[x] = Mul(static_cast<uint8_t>(x), 14);
     }
   }
 };
@@ -135,10 +141,10 @@ void Rijndael::DecryptBlock(const uint8_t* in, uint8_t* out) const {
       for (int c = 0; c < nb_; ++c) {
         const uint8_t* a = &tmp[4 * c];
         uint8_t* o = &s[4 * c];
-        o[0] = static_cast<uint8_t>(Mul(a[0], 14) ^ Mul(a[1], 11) ^ Mul(a[2], 13) ^ Mul(a[3], 9));
-        o[1] = static_cast<uint8_t>(Mul(a[0], 9) ^ Mul(a[1], 14) ^ Mul(a[2], 11) ^ Mul(a[3], 13));
-        o[2] = static_cast<uint8_t>(Mul(a[0], 13) ^ Mul(a[1], 9) ^ Mul(a[2], 14) ^ Mul(a[3], 11));
-        o[3] = static_cast<uint8_t>(Mul(a[0], 11) ^ Mul(a[1], 13) ^ Mul(a[2], 9) ^ Mul(a[3], 14));
+        o[0] = static_cast<uint8_t>(t.mul14[a[0]] ^ t.mul11[a[1]] ^ t.mul13[a[2]] ^ t.mul9[a[3]]);
+        o[1] = static_cast<uint8_t>(t.mul9[a[0]] ^ t.mul14[a[1]] ^ t.mul11[a[2]] ^ t.mul13[a[3]]);
+        o[2] = static_cast<uint8_t>(t.mul13[a[0]] ^ t.mul9[a[1]] ^ t.mul14[a[2]] ^ t.mul11[a[3]]);
+        o[3] = static_cast<uint8_t>(t.mul11[a[0]] ^ t.mul13[a[1]] ^ t.mul9[a[2]] ^ t.mul14[a[3]]);
       }
     } else {
       std::memcpy(s, tmp, n);

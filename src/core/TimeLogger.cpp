@@ -9,7 +9,8 @@
 namespace halvane {
 
 namespace {
-// "{0:F0}": no decimals, halves rounded away from zero.
+// "{0:F0}" of the step timer: no decimals, halves rounded away from zero (the shown numbers of
+// the UI round halves to even; these lines do not).
 std::string F0(double ms) {
   const long long rounded = std::llround(ms);
   return std::to_string(rounded);

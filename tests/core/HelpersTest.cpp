@@ -11,7 +11,10 @@
 #include "core/JsonHelper.h"
 #include "core/MKDictionary.h"
 #include "core/SortingUtils.h"
+#include "platform/DataRoot.h"
 #include "platform/LogSink.h"
+#include "platform/Preferences.h"
+#include "support/TestSupport.h"
 
 namespace halvane {
 namespace {
@@ -131,6 +134,18 @@ TEST(GameUtilsCollections, ListsAndIds) {
     ids.insert(id);
   }
   EXPECT_EQ(64u, ids.size());
+}
+
+TEST(GameUtilsCollections, StartUpCounterLivesInThePreferences) {
+  testsupport::TempDir dir;
+  platform::ScopedDataRoot root(dir.path());
+  EXPECT_EQ(0, GameUtils::GetGameStartUpCount());
+  GameUtils::AddGameStartUpCount();
+  GameUtils::AddGameStartUpCount();
+  EXPECT_EQ(2, GameUtils::GetGameStartUpCount());
+  ASSERT_TRUE(platform::Preferences::Instance().Save().ok());
+  platform::Preferences::Instance().Reload();
+  EXPECT_EQ(2, GameUtils::GetGameStartUpCount());
 }
 
 }  // namespace

@@ -43,10 +43,11 @@ TEST_F(LoggingTest, LevelsAndTextFormsOfValues) {
   GameUtils::Warning(true);
   GameUtils::Warning(-42);
   GameUtils::Warning(0.1);
+  GameUtils::Warning(1e20);
   GameUtils::Warning(GameDefine::StageType::Raid);
   GameUtils::Warning(std::string("유저 서버 지역"));
   GameUtils::Error("에러");
-  const std::vector<std::string> expected = {"True", "-42", "0.1", "Raid", "유저 서버 지역", "에러"};
+  const std::vector<std::string> expected = {"True", "-42", "0.1", "1E+20", "Raid", "유저 서버 지역", "에러"};
   ASSERT_EQ(expected.size(), capture.Lines().size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(expected[i], capture.Lines()[i].text);
@@ -125,6 +126,14 @@ TEST_F(LoggingTest, TimeLoggerStepLinesInTheirThreeForms) {
     EXPECT_EQ(c.second, capture.Lines()[1].text);
     EXPECT_EQ(2, timer.checkCount());
   }
+
+  // Half a millisecond shows as 1: the step timer rounds halves away from zero.
+  capture.Clear();
+  TimeLogger timer;
+  clock.Advance(base::TimeSpan(5'000));
+  timer.Check("half");
+  ASSERT_EQ(1u, capture.Lines().size());
+  EXPECT_EQ("Step 0: 1ms, Total: 1ms / half", capture.Lines()[0].text);
 }
 
 TEST_F(LoggingTest, TimeLoggerStandsStillWhileNotLogging) {

@@ -13,9 +13,11 @@
 
 #include "base/OrderedMap.h"
 #include "data/balance/BalanceRecords.h"
+#include "data/balance/BalanceRows.h"
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/TextAssetLoader.h"
+#include "engine/Component.h"
 
 namespace halvane {
 
@@ -29,7 +31,11 @@ namespace halvane {
 // local-data mode as its local copy, read once. Each dictionary object lives as long as the
 // store; a new payload replaces its rows in place, so a reference a reader holds never dangles.
 // Everything runs on the main thread.
-class MSPManager {
+//
+// The store is a component of the service hub's object, built by the hub's template and reached
+// as the hub's mspManager; it lives for the whole run. As an IBalanceRows it is what the
+// package merges and the player records' lookups write into and read from.
+class MSPManager : public engine::Component, public IBalanceRows {
  public:
   // The asset path of a schema's local copy is this prefix followed by the schema name.
   static constexpr std::string_view LocalCopyPrefix = "XHmbF1NTxu3FX7eS/XHmbF1NTxu3FX7eS_";
@@ -72,8 +78,6 @@ class MSPManager {
   // Local copies from `loader`; key from the settings, or the given cipher.
   explicit MSPManager(std::shared_ptr<TextAssetLoader> loader);
   MSPManager(std::shared_ptr<TextAssetLoader> loader, LocalCopyCipher cipher);
-  MSPManager(const MSPManager&) = delete;
-  MSPManager& operator=(const MSPManager&) = delete;
 
   // Registers the game's resolver chain (generated resolver, then the standard one) as the
   // process's default resolver, once per run; later calls do nothing.
@@ -138,6 +142,19 @@ class MSPManager {
 
   std::optional<std::vector<uint8_t>> Decrypt(std::span<const uint8_t> encryptedContent) const;
   std::optional<std::vector<uint8_t>> Decrypt_Bytes(std::span<const uint8_t> cipherTextBytes) const;
+
+ protected:
+  void* SchemaRows(int index) override;
+
+ private:
+  // The per-schema work of the by-name operations; built for the fifty record types in
+  // MSPManagerSchemas*.cpp.
+  template <BalanceRecord T>
+  bool SetDataOf(std::string_view schema, std::span<const uint8_t> data);
+  template <BalanceRecord T>
+  bool HasRow(std::string_view key);
+  template <BalanceRecord T>
+  bool SetRowFromBytesOf(const std::string& schema, const std::string& key, std::span<const uint8_t> record);
 
  private:
   template <class T>

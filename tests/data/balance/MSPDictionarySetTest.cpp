@@ -1,113 +1,92 @@
+#include "data/balance/MSPDictionarySet.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "data/balance/MSPDictionarySet.h"
-#include "data/serialization/Serializer.h"
+#include "data/balance/GeneratedResolver.h"
+#include "data/balance/StoreFixtures.h"
+#include "data/serialization/FormatterResolver.h"
 #include "support/TestSupport.h"
 
-using namespace halvane;
-using halvane::serialization::Decode;
-using halvane::serialization::Encode;
+namespace halvane {
+namespace {
+
+using serialization::DecodeWith;
+using serialization::EncodeWith;
 using testsupport::FromHex;
 using testsupport::ToHex;
 
-namespace {
-
-RecordPtr<MSP_Game_Base> GameBaseRow(const std::string& key, int32_t value) {
-  auto row = std::make_shared<MSP_Game_Base>();
-  row->Key = key;
-  row->Var_0 = value;
-  return row;
+std::string Repeat(std::string_view hex, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += hex;
+  return out;
 }
 
-// Hex of n nils.
-std::string NilHex(int n) {
-  std::string hex;
-  for (int i = 0; i < n; ++i) hex += "c0";
-  return hex;
+const serialization::IFormatter& SetFormatter() {
+  return *GeneratedResolver::Instance().GetFormatter<MSPDictionarySet>();
 }
 
-TEST(MSPDictionarySetTest, WritesFiftyElementsInSchemaOrderWithNilForAbsent) {
+std::optional<MSPDictionarySet> DecodeSet(const std::vector<uint8_t>& bytes) {
+  std::optional<std::any> value = DecodeWith(SetFormatter(), bytes);
+  if (!value || !value->has_value()) return std::nullopt;
+  return std::any_cast<MSPDictionarySet>(*value);
+}
+
+TEST(MSPDictionarySet, WritesFiftyElementsAbsentOrEmpty) {
   MSPDictionarySet set;
-  set.MSP_Game_Base_Dictionary.emplace();  // present but empty
-  set.MSP_MailBox_Dictionary.emplace();
-  set.MSP_MailBox_Dictionary->emplace("MailBox_1", nullptr);
-  // dc 0032: an array of 50; Game_Base an empty map, 48 nils, MailBox a map holding one nil row.
-  EXPECT_EQ(ToHex(Encode(set)),
-            "dc0032"
-            "80" +
-                NilHex(48) +
-                "81"
-                "a94d61696c426f785f31"
-                "c0");
-  EXPECT_EQ(ToHex(Encode(std::optional<MSPDictionarySet>())), "c0");
+  EXPECT_EQ("dc0032" + Repeat("c0", 50), ToHex(EncodeWith(SetFormatter(), std::any(set))));
+  ForEachSchemaType([&]<class T>() { set.Dictionary<T>().emplace(); });
+  EXPECT_EQ("dc0032" + Repeat("80", 50), ToHex(EncodeWith(SetFormatter(), std::any(set))));
+  EXPECT_EQ("c0", ToHex(EncodeWith(SetFormatter(), std::any())));
 }
 
-TEST(MSPDictionarySetTest, RoundTripsEveryDictionaryInItsPlace) {
+TEST(MSPDictionarySet, EachSchemaAtItsPlace) {
   MSPDictionarySet set;
-  set.Dictionary<MSP_Game_Base>().emplace();
-  set.Dictionary<MSP_Game_Base>()->emplace("Game_Base_B", GameBaseRow("Game_Base_B", 2));
-  set.Dictionary<MSP_Game_Base>()->emplace("Game_Base_A", GameBaseRow("Game_Base_A", 1));
-  set.Dictionary<MSP_StarGet>().emplace();
-
-  auto decoded = Decode<MSPDictionarySet>(Encode(set));
-  ASSERT_TRUE(decoded);
-  ASSERT_TRUE(decoded->MSP_Game_Base_Dictionary);
-  ASSERT_EQ(decoded->MSP_Game_Base_Dictionary->size(), 2u);
-  EXPECT_EQ(decoded->MSP_Game_Base_Dictionary->begin()->first, "Game_Base_B");
-  EXPECT_EQ(decoded->MSP_Game_Base_Dictionary->at("Game_Base_A")->Var_0, 1);
-  ASSERT_TRUE(decoded->MSP_StarGet_Dictionary);
-  EXPECT_TRUE(decoded->MSP_StarGet_Dictionary->empty());
-  int present = 0;
-  decoded->VisitMembers([&](const char*, const auto& dictionary) { present += dictionary ? 1 : 0; });
-  EXPECT_EQ(present, 2);
+  set.Dictionary<MSP_Game_Base>() = testing::Rows<MSP_Game_Base>({"Game_Base_A"});
+  set.Dictionary<MSP_MailBox>() = testing::Rows<MSP_MailBox>({"MailBox_B", "MailBox_A"});
+  const std::vector<uint8_t> bytes = EncodeWith(SetFormatter(), std::any(set));
+  EXPECT_EQ("dc0032" + ToHex(serialization::EncodeSchema(*set.MSP_Game_Base_Dictionary)) + Repeat("c0", 48) +
+                ToHex(serialization::EncodeSchema(*set.MSP_MailBox_Dictionary)),
+            ToHex(bytes));
+  const std::optional<MSPDictionarySet> back = DecodeSet(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(std::vector<std::string>{"Game_Base_A"}, testing::KeysOf(*back->MSP_Game_Base_Dictionary));
+  EXPECT_EQ((std::vector<std::string>{"MailBox_B", "MailBox_A"}),
+            testing::KeysOf(*back->MSP_MailBox_Dictionary));
+  EXPECT_FALSE(back->MSP_Shop_Dictionary.has_value());
 }
 
-TEST(MSPDictionarySetTest, ShortAndLongArraysRead) {
-  struct Case {
-    const char* name;
-    std::string hex;
-    bool gameBase;
-    bool reward;
-  } cases[] = {
-      {"empty array", "90", false, false},
-      {"two elements",
-       "92"
-       "80"
-       "80",
-       true, true},
-      {"one nil",
-       "91"
-       "c0",
-       false, false},
-      {"fifty-two elements",
-       "dc0034"
-       "80" +
-           NilHex(49) +
-           "a178"
-           "81a17801",
-       true, false},
-  };
-  for (const Case& c : cases) {
-    auto decoded = Decode<MSPDictionarySet>(FromHex(c.hex));
-    ASSERT_TRUE(decoded) << c.name;
-    EXPECT_EQ(decoded->MSP_Game_Base_Dictionary.has_value(), c.gameBase) << c.name;
-    EXPECT_EQ(decoded->MSP_Reward_Base_Dictionary.has_value(), c.reward) << c.name;
-    EXPECT_FALSE(decoded->MSP_MailBox_Dictionary) << c.name;
-  }
-  auto absent = Decode<std::optional<MSPDictionarySet>>(FromHex("c0"));
-  ASSERT_TRUE(absent);
-  EXPECT_FALSE(*absent);
+TEST(MSPDictionarySet, ShortLongAndBrokenArrays) {
+  const std::optional<MSPDictionarySet> shortSet = DecodeSet(FromHex("91 80"));
+  ASSERT_TRUE(shortSet);
+  EXPECT_TRUE(shortSet->MSP_Game_Base_Dictionary && shortSet->MSP_Game_Base_Dictionary->empty());
+  EXPECT_FALSE(shortSet->MSP_Reward_Base_Dictionary.has_value());
+  EXPECT_FALSE(shortSet->MSP_MailBox_Dictionary.has_value());
+  const std::optional<MSPDictionarySet> longSet =
+      DecodeSet(FromHex("dc0033" + Repeat("c0", 49) + "80" + "a178"));
+  ASSERT_TRUE(longSet);
+  EXPECT_TRUE(longSet->MSP_MailBox_Dictionary && longSet->MSP_MailBox_Dictionary->empty());
   std::string error;
-  EXPECT_FALSE(Decode<MSPDictionarySet>(FromHex("80"), &error));  // a map is no set
-  EXPECT_FALSE(Decode<MSPDictionarySet>(FromHex("91"
-                                                "01"),
-                                        &error));  // nor is a number a schema map
+  EXPECT_EQ(std::nullopt, DecodeWith(SetFormatter(), FromHex("92 c0 07"), &error));
+  EXPECT_NE(std::string::npos, error.find("MSP_Reward_Base_Dictionary")) << error;
+}
+
+// The compiled formatter (serialization::Encode / Decode) and the run-time one agree byte for
+// byte, and an absent set is nil in both.
+TEST(MSPDictionarySet, CompiledFormatterMatchesTheTable) {
+  MSPDictionarySet set;
+  set.Dictionary<MSP_Game_Base>() = testing::Rows<MSP_Game_Base>({"Game_Base_B", "Game_Base_A"});
+  set.Dictionary<MSP_StarGet>().emplace();
+  const std::vector<uint8_t> compiled = serialization::Encode(set);
+  EXPECT_EQ(ToHex(EncodeWith(SetFormatter(), std::any(set))), ToHex(compiled));
+  EXPECT_EQ("c0", ToHex(serialization::Encode(std::optional<MSPDictionarySet>())));
+  const std::optional<MSPDictionarySet> back = serialization::Decode<MSPDictionarySet>(compiled);
+  ASSERT_TRUE(back);
+  EXPECT_EQ((std::vector<std::string>{"Game_Base_B", "Game_Base_A"}),
+            testing::KeysOf(*back->MSP_Game_Base_Dictionary));
+  EXPECT_TRUE(back->MSP_StarGet_Dictionary && back->MSP_StarGet_Dictionary->empty());
+  EXPECT_FALSE(back->MSP_MailBox_Dictionary);
+  EXPECT_FALSE(serialization::Decode<MSPDictionarySet>(FromHex("80")));  // a map is no set
 }
 
 }  // namespace
+}  // namespace halvane

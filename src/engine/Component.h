@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class Collider2D;
+
+// The base of everything attached to an object. The engine calls, in this order:
+//   Awake         once, when the object is first active in the hierarchy (even while the
+//                 component is disabled);
+//   OnEnable      each time the component becomes enabled on an active object;
+//   Start         once, before the first FixedUpdate or Update it gets;
+//   FixedUpdate   every physics step, Update every frame, LateUpdate after every Update;
+//   OnDisable     each time it stops being enabled and active (and before it is destroyed);
+//   OnDestroy     once, at the end of the frame it was destroyed in (only if it was awoken).
+// OnApplicationPause and OnApplicationQuit reach every awoken component of an active object.
+// An exception thrown by a callback is logged; the loop goes on.
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view tag) const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, on an object that is active in the hierarchy, and not being destroyed.
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider* /*other*/) {}
+  virtual void OnTriggerExit(Collider* /*other*/) {}
+  virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
+  virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableNotified_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroying_ = false;
+  bool destroyed_ = false;  // OnDestroy ran
+};
+
+}  // namespace engine
+
+// The component templates are defined with GameObject.
+#include "engine/GameObject.h"

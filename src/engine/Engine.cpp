@@ -1,0 +1,685 @@
+#include "engine/Engine.h"
+
+#include <cxxabi.h>
+#include <coroutine>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/Component.h"
+#include "engine/DeviceClock.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+namespace {
+
+Engine* current = nullptr;
+
+// Rounds of follow-up work (a Start that enables more, an OnDestroy that destroys more)
+// before a frame gives up on a chain that feeds itself.
+constexpr int kMaxRounds = 64;
+
+std::string TypeName(const Object& object) {
+  const char* mangled = typeid(object).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
+  return name;
+}
+
+void Walk(GameObject* object, const std::function<bool(GameObject*)>& visit);
+
+void WalkChildren(GameObject* object, const std::function<bool(GameObject*)>& visit) {
+  for (size_t i = 0; i < object->childCount(); ++i) Walk(object->GetChild(i), visit);
+}
+
+// Pre-order; visit returns false to skip the subtree.
+void Walk(GameObject* object, const std::function<bool(GameObject*)>& visit) {
+  if (visit(object)) WalkChildren(object, visit);
+}
+
+}  // namespace
+
+// --- construction
+
+Engine::Engine(EngineOptions options)
+    : previous_(current),
+      fixedDeltaTime_(options.fixedDeltaTime > 0 ? options.fixedDeltaTime : 0.02),
+      maximumDeltaTime_(options.maximumDeltaTime > 0 ? options.maximumDeltaTime : 1.0 / 3.0),
+      dispatcher_(std::make_shared<MainThreadQueue>()) {
+  current = this;
+  startMonotonic_ = lastMonotonic_ = Clock().MonotonicSeconds();
+  dontDestroy_.reset(new Scene("DontDestroyOnLoad", -1));
+  dontDestroy_->loaded_ = true;
+  auto first = std::unique_ptr<Scene>(new Scene("Untitled", nextSceneHandle_++));
+  first->loaded_ = true;
+  active_ = first.get();
+  scenes_.push_back(std::move(first));
+}
+
+Engine::~Engine() {
+  shuttingDown_ = true;
+  // Objects go first, with their OnDisable and OnDestroy, while the engine still runs.
+  while (!scenes_.empty()) UnloadNow(scenes_.back().get());
+  UnloadNow(dontDestroy_.get());
+  // Then every task still suspended: their waits go without resuming, their frames are freed.
+  for (int round = 0; round < kMaxRounds && (!waits_.empty() || !tickers_.empty() || !frames_.empty());
+       ++round) {
+    waits_.clear();
+    tickers_.clear();
+    pendingStart_.clear();
+    while (!frames_.empty()) {
+      void* address = *frames_.begin();
+      frames_.erase(frames_.begin());
+      std::coroutine_handle<>::from_address(address).destroy();
+    }
+  }
+  current = previous_;
+}
+
+Engine* Engine::Current() { return current; }
+
+Engine& Engine::Get() {
+  if (!current) {
+    std::fprintf(stderr, "engine: no engine is running\n");
+    std::abort();
+  }
+  return *current;
+}
+
+void Engine::SetFixedDeltaTime(double seconds) {
+  if (seconds > 0) fixedDeltaTime_ = seconds;
+}
+
+void Engine::SetMaximumDeltaTime(double seconds) {
+  if (seconds > 0) maximumDeltaTime_ = seconds;
+}
+
+double Engine::realtimeSinceStartup() const { return Clock().MonotonicSeconds() - startMonotonic_; }
+
+// --- callbacks
+
+template <class F>
+void Engine::Call(Component* component, const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    WriteLog(LogLevel::Error,
+             std::string("Exception in ") + what + " of " + TypeName(*component) + ": " + e.what());
+  } catch (...) {
+    WriteLog(LogLevel::Error, std::string("Exception in ") + what + " of " + TypeName(*component));
+  }
+}
+
+void Engine::Reconcile(Component* c) {
+  if (!c || c == c->gameObject_->transform_) return;
+  Ref<Component> ref(c);
+  // Each round makes one callback; the callback may change the state again (a component that
+  // disables itself in OnEnable), so look again until nothing is owed.
+  for (int round = 0; round < kMaxRounds && ref; ++round) {
+    const bool active = c->gameObject_->activeInHierarchy_;
+    if (!c->awoken_) {
+      if (!active || c->destroying_) return;
+      if (deferDepth_ > 0) {
+        deferred_.push_back(ref);
+        return;
+      }
+      c->awoken_ = true;
+      Call(c, "Awake", [c] { c->Awake(); });
+      continue;
+    }
+    const bool want = active && c->enabled_ && !c->destroying_;
+    if (want == c->enableNotified_) return;
+    c->enableNotified_ = want;
+    if (want) {
+      if (!c->started_) pendingStart_.push_back(ref);
+      Call(c, "OnEnable", [c] { c->OnEnable(); });
+    } else {
+      Call(c, "OnDisable", [c] { c->OnDisable(); });
+      if (ref) c->RunHooks(Object::Hook::Disable);
+    }
+  }
+}
+
+Engine::DeferAwake::DeferAwake() : engine_(Engine::Get()) { ++engine_.deferDepth_; }
+
+Engine::DeferAwake::~DeferAwake() {
+  if (--engine_.deferDepth_ > 0) return;
+  auto due = std::move(engine_.deferred_);
+  engine_.deferred_.clear();
+  for (auto& ref : due) {
+    if (ref) engine_.Reconcile(ref.Get());
+  }
+}
+
+void Engine::HierarchyChanged(GameObject* top) {
+  std::vector<Ref<GameObject>> changed;
+  std::vector<Ref<GameObject>> deactivated;
+  const bool parentActive = top->parent_ ? top->parent_->activeInHierarchy_ : true;
+  std::function<void(GameObject*, bool)> update = [&](GameObject* o, bool above) {
+    const bool now = above && o->activeSelf_;
+    if (now != o->activeInHierarchy_) {
+      o->activeInHierarchy_ = now;
+      changed.emplace_back(o);
+      if (!now) deactivated.emplace_back(o);
+    }
+    for (auto& child : o->children_) update(child.get(), now);
+  };
+  update(top, parentActive);
+  if (changed.empty()) return;
+  std::vector<Ref<Component>> components;
+  for (auto& o : changed) {
+    for (auto& c : o->components_) components.emplace_back(c.get());
+  }
+  for (auto& c : components) {
+    if (c) Reconcile(c.Get());
+  }
+  for (auto& o : deactivated) {
+    if (o && !o->activeInHierarchy_) o->RunHooks(Object::Hook::Disable);
+  }
+}
+
+void Engine::CollectComponents(bool (*want)(const Component&), std::vector<Ref<Component>>& out) const {
+  auto visit = [&](GameObject* o) {
+    if (!o->activeInHierarchy()) return false;
+    for (size_t i = 0; i < o->componentCount(); ++i) {
+      Component* c = o->GetComponentAt(i);
+      if (c != o->transform() && want(*c)) out.emplace_back(c);
+    }
+    return true;
+  };
+  for (const auto& scene : scenes_) {
+    for (const auto& root : scene->roots_) Walk(root.get(), visit);
+  }
+  for (const auto& root : dontDestroy_->roots_) Walk(root.get(), visit);
+}
+
+void Engine::Dispatch(const char* what, void (Component::*callback)()) {
+  std::vector<Ref<Component>> due;
+  CollectComponents([](const Component& c) { return c.enableNotified_ && c.started_; }, due);
+  for (auto& ref : due) {
+    Component* c = ref.Get();
+    if (!c || !c->enableNotified_) continue;  // destroyed or disabled by an earlier callback
+    Call(c, what, [c, callback] { (c->*callback)(); });
+  }
+}
+
+void Engine::RunStarts() {
+  for (int round = 0; round < kMaxRounds && !pendingStart_.empty(); ++round) {
+    auto due = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& ref : due) {
+      Component* c = ref.Get();
+      // A component disabled before its Start is queued again by its next OnEnable.
+      if (!c || c->started_ || !c->enableNotified_) continue;
+      c->started_ = true;
+      Call(c, "Start", [c] { c->Start(); });
+    }
+  }
+}
+
+void Engine::Broadcast(const char* what, const std::function<void(Component&)>& call) {
+  std::vector<Ref<Component>> due;
+  CollectComponents([](const Component& c) { return c.awoken_ && !c.destroying_; }, due);
+  for (auto& ref : due) {
+    if (Component* c = ref.Get()) Call(c, what, [&] { call(*c); });
+  }
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  paused_ = paused;
+  Broadcast("OnApplicationPause", [paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Engine::Quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  Broadcast("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
+}
+
+// --- frames
+
+void Engine::Tick() {
+  if (inFrame_) {
+    WriteLog(LogLevel::Error, "Engine: Tick called inside a frame");
+    return;
+  }
+  const double now = Clock().MonotonicSeconds();
+  const double real = now > lastMonotonic_ ? now - lastMonotonic_ : 0;
+  lastMonotonic_ = now;
+  RunFrame(real);
+}
+
+void Engine::RunFrame(double real) {
+  inFrame_ = true;
+  ++frameCount_;
+  unscaledDeltaTime_ = real;
+  unscaledTime_ += real;
+  deltaTime_ = std::min(real, maximumDeltaTime_) * timeScale_;
+  time_ += deltaTime_;
+
+  RunStarts();
+  accumulator_ += deltaTime_;
+  // A little slack so that steps of exactly the fixed length are not lost to rounding.
+  while (accumulator_ + 1e-9 >= fixedDeltaTime_) {
+    accumulator_ -= fixedDeltaTime_;
+    ++fixedStepCount_;
+    fixedTime_ += fixedDeltaTime_;
+    inFixedStep_ = true;
+    RunStarts();
+    Dispatch("FixedUpdate", &Component::FixedUpdate);
+    ResumeWaits(0);
+    RunTickers(Phase::Fixed);
+    inFixedStep_ = false;
+  }
+  if (accumulator_ < 0) accumulator_ = 0;
+
+  dispatcher_->Drain();
+  RunStarts();
+  Dispatch("Update", &Component::Update);
+  ResumeWaits(1);
+  RunTickers(Phase::Update);
+  Dispatch("LateUpdate", &Component::LateUpdate);
+  ResumeWaits(2);
+  ProcessDestroyQueue();
+  ProcessSceneOps();
+  ProcessDestroyQueue();
+  inFrame_ = false;
+}
+
+void Engine::AddWait(detail::Wait wait) {
+  wait.frame = frameCount_;
+  wait.fixedStep = fixedStepCount_;
+  if (wait.kind == detail::Wait::Kind::Delay) wait.deadline += Now(wait.time);
+  waits_.push_back(std::move(wait));
+}
+
+// phase 0: a physics step, 1: after Update, 2: the end of the frame.
+void Engine::ResumeWaits(int phase) {
+  if (waits_.empty()) return;
+  using Kind = detail::Wait::Kind;
+  auto pending = std::move(waits_);
+  waits_.clear();
+  std::vector<detail::Wait> keep;
+  keep.reserve(pending.size());
+  for (auto& w : pending) {
+    bool due = false;
+    std::exception_ptr error;
+    if (phase == 1 && w.token.IsCancellationRequested()) {
+      due = true;
+      error = std::make_exception_ptr(OperationCanceledException());
+    } else {
+      switch (w.kind) {
+        case Kind::FixedStep:
+          due = phase == 0 && w.fixedStep < fixedStepCount_;
+          break;
+        case Kind::NextFrame:
+          due = phase == 1 && w.frame < frameCount_;
+          break;
+        case Kind::Delay:
+          due = phase == 1 && w.frame < frameCount_ && Now(w.time) + TimeSlack >= w.deadline;
+          break;
+        case Kind::EndOfFrame:
+          due = phase == 2 && w.frame <= frameCount_;
+          break;
+        case Kind::Until:
+          if (phase == 1 && w.frame < frameCount_) {
+            try {
+              due = w.until();
+            } catch (...) {
+              due = true;
+              error = std::current_exception();
+            }
+          }
+          break;
+      }
+    }
+    if (due) {
+      auto resume = std::move(w.resume);
+      resume(error);
+    } else {
+      keep.push_back(std::move(w));
+    }
+  }
+  for (auto& w : waits_) keep.push_back(std::move(w));
+  waits_ = std::move(keep);
+}
+
+void Engine::AddTicker(Phase phase, std::function<bool()> tick) {
+  tickers_.push_back({phase, phase == Phase::Fixed ? fixedStepCount_ : frameCount_, std::move(tick)});
+}
+
+void Engine::RunTickers(Phase phase) {
+  if (tickers_.empty()) return;
+  auto pending = std::move(tickers_);
+  tickers_.clear();
+  std::vector<Ticker> keep;
+  keep.reserve(pending.size());
+  const int64_t now = phase == Phase::Fixed ? fixedStepCount_ : frameCount_;
+  for (auto& t : pending) {
+    if (t.phase != phase || t.since >= now) {
+      keep.push_back(std::move(t));
+      continue;
+    }
+    bool more = false;
+    try {
+      more = t.tick();
+    } catch (const std::exception& e) {
+      WriteLog(LogLevel::Error, std::string("Exception in a timer: ") + e.what());
+    } catch (...) {
+      WriteLog(LogLevel::Error, "Exception in a timer");
+    }
+    if (more) keep.push_back(std::move(t));
+  }
+  for (auto& t : tickers_) keep.push_back(std::move(t));
+  tickers_ = std::move(keep);
+}
+
+// --- destruction
+
+void Engine::Destroy(Object* target, double delay) {
+  if (!target) return;
+  if (delay > 0) {
+    Ref<Object> ref(target);
+    const double due = time_ + delay;
+    AddTicker(Phase::Update, [this, ref, due] {
+      if (!ref) return false;
+      if (time_ + TimeSlack < due) return true;
+      Destroy(ref.Get());
+      return false;
+    });
+    return;
+  }
+  if (auto* object = dynamic_cast<GameObject*>(target)) {
+    if (object->destroying_) return;
+    object->destroying_ = true;
+  } else if (auto* component = dynamic_cast<Component*>(target)) {
+    if (component == component->gameObject()->transform()) {
+      WriteLog(LogLevel::Error, "Destroying a Transform is not allowed; destroy its GameObject");
+      return;
+    }
+  }
+  destroyQueue_.emplace_back(target);
+}
+
+void Engine::DestroyImmediate(Object* target) {
+  if (auto* object = dynamic_cast<GameObject*>(target)) {
+    DestroyNow(object);
+  } else if (auto* component = dynamic_cast<Component*>(target)) {
+    if (component == component->gameObject()->transform()) {
+      WriteLog(LogLevel::Error, "Destroying a Transform is not allowed; destroy its GameObject");
+      return;
+    }
+    DestroyNow(component);
+  }
+}
+
+void Engine::ProcessDestroyQueue() {
+  for (int round = 0; round < kMaxRounds && !destroyQueue_.empty(); ++round) {
+    auto due = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& ref : due) {
+      Object* target = ref.Get();
+      if (!target) continue;
+      if (auto* object = dynamic_cast<GameObject*>(target)) {
+        DestroyNow(object);
+      } else if (auto* component = dynamic_cast<Component*>(target)) {
+        DestroyNow(component);
+      }
+    }
+  }
+}
+
+void Engine::DestroyNow(GameObject* object) {
+  Ref<GameObject> ref(object);
+  std::vector<Ref<GameObject>> objects;
+  std::vector<Ref<Component>> components;
+  std::function<void(GameObject*)> collect = [&](GameObject* o) {
+    o->destroying_ = true;
+    objects.emplace_back(o);
+    for (auto& c : o->components_) {
+      if (c->destroying_) continue;  // already on its way out
+      c->destroying_ = true;
+      components.emplace_back(c.get());
+    }
+    for (auto& child : o->children_) collect(child.get());
+  };
+  collect(object);
+  for (auto& c : components) {
+    if (c) Reconcile(c.Get());
+  }
+  for (auto& o : objects) {
+    if (o && o->activeInHierarchy_) o->RunHooks(Object::Hook::Disable);
+  }
+  for (auto& c : components) {
+    Component* raw = c.Get();
+    if (raw && raw->awoken_ && !raw->destroyed_) {
+      raw->destroyed_ = true;
+      Call(raw, "OnDestroy", [raw] { raw->OnDestroy(); });
+    }
+  }
+  for (auto& c : components) {
+    if (c) c->RunHooks(Object::Hook::Destroy);
+  }
+  for (auto& o : objects) {
+    if (!o) continue;
+    o->RunHooks(Object::Hook::Destroy);
+    if (o && o->destroyToken_) o->destroyToken_->Cancel();
+  }
+  if (ref) Detach(object).reset();
+}
+
+void Engine::DestroyNow(Component* component) {
+  if (component->destroying_) return;
+  Ref<Component> ref(component);
+  component->destroying_ = true;
+  Reconcile(component);
+  if (ref && component->awoken_ && !component->destroyed_) {
+    component->destroyed_ = true;
+    Call(component, "OnDestroy", [component] { component->OnDestroy(); });
+  }
+  if (ref) component->RunHooks(Object::Hook::Destroy);
+  if (!ref) return;
+  auto& list = component->gameObject_->components_;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == component) {
+      auto owned = std::move(*it);
+      list.erase(it);
+      return;
+    }
+  }
+}
+
+// --- hierarchy
+
+Scene* Engine::CreationScene() {
+  if (building_) return building_;
+  if (active_) return active_;
+  return scenes_.empty() ? dontDestroy_.get() : scenes_.front().get();
+}
+
+std::vector<std::unique_ptr<GameObject>>& Engine::Siblings(GameObject* object) {
+  if (object->parent_) return object->parent_->children_;
+  return object->scene_->roots_;
+}
+
+std::unique_ptr<GameObject> Engine::Detach(GameObject* object) {
+  auto& list = Siblings(object);
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == object) {
+      auto owned = std::move(*it);
+      list.erase(it);
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+void Engine::Reparent(GameObject* object, GameObject* parent, bool worldPositionStays) {
+  if (parent == object->parent_) return;
+  for (GameObject* p = parent; p; p = p->parent_) {
+    if (p == object) {
+      WriteLog(LogLevel::Error,
+               "SetParent: '" + object->name() + "' can't become a child of its own subtree");
+      return;
+    }
+  }
+  Transform* t = object->transform_;
+  const Vector3 position = t->position();
+  const Quaternion rotation = t->rotation();
+  const Vector3 scale = t->lossyScale();
+  Scene* scene = object->scene();
+  auto owned = Detach(object);
+  if (parent) {
+    object->parent_ = parent;
+    object->scene_ = nullptr;
+    parent->children_.push_back(std::move(owned));
+  } else {
+    object->parent_ = nullptr;
+    object->scene_ = scene;
+    scene->roots_.push_back(std::move(owned));
+  }
+  if (worldPositionStays) {
+    t->SetPosition(position);
+    t->SetRotation(rotation);
+    const Vector3 above = parent ? parent->transform_->lossyScale() : Vector3::one();
+    auto divide = [](float a, float b) { return b == 0 ? a : a / b; };
+    t->SetLocalScale({divide(scale.x, above.x), divide(scale.y, above.y), divide(scale.z, above.z)});
+  }
+  HierarchyChanged(object);
+}
+
+// --- scenes
+
+Scene* Engine::GetSceneByName(std::string_view name) const {
+  for (const auto& s : scenes_) {
+    if (s->name_ == name) return s.get();
+  }
+  return nullptr;
+}
+
+bool Engine::SetActiveScene(Scene* scene) {
+  for (const auto& s : scenes_) {
+    if (s.get() == scene) {
+      active_ = scene;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Engine::DontDestroyOnLoad(GameObject* root) {
+  if (!root) return;
+  if (root->parent_) {
+    WriteLog(LogLevel::Warning, "DontDestroyOnLoad only works for root objects: '" + root->name() + "'");
+    return;
+  }
+  if (root->scene_ == dontDestroy_.get()) return;
+  auto owned = Detach(root);
+  root->scene_ = dontDestroy_.get();
+  dontDestroy_->roots_.push_back(std::move(owned));
+}
+
+bool Engine::LoadScene(std::string_view name, LoadSceneMode mode, std::function<void(bool)> onLoaded) {
+  if (!SceneRegistry::Global().Find(name)) {
+    WriteLog(LogLevel::Error, "Scene '" + std::string(name) + "' couldn't be loaded: no scene of that name");
+    if (onLoaded) onLoaded(false);
+    return false;
+  }
+  if (inFrame_) {
+    sceneOps_.push_back({true, std::string(name), mode, std::move(onLoaded)});
+    return true;
+  }
+  const SceneBuilder builder = *SceneRegistry::Global().Find(name);
+  DoLoad(std::string(name), mode, builder);
+  if (onLoaded) onLoaded(true);
+  return true;
+}
+
+bool Engine::UnloadScene(std::string_view name) {
+  Scene* scene = GetSceneByName(name);
+  if (!scene) return false;
+  if (scenes_.size() == 1) {
+    WriteLog(LogLevel::Warning, "The last loaded scene can't be unloaded: '" + std::string(name) + "'");
+    return false;
+  }
+  if (inFrame_) {
+    sceneOps_.push_back({false, std::string(name), LoadSceneMode::Additive, {}});
+    return true;
+  }
+  UnloadNow(scene);
+  return true;
+}
+
+void Engine::ProcessSceneOps() {
+  for (int round = 0; round < kMaxRounds && !sceneOps_.empty(); ++round) {
+    auto ops = std::move(sceneOps_);
+    sceneOps_.clear();
+    for (auto& op : ops) {
+      if (!op.load) {
+        if (Scene* scene = GetSceneByName(op.name); scene && scenes_.size() > 1) UnloadNow(scene);
+        continue;
+      }
+      const SceneBuilder* builder = SceneRegistry::Global().Find(op.name);
+      if (builder) {
+        const SceneBuilder copy = *builder;
+        DoLoad(op.name, op.mode, copy);
+      } else {
+        WriteLog(LogLevel::Error, "Scene '" + op.name + "' couldn't be loaded: no scene of that name");
+      }
+      if (op.onLoaded) op.onLoaded(builder != nullptr);
+    }
+  }
+}
+
+void Engine::DoLoad(const std::string& name, LoadSceneMode mode, const SceneBuilder& builder) {
+  if (mode == LoadSceneMode::Single) {
+    while (!scenes_.empty()) UnloadNow(scenes_.back().get());
+  }
+  auto owned = std::unique_ptr<Scene>(new Scene(name, nextSceneHandle_++));
+  Scene* scene = owned.get();
+  scenes_.push_back(std::move(owned));
+  if (mode == LoadSceneMode::Single || !active_) active_ = scene;
+  Scene* outer = building_;
+  building_ = scene;
+  {
+    DeferAwake defer;
+    try {
+      builder(*scene);
+    } catch (const std::exception& e) {
+      WriteLog(LogLevel::Error, "Exception while building scene '" + name + "': " + e.what());
+    } catch (...) {
+      WriteLog(LogLevel::Error, "Exception while building scene '" + name + "'");
+    }
+    building_ = outer;
+  }
+  scene->loaded_ = true;
+  sceneLoaded.Invoke(scene, mode);
+}
+
+void Engine::UnloadNow(Scene* scene) {
+  std::vector<Ref<GameObject>> roots;
+  for (auto& r : scene->roots_) roots.emplace_back(r.get());
+  for (auto& r : roots) {
+    if (r) DestroyNow(r.Get());
+  }
+  // OnDestroy may have made new roots in the scene; they go without callbacks of their own.
+  scene->roots_.clear();
+  scene->loaded_ = false;
+  if (scene == dontDestroy_.get()) return;
+  for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
+    if (it->get() != scene) continue;
+    auto owned = std::move(*it);
+    scenes_.erase(it);
+    if (active_ == scene) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
+    if (building_ == scene) building_ = nullptr;
+    if (!shuttingDown_) sceneUnloaded.Invoke(scene);
+    return;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,235 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Cancellation.h"
+#include "engine/Event.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+namespace detail {
+// A suspended task waiting for a moment of the loop; resume gets null or the exception to
+// throw into the task (a cancellation, a failing predicate).
+struct Wait {
+  enum class Kind { NextFrame, FixedStep, EndOfFrame, Delay, Until };
+  Kind kind = Kind::NextFrame;
+  TimeKind time = TimeKind::Scaled;
+  double deadline = 0;  // Delay: the clock reading it ends at
+  std::function<bool()> until;
+  CancellationToken token;
+  std::function<void(std::exception_ptr)> resume;
+  int64_t frame = 0;      // set when added
+  int64_t fixedStep = 0;  // set when added
+};
+}  // namespace detail
+
+struct EngineOptions {
+  double fixedDeltaTime = 0.02;
+  // A longer frame advances engine time and physics by this much only, so a stall does not
+  // run a burst of physics steps.
+  double maximumDeltaTime = 1.0 / 3.0;
+};
+
+// The engine: the loaded scenes and their objects, the main loop with its clocks, the
+// callbacks in engine order, the deferred destruction, and the waits of coroutine tasks and
+// reactive timers. One engine runs at a time and is reached through Current().
+//
+// One frame (Tick) runs, in order: pending Starts; the physics steps the scaled time owes,
+// each with FixedUpdate, tasks waiting for a physics step and fixed-step timers; the work
+// other threads posted; Update; tasks waiting for the next frame, a delay or a condition;
+// timers; LateUpdate; tasks waiting for the end of the frame; the objects destroyed during
+// the frame (OnDisable, OnDestroy); scene loads asked for during the frame.
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();
+  static Engine& Get();  // the current engine; ends the process when none runs
+
+  // --- main loop
+  // Runs one frame; the real time since the last frame comes from the device clock.
+  void Tick();
+  bool InFrame() const { return inFrame_; }
+
+  // --- clocks
+  double timeScale() const { return timeScale_; }
+  void SetTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  double deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+  double unscaledDeltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : unscaledDeltaTime_; }
+  double fixedDeltaTime() const { return fixedDeltaTime_; }
+  void SetFixedDeltaTime(double seconds);
+  double maximumDeltaTime() const { return maximumDeltaTime_; }
+  void SetMaximumDeltaTime(double seconds);
+  double time() const { return inFixedStep_ ? fixedTime_ : time_; }
+  double unscaledTime() const { return unscaledTime_; }
+  double fixedTime() const { return fixedTime_; }
+  double realtimeSinceStartup() const;
+  int64_t frameCount() const { return frameCount_; }
+  int64_t fixedStepCount() const { return fixedStepCount_; }
+  int32_t targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int32_t fps) { targetFrameRate_ = fps; }
+  // The reading a wait of that kind measures: engine time or real time since start-up.
+  double Now(TimeKind kind) const { return kind == TimeKind::Scaled ? time_ : realtimeSinceStartup(); }
+  // How much earlier than its deadline a wait or timer may end: frame deltas summed in
+  // floating point land a hair short of round numbers.
+  static constexpr double TimeSlack = 1e-7;
+
+  // --- other threads
+  void Post(std::function<void()> work) { dispatcher_->Post(std::move(work)); }
+  // For threads that may outlive the engine: posting into an orphaned queue is harmless.
+  std::shared_ptr<MainThreadQueue> Dispatcher() const { return dispatcher_; }
+
+  // --- scenes
+  // Loads a registered scene; Single unloads every other scene first (objects kept by
+  // DontDestroyOnLoad stay). Asked for during a frame, the load happens at the frame's end.
+  // Unknown name: a log line, false, and onLoaded(false).
+  bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single,
+                 std::function<void(bool)> onLoaded = {});
+  bool ReloadActiveScene() { return active_ && LoadScene(active_->name()); }
+  bool UnloadScene(std::string_view name);  // refused for the last loaded scene
+  Scene* ActiveScene() const { return active_; }
+  bool SetActiveScene(Scene* scene);
+  size_t SceneCount() const { return scenes_.size(); }
+  Scene* GetSceneAt(size_t index) const { return index < scenes_.size() ? scenes_[index].get() : nullptr; }
+  Scene* GetSceneByName(std::string_view name) const;
+  Scene& DontDestroyScene() const { return *dontDestroy_; }
+  void DontDestroyOnLoad(GameObject* root);
+  Event<Scene*, LoadSceneMode> sceneLoaded;
+  Event<Scene*> sceneUnloaded;
+
+  // --- objects
+  // Destroys an object (with its children) or a component at the end of the frame, or
+  // after delay seconds of engine time.
+  void Destroy(Object* target, double delay = 0);
+  void DestroyImmediate(Object* target);
+
+  // While one lives, new components get no Awake or OnEnable; when the outermost ends,
+  // those of active objects get them, in the order they were added. Templates and scene
+  // builders run inside one, so they can wire fields before anything wakes.
+  class DeferAwake {
+   public:
+    DeferAwake();
+    ~DeferAwake();
+    DeferAwake(const DeferAwake&) = delete;
+    DeferAwake& operator=(const DeferAwake&) = delete;
+
+   private:
+    Engine& engine_;
+  };
+
+  // --- application
+  // The app going to the background (true) and back; every awoken component of an active
+  // object hears it.
+  void SetApplicationPaused(bool paused);
+  bool ApplicationPaused() const { return paused_; }
+  // Tells every awoken component of an active object the app quits; the host stops looping.
+  void Quit();
+  bool QuitRequested() const { return quitRequested_; }
+
+  // --- for the engine's own coroutine and timer types
+  void AddWait(detail::Wait wait);
+  enum class Phase { Fixed, Update };
+  // Calls tick once per physics step or frame, from the next one on, until it returns false.
+  void AddTicker(Phase phase, std::function<bool()> tick);
+  void RegisterFrame(void* address) { frames_.insert(address); }
+  void UnregisterFrame(void* address) { frames_.erase(address); }
+  size_t PendingWaits() const { return waits_.size(); }
+  size_t LiveFrames() const { return frames_.size(); }
+
+ private:
+  friend class Component;
+  friend class GameObject;
+  friend class Transform;
+  struct Ticker {
+    Phase phase;
+    int64_t since;
+    std::function<bool()> tick;
+  };
+  struct SceneOp {
+    bool load;
+    std::string name;
+    LoadSceneMode mode;
+    std::function<void(bool)> onLoaded;
+  };
+
+  void RunFrame(double realDelta);
+  void RunStarts();
+  void Dispatch(const char* what, void (Component::*callback)());
+  void ResumeWaits(int phase);
+  void RunTickers(Phase phase);
+  void ProcessDestroyQueue();
+  void ProcessSceneOps();
+  void DoLoad(const std::string& name, LoadSceneMode mode, const SceneBuilder& builder);
+  void UnloadNow(Scene* scene);
+  void Broadcast(const char* what, const std::function<void(Component&)>& call);
+  void CollectComponents(bool (*want)(const Component&), std::vector<Ref<Component>>& out) const;
+
+  // Lifecycle bookkeeping shared with GameObject and Transform.
+  Scene* CreationScene();
+  void Reconcile(Component* component);
+  void HierarchyChanged(GameObject* top);
+  void DestroyNow(GameObject* object);
+  void DestroyNow(Component* component);
+  std::unique_ptr<GameObject> Detach(GameObject* object);
+  std::vector<std::unique_ptr<GameObject>>& Siblings(GameObject* object);
+  void Reparent(GameObject* object, GameObject* parent, bool worldPositionStays);
+  template <class F>
+  void Call(Component* component, const char* what, F&& f);
+
+  Engine* previous_;
+  double timeScale_ = 1;
+  double fixedDeltaTime_;
+  double maximumDeltaTime_;
+  double deltaTime_ = 0, unscaledDeltaTime_ = 0;
+  double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
+  double accumulator_ = 0;
+  double startMonotonic_ = 0, lastMonotonic_ = 0;
+  int64_t frameCount_ = 0;
+  int64_t fixedStepCount_ = 0;
+  int32_t targetFrameRate_ = -1;
+  bool inFrame_ = false;
+  bool inFixedStep_ = false;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+  bool shuttingDown_ = false;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> dontDestroy_;
+  Scene* active_ = nullptr;
+  Scene* building_ = nullptr;
+  int32_t nextSceneHandle_ = 1;
+  std::vector<SceneOp> sceneOps_;
+
+  int deferDepth_ = 0;
+  std::vector<Ref<Component>> deferred_;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Object>> destroyQueue_;
+  std::vector<detail::Wait> waits_;
+  std::vector<Ticker> tickers_;
+  std::unordered_set<void*> frames_;
+  std::shared_ptr<MainThreadQueue> dispatcher_;
+};
+
+// The running engine's object operations, under the names game code uses.
+inline void Destroy(Object* target, double delay = 0) { Engine::Get().Destroy(target, delay); }
+inline void DestroyImmediate(Object* target) { Engine::Get().DestroyImmediate(target); }
+inline void DontDestroyOnLoad(GameObject* root) { Engine::Get().DontDestroyOnLoad(root); }
+
+}  // namespace engine

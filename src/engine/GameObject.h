@@ -1,0 +1,190 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Cancellation.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class Scene;
+class Transform;
+
+// An object in a scene: a name, a tag, a layer, an active flag, a transform, components and
+// ordered children. A scene owns its root objects; an object owns its components and its
+// children. Objects are created with Create (or by a template) and end with Destroy.
+class GameObject final : public Object {
+ public:
+  // A new active object, a root of the active scene (or of the scene being built), or a child.
+  static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int32_t layer() const { return layer_; }
+  void SetLayer(int32_t layer) { layer_ = layer; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform* transform() const { return transform_; }
+  Scene* scene() const;
+  GameObject* parent() const { return parent_; }
+  size_t childCount() const { return children_.size(); }
+  GameObject* GetChild(size_t index) const {
+    return index < children_.size() ? children_[index].get() : nullptr;
+  }
+  // Destroy was called; the object goes at the end of the frame.
+  bool IsDestroying() const { return destroying_; }
+  // Cancelled when the object is destroyed.
+  CancellationToken GetCancellationTokenOnDestroy();
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetOrAddComponent();
+  // This object first, then its children depth first; inactive ones only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // This object first, then its parents.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  size_t componentCount() const { return components_.size(); }
+  Component* GetComponentAt(size_t index) const {
+    return index < components_.size() ? components_[index].get() : nullptr;
+  }
+
+  // The first active object of that name in any loaded scene, in hierarchy order. A name with
+  // '/' is a path of parent and child names ("Canvas/Popup"); a leading '/' anchors it at a root.
+  static GameObject* Find(std::string_view nameOrPath);
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+  // The first descendant of that name, depth first, inactive ones included (not this object).
+  GameObject* FindChild(std::string_view name) const;
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  friend class Scene;
+  explicit GameObject(std::string name);
+  void AttachComponent(std::unique_ptr<Component> component);
+  template <class T>
+  void CollectInChildren(bool includeInactive, std::vector<T*>& out, bool firstOnly) const;
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int32_t layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroying_ = false;
+  Transform* transform_ = nullptr;
+  GameObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;  // set on roots
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::unique_ptr<CancellationTokenSource> destroyToken_;
+};
+
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+  static_assert(!std::is_same_v<T, Transform>, "every object has its one Transform already");
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  T* raw = component.get();
+  AttachComponent(std::move(component));
+  return raw;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T>
+T* GameObject::GetOrAddComponent() {
+  if (auto* existing = GetComponent<T>()) return existing;
+  return AddComponent<T>();
+}
+
+template <class T>
+void GameObject::CollectInChildren(bool includeInactive, std::vector<T*>& out, bool firstOnly) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) {
+      out.push_back(t);
+      if (firstOnly) return;
+    }
+  }
+  for (const auto& child : children_) {
+    child->CollectInChildren(includeInactive, out, firstOnly);
+    if (firstOnly && !out.empty()) return;
+  }
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  CollectInChildren(includeInactive, out, true);
+  return out.empty() ? nullptr : out.front();
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  CollectInChildren(includeInactive, out, false);
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+  for (const GameObject* o = this; o; o = o->parent_) {
+    if (!includeInactive && !o->activeInHierarchy_) continue;
+    if (auto* t = o->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+  return gameObject_->GetComponents<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+  return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+
+}  // namespace engine

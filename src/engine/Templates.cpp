@@ -1,0 +1,99 @@
+#include "engine/Templates.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+TemplateRegistry& TemplateRegistry::Global() {
+  static TemplateRegistry registry;
+  return registry;
+}
+
+void TemplateRegistry::Register(std::string path, TemplateFactory factory) {
+  templates_.insert_or_assign(std::move(path), std::move(factory));
+}
+
+void TemplateRegistry::RegisterFolder(std::string prefix, FolderFactory factory) {
+  if (prefix.empty() || prefix.back() != '/') prefix.push_back('/');
+  folders_.insert_or_assign(std::move(prefix), std::move(factory));
+}
+
+void TemplateRegistry::Unregister(std::string_view pathOrPrefix) {
+  if (auto it = templates_.find(pathOrPrefix); it != templates_.end()) templates_.erase(it);
+  if (auto it = folders_.find(pathOrPrefix); it != folders_.end()) folders_.erase(it);
+}
+
+bool TemplateRegistry::Contains(std::string_view path) const {
+  return templates_.find(path) != templates_.end();
+}
+
+std::vector<std::string> TemplateRegistry::Paths() const {
+  std::vector<std::string> paths;
+  for (const auto& [path, factory] : templates_) paths.push_back(path);
+  return paths;
+}
+
+bool TemplateRegistry::Build(std::string_view path, GameObject& root) const {
+  if (auto it = templates_.find(path); it != templates_.end()) {
+    const TemplateFactory factory = it->second;  // a factory may register others
+    factory(root);
+    return true;
+  }
+  // The longest folder that holds the path.
+  const FolderFactory* best = nullptr;
+  size_t bestLength = 0;
+  for (const auto& [prefix, factory] : folders_) {
+    if (prefix.size() > bestLength && path.size() > prefix.size() &&
+        path.substr(0, prefix.size()) == prefix) {
+      best = &factory;
+      bestLength = prefix.size();
+    }
+  }
+  if (!best) return false;
+  const FolderFactory factory = *best;
+  return factory(root, path.substr(bestLength));
+}
+
+GameObject* Instantiate(std::string_view path, const InstantiateOptions& options) {
+  const size_t slash = path.rfind('/');
+  std::string name = options.name.empty()
+                         ? std::string(slash == std::string_view::npos ? path : path.substr(slash + 1))
+                         : options.name;
+  Engine& engine = Engine::Get();
+  const bool underParent = options.parent && !options.worldPositionStays;
+  GameObject* root = nullptr;
+  bool built = false;
+  bool threw = false;
+  {
+    Engine::DeferAwake defer;
+    root = GameObject::Create(std::move(name), underParent ? options.parent->gameObject() : nullptr);
+    try {
+      built = TemplateRegistry::Global().Build(path, *root);
+      if (built && options.parent && !underParent) root->transform()->SetParent(options.parent, true);
+    } catch (const std::exception& e) {
+      WriteLog(LogLevel::Error, "Exception while instantiating '" + std::string(path) + "': " + e.what());
+      threw = true;
+    } catch (...) {
+      WriteLog(LogLevel::Error, "Exception while instantiating '" + std::string(path) + "'");
+      threw = true;
+    }
+    if (!built || threw) {
+      // Nothing of it has woken yet, so it goes without callbacks.
+      engine.DestroyImmediate(root);
+      root = nullptr;
+    }
+  }
+  if (!root && !threw) WriteLog(LogLevel::Error, "Instantiate: no template at '" + std::string(path) + "'");
+  return root;
+}
+
+GameObject* Instantiate(std::string_view path, Transform* parent) {
+  InstantiateOptions options;
+  options.parent = parent;
+  return Instantiate(path, options);
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// Fills a template's root object (already named) with its children and components and wires
+// their fields. Awake and OnEnable of everything it built run after it returns.
+using TemplateFactory = std::function<void(GameObject& root)>;
+// A factory for an open set of templates under one folder ("Character/"), given the rest of
+// the path; returns false when it has no such template.
+using FolderFactory = std::function<bool(GameObject& root, std::string_view leaf)>;
+
+// The object templates by resource path ("StartLoader/Core", "PopUpPools/UI_Agreement").
+class TemplateRegistry {
+ public:
+  static TemplateRegistry& Global();
+  void Register(std::string path, TemplateFactory factory);        // replaces an earlier one
+  void RegisterFolder(std::string prefix, FolderFactory factory);  // prefix ends with '/'
+  void Unregister(std::string_view pathOrPrefix);
+  bool Contains(std::string_view path) const;  // a registered path (folders not asked)
+  std::vector<std::string> Paths() const;      // the single templates, for checks over all of them
+
+  // Builds the template into root; false when no template has that path.
+  bool Build(std::string_view path, GameObject& root) const;
+
+ private:
+  std::map<std::string, TemplateFactory, std::less<>> templates_;
+  std::map<std::string, FolderFactory, std::less<>> folders_;
+};
+
+struct InstantiateOptions {
+  Transform* parent = nullptr;
+  std::string name;                 // empty: the template path's last segment
+  bool worldPositionStays = false;  // keep the template's pose in world space under parent
+};
+
+// A new instance of the template at path, named after the path's last segment
+// ("PopUpPools/UI_Agreement" gives "UI_Agreement"). Unknown path: a log line and nullptr.
+GameObject* Instantiate(std::string_view path, const InstantiateOptions& options = {});
+GameObject* Instantiate(std::string_view path, Transform* parent);
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+namespace {
+Vector3 DivideSafe(const Vector3& v, const Vector3& s) {
+  auto d = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+  return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
+}
+}  // namespace
+
+Transform* Transform::parent() const {
+  GameObject* p = gameObject()->parent();
+  return p ? p->transform() : nullptr;
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (Transform* p = t->parent()) t = p;
+  return const_cast<Transform*>(t);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+  Vector3 p = local;
+  for (const Transform* t = this; t; t = t->parent()) {
+    p = t->localRotation_ * Vector3::Scale(t->localScale_, p) + t->localPosition_;
+  }
+  return p;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  const Transform* above = parent();
+  const Vector3 inParent = above ? above->InverseTransformPoint(world) : world;
+  return DivideSafe(Quaternion::Inverse(localRotation_) * (inParent - localPosition_), localScale_);
+}
+
+Vector3 Transform::position() const {
+  const Transform* above = parent();
+  return above ? above->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const Vector3& world) {
+  const Transform* above = parent();
+  localPosition_ = above ? above->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::rotation() const {
+  Quaternion q = localRotation_;
+  for (const Transform* t = parent(); t; t = t->parent()) q = t->localRotation_ * q;
+  return q;
+}
+
+void Transform::SetRotation(const Quaternion& world) {
+  const Transform* above = parent();
+  localRotation_ = above ? Quaternion::Inverse(above->rotation()) * world : world;
+}
+
+Vector3 Transform::lossyScale() const {
+  Vector3 s = localScale_;
+  for (const Transform* t = parent(); t; t = t->parent()) s = Vector3::Scale(t->localScale_, s);
+  return s;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  Engine::Get().Reparent(gameObject(), parent ? parent->gameObject() : nullptr, worldPositionStays);
+}
+
+int32_t Transform::childCount() const { return static_cast<int32_t>(gameObject()->childCount()); }
+
+Transform* Transform::GetChild(int32_t index) const {
+  GameObject* child = index < 0 ? nullptr : gameObject()->GetChild(static_cast<size_t>(index));
+  return child ? child->transform() : nullptr;
+}
+
+int32_t Transform::GetSiblingIndex() const {
+  const auto& siblings = Engine::Get().Siblings(gameObject());
+  for (size_t i = 0; i < siblings.size(); ++i) {
+    if (siblings[i].get() == gameObject()) return static_cast<int32_t>(i);
+  }
+  return 0;
+}
+
+void Transform::SetSiblingIndex(int32_t index) {
+  auto& siblings = Engine::Get().Siblings(gameObject());
+  const int32_t from = GetSiblingIndex();
+  const int32_t to = std::clamp<int32_t>(index, 0, static_cast<int32_t>(siblings.size()) - 1);
+  if (from == to) return;
+  auto begin = siblings.begin();
+  if (from < to) {
+    std::rotate(begin + from, begin + from + 1, begin + to + 1);
+  } else {
+    std::rotate(begin + to, begin + from, begin + from + 1);
+  }
+}
+
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(static_cast<int32_t>(Engine::Get().Siblings(gameObject()).size()));
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent()) {
+    if (t == ancestor) return true;
+  }
+  return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* at = this;
+  size_t start = 0;
+  while (at && start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    const std::string_view name =
+        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    const Transform* next = nullptr;
+    for (int32_t i = 0; i < at->childCount(); ++i) {
+      if (at->GetChild(i)->name() == name) {
+        next = at->GetChild(i);
+        break;
+      }
+    }
+    at = next;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return at == this ? nullptr : const_cast<Transform*>(at);
+}
+
+void Transform::DetachChildren() {
+  while (childCount() > 0) GetChild(0)->SetParent(nullptr, true);
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+// Position, rotation and scale of an object relative to its parent, and the way to the
+// hierarchy: parent, ordered children, sibling index. Every object has exactly one.
+class Transform final : public Component {
+ public:
+  const Vector3& localPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  const Quaternion& localRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+  const Vector3& localScale() const { return localScale_; }
+  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+
+  Vector3 position() const;
+  void SetPosition(const Vector3& world);
+  Quaternion rotation() const;
+  void SetRotation(const Quaternion& world);
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
+  void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    SetPosition(p);
+    SetRotation(q);
+  }
+  // The product of the scales up the chain (exact without rotated non-uniform parents).
+  Vector3 lossyScale() const;
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+
+  Vector3 TransformPoint(const Vector3& local) const;
+  Vector3 InverseTransformPoint(const Vector3& world) const;
+  Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+  Vector3 InverseTransformDirection(const Vector3& world) const {
+    return Quaternion::Inverse(rotation()) * world;
+  }
+  void Translate(const Vector3& world) { SetPosition(position() + world); }
+
+  Transform* parent() const;
+  Transform* root() const;
+  // Moves the object under parent (nullptr: a root of its scene), last among its siblings.
+  // worldPositionStays keeps the world pose; otherwise the local values are kept. A parent
+  // inside the object's own subtree is refused with a log line.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int32_t childCount() const;
+  Transform* GetChild(int32_t index) const;
+  int32_t GetSiblingIndex() const;
+  void SetSiblingIndex(int32_t index);  // clamped to the siblings' range
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  bool IsChildOf(const Transform* ancestor) const;  // true for itself
+  // A child by name, or a path of names through children ("Top/Bottom"), inactive included.
+  Transform* Find(std::string_view path) const;
+  void DetachChildren();
+
+ private:
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::one();
+};
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+#include "platform/FontAsset.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unordered_set>
+
+namespace platform {
+
+namespace {
+const FontAsset* Search(const FontAsset& font, char32_t c, std::unordered_set<const FontAsset*>& seen) {
+  if (!seen.insert(&font).second) return nullptr;
+  if (font.HasOwnCharacter(c)) return &font;
+  for (const FontAsset* fallback : font.fallbackFontTable) {
+    if (!fallback) continue;
+    if (const FontAsset* found = Search(*fallback, c, seen)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+FontAsset::FontAsset(std::string name, std::vector<Range> ranges)
+    : name_(std::move(name)), ranges_(std::move(ranges)) {}
+
+bool FontAsset::HasOwnCharacter(char32_t c) const {
+  for (const auto& [first, last] : ranges_)
+    if (c >= first && c <= last) return true;
+  return false;
+}
+
+const FontAsset* FontAsset::FindFontFor(char32_t c) const {
+  std::unordered_set<const FontAsset*> seen;
+  return Search(*this, c, seen);
+}
+
+bool FontAsset::HasCharacters(std::string_view utf8) const {
+  for (char32_t c : DecodeUtf8(utf8))
+    if (!HasCharacter(c)) return false;
+  return true;
+}
+
+FontLibrary& FontLibrary::Instance() {
+  static FontLibrary library;
+  return library;
+}
+
+bool FontLibrary::LoadFile(const std::filesystem::path& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read " + path.string();
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return LoadText(text.str(), error);
+}
+
+bool FontLibrary::LoadText(std::string_view json, std::string* error) {
+  // Parse everything first so a bad file adds nothing.
+  std::vector<std::pair<std::string, std::vector<FontAsset::Range>>> parsed;
+  try {
+    const auto doc = nlohmann::json::parse(json);
+    for (const auto& [name, ranges] : doc.at("fonts").items()) {
+      std::vector<FontAsset::Range> list;
+      for (const auto& r : ranges) {
+        const auto first = r.at(0).get<uint32_t>();
+        const auto last = r.at(1).get<uint32_t>();
+        if (first > last || last > 0x10FFFF) throw std::invalid_argument("bad range in " + name);
+        list.emplace_back(static_cast<char32_t>(first), static_cast<char32_t>(last));
+      }
+      parsed.emplace_back(name, std::move(list));
+    }
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  for (auto& [name, ranges] : parsed)
+    if (!Find(name)) Add(std::move(name), std::move(ranges));
+  return true;
+}
+
+FontAsset* FontLibrary::Find(std::string_view name) const {
+  for (const auto& font : fonts_)
+    if (font->Name() == name) return font.get();
+  return nullptr;
+}
+
+FontAsset& FontLibrary::Add(std::string name, std::vector<FontAsset::Range> ranges) {
+  fonts_.push_back(std::make_unique<FontAsset>(std::move(name), std::move(ranges)));
+  return *fonts_.back();
+}
+
+std::u32string DecodeUtf8(std::string_view s) {
+  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+  std::u32string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    size_t extra;
+    char32_t c;
+    if (b < 0x80) {
+      extra = 0, c = b;
+    } else if ((b >> 5) == 0x6) {
+      extra = 1, c = b & 0x1F;
+    } else if ((b >> 4) == 0xE) {
+      extra = 2, c = b & 0x0F;
+    } else if ((b >> 3) == 0x1E) {
+      extra = 3, c = b & 0x07;
+    } else {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    bool ok = i + extra < s.size();
+    for (size_t k = 1; ok && k <= extra; ++k) {
+      const auto cb = static_cast<unsigned char>(s[i + k]);
+      ok = (cb & 0xC0) == 0x80;
+      c = (c << 6) | (cb & 0x3F);
+    }
+    if (!ok || c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    out.push_back(c);
+    i += extra + 1;
+  }
+  return out;
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace platform

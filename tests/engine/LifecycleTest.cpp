@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+#include "Recorder.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/TestHost.h"
+#include "engine/Transform.h"
+
+using engine::GameObject;
+using enginetest::Drain;
+using enginetest::Lines;
+using enginetest::Recorder;
+
+namespace {
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> journal;  // outlives the host, whose shutdown still writes to it
+  engine::TestHost host;
+};
+
+TEST_F(LifecycleTest, CallbackOrderThroughEnableDisableAndDestroy) {
+  GameObject* object = GameObject::Create("Hero");
+  auto* hero = object->AddComponent<Recorder>(&journal);
+  EXPECT_EQ((Lines{"Awake", "OnEnable"}), Drain(journal));
+
+  // Frame delta of exactly one physics step.
+  host.Step(0.02);
+  EXPECT_EQ((Lines{"Start", "FixedUpdate", "Update", "LateUpdate"}), Drain(journal));
+
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    Lines expected;
+  } steps[] = {
+      {"disable component", [&] { hero->SetEnabled(false); }, {"OnDisable"}},
+      {"frame while disabled", [&] { host.Step(0.02); }, {}},
+      {"enable again: no second Start", [&] { hero->SetEnabled(true); }, {"OnEnable"}},
+      {"deactivate object", [&] { object->SetActive(false); }, {"OnDisable"}},
+      {"disable while inactive", [&] { hero->SetEnabled(false); }, {}},
+      {"activate with component off", [&] { object->SetActive(true); }, {}},
+      {"enable", [&] { hero->SetEnabled(true); }, {"OnEnable"}},
+      {"pause broadcast", [&] { host.engine().SetApplicationPaused(true); }, {"Pause(true)"}},
+      {"destroy: nothing yet", [&] { engine::Destroy(object); }, {}},
+      {"end of frame",
+       [&] { host.Step(0.02); },
+       {"FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"}},
+      {"gone", [&] { host.Step(0.02); }, {}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(step.expected, Drain(journal));
+  }
+}
+
+TEST_F(LifecycleTest, AwakeWaitsForActivationAndStartForEnabling) {
+  GameObject* parent = GameObject::Create("Parent");
+  parent->SetActive(false);
+  GameObject* child = GameObject::Create("Child", parent);
+  child->AddComponent<Recorder>(&journal, "child.", false);
+  auto* off = parent->AddComponent<Recorder>(&journal, "off.", false);
+  off->SetEnabled(false);
+  host.Step();
+  EXPECT_EQ(Lines{}, Drain(journal));  // nothing wakes on an inactive object
+
+  parent->SetActive(true);
+  // A disabled component is still woken; its OnEnable and Start wait for enabling.
+  EXPECT_EQ((Lines{"off.Awake", "child.Awake", "child.OnEnable"}), Drain(journal));
+  host.Step();
+  EXPECT_EQ((Lines{"child.Start"}), Drain(journal));
+  off->SetEnabled(true);
+  EXPECT_EQ((Lines{"off.OnEnable"}), Drain(journal));
+  host.Step();
+  EXPECT_EQ((Lines{"off.Start"}), Drain(journal));
+
+  // Destroying an object that never woke calls nothing on it.
+  GameObject* sleeper = GameObject::Create("Sleeper");
+  sleeper->SetActive(false);
+  sleeper->AddComponent<Recorder>(&journal, "sleeper.");
+  engine::Destroy(sleeper);
+  host.Step();
+  EXPECT_EQ(Lines{}, Drain(journal));
+}
+
+TEST_F(LifecycleTest, DestroyedObjectsReadAsNoneAfterTheFrame) {
+  GameObject* parent = GameObject::Create("Parent");
+  GameObject* child = GameObject::Create("Child", parent);
+  auto* recorder = child->AddComponent<Recorder>(&journal, "", false);
+  engine::Ref<GameObject> parentRef(parent);
+  engine::Ref<GameObject> childRef(child);
+  engine::Ref<Recorder> componentRef(recorder);
+  engine::Ref<engine::Transform> transformRef(child->transform());
+
+  engine::Destroy(parent);
+  EXPECT_TRUE(parentRef && childRef && componentRef);  // still there for the rest of the frame
+  EXPECT_TRUE(parent->IsDestroying());
+  host.Step();
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(componentRef);
+  EXPECT_FALSE(transformRef);
+  EXPECT_EQ(nullptr, componentRef.Get());
+  EXPECT_EQ(nullptr, GameObject::Find("Child"));
+
+  // A component alone goes the same way; its object stays.
+  GameObject* holder = GameObject::Create("Holder");
+  engine::Ref<Recorder> lone(holder->AddComponent<Recorder>(&journal, "lone.", false));
+  Drain(journal);
+  engine::Destroy(lone.Get());
+  host.Step();
+  EXPECT_FALSE(lone);
+  EXPECT_EQ(nullptr, holder->GetComponent<Recorder>());
+  EXPECT_EQ((Lines{"lone.Start", "lone.OnDisable", "lone.OnDestroy"}), Drain(journal));
+
+  // Delayed destruction counts engine time.
+  engine::Ref<GameObject> later(GameObject::Create("Later"));
+  engine::Destroy(later.Get(), 0.5);
+  host.StepFrames(2, 0.2);
+  EXPECT_TRUE(later);
+  host.Step(0.2);
+  EXPECT_FALSE(later);
+}
+
+class Thrower : public engine::Component {
+ public:
+  void Update() override { throw std::runtime_error("boom in update"); }
+};
+
+TEST_F(LifecycleTest, ThrowingCallbackIsLoggedAndTheLoopGoesOn) {
+  engine::LogCapture log;
+  GameObject* object = GameObject::Create("Faulty");
+  object->AddComponent<Thrower>();
+  object->AddComponent<Recorder>(&journal, "", false);
+  GameObject::Create("Other")->AddComponent<Recorder>(&journal, "other.");
+  host.Step(0.02);
+  host.Step(0.02);
+  EXPECT_TRUE(log.Contains("boom in update"));
+  EXPECT_TRUE(log.Contains("Thrower"));
+  const Lines lines = Drain(journal);
+  EXPECT_EQ(2, std::count(lines.begin(), lines.end(), "other.Update"));
+}
+
+TEST_F(LifecycleTest, QuitAndPauseReachAwokenComponentsOfActiveObjects) {
+  GameObject* active = GameObject::Create("Active");
+  active->AddComponent<Recorder>(&journal, "a.", false)->SetEnabled(false);
+  GameObject* inactive = GameObject::Create("Inactive");
+  inactive->AddComponent<Recorder>(&journal, "i.", false);
+  inactive->SetActive(false);
+  Drain(journal);
+  host.engine().SetApplicationPaused(true);
+  host.engine().SetApplicationPaused(false);
+  host.engine().Quit();
+  host.engine().Quit();  // once
+  EXPECT_EQ((Lines{"a.Pause(true)", "a.Pause(false)", "a.Quit"}), Drain(journal));
+  EXPECT_TRUE(host.engine().QuitRequested());
+}
+
+}  // namespace
