@@ -3,14 +3,16 @@
 #include <cstdint>
 
 #include "core/MemberEnum.h"
+#include "engine/Component.h"
 
 namespace halvane {
 
 // The build switches. Their values come from the build configuration (CMake options
 // HALVANE_IS_LOG, HALVANE_USE_SERVER, HALVANE_IS_GET_SERVER_BALANCE, HALVANE_DB_TYPE,
 // HALVANE_MAP_TYPE), defaulting to the release values; every read goes through these accessors
-// so a change takes effect at once (tests flip them with AppSwitch::Scoped).
-class AppSwitch {
+// so a change takes effect at once (tests flip them with AppSwitch::Scoped). The component sits
+// on the hub's object and carries the store identity of the build.
+class AppSwitch : public engine::Component {
  public:
   HALVANE_MEMBER_ENUM(UseServerType, Local = 1, Test = 2, Real = 3, Alpha = 4)
   HALVANE_MEMBER_ENUM(DBType, Local = 1, Server = 2)

@@ -12,7 +12,10 @@ namespace {
 using base::DateTime;
 using base::TimeSpan;
 
-const GameTimeDebugClock* debugClock = nullptr;
+std::function<const GameTimeDebugClock*()>& DebugClockSource() {
+  static std::function<const GameTimeDebugClock*()> source;
+  return source;
+}
 
 std::function<int32_t()>& GameServerSource() {
   static std::function<int32_t()> source;
@@ -40,11 +43,15 @@ int32_t SecondPart(TimeSpan d) { return ClampedSpan(d).Seconds(); }
 int32_t WholeHours(TimeSpan d) { return static_cast<int32_t>(d.TotalHours()); }
 }  // namespace
 
-void SetDebugClock(const GameTimeDebugClock* clock) { debugClock = clock; }
+void SetDebugClockSource(std::function<const GameTimeDebugClock*()> source) {
+  DebugClockSource() = std::move(source);
+}
 
 void SetGameServerSource(std::function<int32_t()> source) { GameServerSource() = std::move(source); }
 
 DateTime GetGameTime() {
+  const auto& source = DebugClockSource();
+  const GameTimeDebugClock* debugClock = source ? source() : nullptr;
   DateTime base;
   if (debugClock && debugClock->test_dateTime_enabled) {
     base = debugClock->test_dateTime;

@@ -14,8 +14,9 @@
 // device's zone. Nothing here keeps state: every call reads the clock afresh.
 namespace halvane::GameUtils {
 
-// The hub's debug clock, when a hub is bound; none otherwise.
-void SetDebugClock(const GameTimeDebugClock* clock);
+// Where the hub's debug clock comes from (the hub installs its lookup); a source that answers
+// none, or no source, means no debug clock.
+void SetDebugClockSource(std::function<const GameTimeDebugClock*()> source);
 // Where the player's game server id comes from (the user data store); 0 while none is set.
 void SetGameServerSource(std::function<int32_t()> source);
 

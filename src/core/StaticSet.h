@@ -5,14 +5,16 @@
 #include <string_view>
 
 #include "base/DateTime.h"
+#include "engine/Component.h"
 
 namespace halvane {
 
 class AppSwitch;
 
 // App identity and static settings of the game, and the client/server clock pair behind game
-// time. Display name, store pages and legal links are settings (platform::Settings), not code.
-class StaticSet {
+// time; a component on the hub's object. Display name, store pages and legal links are settings
+// (platform::Settings), not code.
+class StaticSet : public engine::Component {
  public:
   // The version of this build: the values every reader sees once the app has started.
   static constexpr std::string_view AppVersion = "0.1.8";

@@ -32,20 +32,22 @@ class ManualClock final : public DeviceClock {
       : utc_(utc.WithKind(base::DateTimeKind::Utc)), offset_(offset) {}
   base::DateTime UtcNow() const override { return utc_; }
   base::TimeSpan LocalOffset() const override { return offset_; }
-  double MonotonicSeconds() const override { return monotonic_; }
+  double MonotonicSeconds() const override {
+    return static_cast<double>(monotonicTicks_) / base::TimeSpan::TicksPerSecond;
+  }
 
   void SetUtc(base::DateTime utc) { utc_ = utc.WithKind(base::DateTimeKind::Utc); }
   void SetOffset(base::TimeSpan offset) { offset_ = offset; }
   // Moves both the wall clock and the monotonic clock.
   void Advance(base::TimeSpan span) {
     utc_ = utc_ + span;
-    monotonic_ += span.TotalSeconds();
+    monotonicTicks_ += span.Ticks();
   }
 
  private:
   base::DateTime utc_;
   base::TimeSpan offset_;
-  double monotonic_ = 0;
+  int64_t monotonicTicks_ = 0;  // whole ticks, so stepped readings add up exactly
 };
 
 // The clock the game reads. Defaults to the system clock; tests install a ManualClock and put

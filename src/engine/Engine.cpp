@@ -321,7 +321,7 @@ void Engine::ResumeWaits(int phase) {
           due = phase == 1 && w.frame < frameCount_;
           break;
         case Kind::Delay:
-          due = phase == 1 && w.frame < frameCount_ && Now(w.time) >= w.deadline;
+          due = phase == 1 && w.frame < frameCount_ && Now(w.time) + TimeSlack >= w.deadline;
           break;
         case Kind::EndOfFrame:
           due = phase == 2 && w.frame <= frameCount_;
@@ -388,7 +388,7 @@ void Engine::Destroy(Object* target, double delay) {
     const double due = time_ + delay;
     AddTicker(Phase::Update, [this, ref, due] {
       if (!ref) return false;
-      if (time_ < due) return true;
+      if (time_ + TimeSlack < due) return true;
       Destroy(ref.Get());
       return false;
     });

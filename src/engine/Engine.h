@@ -87,6 +87,9 @@ class Engine {
   void SetTargetFrameRate(int32_t fps) { targetFrameRate_ = fps; }
   // The reading a wait of that kind measures: engine time or real time since start-up.
   double Now(TimeKind kind) const { return kind == TimeKind::Scaled ? time_ : realtimeSinceStartup(); }
+  // How much earlier than its deadline a wait or timer may end: frame deltas summed in
+  // floating point land a hair short of round numbers.
+  static constexpr double TimeSlack = 1e-7;
 
   // --- other threads
   void Post(std::function<void()> work) { dispatcher_->Post(std::move(work)); }

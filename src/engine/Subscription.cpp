@@ -108,7 +108,8 @@ Subscription Periodic(double due, double period, int64_t limit, TimeKind kind,
                               onCompleted = std::move(onCompleted)](detail::SubscriptionState& state) {
         const double now = engine.Now(kind);
         // Every period the frame covered fires, so a count-down keeps step with the clock.
-        while (!state.disposed && now >= progress->next && (limit < 0 || progress->index < limit)) {
+        while (!state.disposed && now + Engine::TimeSlack >= progress->next &&
+               (limit < 0 || progress->index < limit)) {
           const int64_t index = progress->index++;
           progress->next = period > 0 ? progress->next + period : now + 1e300;  // no period: once
           if (onTick) onTick(index);

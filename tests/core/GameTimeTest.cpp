@@ -26,7 +26,7 @@ class GameTimeTest : public ::testing::Test {
         DateTime(2024, 1, 1, 0, 0, 0, 0, base::DateTimeKind::Utc);
   }
   void TearDown() override {
-    GU::SetDebugClock(nullptr);
+    GU::SetDebugClockSource({});
     GU::SetGameServerSource({});
     StaticSet::ClientDateTime = StaticSet::ServerDateTime = DateTime();
   }
@@ -56,7 +56,7 @@ TEST_F(GameTimeTest, DebugClockTakesPrecedence) {
   debug.test_deltaTimeUpdateSec = 30;
   debug.test_deltaTimeUpdateHour = 2;
   debug.test_deltaTimeUpdateDay = 1;
-  GU::SetDebugClock(&debug);
+  GU::SetDebugClockSource([&debug] { return &debug; });
   EXPECT_EQ(DateTime(2024, 3, 15, 12, 0, 0), GU::GetGameTime());  // both flags off
 
   debug.test_dateTimeUpdate_enabled = true;

@@ -13,6 +13,8 @@
 #include "core/GameTimeDebugClock.h"
 #include "core/MemberEnum.h"
 #include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
 
 namespace halvane {
 
@@ -65,7 +67,7 @@ class InventoryDataSet;
 // The one service hub of the app, on the scene object named "Core". It holds a reference to every
 // manager, a few pieces of shared run state and the debug tooling's fields; every part of the
 // game reaches a manager as Core::Instance()->field.
-class Core : public GameTimeDebugClock {
+class Core : public engine::Component, public GameTimeDebugClock {
  public:
   HALVANE_MEMBER_ENUM(AdsMediationType, NoAvailable = 0, RewardedVideo = 1, Interstitial_VideoOnly = 2)
   HALVANE_MEMBER_ENUM(GameServer, Korean = 0, English = 1, Japanese = 2, Chinese = 3)
@@ -75,61 +77,61 @@ class Core : public GameTimeDebugClock {
   enum class UserID : int64_t {};
   enum class TestEffect : int32_t {};
 
-  Core();
-  ~Core();
-  Core(const Core&) = delete;
-  Core& operator=(const Core&) = delete;
+  static constexpr const char* ObjectName = "Core";
 
-  // The bound hub, or null while none is bound.
+  Core();
+
+  // The hub: the cached one, else the Core component of the active scene object named "Core"
+  // (then cached). Null when there is no such object, or it has no Core ("Core Instance Null"
+  // in log builds). Looked up again on every access while nothing is cached.
   static Core* Instance();
-  // Binds a hub (what the first Instance() access does once the hub's object exists).
-  static void Register(Core* core);
-  // Binds this hub; called by the boot loader on the object it has just made.
+  // Binds this hub; called by the boot loader on the object it has just made, so this hub is
+  // the one even while a replaced hub waits for its end of frame.
   void Init();
   // The hub's object goes away or is disabled: the binding is dropped and the crash reporter is
   // told ("Core Destroyed" / "Core Disabled").
-  void OnDestroy();
-  void OnDisable();
+  void OnDestroy() override;
+  void OnDisable() override;
 
   // The player's buy records per shop key; outlives any one hub.
   static base::OrderedMap<std::string, RES_OutGame_Shop_GetItemBuyInfoData> Shop_serverData;
 
-  // Manager references, non-owning, in the template's order.
-  AppLovinMaxManager* appLovinMaxManager = nullptr;
-  UserSecureDataManager* userSecureDataManager = nullptr;
-  InstantDeviceID* instantDeviceID = nullptr;
-  GameSceneManager* gameSceneManager = nullptr;
-  AppSwitch* appSwitch = nullptr;
-  StaticSet* staticSet = nullptr;
-  LocalizationDataManager* localizationDataManager = nullptr;
-  TextMeshFontAssetManager* textMeshFontAssetManager = nullptr;
-  IRVManager* iRVManager = nullptr;
-  AddressableAssetManager* addressableAssetManager = nullptr;
-  VorlixIOSManager* vorlixIOSManager = nullptr;
-  SessionManager* sessionManager = nullptr;
-  NetworkError* networkError = nullptr;
-  SignalRLoadingUI* signalRLoadingUI = nullptr;
-  SignalRManager* signalRManager = nullptr;
-  FacebookManager* facebookManager = nullptr;
-  GooglePlayManager* googlePlayManager = nullptr;
-  GameCenterManager* gameCenterManager = nullptr;
-  AppleLoginManager* appleLoginManager = nullptr;
-  GameSoundManager* gameSoundManager = nullptr;
-  LocalNotificationManager* localNotificationManager = nullptr;
-  FCMManager* fcmManager = nullptr;
-  BackKeyManager* backKeyManager = nullptr;
-  MSPManager* mspManager = nullptr;
-  UIPopUpManager* uiPopUpManager = nullptr;
-  UIEffectManager* uiEffectManager = nullptr;
-  ChattingManager* chattingManager = nullptr;
-  InGamePools* inGamePools = nullptr;
-  AutoTestManager* autoTestManager = nullptr;
-  GameDataManager* gameDataManager = nullptr;
-  PhotonChatManager* photonChatManager = nullptr;
-  ShotSelectManager* shotSelectManager = nullptr;
-  EaseTypeCollection* easeTypeCollection = nullptr;
-  TutorialManager* tutorialManager = nullptr;
-  MainMenu_UI_AutoPlayManager* mainmenu_ui_autoPlayManager = nullptr;
+  // Manager references (weak: none once the target is gone), in the template's order.
+  engine::Ref<AppLovinMaxManager> appLovinMaxManager;
+  engine::Ref<UserSecureDataManager> userSecureDataManager;
+  engine::Ref<InstantDeviceID> instantDeviceID;
+  engine::Ref<GameSceneManager> gameSceneManager;
+  engine::Ref<AppSwitch> appSwitch;
+  engine::Ref<StaticSet> staticSet;
+  engine::Ref<LocalizationDataManager> localizationDataManager;
+  engine::Ref<TextMeshFontAssetManager> textMeshFontAssetManager;
+  engine::Ref<IRVManager> iRVManager;
+  engine::Ref<AddressableAssetManager> addressableAssetManager;
+  engine::Ref<VorlixIOSManager> vorlixIOSManager;
+  engine::Ref<SessionManager> sessionManager;
+  engine::Ref<NetworkError> networkError;
+  engine::Ref<SignalRLoadingUI> signalRLoadingUI;
+  engine::Ref<SignalRManager> signalRManager;
+  engine::Ref<FacebookManager> facebookManager;
+  engine::Ref<GooglePlayManager> googlePlayManager;
+  engine::Ref<GameCenterManager> gameCenterManager;
+  engine::Ref<AppleLoginManager> appleLoginManager;
+  engine::Ref<GameSoundManager> gameSoundManager;
+  engine::Ref<LocalNotificationManager> localNotificationManager;
+  engine::Ref<FCMManager> fcmManager;
+  engine::Ref<BackKeyManager> backKeyManager;
+  engine::Ref<MSPManager> mspManager;
+  engine::Ref<UIPopUpManager> uiPopUpManager;
+  engine::Ref<UIEffectManager> uiEffectManager;
+  engine::Ref<ChattingManager> chattingManager;
+  engine::Ref<InGamePools> inGamePools;
+  engine::Ref<AutoTestManager> autoTestManager;
+  engine::Ref<GameDataManager> gameDataManager;
+  engine::Ref<PhotonChatManager> photonChatManager;
+  engine::Ref<ShotSelectManager> shotSelectManager;
+  engine::Ref<EaseTypeCollection> easeTypeCollection;
+  engine::Ref<TutorialManager> tutorialManager;
+  engine::Ref<MainMenu_UI_AutoPlayManager> mainmenu_ui_autoPlayManager;
 
   // Run state.
   bool managedStartCompleted = false;
@@ -198,7 +200,7 @@ class Core : public GameTimeDebugClock {
 
  private:
   void Unbind(const char* crashKey);
-  static Core* _instance;
+  static engine::Ref<Core> _instance;
 };
 
 }  // namespace halvane

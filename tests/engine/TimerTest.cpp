@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Subscription.h"
+#include "engine/TestHost.h"
+
+using engine::GameObject;
+using engine::Subscription;
+using engine::TimeKind;
+
+namespace {
+
+TEST(TimerTest, ScaledTimersStopAtTimeScaleZeroUnscaledOnesRun) {
+  engine::TestHost host;
+  int scaledTicks = 0, unscaledTicks = 0, everyFixed = 0;
+  bool scaledFired = false, unscaledFired = false;
+  engine::Interval(
+      1.0, [&](int64_t) { ++scaledTicks; }, TimeKind::Scaled);
+  engine::Interval(
+      1.0, [&](int64_t) { ++unscaledTicks; }, TimeKind::Unscaled);
+  Subscription once = engine::Timer(2.5, [&] { scaledFired = true; });
+  engine::Timer(
+      2.5, [&] { unscaledFired = true; }, TimeKind::Unscaled);
+  engine::EveryFixedUpdate([&](int64_t) { ++everyFixed; });
+
+  host.RunFor(2.0, 0.1);
+  EXPECT_EQ(2, scaledTicks);
+  EXPECT_EQ(2, unscaledTicks);
+  const int fixedBefore = everyFixed;
+  host.engine().SetTimeScale(0);
+  host.RunFor(3.0, 0.1);
+  EXPECT_EQ(2, scaledTicks);
+  EXPECT_FALSE(scaledFired);
+  EXPECT_EQ(5, unscaledTicks);
+  EXPECT_TRUE(unscaledFired);
+  EXPECT_EQ(fixedBefore, everyFixed);
+  host.engine().SetTimeScale(1);
+  host.RunFor(0.5, 0.1);
+  EXPECT_TRUE(scaledFired);
+  EXPECT_TRUE(once.IsDisposed());  // a one-shot ends itself
+}
+
+TEST(TimerTest, TimersEndWithTheObjectTheyAreBoundTo) {
+  engine::TestHost host;
+  GameObject* owner = GameObject::Create("Popup");
+  int destroyBound = 0, disableBound = 0, unbound = 0;
+  Subscription a = engine::Interval(0.5, [&](int64_t) { ++destroyBound; });
+  a.AddTo(owner);
+  Subscription b = engine::Interval(
+      0.5, [&](int64_t) { ++disableBound; }, TimeKind::Unscaled);
+  b.AddTo(owner, engine::EndOn::Disable);
+  engine::Interval(0.5, [&](int64_t) { ++unbound; });
+
+  host.RunFor(1.0, 0.25);
+  EXPECT_EQ(2, destroyBound);
+  EXPECT_EQ(2, disableBound);
+  owner->SetActive(false);
+  EXPECT_TRUE(b.IsDisposed());
+  EXPECT_FALSE(a.IsDisposed());
+  owner->SetActive(true);  // a disposed subscription stays disposed
+  host.RunFor(1.0, 0.25);
+  EXPECT_EQ(4, destroyBound);
+  EXPECT_EQ(2, disableBound);
+
+  engine::Destroy(owner);
+  host.Step(0.25);
+  EXPECT_TRUE(a.IsDisposed());
+  host.RunFor(2.0, 0.25);
+  EXPECT_EQ(4, destroyBound);
+  EXPECT_EQ(8, unbound);
+
+  // Binding to an object that is already going ends the subscription at once.
+  GameObject* doomed = GameObject::Create("Doomed");
+  engine::Destroy(doomed);
+  Subscription late = engine::EveryUpdate([](int64_t) {});
+  late.AddTo(doomed);
+  EXPECT_TRUE(late.IsDisposed());
+}
+
+TEST(TimerTest, CountDownTicksEachSecondWithTheRemainingCount) {
+  engine::TestHost host;
+  std::vector<int32_t> seen;
+  bool completed = false;
+  Subscription countdown = engine::CountDown(
+      3, [&](int32_t left) { seen.push_back(left); }, [&] { completed = true; });
+  host.engine().SetTimeScale(0);  // UI count-downs run on real time
+  host.RunFor(1.5, 0.5);
+  EXPECT_EQ((std::vector<int32_t>{2}), seen);
+  host.Step(2.0);  // one long frame covers both remaining seconds
+  EXPECT_EQ((std::vector<int32_t>{2, 1, 0}), seen);
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(countdown.IsDisposed());
+}
+
+TEST(TimerTest, DisposingStopsAndCallbackFailureEndsOnlyThatTimer) {
+  engine::TestHost host;
+  engine::LogCapture log;
+  int frames = 0, failing = 0;
+  Subscription each = engine::EveryUpdate([&](int64_t index) {
+    EXPECT_EQ(frames, index);
+    ++frames;
+  });
+  engine::EveryUpdate([&](int64_t) {
+    ++failing;
+    throw std::runtime_error("timer failed");
+  });
+  host.StepFrames(3);
+  each.Dispose();
+  each.Dispose();
+  host.StepFrames(3);
+  EXPECT_EQ(3, frames);
+  EXPECT_EQ(1, failing);
+  EXPECT_TRUE(log.Contains("timer failed"));
+  EXPECT_TRUE(Subscription().IsDisposed());  // the empty subscription
+
+  bool ran = false;
+  Subscription custom = Subscription::Create([&] { ran = true; });
+  custom.Dispose();
+  custom.Dispose();
+  EXPECT_TRUE(ran);
+}
+
+TEST(EventTest, HandlersMayUnsubscribeAndSubscribeDuringDispatch) {
+  engine::Event<int> changed;
+  std::vector<std::string> calls;
+  engine::Event<int>::Token second = 0, third = 0;
+  changed.Subscribe([&](int v) {
+    calls.push_back("first " + std::to_string(v));
+    changed.Unsubscribe(second);  // a later handler: not called any more
+    changed.Subscribe([&](int w) { calls.push_back("added " + std::to_string(w)); });
+  });
+  second = changed.Subscribe([&](int v) { calls.push_back("second " + std::to_string(v)); });
+  third = changed.Subscribe([&](int v) {
+    calls.push_back("third " + std::to_string(v));
+    changed.Unsubscribe(third);  // itself
+  });
+  changed.Invoke(1);
+  EXPECT_EQ((std::vector<std::string>{"first 1", "third 1"}), calls);
+  calls.clear();
+  changed.Invoke(2);
+  EXPECT_EQ((std::vector<std::string>{"first 2", "added 2"}), calls);
+  EXPECT_FALSE(changed.Unsubscribe(third));
+  EXPECT_EQ(3u, changed.Count());  // first and two added
+
+  // A handler may even destroy the event it was called by.
+  auto owned = std::make_unique<engine::Event<>>();
+  int after = 0;
+  owned->Subscribe([&] { owned.reset(); });
+  owned->Subscribe([&] { ++after; });
+  owned->Invoke();
+  EXPECT_EQ(nullptr, owned);
+  EXPECT_EQ(1, after);
+}
+
+}  // namespace
