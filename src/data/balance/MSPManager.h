@@ -16,6 +16,7 @@
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/TextAssetLoader.h"
+#include "engine/Component.h"
 
 namespace halvane {
 
@@ -28,8 +29,8 @@ namespace halvane {
 // A getter never gives an unset dictionary: a schema nothing has filled reads as empty, or in
 // local-data mode as its local copy, read once. Each dictionary object lives as long as the
 // store; a new payload replaces its rows in place, so a reference a reader holds never dangles.
-// Everything runs on the main thread.
-class MSPManager {
+// Everything runs on the main thread. It is a component of the hub's object.
+class MSPManager : public engine::Component {
  public:
   // The asset path of a schema's local copy is this prefix followed by the schema name.
   static constexpr std::string_view LocalCopyPrefix = "XHmbF1NTxu3FX7eS/XHmbF1NTxu3FX7eS_";
