@@ -281,8 +281,8 @@ class Core : public engine::Component, public GameTimeDebugClock {
   std::pair<GameDefine::DifficultyType, int32_t> _limitDiff{GameDefine::DifficultyType::None, -1};
   engine::Subscription _disposable_autoPlay;
   std::array<engine::Subscription, 2> potionAutoUseTimers;
-  // The stage keys of the user data store (wired by the template).
-  engine::Ref<StageStateKeysLink> stageStateKeys;
+  // The user data keys of the stage flow (wired by the template).
+  engine::Ref<UserDataKeysLink> userDataKeys;
 
   // The common yes/no dialog's texts, set in the template.
   std::string TitleKey;

@@ -162,7 +162,7 @@ void Core::SetCamera2DOnOff(bool onOff) {
 }
 
 void Core::GetNormalStageMopupReward(int32_t chapter, int32_t startStage, int32_t lastStage) {
-  StageStateKeysLink* keys = stageStateKeys.Get();
+  UserDataKeysLink* keys = userDataKeys.Get();
   StageFlowLink* flow = StageFlowLink::Instance();
   if (!keys || !flow) return;
   if (keys->CheckStageMopup(startStage, lastStage)) return;
