@@ -3,4 +3,6 @@
 // The static utilities of the game, in one include.
 #include "core/GameUtilsCollections.h"
 #include "core/GameUtilsLog.h"
+#include "core/GameUtilsObjects.h"
 #include "core/GameUtilsTime.h"
+#include "core/GameUtilsTimers.h"

@@ -101,10 +101,21 @@ struct Promise<void> : PromiseBase<void> {
 template <class T>
 struct TaskAwaiter {
   std::shared_ptr<TaskState<T>> state;
+  std::coroutine_handle<> awaiting;
+
+  TaskAwaiter(std::shared_ptr<TaskState<T>> s) : state(std::move(s)) {}
+  TaskAwaiter(const TaskAwaiter&) = delete;
+  TaskAwaiter& operator=(const TaskAwaiter&) = delete;
+  // An awaiter goes without being resumed only when the engine frees its suspended frame at
+  // shutdown; the task must then not resume the freed frame if it completes later.
+  ~TaskAwaiter() {
+    if (state && awaiting && !state->done && state->continuation == awaiting) state->continuation = nullptr;
+  }
   bool await_ready() const noexcept { return !state || state->done; }
-  void await_suspend(std::coroutine_handle<> awaiting) {
+  void await_suspend(std::coroutine_handle<> self) {
     if (state->continuation) throw std::logic_error("a task can be awaited only once");
-    state->continuation = awaiting;
+    state->continuation = self;
+    awaiting = self;
   }
   T await_resume() {
     if (!state) throw std::logic_error("awaited an empty task");
@@ -179,13 +190,13 @@ class [[nodiscard]] Task {
   bool IsCanceled() const { return IsCompleted() && state_->canceled; }
   void Forget() { state_.reset(); }
 
-  detail::TaskAwaiter<T> operator co_await() const& noexcept { return {state_}; }
-  detail::TaskAwaiter<T> operator co_await() && noexcept { return {std::move(state_)}; }
+  detail::TaskAwaiter<T> operator co_await() const& noexcept { return detail::TaskAwaiter<T>(state_); }
+  detail::TaskAwaiter<T> operator co_await() && noexcept { return detail::TaskAwaiter<T>(std::move(state_)); }
 
   // The outcome of a completed task (rethrows its exception); glue and test code use it.
   T Result() {
     if (!IsCompleted()) throw std::logic_error("the task has not completed");
-    return detail::TaskAwaiter<T>{state_}.await_resume();
+    return detail::TaskAwaiter<T>(state_).await_resume();
   }
 
   // For the engine's combinators.

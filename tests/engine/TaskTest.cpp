@@ -242,7 +242,8 @@ TEST(TaskTest, ShutdownFreesTasksThatNeverFinish) {
   ticking().Forget();
   host->Step();
   EXPECT_EQ(2u, host->engine().LiveFrames());
-  host.reset();  // the sanitizer build reports any frame left behind
+  host.reset();                       // the sanitizer build reports any frame left behind
+  EXPECT_TRUE(never.TrySetResult());  // and completing later does not resume a freed frame
 }
 
 }  // namespace

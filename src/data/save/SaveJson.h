@@ -59,7 +59,9 @@ std::string FormatDateTime(base::DateTime value);
 base::DateTime ParseDateTime(std::string_view text);  // raises JsonError
 std::string EncodeBase64(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> DecodeBase64(std::string_view text);  // raises JsonError
-Json ParseText(std::string_view text);                     // raises JsonError
+// Parses a JSON text of at most kMaxDepth nested arrays and objects; raises JsonError.
+inline constexpr int kMaxDepth = 64;
+Json ParseText(std::string_view text);
 std::string_view KindName(const Json& j);
 
 namespace detail {
@@ -69,9 +71,18 @@ struct ProbeVisitor {
 };
 }  // namespace detail
 
+// A type defined elsewhere gets its JSON form by a specialisation with the same member list:
+//   template <> struct JsonMembers<Foo> { template <class S, class V> static void Members(S&, V&&); };
+template <class T>
+struct JsonMembers {
+  template <class S, class V>
+  requires requires(S& s, V&& v) { T::Members(s, v); }
+  static void Members(S& s, V&& v) { T::Members(s, v); }
+};
+
 template <class T>
 concept JsonRecord = requires(T& t) {
-  T::Members(t, detail::ProbeVisitor{});
+  JsonMembers<T>::Members(t, detail::ProbeVisitor{});
 };
 
 template <class T>
@@ -241,7 +252,7 @@ void Write(std::string& out, const T& value) {
   } else if constexpr (JsonRecord<T>) {
     out += '{';
     bool first = true;
-    T::Members(value, [&](const char* name, const auto& member) {
+    JsonMembers<T>::Members(value, [&](const char* name, const auto& member) {
       if (!first) out += ',';
       first = false;
       WriteString(out, name);
@@ -286,10 +297,10 @@ Int ReadInteger(const Json& j) {
   }
   if (j.is_number_float()) {
     const double d = j.get<double>();
-    if (d != std::trunc(d) || d < static_cast<double>(std::numeric_limits<Int>::min()) ||
-        d > static_cast<double>(std::numeric_limits<Int>::max())) {
-      Mismatch(j, "an integer");
-    }
+    // [lower, upper) in doubles exactly: upper is 2^digits, a power of two.
+    const double upper = std::ldexp(1.0, std::numeric_limits<Int>::digits);
+    const double lower = std::numeric_limits<Int>::is_signed ? -upper : 0.0;
+    if (d != std::trunc(d) || !(d >= lower && d < upper)) Mismatch(j, "an integer");
     return static_cast<Int>(d);
   }
   Mismatch(j, "an integer");
@@ -329,7 +340,17 @@ void Read(const Json& j, T& value) {
   } else if constexpr (std::is_enum_v<T>) {
     value = static_cast<T>(ReadInteger<std::underlying_type_t<T>>(j));
   } else if constexpr (std::is_same_v<T, float>) {
-    value = static_cast<float>(ReadDouble(j));
+    const double d = ReadDouble(j);
+    const double largest = std::numeric_limits<float>::max();
+    if (std::isfinite(d) && std::fabs(d) > largest) {
+      // Past the largest float a number rounds to it up to half a step beyond, and reads as
+      // infinity from there on, as the float conversion of the original does.
+      const float magnitude = std::fabs(d) < largest * (1 + 0x1p-24) ? std::numeric_limits<float>::max()
+                                                                     : std::numeric_limits<float>::infinity();
+      value = d < 0 ? -magnitude : magnitude;
+    } else {
+      value = static_cast<float>(d);
+    }
   } else if constexpr (std::is_same_v<T, double>) {
     value = ReadDouble(j);
   } else if constexpr (std::is_integral_v<T>) {
@@ -408,7 +429,7 @@ void Read(const Json& j, T& value) {
     if (const auto* b = FindMember(j, "Item2")) Read(*b, value.second);
   } else if constexpr (JsonRecord<T>) {
     if (!j.is_object()) Mismatch(j, "an object");
-    T::Members(value, [&](const char* name, auto& member) {
+    JsonMembers<T>::Members(value, [&](const char* name, auto& member) {
       if (const auto* m = FindMember(j, name)) Read(*m, member);
     });
   } else {

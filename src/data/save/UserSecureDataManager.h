@@ -18,6 +18,7 @@
 #include "data/save/HeroLimitBreakLog.h"
 #include "data/save/IUserDataServer.h"
 #include "data/save/NormalStageStartData.h"
+#include "data/save/PlayerItemJson.h"
 #include "data/save/RewardRecords.h"
 #include "data/save/SaveJson.h"
 #include "data/save/StageRunRecords.h"
@@ -56,6 +57,34 @@ class UserDataEnvironment {
 // It is a component of the hub's object; there is one for the whole run.
 class UserSecureDataManager : public engine::Component {
  public:
+  // The saved records, reachable under the store's name as the game names them.
+  using AppliedPotionData = ::halvane::AppliedPotionData;
+  using AppliedBuffData = ::halvane::AppliedBuffData;
+  using CurrentShotData = ::halvane::CurrentShotData;
+  using CurrentShotData_Old = ::halvane::CurrentShotData_Old;
+  using NormalStageStartData = ::halvane::NormalStageStartData;
+  using StageInitData = ::halvane::StageInitData;
+  using TempleTempData = ::halvane::TempleTempData;
+  using InGameTempData = InGameTempDataOf<MSP_ItemData>;
+  using BattlePassData = ::halvane::BattlePassData;
+  using ConnectionRewardData = ::halvane::ConnectionRewardData;
+  using EventRewardData = ::halvane::EventRewardData;
+  using DailyRewardData = ::halvane::DailyRewardData;
+  using GMNoticeData = ::halvane::GMNoticeData;
+  using DailyGuildDonateData = ::halvane::DailyGuildDonateData;
+  using DailyRuinsInitData = ::halvane::DailyRuinsInitData;
+  using DailyRuinsInitChargeData = ::halvane::DailyRuinsInitChargeData;
+  using DailyHeroRebirthData = ::halvane::DailyHeroRebirthData;
+  using DailyAccompanyMemberData = ::halvane::DailyAccompanyMemberData;
+  using DailyAccompanyMemberChargeData = ::halvane::DailyAccompanyMemberChargeData;
+  using DailyAccompanyMemberListsData = ::halvane::DailyAccompanyMemberListsData;
+  using DailyDungeonClearData = ::halvane::DailyDungeonClearData;
+  using DailyDungeonClearChargeData = ::halvane::DailyDungeonClearChargeData;
+  using DailyHPRatioData = ::halvane::DailyHPRatioData;
+  using DailyInitData = ::halvane::DailyInitData;
+  using DailyRouletteListTurnCount = ::halvane::DailyRouletteListTurnCount;
+  using HeroLimitBreakLog = ::halvane::HeroLimitBreakLog;
+
   struct BufferData {
     base::Text data;
     base::DateTime modifyTime;
@@ -222,7 +251,7 @@ class UserSecureDataManager : public engine::Component {
 
   // ---- in-stage temporary drops ----
   // The held-aside item gains; null, empty or " " text is an empty record.
-  template <class Item>
+  template <class Item = MSP_ItemData>
   InGameTempDataOf<Item> GetIngamGetTempData();
   // Appends the items to those held under the key.
   template <class Item>

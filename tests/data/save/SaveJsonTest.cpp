@@ -128,6 +128,12 @@ TEST(SaveJson, ReadingKeepsDefaultsMatchesNamesLooselyAndRejectsBadShapes) {
     SCOPED_TRACE(text);
     EXPECT_THROW(Deserialize<Sample>(text), JsonError);
   }
+  // Nesting stops at a ceiling instead of running the stack out.
+  EXPECT_THROW(Deserialize<std::vector<halvane::SaveJson::Json>>(std::string(100000, '[')), JsonError);
+  EXPECT_TRUE(Deserialize<std::vector<halvane::SaveJson::Json>>(std::string(64, '[') + std::string(64, ']')));
+  // Numbers past the float range read as infinity, as the float conversion gives them.
+  EXPECT_EQ(std::numeric_limits<float>::infinity(), Deserialize<Sample>(R"({"ratio":1e39})")->ratio);
+  EXPECT_EQ(-std::numeric_limits<float>::max(), Deserialize<Sample>(R"({"ratio":-3.4028235E+38})")->ratio);
 }
 
 TEST(SaveJson, DateTimesInIsoFormByKind) {

@@ -230,3 +230,32 @@ TEST_F(KeysTest, TemporaryDropsAppendUnderTheirKey) {
       Image("InGameTempDropData").str());
   EXPECT_EQ(3u, store.GetIngamGetTempData<TestItem>().datas.at("Stage_1").size());
 }
+
+TEST_F(KeysTest, TemporaryDropsKeepPlayerItemsInTheirJsonForm) {
+  halvane::MSP_ItemData gold;
+  gold.Key = "Item_ETC_Gold";
+  gold.Schema = "Item_ETC";
+  gold.Count = 1500;
+  auto status = std::make_shared<halvane::MSP_Status>();
+  status->id = "0123456789abcdef0123456789abcdef";
+  status->statusData = halvane::MSP_Status::StatusMap{{3, 1.5f}};
+  gold.Status = status;
+  store.SetTempData("Stage_1", gold);
+  EXPECT_EQ(
+      R"({"datas":{"Stage_1":[{"Key":"Item_ETC_Gold","Schema":"Item_ETC","UniqueID":null,"Grade":0,"Reinforce":0,)"
+      R"("IsLocked":false,"IsAppraised":false,"Status":{"statusData":{"3":1.5},"id":"0123456789abcdef0123456789abcdef",)"
+      R"("statusReinforceAffected":{},"reinforceBonusRate":0.0,"statusOwnerType":0,"statusElemetalType":0,"skillATK":0.0,)"
+      R"("skillATK_Rate":0.0,"ATK_Rate_ShotType":1.0,"meleeATK_Rate":0.33,"rangeATK_Rate":0.33,"magicATK_Rate":0.33},)"
+      R"("BaseStatus":null,"AdditionalStatus":null,"EquippedHeroIndex":-1,"Count":1500.0,"TotalPower":0.0,)"
+      R"("TotalPower_ATK":0.0,"TotalPower_DEF":0.0,"TotalPower_HP":0.0,"RealATKMin":0.0,"RealATKMax":0.0,)"
+      R"("RealATKAvg":0.0,"RealATKDelay":0.0,"RealATKSpeed":0.0,"RealDEF":0.0,"RealATKPerSec":0.0,"RealHP":0.0}]}})",
+      Image("InGameTempDropData").str());
+  const UserSecureDataManager::InGameTempData back = store.GetIngamGetTempData();
+  const auto& item = back.datas.at("Stage_1").at(0);
+  EXPECT_EQ("Item_ETC_Gold", item.Key);
+  EXPECT_EQ(1500.0, item.Count);
+  ASSERT_TRUE(item.Status);
+  EXPECT_EQ(status->id, item.Status->id);
+  EXPECT_EQ(1.5f, item.Status->Values().at(3));
+  EXPECT_FALSE(item.AdditionalStatus.has_value());
+}

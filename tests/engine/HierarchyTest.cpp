@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Recorder.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/TestHost.h"
+#include "engine/Transform.h"
+
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Transform;
+using engine::Vector3;
+using enginetest::Drain;
+using enginetest::Lines;
+using enginetest::Recorder;
+
+namespace {
+
+void ExpectNear(const Vector3& expected, const Vector3& actual) {
+  EXPECT_NEAR(expected.x, actual.x, 1e-3f);
+  EXPECT_NEAR(expected.y, actual.y, 1e-3f);
+  EXPECT_NEAR(expected.z, actual.z, 1e-3f);
+}
+
+std::vector<std::string> ChildNames(const Transform* t) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < t->childCount(); ++i) names.push_back(t->GetChild(i)->name());
+  return names;
+}
+
+class HierarchyTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> journal;
+  engine::TestHost host;
+};
+
+TEST_F(HierarchyTest, FindByNamePathAndTagSeesActiveObjectsOnly) {
+  GameObject* canvas = GameObject::Create("Canvas");
+  GameObject* popup = GameObject::Create("Popup", canvas);
+  GameObject* button = GameObject::Create("Button", popup);
+  GameObject* hidden = GameObject::Create("Hidden", canvas);
+  GameObject* deep = GameObject::Create("Deep", hidden);
+  hidden->SetActive(false);
+  button->SetTag("Player");
+  GameObject* other = GameObject::Create("Button");  // a second root of that name
+  other->SetTag("Player");
+
+  const struct {
+    const char* query;
+    GameObject* expected;
+  } finds[] = {
+      {"Canvas", canvas},         {"Button", button},
+      {"Popup/Button", button},   {"Canvas/Popup/Button", button},
+      {"/Canvas/Popup", popup},   {"/Popup", nullptr},
+      {"Hidden", nullptr},        {"Deep", nullptr},
+      {"Canvas/Button", nullptr}, {"Missing", nullptr},
+  };
+  for (const auto& f : finds) {
+    SCOPED_TRACE(f.query);
+    EXPECT_EQ(f.expected, GameObject::Find(f.query));
+  }
+  EXPECT_EQ(button, GameObject::FindWithTag("Player"));
+  EXPECT_EQ((std::vector<GameObject*>{button, other}), GameObject::FindGameObjectsWithTag("Player"));
+  // Child lookups reach inactive objects.
+  EXPECT_EQ(deep, canvas->FindChild("Deep"));
+  EXPECT_EQ(button, canvas->FindChild("Button"));
+  EXPECT_EQ(nullptr, canvas->FindChild("Canvas"));
+  EXPECT_EQ(deep->transform(), canvas->transform()->Find("Hidden/Deep"));
+  EXPECT_EQ(nullptr, canvas->transform()->Find("Deep"));  // not a direct child
+}
+
+TEST_F(HierarchyTest, SiblingOrderAndReparenting) {
+  GameObject* root = GameObject::Create("Root");
+  for (const char* name : {"A", "B", "C", "D"}) GameObject::Create(name, root);
+  Transform* t = root->transform();
+  t->GetChild(0)->SetAsLastSibling();
+  EXPECT_EQ((std::vector<std::string>{"B", "C", "D", "A"}), ChildNames(t));
+  t->GetChild(3)->SetSiblingIndex(1);
+  EXPECT_EQ((std::vector<std::string>{"B", "A", "C", "D"}), ChildNames(t));
+  t->GetChild(0)->SetSiblingIndex(99);
+  EXPECT_EQ((std::vector<std::string>{"A", "C", "D", "B"}), ChildNames(t));
+  EXPECT_EQ(3, t->Find("B")->GetSiblingIndex());
+
+  // A cycle is refused.
+  engine::LogCapture log;
+  t->GetChild(0)->SetParent(t->GetChild(0));
+  root->transform()->SetParent(t->GetChild(1));
+  EXPECT_EQ(4, t->childCount());
+  EXPECT_EQ(nullptr, t->parent());
+  EXPECT_TRUE(log.Contains("own subtree"));
+
+  // Moving under an inactive parent disables; moving out enables again.
+  GameObject* shelf = GameObject::Create("Shelf");
+  shelf->SetActive(false);
+  GameObject* item = GameObject::Create("Item");
+  item->AddComponent<Recorder>(&journal, "", false);
+  Drain(journal);
+  item->transform()->SetParent(shelf->transform());
+  EXPECT_FALSE(item->activeInHierarchy());
+  item->transform()->SetParent(nullptr);
+  EXPECT_TRUE(item->activeInHierarchy());
+  EXPECT_EQ((Lines{"OnDisable", "OnEnable"}), Drain(journal));
+}
+
+TEST_F(HierarchyTest, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
+  GameObject* parent = GameObject::Create("Parent");
+  parent->transform()->SetLocalPosition({10, 0, 0});
+  parent->transform()->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+  parent->transform()->SetLocalScale({2, 2, 2});
+  GameObject* child = GameObject::Create("Child");
+  child->transform()->SetLocalPosition({1, 2, 3});
+  child->transform()->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+
+  child->transform()->SetParent(parent->transform(), true);
+  ExpectNear({1, 2, 3}, child->transform()->position());
+  ExpectNear({0, 90, 0}, child->transform()->eulerAngles());
+  ExpectNear({0, 0, 0}, child->transform()->localEulerAngles());
+  ExpectNear({0.5f, 0.5f, 0.5f}, child->transform()->localScale());
+  ExpectNear({1, 1, 1}, child->transform()->lossyScale());
+  ExpectNear({1, 2, 3}, parent->transform()->TransformPoint(child->transform()->localPosition()));
+  ExpectNear(child->transform()->localPosition(), parent->transform()->InverseTransformPoint({1, 2, 3}));
+
+  GameObject* kept = GameObject::Create("Kept");
+  kept->transform()->SetLocalPosition({1, 0, 0});
+  kept->transform()->SetParent(parent->transform(), false);
+  ExpectNear({1, 0, 0}, kept->transform()->localPosition());
+  // (1,0,0) scaled by 2 and turned 90 degrees about y points to -z, then moved by (10,0,0).
+  ExpectNear({10, 0, -2}, kept->transform()->position());
+
+  const struct {
+    Vector3 euler;
+  } angles[] = {{{30, 45, 60}}, {{0, 270, 0}}, {{350, 10, 180}}, {{80, 0, 0}}, {{300, 200, 100}}};
+  for (const auto& a : angles) {
+    SCOPED_TRACE(a.euler.x * 1000000 + a.euler.y * 1000 + a.euler.z);
+    ExpectNear(a.euler, Quaternion::Euler(a.euler).eulerAngles());
+  }
+}
+
+class Marker : public engine::Component {};
+class SubMarker : public Marker {};
+
+TEST_F(HierarchyTest, ComponentLookupsUpAndDownTheTree) {
+  GameObject* top = GameObject::Create("Top");
+  GameObject* middle = GameObject::Create("Middle", top);
+  GameObject* bottom = GameObject::Create("Bottom", middle);
+  auto* sub = bottom->AddComponent<SubMarker>();
+  middle->SetActive(false);
+
+  EXPECT_EQ(nullptr, top->GetComponentInChildren<Marker>());
+  EXPECT_EQ(sub, top->GetComponentInChildren<Marker>(true));
+  EXPECT_EQ(nullptr, bottom->GetComponentInParent<Marker>());  // bottom is inactive in the hierarchy
+  EXPECT_EQ(sub, bottom->GetComponentInParent<Marker>(true));
+  auto* topMarker = top->AddComponent<Marker>();
+  EXPECT_EQ(topMarker, top->GetComponentInChildren<Marker>());
+  EXPECT_EQ((std::vector<Marker*>{topMarker, sub}), top->GetComponentsInChildren<Marker>(true));
+
+  EXPECT_EQ(topMarker, top->GetOrAddComponent<Marker>());
+  EXPECT_EQ(2u, top->componentCount());  // the transform and the marker
+  auto* added = middle->GetOrAddComponent<Marker>();
+  EXPECT_EQ(added, middle->GetComponent<Marker>());
+  EXPECT_EQ(middle->transform(), middle->GetComponent<Transform>());
+  EXPECT_EQ(top, bottom->transform()->root()->gameObject());
+  EXPECT_TRUE(bottom->transform()->IsChildOf(top->transform()));
+  EXPECT_NE(top->GetInstanceID(), middle->GetInstanceID());
+}
+
+}  // namespace
