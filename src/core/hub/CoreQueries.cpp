@@ -10,6 +10,8 @@
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
+#include "data/serialization/Serializer.h"
+#include "engine/Log.h"
 
 // The hub's queries about chapters, stages, difficulties and app versions.
 namespace halvane {
@@ -159,6 +161,25 @@ RecordPtr<MSP_NormalStage> Core::GetNormalStage(int32_t chapter, int32_t stage) 
 void Core::SetCamera2DOnOff(bool onOff) {
   _Camera2DOnOff = onOff;
   if (InGameLink* inGame = InGameLink::Instance()) inGame->SetCamera2DControllerEnabled(onOff);
+}
+
+RecordPtr<MSP_TileMonsterDataSet> Core::DeserializeAndApply_Monster(std::string_view filename) {
+  const std::string name(filename);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (textAssets) bytes = textAssets->Load("MapData/MonsterData/" + name);
+  if (!bytes) {
+    engine::WriteLog(engine::LogLevel::Error, "Monster file not found (" + name + ")");
+    return nullptr;
+  }
+  std::string error;
+  std::optional<RecordPtr<MSP_TileMonsterDataSet>> decoded =
+      serialization::Decode<RecordPtr<MSP_TileMonsterDataSet>>(*bytes, &error);
+  if (!decoded) {
+    engine::WriteLog(engine::LogLevel::Error, "Monster file unreadable (" + name + "): " + error);
+    return nullptr;
+  }
+  GameUtils::Log(base::Format("MonsterData Load Complete: {0}, {1} bytes", name, bytes->size()));
+  return *decoded;
 }
 
 void Core::GetNormalStageMopupReward(int32_t chapter, int32_t startStage, int32_t lastStage) {
