@@ -206,7 +206,8 @@ engine::Task<void> Core::CheckCanEnter_ChapterStage() {
   engine::Ref<SignalRManagerLink> client = signalRManager;
   if (!client) co_return;
   if (userSecureDataManager) (void)userSecureDataManager->GetData_Double("Item_ETC_Energy", 0);
-  const EnterStageAnswer answer = co_await client->EnterStage(1, 1);
+  engine::Task<EnterStageAnswer> request = client->EnterStage(1, 1);
+  const EnterStageAnswer answer = co_await std::move(request);
   // The hub may have gone while the answer was on its way.
   if (!self || !self->userSecureDataManager) co_return;
   if (answer.success && answer.isSuccess) {
