@@ -27,8 +27,9 @@ void BuildCore(engine::GameObject& root) {
   core->appSwitch = root.AddComponent<AppSwitch>();
   core->staticSet = root.AddComponent<StaticSet>();
   core->userSecureDataManager = root.AddComponent<UserSecureDataManager>();
-  core->mspManager =
-      root.AddComponent<MSPManager>(std::make_shared<ResourceFolderLoader>(HubContent::ResourcesDir()));
+  std::shared_ptr<TextAssetLoader> assets = HubContent::MakeResourceLoader();
+  core->textAssets = assets;
+  core->mspManager = root.AddComponent<MSPManager>(assets);
   core->gameSoundManager = root.AddComponent<GameSoundManager>();
   LocalizationDataManager* language = root.AddComponent<LocalizationDataManager>();
   for (const auto& font : platform::FontLibrary::Instance().Fonts()) language->fontAssets[font->Name()] = font.get();

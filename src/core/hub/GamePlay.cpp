@@ -13,11 +13,16 @@ namespace {
 
 engine::Task<void> LoadStageScenes(engine::Ref<GamePlay> self, engine::CancellationToken token,
                                    std::function<void()> onComplete) {
-  if (!co_await LoadSceneRoutine(token, std::string(GameSceneManager::InGameScene), engine::LoadSceneMode::Additive))
-    co_return;
-  if (!co_await LoadSceneRoutine(token, std::string(GameSceneManager::OutGameScene), engine::LoadSceneMode::Additive))
-    co_return;
-  if (self) onComplete();
+  // One awaited task per statement, held in a local: temporaries that live across a
+  // suspension are not safe with every compiler.
+  engine::Task<bool> inGame =
+      LoadSceneRoutine(token, std::string(GameSceneManager::InGameScene), engine::LoadSceneMode::Additive);
+  const bool inGameLoaded = co_await std::move(inGame);
+  if (!inGameLoaded) co_return;
+  engine::Task<bool> outGame =
+      LoadSceneRoutine(token, std::string(GameSceneManager::OutGameScene), engine::LoadSceneMode::Additive);
+  const bool outGameLoaded = co_await std::move(outGame);
+  if (outGameLoaded && self) onComplete();
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ void SetForceSemiLoading(bool on) {
 
 engine::Task<void> RunLoad(engine::Ref<GameSceneManager> self, engine::CancellationToken token, std::string name,
                            engine::LoadSceneMode mode) {
-  const bool loaded = co_await LoadSceneRoutine(std::move(token), name, mode);
+  engine::Task<bool> load = LoadSceneRoutine(std::move(token), name, mode);
+  const bool loaded = co_await std::move(load);
   GameSceneManager* manager = self.Get();
   if (!manager) co_return;
   // A scene that does not exist leaves no load running: the loading view must not stay up

@@ -38,6 +38,26 @@ fs::path FindUpwards(fs::path from) {
   return {};
 }
 
+// Asks each folder in turn.
+class LayeredLoader final : public TextAssetLoader {
+ public:
+  explicit LayeredLoader(std::vector<fs::path> roots) {
+    for (fs::path& root : roots) {
+      bool seen = false;
+      for (const auto& layer : layers_) seen = seen || layer->Root() == root;
+      if (!seen) layers_.push_back(std::make_unique<ResourceFolderLoader>(std::move(root)));
+    }
+  }
+  std::optional<std::vector<uint8_t>> Load(std::string_view path) override {
+    for (const auto& layer : layers_)
+      if (auto bytes = layer->Load(path)) return bytes;
+    return std::nullopt;
+  }
+
+ private:
+  std::vector<std::unique_ptr<ResourceFolderLoader>> layers_;
+};
+
 void Note(std::vector<std::string>* errors, const std::string& what, const std::string& error) {
   if (errors) errors->push_back(what + ": " + error);
 }
@@ -58,6 +78,10 @@ fs::path ResourcesDir() {
   const fs::path built = ProgramDir() / "content" / "resources";
   if (!ProgramDir().empty() && fs::is_directory(built, error)) return built;
   return ContentDir() / "resources";
+}
+
+std::shared_ptr<TextAssetLoader> MakeResourceLoader() {
+  return std::make_shared<LayeredLoader>(std::vector<fs::path>{ResourcesDir(), ContentDir() / "resources"});
 }
 
 bool Load(const fs::path& contentDir, std::vector<std::string>* errors) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "data/balance/TextAssetLoader.h"
 
 namespace engine {
 class Engine;
@@ -20,6 +23,10 @@ std::filesystem::path ContentDir();
 // setting "resources_dir", else "content/resources" beside the program (where the build puts
 // the local copies), else the content folder's "resources".
 std::filesystem::path ResourcesDir();
+
+// The shipped text assets: those of ResourcesDir() first, then those of the content folder's
+// "resources" (map data and the other assets kept in the repository).
+std::shared_ptr<TextAssetLoader> MakeResourceLoader();
 
 // Loads content/localization/*.json, content/fonts/fonts.json, content/audio/audio.json and
 // content/resources/manifest.json into their platform services. A part that cannot be read is
