@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
-#include "core/EnumInfo.h"
+#include "core/MemberEnum.h"
 
 // What the user data store sends to the analytics front: item gains and spendings and the
 // time a hero level took. The analytics front implements it; until it exists (and in tests)
@@ -17,7 +17,7 @@ namespace halvane {
 class IAnalyticsEvents {
  public:
   // How an item was obtained; the numbers are stored with the items.
-  HALVANE_NESTED_ENUM(HowGetType, None = 0, Test = 1, Drop = 2, StageClearReward = 3, DungeonDrop = 4,
+  HALVANE_MEMBER_ENUM(HowGetType, None = 0, Test = 1, Drop = 2, StageClearReward = 3, DungeonDrop = 4,
                       RaidDrop = 5, RandomBox = 6, OfflineReward = 7, Compose = 8, Compose_GradeUp = 9,
                       Craft = 10, Reinforce = 11, Costume_Compose = 12, Costume_Compose_GradeUp = 13,
                       MagicDoll_Compose = 14, MagicDoll_Compose_GradeUp = 15, ArrowQuiver_Compose = 16,
