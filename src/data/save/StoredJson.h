@@ -22,8 +22,8 @@ std::optional<T> ReadStoredJson(Store& store, std::string_view key) {
     std::optional<T> value = SaveJson::Deserialize<T>(text.str());
     return value ? std::move(value) : std::optional<T>(T{});
   } catch (const std::exception& e) {
-    UserDataLog::Error("UserSecureDataManager / unreadable value of " + std::string(key) + ", left as it is / " +
-                       e.what());
+    UserDataLog::Error("UserSecureDataManager / unreadable value of " + std::string(key) +
+                       ", left as it is / " + e.what());
     return std::nullopt;
   }
 }

@@ -34,7 +34,9 @@ struct BuyCountRecord {
 // ---- mail lists ----------------------------------------------------------------------------------
 
 std::vector<MSP_MailData> UserSecureDataManager::GetPushGiftData() { return GetJson<MailList>(kPushGifts); }
-std::vector<MSP_MailData> UserSecureDataManager::GetServerGiftData() { return GetJson<MailList>(kServerGifts); }
+std::vector<MSP_MailData> UserSecureDataManager::GetServerGiftData() {
+  return GetJson<MailList>(kServerGifts);
+}
 
 void UserSecureDataManager::UpsertMail(std::string_view key, const MSP_MailData& item) {
   std::optional<MailList> list = ReadStoredJson<MailList>(*this, key);
@@ -52,7 +54,9 @@ void UserSecureDataManager::UpsertMail(std::string_view key, const MSP_MailData&
 
 void UserSecureDataManager::SetPushGiftData(const MSP_MailData& item) { UpsertMail(kPushGifts, item); }
 void UserSecureDataManager::SetServerGiftData(const MSP_MailData& item) { UpsertMail(kServerGifts, item); }
-void UserSecureDataManager::SetPushGiftData(const std::vector<MSP_MailData>& list) { SetJson(kPushGifts, list); }
+void UserSecureDataManager::SetPushGiftData(const std::vector<MSP_MailData>& list) {
+  SetJson(kPushGifts, list);
+}
 void UserSecureDataManager::SetServerGiftData(const std::vector<MSP_MailData>& list) {
   SetJson(kServerGifts, list);
 }
@@ -69,12 +73,12 @@ void UserSecureDataManager::DeleteItemServerGiftData(std::string_view mailBoxID)
 
 // ---- shop advert popups --------------------------------------------------------------------------
 
-#define HALVANE_SHOP_AD_POPUP_(Name)                                                      \
-  base::DateTime UserSecureDataManager::GetShopAdPopup##Name##Date() {                    \
-    return ReadTicks("ShopAdPopup" #Name "Date");                                         \
-  }                                                                                       \
-  void UserSecureDataManager::SetShopAdPopup##Name##Date() {                              \
-    SetData("ShopAdPopup" #Name "Date", GameUtils::GetFlooredGameTime_Day().Ticks());     \
+#define HALVANE_SHOP_AD_POPUP_(Name)                                                  \
+  base::DateTime UserSecureDataManager::GetShopAdPopup##Name##Date() {                \
+    return ReadTicks("ShopAdPopup" #Name "Date");                                     \
+  }                                                                                   \
+  void UserSecureDataManager::SetShopAdPopup##Name##Date() {                          \
+    SetData("ShopAdPopup" #Name "Date", GameUtils::GetFlooredGameTime_Day().Ticks()); \
   }
 HALVANE_SHOP_AD_POPUP_(Close)
 HALVANE_SHOP_AD_POPUP_(StarterPack0Close)
@@ -94,7 +98,8 @@ base::DateTime UserSecureDataManager::GetShopAdPopupNewSkinCloseDate(int32_t ind
   return ReadTicks("ShopAdPopupNewSkinCloseDate_" + std::to_string(index));
 }
 void UserSecureDataManager::SetShopAdPopupNewSkinCloseDate(int32_t index) {
-  SetData("ShopAdPopupNewSkinCloseDate_" + std::to_string(index), GameUtils::GetFlooredGameTime_Day().Ticks());
+  SetData("ShopAdPopupNewSkinCloseDate_" + std::to_string(index),
+          GameUtils::GetFlooredGameTime_Day().Ticks());
 }
 
 // ---- ad counters ---------------------------------------------------------------------------------
@@ -102,14 +107,20 @@ void UserSecureDataManager::SetShopAdPopupNewSkinCloseDate(int32_t index) {
 GameDefine::ADFreeType UserSecureDataManager::GetUserADFree() {
   return static_cast<GameDefine::ADFreeType>(GetData_Int("IsUserAdFree", 0));
 }
-void UserSecureDataManager::SetUserADFree(GameDefine::ADFreeType type) { SetData("IsUserAdFree", ToInt(type)); }
+void UserSecureDataManager::SetUserADFree(GameDefine::ADFreeType type) {
+  SetData("IsUserAdFree", ToInt(type));
+}
 bool UserSecureDataManager::IsUserADFree(GameDefine::ADFreeType adFreeType) {
   const GameDefine::ADFreeType stored = GetUserADFree();
   return stored == GameDefine::ADFreeType::All || stored == adFreeType;
 }
 
-int32_t UserSecureDataManager::GetInterstitialAdCheckCount() { return GetData_Int("InterstitialAdCheckCount", 0); }
-void UserSecureDataManager::SetInterstitialAdCheckCount(int32_t count) { SetData("InterstitialAdCheckCount", count); }
+int32_t UserSecureDataManager::GetInterstitialAdCheckCount() {
+  return GetData_Int("InterstitialAdCheckCount", 0);
+}
+void UserSecureDataManager::SetInterstitialAdCheckCount(int32_t count) {
+  SetData("InterstitialAdCheckCount", count);
+}
 int32_t UserSecureDataManager::GetInterstitialAdTargetCheckCount() {
   return GetData_Int("InterstitialAdTargetCheckCount", 0);
 }

@@ -18,7 +18,9 @@ void UserSecureDataManager::SetHeroPlanetLevel(int32_t index, int32_t level) {
 }
 int32_t UserSecureDataManager::GetHeroPlanetPowerIndex() { return ReadStrictInt("HeroPlanetPowerIndex", 0); }
 void UserSecureDataManager::SetHeroPlanetPowerIndex(int32_t index) { SetData("HeroPlanetPowerIndex", index); }
-bool UserSecureDataManager::GetHeroPlanetPowerCanUpgrade() { return ReadBool("HeroPlanetPowerCanUpgrade", false); }
+bool UserSecureDataManager::GetHeroPlanetPowerCanUpgrade() {
+  return ReadBool("HeroPlanetPowerCanUpgrade", false);
+}
 void UserSecureDataManager::SetHeroPlanetPowerCanUpgrade(bool canUpgrade) {
   WriteBool("HeroPlanetPowerCanUpgrade", canUpgrade);
 }
@@ -41,7 +43,9 @@ void UserSecureDataManager::AddHeroConstellationLevel(int32_t index, int32_t dat
   SetHeroConstellationLevel(index, SaturatingAdd(GetHeroConstellationLevel(index), data));
 }
 
-int32_t UserSecureDataManager::GetTitleStatus(int32_t index) { return ReadStrictInt(Keyed("TitleMissionStatus", index), 0); }
+int32_t UserSecureDataManager::GetTitleStatus(int32_t index) {
+  return ReadStrictInt(Keyed("TitleMissionStatus", index), 0);
+}
 void UserSecureDataManager::SetTitleStatus(int32_t index, int32_t status) {
   SetData(Keyed("TitleMissionStatus", index), status);
 }

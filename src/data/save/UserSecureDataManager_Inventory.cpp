@@ -30,10 +30,14 @@ struct TempInventoryEntry {
 
 }  // namespace
 
-bool UserSecureDataManager::IsInventoryFirstInitialized() { return ReadBool("InventoryFirstInitialized", true); }
+bool UserSecureDataManager::IsInventoryFirstInitialized() {
+  return ReadBool("InventoryFirstInitialized", true);
+}
 void UserSecureDataManager::SetInventoryFirstInitialized() { WriteBool("InventoryFirstInitialized", false); }
 void UserSecureDataManager::SetIsThirdInventoryPurchased() { WriteBool("IsThirdInventoryPurchased", true); }
-bool UserSecureDataManager::GetIsThirdInventoryPurchased() { return ReadBool("IsThirdInventoryPurchased", false); }
+bool UserSecureDataManager::GetIsThirdInventoryPurchased() {
+  return ReadBool("IsThirdInventoryPurchased", false);
+}
 
 int32_t UserSecureDataManager::GetInventorySlotUpgradeCount(int32_t tabIndex) {
   return GetData_Int(Keyed("InventorySlotUpgradeCount_", tabIndex), 0);
@@ -52,7 +56,9 @@ UserSecureDataManager::InventorySortType UserSecureDataManager::GetLatestInvento
   return static_cast<InventorySortType>(GetData_Int("LatestInventorySortType", 0));
 }
 
-void UserSecureDataManager::SetInventoryBulletSlotCount(int32_t count) { SetData("InventoryBulletSlotCount", count); }
+void UserSecureDataManager::SetInventoryBulletSlotCount(int32_t count) {
+  SetData("InventoryBulletSlotCount", count);
+}
 int32_t UserSecureDataManager::GetInventoryBulletSlotCount(int32_t defaultCount) {
   if (GetData("InventoryBulletSlotCount").IsNull()) return defaultCount;
   return GetData_Int("InventoryBulletSlotCount", 0);

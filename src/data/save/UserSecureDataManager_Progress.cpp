@@ -56,7 +56,8 @@ std::optional<float> HeroStatusRebirthBonus(const std::vector<int32_t>& rebirthL
   const auto addPoint = HeroBaseNumber("Hero_Base_Rebirth_BonusStatus_AddPoint");
   if (!base || !addLevel || !addPoint || *addLevel == 0) return std::nullopt;
   int64_t sum = 0;
-  for (const int32_t level : rebirthLevels) sum += *base + static_cast<int64_t>(*addPoint) * (level / *addLevel);
+  for (const int32_t level : rebirthLevels)
+    sum += *base + static_cast<int64_t>(*addPoint) * (level / *addLevel);
   return static_cast<float>(sum);
 }
 
@@ -67,7 +68,9 @@ std::optional<float> HeroStatusRebirthBonus(const std::vector<int32_t>& rebirthL
 void UserSecureDataManager::SetStatusLevel(int32_t index, int32_t level) {
   SetData(Keyed("StatusLevel_", index), level);
 }
-int32_t UserSecureDataManager::GetStatusLevel(int32_t index) { return ReadStrictInt(Keyed("StatusLevel_", index), 1); }
+int32_t UserSecureDataManager::GetStatusLevel(int32_t index) {
+  return ReadStrictInt(Keyed("StatusLevel_", index), 1);
+}
 int32_t UserSecureDataManager::GetStatus012Level() {
   return GetStatusLevel(0) + GetStatusLevel(1) + GetStatusLevel(2);
 }
@@ -130,8 +133,12 @@ base::Vector2 UserSecureDataManager::GetPlayMapSpawnPosition() {
 
 // ---- city, village and ruins -------------------------------------------------------------------
 
-void UserSecureDataManager::SetCityLevel(int32_t index, int32_t level) { SetData(Keyed("City_level_", index), level); }
-int32_t UserSecureDataManager::GetCityLevel(int32_t index) { return ReadStrictInt(Keyed("City_level_", index), -1); }
+void UserSecureDataManager::SetCityLevel(int32_t index, int32_t level) {
+  SetData(Keyed("City_level_", index), level);
+}
+int32_t UserSecureDataManager::GetCityLevel(int32_t index) {
+  return ReadStrictInt(Keyed("City_level_", index), -1);
+}
 void UserSecureDataManager::AddCityLevel(int32_t index, int32_t level) {
   SetCityLevel(index, SaturatingAdd(GetCityLevel(index), level));
 }
@@ -150,7 +157,9 @@ bool UserSecureDataManager::GetCityBonusReceived(int32_t index, int32_t level) {
 void UserSecureDataManager::SetCityIsAutoReceive(int32_t index, bool isAuto) {
   WriteBool(Keyed("City_auto_", index), isAuto);
 }
-bool UserSecureDataManager::GetCityIsAutoReceive(int32_t index) { return ReadBool(Keyed("City_auto_", index), false); }
+bool UserSecureDataManager::GetCityIsAutoReceive(int32_t index) {
+  return ReadBool(Keyed("City_auto_", index), false);
+}
 void UserSecureDataManager::SetVillageVictoryPoint(float point) { SetData("Village_VictoryPoint", point); }
 float UserSecureDataManager::GetVillageVictoryPoint() { return ReadStrictFloat("Village_VictoryPoint", 0); }
 void UserSecureDataManager::SetUserRuinsLevel(int32_t ruinsIndex, int32_t level) {
@@ -190,7 +199,9 @@ void UserSecureDataManager::SetDailyRuinsInitTimes() {
   if (GetData("DailyRuinsInitTimes").IsNull()) return;
   SetJson("DailyRuinsInitTimes", DailyRuinsInitData(CurrentGameDayTicks(), 0));
 }
-void UserSecureDataManager::AddDailyRuinsInitTimes() { AddDailyCount<DailyRuinsInitData>(*this, "DailyRuinsInitTimes"); }
+void UserSecureDataManager::AddDailyRuinsInitTimes() {
+  AddDailyCount<DailyRuinsInitData>(*this, "DailyRuinsInitTimes");
+}
 int32_t UserSecureDataManager::GetDailyRuinsInitTimes() {
   return DailyCount<DailyRuinsInitData>(*this, "DailyRuinsInitTimes");
 }
@@ -211,7 +222,9 @@ std::string UserSecureDataManager::GetHeroJob() {
   return GetData("HeroJob").str();
 }
 
-void UserSecureDataManager::SetHeroLimitBreakTotalStatus(float count) { SetData("HeroLimitBreakTotalStatus", count); }
+void UserSecureDataManager::SetHeroLimitBreakTotalStatus(float count) {
+  SetData("HeroLimitBreakTotalStatus", count);
+}
 float UserSecureDataManager::GetHeroLimitBreakTotalStatus() {
   if (GetData("HeroLimitBreakTotalStatus").IsNull()) {
     // Kept only once the balance data can give the bonus; a value made up without it would
@@ -271,7 +284,8 @@ std::optional<int32_t> UserSecureDataManager::KnownHeroMaxLevel() {
 
 int32_t UserSecureDataManager::GetHeroMaxLevel() {
   if (const auto cap = KnownHeroMaxLevel()) return *cap;
-  UserDataLog::Error("UserSecureDataManager / GetHeroMaxLevel / the balance data has no Hero_Base_UserLevel cap");
+  UserDataLog::Error(
+      "UserSecureDataManager / GetHeroMaxLevel / the balance data has no Hero_Base_UserLevel cap");
   return 0;
 }
 
@@ -395,7 +409,9 @@ bool UserSecureDataManager::IsNewCostume(std::string_view costumeKey) {
   return !(count && *count > 0);
 }
 
-void UserSecureDataManager::SetCostumeData(const CharacterSkinData& data) { SetJson("CostumeData_" + data.Key, data); }
+void UserSecureDataManager::SetCostumeData(const CharacterSkinData& data) {
+  SetJson("CostumeData_" + data.Key, data);
+}
 CharacterSkinData UserSecureDataManager::GetCostumeData(std::string_view key) {
   CharacterSkinData fresh;
   fresh.Key = std::string(key);

@@ -28,7 +28,9 @@ constexpr std::string_view kRoulette = "DailyRouletteTurnCount";
 constexpr std::string_view kVersionChunk = "ServerBalanceDataVersions_";
 constexpr std::string_view kVersionCount = "ServerBalanceDataVersions_Count";
 
-std::string Field(std::string_view prefix, std::string_view field) { return std::string(prefix) + std::string(field); }
+std::string Field(std::string_view prefix, std::string_view field) {
+  return std::string(prefix) + std::string(field);
+}
 
 template <class T>
 std::optional<T> ReadRecord(UserSecureDataManager& store, const std::string& key) {
@@ -76,10 +78,12 @@ void UserSecureDataManager::SetDailyReward_Month(base::DateTime startDate, base:
 
 // ---- event and play-time rewards -----------------------------------------------------------------
 
-void UserSecureDataManager::SetEventRewardData(std::string_view key, int32_t index, const EventRewardData& data) {
+void UserSecureDataManager::SetEventRewardData(std::string_view key, int32_t index,
+                                               const EventRewardData& data) {
   SetJson(LineKey("EventRewardData_", key, index), data);
 }
-std::optional<EventRewardData> UserSecureDataManager::GetEventRewardData(std::string_view key, int32_t index) {
+std::optional<EventRewardData> UserSecureDataManager::GetEventRewardData(std::string_view key,
+                                                                         int32_t index) {
   return ReadRecord<EventRewardData>(*this, LineKey("EventRewardData_", key, index));
 }
 engine::Task<std::optional<EventRewardData>> UserSecureDataManager::GetEventRewardDataAsync(std::string key,
@@ -112,7 +116,8 @@ DailyRouletteListTurnCount UserSecureDataManager::GetDailyRouletteTurn() {
 
 int32_t UserSecureDataManager::GetDailyRouletteTurnCount(std::string_view key) {
   if (GetData(kRoulette).IsNull()) return 0;
-  std::optional<DailyRouletteListTurnCount> record = ReadStoredJson<DailyRouletteListTurnCount>(*this, kRoulette);
+  std::optional<DailyRouletteListTurnCount> record =
+      ReadStoredJson<DailyRouletteListTurnCount>(*this, kRoulette);
   if (!record) return 0;
   DailyRouletteTurnCount counter = record->GetDailyRoulette(std::string(key));
   if (!IsDayOver(counter.date)) return counter.count;
@@ -160,7 +165,9 @@ int32_t UserSecureDataManager::GetUpdateVersionCode() {
   }
   return ReadStrictInt("UpdateVersionCode", StaticSet::AppVersionCode);
 }
-void UserSecureDataManager::SetUpdateVersionCode() { SetData("UpdateVersionCode", StaticSet::AppVersionCode); }
+void UserSecureDataManager::SetUpdateVersionCode() {
+  SetData("UpdateVersionCode", StaticSet::AppVersionCode);
+}
 
 bool UserSecureDataManager::GetIsFirstRun_0() { return ReadBool("IsFirstRun_0", true); }
 void UserSecureDataManager::SetIsFirstRun_0() {
@@ -172,7 +179,9 @@ void UserSecureDataManager::SetIsFirstRun_0() {
   SetLevelReachedTimes(times);
 }
 
-void UserSecureDataManager::SetFirstHeroFullSetData(bool isFulled) { WriteBool("FirstHeroFullSetData", isFulled); }
+void UserSecureDataManager::SetFirstHeroFullSetData(bool isFulled) {
+  WriteBool("FirstHeroFullSetData", isFulled);
+}
 bool UserSecureDataManager::GetFirstHeroFullSetData() { return ReadBool("FirstHeroFullSetData", false); }
 
 namespace {
@@ -183,8 +192,8 @@ std::string FirstPlayTriggerKey(GameDefine::StageType stageType, int32_t hardLev
 }
 }  // namespace
 
-std::optional<int32_t> UserSecureDataManager::FirstPlayTriggerCode(int32_t chapterNum, int32_t stageNum,
-                                                                   FirstPlayTriggerType firstPlayTriggerType) {
+std::optional<int32_t> UserSecureDataManager::FirstPlayTriggerCode(
+    int32_t chapterNum, int32_t stageNum, FirstPlayTriggerType firstPlayTriggerType) {
   // Chapter and stage in four digits each and the trigger type in one, read as a number:
   // chapter 1, stage 5, Result -> "000100051" -> 100051.
   const std::string text = base::ToString(chapterNum, "D4") + base::ToString(stageNum, "D4") +
@@ -211,7 +220,8 @@ bool UserSecureDataManager::GetFirstPlayTrigger(GameDefine::StageType stageType,
                                                 FirstPlayTriggerType firstPlayTriggerType) {
   const std::optional<int32_t> code = FirstPlayTriggerCode(chapterNum, stageNum, firstPlayTriggerType);
   if (!code) return false;  // a stage the code cannot name fires nothing
-  const auto codes = GetJson<std::vector<int32_t>>(FirstPlayTriggerKey(stageType, hardLevel, chapterNum, stageNum));
+  const auto codes =
+      GetJson<std::vector<int32_t>>(FirstPlayTriggerKey(stageType, hardLevel, chapterNum, stageNum));
   return std::find(codes.begin(), codes.end(), *code) == codes.end();
 }
 
@@ -225,12 +235,16 @@ bool UserSecureDataManager::CheckRequestConnectAccountDate(int32_t day) {
   return (GameUtils::GetFlooredGameTime_Day() - GetRequestConnectAccountDate()).Days() >= day;
 }
 
-void UserSecureDataManager::SetFirstAppStartDate(base::DateTime utcNow) { SetData("FirstAppStartDate", utcNow.Ticks()); }
+void UserSecureDataManager::SetFirstAppStartDate(base::DateTime utcNow) {
+  SetData("FirstAppStartDate", utcNow.Ticks());
+}
 base::DateTime UserSecureDataManager::GetFirstAppStartDate() { return ReadTicks("FirstAppStartDate"); }
 void UserSecureDataManager::SetAfterUpdateAppStartDate(base::DateTime utcNow) {
   SetData("AfterUpdateAppStartDate", utcNow.Ticks());
 }
-base::DateTime UserSecureDataManager::GetAfterUpdateAppStartDate() { return ReadTicks("AfterUpdateAppStartDate"); }
+base::DateTime UserSecureDataManager::GetAfterUpdateAppStartDate() {
+  return ReadTicks("AfterUpdateAppStartDate");
+}
 void UserSecureDataManager::SetAfterUppdateAppStartVersion(int32_t data) {
   SetData("AfterUpdateAppStartVersion", data);
 }
@@ -274,14 +288,17 @@ base::OrderedMap<std::string, int32_t> UserSecureDataManager::GetServerBalanceDa
 
 // ---- device keys ---------------------------------------------------------------------------------
 
-void UserSecureDataManager::SetFCMToken(std::string_view token) { SetData("FCMToken", base::Text(std::string(token))); }
+void UserSecureDataManager::SetFCMToken(std::string_view token) {
+  SetData("FCMToken", base::Text(std::string(token)));
+}
 void UserSecureDataManager::SetTimeZoneOffsetSeconds() {
   const base::DateTime local = engine::Clock().LocalNow();
   const base::DateTime utc = engine::Clock().UtcNow();
   SetData("TimeZoneOffsetSeconds", (local - utc).TotalSeconds());
 }
 void UserSecureDataManager::SetSystemLanguage() {
-  SetData("SystemLanguage", base::Text(platform::SystemLanguageName(platform::DeviceInfo::Instance().Language())));
+  SetData("SystemLanguage",
+          base::Text(platform::SystemLanguageName(platform::DeviceInfo::Instance().Language())));
 }
 
 }  // namespace halvane

@@ -32,7 +32,8 @@ MSP_MailData Mail(const char* id, const char* title) {
 class ServerCopy : public halvane::IUserDataServer {
  public:
   std::map<std::string, base::Text> values;
-  engine::Task<std::optional<std::vector<halvane::UserDataEntry>>> GetData(std::vector<std::string> keys) override {
+  engine::Task<std::optional<std::vector<halvane::UserDataEntry>>> GetData(
+      std::vector<std::string> keys) override {
     std::vector<halvane::UserDataEntry> entries;
     for (const auto& key : keys) {
       const auto it = values.find(key);
@@ -55,7 +56,9 @@ TEST_F(GiftKeysTest, MailUpsertReplacesEverySameIdOrAppends) {
   };
   const Case cases[] = {
       {"empty list", {}, Mail("a", "new"), {"a/new"}},
-      {"every match replaced, nothing appended", {Mail("a", "1"), Mail("b", "2"), Mail("a", "3")}, Mail("a", "new"),
+      {"every match replaced, nothing appended",
+       {Mail("a", "1"), Mail("b", "2"), Mail("a", "3")},
+       Mail("a", "new"),
        {"a/new", "b/2", "a/new"}},
       {"no match appends", {Mail("b", "2")}, Mail("a", "new"), {"b/2", "a/new"}},
   };
@@ -118,9 +121,9 @@ TEST_F(GiftKeysTest, AdFreeLevels) {
     bool adFree;
   };
   const Case cases[] = {
-      {ADFreeType::All, ADFreeType::Banner, true},   {ADFreeType::Front, ADFreeType::Banner, false},
-      {ADFreeType::Front, ADFreeType::Front, true},  {std::nullopt, ADFreeType::None, true},
-      {std::nullopt, ADFreeType::Reward, false},     {std::nullopt, ADFreeType::All, false},
+      {ADFreeType::All, ADFreeType::Banner, true},  {ADFreeType::Front, ADFreeType::Banner, false},
+      {ADFreeType::Front, ADFreeType::Front, true}, {std::nullopt, ADFreeType::None, true},
+      {std::nullopt, ADFreeType::Reward, false},    {std::nullopt, ADFreeType::All, false},
   };
   for (const Case& c : cases) {
     store.ResetAllData();

@@ -24,7 +24,8 @@ MSP_ItemData FullItem() {
   item.Status = std::make_shared<MSP_Status>();
   item.Status->statusData->insert_or_assign(uint16_t{3}, 12.5f);
   item.BaseStatus = std::make_shared<MSP_Status>();
-  item.AdditionalStatus = std::vector<halvane::RecordPtr<MSP_Status>>{std::make_shared<MSP_Status>(), nullptr};
+  item.AdditionalStatus =
+      std::vector<halvane::RecordPtr<MSP_Status>>{std::make_shared<MSP_Status>(), nullptr};
   item.EquippedHeroIndex = 2;
   item.Count = 0.1;  // a 64-bit float, not representable in 32 bits
   return item;
@@ -68,9 +69,9 @@ TEST_F(InventoryKeysTest, TemporaryInventoryKeepsEveryEntryThatStillDecodes) {
   // Not Base64; Base64 of no item record; nothing at all: each costs its own entry only.
   for (const char* bad : {"!!not base64", "AAAA", ""}) {
     SCOPED_TRACE(bad);
-    store.SetData("TempInventoryItems", base::Text(R"([{"Item1":")" + std::string(bad) +
-                                                   R"(","Item2":6,"Item3":true},{"Item1":")" + goldString +
-                                                   R"(","Item2":2,"Item3":false}])"));
+    store.SetData("TempInventoryItems",
+                  base::Text(R"([{"Item1":")" + std::string(bad) + R"(","Item2":6,"Item3":true},{"Item1":")" +
+                             goldString + R"(","Item2":2,"Item3":false}])"));
     const auto left = store.GetTempInventoryItems();
     ASSERT_EQ(1u, left.size());
     EXPECT_EQ(base::Text("Item_ETC_Gold"), left[0].item.Key);
