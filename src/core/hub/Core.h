@@ -24,8 +24,8 @@
 #include "core/hub/RES_OutGame_Shop_BuyItem.h"
 #include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
 #include "core/hub/ShopLinks.h"
-#include "data/save/DataAdsView.h"
 #include "data/balance/MSPManager.h"
+#include "data/save/DataAdsView.h"
 #include "data/balance/MSP_TileMonsterDataSet.h"
 #include "data/balance/TextAssetLoader.h"
 #include "engine/Subscription.h"
@@ -391,7 +391,9 @@ class Core : public engine::Component, public GameTimeDebugClock {
   void PaymentOfItems(const MSP_Shop& data);
   void PaymentOfItems_Mail(const MSP_Shop& data);
   void ShopGetItemImmediately(std::string_view key, double value);
-  void ShopGetItemImmediately_OpenBox(std::string_view key, double value) { ShopGetItemImmediately(key, value); }
+  void ShopGetItemImmediately_OpenBox(std::string_view key, double value) {
+    ShopGetItemImmediately(key, value);
+  }
   void ShopOpenRandomBoxImmediately(const base::OrderedMap<std::string, int32_t>& /*boxes*/) {}
   // Free items taken again after `interval` seconds.
   void BuyFreeItem(std::string_view itemKey, int32_t interval);

@@ -33,13 +33,14 @@ struct AdLimits {
 std::optional<AdLimits> LimitsOf(Core& core, std::string_view adKey) {
   const auto row = core.mspManager ? FindRow(core.mspManager->Game_Base(), adKey) : nullptr;
   if (!row) {
-    GameUtils::LogException(std::out_of_range("The given key '" + std::string(adKey) +
-                                              "' was not present in the dictionary."));
+    GameUtils::LogException(
+        std::out_of_range("The given key '" + std::string(adKey) + "' was not present in the dictionary."));
     return std::nullopt;
   }
   if (!row->Var_2 || row->Var_2->size() < 3) {
-    GameUtils::LogException(std::invalid_argument("the ad limits of " + std::string(adKey) +
-                                                  " need three values: ticks per day, views per tick, cool-down"));
+    GameUtils::LogException(
+        std::invalid_argument("the ad limits of " + std::string(adKey) +
+                              " need three values: ticks per day, views per tick, cool-down"));
     return std::nullopt;
   }
   return AdLimits{(*row->Var_2)[0], (*row->Var_2)[1], (*row->Var_2)[2]};

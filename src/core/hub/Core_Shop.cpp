@@ -154,7 +154,8 @@ Core::ShopList Core::GetShopData(int32_t shopType, std::optional<int32_t> groupT
       const auto period = shoprules::LimitedPeriodOf(key, row->BuyType6_LimitedPeriod);
       if (!period || now < period->start || period->end < now) continue;
     }
-    if ((row->ShopItem_ChangeType == 1 || row->ShopItem_ChangeType == 2) && !IsShopCanPurchaseItem(*row, 0)) continue;
+    if ((row->ShopItem_ChangeType == 1 || row->ShopItem_ChangeType == 2) && !IsShopCanPurchaseItem(*row, 0))
+      continue;
     if (!IsOpen(*row, progress)) continue;
     if (row->OpenDuration > 0) {
       const auto record = Shop_serverData.find(key);
@@ -236,8 +237,8 @@ std::vector<int32_t> RegionList(Core& core, std::string_view rowKey) {
   }
   auto list = shoprules::ParseIntArray((*row->Var_3)[static_cast<size_t>(region)].str());
   if (!list) {
-    GameUtils::Error(base::Format("Core / the list of the region {1} in {0} is not a JSON array of ints", rowKey,
-                                  region));
+    GameUtils::Error(
+        base::Format("Core / the list of the region {1} in {0} is not a JSON array of ints", rowKey, region));
     return {};
   }
   return std::move(*list);
@@ -247,7 +248,9 @@ std::vector<int32_t> RegionList(Core& core, std::string_view rowKey) {
 
 std::vector<int32_t> Core::GetLocalizedShopTabList() { return RegionList(*this, "Game_Base_Shop_Tab_Array"); }
 
-std::vector<int32_t> Core::GetLocalizedShopGroupList() { return RegionList(*this, "Game_Base_Shop_Group_Array"); }
+std::vector<int32_t> Core::GetLocalizedShopGroupList() {
+  return RegionList(*this, "Game_Base_Shop_Group_Array");
+}
 
 // ---- all-data queries --------------------------------------------------------------------------
 

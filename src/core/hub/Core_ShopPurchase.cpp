@@ -44,8 +44,8 @@ bool Core::IsShopCanPurchaseItem(const MSP_Shop& data, int32_t loopCount) {
     // A replacement is for sale exactly while the product it replaces is not.
     const auto linked = mspManager ? FindRow(mspManager->Shop(), data.ShopItem_ChangeItem.str()) : nullptr;
     if (!linked) {
-      GameUtils::Error("Core / IsShopCanPurchaseItem() / " + data.Key.str() + " replaces the missing shop row " +
-                       data.ShopItem_ChangeItem.str());
+      GameUtils::Error("Core / IsShopCanPurchaseItem() / " + data.Key.str() +
+                       " replaces the missing shop row " + data.ShopItem_ChangeItem.str());
       return false;
     }
     return !IsShopCanPurchaseItem(*linked, loopCount + 1);
@@ -80,7 +80,8 @@ TimeSpan Core::GetShopRemainingPurchaseTime(const MSP_Shop& data) {
   const DateTime last(shoprules::BuyRecordOf(data.Key.str()).latestBuyDateTicks);
   const DateTime now = GameUtils::GetGameTime();
   if (data.BuyType == 2) return last.AddMinutes(data.BuyType2_WaitingTime) - now;
-  if (data.FlatRate == 1) return GameUtils::GetFlooredTime_Day(last).AddMinutes(data.BuyType2_WaitingTime) - now;
+  if (data.FlatRate == 1)
+    return GameUtils::GetFlooredTime_Day(last).AddMinutes(data.BuyType2_WaitingTime) - now;
   if (data.BuyType == 3 || data.BuyType == 6) return GameUtils::GetFlooredTime_Day(last).AddDays(1) - now;
   if (data.BuyType == 4) return GameUtils::GetFlooredTime_Week(last).AddDays(7) - now;
   if (data.BuyType == 5) return GameUtils::GetFlooredTime_Month(last).AddMonths(1) - now;
@@ -94,7 +95,9 @@ TimeSpan Core::GetShopRemainingFlatRateTime(const MSP_Shop& data) {
 
 // ---- currencies --------------------------------------------------------------------------------
 
-bool Core::IsShopCanPurchase_Diamond(const MSP_Shop& data) { return IsShopCanPurchase_Sale_Diamond(data, 0.0f); }
+bool Core::IsShopCanPurchase_Diamond(const MSP_Shop& data) {
+  return IsShopCanPurchase_Sale_Diamond(data, 0.0f);
+}
 bool Core::IsShopCanPurchase_Gold(const MSP_Shop& data) { return IsShopCanPurchase_Sale_Gold(data, 0.0f); }
 bool Core::IsShopCanPurchase_MileagePoint(const MSP_Shop& data) {
   return IsShopCanPurchase_Sale_MileagePoint(data, 0.0f);
@@ -122,7 +125,9 @@ bool Core::CanBuyDiamondItem(double price) {
   return userSecureDataManager && price <= userSecureDataManager->GetDiamond();
 }
 
-bool Core::CanBuyGoldItem(double price) { return userSecureDataManager && price <= userSecureDataManager->GetGold(); }
+bool Core::CanBuyGoldItem(double price) {
+  return userSecureDataManager && price <= userSecureDataManager->GetGold();
+}
 
 void Core::BuyGoldUsingDiamond(int32_t price, double value) {
   if (!CanBuyDiamondItem(price)) return;
@@ -187,7 +192,8 @@ bool Core::CanBuyFreeItem(std::string_view itemKey, int32_t interval) {
 
 TimeSpan Core::GetBuyFreeItemTimeRemaining(std::string_view itemKey, int32_t interval) {
   if (!userSecureDataManager) return TimeSpan::FromSeconds(interval);
-  return TimeSpan::FromSeconds(static_cast<double>(interval - SecondsSinceTaken(*userSecureDataManager, itemKey)));
+  return TimeSpan::FromSeconds(
+      static_cast<double>(interval - SecondsSinceTaken(*userSecureDataManager, itemKey)));
 }
 
 void Core::BuyFreeItem(std::string_view itemKey, int32_t interval) {
@@ -205,10 +211,8 @@ bool MayShowAgain(const DateTime& closeDate) {
 
 }  // namespace
 
-#define HALVANE_SHOP_POPUP_RULE_(Operation, Getter)                                           \
-  bool Core::Operation() {                                                                    \
-    return !userSecureDataManager || MayShowAgain(userSecureDataManager->Getter());           \
-  }
+#define HALVANE_SHOP_POPUP_RULE_(Operation, Getter) \
+  bool Core::Operation() { return !userSecureDataManager || MayShowAgain(userSecureDataManager->Getter()); }
 HALVANE_SHOP_POPUP_RULE_(IsShopCanPopupAd, GetShopAdPopupCloseDate)
 HALVANE_SHOP_POPUP_RULE_(IsShopCanPopupAdHalloweenSkin, GetShopAdPopupHalloweenSkinCloseDate)
 HALVANE_SHOP_POPUP_RULE_(IsShopCanPopupAdBlackFridaySale, GetShopAdPopupBlackFridaySaleCloseDate)
@@ -219,7 +223,8 @@ HALVANE_SHOP_POPUP_RULE_(IsShopCanPopupAdStarterPack0, GetShopAdPopupStarterPack
 HALVANE_SHOP_POPUP_RULE_(IsShopCanPopupAdStarterPack30, GetShopAdPopupStarterPack30CloseDate)
 HALVANE_SHOP_POPUP_RULE_(IsShopCanPopupAdFastGrowingPack, GetShopAdPopupFastGrowingPackCloseDate)
 HALVANE_SHOP_POPUP_RULE_(IsShopCanPopupAdEquipmentPullingPack, GetShopAdPopupEquipmentPullingPackCloseDate)
-HALVANE_SHOP_POPUP_RULE_(IsShopCanPopupAdAdvancedEnhancementPack, GetShopAdPopupAdvancedEnhancementPackCloseDate)
+HALVANE_SHOP_POPUP_RULE_(IsShopCanPopupAdAdvancedEnhancementPack,
+                         GetShopAdPopupAdvancedEnhancementPackCloseDate)
 #undef HALVANE_SHOP_POPUP_RULE_
 
 bool Core::IsShopCanPopupAdNewSkin(int32_t index) {
@@ -231,7 +236,8 @@ bool Core::IsShopCanPopupAdNewSkin(int32_t index) {
 namespace {
 
 void ForceOverlay(bool onOff) {
-  if (ShopProtocolLink* protocol = ShopProtocolLink::Instance()) protocol->SetForceSemiTouchBlockedLoading(onOff);
+  if (ShopProtocolLink* protocol = ShopProtocolLink::Instance())
+    protocol->SetForceSemiTouchBlockedLoading(onOff);
 }
 
 void Complete(const std::function<void()>& onComplete) {
@@ -246,11 +252,10 @@ void Complete(const std::function<void()>& onComplete) {
 engine::Task<void> Reload(bool heroes) {
   ShopProtocolLink* protocol = ShopProtocolLink::Instance();
   if (!protocol) throw std::runtime_error("no game-server client to reload the player's data");
-  if (heroes) {
-    co_await protocol->Protocol_OutGame_InitHeroDataset();
-  } else {
-    co_await protocol->Protocol_OutGame_InitItemDataSet();
-  }
+  // Held in a local: a temporary living across a suspension is not safe with every compiler.
+  engine::Task<void> reload =
+      heroes ? protocol->Protocol_OutGame_InitHeroDataset() : protocol->Protocol_OutGame_InitItemDataSet();
+  co_await std::move(reload);
 }
 
 void DeactivateIfActive(const engine::Ref<RandomBoxPopupLink>& popup) {
@@ -264,7 +269,8 @@ RandomBoxPopupLink& Alive(const engine::Ref<RandomBoxPopupLink>& popup) {
 
 // Runs on its own; holds no reference to the hub, which may go while it waits on the server.
 // `autoDissolution` is the player's option, read before the chain starts.
-engine::Task<void> RevealChain(engine::Ref<RandomBoxPopupLink> popup, std::optional<RES_OutGame_Shop_BuyItem> resData,
+engine::Task<void> RevealChain(engine::Ref<RandomBoxPopupLink> popup,
+                               std::optional<RES_OutGame_Shop_BuyItem> resData,
                                std::optional<bool> autoDissolution, std::function<void()> onComplete) {
   ForceOverlay(true);
   try {
@@ -291,12 +297,15 @@ engine::Task<void> RevealChain(engine::Ref<RandomBoxPopupLink> popup, std::optio
         }
       }
       DeactivateIfActive(popup);
-      co_await Reload(true);
+      engine::Task<void> heroes = Reload(true);
+      co_await std::move(heroes);
       DeactivateIfActive(popup);
-      Alive(popup).SetView(rewards, dissolved,
-                           resData->autoDissolutionRewardItems.value_or(base::OrderedMap<std::string, double>{}));
+      Alive(popup).SetView(
+          rewards, dissolved,
+          resData->autoDissolutionRewardItems.value_or(base::OrderedMap<std::string, double>{}));
     } else if (kind == RandomBoxPopupLink::RevealKind::Equipment) {
-      co_await Reload(false);
+      engine::Task<void> items = Reload(false);
+      co_await std::move(items);
       Alive(popup).SetView(rewards);
     }
   } catch (const std::exception& e) {
@@ -324,7 +333,8 @@ void Core::TrySpecificPopUpAction(std::string_view shopKey, const RES_OutGame_Sh
   RandomBoxPopupLink* popup = nullptr;
   const std::string popupName = row->Specific_Popup.str();
   if (!popupName.empty() && popupName != "0") {
-    if (ShopScreensLink* screens = ShopScreensLink::Instance()) popup = screens->ShowAndGetRevealPopUp(popupName);
+    if (ShopScreensLink* screens = ShopScreensLink::Instance())
+      popup = screens->ShowAndGetRevealPopUp(popupName);
   }
   if (!popup) {
     GameUtils::Error("Core / TrySpecificPopUpAction() / no reveal popup \"" + popupName + "\" for " +
@@ -378,7 +388,8 @@ engine::Task<ShopPageLink*> Core::ShowShop_Halvane() {
   if (!screens) throw std::runtime_error("no popup manager to show the shop");
   const engine::Ref<ShopPageLink> page(screens->ShowAndGetShopPage(kShopPage));
   if (!page) throw std::runtime_error("the popup UI_Shop_Halvane could not be shown");
-  co_await page->RefreshView();
+  engine::Task<void> refresh = page->RefreshView();
+  co_await std::move(refresh);
   co_return page.Get();
 }
 

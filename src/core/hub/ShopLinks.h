@@ -49,7 +49,8 @@ class RandomBoxPopupLink : public engine::Component {
   virtual RevealKind Kind() const = 0;
   // The hero-box reveal: the rewards, the keys of the heroes dissolved at once, and what the
   // dissolutions gave.
-  virtual void SetView(const std::vector<MSP_ItemData>& rewards, const std::vector<std::string>& dissolvedKeys,
+  virtual void SetView(const std::vector<MSP_ItemData>& rewards,
+                       const std::vector<std::string>& dissolvedKeys,
                        const base::OrderedMap<std::string, double>& dissolutionItems) = 0;
   // The equipment-box reveal.
   virtual void SetView(const std::vector<MSP_ItemData>& rewards) = 0;

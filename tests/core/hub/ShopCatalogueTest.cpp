@@ -61,7 +61,8 @@ const FilterCase kFilterCases[] = {
        r.OS_ID = std::nullopt;
      },
      true},
-    {"name not translated", [](ShopHub&, MSP_Shop& r) { r.NameText_Key = base::Text("Name_Untranslated"); }, false},
+    {"name not translated", [](ShopHub&, MSP_Shop& r) { r.NameText_Key = base::Text("Name_Untranslated"); },
+     false},
     {"no name", [](ShopHub&, MSP_Shop& r) { r.NameText_Key = base::Text(); }, false},
     {"korea, global row", [](ShopHub&, MSP_Shop& r) { r.Server_ID_List = std::vector<int32_t>{1}; }, false},
     {"global, global row",
@@ -255,14 +256,13 @@ TEST_P(ShopDataFilter, RowIsListedExactlyWhenEveryTestPasses) {
   EXPECT_EQ(c.visible, found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShopDataFilter, ::testing::ValuesIn(kFilterCases),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ShopDataFilter, ::testing::ValuesIn(kFilterCases), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+});
 
 // ---- order, page rows, no store --------------------------------------------------------------
 
@@ -285,17 +285,16 @@ TEST_F(ShopCatalogue, PageRowsOfThreeUnits) {
     const char* key;
     float size;
   };
-  const Cell cells[] = {{"Shop_Two_A", 2}, {"Shop_Two_B", 2}, {"Shop_Three", 3}, {"Shop_One", 1},
+  const Cell cells[] = {{"Shop_Two_A", 2},       {"Shop_Two_B", 2},       {"Shop_Three", 3}, {"Shop_One", 1},
                         {"Shop_EmptySlot_1", 3}, {"Shop_EmptySlot_2", 1}, {"Shop_Last", 2}};
   int32_t index = 0;
   for (const Cell& cell : cells) Product(cell.key, 4, index++)->ShopItemSize = cell.size;
   TranslateProducts();
   // 2+2 overflow: the second takes the last column; the 3-unit fills row 1; the 1-unit starts
   // row 2, and spacers take one unit whatever their size.
-  const std::pair<const char*, int32_t> expected[] = {{"Shop_Two_A", 0},       {"Shop_Two_B", 0},
-                                                      {"Shop_Three", 1},       {"Shop_One", 2},
-                                                      {"Shop_EmptySlot_1", 2}, {"Shop_EmptySlot_2", 2},
-                                                      {"Shop_Last", 3},        {"Shop_NotInTab", 0}};
+  const std::pair<const char*, int32_t> expected[] = {
+      {"Shop_Two_A", 0},       {"Shop_Two_B", 0},       {"Shop_Three", 1}, {"Shop_One", 2},
+      {"Shop_EmptySlot_1", 2}, {"Shop_EmptySlot_2", 2}, {"Shop_Last", 3},  {"Shop_NotInTab", 0}};
   for (const auto& [key, row] : expected) EXPECT_EQ(row, core->GetShopRowFromTab(4, key)) << key;
 }
 
@@ -353,7 +352,8 @@ TEST_F(ShopCatalogue, SaleDayPerServerTakesTheRegionsPair) {
   for (const Case& c : cases) {
     SetRegion(c.region);
     SetNow(c.now);
-    EXPECT_EQ(c.onSale, core->checkSaleDay_perServer("Game_Base_Event")) << c.region << " " << c.now.ToString();
+    EXPECT_EQ(c.onSale, core->checkSaleDay_perServer("Game_Base_Event"))
+        << c.region << " " << c.now.ToString();
   }
   SetRegion(0);
   SetNow(At(2024, 3, 15));
@@ -364,7 +364,8 @@ TEST_F(ShopCatalogue, SaleDayPerServerTakesTheRegionsPair) {
 TEST_F(ShopCatalogue, RegionListsOfTabsAndGroups) {
   GameBase("Game_Base_Shop_Tab_Array")->Var_3 =
       std::vector<base::Text>{base::Text("[0,4,5]"), base::Text("[4,0]"), base::Text("oops")};
-  GameBase("Game_Base_Shop_Group_Array")->Var_3 = std::vector<base::Text>{base::Text("[40]"), base::Text("[1,2]")};
+  GameBase("Game_Base_Shop_Group_Array")->Var_3 =
+      std::vector<base::Text>{base::Text("[40]"), base::Text("[1,2]")};
   EXPECT_EQ((std::vector<int32_t>{0, 4, 5}), core->GetLocalizedShopTabList());
   SetRegion(1);
   EXPECT_EQ((std::vector<int32_t>{4, 0}), core->GetLocalizedShopTabList());
@@ -424,8 +425,9 @@ TEST_F(ShopCatalogue, ExposePruningShortensTheListInPlace) {
 
 TEST_F(ShopCatalogue, KindQueriesReadTheirShopType) {
   const std::pair<int32_t, Core::ShopList (Core::*)()> kinds[] = {
-      {0, &Core::GetShopAllSaleData},     {2, &Core::GetShopAllEquipmentData}, {3, &Core::GetShopAllMagicData},
-      {4, &Core::GetShopAllCurrencyData}, {5, &Core::GetShopAllAdData},        {7, &Core::GetShopAllBattlePassData}};
+      {0, &Core::GetShopAllSaleData},  {2, &Core::GetShopAllEquipmentData},
+      {3, &Core::GetShopAllMagicData}, {4, &Core::GetShopAllCurrencyData},
+      {5, &Core::GetShopAllAdData},    {7, &Core::GetShopAllBattlePassData}};
   for (const auto& [type, query] : kinds) Product("Shop_Kind_" + std::to_string(type), type);
   for (const auto& [type, query] : kinds) {
     EXPECT_EQ(std::vector<std::string>{"Shop_Kind_" + std::to_string(type)}, Keys((core->*query)())) << type;

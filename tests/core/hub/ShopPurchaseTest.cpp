@@ -34,37 +34,145 @@ TEST_F(Purchase, LimitsAndNextPurchaseTimesPerBuyType) {
   const Case cases[] = {
       {"counted, one left", 1, 5, 4, At(2024, 3, 15, 10), fri, true, 1, TimeSpan::FromDays(1)},
       {"counted, none left", 1, 5, 5, At(2024, 3, 15, 10), fri, false, 0, TimeSpan::FromDays(1)},
-      {"waiting, 20 minutes to go", 2, 5, 1, At(2024, 3, 15, 11, 50), fri, false, 4, TimeSpan::FromMinutes(20), 30},
-      {"waiting, one tick to go", 2, 5, 1, At(2024, 3, 15, 11, 30).AddTicks(1), fri, false, 4, TimeSpan(1), 30},
+      {"waiting, 20 minutes to go", 2, 5, 1, At(2024, 3, 15, 11, 50), fri, false, 4,
+       TimeSpan::FromMinutes(20), 30},
+      {"waiting, one tick to go", 2, 5, 1, At(2024, 3, 15, 11, 30).AddTicks(1), fri, false, 4, TimeSpan(1),
+       30},
       {"waiting, run out", 2, 5, 1, At(2024, 3, 15, 11, 30), fri, true, 4, TimeSpan(), 30},
       {"daily, bought today", 3, 1, 1, At(2024, 3, 15, 10), fri, false, 0, TimeSpan::FromHours(12)},
       {"daily, reset by the server", 3, 1, 0, At(2024, 3, 14, 10), fri, true, 1, TimeSpan::FromHours(-12)},
       {"weekly, bought on Saturday", 4, 2, 1, At(2024, 3, 16, 15), At(2024, 3, 16, 16), true, 1,
        TimeSpan::FromHours(8)},
-      {"weekly, sold out", 4, 2, 2, At(2024, 3, 16, 15), At(2024, 3, 16, 16), false, 0, TimeSpan::FromHours(8)},
+      {"weekly, sold out", 4, 2, 2, At(2024, 3, 16, 15), At(2024, 3, 16, 16), false, 0,
+       TimeSpan::FromHours(8)},
       {"monthly", 5, 1, 1, At(2024, 3, 15, 10), fri, false, 0, TimeSpan::FromHours(16 * 24 + 12)},
-      {"daily in a period, inside", 6, 1, 0, At(2024, 3, 14, 10), fri, true, 1, TimeSpan::FromHours(-12), 0,
+      {"daily in a period, inside",
+       6,
+       1,
+       0,
+       At(2024, 3, 14, 10),
+       fri,
+       true,
+       1,
+       TimeSpan::FromHours(-12),
+       0,
        {240301, 240331}},
-      {"daily in a period, before its start", 6, 1, 0, At(2024, 3, 14, 10), fri, false, 1, TimeSpan::FromHours(-12),
-       0, {240316, 240331}},
-      {"period only, bought often", 7, 0, 100, At(2024, 3, 15, 10), fri, true, 0, TimeSpan::FromDays(1), 0,
+      {"daily in a period, before its start",
+       6,
+       1,
+       0,
+       At(2024, 3, 14, 10),
+       fri,
+       false,
+       1,
+       TimeSpan::FromHours(-12),
+       0,
+       {240316, 240331}},
+      {"period only, bought often",
+       7,
+       0,
+       100,
+       At(2024, 3, 15, 10),
+       fri,
+       true,
+       0,
+       TimeSpan::FromDays(1),
+       0,
        {240301, 240331}},
-      {"period only, on the end day's first tick", 7, 0, 0, At(2024, 3, 15, 10), At(2024, 3, 31), true, 0,
-       TimeSpan::FromDays(1), 0, {240301, 240331}},
-      {"period only, after its end", 7, 0, 0, At(2024, 3, 1), fri, false, 0, TimeSpan::FromDays(1), 0,
+      {"period only, on the end day's first tick",
+       7,
+       0,
+       0,
+       At(2024, 3, 15, 10),
+       At(2024, 3, 31),
+       true,
+       0,
+       TimeSpan::FromDays(1),
+       0,
+       {240301, 240331}},
+      {"period only, after its end",
+       7,
+       0,
+       0,
+       At(2024, 3, 1),
+       fri,
+       false,
+       0,
+       TimeSpan::FromDays(1),
+       0,
        {240301, 240314}},
-      {"period only, malformed period", 7, 0, 0, At(2024, 3, 1), fri, false, 0, TimeSpan::FromDays(1), 0, {240301}},
-      {"counted in a period, after its end", 8, 5, 0, At(2024, 3, 1), fri, false, 5, TimeSpan::FromDays(1), 0,
+      {"period only, malformed period",
+       7,
+       0,
+       0,
+       At(2024, 3, 1),
+       fri,
+       false,
+       0,
+       TimeSpan::FromDays(1),
+       0,
+       {240301}},
+      {"counted in a period, after its end",
+       8,
+       5,
+       0,
+       At(2024, 3, 1),
+       fri,
+       false,
+       5,
+       TimeSpan::FromDays(1),
+       0,
        {240301, 240314}},
-      {"counted in a period, none left", 8, 5, 5, At(2024, 3, 1), fri, false, 0, TimeSpan::FromDays(1), 0,
+      {"counted in a period, none left",
+       8,
+       5,
+       5,
+       At(2024, 3, 1),
+       fri,
+       false,
+       0,
+       TimeSpan::FromDays(1),
+       0,
        {240301, 240331}},
       {"no limit", 0, 3, 9, At(2024, 3, 1), fri, true, 0, TimeSpan::FromDays(1)},
       {"unknown limit", 9, 3, 9, At(2024, 3, 1), fri, true, 0, TimeSpan::FromDays(1)},
-      {"flat rate whatever its kind and count", 1, 5, 5, At(2024, 3, 15, 10), fri, true, 0, TimeSpan::FromHours(-11),
-       60, {}, 1, 5},
-      {"flat rate with a waiting time", 2, 5, 5, At(2024, 3, 15, 11, 50), fri, true, 0, TimeSpan::FromMinutes(20),
-       30, {}, 1},
-      {"paid in nothing that sells", 1, 5, 0, At(2024, 3, 15, 10), fri, false, 5, TimeSpan::FromDays(1), 0, {}, 0,
+      {"flat rate whatever its kind and count",
+       1,
+       5,
+       5,
+       At(2024, 3, 15, 10),
+       fri,
+       true,
+       0,
+       TimeSpan::FromHours(-11),
+       60,
+       {},
+       1,
+       5},
+      {"flat rate with a waiting time",
+       2,
+       5,
+       5,
+       At(2024, 3, 15, 11, 50),
+       fri,
+       true,
+       0,
+       TimeSpan::FromMinutes(20),
+       30,
+       {},
+       1},
+      {"paid in nothing that sells",
+       1,
+       5,
+       0,
+       At(2024, 3, 15, 10),
+       fri,
+       false,
+       5,
+       TimeSpan::FromDays(1),
+       0,
+       {},
+       0,
        5},
   };
   int n = 0;
@@ -337,7 +445,8 @@ class Reveal : public ShopHub {
   }
   RES_OutGame_Shop_BuyItem Answer() {
     RES_OutGame_Shop_BuyItem answer;
-    answer.RandomBoxRewardData = std::vector<std::vector<uint8_t>>{ItemBytes("Costume_A"), ItemBytes("Costume_B")};
+    answer.RandomBoxRewardData =
+        std::vector<std::vector<uint8_t>>{ItemBytes("Costume_A"), ItemBytes("Costume_B")};
     answer.autoDissolutionRewardIndex = std::vector<int32_t>{1};
     answer.autoDissolutionRewardItems = base::OrderedMap<std::string, double>{{"Item_ETC_Soul", 30}};
     return answer;
@@ -366,8 +475,9 @@ TEST_F(Reveal, HeroBoxWaitsForTheHeroReloadAndShowsTheDissolvedHeroes) {
   EXPECT_EQ((Journal{"overlay on", "reload heroes"}), journal);
   popup->gameObject()->SetActive(true);  // something showed it meanwhile
   protocol.reload.TrySetResult();
-  EXPECT_EQ((Journal{"overlay on", "reload heroes", "SetView(costume) active=0", "overlay off", "OnComplete"}),
-            journal);
+  EXPECT_EQ(
+      (Journal{"overlay on", "reload heroes", "SetView(costume) active=0", "overlay off", "OnComplete"}),
+      journal);
   EXPECT_EQ((std::vector<std::string>{"Costume_A", "Costume_B"}), ShownKeys());
   EXPECT_EQ(std::vector<std::string>{"Costume_B"}, popup->dissolved);
   EXPECT_DOUBLE_EQ(30, popup->items.at("Item_ETC_Soul"));
@@ -392,7 +502,8 @@ TEST_F(Reveal, EquipmentBoxWaitsForTheItemReload) {
   core->InitPopUpToCallBack("UI_Popup_RandomBox_Equipment", popup, &answer, Done());
   EXPECT_EQ((Journal{"overlay on", "reload items"}), journal);
   protocol.reload.TrySetResult();
-  EXPECT_EQ((Journal{"overlay on", "reload items", "SetView(equipment)", "overlay off", "OnComplete"}), journal);
+  EXPECT_EQ((Journal{"overlay on", "reload items", "SetView(equipment)", "overlay off", "OnComplete"}),
+            journal);
   EXPECT_EQ((std::vector<std::string>{"Costume_A", "Costume_B"}), ShownKeys());
 }
 
@@ -414,8 +525,8 @@ TEST_F(Reveal, FailuresHideThePopupAndStillComplete) {
          a.autoDissolutionRewardIndex = std::vector<int32_t>{2};
        },
        false},
-      {"a failed reload", RandomBoxPopupLink::RevealKind::Equipment, [](RES_OutGame_Shop_BuyItem&, Reveal&) {},
-       true},
+      {"a failed reload", RandomBoxPopupLink::RevealKind::Equipment,
+       [](RES_OutGame_Shop_BuyItem&, Reveal&) {}, true},
   };
   for (const Case& c : cases) {
     journal.clear();
@@ -426,9 +537,11 @@ TEST_F(Reveal, FailuresHideThePopupAndStillComplete) {
     RES_OutGame_Shop_BuyItem answer = Answer();
     c.spoil(answer, *this);
     core->InitPopUpToCallBack("any", popup, &answer, Done());
-    if (c.reloadFails) protocol.reload.TrySetException(std::make_exception_ptr(std::runtime_error("no answer")));
+    if (c.reloadFails)
+      protocol.reload.TrySetException(std::make_exception_ptr(std::runtime_error("no answer")));
     ASSERT_GE(journal.size(), 3u) << c.name;
-    EXPECT_EQ((Journal{"Hide", "overlay off", "OnComplete"}), Journal(journal.end() - 3, journal.end())) << c.name;
+    EXPECT_EQ((Journal{"Hide", "overlay off", "OnComplete"}), Journal(journal.end() - 3, journal.end()))
+        << c.name;
     bool logged = false;
     for (const auto& line : log.Lines()) logged |= line.text == "데이터 초기화 에러로 인한 팝업 종료.";
     EXPECT_TRUE(logged) << c.name;
@@ -461,8 +574,8 @@ TEST_F(Reveal, TryActionShowsTheProductsRevealPopup) {
 
   core->TrySpecificPopUpAction("Shop_EquipBox", &answer, Done());
   protocol.reload.TrySetResult();
-  EXPECT_EQ((Journal{"overlay on", "ShowAndGetRevealPopUp UI_Popup_RandomBox_Equipment", "overlay on", "reload items",
-                     "SetView(equipment)", "overlay off", "OnComplete"}),
+  EXPECT_EQ((Journal{"overlay on", "ShowAndGetRevealPopUp UI_Popup_RandomBox_Equipment", "overlay on",
+                     "reload items", "SetView(equipment)", "overlay off", "OnComplete"}),
             journal);
 }
 
@@ -476,7 +589,8 @@ TEST_F(Reveal, TryActionWithoutARevealPopupReleasesTheOverlayAndCompletes) {
   Product("Shop_GoneReveal")->Specific_Popup = base::Text("UI_Popup_Removed");
   screens.reveal = nullptr;
   core->TrySpecificPopUpAction("Shop_GoneReveal", &answer, Done());
-  EXPECT_EQ((Journal{"overlay on", "ShowAndGetRevealPopUp UI_Popup_Removed", "overlay off", "OnComplete"}), journal);
+  EXPECT_EQ((Journal{"overlay on", "ShowAndGetRevealPopUp UI_Popup_Removed", "overlay off", "OnComplete"}),
+            journal);
 }
 
 // ---- after a purchase, the shop page and the notice flag ---------------------------------------
@@ -507,9 +621,10 @@ TEST_F(Reveal, ShopPageIsShownThenRefreshedBeforeTheCallerGoesOn) {
   page->refreshed.TrySetResult();
   ASSERT_TRUE(shown.IsCompleted());
   EXPECT_EQ(page, shown.Result());
-  EXPECT_EQ((Journal{"GetOpenShopPage UI_Shop_Halvane", "GetOpenShopPage UI_Shop_Halvane",
-                     "ShowAndGetShopPage UI_Shop_Halvane", "ShowAndGetShopPage UI_Shop_Halvane", "RefreshView"}),
-            journal);
+  EXPECT_EQ(
+      (Journal{"GetOpenShopPage UI_Shop_Halvane", "GetOpenShopPage UI_Shop_Halvane",
+               "ShowAndGetShopPage UI_Shop_Halvane", "ShowAndGetShopPage UI_Shop_Halvane", "RefreshView"}),
+      journal);
 }
 
 TEST_F(Purchase, ShopNoticeFlagReadsAFalseOnce) {
