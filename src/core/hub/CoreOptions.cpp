@@ -10,6 +10,10 @@
 #include "data/save/UserDataText.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
+
+#include <algorithm>
+#include <memory>
 
 // Small services of the hub: region and language, sound switches, UI options, the lobby's
 // auto-play count-down, curved-motion control points, the common dialog and legacy helpers.
@@ -222,6 +226,29 @@ void Core::ShowCommonYesNo() {
   dialog->SetButtonMode(CommonButtonMode).SetData(TitleKey, MainDescriptionKey, isYesNo);
   dialog->SetYesCallBack(onYes).SetNoCallBack(onNo);
   if (!ItemSprite.empty()) dialog->SetItem(ItemSprite, Item_DesciptionKey);
+}
+
+engine::Subscription Core::HideUITo(engine::Transform* UI, engine::Vector3 to, std::function<void()> OnComplete) {
+  if (!UI) return {};
+  constexpr float duration = 1.0f;
+  const engine::Vector3 from = UI->localPosition();
+  auto elapsed = std::make_shared<float>(0.0f);
+  auto tween = std::make_shared<engine::Subscription>();
+  engine::Ref<engine::Transform> target = UI;
+  *tween = engine::EveryUpdate([=](int64_t) {
+    engine::Transform* transform = target.Get();
+    if (!transform) return tween->Dispose();
+    *elapsed += engine::Time::deltaTime();
+    const float t = std::min(*elapsed / duration, 1.0f);
+    const float eased = t * (2.0f - t);  // the tween library's default ease: out-quad
+    transform->SetLocalPosition({from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased,
+                                 from.z + (to.z - from.z) * eased});
+    if (t < 1.0f) return;
+    tween->Dispose();
+    if (OnComplete) OnComplete();
+  });
+  tween->AddTo(UI);
+  return *tween;
 }
 
 void Core::Show_UI_PopUp_Pub_Ads() {
