@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
   std::printf("Balance: %zu schemas, %zu rows\n", schemas, rows);
 
   UserSecureDataManager& store = *core->userSecureDataManager;
-  std::printf("Save file: %s (%s)\n", store.SavePath().c_str(), store.IsAvailable() ? "open" : "not open");
+  std::printf("Save file: %s (%s)\n", (platform::DataRoot() / store.SavePath()).string().c_str(),
+              store.IsAvailable() ? "open" : "not open");
 
   // The lobby: its scene is empty until the lobby's screens exist.
   GameSceneManager& scenes = *core->gameSceneManager;

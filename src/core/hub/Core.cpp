@@ -95,7 +95,8 @@ void Core::Unbind(const char* crashKey) {
 void Core::OnDestroy() {
   Unbind("Core Destroyed");
   _disposable_autoPlay.Dispose();
-  if (localizationDataManager) GameUtils::SetLocalizationDataManager(nullptr);
+  // A hub replaced by a new one leaves the new hub's language in place.
+  if (!_instance) GameUtils::SetLocalizationDataManager(nullptr);
 }
 
 void Core::OnDisable() { Unbind("Core Disabled"); }

@@ -29,6 +29,7 @@
 #include "data/balance/MSP_TileMonsterDataSet.h"
 #include "data/balance/TextAssetLoader.h"
 #include "engine/Subscription.h"
+#include "engine/Transform.h"
 #include "engine/Task.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -212,6 +213,9 @@ class Core : public engine::Component, public GameTimeDebugClock {
 
   // ---- dialogs, popups and small services ----
   void ShowCommonYesNo();
+  // Moves the object's local position to `to` over one second of game time (easing out), then
+  // calls OnComplete; the tween ends with the object.
+  engine::Subscription HideUITo(engine::Transform* UI, engine::Vector3 to, std::function<void()> OnComplete);
   void Show_UI_PopUp_Pub_Ads();
   void InitMail() {}
   void UpdateMail() {}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
 #include "core/LocalizationDataManager.h"
 #include "core/StaticSet.h"
@@ -70,6 +71,8 @@ TEST_F(StartTest, WithoutASavedLanguageTheDeviceLanguageStays) {
 }
 
 TEST_F(StartTest, TheTemplateWiresEveryManagerTheHubCalls) {
+  platform::DeviceInfo::Instance().SetLanguage(platform::SystemLanguage::English);
+  ASSERT_TRUE(HubContent::Load(testsupport::SourceDir() / "content"));
   ASSERT_TRUE(engine::TemplateRegistry::Global().Contains(CoreTemplatePath));
   Core* hub = InstantiateAndStartCore();
   ASSERT_NE(nullptr, hub);
@@ -94,6 +97,11 @@ TEST_F(StartTest, TheTemplateWiresEveryManagerTheHubCalls) {
   host.Step();
   EXPECT_EQ(second, Core::Instance());
   EXPECT_EQ("True", platform::CrashReporter::Instance().CustomKeys().at("Core Destroyed"));
+  // The text helpers still take their fonts from the living hub's language.
+  platform::TextObject text;
+  GameUtils::SetLocalizeFont(&text);
+  ASSERT_NE(nullptr, text.font);
+  EXPECT_EQ("font_en", text.font->Name());
 }
 
 TEST_F(StartTest, TheHubSurvivesSceneLoads) {
