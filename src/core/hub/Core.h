@@ -21,11 +21,15 @@
 #include "core/GameTimeDebugClock.h"
 #include "core/MemberEnum.h"
 #include "core/hub/HubLinks.h"
+#include "core/hub/RES_OutGame_Shop_BuyItem.h"
 #include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
+#include "core/hub/ShopLinks.h"
 #include "data/balance/MSPManager.h"
+#include "data/save/DataAdsView.h"
 #include "data/balance/MSP_TileMonsterDataSet.h"
 #include "data/balance/TextAssetLoader.h"
 #include "engine/Subscription.h"
+#include "engine/Transform.h"
 #include "engine/Task.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -209,6 +213,9 @@ class Core : public engine::Component, public GameTimeDebugClock {
 
   // ---- dialogs, popups and small services ----
   void ShowCommonYesNo();
+  // Moves the object's local position to `to` over one second of game time (easing out), then
+  // calls OnComplete; the tween ends with the object.
+  engine::Subscription HideUITo(engine::Transform* UI, engine::Vector3 to, std::function<void()> OnComplete);
   void Show_UI_PopUp_Pub_Ads();
   void InitMail() {}
   void UpdateMail() {}
@@ -336,6 +343,114 @@ class Core : public engine::Component, public GameTimeDebugClock {
   float Test_EaseTypeValue = 0.0f;
   int32_t Test_SimulationChapter = 1;
   GameDefine::DifficultyType Test_SimulationDifficulty = GameDefine::DifficultyType::Normal;
+
+  // ==== shop catalogue, purchase rules and rewarded-ad limits (Core_Shop.cpp,
+  // Core_ShopPurchase.cpp, Core_Ads.cpp). Every call reads the balance store, the user data
+  // store, the buy records and the game time afresh; none keeps state of its own. ====
+  using ShopList = std::vector<RecordPtr<MSP_Shop>>;
+
+  // The rows of a tab (and group) a player may see now, by TabTypeItemIndex.
+  ShopList GetShopData(int32_t shopType, std::optional<int32_t> groupType = std::nullopt);
+  // The 3-unit page row on which the product lands in the tab; 0 when it is not in the tab.
+  int32_t GetShopRowFromTab(int32_t tab, std::string_view key);
+  // Whether now lies in the two-date period of the Game_Base row (the region's pair of eight).
+  bool checkSaleDay(std::string_view key);
+  bool checkSaleDay_perServer(std::string_view key);
+  // The tab and group ids of the player's region; empty when the balance data has none.
+  std::vector<int32_t> GetLocalizedShopTabList();
+  std::vector<int32_t> GetLocalizedShopGroupList();
+  bool IsLimitedEventShopCanShow();
+  // Rows of the shop type sold in the player's region (Korea or global), by TabTypeItemIndex.
+  ShopList GetShopAllData(int32_t shopType);
+  ShopList GetShopAllTabData(int32_t tabIndex);
+  ShopList GetShopAllDataByTabIndex(int32_t tabIndex, int32_t shopType);
+  ShopList GetShopAllSaleData() { return GetShopAllTabData(0); }
+  ShopList GetShopAllEquipmentData() { return GetShopAllTabData(2); }
+  ShopList GetShopAllMagicData() { return GetShopAllTabData(3); }
+  ShopList GetShopAllCurrencyData() { return GetShopAllTabData(4); }
+  ShopList GetShopAllAdData() { return GetShopAllTabData(5); }
+  ShopList GetShopAllBattlePassData() { return GetShopAllTabData(7); }
+  // Removes, in place, the rows that may not be exposed now, and gives the same list.
+  ShopList& GetShopExposeTabData(ShopList& shopList);
+
+  bool IsShopCanPurchaseItem(const MSP_Shop& data, int32_t loopCount = 0);
+  int32_t GetShopRemainingPurchaseCount(const MSP_Shop& data);
+  // Until the next purchase opens; negative once it has.
+  base::TimeSpan GetShopRemainingPurchaseTime(const MSP_Shop& data);
+  base::TimeSpan GetShopRemainingFlatRateTime(const MSP_Shop& data);
+  static int32_t GetShopMaxBuyCount(const MSP_Shop& data) { return data.BuyCount; }
+  // True unless the row is paid in that currency and the player holds less than the price
+  // (the Sale forms: the price times 1 - saleRate).
+  bool IsShopCanPurchase_Diamond(const MSP_Shop& data);
+  bool IsShopCanPurchase_Gold(const MSP_Shop& data);
+  bool IsShopCanPurchase_MileagePoint(const MSP_Shop& data);
+  bool IsShopCanPurchase_Sale_Diamond(const MSP_Shop& data, float saleRate);
+  bool IsShopCanPurchase_Sale_Gold(const MSP_Shop& data, float saleRate);
+  bool IsShopCanPurchase_Sale_MileagePoint(const MSP_Shop& data, float saleRate);
+  bool CanBuyDiamondItem(double price);
+  bool CanBuyGoldItem(double price);
+  void BuyGoldUsingDiamond(int32_t price, double value);
+  static bool CheckBonusShop(const MSP_Shop& item) { return item.ShopType == 1 || item.ShopType == 2; }
+  // Local delivery of a row's items (PostType 0 or 2) or its delivery mails (1 or 3).
+  void PaymentOfItems(const MSP_Shop& data);
+  void PaymentOfItems_Mail(const MSP_Shop& data);
+  void ShopGetItemImmediately(std::string_view key, double value);
+  void ShopGetItemImmediately_OpenBox(std::string_view key, double value) {
+    ShopGetItemImmediately(key, value);
+  }
+  void ShopOpenRandomBoxImmediately(const base::OrderedMap<std::string, int32_t>& /*boxes*/) {}
+  // Free items taken again after `interval` seconds.
+  void BuyFreeItem(std::string_view itemKey, int32_t interval);
+  bool CanBuyFreeItem(std::string_view itemKey, int32_t interval);
+  base::TimeSpan GetBuyFreeItemTimeRemaining(std::string_view itemKey, int32_t interval);
+  // The shop's advertising popups show at most once per game day.
+  bool IsShopCanPopupAd();
+  bool IsShopCanPopupAdHalloweenSkin();
+  bool IsShopCanPopupAdBlackFridaySale();
+  bool IsShopCanPopupAdChristmasSkin();
+  bool IsShopCanPopupAdLunarNewYearSkin();
+  bool IsShopCanPopupAdNewSkinSonOgong();
+  bool IsShopCanPopupAdNewSkin(int32_t index);
+  bool IsShopCanPopupAdStarterPack0();
+  bool IsShopCanPopupAdStarterPack30();
+  bool IsShopCanPopupAdFastGrowingPack();
+  bool IsShopCanPopupAdEquipmentPullingPack();
+  bool IsShopCanPopupAdAdvancedEnhancementPack();
+  // The reveal of a bought box.
+  bool IsShowSpecificPopUp(std::string_view shopKey, const RES_OutGame_Shop_BuyItem* resData);
+  void TrySpecificPopUpAction(std::string_view shopKey, const RES_OutGame_Shop_BuyItem* resData,
+                              std::function<void()> OnComplete);
+  void InitPopUpToCallBack(std::string_view popupName, RandomBoxPopupLink* uiPopUpRequest,
+                           const RES_OutGame_Shop_BuyItem* resData, std::function<void()> OnComplete);
+  // After every purchase answer: the product's popup goes and the lobby's offer is re-checked.
+  void HideShopItemPrefab(std::string_view key);
+  // Shows the shop page and completes once it is refreshed; a failure reaches the caller.
+  engine::Task<ShopPageLink*> ShowShop_Halvane();
+  ShopPageLink* GetShop_Halvane();
+  void CheckShowShopNotice_StartLoader() {}
+  void CheckShowShopNotice_EndOfIngame() {}
+  void CheckShowShopNotice_ShopUI();
+  // A false written once is read once: the read sets the flag again.
+  bool EnableCheckShowShopNotice_ShopUI();
+  void SetEnableCheckShowShopNotice_ShopUI(bool value) { enableCheckShowShopNotice_shopui = value; }
+
+  // Rewarded videos: the two Exhausted checks answer true while there is still room.
+  bool CheckShowAds_Video(std::string_view adKey);
+  bool CheckShowAds_Video_Mediation();
+  bool CheckShowAds_Video_Exhausted_AllTicks(std::string_view adKey);
+  bool CheckShowAds_Video_Exhausted_CurrentTick(std::string_view adKey);
+  bool CheckShowAds_Video_CanReplaceInterstitial();
+  bool CheckShowAds_Video_CanReplaceInterstitial_VideoOnly(std::string_view adKey);
+  bool CheckShowAds_Video_ExceptReplaceInterstitial(std::string_view adKey);
+  // The key's view record after its day reset or tick roll-over (stored); none for a key
+  // without a usable Game_Base row.
+  std::optional<DataAdsView> GetAdsViewData(std::string_view adKey);
+  int32_t GetAdsViewRemainCountOfTick(std::string_view adKey);
+  int32_t GetAdsViewNextTickRemainTime_Min(std::string_view adKey);
+  static float GetCoinCountAdsVideo() { return 0; }
+  // Counts one stage load towards the next interstitial opportunity.
+  void CheckInterstitialAd();
+  // ==== end of the shop and rewarded-ad block ====
 
  private:
   void Unbind(const char* crashKey);

@@ -140,11 +140,6 @@ void UserDataKeysStandIn::SetStageHeroCurrentHP(int32_t heroSlot, float hp) {
   heroHp[heroSlot] = hp;
 }
 
-int32_t UserDataKeysStandIn::GetUpdateVersionCode() {
-  if (!updateVersionCode) updateVersionCode = StaticSet::AppVersionCode;
-  return *updateVersionCode;
-}
-
 bool UserDataKeysStandIn::CheckStageMopup(int32_t startStage, int32_t lastStage) {
   return mopupDone.count({startStage, lastStage}) > 0;
 }

@@ -209,6 +209,24 @@ TEST_F(OptionsTest, CommonYesNoIsFilledFromTheTemplateFields) {
   EXPECT_EQ("Item_Desc", dialog.itemDescription);
 }
 
+TEST_F(OptionsTest, HideUIToMovesOverOneSecondThenCallsBack) {
+  engine::GameObject* panel = engine::GameObject::Create("Panel");
+  panel->transform()->SetLocalPosition({0, 0, 0});
+  int completed = 0;
+  engine::Subscription tween = core->HideUITo(panel->transform(), {0, -100, 0}, [&] { ++completed; });
+  host.RunFor(0.5, 0.05);
+  const float halfway = panel->transform()->localPosition().y;
+  EXPECT_LT(halfway, -50.0f);  // eased out: more than half the way at half the time
+  EXPECT_GT(halfway, -100.0f);
+  EXPECT_EQ(0, completed);
+  host.RunFor(0.6, 0.05);
+  EXPECT_FLOAT_EQ(-100.0f, panel->transform()->localPosition().y);
+  EXPECT_EQ(1, completed);
+  EXPECT_TRUE(tween.IsDisposed());
+  host.RunFor(0.5, 0.05);
+  EXPECT_EQ(1, completed);
+}
+
 TEST_F(OptionsTest, LegacyCharacterHelpers) {
   EXPECT_TRUE(core->IsPossessCharacter("character0"));
   EXPECT_TRUE(core->IsSelectedCharacter("character0"));

@@ -5,6 +5,7 @@
 #include "core/hub/GamePlayLoader.h"
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubFakes.h"
+#include "data/save/UserSecureDataManager.h"
 #include "engine/Time.h"
 
 namespace halvane::hubtest {
@@ -150,11 +151,11 @@ TEST_F(SceneLoaderTest, GamePlayLoaderRunsOneStepAFrameThenCompletes) {
 }
 
 TEST_F(SceneLoaderTest, UpdateRewardShowsOnceAfterAnUpdate) {
-  auto* keys = static_cast<UserDataKeysStandIn*>(core->userDataKeys.Get());
+  UserSecureDataManager& store = *core->userSecureDataManager;
   GamePlayLoader loader;
   loader.CheckUpdateReward();  // a fresh install stores its code and shows nothing
-  EXPECT_EQ(StaticSet::AppVersionCode, keys->updateVersionCode);
-  keys->updateVersionCode = StaticSet::AppVersionCode - 10;
+  EXPECT_EQ(std::to_string(StaticSet::AppVersionCode), store.GetData("UpdateVersionCode").str());
+  store.SetData("UpdateVersionCode", StaticSet::AppVersionCode - 10);
   loader.CheckUpdateReward();
   loader.CheckUpdateReward();
   EXPECT_EQ(std::vector<std::string>{"uiPopUpManager.Show(UI_PopUp_UpdateReward)"}, Take());
