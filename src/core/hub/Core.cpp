@@ -108,7 +108,8 @@ void Core::StartStep(std::string_view step) {
 }
 
 void Core::ManagedStart_0() {
-  GameUtils::Log(base::Format("Core / ManagedStart() / Part {0} / {1}", 0, engine::Time::realtimeSinceStartup()));
+  GameUtils::Log(
+      base::Format("Core / ManagedStart() / Part {0} / {1}", 0, engine::Time::realtimeSinceStartup()));
 
   StartStep("Screen.sleepTimeout");
   platform::DeviceInfo::Instance().SetSleepTimeout(platform::DeviceInfo::NeverSleep);
@@ -333,7 +334,8 @@ void Core::InitializeBeforeInGame(StageType /*inStageType*/) {
 void Core::ResetAllHeroHP() {
   UserDataKeysLink* keys = userDataKeys.Get();
   if (!keys) return;
-  for (int32_t slot = 0; slot < 5; ++slot) keys->SetStageHeroCurrentHP(slot, std::numeric_limits<float>::max());
+  for (int32_t slot = 0; slot < 5; ++slot)
+    keys->SetStageHeroCurrentHP(slot, std::numeric_limits<float>::max());
 }
 
 void Core::InitializePotionAutoUse() {

@@ -9,9 +9,9 @@
 
 #include "base/DateTime.h"
 #include "core/GameDefine.h"
+#include "core/MemberEnum.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
-#include "core/MemberEnum.h"
 #include "engine/Task.h"
 
 // What the hub asks of the subsystems built on top of it. Each later subsystem derives its

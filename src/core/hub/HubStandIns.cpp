@@ -64,7 +64,8 @@ CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetButtonMode(int32_t mode) {
   return *this;
 }
 
-CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetData(const std::string& t, const std::string& d, bool yn) {
+CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetData(const std::string& t, const std::string& d,
+                                                         bool yn) {
   title = t;
   description = d;
   yesNo = yn;

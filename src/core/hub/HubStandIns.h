@@ -111,7 +111,8 @@ class InGamePoolsStandIn final : public InGamePoolsLink, public RecordingStandIn
 class CommonYesNoDialogStandIn final : public CommonYesNoDialogLink {
  public:
   CommonYesNoDialogLink& SetButtonMode(int32_t mode) override;
-  CommonYesNoDialogLink& SetData(const std::string& title, const std::string& description, bool yesNo) override;
+  CommonYesNoDialogLink& SetData(const std::string& title, const std::string& description,
+                                 bool yesNo) override;
   CommonYesNoDialogLink& SetYesCallBack(std::function<void()> action) override;
   CommonYesNoDialogLink& SetNoCallBack(std::function<void()> action) override;
   CommonYesNoDialogLink& SetItem(const std::string& sprite, const std::string& description) override;
