@@ -1,4 +1,5 @@
 #include "core/hub/Core.h"
+#include "core/hub/HubUserDataLinks.h"
 
 #include <filesystem>
 #include <limits>
@@ -41,6 +42,8 @@ class HubUserDataEnvironment final : public UserDataEnvironment {
   }
 };
 HubUserDataEnvironment hubEnvironment;
+HubStageQueries hubStageQueries;
+HubUserDataGameLinks hubGameLinks;
 
 }  // namespace
 
@@ -83,7 +86,11 @@ void Core::Awake() {
           return !core || core->GetEffectSoundOnOff();
         });
   }
-  if (userSecureDataManager) userSecureDataManager->SetEnvironment(&hubEnvironment);
+  if (userSecureDataManager) {
+    userSecureDataManager->SetEnvironment(&hubEnvironment);
+    userSecureDataManager->SetStageQueries(&hubStageQueries);
+    userSecureDataManager->SetGameLinks(&hubGameLinks);
+  }
 }
 
 void Core::Unbind(const char* crashKey) {

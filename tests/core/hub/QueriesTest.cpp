@@ -5,6 +5,7 @@
 
 #include "core/AppSwitch.h"
 #include "core/hub/HubFakes.h"
+#include "data/balance/HeroesDataSet.h"
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "platform/LogSink.h"
@@ -135,6 +136,30 @@ TEST_F(QueriesTest, PenanceMessageShowsForANextDifficultyAboveTheLimitWithinTheC
                         {DifficultyType::Penance7, false}};  // next lies beyond the content
   for (const Case& c : cases)
     EXPECT_EQ(c.expected, core->CanShowPenanceOpenMsg(c.dif, 1)) << EnumToString(c.dif);
+}
+
+TEST_F(QueriesTest, TheUserDataStoreAsksTheHubForLimitsBalanceRowsAndHeroes) {
+  UserSecureDataManager& store = *core->userSecureDataManager;
+  auto lock = GameBase("Game_Base_NormalStage_Lock");
+  lock->Var_1 = 3.0f;  // Master
+  lock->Var_0 = 1;
+  // Before the Master limit every difficulty up to it passes; above it the previous chapter counts.
+  EXPECT_TRUE(store.IsClearPrevStageToLimitPenance(DifficultyType::Master, 1));
+  EXPECT_FALSE(store.IsClearPrevStageToLimitPenance(DifficultyType::Penance1, 1));
+  store.AddChapterClearCount(DifficultyType::Master, 1);
+  EXPECT_TRUE(store.IsClearPrevStageToLimitPenance(DifficultyType::Penance1, 1));
+  EXPECT_TRUE(store.IsGreaterLimitPenance());
+
+  GameBase("Game_Base_NormalStage_ClearRewardOpenDifficultyType")->Var_2 = std::vector<int32_t>{1};
+  store.SetNormalChapterClear(DifficultyType::Normal, 1);
+  EXPECT_TRUE(store.GetNormalChapterClear(DifficultyType::Normal, 1));
+
+  auto hero = std::make_shared<MSP_HeroData>();
+  hero->Key = "Costume_2_7000";
+  core->_HeroesDataSet = std::make_shared<HeroesDataSet>();
+  core->_HeroesDataSet->UserData.insert_or_assign(3, hero);
+  store.SetCurrentHeroTeam(0, {3});
+  EXPECT_EQ("Costume_2_7000", store.GetCurrentCostumeData());
 }
 
 TEST_F(QueriesTest, ChapterElementsComeFromTheFirstTextOfTheInfoRow) {

@@ -70,5 +70,23 @@ TEST(MSPDictionarySet, ShortLongAndBrokenArrays) {
   EXPECT_NE(std::string::npos, error.find("MSP_Reward_Base_Dictionary")) << error;
 }
 
+// The compiled formatter (serialization::Encode / Decode) and the run-time one agree byte for
+// byte, and an absent set is nil in both.
+TEST(MSPDictionarySet, CompiledFormatterMatchesTheTable) {
+  MSPDictionarySet set;
+  set.Dictionary<MSP_Game_Base>() = testing::Rows<MSP_Game_Base>({"Game_Base_B", "Game_Base_A"});
+  set.Dictionary<MSP_StarGet>().emplace();
+  const std::vector<uint8_t> compiled = serialization::Encode(set);
+  EXPECT_EQ(ToHex(EncodeWith(SetFormatter(), std::any(set))), ToHex(compiled));
+  EXPECT_EQ("c0", ToHex(serialization::Encode(std::optional<MSPDictionarySet>())));
+  const std::optional<MSPDictionarySet> back = serialization::Decode<MSPDictionarySet>(compiled);
+  ASSERT_TRUE(back);
+  EXPECT_EQ((std::vector<std::string>{"Game_Base_B", "Game_Base_A"}),
+            testing::KeysOf(*back->MSP_Game_Base_Dictionary));
+  EXPECT_TRUE(back->MSP_StarGet_Dictionary && back->MSP_StarGet_Dictionary->empty());
+  EXPECT_FALSE(back->MSP_MailBox_Dictionary);
+  EXPECT_FALSE(serialization::Decode<MSPDictionarySet>(FromHex("80")));  // a map is no set
+}
+
 }  // namespace
 }  // namespace halvane
