@@ -232,7 +232,7 @@ bool Core::WorldMessageOption() {
 }
 
 void Core::InitializeToMainMenu() {
-  UserDataKeysLink* keys = userDataKeys.Get();
+  UserSecureDataManager* keys = userSecureDataManager.Get();
   if (InGameLink* inGame = InGameLink::Instance()) {
     if (inGame->HasPlayer()) {
       inGame->Player_SkillControllerInit(true);
@@ -290,7 +290,7 @@ void Core::InitializeToMainMenu() {
 }
 
 void Core::InitializeBeforeInGame(StageType /*inStageType*/) {
-  UserDataKeysLink* keys = userDataKeys.Get();
+  UserSecureDataManager* keys = userSecureDataManager.Get();
   InGameLink* inGame = InGameLink::Instance();
   if (inGame) {
     if (inGame->HasPlayer()) {
@@ -339,10 +339,10 @@ void Core::InitializeBeforeInGame(StageType /*inStageType*/) {
 }
 
 void Core::ResetAllHeroHP() {
-  UserDataKeysLink* keys = userDataKeys.Get();
+  UserSecureDataManager* keys = userSecureDataManager.Get();
   if (!keys) return;
   for (int32_t slot = 0; slot < 5; ++slot)
-    keys->SetStageHeroCurrentHP(slot, std::numeric_limits<float>::max());
+    keys->SetStageHeroCurrentHP(std::numeric_limits<float>::max(), slot);
 }
 
 void Core::InitializePotionAutoUse() {

@@ -298,8 +298,6 @@ class Core : public engine::Component, public GameTimeDebugClock {
   std::array<engine::Subscription, 2> potionAutoUseTimers;
   // The shipped text assets (map data), wired by the template.
   std::shared_ptr<TextAssetLoader> textAssets;
-  // The user data keys of the stage flow (wired by the template).
-  engine::Ref<UserDataKeysLink> userDataKeys;
 
   // The common yes/no dialog's texts, set in the template.
   std::string TitleKey;

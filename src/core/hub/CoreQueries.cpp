@@ -187,10 +187,10 @@ RecordPtr<MSP_TileMonsterDataSet> Core::DeserializeAndApply_Monster(std::string_
 }
 
 void Core::GetNormalStageMopupReward(int32_t chapter, int32_t startStage, int32_t lastStage) {
-  UserDataKeysLink* keys = userDataKeys.Get();
+  UserSecureDataManager* keys = userSecureDataManager.Get();
   StageFlowLink* flow = StageFlowLink::Instance();
   if (!keys || !flow) return;
-  if (keys->CheckStageMopup(startStage, lastStage)) return;
+  if (keys->GetStageLoadData().CheckStageMopup(startStage, lastStage)) return;
 
   int32_t totalExp = 0;
   for (int32_t stage = startStage; stage < lastStage; ++stage)
@@ -203,7 +203,7 @@ void Core::GetNormalStageMopupReward(int32_t chapter, int32_t startStage, int32_
                  base::Format("Gold:{0} / ETC:{1}\n", CurrencyUtils::ToCostString(result.obtainedGold),
                               result.obtainedEtc));
 
-  keys->SetStageMopupCheckData(startStage, lastStage, true);
+  keys->SetStageMopupCheckData({startStage, lastStage}, true);
 }
 
 engine::Task<void> Core::CheckCanEnter_ChapterStage() {

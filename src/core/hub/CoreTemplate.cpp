@@ -48,7 +48,6 @@ void BuildCore(engine::GameObject& root) {
   core->signalRManager = root.AddComponent<SignalRManagerStandIn>();
   core->inGamePools = root.AddComponent<InGamePoolsStandIn>();
   core->uiPopUpManager = root.AddComponent<UIPopUpManagerStandIn>();
-  core->userDataKeys = root.AddComponent<UserDataKeysStandIn>();
 }
 
 }  // namespace

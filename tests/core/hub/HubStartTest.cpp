@@ -84,10 +84,10 @@ TEST_F(StartTest, TheTemplateWiresEveryManagerTheHubCalls) {
               hub->gameSceneManager && hub->localNotificationManager && hub->instantDeviceID &&
               hub->appLovinMaxManager && hub->chattingManager && hub->photonChatManager &&
               hub->shotSelectManager && hub->signalRLoadingUI && hub->signalRManager && hub->inGamePools &&
-              hub->uiPopUpManager && hub->userDataKeys);
+              hub->uiPopUpManager);
   // Every manager lives on the hub's own object.
   EXPECT_EQ(hub->gameObject(), hub->mspManager->gameObject());
-  EXPECT_EQ(hub->gameObject(), hub->userDataKeys->gameObject());
+  EXPECT_EQ(hub->gameObject(), hub->userSecureDataManager->gameObject());
 
   // A second start replaces the hub: the old object goes, the new one is bound at once.
   Core* second = InstantiateAndStartCore();

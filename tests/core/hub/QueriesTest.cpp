@@ -232,13 +232,17 @@ TEST_F(QueriesTest, TwoDCameraSwitchReachesTheRunningStage) {
 TEST_F(QueriesTest, MopUpOfARangeIsBookedOnce) {
   StageFlowFake flow;
   core->GetNormalStageMopupReward(1, 2, 4);
-  EXPECT_EQ((std::vector<std::string>{
-                "stageFlow.TotalMonsterExpForMopup(1, 2)", "stageFlow.TotalMonsterExpForMopup(1, 3)",
-                "stageFlow.UpdateRunningResult()", "userDataKeys.SetStageMopupCheckData(2, 4, True)"}),
+  EXPECT_EQ((std::vector<std::string>{"stageFlow.TotalMonsterExpForMopup(1, 2)",
+                                      "stageFlow.TotalMonsterExpForMopup(1, 3)",
+                                      "stageFlow.UpdateRunningResult()"}),
             Take());
+  EXPECT_TRUE(core->userSecureDataManager->GetStageLoadData().CheckStageMopup(2, 4));
   core->GetNormalStageMopupReward(1, 2, 4);
   EXPECT_TRUE(Take().empty());
   core->GetNormalStageMopupReward(1, 2, 3);  // another range
+  EXPECT_EQ(2u, Take().size());
+  core->userSecureDataManager->InitStageLoadData();  // a new run settles its ranges again
+  core->GetNormalStageMopupReward(1, 2, 4);
   EXPECT_EQ(3u, Take().size());
 }
 
