@@ -115,7 +115,8 @@ void Core::StartStep(std::string_view step) {
 }
 
 void Core::ManagedStart_0() {
-  GameUtils::Log(base::Format("Core / ManagedStart() / Part {0} / {1}", 0, engine::Time::realtimeSinceStartup()));
+  GameUtils::Log(
+      base::Format("Core / ManagedStart() / Part {0} / {1}", 0, engine::Time::realtimeSinceStartup()));
 
   StartStep("Screen.sleepTimeout");
   platform::DeviceInfo::Instance().SetSleepTimeout(platform::DeviceInfo::NeverSleep);
@@ -231,7 +232,7 @@ bool Core::WorldMessageOption() {
 }
 
 void Core::InitializeToMainMenu() {
-  UserDataKeysLink* keys = userDataKeys.Get();
+  UserSecureDataManager* keys = userSecureDataManager.Get();
   if (InGameLink* inGame = InGameLink::Instance()) {
     if (inGame->HasPlayer()) {
       inGame->Player_SkillControllerInit(true);
@@ -289,7 +290,7 @@ void Core::InitializeToMainMenu() {
 }
 
 void Core::InitializeBeforeInGame(StageType /*inStageType*/) {
-  UserDataKeysLink* keys = userDataKeys.Get();
+  UserSecureDataManager* keys = userSecureDataManager.Get();
   InGameLink* inGame = InGameLink::Instance();
   if (inGame) {
     if (inGame->HasPlayer()) {
@@ -338,9 +339,10 @@ void Core::InitializeBeforeInGame(StageType /*inStageType*/) {
 }
 
 void Core::ResetAllHeroHP() {
-  UserDataKeysLink* keys = userDataKeys.Get();
+  UserSecureDataManager* keys = userSecureDataManager.Get();
   if (!keys) return;
-  for (int32_t slot = 0; slot < 5; ++slot) keys->SetStageHeroCurrentHP(slot, std::numeric_limits<float>::max());
+  for (int32_t slot = 0; slot < 5; ++slot)
+    keys->SetStageHeroCurrentHP(std::numeric_limits<float>::max(), slot);
 }
 
 void Core::InitializePotionAutoUse() {

@@ -46,7 +46,8 @@ int32_t Core::GetRegion(int32_t server) {
     try {
       const auto pair = nlohmann::json::parse(range.str()).get<std::vector<int32_t>>();
       if (pair.size() >= 2 && pair[0] <= server && server <= pair[1]) {
-        GameUtils::Log(base::Format("유저 서버 지역: {0}번 국가\n(0: 한국, 1: 북미, 2: 일본, 3: 중국)", index));
+        GameUtils::Log(
+            base::Format("유저 서버 지역: {0}번 국가\n(0: 한국, 1: 북미, 2: 일본, 3: 중국)", index));
         return index;
       }
     } catch (const std::exception& e) {
@@ -73,7 +74,9 @@ bool Core::GetBackgroundSoundOnOff() {
   return !userSecureDataManager || userSecureDataManager->GetBackgroundSoundOnOff();
 }
 
-bool Core::GetEffectSoundOnOff() { return !userSecureDataManager || userSecureDataManager->GetEffectSoundOnOff(); }
+bool Core::GetEffectSoundOnOff() {
+  return !userSecureDataManager || userSecureDataManager->GetEffectSoundOnOff();
+}
 
 void Core::SetEffectSoundOnOff(bool onoff) {
   if (userSecureDataManager) userSecureDataManager->SetEffectSoundOnOff(onoff);
@@ -218,7 +221,8 @@ void Core::ShowCommonYesNo() {
   if (!ItemSprite.empty()) dialog->SetItem(ItemSprite, Item_DesciptionKey);
 }
 
-engine::Subscription Core::HideUITo(engine::Transform* UI, engine::Vector3 to, std::function<void()> OnComplete) {
+engine::Subscription Core::HideUITo(engine::Transform* UI, engine::Vector3 to,
+                                    std::function<void()> OnComplete) {
   if (!UI) return {};
   constexpr float duration = 1.0f;
   const engine::Vector3 from = UI->localPosition();
@@ -288,7 +292,8 @@ void Core::Test_OnOffLeftArea_DropList() {
 
 void Core::Test_OnOffTopArea_WorldNotice() {
   if (userSecureDataManager)
-    userSecureDataManager->SetNetworkOption_WorldMessage(!userSecureDataManager->GetNetworkOption_WorldMessage());
+    userSecureDataManager->SetNetworkOption_WorldMessage(
+        !userSecureDataManager->GetNetworkOption_WorldMessage());
 }
 
 void Core::Test_OnOff_HPsliderName() {

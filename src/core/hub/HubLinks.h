@@ -9,9 +9,9 @@
 
 #include "base/DateTime.h"
 #include "core/GameDefine.h"
+#include "core/MemberEnum.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
-#include "core/MemberEnum.h"
 #include "engine/Task.h"
 
 // What the hub asks of the subsystems built on top of it. Each later subsystem derives its
@@ -236,30 +236,6 @@ class SequentialProgressBarLink : public engine::Component {
   // Shows step currentNum of maxNum() with the step's text.
   virtual void SetProgressText(int32_t currentNum, const std::string& whatLoading) = 0;
   virtual int32_t maxNum() const = 0;
-};
-
-// ---- user data keys the hub resets and reads beyond the store's present accessors ----
-// (stage progress, stage run state and the in-stage resume keys). The user data store gains
-// them with those key families; until then the hub's template wires a stand-in.
-class UserDataKeysLink : public engine::Component {
- public:
-  virtual void SetStageResurrectionCount(std::string_view stageKey, int32_t count) = 0;
-  virtual void SetStageResurrectionCount_AD(std::string_view stageKey, int32_t count) = 0;
-  virtual void InitGameResultData() = 0;
-  virtual void InitStageLoadData() = 0;
-  virtual void InitSkillGimmickTypeValue() = 0;
-  virtual void InitContiuneExtraSkillGimmickTypeValue(bool value) = 0;
-  virtual void ClearStageFloorPass() = 0;
-  virtual void InitStageLevelRoom(GameDefine::StageType type) = 0;
-  virtual void InitStageLevelFloor(GameDefine::StageType type) = 0;
-  virtual void ResetCurrentNormalStageStartInfo(bool value) = 0;
-  virtual void SetStageHeroCurrentHP(int32_t heroSlot, float hp) = 0;
-  virtual GameDefine::DifficultyType GetStageDifficulty(GameDefine::StageType type) = 0;
-  virtual int32_t GetChapterLevel(GameDefine::DifficultyType difficulty) = 0;
-  virtual int32_t GetStageLevel(GameDefine::DifficultyType difficulty) = 0;
-  // The mop-up marks of the stored stage load data.
-  virtual bool CheckStageMopup(int32_t startStage, int32_t lastStage) = 0;
-  virtual void SetStageMopupCheckData(int32_t startStage, int32_t lastStage, bool done) = 0;
 };
 
 // ---- what the stage flow offers without a running stage ----

@@ -2,7 +2,6 @@
 
 #include "base/Format.h"
 #include "core/GameUtilsLog.h"
-#include "core/StaticSet.h"
 #include "platform/DeviceInfo.h"
 
 namespace halvane {
@@ -64,7 +63,8 @@ CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetButtonMode(int32_t mode) {
   return *this;
 }
 
-CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetData(const std::string& t, const std::string& d, bool yn) {
+CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetData(const std::string& t, const std::string& d,
+                                                         bool yn) {
   title = t;
   description = d;
   yesNo = yn;
@@ -102,55 +102,6 @@ CommonYesNoDialogLink* UIPopUpManagerStandIn::ShowAndGetCommonYesNo() {
 engine::Task<EnterStageAnswer> SignalRManagerStandIn::EnterStage(int32_t chapter, int32_t stage) {
   Record(base::Format("EnterStage({0}, {1})", chapter, stage));
   co_return answer;
-}
-
-void UserDataKeysStandIn::SetStageResurrectionCount(std::string_view stageKey, int32_t count) {
-  Record(base::Format("SetStageResurrectionCount({0}, {1})", stageKey, count));
-  resurrectionCounts[std::string(stageKey)] = count;
-}
-
-void UserDataKeysStandIn::SetStageResurrectionCount_AD(std::string_view stageKey, int32_t count) {
-  Record(base::Format("SetStageResurrectionCount_AD({0}, {1})", stageKey, count));
-  resurrectionCountsAd[std::string(stageKey)] = count;
-}
-
-void UserDataKeysStandIn::InitStageLoadData() {
-  Record("InitStageLoadData()");
-  mopupDone.clear();
-}
-
-void UserDataKeysStandIn::InitContiuneExtraSkillGimmickTypeValue(bool value) {
-  Record(base::Format("InitContiuneExtraSkillGimmickTypeValue({0})", value));
-}
-
-void UserDataKeysStandIn::InitStageLevelRoom(GameDefine::StageType type) {
-  Record("InitStageLevelRoom(" + EnumToString(type) + ")");
-}
-
-void UserDataKeysStandIn::InitStageLevelFloor(GameDefine::StageType type) {
-  Record("InitStageLevelFloor(" + EnumToString(type) + ")");
-}
-
-void UserDataKeysStandIn::ResetCurrentNormalStageStartInfo(bool value) {
-  Record(base::Format("ResetCurrentNormalStageStartInfo({0})", value));
-}
-
-void UserDataKeysStandIn::SetStageHeroCurrentHP(int32_t heroSlot, float hp) {
-  Record(base::Format("SetStageHeroCurrentHP({0})", heroSlot));
-  heroHp[heroSlot] = hp;
-}
-
-bool UserDataKeysStandIn::CheckStageMopup(int32_t startStage, int32_t lastStage) {
-  return mopupDone.count({startStage, lastStage}) > 0;
-}
-
-void UserDataKeysStandIn::SetStageMopupCheckData(int32_t startStage, int32_t lastStage, bool done) {
-  Record(base::Format("SetStageMopupCheckData({0}, {1}, {2})", startStage, lastStage, done));
-  if (done) {
-    mopupDone.insert({startStage, lastStage});
-  } else {
-    mopupDone.erase({startStage, lastStage});
-  }
 }
 
 }  // namespace halvane

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,7 +109,8 @@ class InGamePoolsStandIn final : public InGamePoolsLink, public RecordingStandIn
 class CommonYesNoDialogStandIn final : public CommonYesNoDialogLink {
  public:
   CommonYesNoDialogLink& SetButtonMode(int32_t mode) override;
-  CommonYesNoDialogLink& SetData(const std::string& title, const std::string& description, bool yesNo) override;
+  CommonYesNoDialogLink& SetData(const std::string& title, const std::string& description,
+                                 bool yesNo) override;
   CommonYesNoDialogLink& SetYesCallBack(std::function<void()> action) override;
   CommonYesNoDialogLink& SetNoCallBack(std::function<void()> action) override;
   CommonYesNoDialogLink& SetItem(const std::string& sprite, const std::string& description) override;
@@ -139,36 +138,6 @@ class SignalRManagerStandIn final : public SignalRManagerLink, public RecordingS
   SignalRManagerStandIn() : RecordingStandIn("signalRManager") {}
   engine::Task<EnterStageAnswer> EnterStage(int32_t chapter, int32_t stage) override;
   EnterStageAnswer answer;  // what the next request gets back
-};
-
-// The stage keys in memory: what was reset, and neutral reads (Normal difficulty, chapter 1
-// stage 1).
-class UserDataKeysStandIn final : public UserDataKeysLink, public RecordingStandIn {
- public:
-  UserDataKeysStandIn() : RecordingStandIn("userDataKeys") {}
-  void SetStageResurrectionCount(std::string_view stageKey, int32_t count) override;
-  void SetStageResurrectionCount_AD(std::string_view stageKey, int32_t count) override;
-  void InitGameResultData() override { Record("InitGameResultData()"); }
-  void InitStageLoadData() override;
-  void InitSkillGimmickTypeValue() override { Record("InitSkillGimmickTypeValue()"); }
-  void InitContiuneExtraSkillGimmickTypeValue(bool value) override;
-  void ClearStageFloorPass() override { Record("ClearStageFloorPass()"); }
-  void InitStageLevelRoom(GameDefine::StageType type) override;
-  void InitStageLevelFloor(GameDefine::StageType type) override;
-  void ResetCurrentNormalStageStartInfo(bool value) override;
-  void SetStageHeroCurrentHP(int32_t heroSlot, float hp) override;
-  GameDefine::DifficultyType GetStageDifficulty(GameDefine::StageType) override { return difficulty; }
-  int32_t GetChapterLevel(GameDefine::DifficultyType) override { return chapter; }
-  int32_t GetStageLevel(GameDefine::DifficultyType) override { return stage; }
-  bool CheckStageMopup(int32_t startStage, int32_t lastStage) override;
-  void SetStageMopupCheckData(int32_t startStage, int32_t lastStage, bool done) override;
-
-  GameDefine::DifficultyType difficulty = GameDefine::DifficultyType::Normal;
-  int32_t chapter = 1;
-  int32_t stage = 1;
-  std::map<std::string, int32_t> resurrectionCounts, resurrectionCountsAd;
-  std::map<int32_t, float> heroHp;
-  std::set<std::pair<int32_t, int32_t>> mopupDone;
 };
 
 }  // namespace halvane

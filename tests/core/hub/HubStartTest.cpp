@@ -82,12 +82,12 @@ TEST_F(StartTest, TheTemplateWiresEveryManagerTheHubCalls) {
   EXPECT_TRUE(hub->appSwitch && hub->staticSet && hub->userSecureDataManager && hub->mspManager &&
               hub->gameSoundManager && hub->localizationDataManager && hub->textMeshFontAssetManager &&
               hub->gameSceneManager && hub->localNotificationManager && hub->instantDeviceID &&
-              hub->appLovinMaxManager && hub->chattingManager && hub->photonChatManager && hub->shotSelectManager &&
-              hub->signalRLoadingUI && hub->signalRManager && hub->inGamePools && hub->uiPopUpManager &&
-              hub->userDataKeys);
+              hub->appLovinMaxManager && hub->chattingManager && hub->photonChatManager &&
+              hub->shotSelectManager && hub->signalRLoadingUI && hub->signalRManager && hub->inGamePools &&
+              hub->uiPopUpManager);
   // Every manager lives on the hub's own object.
   EXPECT_EQ(hub->gameObject(), hub->mspManager->gameObject());
-  EXPECT_EQ(hub->gameObject(), hub->userDataKeys->gameObject());
+  EXPECT_EQ(hub->gameObject(), hub->userSecureDataManager->gameObject());
 
   // A second start replaces the hub: the old object goes, the new one is bound at once.
   Core* second = InstantiateAndStartCore();

@@ -109,7 +109,8 @@ TEST_F(QueriesTest, PenanceLimitIsCachedOnlyOnceTheRowExists) {
   }
   int errors = 0;
   for (const auto& line : capture.Lines())
-    errors += line.level == platform::LogLevel::Error && line.text == "Key Not Found : Game_Base_NormalStage_Lock";
+    errors +=
+        line.level == platform::LogLevel::Error && line.text == "Key Not Found : Game_Base_NormalStage_Lock";
   EXPECT_EQ(2, errors);
   EXPECT_EQ(DifficultyType::None, core->_limitDiff.first);
 
@@ -131,9 +132,10 @@ TEST_F(QueriesTest, PenanceMessageShowsForANextDifficultyAboveTheLimitWithinTheC
   };
   const Case cases[] = {{DifficultyType::Expert, false},  // next is Master: not above the limit
                         {DifficultyType::Master, true},
-                        {DifficultyType::Penance6, true},   // next is Penance7, the last in play
+                        {DifficultyType::Penance6, true},    // next is Penance7, the last in play
                         {DifficultyType::Penance7, false}};  // next lies beyond the content
-  for (const Case& c : cases) EXPECT_EQ(c.expected, core->CanShowPenanceOpenMsg(c.dif, 1)) << EnumToString(c.dif);
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, core->CanShowPenanceOpenMsg(c.dif, 1)) << EnumToString(c.dif);
 }
 
 TEST_F(QueriesTest, TheUserDataStoreAsksTheHubForLimitsBalanceRowsAndHeroes) {
@@ -231,12 +233,16 @@ TEST_F(QueriesTest, MopUpOfARangeIsBookedOnce) {
   StageFlowFake flow;
   core->GetNormalStageMopupReward(1, 2, 4);
   EXPECT_EQ((std::vector<std::string>{"stageFlow.TotalMonsterExpForMopup(1, 2)",
-                                      "stageFlow.TotalMonsterExpForMopup(1, 3)", "stageFlow.UpdateRunningResult()",
-                                      "userDataKeys.SetStageMopupCheckData(2, 4, True)"}),
+                                      "stageFlow.TotalMonsterExpForMopup(1, 3)",
+                                      "stageFlow.UpdateRunningResult()"}),
             Take());
+  EXPECT_TRUE(core->userSecureDataManager->GetStageLoadData().CheckStageMopup(2, 4));
   core->GetNormalStageMopupReward(1, 2, 4);
   EXPECT_TRUE(Take().empty());
   core->GetNormalStageMopupReward(1, 2, 3);  // another range
+  EXPECT_EQ(2u, Take().size());
+  core->userSecureDataManager->InitStageLoadData();  // a new run settles its ranges again
+  core->GetNormalStageMopupReward(1, 2, 4);
   EXPECT_EQ(3u, Take().size());
 }
 
@@ -249,8 +255,8 @@ TEST_F(QueriesTest, MapMonsterListsComeFromTheResources) {
   monster->Level = 3;
   set.Add(monster);
   const auto bytes = serialization::Encode(set);
-  std::ofstream(folder / "Map_01.bytes", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                 static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(folder / "Map_01.bytes", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   std::ofstream(folder / "Broken.bytes", std::ios::binary) << "\x92";
   core->textAssets = std::make_shared<ResourceFolderLoader>(temp.path() / "res");
 
@@ -277,7 +283,8 @@ TEST_F(QueriesTest, EnterTestStoresTheEnergyOfASuccessfulAnswer) {
   ASSERT_TRUE(task.IsCompleted());
   EXPECT_EQ("30", core->userSecureDataManager->GetData("Item_ETC_Energy").str());
   EXPECT_EQ("123456789", core->userSecureDataManager->GetData("LatestEnergyChargingTicks").str());
-  EXPECT_EQ((std::vector<std::string>{"signalRManager.EnterStage(1, 1)", "signalRManager.EnterStage(1, 1)"}), Take());
+  EXPECT_EQ((std::vector<std::string>{"signalRManager.EnterStage(1, 1)", "signalRManager.EnterStage(1, 1)"}),
+            Take());
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 class ProgressBarFake final : public SequentialProgressBarLink {
  public:
   void SetProgressText(int32_t currentNum, const std::string& whatLoading) override {
-    StandInJournal::Record("progressBar.SetProgressText(" + std::to_string(currentNum) + ", " + whatLoading + ")");
+    StandInJournal::Record("progressBar.SetProgressText(" + std::to_string(currentNum) + ", " + whatLoading +
+                           ")");
   }
   int32_t maxNum() const override { return 4; }
 };
@@ -31,7 +32,8 @@ class SceneLoaderTest : public HubTest {
     Take();
   }
   void TearDown() override {
-    for (const char* name : {"05_MainMenu", "04_InGame", "04_OutGame"}) engine::SceneRegistry::Global().Unregister(name);
+    for (const char* name : {"05_MainMenu", "04_InGame", "04_OutGame"})
+      engine::SceneRegistry::Global().Unregister(name);
     HubTest::TearDown();
   }
   GameSceneManager* scenes = nullptr;

@@ -9,26 +9,19 @@
 namespace halvane::hubtest {
 namespace {
 
+using GameDefine::DifficultyType;
 using GameDefine::StageType;
 
-const std::vector<std::string> HeroHpReset = {
-    "userDataKeys.SetStageHeroCurrentHP(0)", "userDataKeys.SetStageHeroCurrentHP(1)",
-    "userDataKeys.SetStageHeroCurrentHP(2)", "userDataKeys.SetStageHeroCurrentHP(3)",
-    "userDataKeys.SetStageHeroCurrentHP(4)"};
-
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> out;
-  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
+// The largest float as the store keeps it (seven significant digits): the stage reads it as full.
+constexpr float FullHp = 3.4028e38f;
 
 class TeardownTest : public HubTest {
  protected:
   void SetUp() override {
     HubTest::SetUp();
     MakeHub();
-    keys = static_cast<UserDataKeysStandIn*>(core->userDataKeys.Get());
   }
+  UserSecureDataManager& store() { return *core->userSecureDataManager; }
   // A running stage with its HUD and the lobby underneath.
   InGameFake* StartStage(StageType type) {
     InGameFake* root = AddRoot<InGameFake>("InGame");
@@ -37,6 +30,30 @@ class TeardownTest : public HubTest {
     AddRoot<MainMenuFake>("MainMenu");
     Take();
     return root;
+  }
+  // What a stage leaves in the store: counts, HP, resume and result records.
+  void LeaveStageState(std::string_view stageKey) {
+    store().SetStageResurrectionCount(stageKey, 2);
+    store().SetStageResurrectionCount_AD(stageKey, 1);
+    for (int32_t slot = 0; slot < 5; ++slot) store().SetStageHeroCurrentHP(10.0f, slot);
+    store().SetStageLoadDataCleared(true);
+    store().AddStageFloorPass(1, 1, 2);
+    store().SetExtraSkillGimmickValue(0, 5);
+    store().SetContinueExtraSkillGimmickValue(0, 7);
+    Data_InGameResult result;
+    result.obtainedGold = 50;
+    store().SetGameResultData(result);
+    store().SetStageLevelRoom(store().GetStageDifficulty(StageType::Normal), "Room_3");
+  }
+  void ExpectStageStateReset(std::string_view stageKey) {
+    EXPECT_EQ(0, store().GetStageResurrectionCount(stageKey));
+    EXPECT_EQ(0, store().GetStageResurrectionCount_AD(stageKey));
+    for (int32_t slot = 0; slot < 5; ++slot) EXPECT_GT(store().GetStageHeroCurrentHP(slot), FullHp) << slot;
+    EXPECT_FALSE(store().GetStageLoadData().IsStageCleared);
+    EXPECT_TRUE(store().GetStageFloorPass().datas.empty());
+    EXPECT_EQ(0, store().GetExtraSkillGimmickValue(0));
+    EXPECT_EQ(0.0, store().GetGameResultData().obtainedGold);
+    EXPECT_EQ("", store().GetStageLevelRoom(store().GetStageDifficulty(StageType::Normal)).str());
   }
   // The despawn call of the journal: none, or its argument.
   static std::optional<std::string> DespawnOthers(const std::vector<std::string>& calls) {
@@ -47,121 +64,108 @@ class TeardownTest : public HubTest {
   static int Count(const std::vector<std::string>& calls, std::string_view call) {
     return static_cast<int>(std::count(calls.begin(), calls.end(), std::string(call)));
   }
-  UserDataKeysStandIn* keys = nullptr;
   StageFlowFake stageFlow;
 };
 
 TEST_F(TeardownTest, ToMainMenuWithoutAStageStillResetsCardsStoredStateAndHeroHp) {
+  LeaveStageState("Chapter1_Stage3");
   engine::Time::SetTimeScale(0.25f);
   core->InitializeToMainMenu();
-  const auto expected = Join({{"shotSelectManager.ResetAll()", "userDataKeys.InitGameResultData()",
-                               "userDataKeys.InitStageLoadData()", "userDataKeys.InitSkillGimmickTypeValue()",
-                               "userDataKeys.InitContiuneExtraSkillGimmickTypeValue(False)",
-                               "userDataKeys.ClearStageFloorPass()", "userDataKeys.InitStageLevelRoom(Normal)",
-                               "userDataKeys.InitStageLevelFloor(Normal)"},
-                              HeroHpReset,
-                              {"userDataKeys.ResetCurrentNormalStageStartInfo(True)"}});
-  EXPECT_EQ(expected, Take());
+  EXPECT_EQ(std::vector<std::string>{"shotSelectManager.ResetAll()"}, Take());
   EXPECT_FLOAT_EQ(1.0f, engine::Time::timeScale());
-  for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(std::numeric_limits<float>::max(), keys->heroHp.at(slot));
+  for (int32_t slot = 0; slot < 5; ++slot) EXPECT_GT(store().GetStageHeroCurrentHP(slot), FullHp);
+  EXPECT_FALSE(store().GetStageLoadData().IsStageCleared);
+  EXPECT_EQ(0, store().GetContinueExtraSkillGimmickValue(0));
+  // Without a running stage there is no stage whose counts could be cleared.
+  EXPECT_EQ(2, store().GetStageResurrectionCount("Chapter1_Stage3"));
 }
 
 TEST_F(TeardownTest, ToMainMenuTearsTheStageDownInOrder) {
-  core->userSecureDataManager->SetNetworkOption_WorldMessage(false);
+  store().SetNetworkOption_WorldMessage(false);
   StartStage(StageType::Normal);
+  LeaveStageState("Chapter1_Stage3");
   engine::Time::SetTimeScale(0.0f);
   core->InitializeToMainMenu();
-  const auto expected = Join({{"inGame.Player_SkillControllerInit(True)",
-                               "inGame.Player_BuffAllExpired()",
-                               "inGame.Player_RemoveAllBuff()",
-                               "inGame.Player_DespawnAllEffects()",
-                               "inGame.SkillManager_Reset_AppliedPotion()",
-                               "inGame.PauseSkillCoolTimer(True, True)",
-                               "inGame.Init_Items()",
-                               "inGame.Init_Stage(False)",
-                               "inGame.StageManager_DespawnAllMap()",
-                               "inGame.InitTransitionCompleteAction()",
-                               "inGame.InitSkillCollTimer()",
-                               "inGame.ActorMarkManager_RemoveAllBubble()",
-                               "inGame.ClearDelayedStartActorList()",
-                               "inGame.PlayerManager_DespawnOthers(False)",
-                               "inGame.ClearInteraction()",
-                               "inGame.ClearInteractionUpdate()",
-                               "inGame.StageManager_ClearFloorDatas()",
-                               "inGame.GameEffectManager_StopAllSkillDirecting()",
-                               "userDataKeys.SetStageResurrectionCount(Chapter1_Stage3, 0)",
-                               "userDataKeys.SetStageResurrectionCount_AD(Chapter1_Stage3, 0)",
-                               "outGame.StageInfo_ResetTimer()",
-                               "outGame.StageInfo_KillTweeners()",
-                               "outGame.StageInfo_InitDPSCheck()",
-                               "shotSelectManager.ResetAll()",
-                               "photonChatManager.ConnectNoticeChannel()",
-                               "userDataKeys.InitGameResultData()",
-                               "userDataKeys.InitStageLoadData()",
-                               "userDataKeys.InitSkillGimmickTypeValue()",
-                               "userDataKeys.InitContiuneExtraSkillGimmickTypeValue(False)",
-                               "userDataKeys.ClearStageFloorPass()",
-                               "userDataKeys.InitStageLevelRoom(Normal)",
-                               "userDataKeys.InitStageLevelFloor(Normal)"},
-                              HeroHpReset,
-                              {"userDataKeys.ResetCurrentNormalStageStartInfo(True)",
-                               "mainMenu.AutoPlay_RefreshToAotoPlayActor()",
-                               "mainMenu.AutoPlayViewer_Set3DViewActive(True)",
-                               "mainMenu.AutoPlayViewer_SetCustomAmbientLight(True)"}});
+  const std::vector<std::string> expected = {
+      "inGame.Player_SkillControllerInit(True)",
+      "inGame.Player_BuffAllExpired()",
+      "inGame.Player_RemoveAllBuff()",
+      "inGame.Player_DespawnAllEffects()",
+      "inGame.SkillManager_Reset_AppliedPotion()",
+      "inGame.PauseSkillCoolTimer(True, True)",
+      "inGame.Init_Items()",
+      "inGame.Init_Stage(False)",
+      "inGame.StageManager_DespawnAllMap()",
+      "inGame.InitTransitionCompleteAction()",
+      "inGame.InitSkillCollTimer()",
+      "inGame.ActorMarkManager_RemoveAllBubble()",
+      "inGame.ClearDelayedStartActorList()",
+      "inGame.PlayerManager_DespawnOthers(False)",
+      "inGame.ClearInteraction()",
+      "inGame.ClearInteractionUpdate()",
+      "inGame.StageManager_ClearFloorDatas()",
+      "inGame.GameEffectManager_StopAllSkillDirecting()",
+      "outGame.StageInfo_ResetTimer()",
+      "outGame.StageInfo_KillTweeners()",
+      "outGame.StageInfo_InitDPSCheck()",
+      "shotSelectManager.ResetAll()",
+      "photonChatManager.ConnectNoticeChannel()",
+      "mainMenu.AutoPlay_RefreshToAotoPlayActor()",
+      "mainMenu.AutoPlayViewer_Set3DViewActive(True)",
+      "mainMenu.AutoPlayViewer_SetCustomAmbientLight(True)",
+  };
   EXPECT_EQ(expected, Take());
+  ExpectStageStateReset("Chapter1_Stage3");  // the running stage's counts
+  EXPECT_EQ(0, store().GetContinueExtraSkillGimmickValue(0));
   EXPECT_FLOAT_EQ(1.0f, engine::Time::timeScale());
 }
 
 TEST_F(TeardownTest, BeforeInGameTearsTheLastStageDownInOrder) {
-  core->userSecureDataManager->SetNetworkOption_WorldMessage(false);
+  store().SetNetworkOption_WorldMessage(false);
   StartStage(StageType::Normal);
-  keys->difficulty = GameDefine::DifficultyType::Hard;
-  keys->chapter = 2;
-  keys->stage = 5;
+  // The counts cleared are those of the stored Normal progress, not of the running stage.
+  const DifficultyType difficulty = store().GetStageDifficulty(StageType::Normal);
+  const std::string storedKey = "Chapter" + std::to_string(store().GetChapterLevel(difficulty)) + "_Stage" +
+                                std::to_string(store().GetStageLevel(difficulty));
+  ASSERT_NE("Chapter1_Stage3", storedKey);
+  LeaveStageState(storedKey);
   engine::Time::SetTimeScale(0.5f);
   core->InitializeBeforeInGame(StageType::Raid);
-  const auto expected = Join({{"inGame.Player_SkillControllerInit(True)",
-                               "inGame.Player_BuffAllExpired()",
-                               "inGame.Player_RemoveAllBuff()",
-                               "inGame.Player_RefreshSpecialGimmicType()",
-                               "inGame.Player_DespawnAllEffects()",
-                               "inGame.SkillManager_Update_AppliedPotion()",
-                               "outGame.LeftArea_ClearInitIngame()",
-                               "inGame.Init_Items()",
-                               "inGame.Init_Stage(False)",
-                               "inGame.StageManager_DespawnAllMap()",
-                               "inGame.InitTransitionCompleteAction()",
-                               "inGame.InitSkillCollTimer()",
-                               "inGame.ActorMarkManager_RemoveAllBubble()",
-                               "inGame.PlayerManager_DespawnOthers(False)",
-                               "inGame.ClearInteraction()",
-                               "inGame.ClearInteractionUpdate()",
-                               "inGame.GameEffectManager_StopAllSkillDirecting()",
-                               "inGamePools.ClearCaching()",
-                               "stageFlow.StartPotionAutoUse(0)",
-                               "stageFlow.StartPotionAutoUse(1)",
-                               "shotSelectManager.ResetAll()",
-                               "photonChatManager.DisconnectNoticeChannel()",
-                               "userDataKeys.InitGameResultData()",
-                               "userDataKeys.InitStageLoadData()",
-                               "userDataKeys.InitSkillGimmickTypeValue()",
-                               "userDataKeys.InitContiuneExtraSkillGimmickTypeValue(False)",
-                               "userDataKeys.ResetCurrentNormalStageStartInfo(False)",
-                               "userDataKeys.ClearStageFloorPass()",
-                               "userDataKeys.InitStageLevelRoom(Normal)",
-                               "userDataKeys.InitStageLevelFloor(Normal)"},
-                              HeroHpReset,
-                              {"userDataKeys.SetStageResurrectionCount(Chapter2_Stage5, 0)",
-                               "userDataKeys.SetStageResurrectionCount_AD(Chapter2_Stage5, 0)",
-                               "inGame.ResetJoyStick()"}});
+  const std::vector<std::string> expected = {
+      "inGame.Player_SkillControllerInit(True)",
+      "inGame.Player_BuffAllExpired()",
+      "inGame.Player_RemoveAllBuff()",
+      "inGame.Player_RefreshSpecialGimmicType()",
+      "inGame.Player_DespawnAllEffects()",
+      "inGame.SkillManager_Update_AppliedPotion()",
+      "outGame.LeftArea_ClearInitIngame()",
+      "inGame.Init_Items()",
+      "inGame.Init_Stage(False)",
+      "inGame.StageManager_DespawnAllMap()",
+      "inGame.InitTransitionCompleteAction()",
+      "inGame.InitSkillCollTimer()",
+      "inGame.ActorMarkManager_RemoveAllBubble()",
+      "inGame.PlayerManager_DespawnOthers(False)",
+      "inGame.ClearInteraction()",
+      "inGame.ClearInteractionUpdate()",
+      "inGame.GameEffectManager_StopAllSkillDirecting()",
+      "inGamePools.ClearCaching()",
+      "stageFlow.StartPotionAutoUse(0)",
+      "stageFlow.StartPotionAutoUse(1)",
+      "shotSelectManager.ResetAll()",
+      "photonChatManager.DisconnectNoticeChannel()",
+      "inGame.ResetJoyStick()",
+  };
   EXPECT_EQ(expected, Take());
+  ExpectStageStateReset(storedKey);
+  EXPECT_EQ(0, store().GetContinueExtraSkillGimmickValue(0));
   EXPECT_FLOAT_EQ(0.5f, engine::Time::timeScale());  // this road leaves the time scale alone
 }
 
 TEST_F(TeardownTest, WhoIsDespawnedDependsOnTheStageTypeAndTheRoad) {
   struct Case {
     StageType type;
-    std::optional<std::string> toMainMenu;     // the DespawnOthers argument, none when not called
+    std::optional<std::string> toMainMenu;  // the DespawnOthers argument, none when not called
     std::optional<std::string> beforeInGame;
   };
   const Case cases[] = {
@@ -184,18 +188,19 @@ TEST_F(TeardownTest, WhoIsDespawnedDependsOnTheStageTypeAndTheRoad) {
 
 TEST_F(TeardownTest, WithoutAControlledHeroTheHeroStepsAreSkipped) {
   StartStage(StageType::Normal)->hasPlayer = false;
-  core->InitializeToMainMenu();
+  store().SetContinueExtraSkillGimmickValue(0, 7);
+  core->InitializeBeforeInGame(StageType::Normal);
   auto calls = Take();
+  EXPECT_EQ(0, Count(calls, "inGame.Player_RefreshSpecialGimmicType()"));
+  EXPECT_EQ(1, Count(calls, "inGame.ResetJoyStick()"));
+  EXPECT_EQ(7, store().GetContinueExtraSkillGimmickValue(0));  // kept for the hero to come
+
+  core->InitializeToMainMenu();
+  calls = Take();
   EXPECT_EQ(0, Count(calls, "inGame.Player_SkillControllerInit(True)"));
   EXPECT_EQ(0, Count(calls, "inGame.PauseSkillCoolTimer(True, True)"));
   EXPECT_EQ(1, Count(calls, "inGame.Init_Items()"));
-  EXPECT_EQ(1, Count(calls, "userDataKeys.InitContiuneExtraSkillGimmickTypeValue(False)"));
-
-  core->InitializeBeforeInGame(StageType::Normal);
-  calls = Take();
-  EXPECT_EQ(0, Count(calls, "inGame.Player_RefreshSpecialGimmicType()"));
-  EXPECT_EQ(0, Count(calls, "userDataKeys.InitContiuneExtraSkillGimmickTypeValue(False)"));
-  EXPECT_EQ(1, Count(calls, "inGame.ResetJoyStick()"));
+  EXPECT_EQ(0, store().GetContinueExtraSkillGimmickValue(0));
 }
 
 TEST_F(TeardownTest, TheNoticeChannelFollowsTheWorldMessageOption) {
@@ -215,7 +220,7 @@ TEST_F(TeardownTest, TheNoticeChannelFollowsTheWorldMessageOption) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.worldMessageOn);
-    core->userSecureDataManager->SetNetworkOption_WorldMessage(c.worldMessageOn);
+    store().SetNetworkOption_WorldMessage(c.worldMessageOn);
     Take();
     core->InitializeToMainMenu();
     EXPECT_EQ(c.toMainMenu, noticeCalls(Take()));
@@ -225,10 +230,10 @@ TEST_F(TeardownTest, TheNoticeChannelFollowsTheWorldMessageOption) {
 }
 
 TEST_F(TeardownTest, PotionAutoUseStartsOnlyWithItsOption) {
-  core->userSecureDataManager->SetPotionAutoUse(false);
+  store().SetPotionAutoUse(false);
   core->InitializeBeforeInGame(StageType::Normal);
   EXPECT_EQ(0, Count(Take(), "stageFlow.StartPotionAutoUse(0)"));
-  core->userSecureDataManager->SetPotionAutoUse(true);
+  store().SetPotionAutoUse(true);
   core->InitializeBeforeInGame(StageType::Normal);
   EXPECT_EQ(1, Count(Take(), "stageFlow.StartPotionAutoUse(0)"));
 }
@@ -236,9 +241,9 @@ TEST_F(TeardownTest, PotionAutoUseStartsOnlyWithItsOption) {
 TEST_F(TeardownTest, GameViewSwitchesTheStageViews) {
   StartStage(StageType::Normal);
   core->DisableGameView();
-  EXPECT_EQ((std::vector<std::string>{"inGame.SetUIControl_CanvasOnOff(False)", "inGame.SetPlayerCameraActive(False)",
-                                      "outGame.SetTopActive(False)", "outGame.SetLeftAreaActive(False)",
-                                      "outGame.OnOffBottomView(False)"}),
+  EXPECT_EQ((std::vector<std::string>{"inGame.SetUIControl_CanvasOnOff(False)",
+                                      "inGame.SetPlayerCameraActive(False)", "outGame.SetTopActive(False)",
+                                      "outGame.SetLeftAreaActive(False)", "outGame.OnOffBottomView(False)"}),
             Take());
   core->EnableGameView();
   EXPECT_EQ(5u, Take().size());
