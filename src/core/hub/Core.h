@@ -1,6 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cctype>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,19 +15,23 @@
 
 #include "base/DateTime.h"
 #include "base/OrderedMap.h"
+#include "base/Vector2.h"
+#include "base/Vector3.h"
 #include "core/GameDefine.h"
 #include "core/GameTimeDebugClock.h"
 #include "core/MemberEnum.h"
+#include "core/hub/HubLinks.h"
 #include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
+#include "data/balance/MSPManager.h"
+#include "engine/Subscription.h"
+#include "engine/Task.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 
 namespace halvane {
 
 // The managers the hub refers to. Each is wired in the hub's template; none is created here.
-class AppLovinMaxManager;
 class UserSecureDataManager;
-class InstantDeviceID;
 class GameSceneManager;
 class AppSwitch;
 class StaticSet;
@@ -32,25 +42,16 @@ class AddressableAssetManager;
 class VorlixIOSManager;
 class SessionManager;
 class NetworkError;
-class SignalRLoadingUI;
-class SignalRManager;
 class FacebookManager;
 class GooglePlayManager;
 class GameCenterManager;
 class AppleLoginManager;
 class GameSoundManager;
-class LocalNotificationManager;
 class FCMManager;
 class BackKeyManager;
-class MSPManager;
-class UIPopUpManager;
 class UIEffectManager;
-class ChattingManager;
-class InGamePools;
 class AutoTestManager;
 class GameDataManager;
-class PhotonChatManager;
-class ShotSelectManager;
 class EaseTypeCollection;
 class TutorialManager;
 class MainMenu_UI_AutoPlayManager;
@@ -88,18 +89,139 @@ class Core : public engine::Component, public GameTimeDebugClock {
   // Binds this hub; called by the boot loader on the object it has just made, so this hub is
   // the one even while a replaced hub waits for its end of frame.
   void Init();
+  // Binds the language, the sound switches and the user data store's questions to the hub.
+  void Awake() override;
   // The hub's object goes away or is disabled: the binding is dropped and the crash reporter is
   // told ("Core Destroyed" / "Core Disabled").
   void OnDestroy() override;
   void OnDisable() override;
 
+  // ---- start ----
+  // Starts the managers in their fixed order; ends with ManagedStart_1.
+  void ManagedStart_0();
+  // Applies the saved language and the fonts, and marks the start complete.
+  void ManagedStart_1();
+  // Told the name of every start step just before it runs (the app logs them, tests record
+  // the order).
+  std::function<void(std::string_view step)> onManagedStartStep;
+
+  // ---- time scale, game view and the two teardowns ----
+  void SetTimeScale(GameDefine::TimeScaleType type, float value);
+  void EnableGameView() { SetGameView(true); }
+  void DisableGameView() { SetGameView(false); }
+  // Before the lobby is shown again after a stage.
+  void InitializeToMainMenu();
+  // Before a stage starts; the stage type is not read.
+  void InitializeBeforeInGame(GameDefine::StageType inStageType);
+  // Stores full HP (the largest float) for the five hero slots.
+  void ResetAllHeroHP();
+  // Starts potion auto-use for both potion slots when the stored option is on.
+  void InitializePotionAutoUse();
+
+  // ---- stage, chapter and version queries ----
+  using DifficultyAndChapter = std::pair<GameDefine::DifficultyType, int32_t>;
+  // The Datas of the highest Version not above the app's version code (the first of equal
+  // versions). Empty or "null" text is no versions; text that is not a JSON list of version
+  // records is reported and gives an empty list.
+  static std::vector<int32_t> GetVersionData(std::string_view rawData);
+  static std::vector<int32_t> GetVersionData(std::string_view rawData, int32_t appVersionCode);
+  std::vector<int32_t> GetVersionOpenedChapter();
+  std::vector<int32_t> GetVersionRandomBoxChance(std::string_view key);
+  DifficultyAndChapter GetNextStageDifAndChapter(GameDefine::DifficultyType dif, int32_t chapter) const;
+  DifficultyAndChapter GetPrevStageDifAndChapter(GameDefine::DifficultyType dif, int32_t chapter) const;
+  DifficultyAndChapter GetLimitPenance();
+  bool CanShowPenanceOpenMsg(GameDefine::DifficultyType dif, int32_t chapter);
+  std::vector<GameDefine::ElementalType> GetElementaltypesOfNormalChapter(int32_t chapter);
+  static std::string GetStageTypeName(GameDefine::StageType stageType);
+  RecordPtr<MSP_NormalStage> GetNormalStage(int32_t chapter, int32_t stage);
+  static bool CheckPubNPC(int32_t npcType) { return npcType == 50000 || npcType == 50001; }
+  bool Camera2DOnOff() const { return _Camera2DOnOff; }
+  void SetCamera2DOnOff(bool onOff);
+  void GetNormalStageMopupReward(int32_t chapter, int32_t startStage, int32_t lastStage);
+  // Writes the rows into the first of the replaceable schemas whose record type is T.
+  template <class T>
+  void ChangeMSPData(const base::OrderedMap<std::string, RecordPtr<T>>& changeData);
+  engine::Task<void> CheckCanEnter_ChapterStage();
+  int32_t GetDayAfterJoined();
+  // The member of E named by the text, ignoring case; defaultValue for none.
+  template <ReflectedEnum E>
+  static E ToEnum(std::string_view value, E defaultValue);
+  static std::string ByteToString(std::span<const uint8_t> strByte);
+  static std::vector<uint8_t> StringToByte(std::string_view str);
+
+  // ---- region and language ----
+  int32_t CurrentServerIndex();
+  int32_t CurrentServer() { return CurrentServerIndex(); }
+  bool IsKoreanServer() { return CurrentServerIndex() == 0; }
+  bool IsEnglishServer() { return CurrentServerIndex() == 1; }
+  bool IsJapaneseServer() { return CurrentServerIndex() == 2; }
+  bool IsChineseServer() { return CurrentServerIndex() == 3; }
+  bool IsGlobalServer() { return CurrentServerIndex() != 0; }
+  int32_t CurrentLanguage() const;
+  bool IsKoreanLanugage() const { return CurrentLanguage() == 23; }
+  bool IsEnglishLanguage() const { return CurrentLanguage() == 10; }
+  bool IsJapaneseLanguage() const { return CurrentLanguage() == 22; }
+  bool IsChineseLanguage() const {
+    const int32_t l = CurrentLanguage();
+    return l == 6 || l == 40 || l == 41;
+  }
+  // The region of a server id: the index of the first "Game_Base_ServerChange" range holding
+  // it, -1 for none.
+  int32_t GetRegion(int32_t server);
+
+  // ---- sound switches and UI options ----
+  bool GetBackgroundSoundOnOff();
+  bool GetEffectSoundOnOff();
+  void SetEffectSoundOnOff(bool onoff);
+  void SetBackgroundSoundOnOff(bool onoff);
+  void SetUIOptions();
+  void SetUIOption_AlignPotionLeft();
+  void SetUIOption_SetPlayerCameraDistance();
+
+  // ---- lobby auto-play count-down ----
+  void InitAutoPlay();
+  void StartAutoPlay();
+  void StopAutoPlay();
+  bool NowAutoPlay();
+  std::pair<int32_t, int32_t> GetAutoPlayLevelAndExp();
+  void AutoPlay_StartObservable();
+
+  // ---- curved motion ----
+  using Points2 = std::pair<base::Vector2, base::Vector2>;
+  using Points3 = std::pair<base::Vector3, base::Vector3>;
+  static Points2 GetCurvePoint(base::Vector2 from, base::Vector2 to);
+  static Points3 GetCurvePoint(base::Vector3 from, base::Vector3 to);
+  static Points2 GetBezierCurvePoint(base::Vector2 from, base::Vector2 to);
+  static Points3 GetBezierCurvePoint(base::Vector3 from, base::Vector3 to);
+  static Points2 GetRandomCurvePoint(base::Vector2 from, base::Vector2 to);
+  static Points3 GetRandomCurvePoint(base::Vector3 from, base::Vector3 to);
+  static base::Vector3 GetTargetOverHeadToAngleMovePosition(base::Vector3 to, float& height, float& angle);
+  static float GetToMax(float inCurValue, float inMaxValue) { return inCurValue < inMaxValue ? inCurValue : inMaxValue; }
+
+  // ---- dialogs, popups and small services ----
+  void ShowCommonYesNo();
+  void Show_UI_PopUp_Pub_Ads();
+  void InitMail() {}
+  void UpdateMail() {}
+  void UpdateMail(bool /*showLoadingView*/) {}
+  float GetStarCoin();
+  void SelectCharacter(std::string_view key);
+  bool IsPossessCharacter(std::string_view characterKey);
+  bool IsSelectedCharacter(std::string_view characterKey);
+  bool CheckBuyItCoin(float coinCost);
+  void BuyCharcter(int32_t /*shopIndex*/) {}
+  // Debug toggles of the in-game test buttons (log builds).
+  void Test_OnOffLeftArea_DropList();
+  void Test_OnOffTopArea_WorldNotice();
+  void Test_OnOff_HPsliderName();
+
   // The player's buy records per shop key; outlives any one hub.
   static base::OrderedMap<std::string, RES_OutGame_Shop_GetItemBuyInfoData> Shop_serverData;
 
   // Manager references (weak: none once the target is gone), in the template's order.
-  engine::Ref<AppLovinMaxManager> appLovinMaxManager;
+  engine::Ref<AppLovinMaxManagerLink> appLovinMaxManager;
   engine::Ref<UserSecureDataManager> userSecureDataManager;
-  engine::Ref<InstantDeviceID> instantDeviceID;
+  engine::Ref<InstantDeviceIDLink> instantDeviceID;
   engine::Ref<GameSceneManager> gameSceneManager;
   engine::Ref<AppSwitch> appSwitch;
   engine::Ref<StaticSet> staticSet;
@@ -110,25 +232,25 @@ class Core : public engine::Component, public GameTimeDebugClock {
   engine::Ref<VorlixIOSManager> vorlixIOSManager;
   engine::Ref<SessionManager> sessionManager;
   engine::Ref<NetworkError> networkError;
-  engine::Ref<SignalRLoadingUI> signalRLoadingUI;
-  engine::Ref<SignalRManager> signalRManager;
+  engine::Ref<SignalRLoadingUILink> signalRLoadingUI;
+  engine::Ref<SignalRManagerLink> signalRManager;
   engine::Ref<FacebookManager> facebookManager;
   engine::Ref<GooglePlayManager> googlePlayManager;
   engine::Ref<GameCenterManager> gameCenterManager;
   engine::Ref<AppleLoginManager> appleLoginManager;
   engine::Ref<GameSoundManager> gameSoundManager;
-  engine::Ref<LocalNotificationManager> localNotificationManager;
+  engine::Ref<LocalNotificationManagerLink> localNotificationManager;
   engine::Ref<FCMManager> fcmManager;
   engine::Ref<BackKeyManager> backKeyManager;
   engine::Ref<MSPManager> mspManager;
-  engine::Ref<UIPopUpManager> uiPopUpManager;
+  engine::Ref<UIPopUpManagerLink> uiPopUpManager;
   engine::Ref<UIEffectManager> uiEffectManager;
-  engine::Ref<ChattingManager> chattingManager;
-  engine::Ref<InGamePools> inGamePools;
+  engine::Ref<ChattingManagerLink> chattingManager;
+  engine::Ref<InGamePoolsLink> inGamePools;
   engine::Ref<AutoTestManager> autoTestManager;
   engine::Ref<GameDataManager> gameDataManager;
-  engine::Ref<PhotonChatManager> photonChatManager;
-  engine::Ref<ShotSelectManager> shotSelectManager;
+  engine::Ref<PhotonChatManagerLink> photonChatManager;
+  engine::Ref<ShotSelectManagerLink> shotSelectManager;
   engine::Ref<EaseTypeCollection> easeTypeCollection;
   engine::Ref<TutorialManager> tutorialManager;
   engine::Ref<MainMenu_UI_AutoPlayManager> mainmenu_ui_autoPlayManager;
@@ -157,12 +279,18 @@ class Core : public engine::Component, public GameTimeDebugClock {
   bool TransitionOnOff = false;
   bool _Camera2DOnOff = true;
   std::pair<GameDefine::DifficultyType, int32_t> _limitDiff{GameDefine::DifficultyType::None, -1};
+  engine::Subscription _disposable_autoPlay;
+  std::array<engine::Subscription, 2> potionAutoUseTimers;
+  // The stage keys of the user data store (wired by the template).
+  engine::Ref<StageStateKeysLink> stageStateKeys;
 
   // The common yes/no dialog's texts, set in the template.
   std::string TitleKey;
   std::string MainDescriptionKey;
   std::string Item_DesciptionKey;
+  std::string ItemSprite;  // empty: no item picture
   bool isYesNo = false;
+  int32_t CommonButtonMode = 0;
 
   // Debug tooling fields (the clock-travel ones come from GameTimeDebugClock).
   std::string Test_TargetUserSecureDataKey;
@@ -200,7 +328,40 @@ class Core : public engine::Component, public GameTimeDebugClock {
 
  private:
   void Unbind(const char* crashKey);
+  void SetGameView(bool on);
+  void StartStep(std::string_view step);
+  bool WorldMessageOption();
+  int32_t GameBaseInt(std::string_view key);
   static engine::Ref<Core> _instance;
 };
+
+template <class T>
+void Core::ChangeMSPData(const base::OrderedMap<std::string, RecordPtr<T>>& changeData) {
+  // Only the schemas that stage packages may replace; rows of any other type change nothing.
+  constexpr bool replaceable =
+      std::is_same_v<T, MSP_NormalStage> || std::is_same_v<T, MSP_Monster> || std::is_same_v<T, MSP_Monster_Skill> ||
+      std::is_same_v<T, MSP_StatusEffect> || std::is_same_v<T, MSP_SummonSkill> || std::is_same_v<T, MSP_SkillBuff> ||
+      std::is_same_v<T, MSP_Shot_Type> || std::is_same_v<T, MSP_Shot_Flight> || std::is_same_v<T, MSP_Shot_Bullet>;
+  if constexpr (replaceable) {
+    MSPManager* store = mspManager.Get();
+    if (!store) return;
+    for (const auto& [key, row] : changeData) store->SetRow<T>(key, row);
+  }
+}
+
+template <ReflectedEnum E>
+E Core::ToEnum(std::string_view value, E defaultValue) {
+  if (value.empty()) return defaultValue;
+  for (const EnumInfo::Member& member : EnumInfoOf(E{}).Members()) {
+    if (member.name.size() != value.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < value.size() && same; ++i) {
+      same = std::tolower(static_cast<unsigned char>(member.name[i])) ==
+             std::tolower(static_cast<unsigned char>(value[i]));
+    }
+    if (same) return static_cast<E>(member.value);
+  }
+  return defaultValue;
+}
 
 }  // namespace halvane

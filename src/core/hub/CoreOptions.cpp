@@ -1,0 +1,284 @@
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "base/Format.h"
+#include "core/GameSoundManager.h"
+#include "core/GameUtilsLog.h"
+#include "core/GameUtilsRandom.h"
+#include "core/LocalizationDataManager.h"
+#include "core/hub/Core.h"
+#include "data/save/UserDataText.h"
+#include "data/save/UserSecureDataManager.h"
+#include "engine/GameObject.h"
+
+// Small services of the hub: region and language, sound switches, UI options, the lobby's
+// auto-play count-down, curved-motion control points, the common dialog and legacy helpers.
+namespace halvane {
+
+namespace {
+
+constexpr std::string_view AutoPlayRemainTimeKey = "AutoPlayRemainTime";
+constexpr std::string_view AutoPlayTotalExpKey = "AutoPlayTotalExp";
+
+}  // namespace
+
+int32_t Core::GameBaseInt(std::string_view key) {
+  if (!mspManager) return 0;
+  const auto& rows = mspManager->Game_Base();
+  const auto row = rows.find(std::string(key));
+  if (row == rows.end() || !row->second) {
+    GameUtils::ReportKeyNotFound(key);
+    return 0;
+  }
+  return row->second->Var_0;
+}
+
+// ---- region and language ----
+
+int32_t Core::GetRegion(int32_t server) {
+  if (!mspManager) return -1;
+  const auto& rows = mspManager->Game_Base();
+  const auto row = rows.find("Game_Base_ServerChange");
+  if (row == rows.end() || !row->second) {
+    GameUtils::ReportKeyNotFound("Game_Base_ServerChange");
+    return -1;
+  }
+  if (!row->second->Var_3) return -1;
+  int32_t index = 0;
+  for (const base::Text& range : *row->second->Var_3) {
+    try {
+      const auto pair = nlohmann::json::parse(range.str()).get<std::vector<int32_t>>();
+      if (pair.size() >= 2 && pair[0] <= server && server <= pair[1]) {
+        GameUtils::Log(base::Format("유저 서버 지역: {0}번 국가\n(0: 한국, 1: 북미, 2: 일본, 3: 중국)", index));
+        return index;
+      }
+    } catch (const std::exception& e) {
+      // A malformed range holds no server; the later ranges keep their indexes.
+      GameUtils::ReportException(e);
+    }
+    ++index;
+  }
+  return -1;
+}
+
+int32_t Core::CurrentServerIndex() {
+  return GetRegion(userSecureDataManager ? userSecureDataManager->GetGameServer() : 0);
+}
+
+int32_t Core::CurrentLanguage() const {
+  return localizationDataManager ? static_cast<int32_t>(localizationDataManager->language)
+                                 : static_cast<int32_t>(platform::SystemLanguage::English);
+}
+
+// ---- sound switches ----
+
+bool Core::GetBackgroundSoundOnOff() {
+  return !userSecureDataManager || userSecureDataManager->GetBackgroundSoundOnOff();
+}
+
+bool Core::GetEffectSoundOnOff() { return !userSecureDataManager || userSecureDataManager->GetEffectSoundOnOff(); }
+
+void Core::SetEffectSoundOnOff(bool onoff) {
+  if (userSecureDataManager) userSecureDataManager->SetEffectSoundOnOff(onoff);
+}
+
+void Core::SetBackgroundSoundOnOff(bool onoff) {
+  if (userSecureDataManager) userSecureDataManager->SetBackgroundSoundOnOff(onoff);
+  if (!onoff) {
+    if (gameSoundManager) gameSoundManager->StopAllBGM();
+    return;
+  }
+  MainMenuLink* lobby = MainMenuLink::Instance();
+  InGameLink* inGame = InGameLink::Instance();
+  if (lobby && lobby->gameObject()->activeInHierarchy()) {
+    if (gameSoundManager) gameSoundManager->Play_BGM(GameSoundManager::BGM::OutGameBGM);
+  } else if (inGame && inGame->gameObject()->activeInHierarchy()) {
+    inGame->SetBGM();
+  }
+}
+
+// ---- UI options ----
+
+void Core::SetUIOptions() {
+  SetUIOption_AlignPotionLeft();
+  SetUIOption_SetPlayerCameraDistance();
+}
+
+void Core::SetUIOption_AlignPotionLeft() {
+  OutGameLink* hud = OutGameLink::Instance();
+  if (!hud || !userSecureDataManager) return;
+  hud->SetPotionAlignLeft(userSecureDataManager->GetUIOption_PotionAlignLeft());
+}
+
+void Core::SetUIOption_SetPlayerCameraDistance() {
+  InGameLink* inGame = InGameLink::Instance();
+  if (!inGame || !inGame->HasPlayerManager() || inGame->IsSpectateCamera() || !userSecureDataManager) return;
+  inGame->SetPlayerCameraDistance(userSecureDataManager->GetPlayerCameraDistance());
+}
+
+// ---- auto-play ----
+
+std::pair<int32_t, int32_t> Core::GetAutoPlayLevelAndExp() {
+  int32_t exp = userSecureDataManager ? userSecureDataManager->GetData_Int(AutoPlayTotalExpKey, 0) : 0;
+  const int32_t base = GameBaseInt("Game_Base_AutoPlay_EXP_Base");
+  const int32_t up = GameBaseInt("Game_Base_AutoPlay_EXP_Up");
+  const int32_t maxLevel = GameBaseInt("Game_Base_AutoPlay_LvMax");
+  int32_t level = 1;
+  int32_t need = base + up;
+  while (level < maxLevel && exp >= need) {
+    exp -= need;
+    ++level;
+    need += up;
+  }
+  return {level, exp};
+}
+
+void Core::StartAutoPlay() {
+  GameUtils::Log("Core / StartAutoPlay()");
+  const int32_t level = GetAutoPlayLevelAndExp().first;
+  if (userSecureDataManager) {
+    const int32_t seconds =
+        GameBaseInt("Game_Base_AutoPlay_Time_Base") + GameBaseInt("Game_Base_AutoPlay_Time_Up") * level;
+    userSecureDataManager->SetData(AutoPlayRemainTimeKey, static_cast<float>(seconds));
+    if (level < GameBaseInt("Game_Base_AutoPlay_LvMax")) {
+      const int32_t total = userSecureDataManager->GetData_Int(AutoPlayTotalExpKey, 0);
+      userSecureDataManager->SetData(AutoPlayTotalExpKey, total + 1);
+    }
+  }
+  AutoPlay_StartObservable();
+}
+
+void Core::InitAutoPlay() {
+  GameUtils::Log("Core / InitAutoPlay()");
+  AutoPlay_StartObservable();
+}
+
+void Core::AutoPlay_StartObservable() {
+  GameUtils::Log("Core / AutoPlay_StartObservable()");
+  _disposable_autoPlay.Dispose();
+  if (!NowAutoPlay()) return;
+  // Scaled time: a paused game holds the count-down.
+  _disposable_autoPlay = engine::Interval(1.0, [this](int64_t) {
+                           if (!userSecureDataManager) return StopAutoPlay();
+                           const float left = userSecureDataManager->GetData_Float(AutoPlayRemainTimeKey, 0.0f) - 1.0f;
+                           userSecureDataManager->SetData(AutoPlayRemainTimeKey, left);
+                           if (left <= 0.0f) StopAutoPlay();
+                         }).AddTo(this);
+}
+
+void Core::StopAutoPlay() {
+  GameUtils::Log("Core / StopAutoPlay()");
+  _disposable_autoPlay.Dispose();
+}
+
+bool Core::NowAutoPlay() {
+  return userSecureDataManager && userSecureDataManager->GetData_Float(AutoPlayRemainTimeKey, 0.0f) > 0.0f;
+}
+
+// ---- curved motion ----
+
+Core::Points2 Core::GetCurvePoint(base::Vector2 f, base::Vector2 t) {
+  return {{f.x, (2 * f.y + t.y) / 3}, {(f.x + 2 * t.x) / 3, t.y}};
+}
+
+Core::Points3 Core::GetCurvePoint(base::Vector3 f, base::Vector3 t) {
+  // The height runs the other way from the ground axes.
+  return {{(2 * f.x + t.x) / 3, (f.y + 2 * t.y) / 3, (2 * f.z + t.z) / 3},
+          {(f.x + 2 * t.x) / 3, (2 * f.y + t.y) / 3, (f.z + 2 * t.z) / 3}};
+}
+
+Core::Points2 Core::GetBezierCurvePoint(base::Vector2 f, base::Vector2 t) {
+  return {{(2 * f.x + t.x) / 3, (f.y + 2 * t.y) / 3}, {(f.x + 2 * t.x) / 3, (2 * f.y + t.y) / 3}};
+}
+
+Core::Points3 Core::GetBezierCurvePoint(base::Vector3 f, base::Vector3 t) { return GetCurvePoint(f, t); }
+
+Core::Points2 Core::GetRandomCurvePoint(base::Vector2 f, base::Vector2 t) {
+  const auto a = static_cast<float>(GameUtils::EngineRandom().Range(1, 5));
+  const auto b = static_cast<float>(GameUtils::EngineRandom().Range(1, static_cast<int32_t>(a)));
+  return {{(t.x * b + f.x * (a - b)) / a, (f.y * b + t.y * (a - b)) / a},
+          {(f.x * b + t.x * (a - b)) / a, (t.y * b + f.y * (a - b)) / a}};
+}
+
+Core::Points3 Core::GetRandomCurvePoint(base::Vector3 f, base::Vector3 t) { return GetCurvePoint(f, t); }
+
+base::Vector3 Core::GetTargetOverHeadToAngleMovePosition(base::Vector3 to, float& height, float& angle) {
+  constexpr float degToRad = 3.14159265358979f / 180.0f;
+  return {to.x + height * std::tan(angle * degToRad), height, to.z};
+}
+
+// ---- dialogs and popups ----
+
+void Core::ShowCommonYesNo() {
+  if (!uiPopUpManager) return;
+  CommonYesNoDialogLink* dialog = uiPopUpManager->ShowAndGetCommonYesNo();
+  if (!dialog) return;
+  static const std::function<void()> onYes = [] {
+    GameUtils::Log("#공용 팝업 # [UI_PopUp_Common_YesNo] : Clicked Yes Button");
+  };
+  static const std::function<void()> onNo = [] {
+    GameUtils::Log("#공용 팝업 # [UI_PopUp_Common_YesNo] : Clicked No Button");
+  };
+  dialog->SetButtonMode(CommonButtonMode).SetData(TitleKey, MainDescriptionKey, isYesNo);
+  dialog->SetYesCallBack(onYes).SetNoCallBack(onNo);
+  if (!ItemSprite.empty()) dialog->SetItem(ItemSprite, Item_DesciptionKey);
+}
+
+void Core::Show_UI_PopUp_Pub_Ads() {
+  if (uiPopUpManager) uiPopUpManager->Show("UI_PopUp_Pub_Ads");
+}
+
+// ---- legacy character and currency helpers ----
+
+void Core::SelectCharacter(std::string_view key) {
+  if (!userSecureDataManager) return;
+  userSecureDataManager->SetData("SelectedCharacter", base::Text(std::string(key)));
+  std::string digits(key);
+  if (const size_t at = digits.find("character"); at != std::string::npos) digits.erase(at, 9);
+  if (const auto index = UserDataText::TryParseInt32(digits)) {
+    userSecureDataManager->SetData("SelectChatacterIndex", *index);
+  } else {
+    GameUtils::Error("Core / SelectCharacter() / no character number in " + std::string(key));
+  }
+}
+
+bool Core::IsPossessCharacter(std::string_view characterKey) {
+  if (!userSecureDataManager) return false;
+  const auto owned =
+      userSecureDataManager->GetJson<std::vector<std::string>>("PurchasedCharacterList", {"character0"});
+  for (const std::string& key : owned)
+    if (key == characterKey) return true;
+  return false;
+}
+
+bool Core::IsSelectedCharacter(std::string_view characterKey) {
+  if (!userSecureDataManager) return false;
+  const base::Text selected = userSecureDataManager->GetData("SelectedCharacter");
+  return (selected.IsNull() ? std::string("character0") : selected.str()) == characterKey;
+}
+
+bool Core::CheckBuyItCoin(float coinCost) {
+  return userSecureDataManager && userSecureDataManager->GetData_Double("Item_ETC_Gold", 0) >= coinCost;
+}
+
+float Core::GetStarCoin() {
+  GameUtils::Log("Core_GoodsFunction / GetStarCoin()");
+  return 0;
+}
+
+// ---- debug toggles ----
+
+void Core::Test_OnOffLeftArea_DropList() {
+  if (OutGameLink* hud = OutGameLink::Instance()) hud->LeftArea_FlipDropNoticeList();
+}
+
+void Core::Test_OnOffTopArea_WorldNotice() {
+  if (userSecureDataManager)
+    userSecureDataManager->SetNetworkOption_WorldMessage(!userSecureDataManager->GetNetworkOption_WorldMessage());
+}
+
+void Core::Test_OnOff_HPsliderName() {
+  if (InGameLink* inGame = InGameLink::Instance()) inGame->FlipHeroNicknameLabels();
+}
+
+}  // namespace halvane

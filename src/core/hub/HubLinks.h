@@ -1,0 +1,287 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/DateTime.h"
+#include "core/GameDefine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "core/MemberEnum.h"
+#include "engine/Task.h"
+
+// What the hub asks of the subsystems built on top of it. Each later subsystem derives its
+// component from the link here (the in-game root from InGameLink, the chat client from
+// PhotonChatManagerLink ...), so the hub calls it without depending on it. A screen root
+// registers itself while it lives; a manager is wired into the hub by the hub's template.
+namespace halvane {
+
+// A screen root found through a static slot, as the original's singletons are: the root sets
+// itself when it wakes and the slot reads as none once it is destroyed.
+template <class Self>
+class ScreenRootLink : public engine::Component {
+ public:
+  static Self* Instance() { return instance_.Get(); }
+  static void SetInstance(Self* root) { instance_ = root; }
+
+ private:
+  static inline engine::Ref<Self> instance_;
+};
+
+// ---- the in-game root (stage flow, with the hero, skills, stage and effect managers) ----
+class InGameLink : public ScreenRootLink<InGameLink> {
+ public:
+  // The running stage's speed, which the hub restores when a stage resumes.
+  static inline float TimeScale = 1.0f;
+
+  // The running stage's type (None while no stage is loaded).
+  virtual GameDefine::StageType CurrentStageType() const = 0;
+  // The key text of the running stage ("Chapter1_Stage3"); none without stage data.
+  virtual std::optional<std::string> RunningStageLevel() const = 0;
+
+  // The controlled hero and what is reset on it.
+  virtual bool HasPlayer() const = 0;
+  virtual void Player_SkillControllerInit(bool force) = 0;
+  virtual void Player_BuffAllExpired() = 0;
+  virtual void Player_RemoveAllBuff() = 0;
+  virtual void Player_RefreshSpecialGimmicType() = 0;
+  virtual void Player_DespawnAllEffects() = 0;
+  virtual void SkillManager_Reset_AppliedPotion() = 0;
+  virtual void SkillManager_Update_AppliedPotion() = 0;
+
+  virtual void PauseSkillCoolTimer(bool onOff, bool force) = 0;
+  virtual void Init_Items() = 0;
+  virtual void Init_Stage(bool clearData) = 0;
+  virtual void StageManager_DespawnAllMap() = 0;
+  virtual void StageManager_ClearFloorDatas() = 0;
+  virtual void InitTransitionCompleteAction() = 0;
+  virtual void InitSkillCollTimer() = 0;
+  virtual void ActorMarkManager_RemoveAllBubble() = 0;
+  virtual void ClearDelayedStartActorList() = 0;
+  virtual void PlayerManager_DespawnOthers(bool despawnPlayer) = 0;
+  virtual void ClearInteraction() = 0;
+  virtual void ClearInteractionUpdate() = 0;
+  virtual void GameEffectManager_StopAllSkillDirecting() = 0;
+
+  // Views of the running stage.
+  virtual void SetUIControl_CanvasOnOff(bool onOff) = 0;
+  virtual void SetPlayerCameraActive(bool active) = 0;
+  virtual void SetCamera2DControllerEnabled(bool enabled) = 0;
+  virtual void SetBGM() = 0;
+  virtual void CheckDPadView() = 0;
+  virtual void DoInGameLoadComplete() = 0;
+  // The move joystick is switched off and on again (not in spectate camera mode).
+  virtual void ResetJoyStick() = 0;
+
+  // The player manager's camera, when there is a player manager.
+  virtual bool HasPlayerManager() const = 0;
+  virtual bool IsSpectateCamera() const = 0;
+  virtual void SetPlayerCameraDistance(float distance) = 0;
+  // Flips the nickname label of every hero's HP bar that has one.
+  virtual void FlipHeroNicknameLabels() = 0;
+
+  // Stages that run in a real-time room (the plaza, battle royal) cannot be paused.
+  static bool CheckNeedPhoton(GameDefine::StageType type) {
+    return type == GameDefine::StageType::Square || type == GameDefine::StageType::BattleRoyal;
+  }
+  static bool CheckNeedPhoton() {
+    InGameLink* root = Instance();
+    return root && CheckNeedPhoton(root->CurrentStageType());
+  }
+  static bool CheckCantTimeScalePause() {
+    InGameLink* root = Instance();
+    return root && root->enabled() && CheckNeedPhoton(root->CurrentStageType());
+  }
+};
+
+// ---- the in-game HUD ----
+class OutGameLink : public ScreenRootLink<OutGameLink> {
+ public:
+  // The top bar's stage info.
+  virtual void StageInfo_ResetTimer() = 0;
+  virtual void StageInfo_KillTweeners() = 0;
+  virtual void StageInfo_InitDPSCheck() = 0;
+  // The left area.
+  virtual void LeftArea_ClearInitIngame() = 0;
+  // Flips the left area's drop-notice list (when it exists).
+  virtual void LeftArea_FlipDropNoticeList() = 0;
+  virtual void SetTopActive(bool active) = 0;
+  virtual void SetLeftAreaActive(bool active) = 0;
+  virtual void OnOffBottomView(bool onOff) = 0;
+  // The skill-and-potion panel's alignment: lower-left or lower-right. False when there is
+  // no panel.
+  virtual bool SetPotionAlignLeft(bool left) = 0;
+};
+
+// ---- the lobby ----
+class MainMenuLink : public ScreenRootLink<MainMenuLink> {
+ public:
+  // The idle-hunting diorama's actors viewer exists.
+  virtual bool HasAutoPlayActorsViewer() const = 0;
+  virtual void AutoPlay_RefreshToAotoPlayActor() = 0;
+  virtual void AutoPlayViewer_Set3DViewActive(bool active) = 0;
+  virtual void AutoPlayViewer_SetCustomAmbientLight(bool isCustom) = 0;
+  // The footer's world tab.
+  virtual void Footer_OnWorldButtonClicked() = 0;
+};
+
+// ---- the in-game loaders' lobby-independent hooks: analytics ----
+class AppEventLink {
+ public:
+  HALVANE_MEMBER_ENUM(UserFlowBeginningType, GamePlay_Start = 141)
+  virtual ~AppEventLink() = default;
+  virtual void LogEvent_UserFlow_Beginning(UserFlowBeginningType step) = 0;
+  virtual void LogEvent_HeroLevel() = 0;
+
+  static AppEventLink* Instance();
+  static void SetInstance(AppEventLink* link);  // not owned; nullptr when it goes
+};
+
+// The start of the current focused period of play-time accounting (the app life-cycle
+// manager's clock); the hub resets it at the end of its start.
+struct ApplicationLifecycleClock {
+  static inline base::DateTime onFocusTime;
+};
+
+// ---- managers the hub starts or tears down (components wired by the hub's template) ----
+class LocalNotificationManagerLink : public engine::Component {
+ public:
+  // Registers the notification handlers and initialises scheduling.
+  virtual void Init() = 0;
+};
+
+class InstantDeviceIDLink : public engine::Component {
+ public:
+  // Creates the install id when none is stored; reads the device id.
+  virtual void Init() = 0;
+};
+
+class AppLovinMaxManagerLink : public engine::Component {
+ public:
+  // Configures and initialises the ads mediation service.
+  virtual void Init() = 0;
+};
+
+class ChattingManagerLink : public engine::Component {
+ public:
+  // One empty message store per chat type.
+  virtual void Init() = 0;
+};
+
+class PhotonChatManagerLink : public engine::Component {
+ public:
+  virtual void Connect() = 0;
+  virtual void ConnectNoticeChannel() = 0;
+  virtual void DisconnectNoticeChannel() = 0;
+};
+
+class ShotSelectManagerLink : public engine::Component {
+ public:
+  // Forgets the run's ability cards.
+  virtual void ResetAll() = 0;
+};
+
+class SignalRLoadingUILink : public engine::Component {
+ public:
+  // Forces the semi network overlay on or off; it switches itself off after 10 s.
+  virtual void SetForceSemiLoading(bool onOff) = 0;
+};
+
+class InGamePoolsLink : public engine::Component {
+ public:
+  virtual void ClearCaching() = 0;
+};
+
+// What the hub's enter test gets back of the game server.
+struct EnterStageAnswer {
+  bool success = false;  // response code Success
+  bool isSuccess = false;
+  double Item_ETC_Energy = 0;
+  int64_t LatestEnergyChargingTicks = 0;
+};
+
+class SignalRManagerLink : public engine::Component {
+ public:
+  // Sends the enter-stage request with the semi overlay and completes with the answer.
+  virtual engine::Task<EnterStageAnswer> EnterStage(int32_t chapter, int32_t stage) = 0;
+};
+
+// The common yes/no dialog as the hub fills it.
+class CommonYesNoDialogLink {
+ public:
+  virtual ~CommonYesNoDialogLink() = default;
+  virtual CommonYesNoDialogLink& SetButtonMode(int32_t mode) = 0;
+  virtual CommonYesNoDialogLink& SetData(const std::string& title, const std::string& description,
+                                         bool yesNo) = 0;
+  virtual CommonYesNoDialogLink& SetYesCallBack(std::function<void()> action) = 0;
+  virtual CommonYesNoDialogLink& SetNoCallBack(std::function<void()> action) = 0;
+  virtual CommonYesNoDialogLink& SetItem(const std::string& sprite, const std::string& description) = 0;
+};
+
+class UIPopUpManagerLink : public engine::Component {
+ public:
+  // Shows the popup of that name; false when showing failed.
+  virtual bool Show(std::string_view popUpName) = 0;
+  // Shows "UI_PopUp_Common_YesNo" and gives its dialog; none when it could not be shown.
+  virtual CommonYesNoDialogLink* ShowAndGetCommonYesNo() = 0;
+};
+
+// ---- user data keys of the stage flow the hub resets, and the few it reads ----
+// The user data store gains these with its stage key families; until then the hub's template
+// wires a stand-in.
+class StageStateKeysLink : public engine::Component {
+ public:
+  virtual void SetStageResurrectionCount(std::string_view stageKey, int32_t count) = 0;
+  virtual void SetStageResurrectionCount_AD(std::string_view stageKey, int32_t count) = 0;
+  virtual void InitGameResultData() = 0;
+  virtual void InitStageLoadData() = 0;
+  virtual void InitSkillGimmickTypeValue() = 0;
+  virtual void InitContiuneExtraSkillGimmickTypeValue(bool value) = 0;
+  virtual void ClearStageFloorPass() = 0;
+  virtual void InitStageLevelRoom(GameDefine::StageType type) = 0;
+  virtual void InitStageLevelFloor(GameDefine::StageType type) = 0;
+  virtual void ResetCurrentNormalStageStartInfo(bool value) = 0;
+  virtual void SetStageHeroCurrentHP(int32_t heroSlot, float hp) = 0;
+  virtual GameDefine::DifficultyType GetStageDifficulty(GameDefine::StageType type) = 0;
+  virtual int32_t GetChapterLevel(GameDefine::DifficultyType difficulty) = 0;
+  virtual int32_t GetStageLevel(GameDefine::DifficultyType difficulty) = 0;
+  // The stored update version code; the current one is stored and given when none is stored.
+  virtual int32_t GetUpdateVersionCode() = 0;
+  virtual void SetUpdateVersionCode(int32_t code) = 0;
+  // The mop-up marks of the stored stage load data.
+  virtual bool CheckStageMopup(int32_t startStage, int32_t lastStage) = 0;
+  virtual void SetStageMopupCheckData(int32_t startStage, int32_t lastStage, bool done) = 0;
+  // The stored hero level (the older progression keys).
+  virtual int32_t GetHeroLevel() = 0;
+};
+
+// ---- what the stage flow offers without a running stage ----
+struct MopupResult {
+  double obtainedExp = 0;
+  double obtainedGold = 0;
+  double obtainedEtc = 0;
+};
+
+class StageFlowLink {
+ public:
+  // The content's last chapter and highest difficulty in play.
+  static inline int32_t CurrentMaxChapter = 1;
+  static inline GameDefine::DifficultyType CurrentMaxDifficulty = GameDefine::DifficultyType::Penance7;
+
+  virtual ~StageFlowLink() = default;
+  // Starts the auto-use of one potion slot.
+  virtual void StartPotionAutoUse(int32_t slot) = 0;
+  // The mop-up experience of the normal stage's map monsters (0 for a map without a list).
+  virtual int32_t TotalMonsterExpForMopup(int32_t chapter, int32_t stage) = 0;
+  // Brings the running result up to date and stores it; gives its gains.
+  virtual MopupResult UpdateRunningResult() = 0;
+
+  static StageFlowLink* Instance();
+  static void SetInstance(StageFlowLink* link);  // not owned; nullptr when it goes
+};
+
+}  // namespace halvane
