@@ -169,7 +169,7 @@ engine::Task<void> Core::ShowSurveyPopup(int32_t chapter, int32_t Stage) {
           request.type = REQ_OutGame_MainMenu_GetSurveyReward::Type::IgnoreSurvey;
           request.surveyKey = SaveJson::Serialize(openKeys);
           // Sent and left: the answer changes nothing here.
-          (void)self->outGameServer->GetSurveyReward(std::move(request));
+          self->outGameServer->GetSurveyReward(std::move(request)).Forget();
         });
   }
   // A level-up reward shown meanwhile stays above the question.
@@ -183,7 +183,7 @@ engine::Task<void> Core::ShowSurveyPopup(int32_t chapter, int32_t Stage) {
 SystemOpenInfo Core::GetSystemOpenInfo(SystemOpenKey key) {
   const std::string name = EnumToString(key);
   // The player level may have moved on the server; the refresh lands for later questions.
-  (void)SetData_SystemOpen0(name);
+  SetData_SystemOpen0(name).Forget();
 
   SystemOpenInfo info;
   MSPManager* balance = mspManager.Get();
@@ -236,7 +236,7 @@ SystemOpenInfo Core::GetSystemOpenInfo(SystemOpenKey key) {
 }
 
 engine::Task<void> Core::SetData_SystemOpen0(std::string key) {
-  (void)SetData_SystemOpen1(std::move(key));
+  SetData_SystemOpen1(std::move(key)).Forget();
   co_return;
 }
 
