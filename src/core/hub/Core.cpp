@@ -95,7 +95,8 @@ void Core::Unbind(const char* crashKey) {
 void Core::OnDestroy() {
   Unbind("Core Destroyed");
   _disposable_autoPlay.Dispose();
-  if (localizationDataManager) GameUtils::SetLocalizationDataManager(nullptr);
+  // A hub replaced by a new one leaves the new hub's language in place.
+  if (!_instance) GameUtils::SetLocalizationDataManager(nullptr);
 }
 
 void Core::OnDisable() { Unbind("Core Disabled"); }
@@ -223,7 +224,7 @@ bool Core::WorldMessageOption() {
 }
 
 void Core::InitializeToMainMenu() {
-  StageStateKeysLink* keys = stageStateKeys.Get();
+  UserDataKeysLink* keys = userDataKeys.Get();
   if (InGameLink* inGame = InGameLink::Instance()) {
     if (inGame->HasPlayer()) {
       inGame->Player_SkillControllerInit(true);
@@ -281,7 +282,7 @@ void Core::InitializeToMainMenu() {
 }
 
 void Core::InitializeBeforeInGame(StageType /*inStageType*/) {
-  StageStateKeysLink* keys = stageStateKeys.Get();
+  UserDataKeysLink* keys = userDataKeys.Get();
   InGameLink* inGame = InGameLink::Instance();
   if (inGame) {
     if (inGame->HasPlayer()) {
@@ -330,7 +331,7 @@ void Core::InitializeBeforeInGame(StageType /*inStageType*/) {
 }
 
 void Core::ResetAllHeroHP() {
-  StageStateKeysLink* keys = stageStateKeys.Get();
+  UserDataKeysLink* keys = userDataKeys.Get();
   if (!keys) return;
   for (int32_t slot = 0; slot < 5; ++slot) keys->SetStageHeroCurrentHP(slot, std::numeric_limits<float>::max());
 }

@@ -26,6 +26,8 @@
 #include "core/hub/SystemOpenInfo.h"
 #include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
 #include "data/balance/MSPManager.h"
+#include "data/balance/MSP_TileMonsterDataSet.h"
+#include "data/balance/TextAssetLoader.h"
 #include "data/save/RewardRecords.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
@@ -141,6 +143,13 @@ class Core : public engine::Component, public GameTimeDebugClock {
   static bool CheckPubNPC(int32_t npcType) { return npcType == 50000 || npcType == 50001; }
   bool Camera2DOnOff() const { return _Camera2DOnOff; }
   void SetCamera2DOnOff(bool onOff);
+  // The monster list of a map, from the text asset "MapData/MonsterData/" + the map's name;
+  // none when the asset is missing or does not decode.
+  RecordPtr<MSP_TileMonsterDataSet> DeserializeAndApply_Monster(std::string_view filename);
+  // The monster list of the stage's current map.
+  RecordPtr<MSP_TileMonsterDataSet> GetTileMonsterDataSet(std::string_view currentMapData) {
+    return DeserializeAndApply_Monster(currentMapData);
+  }
   void GetNormalStageMopupReward(int32_t chapter, int32_t startStage, int32_t lastStage);
   // Writes the rows into the first of the replaceable schemas whose record type is T.
   template <class T>
@@ -285,8 +294,10 @@ class Core : public engine::Component, public GameTimeDebugClock {
   std::pair<GameDefine::DifficultyType, int32_t> _limitDiff{GameDefine::DifficultyType::None, -1};
   engine::Subscription _disposable_autoPlay;
   std::array<engine::Subscription, 2> potionAutoUseTimers;
-  // The stage keys of the user data store (wired by the template).
-  engine::Ref<StageStateKeysLink> stageStateKeys;
+  // The shipped text assets (map data), wired by the template.
+  std::shared_ptr<TextAssetLoader> textAssets;
+  // The user data keys of the stage flow (wired by the template).
+  engine::Ref<UserDataKeysLink> userDataKeys;
 
   // The common yes/no dialog's texts, set in the template.
   std::string TitleKey;

@@ -10,6 +10,8 @@
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
+#include "data/serialization/Serializer.h"
+#include "engine/Log.h"
 
 // The hub's queries about chapters, stages, difficulties and app versions.
 namespace halvane {
@@ -161,8 +163,27 @@ void Core::SetCamera2DOnOff(bool onOff) {
   if (InGameLink* inGame = InGameLink::Instance()) inGame->SetCamera2DControllerEnabled(onOff);
 }
 
+RecordPtr<MSP_TileMonsterDataSet> Core::DeserializeAndApply_Monster(std::string_view filename) {
+  const std::string name(filename);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (textAssets) bytes = textAssets->Load("MapData/MonsterData/" + name);
+  if (!bytes) {
+    engine::WriteLog(engine::LogLevel::Error, "Monster file not found (" + name + ")");
+    return nullptr;
+  }
+  std::string error;
+  std::optional<RecordPtr<MSP_TileMonsterDataSet>> decoded =
+      serialization::Decode<RecordPtr<MSP_TileMonsterDataSet>>(*bytes, &error);
+  if (!decoded) {
+    engine::WriteLog(engine::LogLevel::Error, "Monster file unreadable (" + name + "): " + error);
+    return nullptr;
+  }
+  GameUtils::Log(base::Format("MonsterData Load Complete: {0}, {1} bytes", name, bytes->size()));
+  return *decoded;
+}
+
 void Core::GetNormalStageMopupReward(int32_t chapter, int32_t startStage, int32_t lastStage) {
-  StageStateKeysLink* keys = stageStateKeys.Get();
+  UserDataKeysLink* keys = userDataKeys.Get();
   StageFlowLink* flow = StageFlowLink::Instance();
   if (!keys || !flow) return;
   if (keys->CheckStageMopup(startStage, lastStage)) return;
@@ -185,7 +206,8 @@ engine::Task<void> Core::CheckCanEnter_ChapterStage() {
   engine::Ref<SignalRManagerLink> client = signalRManager;
   if (!client) co_return;
   if (userSecureDataManager) (void)userSecureDataManager->GetData_Double("Item_ETC_Energy", 0);
-  const EnterStageAnswer answer = co_await client->EnterStage(1, 1);
+  engine::Task<EnterStageAnswer> request = client->EnterStage(1, 1);
+  const EnterStageAnswer answer = co_await std::move(request);
   // The hub may have gone while the answer was on its way.
   if (!self || !self->userSecureDataManager) co_return;
   if (answer.success && answer.isSuccess) {

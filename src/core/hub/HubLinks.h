@@ -230,10 +230,19 @@ class UIPopUpManagerLink : public engine::Component {
   virtual CommonYesNoDialogLink* ShowAndGetCommonYesNo() = 0;
 };
 
-// ---- user data keys of the stage flow the hub resets, and the few it reads ----
-// The user data store gains these with its stage key families; until then the hub's template
-// wires a stand-in.
-class StageStateKeysLink : public engine::Component {
+// The loaders' step bar.
+class SequentialProgressBarLink : public engine::Component {
+ public:
+  // Shows step currentNum of maxNum() with the step's text.
+  virtual void SetProgressText(int32_t currentNum, const std::string& whatLoading) = 0;
+  virtual int32_t maxNum() const = 0;
+};
+
+// ---- user data keys the hub resets and reads beyond the store's present accessors ----
+// (stage progress and run state, resume keys, the update version code, the hero level). The
+// user data store gains them with its key families; until then the hub's template wires a
+// stand-in.
+class UserDataKeysLink : public engine::Component {
  public:
   virtual void SetStageResurrectionCount(std::string_view stageKey, int32_t count) = 0;
   virtual void SetStageResurrectionCount_AD(std::string_view stageKey, int32_t count) = 0;

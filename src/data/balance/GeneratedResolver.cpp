@@ -7,6 +7,17 @@
 #include "base/OrderedMap.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/MSPBase.h"
+#include "data/balance/MSPDictionarySet.h"
+#include "data/balance/MSP_HeroData.h"
+#include "data/balance/MSP_ItemData.h"
+#include "data/balance/MSP_MailData.h"
+#include "data/balance/MSP_PackageData_ChapterMonsterData.h"
+#include "data/balance/MSP_PackageData_FloorMapData.h"
+#include "data/balance/MSP_PackageData_IngameHeroData.h"
+#include "data/balance/MSP_PackageData_StageBalanceData.h"
+#include "data/balance/MSP_Status.h"
+#include "data/balance/MSP_TileDataSet.h"
+#include "data/balance/MSP_TileMonsterDataSet.h"
 #include "data/serialization/StringGrid.h"
 
 namespace halvane {
@@ -33,8 +44,8 @@ TableEntry Rows() {
   return Entry<SchemaDictionary<T>>();
 }
 
-// In index order. Containers first (maps, lists, the string grid), then the records sorted by
-// type name, then the record base.
+// In index order: containers first (maps, lists, the string grid), then the records sorted by
+// type name, then the record base and the set of all schemas: 134 types.
 const std::vector<TableEntry>& Table() {
   static const std::vector<TableEntry> table = {
       Entry<base::OrderedMap<int32_t, base::List<int32_t>>>(),
@@ -86,11 +97,20 @@ const std::vector<TableEntry>& Table() {
       Rows<MSP_SummonSkill>(),
       Rows<MSP_Survey>(),
       Rows<MSP_SystemOpen>(),
+      Rows<MSP_TileDataSet>(),
       Rows<MSP_Tutorial>(),
       Rows<MSP_User_Exp>(),
       Rows<MSP_UserProfile>(),
+      Entry<base::OrderedMap<std::string, MSP_ItemDataList>>(),
+      Entry<base::OrderedMap<std::string, MSP_MailDataList>>(),
       Entry<base::OrderedMap<uint16_t, float>>(),
       Entry<std::vector<float>>(),
+      Entry<std::vector<RecordPtr<MSP_HeroData>>>(),
+      Entry<std::vector<RecordPtr<MSP_ItemData>>>(),
+      Entry<std::vector<RecordPtr<MSP_MailData>>>(),
+      Entry<std::vector<RecordPtr<MSP_Status>>>(),
+      Entry<std::vector<RecordPtr<MSP_Tile>>>(),
+      Entry<std::vector<RecordPtr<MSP_TileMonster>>>(),
       Entry<std::vector<int32_t>>(),
       Entry<std::vector<base::Text>>(),
       Entry<serialization::StringGrid>(),
@@ -104,6 +124,8 @@ const std::vector<TableEntry>& Table() {
       Entry<MSP_Hero_Base>(),
       Entry<MSP_Hero_EXP>(),
       Entry<MSP_Hero_Skill>(),
+      Entry<MSP_HeroData>(),
+      Entry<MSP_HeroDataList>(),
       Entry<MSP_Inventory>(),
       Entry<MSP_Inventory_Base>(),
       Entry<MSP_Item_Armor_Body>(),
@@ -117,7 +139,11 @@ const std::vector<TableEntry>& Table() {
       Entry<MSP_Item_Grade_Status>(),
       Entry<MSP_Item_Prefix>(),
       Entry<MSP_Item_Weapon_Pistol>(),
+      Entry<MSP_ItemData>(),
+      Entry<MSP_ItemDataDictionary>(),
       Entry<MSP_MailBox>(),
+      Entry<MSP_MailData>(),
+      Entry<MSP_MailDataDictionary>(),
       Entry<MSP_MainChapter>(),
       Entry<MSP_Map_Object>(),
       Entry<MSP_MapTool_Mob>(),
@@ -126,6 +152,10 @@ const std::vector<TableEntry>& Table() {
       Entry<MSP_Monster_Skill>(),
       Entry<MSP_NormalStage>(),
       Entry<MSP_NormalStage_Drop>(),
+      Entry<MSP_PackageData_ChapterMonsterData>(),
+      Entry<MSP_PackageData_FloorMapData>(),
+      Entry<MSP_PackageData_IngameHeroData>(),
+      Entry<MSP_PackageData_StageBalanceData>(),
       Entry<MSP_RandomBox>(),
       Entry<MSP_Reward_Base>(),
       Entry<MSP_Shop>(),
@@ -135,16 +165,23 @@ const std::vector<TableEntry>& Table() {
       Entry<MSP_SkillBuff>(),
       Entry<MSP_StarGet>(),
       Entry<MSP_StarReward>(),
+      Entry<MSP_Status>(),
       Entry<MSP_Status_Calculation>(),
       Entry<MSP_Status_Type>(),
       Entry<MSP_StatusEffect>(),
       Entry<MSP_SummonSkill>(),
       Entry<MSP_Survey>(),
       Entry<MSP_SystemOpen>(),
+      Entry<MSP_Tile>(),
+      Entry<MSP_TileDataSet>(),
+      Entry<MSP_TileMonster>(),
+      Entry<MSP_TileMonsterDataSet>(),
+      Entry<MSP_TileProperty>(),
       Entry<MSP_Tutorial>(),
       Entry<MSP_User_Exp>(),
       Entry<MSP_UserProfile>(),
       Entry<MSPBase>(),
+      Entry<MSPDictionarySet>(),
   };
   return table;
 }

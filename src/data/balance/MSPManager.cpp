@@ -122,6 +122,14 @@ bool MSPManager::CheckExistKey(std::string_view schema, std::string_view key) {
   return found;
 }
 
+void* MSPManager::SchemaRows(int index) {
+  void* rows = nullptr;
+  if (index >= 0 && static_cast<size_t>(index) < SchemaNames.size()) {
+    VisitSchemaType(SchemaNames[static_cast<size_t>(index)], [&]<class T>() { rows = &Schema<T>(); });
+  }
+  return rows;
+}
+
 bool MSPManager::SetRowFromBytes(std::string_view schema, std::string key, std::span<const uint8_t> record) {
   bool stored = false;
   VisitSchemaType(schema, [&]<class T>() {

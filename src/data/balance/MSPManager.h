@@ -13,6 +13,7 @@
 
 #include "base/OrderedMap.h"
 #include "data/balance/BalanceRecords.h"
+#include "data/balance/BalanceRows.h"
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/TextAssetLoader.h"
@@ -29,8 +30,12 @@ namespace halvane {
 // A getter never gives an unset dictionary: a schema nothing has filled reads as empty, or in
 // local-data mode as its local copy, read once. Each dictionary object lives as long as the
 // store; a new payload replaces its rows in place, so a reference a reader holds never dangles.
-// Everything runs on the main thread. It is a component of the hub's object.
-class MSPManager : public engine::Component {
+// Everything runs on the main thread.
+//
+// The store is a component of the service hub's object, built by the hub's template and reached
+// as the hub's mspManager; it lives for the whole run. As an IBalanceRows it is what the
+// package merges and the player records' lookups write into and read from.
+class MSPManager : public engine::Component, public IBalanceRows {
  public:
   // The asset path of a schema's local copy is this prefix followed by the schema name.
   static constexpr std::string_view LocalCopyPrefix = "XHmbF1NTxu3FX7eS/XHmbF1NTxu3FX7eS_";
@@ -73,8 +78,6 @@ class MSPManager : public engine::Component {
   // Local copies from `loader`; key from the settings, or the given cipher.
   explicit MSPManager(std::shared_ptr<TextAssetLoader> loader);
   MSPManager(std::shared_ptr<TextAssetLoader> loader, LocalCopyCipher cipher);
-  MSPManager(const MSPManager&) = delete;
-  MSPManager& operator=(const MSPManager&) = delete;
 
   // Registers the game's resolver chain (generated resolver, then the standard one) as the
   // process's default resolver, once per run; later calls do nothing.
@@ -139,6 +142,9 @@ class MSPManager : public engine::Component {
 
   std::optional<std::vector<uint8_t>> Decrypt(std::span<const uint8_t> encryptedContent) const;
   std::optional<std::vector<uint8_t>> Decrypt_Bytes(std::span<const uint8_t> cipherTextBytes) const;
+
+ protected:
+  void* SchemaRows(int index) override;
 
  private:
   template <class T>

@@ -6,6 +6,7 @@
 
 #include "core/AppSwitch.h"
 #include "data/balance/GeneratedResolver.h"
+#include "data/balance/PackageMerge.h"
 #include "data/balance/StoreFixtures.h"
 #include "data/serialization/FormatterResolver.h"
 #include "platform/LogSink.h"
@@ -50,7 +51,10 @@ TEST_F(MSPManagerTest, EverySchemaFirstReadsEmptyAndStaysTheSameObject) {
 }
 
 TEST_F(MSPManagerTest, PayloadReplacesMergedRowsAndKeepsItsOrder) {
-  store.SetRow("Monster_Merged", Row<MSP_Monster>("Monster_Merged"));
+  MSP_PackageData_ChapterMonsterData package;
+  package.Monster = testing::Rows<MSP_Monster>({"Monster_Merged"});
+  MergeChapterMonsterPackage(store, package);
+  ASSERT_TRUE(store.CheckExistKey("Monster", "Monster_Merged"));
   ASSERT_TRUE(store.SetData("Monster", Payload<MSP_Monster>({"Monster_3", "Monster_1", "Monster_2"})));
   EXPECT_EQ((std::vector<std::string>{"Monster_3", "Monster_1", "Monster_2"}), KeysOf(store.Monster()));
   EXPECT_FALSE(store.CheckExistKey("Monster", "Monster_Merged"));

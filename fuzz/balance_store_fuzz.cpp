@@ -1,0 +1,76 @@
+// The balance store takes outside bytes by schema name: whole payloads from the server,
+// single rows from row requests, and local copies from the shipped assets. The first input
+// byte picks the schema, the rest is the bytes. Nothing may crash or throw out of the store; a
+// payload refused leaves the rows as they were; a local copy reads as the payload it holds.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/AppSwitch.h"
+#include "data/balance/MSPManager.h"
+#include "data/serialization/Serializer.h"
+#include "fuzz/FuzzTarget.h"
+
+namespace {
+
+using halvane::MSPManager;
+
+[[noreturn]] void Mismatch(const char* what) {
+  std::fprintf(stderr, "balance_store: %s\n", what);
+  std::abort();
+}
+
+class OneAsset final : public halvane::TextAssetLoader {
+ public:
+  std::optional<std::vector<uint8_t>> Load(std::string_view) override { return asset; }
+  std::optional<std::vector<uint8_t>> asset;
+};
+
+const halvane::LocalCopyCipher& Cipher() {
+  static const std::vector<uint8_t> salt(16, 0x5a);
+  static const std::vector<uint8_t> iv(16, 0xa5);
+  static const halvane::LocalCopyCipher cipher("FuzzPass0123456789abcdefghijklmnopqrstuvwxyz", salt, iv);
+  return cipher;
+}
+
+}  // namespace
+
+HALVANE_FUZZ_TARGET(balance_store) {
+  if (size == 0) return 0;
+  halvane::AppSwitch::Scoped switches(false);
+  const std::string_view schema = halvane::SchemaNames[data[0] % halvane::SchemaNames.size()];
+  const std::span<const uint8_t> bytes(data + 1, size - 1);
+
+  halvane::AppSwitch::SetCurrentDBType(halvane::AppSwitch::DBType::Server);
+  MSPManager store(nullptr, Cipher());
+  halvane::VisitSchemaType(schema, [&]<class T>() {
+    store.SetRow<T>("kept", std::make_shared<T>());
+    const bool took = store.SetData(schema, bytes);
+    if (!took && !store.CheckExistKey(schema, "kept")) Mismatch("a refused payload dropped the rows");
+    const size_t before = store.Schema<T>().size();
+    if (!store.SetRowFromBytes(schema, "row", bytes) && store.Schema<T>().size() != before) {
+      Mismatch("a refused row changed the schema");
+    }
+  });
+
+  // The same bytes as a local copy: once as they are (nearly always no ciphertext), once
+  // encrypted with the store's key, when they must read as the payload they hold.
+  halvane::AppSwitch::SetCurrentDBType(halvane::AppSwitch::DBType::Local);
+  for (bool encrypt : {false, true}) {
+    auto loader = std::make_shared<OneAsset>();
+    loader->asset.emplace(bytes.begin(), bytes.end());
+    if (encrypt) loader->asset = Cipher().Encrypt(bytes);
+    MSPManager local(loader, Cipher());
+    halvane::VisitSchemaType(schema, [&]<class T>() {
+      const size_t rows = local.Schema<T>().size();
+      if (!encrypt) return;
+      const auto plain = halvane::serialization::DecodeSchema<T>(bytes);
+      if (rows != (plain ? plain->rows.size() : 0)) Mismatch("a local copy differs from its payload");
+    });
+  }
+  return 0;
+}

@@ -1,0 +1,76 @@
+#include "core/hub/CoreTemplate.h"
+
+#include <memory>
+
+#include "core/AppSwitch.h"
+#include "core/GameSoundManager.h"
+#include "core/LocalizationDataManager.h"
+#include "core/StaticSet.h"
+#include "core/TextMeshFontAssetManager.h"
+#include "core/hub/Core.h"
+#include "core/hub/GameSceneManager.h"
+#include "core/hub/HubContent.h"
+#include "core/hub/HubStandIns.h"
+#include "data/balance/MSPManager.h"
+#include "data/save/UserSecureDataManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "platform/FontAsset.h"
+
+namespace halvane {
+
+namespace {
+
+void BuildCore(engine::GameObject& root) {
+  Core* core = root.AddComponent<Core>();
+  core->appSwitch = root.AddComponent<AppSwitch>();
+  core->staticSet = root.AddComponent<StaticSet>();
+  core->userSecureDataManager = root.AddComponent<UserSecureDataManager>();
+  std::shared_ptr<TextAssetLoader> assets = HubContent::MakeResourceLoader();
+  core->textAssets = assets;
+  core->mspManager = root.AddComponent<MSPManager>(assets);
+  core->gameSoundManager = root.AddComponent<GameSoundManager>();
+  LocalizationDataManager* language = root.AddComponent<LocalizationDataManager>();
+  for (const auto& font : platform::FontLibrary::Instance().Fonts()) language->fontAssets[font->Name()] = font.get();
+  core->localizationDataManager = language;
+  core->textMeshFontAssetManager = root.AddComponent<TextMeshFontAssetManager>(*language);
+  core->gameSceneManager = root.AddComponent<GameSceneManager>();
+
+  core->localNotificationManager = root.AddComponent<LocalNotificationManagerStandIn>();
+  core->instantDeviceID = root.AddComponent<InstantDeviceIDStandIn>();
+  core->appLovinMaxManager = root.AddComponent<AppLovinMaxManagerStandIn>();
+  core->chattingManager = root.AddComponent<ChattingManagerStandIn>();
+  core->photonChatManager = root.AddComponent<PhotonChatManagerStandIn>();
+  core->shotSelectManager = root.AddComponent<ShotSelectManagerStandIn>();
+  core->signalRLoadingUI = root.AddComponent<SignalRLoadingUIStandIn>();
+  core->signalRManager = root.AddComponent<SignalRManagerStandIn>();
+  core->inGamePools = root.AddComponent<InGamePoolsStandIn>();
+  core->uiPopUpManager = root.AddComponent<UIPopUpManagerStandIn>();
+  core->userDataKeys = root.AddComponent<UserDataKeysStandIn>();
+}
+
+}  // namespace
+
+void RegisterCoreTemplate() { engine::TemplateRegistry::Global().Register(std::string(CoreTemplatePath), BuildCore); }
+
+Core* InstantiateAndStartCore(std::function<void(std::string_view step)> onStep) {
+  // A hub left from an earlier run goes before the new one is made.
+  while (engine::GameObject* old = engine::GameObject::Find(Core::ObjectName)) {
+    old->SetActive(false);
+    engine::Destroy(old);
+  }
+  engine::InstantiateOptions options;
+  options.name = Core::ObjectName;
+  engine::GameObject* object = engine::Instantiate(CoreTemplatePath, options);
+  if (!object) return nullptr;
+  engine::DontDestroyOnLoad(object);
+  Core* core = object->GetComponent<Core>();
+  if (!core) return nullptr;
+  core->Init();
+  core->onManagedStartStep = std::move(onStep);
+  Core::Instance()->ManagedStart_0();
+  return Core::Instance();
+}
+
+}  // namespace halvane

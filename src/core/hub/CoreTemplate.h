@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace halvane {
+
+// The hub's object template.
+inline constexpr std::string_view CoreTemplatePath = "StartLoader/Core";
+
+// Registers "StartLoader/Core" with the engine's templates: the object named "Core" with the
+// hub and every manager it refers to, wired. Managers of subsystems not built yet are their
+// recording stand-ins. The fonts of the font library at the time the template is built become
+// the language manager's fonts.
+void RegisterCoreTemplate();
+
+// What the boot loader does with the template ("Core / Load", "Core / Init",
+// "Core / ManagedStart_0"): any object named "Core" goes, a new one is made from the template
+// and kept across scene loads, bound, and started; `onStep` hears each start step. Null when the
+// template is not registered.
+class Core;
+Core* InstantiateAndStartCore(std::function<void(std::string_view step)> onStep = {});
+
+}  // namespace halvane

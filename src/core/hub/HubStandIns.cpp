@@ -1,0 +1,161 @@
+#include "core/hub/HubStandIns.h"
+
+#include "base/Format.h"
+#include "core/GameUtilsLog.h"
+#include "core/StaticSet.h"
+#include "platform/DeviceInfo.h"
+
+namespace halvane {
+
+namespace {
+std::vector<std::string>* sharedJournal = nullptr;
+}  // namespace
+
+void StandInJournal::Set(std::vector<std::string>* journal) { sharedJournal = journal; }
+
+void StandInJournal::Record(std::string_view call) {
+  if (sharedJournal) sharedJournal->emplace_back(call);
+}
+
+void RecordingStandIn::Record(std::string_view call) {
+  std::string text = field_ + "." + std::string(call);
+  StandInJournal::Record(text);
+  calls_.push_back(std::move(text));
+}
+
+void InstantDeviceIDStandIn::Init() {
+  Record("Init()");
+  deviceId_ = platform::DeviceInfo::Instance().DeviceUniqueIdentifier();
+}
+
+void PhotonChatManagerStandIn::Connect() {
+  Record("Connect()");
+  connected_ = true;
+}
+
+void PhotonChatManagerStandIn::ConnectNoticeChannel() {
+  Record("ConnectNoticeChannel()");
+  noticeChannel_ = true;
+}
+
+void PhotonChatManagerStandIn::DisconnectNoticeChannel() {
+  Record("DisconnectNoticeChannel()");
+  noticeChannel_ = false;
+}
+
+void SignalRLoadingUIStandIn::SetForceSemiLoading(bool onOff) {
+  Record(onOff ? "SetForceSemiLoading(True)" : "SetForceSemiLoading(False)");
+  GameUtils::Log(base::Format("#SignalRLoadingUI# SetForce Semi / {0}", onOff));
+  forceSemiLoading_ = onOff;
+  timeout_.Dispose();
+  if (!onOff) return;
+  timeout_ = engine::Timer(
+      ForceTimeoutSeconds,
+      [this] {
+        GameUtils::Error("SignalRLoadingUI / Timeout forceSemiLoading");
+        forceSemiLoading_ = false;
+      },
+      engine::TimeKind::Unscaled);
+  timeout_.AddTo(this);
+}
+
+CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetButtonMode(int32_t mode) {
+  buttonMode = mode;
+  return *this;
+}
+
+CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetData(const std::string& t, const std::string& d, bool yn) {
+  title = t;
+  description = d;
+  yesNo = yn;
+  yesActions.clear();
+  noActions.clear();
+  return *this;
+}
+
+CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetYesCallBack(std::function<void()> action) {
+  yesActions.push_back(std::move(action));
+  return *this;
+}
+
+CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetNoCallBack(std::function<void()> action) {
+  noActions.push_back(std::move(action));
+  return *this;
+}
+
+CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetItem(const std::string& sprite, const std::string& d) {
+  itemSprite = sprite;
+  itemDescription = d;
+  return *this;
+}
+
+bool UIPopUpManagerStandIn::Show(std::string_view popUpName) {
+  Record("Show(" + std::string(popUpName) + ")");
+  return true;
+}
+
+CommonYesNoDialogLink* UIPopUpManagerStandIn::ShowAndGetCommonYesNo() {
+  Record("Show(UI_PopUp_Common_YesNo)");
+  return &commonYesNo_;
+}
+
+engine::Task<EnterStageAnswer> SignalRManagerStandIn::EnterStage(int32_t chapter, int32_t stage) {
+  Record(base::Format("EnterStage({0}, {1})", chapter, stage));
+  co_return answer;
+}
+
+void UserDataKeysStandIn::SetStageResurrectionCount(std::string_view stageKey, int32_t count) {
+  Record(base::Format("SetStageResurrectionCount({0}, {1})", stageKey, count));
+  resurrectionCounts[std::string(stageKey)] = count;
+}
+
+void UserDataKeysStandIn::SetStageResurrectionCount_AD(std::string_view stageKey, int32_t count) {
+  Record(base::Format("SetStageResurrectionCount_AD({0}, {1})", stageKey, count));
+  resurrectionCountsAd[std::string(stageKey)] = count;
+}
+
+void UserDataKeysStandIn::InitStageLoadData() {
+  Record("InitStageLoadData()");
+  mopupDone.clear();
+}
+
+void UserDataKeysStandIn::InitContiuneExtraSkillGimmickTypeValue(bool value) {
+  Record(base::Format("InitContiuneExtraSkillGimmickTypeValue({0})", value));
+}
+
+void UserDataKeysStandIn::InitStageLevelRoom(GameDefine::StageType type) {
+  Record("InitStageLevelRoom(" + EnumToString(type) + ")");
+}
+
+void UserDataKeysStandIn::InitStageLevelFloor(GameDefine::StageType type) {
+  Record("InitStageLevelFloor(" + EnumToString(type) + ")");
+}
+
+void UserDataKeysStandIn::ResetCurrentNormalStageStartInfo(bool value) {
+  Record(base::Format("ResetCurrentNormalStageStartInfo({0})", value));
+}
+
+void UserDataKeysStandIn::SetStageHeroCurrentHP(int32_t heroSlot, float hp) {
+  Record(base::Format("SetStageHeroCurrentHP({0})", heroSlot));
+  heroHp[heroSlot] = hp;
+}
+
+int32_t UserDataKeysStandIn::GetUpdateVersionCode() {
+  if (!updateVersionCode) updateVersionCode = StaticSet::AppVersionCode;
+  return *updateVersionCode;
+}
+
+bool UserDataKeysStandIn::CheckStageMopup(int32_t startStage, int32_t lastStage) {
+  return mopupDone.count({startStage, lastStage}) > 0;
+}
+
+void UserDataKeysStandIn::SetStageMopupCheckData(int32_t startStage, int32_t lastStage, bool done) {
+  Record(base::Format("SetStageMopupCheckData({0}, {1}, {2})", startStage, lastStage, done));
+  if (done) {
+    mopupDone.insert({startStage, lastStage});
+  } else {
+    mopupDone.erase({startStage, lastStage});
+  }
+}
+
+}  // namespace halvane

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/hub/HubLinks.h"
+#include "engine/Subscription.h"
+
+// Recording stand-ins for the managers of subsystems that are not built yet. The hub's template
+// wires them until the real managers take their place; each keeps the calls it got, in order,
+// and also writes them into the shared journal when one is set, so that the order across
+// managers can be seen.
+namespace halvane {
+
+class StandInJournal {
+ public:
+  // The shared journal (not owned); none by default.
+  static void Set(std::vector<std::string>* journal);
+  static void Record(std::string_view call);
+};
+
+// The common part: the calls this stand-in got, as "field.Method(args)" texts.
+class RecordingStandIn {
+ public:
+  const std::vector<std::string>& Calls() const { return calls_; }
+  void ClearCalls() { calls_.clear(); }
+
+ protected:
+  explicit RecordingStandIn(std::string field) : field_(std::move(field)) {}
+  void Record(std::string_view call);
+
+ private:
+  std::string field_;
+  std::vector<std::string> calls_;
+};
+
+class LocalNotificationManagerStandIn final : public LocalNotificationManagerLink, public RecordingStandIn {
+ public:
+  LocalNotificationManagerStandIn() : RecordingStandIn("localNotificationManager") {}
+  void Init() override { Record("Init()"); }
+};
+
+// Reads the device id, which makes up the install's id on its first start.
+class InstantDeviceIDStandIn final : public InstantDeviceIDLink, public RecordingStandIn {
+ public:
+  InstantDeviceIDStandIn() : RecordingStandIn("instantDeviceID") {}
+  void Init() override;
+  const std::string& deviceId() const { return deviceId_; }
+
+ private:
+  std::string deviceId_;
+};
+
+class AppLovinMaxManagerStandIn final : public AppLovinMaxManagerLink, public RecordingStandIn {
+ public:
+  AppLovinMaxManagerStandIn() : RecordingStandIn("appLovinMaxManager") {}
+  void Init() override { Record("Init()"); }
+};
+
+class ChattingManagerStandIn final : public ChattingManagerLink, public RecordingStandIn {
+ public:
+  ChattingManagerStandIn() : RecordingStandIn("chattingManager") {}
+  void Init() override { Record("Init()"); }
+};
+
+class PhotonChatManagerStandIn final : public PhotonChatManagerLink, public RecordingStandIn {
+ public:
+  PhotonChatManagerStandIn() : RecordingStandIn("photonChatManager") {}
+  void Connect() override;
+  void ConnectNoticeChannel() override;
+  void DisconnectNoticeChannel() override;
+  bool connected() const { return connected_; }
+  bool noticeChannel() const { return noticeChannel_; }
+
+ private:
+  bool connected_ = false;
+  bool noticeChannel_ = false;
+};
+
+class ShotSelectManagerStandIn final : public ShotSelectManagerLink, public RecordingStandIn {
+ public:
+  ShotSelectManagerStandIn() : RecordingStandIn("shotSelectManager") {}
+  void ResetAll() override { Record("ResetAll()"); }
+};
+
+// The forced semi overlay: on until switched off, or 10 s of real time after it was forced on.
+class SignalRLoadingUIStandIn final : public SignalRLoadingUILink, public RecordingStandIn {
+ public:
+  static constexpr double ForceTimeoutSeconds = 10.0;
+  SignalRLoadingUIStandIn() : RecordingStandIn("signalRLoadingUI") {}
+  void SetForceSemiLoading(bool onOff) override;
+  bool forceSemiLoading() const { return forceSemiLoading_; }
+
+ private:
+  bool forceSemiLoading_ = false;
+  engine::Subscription timeout_;
+};
+
+class InGamePoolsStandIn final : public InGamePoolsLink, public RecordingStandIn {
+ public:
+  InGamePoolsStandIn() : RecordingStandIn("inGamePools") {}
+  void ClearCaching() override { Record("ClearCaching()"); }
+};
+
+// The common yes/no dialog, keeping what it was filled with.
+class CommonYesNoDialogStandIn final : public CommonYesNoDialogLink {
+ public:
+  CommonYesNoDialogLink& SetButtonMode(int32_t mode) override;
+  CommonYesNoDialogLink& SetData(const std::string& title, const std::string& description, bool yesNo) override;
+  CommonYesNoDialogLink& SetYesCallBack(std::function<void()> action) override;
+  CommonYesNoDialogLink& SetNoCallBack(std::function<void()> action) override;
+  CommonYesNoDialogLink& SetItem(const std::string& sprite, const std::string& description) override;
+
+  int32_t buttonMode = 0;
+  std::string title, description, itemSprite, itemDescription;
+  bool yesNo = false;
+  std::vector<std::function<void()>> yesActions, noActions;
+};
+
+class UIPopUpManagerStandIn final : public UIPopUpManagerLink, public RecordingStandIn {
+ public:
+  UIPopUpManagerStandIn() : RecordingStandIn("uiPopUpManager") {}
+  bool Show(std::string_view popUpName) override;
+  CommonYesNoDialogLink* ShowAndGetCommonYesNo() override;
+  CommonYesNoDialogStandIn& commonYesNo() { return commonYesNo_; }
+
+ private:
+  CommonYesNoDialogStandIn commonYesNo_;
+};
+
+// Without a game server there is no answer: the enter test changes nothing.
+class SignalRManagerStandIn final : public SignalRManagerLink, public RecordingStandIn {
+ public:
+  SignalRManagerStandIn() : RecordingStandIn("signalRManager") {}
+  engine::Task<EnterStageAnswer> EnterStage(int32_t chapter, int32_t stage) override;
+  EnterStageAnswer answer;  // what the next request gets back
+};
+
+// The stage keys in memory: what was reset, and neutral reads (Normal difficulty, chapter 1
+// stage 1, hero level 1).
+class UserDataKeysStandIn final : public UserDataKeysLink, public RecordingStandIn {
+ public:
+  UserDataKeysStandIn() : RecordingStandIn("userDataKeys") {}
+  void SetStageResurrectionCount(std::string_view stageKey, int32_t count) override;
+  void SetStageResurrectionCount_AD(std::string_view stageKey, int32_t count) override;
+  void InitGameResultData() override { Record("InitGameResultData()"); }
+  void InitStageLoadData() override;
+  void InitSkillGimmickTypeValue() override { Record("InitSkillGimmickTypeValue()"); }
+  void InitContiuneExtraSkillGimmickTypeValue(bool value) override;
+  void ClearStageFloorPass() override { Record("ClearStageFloorPass()"); }
+  void InitStageLevelRoom(GameDefine::StageType type) override;
+  void InitStageLevelFloor(GameDefine::StageType type) override;
+  void ResetCurrentNormalStageStartInfo(bool value) override;
+  void SetStageHeroCurrentHP(int32_t heroSlot, float hp) override;
+  GameDefine::DifficultyType GetStageDifficulty(GameDefine::StageType) override { return difficulty; }
+  int32_t GetChapterLevel(GameDefine::DifficultyType) override { return chapter; }
+  int32_t GetStageLevel(GameDefine::DifficultyType) override { return stage; }
+  int32_t GetUpdateVersionCode() override;
+  void SetUpdateVersionCode(int32_t code) override { updateVersionCode = code; }
+  bool CheckStageMopup(int32_t startStage, int32_t lastStage) override;
+  void SetStageMopupCheckData(int32_t startStage, int32_t lastStage, bool done) override;
+  int32_t GetHeroLevel() override { return heroLevel; }
+
+  GameDefine::DifficultyType difficulty = GameDefine::DifficultyType::Normal;
+  int32_t chapter = 1;
+  int32_t stage = 1;
+  int32_t heroLevel = 1;
+  std::optional<int32_t> updateVersionCode;
+  std::map<std::string, int32_t> resurrectionCounts, resurrectionCountsAd;
+  std::map<int32_t, float> heroHp;
+  std::set<std::pair<int32_t, int32_t>> mopupDone;
+};
+
+}  // namespace halvane

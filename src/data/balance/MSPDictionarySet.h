@@ -1,0 +1,42 @@
+#pragma once
+
+#include <type_traits>
+
+#include "data/balance/BalanceRecords.h"
+#include "data/balance/PackageRows.h"
+
+namespace halvane {
+
+// All fifty schemas in one record: MSP_<Schema>_Dictionary, each a map from row key to record
+// or none, in the fixed schema order. On the wire it is an array of fifty elements, each nil or
+// that schema's payload map; the tools that move whole data sets read and write it.
+struct MSPDictionarySet {
+#define HALVANE_DICTIONARY_SET_MEMBER_(name) PackageRows<MSP_##name> MSP_##name##_Dictionary{};
+  HALVANE_BALANCE_SCHEMAS(HALVANE_DICTIONARY_SET_MEMBER_)
+#undef HALVANE_DICTIONARY_SET_MEMBER_
+
+  static constexpr int ElementCount = static_cast<int>(SchemaCount);
+
+#define HALVANE_DICTIONARY_SET_VISIT_(name) v("MSP_" #name "_Dictionary", MSP_##name##_Dictionary);
+  template <class V>
+  void VisitMembers(V&& v) {
+    HALVANE_BALANCE_SCHEMAS(HALVANE_DICTIONARY_SET_VISIT_)
+  }
+  template <class V>
+  void VisitMembers(V&& v) const {
+    HALVANE_BALANCE_SCHEMAS(HALVANE_DICTIONARY_SET_VISIT_)
+  }
+#undef HALVANE_DICTIONARY_SET_VISIT_
+
+  // The member of a schema by its record type.
+  template <BalanceRecord T>
+  PackageRows<T>& Dictionary() {
+    PackageRows<T>* found = nullptr;
+    VisitMembers([&](const char*, auto& member) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(member)>, PackageRows<T>>) found = &member;
+    });
+    return *found;
+  }
+};
+
+}  // namespace halvane
