@@ -17,6 +17,7 @@
 #include "data/save/DataAdsView.h"
 #include "data/save/HeroLimitBreakLog.h"
 #include "data/save/IUserDataServer.h"
+#include "data/save/UserSecureDataManager_KeyFamilies.h"
 #include "data/save/NormalStageStartData.h"
 #include "data/save/PlayerItemJson.h"
 #include "data/save/RewardRecords.h"
@@ -316,6 +317,8 @@ class UserSecureDataManager : public engine::Component {
   int32_t maxCountServerBalanceDataVersions = 50;
   std::string backupPrefix = "backup_";
   int32_t expireSec = 600;
+
+#include "data/save/UserSecureDataManager_KeyFamilies.inc"
 };
 
 template <class T>
