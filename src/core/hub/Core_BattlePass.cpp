@@ -7,7 +7,6 @@
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "data/balance/InventoryDataSet.h"
-#include "data/save/UserDataText.h"
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "ui/rewards/RewardSchedule.h"
@@ -20,7 +19,7 @@ namespace {
 
 DateTime GameDate() { return GameUtils::GetGameTime().Date(); }
 
-std::string BattlePassKey() { return "BattlePass_" + EnumToString(GameDefine::BattlePassType::Normal); }
+constexpr GameDefine::BattlePassType kPass = GameDefine::BattlePassType::Normal;
 
 std::vector<bool> Flags(int32_t levels, const base::OrderedMap<int32_t, bool>* received = nullptr) {
   std::vector<bool> flags;
@@ -60,8 +59,7 @@ std::optional<BattlePassData> Core::GetBattlePassUserData() {
   const std::shared_ptr<BattlePassDataSet> season = GetBattlePassDataset();
   UserSecureDataManager* store = userSecureDataManager.Get();
   if (!season || !store) return std::nullopt;
-  const std::string key = BattlePassKey();
-  std::optional<BattlePassData> record = store->GetJson<std::optional<BattlePassData>>(key);
+  std::optional<BattlePassData> record = store->GetBattlePassData(kPass);
   if (!record) {
     GameUtils::Error("GetBattlePassUserData / no saved battle pass progress; season " +
                      season->currentSeasonKey + " starts afresh");
@@ -75,7 +73,7 @@ std::optional<BattlePassData> Core::GetBattlePassUserData() {
   record->receivedFreeReward = Flags(season->Level);
   record->receivedPassReward = Flags(season->Level);
   record->receivedRoyalPassReward = Flags(season->Level);
-  store->SetJson(key, *record);
+  store->SetBattlePassData(kPass, *record);
   return record;
 }
 
@@ -85,7 +83,7 @@ void Core::SetBattlePassUserDataExp(int32_t exp) {
   std::optional<BattlePassData> record = GetBattlePassUserData();
   if (!record || !userSecureDataManager) return;
   record->MonsterKillCount = exp;
-  userSecureDataManager->SetJson(BattlePassKey(), *record);
+  userSecureDataManager->SetBattlePassData(kPass, *record);
 }
 
 void Core::SetBattlePassUserData(const RES_OutGame_MainMenu_GetBattlePassReward& answer) {
@@ -98,7 +96,7 @@ void Core::SetBattlePassUserData(const RES_OutGame_MainMenu_GetBattlePassReward&
   record.receivedFreeReward = Flags(season->Level, &answer.BattlePass_ReceivedRewardList_Normal);
   record.receivedPassReward = Flags(season->Level, &answer.BattlePass_ReceivedRewardList_BattlePass);
   record.receivedRoyalPassReward = Flags(season->Level, &answer.BattlePass_ReceivedRewardList_RoyalPass);
-  store->SetJson(BattlePassKey(), record);
+  store->SetBattlePassData(kPass, record);
 }
 
 bool Core::CheckBattlePassGrowthHighlight() {
@@ -127,7 +125,9 @@ engine::Task<void> Core::UpdateBattlePassUserDataAsync() {
   REQ_OutGame_MainMenu_GetBattlePassReward request;
   request.requestType = REQ_OutGame_MainMenu_GetBattlePassReward::RequestType::LookUp;
   request.rewardTargetIndex = 0;
-  const auto answer = co_await server->GetBattlePassReward(request);
+  // One awaited task per statement, held in a local across the suspension.
+  auto pending = server->GetBattlePassReward(request);
+  const auto answer = co_await std::move(pending);
   if (!self || !answer.IsSuccess()) co_return;
   self->SetBattlePassUserData(answer.body);
   self->latestBattlePassUserDataCheckDate = today;
@@ -140,7 +140,9 @@ engine::Task<void> Core::GetBattlePassRewardAsync(int32_t requestType, int32_t r
   REQ_OutGame_MainMenu_GetBattlePassReward request;
   request.requestType = static_cast<REQ_OutGame_MainMenu_GetBattlePassReward::RequestType>(requestType);
   request.rewardTargetIndex = rewardTargetIndex;
-  const auto answer = co_await server->GetBattlePassReward(request);
+  // One awaited task per statement, held in a local across the suspension.
+  auto pending = server->GetBattlePassReward(request);
+  const auto answer = co_await std::move(pending);
   if (!self || !answer.IsSuccess()) co_return;
   Core& hub = *self;
   hub.SetBattlePassUserData(answer.body);
@@ -160,7 +162,7 @@ engine::Task<void> Core::GetBattlePassRewardAsync(int32_t requestType, int32_t r
       } else {
         it->second->Count = amount;
       }
-      if (store) store->SetData(itemKey, amount);
+      if (store) store->SetCurrency(itemKey, amount);
     }
     if (hub.outGameScreens) hub.outGameScreens->RefreshLobbyCurrencyAndEnergy();
   }

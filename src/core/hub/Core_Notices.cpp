@@ -1,6 +1,5 @@
 // Small out-game services of the hub: operator notices, the survey after a clear, feature
 // unlocks, the rating prompt and the account-link prompt.
-#include <algorithm>
 #include <exception>
 #include <string_view>
 
@@ -51,6 +50,10 @@ std::vector<RecordPtr<MSP_Survey>> SurveyGroup(MSPManager& balance, int32_t grou
   return questions;
 }
 
+// Kept out of the coroutines: a literal turned into a temporary text does not mix well with a
+// suspension on every compiler.
+std::string UserLevelKey() { return "UserLevel"; }
+
 std::string SurveyDoneKey(const MSP_Survey& question) {
   return std::string(kSurveyDoneKey) + question.Key.str();
 }
@@ -66,7 +69,9 @@ engine::Task<void> Core::CheckGMMessage(std::function<void()> OnFail) {
     if (OnFail) OnFail();
     co_return;
   }
-  const auto answer = co_await server->Notice(REQ_OutGame_MainMenu_Notice{});
+  // One awaited task per statement, held in a local across the suspension.
+  auto pending = server->Notice(REQ_OutGame_MainMenu_Notice{});
+  const auto answer = co_await std::move(pending);
   if (!self) co_return;
   if (answer.IsSuccess()) {
     self->GMMessageCheckSuccess(answer.body, OnFail);
@@ -115,7 +120,8 @@ engine::Task<void> Core::ShowSurveyPopup(int32_t chapter, int32_t Stage) {
   if (mspManager->Survey().empty() && outGameServer) {
     // The questions are downloaded only when a survey may be due; the answer is not needed.
     std::vector<std::string> schemas{std::string("Survey")};
-    (void)co_await outGameServer->GetVCBalanceDataAsync(std::move(schemas));
+    auto download = outGameServer->GetVCBalanceDataAsync(std::move(schemas));
+    (void)co_await std::move(download);
     if (!self || !self->mspManager || !self->userSecureDataManager) co_return;
   }
   const SurveyPick pick = PickSurveyGroup(*self->mspManager, chapter, Stage);
@@ -125,8 +131,9 @@ engine::Task<void> Core::ShowSurveyPopup(int32_t chapter, int32_t Stage) {
   std::vector<std::string> keys;
   for (const auto& question : questions) keys.push_back(SurveyDoneKey(*question));
   if (!keys.empty()) {
-    (void)co_await self->userSecureDataManager->GetDataListAsync(
+    auto refresh = self->userSecureDataManager->GetDataListAsync(
         UserSecureDataManager::GetDataFirstType::ServerDataFirst, keys);
+    (void)co_await std::move(refresh);
     if (!self || !self->mspManager || !self->userSecureDataManager) co_return;
   }
 
@@ -242,8 +249,9 @@ engine::Task<void> Core::SetData_SystemOpen0(std::string key) {
 
 engine::Task<void> Core::SetData_SystemOpen1(std::string /*key*/) {
   if (!userSecureDataManager) co_return;
-  (void)co_await userSecureDataManager->GetDataAsync(UserSecureDataManager::GetDataFirstType::LocalDataFirst,
-                                                     "UserLevel");
+  auto refresh = userSecureDataManager->GetDataAsync(UserSecureDataManager::GetDataFirstType::LocalDataFirst,
+                                                     UserLevelKey());
+  (void)co_await std::move(refresh);
 }
 
 // ---- rating and account-link prompts ----
@@ -264,23 +272,13 @@ void Core::ShowRatePopUp() {
 bool Core::CheckAccountConnect() { return outGameScreens && outGameScreens->GetSessionType() != "Guest"; }
 
 void Core::CheckConnectAccount() {
-  MSPManager* balance = mspManager.Get();
   UserSecureDataManager* store = userSecureDataManager.Get();
-  if (!balance || !store) return;
-  const auto& heroBase = balance->Hero_Base();
-  const auto row = heroBase.find("Hero_Base_UserLevel");
-  if (row == heroBase.end() || !row->second || !row->second->Var_1 || row->second->Var_1->empty()) {
-    GameUtils::ReportKeyNotFound("Hero_Base_UserLevel");
-    return;
-  }
-  if (row->second->Var_1->front() < RequestConnectAccountLevel) return;
+  if (!store) return;
+  // The level cap is 0 (and reported) while the balance data lacks it.
+  if (store->GetHeroMaxLevel() < RequestConnectAccountLevel) return;
   if (CheckAccountConnect()) return;
-  const int64_t stored = std::clamp<int64_t>(store->GetData_Long("RequestConnectAccountDate", 0),
-                                             DateTime::MinTicks, DateTime::MaxTicks);
-  const DateTime lastDay = DateTime(stored).Date();
-  const DateTime today = GameUtils::GetGameTime().Date();
-  if ((today.Ticks() - lastDay.Ticks()) / base::TimeSpan::TicksPerDay < 1) return;
-  store->SetData("RequestConnectAccountDate", today.Ticks());
+  if (!store->CheckRequestConnectAccountDate(1)) return;
+  store->SetRequestConnectAccountDate(GameUtils::GetGameTime());
   if (uiPopUpManager) uiPopUpManager->Show("UI_PopUp_RequestConnectAccount");
 }
 

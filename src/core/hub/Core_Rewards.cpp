@@ -1,6 +1,5 @@
 // The lobby's reward schedules kept by the hub: check-in, play-time and event entries, their
 // highlights, and the daily look-up of the saved play-time and event progress.
-#include <algorithm>
 #include <exception>
 
 #include "core/GameUtilsLog.h"
@@ -24,31 +23,6 @@ bool CheckedToday(const base::OrderedMap<std::string, DateTime>& checked, const 
                   DateTime today) {
   const auto it = checked.find(key);
   return it != checked.end() && !(it->second < today);
-}
-
-// A check-in window as its three keys hold it; a window whose week (or month) has ended starts
-// again at the current one with nothing claimed, and is stored so.
-DailyRewardData ReadCheckInWindow(UserSecureDataManager& store, const std::string& prefix, bool monthly) {
-  const std::string startKey = prefix + "_startDate";
-  const std::string lastKey = prefix + "_lastReceivedDate";
-  const std::string countKey = prefix + "_receivedCount";
-  DailyRewardData window;
-  window.startDate =
-      DateTime(std::clamp<int64_t>(store.GetData_Long(startKey, 0), DateTime::MinTicks, DateTime::MaxTicks));
-  window.lastReceivedDate =
-      DateTime(std::clamp<int64_t>(store.GetData_Long(lastKey, 0), DateTime::MinTicks, DateTime::MaxTicks));
-  window.receivedCount = store.GetData_Int(countKey, 0);
-  const DateTime now = GameUtils::GetGameTime();
-  const DateTime end = monthly ? window.startDate.AddMonths(1) : window.startDate.AddDays(7);
-  if (end < now) {
-    window.startDate = monthly ? GameUtils::GetFlooredTime_Month(now) : GameUtils::GetFlooredTime_Week(now);
-    window.lastReceivedDate = DateTime();
-    window.receivedCount = 0;
-    store.SetData(startKey, window.startDate.Ticks());
-    store.SetData(lastKey, window.lastReceivedDate.Ticks());
-    store.SetData(countKey, window.receivedCount);
-  }
-  return window;
 }
 
 // Due a full day after the previous claim's stored time, while the track has days left.
@@ -85,8 +59,9 @@ bool Core::CheckCanGetDailyBonus() {
   UserSecureDataManager* store = userSecureDataManager.Get();
   if (!store) return false;
   const DateTime now = GameUtils::GetGameTime();
-  if (CheckInDue(ReadCheckInWindow(*store, "DailyReward_Week", false), 7, now)) return true;
-  return CheckInDue(ReadCheckInWindow(*store, "DailyReward_Month", true), 28, now);
+  // The accessors start a window again once its week (or month) has ended.
+  if (CheckInDue(store->GetDailyReward_Week(), 7, now)) return true;
+  return CheckInDue(store->GetDailyReward_Month(), 28, now);
 }
 
 DateTime Core::GetDailyBonusEndTime_Week() {
@@ -138,13 +113,14 @@ engine::Task<void> Core::UpdateConnectionRewardDataAsync(std::string key, int32_
   request.eventKey = key;
   request.eventPeriodIndex = index;
   request.rewardTargetIndex = 0;
-  const std::optional<ConnectionRewardData> saved =
-      StoredRewardProgress(*store, mspManager.Get()).GetConnectionRewardData(key, index);
+  const std::optional<ConnectionRewardData> saved = store->GetConnectionRewardData(key, index);
   const DateTime requestTime = GameUtils::GetGameTime();
   request.ConnectionTime = saved ? saved->connectionTime : 0;
   request.LastReceivedDate = saved ? saved->lastReceivedDate : requestTime;
 
-  const auto answer = co_await server->GetConnectionReward(std::move(request));
+  // One awaited task per statement, held in a local across the suspension.
+  auto pending = server->GetConnectionReward(std::move(request));
+  const auto answer = co_await std::move(pending);
   // The hub (and its store) may have gone while the answer was on its way.
   if (!self || !self->userSecureDataManager || !answer.IsSuccess()) co_return;
   ConnectionRewardData data;
@@ -154,8 +130,7 @@ engine::Task<void> Core::UpdateConnectionRewardDataAsync(std::string key, int32_
   // Only the time of the look-up is the client's own; the rest is the server's record.
   data.lastReceivedDate = requestTime;
   data.connectionTime = answer.body.ConnectionTime;
-  self->userSecureDataManager->SetJson(RewardProgress::ConnectionRewardKey(key, answer.body.eventPeriodIndex),
-                                       data);
+  self->userSecureDataManager->SetConnectionRewardData(key, answer.body.eventPeriodIndex, data);
   self->latestConnectionRewardDatasetCheckDate.insert_or_assign(key, today);
 }
 
@@ -200,13 +175,13 @@ engine::Task<void> Core::UpdateEventRewardDataAsync(std::string key, int32_t ind
   request.eventKey = key;
   request.eventPeriodIndex = index;
   request.rewardTargetIndex = 0;
-  const auto answer = co_await server->GetEventReward(std::move(request));
+  auto pending = server->GetEventReward(std::move(request));
+  const auto answer = co_await std::move(pending);
   if (!self || !self->userSecureDataManager || !answer.IsSuccess()) co_return;
   EventRewardData data;
   data.eventKey = base::Text(key);
   data.receivedReward = answer.body.ReceivedRewardList;
-  self->userSecureDataManager->SetJson(RewardProgress::EventRewardKey(key, answer.body.eventPeriodIndex),
-                                       data);
+  self->userSecureDataManager->SetEventRewardData(key, answer.body.eventPeriodIndex, data);
   self->latestEventRewardDatasetCheckDate.insert_or_assign(key, today);
 }
 

@@ -30,6 +30,8 @@ class RecordingOutGameServer : public OutGameServerLink {
   Answers<RES_OutGame_MainMenu_GetBattlePassReward> battlePassAnswers;
   Answers<RES_OutGame_MainMenu_Notice> noticeAnswers;
   Answers<RES_OutGame_MainMenu_GetSurveyReward> surveyAnswers;
+  // Answers a frame later instead of at once, as a real round trip does.
+  bool answerNextFrame = false;
   // Run for a balance request before it is answered (to fill the store as a download would).
   std::function<bool(const std::vector<std::string>&)> onBalanceRequest;
 

@@ -21,12 +21,12 @@ std::string RewardProgress::StageKey(int32_t chapter, int32_t stage) {
 
 std::optional<ConnectionRewardData> StoredRewardProgress::GetConnectionRewardData(std::string_view eventKey,
                                                                                   int32_t periodIndex) {
-  return store_.GetJson<std::optional<ConnectionRewardData>>(ConnectionRewardKey(eventKey, periodIndex));
+  return store_.GetConnectionRewardData(eventKey, periodIndex);
 }
 
 std::optional<EventRewardData> StoredRewardProgress::GetEventRewardData(std::string_view eventKey,
                                                                         int32_t periodIndex) {
-  return store_.GetJson<std::optional<EventRewardData>>(EventRewardKey(eventKey, periodIndex));
+  return store_.GetEventRewardData(eventKey, periodIndex);
 }
 
 bool StoredRewardProgress::CheckStageClear(std::string_view stageKey) {

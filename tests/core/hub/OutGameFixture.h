@@ -128,8 +128,13 @@ class OutGameTest : public ::testing::Test {
     core->outGameServer = server;
     core->outGameScreens = screens;
     core->uiPopUpManager = popups;
+    // The store looks definitions (the level cap) up in the balance data the hub owns.
+    SetCurrentBalanceRows(balance);
   }
-  void TearDown() override { platform::CrashReporter::Instance().Reset(); }
+  void TearDown() override {
+    SetCurrentBalanceRows(nullptr);
+    platform::CrashReporter::Instance().Reset();
+  }
 
   void SetNow(DateTime utc) { host.clock().SetUtc(utc); }
   void RewardRow(const std::string& key, const std::string& text, std::vector<base::Text> listText = {}) {
