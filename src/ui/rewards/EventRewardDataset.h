@@ -21,9 +21,11 @@ class EventRewardDataset {
   // A sample schedule entry for the event popup's debug hook: two stage-clear missions,
   // chapter 1 stage 5 for one hero and chapter 1 stage 10 for 3000 diamonds.
   static constexpr std::string_view DummyStr =
-      R"({"EventPeriodType":"Base","NameKey":"UI_PopUp_Event_Title_01","DescriptionKey":"UI_PopUp_Event_Description_01",)"
-      R"("BG":"","ItemIds":["Costume_4_1070","Item_ETC_Diamond"],"ItemSchema":["Costume","Item_ETC"],)"
-      R"("ItemCounts":[1.0,3000.0],"ClearType":[1,1],"ClearValue":[["1","5"],["1","10"]],"RewardGetType":[0,0]})";
+      R"({"EventPeriodType":"Base","NameKey":"UI_PopUp_Event_Title_01",)"
+      R"("DescriptionKey":"UI_PopUp_Event_Description_01","BG":"",)"
+      R"("ItemIds":["Costume_4_1070","Item_ETC_Diamond"],"ItemSchema":["Costume","Item_ETC"],)"
+      R"("ItemCounts":[1.0,3000.0],"ClearType":[1,1],"ClearValue":[["1","5"],["1","10"]],)"
+      R"("RewardGetType":[0,0]})";
 
   // Set by the hub when it picks the entry: the row key, the entry's position in the row's list
   // and the rewarded-ad key of the event (the row's first Var_list_string value).
