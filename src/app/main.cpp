@@ -30,11 +30,12 @@ struct Options {
 };
 
 void PrintUsage(std::FILE* to) {
-  std::fprintf(to,
-               "Usage: halvane [--data-dir DIR] [--seed N] [--help]\n"
-               "  --data-dir DIR  folder of the player's files (default: halvane-data under the working directory)\n"
-               "  --seed N        seed of the game's random generators (default: time-dependent)\n"
-               "  --help          this text\n");
+  std::fprintf(
+      to,
+      "Usage: halvane [--data-dir DIR] [--seed N] [--help]\n"
+      "  --data-dir DIR  folder of the player's files (default: halvane-data under the working directory)\n"
+      "  --seed N        seed of the game's random generators (default: time-dependent)\n"
+      "  --help          this text\n");
 }
 
 // 0 on success, else the exit code.
@@ -89,8 +90,8 @@ int main(int argc, char** argv) {
   Options options;
   if (const int code = ParseOptions(argc, argv, options); code != 0) return code < 0 ? 0 : code;
 
-  std::printf("Halvane %.*s (%d)\n", static_cast<int>(StaticSet::AppVersion.size()), StaticSet::AppVersion.data(),
-              StaticSet::AppVersionCode);
+  std::printf("Halvane %.*s (%d)\n", static_cast<int>(StaticSet::AppVersion.size()),
+              StaticSet::AppVersion.data(), StaticSet::AppVersionCode);
   platform::SetDataRoot(options.dataDir);
   if (options.seed) {
     GameUtils::SeedSysRand(*options.seed);
@@ -108,8 +109,10 @@ int main(int argc, char** argv) {
 
   engine::Engine engine;
   HubContent::InstallFrameServices(engine);
-  engine::SceneRegistry::Global().Register(std::string(GameSceneManager::StartLoaderScene), [](engine::Scene&) {});
-  engine::SceneRegistry::Global().Register(std::string(GameSceneManager::MainMenuScene), [](engine::Scene&) {});
+  engine::SceneRegistry::Global().Register(std::string(GameSceneManager::StartLoaderScene),
+                                           [](engine::Scene&) {});
+  engine::SceneRegistry::Global().Register(std::string(GameSceneManager::MainMenuScene),
+                                           [](engine::Scene&) {});
   engine.LoadScene(GameSceneManager::StartLoaderScene);
 
   RegisterCoreTemplate();
@@ -122,12 +125,12 @@ int main(int argc, char** argv) {
   }
 
   size_t schemas = 0, rows = 0;
-#define HALVANE_PRINT_SCHEMA_(name)                                                  \
-  {                                                                                  \
-    const size_t count = core->mspManager->name().size();                            \
-    std::printf("Balance %-20s %zu rows\n", #name, count);                           \
-    ++schemas;                                                                       \
-    rows += count;                                                                   \
+#define HALVANE_PRINT_SCHEMA_(name)                        \
+  {                                                        \
+    const size_t count = core->mspManager->name().size();  \
+    std::printf("Balance %-20s %zu rows\n", #name, count); \
+    ++schemas;                                             \
+    rows += count;                                         \
   }
   HALVANE_BALANCE_SCHEMAS(HALVANE_PRINT_SCHEMA_)
 #undef HALVANE_PRINT_SCHEMA_
@@ -142,9 +145,7 @@ int main(int argc, char** argv) {
   scenes.LoadScene(GameSceneManager::MainMenuScene);
   auto* overlay = dynamic_cast<SignalRLoadingUIStandIn*>(core->signalRLoadingUI.Get());
   const bool shown = RunFrames(
-      engine,
-      [&] { return !scenes.isLoadScene && (!overlay || !overlay->forceSemiLoading()); },
-      1000);
+      engine, [&] { return !scenes.isLoadScene && (!overlay || !overlay->forceSemiLoading()); }, 1000);
   engine::Scene* active = engine.ActiveScene();
   if (!shown || !active || active->name() != GameSceneManager::MainMenuScene) {
     std::fprintf(stderr, "halvane: the lobby was not reached\n");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "base/DateTime.h"
 
 namespace engine {
@@ -42,6 +44,11 @@ class ManualClock final : public DeviceClock {
   void Advance(base::TimeSpan span) {
     utc_ = utc_ + span;
     monotonicTicks_ += span.Ticks();
+  }
+  // The same by seconds, to the nearest 100 ns tick (TimeSpan::FromSeconds keeps whole
+  // milliseconds only).
+  void AdvanceSeconds(double seconds) {
+    Advance(base::TimeSpan(static_cast<int64_t>(std::llround(seconds * base::TimeSpan::TicksPerSecond))));
   }
 
  private:

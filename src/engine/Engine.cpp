@@ -233,12 +233,22 @@ void Engine::Broadcast(const char* what, const std::function<void(Component&)>& 
 void Engine::SetApplicationPaused(bool paused) {
   paused_ = paused;
   Broadcast("OnApplicationPause", [paused](Component& c) { c.OnApplicationPause(paused); });
+  try {
+    applicationPaused.Invoke(paused);
+  } catch (const std::exception& e) {
+    WriteLog(LogLevel::Error, std::string("Exception in a pause handler: ") + e.what());
+  }
 }
 
 void Engine::Quit() {
   if (quitRequested_) return;
   quitRequested_ = true;
   Broadcast("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
+  try {
+    applicationQuitting.Invoke();
+  } catch (const std::exception& e) {
+    WriteLog(LogLevel::Error, std::string("Exception in a quit handler: ") + e.what());
+  }
 }
 
 // --- frames

@@ -142,6 +142,10 @@ class Engine {
   // Tells every awoken component of an active object the app quits; the host stops looping.
   void Quit();
   bool QuitRequested() const { return quitRequested_; }
+  // For services outside the scene (preferences, reporters): raised after the components
+  // have heard the pause or the quit.
+  Event<bool> applicationPaused;
+  Event<> applicationQuitting;
 
   // --- for the engine's own coroutine and timer types
   void AddWait(detail::Wait wait);

@@ -138,6 +138,15 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
   return out;
 }
 
+std::vector<GameObject*> GameObject::AllRoots() {
+  std::vector<GameObject*> roots;
+  FindInScenes([&](GameObject* root) -> GameObject* {
+    roots.push_back(root);
+    return nullptr;
+  });
+  return roots;
+}
+
 GameObject* GameObject::FindChild(std::string_view name) const {
   auto match = [name](GameObject* o) { return o->name_ == name; };
   for (const auto& child : children_) {

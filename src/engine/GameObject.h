@@ -75,6 +75,8 @@ class GameObject final : public Object {
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
   // The first descendant of that name, depth first, inactive ones included (not this object).
   GameObject* FindChild(std::string_view name) const;
+  // Every root of every loaded scene in order, those kept across loads last.
+  static std::vector<GameObject*> AllRoots();
 
  private:
   friend class Engine;
@@ -168,6 +170,25 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
     if (auto* t = o->GetComponent<T>()) return t;
   }
   return nullptr;
+}
+
+// The first component of type T on an active object of any loaded scene, in hierarchy order
+// (inactive ones too when asked), and all of them.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  for (GameObject* root : GameObject::AllRoots()) {
+    if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  std::vector<T*> out;
+  for (GameObject* root : GameObject::AllRoots()) {
+    for (T* found : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(found);
+  }
+  return out;
 }
 
 template <class T>

@@ -96,7 +96,9 @@ struct TimerFactory {
 namespace {
 Subscription Periodic(double due, double period, int64_t limit, TimeKind kind,
                       std::function<void(int64_t)> onTick, std::function<void()> onCompleted) {
-  Engine& engine = Engine::Get();
+  Engine* running = Engine::Current();
+  if (!running) return TimerFactory::Start(Engine::Phase::Update, {});  // logs and gives a disposed one
+  Engine& engine = *running;
   const double start = engine.Now(kind);
   struct Progress {
     double next;

@@ -128,15 +128,15 @@ struct TaskAwaiter {
 // One wait on the main loop (see NextFrame, Delay, WaitUntil ...).
 class WaitAwaiter {
  public:
-  explicit WaitAwaiter(Wait spec) : spec_(std::move(spec)) {}
+  explicit WaitAwaiter(Wait wait) : wait_(std::move(wait)) {}
   bool await_ready() {
-    if (spec_.token.IsCancellationRequested()) {
+    if (wait_.token.IsCancellationRequested()) {
       error_ = std::make_exception_ptr(OperationCanceledException());
       return true;
     }
-    if (spec_.kind == Wait::Kind::Until) {
+    if (wait_.kind == Wait::Kind::Until) {
       try {
-        return spec_.until();
+        return wait_.until();
       } catch (...) {
         error_ = std::current_exception();
         return true;
@@ -150,11 +150,11 @@ class WaitAwaiter {
       error_ = std::make_exception_ptr(std::logic_error("no engine runs the wait"));
       return false;
     }
-    spec_.resume = [this, awaiting](std::exception_ptr error) {
+    wait_.resume = [this, awaiting](std::exception_ptr error) {
       error_ = std::move(error);
       awaiting.resume();
     };
-    engine->AddWait(std::move(spec_));
+    engine->AddWait(std::move(wait_));
     return true;
   }
   void await_resume() {
@@ -162,7 +162,7 @@ class WaitAwaiter {
   }
 
  private:
-  Wait spec_;
+  Wait wait_;
   std::exception_ptr error_;
 };
 

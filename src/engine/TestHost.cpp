@@ -1,7 +1,5 @@
 #include "engine/TestHost.h"
 
-#include <cmath>
-
 namespace engine {
 
 TestHost::TestHost(base::DateTime utc, EngineOptions options)

@@ -2,10 +2,14 @@
 
 #include <string_view>
 
+#include "base/Quaternion.h"
+#include "base/Vector3.h"
 #include "engine/Component.h"
-#include "engine/Math.h"
 
 namespace engine {
+
+using base::Quaternion;
+using base::Vector3;
 
 // Position, rotation and scale of an object relative to its parent, and the way to the
 // hierarchy: parent, ordered children, sibling index. Every object has exactly one.

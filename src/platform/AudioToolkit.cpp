@@ -1,9 +1,8 @@
 #include "platform/AudioToolkit.h"
 
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include "platform/AtomicFile.h"
 
 namespace platform {
 
@@ -13,14 +12,12 @@ AudioToolkit& AudioToolkit::Instance() {
 }
 
 bool AudioToolkit::LoadConfigFile(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = AtomicFile::Read(path);
+  if (!text) {
     if (error) *error = "cannot read " + path.string();
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return LoadConfigText(text.str(), error);
+  return LoadConfigText(text.value(), error);
 }
 
 bool AudioToolkit::LoadConfigText(std::string_view json, std::string* error) {

@@ -8,6 +8,7 @@
 
 #include <openssl/rand.h>
 
+#include "engine/Engine.h"
 #include "platform/LogSink.h"
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
@@ -274,6 +275,8 @@ void DeviceInfo::SetSleepTimeout(int32_t timeout) {
 void DeviceInfo::Quit() {
   quitRequested_ = true;
   calls_.push_back("Quit()");
+  // The running engine tells its components and its host loop stops.
+  if (engine::Engine* running = engine::Engine::Current()) running->Quit();
 }
 
 void DeviceInfo::Reset() { *this = DeviceInfo(); }

@@ -91,6 +91,8 @@ class DeviceInfo {
 
   void SetSleepTimeout(int32_t timeout);
   int32_t SleepTimeout() const { return sleepTimeout_; }
+  // Records the request and asks the running engine to quit (its components hear
+  // OnApplicationQuit and the run loop ends).
   void Quit();
   bool QuitRequested() const { return quitRequested_; }
   // Every request in order: "SetSleepTimeout(-1)", "Quit()".

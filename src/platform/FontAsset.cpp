@@ -1,9 +1,8 @@
 #include "platform/FontAsset.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <unordered_set>
+#include "platform/AtomicFile.h"
 
 namespace platform {
 
@@ -45,14 +44,12 @@ FontLibrary& FontLibrary::Instance() {
 }
 
 bool FontLibrary::LoadFile(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = AtomicFile::Read(path);
+  if (!text) {
     if (error) *error = "cannot read " + path.string();
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return LoadText(text.str(), error);
+  return LoadText(text.value(), error);
 }
 
 bool FontLibrary::LoadText(std::string_view json, std::string* error) {

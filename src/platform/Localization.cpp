@@ -1,9 +1,9 @@
 #include "platform/Localization.h"
 
+#include "platform/AtomicFile.h"
+
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace platform {
 
@@ -82,14 +82,12 @@ bool Localization::LoadDirectory(const std::filesystem::path& dir, std::string* 
 }
 
 bool Localization::LoadFile(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = AtomicFile::Read(path);
+  if (!text) {
     if (error) *error = "cannot read " + path.string();
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!LoadText(text.str(), error)) {
+  if (!LoadText(text.value(), error)) {
     if (error) *error = path.string() + ": " + *error;
     return false;
   }

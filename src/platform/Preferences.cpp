@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Engine.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"
 #include "platform/LogSink.h"
@@ -157,6 +158,13 @@ void Preferences::DeleteAll() {
   EnsureLoaded();
   values_.clear();
   dirty_ = true;
+}
+
+void Preferences::SaveWithApplication(engine::Engine& engine) {
+  engine.applicationPaused.Subscribe([this](bool paused) {
+    if (paused) Save();
+  });
+  engine.applicationQuitting.Subscribe([this] { Save(); });
 }
 
 FileStatus Preferences::Save() {

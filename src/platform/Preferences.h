@@ -8,6 +8,10 @@
 
 #include "platform/FileResult.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace platform {
 
 // The small keyed store of flags and names ("DefDataKey", "IsAgreement" ...): int, float and
@@ -33,6 +37,9 @@ class Preferences {
   void DeleteKey(std::string_view key);
   void DeleteAll();
   FileStatus Save();
+  // Saves whenever the app goes to the background and when it quits, as the phone's
+  // preferences store does; the app host calls this once for its engine.
+  void SaveWithApplication(engine::Engine& engine);
 
   // Forgets the values in memory; the next access reads the file again (after the data root
   // changed, or to see what reached the disk).

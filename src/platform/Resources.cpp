@@ -1,8 +1,7 @@
 #include "platform/Resources.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include "platform/AtomicFile.h"
 
 namespace platform {
 
@@ -12,14 +11,12 @@ Resources& Resources::Instance() {
 }
 
 bool Resources::LoadManifestFile(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = AtomicFile::Read(path);
+  if (!text) {
     if (error) *error = "cannot read " + path.string();
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return LoadManifestText(text.str(), error);
+  return LoadManifestText(text.value(), error);
 }
 
 bool Resources::LoadManifestText(std::string_view json, std::string* error) {

@@ -128,14 +128,6 @@ TEST_F(HierarchyTest, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
   ExpectNear({1, 0, 0}, kept->transform()->localPosition());
   // (1,0,0) scaled by 2 and turned 90 degrees about y points to -z, then moved by (10,0,0).
   ExpectNear({10, 0, -2}, kept->transform()->position());
-
-  const struct {
-    Vector3 euler;
-  } angles[] = {{{30, 45, 60}}, {{0, 270, 0}}, {{350, 10, 180}}, {{80, 0, 0}}, {{300, 200, 100}}};
-  for (const auto& a : angles) {
-    SCOPED_TRACE(a.euler.x * 1000000 + a.euler.y * 1000 + a.euler.z);
-    ExpectNear(a.euler, Quaternion::Euler(a.euler).eulerAngles());
-  }
 }
 
 class Marker : public engine::Component {};
@@ -156,6 +148,10 @@ TEST_F(HierarchyTest, ComponentLookupsUpAndDownTheTree) {
   EXPECT_EQ(topMarker, top->GetComponentInChildren<Marker>());
   EXPECT_EQ((std::vector<Marker*>{topMarker, sub}), top->GetComponentsInChildren<Marker>(true));
 
+  EXPECT_EQ(topMarker, engine::FindObjectOfType<Marker>());
+  EXPECT_EQ(sub, engine::FindObjectOfType<SubMarker>(true));
+  EXPECT_EQ(nullptr, engine::FindObjectOfType<SubMarker>());
+  EXPECT_EQ(2u, engine::FindObjectsOfType<Marker>(true).size());
   EXPECT_EQ(topMarker, top->GetOrAddComponent<Marker>());
   EXPECT_EQ(2u, top->componentCount());  // the transform and the marker
   auto* added = middle->GetOrAddComponent<Marker>();

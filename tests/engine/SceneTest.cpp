@@ -124,11 +124,10 @@ TEST_F(SceneTest, SingleLoadsReplaceScenesButKeepDontDestroyOnLoadObjects) {
   EXPECT_EQ("00_StartLoader", host.engine().ActiveScene()->name());
   EXPECT_NE(nullptr, GameObject::Find("StartLoader"));
   EXPECT_NE(nullptr, GameObject::Find("ExtraRoot"));
+  engine::LogCapture log;
   EXPECT_TRUE(host.engine().UnloadScene("Extra"));
   EXPECT_FALSE(host.engine().UnloadScene("00_StartLoader"));  // the last scene stays
   EXPECT_EQ(3, loads);
-
-  engine::LogCapture log;
   bool reported = true;
   EXPECT_FALSE(
       host.engine().LoadScene("NoSuchScene", LoadSceneMode::Single, [&](bool ok) { reported = ok; }));

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "engine/TestHost.h"
 #include "platform/DataRoot.h"
 #include "platform/DeviceInfo.h"
 #include "platform/LogSink.h"
@@ -108,11 +110,39 @@ TEST_F(PreferencesTest, DeviceRecordsRequestsAndReadsSettings) {
   EXPECT_FALSE(device.AppVersion().empty());
   settings.Reset();
 
+  engine::TestHost host;
   device.SetSleepTimeout(platform::DeviceInfo::NeverSleep);
   device.Quit();
+  EXPECT_TRUE(host.engine().QuitRequested());
   EXPECT_EQ(-1, device.SleepTimeout());
   EXPECT_TRUE(device.QuitRequested());
   EXPECT_EQ((std::vector<std::string>{"SetSleepTimeout(-1)", "Quit()"}), device.Calls());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PreferencesTest, TheAppGoingAwaySavesThem) {
+  engine::TestHost host;
+  prefs.SaveWithApplication(host.engine());
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    int32_t set;
+    int32_t onDisk;  // -1: nothing saved
+  } cases[] = {
+      {"resume", [&] { host.engine().SetApplicationPaused(false); }, 1, -1},
+      {"pause", [&] { host.engine().SetApplicationPaused(true); }, 2, 2},
+      {"quit", [&] { host.engine().Quit(); }, 3, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs.SetInt("Counter", c.set);
+    c.act();
+    prefs.Reload();  // what the disk holds
+    EXPECT_EQ(c.onDisk, prefs.GetInt("Counter", -1));
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "core/hub/Core.h"
+#include "core/hub/HubUserDataLinks.h"
 
 #include <filesystem>
 #include <limits>
@@ -41,6 +42,8 @@ class HubUserDataEnvironment final : public UserDataEnvironment {
   }
 };
 HubUserDataEnvironment hubEnvironment;
+HubStageQueries hubStageQueries;
+HubUserDataGameLinks hubGameLinks;
 
 }  // namespace
 
@@ -83,7 +86,11 @@ void Core::Awake() {
           return !core || core->GetEffectSoundOnOff();
         });
   }
-  if (userSecureDataManager) userSecureDataManager->SetEnvironment(&hubEnvironment);
+  if (userSecureDataManager) {
+    userSecureDataManager->SetEnvironment(&hubEnvironment);
+    userSecureDataManager->SetStageQueries(&hubStageQueries);
+    userSecureDataManager->SetGameLinks(&hubGameLinks);
+  }
 }
 
 void Core::Unbind(const char* crashKey) {
@@ -108,7 +115,8 @@ void Core::StartStep(std::string_view step) {
 }
 
 void Core::ManagedStart_0() {
-  GameUtils::Log(base::Format("Core / ManagedStart() / Part {0} / {1}", 0, engine::Time::realtimeSinceStartup()));
+  GameUtils::Log(
+      base::Format("Core / ManagedStart() / Part {0} / {1}", 0, engine::Time::realtimeSinceStartup()));
 
   StartStep("Screen.sleepTimeout");
   platform::DeviceInfo::Instance().SetSleepTimeout(platform::DeviceInfo::NeverSleep);
@@ -333,7 +341,8 @@ void Core::InitializeBeforeInGame(StageType /*inStageType*/) {
 void Core::ResetAllHeroHP() {
   UserDataKeysLink* keys = userDataKeys.Get();
   if (!keys) return;
-  for (int32_t slot = 0; slot < 5; ++slot) keys->SetStageHeroCurrentHP(slot, std::numeric_limits<float>::max());
+  for (int32_t slot = 0; slot < 5; ++slot)
+    keys->SetStageHeroCurrentHP(slot, std::numeric_limits<float>::max());
 }
 
 void Core::InitializePotionAutoUse() {

@@ -2,14 +2,14 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
-#include <cstdint>
-#include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,10 +29,11 @@
 #include "data/balance/MSP_TileMonsterDataSet.h"
 #include "data/balance/TextAssetLoader.h"
 #include "data/save/RewardRecords.h"
-#include "engine/Subscription.h"
-#include "engine/Task.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/Subscription.h"
+#include "engine/Task.h"
+#include "engine/Transform.h"
 
 namespace halvane {
 
@@ -209,10 +210,15 @@ class Core : public engine::Component, public GameTimeDebugClock {
   static Points2 GetRandomCurvePoint(base::Vector2 from, base::Vector2 to);
   static Points3 GetRandomCurvePoint(base::Vector3 from, base::Vector3 to);
   static base::Vector3 GetTargetOverHeadToAngleMovePosition(base::Vector3 to, float& height, float& angle);
-  static float GetToMax(float inCurValue, float inMaxValue) { return inCurValue < inMaxValue ? inCurValue : inMaxValue; }
+  static float GetToMax(float inCurValue, float inMaxValue) {
+    return inCurValue < inMaxValue ? inCurValue : inMaxValue;
+  }
 
   // ---- dialogs, popups and small services ----
   void ShowCommonYesNo();
+  // Moves the object's local position to `to` over one second of game time (easing out), then
+  // calls OnComplete; the tween ends with the object.
+  engine::Subscription HideUITo(engine::Transform* UI, engine::Vector3 to, std::function<void()> OnComplete);
   void Show_UI_PopUp_Pub_Ads();
   void InitMail() {}
   void UpdateMail() {}
@@ -412,10 +418,11 @@ class Core : public engine::Component, public GameTimeDebugClock {
 template <class T>
 void Core::ChangeMSPData(const base::OrderedMap<std::string, RecordPtr<T>>& changeData) {
   // Only the schemas that stage packages may replace; rows of any other type change nothing.
-  constexpr bool replaceable =
-      std::is_same_v<T, MSP_NormalStage> || std::is_same_v<T, MSP_Monster> || std::is_same_v<T, MSP_Monster_Skill> ||
-      std::is_same_v<T, MSP_StatusEffect> || std::is_same_v<T, MSP_SummonSkill> || std::is_same_v<T, MSP_SkillBuff> ||
-      std::is_same_v<T, MSP_Shot_Type> || std::is_same_v<T, MSP_Shot_Flight> || std::is_same_v<T, MSP_Shot_Bullet>;
+  constexpr bool replaceable = std::is_same_v<T, MSP_NormalStage> || std::is_same_v<T, MSP_Monster> ||
+                               std::is_same_v<T, MSP_Monster_Skill> || std::is_same_v<T, MSP_StatusEffect> ||
+                               std::is_same_v<T, MSP_SummonSkill> || std::is_same_v<T, MSP_SkillBuff> ||
+                               std::is_same_v<T, MSP_Shot_Type> || std::is_same_v<T, MSP_Shot_Flight> ||
+                               std::is_same_v<T, MSP_Shot_Bullet>;
   if constexpr (replaceable) {
     MSPManager* store = mspManager.Get();
     if (!store) return;

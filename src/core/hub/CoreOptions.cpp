@@ -10,17 +10,14 @@
 #include "data/save/UserDataText.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
+
+#include <algorithm>
+#include <memory>
 
 // Small services of the hub: region and language, sound switches, UI options, the lobby's
 // auto-play count-down, curved-motion control points, the common dialog and legacy helpers.
 namespace halvane {
-
-namespace {
-
-constexpr std::string_view AutoPlayRemainTimeKey = "AutoPlayRemainTime";
-constexpr std::string_view AutoPlayTotalExpKey = "AutoPlayTotalExp";
-
-}  // namespace
 
 int32_t Core::GameBaseInt(std::string_view key) {
   if (!mspManager) return 0;
@@ -49,7 +46,8 @@ int32_t Core::GetRegion(int32_t server) {
     try {
       const auto pair = nlohmann::json::parse(range.str()).get<std::vector<int32_t>>();
       if (pair.size() >= 2 && pair[0] <= server && server <= pair[1]) {
-        GameUtils::Log(base::Format("유저 서버 지역: {0}번 국가\n(0: 한국, 1: 북미, 2: 일본, 3: 중국)", index));
+        GameUtils::Log(
+            base::Format("유저 서버 지역: {0}번 국가\n(0: 한국, 1: 북미, 2: 일본, 3: 중국)", index));
         return index;
       }
     } catch (const std::exception& e) {
@@ -76,7 +74,9 @@ bool Core::GetBackgroundSoundOnOff() {
   return !userSecureDataManager || userSecureDataManager->GetBackgroundSoundOnOff();
 }
 
-bool Core::GetEffectSoundOnOff() { return !userSecureDataManager || userSecureDataManager->GetEffectSoundOnOff(); }
+bool Core::GetEffectSoundOnOff() {
+  return !userSecureDataManager || userSecureDataManager->GetEffectSoundOnOff();
+}
 
 void Core::SetEffectSoundOnOff(bool onoff) {
   if (userSecureDataManager) userSecureDataManager->SetEffectSoundOnOff(onoff);
@@ -119,7 +119,7 @@ void Core::SetUIOption_SetPlayerCameraDistance() {
 // ---- auto-play ----
 
 std::pair<int32_t, int32_t> Core::GetAutoPlayLevelAndExp() {
-  int32_t exp = userSecureDataManager ? userSecureDataManager->GetData_Int(AutoPlayTotalExpKey, 0) : 0;
+  int32_t exp = userSecureDataManager ? userSecureDataManager->GetAutoPlayTotalExp() : 0;
   const int32_t base = GameBaseInt("Game_Base_AutoPlay_EXP_Base");
   const int32_t up = GameBaseInt("Game_Base_AutoPlay_EXP_Up");
   const int32_t maxLevel = GameBaseInt("Game_Base_AutoPlay_LvMax");
@@ -139,11 +139,8 @@ void Core::StartAutoPlay() {
   if (userSecureDataManager) {
     const int32_t seconds =
         GameBaseInt("Game_Base_AutoPlay_Time_Base") + GameBaseInt("Game_Base_AutoPlay_Time_Up") * level;
-    userSecureDataManager->SetData(AutoPlayRemainTimeKey, static_cast<float>(seconds));
-    if (level < GameBaseInt("Game_Base_AutoPlay_LvMax")) {
-      const int32_t total = userSecureDataManager->GetData_Int(AutoPlayTotalExpKey, 0);
-      userSecureDataManager->SetData(AutoPlayTotalExpKey, total + 1);
-    }
+    userSecureDataManager->SetAutoPlayRemainTime(static_cast<float>(seconds));
+    if (level < GameBaseInt("Game_Base_AutoPlay_LvMax")) userSecureDataManager->AddAutoPlayTotalExp();
   }
   AutoPlay_StartObservable();
 }
@@ -160,8 +157,8 @@ void Core::AutoPlay_StartObservable() {
   // Scaled time: a paused game holds the count-down.
   _disposable_autoPlay = engine::Interval(1.0, [this](int64_t) {
                            if (!userSecureDataManager) return StopAutoPlay();
-                           const float left = userSecureDataManager->GetData_Float(AutoPlayRemainTimeKey, 0.0f) - 1.0f;
-                           userSecureDataManager->SetData(AutoPlayRemainTimeKey, left);
+                           const float left = userSecureDataManager->GetAutoPlayRemainTime() - 1.0f;
+                           userSecureDataManager->SetAutoPlayRemainTime(left);
                            if (left <= 0.0f) StopAutoPlay();
                          }).AddTo(this);
 }
@@ -172,7 +169,7 @@ void Core::StopAutoPlay() {
 }
 
 bool Core::NowAutoPlay() {
-  return userSecureDataManager && userSecureDataManager->GetData_Float(AutoPlayRemainTimeKey, 0.0f) > 0.0f;
+  return userSecureDataManager && userSecureDataManager->GetAutoPlayRemainTime() > 0.0f;
 }
 
 // ---- curved motion ----
@@ -224,6 +221,30 @@ void Core::ShowCommonYesNo() {
   if (!ItemSprite.empty()) dialog->SetItem(ItemSprite, Item_DesciptionKey);
 }
 
+engine::Subscription Core::HideUITo(engine::Transform* UI, engine::Vector3 to,
+                                    std::function<void()> OnComplete) {
+  if (!UI) return {};
+  constexpr float duration = 1.0f;
+  const engine::Vector3 from = UI->localPosition();
+  auto elapsed = std::make_shared<float>(0.0f);
+  auto tween = std::make_shared<engine::Subscription>();
+  engine::Ref<engine::Transform> target = UI;
+  *tween = engine::EveryUpdate([=](int64_t) {
+    engine::Transform* transform = target.Get();
+    if (!transform) return tween->Dispose();
+    *elapsed += engine::Time::deltaTime();
+    const float t = std::min(*elapsed / duration, 1.0f);
+    const float eased = t * (2.0f - t);  // the tween library's default ease: out-quad
+    transform->SetLocalPosition({from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased,
+                                 from.z + (to.z - from.z) * eased});
+    if (t < 1.0f) return;
+    tween->Dispose();
+    if (OnComplete) OnComplete();
+  });
+  tween->AddTo(UI);
+  return *tween;
+}
+
 void Core::Show_UI_PopUp_Pub_Ads() {
   if (uiPopUpManager) uiPopUpManager->Show("UI_PopUp_Pub_Ads");
 }
@@ -232,11 +253,11 @@ void Core::Show_UI_PopUp_Pub_Ads() {
 
 void Core::SelectCharacter(std::string_view key) {
   if (!userSecureDataManager) return;
-  userSecureDataManager->SetData("SelectedCharacter", base::Text(std::string(key)));
+  userSecureDataManager->SetSelectedCharacter(key);
   std::string digits(key);
   if (const size_t at = digits.find("character"); at != std::string::npos) digits.erase(at, 9);
   if (const auto index = UserDataText::TryParseInt32(digits)) {
-    userSecureDataManager->SetData("SelectChatacterIndex", *index);
+    userSecureDataManager->SetSelectChatacterIndex(*index);
   } else {
     GameUtils::Error("Core / SelectCharacter() / no character number in " + std::string(key));
   }
@@ -244,21 +265,18 @@ void Core::SelectCharacter(std::string_view key) {
 
 bool Core::IsPossessCharacter(std::string_view characterKey) {
   if (!userSecureDataManager) return false;
-  const auto owned =
-      userSecureDataManager->GetJson<std::vector<std::string>>("PurchasedCharacterList", {"character0"});
-  for (const std::string& key : owned)
+  for (const std::string& key : userSecureDataManager->GetPurchasedCharacterList())
     if (key == characterKey) return true;
   return false;
 }
 
 bool Core::IsSelectedCharacter(std::string_view characterKey) {
   if (!userSecureDataManager) return false;
-  const base::Text selected = userSecureDataManager->GetData("SelectedCharacter");
-  return (selected.IsNull() ? std::string("character0") : selected.str()) == characterKey;
+  return userSecureDataManager->GetSelectedCharacter() == characterKey;
 }
 
 bool Core::CheckBuyItCoin(float coinCost) {
-  return userSecureDataManager && userSecureDataManager->GetData_Double("Item_ETC_Gold", 0) >= coinCost;
+  return userSecureDataManager && userSecureDataManager->GetGold() >= coinCost;
 }
 
 float Core::GetStarCoin() {
@@ -274,7 +292,8 @@ void Core::Test_OnOffLeftArea_DropList() {
 
 void Core::Test_OnOffTopArea_WorldNotice() {
   if (userSecureDataManager)
-    userSecureDataManager->SetNetworkOption_WorldMessage(!userSecureDataManager->GetNetworkOption_WorldMessage());
+    userSecureDataManager->SetNetworkOption_WorldMessage(
+        !userSecureDataManager->GetNetworkOption_WorldMessage());
 }
 
 void Core::Test_OnOff_HPsliderName() {

@@ -45,7 +45,8 @@ std::vector<int32_t> Core::GetVersionData(std::string_view rawData, int32_t appV
       if (version > best && version <= appVersionCode) {
         best = version;
         const auto datas = entry.find("Datas");
-        result = datas == entry.end() || datas->is_null() ? std::vector<int32_t>() : datas->get<std::vector<int32_t>>();
+        result = datas == entry.end() || datas->is_null() ? std::vector<int32_t>()
+                                                          : datas->get<std::vector<int32_t>>();
       }
     }
   } catch (const std::exception& e) {
@@ -95,7 +96,8 @@ Core::DifficultyAndChapter Core::GetLimitPenance() {
     const auto& rows = mspManager->Game_Base();
     const auto row = rows.find("Game_Base_NormalStage_Lock");
     if (row != rows.end() && row->second) {
-      _limitDiff = {static_cast<DifficultyType>(static_cast<int32_t>(row->second->Var_1)), row->second->Var_0};
+      _limitDiff = {static_cast<DifficultyType>(static_cast<int32_t>(row->second->Var_1)),
+                    row->second->Var_0};
       return _limitDiff;
     }
   }
@@ -106,7 +108,8 @@ Core::DifficultyAndChapter Core::GetLimitPenance() {
 
 bool Core::CanShowPenanceOpenMsg(DifficultyType dif, int32_t chapter) {
   const DifficultyType next = GetNextStageDifAndChapter(dif, chapter).first;
-  return ToInt(next) > ToInt(GetLimitPenance().first) && ToInt(next) <= ToInt(StageFlowLink::CurrentMaxDifficulty);
+  return ToInt(next) > ToInt(GetLimitPenance().first) &&
+         ToInt(next) <= ToInt(StageFlowLink::CurrentMaxDifficulty);
 }
 
 std::vector<GameDefine::ElementalType> Core::GetElementaltypesOfNormalChapter(int32_t chapter) {
@@ -119,7 +122,8 @@ std::vector<GameDefine::ElementalType> Core::GetElementaltypesOfNormalChapter(in
     return result;
   }
   try {
-    const auto lists = nlohmann::json::parse(row->second->Var_3->front().str()).get<std::vector<std::vector<int32_t>>>();
+    const auto lists =
+        nlohmann::json::parse(row->second->Var_3->front().str()).get<std::vector<std::vector<int32_t>>>();
     if (chapter < 1 || static_cast<size_t>(chapter) > lists.size())
       throw std::out_of_range("no elements for chapter " + std::to_string(chapter));
     for (int32_t element : lists[static_cast<size_t>(chapter - 1)])
@@ -189,7 +193,8 @@ void Core::GetNormalStageMopupReward(int32_t chapter, int32_t startStage, int32_
   if (keys->CheckStageMopup(startStage, lastStage)) return;
 
   int32_t totalExp = 0;
-  for (int32_t stage = startStage; stage < lastStage; ++stage) totalExp += flow->TotalMonsterExpForMopup(chapter, stage);
+  for (int32_t stage = startStage; stage < lastStage; ++stage)
+    totalExp += flow->TotalMonsterExpForMopup(chapter, stage);
   GameUtils::Log(base::Format("GetNormalStageMopupReward {0} {1}\n", startStage, lastStage) +
                  base::Format("TotalEXP : {0} / TotalItems : {1}", totalExp, 0));
 
@@ -227,6 +232,8 @@ std::string Core::ByteToString(std::span<const uint8_t> strByte) {
   return base::SanitizeUtf8(std::string_view(reinterpret_cast<const char*>(strByte.data()), strByte.size()));
 }
 
-std::vector<uint8_t> Core::StringToByte(std::string_view str) { return std::vector<uint8_t>(str.begin(), str.end()); }
+std::vector<uint8_t> Core::StringToByte(std::string_view str) {
+  return std::vector<uint8_t>(str.begin(), str.end());
+}
 
 }  // namespace halvane

@@ -34,7 +34,8 @@ void BuildCore(engine::GameObject& root) {
   core->mspManager = root.AddComponent<MSPManager>(assets);
   core->gameSoundManager = root.AddComponent<GameSoundManager>();
   LocalizationDataManager* language = root.AddComponent<LocalizationDataManager>();
-  for (const auto& font : platform::FontLibrary::Instance().Fonts()) language->fontAssets[font->Name()] = font.get();
+  for (const auto& font : platform::FontLibrary::Instance().Fonts())
+    language->fontAssets[font->Name()] = font.get();
   core->localizationDataManager = language;
   core->textMeshFontAssetManager = root.AddComponent<TextMeshFontAssetManager>(*language);
   core->gameSceneManager = root.AddComponent<GameSceneManager>();
@@ -56,7 +57,9 @@ void BuildCore(engine::GameObject& root) {
 
 }  // namespace
 
-void RegisterCoreTemplate() { engine::TemplateRegistry::Global().Register(std::string(CoreTemplatePath), BuildCore); }
+void RegisterCoreTemplate() {
+  engine::TemplateRegistry::Global().Register(std::string(CoreTemplatePath), BuildCore);
+}
 
 Core* InstantiateAndStartCore(std::function<void(std::string_view step)> onStep) {
   // A hub left from an earlier run goes before the new one is made.

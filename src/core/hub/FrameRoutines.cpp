@@ -17,7 +17,8 @@ void RunNextFrame(engine::Component* owner, std::function<void()> action) {
   NextFrameRoutine(owner->gameObject()->GetCancellationTokenOnDestroy(), std::move(action)).Forget();
 }
 
-engine::Task<bool> LoadSceneRoutine(engine::CancellationToken token, std::string name, engine::LoadSceneMode mode) {
+engine::Task<bool> LoadSceneRoutine(engine::CancellationToken token, std::string name,
+                                    engine::LoadSceneMode mode) {
   try {
     co_await engine::NextFrame(token);
     engine::Task<bool> load = engine::LoadSceneAsync(std::move(name), mode);

@@ -16,7 +16,8 @@ void RunNextFrame(engine::Component* owner, std::function<void()> action);
 // A scene load as the hub's loaders run it: one frame's wait, the engine's asynchronous load,
 // then a test once per frame (the first right after the start) until it is done. Completes
 // with whether the scene loaded; ends early, with false, when the owner's object goes.
-engine::Task<bool> LoadSceneRoutine(engine::CancellationToken token, std::string name, engine::LoadSceneMode mode);
+engine::Task<bool> LoadSceneRoutine(engine::CancellationToken token, std::string name,
+                                    engine::LoadSceneMode mode);
 
 // The component of the active object with that name, for the singletons found by object name;
 // `nullLog` is logged when the object exists without the component.

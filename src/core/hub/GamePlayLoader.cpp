@@ -5,6 +5,7 @@
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"
 #include "core/hub/FrameRoutines.h"
+#include "data/save/UserSecureDataManager.h"
 #include "engine/Time.h"
 
 namespace halvane {
@@ -73,16 +74,16 @@ void GamePlayLoader::OnCompleteLoader() {
 
 void GamePlayLoader::CheckUpdateReward() {
   Core* core = Core::Instance();
-  if (!core || !core->userDataKeys) return;
-  if (core->userDataKeys->GetUpdateVersionCode() < StaticSet::AppVersionCode) {
+  if (!core || !core->userSecureDataManager) return;
+  if (core->userSecureDataManager->GetUpdateVersionCode() < StaticSet::AppVersionCode) {
     if (core->uiPopUpManager) core->uiPopUpManager->Show("UI_PopUp_UpdateReward");
-    core->userDataKeys->SetUpdateVersionCode(StaticSet::AppVersionCode);
+    core->userSecureDataManager->SetUpdateVersionCode();
   }
 }
 
 int32_t GamePlayDatas::GetPlayerLevelFromExp(float /*exp*/) {
   Core* core = Core::Instance();
-  return core && core->userDataKeys ? core->userDataKeys->GetHeroLevel() : 1;
+  return core && core->userSecureDataManager ? core->userSecureDataManager->GetHeroLevel() : 1;
 }
 
 }  // namespace halvane

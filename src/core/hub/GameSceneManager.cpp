@@ -13,8 +13,8 @@ void SetForceSemiLoading(bool on) {
   if (core && core->signalRLoadingUI) core->signalRLoadingUI->SetForceSemiLoading(on);
 }
 
-engine::Task<void> RunLoad(engine::Ref<GameSceneManager> self, engine::CancellationToken token, std::string name,
-                           engine::LoadSceneMode mode) {
+engine::Task<void> RunLoad(engine::Ref<GameSceneManager> self, engine::CancellationToken token,
+                           std::string name, engine::LoadSceneMode mode) {
   engine::Task<bool> load = LoadSceneRoutine(std::move(token), name, mode);
   const bool loaded = co_await std::move(load);
   GameSceneManager* manager = self.Get();
@@ -28,7 +28,9 @@ engine::Task<void> RunLoad(engine::Ref<GameSceneManager> self, engine::Cancellat
 
 }  // namespace
 
-void GameSceneManager::LoadScene(std::string_view sceneName) { Load(sceneName, engine::LoadSceneMode::Single); }
+void GameSceneManager::LoadScene(std::string_view sceneName) {
+  Load(sceneName, engine::LoadSceneMode::Single);
+}
 
 void GameSceneManager::LoadSceneAdditive(std::string_view sceneName) {
   Load(sceneName, engine::LoadSceneMode::Additive);
@@ -49,7 +51,8 @@ void GameSceneManager::SetLoadingView(bool isView) {
   if (isView) {
     SetForceSemiLoading(true);
   } else {
-    LoadingHideTimer = engine::Timer(0.1, [] { SetForceSemiLoading(false); }, engine::TimeKind::Unscaled);
+    LoadingHideTimer = engine::Timer(
+        0.1, [] { SetForceSemiLoading(false); }, engine::TimeKind::Unscaled);
     LoadingHideTimer.AddTo(this);
   }
 }

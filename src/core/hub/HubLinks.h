@@ -9,9 +9,9 @@
 
 #include "base/DateTime.h"
 #include "core/GameDefine.h"
+#include "core/MemberEnum.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
-#include "core/MemberEnum.h"
 #include "engine/Task.h"
 
 // What the hub asks of the subsystems built on top of it. Each later subsystem derives its
@@ -239,9 +239,8 @@ class SequentialProgressBarLink : public engine::Component {
 };
 
 // ---- user data keys the hub resets and reads beyond the store's present accessors ----
-// (stage progress and run state, resume keys, the update version code, the hero level). The
-// user data store gains them with its key families; until then the hub's template wires a
-// stand-in.
+// (stage progress, stage run state and the in-stage resume keys). The user data store gains
+// them with those key families; until then the hub's template wires a stand-in.
 class UserDataKeysLink : public engine::Component {
  public:
   virtual void SetStageResurrectionCount(std::string_view stageKey, int32_t count) = 0;
@@ -258,14 +257,9 @@ class UserDataKeysLink : public engine::Component {
   virtual GameDefine::DifficultyType GetStageDifficulty(GameDefine::StageType type) = 0;
   virtual int32_t GetChapterLevel(GameDefine::DifficultyType difficulty) = 0;
   virtual int32_t GetStageLevel(GameDefine::DifficultyType difficulty) = 0;
-  // The stored update version code; the current one is stored and given when none is stored.
-  virtual int32_t GetUpdateVersionCode() = 0;
-  virtual void SetUpdateVersionCode(int32_t code) = 0;
   // The mop-up marks of the stored stage load data.
   virtual bool CheckStageMopup(int32_t startStage, int32_t lastStage) = 0;
   virtual void SetStageMopupCheckData(int32_t startStage, int32_t lastStage, bool done) = 0;
-  // The stored hero level (the older progression keys).
-  virtual int32_t GetHeroLevel() = 0;
 };
 
 // ---- what the stage flow offers without a running stage ----

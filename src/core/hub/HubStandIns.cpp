@@ -64,7 +64,8 @@ CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetButtonMode(int32_t mode) {
   return *this;
 }
 
-CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetData(const std::string& t, const std::string& d, bool yn) {
+CommonYesNoDialogLink& CommonYesNoDialogStandIn::SetData(const std::string& t, const std::string& d,
+                                                         bool yn) {
   title = t;
   description = d;
   yesNo = yn;
@@ -138,11 +139,6 @@ void UserDataKeysStandIn::ResetCurrentNormalStageStartInfo(bool value) {
 void UserDataKeysStandIn::SetStageHeroCurrentHP(int32_t heroSlot, float hp) {
   Record(base::Format("SetStageHeroCurrentHP({0})", heroSlot));
   heroHp[heroSlot] = hp;
-}
-
-int32_t UserDataKeysStandIn::GetUpdateVersionCode() {
-  if (!updateVersionCode) updateVersionCode = StaticSet::AppVersionCode;
-  return *updateVersionCode;
 }
 
 bool UserDataKeysStandIn::CheckStageMopup(int32_t startStage, int32_t lastStage) {

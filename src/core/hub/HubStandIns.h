@@ -111,7 +111,8 @@ class InGamePoolsStandIn final : public InGamePoolsLink, public RecordingStandIn
 class CommonYesNoDialogStandIn final : public CommonYesNoDialogLink {
  public:
   CommonYesNoDialogLink& SetButtonMode(int32_t mode) override;
-  CommonYesNoDialogLink& SetData(const std::string& title, const std::string& description, bool yesNo) override;
+  CommonYesNoDialogLink& SetData(const std::string& title, const std::string& description,
+                                 bool yesNo) override;
   CommonYesNoDialogLink& SetYesCallBack(std::function<void()> action) override;
   CommonYesNoDialogLink& SetNoCallBack(std::function<void()> action) override;
   CommonYesNoDialogLink& SetItem(const std::string& sprite, const std::string& description) override;
@@ -142,7 +143,7 @@ class SignalRManagerStandIn final : public SignalRManagerLink, public RecordingS
 };
 
 // The stage keys in memory: what was reset, and neutral reads (Normal difficulty, chapter 1
-// stage 1, hero level 1).
+// stage 1).
 class UserDataKeysStandIn final : public UserDataKeysLink, public RecordingStandIn {
  public:
   UserDataKeysStandIn() : RecordingStandIn("userDataKeys") {}
@@ -160,17 +161,12 @@ class UserDataKeysStandIn final : public UserDataKeysLink, public RecordingStand
   GameDefine::DifficultyType GetStageDifficulty(GameDefine::StageType) override { return difficulty; }
   int32_t GetChapterLevel(GameDefine::DifficultyType) override { return chapter; }
   int32_t GetStageLevel(GameDefine::DifficultyType) override { return stage; }
-  int32_t GetUpdateVersionCode() override;
-  void SetUpdateVersionCode(int32_t code) override { updateVersionCode = code; }
   bool CheckStageMopup(int32_t startStage, int32_t lastStage) override;
   void SetStageMopupCheckData(int32_t startStage, int32_t lastStage, bool done) override;
-  int32_t GetHeroLevel() override { return heroLevel; }
 
   GameDefine::DifficultyType difficulty = GameDefine::DifficultyType::Normal;
   int32_t chapter = 1;
   int32_t stage = 1;
-  int32_t heroLevel = 1;
-  std::optional<int32_t> updateVersionCode;
   std::map<std::string, int32_t> resurrectionCounts, resurrectionCountsAd;
   std::map<int32_t, float> heroHp;
   std::set<std::pair<int32_t, int32_t>> mopupDone;

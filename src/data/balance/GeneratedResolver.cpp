@@ -6,6 +6,7 @@
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
 #include "data/balance/BalanceRecords.h"
+#include "data/balance/GeneratedFormatters.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/MSPDictionarySet.h"
 #include "data/balance/MSP_HeroData.h"
@@ -25,19 +26,15 @@ namespace halvane {
 namespace {
 
 using serialization::IFormatter;
-using serialization::TypedFormatter;
 
 struct TableEntry {
   std::type_index type;
   std::unique_ptr<IFormatter> (*make)();
 };
 
-// Every type of the table can be absent on the wire (nil), as the reference types they stand
-// for could be null.
 template <class T>
 TableEntry Entry() {
-  return {std::type_index(typeid(T)),
-          +[]() -> std::unique_ptr<IFormatter> { return std::make_unique<TypedFormatter<T, true>>(); }};
+  return {std::type_index(typeid(T)), &generated::MakeFormatter<T>};
 }
 template <class T>
 TableEntry Rows() {

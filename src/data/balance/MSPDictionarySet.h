@@ -1,15 +1,21 @@
 #pragma once
 
+#include <string_view>
 #include <type_traits>
 
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/PackageRows.h"
+#include "data/balance/SheetConverter.h"
+#include "data/balance/SheetValue.h"
+#include "data/serialization/Formatter.h"
 
 namespace halvane {
 
 // All fifty schemas in one record: MSP_<Schema>_Dictionary, each a map from row key to record
 // or none, in the fixed schema order. On the wire it is an array of fifty elements, each nil or
 // that schema's payload map; the tools that move whole data sets read and write it.
+//
+// It also carries the entry point of the sheet converter.
 struct MSPDictionarySet {
 #define HALVANE_DICTIONARY_SET_MEMBER_(name) PackageRows<MSP_##name> MSP_##name##_Dictionary{};
   HALVANE_BALANCE_SCHEMAS(HALVANE_DICTIONARY_SET_MEMBER_)
@@ -37,6 +43,21 @@ struct MSPDictionarySet {
     });
     return *found;
   }
+
+  // The payload of `sheet` converted as the schema of that name: the name is matched against
+  // the fifty schema names exactly, case included; any other name ("ModeBase", "costume") gives
+  // no payload and is no failure. A failure names the schema, row, column and reason, and no
+  // payload is given for the sheet at all.
+  static SheetConversion ConvertData(const Sheet& sheet, std::string_view name) noexcept;
 };
 
 }  // namespace halvane
+
+namespace halvane::serialization {
+
+// The compiled form of the same fifty-element array the run-time formatter table writes; nil
+// for an absent set comes from the nullable wrappers.
+template <>
+struct Formatter<halvane::MSPDictionarySet> : RecordFormatter<halvane::MSPDictionarySet, 50> {};
+
+}  // namespace halvane::serialization

@@ -147,6 +147,16 @@ class MSPManager : public engine::Component, public IBalanceRows {
   void* SchemaRows(int index) override;
 
  private:
+  // The per-schema work of the by-name operations; built for the fifty record types in
+  // MSPManagerSchemas*.cpp.
+  template <BalanceRecord T>
+  bool SetDataOf(std::string_view schema, std::span<const uint8_t> data);
+  template <BalanceRecord T>
+  bool HasRow(std::string_view key);
+  template <BalanceRecord T>
+  bool SetRowFromBytesOf(const std::string& schema, const std::string& key, std::span<const uint8_t> record);
+
+ private:
   template <class T>
   struct SlotOf {
     SchemaDictionary<T> rows;

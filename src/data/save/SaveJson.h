@@ -10,7 +10,8 @@
 //   - date-times as ISO 8601 text with up to seven fraction digits, "Z" for UTC, the zone
 //     offset for local times, nothing for the unspecified kind;
 //   - lists and sets as arrays, dictionaries as objects keyed by the key's text (decimal for
-//     integer keys), pairs as {"Item1":..,"Item2":..}, byte arrays as Base64 text.
+//     integer keys, the member name for named enumerations, read back by name or number),
+//     pairs as {"Item1":..,"Item2":..}, byte arrays as Base64 text.
 // Reading starts from the record's constructor values and sets the members present; member
 // names match exactly first, then ignoring letter case; unknown members are ignored.
 //
@@ -36,6 +37,7 @@
 #include "base/DateTime.h"
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
+#include "core/EnumInfo.h"
 #include "data/save/UserDataText.h"
 
 namespace halvane {
@@ -183,6 +185,8 @@ template <class K>
 std::string KeyText(const K& key) {
   if constexpr (std::is_same_v<K, std::string> || std::is_same_v<K, base::Text>) {
     return std::string(key);
+  } else if constexpr (ReflectedEnum<K>) {
+    return EnumToString(key);
   } else if constexpr (std::is_enum_v<K>) {
     return std::to_string(static_cast<std::underlying_type_t<K>>(key));
   } else {
@@ -322,6 +326,9 @@ K ParseKey(const std::string& text) {
   if constexpr (std::is_same_v<K, std::string> || std::is_same_v<K, base::Text>) {
     return K(text);
   } else {
+    if constexpr (ReflectedEnum<K>) {
+      if (const auto named = EnumFromString<K>(text)) return *named;
+    }
     using Int = std::conditional_t<std::is_enum_v<K>, std::underlying_type<K>, std::type_identity<K>>::type;
     const auto v = UserDataText::TryParseInt64(text);
     if (!v || *v < static_cast<int64_t>(std::numeric_limits<Int>::min()) ||

@@ -23,9 +23,15 @@
 #include "data/save/RewardRecords.h"
 #include "data/save/SaveJson.h"
 #include "data/save/StageRunRecords.h"
+#include "data/save/UserDataStageLinks.h"
 #include "data/save/UserDataStorage.h"
 #include "data/save/UserSecureData_LocalNotification.h"
 #include "engine/Component.h"
+#include "world/stage/Data_InGameResult.h"
+#include "world/stage/Data_StageStar.h"
+#include "world/stage/StageCountData.h"
+#include "world/stage/StageFloorPass.h"
+#include "world/stage/StageLoadData.h"
 
 namespace halvane {
 
@@ -319,6 +325,281 @@ class UserSecureDataManager : public engine::Component {
   int32_t expireSec = 600;
 
 #include "data/save/UserSecureDataManager_KeyFamilies.inc"
+
+  // ==== Stage, line-up, run-state, resume and hero skill keys ====
+  // (UserSecureDataManager_Team.cpp, _StageProgress.cpp, _RunState.cpp, _Resume.cpp,
+  // _HeroKeys.cpp; the questions they ask of the game are in UserDataStageLinks.h.)
+ public:
+  using DifficultyType = GameDefine::DifficultyType;
+  using StageType = GameDefine::StageType;
+  // A camp cell: (column, row).
+  using CampCells = base::OrderedMap<int32_t, std::pair<int32_t, int32_t>>;
+  using ShotSelectableList = std::pair<base::List<int32_t>, base::List<int32_t>>;
+
+  static constexpr int32_t HeroTeamSize = 5;
+  static constexpr float StageHeroDefaultHP = 500.0f;
+
+  // The hub's queries and the game's data and actors; none gives the neutral answers.
+  void SetStageQueries(IStageQueries* queries) { stageQueries_ = queries ? queries : &standInStageQueries_; }
+  void SetGameLinks(UserDataGameLinks* links) { gameLinks_ = links ? links : &defaultGameLinks_; }
+
+  // ---- team, camp and play switches ----
+  void SetSelectedHeroTeam(int32_t index);
+  int32_t GetSelectedHeroTeam();
+  engine::Task<int32_t> GetSelectedHeroTeamAsync();
+  void SetCurrentTeamLeader(int32_t slot);
+  int32_t GetCurrentTeamLeader();
+  void SetCurrentHeroTeam(int32_t index, const std::vector<int32_t>& heroIndexes);
+  std::vector<int32_t> GetCurrentHeroTeam(int32_t index);
+  std::vector<int32_t> GetCurrentHeroTeam();
+  engine::Task<std::vector<int32_t>> GetCurrentHeroTeamAsync();
+  // None stores no value, so the next read gives the default cells.
+  void SetHeroCampPosition(int32_t index, const std::optional<CampCells>& cells);
+  CampCells GetHeroCampPosition(int32_t index);
+  CampCells GetHeroCampPosition();
+  engine::Task<CampCells> GetHeroCampPositionAsync(int32_t index);
+  engine::Task<CampCells> GetHeroCampPositionAsync();
+  static std::vector<int32_t> DefaultHeroTeam();
+  static CampCells DefaultCampCells();
+  void SetInGameAssemblePlay(bool flag);
+  bool GetInGameAssemblePlay();
+  // True once per key, then false for ever.
+  bool GetFirstRun_Patch(std::string_view key);
+  int32_t GetPhotonMaxPlayerCount(StageType type);
+  int32_t GetPhotonRoomTimeFilter(StageType type);
+  int32_t GetPhotonMaxRoomCount(StageType type);
+  void SetPhotonMaxPlayerCount(StageType type, int32_t value);
+  void SetPhotonRoomTimeFilter(StageType type, int32_t value);
+  void SetPhotonMaxRoomCount(StageType type, int32_t value);
+
+  // ---- stage progress ----
+  int32_t GetChapterLevel(DifficultyType d);
+  void SetChapterLevel(DifficultyType d, int32_t chapter);
+  int32_t GetStageLevel(DifficultyType d);
+  // Also raises the highest stage reached of the difficulty when the stage is above it.
+  void SetStageLevel(DifficultyType d, int32_t stage);
+  int32_t GetStageMaxReachedLevel(DifficultyType d);
+  void SetStageMaxReachedLevel(DifficultyType d, int32_t stage);
+  // The highest stage reached on any difficulty below the highest one, at least 1.
+  int32_t GetStageMaxReachedLevel();
+  int32_t GetStageLevelFloor(DifficultyType d);
+  void SetStageLevelFloor(DifficultyType d, int32_t floor);
+  void InitStageLevelFloor(StageType t);
+  int32_t GetStageLevelLine(DifficultyType d);
+  void SetStageLevelLine(DifficultyType d, int32_t line);
+  void InitStageLevelLine(StageType t);
+  base::Text GetStageLevelRoom(DifficultyType d);
+  void SetStageLevelRoom(DifficultyType d, std::string_view roomName);
+  void InitStageLevelRoom(StageType t);
+  DifficultyType GetStageDifficulty(StageType t);
+  void SetStageDifficulty(StageType t, DifficultyType d);
+  DifficultyType GetStageDifficultyOpen(StageType t);
+  // Only ever raises the opened difficulty.
+  void SetStageDifficultyOpen(StageType t, DifficultyType d);
+  int32_t GetChapterLevel(StageType t, DifficultyType d);
+  int32_t GetStageLevel(StageType t, DifficultyType d);
+  int32_t GetStageLevel_Old();
+  int32_t GetStageMaxReachedLevel_Old();
+  void SetStageMaxReachedLevel_Old(int32_t stage);
+  ChapterCountData GetChapterClearData();
+  int32_t GetChapterClearCount(DifficultyType d, int32_t chapter);
+  void AddChapterClearCount(DifficultyType d, int32_t chapter);
+  void RemoveChapterClearCount(DifficultyType d, int32_t chapter);
+  bool GetNormalChapterClear(DifficultyType d, int32_t chapter);
+  void SetNormalChapterClear(DifficultyType d, int32_t chapter);
+  bool IsGreaterLimitPenance();
+  bool IsClearPrevStageToLimitPenance(DifficultyType d, int32_t chapter);
+  void SetStageStarData(std::string_view stageKey, const OrderedSet<int32_t>& stars);
+  Data_StageStar GetStageStarData(std::string_view stageKey);
+  engine::Task<Data_StageStar> GetStageStarDataAsync(std::string stageKey);
+  // Refreshes the star keys of every stage of the chapter row from the server in one request.
+  engine::Task<void> MainChapterStarDataAsync(std::string chapterKey);
+  void SetNewStageStarClearData(std::string_view stageKey, const Data_StageStar& star);
+  // Read once: the key holds no value afterwards.
+  std::optional<Data_StageStar> GetNewStageStarClearData(std::string_view stageKey);
+
+  // ---- stage run state ----
+  float GetStageHeroCurrentHP(int32_t actorIndex);
+  void SetStageHeroCurrentHP(float hp, int32_t actorIndex);
+  StageFloorPass GetStageFloorPass();
+  void SetStageFloorPass(const StageFloorPass& record);
+  void AddStageFloorPass(int32_t floor, int32_t line, int32_t roomIndex);
+  void ClearStageFloorPass();
+  StageLoadData GetStageLoadData();
+  void InitStageLoadData();
+  base::OrderedMap<int32_t, int32_t> GetStageLoadDataFloorIndex();
+  void SetStageLoadDataFloorIndex(int32_t floor, int32_t index);
+  void SetStageLoadDataCleared(bool flag);
+  void SetETCStageLoadData(bool inPub, StageType nextStageType, int32_t stageLevel);
+  void SetETCStageLoadData(bool inPub, StageType nextStageType, GameDefine::DungeonType dungeonType,
+                           int32_t stageLevel);
+  void SetETCStageLoadData(bool inPub, StageType nextStageType, const base::Text& raidBossKey,
+                           int32_t stageLevel);
+  void SetNPCEncounterData(ZF_TileProperty_Type type, bool met);
+  void SetStageMopupCheckData(std::pair<int32_t, int32_t> stages, bool flag);
+  void InitNPCEncounterData();
+  void SetStageFailCheck(bool failed, int32_t level);
+  bool GetStageFailCheck();
+  int32_t GetStageFailCheck_Stage();
+  StageCountData GetStageRepeatData();
+  int32_t GetStageRepeatCount(StageType stageType, int32_t level, ItemDropType dropType);
+  void AddStageRepeatCount(StageType stageType, int32_t level, ItemDropType dropType);
+  void RemoveStageRepeatCount(StageType stageType, int32_t level, ItemDropType dropType);
+  template <class Stage>
+  int32_t GetStageRepeatCount(const Stage& stage, ItemDropType dropType) {
+    return GetStageRepeatCount(stage.stageType, stage.level, dropType);
+  }
+  template <class Stage>
+  void AddStageRepeatCount(const Stage& stage, ItemDropType dropType) {
+    AddStageRepeatCount(stage.stageType, stage.level, dropType);
+  }
+  template <class Stage>
+  void RemoveStageRepeatCount(const Stage& stage, ItemDropType dropType) {
+    RemoveStageRepeatCount(stage.stageType, stage.level, dropType);
+  }
+  int32_t GetStageResurrectionCount(std::string_view stageKey);
+  void SetStageResurrectionCount(std::string_view stageKey, int32_t count);
+  int32_t GetStageResurrectionCount_AD(std::string_view stageKey);
+  void SetStageResurrectionCount_AD(std::string_view stageKey, int32_t count);
+  Data_InGameResult GetGameResultData();
+  void InitGameResultData();
+  void SetGameResultData(const Data_InGameResult& result);
+  // The stored best result of the result's stage; the first read stores the given one.
+  Data_InGameResult GetGameBestResultData(const Data_InGameResult& result);
+  void SetInGameAutoPlay(bool flag);
+  bool GetInGameAutoPlay();
+  void SetInGameTutorial(std::string_view key, int32_t value);
+  int32_t GetInGameTutorial(std::string_view key);
+  void InitTempData();
+  void SetTempleTempData(bool tried, bool cleared, int16_t column, int16_t row);
+  std::optional<TempleTempData> GetTempleTempData();
+
+  // ---- in-stage resume ----
+  StageInitData GetExtraSkillGimmickValueData();
+  int32_t GetExtraSkillGimmickValue(int32_t index);
+  void SetExtraSkillGimmickValue(int32_t index, int64_t value);
+  void InitSkillGimmickTypeValue();
+  StageInitData GetContinueExtraSkillGimmickValueData();
+  int32_t GetContinueExtraSkillGimmickValue(int32_t index);
+  void SetContinueExtraSkillGimmickValue(int32_t index, int64_t value);
+  // With isReset, every stored trigger count first runs down as a timed stat of the controlled
+  // hero and is zeroed when it ends.
+  void InitContiuneExtraSkillGimmickTypeValue(bool isReset);
+  // Without the buffs that have ended (the pruned record is stored).
+  AppliedBuffData GetAppliedBuffData();
+  // A buff already running gets the new end time.
+  template <class Skill>
+  void AddAppliedBuffData(const Skill& data, base::DateTime endTime) {
+    AddAppliedBuffIdentity(AppliedPotionData::IdentityOf(data), endTime);
+  }
+  void AddAppliedBuffIdentity(const std::string& identity, base::DateTime endTime);
+  void ResetAppliedBuffData();
+  AppliedPotionData GetAppliedPotionData();
+  template <class Potion>
+  void AddAppliedPotionData(const Potion& data, base::DateTime endTime) {
+    AddAppliedPotionIdentity(AppliedPotionData::IdentityOf(data), endTime);
+  }
+  void AddAppliedPotionIdentity(const std::string& identity, base::DateTime endTime);
+  template <class Potion>
+  void RemoveAppliedPotionData(const Potion& data) {
+    RemoveAppliedPotionIdentity(AppliedPotionData::IdentityOf(data));
+  }
+  void RemoveAppliedPotionIdentity(const std::string& identity);
+  void ResetToSecAppliedPotionData();
+  void ResetToDateTimeAppliedPotionData();
+  void SetAppliedPotionData(const AppliedPotionData& data);
+  NormalStageStartData GetCurrentNormalStageStartInfo();
+  void SetCurrentNormalStageStartInfo(const NormalStageStartData& data);
+  void ResetCurrentNormalStageStartInfo(bool initMember);
+  void SetCurrentNormalStageStartMemberHPRatio(float ratio);
+  std::pair<int32_t, float> GetCurrentNormalStageStartMember();
+  std::vector<std::string> GetCurrentNormalStageStartBuffList();
+  int32_t GetCurrentNormalStageStartEXP();
+  bool CheckCurrentNormalStageStartSkip() { return false; }
+  // Never fails: text that is no number, even without its white space, reads as 0.
+  double GetAccompanyMemberStatus(int32_t index);
+  void SetAccompanyMemberStatus(int32_t index, std::string_view data);
+  void SetAccompanyMemberName(std::string_view data);
+  std::string GetAccompanyMemberName();
+  void SetAccompanyMemberSkin(std::string_view data);
+  std::string GetAccompanyMemberSkin();
+  int32_t GetDailyAccompanyMemberTimes();
+  void AddDailyAccompanyMemberTimes();
+  void SetDailyAccompanyMemberTimes();
+  int32_t GetDailyAccompanyMemberChargeTimes();
+  void AddDailyAccompanyMemberChargeTimes();
+  std::vector<int32_t> GetDailyAccompanyMemberLists();
+  void AddDailyAccompanyMemberLists(int32_t memberID);
+  void SetNormalStageStartPopUpUpdate(bool isUpdate);
+  bool GetNormalStageStartPopUpUpdate();
+  base::List<int32_t> GetShotTypeAppearRate();
+  void SetShotTypeAppearRate(const std::vector<int32_t>& data);
+  ShotSelectableList GetShotSelectableList();
+  // No first list: no choice is pending.
+  void SetShotSelectableList(const base::List<int32_t>& data1, const base::List<int32_t>& data2);
+  void SetBuffChoiceBossList(int32_t data1, int32_t data2);
+  std::pair<int32_t, int32_t> GetBuffChoiceBossList();
+  void SetBuffChoiceFinalBossList(int32_t data);
+  int32_t GetBuffChoiceFinalBossList();
+  // True at most once: for the player's first three-card choice.
+  bool GetIsFirstShotSelect();
+  void SetCurrentShotData(const CurrentShotData& data);
+  // The earlier single-card record is converted when no current one is stored; the converted
+  // record is stored only by the next SetCurrentShotData.
+  CurrentShotData GetCurrentShotData();
+  std::optional<CurrentShotData_Old> GetCurrentShotData_Old();
+
+  // ---- hero costume, skin and skill ----
+  // The costume of the hero in the leader's slot of the selected line-up; the base costume when
+  // the slot is outside the line-up, empty, or holds a hero the player does not have.
+  std::string GetCurrentCostumeData();
+  void SetCurrentCostumeData(std::string_view key);
+  std::string GetCurrentSelectedCostumeData();
+  void SetCurrentSelectedCostumeData(std::string_view key);
+  void SetLatestSkinSortType(GameDefine::SkinDataSortType type);
+  GameDefine::SkinDataSortType GetLatestSkinSortType();
+  DailyInitData GetDailySkinChangeCountData();
+  int32_t GetDailySkinChangeCount();
+  void PlusDailySkinChangeCount();
+  void InitDailySkinChangeCount();
+  DailyInitData GetDailySkinChangeInitCountData();
+  int32_t GetDailySkinChangeInitCount();
+  void PlusDailySkinChangeInitCount();
+  void InitDailySkinChangeInitCount();
+  int32_t GetHeroSkillLevel(int32_t index);
+  void SetHeroSkillLevel(int32_t index, int32_t level);
+  void AddHeroSkillLevel(int32_t index, int32_t count);
+  // Level 1 for every attack and support skill of the balance data.
+  void ResetAllHeroSkillLevel();
+  void SetSkillSetCount(int32_t count);
+  void SetSelectedSkillSetIndex(int32_t index);
+  int32_t GetSelectedSkillSetIndex();
+  bool CheckSkillSetSkillList(int32_t skillSetIndex, int32_t skillIndex);
+  void RemoveSkillSetSkillList(int32_t skillSetIndex, int32_t skillIndex);
+  void ChangeSkillSetSkillList(int32_t skillSetIndex, int32_t beforeSkillIndex, int32_t afterSkillIndex);
+  void ReplaceSkillSetSkillList(int32_t skillSetIndex, int32_t fromSkillIndex, int32_t toSkillIndex);
+  bool CheckSkillSetSkillList(int32_t skillIndex);
+  void RemoveSkillSetSkillList(int32_t skillIndex);
+  void ChangeSkillSetSkillList(int32_t beforeSkillIndex, int32_t afterSkillIndex);
+  void ReplaceSkillSetSkillList(int32_t fromSkillIndex, int32_t toSkillIndex);
+  std::string GetHeroSkillAnimation(int32_t index);
+  void SetHeroSkillAnimation(int32_t index, std::string_view animationName);
+
+ private:
+  // A JSON value where empty text, like absent text and JSON null, is no value.
+  template <class T>
+  std::optional<T> ReadJson(std::string_view key);
+  // The strict integer read of the progress keys, at least 1.
+  int32_t ReadLevel(std::string_view key);
+  DailyInitData ReadDailyInit(std::string_view key);
+  int32_t ReadStageResurrection(std::string_view key, std::string_view stageKey);
+  std::optional<std::vector<int32_t>> NormalAttackBullets(int32_t heroIndex);
+
+  StandInStageQueries standInStageQueries_;
+  IStageQueries* stageQueries_ = &standInStageQueries_;
+  UserDataGameLinks defaultGameLinks_;
+  UserDataGameLinks* gameLinks_ = &defaultGameLinks_;
+  // ==== end of the stage, line-up, run-state, resume and hero skill keys ====
 };
 
 template <class T>
@@ -345,6 +626,18 @@ engine::Task<std::optional<T>> UserSecureDataManager::GetData_JsonAsync(GetDataF
     ReportCorrupt(key, e);
   }
   co_return std::nullopt;
+}
+
+template <class T>
+std::optional<T> UserSecureDataManager::ReadJson(std::string_view key) {
+  const base::Text text = GetData(key);
+  if (text.IsNullOrEmpty()) return std::nullopt;
+  try {
+    return SaveJson::Deserialize<T>(text.str());
+  } catch (const std::exception& e) {
+    ReportCorrupt(key, e);
+    return std::nullopt;
+  }
 }
 
 template <class Item>

@@ -35,7 +35,9 @@ class InGameFake final : public InGameLink {
   GameDefine::StageType CurrentStageType() const override { return stageType; }
   std::optional<std::string> RunningStageLevel() const override { return stageLevel; }
   bool HasPlayer() const override { return hasPlayer; }
-  void Player_SkillControllerInit(bool force) override { Note(base::Format("Player_SkillControllerInit({0})", force)); }
+  void Player_SkillControllerInit(bool force) override {
+    Note(base::Format("Player_SkillControllerInit({0})", force));
+  }
   void Player_BuffAllExpired() override { Note("Player_BuffAllExpired()"); }
   void Player_RemoveAllBuff() override { Note("Player_RemoveAllBuff()"); }
   void Player_RefreshSpecialGimmicType() override { Note("Player_RefreshSpecialGimmicType()"); }
@@ -58,9 +60,15 @@ class InGameFake final : public InGameLink {
   }
   void ClearInteraction() override { Note("ClearInteraction()"); }
   void ClearInteractionUpdate() override { Note("ClearInteractionUpdate()"); }
-  void GameEffectManager_StopAllSkillDirecting() override { Note("GameEffectManager_StopAllSkillDirecting()"); }
-  void SetUIControl_CanvasOnOff(bool onOff) override { Note(base::Format("SetUIControl_CanvasOnOff({0})", onOff)); }
-  void SetPlayerCameraActive(bool active) override { Note(base::Format("SetPlayerCameraActive({0})", active)); }
+  void GameEffectManager_StopAllSkillDirecting() override {
+    Note("GameEffectManager_StopAllSkillDirecting()");
+  }
+  void SetUIControl_CanvasOnOff(bool onOff) override {
+    Note(base::Format("SetUIControl_CanvasOnOff({0})", onOff));
+  }
+  void SetPlayerCameraActive(bool active) override {
+    Note(base::Format("SetPlayerCameraActive({0})", active));
+  }
   void SetCamera2DControllerEnabled(bool enabled) override {
     Note(base::Format("SetCamera2DControllerEnabled({0})", enabled));
   }
@@ -121,7 +129,9 @@ class StageFlowFake final : public StageFlowLink {
  public:
   StageFlowFake() { SetInstance(this); }
   ~StageFlowFake() override { SetInstance(nullptr); }
-  void StartPotionAutoUse(int32_t slot) override { StandInJournal::Record(base::Format("stageFlow.StartPotionAutoUse({0})", slot)); }
+  void StartPotionAutoUse(int32_t slot) override {
+    StandInJournal::Record(base::Format("stageFlow.StartPotionAutoUse({0})", slot));
+  }
   int32_t TotalMonsterExpForMopup(int32_t chapter, int32_t stage) override {
     StandInJournal::Record(base::Format("stageFlow.TotalMonsterExpForMopup({0}, {1})", chapter, stage));
     return 10 * stage;

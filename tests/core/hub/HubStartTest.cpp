@@ -82,9 +82,9 @@ TEST_F(StartTest, TheTemplateWiresEveryManagerTheHubCalls) {
   EXPECT_TRUE(hub->appSwitch && hub->staticSet && hub->userSecureDataManager && hub->mspManager &&
               hub->gameSoundManager && hub->localizationDataManager && hub->textMeshFontAssetManager &&
               hub->gameSceneManager && hub->localNotificationManager && hub->instantDeviceID &&
-              hub->appLovinMaxManager && hub->chattingManager && hub->photonChatManager && hub->shotSelectManager &&
-              hub->signalRLoadingUI && hub->signalRManager && hub->inGamePools && hub->uiPopUpManager &&
-              hub->userDataKeys);
+              hub->appLovinMaxManager && hub->chattingManager && hub->photonChatManager &&
+              hub->shotSelectManager && hub->signalRLoadingUI && hub->signalRManager && hub->inGamePools &&
+              hub->uiPopUpManager && hub->userDataKeys);
   // Every manager lives on the hub's own object.
   EXPECT_EQ(hub->gameObject(), hub->mspManager->gameObject());
   EXPECT_EQ(hub->gameObject(), hub->userDataKeys->gameObject());

@@ -38,11 +38,10 @@ TEST_F(OptionsTest, AutoPlayLevelSpendsTheTotalLevelByLevel) {
     std::pair<int32_t, int32_t> expected;
   };
   const Case cases[] = {
-      {40, 3, {3, 5}},    // 15 for level 2, 20 for level 3, 5 left at the cap
-      {14, 3, {1, 14}},   // not enough for level 2
-      {15, 3, {2, 0}},    // exactly enough
-      {1000, 3, {3, 965}},
-      {1000, 1, {1, 1000}},  // a cap below 2 keeps level 1 and the whole total
+      {40, 3, {3, 5}},                            // 15 for level 2, 20 for level 3, 5 left at the cap
+      {14, 3, {1, 14}},                           // not enough for level 2
+      {15, 3, {2, 0}},                            // exactly enough
+      {1000, 3, {3, 965}}, {1000, 1, {1, 1000}},  // a cap below 2 keeps level 1 and the whole total
       {0, 3, {1, 0}},
   };
   for (const Case& c : cases) {
@@ -135,8 +134,8 @@ TEST_F(OptionsTest, RegionOfTheStoredServer) {
     int32_t server, region;
     bool korean, global;
   };
-  const Case cases[] = {{1, 0, true, false},       {999, 0, true, false},     {1000, 1, false, true},
-                        {3500, 3, false, true},    {2500, -1, false, true},   {0, -1, false, true}};
+  const Case cases[] = {{1, 0, true, false},    {999, 0, true, false},   {1000, 1, false, true},
+                        {3500, 3, false, true}, {2500, -1, false, true}, {0, -1, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.server);
     store().SetGameServer(c.server);
@@ -153,8 +152,9 @@ TEST_F(OptionsTest, UIOptionsReachTheHudAndTheCamera) {
   store().SetUIOption_PotionAlignLeft(true);
   store().SetPlayerCameraDistance(20.0f);
   core->SetUIOptions();
-  EXPECT_EQ((std::vector<std::string>{"outGame.SetPotionAlignLeft(True)", "inGame.SetPlayerCameraDistance(20)"}),
-            Take());
+  EXPECT_EQ(
+      (std::vector<std::string>{"outGame.SetPotionAlignLeft(True)", "inGame.SetPlayerCameraDistance(20)"}),
+      Take());
   stage->spectate = true;
   core->SetUIOption_SetPlayerCameraDistance();
   EXPECT_TRUE(Take().empty());
@@ -207,6 +207,24 @@ TEST_F(OptionsTest, CommonYesNoIsFilledFromTheTemplateFields) {
   core->ShowCommonYesNo();
   EXPECT_EQ("Icons/Item/Gold", dialog.itemSprite);
   EXPECT_EQ("Item_Desc", dialog.itemDescription);
+}
+
+TEST_F(OptionsTest, HideUIToMovesOverOneSecondThenCallsBack) {
+  engine::GameObject* panel = engine::GameObject::Create("Panel");
+  panel->transform()->SetLocalPosition({0, 0, 0});
+  int completed = 0;
+  engine::Subscription tween = core->HideUITo(panel->transform(), {0, -100, 0}, [&] { ++completed; });
+  host.RunFor(0.5, 0.05);
+  const float halfway = panel->transform()->localPosition().y;
+  EXPECT_LT(halfway, -50.0f);  // eased out: more than half the way at half the time
+  EXPECT_GT(halfway, -100.0f);
+  EXPECT_EQ(0, completed);
+  host.RunFor(0.6, 0.05);
+  EXPECT_FLOAT_EQ(-100.0f, panel->transform()->localPosition().y);
+  EXPECT_EQ(1, completed);
+  EXPECT_TRUE(tween.IsDisposed());
+  host.RunFor(0.5, 0.05);
+  EXPECT_EQ(1, completed);
 }
 
 TEST_F(OptionsTest, LegacyCharacterHelpers) {

@@ -5,6 +5,7 @@
 
 #include "core/AppSwitch.h"
 #include "core/hub/HubFakes.h"
+#include "data/balance/HeroesDataSet.h"
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "platform/LogSink.h"
@@ -108,7 +109,8 @@ TEST_F(QueriesTest, PenanceLimitIsCachedOnlyOnceTheRowExists) {
   }
   int errors = 0;
   for (const auto& line : capture.Lines())
-    errors += line.level == platform::LogLevel::Error && line.text == "Key Not Found : Game_Base_NormalStage_Lock";
+    errors +=
+        line.level == platform::LogLevel::Error && line.text == "Key Not Found : Game_Base_NormalStage_Lock";
   EXPECT_EQ(2, errors);
   EXPECT_EQ(DifficultyType::None, core->_limitDiff.first);
 
@@ -130,9 +132,34 @@ TEST_F(QueriesTest, PenanceMessageShowsForANextDifficultyAboveTheLimitWithinTheC
   };
   const Case cases[] = {{DifficultyType::Expert, false},  // next is Master: not above the limit
                         {DifficultyType::Master, true},
-                        {DifficultyType::Penance6, true},   // next is Penance7, the last in play
+                        {DifficultyType::Penance6, true},    // next is Penance7, the last in play
                         {DifficultyType::Penance7, false}};  // next lies beyond the content
-  for (const Case& c : cases) EXPECT_EQ(c.expected, core->CanShowPenanceOpenMsg(c.dif, 1)) << EnumToString(c.dif);
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, core->CanShowPenanceOpenMsg(c.dif, 1)) << EnumToString(c.dif);
+}
+
+TEST_F(QueriesTest, TheUserDataStoreAsksTheHubForLimitsBalanceRowsAndHeroes) {
+  UserSecureDataManager& store = *core->userSecureDataManager;
+  auto lock = GameBase("Game_Base_NormalStage_Lock");
+  lock->Var_1 = 3.0f;  // Master
+  lock->Var_0 = 1;
+  // Before the Master limit every difficulty up to it passes; above it the previous chapter counts.
+  EXPECT_TRUE(store.IsClearPrevStageToLimitPenance(DifficultyType::Master, 1));
+  EXPECT_FALSE(store.IsClearPrevStageToLimitPenance(DifficultyType::Penance1, 1));
+  store.AddChapterClearCount(DifficultyType::Master, 1);
+  EXPECT_TRUE(store.IsClearPrevStageToLimitPenance(DifficultyType::Penance1, 1));
+  EXPECT_TRUE(store.IsGreaterLimitPenance());
+
+  GameBase("Game_Base_NormalStage_ClearRewardOpenDifficultyType")->Var_2 = std::vector<int32_t>{1};
+  store.SetNormalChapterClear(DifficultyType::Normal, 1);
+  EXPECT_TRUE(store.GetNormalChapterClear(DifficultyType::Normal, 1));
+
+  auto hero = std::make_shared<MSP_HeroData>();
+  hero->Key = "Costume_2_7000";
+  core->_HeroesDataSet = std::make_shared<HeroesDataSet>();
+  core->_HeroesDataSet->UserData.insert_or_assign(3, hero);
+  store.SetCurrentHeroTeam(0, {3});
+  EXPECT_EQ("Costume_2_7000", store.GetCurrentCostumeData());
 }
 
 TEST_F(QueriesTest, ChapterElementsComeFromTheFirstTextOfTheInfoRow) {
@@ -205,9 +232,9 @@ TEST_F(QueriesTest, TwoDCameraSwitchReachesTheRunningStage) {
 TEST_F(QueriesTest, MopUpOfARangeIsBookedOnce) {
   StageFlowFake flow;
   core->GetNormalStageMopupReward(1, 2, 4);
-  EXPECT_EQ((std::vector<std::string>{"stageFlow.TotalMonsterExpForMopup(1, 2)",
-                                      "stageFlow.TotalMonsterExpForMopup(1, 3)", "stageFlow.UpdateRunningResult()",
-                                      "userDataKeys.SetStageMopupCheckData(2, 4, True)"}),
+  EXPECT_EQ((std::vector<std::string>{
+                "stageFlow.TotalMonsterExpForMopup(1, 2)", "stageFlow.TotalMonsterExpForMopup(1, 3)",
+                "stageFlow.UpdateRunningResult()", "userDataKeys.SetStageMopupCheckData(2, 4, True)"}),
             Take());
   core->GetNormalStageMopupReward(1, 2, 4);
   EXPECT_TRUE(Take().empty());
@@ -224,8 +251,8 @@ TEST_F(QueriesTest, MapMonsterListsComeFromTheResources) {
   monster->Level = 3;
   set.Add(monster);
   const auto bytes = serialization::Encode(set);
-  std::ofstream(folder / "Map_01.bytes", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                 static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(folder / "Map_01.bytes", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   std::ofstream(folder / "Broken.bytes", std::ios::binary) << "\x92";
   core->textAssets = std::make_shared<ResourceFolderLoader>(temp.path() / "res");
 
@@ -252,7 +279,8 @@ TEST_F(QueriesTest, EnterTestStoresTheEnergyOfASuccessfulAnswer) {
   ASSERT_TRUE(task.IsCompleted());
   EXPECT_EQ("30", core->userSecureDataManager->GetData("Item_ETC_Energy").str());
   EXPECT_EQ("123456789", core->userSecureDataManager->GetData("LatestEnergyChargingTicks").str());
-  EXPECT_EQ((std::vector<std::string>{"signalRManager.EnterStage(1, 1)", "signalRManager.EnterStage(1, 1)"}), Take());
+  EXPECT_EQ((std::vector<std::string>{"signalRManager.EnterStage(1, 1)", "signalRManager.EnterStage(1, 1)"}),
+            Take());
 }
 
 }  // namespace

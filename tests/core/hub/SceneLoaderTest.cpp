@@ -5,6 +5,7 @@
 #include "core/hub/GamePlayLoader.h"
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubFakes.h"
+#include "data/save/UserSecureDataManager.h"
 #include "engine/Time.h"
 
 namespace halvane::hubtest {
@@ -13,7 +14,8 @@ namespace {
 class ProgressBarFake final : public SequentialProgressBarLink {
  public:
   void SetProgressText(int32_t currentNum, const std::string& whatLoading) override {
-    StandInJournal::Record("progressBar.SetProgressText(" + std::to_string(currentNum) + ", " + whatLoading + ")");
+    StandInJournal::Record("progressBar.SetProgressText(" + std::to_string(currentNum) + ", " + whatLoading +
+                           ")");
   }
   int32_t maxNum() const override { return 4; }
 };
@@ -30,7 +32,8 @@ class SceneLoaderTest : public HubTest {
     Take();
   }
   void TearDown() override {
-    for (const char* name : {"05_MainMenu", "04_InGame", "04_OutGame"}) engine::SceneRegistry::Global().Unregister(name);
+    for (const char* name : {"05_MainMenu", "04_InGame", "04_OutGame"})
+      engine::SceneRegistry::Global().Unregister(name);
     HubTest::TearDown();
   }
   GameSceneManager* scenes = nullptr;
@@ -150,11 +153,11 @@ TEST_F(SceneLoaderTest, GamePlayLoaderRunsOneStepAFrameThenCompletes) {
 }
 
 TEST_F(SceneLoaderTest, UpdateRewardShowsOnceAfterAnUpdate) {
-  auto* keys = static_cast<UserDataKeysStandIn*>(core->userDataKeys.Get());
+  UserSecureDataManager& store = *core->userSecureDataManager;
   GamePlayLoader loader;
   loader.CheckUpdateReward();  // a fresh install stores its code and shows nothing
-  EXPECT_EQ(StaticSet::AppVersionCode, keys->updateVersionCode);
-  keys->updateVersionCode = StaticSet::AppVersionCode - 10;
+  EXPECT_EQ(std::to_string(StaticSet::AppVersionCode), store.GetData("UpdateVersionCode").str());
+  store.SetData("UpdateVersionCode", StaticSet::AppVersionCode - 10);
   loader.CheckUpdateReward();
   loader.CheckUpdateReward();
   EXPECT_EQ(std::vector<std::string>{"uiPopUpManager.Show(UI_PopUp_UpdateReward)"}, Take());

@@ -54,13 +54,13 @@ class TeardownTest : public HubTest {
 TEST_F(TeardownTest, ToMainMenuWithoutAStageStillResetsCardsStoredStateAndHeroHp) {
   engine::Time::SetTimeScale(0.25f);
   core->InitializeToMainMenu();
-  const auto expected = Join({{"shotSelectManager.ResetAll()", "userDataKeys.InitGameResultData()",
-                               "userDataKeys.InitStageLoadData()", "userDataKeys.InitSkillGimmickTypeValue()",
-                               "userDataKeys.InitContiuneExtraSkillGimmickTypeValue(False)",
-                               "userDataKeys.ClearStageFloorPass()", "userDataKeys.InitStageLevelRoom(Normal)",
-                               "userDataKeys.InitStageLevelFloor(Normal)"},
-                              HeroHpReset,
-                              {"userDataKeys.ResetCurrentNormalStageStartInfo(True)"}});
+  const auto expected = Join(
+      {{"shotSelectManager.ResetAll()", "userDataKeys.InitGameResultData()",
+        "userDataKeys.InitStageLoadData()", "userDataKeys.InitSkillGimmickTypeValue()",
+        "userDataKeys.InitContiuneExtraSkillGimmickTypeValue(False)", "userDataKeys.ClearStageFloorPass()",
+        "userDataKeys.InitStageLevelRoom(Normal)", "userDataKeys.InitStageLevelFloor(Normal)"},
+       HeroHpReset,
+       {"userDataKeys.ResetCurrentNormalStageStartInfo(True)"}});
   EXPECT_EQ(expected, Take());
   EXPECT_FLOAT_EQ(1.0f, engine::Time::timeScale());
   for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(std::numeric_limits<float>::max(), keys->heroHp.at(slot));
@@ -71,43 +71,43 @@ TEST_F(TeardownTest, ToMainMenuTearsTheStageDownInOrder) {
   StartStage(StageType::Normal);
   engine::Time::SetTimeScale(0.0f);
   core->InitializeToMainMenu();
-  const auto expected = Join({{"inGame.Player_SkillControllerInit(True)",
-                               "inGame.Player_BuffAllExpired()",
-                               "inGame.Player_RemoveAllBuff()",
-                               "inGame.Player_DespawnAllEffects()",
-                               "inGame.SkillManager_Reset_AppliedPotion()",
-                               "inGame.PauseSkillCoolTimer(True, True)",
-                               "inGame.Init_Items()",
-                               "inGame.Init_Stage(False)",
-                               "inGame.StageManager_DespawnAllMap()",
-                               "inGame.InitTransitionCompleteAction()",
-                               "inGame.InitSkillCollTimer()",
-                               "inGame.ActorMarkManager_RemoveAllBubble()",
-                               "inGame.ClearDelayedStartActorList()",
-                               "inGame.PlayerManager_DespawnOthers(False)",
-                               "inGame.ClearInteraction()",
-                               "inGame.ClearInteractionUpdate()",
-                               "inGame.StageManager_ClearFloorDatas()",
-                               "inGame.GameEffectManager_StopAllSkillDirecting()",
-                               "userDataKeys.SetStageResurrectionCount(Chapter1_Stage3, 0)",
-                               "userDataKeys.SetStageResurrectionCount_AD(Chapter1_Stage3, 0)",
-                               "outGame.StageInfo_ResetTimer()",
-                               "outGame.StageInfo_KillTweeners()",
-                               "outGame.StageInfo_InitDPSCheck()",
-                               "shotSelectManager.ResetAll()",
-                               "photonChatManager.ConnectNoticeChannel()",
-                               "userDataKeys.InitGameResultData()",
-                               "userDataKeys.InitStageLoadData()",
-                               "userDataKeys.InitSkillGimmickTypeValue()",
-                               "userDataKeys.InitContiuneExtraSkillGimmickTypeValue(False)",
-                               "userDataKeys.ClearStageFloorPass()",
-                               "userDataKeys.InitStageLevelRoom(Normal)",
-                               "userDataKeys.InitStageLevelFloor(Normal)"},
-                              HeroHpReset,
-                              {"userDataKeys.ResetCurrentNormalStageStartInfo(True)",
-                               "mainMenu.AutoPlay_RefreshToAotoPlayActor()",
-                               "mainMenu.AutoPlayViewer_Set3DViewActive(True)",
-                               "mainMenu.AutoPlayViewer_SetCustomAmbientLight(True)"}});
+  const auto expected =
+      Join({{"inGame.Player_SkillControllerInit(True)",
+             "inGame.Player_BuffAllExpired()",
+             "inGame.Player_RemoveAllBuff()",
+             "inGame.Player_DespawnAllEffects()",
+             "inGame.SkillManager_Reset_AppliedPotion()",
+             "inGame.PauseSkillCoolTimer(True, True)",
+             "inGame.Init_Items()",
+             "inGame.Init_Stage(False)",
+             "inGame.StageManager_DespawnAllMap()",
+             "inGame.InitTransitionCompleteAction()",
+             "inGame.InitSkillCollTimer()",
+             "inGame.ActorMarkManager_RemoveAllBubble()",
+             "inGame.ClearDelayedStartActorList()",
+             "inGame.PlayerManager_DespawnOthers(False)",
+             "inGame.ClearInteraction()",
+             "inGame.ClearInteractionUpdate()",
+             "inGame.StageManager_ClearFloorDatas()",
+             "inGame.GameEffectManager_StopAllSkillDirecting()",
+             "userDataKeys.SetStageResurrectionCount(Chapter1_Stage3, 0)",
+             "userDataKeys.SetStageResurrectionCount_AD(Chapter1_Stage3, 0)",
+             "outGame.StageInfo_ResetTimer()",
+             "outGame.StageInfo_KillTweeners()",
+             "outGame.StageInfo_InitDPSCheck()",
+             "shotSelectManager.ResetAll()",
+             "photonChatManager.ConnectNoticeChannel()",
+             "userDataKeys.InitGameResultData()",
+             "userDataKeys.InitStageLoadData()",
+             "userDataKeys.InitSkillGimmickTypeValue()",
+             "userDataKeys.InitContiuneExtraSkillGimmickTypeValue(False)",
+             "userDataKeys.ClearStageFloorPass()",
+             "userDataKeys.InitStageLevelRoom(Normal)",
+             "userDataKeys.InitStageLevelFloor(Normal)"},
+            HeroHpReset,
+            {"userDataKeys.ResetCurrentNormalStageStartInfo(True)",
+             "mainMenu.AutoPlay_RefreshToAotoPlayActor()", "mainMenu.AutoPlayViewer_Set3DViewActive(True)",
+             "mainMenu.AutoPlayViewer_SetCustomAmbientLight(True)"}});
   EXPECT_EQ(expected, Take());
   EXPECT_FLOAT_EQ(1.0f, engine::Time::timeScale());
 }
@@ -120,40 +120,40 @@ TEST_F(TeardownTest, BeforeInGameTearsTheLastStageDownInOrder) {
   keys->stage = 5;
   engine::Time::SetTimeScale(0.5f);
   core->InitializeBeforeInGame(StageType::Raid);
-  const auto expected = Join({{"inGame.Player_SkillControllerInit(True)",
-                               "inGame.Player_BuffAllExpired()",
-                               "inGame.Player_RemoveAllBuff()",
-                               "inGame.Player_RefreshSpecialGimmicType()",
-                               "inGame.Player_DespawnAllEffects()",
-                               "inGame.SkillManager_Update_AppliedPotion()",
-                               "outGame.LeftArea_ClearInitIngame()",
-                               "inGame.Init_Items()",
-                               "inGame.Init_Stage(False)",
-                               "inGame.StageManager_DespawnAllMap()",
-                               "inGame.InitTransitionCompleteAction()",
-                               "inGame.InitSkillCollTimer()",
-                               "inGame.ActorMarkManager_RemoveAllBubble()",
-                               "inGame.PlayerManager_DespawnOthers(False)",
-                               "inGame.ClearInteraction()",
-                               "inGame.ClearInteractionUpdate()",
-                               "inGame.GameEffectManager_StopAllSkillDirecting()",
-                               "inGamePools.ClearCaching()",
-                               "stageFlow.StartPotionAutoUse(0)",
-                               "stageFlow.StartPotionAutoUse(1)",
-                               "shotSelectManager.ResetAll()",
-                               "photonChatManager.DisconnectNoticeChannel()",
-                               "userDataKeys.InitGameResultData()",
-                               "userDataKeys.InitStageLoadData()",
-                               "userDataKeys.InitSkillGimmickTypeValue()",
-                               "userDataKeys.InitContiuneExtraSkillGimmickTypeValue(False)",
-                               "userDataKeys.ResetCurrentNormalStageStartInfo(False)",
-                               "userDataKeys.ClearStageFloorPass()",
-                               "userDataKeys.InitStageLevelRoom(Normal)",
-                               "userDataKeys.InitStageLevelFloor(Normal)"},
-                              HeroHpReset,
-                              {"userDataKeys.SetStageResurrectionCount(Chapter2_Stage5, 0)",
-                               "userDataKeys.SetStageResurrectionCount_AD(Chapter2_Stage5, 0)",
-                               "inGame.ResetJoyStick()"}});
+  const auto expected =
+      Join({{"inGame.Player_SkillControllerInit(True)",
+             "inGame.Player_BuffAllExpired()",
+             "inGame.Player_RemoveAllBuff()",
+             "inGame.Player_RefreshSpecialGimmicType()",
+             "inGame.Player_DespawnAllEffects()",
+             "inGame.SkillManager_Update_AppliedPotion()",
+             "outGame.LeftArea_ClearInitIngame()",
+             "inGame.Init_Items()",
+             "inGame.Init_Stage(False)",
+             "inGame.StageManager_DespawnAllMap()",
+             "inGame.InitTransitionCompleteAction()",
+             "inGame.InitSkillCollTimer()",
+             "inGame.ActorMarkManager_RemoveAllBubble()",
+             "inGame.PlayerManager_DespawnOthers(False)",
+             "inGame.ClearInteraction()",
+             "inGame.ClearInteractionUpdate()",
+             "inGame.GameEffectManager_StopAllSkillDirecting()",
+             "inGamePools.ClearCaching()",
+             "stageFlow.StartPotionAutoUse(0)",
+             "stageFlow.StartPotionAutoUse(1)",
+             "shotSelectManager.ResetAll()",
+             "photonChatManager.DisconnectNoticeChannel()",
+             "userDataKeys.InitGameResultData()",
+             "userDataKeys.InitStageLoadData()",
+             "userDataKeys.InitSkillGimmickTypeValue()",
+             "userDataKeys.InitContiuneExtraSkillGimmickTypeValue(False)",
+             "userDataKeys.ResetCurrentNormalStageStartInfo(False)",
+             "userDataKeys.ClearStageFloorPass()",
+             "userDataKeys.InitStageLevelRoom(Normal)",
+             "userDataKeys.InitStageLevelFloor(Normal)"},
+            HeroHpReset,
+            {"userDataKeys.SetStageResurrectionCount(Chapter2_Stage5, 0)",
+             "userDataKeys.SetStageResurrectionCount_AD(Chapter2_Stage5, 0)", "inGame.ResetJoyStick()"}});
   EXPECT_EQ(expected, Take());
   EXPECT_FLOAT_EQ(0.5f, engine::Time::timeScale());  // this road leaves the time scale alone
 }
@@ -161,7 +161,7 @@ TEST_F(TeardownTest, BeforeInGameTearsTheLastStageDownInOrder) {
 TEST_F(TeardownTest, WhoIsDespawnedDependsOnTheStageTypeAndTheRoad) {
   struct Case {
     StageType type;
-    std::optional<std::string> toMainMenu;     // the DespawnOthers argument, none when not called
+    std::optional<std::string> toMainMenu;  // the DespawnOthers argument, none when not called
     std::optional<std::string> beforeInGame;
   };
   const Case cases[] = {
@@ -236,9 +236,9 @@ TEST_F(TeardownTest, PotionAutoUseStartsOnlyWithItsOption) {
 TEST_F(TeardownTest, GameViewSwitchesTheStageViews) {
   StartStage(StageType::Normal);
   core->DisableGameView();
-  EXPECT_EQ((std::vector<std::string>{"inGame.SetUIControl_CanvasOnOff(False)", "inGame.SetPlayerCameraActive(False)",
-                                      "outGame.SetTopActive(False)", "outGame.SetLeftAreaActive(False)",
-                                      "outGame.OnOffBottomView(False)"}),
+  EXPECT_EQ((std::vector<std::string>{"inGame.SetUIControl_CanvasOnOff(False)",
+                                      "inGame.SetPlayerCameraActive(False)", "outGame.SetTopActive(False)",
+                                      "outGame.SetLeftAreaActive(False)", "outGame.OnOffBottomView(False)"}),
             Take());
   core->EnableGameView();
   EXPECT_EQ(5u, Take().size());

@@ -19,7 +19,7 @@ struct TimeScaleCase {
   float expected;
 };
 
-constexpr float Before = 0.7f;    // the scale before each call
+constexpr float Before = 0.7f;      // the scale before each call
 constexpr float StageSpeed = 1.5f;  // the running stage's speed
 
 using TimeScaleTest = HubTest;

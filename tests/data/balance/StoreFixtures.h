@@ -1,6 +1,6 @@
 #pragma once
 
-// Small pieces the balance store's tests share: rows and payloads, a counting asset loader and
+// What the balance store's tests share: rows and payloads, a counting asset loader and
 // a cipher with the tests' own key.
 
 #include <cstdint>

@@ -1,0 +1,30 @@
+#include "core/hub/HubUserDataLinks.h"
+
+#include "core/hub/Core.h"
+#include "data/balance/HeroesDataSet.h"
+
+namespace halvane {
+
+IStageQueries::DifficultyAndChapter HubStageQueries::GetLimitPenance() {
+  Core* core = Core::Instance();
+  return core ? core->GetLimitPenance() : standIn_.GetLimitPenance();
+}
+
+IStageQueries::DifficultyAndChapter HubStageQueries::GetPrevStageDifAndChapter(GameDefine::DifficultyType dif,
+                                                                               int32_t chapter) {
+  Core* core = Core::Instance();
+  return core ? core->GetPrevStageDifAndChapter(dif, chapter)
+              : standIn_.GetPrevStageDifAndChapter(dif, chapter);
+}
+
+MSPManager* HubUserDataGameLinks::Balance() {
+  Core* core = Core::Instance();
+  return core ? core->mspManager.Get() : nullptr;
+}
+
+const HeroesDataSet* HubUserDataGameLinks::Heroes() {
+  Core* core = Core::Instance();
+  return core ? core->_HeroesDataSet.get() : nullptr;
+}
+
+}  // namespace halvane
