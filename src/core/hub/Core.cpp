@@ -1,4 +1,12 @@
 #include "core/hub/Core.h"
+
+#include "data/balance/BalanceRows.h"
+
+namespace {
+// The store this hub installed as the rows readers without a hub look up; taken back when the hub
+// goes, whichever of the two is destroyed first.
+halvane::IBalanceRows* installedBalanceRows = nullptr;
+}  // namespace
 #include "core/hub/HubUserDataLinks.h"
 
 #include <filesystem>
@@ -104,6 +112,8 @@ void Core::OnDestroy() {
   _disposable_autoPlay.Dispose();
   // A hub replaced by a new one leaves the new hub's language in place.
   if (!_instance) GameUtils::SetLocalizationDataManager(nullptr);
+  if (installedBalanceRows && CurrentBalanceRows() == installedBalanceRows) SetCurrentBalanceRows(nullptr);
+  installedBalanceRows = nullptr;
 }
 
 void Core::OnDisable() { Unbind("Core Disabled"); }
@@ -148,6 +158,11 @@ void Core::ManagedStart_0() {
 
   StartStep("MSPManager.Initialize");
   MSPManager::Initialize();
+  // Readers that have no hub at hand (item definitions, the level cap) look rows up here.
+  if (MSPManager* store = mspManager.Get()) {
+    installedBalanceRows = store;
+    SetCurrentBalanceRows(store);
+  }
 
   StartStep("gameSoundManager.Play_BGM");
   if (gameSoundManager) gameSoundManager->Play_BGM(GameSoundManager::BGM::TitleBGM);

@@ -22,12 +22,16 @@
 #include "core/MemberEnum.h"
 #include "core/hub/HubLinks.h"
 #include "core/hub/RES_OutGame_Shop_BuyItem.h"
+#include "core/hub/OutGameProtocol.h"
+#include "core/hub/OutGameScreensLink.h"
+#include "core/hub/SystemOpenInfo.h"
 #include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
 #include "core/hub/ShopLinks.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/DataAdsView.h"
 #include "data/balance/MSP_TileMonsterDataSet.h"
 #include "data/balance/TextAssetLoader.h"
+#include "data/save/RewardRecords.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
@@ -451,6 +455,64 @@ class Core : public engine::Component, public GameTimeDebugClock {
   // Counts one stage load towards the next interstitial opportunity.
   void CheckInterstitialAd();
   // ==== end of the shop and rewarded-ad block ====
+  // ==== out-game rules: reward schedules, battle pass, notices, survey, rating prompt, unlocks ====
+  // (Core_Rewards.cpp, Core_BattlePass.cpp, Core_Notices.cpp)
+  using ConnectionRewardTable = base::OrderedMap<std::string, std::shared_ptr<ConnectionRewardDataset>>;
+  using EventRewardTable = base::OrderedMap<std::string, std::shared_ptr<EventRewardDataset>>;
+  // The game server's reward, notice and survey requests, and the screens those rules open.
+  engine::Ref<OutGameServerLink> outGameServer;
+  engine::Ref<OutGameScreensLink> outGameScreens;
+
+  // Check-in: [0] the week's entry, [1] the month's; either may be none.
+  std::array<std::shared_ptr<DailyBonusDataset>, 2> GetDailyBonusDataset();
+  bool CheckCanGetDailyBonus();
+  // One minute before the next week (Saturday 23:59) or month begins.
+  base::DateTime GetDailyBonusEndTime_Week();
+  base::DateTime GetDailyBonusEndTime_Month();
+  // Play-time and event entries: picked once per run on first use; the List forms never build.
+  const ConnectionRewardTable& GetConnectionRewardDataset();
+  const ConnectionRewardTable& GetConnectionRewardDatasetList() const { return connectionRewardDatasetList; }
+  bool CheckCanGetConnectionReward();
+  engine::Task<void> UpdateConnectionRewardDataAsync(std::string key, int32_t index);
+  const EventRewardTable& GetEventRewardDataset();
+  const EventRewardTable& GetEventRewardDatasetList() const { return eventRewardDatasetList; }
+  bool CheckCanGetEventReward();
+  engine::Task<void> UpdateEventRewardDataAsync(std::string key, int32_t index);
+  // The event popup's debug hook: the entry goes under the first event's row; false when that
+  // row already has one.
+  bool Test_AddEventRewardData(std::shared_ptr<EventRewardDataset> data);
+
+  // Battle pass.
+  std::shared_ptr<BattlePassDataSet> GetBattlePassDataset();
+  // The saved progress of the current season (a record of another season starts again); none
+  // when the season cannot be worked out.
+  std::optional<BattlePassData> GetBattlePassUserData();
+  void SetBattlePassUserDataExp(int32_t exp);
+  void SetBattlePassUserData(const RES_OutGame_MainMenu_GetBattlePassReward& answer);
+  bool CheckBattlePassGrowthHighlight();
+  engine::Task<void> UpdateBattlePassUserDataAsync();
+  engine::Task<void> GetBattlePassRewardAsync(int32_t requestType, int32_t rewardTargetIndex);
+
+  // Operator notices.
+  bool IsGMMessageListUpdate() const { return gmMessageList == nullptr; }
+  void ClearGMMessage() { gmMessageList.reset(); }
+  engine::Task<void> CheckGMMessage(std::function<void()> OnFail);
+  void GMMessageCheckSuccess(const RES_OutGame_MainMenu_Notice& answer, const std::function<void()>& OnFail);
+  void ShowGMMessage();
+  void Set_RecieveRewardData(const OrderedSet<int32_t>& ids);
+  // Opens a notice's link with the platform's opener, only when it is an http or https address.
+  bool OpenNoticeLink(const Admin_Notice& notice);
+
+  // Survey, feature unlocks, rating and account-link prompts.
+  engine::Task<void> ShowSurveyPopup(int32_t chapter, int32_t Stage);
+  SystemOpenInfo GetSystemOpenInfo(SystemOpenKey key);
+  engine::Task<void> SetData_SystemOpen0(std::string key);
+  engine::Task<void> SetData_SystemOpen1(std::string key);
+  bool IsShowRatePopUp();
+  void ShowRatePopUp();
+  bool CheckAccountConnect();
+  void CheckConnectAccount();
+  // ==== end of the out-game rules ====
 
  private:
   void Unbind(const char* crashKey);

@@ -11,6 +11,8 @@
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubContent.h"
 #include "core/hub/HubStandIns.h"
+#include "core/hub/OutGameScreensStandIn.h"
+#include "core/hub/RecordingOutGameServer.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
@@ -48,6 +50,8 @@ void BuildCore(engine::GameObject& root) {
   core->signalRManager = root.AddComponent<SignalRManagerStandIn>();
   core->inGamePools = root.AddComponent<InGamePoolsStandIn>();
   core->uiPopUpManager = root.AddComponent<UIPopUpManagerStandIn>();
+  core->outGameServer = root.AddComponent<RecordingOutGameServer>();
+  core->outGameScreens = root.AddComponent<OutGameScreensStandIn>();
 }
 
 }  // namespace

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/DateTime.h"
+#include "base/Nullable.h"
+#include "base/OrderedMap.h"
+#include "core/MemberEnum.h"
+#include "data/save/SaveJson.h"
+#include "engine/Component.h"
+#include "engine/Task.h"
+
+// The game-server requests and answers of the lobby's reward schedules, battle pass, notices and
+// survey, with the fields the hub's rules touch. The protocol client fills the common header,
+// sends each with the semi overlay and decodes the answer.
+namespace halvane {
+
+// An answer as the hub sees it: the response code and the decoded body.
+template <class Body>
+struct ProtocolAnswer {
+  static constexpr int32_t Success = 1;
+  int32_t responseCode = 0;
+  Body body;
+  bool IsSuccess() const { return responseCode == Success; }
+};
+
+// The reward fields every reward answer carries: the won items as MessagePack player items,
+// heroes and equipment as the server holds them now, and the currencies' new amounts.
+struct OutGameRewardFields {
+  std::vector<std::vector<uint8_t>> rewardItems;
+  base::OrderedMap<int32_t, std::vector<uint8_t>> HeroDataset;
+  base::OrderedMap<int32_t, base::OrderedMap<int32_t, std::vector<uint8_t>>> EquipmentItemDataset;
+  base::OrderedMap<std::string, double> EtcItemDataset;
+};
+
+// ---- play-time rewards (protocol 2010) ----
+class REQ_OutGame_MainMenu_GetConnectionReward {
+ public:
+  HALVANE_MEMBER_ENUM(RequestType, LookUp = 0, GetReward = 1, GetReward_BattlePass = 2)
+  RequestType requestType = RequestType::LookUp;
+  std::string eventKey;
+  int32_t eventPeriodIndex = 0;
+  base::DateTime LastReceivedDate;
+  int64_t ConnectionTime = 0;  // seconds of play
+  int32_t rewardTargetIndex = 0;
+};
+class RES_OutGame_MainMenu_GetConnectionReward : public OutGameRewardFields {
+ public:
+  bool isSuccess = false;
+  std::string eventKey;
+  int32_t eventPeriodIndex = 0;
+  base::DateTime LastReceivedDate;
+  int64_t ConnectionTime = 0;
+  std::vector<bool> ReceivedRewardList;
+  std::vector<bool> ReceivedRewardList_BattlePass;
+};
+
+// ---- event rewards (protocol 2009) ----
+class REQ_OutGame_MainMenu_GetEventReward {
+ public:
+  HALVANE_MEMBER_ENUM(RequestType, LookUp = 0, GetReward = 1)
+  RequestType requestType = RequestType::LookUp;
+  std::string eventKey;
+  int32_t eventPeriodIndex = 0;
+  int32_t rewardTargetIndex = 0;
+};
+class RES_OutGame_MainMenu_GetEventReward : public OutGameRewardFields {
+ public:
+  bool isSuccess = false;
+  std::string eventKey;
+  int32_t eventPeriodIndex = 0;
+  std::vector<bool> ReceivedRewardList;
+};
+
+// ---- battle pass (protocol 2008) ----
+class REQ_OutGame_MainMenu_GetBattlePassReward {
+ public:
+  HALVANE_MEMBER_ENUM(RequestType, LookUp = 0, GetReward_Normal = 1, GetReward_BattlePass = 2,
+                      GetReward_RoyalPass = 3)
+  RequestType requestType = RequestType::LookUp;
+  int32_t rewardTargetIndex = 0;  // level - 1
+};
+class RES_OutGame_MainMenu_GetBattlePassReward : public OutGameRewardFields {
+ public:
+  bool isSuccess = false;
+  std::string BattlePass_LastCheckedSeasonKey;
+  int32_t BattlePass_CurrentExp = 0;
+  // Level index (level - 1) to whether that track's reward is taken.
+  base::OrderedMap<int32_t, bool> BattlePass_ReceivedRewardList_Normal;
+  base::OrderedMap<int32_t, bool> BattlePass_ReceivedRewardList_BattlePass;
+  base::OrderedMap<int32_t, bool> BattlePass_ReceivedRewardList_RoyalPass;
+};
+
+// ---- operator notices (protocol 2006) ----
+// One notice as the operators publish it.
+class Admin_Notice {
+ public:
+  HALVANE_MEMBER_ENUM(NoticeType, Normal = 1, Get_Reward = 2, Move_Shop = 3, Move_Link = 4, RewardNLink = 5)
+  int32_t ID = 0;
+  int32_t AppID = 0;
+  base::Text Localization;
+  int32_t NoticeType = 0;  // a NoticeType number
+  base::Text Title;
+  base::Text Message;
+  // Move_Shop: the shop row whose tab the notice opens; Move_Link and RewardNLink: the link.
+  base::Text Data;
+  base::Text Reward_Key_List;    // JSON list of item keys
+  base::Text Reward_Count_List;  // JSON list of amounts, in the same order
+  base::DateTime CreateDate;
+  bool OnOff = false;
+  int32_t SortIndex = 0;
+  base::Text BannerImg;
+  base::Text PopupImg;
+  int32_t popupImgHeight = 0;
+
+  bool HasLink() const { return NoticeType == 4 || NoticeType == 5; }
+  // The notice's link when it is one the player may be sent to: an http or https address
+  // with a host and nothing that could end the address early. The text comes from the server,
+  // so any other scheme (a file, an app scheme, script) is never opened.
+  std::optional<std::string> SafeLink() const;
+};
+
+class REQ_OutGame_MainMenu_Notice {
+ public:
+  HALVANE_MEMBER_ENUM(ReqType, GetList = 0, GetReward = 1)
+  ReqType reqType = ReqType::GetList;
+  int32_t getRewardNoticeID = 0;
+};
+class RES_OutGame_MainMenu_Notice {
+ public:
+  base::List<Admin_Notice> noticeList;
+  OrderedSet<int32_t> noticeRewardAcquiredIDSet;
+  bool isGetRewardSuccess = false;
+};
+
+// ---- survey (protocol 2004) ----
+class REQ_OutGame_MainMenu_GetSurveyReward {
+ public:
+  HALVANE_MEMBER_ENUM(Type, GetReward = 0, GoToStore = 1, IgnoreSurvey = 2)
+  Type type = Type::GetReward;
+  std::string surveyKey;
+};
+class RES_OutGame_MainMenu_GetSurveyReward {
+ public:
+  bool isSuccess = false;
+};
+
+// What the hub's out-game rules send to the game server. The protocol client implements it;
+// until it does, RecordingOutGameServer answers.
+class OutGameServerLink : public engine::Component {
+ public:
+  virtual engine::Task<ProtocolAnswer<RES_OutGame_MainMenu_GetConnectionReward>> GetConnectionReward(
+      REQ_OutGame_MainMenu_GetConnectionReward request) = 0;
+  virtual engine::Task<ProtocolAnswer<RES_OutGame_MainMenu_GetEventReward>> GetEventReward(
+      REQ_OutGame_MainMenu_GetEventReward request) = 0;
+  virtual engine::Task<ProtocolAnswer<RES_OutGame_MainMenu_GetBattlePassReward>> GetBattlePassReward(
+      REQ_OutGame_MainMenu_GetBattlePassReward request) = 0;
+  virtual engine::Task<ProtocolAnswer<RES_OutGame_MainMenu_Notice>> Notice(
+      REQ_OutGame_MainMenu_Notice request) = 0;
+  virtual engine::Task<ProtocolAnswer<RES_OutGame_MainMenu_GetSurveyReward>> GetSurveyReward(
+      REQ_OutGame_MainMenu_GetSurveyReward request) = 0;
+  // Loads the named balance schemas into the balance store; whether the server answered.
+  virtual engine::Task<bool> GetVCBalanceDataAsync(std::vector<std::string> schemaNames) = 0;
+};
+
+}  // namespace halvane
