@@ -381,38 +381,35 @@ uint32_t Reader::ReadMapHeader() {
   return count;
 }
 
+// The data length of an extension whose type code `code` has just been consumed: fixed for the
+// fixext forms, read from the following length bytes for ext 8/16/32.
+size_t Reader::ReadExtDataLength(uint8_t code) {
+  switch (code) {
+    case 0xd4:
+      return 1;
+    case 0xd5:
+      return 2;
+    case 0xd6:
+      return 4;
+    case 0xd7:
+      return 8;
+    case 0xd8:
+      return 16;
+    case 0xc7:
+      return static_cast<size_t>(ReadBE(1));
+    case 0xc8:
+      return static_cast<size_t>(ReadBE(2));
+    default:  // 0xc9
+      return static_cast<size_t>(ReadBE(4));
+  }
+}
+
 base::DateTime Reader::ReadTimestamp() {
   const uint8_t b = Peek();
   if (TypeOf(b) != ValueType::Ext) Fail(Expected("timestamp", TypeOf(b)));
   Rewind rewind(pos_);
   ++pos_;
-  size_t length = 0;
-  switch (b) {
-    case 0xd4:
-      length = 1;
-      break;
-    case 0xd5:
-      length = 2;
-      break;
-    case 0xd6:
-      length = 4;
-      break;
-    case 0xd7:
-      length = 8;
-      break;
-    case 0xd8:
-      length = 16;
-      break;
-    case 0xc7:
-      length = static_cast<size_t>(ReadBE(1));
-      break;
-    case 0xc8:
-      length = static_cast<size_t>(ReadBE(2));
-      break;
-    default:
-      length = static_cast<size_t>(ReadBE(4));
-      break;  // 0xc9
-  }
+  const size_t length = ReadExtDataLength(b);
   const int8_t type = static_cast<int8_t>(ReadBE(1));
   if (type != -1) Fail("extension type " + std::to_string(type) + " where a timestamp was expected");
   if (length != 4 && length != 8 && length != 12) {
@@ -491,33 +488,7 @@ void Reader::Skip() {
       }
       case ValueType::Ext: {
         ++pos_;
-        size_t length = 0;
-        switch (b) {
-          case 0xd4:
-            length = 1;
-            break;
-          case 0xd5:
-            length = 2;
-            break;
-          case 0xd6:
-            length = 4;
-            break;
-          case 0xd7:
-            length = 8;
-            break;
-          case 0xd8:
-            length = 16;
-            break;
-          case 0xc7:
-            length = static_cast<size_t>(ReadBE(1));
-            break;
-          case 0xc8:
-            length = static_cast<size_t>(ReadBE(2));
-            break;
-          default:
-            length = static_cast<size_t>(ReadBE(4));
-            break;
-        }
+        const size_t length = ReadExtDataLength(b);
         Need(length + 1);  // the type byte and the data
         pos_ += length + 1;
         break;

@@ -66,6 +66,7 @@ class Reader {
   uint8_t Peek() const;
   uint8_t Byte();
   uint64_t ReadBE(int bytes);
+  size_t ReadExtDataLength(uint8_t code);
   void Need(size_t bytes) const;
   int64_t ReadIntegerAsInt64(bool& negative, uint64_t& unsignedValue);
 
