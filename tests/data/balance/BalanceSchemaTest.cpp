@@ -31,13 +31,13 @@ std::vector<SchemaShape> AllShapes() {
 }
 
 // "6-8, 11" -> {6, 7, 8, 11}
-std::set<int> Elements(std::string_view spec) {
+std::set<int> Elements(std::string_view ranges) {
   std::set<int> out;
   size_t at = 0;
-  while (at < spec.size()) {
-    size_t end = spec.find(',', at);
-    if (end == std::string_view::npos) end = spec.size();
-    std::string part(spec.substr(at, end - at));
+  while (at < ranges.size()) {
+    size_t end = ranges.find(',', at);
+    if (end == std::string_view::npos) end = ranges.size();
+    std::string part(ranges.substr(at, end - at));
     if (!part.empty()) {
       size_t dash = part.find('-');
       int from = std::stoi(part.substr(0, dash));
