@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "data/balance/Record.h"
+#include "data/balance/GameBaseSchemas.h"
 #include "data/serialization/Serializer.h"
 #include "engine/DeviceClock.h"
 #include "support/TestSupport.h"
@@ -18,13 +18,8 @@ using testsupport::ToHex;
 
 namespace {
 
-// Shaped like the named-constant record every balance payload is modelled on.
-#define TestConstant_COLUMNS(X) \
-  X(int32_t, Var_0)             \
-  X(float, Var_1)               \
-  X(base::List<int32_t>, Var_2) \
-  X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) X(base::Text, Var_5)
-HALVANE_BALANCE_RECORD(TestConstant, "TestConstant", TestConstant_COLUMNS);
+// The named-constant record every balance payload is modelled on.
+using TestConstant = halvane::MSP_Game_Base;
 
 // A record whose constructor sets defaults, and whose wire carries elements the game ignores.
 struct Defaulted {

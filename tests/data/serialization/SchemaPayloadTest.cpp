@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "data/balance/Record.h"
+#include "data/balance/GameBaseSchemas.h"
 #include "data/serialization/Serializer.h"
 #include "support/TestSupport.h"
 
@@ -17,12 +17,7 @@ using testsupport::ToHex;
 
 namespace {
 
-#define PayloadRow_COLUMNS(X)   \
-  X(int32_t, Var_0)             \
-  X(float, Var_1)               \
-  X(base::List<int32_t>, Var_2) \
-  X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) X(base::Text, Var_5)
-HALVANE_BALANCE_RECORD(PayloadRow, "PayloadRow", PayloadRow_COLUMNS);
+using PayloadRow = halvane::MSP_Game_Base;
 
 // Three rows out of alphabetical order, one of them nil: the order on the wire is the order
 // of the dictionary, and a nil row stays a null record.
