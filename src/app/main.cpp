@@ -21,6 +21,7 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "platform/DataRoot.h"
+#include "world/stage/flow/StageFlow.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
                                            [](engine::Scene&) {});
   engine.LoadScene(GameSceneManager::StartLoaderScene);
 
+  // The hub asks the stage flow for mop-ups and potion auto-use.
+  StageFlow::Install();
   RegisterCoreTemplate();
   Core* core = InstantiateAndStartCore([](std::string_view step) {
     std::printf("Start: %.*s\n", static_cast<int>(step.size()), step.data());
