@@ -140,9 +140,7 @@ void RoundDigits(Decimal& d, int keep) {
   if (up) {
     while (!d.digits.empty() && d.digits.back() == '9') d.digits.pop_back();
     if (d.digits.empty()) {
-      // A fill, not a copy from a literal: GCC 12 at -O3 warns of a false overlap (-Wrestrict)
-      // in the copy it inlines here.
-      d.digits.assign(1, '1');
+      d.digits = "1";
       ++d.scale;
     } else {
       ++d.digits.back();
@@ -174,7 +172,7 @@ void AppendGrouped(std::string& out, const std::string& digits) {
 
 void AppendFixed(std::string& out, const Decimal& d, int places, bool grouped) {
   std::string whole = IntegerDigits(d);
-  if (whole.empty()) whole.assign(1, '0');  // a fill: see RoundDigits
+  if (whole.empty()) whole = "0";
   if (grouped)
     AppendGrouped(out, whole);
   else
@@ -456,7 +454,7 @@ void AppendStandard(std::string& out, const Number& n, char letter, int precisio
       const Decimal d = ExactOf(n);
       if (d.negative) out += '-';
       std::string whole = IntegerDigits(d);
-      if (whole.empty()) whole.assign(1, '0');  // a fill: see RoundDigits
+      if (whole.empty()) whole = "0";
       if (precision > static_cast<int>(whole.size())) out.append(precision - whole.size(), '0');
       out += whole;
       return;
