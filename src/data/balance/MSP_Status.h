@@ -17,6 +17,7 @@
 namespace halvane {
 
 struct MSP_Status_Type;
+struct MSP_ItemData;
 
 // A stat key that the stat index tables do not hold (or an index they do not hold). What fails
 // with it changes nothing; callers that may meet such keys test IsStringKeyContain first or
@@ -232,6 +233,66 @@ struct MSP_Status {
   // There is no grade bonus: defVar itself.
   float GetItemGrade_Bonus_Rate(float defVar) const;
   float GetATK_Rate_ShotType(float defVar) const;
+
+  // ---- writing by name ----
+  //
+  // Each setter stores its value under its key, replacing the value or adding the entry; a key
+  // the index tables lack fails with StatusKeyNotFound and stores nothing.
+
+#define HALVANE_STATUS_SETTER_ONE_(name) \
+  void SetStatus_Type_##name(float var) { SetValue("Status_Type_" #name, var); }
+#define HALVANE_STATUS_SETTER_INDEXED_(name)                \
+  void SetStatus_Type_##name(int32_t index, float var) {    \
+    SetValue(IndexedKey("Status_Type_" #name, index), var); \
+  }
+#define HALVANE_STATUS_SETTER_DERIVED_(name) \
+  void Set##name(float var) { SetValue(#name, var); }
+  HALVANE_STATUS_SETTERS_ONE(HALVANE_STATUS_SETTER_ONE_)
+  HALVANE_STATUS_SETTERS_INDEXED(HALVANE_STATUS_SETTER_INDEXED_)
+  HALVANE_STATUS_SETTERS_DERIVED(HALVANE_STATUS_SETTER_DERIVED_)
+#undef HALVANE_STATUS_SETTER_ONE_
+#undef HALVANE_STATUS_SETTER_INDEXED_
+#undef HALVANE_STATUS_SETTER_DERIVED_
+
+  void SetSkillATK(float var) { skillATK = var; }
+  void SetSkillATK_Rate(float var) { skillATK_Rate = var; }
+  void SetATK_Rate_ShotType(float var) { ATK_Rate_ShotType = var; }
+  float Status_Type_Arrow_Equip_Count(float defVar) const {
+    return PlainRead("Status_Type_Arrow_Equip_Count", defVar);
+  }
+
+  // Rolls an item stat: four draws of the engine's shared source, one per range and always all
+  // four, each times (1 + gradeBonus), stored as SetStatus stores them. A key without a
+  // catalogue row stores nothing and draws nothing.
+  void SetItemStatus(std::string_view key, float var0_min, float var0_max, float var1_min, float var1_max,
+                     float var2_min, float var2_max, float var3_min, float var3_max, float gradeBonus);
+  // The same from texts, for a row whose StatusFildType is "float" (other rows store nothing).
+  // A text that is no number stores nothing: false, with an error line.
+  bool SetItemStatus(std::string_view key, std::string_view var0_min, std::string_view var0_max,
+                     std::string_view var1_min, std::string_view var1_max, std::string_view var2_min,
+                     std::string_view var2_max, std::string_view var3_min, std::string_view var3_max,
+                     float gradeBonus);
+  // Rolls the stat of an Item_Prefix row with no grade bonus; false with an error line when the
+  // store has no such row.
+  bool SetItemPrefixStatus(std::string_view prefixKey);
+  // Flags the keys (and each key's "_0" to "_3" where the tables hold them) as reinforce-affected,
+  // after dropping every earlier flag. A key listed twice or missing from the tables stops the
+  // walk: false, with an error line, and the flags made so far stay.
+  bool SetItemReinforceAffected(const std::vector<std::string>& affectedKeys);
+  // Adds to a catalogue stat: var[0] to a one-value stat, var[u] to half u of a pair. A list too
+  // short for the row's UseVar, or halves the tables lack, change nothing: false, with an error
+  // line. A key without a catalogue row adds nothing (true).
+  bool SetTransformationStatus(std::string_view key, const std::vector<float>& var);
+  // Both zero every stored value.
+  void SetHeroStatus_Transformation(std::string_view costumeKey);
+  void SetHeroStatus_Pl();
+  // No additional item stats exist: nothing, and an empty list.
+  void InventorySetItemAdditionalStatus(const MSP_ItemData* item);
+  static std::vector<std::pair<float, float>> InventoryGetItemAdditionalStatus_Preview(
+      const MSP_ItemData* item, int32_t grade, std::string_view statusKey);
+
+  // key + "_" + index in decimal.
+  static std::string IndexedKey(std::string_view key, int32_t index);
 
   // The class word of a monster owner type ("Boss"), empty for any other owner type.
   static std::string_view MonsterClassWord(GameDefine::StatusOwnerType ownerType);
