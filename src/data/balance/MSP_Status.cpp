@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <unordered_map>
 
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsRandom.h"
@@ -30,8 +31,15 @@ std::string NewStatusId() {
   return std::string(text, 32);
 }
 
+// Key lookups take the caller's text as it is, without building a string for it.
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
 struct KeyTables {
-  MSP_Status::StringKeyList stringKeyList;
+  MSP_Status::StringKeyList stringKeyList;  // in index order, for walking
+  std::unordered_map<std::string, uint16_t, KeyHash, std::equal_to<>> lookup;
   std::vector<std::string> indexKeyList;  // index -> key; indexes have no gaps
   base::OrderedMap<uint16_t, RecordPtr<MSP_Status_Type>> statusTypeDataList;
 };
@@ -60,6 +68,7 @@ bool AddKey(KeyTables& tables, const std::string& key) {
   }
   const auto index = static_cast<uint16_t>(tables.indexKeyList.size());
   tables.stringKeyList.emplace(key, index);
+  tables.lookup.emplace(key, index);
   tables.indexKeyList.push_back(key);
   return true;
 }
@@ -155,16 +164,16 @@ void MSP_Status::ResetStringKeyList() {
 std::optional<uint16_t> MSP_Status::TryConvertStringKeyToIndex(std::string_view key) {
   const KeyTables* tables = Tables() ? Tables().get() : (InitStringKeyList() ? Tables().get() : nullptr);
   if (!tables) return std::nullopt;
-  auto it = tables->stringKeyList.find(std::string(key));
-  if (it == tables->stringKeyList.end()) return std::nullopt;
+  auto it = tables->lookup.find(key);
+  if (it == tables->lookup.end()) return std::nullopt;
   return it->second;
 }
 
 uint16_t MSP_Status::ConvertStringKeyToIndex(std::string_view key) {
   const KeyTables* tables = TablesForUse();
   if (tables) {
-    auto it = tables->stringKeyList.find(std::string(key));
-    if (it != tables->stringKeyList.end()) return it->second;
+    auto it = tables->lookup.find(key);
+    if (it != tables->lookup.end()) return it->second;
   }
   throw StatusKeyNotFound(std::string(key));
 }
