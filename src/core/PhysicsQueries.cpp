@@ -14,7 +14,8 @@ const IPhysicsQueries*& Bound() {
 const IPhysicsQueries* IPhysicsQueries::Instance() {
   if (const IPhysicsQueries* bound = Bound()) return bound;
   // The game runs on the engine's physics; tests bind their own queries over it.
-  GameLayers::Register();
+  static const bool named = (GameLayers::Register(), true);
+  (void)named;
   return &EnginePhysicsQueries::Shared();
 }
 
