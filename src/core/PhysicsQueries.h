@@ -46,7 +46,7 @@ class IPhysicsQueries {
   virtual std::vector<PhysicsHit> RaycastAll(const base::Vector3& origin, const base::Vector3& direction,
                                              float distance) const = 0;
 
-  // The physics layer binds itself here; with none bound every query finds nothing.
+  // The engine's physics unless another is bound; binding null puts the engine's back.
   static const IPhysicsQueries* Instance();
   static void SetInstance(const IPhysicsQueries* queries);
 };

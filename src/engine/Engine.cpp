@@ -78,6 +78,8 @@ Engine::~Engine() {
       std::coroutine_handle<>::from_address(address).destroy();
     }
   }
+  // Services last, newest first: their objects are gone and no timer can reach them now.
+  while (!services_.empty()) services_.pop_back();
   current = previous_;
 }
 

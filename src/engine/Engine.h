@@ -155,6 +155,30 @@ class Engine {
   void RegisterFrame(void* address) { frames_.insert(address); }
   void UnregisterFrame(void* address) { frames_.erase(address); }
   size_t PendingWaits() const { return waits_.size(); }
+
+  // --- engine services (physics world, tween runner ...)
+  // The one T of this engine, made on first use and destroyed with the engine after its
+  // objects, so the services of one test's engine never leak into the next one's.
+  template <class T>
+  T& Service() {
+    for (auto& s : services_) {
+      if (s.key == &ServiceKey<T>::key) return *static_cast<T*>(s.object.get());
+    }
+    auto owned = std::make_unique<ServiceHolder<T>>();
+    T* raw = &owned->value;
+    services_.push_back({&ServiceKey<T>::key,
+                         std::unique_ptr<void, void (*)(void*)>(
+                             owned.release(), [](void* p) { delete static_cast<ServiceHolder<T>*>(p); })});
+    return *raw;
+  }
+  // The T of this engine when one was made, else null (for code that runs at teardown).
+  template <class T>
+  T* FindService() const {
+    for (const auto& s : services_) {
+      if (s.key == &ServiceKey<T>::key) return static_cast<T*>(s.object.get());
+    }
+    return nullptr;
+  }
   size_t LiveFrames() const { return frames_.size(); }
 
  private:
@@ -165,6 +189,19 @@ class Engine {
     Phase phase;
     int64_t since;
     std::function<bool()> tick;
+  };
+  template <class T>
+  struct ServiceKey {
+    static inline const char key = 0;
+  };
+  // The value is the first member, so the holder's address is the value's.
+  template <class T>
+  struct ServiceHolder {
+    T value;
+  };
+  struct ServiceEntry {
+    const void* key;
+    std::unique_ptr<void, void (*)(void*)> object;
   };
   struct SceneOp {
     bool load;
@@ -229,6 +266,7 @@ class Engine {
   std::vector<Ticker> tickers_;
   std::unordered_set<void*> frames_;
   std::shared_ptr<MainThreadQueue> dispatcher_;
+  std::vector<ServiceEntry> services_;
 };
 
 // The running engine's object operations, under the names game code uses.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/AppSwitch.h"
+#include "core/EnginePhysicsQueries.h"
 #include "core/GameSoundManager.h"
 #include "core/LocalizationDataManager.h"
 #include "core/StaticSet.h"
@@ -11,6 +12,7 @@
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubContent.h"
 #include "core/hub/HubStandIns.h"
+#include "core/hub/InGamePools.h"
 #include "core/hub/OutGameScreensStandIn.h"
 #include "core/hub/RecordingOutGameServer.h"
 #include "data/balance/MSPManager.h"
@@ -48,7 +50,12 @@ void BuildCore(engine::GameObject& root) {
   core->shotSelectManager = root.AddComponent<ShotSelectManagerStandIn>();
   core->signalRLoadingUI = root.AddComponent<SignalRLoadingUIStandIn>();
   core->signalRManager = root.AddComponent<SignalRManagerStandIn>();
-  core->inGamePools = root.AddComponent<InGamePoolsStandIn>();
+  // The pool keeps its instances on a child of its own, out of the way of the hub's fields.
+  engine::GameObject* poolObject = engine::GameObject::Create(std::string(InGamePools::ObjectName), &root);
+  auto* pool = poolObject->AddComponent<engine::ObjectPool>(std::string(InGamePools::ResourceFolder),
+                                                            std::string(InGamePools::ObjectName));
+  core->inGamePools = poolObject->AddComponent<InGamePools>(pool);
+  GameLayers::Register();
   core->uiPopUpManager = root.AddComponent<UIPopUpManagerStandIn>();
   core->outGameServer = root.AddComponent<RecordingOutGameServer>();
   core->outGameScreens = root.AddComponent<OutGameScreensStandIn>();

@@ -13,6 +13,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
+#include "engine/Transform.h"
 
 // What the hub asks of the subsystems built on top of it. Each later subsystem derives its
 // component from the link here (the in-game root from InGameLink, the chat client from
@@ -191,8 +192,31 @@ class SignalRLoadingUILink : public engine::Component {
   virtual void SetForceSemiLoading(bool onOff) = 0;
 };
 
+// The hub's object pool of "InGamePools/" templates, with the caches of components found by
+// the instance id of their object (contact handlers look the other collider's object up there).
 class InGamePoolsLink : public engine::Component {
  public:
+  // A pooled instance of the template name: local pose reset (scale 1), under parent (the
+  // pool when none), recorded as spawned, active or not; "InGamePools Spawn Fail : " + name
+  // and null when there is no such template.
+  virtual engine::Transform* Spawn(std::string_view name, bool active = true,
+                                   engine::Transform* parent = nullptr) = 0;
+  virtual bool IsSpawned(const engine::Transform* instance) const = 0;
+  // Deactivated, back under the pool, local position reset; null or not handed out: nothing.
+  virtual void Despawn(engine::Transform* instance) = 0;
+  // count inactive instances made ahead, unless the pool holds some of that name already.
+  virtual void PoolingAndAddToDespawnPool(std::string_view name, int32_t count,
+                                          engine::Transform* parent = nullptr) = 0;
+
+  // The caches key a component by its object's instance id; the first entry for a key stays.
+  virtual void TryAddModelActorCaching(engine::Component* modelActor) = 0;
+  virtual bool isAIActorCaching(int32_t instanceId) const = 0;
+  // The cached component while it lives, else null (a dead entry stays until ClearCaching).
+  virtual engine::Component* TryGetCachingAiActor(int32_t instanceId) const = 0;
+  virtual void TryAddProjectileCaching(engine::Component* projectile) = 0;
+  virtual bool isProjectileCaching(int32_t instanceId) const = 0;
+  virtual engine::Component* TryGetCachingProjectile(int32_t instanceId) const = 0;
+  // Empties both caches.
   virtual void ClearCaching() = 0;
 };
 

@@ -99,9 +99,25 @@ class SignalRLoadingUIStandIn final : public SignalRLoadingUILink, public Record
   engine::Subscription timeout_;
 };
 
+// Records every call; hands out nothing and caches nothing.
 class InGamePoolsStandIn final : public InGamePoolsLink, public RecordingStandIn {
  public:
   InGamePoolsStandIn() : RecordingStandIn("inGamePools") {}
+  engine::Transform* Spawn(std::string_view name, bool active, engine::Transform*) override {
+    Record("Spawn(" + std::string(name) + (active ? ", true)" : ", false)"));
+    return nullptr;
+  }
+  bool IsSpawned(const engine::Transform*) const override { return false; }
+  void Despawn(engine::Transform*) override { Record("Despawn()"); }
+  void PoolingAndAddToDespawnPool(std::string_view name, int32_t count, engine::Transform*) override {
+    Record("PoolingAndAddToDespawnPool(" + std::string(name) + ", " + std::to_string(count) + ")");
+  }
+  void TryAddModelActorCaching(engine::Component*) override {}
+  bool isAIActorCaching(int32_t) const override { return false; }
+  engine::Component* TryGetCachingAiActor(int32_t) const override { return nullptr; }
+  void TryAddProjectileCaching(engine::Component*) override {}
+  bool isProjectileCaching(int32_t) const override { return false; }
+  engine::Component* TryGetCachingProjectile(int32_t) const override { return nullptr; }
   void ClearCaching() override { Record("ClearCaching()"); }
 };
 

@@ -20,6 +20,8 @@ class TeardownTest : public HubTest {
   void SetUp() override {
     HubTest::SetUp();
     MakeHub();
+    // The teardown's order is read off the journal, so the pool here is the recording one.
+    core->inGamePools = core->gameObject()->AddComponent<InGamePoolsStandIn>();
   }
   UserSecureDataManager& store() { return *core->userSecureDataManager; }
   // A running stage with its HUD and the lobby underneath.

@@ -1,0 +1,254 @@
+#include "engine/animation/Animator.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::optional<AnimatorParameterType> TypeOf(const std::string& s) {
+  if (s == "Bool") return AnimatorParameterType::Bool;
+  if (s == "Int") return AnimatorParameterType::Int;
+  if (s == "Float") return AnimatorParameterType::Float;
+  if (s == "Trigger") return AnimatorParameterType::Trigger;
+  return std::nullopt;
+}
+
+std::optional<AnimatorCondition::Mode> ModeOf(const std::string& s) {
+  using M = AnimatorCondition::Mode;
+  if (s == "If") return M::If;
+  if (s == "IfNot") return M::IfNot;
+  if (s == "Greater") return M::Greater;
+  if (s == "Less") return M::Less;
+  if (s == "Equals") return M::Equals;
+  if (s == "NotEqual") return M::NotEqual;
+  return std::nullopt;
+}
+
+}  // namespace
+
+const AnimatorController::State* AnimatorController::FindState(std::string_view name) const {
+  for (const auto& s : states)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+std::optional<AnimatorController> AnimatorController::FromJson(std::string_view text) {
+  AnimatorController c;
+  try {
+    const nlohmann::json j = nlohmann::json::parse(text);
+    for (const auto& p : j.value("parameters", nlohmann::json::array())) {
+      auto type = TypeOf(p.at("type").get<std::string>());
+      if (!type) throw std::runtime_error("unknown parameter type");
+      c.parameters.push_back({p.at("name").get<std::string>(), *type, p.value("default", 0.0f)});
+    }
+    for (const auto& s : j.at("states")) {
+      State state;
+      state.name = s.at("name").get<std::string>();
+      state.speed = s.value("speed", 1.0f);
+      const auto& clip = s.at("clip");
+      state.clip.name = clip.value("name", state.name);
+      state.clip.length = clip.value("length", 1.0f);
+      state.clip.loop = clip.value("loop", false);
+      if (!(state.clip.length > 0) || !std::isfinite(state.clip.length))
+        throw std::runtime_error("clip length");
+      for (const auto& e : clip.value("events", nlohmann::json::array())) {
+        state.clip.events.push_back({e.at("time").get<float>(), e.at("function").get<std::string>(),
+                                     e.value("string", std::string()), e.value("float", 0.0f),
+                                     e.value("int", 0)});
+      }
+      std::stable_sort(state.clip.events.begin(), state.clip.events.end(),
+                       [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+      c.states.push_back(std::move(state));
+    }
+    c.defaultState = j.value("default", c.states.empty() ? std::string() : c.states.front().name);
+    for (const auto& t : j.value("transitions", nlohmann::json::array())) {
+      AnimatorTransition tr;
+      tr.from = t.value("from", std::string());
+      tr.to = t.at("to").get<std::string>();
+      if (t.contains("exitTime")) tr.exitTime = t.at("exitTime").get<float>();
+      for (const auto& k : t.value("conditions", nlohmann::json::array())) {
+        auto mode = ModeOf(k.value("mode", std::string("If")));
+        if (!mode) throw std::runtime_error("unknown condition mode");
+        tr.conditions.push_back({k.at("parameter").get<std::string>(), *mode, k.value("threshold", 0.0f)});
+      }
+      c.transitions.push_back(std::move(tr));
+    }
+  } catch (const std::exception& e) {
+    WriteLog(LogLevel::Error, std::string("Animator controller refused: ") + e.what());
+    return std::nullopt;
+  }
+  if (!c.FindState(c.defaultState)) {
+    WriteLog(LogLevel::Error, "Animator controller refused: no default state '" + c.defaultState + "'");
+    return std::nullopt;
+  }
+  for (const auto& t : c.transitions) {
+    if (!c.FindState(t.to) || (!t.from.empty() && !c.FindState(t.from))) {
+      WriteLog(LogLevel::Error, "Animator controller refused: a transition to '" + t.to + "' joins no state");
+      return std::nullopt;
+    }
+  }
+  return c;
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+  controller_ = std::move(controller);
+  values_.clear();
+  current_ = nullptr;
+  state_.clear();
+  if (!controller_) return;
+  for (const auto& p : controller_->parameters) values_[p.name] = {p.type, p.defaultValue};
+  Play(controller_->defaultState);
+}
+
+Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType type) {
+  auto it = values_.find(name);
+  if (it == values_.end() || it->second.type != type) {
+    WriteLog(LogLevel::Warning, "Animator: no parameter '" + std::string(name) + "' of that type");
+    return nullptr;
+  }
+  return &it->second;
+}
+
+const Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType type) const {
+  auto it = values_.find(name);
+  return it == values_.end() || it->second.type != type ? nullptr : &it->second;
+}
+
+void Animator::SetBool(std::string_view n, bool v) {
+  if (auto* p = Find(n, AnimatorParameterType::Bool)) p->value = v ? 1.0f : 0.0f;
+}
+bool Animator::GetBool(std::string_view n) const {
+  auto* p = Find(n, AnimatorParameterType::Bool);
+  return p && p->value != 0;
+}
+void Animator::SetInteger(std::string_view n, int32_t v) {
+  if (auto* p = Find(n, AnimatorParameterType::Int)) p->value = static_cast<float>(v);
+}
+int32_t Animator::GetInteger(std::string_view n) const {
+  auto* p = Find(n, AnimatorParameterType::Int);
+  return p ? static_cast<int32_t>(p->value) : 0;
+}
+void Animator::SetFloat(std::string_view n, float v) {
+  if (auto* p = Find(n, AnimatorParameterType::Float)) p->value = v;
+}
+float Animator::GetFloat(std::string_view n) const {
+  auto* p = Find(n, AnimatorParameterType::Float);
+  return p ? p->value : 0;
+}
+void Animator::SetTrigger(std::string_view n) {
+  if (auto* p = Find(n, AnimatorParameterType::Trigger)) p->value = 1;
+}
+void Animator::ResetTrigger(std::string_view n) {
+  if (auto* p = Find(n, AnimatorParameterType::Trigger)) p->value = 0;
+}
+bool Animator::HasParameter(std::string_view n) const { return values_.find(n) != values_.end(); }
+
+void Animator::Play(std::string_view state, float normalizedTime) {
+  const AnimatorController::State* s = controller_ ? controller_->FindState(state) : nullptr;
+  if (!s) {
+    WriteLog(LogLevel::Warning, "Animator.Play: no state '" + std::string(state) + "'");
+    return;
+  }
+  current_ = s;
+  state_ = s->name;
+  time_ = std::isfinite(normalizedTime) && normalizedTime > 0 ? normalizedTime * s->clip.length : 0;
+  ++playId_;
+}
+
+float Animator::normalizedTime() const {
+  return current_ ? static_cast<float>(time_ / current_->clip.length) : 0;
+}
+
+bool Animator::Holds(const AnimatorTransition& t) const {
+  if (!t.from.empty() && t.from != state_) return false;
+  if (t.from.empty() && t.to == state_) return false;  // an any-state transition does not restart its target
+  if (t.exitTime && normalizedTime() < *t.exitTime) return false;
+  for (const auto& c : t.conditions) {
+    auto it = values_.find(c.parameter);
+    if (it == values_.end()) return false;
+    const float v = it->second.value;
+    using M = AnimatorCondition::Mode;
+    bool ok = false;
+    switch (c.mode) {
+      case M::If:
+        ok = v != 0;
+        break;
+      case M::IfNot:
+        ok = v == 0;
+        break;
+      case M::Greater:
+        ok = v > c.threshold;
+        break;
+      case M::Less:
+        ok = v < c.threshold;
+        break;
+      case M::Equals:
+        ok = v == c.threshold;
+        break;
+      case M::NotEqual:
+        ok = v != c.threshold;
+        break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void Animator::Fire(const AnimationClip& clip, double from, double to) {
+  if (clip.events.empty()) return;
+  const double len = clip.length;
+  const uint64_t play = playId_;
+  Ref<Animator> self(this);
+  std::vector<AnimationEventReceiver*> receivers = gameObject()->GetComponents<AnimationEventReceiver>();
+  std::vector<Ref<AnimationEventReceiver>> refs(receivers.begin(), receivers.end());
+  const int64_t lastLoop = clip.loop ? static_cast<int64_t>(std::floor(to / len)) : 0;
+  const bool fresh = from <= 0;  // an event at 0 fires as the state starts
+  for (int64_t k = clip.loop ? static_cast<int64_t>(std::floor(from / len)) : 0; k <= lastLoop; ++k) {
+    for (const AnimationEvent& e : clip.events) {
+      const double at = static_cast<double>(k) * len + e.time;
+      if (at > to || (!clip.loop && e.time > len)) break;
+      if (at < from || (at == from && !(fresh && k == 0))) continue;
+      for (auto& r : refs) {
+        if (!r || !r->isActiveAndEnabled()) continue;
+        try {
+          r->OnAnimationEvent(e);
+        } catch (const std::exception& ex) {
+          WriteLog(LogLevel::Error, std::string("Exception in an animation event: ") + ex.what());
+        }
+        // A handler that left the state, froze or destroyed the animator ends the list.
+        if (!self || playId_ != play || speed == 0) return;
+      }
+    }
+  }
+}
+
+void Animator::Advance(float dt) {
+  if (!current_ || !controller_) return;
+  for (const auto& t : controller_->transitions) {
+    if (!Holds(t)) continue;
+    for (const auto& c : t.conditions) {
+      auto it = values_.find(c.parameter);
+      if (it != values_.end() && it->second.type == AnimatorParameterType::Trigger) it->second.value = 0;
+    }
+    Play(t.to);
+    break;
+  }
+  const double step = static_cast<double>(dt) * speed * current_->speed;
+  if (!(step > 0) || !std::isfinite(step)) return;  // frozen
+  const double from = time_;
+  time_ += step;
+  Fire(current_->clip, from, time_);
+}
+
+void Animator::Update() {
+  Engine& e = Engine::Get();
+  Advance(static_cast<float>(updateMode == UpdateMode::UnscaledTime ? e.unscaledDeltaTime() : e.deltaTime()));
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include "engine/camera/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+namespace {
+// A critically damped spring toward the goal: smoothTime about the lag, 0 snaps.
+float SmoothDamp(float current, float goal, float& velocity, float smoothTime, float dt) {
+  if (!(smoothTime > 0)) {
+    velocity = 0;
+    return goal;
+  }
+  if (!(dt > 0)) return current;
+  const float omega = 2 / smoothTime;
+  const float x = omega * dt;
+  const float e = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
+  const float change = current - goal;
+  const float temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * e;
+  float out = goal + (change + temp) * e;
+  // No overshoot past the goal.
+  if ((goal - current > 0) == (out > goal)) {
+    out = goal;
+    velocity = 0;
+  }
+  return out;
+}
+}  // namespace
+
+void Camera2DController::AddCameraTarget(Transform* target, Vector2 offset) {
+  if (!target) return;
+  for (auto& t : targets_) {
+    if (t.transform == target) {
+      t.offset = offset;
+      return;
+    }
+  }
+  targets_.push_back({Ref<Transform>(target), offset});
+}
+
+void Camera2DController::RemoveCameraTarget(Transform* target) {
+  std::erase_if(targets_, [&](const Target& t) { return !t.transform || t.transform == target; });
+}
+
+Camera* Camera2DController::TheCamera() { return camera ? camera : GetComponent<Camera>(); }
+
+Vector2 Camera2DController::Read() const {
+  const Vector3 p = transform()->position();
+  return axis == Axis::XY ? Vector2(p.x, p.y) : Vector2(p.x, p.z);
+}
+
+void Camera2DController::Write(Vector2 v) {
+  Vector3 p = transform()->position();
+  p.x = v.x;
+  (axis == Axis::XY ? p.y : p.z) = v.y;
+  transform()->SetPosition(p);
+}
+
+Vector2 Camera2DController::Goal() const {
+  Vector2 sum;
+  int n = 0;
+  for (const auto& t : targets_) {
+    if (!t.transform) continue;
+    const Vector3 p = t.transform->position();
+    sum += (axis == Axis::XY ? Vector2(p.x, p.y) : Vector2(p.x, p.z)) + t.offset;
+    ++n;
+  }
+  return n == 0 ? Read() - pan_ : sum / static_cast<float>(n);
+}
+
+Vector2 Camera2DController::Clamp(Vector2 p) {
+  if (!useNumericBoundaries) return p;
+  Camera* cam = TheCamera();
+  const float halfH = cam ? cam->orthographicSize : 0;
+  const float halfW = cam ? cam->halfWidth() : 0;
+  auto fit = [](float v, float lo, float hi, float half) {
+    if (hi - lo <= 2 * half) return (lo + hi) / 2;  // a room narrower than the view: centred
+    return std::clamp(v, lo + half, hi - half);
+  };
+  return {fit(p.x, leftBoundary, rightBoundary, halfW), fit(p.y, bottomBoundary, topBoundary, halfH)};
+}
+
+void Camera2DController::CenterOnTargets() {
+  velocity_ = {};
+  Write(Clamp(Goal() + pan_));
+}
+
+void Camera2DController::UpdateScreenSize(float size, float duration) {
+  Camera* cam = TheCamera();
+  if (!cam || !std::isfinite(size)) return;
+  if (!(duration > 0)) {
+    cam->orthographicSize = size;
+    sizeTime_ = sizeDuration_ = 0;
+    return;
+  }
+  sizeFrom_ = cam->orthographicSize;
+  sizeTo_ = size;
+  sizeTime_ = 0;
+  sizeDuration_ = duration;
+}
+
+void Camera2DController::Pan(Vector2 delta) {
+  if (allowPan) pan_ += delta;
+}
+
+void Camera2DController::Zoom(float sizeDelta) {
+  Camera* cam = TheCamera();
+  if (!allowZoom || !cam) return;
+  cam->orthographicSize = std::clamp(cam->orthographicSize + sizeDelta, minSize, maxSize);
+}
+
+void Camera2DController::Step(float dt) {
+  Camera* cam = TheCamera();
+  if (cam && sizeTime_ < sizeDuration_) {
+    sizeTime_ = std::min(sizeDuration_, sizeTime_ + std::max(0.0f, dt));
+    const float t = EaseValue(Ease::InOutSine, sizeTime_ / sizeDuration_);
+    cam->orthographicSize = sizeFrom_ + (sizeTo_ - sizeFrom_) * t;
+  }
+  const Vector2 goal = Goal() + pan_;
+  const Vector2 at = Read();
+  Write(Clamp({SmoothDamp(at.x, goal.x, velocity_.x, horizontalFollowSmoothness, dt),
+               SmoothDamp(at.y, goal.y, velocity_.y, verticalFollowSmoothness, dt)}));
+}
+
+// The follow runs at the end of the frame, after every LateUpdate, so it sees the targets
+// where this frame left them whatever the order of the objects.
+void Camera2DController::LateUpdate() {
+  Engine& engine = Engine::Get();
+  detail::Wait wait;
+  wait.kind = detail::Wait::Kind::EndOfFrame;
+  Ref<Camera2DController> self(this);
+  const float dt = static_cast<float>(engine.deltaTime());
+  wait.resume = [self, dt](std::exception_ptr) {
+    if (self && self->isActiveAndEnabled()) self->Step(dt);
+  };
+  engine.AddWait(std::move(wait));
+}
+
+}  // namespace engine

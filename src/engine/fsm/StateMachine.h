@@ -1,0 +1,141 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace engine::fsm {
+
+class StateMachineOwner;
+
+// A state of a graph: code entered when the graph moves into it, run every frame while it is
+// active, and left. A state that is done calls Finish, which lets its on-finish transitions go.
+class StateNode {
+ public:
+  virtual ~StateNode() = default;
+  virtual void OnEnter() {}
+  virtual void OnUpdate() {}
+  virtual void OnExit() {}
+
+  StateMachineOwner* owner() const { return owner_; }
+  const std::string& name() const { return name_; }
+  void Finish() { finished_ = true; }
+  bool finished() const { return finished_; }
+
+ private:
+  friend class StateMachineOwner;
+  StateMachineOwner* owner_ = nullptr;
+  std::string name_;
+  bool finished_ = false;
+};
+
+// A guard of a transition, asked each frame while its state is active.
+class ConditionTask {
+ public:
+  virtual ~ConditionTask() = default;
+  virtual bool Check() = 0;
+  StateMachineOwner* owner() const { return owner_; }
+
+ private:
+  friend class StateMachineOwner;
+  StateMachineOwner* owner_ = nullptr;
+};
+
+// The state and condition classes a graph may name, by class name.
+class NodeRegistry {
+ public:
+  static NodeRegistry& Global();
+  template <class T>
+  void RegisterState(std::string className) {
+    states_[std::move(className)] = [] { return std::make_unique<T>(); };
+  }
+  template <class T>
+  void RegisterCondition(std::string className) {
+    conditions_[std::move(className)] = [] { return std::make_unique<T>(); };
+  }
+  bool HasState(std::string_view className) const { return states_.find(className) != states_.end(); }
+  bool HasCondition(std::string_view className) const {
+    return conditions_.find(className) != conditions_.end();
+  }
+  std::unique_ptr<StateNode> MakeState(std::string_view className) const;
+  std::unique_ptr<ConditionTask> MakeCondition(std::string_view className) const;
+
+ private:
+  std::map<std::string, std::function<std::unique_ptr<StateNode>()>, std::less<>> states_;
+  std::map<std::string, std::function<std::unique_ptr<ConditionTask>()>, std::less<>> conditions_;
+};
+
+// A graph as data. JSON form:
+//   {"start": "Idle",
+//    "nodes": [{"name": "Idle", "class": "MyIdleState"}, ...],
+//    "transitions": [{"from": "Idle", "to": "Walk", "condition": "MyCondition", "negate": false},
+//                    {"from": "Walk", "to": "Idle", "onFinish": true}]}
+// Transitions of a node are tested in the order listed.
+struct GraphData {
+  struct Node {
+    std::string name, className;
+  };
+  struct Transition {
+    std::string from, to;
+    std::string condition;  // empty with onFinish
+    bool negate = false;
+    bool onFinish = false;
+  };
+  std::string start;
+  std::vector<Node> nodes;
+  std::vector<Transition> transitions;
+
+  // Refuses, with a log line naming why, malformed text, a class not registered, a transition
+  // to or from no node, or a start that is no node; nullopt then.
+  static std::optional<GraphData> Parse(std::string_view json,
+                                        const NodeRegistry& registry = NodeRegistry::Global());
+  bool Validate(const NodeRegistry& registry, std::string* why) const;
+};
+
+// Runs one graph. While enabled it enters the start node on its first frame and then, once a
+// frame, takes the first transition of the active node that holds: the node's OnExit, then
+// the target's OnEnter. At most one transition a frame. Disabling it leaves the active node
+// (OnExit); enabling it again starts over from the start node.
+class StateMachineOwner : public Component {
+ public:
+  // Builds the graph's nodes and conditions; false (and no graph) when it is refused.
+  bool SetGraph(const GraphData& graph, const NodeRegistry& registry = NodeRegistry::Global());
+  bool SetGraphJson(std::string_view json, const NodeRegistry& registry = NodeRegistry::Global());
+  bool HasGraph() const { return !nodes_.empty(); }
+
+  // The active node's name; empty when none runs.
+  std::string activeNodeName() const;
+  StateNode* activeNode() const { return active_ < 0 ? nullptr : nodes_[active_].node.get(); }
+  bool isRunning() const { return active_ >= 0; }
+  int64_t transitionsTaken() const { return transitionsTaken_; }
+
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  struct Edge {
+    int32_t to;
+    std::unique_ptr<ConditionTask> condition;
+    bool negate = false;
+    bool onFinish = false;
+  };
+  struct Slot {
+    std::unique_ptr<StateNode> node;
+    std::vector<Edge> edges;
+  };
+  void Enter(int32_t index);
+  void Leave();
+
+  std::vector<Slot> nodes_;
+  int32_t start_ = -1;
+  int32_t active_ = -1;
+  int64_t transitionsTaken_ = 0;
+};
+
+}  // namespace engine::fsm

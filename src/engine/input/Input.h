@@ -1,0 +1,124 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Vector2.h"
+#include "engine/Component.h"
+
+namespace engine {
+
+using base::Vector2;
+
+enum class Key {
+  UpArrow,
+  DownArrow,
+  LeftArrow,
+  RightArrow,
+  Keypad0,
+  Keypad1,
+  Keypad2,
+  Keypad3,
+  Escape,
+  Space,
+  Count
+};
+
+// Where key states come from: the window on a device, a script in tests. The engine asks it
+// once a frame, before anything reads the input.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual void BeginFrame(int64_t /*frame*/) {}
+  virtual bool IsHeld(Key key) const = 0;
+};
+
+// Keys held as the script says: Hold and Release now, or At(frame, ...) for a later frame.
+class ScriptedInputSource final : public InputSource {
+ public:
+  void Hold(Key key) { held_[static_cast<int>(key)] = true; }
+  void Release(Key key) { held_[static_cast<int>(key)] = false; }
+  void ReleaseAll() { held_ = {}; }
+  void At(int64_t frame, std::function<void(ScriptedInputSource&)> change) {
+    script_.emplace(frame, std::move(change));
+  }
+  void BeginFrame(int64_t frame) override;
+  bool IsHeld(Key key) const override { return held_[static_cast<int>(key)]; }
+
+ private:
+  std::array<bool, static_cast<size_t>(Key::Count)> held_{};
+  std::multimap<int64_t, std::function<void(ScriptedInputSource&)>> script_;
+};
+
+// A named on-screen stick. A touch that starts on it drags its knob; the value is the drag
+// over the radius, at most length 1. Hide drops the touch and shows nothing; Reset drops the
+// touch and centres the knob but keeps it shown.
+class OnScreenJoystick {
+ public:
+  explicit OnScreenJoystick(std::string name, float radius = 100) : name_(std::move(name)), radius_(radius) {}
+  const std::string& name() const { return name_; }
+  void Show() { visible_ = true; }
+  void Hide();
+  void Reset();
+  bool visible() const { return visible_; }
+  bool held() const { return held_; }
+  // A touch in screen units; ignored while hidden.
+  void TouchDown(Vector2 at);
+  void TouchMove(Vector2 at);
+  void TouchUp();
+  Vector2 value() const { return value_; }
+
+ private:
+  std::string name_;
+  float radius_;
+  bool visible_ = true;
+  bool held_ = false;
+  Vector2 origin_, value_;
+};
+
+// Named actions over the source and the sticks: buttons bound to keys, 2D axes bound to four
+// keys and, optionally, a stick (a held stick wins over the keys). Opposite keys held together
+// cancel. Reads within one frame agree; Down and Up compare with the frame before.
+class InputActions {
+ public:
+  InputActions();
+  static InputActions& Current();
+
+  // Null puts back the source that holds nothing.
+  void SetSource(std::shared_ptr<InputSource> source);
+  InputSource& source() { return *source_; }
+
+  void BindButton(std::string name, std::vector<Key> keys);
+  void BindAxis(std::string name, Key up, Key down, Key left, Key right, std::string joystick = {});
+  OnScreenJoystick& AddJoystick(std::string name, float radius = 100);
+  OnScreenJoystick* FindJoystick(std::string_view name);
+
+  bool GetButton(std::string_view name);
+  bool GetButtonDown(std::string_view name);
+  bool GetButtonUp(std::string_view name);
+  Vector2 GetAxis(std::string_view name);
+  bool GetKey(Key key);
+  bool GetKeyDown(Key key);
+
+ private:
+  struct Axis {
+    Key up, down, left, right;
+    std::string joystick;
+  };
+  void Sample();
+
+  std::shared_ptr<InputSource> source_;
+  std::map<std::string, std::vector<Key>, std::less<>> buttons_;
+  std::map<std::string, Axis, std::less<>> axes_;
+  std::vector<std::unique_ptr<OnScreenJoystick>> joysticks_;
+  int64_t sampled_ = -1;
+  std::array<bool, static_cast<size_t>(Key::Count)> now_{}, before_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/physics/Collider.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/ShapeTests.h"
+
+namespace engine {
+
+namespace {
+float MaxAbs(const Vector3& v) {
+  return std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
+}
+Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+void Turn2D(const Transform& t, WorldShape2D& s) {
+  const Vector3 right = t.rotation() * Vector3::right();
+  const float len = std::sqrt(right.x * right.x + right.y * right.y);
+  if (len > 1e-6f) {
+    s.cos = right.x / len;
+    s.sin = right.y / len;
+  }
+}
+}  // namespace
+
+// --- 3D
+
+Collider::~Collider() {
+  if (slot_ < 0) return;
+  if (Engine* e = Engine::Current()) {
+    if (auto* world = e->FindService<PhysicsWorld>()) world->Unregister(this);
+  }
+}
+
+bool Collider::IsLive() const { return isActiveAndEnabled(); }
+
+Bounds Collider::bounds() const { return IsLive() ? shapes::BoundsOf(WorldShape()) : Bounds(); }
+
+Vector3 Collider::ClosestPoint(const Vector3& p) const {
+  return IsLive() ? shapes::ClosestPoint(WorldShape(), p) : p;
+}
+
+void Collider::Awake() { PhysicsWorld::Current().Register(this); }
+
+void Collider::OnDestroy() {
+  if (slot_ < 0) return;
+  if (auto* world = Engine::Get().FindService<PhysicsWorld>()) world->Unregister(this);
+}
+
+WorldShape3D BoxCollider::WorldShape() const {
+  const Transform* t = transform();
+  WorldShape3D s;
+  s.kind = WorldShape3D::Kind::Box;
+  s.center = t->TransformPoint(center);
+  s.rotation = t->rotation();
+  s.halfSize = Abs(Vector3::Scale(t->lossyScale(), size)) * 0.5f;
+  return s;
+}
+
+WorldShape3D SphereCollider::WorldShape() const {
+  const Transform* t = transform();
+  WorldShape3D s;
+  s.kind = WorldShape3D::Kind::Sphere;
+  s.center = t->TransformPoint(center);
+  s.radius = std::fabs(radius) * MaxAbs(t->lossyScale());
+  return s;
+}
+
+// --- 2D
+
+Collider2D::~Collider2D() {
+  if (slot_ < 0) return;
+  if (Engine* e = Engine::Current()) {
+    if (auto* world = e->FindService<PhysicsWorld2D>()) world->Unregister(this);
+  }
+}
+
+bool Collider2D::IsLive() const { return isActiveAndEnabled(); }
+
+Bounds Collider2D::bounds() const { return IsLive() ? shapes::BoundsOf(WorldShape()) : Bounds(); }
+
+Vector2 Collider2D::ClosestPoint(Vector2 p) const {
+  return IsLive() ? shapes::ClosestPoint(WorldShape(), p) : p;
+}
+
+void Collider2D::Awake() { PhysicsWorld2D::Current().Register(this); }
+
+void Collider2D::OnDestroy() {
+  if (slot_ < 0) return;
+  if (auto* world = Engine::Get().FindService<PhysicsWorld2D>()) world->Unregister(this);
+}
+
+WorldShape2D BoxCollider2D::WorldShape() const {
+  const Transform* t = transform();
+  WorldShape2D s;
+  s.kind = WorldShape2D::Kind::Box;
+  const Vector3 c = t->TransformPoint({offset.x, offset.y, 0});
+  s.center = {c.x, c.y};
+  Turn2D(*t, s);
+  const Vector3 scale = t->lossyScale();
+  s.halfSize = {std::fabs(scale.x * size.x) * 0.5f, std::fabs(scale.y * size.y) * 0.5f};
+  return s;
+}
+
+WorldShape2D CircleCollider2D::WorldShape() const {
+  const Transform* t = transform();
+  WorldShape2D s;
+  s.kind = WorldShape2D::Kind::Circle;
+  const Vector3 c = t->TransformPoint({offset.x, offset.y, 0});
+  s.center = {c.x, c.y};
+  const Vector3 scale = t->lossyScale();
+  s.radius = std::fabs(radius) * std::fmax(std::fabs(scale.x), std::fabs(scale.y));
+  return s;
+}
+
+}  // namespace engine

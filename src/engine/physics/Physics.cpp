@@ -1,0 +1,427 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "engine/physics/ShapeTests.h"
+
+namespace engine {
+
+Vector3 Physics::gravity{0, -9.81f, 0};
+Vector2 Physics2D::gravity{0, -9.81f};
+
+namespace detail {
+
+namespace {
+
+bool Finite(float f) { return std::isfinite(f); }
+bool UsableLength(float f) { return Finite(f) && f > 0; }
+
+template <class C>
+struct Dim;
+
+template <>
+struct Dim<Collider> {
+  static void Enter(Component& c, Collider* other) { c.OnTriggerEnter(other); }
+  static void Exit(Component& c, Collider* other) { c.OnTriggerExit(other); }
+};
+template <>
+struct Dim<Collider2D> {
+  static void Enter(Component& c, Collider2D* other) { c.OnTriggerEnter2D(other); }
+  static void Exit(Component& c, Collider2D* other) { c.OnTriggerExit2D(other); }
+};
+
+uint64_t PairKey(int32_t a, int32_t b) {
+  const uint32_t lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
+  return static_cast<uint64_t>(lo) << 32 | hi;
+}
+
+int64_t CellOf(float v, float cell) { return static_cast<int64_t>(std::floor(v / cell)); }
+
+uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
+  constexpr uint64_t kMask = (1u << 21) - 1;
+  return (static_cast<uint64_t>(x) & kMask) << 42 | (static_cast<uint64_t>(y) & kMask) << 21 |
+         (static_cast<uint64_t>(z) & kMask);
+}
+
+}  // namespace
+
+// The registry in registration order, and the trigger contacts of the last step.
+template <class C, class Shape>
+class TriggerWorld {
+ public:
+  BroadPhaseOptions options;
+
+  void Register(C* c) {
+    if (c->slot_ >= 0) return;
+    c->slot_ = static_cast<int32_t>(registry_.size());
+    registry_.push_back(c);
+  }
+
+  void Unregister(C* c) {
+    if (c->slot_ < 0 || c->slot_ >= static_cast<int32_t>(registry_.size()) || registry_[c->slot_] != c)
+      return;
+    registry_[c->slot_] = nullptr;
+    c->slot_ = -1;
+    // Keep the order; squeeze out the holes once they are half the list.
+    if (++holes_ * 2 > registry_.size()) {
+      size_t w = 0;
+      for (C* r : registry_) {
+        if (!r) continue;
+        r->slot_ = static_cast<int32_t>(w);
+        registry_[w++] = r;
+      }
+      registry_.resize(w);
+      holes_ = 0;
+    }
+  }
+
+  const std::vector<C*>& Registry() const { return registry_; }
+  size_t ContactCount() const { return contacts_.size(); }
+
+  void Step() {
+    Gather();
+    BuildGrid();
+    FindPairs();
+    Compare();
+  }
+
+ private:
+  struct Live {
+    C* c;
+    Shape shape;
+    Bounds box;
+    bool trigger;
+    bool big;
+    int64_t lo[3], hi[3];
+  };
+  struct Contact {
+    uint64_t key;
+    Ref<C> a, b;
+  };
+
+  void Gather() {
+    live_.clear();
+    const float cell = options.cellSize > 0 && std::isfinite(options.cellSize) ? options.cellSize : 4.0f;
+    for (C* c : registry_) {
+      if (!c || !c->IsLive()) continue;
+      Live l{c, c->WorldShape(), {}, c->isTrigger, false, {}, {}};
+      l.box = shapes::BoundsOf(l.shape);
+      const Vector3 lo = l.box.min(), hi = l.box.max();
+      if (!Finite(lo.x) || !Finite(lo.y) || !Finite(lo.z) || !Finite(hi.x) || !Finite(hi.y) || !Finite(hi.z))
+        continue;
+      int64_t count = 1;
+      for (int i = 0; i < 3; ++i) {
+        l.lo[i] = CellOf(lo[i], cell);
+        l.hi[i] = CellOf(hi[i], cell);
+        count *= l.hi[i] - l.lo[i] + 1;
+      }
+      l.big = count > options.maxCellsPerCollider;
+      live_.push_back(l);
+    }
+  }
+
+  void BuildGrid() {
+    cells_.clear();
+    big_.clear();
+    for (int32_t i = 0; i < static_cast<int32_t>(live_.size()); ++i) {
+      const Live& l = live_[i];
+      if (l.big) {
+        big_.push_back(i);
+        continue;
+      }
+      for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
+        for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y)
+          for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z) cells_.push_back({CellKey(x, y, z), i});
+    }
+    std::sort(cells_.begin(), cells_.end());
+    seen_.assign(live_.size(), -1);
+  }
+
+  void Consider(int32_t i, int32_t j) {
+    if (j == i || seen_[j] == i) return;
+    seen_[j] = i;
+    const Live& a = live_[i];
+    const Live& b = live_[j];
+    if (b.trigger && j < i) return;  // a pair of triggers is taken by the earlier one
+    if (!a.box.Intersects(b.box) || !shapes::Overlap(a.shape, b.shape)) return;
+    next_.push_back({PairKey(a.c->GetInstanceID(), b.c->GetInstanceID()), Ref<C>(a.c), Ref<C>(b.c)});
+  }
+
+  void FindPairs() {
+    next_.clear();
+    const int32_t n = static_cast<int32_t>(live_.size());
+    for (int32_t i = 0; i < n; ++i) {
+      const Live& l = live_[i];
+      if (!l.trigger) continue;
+      if (l.big) {
+        for (int32_t j = 0; j < n; ++j) Consider(i, j);
+        continue;
+      }
+      for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
+        for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y)
+          for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z) {
+            const std::pair<uint64_t, int32_t> from{CellKey(x, y, z), -1};
+            for (auto it = std::lower_bound(cells_.begin(), cells_.end(), from);
+                 it != cells_.end() && it->first == from.first; ++it)
+              Consider(i, it->second);
+          }
+      for (int32_t j : big_) Consider(i, j);
+    }
+    std::sort(next_.begin(), next_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+  }
+
+  static bool StillLive(const Ref<C>& c) { return c && c->IsLive(); }
+
+  void Compare() {
+    exits_.clear();
+    enters_.clear();
+    size_t p = 0, q = 0;
+    while (p < contacts_.size() || q < next_.size()) {
+      if (q == next_.size() || (p < contacts_.size() && contacts_[p].key < next_[q].key)) {
+        // Gone apart; a collider switched off or destroyed meanwhile leaves without a word.
+        if (StillLive(contacts_[p].a) && StillLive(contacts_[p].b)) exits_.push_back(contacts_[p]);
+        ++p;
+      } else if (p == contacts_.size() || next_[q].key < contacts_[p].key) {
+        enters_.push_back(next_[q]);
+        ++q;
+      } else {
+        ++p;
+        ++q;
+      }
+    }
+    contacts_.swap(next_);
+    for (const Contact& c : exits_) Send(c, false);
+    for (const Contact& c : enters_) Send(c, true);
+    exits_.clear();
+    enters_.clear();
+  }
+
+  void Send(const Contact& contact, bool enter) {
+    Tell(contact.a, contact.b, enter);
+    Tell(contact.b, contact.a, enter);
+  }
+
+  // Every component of the collider's object hears it, enabled or not, as the engine does.
+  void Tell(const Ref<C>& self, const Ref<C>& other, bool enter) {
+    if (!self || !other) return;
+    GameObject* object = self->gameObject();
+    listeners_.clear();
+    for (size_t i = 0; i < object->componentCount(); ++i) {
+      Component* c = object->GetComponentAt(i);
+      if (c != object->transform()) listeners_.emplace_back(c);
+    }
+    for (const Ref<Component>& listener : listeners_) {
+      if (!listener || !other) continue;
+      try {
+        if (enter) {
+          Dim<C>::Enter(*listener.Get(), other.Get());
+        } else {
+          Dim<C>::Exit(*listener.Get(), other.Get());
+        }
+      } catch (const std::exception& e) {
+        WriteLog(LogLevel::Error, std::string("Exception in a trigger callback: ") + e.what());
+      } catch (...) {
+        WriteLog(LogLevel::Error, "Exception in a trigger callback");
+      }
+    }
+  }
+
+  std::vector<C*> registry_;
+  size_t holes_ = 0;
+  std::vector<Live> live_;
+  std::vector<std::pair<uint64_t, int32_t>> cells_;
+  std::vector<int32_t> big_;
+  std::vector<int32_t> seen_;
+  std::vector<Contact> contacts_, next_, exits_, enters_;
+  std::vector<Ref<Component>> listeners_;
+};
+
+}  // namespace detail
+
+// --- worlds
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<detail::TriggerWorld<Collider, WorldShape3D>>()) {
+  Engine::Get().AddTicker(Engine::Phase::Fixed, [this] {
+    Step();
+    return true;
+  });
+}
+PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld& PhysicsWorld::Current() { return Engine::Get().Service<PhysicsWorld>(); }
+void PhysicsWorld::Register(Collider* c) { impl_->Register(c); }
+void PhysicsWorld::Unregister(Collider* c) { impl_->Unregister(c); }
+void PhysicsWorld::Step() { impl_->Step(); }
+size_t PhysicsWorld::ContactCount() const { return impl_->ContactCount(); }
+BroadPhaseOptions& PhysicsWorld::broadPhase() { return impl_->options; }
+std::vector<Collider*> PhysicsWorld::Colliders() const {
+  std::vector<Collider*> out;
+  for (Collider* c : impl_->Registry())
+    if (c) out.push_back(c);
+  return out;
+}
+
+PhysicsWorld2D::PhysicsWorld2D() : impl_(std::make_unique<detail::TriggerWorld<Collider2D, WorldShape2D>>()) {
+  Engine::Get().AddTicker(Engine::Phase::Fixed, [this] {
+    Step();
+    return true;
+  });
+}
+PhysicsWorld2D::~PhysicsWorld2D() = default;
+PhysicsWorld2D& PhysicsWorld2D::Current() { return Engine::Get().Service<PhysicsWorld2D>(); }
+void PhysicsWorld2D::Register(Collider2D* c) { impl_->Register(c); }
+void PhysicsWorld2D::Unregister(Collider2D* c) { impl_->Unregister(c); }
+void PhysicsWorld2D::Step() { impl_->Step(); }
+size_t PhysicsWorld2D::ContactCount() const { return impl_->ContactCount(); }
+BroadPhaseOptions& PhysicsWorld2D::broadPhase() { return impl_->options; }
+std::vector<Collider2D*> PhysicsWorld2D::Colliders() const {
+  std::vector<Collider2D*> out;
+  for (Collider2D* c : impl_->Registry())
+    if (c) out.push_back(c);
+  return out;
+}
+
+// --- 3D queries
+
+namespace {
+template <class C>
+bool Queryable(const C* c, int32_t mask) {
+  return c && c->IsLive() && LayerMask::Contains(mask, c->gameObject()->layer());
+}
+bool UsableDirection(const Vector3& d) {
+  return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z) && d.sqrMagnitude() > 0;
+}
+bool UsableDirection(Vector2 d) { return std::isfinite(d.x) && std::isfinite(d.y) && d.sqrMagnitude() > 0; }
+bool UsablePoint(const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool UsablePoint(Vector2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+using detail::UsableLength;
+}  // namespace
+
+void Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float distance, int32_t layerMask,
+                         std::vector<RaycastHit>& out) {
+  out.clear();
+  Engine* engine = Engine::Current();
+  auto* world = engine ? engine->FindService<PhysicsWorld>() : nullptr;
+  if (!world || !UsablePoint(origin) || !UsableDirection(direction) || !UsableLength(distance)) return;
+  const Vector3 d = direction.normalized();
+  if (d.sqrMagnitude() == 0) return;
+  for (Collider* c : world->impl_->Registry()) {
+    if (!Queryable(c, layerMask)) continue;
+    if (auto hit = shapes::Raycast(c->WorldShape(), origin, d, distance))
+      out.push_back({c, hit->point, hit->normal, hit->distance});
+  }
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float distance,
+                                            int32_t layerMask) {
+  std::vector<RaycastHit> out;
+  RaycastAll(origin, direction, distance, layerMask, out);
+  return out;
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float distance,
+                      int32_t layerMask) {
+  hit = {};
+  Engine* engine = Engine::Current();
+  auto* world = engine ? engine->FindService<PhysicsWorld>() : nullptr;
+  if (!world || !UsablePoint(origin) || !UsableDirection(direction) || !UsableLength(distance)) return false;
+  const Vector3 d = direction.normalized();
+  if (d.sqrMagnitude() == 0) return false;
+  for (Collider* c : world->impl_->Registry()) {
+    if (!Queryable(c, layerMask)) continue;
+    auto h = shapes::Raycast(c->WorldShape(), origin, d, distance);
+    if (h && (!hit.collider || h->distance < hit.distance)) hit = {c, h->point, h->normal, h->distance};
+  }
+  return hit.collider != nullptr;
+}
+
+void Physics::OverlapSphere(const Vector3& position, float radius, int32_t layerMask,
+                            std::vector<Collider*>& out) {
+  out.clear();
+  Engine* engine = Engine::Current();
+  auto* world = engine ? engine->FindService<PhysicsWorld>() : nullptr;
+  if (!world || !UsablePoint(position) || !UsableLength(radius)) return;
+  WorldShape3D probe;
+  probe.kind = WorldShape3D::Kind::Sphere;
+  probe.center = position;
+  probe.radius = radius;
+  const Bounds probeBox = shapes::BoundsOf(probe);
+  for (Collider* c : world->impl_->Registry()) {
+    if (!Queryable(c, layerMask)) continue;
+    const WorldShape3D s = c->WorldShape();
+    if (probeBox.Intersects(shapes::BoundsOf(s)) && shapes::Overlap(probe, s)) out.push_back(c);
+  }
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float radius, int32_t layerMask) {
+  std::vector<Collider*> out;
+  OverlapSphere(position, radius, layerMask, out);
+  return out;
+}
+
+bool Physics::CheckSphere(const Vector3& position, float radius, int32_t layerMask) {
+  return !OverlapSphere(position, radius, layerMask).empty();
+}
+
+// --- 2D queries
+
+void Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int32_t layerMask,
+                           std::vector<RaycastHit2D>& out) {
+  out.clear();
+  Engine* engine = Engine::Current();
+  auto* world = engine ? engine->FindService<PhysicsWorld2D>() : nullptr;
+  if (!world || !UsablePoint(origin) || !UsableDirection(direction) || !UsableLength(distance)) return;
+  const Vector2 d = direction.normalized();
+  if (d.sqrMagnitude() == 0) return;
+  for (Collider2D* c : world->impl_->Registry()) {
+    if (!Queryable(c, layerMask)) continue;
+    if (auto hit = shapes::Raycast(c->WorldShape(), origin, d, distance))
+      out.push_back({c, hit->point, hit->normal, hit->distance});
+  }
+}
+
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
+                                                int32_t layerMask) {
+  std::vector<RaycastHit2D> out;
+  RaycastAll(origin, direction, distance, layerMask, out);
+  return out;
+}
+
+RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask) {
+  RaycastHit2D best;
+  for (const RaycastHit2D& h : RaycastAll(origin, direction, distance, layerMask)) {
+    if (!best.collider || h.distance < best.distance) best = h;
+  }
+  return best;
+}
+
+void Physics2D::OverlapCircleAll(Vector2 point, float radius, int32_t layerMask,
+                                 std::vector<Collider2D*>& out) {
+  out.clear();
+  Engine* engine = Engine::Current();
+  auto* world = engine ? engine->FindService<PhysicsWorld2D>() : nullptr;
+  if (!world || !UsablePoint(point) || !UsableLength(radius)) return;
+  WorldShape2D probe;
+  probe.kind = WorldShape2D::Kind::Circle;
+  probe.center = point;
+  probe.radius = radius;
+  const Bounds probeBox = shapes::BoundsOf(probe);
+  for (Collider2D* c : world->impl_->Registry()) {
+    if (!Queryable(c, layerMask)) continue;
+    const WorldShape2D s = c->WorldShape();
+    if (probeBox.Intersects(shapes::BoundsOf(s)) && shapes::Overlap(probe, s)) out.push_back(c);
+  }
+}
+
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 point, float radius, int32_t layerMask) {
+  std::vector<Collider2D*> out;
+  OverlapCircleAll(point, radius, layerMask, out);
+  return out;
+}
+
+}  // namespace engine

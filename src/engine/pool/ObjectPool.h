@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// Reusable instances of templates by name, on the pool's own object. Spawn hands out a
+// despawned instance of the name or instantiates the template `resourceFolder` + name;
+// Despawn takes it back (inactive, under the pool). The pool remembers which instances are
+// out; an instance destroyed by anyone is forgotten.
+class ObjectPool : public Component {
+ public:
+  explicit ObjectPool(std::string resourceFolder = {}, std::string logName = "ObjectPool")
+      : resourceFolder_(std::move(resourceFolder)), logName_(std::move(logName)) {}
+
+  // The instance's transform with local position and rotation reset and scale 1, under
+  // parent (the pool's object when none), recorded as spawned, active or not as asked. An
+  // unknown template: the warning "<logName> Spawn Fail : <name>" and null.
+  Transform* Spawn(std::string_view name, bool active = true, Transform* parent = nullptr);
+  bool IsSpawned(const Transform* instance) const;
+  // Back to the pool: deactivated, under the pool's object, local position zero. Null or an
+  // instance the pool has not handed out: nothing.
+  void Despawn(Transform* instance);
+  // Makes count inactive instances under parent (the pool when none) ready for Spawn, unless
+  // the pool holds some of that name already (out or in). An unknown template: the warning.
+  void Prewarm(std::string_view name, int32_t count, Transform* parent = nullptr);
+
+  size_t SpawnedCount(std::string_view name) const;
+  size_t DespawnedCount(std::string_view name) const;
+  const std::string& resourceFolder() const { return resourceFolder_; }
+
+ private:
+  struct Entry {
+    std::string name;
+    Ref<GameObject> object;
+  };
+  GameObject* Create(std::string_view name, Transform* parent);
+  void Forget(int32_t id);
+  std::vector<Ref<GameObject>>& Free(std::string_view name);
+
+  std::string resourceFolder_;
+  std::string logName_;
+  std::unordered_map<int32_t, Entry> spawned_;                          // by instance id
+  std::unordered_map<std::string, std::vector<Ref<GameObject>>> free_;  // despawned, by name
+  std::unordered_map<int32_t, std::string> known_;                      // every live instance's name
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/Color.h"
+#include "base/Vector3.h"
+#include "engine/Object.h"
+#include "engine/tween/Ease.h"
+
+namespace engine {
+
+class Transform;
+class SpriteRenderer;
+
+namespace detail {
+struct TweenCore;
+}
+
+// A running animation of a value over a duration, advanced once a frame after Update by the
+// running engine's tween runner. A tween made during a frame first moves on the next one. It
+// runs on engine time (standing still at time scale 0) unless SetUpdate(true) puts it on real
+// time. The handle is cheap to copy; the empty handle is inactive and every call on it does
+// nothing. A tween with a target (the transform or renderer it moves, or SetTarget) dies with
+// the target, without completing. Setters return the handle so calls chain; set them before
+// the first frame of the tween.
+class Tween {
+ public:
+  Tween() = default;
+
+  bool IsActive() const;
+  // Stops the tween; with complete, it first jumps to its end and runs OnComplete.
+  void Kill(bool complete = false);
+  float Duration() const;  // without the delay
+  float Elapsed() const;   // time run past the delay
+
+  Tween& SetEase(Ease ease);  // OutQuad unless set (Linear for sequences)
+  Tween& SetDelay(float seconds);
+  Tween& SetUpdate(bool unscaled);
+  Tween& SetTarget(Object* target);  // the tween dies with it
+  Tween& OnUpdate(std::function<void()> action);
+  Tween& OnComplete(std::function<void()> action);
+
+  explicit operator bool() const { return IsActive(); }
+  bool operator==(const Tween& o) const { return core_ == o.core_; }
+
+  // --- moves
+  // Moves by `by` in world space, adding to whatever else moves the transform meanwhile, so
+  // two blendable moves at once add up.
+  static Tween BlendableMoveBy(Transform* target, const base::Vector3& by, float duration);
+  static Tween BlendableLocalMoveBy(Transform* target, const base::Vector3& by, float duration);
+  static Tween Move(Transform* target, const base::Vector3& to, float duration);
+  static Tween LocalMove(Transform* target, const base::Vector3& to, float duration);
+  // One local axis (0 x, 1 y, 2 z) to a value; the other two are left alone.
+  static Tween LocalMoveAxis(Transform* target, int axis, float to, float duration);
+  static Tween LocalMoveX(Transform* t, float to, float d) { return LocalMoveAxis(t, 0, to, d); }
+  static Tween LocalMoveY(Transform* t, float to, float d) { return LocalMoveAxis(t, 1, to, d); }
+  static Tween LocalMoveZ(Transform* t, float to, float d) { return LocalMoveAxis(t, 2, to, d); }
+  static Tween LocalScale(Transform* target, const base::Vector3& to, float duration);
+
+  // --- shakes: `vibrato` swings a second, each turned up to `randomness` degrees from the
+  // reverse of the last, scaled by `strength` per axis; with fadeOut the swings shrink to
+  // nothing. Both shakes end where they began. The position shake adds to other moves.
+  static Tween ShakePosition(Transform* target, float duration, const base::Vector3& strength,
+                             int32_t vibrato = 10, float randomness = 90, bool snapping = false,
+                             bool fadeOut = true);
+  // Strength in degrees per axis, on the local rotation.
+  static Tween ShakeRotation(Transform* target, float duration, const base::Vector3& strength,
+                             int32_t vibrato = 10, float randomness = 90, bool fadeOut = true);
+
+  // --- values
+  static Tween Float(float from, float to, float duration, std::function<void(float)> setter);
+  static Tween Color(SpriteRenderer* target, const base::Color& to, float duration);
+  static Tween Fade(SpriteRenderer* target, float alpha, float duration);
+  // Nothing but time: completes after the duration (a timer that sequences can hold).
+  static Tween Interval(float duration);
+
+  // Kills every running tween of the target (see SetTarget); returns how many.
+  static int32_t KillAll(const Object* target, bool complete = false);
+  static int32_t ActiveCount();
+  // The draws of the shakes, uniform in [0, 1); null puts back the seeded default.
+  static void SetRandomSource(std::function<float()> random);
+
+ protected:
+  explicit Tween(std::shared_ptr<detail::TweenCore> core) : core_(std::move(core)) {}
+  std::shared_ptr<detail::TweenCore> core_;
+  friend class Sequence;
+};
+
+// Tweens one after another (Append), at once with the last appended (Join), or at a time
+// (Insert), with pauses and callbacks. The sequence drives its tweens; their own delays
+// count inside it. Killing the sequence kills what it holds; completing it completes them.
+class Sequence : public Tween {
+ public:
+  Sequence();
+  Sequence& Append(Tween tween);
+  Sequence& Join(Tween tween);
+  Sequence& Insert(float at, Tween tween);
+  Sequence& AppendInterval(float seconds);
+  Sequence& AppendCallback(std::function<void()> action);
+};
+
+}  // namespace engine

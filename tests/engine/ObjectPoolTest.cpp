@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Recorder.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Templates.h"
+#include "engine/TestHost.h"
+#include "engine/Transform.h"
+#include "engine/pool/ObjectPool.h"
+
+namespace {
+
+using base::Vector3;
+using engine::GameObject;
+
+class ObjectPoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::TemplateRegistry::Global().Register("PoolTest/Bullet", [this](GameObject& root) {
+      ++built;
+      root.AddComponent<enginetest::Recorder>(&journal, "", false);
+    });
+    pool = GameObject::Create("Pools")->AddComponent<engine::ObjectPool>("PoolTest/", "PoolTest");
+  }
+  void TearDown() override { engine::TemplateRegistry::Global().Unregister("PoolTest/Bullet"); }
+  std::vector<std::string> journal;  // outlives the engine, which writes to it as it ends
+  int built = 0;
+  engine::TestHost host;
+  engine::ObjectPool* pool = nullptr;
+};
+
+TEST_F(ObjectPoolTest, DespawnedInstancesComeBackWithTheirCallbacksAndAFreshPose) {
+  GameObject* parent = GameObject::Create("Parent");
+  engine::Transform* first = pool->Spawn("Bullet", true, parent->transform());
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(parent->transform(), first->parent());
+  EXPECT_TRUE(pool->IsSpawned(first));
+  EXPECT_EQ((std::vector<std::string>{"Awake", "OnEnable"}), enginetest::Drain(journal));
+
+  first->SetLocalPosition({3, 4, 5});
+  first->SetLocalScale({2, 2, 2});
+  pool->Despawn(first);
+  EXPECT_FALSE(pool->IsSpawned(first));
+  EXPECT_FALSE(first->gameObject()->activeSelf());
+  EXPECT_EQ(pool->transform(), first->parent());
+  EXPECT_EQ(Vector3::zero(), first->localPosition());
+  EXPECT_EQ(std::vector<std::string>{"OnDisable"}, enginetest::Drain(journal));
+
+  engine::Transform* again = pool->Spawn("Bullet");
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(1, built);
+  EXPECT_EQ(pool->transform(), again->parent());
+  EXPECT_EQ(Vector3::one(), again->localScale());
+  EXPECT_EQ(std::vector<std::string>{"OnEnable"}, enginetest::Drain(journal));
+
+  // Not handed out, or none: nothing happens.
+  pool->Despawn(parent->transform());
+  pool->Despawn(nullptr);
+  EXPECT_TRUE(parent->activeSelf());
+  EXPECT_TRUE(pool->IsSpawned(again));
+}
+
+TEST_F(ObjectPoolTest, InactiveSpawnsSleepUnknownNamesWarnAndDestroyedInstancesAreForgotten) {
+  engine::Transform* quiet = pool->Spawn("Bullet", false);
+  ASSERT_NE(nullptr, quiet);
+  EXPECT_FALSE(quiet->gameObject()->activeSelf());
+  EXPECT_TRUE(journal.empty());  // never woke
+
+  engine::LogCapture log;
+  EXPECT_EQ(nullptr, pool->Spawn("Missing"));
+  EXPECT_TRUE(log.Contains("PoolTest Spawn Fail : Missing"));
+
+  pool->Despawn(quiet);
+  engine::Destroy(quiet->gameObject());
+  host.Step();
+  EXPECT_EQ(0u, pool->DespawnedCount("Bullet"));
+  EXPECT_NE(nullptr, pool->Spawn("Bullet"));
+  EXPECT_EQ(2, built);
+}
+
+TEST_F(ObjectPoolTest, PrewarmingMakesTheCountOnceAndOnlyWhenNoneIsHeld) {
+  pool->Prewarm("Bullet", 3);
+  pool->Prewarm("Bullet", 3);
+  EXPECT_EQ(3, built);
+  EXPECT_EQ(3u, pool->DespawnedCount("Bullet"));
+  EXPECT_TRUE(journal.empty());
+  for (int i = 0; i < 3; ++i) pool->Spawn("Bullet");
+  EXPECT_EQ(3, built);
+  EXPECT_EQ(3u, pool->SpawnedCount("Bullet"));
+  pool->Prewarm("Bullet", 2);  // all out, but held: still nothing
+  EXPECT_EQ(3, built);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/TestHost.h"
+#include "engine/Transform.h"
+#include "engine/physics/Physics.h"
+
+namespace {
+
+using base::Vector2;
+using base::Vector3;
+using engine::GameObject;
+
+// Writes every trigger message its object hears.
+class TriggerLog : public engine::Component {
+ public:
+  explicit TriggerLog(std::vector<std::string>* log) : log_(log) {}
+  void OnTriggerEnter(engine::Collider* other) override {
+    log_->push_back(name() + " enter " + other->name());
+  }
+  void OnTriggerExit(engine::Collider* other) override { log_->push_back(name() + " exit " + other->name()); }
+  void OnTriggerEnter2D(engine::Collider2D* other) override {
+    log_->push_back(name() + " enter2D " + other->name());
+  }
+  void OnTriggerExit2D(engine::Collider2D* other) override {
+    log_->push_back(name() + " exit2D " + other->name());
+  }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+template <class C>
+C* Place(const char* name, Vector3 at, int32_t layer = 0) {
+  GameObject* o = GameObject::Create(name);
+  o->transform()->SetPosition(at);
+  o->SetLayer(layer);
+  return o->AddComponent<C>();
+}
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  engine::TestHost host;
+};
+
+TEST_F(PhysicsTest, RaycastAllListsHitsInRegistrationOrderWithExactDistancesAndNormals) {
+  // The far box is registered first, so it is listed first although it is hit last.
+  auto* far = Place<engine::BoxCollider>("far", {10, 0, 0});
+  auto* sphere = Place<engine::SphereCollider>("sphere", {5, 0, 0});
+  sphere->radius = 1;
+  auto* turned = Place<engine::BoxCollider>("turned", {0, 0, 6});
+  turned->transform()->SetRotation(base::Quaternion::Euler(0, 90, 0));
+  turned->size = {4, 1, 1};  // along z once turned
+
+  const auto hits = engine::Physics::RaycastAll({0, 0, 0}, {2, 0, 0}, 20);
+  ASSERT_EQ(2u, hits.size());
+  EXPECT_EQ(far, hits[0].collider);
+  EXPECT_FLOAT_EQ(9.5f, hits[0].distance);
+  EXPECT_EQ(Vector3(9.5f, 0, 0), hits[0].point);
+  EXPECT_EQ(Vector3(-1, 0, 0), hits[0].normal);
+  EXPECT_EQ(sphere, hits[1].collider);
+  EXPECT_FLOAT_EQ(4.0f, hits[1].distance);
+  EXPECT_EQ(Vector3(-1, 0, 0), hits[1].normal);
+
+  // The turned box is 4 long along world z: entered at z = 4 from below.
+  const auto along = engine::Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 20);
+  ASSERT_EQ(1u, along.size());
+  EXPECT_FLOAT_EQ(4.0f, along[0].distance);
+  EXPECT_EQ(Vector3(0, 0, -1), along[0].normal);
+
+  engine::RaycastHit nearest;
+  ASSERT_TRUE(engine::Physics::Raycast({0, 0, 0}, {1, 0, 0}, nearest, 20));
+  EXPECT_EQ(sphere, nearest.collider);
+  EXPECT_FALSE(engine::Physics::Raycast({0, 0, 0}, {1, 0, 0}, nearest, 3.9f));
+  EXPECT_EQ(nullptr, nearest.collider);
+}
+
+TEST_F(PhysicsTest, MasksLayersAndLivenessDecideWhatIsFound) {
+  ASSERT_TRUE(engine::LayerMask::SetLayerName(8, "Walls"));
+  EXPECT_EQ(8, engine::LayerMask::NameToLayer("Walls"));
+  EXPECT_EQ(-1, engine::LayerMask::NameToLayer("Nowhere"));
+  EXPECT_EQ(1 << 8, engine::LayerMask::GetMask({"Walls", "Nowhere"}));
+  EXPECT_FALSE(engine::LayerMask::SetLayerName(2, "Mine"));  // the engine's own stay
+
+  auto* wall = Place<engine::BoxCollider>("wall", {3, 0, 0}, 8);
+  auto* plain = Place<engine::BoxCollider>("plain", {6, 0, 0});
+  auto* ignored = Place<engine::BoxCollider>("ignored", {9, 0, 0}, engine::LayerMask::IgnoreRaycastLayer);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 20, 1 << 8));
+  EXPECT_EQ(wall, hit.collider);
+  ASSERT_TRUE(engine::Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 20, ~(1 << 8)));
+  EXPECT_EQ(plain, hit.collider);
+  EXPECT_EQ(2u, engine::Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 20).size());  // not "Ignore Raycast"
+  EXPECT_EQ(3u, engine::Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 20, engine::LayerMask::Everything).size());
+
+  wall->SetEnabled(false);
+  plain->gameObject()->SetActive(false);
+  EXPECT_EQ(std::vector<engine::Collider*>{ignored},
+            engine::Physics::OverlapSphere({6, 0, 0}, 4, engine::LayerMask::Everything));
+  EXPECT_EQ(Vector3(), wall->bounds().extents);  // off: the empty box
+  wall->SetEnabled(true);
+  EXPECT_EQ(Vector3(0.5f, 0.5f, 0.5f), wall->bounds().extents);
+}
+
+TEST_F(PhysicsTest, UnusableArgumentsFindNothing) {
+  Place<engine::SphereCollider>("ball", {2, 0, 0});
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  struct Case {
+    Vector3 direction;
+    float distance;
+  } rays[] = {{{0, 0, 0}, 10}, {{nan, 0, 0}, 10}, {{1, 0, 0}, 0},
+              {{1, 0, 0}, -1}, {{1, 0, 0}, inf},  {{1, 0, 0}, nan}};
+  for (const auto& c : rays)
+    EXPECT_TRUE(engine::Physics::RaycastAll({0, 0, 0}, c.direction, c.distance).empty());
+  for (float radius : {0.0f, -1.0f, inf, nan})
+    EXPECT_TRUE(engine::Physics::OverlapSphere({2, 0, 0}, radius).empty());
+  EXPECT_EQ(1u, engine::Physics::OverlapSphere({0, 0, 0}, 1.5f).size());
+  // A ray from inside does not hit the volume it starts in.
+  EXPECT_TRUE(engine::Physics::RaycastAll({2, 0, 0}, {1, 0, 0}, 10).empty());
+}
+
+TEST_F(PhysicsTest, ShapesOverlapAndClosestPoints) {
+  auto* box = Place<engine::BoxCollider>("box", {0, 0, 0});
+  box->size = {2, 2, 2};
+  box->transform()->SetRotation(base::Quaternion::Euler(0, 45, 0));
+  EXPECT_EQ(Vector3(0.5f, 0.2f, 0), box->ClosestPoint({0.5f, 0.2f, 0}));  // inside: itself
+  const Vector3 out = box->ClosestPoint({5, 0, 0});
+  EXPECT_NEAR(std::sqrt(2.0f), out.x, 1e-4f);  // the turned box's corner points along x
+  EXPECT_NEAR(std::sqrt(2.0f), box->bounds().extents.x, 1e-4f);
+  // Just beyond the face of the turned box, but inside its world box.
+  EXPECT_TRUE(engine::Physics::OverlapSphere({1.3f, 0, 0}, 0.2f).size() == 1);
+  EXPECT_TRUE(engine::Physics::OverlapSphere({1.2f, 0, 1.2f}, 0.2f).empty());
+}
+
+TEST_F(PhysicsTest, TriggersReportEnterAndExitOnceAndSwitchedOffCollidersLeaveSilently) {
+  std::vector<std::string> log;
+  auto* zone = Place<engine::BoxCollider>("zone", {5, 0, 0});
+  zone->isTrigger = true;
+  zone->size = {2, 2, 2};
+  zone->gameObject()->AddComponent<TriggerLog>(&log);
+  auto* ball = Place<engine::SphereCollider>("ball", {0, 0, 0});
+  ball->radius = 0.5f;
+  ball->gameObject()->AddComponent<TriggerLog>(&log);
+
+  // Through the zone at 0.5 a step: inside from x = 3.5 to 6.5.
+  for (int step = 0; step < 20; ++step) {
+    ball->transform()->Translate({0.5f, 0, 0});
+    host.Step(0.02);
+  }
+  EXPECT_EQ(
+      (std::vector<std::string>{"zone enter ball", "ball enter zone", "zone exit ball", "ball exit zone"}),
+      log);
+
+  log.clear();
+  ball->transform()->SetPosition({5, 0, 0});
+  host.Step(0.02);
+  EXPECT_EQ(2u, log.size());
+  ball->SetEnabled(false);
+  host.StepFrames(3, 0.02);
+  ball->SetEnabled(true);
+  host.Step(0.02);
+  EXPECT_EQ(
+      (std::vector<std::string>{"zone enter ball", "ball enter zone", "zone enter ball", "ball enter zone"}),
+      log);
+
+  log.clear();
+  engine::Destroy(ball->gameObject());
+  host.StepFrames(2, 0.02);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(0u, engine::PhysicsWorld::Current().ContactCount());
+}
+
+TEST_F(PhysicsTest, BroadPhaseFindsPairsAcrossCellsAndWithLargeVolumes) {
+  std::vector<std::string> log;
+  engine::PhysicsWorld::Current().broadPhase().cellSize = 1;
+  engine::PhysicsWorld::Current().broadPhase().maxCellsPerCollider = 8;
+  auto* stage = Place<engine::BoxCollider>("stage", {0, 0, 0});
+  stage->isTrigger = true;
+  stage->size = {40, 2, 40};  // far more cells than allowed: tested against all
+  stage->gameObject()->AddComponent<TriggerLog>(&log);
+  auto* a = Place<engine::SphereCollider>("a", {10.9f, 0, 0});
+  a->isTrigger = true;
+  auto* b = Place<engine::SphereCollider>("b", {11.8f, 0, 0});  // next cell over
+  b->gameObject()->AddComponent<TriggerLog>(&log);
+  Place<engine::SphereCollider>("far", {30, 0, 0});
+  host.Step(0.02);
+  EXPECT_EQ((std::vector<std::string>{"stage enter a", "stage enter b", "b enter stage", "b enter a"}), log);
+  EXPECT_EQ(3u, engine::PhysicsWorld::Current().ContactCount());
+}
+
+TEST_F(PhysicsTest, TwoDimensionalQueriesAndTriggers) {
+  std::vector<std::string> log;
+  auto* box = Place<engine::BoxCollider2D>("box", {4, 0, 0});
+  box->size = {2, 2};
+  auto* circle = Place<engine::CircleCollider2D>("circle", {8, 0, 0});
+  circle->radius = 1;
+  circle->isTrigger = true;
+  circle->gameObject()->AddComponent<TriggerLog>(&log);
+
+  const auto hits = engine::Physics2D::RaycastAll({0, 0}, {1, 0}, 20);
+  ASSERT_EQ(2u, hits.size());
+  EXPECT_EQ(box, hits[0].collider);
+  EXPECT_FLOAT_EQ(3.0f, hits[0].distance);
+  EXPECT_EQ(Vector2(-1, 0), hits[0].normal);
+  EXPECT_FLOAT_EQ(7.0f, hits[1].distance);
+  // Starting inside the box: hit at once.
+  const auto inside = engine::Physics2D::RaycastAll({4, 0}, {0, 1}, 5);
+  ASSERT_EQ(1u, inside.size());
+  EXPECT_FLOAT_EQ(0.0f, inside[0].distance);
+  EXPECT_EQ(std::vector<engine::Collider2D*>{circle},
+            engine::Physics2D::OverlapCircleAll({9.2f, 0.5f}, 0.5f));
+
+  box->transform()->SetPosition({7.5f, 0, 0});
+  host.Step(0.02);
+  EXPECT_EQ(std::vector<std::string>{"circle enter2D box"}, log);
+}
+
+}  // namespace

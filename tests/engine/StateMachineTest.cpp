@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/TestHost.h"
+#include "engine/fsm/StateMachine.h"
+
+namespace {
+
+using engine::fsm::ConditionTask;
+using engine::fsm::StateMachineOwner;
+using engine::fsm::StateNode;
+
+std::vector<std::string> journal;
+int finishAfter = -1;
+
+struct Noted : StateNode {
+  void OnEnter() override {
+    journal.push_back("enter " + name());
+    if (finishAfter == 0) Finish();
+  }
+  void OnExit() override { journal.push_back("exit " + name()); }
+};
+struct Always : ConditionTask {
+  bool Check() override {
+    journal.push_back("check always");
+    return true;
+  }
+};
+struct Never : ConditionTask {
+  bool Check() override {
+    journal.push_back("check never");
+    return false;
+  }
+};
+
+class StateMachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    journal.clear();
+    finishAfter = -1;
+    registry.RegisterState<Noted>("Noted");
+    registry.RegisterCondition<Always>("Always");
+    registry.RegisterCondition<Never>("Never");
+    owner = engine::GameObject::Create("Agent")->AddComponent<StateMachineOwner>();
+  }
+  std::vector<std::string> Take() {
+    auto out = journal;
+    journal.clear();
+    return out;
+  }
+  engine::TestHost host;
+  engine::fsm::NodeRegistry registry;
+  StateMachineOwner* owner = nullptr;
+};
+
+constexpr const char* kThreeNodes = R"({
+  "start": "A",
+  "nodes": [{"name": "A", "class": "Noted"}, {"name": "B", "class": "Noted"}, {"name": "C", "class": "Noted"}],
+  "transitions": [
+    {"from": "A", "to": "C", "condition": "Never"},
+    {"from": "A", "to": "B", "condition": "Always"},
+    {"from": "A", "to": "C", "condition": "Always"},
+    {"from": "B", "to": "C", "condition": "Never", "negate": true},
+    {"from": "C", "to": "A", "onFinish": true}
+  ]})";
+
+TEST_F(StateMachineTest, OneTransitionAFrameInTheOrderListed) {
+  ASSERT_TRUE(owner->SetGraphJson(kThreeNodes, registry));
+  host.Step();
+  EXPECT_EQ(std::vector<std::string>{"enter A"}, Take());
+  host.Step();
+  EXPECT_EQ((std::vector<std::string>{"check never", "check always", "exit A", "enter B"}), Take());
+  host.Step();
+  EXPECT_EQ((std::vector<std::string>{"check never", "exit B", "enter C"}), Take());
+  host.Step();  // C has not finished
+  EXPECT_TRUE(Take().empty());
+  owner->activeNode()->Finish();
+  host.Step();
+  EXPECT_EQ((std::vector<std::string>{"exit C", "enter A"}), Take());
+  EXPECT_EQ(3, owner->transitionsTaken());
+
+  owner->SetEnabled(false);
+  EXPECT_EQ(std::vector<std::string>{"exit A"}, Take());
+  host.StepFrames(3);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ("", owner->activeNodeName());
+  owner->SetEnabled(true);
+  host.Step();
+  EXPECT_EQ(std::vector<std::string>{"enter A"}, Take());
+}
+
+TEST_F(StateMachineTest, GraphsNamingUnknownClassesOrNoStartAreRefused) {
+  struct Case {
+    const char* json;
+    const char* why;
+  } cases[] = {
+      {R"({"start": "A", "nodes": [{"name": "A", "class": "Missing"}]})", "unknown state class 'Missing'"},
+      {R"({"start": "B", "nodes": [{"name": "A", "class": "Noted"}]})", "no start node"},
+      {R"({"nodes": [{"name": "A", "class": "Noted"}]})", "no start node"},
+      {R"({"start": "A", "nodes": [{"name": "A", "class": "Noted"}],
+           "transitions": [{"from": "A", "to": "A", "condition": "Maybe"}]})",
+       "unknown condition class 'Maybe'"},
+      {R"({"start": )", "malformed"},
+  };
+  for (const auto& c : cases) {
+    engine::LogCapture log;
+    EXPECT_FALSE(owner->SetGraphJson(c.json, registry)) << c.json;
+    EXPECT_TRUE(log.Contains(c.why)) << c.json;
+  }
+  EXPECT_FALSE(owner->HasGraph());
+  host.Step();
+  EXPECT_TRUE(Take().empty());
+}
+
+}  // namespace
