@@ -43,6 +43,8 @@ class InGameLink : public ScreenRootLink<InGameLink> {
   virtual GameDefine::StageType CurrentStageType() const = 0;
   // The key text of the running stage ("Chapter1_Stage3"); none without stage data.
   virtual std::optional<std::string> RunningStageLevel() const = 0;
+  // The running stage's camera-control switch.
+  virtual bool CameraControl() const { return true; }
 
   // The controlled hero and what is reset on it.
   virtual bool HasPlayer() const = 0;

@@ -516,6 +516,11 @@ class UserSecureDataManager : public engine::Component {
   std::vector<std::string> GetCurrentNormalStageStartBuffList();
   int32_t GetCurrentNormalStageStartEXP();
   bool CheckCurrentNormalStageStartSkip() { return false; }
+  // The starter package was bought (its buy record "ShopItemBuyInfo_Shop_Starter_Package" counts
+  // one or more), so a Normal stage starts with an ability card. The awaitable form asks the game
+  // server first.
+  bool CheckCurrentNormalStageStartAbility();
+  engine::Task<bool> CheckCurrentNormalStageStartAbilityAsync();
   // Never fails: text that is no number, even without its white space, reads as 0.
   double GetAccompanyMemberStatus(int32_t index);
   void SetAccompanyMemberStatus(int32_t index, std::string_view data);

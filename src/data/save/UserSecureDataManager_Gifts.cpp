@@ -172,4 +172,17 @@ engine::Task<bool> UserSecureDataManager::CheckShopItemBuyInfo(std::string shopK
   co_return CountsAPurchase(text, shopKey);
 }
 
+namespace {
+constexpr std::string_view kStarterPackage = "Shop_Starter_Package";
+}  // namespace
+
+bool UserSecureDataManager::CheckCurrentNormalStageStartAbility() {
+  const std::string shopKey(kStarterPackage);
+  return CountsAPurchase(GetData(ShopBuyInfoKey(shopKey)), shopKey);
+}
+
+engine::Task<bool> UserSecureDataManager::CheckCurrentNormalStageStartAbilityAsync() {
+  co_return co_await CheckShopItemBuyInfo(std::string(kStarterPackage));
+}
+
 }  // namespace halvane

@@ -45,12 +45,23 @@ class FakeStageDataLinks final : public halvane::StageDataLinks {
   halvane::UserSecureDataManager& store_;
 };
 
+// The user data store's view of the game: the same balance store.
+class StoreGameLinks final : public halvane::UserDataGameLinks {
+ public:
+  explicit StoreGameLinks(halvane::MSPManager& balance) : balance_(balance) {}
+  halvane::MSPManager* Balance() override { return &balance_; }
+
+ private:
+  halvane::MSPManager& balance_;
+};
+
 class StageDataTest : public ::testing::Test {
  protected:
   StageDataTest() : scopedClock_(clock), scopedRandom_(nullptr, &random) {
     halvane::AppSwitch::SetIsLog(true);
     store.Awake();
     store.Init();
+    store.SetGameLinks(&storeLinks);
     halvane::StageDataLinks::SetInstance(&links);
   }
   ~StageDataTest() override {
@@ -90,6 +101,7 @@ class StageDataTest : public ::testing::Test {
   halvane::MSPManager balance{std::make_shared<halvane::testing::CountingLoader>(),
                               halvane::testing::TestCipher()};
   FakeStageDataLinks links{balance, store};
+  StoreGameLinks storeLinks{balance};
   halvane::testing::ScriptedEngineRandom random;
   halvane::RecordingUI_Top top;
   engine::LogCapture log;
