@@ -69,7 +69,11 @@ HALVANE_FUZZ_TARGET(balance_store) {
       const size_t rows = local.Schema<T>().size();
       if (!encrypt) return;
       const auto plain = halvane::serialization::DecodeSchema<T>(bytes);
-      if (rows != (plain ? plain->rows.size() : 0)) Mismatch("a local copy differs from its payload");
+      // The store keeps every row of the payload but its nil ones.
+      size_t expected = 0;
+      if (plain)
+        for (const auto& entry : plain->rows) expected += entry.second != nullptr;
+      if (rows != expected) Mismatch("a local copy differs from its payload");
     });
   }
   return 0;

@@ -161,13 +161,26 @@ int DateTime::DayOfYear() const {
   return static_cast<int>(ticks_ / TimeSpan::TicksPerDay - DaysFromCivil(y, 1, 1)) + 1;
 }
 
-DateTime DateTime::AddMonths(int months) const {
+DateTime DateTime::AddTicks(int64_t t) const { return DateTime(AddClamped(ticks_, t), kind_); }
+
+DateTime DateTime::operator-(TimeSpan span) const {
+  // Negating the smallest span would overflow; it moves as far back as any span can.
+  const int64_t t = span.Ticks();
+  return t == std::numeric_limits<int64_t>::min() ? DateTime(MinTicks, kind_) : AddTicks(-t);
+}
+
+DateTime DateTime::AddMonthsClamped(int64_t months) const {
   int y, m, d;
   CivilFromDays(ticks_ / TimeSpan::TicksPerDay, y, m, d);
-  int total = (y * 12 + (m - 1)) + months;
-  int ny = total / 12;
-  int nm = total % 12 + 1;
-  int nd = d < DaysInMonth(ny, nm) ? d : DaysInMonth(ny, nm);
+  // Months are counted from year 1's January; the result must fall in years 1 to 9999.
+  constexpr int64_t kLastMonth = 9999LL * 12 + 11;
+  const int64_t current = (static_cast<int64_t>(y) * 12 + (m - 1));
+  const int64_t total = months > kLastMonth ? kLastMonth + 1 : months < -kLastMonth ? -1 : current + months;
+  if (total < 12) return DateTime(MinTicks, kind_);
+  if (total > kLastMonth) return DateTime(MaxTicks, kind_);
+  const int ny = static_cast<int>(total / 12);
+  const int nm = static_cast<int>(total % 12) + 1;
+  const int nd = d < DaysInMonth(ny, nm) ? d : DaysInMonth(ny, nm);
   return DateTime(DaysFromCivil(ny, nm, nd) * TimeSpan::TicksPerDay + ticks_ % TimeSpan::TicksPerDay, kind_);
 }
 

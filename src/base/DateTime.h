@@ -147,22 +147,28 @@ class DateTime {
   static bool IsLeapYear(int year);
   static int DaysInMonth(int year, int month);
 
-  DateTime operator+(TimeSpan span) const { return DateTime(ticks_ + span.Ticks(), kind_); }
-  DateTime operator-(TimeSpan span) const { return DateTime(ticks_ - span.Ticks(), kind_); }
+  // Moments stay in the calendar: a sum past either end gives MinValue or MaxValue (with the
+  // kind kept), as a span read from balance data or a peer can be any size. The original throws
+  // there; the game has nowhere to catch that, so it saturates instead.
+  DateTime operator+(TimeSpan span) const { return AddTicks(span.Ticks()); }
+  DateTime operator-(TimeSpan span) const;
   TimeSpan operator-(DateTime other) const { return TimeSpan(ticks_ - other.ticks_); }
-  DateTime AddTicks(int64_t t) const { return DateTime(ticks_ + t, kind_); }
+  DateTime AddTicks(int64_t t) const;
   DateTime AddSeconds(double s) const { return *this + TimeSpan::FromSeconds(s); }
   DateTime AddMinutes(double m) const { return *this + TimeSpan::FromMinutes(m); }
   DateTime AddHours(double h) const { return *this + TimeSpan::FromHours(h); }
   DateTime AddDays(double d) const { return *this + TimeSpan::FromDays(d); }
-  // Calendar month arithmetic: the day is clamped to the target month's length.
-  DateTime AddMonths(int months) const;
-  DateTime AddYears(int years) const { return AddMonths(years * 12); }
+  // Calendar month arithmetic: the day is clamped to the target month's length, and a result
+  // before year 1 or after 9999 to MinValue or MaxValue.
+  DateTime AddMonths(int months) const { return AddMonthsClamped(months); }
+  DateTime AddYears(int years) const { return AddMonthsClamped(static_cast<int64_t>(years) * 12); }
 
   bool operator==(const DateTime& o) const { return ticks_ == o.ticks_; }
   std::strong_ordering operator<=>(const DateTime& o) const { return ticks_ <=> o.ticks_; }
 
  private:
+  DateTime AddMonthsClamped(int64_t months) const;
+
   int64_t ticks_ = 0;
   DateTimeKind kind_ = DateTimeKind::Unspecified;
 };

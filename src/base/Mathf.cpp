@@ -16,8 +16,7 @@ double RoundHalfToEven(double value) {
   return result == 0.0 ? std::copysign(0.0, value) : result;  // -0.4 rounds to -0
 }
 
-namespace {
-int32_t SaturateToInt(double value) {
+int32_t TruncateToInt(double value) {
   if (std::isnan(value)) return 0;
   if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
     return std::numeric_limits<int32_t>::min();
@@ -25,11 +24,10 @@ int32_t SaturateToInt(double value) {
     return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(value);
 }
-}  // namespace
 
-int32_t RoundToInt(float value) { return SaturateToInt(RoundHalfToEven(value)); }
-int32_t FloorToInt(float value) { return SaturateToInt(std::floor(static_cast<double>(value))); }
-int32_t CeilToInt(float value) { return SaturateToInt(std::ceil(static_cast<double>(value))); }
+int32_t RoundToInt(float value) { return TruncateToInt(RoundHalfToEven(value)); }
+int32_t FloorToInt(float value) { return TruncateToInt(std::floor(static_cast<double>(value))); }
+int32_t CeilToInt(float value) { return TruncateToInt(std::ceil(static_cast<double>(value))); }
 
 namespace Mathf {
 

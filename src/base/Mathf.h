@@ -15,6 +15,9 @@ double RoundHalfToEven(double value);
 int32_t RoundToInt(float value);  // half to even
 int32_t FloorToInt(float value);
 int32_t CeilToInt(float value);
+// A C# (int) cast of a double: toward zero, saturating, NaN giving 0. For numbers from balance
+// data, peers or saves, where a plain C++ cast of an out-of-range value is undefined.
+int32_t TruncateToInt(double value);
 
 // The engine's scalar helpers, in float as the game computes them.
 namespace Mathf {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace platform {
 
@@ -50,6 +52,47 @@ std::filesystem::path AtomicFile::TemporaryFor(const std::filesystem::path& path
   return path.parent_path() / ("." + path.filename().string() + ".tmp");
 }
 
+namespace {
+
+// ".<name>.<unique>.tmp" next to the target.
+std::string TemporaryPrefix(const std::filesystem::path& path) {
+  return "." + path.filename().string() + ".";
+}
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// A fresh temporary next to path, created exclusively; -1 with errno set when none can be.
+int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temp) {
+  static uint64_t counter = 0;
+  static const uint64_t salt = static_cast<uint64_t>(std::random_device{}()) << 32 ^ std::random_device{}();
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char unique[48];
+    std::snprintf(unique, sizeof unique, "%x-%llx-%llx", static_cast<unsigned>(::getpid()),
+                  static_cast<unsigned long long>(salt), static_cast<unsigned long long>(++counter));
+    temp = path.parent_path() / (TemporaryPrefix(path) + unique + std::string(kTemporarySuffix));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> AtomicFile::TemporariesOf(const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> found;
+  const std::string prefix = TemporaryPrefix(path);
+  std::error_code ec;
+  const auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > prefix.size() + kTemporarySuffix.size() && name.starts_with(prefix) &&
+        name.ends_with(kTemporarySuffix)) {
+      found.push_back(it->path());
+    }
+  }
+  return found;
+}
+
 void AtomicFile::SetInterruptionHook(std::function<bool(Stage, const std::filesystem::path&)> hook) {
   Hook() = std::move(hook);
 }
@@ -63,9 +106,12 @@ FileStatus AtomicFile::Write(const std::filesystem::path& path, std::string_view
       return FileStatus::Fail(FileError::WriteFailed,
                               "can't create " + folder.string() + ": " + ec.message());
   }
-  const auto temp = TemporaryFor(path);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return FileStatus::Fail(FileError::WriteFailed, Describe("can't create", temp, errno));
+  std::filesystem::path temp;
+  int fd = CreateTemporary(path, temp);
+  // The messages name the target, not the temporary: each write's temporary has its own name,
+  // and a caller that reports each kind of failure once must see the same text for the same kind.
+  if (fd < 0)
+    return FileStatus::Fail(FileError::WriteFailed, Describe("can't create a temporary for", path, errno));
 
   const size_t half = bytes.size() / 2;
   bool written = WriteAll(fd, bytes.data(), half);
@@ -79,12 +125,12 @@ FileStatus AtomicFile::Write(const std::filesystem::path& path, std::string_view
     const int err = written ? errno : writeErr;
     ::close(fd);
     ::unlink(temp.c_str());
-    return FileStatus::Fail(FileError::WriteFailed, Describe("can't write", temp, err));
+    return FileStatus::Fail(FileError::WriteFailed, Describe("can't write the temporary for", path, err));
   }
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
-    return FileStatus::Fail(FileError::WriteFailed, Describe("can't close", temp, err));
+    return FileStatus::Fail(FileError::WriteFailed, Describe("can't close the temporary for", path, err));
   }
   if (!Continue(Stage::TemporaryWritten, path)) {
     return FileStatus::Fail(FileError::WriteFailed, "write of " + path.string() + " interrupted");
@@ -131,6 +177,8 @@ FileResult<std::string> AtomicFile::Read(const std::filesystem::path& path) {
 FileStatus AtomicFile::Remove(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::remove(TemporaryFor(path), ec);
+  for (const auto& temp : TemporariesOf(path)) std::filesystem::remove(temp, ec);
+  ec.clear();
   if (!std::filesystem::remove(path, ec) && ec) {
     return FileStatus::Fail(FileError::WriteFailed, "can't delete " + path.string() + ": " + ec.message());
   }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileResult.h"
 
@@ -11,7 +12,9 @@ namespace platform {
 
 // Whole-file reads and crash-safe whole-file writes. A write goes to a temporary file next to
 // the target, is flushed to the disk (fsync), and is then renamed over the target, so a crash
-// at any moment leaves either the old file or the new one, never a mix.
+// at any moment leaves either the old file or the new one, never a mix. Each write creates its
+// own temporary exclusively under a fresh name, so nothing lying at some name in the folder (a
+// crash's debris, a folder, another writer's file) can block every later write.
 class AtomicFile {
  public:
   // Writes bytes as the new content of path, creating its folder when missing.
@@ -21,7 +24,10 @@ class AtomicFile {
   // Removes the file and any temporary a crashed write left; an absent file is fine.
   static FileStatus Remove(const std::filesystem::path& path);
 
-  // The temporary a write of path uses.
+  // The temporaries of writes of path still in its folder: what crashed writes left.
+  static std::vector<std::filesystem::path> TemporariesOf(const std::filesystem::path& path);
+  // The name a temporary of path had before writes took fresh names. Earlier versions may have
+  // left a file there; Remove takes it away with the rest.
   static std::filesystem::path TemporaryFor(const std::filesystem::path& path);
 
   // Where a write stands when the interruption hook is asked.

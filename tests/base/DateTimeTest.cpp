@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "base/DateTime.h"
@@ -39,6 +40,49 @@ TEST(DateTime, DayOfWeekAndMonthArithmetic) {
   DateTime jan31(2024, 1, 31, 10, 0, 0);
   EXPECT_EQ(DateTime(2024, 2, 29, 10, 0, 0), jan31.AddMonths(1));
   EXPECT_EQ(DateTime(2023, 2, 28, 10, 0, 0), DateTime(2024, 2, 29, 10, 0, 0).AddYears(-1));
+}
+
+TEST(DateTime, ArithmeticStaysInTheCalendar) {
+  const DateTime now(2026, 4, 1, 12, 0, 0, 0, base::DateTimeKind::Utc);
+  const DateTime min = DateTime::MinValue(), max = DateTime::MaxValue();
+  const double inf = INFINITY;
+  struct Case {
+    const char* name;
+    DateTime got;
+    DateTime want;
+  };
+  const Case cases[] = {
+      {"AddSeconds(inf)", now.AddSeconds(inf), max},
+      {"AddSeconds(-inf)", now.AddSeconds(-inf), min},
+      {"AddSeconds(NaN)", now.AddSeconds(NAN), now},
+      {"AddDays(1e20)", now.AddDays(1e20), max},
+      {"AddDays(-1e20)", now.AddDays(-1e20), min},
+      {"AddMinutes(2^31) stays inside", now.AddMinutes(2147483648.0),
+       now + TimeSpan(2147483648LL * TimeSpan::TicksPerMinute)},
+      {"AddHours(1e15)", now.AddHours(1e15), max},
+      {"AddDays(4e6), beyond 9999 but in the tick range", now.AddDays(4e6), max},
+      {"AddDays(-1e6)", now.AddDays(-1e6), min},
+      {"AddTicks(int64 max)", now.AddTicks(INT64_MAX), max},
+      {"AddTicks(int64 min)", now.AddTicks(INT64_MIN), min},
+      {"max + 1 tick", max.AddTicks(1), max},
+      {"min - 1 tick", min - TimeSpan(1), min},
+      {"minus the smallest span", now - TimeSpan(INT64_MIN), min},
+      {"minus the largest span", now - TimeSpan(INT64_MAX), min},
+      {"AddMonths(int max)", now.AddMonths(2147483647), max},
+      {"AddMonths(int min)", now.AddMonths(-2147483647 - 1), min},
+      {"AddYears(8000)", now.AddYears(8000), max},
+      {"AddYears(int max)", now.AddYears(2147483647), max},
+      {"AddYears(-2026)", now.AddYears(-2026), min},
+      {"AddYears(-2025) is year 1", now.AddYears(-2025), DateTime(1, 4, 1, 12, 0, 0)},
+      {"AddMonths into December 9999", DateTime(9999, 11, 30).AddMonths(1), DateTime(9999, 12, 30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.want.Ticks(), c.got.Ticks());
+    EXPECT_GE(c.got.Ticks(), DateTime::MinTicks);
+    EXPECT_LE(c.got.Ticks(), DateTime::MaxTicks);
+  }
+  EXPECT_EQ(base::DateTimeKind::Utc, now.AddDays(1e20).Kind());  // the kind is kept
 }
 
 using base::DateTimeKind;

@@ -205,6 +205,13 @@ TEST(MsgPackReader, TimestampsInEveryFormReadBackAsUtc) {
       {"c7 0c ff 00000000 fffffff1886e08ff", std::nullopt},  // one second before year 1
       {"c7 0c ff 00000000 7fffffffffffffff", std::nullopt},
       {"d6 ff 5fee", std::nullopt},
+      // The nanoseconds of a second stop at 999999999.
+      {"d7 ff ee6b27fc 5fee6600", y2021 + 9999999},
+      {"d7 ff ee6b2800 5fee6600", std::nullopt},
+      {"d7 ff fffffffc 5fee6600", std::nullopt},
+      {"c7 0c ff 3b9ac9ff 000000005fee6600", y2021 + 9999999},
+      {"c7 0c ff 3b9aca00 000000005fee6600", std::nullopt},
+      {"c7 0c ff ffffffff 000000005fee6600", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hex);

@@ -115,8 +115,7 @@ TEST_F(SaveFileTest, CrashDuringAWriteLeavesTheOldFile) {
               KeyValueStore::SaveText("save.es", "USD_Gold", base::Text("5")).error());
     AtomicFile::SetInterruptionHook({});
 
-    EXPECT_TRUE(
-        std::filesystem::exists(AtomicFile::TemporaryFor(dir.path() / "save.es")));  // the crash's debris
+    EXPECT_FALSE(AtomicFile::TemporariesOf(dir.path() / "save.es").empty());  // the crash's debris
     auto reopened = SaveFile::Open("save.es");
     ASSERT_TRUE(reopened) << reopened.message();
     EXPECT_EQ("100", reopened->LoadText("USD_Gold").value().str());

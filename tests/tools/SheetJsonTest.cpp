@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/MSPDictionarySet.h"
@@ -34,6 +37,10 @@ TEST(SheetJsonTest, JsonValuesBecomeTheirCellKinds) {
       {"1e2", 100.0f},
       {"3.0", 3.0f},
       {"1e39", std::nullopt},
+      // The usual text of the largest float lies just above it and rounds to it.
+      {"3.4028235e38", FLT_MAX},
+      {"-3.4028235e38", -FLT_MAX},
+      {"3.4028236e38", std::nullopt},  // rounds to infinity
       {"\"Item_ETC_Gold\"", "Item_ETC_Gold"},
       {"[1, 2.5, null, \"a\", [true]]", List{1, 2.5f, SheetValue(), "a", List{true}}},
       {"[]", List{}},
@@ -65,6 +72,29 @@ TEST(SheetJsonTest, RowsAndColumnsKeepFileOrder) {
   EXPECT_EQ(keys, (std::vector<std::string>{"Row_9", "Row_10", "Row_1"}));
   EXPECT_EQ(sheet->at("Row_9")->begin()->first, "b");
   EXPECT_FALSE(sheet->at("Row_1"));  // not a row: the converter refuses it at its first column
+}
+
+TEST(SheetJsonTest, ASchemasSheetIgnoresEntriesThatAreNoneOfItsColumns) {
+  // Every column of the schema, plus entries that are none of its columns.
+  nlohmann::ordered_json document = nlohmann::ordered_json::parse(*SkeletonJson("Game_Base"));
+  nlohmann::ordered_json& row = document["Game_Base_1"];
+  const size_t columns = row.size();
+  row["Var_0"] = 3;
+  row["Note"] = {{"by", "design"}};
+  row["Old"] = nlohmann::ordered_json::array({{{"x", 1}}});
+  row["Gone"] = 1e300;
+  const std::string json = document.dump();
+
+  std::string error;
+  EXPECT_FALSE(ReadSheetJson(json, &error));  // read as a sheet of no schema, an object is no cell
+  const std::optional<Sheet> sheet = ReadSheetJson(json, &error, "Game_Base");
+  ASSERT_TRUE(sheet) << error;
+  EXPECT_EQ(columns, sheet->at("Game_Base_1")->size());
+  const SheetConversion conversion = MSPDictionarySet::ConvertData(*sheet, "Game_Base");
+  ASSERT_TRUE(conversion.HasPayload()) << conversion.Error()->Message();
+  auto decoded = serialization::DecodeSchema<MSP_Game_Base>(conversion.Payload());
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(3, decoded->rows.at("Game_Base_1")->Var_0);
 }
 
 TEST(SheetJsonTest, MalformedFilesAreRefusedWithTheReason) {

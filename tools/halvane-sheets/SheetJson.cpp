@@ -44,8 +44,12 @@ std::optional<SheetValue> ToCell(const Json& json, int depth, CellError& error) 
       return std::nullopt;
     }
     case Json::value_t::number_float: {
+      // A number is taken when it rounds to a finite float: "3.4028235e38", the usual text of
+      // the largest float, lies a little above it and rounds to it. From half a unit in the
+      // last place beyond it on, a number would round to infinity.
       const double v = json.get<double>();
-      if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX)) {
+      const double halfUlpBeyond = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
+      if (!std::isfinite(v) || std::fabs(v) >= halfUlpBeyond) {
         error.reason = "the number " + json.dump() + " is beyond the range of a 32-bit float";
         return std::nullopt;
       }
@@ -92,7 +96,9 @@ Json EmptyCell(ColumnKind kind) {
 
 }  // namespace
 
-std::optional<Sheet> ReadSheetJson(std::string_view json, std::string* error) {
+std::optional<Sheet> ReadSheetJson(std::string_view json, std::string* error, std::string_view schema) {
+  // With a schema, a row's entries that are none of its columns are ignored, whatever they hold.
+  const bool knownSchema = SchemaIndex(schema) >= 0;
   auto fail = [&](std::string reason) -> std::optional<Sheet> {
     if (error) *error = std::move(reason);
     return std::nullopt;
@@ -144,6 +150,7 @@ std::optional<Sheet> ReadSheetJson(std::string_view json, std::string* error) {
     SheetColumns columns;
     columns.reserve(rowJson.size());
     for (const auto& [column, cellJson] : rowJson.items()) {
+      if (knownSchema && !FindSchemaColumn(schema, column)) continue;
       CellError cellError;
       std::optional<SheetValue> cell = ToCell(cellJson, 0, cellError);
       if (!cell) return fail("row \"" + rowKey + "\", column \"" + column + "\": " + cellError.reason);

@@ -15,7 +15,9 @@ namespace halvane::sheets {
 
 // The sheet in `json`, or none and the reason in *error (a syntax error with its place, a key
 // written twice in one object, a cell that is no cell kind, a number no cell holds).
-std::optional<Sheet> ReadSheetJson(std::string_view json, std::string* error);
+// With the name of one of the fifty schemas, only the columns that schema reads are taken: a
+// row's further entries are ignored whatever their value, as the converter ignores them.
+std::optional<Sheet> ReadSheetJson(std::string_view json, std::string* error, std::string_view schema = {});
 
 // A sheet of one row, keyed "<Schema>_1", holding every column of the schema at its empty value
 // (0, 0.0, "", []) in declaration order: the start of a new sheet. None for an unknown schema.

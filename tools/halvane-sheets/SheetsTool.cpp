@@ -83,7 +83,7 @@ std::optional<std::vector<uint8_t>> ConvertFile(const fs::path& file, std::strin
     return std::nullopt;
   }
   std::string error;
-  std::optional<Sheet> sheet = ReadSheetJson(text.value(), &error);
+  std::optional<Sheet> sheet = ReadSheetJson(text.value(), &error, schema);
   if (!sheet) {
     err << file.string() << ": " << schema << ": " << error << "\n";
     return std::nullopt;

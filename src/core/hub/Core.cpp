@@ -3,9 +3,11 @@
 #include "data/balance/BalanceRows.h"
 
 namespace {
-// The store this hub installed as the rows readers without a hub look up; taken back when the hub
-// goes, whichever of the two is destroyed first.
+// The store installed as the rows readers without a hub look up, and the hub that installed it.
+// Only that hub takes it back when it goes: a restarted start scene makes the new hub install its
+// store before the old hub is destroyed, and the old one must leave that store in place.
 halvane::IBalanceRows* installedBalanceRows = nullptr;
+const halvane::Core* installingHub = nullptr;
 }  // namespace
 #include "core/hub/HubUserDataLinks.h"
 
@@ -112,8 +114,11 @@ void Core::OnDestroy() {
   _disposable_autoPlay.Dispose();
   // A hub replaced by a new one leaves the new hub's language in place.
   if (!_instance) GameUtils::SetLocalizationDataManager(nullptr);
-  if (installedBalanceRows && CurrentBalanceRows() == installedBalanceRows) SetCurrentBalanceRows(nullptr);
-  installedBalanceRows = nullptr;
+  if (installingHub == this) {
+    if (installedBalanceRows && CurrentBalanceRows() == installedBalanceRows) SetCurrentBalanceRows(nullptr);
+    installedBalanceRows = nullptr;
+    installingHub = nullptr;
+  }
 }
 
 void Core::OnDisable() { Unbind("Core Disabled"); }
@@ -161,6 +166,7 @@ void Core::ManagedStart_0() {
   // Readers that have no hub at hand (item definitions, the level cap) look rows up here.
   if (MSPManager* store = mspManager.Get()) {
     installedBalanceRows = store;
+    installingHub = this;
     SetCurrentBalanceRows(store);
   }
 

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Format.h"
+#include "base/Mathf.h"
 #include "base/TextEncoding.h"
 #include "core/CurrencyUtils.h"
 #include "core/GameUtilsLog.h"
@@ -96,8 +97,7 @@ Core::DifficultyAndChapter Core::GetLimitPenance() {
     const auto& rows = mspManager->Game_Base();
     const auto row = rows.find("Game_Base_NormalStage_Lock");
     if (row != rows.end() && row->second) {
-      _limitDiff = {static_cast<DifficultyType>(static_cast<int32_t>(row->second->Var_1)),
-                    row->second->Var_0};
+      _limitDiff = {static_cast<DifficultyType>(base::TruncateToInt(row->second->Var_1)), row->second->Var_0};
       return _limitDiff;
     }
   }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/Format.h"
+#include "base/Mathf.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsRandom.h"
@@ -120,7 +121,7 @@ int32_t Core::GetAdsViewNextTickRemainTime_Min(std::string_view adKey) {
   // The stored record as it is: asking for the time changes nothing.
   const DataAdsView view = userSecureDataManager->GetDailyAdsInfo(adKey);
   const base::TimeSpan left = view.showedTime.AddMinutes(limits->coolDownMinutes) - GameUtils::GetGameTime();
-  return static_cast<int32_t>(left.TotalMinutes());
+  return base::TruncateToInt(left.TotalMinutes());
 }
 
 // ---- the replace path --------------------------------------------------------------------------

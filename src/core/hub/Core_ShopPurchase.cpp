@@ -4,6 +4,7 @@
 // rule, the box reveal and opening the shop page.
 #include <stdexcept>
 
+#include "base/Mathf.h"
 #include "core/GameUtilsCollections.h"
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
@@ -142,7 +143,7 @@ void Core::ShopGetItemImmediately(std::string_view key, double value) {
   if (FindRow(mspManager->Item_ETC(), key)) {
     userSecureDataManager->AddCurrency(key, value);
   } else if (FindRow(mspManager->Costume(), key)) {
-    userSecureDataManager->AddCostumeCount(key, static_cast<int32_t>(value));
+    userSecureDataManager->AddCostumeCount(key, base::TruncateToInt(value));
   }
 }
 

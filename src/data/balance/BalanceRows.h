@@ -7,6 +7,8 @@
 // tests.
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 #include "data/balance/BalanceRecords.h"
@@ -84,6 +86,22 @@ class BalanceRowsTable final : public IBalanceRows {
 // (the hub), none until then. Lookups without a store find nothing.
 IBalanceRows* CurrentBalanceRows();
 void SetCurrentBalanceRows(IBalanceRows* rows);
+
+// A payload or package may carry nil for a record. That is no row: stored, it would read as a
+// row that is there, and would never be asked for again. Nil rows are dropped with an error line
+// naming the schema and key.
+void ReportNilRow(std::string_view schema, const std::string& key);
+template <class T>
+void SkipNilRows(SchemaDictionary<T>& rows, std::string_view schema) {
+  for (auto it = rows.begin(); it != rows.end();) {
+    if (it->second) {
+      ++it;
+    } else {
+      ReportNilRow(schema, it->first);
+      it = rows.erase(it);
+    }
+  }
+}
 
 class ScopedBalanceRows {
  public:

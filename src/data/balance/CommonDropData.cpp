@@ -68,13 +68,16 @@ void CommonStageRetryClearReward::Draw(const base::List<base::Text>& keys, const
   if (!keys || keys->empty()) return;
   Item_IDs = *keys;
 
-  // The four lists are parallel; a position one of the count lists lacks grants nothing.
+  // The four lists are meant to be parallel. Whatever the data gives, there is one count per
+  // key, so that the reward screens can pair them: a key without a rate, or without a count
+  // range, grants nothing (and draws nothing); rates beyond the keys are not drawn.
+  const auto& rateList = base::Items(rates);
   const auto& minList = base::Items(mins);
   const auto& maxList = base::Items(maxs);
   const auto hasRange = [&](size_t i) { return i < minList.size() && i < maxList.size(); };
-  for (size_t i = 0; i < base::Items(rates).size(); ++i) {
+  for (size_t i = 0; i < Item_IDs.size(); ++i) {
     int32_t count = 0;
-    if (RandomBoolFromPercent(random, (*rates)[i]) && hasRange(i))
+    if (i < rateList.size() && RandomBoolFromPercent(random, rateList[i]) && hasRange(i))
       count = DrawCount(random, minList[i], maxList[i]);
     Item_Count.push_back(count);
   }
@@ -82,9 +85,15 @@ void CommonStageRetryClearReward::Draw(const base::List<base::Text>& keys, const
   if (std::all_of(Item_Count.begin(), Item_Count.end(), [](int32_t count) { return count == 0; })) {
     platform::WriteLog(platform::LogLevel::Info,
                        "CommonDropData CommonStageRetryClearReward 반복보상 최소 한가지 획득 로직!");
-    const int32_t pick = RandomRange(random, 0, static_cast<int32_t>(Item_IDs.size()));
-    const size_t at = static_cast<size_t>(pick);
-    if (at < Item_Count.size() && hasRange(at)) Item_Count[at] = DrawCount(random, minList[at], maxList[at]);
+    // One position uniformly among those that can grant: with complete data, every key.
+    std::vector<size_t> granting;
+    for (size_t i = 0; i < Item_IDs.size(); ++i)
+      if (hasRange(i)) granting.push_back(i);
+    if (!granting.empty()) {
+      const int32_t pick = RandomRange(random, 0, static_cast<int32_t>(granting.size()));
+      const size_t at = granting[static_cast<size_t>(pick)];
+      Item_Count[at] = DrawCount(random, minList[at], maxList[at]);
+    }
   }
 }
 

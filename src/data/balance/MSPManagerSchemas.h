@@ -36,7 +36,11 @@ std::optional<SchemaDictionary<T>> DecodeStorePayload(std::span<const uint8_t> b
   serialization::Reader reader(bytes);
   std::any rows = StoreFormatterOf<SchemaDictionary<T>>().Deserialize(reader);
   if (!rows.has_value()) return std::nullopt;
-  return std::move(std::any_cast<SchemaDictionary<T>&>(rows));
+  SchemaDictionary<T>& decoded = std::any_cast<SchemaDictionary<T>&>(rows);
+  // A nil row is no row: kept, it would answer "present" to every check, and the row would
+  // never be asked for again.
+  SkipNilRows(decoded, T::SchemaName);
+  return std::move(decoded);
 }
 
 // One record in its array form; nil is refused, as no row can be stored for it.
@@ -97,7 +101,8 @@ bool MSPManager::SetDataOf(std::string_view schema, std::span<const uint8_t> dat
 template <BalanceRecord T>
 bool MSPManager::HasRow(std::string_view key) {
   const SchemaDictionary<T>& rows = Schema<T>();
-  return rows.find(std::string(key)) != rows.end();
+  const auto it = rows.find(std::string(key));
+  return it != rows.end() && it->second != nullptr;
 }
 
 template <BalanceRecord T>

@@ -10,7 +10,13 @@ template <class T>
 void MergeRows(IBalanceRows& store, const PackageRows<T>& rows) {
   if (!rows) return;
   SchemaDictionary<T>& target = store.Rows<T>();
-  for (const auto& [key, record] : *rows) base::InsertOrReplace(target, key, record);
+  for (const auto& [key, record] : *rows) {
+    if (record) {
+      base::InsertOrReplace(target, key, record);
+    } else {
+      ReportNilRow(T::SchemaName, key);
+    }
+  }
 }
 
 }  // namespace

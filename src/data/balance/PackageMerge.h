@@ -3,8 +3,8 @@
 // What a fetched package brings into the balance store, row by row: every entry is inserted
 // under its key or replaces the record already there (which keeps its place); nothing is
 // removed and no dictionary is replaced, so a later whole-schema load still drops merged rows.
-// A map the package carries as nil brings nothing. The floor package brings no rows at all:
-// the stage flow uses it as fetched.
+// A map the package carries as nil brings nothing, nor does a nil row (logged). The floor package brings no
+// rows at all: the stage flow uses it as fetched.
 
 #include "data/balance/BalanceRows.h"
 #include "data/balance/MSP_PackageData_ChapterMonsterData.h"

@@ -16,9 +16,10 @@ namespace halvane {
 
 inline int64_t CurrentGameDayTicks() { return GameUtils::GetFlooredGameTime_Day().Ticks(); }
 
-// Whether a day counter dated `date` no longer counts today.
+// Whether a day counter dated `date` no longer counts today. The date comes from the save and can
+// be anything; the sum date + one day could overflow, the difference from the game time can't.
 inline bool IsDayOver(int64_t date) {
-  return GameUtils::GetGameTime().Ticks() >= date + base::TimeSpan::TicksPerDay;
+  return GameUtils::GetGameTime().Ticks() - base::TimeSpan::TicksPerDay >= date;
 }
 
 // A count per day; the concrete records below differ only in the key that holds them.

@@ -112,19 +112,35 @@ void UserSecureDataManager::Init() {
 }
 
 void UserSecureDataManager::MarkDirty() {
+  const double now = engine::Clock().MonotonicSeconds();
+  if (!dirty_) firstUnsavedWriteSeconds_ = now;
   dirty_ = true;
-  lastWriteSeconds_ = engine::Clock().MonotonicSeconds();
+  lastWriteSeconds_ = now;
 }
 
-void UserSecureDataManager::Commit() {
+bool UserSecureDataManager::Commit() {
   UserDataLog::Log("UserSecureDataManager / Commit ()");
-  if (!file_) return;
+  if (!file_) return false;
   try {
     file_->Sync();
     dirty_ = false;
+    commitRetryDelaySeconds_ = 0;
+    nextCommitAttemptSeconds_ = 0;
+    lastCommitFailure_.clear();
+    return true;
   } catch (const std::exception& e) {
-    // The file on disk is still the previous one; the next commit point tries again.
-    UserDataLog::LogException(e);
+    // The file on disk is still the previous one; the next commit point tries again, the
+    // per-frame one after a delay that grows while the failures last: a full disk must not be
+    // written to, and logged, sixty times a second.
+    commitRetryDelaySeconds_ = commitRetryDelaySeconds_ <= 0
+                                   ? CommitRetryFirstSeconds
+                                   : std::min(commitRetryDelaySeconds_ * 2, CommitRetryLimitSeconds);
+    nextCommitAttemptSeconds_ = engine::Clock().MonotonicSeconds() + commitRetryDelaySeconds_;
+    if (lastCommitFailure_ != e.what()) {
+      lastCommitFailure_ = e.what();
+      UserDataLog::LogException(e);
+    }
+    return false;
   }
 }
 
@@ -140,7 +156,14 @@ void UserSecureDataManager::OnDestroy() {
 
 void UserSecureDataManager::Update() {
   if (!dirty_ || !file_) return;
-  if (engine::Clock().MonotonicSeconds() - lastWriteSeconds_ >= CommitDelaySeconds) Commit();
+  const double now = engine::Clock().MonotonicSeconds();
+  if (now < nextCommitAttemptSeconds_) return;
+  // A quiet moment after the last write, or writes so steady that none comes: the oldest unsaved
+  // write must not wait for ever.
+  if (now - lastWriteSeconds_ >= CommitDelaySeconds ||
+      now - firstUnsavedWriteSeconds_ >= CommitMaxAgeSeconds) {
+    Commit();
+  }
 }
 
 // ---- values ------------------------------------------------------------------------------------
@@ -291,12 +314,26 @@ void UserSecureDataManager::CheckDeleteDataKey() {
   storage_.SetPreference(DeleteQueueKey, "[]");
 }
 
-void UserSecureDataManager::ResetAllData() {
+bool UserSecureDataManager::ResetAllData() {
   const std::string oldPath = savePath_;
   const auto ticks = static_cast<uint64_t>(engine::Clock().UtcNow().Ticks());
   const auto hash = static_cast<int32_t>(static_cast<uint32_t>(ticks) ^ static_cast<uint32_t>(ticks >> 32));
-  savePath_ = ReplaceFirst(ResetSaveFileFormat, std::to_string(hash));
-  OpenSaveFile();
+  const std::string newPath = ReplaceFirst(ResetSaveFileFormat, std::to_string(hash));
+  // The new file is opened before anything is let go: when it can't be, the run goes on with the
+  // old file and its data rather than with no file, where every later write would be lost.
+  std::unique_ptr<UserDataFile> fresh;
+  try {
+    fresh = storage_.Open(newPath);
+  } catch (const std::exception& e) {
+    UserDataLog::LogException(e);
+  }
+  if (!fresh) {
+    UserDataLog::Error("UserSecureDataManager / ResetAllData / the new save file " + newPath +
+                       " can't be opened; the data stays in " + oldPath);
+    return false;
+  }
+  file_ = std::move(fresh);
+  savePath_ = newPath;
   bufferData_.clear();
   pendingKeys_.clear();
   storage_.SetPreference(SaveFileKey, savePath_);
@@ -307,6 +344,7 @@ void UserSecureDataManager::ResetAllData() {
     storage_.SetPreference(DeleteQueueKey, SaveJson::Serialize(queue));
   }
   MarkDirty();
+  return true;
 }
 
 void UserSecureDataManager::MakeBackup(std::string_view suffix) {

@@ -17,14 +17,15 @@
 #include "data/save/DataAdsView.h"
 #include "data/save/HeroLimitBreakLog.h"
 #include "data/save/IUserDataServer.h"
-#include "data/save/UserSecureDataManager_KeyFamilies.h"
 #include "data/save/NormalStageStartData.h"
 #include "data/save/PlayerItemJson.h"
 #include "data/save/RewardRecords.h"
 #include "data/save/SaveJson.h"
 #include "data/save/StageRunRecords.h"
+#include "data/save/StoredJson.h"
 #include "data/save/UserDataStageLinks.h"
 #include "data/save/UserDataStorage.h"
+#include "data/save/UserSecureDataManager_KeyFamilies.h"
 #include "data/save/UserSecureData_LocalNotification.h"
 #include "engine/Component.h"
 #include "world/stage/Data_InGameResult.h"
@@ -107,6 +108,12 @@ class UserSecureDataManager : public engine::Component {
   static constexpr std::string_view TutorialProgressKey = "TutorialProgress";
   // Seconds after the last write at which the store commits by itself.
   static constexpr double CommitDelaySeconds = 3.0;
+  // Writes that keep coming closer than the delay still reach the disk once the oldest of them
+  // is this old.
+  static constexpr double CommitMaxAgeSeconds = 10.0;
+  // After a failed commit the per-frame commit waits this long, doubling up to the limit.
+  static constexpr double CommitRetryFirstSeconds = 1.0;
+  static constexpr double CommitRetryLimitSeconds = 30.0;
   static constexpr size_t LargeValueLength = 5000;
   static constexpr size_t DeleteQueueLimit = 5;
 
@@ -127,10 +134,13 @@ class UserSecureDataManager : public engine::Component {
   // Opens the save file; the hub's first start step calls it once.
   void Init();
   bool IsAvailable() const { return file_ != nullptr; }
-  void Commit();
+  // Writes the image to the disk; false when that failed (the old file stays, the writes stay
+  // pending and are tried again).
+  bool Commit();
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
-  // Per frame: commits once the delay after the last write has passed (real time).
+  // Per frame (real time): commits once the delay after the last write has passed or the oldest
+  // unsaved write is CommitMaxAgeSeconds old; after a failure, not before the retry delay.
   void Update() override;
   void OnDestroy() override;
   // A write not yet on disk.
@@ -151,7 +161,9 @@ class UserSecureDataManager : public engine::Component {
 
   // ---- the save file ----
   void CheckDeleteDataKey();
-  void ResetAllData();
+  // Starts a fresh save file and queues the old one for deletion. False, with an error line and
+  // the old file still in use, when the new file can't be opened.
+  bool ResetAllData();
   void MakeBackup(std::string_view suffix);
   bool LoadBackup(std::string_view suffix);
   const std::string& SavePath() const { return savePath_; }
@@ -281,6 +293,10 @@ class UserSecureDataManager : public engine::Component {
   // is over comes back renewed for today and is stored so.
   template <class Daily>
   std::optional<Daily> GetDailyRecord(std::string_view key);
+  // The same, telling a damaged record (left as it is) from none: a family that adds to the
+  // count must not replace a record it could not read.
+  template <class Daily>
+  SavedJson<Daily> ReadDailyRecord(std::string_view key);
 
   // The hero camera's own default distance.
   static constexpr float PlayerCameraDistanceDefault = 15.5f;
@@ -318,6 +334,12 @@ class UserSecureDataManager : public engine::Component {
   OrderedSet<std::string> pendingKeys_;
   bool dirty_ = false;
   double lastWriteSeconds_ = 0;
+  double firstUnsavedWriteSeconds_ = 0;
+  // Commit failures: when the per-frame commit may try again, the current delay, and the last
+  // failure logged (each kind is logged once until a commit succeeds).
+  double nextCommitAttemptSeconds_ = 0;
+  double commitRetryDelaySeconds_ = 0;
+  std::string lastCommitFailure_;
 
  public:
   int32_t maxCountServerBalanceDataVersions = 50;
@@ -609,15 +631,7 @@ class UserSecureDataManager : public engine::Component {
 
 template <class T>
 T UserSecureDataManager::GetJson(std::string_view key, T fallback) {
-  const base::Text text = GetData(key);
-  if (text.IsNull()) return fallback;
-  try {
-    std::optional<T> value = SaveJson::Deserialize<T>(text.str());
-    return value ? std::move(*value) : std::move(fallback);
-  } catch (const std::exception& e) {
-    ReportCorrupt(key, e);
-    return fallback;
-  }
+  return ReadSavedJson<T>(*this, key).ValueOr(std::move(fallback));
 }
 
 template <class T>
@@ -635,14 +649,7 @@ engine::Task<std::optional<T>> UserSecureDataManager::GetData_JsonAsync(GetDataF
 
 template <class T>
 std::optional<T> UserSecureDataManager::ReadJson(std::string_view key) {
-  const base::Text text = GetData(key);
-  if (text.IsNullOrEmpty()) return std::nullopt;
-  try {
-    return SaveJson::Deserialize<T>(text.str());
-  } catch (const std::exception& e) {
-    ReportCorrupt(key, e);
-    return std::nullopt;
-  }
+  return ReadSavedJson<T>(*this, key).value;
 }
 
 template <class Item>
@@ -654,28 +661,31 @@ InGameTempDataOf<Item> UserSecureDataManager::GetIngamGetTempData() {
 
 template <class Item>
 void UserSecureDataManager::SetTempData(std::string_view inKey, const std::vector<Item>& inData) {
-  InGameTempDataOf<Item> record = GetIngamGetTempData<Item>();
+  const base::Text text = GetData(TempDropKey);
+  InGameTempDataOf<Item> record;
+  if (!(text.IsNullOrEmpty() || text == " ")) {
+    SavedJson<InGameTempDataOf<Item>> stored = ReadSavedJson<InGameTempDataOf<Item>>(*this, TempDropKey);
+    if (stored.IsDamaged()) return;  // the run's drops so far may still be read back from it
+    record = std::move(stored).ValueOr({});
+  }
   auto& items = record.datas[std::string(inKey)];
   items.insert(items.end(), inData.begin(), inData.end());
   SetJson(TempDropKey, record);
 }
 
 template <class Daily>
+SavedJson<Daily> UserSecureDataManager::ReadDailyRecord(std::string_view key) {
+  SavedJson<Daily> read = ReadSavedJson<Daily>(*this, key);
+  if (read.value && IsDayOver(read.value->date)) {
+    read.value->Renew();
+    SetJson(key, *read.value);
+  }
+  return read;
+}
+
+template <class Daily>
 std::optional<Daily> UserSecureDataManager::GetDailyRecord(std::string_view key) {
-  const base::Text text = GetData(key);
-  if (text.IsNull()) return std::nullopt;
-  std::optional<Daily> record;
-  try {
-    record = SaveJson::Deserialize<Daily>(text.str());
-  } catch (const std::exception& e) {
-    ReportCorrupt(key, e);
-    return std::nullopt;
-  }
-  if (record && IsDayOver(record->date)) {
-    record->Renew();
-    SetJson(key, *record);
-  }
-  return record;
+  return ReadDailyRecord<Daily>(key).value;
 }
 
 }  // namespace halvane

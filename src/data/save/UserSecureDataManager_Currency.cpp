@@ -51,7 +51,10 @@ void UserSecureDataManager::SetGold(double gold) { SetData(kGold, base::Text(Gol
 
 void UserSecureDataManager::AddGold(double gold) {
   if (gold == 0) return;
-  SetGold(GetGold() + gold);
+  const std::optional<double> stored =
+      ReadAmountForChange<double>(*this, kGold, UserDataText::TryParseDouble);
+  if (!stored) return;
+  SetGold(*stored + gold);
   // Gold gains come in too often to report; spendings are reported.
   if (gold < 0) Analytics().LogEvent_UseItem(kGold, gold, "");
 }
@@ -71,7 +74,10 @@ void UserSecureDataManager::SetDiamond(int32_t diamond) { SetData(kDiamond, diam
 
 void UserSecureDataManager::AddDiamond(int32_t diamond) {
   if (diamond == 0) return;
-  SetDiamond(SaturatingAdd(GetDiamond(), diamond));
+  const std::optional<int32_t> stored =
+      ReadAmountForChange<int32_t>(*this, kDiamond, UserDataText::TryParseInt32);
+  if (!stored) return;
+  SetDiamond(SaturatingAdd(*stored, diamond));
   if (diamond > 0) {
     Analytics().LogEvent_GetItem(kDiamond, diamond, "");
   } else {
@@ -82,7 +88,10 @@ void UserSecureDataManager::AddDiamond(int32_t diamond) {
 int32_t UserSecureDataManager::GetMileagePoint() { return TruncateToInt32(GetData_Double(kMileagePoint, 0)); }
 
 void UserSecureDataManager::AddMileagePoint(int32_t value) {
-  SetData(kMileagePoint, SaturatingAdd(GetMileagePoint(), value));
+  const std::optional<double> stored =
+      ReadAmountForChange<double>(*this, kMileagePoint, UserDataText::TryParseDouble);
+  if (!stored) return;
+  SetData(kMileagePoint, SaturatingAdd(TruncateToInt32(*stored), value));
   if (value > 0) {
     Analytics().LogEvent_GetItem(kMileagePoint, value, "");
   } else if (value < 0) {
@@ -92,7 +101,11 @@ void UserSecureDataManager::AddMileagePoint(int32_t value) {
 
 double UserSecureDataManager::GetRuinsCoin() { return GetCurrency(kRuinsCoin); }
 
-void UserSecureDataManager::AddRuinsCoin(double value) { SetCurrency(kRuinsCoin, GetRuinsCoin() + value); }
+void UserSecureDataManager::AddRuinsCoin(double value) {
+  const std::optional<double> stored =
+      ReadAmountForChange<double>(*this, kRuinsCoin, UserDataText::TryParseDouble);
+  if (stored) SetCurrency(kRuinsCoin, *stored + value);
+}
 
 double UserSecureDataManager::GetCurrency(std::string_view key) {
   if (key == kGold) return GetGold();
@@ -123,7 +136,9 @@ void UserSecureDataManager::AddCurrency(std::string_view key, double value) {
     AddMileagePoint(TruncateToInt32(value));
     return;
   }
-  SetCurrency(key, GetCurrency(key) + value);
+  const std::optional<double> stored = ReadAmountForChange<double>(*this, key, UserDataText::TryParseDouble);
+  if (!stored) return;
+  SetCurrency(key, *stored + value);
   if (value > 0) {
     Analytics().LogEvent_GetItem(key, value, "");
   } else if (value < 0) {

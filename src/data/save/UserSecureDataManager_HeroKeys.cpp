@@ -82,6 +82,7 @@ int32_t UserSecureDataManager::GetDailySkinChangeCount() {
   return static_cast<int32_t>(ReadDailyInit(kSkinChange)[0]);
 }
 void UserSecureDataManager::PlusDailySkinChangeCount() {
+  if (ReadDailyRecord<DailyInitData>(kSkinChange).IsDamaged()) return;
   DailyInitData record = ReadDailyInit(kSkinChange);
   record.Set(0, record[0] + 1);
   SetJson(kSkinChange, record);
@@ -99,6 +100,7 @@ int32_t UserSecureDataManager::GetDailySkinChangeInitCount() {
   return static_cast<int32_t>(ReadDailyInit(kSkinChangeInit)[0]);
 }
 void UserSecureDataManager::PlusDailySkinChangeInitCount() {
+  if (ReadDailyRecord<DailyInitData>(kSkinChangeInit).IsDamaged()) return;
   DailyInitData record = ReadDailyInit(kSkinChangeInit);
   record.Set(0, record[0] + 1);
   SetJson(kSkinChangeInit, record);

@@ -190,7 +190,9 @@ int32_t DailyCount(UserSecureDataManager& store, std::string_view key) {
 }
 template <class Daily>
 void AddDailyCount(UserSecureDataManager& store, std::string_view key) {
-  const int32_t count = DailyCount<Daily>(store, key);
+  const SavedJson<Daily> record = store.ReadDailyRecord<Daily>(key);
+  if (record.IsDamaged()) return;
+  const int32_t count = record.value ? record.value->count : 0;
   store.SetJson(key, Daily(CurrentGameDayTicks(), SaturatingAdd(count, 1)));
 }
 }  // namespace
@@ -249,7 +251,8 @@ void UserSecureDataManager::AddHeroLimitBreakLog(GameDefine::LimitBreakType type
                                                  int32_t useAnimaSoul, int32_t useDiamond) {
   const std::string prefix = "HeroLimitBreak_" + EnumToString(type) + "_";
   const auto addTo = [&](const std::string& key, int32_t amount) {
-    SetData(key, GetData_Float(key, 0) + static_cast<float>(amount));
+    const std::optional<float> stored = ReadAmountForChange<float>(*this, key, UserDataText::TryParseFloat);
+    if (stored) SetData(key, *stored + static_cast<float>(amount));
   };
   addTo(prefix + "_UseSoulGear", useSoulGear);
   if (costType == GameDefine::LimitBreakCostType::Diamond) {
@@ -418,7 +421,10 @@ CharacterSkinData UserSecureDataManager::GetCostumeData(std::string_view key) {
   return GetJson<CharacterSkinData>("CostumeData_" + std::string(key), fresh);
 }
 void UserSecureDataManager::AddCostumeCount(std::string_view key, int32_t count) {
-  CharacterSkinData data = GetCostumeData(key);
+  SavedJson<CharacterSkinData> stored =
+      ReadSavedJson<CharacterSkinData>(*this, "CostumeData_" + std::string(key));
+  if (stored.IsDamaged()) return;
+  CharacterSkinData data = stored.value ? std::move(*stored.value) : GetCostumeData(key);
   data.AddCount(count);
   SetCostumeData(data);
 }

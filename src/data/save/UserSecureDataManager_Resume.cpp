@@ -236,7 +236,9 @@ int32_t UserSecureDataManager::GetDailyAccompanyMemberTimes() {
 }
 
 void UserSecureDataManager::AddDailyAccompanyMemberTimes() {
-  const int32_t count = GetDailyAccompanyMemberTimes();
+  const auto record = ReadDailyRecord<DailyAccompanyMemberData>(kMemberTimes);
+  if (record.IsDamaged()) return;
+  const int32_t count = record.value ? record.value->count : 0;
   SetJson(kMemberTimes, DailyAccompanyMemberData(CurrentGameDayTicks(), count + 1));
 }
 
@@ -251,7 +253,9 @@ int32_t UserSecureDataManager::GetDailyAccompanyMemberChargeTimes() {
 }
 
 void UserSecureDataManager::AddDailyAccompanyMemberChargeTimes() {
-  const int32_t count = GetDailyAccompanyMemberChargeTimes();
+  const auto record = ReadDailyRecord<DailyAccompanyMemberChargeData>(kMemberChargeTimes);
+  if (record.IsDamaged()) return;
+  const int32_t count = record.value ? record.value->count : 0;
   SetJson(kMemberChargeTimes, DailyAccompanyMemberChargeData(CurrentGameDayTicks(), count + 1));
 }
 
@@ -261,7 +265,9 @@ std::vector<int32_t> UserSecureDataManager::GetDailyAccompanyMemberLists() {
 }
 
 void UserSecureDataManager::AddDailyAccompanyMemberLists(int32_t memberID) {
-  std::vector<int32_t> members = GetDailyAccompanyMemberLists();
+  auto record = ReadDailyRecord<DailyAccompanyMemberListsData>(kMemberLists);
+  if (record.IsDamaged()) return;
+  std::vector<int32_t> members = record.value ? std::move(record.value->member) : std::vector<int32_t>{};
   members.push_back(memberID);
   SetJson(kMemberLists, DailyAccompanyMemberListsData(CurrentGameDayTicks(), std::move(members)));
 }
@@ -338,10 +344,12 @@ std::optional<std::vector<int32_t>> UserSecureDataManager::NormalAttackBullets(i
 }
 
 CurrentShotData UserSecureDataManager::GetCurrentShotData() {
-  if (!GetData(kShotData).IsNullOrEmpty()) {
-    if (auto current = ReadJson<CurrentShotData>(kShotData)) return std::move(*current);
-  }
-  const std::optional<CurrentShotData_Old> old = GetCurrentShotData_Old();
+  SavedJson<CurrentShotData> current = ReadSavedJson<CurrentShotData>(*this, kShotData);
+  if (current.value) return std::move(*current.value);
+  // The older record is migrated only when the current one was never written: a damaged current
+  // record is newer than any older one, whose cards must not come back.
+  const std::optional<CurrentShotData_Old> old =
+      current.IsDamaged() ? std::nullopt : GetCurrentShotData_Old();
   CurrentShotData data;
   if (!old) {
     try {

@@ -128,7 +128,11 @@ int32_t UserSecureDataManager::GetDailyRouletteTurnCount(std::string_view key) {
 }
 
 void UserSecureDataManager::SetDailyRouletteTurnCount(std::string_view key, int32_t count) {
-  DailyRouletteListTurnCount record = GetDailyRouletteTurn();
+  // The record holds every roulette's count: a damaged one is left whole, not replaced by one.
+  std::optional<DailyRouletteListTurnCount> stored =
+      ReadStoredJson<DailyRouletteListTurnCount>(*this, kRoulette);
+  if (!stored) return;
+  DailyRouletteListTurnCount record = std::move(*stored);
   record.AddDailyRoulette(DailyRouletteTurnCount(std::string(key), CurrentGameDayTicks(), count));
   SetJson(kRoulette, record);
 }

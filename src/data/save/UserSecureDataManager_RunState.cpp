@@ -34,16 +34,9 @@ std::string BestResultKey(const Data_InGameResult& result) {
 // record is not overwritten here; the next change of the family replaces it.
 template <class Record>
 Record ReadOrCreate(UserSecureDataManager& store, std::string_view key) {
-  const base::Text text = store.GetData(key);
-  if (!text.IsNullOrEmpty()) {
-    try {
-      if (auto record = SaveJson::Deserialize<Record>(text.str())) return std::move(*record);
-    } catch (const std::exception& e) {
-      UserDataLog::Error("UserSecureDataManager / unreadable value of " + std::string(key) +
-                         ", using a new record / " + e.what());
-      return Record{};
-    }
-  }
+  SavedJson<Record> stored = ReadSavedJson<Record>(store, key);
+  if (stored.value) return std::move(*stored.value);
+  if (stored.IsDamaged()) return Record{};
   Record fresh;
   store.SetJson(key, fresh);
   return fresh;
@@ -231,8 +224,10 @@ void UserSecureDataManager::SetGameResultData(const Data_InGameResult& result) {
 
 Data_InGameResult UserSecureDataManager::GetGameBestResultData(const Data_InGameResult& result) {
   const std::string key = BestResultKey(result);
-  if (auto stored = ReadJson<Data_InGameResult>(key)) return std::move(*stored);
-  SetJson(key, result);
+  SavedJson<Data_InGameResult> stored = ReadSavedJson<Data_InGameResult>(*this, key);
+  if (stored.value) return std::move(*stored.value);
+  // A damaged best result stays as it is: this is a read.
+  if (stored.IsAbsent()) SetJson(key, result);
   return result;
 }
 

@@ -427,6 +427,7 @@ base::DateTime Reader::ReadTimestamp() {
     nanoseconds = ReadBE(4);
     seconds = static_cast<int64_t>(ReadBE(8));
   }
+  if (nanoseconds >= 1'000'000'000) Fail("timestamp of " + std::to_string(nanoseconds) + " nanoseconds");
   // The instant must fall inside the calendar the game counts in (year 1 to 9999).
   constexpr int64_t maxSeconds = base::DateTime::MaxTicks / TicksPerSecond - EpochSeconds;
   if (seconds < -EpochSeconds || seconds > maxSeconds) {

@@ -88,6 +88,29 @@ TEST_F(AdLimits, MinutesToTheNextTickReadTheRecordUnchanged) {
   EXPECT_EQ(before, Stored());  // neither a roll-over nor the next day's reset was stored
 }
 
+TEST_F(AdLimits, MinutesBeyondTheIntRangeSaturate) {
+  // A record stamped at the calendar's end (a broken save or peer) and a cool-down of a
+  // billion minutes: the time left is counted in the calendar and in an int.
+  const struct {
+    DateTime showedTime;
+    int32_t coolDown;
+    int32_t minutes;
+  } cases[] = {
+      {DateTime::MaxValue(), 30, INT32_MAX},
+      {DateTime::MaxValue(), INT32_MAX, INT32_MAX},
+      {At(2024, 3, 15, 12), INT32_MAX, INT32_MAX},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.showedTime.ToString());
+    GameBase(kAd)->Var_2 = std::vector<int32_t>{2, 3, c.coolDown};
+    DataAdsView view;
+    view.showedTime = c.showedTime;
+    view.showedCount = 3;
+    store->SetDailyAdsInfo(view, kAd);
+    EXPECT_EQ(c.minutes, core->GetAdsViewNextTickRemainTime_Min(kAd));
+  }
+}
+
 TEST_F(AdLimits, ADayWithoutTicksOffersNothing) {
   GameBase(kAd)->Var_2 = std::vector<int32_t>{0, 3, 30};
   EXPECT_FALSE(core->CheckShowAds_Video_Exhausted_AllTicks(kAd));

@@ -7,6 +7,7 @@
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubContent.h"
 #include "core/hub/HubFakes.h"
+#include "data/balance/BalanceRows.h"
 #include "data/save/UserSecureDataManager.h"
 #include "platform/Localization.h"
 #include "platform/Resources.h"
@@ -113,6 +114,23 @@ TEST_F(StartTest, TheHubSurvivesSceneLoads) {
   EXPECT_EQ("05_MainMenu", host.engine().ActiveScene()->name());
   EXPECT_EQ(hub, Core::Instance());
   engine::SceneRegistry::Global().Unregister("05_MainMenu");
+}
+
+TEST_F(StartTest, ARestartedHubKeepsItsBalanceStoreForReadersWithoutAHub) {
+  Core* first = InstantiateAndStartCore();
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(static_cast<IBalanceRows*>(first->mspManager.Get()), CurrentBalanceRows());
+  // The start scene again: the new hub starts while the old one still waits for its end.
+  Core* second = InstantiateAndStartCore();
+  ASSERT_NE(nullptr, second);
+  host.StepFrames(2);
+  IBalanceRows* const store = second->mspManager.Get();
+  ASSERT_NE(nullptr, store);
+  EXPECT_EQ(store, CurrentBalanceRows());
+  // The hub that installed the store takes it back when it goes.
+  engine::Destroy(second->gameObject());
+  host.Step();
+  EXPECT_EQ(nullptr, CurrentBalanceRows());
 }
 
 TEST_F(StartTest, ContentLoadsAndReportsWhatIsMissing) {

@@ -122,6 +122,21 @@ TEST_F(QueriesTest, PenanceLimitIsCachedOnlyOnceTheRowExists) {
   EXPECT_EQ(Core::DifficultyAndChapter(DifficultyType::Penance6, 7), core->GetLimitPenance());  // cached
 }
 
+TEST_F(QueriesTest, APenanceLimitBeyondTheIntRangeSaturates) {
+  auto row = GameBase("Game_Base_NormalStage_Lock");
+  row->Var_0 = 3;
+  const struct {
+    float limit;
+    int32_t difficulty;
+  } cases[] = {{1e10f, INT32_MAX}, {-1e10f, INT32_MIN}, {INFINITY, INT32_MAX}, {NAN, 0}, {-0.9f, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    core->_limitDiff = {DifficultyType::None, 0};
+    row->Var_1 = c.limit;
+    EXPECT_EQ(c.difficulty, ToInt(core->GetLimitPenance().first));
+  }
+}
+
 TEST_F(QueriesTest, PenanceMessageShowsForANextDifficultyAboveTheLimitWithinTheContent) {
   auto row = GameBase("Game_Base_NormalStage_Lock");
   row->Var_1 = 3.0f;  // Master

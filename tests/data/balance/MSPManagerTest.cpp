@@ -112,6 +112,19 @@ TEST_F(MSPManagerTest, NilPayloadUnsetsTheSchema) {
   EXPECT_TRUE(store.Shop().empty());
 }
 
+TEST_F(MSPManagerTest, NilRowsOfAPayloadAreSkippedAndAskedForAgain) {
+  SchemaDictionary<MSP_Game_Base> rows = testing::Rows<MSP_Game_Base>({"Game_Base_A", "Game_Base_B"});
+  base::InsertOrReplace(rows, std::string("Game_Base_A"), RecordPtr<MSP_Game_Base>());
+  ASSERT_TRUE(store.SetData("Game_Base", serialization::EncodeSchema(rows)));
+  EXPECT_EQ(std::vector<std::string>{"Game_Base_B"}, KeysOf(store.Game_Base()));
+  EXPECT_FALSE(store.CheckExistKey("Game_Base", "Game_Base_A"));  // so the row is fetched
+  EXPECT_TRUE(log.Contains("Game_Base_A"));
+  // The fetched row then goes in like any other.
+  const auto row = Row<MSP_Game_Base>("Game_Base_A");
+  ASSERT_TRUE(store.SetRowFromBytes("Game_Base", "Game_Base_A", serialization::Encode(*row)));
+  EXPECT_TRUE(store.CheckExistKey("Game_Base", "Game_Base_A"));
+}
+
 TEST_F(MSPManagerTest, CheckExistKeyByExactNames) {
   ASSERT_TRUE(store.SetData("Hero_Base", Payload<MSP_Hero_Base>({"Hero_Base_1"})));
   EXPECT_TRUE(store.CheckExistKey("Hero_Base", "Hero_Base_1"));

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/PackageMerge.h"
+#include "platform/LogSink.h"
 
 using namespace halvane;
 
@@ -86,6 +88,23 @@ TEST(PackageMerge, NilMapsAndAStageRowWithoutKeyBringNothing) {
   MergeStagePackage(store, package);
   EXPECT_TRUE(store.Rows<MSP_NormalStage>().empty());
   EXPECT_TRUE(store.Rows<MSP_Monster>().empty());
+}
+
+TEST(PackageMerge, NilRowsAreSkippedAndLeaveTheStoredRow) {
+  AppSwitch::Scoped logs(true);
+  platform::LogCapture log;
+  BalanceRowsTable store;
+  const auto kept = Row<MSP_Monster>("Monster_1");
+  store.Rows<MSP_Monster>()["Monster_1"] = kept;
+  SchemaDictionary<MSP_Monster> monsters;
+  monsters.emplace("Monster_1", nullptr);
+  monsters.emplace("Monster_9", nullptr);
+  MSP_PackageData_ChapterMonsterData package;
+  package.Monster = monsters;
+  MergeChapterMonsterPackage(store, package);
+  ASSERT_EQ(1u, store.Rows<MSP_Monster>().size());
+  EXPECT_EQ(kept, store.Rows<MSP_Monster>().at("Monster_1"));
+  EXPECT_TRUE(log.Contains("Monster_9"));
 }
 
 TEST(PackageMerge, HeroPackagesLeaveTheCostumeAloneAndTheLastOneWins) {

@@ -20,7 +20,10 @@ class MemoryStorage : public halvane::UserDataStorage {
   std::map<std::string, std::string, std::less<>> prefs;
   std::vector<std::string> deleted;
   int syncs = 0;
+  int failedSyncs = 0;
   bool failSync = false;
+  std::string failMessage = "device lost power during the write";
+  bool failOpen = false;
 
   class File : public halvane::UserDataFile {
    public:
@@ -37,7 +40,10 @@ class MemoryStorage : public halvane::UserDataStorage {
     }
     void Clear() override { image_.clear(); }
     void Sync() override {
-      if (owner_.failSync) throw std::runtime_error("device lost power during the write");
+      if (owner_.failSync) {
+        ++owner_.failedSyncs;
+        throw std::runtime_error(owner_.failMessage);
+      }
       owner_.disk[name_] = image_;
       ++owner_.syncs;
     }
@@ -50,6 +56,7 @@ class MemoryStorage : public halvane::UserDataStorage {
   };
 
   std::unique_ptr<halvane::UserDataFile> Open(std::string_view name) override {
+    if (failOpen) throw std::runtime_error("the disk is full");
     const auto it = disk.find(name);
     auto file = std::make_unique<File>(*this, std::string(name), it == disk.end() ? Image{} : it->second);
     lastOpened = file.get();

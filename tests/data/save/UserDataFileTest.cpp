@@ -104,6 +104,37 @@ TEST_F(FileStoreTest, AnUnreadableSaveFileIsKeptAsideNotOverwritten) {
   EXPECT_EQ("3", Start()->GetData("Gold"));
 }
 
+TEST_F(FileStoreTest, EveryUnreadableSaveFileSetAsideIsKept) {
+  const char* broken[] = {"first broken image", "second broken image", "third broken image"};
+  for (const char* text : broken) {
+    {
+      std::ofstream out(PathOf("arbszPsOCg.es"), std::ios::binary);
+      out << text;
+    }
+    EXPECT_TRUE(Start()->IsAvailable());
+  }
+  const char* asides[] = {"arbszPsOCg.es.unreadable", "arbszPsOCg.es.unreadable.2",
+                          "arbszPsOCg.es.unreadable.3"};
+  for (size_t i = 0; i < 3; ++i) {
+    std::ifstream aside(PathOf(asides[i]), std::ios::binary);
+    EXPECT_EQ(broken[i], std::string((std::istreambuf_iterator<char>(aside)), {})) << asides[i];
+  }
+}
+
+TEST_F(FileStoreTest, NothingLyingAtATemporaryNameBlocksACommit) {
+  // A folder where writes once put their temporary, and files named as later temporaries are.
+  std::filesystem::create_directory(PathOf(".arbszPsOCg.es.tmp"));
+  std::ofstream(PathOf(".arbszPsOCg.es.1-0-1.tmp")) << "debris";
+  {
+    auto store = Start();
+    store->SetData("Gold", 4);
+    EXPECT_TRUE(store->Commit());
+    store->SetData("Gold", 5);
+    EXPECT_TRUE(store->Commit());
+  }
+  EXPECT_EQ("5", Start()->GetData("Gold"));
+}
+
 TEST_F(FileStoreTest, ResetAndDeleteQueueAcrossRuns) {
   std::vector<std::string> names;
   for (int run = 0; run < 6; ++run) {

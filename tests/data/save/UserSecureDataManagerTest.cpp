@@ -136,6 +136,60 @@ TEST_F(StoreTest, AFailedWriteKeepsTheOldFileAndIsRetried) {
   EXPECT_EQ("2", Disk()["USD_Gold"]);
 }
 
+TEST_F(StoreTest, SteadyWritesReachTheDiskOnceTheOldestIsTenSecondsOld) {
+  auto& s = Open();
+  // A write every second never leaves the 3 s of quiet the delay waits for.
+  for (int second = 1; second <= 12; ++second) {
+    clock.Advance(base::TimeSpan::FromSeconds(1));
+    s.SetData("Tick", second);
+    s.Update();
+    SCOPED_TRACE(second);
+    // The first write came at 1 s: at 11 s it is 10 s old.
+    EXPECT_EQ(second >= 11, Disk().count("USD_Tick") == 1);
+  }
+  EXPECT_EQ("11", Disk()["USD_Tick"]);
+  EXPECT_TRUE(s.HasUncommittedChanges());  // the write at 12 s waits for its own turn
+}
+
+TEST_F(StoreTest, FailedCommitsBackOffAndAreLoggedOncePerKind) {
+  halvane::AppSwitch::Scoped logs(true);
+  platform::LogCapture log;
+  auto& s = Open();
+  s.SetData("Gold", 1);
+  storage.failSync = true;
+  const auto logged = [&](const std::string& text) {
+    int lines = 0;
+    for (const auto& line : log.Lines()) lines += line.text.find(text) != std::string::npos;
+    return lines;
+  };
+  // A minute of frames at 10 a second: the first try at 3 s, then after 1, 2, 4, 8 and 16 s.
+  for (int frame = 1; frame <= 600; ++frame) {
+    clock.Advance(base::TimeSpan::FromMilliseconds(100));
+    s.Update();
+  }
+  EXPECT_EQ(6, storage.failedSyncs);
+  EXPECT_EQ(1, logged("device lost power"));
+  // The delay stops growing at 30 s.
+  storage.failedSyncs = 0;
+  for (int frame = 1; frame <= 1200; ++frame) {
+    clock.Advance(base::TimeSpan::FromMilliseconds(100));
+    s.Update();
+  }
+  EXPECT_EQ(4, storage.failedSyncs);  // at 64, 94, 124 and 154 s
+  // Another kind of failure is logged too; a commit point of its own is not held back.
+  storage.failMessage = "the disk is full";
+  EXPECT_FALSE(s.Commit());
+  EXPECT_EQ(1, logged("the disk is full"));
+  // Once the disk takes writes again the next try goes through.
+  storage.failSync = false;
+  for (int frame = 1; frame <= 400 && s.HasUncommittedChanges(); ++frame) {
+    clock.Advance(base::TimeSpan::FromMilliseconds(100));
+    s.Update();
+  }
+  EXPECT_EQ("1", Disk()["USD_Gold"]);
+  EXPECT_FALSE(s.HasUncommittedChanges());
+}
+
 TEST_F(StoreTest, WritesBeforeInitReachTheFile) {
   storage.disk["arbszPsOCg.es"]["USD_Kept"] = "old";
   store = std::make_unique<UserSecureDataManager>(storage);
@@ -253,6 +307,26 @@ TEST_F(StoreTest, ResetStartsAFreshFileAndQueuesTheOldOne) {
   storage.prefs["DeleteDataKeyList"] = R"(["x.es",")" + name + R"("])";
   s.ResetAllData();
   EXPECT_EQ(R"(["x.es",")" + name + R"("])", storage.prefs["DeleteDataKeyList"]);
+}
+
+TEST_F(StoreTest, AResetWhoseNewFileCantBeOpenedKeepsTheOldFile) {
+  halvane::AppSwitch::Scoped logs(true);
+  platform::LogCapture log;
+  auto& s = Open();
+  s.SetData("Gold", 5);
+  s.Commit();
+  storage.failOpen = true;
+  EXPECT_FALSE(s.ResetAllData());
+  EXPECT_TRUE(log.Contains("ResetAllData"));
+  EXPECT_EQ("arbszPsOCg.es", s.SavePath());
+  EXPECT_EQ(0u, storage.prefs.count("DefDataKey"));
+  EXPECT_EQ(0u, storage.prefs.count("DeleteDataKeyList"));
+  // The run's later writes still reach the disk.
+  storage.failOpen = false;
+  EXPECT_EQ("5", s.GetData("Gold"));
+  s.SetData("Gold", 6);
+  EXPECT_TRUE(s.Commit());
+  EXPECT_EQ("6", Disk()["USD_Gold"]);
 }
 
 TEST_F(StoreTest, BackupsCopyTheFileAsOnDisk) {
