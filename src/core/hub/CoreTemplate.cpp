@@ -10,6 +10,7 @@
 #include "core/hub/Core.h"
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubContent.h"
+#include "core/hub/HubServiceBindings.h"
 #include "core/hub/HubStandIns.h"
 #include "core/hub/OutGameScreensStandIn.h"
 #include "core/hub/RecordingOutGameServer.h"
@@ -32,6 +33,7 @@ void BuildCore(engine::GameObject& root) {
   std::shared_ptr<TextAssetLoader> assets = HubContent::MakeResourceLoader();
   core->textAssets = assets;
   core->mspManager = root.AddComponent<MSPManager>(assets);
+  root.AddComponent<HubServiceBindings>(core->mspManager.Get());
   core->gameSoundManager = root.AddComponent<GameSoundManager>();
   LocalizationDataManager* language = root.AddComponent<LocalizationDataManager>();
   for (const auto& font : platform::FontLibrary::Instance().Fonts())

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/LogSink.h"
+#include "core/GameUtilsLog.h"
 
 namespace halvane {
 
@@ -80,8 +80,7 @@ void CommonStageRetryClearReward::Draw(const base::List<base::Text>& keys, const
   }
 
   if (std::all_of(Item_Count.begin(), Item_Count.end(), [](int32_t count) { return count == 0; })) {
-    platform::WriteLog(platform::LogLevel::Info,
-                       "CommonDropData CommonStageRetryClearReward 반복보상 최소 한가지 획득 로직!");
+    GameUtils::Log("CommonDropData CommonStageRetryClearReward 반복보상 최소 한가지 획득 로직!");
     const int32_t pick = RandomRange(random, 0, static_cast<int32_t>(Item_IDs.size()));
     const size_t at = static_cast<size_t>(pick);
     if (at < Item_Count.size() && hasRange(at)) Item_Count[at] = DrawCount(random, minList[at], maxList[at]);
