@@ -522,6 +522,8 @@ std::optional<DateTime> DateTime::ParseIso8601(std::string_view text, TimeSpan l
   return DateTime(ticks, kind);
 }
 
+int DateTime::ExpandTwoDigitYear(int yy) { return yy + (yy <= TwoDigitYearMax % 100 ? 2000 : 1900); }
+
 std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_view format) {
   Cursor c{text};
   int64_t year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0, fraction = 0;
@@ -535,7 +537,7 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
       case 'y':
         if (n <= 2) {
           if (!c.Digits(n == 1 ? 1 : 2, 2, year)) return std::nullopt;
-          year += year <= 49 ? 2000 : 1900;  // the invariant calendar's two-digit year window
+          year = ExpandTwoDigitYear(static_cast<int>(year));
         } else if (!c.Digits(exact, exact, year)) {
           return std::nullopt;
         }

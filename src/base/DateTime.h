@@ -140,9 +140,16 @@ class DateTime {
   // standard one ("d", "G", "o", "s", "t", "T" ...); empty is "G". localOffset feeds K and z.
   std::string ToString(std::string_view format = {}, TimeSpan localOffset = TimeSpan()) const;
   // Reads text written with a custom format of numeric fields and literals (as "yyMMdd" or
-  // "yyyy-MM-dd HH:mm:ss"): "yy" takes 00-49 as 20xx and 50-99 as 19xx. The result is
-  // Unspecified; a mismatch, a field out of range or trailing text gives nullopt.
+  // "yyyy-MM-dd HH:mm:ss"): "yy" through ExpandTwoDigitYear. The result is Unspecified; a
+  // mismatch, a field out of range or trailing text gives nullopt.
   static std::optional<DateTime> ParseExact(std::string_view text, std::string_view format);
+
+  // The one two-digit-year rule of the game, that of the invariant culture's calendar: the
+  // hundred years ending with 2029, so 00-29 are 2000-2029 and 30-99 are 1930-1999. Every
+  // "yyMMdd" text (sale periods, reward-schedule dates) is read through it, so the same digits
+  // name the same day wherever they are parsed.
+  static constexpr int TwoDigitYearMax = 2029;
+  static int ExpandTwoDigitYear(int yy);
 
   static bool IsLeapYear(int year);
   static int DaysInMonth(int year, int month);

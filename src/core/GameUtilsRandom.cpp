@@ -109,16 +109,20 @@ ScopedRandom::~ScopedRandom() {
   SetEngineRandom(savedEngine_);
 }
 
-int32_t RandomRange(int32_t min, int32_t max) {
+int32_t RandomRange(RandomSource& source, int32_t min, int32_t max) {
   const double span = static_cast<double>(static_cast<int64_t>(max) - min);
-  return static_cast<int32_t>(min + static_cast<int64_t>(SysRand().NextDouble() * span));
+  return static_cast<int32_t>(min + static_cast<int64_t>(source.NextDouble() * span));
 }
+
+int32_t RandomRange(int32_t min, int32_t max) { return RandomRange(SysRand(), min, max); }
 
 float RandomRange(float min, float max) {
   return static_cast<float>(SysRand().NextDouble() * (static_cast<double>(max) - min) + min);
 }
 
-bool RandomBoolFromPercent(float ratio) { return SysRand().NextDouble() <= ratio; }
+bool RandomBoolFromPercent(RandomSource& source, float ratio) { return source.NextDouble() <= ratio; }
+
+bool RandomBoolFromPercent(float ratio) { return RandomBoolFromPercent(SysRand(), ratio); }
 
 bool RandomBool() { return RandomBoolFromPercent(0.5f); }
 

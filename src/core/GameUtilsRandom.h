@@ -76,11 +76,15 @@ class ScopedRandom {
   EngineRandomSource* savedEngine_;
 };
 
-// min + trunc(next * (max - min)): [min, max) for max > min, min when they are equal.
+// min + trunc(next * (max - min)), the span taken in 64 bits so the whole int range draws
+// without overflow: [min, max) for max > min, min when they are equal. The form with a source
+// draws from it; the others from the shared generator.
+int32_t RandomRange(RandomSource& source, int32_t min, int32_t max);
 int32_t RandomRange(int32_t min, int32_t max);
 // next * (max - min) + min, computed in double and narrowed: [min, max).
 float RandomRange(float min, float max);
 // A chance roll: true when the draw is at most `ratio` (a fraction from 0 to 1).
+bool RandomBoolFromPercent(RandomSource& source, float ratio);
 bool RandomBoolFromPercent(float ratio);
 bool RandomBool();
 // An index picked with probability weight / total; the last index when every weight is 0 and

@@ -32,6 +32,7 @@ std::string WithNumber(std::string_view prefix, int32_t n) { return std::string(
 }  // namespace
 
 void SetBalanceIconSource(const BalanceIconSource* source) { IconSource() = source; }
+const BalanceIconSource* CurrentBalanceIconSource() { return IconSource(); }
 
 SpritePtr GetIcon(std::string_view path) { return Load(std::string(path)); }
 SpritePtr GetIllustIcon(std::string_view path) { return Load(std::string(path)); }

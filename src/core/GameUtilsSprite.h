@@ -35,6 +35,8 @@ struct ItemInfo {
 };
 
 void SetBalanceIconSource(const BalanceIconSource* source);
+// The source bound now; none before the hub binds its store.
+const BalanceIconSource* CurrentBalanceIconSource();
 
 // Sprites by path; nothing (and no error) when the path holds none.
 SpritePtr GetIcon(std::string_view path);

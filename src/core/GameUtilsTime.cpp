@@ -148,12 +148,7 @@ DateTime GetGameTimeAddedDayHour(std::pair<int32_t, int32_t> timeValue) {
 std::optional<DateTime> ParsePeriodDate(int32_t yyMMdd) {
   const std::string text = std::to_string(yyMMdd);
   if (text.size() != 6) return std::nullopt;  // also rules out a sign
-  const int yy = std::stoi(text.substr(0, 2));
-  const int month = std::stoi(text.substr(2, 2));
-  const int day = std::stoi(text.substr(4, 2));
-  const int year = yy <= 29 ? 2000 + yy : 1900 + yy;
-  if (month < 1 || month > 12 || day < 1 || day > DateTime::DaysInMonth(year, month)) return std::nullopt;
-  return DateTime(year, month, day);
+  return DateTime::ParseExact(text, "yyMMdd");
 }
 
 bool CheckIsOnPeriod(DateTime date, int32_t date0, int32_t date1) {

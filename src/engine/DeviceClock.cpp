@@ -33,5 +33,6 @@ DeviceClock* current = nullptr;
 
 DeviceClock& Clock() { return current ? *current : System(); }
 void SetClock(DeviceClock* clock) { current = clock; }
+DeviceClock* InstalledClock() { return current; }
 
 }  // namespace engine

@@ -61,13 +61,18 @@ class ManualClock final : public DeviceClock {
 // the old one back with ScopedClock.
 DeviceClock& Clock();
 void SetClock(DeviceClock* clock);  // nullptr restores the system clock
+DeviceClock* InstalledClock();      // the clock SetClock installed; nullptr for the system clock
 
 class ScopedClock {
  public:
-  explicit ScopedClock(DeviceClock& clock) { SetClock(&clock); }
-  ~ScopedClock() { SetClock(nullptr); }
+  // Scopes nest: each puts back the clock it replaced, not the system clock.
+  explicit ScopedClock(DeviceClock& clock) : previous_(InstalledClock()) { SetClock(&clock); }
+  ~ScopedClock() { SetClock(previous_); }
   ScopedClock(const ScopedClock&) = delete;
   ScopedClock& operator=(const ScopedClock&) = delete;
+
+ private:
+  DeviceClock* previous_;
 };
 
 }  // namespace engine

@@ -288,8 +288,11 @@ TEST(DateTime, ParseExactReadsNumericFormats) {
   };
   const Case cases[] = {
       {"240229", "yyMMdd", DateTime(2024, 2, 29)},
-      {"491231", "yyMMdd", DateTime(2049, 12, 31)},
-      {"500101", "yyMMdd", DateTime(1950, 1, 1)},
+      {"000101", "yyMMdd", DateTime(2000, 1, 1)},
+      {"291231", "yyMMdd", DateTime(2029, 12, 31)},
+      {"300101", "yyMMdd", DateTime(1930, 1, 1)},
+      {"491231", "yyMMdd", DateTime(1949, 12, 31)},
+      {"991231", "yyMMdd", DateTime(1999, 12, 31)},
       {"230229", "yyMMdd", std::nullopt},
       {"24022", "yyMMdd", std::nullopt},
       {"2402290", "yyMMdd", std::nullopt},

@@ -187,7 +187,8 @@ TEST(NumberFormat, ParsesInvariantText) {
 // The process locale must never leak into the game's numbers (save files, keys, wire text).
 TEST(NumberFormat, IgnoresACommaDecimalLocale) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  // scripts/setup generates this locale, so a machine set up for the tests always has it.
+  ASSERT_NE(nullptr, std::setlocale(LC_ALL, "de_DE.UTF-8")) << "de_DE.UTF-8 is missing: run scripts/setup";
   EXPECT_EQ(",", std::string(std::localeconv()->decimal_point));
   EXPECT_EQ("1.5", ToString(1.5));
   EXPECT_EQ("1,234.50", ToString(1234.5, "N2"));

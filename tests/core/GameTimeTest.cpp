@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/AppSwitch.h"
@@ -197,12 +198,16 @@ TEST_F(GameTimeTest, PeriodDatesParseAsYyMmDd) {
     std::optional<DateTime> date;
   };
   const Case cases[] = {
-      {240131, DateTime(2024, 1, 31)}, {240229, DateTime(2024, 2, 29)},  {291231, DateTime(2029, 12, 31)},
-      {300101, DateTime(1930, 1, 1)},  {991231, DateTime(1999, 12, 31)}, {230229, std::nullopt},
-      {241301, std::nullopt},          {240132, std::nullopt},           {240100, std::nullopt},
-      {10131, std::nullopt},           {2401311, std::nullopt},          {-240131, std::nullopt},
+      {240131, DateTime(2024, 1, 31)},  {240229, DateTime(2024, 2, 29)},  {291231, DateTime(2029, 12, 31)},
+      {300101, DateTime(1930, 1, 1)},   {991231, DateTime(1999, 12, 31)}, {230229, std::nullopt},
+      {491231, DateTime(1949, 12, 31)}, {100101, DateTime(2010, 1, 1)},   {241301, std::nullopt},
+      {240132, std::nullopt},           {240100, std::nullopt},           {10131, std::nullopt},
+      {2401311, std::nullopt},          {-240131, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(c.date, GU::ParsePeriodDate(c.text)) << c.text;
+  // The text parser of the base layer reads the same digits as the same day.
+  for (const char* text : {"100101", "291231", "300101", "491231", "500101", "991231"})
+    EXPECT_EQ(DateTime::ParseExact(text, "yyMMdd"), GU::ParsePeriodDate(std::stoi(text))) << text;
 
   AppSwitch::Scoped logOn(true);
   platform::LogCapture capture;

@@ -166,7 +166,19 @@ TEST(GeometryMath, AnglesAndLooks) {
   const Vector3 dir = GameUtils::GetAppliedDirection(90, Vector3::forward(), Vector3::up());
   EXPECT_NEAR(1.0f, dir.x, 1e-5);
   EXPECT_NEAR(0.0f, GameUtils::GetRoll(base::Quaternion::identity()), 1e-3);
-  EXPECT_NEAR(30.0f, std::fabs(GameUtils::GetRoll(base::Quaternion::Euler(0, 0, 30))), 1e-2);
+  // The roll keeps its sign: a tilt to the left is the negative of the same tilt to the right,
+  // whatever the heading.
+  const struct {
+    base::Vector3 euler;
+    float roll;
+  } rolls[] = {
+      {{0, 0, 30}, 30.0f},  {{0, 0, -30}, -30.0f},  {{0, 0, 75}, 75.0f},
+      {{0, 90, 20}, 20.0f}, {{0, 90, -20}, -20.0f}, {{0, -135, 45}, 45.0f},
+  };
+  for (const auto& c : rolls) {
+    EXPECT_NEAR(c.roll, GameUtils::GetRoll(base::Quaternion::Euler(c.euler.x, c.euler.y, c.euler.z)), 1e-2)
+        << c.euler.y << " " << c.euler.z;
+  }
 }
 
 TEST(GeometryMath, NearestObjectIsStrictlyInsideRange) {

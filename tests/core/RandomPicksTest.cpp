@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -23,13 +24,25 @@ TEST(RandomPicks, RangeFormsTruncateAndStayHalfOpen) {
     double draw;
     int32_t expected;
   } cases[] = {
-      {3, 3, 0.7, 3},    {0, 10, 0.0, 0}, {0, 10, 0.999999, 9}, {-5, 5, 0.5, 0},
-      {-5, 5, 0.05, -5}, {5, 2, 0.5, 4},  {0, 3, 0.6667, 2},
+      {3, 3, 0.7, 3},
+      {0, 10, 0.0, 0},
+      {0, 10, 0.999999, 9},
+      {-5, 5, 0.5, 0},
+      {-5, 5, 0.05, -5},
+      {5, 2, 0.5, 4},
+      {0, 3, 0.6667, 2},
+      // The whole int range: its span does not fit an int, and must not wrap.
+      {INT32_MIN, INT32_MAX, 0.75, 1073741823},
+      {INT32_MIN, INT32_MAX, 0.0, INT32_MIN},
+      {INT32_MIN, INT32_MAX, 0.999999999, 2147483642},
   };
   for (const auto& c : cases) {
     ScriptedRandom rand{c.draw};
     GameUtils::ScopedRandom scope(&rand);
     EXPECT_EQ(c.expected, GameUtils::RandomRange(c.min, c.max)) << c.min << ".." << c.max << " @" << c.draw;
+    // The same pick on a source of the caller's own.
+    ScriptedRandom own{c.draw};
+    EXPECT_EQ(c.expected, GameUtils::RandomRange(own, c.min, c.max)) << c.min << ".." << c.max;
   }
   ScriptedRandom rand{0.25};
   GameUtils::ScopedRandom scope(&rand);

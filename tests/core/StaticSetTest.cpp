@@ -78,24 +78,42 @@ TEST_F(StaticSetTest, SetDatasLogsOnlyInLogBuilds) {
   EXPECT_EQ("StaticSet / SetDatas ()", capture.Lines()[0].text);
 }
 
-TEST(AppSwitch, ReleaseValuesAndScopedOverrides) {
-  EXPECT_FALSE(AppSwitch::IsLog());
-  EXPECT_EQ(AppSwitch::UseServerType::Real, AppSwitch::UseServer());
-  EXPECT_TRUE(AppSwitch::IsGetServerBalance());
-  EXPECT_EQ(AppSwitch::DBType::Server, AppSwitch::CurrentDBType());
-  EXPECT_EQ(2, AppSwitch::CurrentMapType());
+TEST(AppSwitch, ScopedOverridesPutBackWhateverTheBuildSet) {
+  // The starting values are the build's (release or log tree alike); each is turned to another
+  // value inside the scope and must come back afterwards.
+  const bool isLog = AppSwitch::IsLog();
+  const auto useServer = AppSwitch::UseServer();
+  const bool serverBalance = AppSwitch::IsGetServerBalance();
+  const auto dbType = AppSwitch::CurrentDBType();
+  const int32_t mapType = AppSwitch::CurrentMapType();
+  const auto otherServer = useServer == AppSwitch::UseServerType::Local ? AppSwitch::UseServerType::Alpha
+                                                                        : AppSwitch::UseServerType::Local;
+  const auto otherDb =
+      dbType == AppSwitch::DBType::Local ? AppSwitch::DBType::Server : AppSwitch::DBType::Local;
   EXPECT_EQ(100, AppSwitch().AppID);
   {
     AppSwitch::Scoped scoped;
-    AppSwitch::SetIsLog(true);
-    AppSwitch::SetUseServer(AppSwitch::UseServerType::Local);
-    AppSwitch::SetCurrentDBType(AppSwitch::DBType::Local);
-    EXPECT_TRUE(AppSwitch::IsLog());
-    EXPECT_EQ(AppSwitch::UseServerType::Local, AppSwitch::UseServer());
+    AppSwitch::SetIsLog(!isLog);
+    AppSwitch::SetUseServer(otherServer);
+    AppSwitch::SetIsGetServerBalance(!serverBalance);
+    AppSwitch::SetCurrentDBType(otherDb);
+    AppSwitch::SetCurrentMapType(mapType + 1);
+    EXPECT_EQ(!isLog, AppSwitch::IsLog());
+    EXPECT_EQ(otherServer, AppSwitch::UseServer());
+    EXPECT_EQ(!serverBalance, AppSwitch::IsGetServerBalance());
+    EXPECT_EQ(otherDb, AppSwitch::CurrentDBType());
+    EXPECT_EQ(mapType + 1, AppSwitch::CurrentMapType());
+    {
+      AppSwitch::Scoped logScope(isLog);  // nested: puts back the outer scope's values
+      EXPECT_EQ(isLog, AppSwitch::IsLog());
+    }
+    EXPECT_EQ(!isLog, AppSwitch::IsLog());
   }
-  EXPECT_FALSE(AppSwitch::IsLog());
-  EXPECT_EQ(AppSwitch::UseServerType::Real, AppSwitch::UseServer());
-  EXPECT_EQ(AppSwitch::DBType::Server, AppSwitch::CurrentDBType());
+  EXPECT_EQ(isLog, AppSwitch::IsLog());
+  EXPECT_EQ(useServer, AppSwitch::UseServer());
+  EXPECT_EQ(serverBalance, AppSwitch::IsGetServerBalance());
+  EXPECT_EQ(dbType, AppSwitch::CurrentDBType());
+  EXPECT_EQ(mapType, AppSwitch::CurrentMapType());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/DeviceClock.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/Time.h"
@@ -75,6 +76,24 @@ TEST(TimeTest, FacadeReadsTheRunningEngine) {
   EXPECT_EQ(60, Time::targetFrameRate());
   Time::SetTimeScale(-3);
   EXPECT_EQ(0.0f, Time::timeScale());
+}
+
+TEST(TimeTest, NestedClockScopesPutBackTheClockTheyReplaced) {
+  using base::DateTime;
+  using base::DateTimeKind;
+  engine::ManualClock outer(DateTime(2026, 3, 1, 0, 0, 0, 0, DateTimeKind::Utc));
+  engine::ManualClock inner(DateTime(2030, 7, 9, 0, 0, 0, 0, DateTimeKind::Utc));
+  EXPECT_EQ(nullptr, engine::InstalledClock());
+  {
+    engine::ScopedClock first(outer);
+    {
+      engine::ScopedClock second(inner);
+      EXPECT_EQ(inner.UtcNow(), engine::Clock().UtcNow());
+    }
+    EXPECT_EQ(&outer, engine::InstalledClock());
+    EXPECT_EQ(outer.UtcNow(), engine::Clock().UtcNow());
+  }
+  EXPECT_EQ(nullptr, engine::InstalledClock());
 }
 
 }  // namespace

@@ -50,6 +50,11 @@ class HubUserDataEnvironment final : public UserDataEnvironment {
     const Core* core = Core::Instance();
     return core ? core->CurrentLanguage() : UserDataEnvironment::CurrentLanguage();
   }
+  // The shop tab the store falls back to is the first of the player's region.
+  std::vector<int32_t> LocalizedShopTabList() const override {
+    Core* core = Core::Instance();
+    return core ? core->GetLocalizedShopTabList() : UserDataEnvironment::LocalizedShopTabList();
+  }
 };
 HubUserDataEnvironment hubEnvironment;
 HubStageQueries hubStageQueries;

@@ -424,6 +424,8 @@ class Core : public engine::Component, public GameTimeDebugClock {
   bool IsShowSpecificPopUp(std::string_view shopKey, const RES_OutGame_Shop_BuyItem* resData);
   void TrySpecificPopUpAction(std::string_view shopKey, const RES_OutGame_Shop_BuyItem* resData,
                               std::function<void()> OnComplete);
+  // Runs the reveal chain on the popup; without a popup it does nothing at all (OnComplete
+  // included).
   void InitPopUpToCallBack(std::string_view popupName, RandomBoxPopupLink* uiPopUpRequest,
                            const RES_OutGame_Shop_BuyItem* resData, std::function<void()> OnComplete);
   // After every purchase answer: the product's popup goes and the lobby's offer is re-checked.

@@ -11,6 +11,7 @@
 #include "core/hub/Core.h"
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubContent.h"
+#include "core/hub/HubServiceBindings.h"
 #include "core/hub/HubStandIns.h"
 #include "core/hub/InGamePools.h"
 #include "core/hub/OutGameScreensStandIn.h"
@@ -34,6 +35,7 @@ void BuildCore(engine::GameObject& root) {
   std::shared_ptr<TextAssetLoader> assets = HubContent::MakeResourceLoader();
   core->textAssets = assets;
   core->mspManager = root.AddComponent<MSPManager>(assets);
+  root.AddComponent<HubServiceBindings>(core->mspManager.Get());
   core->gameSoundManager = root.AddComponent<GameSoundManager>();
   LocalizationDataManager* language = root.AddComponent<LocalizationDataManager>();
   for (const auto& font : platform::FontLibrary::Instance().Fonts())

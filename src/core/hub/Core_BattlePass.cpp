@@ -42,16 +42,18 @@ bool Untaken(const std::vector<bool>& flags, int32_t index) {
 
 std::shared_ptr<BattlePassDataSet> Core::GetBattlePassDataset() {
   const DateTime today = GameDate();
-  if (battlePassDataset && !(latestBattlePassDatasetCheckDate < today)) return battlePassDataset;
+  // One try per game date: a season that did not build today is not parsed (and reported)
+  // again on every question until tomorrow.
+  if (!(latestBattlePassDatasetCheckDate < today)) return battlePassDataset;
   MSPManager* balance = mspManager.Get();
   if (!balance) return battlePassDataset;
+  latestBattlePassDatasetCheckDate = today;
   try {
     battlePassDataset = RewardSchedule::BuildBattlePass(*balance, today);
   } catch (const std::exception& e) {
     GameUtils::ReportException(e);
-    return battlePassDataset;
+    battlePassDataset = nullptr;  // no season today rather than yesterday's
   }
-  latestBattlePassDatasetCheckDate = today;
   return battlePassDataset;
 }
 

@@ -249,7 +249,9 @@ engine::Task<void> Core::SetData_SystemOpen0(std::string key) {
 
 engine::Task<void> Core::SetData_SystemOpen1(std::string /*key*/) {
   if (!userSecureDataManager) co_return;
-  auto refresh = userSecureDataManager->GetDataAsync(UserSecureDataManager::GetDataFirstType::LocalDataFirst,
+  // The level may have risen on the server (a reward, another device): ask it every time, not
+  // only when the local copy has gone stale.
+  auto refresh = userSecureDataManager->GetDataAsync(UserSecureDataManager::GetDataFirstType::ServerDataFirst,
                                                      UserLevelKey());
   (void)co_await std::move(refresh);
 }

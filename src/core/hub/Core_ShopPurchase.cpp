@@ -349,10 +349,9 @@ void Core::TrySpecificPopUpAction(std::string_view shopKey, const RES_OutGame_Sh
 
 void Core::InitPopUpToCallBack(std::string_view /*popupName*/, RandomBoxPopupLink* uiPopUpRequest,
                                const RES_OutGame_Shop_BuyItem* resData, std::function<void()> OnComplete) {
-  if (!uiPopUpRequest) {
-    Complete(OnComplete);
-    return;
-  }
+  // No popup, no chain: nothing is forced, so nothing is released and nothing completes. The
+  // callers that reach here without a popup complete on their own path.
+  if (!uiPopUpRequest) return;
   const engine::Ref<RandomBoxPopupLink> popup(uiPopUpRequest);
   DeactivateIfActive(popup);
   std::optional<bool> autoDissolution = false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/LogSink.h"
+#include "core/GameUtilsLog.h"
 
 namespace halvane {
 
@@ -83,8 +83,7 @@ void CommonStageRetryClearReward::Draw(const base::List<base::Text>& keys, const
   }
 
   if (std::all_of(Item_Count.begin(), Item_Count.end(), [](int32_t count) { return count == 0; })) {
-    platform::WriteLog(platform::LogLevel::Info,
-                       "CommonDropData CommonStageRetryClearReward 반복보상 최소 한가지 획득 로직!");
+    GameUtils::Log("CommonDropData CommonStageRetryClearReward 반복보상 최소 한가지 획득 로직!");
     // One position uniformly among those that can grant: with complete data, every key.
     std::vector<size_t> granting;
     for (size_t i = 0; i < Item_IDs.size(); ++i)

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/DateTime.h"
+#include "core/GameUtilsLog.h"
 #include "data/balance/ConsumableSchemas.h"
-#include "platform/LogSink.h"
 
 namespace halvane {
 
@@ -41,13 +41,13 @@ bool ItemDropMemoryTrigger::IsGetItem(const std::string& itemKey) {
                                        {"currentCount", record.currentCount},
                                        {"maxCount", record.maxCount},
                                        {"limitTimeTick", record.limitTimeTick}};
-  platform::WriteLog(platform::LogLevel::Info, line.dump());
+  GameUtils::Log(line.dump());  // log builds only
   return true;
 }
 
 void ItemDropMemoryTrigger::TestCode() {
   const bool passes = IsGetItem("Item_ETC_Portion_0");
-  platform::WriteLog(platform::LogLevel::Info, std::string("TestCode() / ") + (passes ? "True" : "False"));
+  GameUtils::Log(std::string("TestCode() / ") + (passes ? "True" : "False"));
 }
 
 }  // namespace halvane

@@ -2,27 +2,26 @@
 
 #include <cstdint>
 
+#include "core/GameUtilsRandom.h"
+
 namespace halvane {
 
-// The draws the drop views make, from the game's shared generator; tests script them.
-class IRandomSource {
+// The draws the drop views make. In the running game they come from the game's shared
+// generator, through the source the hub installs; tests script them.
+class IRandomSource : public RandomSource {
  public:
-  virtual ~IRandomSource() = default;
-  // A uniform real number in [0, 1).
-  virtual double NextDouble() = 0;
-  // A uniform integer in [min, max), min when both are equal; never asked with min > max.
-  virtual int32_t Next(int32_t min, int32_t max) = 0;
+  // A uniform integer in [min, max), min when both are equal; never asked with min > max. By
+  // default the shared picks' integer range on this source's own draws.
+  virtual int32_t Next(int32_t min, int32_t max) { return GameUtils::RandomRange(*this, min, max); }
 };
 
-// True when a draw in [0, 1) is at most `ratio` (a fraction: 1 always passes).
-inline bool RandomBoolFromPercent(IRandomSource& random, float ratio) {
-  return random.NextDouble() <= static_cast<double>(ratio);
-}
+// The drop views pick with the game's one implementation of the chance roll and the range.
+using GameUtils::RandomBoolFromPercent;
+using GameUtils::RandomRange;
 
-// min plus the draw times (max - min), truncated toward zero: in [min, max) for min < max.
-inline int32_t RandomRange(IRandomSource& random, int32_t min, int32_t max) {
-  const double span = static_cast<double>(max) - static_cast<double>(min);
-  return min + static_cast<int32_t>(random.NextDouble() * span);
-}
+// The source the drop views draw from when their caller has none of its own: the one the hub
+// installed, or none before that (and after the hub has gone).
+IRandomSource* CurrentDropRandom();
+void SetCurrentDropRandom(IRandomSource* source);
 
 }  // namespace halvane

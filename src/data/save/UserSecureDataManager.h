@@ -250,8 +250,8 @@ class UserSecureDataManager : public engine::Component {
   // One value per key in key order, from one request at most; no value for an empty list.
   engine::Task<std::optional<std::vector<base::Text>>> GetDataListAsync(GetDataFirstType type,
                                                                         std::vector<std::string> keyList);
-  // Typed reads: unreadable text gives the default (and a log line); a key known to be absent
-  // gives the default, stored under the key when setDefaultIfNull is set.
+  // Typed reads: unreadable text gives 0 (false for the bool read) and a log line; a key known
+  // to be absent gives the default, stored under the key when setDefaultIfNull is set.
   engine::Task<int32_t> GetData_IntAsync(GetDataFirstType type, std::string key, int32_t intDefault,
                                          bool setDefaultIfNull);
   engine::Task<float> GetData_FloatAsync(GetDataFirstType type, std::string key, float floatDefault,

@@ -79,11 +79,13 @@ engine::Task<std::optional<std::vector<base::Text>>> UserSecureDataManager::GetD
 }
 
 namespace {
+// The caller's default stands for a value that is not there; a value that is there but does not
+// read is a zero, as the synchronous readers of a damaged number give.
 template <class T, class Parse>
-T ParseOrDefault(const base::Text& text, const std::string& key, T defaultValue, Parse parse) {
+T ParseOrZero(const base::Text& text, const std::string& key, Parse parse) {
   if (const auto value = parse(text.str())) return *value;
-  UserDataLog::Error("UserSecureDataManager / unreadable value of " + key + ", using the default");
-  return defaultValue;
+  UserDataLog::Error("UserSecureDataManager / unreadable value of " + key + ", read as 0");
+  return T{};
 }
 }  // namespace
 
@@ -92,7 +94,7 @@ engine::Task<T> UserSecureDataManager::ReadTyped(GetDataFirstType type, std::str
                                                  bool setDefaultIfNull, Parse parse, Store store) {
   ReadResult read = co_await ReadKeys(type, OneKey(key));
   const base::Text& text = read.values[0];
-  if (!text.IsNull()) co_return ParseOrDefault(text, key, defaultValue, parse);
+  if (!text.IsNull()) co_return ParseOrZero<T>(text, key, parse);
   // Only a value known to be absent takes the default: never when the server did not answer.
   if (setDefaultIfNull && read.answered) store(*this, key, defaultValue);
   co_return defaultValue;

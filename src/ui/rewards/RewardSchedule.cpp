@@ -92,7 +92,10 @@ std::shared_ptr<BattlePassDataSet> BuildBattlePass(DateTime startDate,
   season.daysAfterStartDate = days;
   season.currentSeasonIndex = index;
   season.currentSeasonKey = key;
-  const int64_t seasonOffset = static_cast<int64_t>(index) * season.SeasonDay;
+  // Seasons are laid out by the calendar's length, which chose the index: an entry of its own
+  // length for one season changes how long that season lasts, not where it begins, so the day
+  // in season stays within [0, calendar length) and is never negative.
+  const int64_t seasonOffset = static_cast<int64_t>(index) * calendarDays;
   season.seasonStartDate = startDate.AddTicks(seasonOffset * TimeSpan::TicksPerDay);
   season.seasonEndDate =
       season.seasonStartDate.AddTicks(static_cast<int64_t>(season.SeasonDay) * TimeSpan::TicksPerDay);

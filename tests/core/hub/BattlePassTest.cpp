@@ -1,3 +1,4 @@
+#include "core/AppSwitch.h"
 #include "core/hub/OutGameFixture.h"
 #include "data/balance/InventoryDataSet.h"
 #include "data/serialization/Serializer.h"
@@ -53,6 +54,23 @@ TEST_F(BattlePass, TheSavedRecordBelongsToOneSeason) {
   EXPECT_EQ(
       Progress("2", 0, std::vector<bool>(5, false), std::vector<bool>(5, false), std::vector<bool>(5, false)),
       Saved());
+}
+
+TEST_F(BattlePass, ASeasonThatDoesNotBuildIsTriedOncePerGameDay) {
+  AppSwitch::Scoped logs(true);
+  platform::LogCapture capture;
+  RewardRow("Reward_Base_BattlePass_1", "[{\"EventPeriodType\":");
+  EXPECT_EQ(nullptr, core->GetBattlePassDataset());
+  const size_t linesOfOneTry = capture.Lines().size();
+  ASSERT_GT(linesOfOneTry, 0u);
+  // Mended data the same day is not read before the next game day.
+  RewardRow("Reward_Base_BattlePass_1", R"([{"EventPeriodType":"Base","SeasonDay":28,"Level":5}])");
+  for (int call = 0; call < 3; ++call) EXPECT_EQ(nullptr, core->GetBattlePassDataset());
+  EXPECT_FALSE(core->CheckBattlePassGrowthHighlight());
+  EXPECT_EQ(linesOfOneTry, capture.Lines().size());
+  SetNow(DateTime(2024, 3, 3));
+  ASSERT_NE(nullptr, core->GetBattlePassDataset());
+  EXPECT_EQ("1", core->GetBattlePassDataset()->currentSeasonKey);
 }
 
 TEST_F(BattlePass, ExpFromTheServerReplacesOnlyTheExp) {

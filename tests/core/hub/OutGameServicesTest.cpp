@@ -259,13 +259,17 @@ TEST_F(Unlocks, StageConditionRowsWithoutARuleAndTutorials) {
 }
 
 TEST_F(Unlocks, TheUserLevelIsRefreshedFromTheServerForLaterQuestions) {
+  // A level written a moment ago is fresh, and the server is still asked first.
+  store->SetData("UserLevel", 3);
   userDataServer.values = {{"UserLevel", "12"}};
   (void)core->GetSystemOpenInfo(SystemOpenKey::SystemOpen_Shop);
   ASSERT_EQ(1u, userDataServer.requests.size());
   EXPECT_EQ(std::vector<std::string>{"UserLevel"}, userDataServer.requests[0]);
   EXPECT_EQ("12", store->GetData("UserLevel").str());
-  (void)core->GetSystemOpenInfo(SystemOpenKey::SystemOpen_Shop);  // fresh for ten minutes
-  EXPECT_EQ(1u, userDataServer.requests.size());
+  userDataServer.values = {{"UserLevel", "13"}};
+  (void)core->GetSystemOpenInfo(SystemOpenKey::SystemOpen_Shop);
+  EXPECT_EQ(2u, userDataServer.requests.size());
+  EXPECT_EQ("13", store->GetData("UserLevel").str());
 }
 
 using Prompts = OutGameTest;

@@ -555,10 +555,11 @@ TEST_F(Reveal, APopupOfNoRevealKindStillForcesAndReleasesTheOverlay) {
   EXPECT_TRUE(popup->shown.empty());
 }
 
-TEST_F(Reveal, WithoutAPopupTheActionStillCompletes) {
+TEST_F(Reveal, WithoutAPopupNothingHappens) {
   const RES_OutGame_Shop_BuyItem answer = Answer();
   core->InitPopUpToCallBack("UI_Popup_RandomBox_Costume", nullptr, &answer, Done());
-  EXPECT_EQ(Journal{"OnComplete"}, journal);
+  host.StepFrames(2);
+  EXPECT_TRUE(journal.empty());
 }
 
 TEST_F(Reveal, TryActionShowsTheProductsRevealPopup) {

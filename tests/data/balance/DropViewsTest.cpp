@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/CommonDropData.h"
 #include "data/balance/CommonItemDropData.h"
@@ -253,6 +256,7 @@ TEST(ItemDropMemoryTrigger, CapsAnETCItemForTenMinutesOfGameTime) {
   Put(store, free);
   ManualGameClock gameClock;
   ItemDropMemoryTrigger trigger(store, gameClock);
+  AppSwitch::Scoped logBuild(true);
   platform::LogCapture log;
 
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(trigger.IsGetItem("Item_ETC_Portion_0")) << i;
@@ -280,6 +284,32 @@ TEST(ItemDropMemoryTrigger, CapsAnETCItemForTenMinutesOfGameTime) {
   EXPECT_TRUE(trigger.dataList.empty());
   trigger.TestCode();
   EXPECT_TRUE(log.Contains("TestCode() / True"));
+
+  // A release build writes none of these lines.
+  AppSwitch::SetIsLog(false);
+  log.Clear();
+  trigger.dataList.clear();
+  EXPECT_TRUE(trigger.IsGetItem("Item_ETC_Portion_0"));
+  trigger.TestCode();
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(DropBasePresentation, DrawsOverTheWholeIntRangeWithoutWrapping) {
+  // A source that gives only real draws: its integer range is the game's shared one.
+  struct Fixed final : IRandomSource {
+    double NextDouble() override { return 0.75; }
+  } random;
+  BalanceRowsTable store;
+  for (const auto& [key, value] : {std::pair{"Drop_Base_EXP_FXCount_Min", "-2147483648"},
+                                   std::pair{"Drop_Base_EXP_FXCount_Max", "2147483647"}}) {
+    auto row = Row<MSP_Drop_Base>(key);
+    row->Var_0 = std::vector<base::Text>{base::Text(value)};
+    Put(store, row);
+  }
+  EXPECT_EQ(1073741823, DrawDropPickupEffectCount(store, DropPickupKind::Exp, 0, random));
+  EXPECT_EQ(1073741823, RandomRange(random, INT32_MIN, INT32_MAX));
+  EXPECT_TRUE(RandomBoolFromPercent(random, 0.75f));
+  EXPECT_FALSE(RandomBoolFromPercent(random, 0.5f));
 }
 
 TEST(DropBasePresentation, ReadsThePerGradeTables) {

@@ -203,16 +203,21 @@ TEST_F(ServerReadTest, TypedReads) {
   EXPECT_EQ(15.0f, Done(store.GetData_FloatAsync(Type::ServerDataFirst, "Ratio", 0, false)));
 }
 
-TEST_F(ServerReadTest, UnreadableTextGivesTheDefaultAndALogLine) {
-  server.values = {{"Count", "x"}, {"Flag", "1"}, {"List", "[1,"}};
+TEST_F(ServerReadTest, UnreadableTextGivesZeroAndALogLine) {
+  server.values = {{"Count", "abc"}, {"Ratio", "abc"}, {"Share", "abc"},
+                   {"Ticks", "abc"}, {"Flag", "1"},    {"List", "[1,"}};
   halvane::AppSwitch::Scoped logs(true);
   platform::LogCapture log;
-  EXPECT_EQ(5, Done(store.GetData_IntAsync(Type::ServerDataFirst, "Count", 5, true)));
-  EXPECT_TRUE(Done(store.GetData_BoolAsync(Type::ServerDataFirst, "Flag", true, true)));
+  // Every default is nonzero, so a read that fell back to it shows.
+  EXPECT_EQ(0, Done(store.GetData_IntAsync(Type::ServerDataFirst, "Count", 5, true)));
+  EXPECT_EQ(0.0f, Done(store.GetData_FloatAsync(Type::ServerDataFirst, "Ratio", 2.5f, true)));
+  EXPECT_EQ(0.0, Done(store.GetData_DoubleAsync(Type::ServerDataFirst, "Share", 0.75, true)));
+  EXPECT_EQ(0, Done(store.GetData_LongAsync(Type::ServerDataFirst, "Ticks", int64_t{1} << 40, true)));
+  EXPECT_FALSE(Done(store.GetData_BoolAsync(Type::ServerDataFirst, "Flag", true, true)));
   EXPECT_EQ(std::nullopt, Done(store.GetData_JsonAsync<std::vector<int32_t>>(Type::ServerDataFirst, "List")));
-  for (const char* key : {"Count", "Flag", "List"})
+  for (const char* key : {"Count", "Ratio", "Share", "Ticks", "Flag", "List"})
     EXPECT_TRUE(log.Contains(std::string("value of ") + key)) << key;
-  EXPECT_EQ("x", Image("Count"));  // the unreadable text is not replaced by the default
+  EXPECT_EQ("abc", Image("Count"));  // the unreadable text is not replaced
 }
 
 TEST_F(ServerReadTest, JsonAndTutorialReads) {

@@ -292,10 +292,10 @@ TEST_F(StoreTest, ResetStartsAFreshFileAndQueuesTheOldOne) {
   auto& s = Open();
   s.SetData("Gold", 5);
   s.Commit();
-  const int64_t ticks = clock.UtcNow().Ticks();
-  const auto hash = static_cast<int32_t>(static_cast<uint32_t>(ticks) ^ static_cast<uint32_t>(ticks >> 32));
+  ASSERT_EQ(base::DateTime(2026, 4, 1, 12, 0, 0, 0, base::DateTimeKind::Utc), clock.UtcNow());
   s.ResetAllData();
-  const std::string name = "arbszPsOCg_" + std::to_string(hash) + ".es";
+  // The name carries the 32-bit hash of the reset time, as every other client names the file.
+  const std::string name = "arbszPsOCg_998567910.es";
   EXPECT_EQ(name, s.SavePath());
   EXPECT_EQ(name, storage.prefs["DefDataKey"]);
   EXPECT_EQ(R"(["arbszPsOCg.es"])", storage.prefs["DeleteDataKeyList"]);

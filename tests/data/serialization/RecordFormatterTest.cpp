@@ -163,21 +163,25 @@ TEST(RecordFormatter, LocalDateTimesAreStoredAsUtcAndReadBackAsUtc) {
 }
 
 TEST(RecordFormatter, MalformedElementsFailTheWholeRecordAndLeaveTheTargetAlone) {
+  // Each case is sound up to the element it names (a real date in element 0, nil where a
+  // column may be null), so it fails there and the message says where.
   struct Case {
     const char* name;
     const char* hex;
+    const char* where;  // how the message begins
   };
   const Case cases[] = {
-      {"key is an integer", "92 c0 05"},
-      {"float in an integer column", "93 c0 c0 ca3f800000"},
-      {"integer column out of range", "93 c0 c0 ce80000000"},
-      {"string in a list column", "95 c0 c0 00 00 a1 61"},
-      {"map in place of the record", "81 00 00"},
-      {"foreign extension as the date", "91 d6 01 00000000"},
-      {"timestamp of the wrong length", "91 d5 ff 0000"},
-      {"truncated inside a list", "95 c0 c0 00 00 93 01 02"},
-      {"element past the known ones truncated", "99 c0 c0 00 00 c0 c0 c0 c0 92 01"},
-      {"bool is not an integer", "93 c0 c0 c3"},
+      {"key is an integer", "92 d6ff00000000 05", "Key: "},
+      {"float in an integer column", "93 d6ff00000000 c0 ca3f800000", "Var_0: "},
+      {"integer column out of range", "93 d6ff00000000 c0 ce80000000", "Var_0: "},
+      {"bool is not an integer", "93 d6ff00000000 c0 c3", "Var_0: "},
+      {"string in a list column", "95 d6ff00000000 c0 00 00 a1 61", "Var_2: "},
+      {"truncated inside a list", "95 d6ff00000000 c0 00 00 93 01 02", "Var_2"},
+      {"string in a float column", "94 d6ff00000000 c0 00 a1 61", "Var_1: "},
+      {"map in place of the record", "81 00 00", ""},
+      {"foreign extension as the date", "91 d6 01 00000000", "Modified_Date: "},
+      {"timestamp of the wrong length", "91 d5 ff 0000", "Modified_Date: "},
+      {"element past the known ones truncated", "99 d6ff00000000 c0 00 00 c0 c0 c0 c0 92 01", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,7 +189,17 @@ TEST(RecordFormatter, MalformedElementsFailTheWholeRecordAndLeaveTheTargetAlone)
     std::string error;
     EXPECT_FALSE(DecodeInto(FromHex(c.hex), target, &error));
     EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(std::string_view(error).starts_with(c.where)) << error;
     EXPECT_EQ(WorkedExample(), target);
+  }
+  // The same bytes with a sound value at the named element decode, so each case above fails
+  // at its own element and nowhere before it.
+  for (const char* sound :
+       {"92 d6ff00000000 a1 6b", "93 d6ff00000000 c0 05", "95 d6ff00000000 c0 00 00 92 01 02",
+        "94 d6ff00000000 c0 00 ca3f800000", "98 d6ff00000000 c0 00 00 c0 c0 c0 c0"}) {
+    TestConstant target;
+    std::string error;
+    EXPECT_TRUE(DecodeInto(FromHex(sound), target, &error)) << sound << ": " << error;
   }
 }
 

@@ -98,13 +98,16 @@ TEST(SchemaPayload, MalformedPayloadsFailWholeWithAClearError) {
     const char* says;
   };
   const Case cases[] = {
-      {"huge array count", "dd ffffffff", "map expected, found array"},
+      // An element past the known ones is skipped, and its count checked like any other.
+      {"huge array count", "81 a1 61 99 d6ff00000000 c0 00 00 c0 c0 c0 c0 dd ffffffff", "with 0 bytes left"},
       {"huge map count", "df ffffffff", "pairs with 0 bytes left"},
       {"huge record count", "81 a1 61 dd ffffffff", "elements with 0 bytes left"},
       {"huge key length", "81 db ffffffff", "bytes needed"},
       {"huge list count in a row", "81 a1 61 95 d6ff00000000 a1 61 00 00 dd 7fffffff", "elements with"},
-      {"deep nesting", deepHex + "c0", "map expected, found array"},
-      {"deep nesting in a row", "81 a1 61 " + deepHex + "c0", "timestamp expected, found array"},
+      // Skipped without recursion all the way down to the bad byte at the bottom.
+      {"deep nesting", "81 a1 61 99 d6ff00000000 c0 00 00 c0 c0 c0 c0 " + deepHex + "c1", "reserved byte"},
+      {"deep nesting cut short", "81 a1 61 99 d6ff00000000 c0 00 00 c0 c0 c0 c0 " + deepHex,
+       "elements with 0 bytes left"},
       {"key is not a string", "81 01 90", "str expected, found integer"},
       {"row is a map", "81 a1 61 80", "array expected, found map"},
       {"key column is an integer", "81 a1 61 92 d6ff00000000 05", "str expected, found integer"},
@@ -120,6 +123,13 @@ TEST(SchemaPayload, MalformedPayloadsFailWholeWithAClearError) {
     std::string error;
     EXPECT_FALSE(DecodeSchema<PayloadRow>(FromHex(c.hex), &error));
     EXPECT_NE(std::string::npos, error.find(c.says)) << error;
+  }
+  // The same row with a sound value in that element decodes, however deep the value.
+  for (const std::string& element : {std::string("92 01 02"), deepHex + "c0"}) {
+    std::string error;
+    EXPECT_TRUE(
+        DecodeSchema<PayloadRow>(FromHex("81 a1 61 99 d6ff00000000 c0 00 00 c0 c0 c0 c0 " + element), &error))
+        << error;
   }
 }
 

@@ -210,6 +210,26 @@ TEST(BattlePassSeason, SeasonAndOpenLevelsByDay) {
   }
 }
 
+TEST(BattlePassSeason, SeasonsOfTheirOwnLengthKeepTheCalendarsDays) {
+  // The first entry lays seasons out every 10 days; season 2 lasts 30 and season 3 only 5.
+  const DateTime start(2024, 3, 1);
+  const std::vector<BattlePassDataSet> list = {SeasonEntry("Base", 10, 30, {3}),
+                                               SeasonEntry("2", 30, 40, {4}), SeasonEntry("3", 5, 20, {1})};
+  const auto second = RS::BuildBattlePass(start, list, DateTime(2024, 3, 13));
+  EXPECT_EQ("2", second->currentSeasonKey);
+  EXPECT_EQ(2, second->dayInSeason);
+  EXPECT_EQ(DateTime(2024, 3, 11), second->seasonStartDate);
+  EXPECT_EQ(DateTime(2024, 4, 10), second->seasonEndDate);
+  const auto third = RS::BuildBattlePass(start, list, DateTime(2024, 3, 26));
+  EXPECT_EQ("3", third->currentSeasonKey);
+  EXPECT_EQ(5, third->dayInSeason);
+  EXPECT_EQ(DateTime(2024, 3, 21), third->seasonStartDate);
+  for (int32_t day = 0; day < 60; ++day) {
+    const auto season = RS::BuildBattlePass(start, list, start.AddDays(day));
+    EXPECT_EQ(day % 10, season->dayInSeason) << "day " << day;
+  }
+}
+
 TEST(BattlePassSeason, StartTimeOfDayAndSeasonlessCalendar) {
   // A start later on its day: the whole start day already belongs to season 1.
   const DateTime start(2024, 3, 1, 10, 0, 0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AppSwitch.h"
 #include "data/balance/CommonDropData.h"
 #include "platform/LogSink.h"
 #include "support/ScriptedRandom.h"
@@ -89,6 +90,7 @@ TEST(StageRewardViews, RetryClearRewardDrawsEachEntryByItsChance) {
       {"all fail, one granted anyway", {0.6, 0.3, 0.2, 0.5}, {15}, {0, 15, 0}, true},
       {"all fail, the pick lands on the last", {0.9, 0.9, 0.9, 0.99}, {100}, {0, 0, 100}, true},
   };
+  halvane::AppSwitch::Scoped logBuild(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedRandom random(c.reals, c.integers);
@@ -119,4 +121,13 @@ TEST(StageRewardViews, RetryClearRewardWithoutKeysOrWithBadRangesStaysSound) {
   const CommonStageRetryClearReward view(bad, random);
   EXPECT_EQ((std::vector<int32_t>{9, 12, 0}), view.Item_Count);
   EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{10, 20}}), random.ranges);
+}
+
+TEST(StageRewardViews, ARetryClearFallbackIsNotNotedInARelease) {
+  halvane::AppSwitch::Scoped releaseBuild(false);
+  ScriptedRandom random({0.6, 0.3, 0.2, 0.5}, {15});
+  platform::LogCapture log;
+  const CommonStageRetryClearReward view(RetryDrop(), random);
+  EXPECT_EQ((std::vector<int32_t>{0, 15, 0}), view.Item_Count);
+  EXPECT_TRUE(log.Lines().empty());
 }
