@@ -8,8 +8,11 @@
 namespace engine {
 
 void MainThreadQueue::Post(std::function<void()> work) {
-  std::lock_guard lock(mutex_);
-  work_.push_back(std::move(work));
+  {
+    std::lock_guard lock(mutex_);
+    work_.push_back(std::move(work));
+  }
+  arrived_.notify_all();
 }
 
 size_t MainThreadQueue::Drain() {
@@ -33,6 +36,11 @@ size_t MainThreadQueue::Drain() {
 size_t MainThreadQueue::Pending() const {
   std::lock_guard lock(mutex_);
   return work_.size();
+}
+
+bool MainThreadQueue::WaitForWork(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, timeout, [this] { return !work_.empty(); });
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -15,9 +17,14 @@ class MainThreadQueue {
   // Runs what was posted before the call, in order; work posted meanwhile waits for the next.
   size_t Drain();
   size_t Pending() const;
+  // Blocks until work is pending or the time-out passes; true when work is pending. For hosts
+  // that run frames only when something arrived (tools, benchmarks, network tests stepping
+  // no time while a peer answers), instead of spinning.
+  bool WaitForWork(std::chrono::milliseconds timeout) const;
 
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable arrived_;
   std::vector<std::function<void()>> work_;
 };
 

@@ -1,0 +1,133 @@
+// One invocation round trip through HubConnection against the local server, next to a bare
+// WebSocket echo of the same bytes on loopback: what the hub client and server add on top of
+// the socket. The run ends with the ratio of the two (the goal is within 1.5x of the echo).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "engine/TestHost.h"
+#include "platform/hub/HubConnection.h"
+#include "platform/net/AsioNet.h"
+#include "server/HubServer.h"
+
+namespace {
+
+using namespace platform::net;
+using platform::hub::RawValue;
+
+// A request of the game's usual size: a map of a few fields and a JSON body.
+RawValue Argument() {
+  std::map<std::string, std::string> request{{"ProtocolType", "104"},
+                                             {"RequestGUID", "0f8fad5b-d9cb-469f-a165-70867728950e"},
+                                             {"Body", std::string(200, 'x')}};
+  return platform::hub::EncodeHubValue(request);
+}
+
+// Frames until the task completes, waking only when the network posted something.
+template <class T>
+void Await(engine::TestHost& host, engine::Task<T>& task) {
+  auto queue = host.engine().Dispatcher();
+  while (!task.IsCompleted()) {
+    if (queue->Pending() == 0) queue->WaitForWork(std::chrono::seconds(10));
+    host.Step(0);
+  }
+}
+
+void BM_HubInvokeRoundTrip(benchmark::State& state) {
+  halvane::server::HubServer server;
+  server.SetMethod("Echo", [](const std::string&, const platform::hub::InvocationMessage& call) {
+    return halvane::server::MethodResult::Value(call.arguments.at(0));
+  });
+  if (!server.Start()) {
+    state.SkipWithError(server.Error().c_str());
+    return;
+  }
+  engine::TestHost host;
+  platform::hub::HubConnection connection(server.HubUrl());
+  auto start = connection.StartAsync();
+  Await(host, start);
+  const RawValue argument = Argument();
+  for (auto _ : state) {
+    auto call = connection.InvokeRawAsync("Echo", {argument});
+    Await(host, call);
+    benchmark::DoNotOptimize(call.Result());
+  }
+  auto close = connection.CloseAsync();
+  Await(host, close);
+}
+
+void BM_BareWebSocketEcho(benchmark::State& state) {
+  asio::io_context serverIo;
+  tcp::acceptor acceptor(serverIo, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+  const auto port = acceptor.local_endpoint().port();
+  std::thread echo([&] {
+    websocket::stream<tcp::socket> ws(acceptor.accept());
+    ws.next_layer().set_option(tcp::no_delay(true));
+    ws.accept();
+    ws.binary(true);
+    beast::flat_buffer buffer;
+    boost::system::error_code ec;
+    for (;;) {
+      ws.read(buffer, ec);
+      if (ec) return;
+      ws.write(buffer.data(), ec);
+      buffer.consume(buffer.size());
+      if (ec) return;
+    }
+  });
+  asio::io_context io;
+  websocket::stream<tcp::socket> ws(io);
+  ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+  ws.next_layer().set_option(tcp::no_delay(true));
+  ws.handshake("127.0.0.1", "/");
+  ws.binary(true);
+  platform::hub::InvocationMessage call;
+  call.invocationId = "1";
+  call.target = "Echo";
+  call.arguments = {Argument()};
+  const auto frame = platform::hub::WriteInvocation(call);
+  beast::flat_buffer buffer;
+  for (auto _ : state) {
+    ws.write(asio::buffer(frame));
+    ws.read(buffer);
+    benchmark::DoNotOptimize(buffer.data().data());
+    buffer.consume(buffer.size());
+  }
+  ws.close(websocket::close_code::normal);
+  echo.join();
+}
+
+BENCHMARK(BM_HubInvokeRoundTrip)->UseRealTime();
+BENCHMARK(BM_BareWebSocketEcho)->UseRealTime();
+
+// Keeps each benchmark's real time per iteration to print the ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto hub = reporter.seconds.find("BM_HubInvokeRoundTrip");
+  const auto bare = reporter.seconds.find("BM_BareWebSocketEcho");
+  if (hub != reporter.seconds.end() && bare != reporter.seconds.end() && bare->second > 0) {
+    std::printf("hub round trip / bare echo: %.2fx (goal: at most 1.5x)\n", hub->second / bare->second);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,610 @@
+#include "server/HubServer.h"
+
+#include <openssl/rand.h>
+
+#include <chrono>
+#include <deque>
+#include <future>
+#include <map>
+#include <thread>
+
+#include "platform/hub/HubHandshake.h"
+#include "platform/net/AsioNet.h"
+
+namespace halvane::server {
+
+namespace {
+
+using namespace platform::net;
+using namespace platform::hub;
+
+// Tokens handed out by negotiate and not yet used; the oldest go first past this many, so a
+// client that only negotiates cannot grow the table without bound.
+constexpr size_t MaxPendingTokens = 1024;
+constexpr size_t MaxRequestBody = 64 * 1024;
+constexpr std::chrono::seconds HttpIdleBound{30};
+constexpr std::chrono::seconds ShutdownBound{2};
+
+std::string RandomToken() {
+  uint8_t bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1)
+    throw std::runtime_error("no random bytes for a connection token");
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : bytes) {
+    out.push_back(hex[b >> 4]);
+    out.push_back(hex[b & 15]);
+  }
+  return out;
+}
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One hub client's WebSocket, on the server thread only.
+struct Session {
+  std::string id;
+  double lastReceived = 0;
+  double lastSent = 0;
+  bool handshaken = false;
+  bool ending = false;  // its Close or abort is under way: no longer counted as connected
+  virtual ~Session() = default;
+  virtual void Send(std::vector<uint8_t> bytes, bool text = false) = 0;
+  // Sends the last frame (if any), then the WebSocket close.
+  virtual void CloseAfter(std::optional<std::vector<uint8_t>> lastFrame, bool text = false) = 0;
+  virtual void Abort() = 0;
+};
+
+template <class WS>
+struct WsSession final : Session, std::enable_shared_from_this<WsSession<WS>> {
+  template <class S>
+  explicit WsSession(S&& stream) : ws(std::forward<S>(stream)) {}
+
+  WS ws;
+
+  void Send(std::vector<uint8_t> bytes, bool text) override {
+    if (closing_) return;
+    queue_.push_back({std::move(bytes), text});
+    if (queue_.size() == 1) WriteNext();
+  }
+  void CloseAfter(std::optional<std::vector<uint8_t>> lastFrame, bool text) override {
+    if (closing_) return;
+    ending = true;
+    if (lastFrame) queue_.push_back({std::move(*lastFrame), text});
+    closing_ = true;
+    if (queue_.empty())
+      DoClose();
+    else if (queue_.size() == 1 && lastFrame)
+      WriteNext();
+  }
+  void Abort() override {
+    closing_ = true;
+    ending = true;
+    boost::system::error_code ignored;
+    beast::get_lowest_layer(ws).socket().close(ignored);
+  }
+
+ private:
+  struct Frame {
+    std::vector<uint8_t> bytes;
+    bool text;
+  };
+  void WriteNext() {
+    auto self = this->shared_from_this();
+    ws.text(queue_.front().text);
+    ws.async_write(asio::buffer(queue_.front().bytes), [self](boost::system::error_code ec, size_t) {
+      self->queue_.pop_front();
+      if (ec) {
+        self->queue_.clear();
+        return;
+      }
+      if (!self->queue_.empty())
+        self->WriteNext();
+      else if (self->closing_)
+        self->DoClose();
+    });
+  }
+  void DoClose() {
+    auto self = this->shared_from_this();
+    ws.async_close(websocket::close_code::normal, [self](boost::system::error_code) {});
+  }
+  std::deque<Frame> queue_;
+  bool closing_ = false;
+};
+
+}  // namespace
+
+struct HubServer::Core {
+  HubServerOptions options;
+  std::map<std::string, MethodHandler> methods;
+  std::string error;
+  bool tls = false;
+  bool running = false;
+  bool stopping = false;
+
+  asio::io_context io;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  std::unique_ptr<ssl::context> tlsContext;
+  std::unique_ptr<tcp::acceptor> acceptor;
+  std::unique_ptr<asio::steady_timer> keepAliveTimer;
+  std::thread thread;
+  uint16_t port = 0;
+
+  // Server thread only.
+  std::deque<std::pair<std::string, std::string>> pendingTokens;  // token, connection id
+  std::map<std::string, std::shared_ptr<Session>> sessions;
+  std::promise<void> allClosed;
+  bool allClosedSet = false;
+
+  double Now() const { return options.clock ? options.clock() : SteadySeconds(); }
+
+  // Runs fn on the server thread and waits for it (directly when already there).
+  template <class F>
+  auto OnServerThread(F fn) -> decltype(fn()) {
+    using R = decltype(fn());
+    if (!running || io.get_executor().running_in_this_thread()) return fn();
+    std::packaged_task<R()> task(std::move(fn));
+    auto result = task.get_future();
+    asio::post(io, [&task] { task(); });
+    return result.get();
+  }
+
+  void Track(const std::shared_ptr<Session>& s) { sessions[s->id] = s; }
+  void Forget(const std::string& id) {
+    sessions.erase(id);
+    if (stopping && sessions.empty() && !allClosedSet) {
+      allClosedSet = true;
+      allClosed.set_value();
+    }
+  }
+
+  void SendTo(Session& s, std::vector<uint8_t> bytes) {
+    s.lastSent = Now();
+    s.Send(std::move(bytes));
+  }
+
+  void CloseWithError(Session& s, const std::string& why) {
+    s.lastSent = Now();
+    s.CloseAfter(WriteClose(CloseMessage{"Connection closed with an error. " + why, false}));
+  }
+
+  void CheckKeepAlive() {
+    const double now = Now();
+    std::vector<std::shared_ptr<Session>> all;
+    for (auto& [id, s] : sessions) all.push_back(s);
+    for (auto& s : all) {
+      if (now - s->lastReceived >= options.clientTimeout) {
+        if (s->handshaken)
+          CloseWithError(*s, "Server timeout elapsed without receiving a message from the client.");
+        else
+          s->Abort();
+      } else if (s->handshaken && now - s->lastSent >= options.pingInterval) {
+        SendTo(*s, WritePing());
+      }
+    }
+  }
+
+  void ScheduleKeepAlive() {
+    keepAliveTimer->expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(options.keepAlivePeriod)));
+    keepAliveTimer->async_wait([this](boost::system::error_code ec) {
+      if (ec || stopping) return;
+      CheckKeepAlive();
+      ScheduleKeepAlive();
+    });
+  }
+
+  void HandleInvocation(Session& s, InvocationMessage& call) {
+    MethodResult result;
+    const auto it = methods.find(call.target);
+    if (it == methods.end()) {
+      result = MethodResult::Error("Unknown hub method '" + call.target + "'.");
+    } else {
+      try {
+        result = it->second(s.id, call);
+      } catch (const std::exception&) {
+        result =
+            MethodResult::Error("An unexpected error occurred invoking '" + call.target + "' on the server.");
+      }
+    }
+    if (!call.invocationId) return;  // the caller wants no completion
+    CompletionMessage done;
+    done.invocationId = *call.invocationId;
+    if (result.error) {
+      done.kind = CompletionKind::Error;
+      done.error = *result.error;
+    } else if (result.value) {
+      done.kind = CompletionKind::Result;
+      done.result = std::move(*result.value);
+    } else {
+      done.kind = CompletionKind::Void;
+    }
+    SendTo(s, WriteCompletion(done));
+  }
+
+  // False when the session must end (its Close already sent).
+  bool HandleFrame(Session& s, std::span<const uint8_t> bytes) {
+    std::vector<HubMessage> messages;
+    try {
+      messages = ParseMessages(bytes, options.maxMessageSize);
+    } catch (const ProtocolError& e) {
+      CloseWithError(s, e.what());
+      return false;
+    }
+    for (auto& m : messages) {
+      if (options.onMessage) options.onMessage(s.id, m);
+      if (auto* call = std::get_if<InvocationMessage>(&m)) {
+        HandleInvocation(s, *call);
+      } else if (std::holds_alternative<CloseMessage>(m)) {
+        s.CloseAfter(std::nullopt);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // What the handshake record asks; the error record's text when it is refused.
+  static std::optional<std::string> CheckHandshake(std::string_view record) {
+    const auto parsed = ParseHandshakeRequest(record);
+    if (!parsed.request) return parsed.error;
+    if (parsed.request->protocol != "messagepack")
+      return "The protocol '" + parsed.request->protocol + "' is not supported.";
+    // Version 2 only adds messages for stateful reconnect, which this server never offers.
+    if (parsed.request->version < 1 || parsed.request->version > 2)
+      return "The server does not support version " + std::to_string(parsed.request->version) +
+             " of the 'messagepack' protocol.";
+    return std::nullopt;
+  }
+
+  using Response = http::response<http::string_body>;
+
+  static Response Answer(const http::request<http::string_body>& req, http::status status, std::string body,
+                         std::string type = "text/plain") {
+    Response res(status, req.version());
+    res.set(http::field::server, "halvane-server");
+    res.set(http::field::content_type, type);
+    res.keep_alive(req.keep_alive());
+    res.body() = std::move(body);
+    res.prepare_payload();
+    return res;
+  }
+
+  Response Route(const http::request<http::string_body>& req) {
+    const std::string_view target(req.target().data(), req.target().size());
+    const auto parsed = platform::Url::Parse("http://localhost" + std::string(target));
+    if (!parsed) return Answer(req, http::status::bad_request, "Bad request target");
+    if (parsed->path == options.hubPath) {
+      return Answer(req, http::status::bad_request, "Connection ID required or WebSocket upgrade expected");
+    }
+    if (parsed->path != options.hubPath + "/negotiate")
+      return Answer(req, http::status::not_found, "Not found");
+    if (req.method() != http::verb::post)
+      return Answer(req, http::status::method_not_allowed, "POST expected");
+    int version = 0;
+    if (const auto v = platform::QueryValue(parsed->query, "negotiateVersion")) {
+      if (v->empty() || v->size() > 4 || v->find_first_not_of("0123456789") != std::string::npos)
+        return Answer(req, http::status::bad_request, "Invalid negotiation version");
+      version = std::stoi(*v) >= 1 ? 1 : 0;
+    }
+    NegotiateResponse n;
+    if (options.redirectUrl) {
+      n.url = options.redirectUrl;
+      n.accessToken = options.redirectAccessToken;
+      return Answer(req, http::status::ok, WriteNegotiateResponse(n), "application/json");
+    }
+    n.negotiateVersion = version;
+    n.connectionId = RandomToken();
+    n.connectionToken = version >= 1 ? RandomToken() : n.connectionId;
+    n.availableTransports.push_back({"WebSockets", {"Text", "Binary"}});
+    pendingTokens.emplace_back(n.connectionToken, n.connectionId);
+    if (pendingTokens.size() > MaxPendingTokens) pendingTokens.pop_front();
+    return Answer(req, http::status::ok, WriteNegotiateResponse(n), "application/json");
+  }
+
+  // For an upgrade: the connection id, or the refusal to write back.
+  std::variant<std::string, Response> RouteUpgrade(const http::request<http::string_body>& req) {
+    const std::string_view target(req.target().data(), req.target().size());
+    const auto parsed = platform::Url::Parse("http://localhost" + std::string(target));
+    if (!parsed || parsed->path != options.hubPath) return Answer(req, http::status::not_found, "Not found");
+    const auto token = platform::QueryValue(parsed->query, "id");
+    if (!token) return RandomToken();  // a client that skips negotiate
+    for (auto it = pendingTokens.begin(); it != pendingTokens.end(); ++it) {
+      if (it->first == *token) {
+        std::string id = it->second;
+        pendingTokens.erase(it);
+        return id;
+      }
+    }
+    return Answer(req, http::status::not_found, "No Connection with that ID");
+  }
+};
+
+namespace {
+
+using Core = HubServer::Core;
+
+template <class Stream>
+asio::awaitable<void> ServeWebSocket(Core* core, Stream stream, http::request<http::string_body> req,
+                                     std::string id) {
+  using WS = websocket::stream<Stream>;
+  auto session = std::make_shared<WsSession<WS>>(std::move(stream));
+  auto& ws = session->ws;
+  beast::get_lowest_layer(ws).expires_never();
+  auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+  timeouts.idle_timeout = websocket::stream_base::none();  // the hub's keep-alive watches clients
+  ws.set_option(timeouts);
+  ws.read_message_max(core->options.maxMessageSize + 16);
+  co_await ws.async_accept(req, asio::use_awaitable);
+  session->id = id;
+  session->lastReceived = session->lastSent = core->Now();
+  core->Track(session);
+
+  beast::flat_buffer buffer;
+  std::vector<uint8_t> handshake;
+  try {
+    for (;;) {
+      co_await ws.async_read(buffer, asio::use_awaitable);
+      session->lastReceived = core->Now();
+      const auto data = static_cast<const uint8_t*>(buffer.data().data());
+      const std::span<const uint8_t> bytes(data, buffer.size());
+      if (!session->handshaken) {
+        const bool text = ws.got_text();
+        handshake.insert(handshake.end(), bytes.begin(), bytes.end());
+        buffer.consume(buffer.size());
+        const auto end = FindRecordEnd(handshake);
+        if (!end) {
+          if (handshake.size() > MaxHandshakeSize) {
+            const std::string record = WriteHandshakeResponse("The handshake is too long.");
+            session->CloseAfter(std::vector<uint8_t>(record.begin(), record.end()), text);
+            break;
+          }
+          continue;
+        }
+        const std::string request(handshake.begin(), handshake.begin() + static_cast<ptrdiff_t>(*end));
+        if (const auto refused = Core::CheckHandshake(request)) {
+          const std::string record = WriteHandshakeResponse(*refused);
+          session->CloseAfter(std::vector<uint8_t>(record.begin(), record.end()), text);
+          break;
+        }
+        const std::string ok = WriteHandshakeResponse();
+        session->lastSent = core->Now();
+        session->Send(std::vector<uint8_t>(ok.begin(), ok.end()), text);
+        session->handshaken = true;
+        const std::vector<uint8_t> rest(handshake.begin() + static_cast<ptrdiff_t>(*end) + 1,
+                                        handshake.end());
+        handshake.clear();
+        if (!rest.empty() && !core->HandleFrame(*session, rest)) break;
+        continue;
+      }
+      if (ws.got_text()) {
+        core->CloseWithError(*session, "A text frame came on a MessagePack connection.");
+        break;
+      }
+      const bool keep = core->HandleFrame(*session, bytes);
+      buffer.consume(buffer.size());
+      if (!keep) break;
+    }
+    // Wait for the peer's close (or the socket's end) so the Close frame gets out.
+    for (;;) {
+      co_await ws.async_read(buffer, asio::use_awaitable);
+      buffer.consume(buffer.size());
+    }
+  } catch (const boost::system::system_error&) {
+    // The peer went away or the connection was closed: nothing to tell anyone.
+  }
+  core->Forget(id);
+}
+
+template <class Stream>
+asio::awaitable<void> ServeHttp(Core* core, Stream stream) {
+  beast::flat_buffer buffer;
+  for (;;) {
+    http::request_parser<http::string_body> parser;
+    parser.body_limit(MaxRequestBody);
+    parser.header_limit(16 * 1024);
+    beast::get_lowest_layer(stream).expires_after(HttpIdleBound);
+    boost::system::error_code ec;
+    co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) {
+      if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
+          ec != http::error::end_of_stream) {
+        http::request<http::string_body> blank;
+        auto res = Core::Answer(blank, http::status::bad_request, "Malformed request");
+        res.keep_alive(false);
+        co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
+      }
+      co_return;
+    }
+    auto req = parser.release();
+    if (websocket::is_upgrade(req)) {
+      auto routed = core->RouteUpgrade(req);
+      if (auto* refusal = std::get_if<Core::Response>(&routed)) {
+        refusal->keep_alive(false);
+        co_await http::async_write(stream, *refusal, asio::redirect_error(asio::use_awaitable, ec));
+        co_return;
+      }
+      co_await ServeWebSocket<Stream>(core, std::move(stream), std::move(req), std::get<std::string>(routed));
+      co_return;
+    }
+    auto res = core->Route(req);
+    co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec || !res.keep_alive()) co_return;
+  }
+}
+
+asio::awaitable<void> ServeConnection(Core* core, tcp::socket socket) {
+  try {
+    socket.set_option(tcp::no_delay(true));
+    beast::tcp_stream stream(std::move(socket));
+    if (core->tls) {
+      beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *core->tlsContext);
+      beast::get_lowest_layer(secure).expires_after(HttpIdleBound);
+      co_await secure.async_handshake(ssl::stream_base::server, asio::use_awaitable);
+      co_await ServeHttp(core, std::move(secure));
+    } else {
+      co_await ServeHttp(core, std::move(stream));
+    }
+  } catch (const std::exception&) {
+    // A failed TLS handshake or a dropped socket ends this connection only.
+  }
+}
+
+asio::awaitable<void> Listen(Core* core) {
+  for (;;) {
+    boost::system::error_code ec;
+    tcp::socket socket = co_await core->acceptor->async_accept(asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) {
+      if (core->stopping || ec == asio::error::operation_aborted) co_return;
+      continue;  // a connection that failed before it was accepted; go on serving
+    }
+    asio::co_spawn(core->io, ServeConnection(core, std::move(socket)), asio::detached);
+  }
+}
+
+}  // namespace
+
+HubServer::HubServer(HubServerOptions options) : core_(std::make_shared<Core>()) {
+  core_->options = std::move(options);
+}
+
+HubServer::~HubServer() { Stop(); }
+
+void HubServer::SetMethod(std::string name, MethodHandler handler) {
+  core_->methods[std::move(name)] = std::move(handler);
+}
+
+void HubServer::SetJsonRequestHandler(JsonRequestHandler handler) {
+  SetMethod("OnServerJSONAsync",
+            [handler = std::move(handler)](const std::string& id, const InvocationMessage& call) {
+              if (call.arguments.size() != 1)
+                return MethodResult::Error("Invocation provides " + std::to_string(call.arguments.size()) +
+                                           " argument(s) but target expects 1.");
+              return handler(id, call.arguments.front());
+            });
+}
+
+bool HubServer::Start() {
+  Core& c = *core_;
+  if (c.running) return true;
+  try {
+    const auto address = asio::ip::make_address(c.options.address);
+    if (!address.is_loopback()) {
+      c.error = "the local server listens on a loopback address only, not " + c.options.address;
+      return false;
+    }
+    if (!c.options.tlsCertificatePem.empty() || !c.options.tlsPrivateKeyPem.empty()) {
+      c.tlsContext = std::make_unique<ssl::context>(ssl::context::tls_server);
+      c.tlsContext->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                                ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+      c.tlsContext->use_certificate_chain(asio::buffer(c.options.tlsCertificatePem));
+      c.tlsContext->use_private_key(asio::buffer(c.options.tlsPrivateKeyPem), ssl::context::pem);
+      c.tls = true;
+    }
+    c.acceptor = std::make_unique<tcp::acceptor>(c.io);
+    const tcp::endpoint endpoint(address, c.options.port);
+    c.acceptor->open(endpoint.protocol());
+    c.acceptor->set_option(tcp::acceptor::reuse_address(true));
+    c.acceptor->bind(endpoint);
+    c.acceptor->listen();
+    c.port = c.acceptor->local_endpoint().port();
+  } catch (const std::exception& e) {
+    c.error = e.what();
+    c.acceptor.reset();
+    return false;
+  }
+  c.keepAliveTimer = std::make_unique<asio::steady_timer>(c.io);
+  c.stopping = false;
+  c.allClosed = std::promise<void>();
+  c.allClosedSet = false;
+  c.io.restart();
+  c.work.emplace(c.io.get_executor());
+  c.running = true;
+  asio::co_spawn(c.io, Listen(&c), asio::detached);
+  c.ScheduleKeepAlive();
+  c.thread = std::thread([&c] { c.io.run(); });
+  return true;
+}
+
+void HubServer::Stop() {
+  Core& c = *core_;
+  if (!c.running) return;
+  auto closed = c.allClosed.get_future();
+  asio::post(c.io, [&c] {
+    c.stopping = true;
+    boost::system::error_code ignored;
+    c.acceptor->close(ignored);
+    c.keepAliveTimer->cancel();
+    if (c.sessions.empty()) {
+      c.allClosedSet = true;
+      c.allClosed.set_value();
+      return;
+    }
+    auto all = c.sessions;
+    for (auto& [id, s] : all) {
+      if (s->handshaken)
+        s->CloseAfter(WriteClose(CloseMessage{std::nullopt, false}));
+      else
+        s->Abort();
+    }
+  });
+  // Clients normally answer the close at once; one that does not is cut off.
+  if (closed.wait_for(ShutdownBound) != std::future_status::ready) {
+    std::promise<void> aborted;
+    asio::post(c.io, [&c, &aborted] {
+      for (auto& [id, s] : c.sessions) s->Abort();
+      aborted.set_value();
+    });
+    aborted.get_future().wait();
+  }
+  c.work.reset();
+  c.io.stop();
+  if (c.thread.joinable()) c.thread.join();
+  c.sessions.clear();
+  c.running = false;
+}
+
+bool HubServer::Running() const { return core_->running; }
+const std::string& HubServer::Error() const { return core_->error; }
+uint16_t HubServer::Port() const { return core_->port; }
+
+std::string HubServer::HubUrl() const {
+  return std::string(core_->tls ? "https" : "http") + "://" + core_->options.address + ":" +
+         std::to_string(core_->port) + core_->options.hubPath;
+}
+
+bool HubServer::SendInvocation(const std::string& connectionId, const std::string& target,
+                               std::vector<RawValue> arguments) {
+  Core& c = *core_;
+  if (!c.running) return false;
+  InvocationMessage m;
+  m.target = target;
+  m.arguments = std::move(arguments);
+  auto bytes = WriteInvocation(m);
+  return c.OnServerThread([&c, &connectionId, &bytes] {
+    const auto it = c.sessions.find(connectionId);
+    if (it == c.sessions.end() || !it->second->handshaken || it->second->ending) return false;
+    c.SendTo(*it->second, std::move(bytes));
+    return true;
+  });
+}
+
+void HubServer::CheckKeepAliveNow() {
+  Core& c = *core_;
+  if (!c.running) return;
+  c.OnServerThread([&c] { c.CheckKeepAlive(); });
+}
+
+size_t HubServer::ConnectionCount() { return ConnectionIds().size(); }
+
+std::vector<std::string> HubServer::ConnectionIds() {
+  Core& c = *core_;
+  return c.OnServerThread([&c] {
+    std::vector<std::string> ids;
+    for (const auto& [id, s] : c.sessions)
+      if (s->handshaken && !s->ending) ids.push_back(id);
+    return ids;
+  });
+}
+
+}  // namespace halvane::server

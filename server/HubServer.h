@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/hub/HubProtocol.h"
+
+namespace halvane::server {
+
+// What a hub method gives back: a result value (MessagePack bytes; empty for a void method)
+// or an error text for an error completion.
+struct MethodResult {
+  std::optional<platform::hub::RawValue> value;
+  std::optional<std::string> error;
+
+  static MethodResult Value(platform::hub::RawValue bytes) { return {std::move(bytes), std::nullopt}; }
+  static MethodResult Void() { return {std::nullopt, std::nullopt}; }
+  static MethodResult Error(std::string text) { return {std::nullopt, std::move(text)}; }
+};
+
+using MethodHandler = std::function<MethodResult(const std::string& connectionId,
+                                                 const platform::hub::InvocationMessage& call)>;
+// The game's one method: the single argument's bytes in, the result's bytes out.
+using JsonRequestHandler =
+    std::function<MethodResult(const std::string& connectionId, std::span<const uint8_t> argument)>;
+
+struct HubServerOptions {
+  std::string address = "127.0.0.1";
+  uint16_t port = 0;  // 0: the system picks a free one
+  std::string hubPath = "/halvane_hub";
+  // TLS when both are given (PEM text).
+  std::string tlsCertificatePem;
+  std::string tlsPrivateKeyPem;
+  // Monotonic seconds; the keep-alive reads it. Tests move a hand-set value and call
+  // CheckKeepAliveNow.
+  std::function<double()> clock;
+  double pingInterval = 15;    // a ping to every client this long after the last message sent to it
+  double clientTimeout = 30;   // a client silent this long is dropped
+  double keepAlivePeriod = 1;  // real seconds between keep-alive checks
+  size_t maxMessageSize = 1024 * 1024;
+  // When set, negotiate sends clients on to this hub address (with the access token, if any)
+  // instead of serving them: how a front server hands clients to the one that holds them.
+  std::optional<std::string> redirectUrl;
+  std::optional<std::string> redirectAccessToken;
+  // Sees every message a client sends, on the server thread, before it is acted on.
+  std::function<void(const std::string& connectionId, const platform::hub::HubMessage&)> onMessage;
+};
+
+// The hub host of the local game server: negotiate, the WebSocket at {hubPath}?id=<token>,
+// the handshake, framing, pings, dropping silent clients, invocations dispatched to handlers
+// and the Close on shutdown. It runs on its own I/O thread; handlers run there too, one
+// message at a time. It listens on a loopback address only.
+class HubServer {
+ public:
+  explicit HubServer(HubServerOptions options = {});
+  ~HubServer();
+  HubServer(const HubServer&) = delete;
+  HubServer& operator=(const HubServer&) = delete;
+
+  // Set before Start.
+  void SetMethod(std::string name, MethodHandler handler);
+  void SetJsonRequestHandler(JsonRequestHandler handler);  // "OnServerJSONAsync"
+
+  // Binds and starts serving; false (with the reason in Error()) when the address is refused
+  // or taken or the certificate unusable.
+  bool Start();
+  // Sends Close to every client, ends every connection and joins the thread.
+  void Stop();
+  bool Running() const;
+  const std::string& Error() const;
+
+  uint16_t Port() const;
+  // "http://127.0.0.1:PORT/halvane_hub" (https with TLS).
+  std::string HubUrl() const;
+
+  // Thread-safe: an invocation without completion to one client (false when it is not
+  // connected).
+  bool SendInvocation(const std::string& connectionId, const std::string& target,
+                      std::vector<platform::hub::RawValue> arguments);
+  // Runs one keep-alive check now, on the server thread, and waits for it.
+  void CheckKeepAliveNow();
+  // Connected clients (past the handshake).
+  size_t ConnectionCount();
+  std::vector<std::string> ConnectionIds();
+
+  struct Core;
+
+ private:
+  std::shared_ptr<Core> core_;
+};
+
+}  // namespace halvane::server

@@ -1,0 +1,107 @@
+// halvane-server: the local game server on its own, for playing and testing against a
+// server process. It serves the hub on 127.0.0.1 until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "server/GameServer.h"
+
+namespace {
+
+void Usage() {
+  std::cerr << "usage: halvane-server [--port N] [--data-dir DIR] [--content DIR] [--cert PEM --key PEM]\n"
+               "  --port N        port on 127.0.0.1 (0, the default, picks a free one)\n"
+               "  --data-dir DIR  where the server keeps its accounts (default ./halvane-server-data)\n"
+               "  --content DIR   the game's content folder the server answers from\n"
+               "  --cert, --key   serve https/wss with this certificate and private key\n";
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  out = text.str();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  halvane::server::GameServerOptions options;
+  options.dataDir = "halvane-server-data";
+  std::string certFile, keyFile;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        std::cerr << "halvane-server: " << arg << " needs a value\n";
+        std::exit(2);
+      }
+      out = argv[++i];
+    };
+    std::string text;
+    if (arg == "--port") {
+      value(text);
+      char* end = nullptr;
+      const long port = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || port < 0 || port > 65535) {
+        std::cerr << "halvane-server: not a port: " << text << "\n";
+        return 2;
+      }
+      options.hub.port = static_cast<uint16_t>(port);
+    } else if (arg == "--data-dir") {
+      value(text);
+      options.dataDir = text;
+    } else if (arg == "--content") {
+      value(text);
+      options.contentDir = text;
+    } else if (arg == "--cert") {
+      value(certFile);
+    } else if (arg == "--key") {
+      value(keyFile);
+    } else if (arg == "--help" || arg == "-h") {
+      Usage();
+      return 0;
+    } else {
+      std::cerr << "halvane-server: unknown option " << arg << "\n";
+      Usage();
+      return 2;
+    }
+  }
+  if (certFile.empty() != keyFile.empty()) {
+    std::cerr << "halvane-server: --cert and --key go together\n";
+    return 2;
+  }
+  if (!certFile.empty() && (!ReadFile(certFile, options.hub.tlsCertificatePem) ||
+                            !ReadFile(keyFile, options.hub.tlsPrivateKeyPem))) {
+    std::cerr << "halvane-server: cannot read the certificate or the key\n";
+    return 2;
+  }
+
+  // The signals are taken by sigwait below; every thread started from here on inherits the mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  halvane::server::GameServer server(options);
+  if (!server.Start()) {
+    std::cerr << "halvane-server: " << server.Error() << "\n";
+    return 1;
+  }
+  std::cout << "listening on " << server.HubUrl() << std::endl;
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  server.Stop();
+  std::cout << "stopped" << std::endl;
+  return 0;
+}

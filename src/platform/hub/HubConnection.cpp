@@ -1,0 +1,584 @@
+#include "platform/hub/HubConnection.h"
+
+#include <deque>
+#include <map>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "platform/hub/HubHandshake.h"
+#include "platform/net/AsioNet.h"
+
+namespace platform::hub {
+
+namespace {
+
+using namespace platform::net;
+
+constexpr const char* TransportName = "WebSockets";
+// Real-time bound of the I/O itself, so a dead peer never holds a socket for ever; the
+// connection's own time-outs (on the main loop's clock) normally end things first.
+constexpr double IoConnectBound = 120;
+
+}  // namespace
+
+const char* ToString(ConnectionState state) {
+  switch (state) {
+    case ConnectionState::Initial:
+      return "Initial";
+    case ConnectionState::Authenticating:
+      return "Authenticating";
+    case ConnectionState::Negotiating:
+      return "Negotiating";
+    case ConnectionState::Redirected:
+      return "Redirected";
+    case ConnectionState::Reconnecting:
+      return "Reconnecting";
+    case ConnectionState::Connected:
+      return "Connected";
+    case ConnectionState::Closing:
+      return "Closing";
+    case ConnectionState::Closed:
+      return "Closed";
+  }
+  return "?";
+}
+
+const char* ToString(TransportEventKind kind) {
+  switch (kind) {
+    case TransportEventKind::SelectedToConnect:
+      return "SelectedToConnect";
+    case TransportEventKind::FailedToConnect:
+      return "FailedToConnect";
+    case TransportEventKind::ClosedWhileConnecting:
+      return "ClosedWhileConnecting";
+  }
+  return "?";
+}
+
+namespace {
+
+// The WebSocket of one connection attempt, on the I/O thread only.
+class Link {
+ public:
+  virtual ~Link() = default;
+  virtual void Send(std::vector<uint8_t> bytes) = 0;
+  // Starts the WebSocket close handshake; Abort drops the socket at once.
+  virtual void Close() = 0;
+  virtual void Abort() = 0;
+};
+
+template <class WS>
+class WsLink final : public Link, public std::enable_shared_from_this<WsLink<WS>> {
+ public:
+  template <class... A>
+  explicit WsLink(A&&... args) : ws(std::forward<A>(args)...) {}
+
+  void Send(std::vector<uint8_t> bytes) override {
+    if (closing_) return;
+    queue_.push_back({std::move(bytes), false});
+    if (queue_.size() == 1) WriteNext();
+  }
+  // The handshake goes as text, as standard clients send it.
+  void SendText(std::string text) {
+    queue_.push_back({std::vector<uint8_t>(text.begin(), text.end()), true});
+    if (queue_.size() == 1) WriteNext();
+  }
+  void Close() override {
+    if (closing_) return;
+    closing_ = true;
+    closeWanted_ = true;
+    if (queue_.empty()) DoClose();
+  }
+  void Abort() override {
+    closing_ = true;
+    boost::system::error_code ignored;
+    beast::get_lowest_layer(ws).socket().close(ignored);
+  }
+  bool ClosedByUs() const { return closeWanted_; }
+
+  WS ws;
+
+ private:
+  struct Frame {
+    std::vector<uint8_t> bytes;
+    bool text;
+  };
+  void WriteNext() {
+    auto self = this->shared_from_this();
+    ws.text(queue_.front().text);
+    ws.async_write(asio::buffer(queue_.front().bytes), [self](boost::system::error_code ec, size_t) {
+      self->queue_.pop_front();
+      if (ec) {
+        self->queue_.clear();
+        return;  // the read loop sees the same failure and reports it
+      }
+      if (!self->queue_.empty())
+        self->WriteNext();
+      else if (self->closeWanted_)
+        self->DoClose();
+    });
+  }
+  void DoClose() {
+    auto self = this->shared_from_this();
+    ws.async_close(websocket::close_code::normal, [self](boost::system::error_code) {});
+  }
+
+  std::deque<Frame> queue_;
+  bool closing_ = false;
+  bool closeWanted_ = false;
+};
+
+}  // namespace
+
+// --- main-loop side
+
+struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
+  HubConnection* owner = nullptr;
+  std::string address;
+  HubOptions options;
+  ConnectionState state = ConnectionState::Initial;
+  engine::Engine* engine = nullptr;
+  std::shared_ptr<engine::MainThreadQueue> dispatcher;
+
+  uint64_t generation = 0;  // one per connect; late news of an older one is dropped
+  double connectStarted = 0, lastSent = 0, lastReceived = 0, closeStarted = 0;
+  std::vector<engine::TaskCompletionSource<void>> connectWaiters;
+  std::vector<engine::TaskCompletionSource<void>> closeWaiters;
+  std::map<std::string, engine::TaskCompletionSource<RawValue>> pending;
+  uint64_t nextInvocationId = 1;
+  bool failedThisConnection = false;
+
+  // I/O thread side: declared after the rest, destroyed (and joined) first.
+  struct Io {
+    asio::io_context ctx;
+    asio::executor_work_guard<asio::io_context::executor_type> work{ctx.get_executor()};
+    std::shared_ptr<ssl::context> tls;
+    std::shared_ptr<Link> link;
+    uint64_t linkGeneration = 0;
+    std::thread thread;
+  };
+  std::unique_ptr<Io> io;
+
+  double Now() const { return engine ? engine->realtimeSinceStartup() : 0; }
+  bool Connecting() const {
+    return state == ConnectionState::Authenticating || state == ConnectionState::Negotiating ||
+           state == ConnectionState::Reconnecting || state == ConnectionState::Redirected;
+  }
+
+  // Runs fn on the main loop if this connection and that attempt are still current.
+  template <class F>
+  void PostMain(uint64_t gen, F fn) {
+    dispatcher->Post([weak = weak_from_this(), gen, fn = std::move(fn)]() mutable {
+      auto self = weak.lock();
+      if (!self || self->generation != gen) return;
+      fn(*self);
+    });
+  }
+  template <class F>
+  void PostIo(F fn) {
+    asio::post(io->ctx, [io = io.get(), gen = generation, fn = std::move(fn)]() mutable {
+      if (io->link && io->linkGeneration == gen) fn(*io->link);
+    });
+  }
+
+  void SendFrame(std::vector<uint8_t> bytes) {
+    lastSent = Now();
+    PostIo([bytes = std::move(bytes)](Link& link) mutable { link.Send(std::move(bytes)); });
+  }
+
+  void HandleMessages(std::vector<HubMessage> messages) {
+    lastReceived = Now();
+    for (auto& message : messages) {
+      if (state == ConnectionState::Closed) return;
+      owner->OnMessage.Invoke(*owner, message);
+      if (auto* completion = std::get_if<CompletionMessage>(&message)) {
+        auto it = pending.find(completion->invocationId);
+        if (it == pending.end()) continue;  // not ours (or already timed out by the caller)
+        auto done = it->second;
+        pending.erase(it);
+        if (completion->kind == CompletionKind::Error)
+          done.TrySetException(std::make_exception_ptr(HubError(completion->error)));
+        else
+          done.TrySetResult(completion->kind == CompletionKind::Result ? std::move(completion->result)
+                                                                       : RawValue{});
+      } else if (auto* close = std::get_if<CloseMessage>(&message)) {
+        if (close->error)
+          Fail("the server closed the connection: " + *close->error);
+        else
+          BeginClose();
+      }
+    }
+  }
+
+  void OnConnectedNow(std::vector<HubMessage> leftover) {
+    if (!Connecting()) return;
+    state = ConnectionState::Connected;
+    lastSent = lastReceived = Now();
+    auto waiters = std::move(connectWaiters);
+    connectWaiters.clear();
+    const uint64_t gen = generation;
+    owner->OnConnected.Invoke(*owner);
+    for (auto& w : waiters) w.TrySetResult();
+    if (!leftover.empty() && generation == gen) HandleMessages(std::move(leftover));
+  }
+
+  // The end of a connection: Closed, the failure if any, the closed event, every waiter told.
+  void Finish(const std::optional<std::string>& failure) {
+    if (state == ConnectionState::Closed || state == ConnectionState::Initial) return;
+    const bool wasConnecting = Connecting();
+    state = ConnectionState::Closed;
+    ++generation;  // anything still coming from this attempt is stale
+    const uint64_t gen = generation;
+    asio::post(io->ctx, [io = io.get()] {
+      if (io->link) io->link->Abort();
+      io->link.reset();
+    });
+    (void)gen;
+    auto self = shared_from_this();  // a handler may drop the connection
+    const std::string why = failure.value_or("the connection was closed");
+    auto requests = std::move(pending);
+    pending.clear();
+    auto connecting = std::move(connectWaiters);
+    connectWaiters.clear();
+    auto closing = std::move(closeWaiters);
+    closeWaiters.clear();
+    if (owner) {
+      if (wasConnecting)
+        owner->OnTransportEvent.Invoke(
+            *owner, TransportName,
+            failure ? TransportEventKind::FailedToConnect : TransportEventKind::ClosedWhileConnecting);
+      if (failure && owner) owner->OnError.Invoke(*owner, *failure);
+      if (owner) owner->OnClosed.Invoke(*owner);
+    }
+    for (auto& [id, done] : requests) done.TrySetException(std::make_exception_ptr(HubError(why)));
+    for (auto& w : connecting) w.TrySetException(std::make_exception_ptr(HubError(why)));
+    for (auto& w : closing) w.TrySetResult();
+  }
+  void Fail(const std::string& why) { Finish(why); }
+
+  void BeginClose() {
+    if (state == ConnectionState::Closed || state == ConnectionState::Initial ||
+        state == ConnectionState::Closing)
+      return;
+    if (Connecting()) {
+      Finish(std::nullopt);
+      return;
+    }
+    state = ConnectionState::Closing;
+    closeStarted = Now();
+    PostIo([](Link& link) { link.Close(); });
+  }
+
+  // Once a frame: keep-alive, the server time-out, the connect and close bounds.
+  bool Tick() {
+    const double now = Now();
+    if (state == ConnectionState::Connected) {
+      if (now - lastReceived >= options.pingTimeout) {
+        Fail("Server timeout elapsed without receiving a message from the server.");
+      } else if (now - lastSent >= options.pingInterval) {
+        SendFrame(WritePing());
+      }
+    } else if (Connecting()) {
+      if (now - connectStarted >= options.connectTimeout) Fail("the connect timed out");
+    } else if (state == ConnectionState::Closing) {
+      if (now - closeStarted >= options.pingTimeout) Finish(std::nullopt);
+    }
+    return true;
+  }
+};
+
+namespace {
+
+using Impl = HubConnection::Impl;
+
+// Reads WebSocket frames until the handshake record has come; returns what followed it.
+template <class WS>
+asio::awaitable<std::vector<uint8_t>> ReadHandshake(WS& ws, std::string& error) {
+  std::vector<uint8_t> got;
+  beast::flat_buffer buffer;
+  for (;;) {
+    co_await ws.async_read(buffer, asio::use_awaitable);
+    const auto data = static_cast<const uint8_t*>(buffer.data().data());
+    got.insert(got.end(), data, data + buffer.size());
+    buffer.consume(buffer.size());
+    if (const auto end = FindRecordEnd(got)) {
+      const std::string record(got.begin(), got.begin() + static_cast<ptrdiff_t>(*end));
+      const auto answer = ParseHandshakeResponse(record);
+      if (!answer.ok) error = "handshake refused: " + answer.error;
+      co_return std::vector<uint8_t>(got.begin() + static_cast<ptrdiff_t>(*end) + 1, got.end());
+    }
+    if (got.size() > MaxHandshakeSize) {
+      error = "the handshake answer is too long";
+      co_return std::vector<uint8_t>{};
+    }
+  }
+}
+
+template <class WS>
+asio::awaitable<void> RunWebSocket(std::shared_ptr<WsLink<WS>> link, Url url,
+                                   std::optional<std::string> token, HubOptions options, uint64_t gen,
+                                   std::shared_ptr<engine::MainThreadQueue> dispatcher,
+                                   std::weak_ptr<Impl> weak) {
+  auto post = [&](auto fn) {
+    dispatcher->Post([weak, gen, fn = std::move(fn)]() mutable {
+      auto self = weak.lock();
+      if (!self || self->generation != gen) return;
+      fn(*self);
+    });
+  };
+  auto& ws = link->ws;
+  auto& lowest = beast::get_lowest_layer(ws);
+  co_await ConnectTcp(lowest, url, IoConnectBound);
+  if constexpr (!std::is_same_v<WS, websocket::stream<beast::tcp_stream>>) {
+    co_await ws.next_layer().async_handshake(ssl::stream_base::client, asio::use_awaitable);
+  }
+  lowest.expires_never();
+  auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
+  timeouts.idle_timeout = websocket::stream_base::none();  // the hub's own pings watch the line
+  ws.set_option(timeouts);
+  ws.set_option(websocket::stream_base::decorator([token](websocket::request_type& req) {
+    req.set(http::field::user_agent, "Halvane");
+    if (token) req.set(http::field::authorization, "Bearer " + *token);
+  }));
+  ws.read_message_max(options.maxMessageSize + 16);
+  co_await ws.async_handshake(url.HostHeader(), url.Target(), asio::use_awaitable);
+  link->SendText(WriteHandshakeRequest("messagepack", 1));
+
+  std::string refused;
+  const std::vector<uint8_t> rest = co_await ReadHandshake(ws, refused);
+  if (!refused.empty()) {
+    post([refused](Impl& c) { c.Fail(refused); });
+    co_return;
+  }
+  std::vector<HubMessage> leftover;
+  try {
+    leftover = ParseMessages(rest, options.maxMessageSize);
+  } catch (const ProtocolError& e) {
+    post([why = std::string(e.what())](Impl& c) { c.Fail(why); });
+    co_return;
+  }
+  post([leftover = std::move(leftover)](Impl& c) mutable { c.OnConnectedNow(std::move(leftover)); });
+
+  beast::flat_buffer buffer;
+  for (;;) {
+    boost::system::error_code ec;
+    co_await ws.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) {
+      if (link->ClosedByUs() || ec == websocket::error::closed) {
+        post([](Impl& c) { c.Finish(std::nullopt); });
+      } else {
+        post([why = "the connection was lost: " + DescribeError(ec)](Impl& c) { c.Fail(why); });
+      }
+      co_return;
+    }
+    std::vector<HubMessage> messages;
+    try {
+      const auto data = static_cast<const uint8_t*>(buffer.data().data());
+      messages = ParseMessages(std::span<const uint8_t>(data, buffer.size()), options.maxMessageSize);
+    } catch (const ProtocolError& e) {
+      post([why = "malformed message from the server: " + std::string(e.what())](Impl& c) { c.Fail(why); });
+      co_return;
+    }
+    buffer.consume(buffer.size());
+    post([messages = std::move(messages)](Impl& c) mutable { c.HandleMessages(std::move(messages)); });
+  }
+}
+
+asio::awaitable<void> RunConnect(Impl::Io* io, uint64_t gen, std::string address, HubOptions options,
+                                 std::shared_ptr<engine::MainThreadQueue> dispatcher,
+                                 std::weak_ptr<Impl> weak) {
+  auto post = [&](auto fn) {
+    dispatcher->Post([weak, gen, fn = std::move(fn)]() mutable {
+      auto self = weak.lock();
+      if (!self || self->generation != gen) return;
+      fn(*self);
+    });
+  };
+  try {
+    auto url = Url::Parse(address);
+    if (!url) throw HubError("not a hub address: " + address);
+    std::optional<std::string> token;
+    std::string id;
+    for (int redirects = 0;; ++redirects) {
+      const Url httpUrl = url->WithScheme(url->Secure() ? "https" : "http");
+      if (!httpUrl.Secure() && !httpUrl.IsLoopback())
+        throw HubError("plain ws/http is only allowed to this machine, not to " + httpUrl.host);
+      HttpRequest req;
+      req.method = "POST";
+      req.url = httpUrl.WithPathSegment("negotiate").WithQuery("negotiateVersion", "1").ToString();
+      req.headers.emplace_back("Content-Type", "text/plain;charset=UTF-8");
+      req.headers.emplace_back("X-Requested-With", "XMLHttpRequest");
+      if (token) req.headers.emplace_back("Authorization", "Bearer " + *token);
+      req.timeoutSeconds = IoConnectBound;
+      const HttpResponse res = co_await Fetch(req, io->tls.get());
+      if (res.status == 0) throw HubError("negotiate failed: " + res.error);
+      if (res.status != 200) throw HubError("negotiate answered HTTP " + std::to_string(res.status));
+      const auto parsed = ParseNegotiateResponse(res.body);
+      if (!parsed.response) throw HubError("negotiate: " + parsed.error);
+      const auto& negotiate = *parsed.response;
+      if (negotiate.error) throw HubError("negotiate refused: " + *negotiate.error);
+      if (negotiate.IsRedirect()) {
+        if (redirects >= options.maxRedirects) throw HubError("too many redirects");
+        auto next = Url::Parse(*negotiate.url);
+        if (!next) throw HubError("redirect to an unusable address: " + *negotiate.url);
+        post([from = url->ToString(), to = *negotiate.url](Impl& c) {
+          c.state = ConnectionState::Redirected;
+          c.address = to;
+          c.owner->OnRedirected.Invoke(*c.owner, from, to);
+          if (c.state == ConnectionState::Redirected) c.state = ConnectionState::Negotiating;
+        });
+        url = next;
+        if (negotiate.accessToken) token = negotiate.accessToken;
+        continue;
+      }
+      if (!negotiate.OffersBinaryWebSockets())
+        throw HubError("the server offers no binary WebSocket transport");
+      id = negotiate.IdForConnect();
+      break;
+    }
+    const bool secure = url->Secure();
+    Url wsUrl = url->WithScheme(secure ? "wss" : "ws").WithQuery("id", id);
+    post([](Impl& c) {
+      c.owner->OnTransportEvent.Invoke(*c.owner, TransportName, TransportEventKind::SelectedToConnect);
+    });
+
+    if (secure) {
+      using WS = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+      auto link = std::make_shared<WsLink<WS>>(io->ctx, *io->tls);
+      PrepareTlsStream(link->ws.next_layer().native_handle(), wsUrl);
+      if (io->linkGeneration != gen) co_return;
+      io->link = link;
+      co_await RunWebSocket<WS>(link, wsUrl, token, options, gen, dispatcher, weak);
+    } else {
+      using WS = websocket::stream<beast::tcp_stream>;
+      auto link = std::make_shared<WsLink<WS>>(io->ctx);
+      if (io->linkGeneration != gen) co_return;
+      io->link = link;
+      co_await RunWebSocket<WS>(link, wsUrl, token, options, gen, dispatcher, weak);
+    }
+  } catch (const HubError& e) {
+    post([why = std::string(e.what())](Impl& c) { c.Fail(why); });
+  } catch (const boost::system::system_error& e) {
+    post([why = DescribeError(e.code())](Impl& c) { c.Fail("the connect failed: " + why); });
+  } catch (const std::exception& e) {
+    post([why = std::string(e.what())](Impl& c) { c.Fail("the connect failed: " + why); });
+  }
+}
+
+}  // namespace
+
+HubConnection::HubConnection(std::string address, HubOptions options) : impl_(std::make_shared<Impl>()) {
+  impl_->owner = this;
+  impl_->address = std::move(address);
+  impl_->options = std::move(options);
+  impl_->engine = engine::Engine::Current();
+  impl_->dispatcher =
+      impl_->engine ? impl_->engine->Dispatcher() : std::make_shared<engine::MainThreadQueue>();
+  impl_->io = std::make_unique<Impl::Io>();
+  impl_->io->tls = MakeClientTlsContext(impl_->options.tls);
+  impl_->io->thread = std::thread([io = impl_->io.get()] { io->ctx.run(); });
+  if (impl_->engine) {
+    impl_->engine->AddTicker(engine::Engine::Phase::Update, [weak = std::weak_ptr<Impl>(impl_)] {
+      auto self = weak.lock();
+      return self && self->Tick();
+    });
+  }
+}
+
+HubConnection::~HubConnection() {
+  auto& io = *impl_->io;
+  asio::post(io.ctx, [io = &io] {
+    if (io->link) io->link->Abort();
+    io->link.reset();
+  });
+  io.work.reset();
+  io.ctx.stop();
+  if (io.thread.joinable()) io.thread.join();
+  impl_->owner = nullptr;
+  ++impl_->generation;
+  // Whoever still waits hears that the connection is gone; nothing touches this object after.
+  auto pending = std::move(impl_->pending);
+  auto connecting = std::move(impl_->connectWaiters);
+  auto waiters = std::move(impl_->closeWaiters);
+  auto keep = impl_;
+  impl_->io.reset();
+  for (auto& [id, done] : pending)
+    done.TrySetException(std::make_exception_ptr(HubError("the connection is gone")));
+  for (auto& w : connecting) w.TrySetException(std::make_exception_ptr(HubError("the connection is gone")));
+  for (auto& w : waiters) w.TrySetResult();
+}
+
+ConnectionState HubConnection::State() const { return impl_->state; }
+std::string HubConnection::Address() const { return impl_->address; }
+const HubOptions& HubConnection::Options() const { return impl_->options; }
+
+engine::Task<void> HubConnection::StartAsync() {
+  Impl& c = *impl_;
+  if (c.state == ConnectionState::Connected) {
+    engine::TaskCompletionSource<void> done;
+    done.TrySetResult();
+    return done.GetTask();
+  }
+  engine::TaskCompletionSource<void> done;
+  if (c.Connecting()) {
+    c.connectWaiters.push_back(done);  // joins the connect under way
+    return done.GetTask();
+  }
+  if (c.state == ConnectionState::Closing) {
+    done.TrySetException(std::make_exception_ptr(HubError("the connection is closing")));
+    return done.GetTask();
+  }
+  if (!c.engine) {
+    done.TrySetException(std::make_exception_ptr(HubError("no main loop runs the connection")));
+    return done.GetTask();
+  }
+  ++c.generation;
+  c.state = ConnectionState::Negotiating;
+  c.connectStarted = c.Now();
+  c.connectWaiters.push_back(done);
+  auto task = done.GetTask();
+  const uint64_t gen = c.generation;
+  asio::post(c.io->ctx, [io = c.io.get(), gen, address = c.address, options = c.options,
+                         dispatcher = c.dispatcher, weak = std::weak_ptr<Impl>(impl_)]() mutable {
+    if (io->link) io->link->Abort();
+    io->link.reset();
+    io->linkGeneration = gen;
+    asio::co_spawn(io->ctx, RunConnect(io, gen, std::move(address), std::move(options), dispatcher, weak),
+                   asio::detached);
+  });
+  return task;
+}
+
+engine::Task<void> HubConnection::CloseAsync() {
+  Impl& c = *impl_;
+  engine::TaskCompletionSource<void> done;
+  if (c.state == ConnectionState::Closed || c.state == ConnectionState::Initial) {
+    done.TrySetResult();
+    return done.GetTask();
+  }
+  c.closeWaiters.push_back(done);
+  auto task = done.GetTask();
+  c.BeginClose();
+  return task;
+}
+
+void HubConnection::StartClose() { impl_->BeginClose(); }
+
+engine::Task<RawValue> HubConnection::InvokeRawAsync(std::string target, std::vector<RawValue> arguments) {
+  Impl& c = *impl_;
+  engine::TaskCompletionSource<RawValue> done;
+  if (c.state != ConnectionState::Connected) {
+    done.TrySetException(std::make_exception_ptr(
+        HubError(std::string("cannot invoke \"") + target + "\": the connection is " + ToString(c.state))));
+    return done.GetTask();
+  }
+  InvocationMessage message;
+  message.invocationId = std::to_string(c.nextInvocationId++);
+  message.target = std::move(target);
+  message.arguments = std::move(arguments);
+  c.pending.emplace(*message.invocationId, done);
+  c.SendFrame(WriteInvocation(message));
+  return done.GetTask();
+}
+
+}  // namespace platform::hub

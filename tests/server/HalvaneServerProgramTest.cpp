@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "NetTestSupport.h"
+#include "platform/hub/HubConnection.h"
+#include "support/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+// A child process with its standard output on a pipe.
+class Child {
+ public:
+  Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envText(extraEnv);
+    for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    out_ = out[0];
+  }
+  ~Child() {
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+    if (out_ >= 0) close(out_);
+  }
+  bool Started() const { return pid_ > 0; }
+  // The next line of output; empty when none came within the bound or the output ended.
+  std::string ReadLine() {
+    std::string line;
+    for (;;) {
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, 20000) <= 0) return line;
+      char c;
+      if (read(out_, &c, 1) != 1) return line;
+      if (c == '\n') return line;
+      line.push_back(c);
+    }
+  }
+  std::string ReadAll() {
+    std::string all, line;
+    while (!(line = ReadLine()).empty()) all += line + "\n";
+    return all;
+  }
+  void Signal(int sig) { kill(pid_, sig); }
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    waited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  bool waited_ = false;
+};
+
+std::string HubUrlFrom(const std::string& line) {
+  std::smatch m;
+  static const std::regex pattern("^listening on (http://127\\.0\\.0\\.1:[0-9]+/halvane_hub)$");
+  return std::regex_match(line, m, pattern) ? m[1].str() : std::string();
+}
+
+class HalvaneServerProgram : public ::testing::TestWithParam<int> {};
+
+TEST_P(HalvaneServerProgram, ServesAClientAndStopsCleanlyOnASignal) {
+  testsupport::TempDir data;
+  Child server({HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", (data.path() / "server").string()});
+  ASSERT_TRUE(server.Started());
+  const std::string url = HubUrlFrom(server.ReadLine());
+  ASSERT_FALSE(url.empty());
+  {
+    engine::TestHost host;
+    platform::hub::HubConnection c(url);
+    auto start = c.StartAsync();
+    ASSERT_TRUE(nettest::PumpUntil(host, [&] { return start.IsCompleted(); }));
+    ASSERT_NO_THROW(start.Result());
+    auto call = c.InvokeAsync<std::map<std::string, int32_t>>(
+        "OnServerJSONAsync", std::map<std::string, int32_t>{{"ProtocolType", 104}});
+    ASSERT_TRUE(nettest::PumpUntil(host, [&] { return call.IsCompleted(); }));
+    EXPECT_EQ(104, call.Result().at("ProtocolType"));
+    // The signal arrives while the client is still connected: the server closes it first.
+    server.Signal(GetParam());
+    ASSERT_TRUE(
+        nettest::PumpUntil(host, [&] { return c.State() == platform::hub::ConnectionState::Closed; }));
+  }
+  EXPECT_EQ("stopped\n", server.ReadAll());
+  EXPECT_EQ(0, server.Wait());
+  EXPECT_TRUE(std::filesystem::is_directory(data.path() / "server"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HalvaneServerProgram, ::testing::Values(SIGINT, SIGTERM));
+
+TEST(HalvaneServerProgramOptions, RefusesBadOptions) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--port", "70000"},
+                                             {"--port"},
+                                             {"--bogus"},
+                                             {"--cert", "only.pem"},
+                                             {"--content", "/no/such/folder"}}) {
+    std::vector<std::string> argv{HALVANE_SERVER_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Child child(argv);
+    ASSERT_TRUE(child.Started());
+    EXPECT_NE(0, child.Wait()) << args[0];
+  }
+}
+
+// The published JavaScript hub client with its MessagePack protocol, where node and the
+// packages are installed (scripts/standard-client puts them under build/node).
+TEST(StandardClient, NegotiatesConnectsInvokesAndStops) {
+  const auto modules = testsupport::SourceDir() / "build" / "node" / "node_modules";
+  const char* node = "/usr/bin/node";
+  if (access(node, X_OK) != 0 ||
+      !std::filesystem::exists(modules / "@microsoft" / "signalr-protocol-msgpack"))
+    GTEST_SKIP() << "node or the standard client packages are not installed (scripts/standard-client)";
+  testsupport::TempDir data;
+  Child server({HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", data.path().string()});
+  const std::string url = HubUrlFrom(server.ReadLine());
+  ASSERT_FALSE(url.empty());
+  const auto script = testsupport::SourceDir() / "tests" / "server" / "standard_client.js";
+  Child client({node, script.string(), url}, {"NODE_PATH=" + modules.string()});
+  const std::string output = client.ReadAll();
+  EXPECT_EQ(0, client.Wait()) << output;
+  EXPECT_EQ("{\"ProtocolType\":104,\"Body\":\"{}\"}\n", output);
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait());
+}
+
+}  // namespace

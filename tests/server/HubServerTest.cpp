@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "NetTestSupport.h"
+#include "platform/hub/HubProtocol.h"
+#include "server/HubServer.h"
+#include "support/TestSupport.h"
+
+using namespace halvane::server;
+using namespace platform::hub;
+using testsupport::FromHex;
+using testsupport::ToHex;
+
+namespace {
+
+std::string HexOf(std::string_view text) { return ToHex(std::vector<uint8_t>(text.begin(), text.end())); }
+
+class HubServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HubServerOptions options;
+    options.clock = clock.Function();
+    options.keepAlivePeriod = 3600;  // only the test's CheckKeepAliveNow runs the keep-alive
+    server = std::make_unique<HubServer>(options);
+    server->SetJsonRequestHandler([](const std::string&, std::span<const uint8_t> argument) {
+      return MethodResult::Value(RawValue(argument.begin(), argument.end()));
+    });
+    server->SetMethod("Throws", [](const std::string&, const InvocationMessage&) -> MethodResult {
+      throw std::runtime_error("secret detail");
+    });
+    ASSERT_TRUE(server->Start()) << server->Error();
+  }
+
+  // A connection past negotiate, the WebSocket and the handshake, as a standard client makes it.
+  std::unique_ptr<nettest::RawWebSocket> Connect() {
+    auto ws = std::make_unique<nettest::RawWebSocket>(
+        server->Port(), "/halvane_hub?id=" + nettest::Negotiate(server->Port()));
+    EXPECT_TRUE(ws->Connected());
+    ws->SendText("{\"protocol\":\"messagepack\",\"version\":1}\x1e");
+    EXPECT_EQ("7b7d1e", ToHex(ws->Read().value_or(std::vector<uint8_t>{})));
+    return ws;
+  }
+
+  nettest::ServerClock clock;
+  std::unique_ptr<HubServer> server;
+};
+
+// The exact bytes the published JavaScript client with its MessagePack protocol puts on the wire
+// for connection.invoke("OnServerJSONAsync", {ProtocolType: 104, Body: "{}"}).
+TEST_F(HubServerTest, ServesTheBytesOfAStandardClient) {
+  const auto negotiate = nettest::HttpExchange(
+      server->Port(), "POST", "/halvane_hub/negotiate?negotiateVersion=1",
+      {{"X-Requested-With", "XMLHttpRequest"}, {"Content-Type", "text/plain;charset=UTF-8"}});
+  ASSERT_EQ(200, negotiate.status);
+  EXPECT_NE(std::string::npos, negotiate.body.find(R"("transport":"WebSockets")"));
+  const std::string token = nettest::Negotiate(server->Port());
+
+  nettest::RawWebSocket ws(server->Port(), "/halvane_hub?id=" + token);
+  ASSERT_TRUE(ws.Connected());
+  ws.SendText("{\"protocol\":\"messagepack\",\"version\":2}\x1e");  // the current client asks for 2
+  EXPECT_EQ("7b7d1e", ToHex(ws.Read().value()));
+
+  const std::string argument = "82 ac" + HexOf("ProtocolType") + "68 a4" + HexOf("Body") + "a2 7b7d";
+  ws.SendBinary(FromHex("02 91 06"));
+  ws.SendBinary(FromHex("2f 95 01 80 a1 30 b1" + HexOf("OnServerJSONAsync") + "91" + argument));
+  EXPECT_EQ(ToHex(FromHex("1d 95 03 80 a1 30 03" + argument)), ToHex(ws.Read().value()));
+
+  // The same token cannot open a second connection.
+  nettest::RawWebSocket again(server->Port(), "/halvane_hub?id=" + token);
+  EXPECT_EQ(404, again.RefusedStatus());
+}
+
+TEST_F(HubServerTest, AnswersBadHttpWithItsStatus) {
+  struct Case {
+    const char* method;
+    const char* target;
+    int status;
+  };
+  const Case cases[] = {
+      {"POST", "/halvane_hub/negotiate?negotiateVersion=x", 400},
+      {"POST", "/halvane_hub/negotiate?negotiateVersion=", 400},
+      {"GET", "/halvane_hub/negotiate", 405},
+      {"GET", "/halvane_hub", 400},
+      {"POST", "/elsewhere", 404},
+      {"POST", "/halvane_hub/negotiate", 200},  // no version: a version 0 answer
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.status, nettest::HttpExchange(server->Port(), c.method, c.target).status) << c.target;
+  }
+  EXPECT_EQ(404, nettest::RawWebSocket(server->Port(), "/halvane_hub?id=unknown").RefusedStatus());
+  EXPECT_EQ(404, nettest::RawWebSocket(server->Port(), "/other?id=x").RefusedStatus());
+  // A client that skips negotiate connects without an id.
+  EXPECT_TRUE(nettest::RawWebSocket(server->Port(), "/halvane_hub").Connected());
+}
+
+TEST_F(HubServerTest, RefusesABadHandshakeWithItsErrorRecord) {
+  struct Case {
+    const char* handshake;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"{\"protocol\":\"json\",\"version\":1}\x1e", "The protocol 'json' is not supported."},
+      {"{\"protocol\":\"messagepack\",\"version\":9}\x1e",
+       "The server does not support version 9 of the 'messagepack' protocol."},
+      {"not json\x1e", "the handshake is not a JSON object"},
+  };
+  for (const auto& c : cases) {
+    nettest::RawWebSocket ws(server->Port(), "/halvane_hub?id=" + nettest::Negotiate(server->Port()));
+    ws.SendText(c.handshake);
+    const auto answer = ws.Read();
+    ASSERT_TRUE(answer) << c.handshake;
+    const std::string text(answer->begin(), answer->end());
+    EXPECT_EQ(std::string("{\"error\":\"") + c.error + "\"}\x1e", text);
+    EXPECT_FALSE(ws.Read());  // and the socket closes
+  }
+  auto healthy = Connect();
+  EXPECT_EQ(1u, server->ConnectionCount());
+}
+
+TEST_F(HubServerTest, EndsOnlyTheConnectionThatSentABadFrame) {
+  auto healthy = Connect();
+  const std::pair<const char*, std::string> cases[] = {
+      {"unparsable message", "02 91 c1"},
+      {"length past the frame", "09 91 06"},
+      {"hostile length", "ff ff ff 7f 91"},
+      {"length above the limit", "81 80 40 91"},  // 1 MiB + 1
+  };
+  for (const auto& [name, hex] : cases) {
+    auto ws = Connect();
+    ws->SendBinary(FromHex(hex));
+    const auto close = ws->Read();
+    ASSERT_TRUE(close) << name;
+    const auto messages = ParseMessages(*close);
+    ASSERT_EQ(1u, messages.size()) << name;
+    const auto& message = std::get<CloseMessage>(messages[0]);
+    EXPECT_NE(std::string::npos, message.error.value_or("").find("Connection closed with an error.")) << name;
+    EXPECT_FALSE(ws->Read()) << name;
+  }
+  // An unknown method, and a handler that throws, get error completions that give nothing away.
+  healthy->SendBinary(FromHex("0e 95 01 80 a1 31 a7" + HexOf("Missing") + "90"));
+  healthy->SendBinary(FromHex("0d 95 01 80 a1 32 a6" + HexOf("Throws") + "90"));
+  const auto first = ParseMessages(healthy->Read().value());
+  const auto second = ParseMessages(healthy->Read().value());
+  const auto& missing = std::get<CompletionMessage>(first.at(0));
+  const auto& threw = std::get<CompletionMessage>(second.at(0));
+  EXPECT_EQ(CompletionKind::Error, missing.kind);
+  EXPECT_EQ("Unknown hub method 'Missing'.", missing.error);
+  EXPECT_EQ(CompletionKind::Error, threw.kind);
+  EXPECT_EQ(std::string::npos, threw.error.find("secret"));
+  // The request method takes exactly one argument.
+  healthy->SendBinary(FromHex("18 95 01 80 a1 33 b1" + HexOf("OnServerJSONAsync") + "90"));
+  const auto none = ParseMessages(healthy->Read().value());
+  EXPECT_EQ(CompletionKind::Error, std::get<CompletionMessage>(none.at(0)).kind);
+  EXPECT_EQ(1u, server->ConnectionCount());
+}
+
+TEST_F(HubServerTest, PingsAndDropsSilentClients) {
+  auto silent = Connect();
+  auto talking = Connect();
+  clock.Advance(15);
+  server->CheckKeepAliveNow();
+  EXPECT_EQ("029106", ToHex(silent->Read().value()));
+  EXPECT_EQ("029106", ToHex(talking->Read().value()));
+  talking->SendBinary(WritePing());
+  // The ping must have arrived before the clock moves on: a completion is answered after it.
+  talking->SendBinary(FromHex("0e 95 01 80 a1 31 a7" + HexOf("Missing") + "90"));
+  ASSERT_TRUE(talking->Read());
+
+  clock.Advance(14.5);  // 29.5 s of silence: still served
+  server->CheckKeepAliveNow();
+  EXPECT_EQ(2u, server->ConnectionCount());
+  clock.Advance(0.5);
+  server->CheckKeepAliveNow();
+  const auto close = ParseMessages(silent->Read().value());
+  EXPECT_EQ(
+      "Connection closed with an error. Server timeout elapsed without receiving a message from the client.",
+      std::get<CloseMessage>(close.at(0)).error.value_or(""));
+  EXPECT_FALSE(silent->Read());
+  EXPECT_EQ(1u, server->ConnectionCount());
+}
+
+TEST_F(HubServerTest, SendsAnInvocationToOneConnectionAndClosesAllOnStop) {
+  auto first = Connect();
+  auto second = Connect();
+  const auto ids = server->ConnectionIds();
+  ASSERT_EQ(2u, ids.size());
+  ASSERT_TRUE(server->SendInvocation(ids[0], "LogIn_AnotherDevice", {}));
+  EXPECT_FALSE(server->SendInvocation("nobody", "LogIn_AnotherDevice", {}));
+  const std::string expected = ToHex(FromHex("19 95 01 80 c0 b3" + HexOf("LogIn_AnotherDevice") + "90"));
+  second->SendBinary(FromHex("0e 95 01 80 a1 31 a7" + HexOf("Missing") + "90"));
+  first->SendBinary(FromHex("0e 95 01 80 a1 31 a7" + HexOf("Missing") + "90"));
+  // Exactly one of the two got the invocation before its completion.
+  int got = 0;
+  for (auto* ws : {first.get(), second.get()}) {
+    const auto frame = ToHex(ws->Read().value());
+    if (frame == expected) {
+      ++got;
+      ws->Read();
+    }
+  }
+  EXPECT_EQ(1, got);
+
+  server->Stop();
+  for (auto* ws : {first.get(), second.get()}) {
+    EXPECT_EQ("049307c0c2", ToHex(ws->Read().value()));
+    EXPECT_FALSE(ws->Read());
+  }
+}
+
+}  // namespace
