@@ -1,7 +1,10 @@
 // The balance store takes outside bytes by schema name: whole payloads from the server,
 // single rows from row requests, and local copies from the shipped assets. The first input
-// byte picks the schema, the rest is the bytes. Nothing may crash or throw out of the store; a
-// payload refused leaves the rows as they were; a local copy reads as the payload it holds.
+// byte picks the schema, the rest is the bytes. What the store promises, and no more: nothing
+// crashes or throws out of it; a payload that decodes reads as its rows, one that does not
+// leaves the old rows; a local copy reads as what its decrypted bytes decode to (those bytes are
+// the payload followed by the zeros where the padding was, so a payload cut short may still
+// decode there).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -51,6 +54,12 @@ HALVANE_FUZZ_TARGET(balance_store) {
     store.SetRow<T>("kept", std::make_shared<T>());
     const bool took = store.SetData(schema, bytes);
     if (!took && !store.CheckExistKey(schema, "kept")) Mismatch("a refused payload dropped the rows");
+    if (took) {
+      const auto payload = halvane::serialization::DecodeSchema<T>(bytes);
+      if (payload && store.Schema<T>().size() != payload->rows.size()) {
+        Mismatch("a payload taken does not read as its rows");
+      }
+    }
     const size_t before = store.Schema<T>().size();
     if (!store.SetRowFromBytes(schema, "row", bytes) && store.Schema<T>().size() != before) {
       Mismatch("a refused row changed the schema");
@@ -58,7 +67,7 @@ HALVANE_FUZZ_TARGET(balance_store) {
   });
 
   // The same bytes as a local copy: once as they are (nearly always no ciphertext), once
-  // encrypted with the store's key, when they must read as the payload they hold.
+  // encrypted with the store's key, when they must read as their decrypted bytes decode.
   halvane::AppSwitch::SetCurrentDBType(halvane::AppSwitch::DBType::Local);
   for (bool encrypt : {false, true}) {
     auto loader = std::make_shared<OneAsset>();
@@ -67,13 +76,16 @@ HALVANE_FUZZ_TARGET(balance_store) {
     MSPManager local(loader, Cipher());
     halvane::VisitSchemaType(schema, [&]<class T>() {
       const size_t rows = local.Schema<T>().size();
-      if (!encrypt) return;
-      const auto plain = halvane::serialization::DecodeSchema<T>(bytes);
-      // The store keeps every row of the payload but its nil ones.
+      if (!encrypt || !loader->asset) return;
+      const auto decrypted = Cipher().Decrypt(*loader->asset);
+      if (!decrypted) Mismatch("a copy encrypted with the store's key does not decrypt");
+      // A copy that does not decode reads as empty; the store keeps every row of one that does but
+      // its nil ones.
+      const auto plain = halvane::serialization::DecodeSchema<T>(*decrypted);
       size_t expected = 0;
       if (plain)
         for (const auto& entry : plain->rows) expected += entry.second != nullptr;
-      if (rows != expected) Mismatch("a local copy differs from its payload");
+      if (rows != expected) Mismatch("a local copy differs from its decrypted payload");
     });
   }
   return 0;

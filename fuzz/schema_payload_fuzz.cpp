@@ -11,14 +11,23 @@
 #include "fuzz/FuzzTarget.h"
 #include "platform/msgpack/MsgPackReader.h"
 
-namespace {
+// Named, not anonymous: clang warns of the record's unused static members in an anonymous one.
+namespace schema_payload_fuzz {
 
 // Every kind of column a balance record holds, and an element the game ignores.
-#define FuzzRow_COLUMNS(X)                                                                                   \
-  X(int32_t, Var_0)                                                                                          \
-  X(float, Var_1) X(base::List<int32_t>, Var_2) X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) \
-      X(base::Text, Var_5) X(halvane::Unnamed<int32_t>, Unnamed_8)
+#define FuzzRow_COLUMNS(X)                                                          \
+  X(int32_t, Var_0)                                                                 \
+  X(float, Var_1)                                                                   \
+  X(base::List<int32_t>, Var_2)                                                     \
+  X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) X(base::Text, Var_5) \
+      X(halvane::Unnamed<int32_t>, Unnamed_8)
 HALVANE_BALANCE_RECORD(FuzzRow, "FuzzRow", FuzzRow_COLUMNS);
+
+}  // namespace schema_payload_fuzz
+
+namespace {
+
+using schema_payload_fuzz::FuzzRow;
 
 [[noreturn]] void Mismatch(const char* what) {
   std::fprintf(stderr, "schema_payload: %s\n", what);

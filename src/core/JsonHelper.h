@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/GameUtilsLog.h"
+#include "platform/JsonNumbers.h"
 
 namespace halvane {
 
@@ -31,7 +33,12 @@ class JsonHelper {
       const nlohmann::json doc = nlohmann::json::parse(wrapped);
       const auto& array = doc.at("array");
       if (!array.is_array()) throw std::invalid_argument("JsonHelper: not a JSON array");
-      return array.get<std::vector<T>>();
+      // Whole numbers are range-checked: a cast of 1e20 to int would be undefined.
+      if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        return platform::JsonIntegers<T>(array);
+      } else {
+        return array.get<std::vector<T>>();
+      }
     } catch (const std::exception& e) {
       GameUtils::LogException(e);
       return std::nullopt;

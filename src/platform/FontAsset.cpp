@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 #include "platform/AtomicFile.h"
+#include "platform/JsonNumbers.h"
 
 namespace platform {
 
@@ -60,8 +61,8 @@ bool FontLibrary::LoadText(std::string_view json, std::string* error) {
     for (const auto& [name, ranges] : doc.at("fonts").items()) {
       std::vector<FontAsset::Range> list;
       for (const auto& r : ranges) {
-        const auto first = r.at(0).get<uint32_t>();
-        const auto last = r.at(1).get<uint32_t>();
+        const auto first = JsonInteger<uint32_t>(r.at(0));
+        const auto last = JsonInteger<uint32_t>(r.at(1));
         if (first > last || last > 0x10FFFF) throw std::invalid_argument("bad range in " + name);
         list.emplace_back(static_cast<char32_t>(first), static_cast<char32_t>(last));
       }

@@ -53,8 +53,12 @@ void Preferences::EnsureLoaded() {
     if (bytes.error() != FileError::NotFound) loadStatus_ = bytes.status();
   } else {
     const auto root = nlohmann::json::parse(bytes.value(), nullptr, false);
-    bool good = root.is_object() && root.value("format", std::string()) == kFormat &&
-                root.contains("values") && root["values"].is_array();
+    // Every member is tested for its type before it is read: a hand-edited or damaged file
+    // must read as unreadable, not throw out of a getter.
+    const auto format = root.is_object() ? root.find("format") : root.end();
+    bool good = format != root.end() && format->is_string() &&
+                format->get_ref<const std::string&>() == kFormat && root.contains("values") &&
+                root["values"].is_array();
     std::map<std::string, Value, std::less<>> values;
     if (good) {
       for (const auto& entry : root["values"]) {
@@ -71,7 +75,14 @@ void Preferences::EnsureLoaded() {
           }
           values.insert_or_assign(*key, static_cast<int32_t>(v));
         } else if (auto f = entry.find("float"); f != entry.end() && f->is_number()) {
-          values.insert_or_assign(*key, static_cast<float>(f->get<double>()));
+          // A number beyond float's range has no float value (the cast would be undefined);
+          // the writer keeps the infinities as text, so such a file was not written by it.
+          const double v = f->get<double>();
+          if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+            good = false;
+            break;
+          }
+          values.insert_or_assign(*key, static_cast<float>(v));
         } else if (auto t = entry.find("floatText"); t != entry.end() && t->is_string()) {
           const auto& text = t->get_ref<const std::string&>();
           if (text != "NaN" && text != "Infinity" && text != "-Infinity") {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 #include "engine/TestHost.h"
 #include "platform/DataRoot.h"
@@ -75,6 +76,34 @@ TEST_F(PreferencesTest, CorruptFileIsKeptAsideNotErased) {
   ASSERT_TRUE(prefs.Save());
   std::ifstream aside(dir.path() / "preferences.json.unreadable");
   EXPECT_EQ(junk, std::string(std::istreambuf_iterator<char>(aside), {}));
+}
+
+// Files of the right form in JSON but with members of the wrong type or range: each reads as
+// unreadable (kept aside), never as an exception out of a getter or a float cast out of range.
+TEST_F(PreferencesTest, MembersOfTheWrongTypeOrRangeMakeTheFileUnreadable) {
+  const char* files[] = {
+      R"({"format":1,"values":[]})",
+      R"({"format":null,"values":[]})",
+      R"([1,2])",
+      R"({"format":"halvane-prefs","values":{}})",
+      R"({"format":"halvane-prefs","values":[{"key":"Volume","float":1e300}]})",
+      R"({"format":"halvane-prefs","values":[{"key":"Volume","float":-3.5e38}]})",
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    std::ofstream(dir.path() / Preferences::FileName) << file;
+    prefs.Reload();
+    platform::LogCapture log;
+    EXPECT_EQ(0.0f, prefs.GetFloat("Volume"));
+    EXPECT_EQ(platform::FileError::Unreadable, prefs.LoadStatus().error());
+    std::filesystem::remove(dir.path() / "preferences.json.unreadable");
+  }
+  // The largest float still reads.
+  std::ofstream(dir.path() / Preferences::FileName)
+      << R"({"format":"halvane-prefs","values":[{"key":"Volume","float":3.4028234663852886e38}]})";
+  prefs.Reload();
+  EXPECT_EQ(std::numeric_limits<float>::max(), prefs.GetFloat("Volume"));
+  EXPECT_TRUE(prefs.LoadStatus().ok());
 }
 
 TEST_F(PreferencesTest, DeviceIdIsMadeOnceAndKept) {

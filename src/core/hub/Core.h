@@ -72,8 +72,8 @@ class ConnectionRewardDataset;
 class DailyBonusDataset;
 class EventRewardDataset;
 class RES_OutGame_MainMenu_Notice;
-class HeroesDataSet;
-class InventoryDataSet;
+struct HeroesDataSet;
+struct InventoryDataSet;
 
 // The one service hub of the app, on the scene object named "Core". It holds a reference to every
 // manager, a few pieces of shared run state and the debug tooling's fields; every part of the

@@ -11,6 +11,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "platform/JsonNumbers.h"
 
 #include <algorithm>
 #include <memory>
@@ -44,7 +45,7 @@ int32_t Core::GetRegion(int32_t server) {
   int32_t index = 0;
   for (const base::Text& range : *row->second->Var_3) {
     try {
-      const auto pair = nlohmann::json::parse(range.str()).get<std::vector<int32_t>>();
+      const auto pair = platform::JsonIntegers<int32_t>(nlohmann::json::parse(range.str()));
       if (pair.size() >= 2 && pair[0] <= server && server <= pair[1]) {
         GameUtils::Log(
             base::Format("유저 서버 지역: {0}번 국가\n(0: 한국, 1: 북미, 2: 일본, 3: 중국)", index));

@@ -13,6 +13,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Log.h"
+#include "platform/JsonNumbers.h"
 
 // The hub's queries about chapters, stages, difficulties and app versions.
 namespace halvane {
@@ -42,12 +43,13 @@ std::vector<int32_t> Core::GetVersionData(std::string_view rawData, int32_t appV
     int32_t best = -1;
     for (const nlohmann::json& entry : list) {
       if (!entry.is_object()) throw std::runtime_error("version data entry is not a record");
-      const int32_t version = entry.value("Version", 0);
+      const auto versionField = entry.find("Version");
+      const int32_t version = versionField == entry.end() ? 0 : platform::JsonInteger<int32_t>(*versionField);
       if (version > best && version <= appVersionCode) {
         best = version;
         const auto datas = entry.find("Datas");
         result = datas == entry.end() || datas->is_null() ? std::vector<int32_t>()
-                                                          : datas->get<std::vector<int32_t>>();
+                                                          : platform::JsonIntegers<int32_t>(*datas);
       }
     }
   } catch (const std::exception& e) {
@@ -122,8 +124,10 @@ std::vector<GameDefine::ElementalType> Core::GetElementaltypesOfNormalChapter(in
     return result;
   }
   try {
-    const auto lists =
-        nlohmann::json::parse(row->second->Var_3->front().str()).get<std::vector<std::vector<int32_t>>>();
+    const nlohmann::json doc = nlohmann::json::parse(row->second->Var_3->front().str());
+    if (!doc.is_array()) throw std::out_of_range("the elemental lists are not a list");
+    std::vector<std::vector<int32_t>> lists;
+    for (const nlohmann::json& list : doc) lists.push_back(platform::JsonIntegers<int32_t>(list));
     if (chapter < 1 || static_cast<size_t>(chapter) > lists.size())
       throw std::out_of_range("no elements for chapter " + std::to_string(chapter));
     for (int32_t element : lists[static_cast<size_t>(chapter - 1)])

@@ -329,7 +329,8 @@ K ParseKey(const std::string& text) {
     if constexpr (ReflectedEnum<K>) {
       if (const auto named = EnumFromString<K>(text)) return *named;
     }
-    using Int = std::conditional_t<std::is_enum_v<K>, std::underlying_type<K>, std::type_identity<K>>::type;
+    using Int =
+        typename std::conditional_t<std::is_enum_v<K>, std::underlying_type<K>, std::type_identity<K>>::type;
     const auto v = UserDataText::TryParseInt64(text);
     if (!v || *v < static_cast<int64_t>(std::numeric_limits<Int>::min()) ||
         *v > static_cast<int64_t>(std::numeric_limits<Int>::max())) {

@@ -128,14 +128,18 @@ TEST_F(OptionsTest, MusicSwitchPlaysTheMusicOfWhatIsShown) {
 
 TEST_F(OptionsTest, RegionOfTheStoredServer) {
   auto row = std::make_shared<MSP_Game_Base>();
-  row->Var_3 = std::vector<base::Text>{"[1,999]", "[1000,1999]", "not json", "[3000,3999]"};
+  // A range that is no JSON, or holds a number no 32-bit whole number is, holds no server and
+  // keeps the later ranges' indexes.
+  row->Var_3 = std::vector<base::Text>{"[1,999]",     "[1000,1999]",   "not json",   "[3000,3999]",
+                                       "[1e20,5000]", "[5000.5,6000]", "[6000,7000]"};
   core->mspManager->SetRow<MSP_Game_Base>("Game_Base_ServerChange", row);
   struct Case {
     int32_t server, region;
     bool korean, global;
   };
-  const Case cases[] = {{1, 0, true, false},    {999, 0, true, false},   {1000, 1, false, true},
-                        {3500, 3, false, true}, {2500, -1, false, true}, {0, -1, false, true}};
+  const Case cases[] = {{1, 0, true, false},     {999, 0, true, false},   {1000, 1, false, true},
+                        {3500, 3, false, true},  {2500, -1, false, true}, {0, -1, false, true},
+                        {5000, -1, false, true}, {5500, -1, false, true}, {6500, 6, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.server);
     store().SetGameServer(c.server);

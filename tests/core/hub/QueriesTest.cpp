@@ -56,6 +56,12 @@ TEST_F(QueriesTest, VersionDataTakesTheHighestVersionNotAboveTheApp) {
       {"{\"Version\":1}", 181, {}},
       {"[1,2]", 181, {}},
       {"[{\"Version\":", 181, {}},
+      // Numbers that are no 32-bit whole number: reported, nothing opens (never a wrapped cast).
+      {R"([{"Version":150,"Datas":[1e20]}])", 181, {}},
+      {R"([{"Version":1e20,"Datas":[1]}])", 181, {}},
+      {R"([{"Version":150,"Datas":[2.5]}])", 181, {}},
+      {R"([{"Version":150,"Datas":[4294967297]}])", 181, {}},
+      {R"([{"Version":150,"Datas":[3.0]}])", 181, {3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -186,6 +192,13 @@ TEST_F(QueriesTest, ChapterElementsComeFromTheFirstTextOfTheInfoRow) {
   EXPECT_TRUE(core->GetElementaltypesOfNormalChapter(3).empty());
   EXPECT_TRUE(core->GetElementaltypesOfNormalChapter(4).empty());  // outside the list
   EXPECT_TRUE(core->GetElementaltypesOfNormalChapter(0).empty());
+
+  // A number that is no 32-bit whole number spoils the text: no chapter has elements.
+  for (const char* text : {"[[1e20]]", "[[1],[2.5]]", "[[-2147483649]]", "[1]"}) {
+    SCOPED_TRACE(text);
+    row->Var_3 = std::vector<base::Text>{text};
+    EXPECT_TRUE(core->GetElementaltypesOfNormalChapter(1).empty());
+  }
 }
 
 TEST_F(QueriesTest, RowReplacementTouchesOnlyTheStageSchemas) {
