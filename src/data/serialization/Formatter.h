@@ -24,6 +24,7 @@
 #include "base/OrderedMap.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/Record.h"
+#include "data/serialization/RowBlocks.h"
 #include "data/serialization/StringGrid.h"
 #include "platform/msgpack/MsgPackReader.h"
 #include "platform/msgpack/MsgPackWriter.h"
@@ -46,10 +47,38 @@ T Deserialize(Reader& reader) {
   return Formatter<T>::Deserialize(reader);
 }
 
-// Whether a container read may reserve room for `count` elements up front. Counts are
-// already checked against the bytes left; this only keeps a large element type from
-// multiplying a long but cheap input (an array of nils) into a large reservation.
-inline size_t ReserveFor(uint32_t count) { return std::min<size_t>(count, 1024); }
+// How many of `count` elements a container read may reserve room for up front, each taking
+// `elementBytes` of the reservation. Counts are already checked against the bytes left; this
+// keeps a large element type from multiplying a long but cheap input (an array of nils) into a
+// large reservation: up to 1024 elements always, more only while the reservation stays within
+// eight times the bytes left, so a schema's whole dictionary is sized once.
+inline size_t ReserveFor(uint32_t count, size_t elementBytes, size_t bytesLeft) {
+  constexpr size_t always = 1024;
+  constexpr size_t bytesPerInputByte = 8;
+  const size_t byBudget = bytesLeft / std::max<size_t>(elementBytes, 1) * bytesPerInputByte;
+  return std::min<size_t>(count, std::max(always, byBudget));
+}
+
+// A formatter that can read into an object already made (a record in the block make_shared
+// allocated) instead of returning one to be moved there.
+template <class T>
+concept ReadsInPlace = requires(Reader& r, T& value) {
+  Formatter<T>::DeserializeInto(r, value);
+};
+
+// A dictionary value that is a shared record read in place: the dictionary's rows then share
+// allocation blocks (RowBlocks.h).
+template <class V>
+struct SharedRowOf {
+  using Row = void;
+};
+template <class R>
+struct SharedRowOf<std::shared_ptr<R>> {
+  using Row = R;
+};
+template <class V>
+concept SharedRowInBlocks =
+    !std::is_void_v<typename SharedRowOf<V>::Row> && ReadsInPlace<typename SharedRowOf<V>::Row>;
 
 // ---- numbers and booleans: written by the writer's own forms ----
 
@@ -167,8 +196,15 @@ struct Formatter<std::shared_ptr<T>> {
     }
   }
   static std::shared_ptr<T> Deserialize(Reader& r) {
+    using Value = std::remove_const_t<T>;
     if (r.TryReadNil()) return nullptr;
-    return std::make_shared<std::remove_const_t<T>>(Formatter<std::remove_const_t<T>>::Deserialize(r));
+    if constexpr (ReadsInPlace<Value>) {
+      auto value = std::make_shared<Value>();
+      Formatter<Value>::DeserializeInto(r, *value);
+      return value;
+    } else {
+      return std::make_shared<Value>(Formatter<Value>::Deserialize(r));
+    }
   }
 };
 
@@ -185,7 +221,7 @@ struct Formatter<std::vector<T>> {
     platform::msgpack::NestingScope nesting(r);
     const uint32_t count = r.ReadArrayHeader();
     std::vector<T> items;
-    items.reserve(ReserveFor(count));
+    items.reserve(ReserveFor(count, sizeof(T), r.Remaining()));
     for (uint32_t i = 0; i < count; ++i) {
       try {
         items.push_back(Formatter<T>::Deserialize(r));
@@ -226,17 +262,29 @@ struct Formatter<base::OrderedMap<K, V, H, E>> {
     platform::msgpack::NestingScope nesting(r);
     const uint32_t count = r.ReadMapHeader();
     Map map;
-    map.reserve(ReserveFor(count));
+    // The reservation is the hash index (the entries themselves grow in blocks): about two
+    // slots of a key index and a hash per entry.
+    map.reserve(ReserveFor(count, 2 * (sizeof(uint32_t) + sizeof(uint32_t)), r.Remaining()));
+    [[maybe_unused]] RowBlocks<typename SharedRowOf<V>::Row> rows;
     for (uint32_t i = 0; i < count; ++i) {
       const size_t keyAt = r.Position();
       K key = Formatter<K>::Deserialize(r);
+      V value{};
       try {
-        V value = Formatter<V>::Deserialize(r);
-        if (map.find(key) != map.end())
-          throw platform::msgpack::DecodeError("duplicate dictionary key", keyAt);
-        map.emplace(std::move(key), std::move(value));
+        if constexpr (SharedRowInBlocks<V>) {
+          if (!r.TryReadNil()) {  // nil is a null row, as for any shared record
+            value = rows.Make();
+            Formatter<typename SharedRowOf<V>::Row>::DeserializeInto(r, *value);
+          }
+        } else {
+          value = Formatter<V>::Deserialize(r);
+        }
       } catch (const platform::msgpack::DecodeError& e) {
         throw e.Within(KeyName(key));
+      }
+      // One lookup: a key already there is left in place (and in `key`), and names the error.
+      if (!map.try_emplace(std::move(key), std::move(value)).second) {
+        throw platform::msgpack::DecodeError("duplicate dictionary key", keyAt).Within(KeyName(key));
       }
     }
     return map;
@@ -340,9 +388,15 @@ struct RecordFormatter {
   }
 
   static T Deserialize(Reader& r) {
+    T value{};
+    DeserializeInto(r, value);
+    return value;
+  }
+
+  // Reads into `value` member by member; a member whose element is absent is reset.
+  static void DeserializeInto(Reader& r, T& value) {
     platform::msgpack::NestingScope nesting(r);
     const uint32_t count = r.ReadArrayHeader();
-    T value{};
     uint32_t index = 0;
     value.VisitMembers([&](const auto& name, auto& member) {
       using M = std::decay_t<decltype(member)>;
@@ -358,7 +412,6 @@ struct RecordFormatter {
       ++index;
     });
     for (uint32_t i = index; i < count; ++i) r.Skip();
-    return value;
   }
 };
 

@@ -160,14 +160,6 @@ std::string Expected(const char* what, ValueType found) {
 }
 }  // namespace
 
-bool Reader::TryReadNil() {
-  if (!AtEnd() && data_[pos_] == 0xc0) {
-    ++pos_;
-    return true;
-  }
-  return false;
-}
-
 void Reader::ReadNil() {
   if (Peek() != 0xc0) Fail(Expected("nil", NextType()));
   ++pos_;
@@ -256,7 +248,7 @@ bool Fits(bool negative, int64_t value, uint64_t unsignedValue) {
     return negative ? static_cast<T>(v) : static_cast<T>(u);         \
   }
 
-HALVANE_READ_INTEGER_(ReadInt32, int32_t, "int32")
+HALVANE_READ_INTEGER_(ReadInt32Any, int32_t, "int32")
 HALVANE_READ_INTEGER_(ReadInt64, int64_t, "int64")
 HALVANE_READ_INTEGER_(ReadUInt8, uint8_t, "uint8")
 HALVANE_READ_INTEGER_(ReadUInt16, uint16_t, "uint16")
@@ -287,7 +279,7 @@ double Reader::ReadDouble() {
   return value;
 }
 
-float Reader::ReadFloat() {
+float Reader::ReadFloatAny() {
   const uint8_t b = Peek();
   const ValueType type = TypeOf(b);
   Rewind rewind(pos_);
@@ -311,7 +303,7 @@ float Reader::ReadFloat() {
   return value;
 }
 
-std::string Reader::ReadString() {
+std::string Reader::ReadStringAny() {
   const uint8_t b = Peek();
   if (TypeOf(b) != ValueType::Str) Fail(Expected("str", TypeOf(b)));
   Rewind rewind(pos_);
@@ -353,7 +345,7 @@ std::optional<std::vector<uint8_t>> Reader::ReadNullableBin() {
   return ReadBin();
 }
 
-uint32_t Reader::ReadArrayHeader() {
+uint32_t Reader::ReadArrayHeaderAny() {
   const uint8_t b = Peek();
   if (TypeOf(b) != ValueType::Array) Fail(Expected("array", TypeOf(b)));
   Rewind rewind(pos_);
@@ -368,7 +360,7 @@ uint32_t Reader::ReadArrayHeader() {
   return count;
 }
 
-uint32_t Reader::ReadMapHeader() {
+uint32_t Reader::ReadMapHeaderAny() {
   const uint8_t b = Peek();
   if (TypeOf(b) != ValueType::Map) Fail(Expected("map", TypeOf(b)));
   Rewind rewind(pos_);
@@ -510,13 +502,6 @@ void Reader::Skip() {
   rewind.Done();
 }
 
-void Reader::EnterNesting() {
-  if (depth_ >= maxDepth_) Fail("nesting deeper than " + std::to_string(maxDepth_));
-  ++depth_;
-}
-
-void Reader::LeaveNesting() {
-  if (depth_ > 0) --depth_;
-}
+void Reader::FailNesting() const { Fail("nesting deeper than " + std::to_string(maxDepth_)); }
 
 }  // namespace platform::msgpack

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,25 +31,71 @@ class Reader {
   size_t Remaining() const { return data_.size() - pos_; }
 
   // Consumes a nil and returns true when the next value is nil; otherwise reads nothing.
-  bool TryReadNil();
+  bool TryReadNil() {
+    if (pos_ < data_.size() && data_[pos_] == 0xc0) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
   void ReadNil();
   bool ReadBool();  // only 0xc2 and 0xc3
   // Any integer form whose value fits the target; other forms are an error.
-  int32_t ReadInt32();
+  int32_t ReadInt32() {
+    // Balance columns are mostly small numbers: a fixint is read here, every other form (and
+    // every error) by the full reader.
+    if (pos_ < data_.size()) {
+      const uint8_t b = data_[pos_];
+      if (b <= 0x7f || b >= 0xe0) {
+        ++pos_;
+        return static_cast<int8_t>(b);
+      }
+    }
+    return ReadInt32Any();
+  }
   int64_t ReadInt64();
   uint8_t ReadUInt8();
   uint16_t ReadUInt16();
   uint32_t ReadUInt32();
   uint64_t ReadUInt64();
   // float32, float64 (narrowed) or any integer form.
-  float ReadFloat();
+  float ReadFloat() {
+    // The writer puts every float member down as float32.
+    if (Remaining() >= 5 && data_[pos_] == 0xca) {
+      const float value = std::bit_cast<float>(LoadBE32(pos_ + 1));
+      pos_ += 5;
+      return value;
+    }
+    return ReadFloatAny();
+  }
   double ReadDouble();
-  std::string ReadString();                         // any str form; nil is an error
+  std::string ReadString() {  // any str form; nil is an error
+    if (pos_ < data_.size()) {
+      const uint8_t b = data_[pos_];
+      if (b >= 0xa0 && b <= 0xbf && static_cast<size_t>(b & 0x1f) < Remaining()) {
+        const size_t length = b & 0x1f;
+        std::string value(reinterpret_cast<const char*>(data_.data() + pos_ + 1), length);
+        pos_ += 1 + length;
+        return value;
+      }
+    }
+    return ReadStringAny();
+  }
   std::optional<std::string> ReadNullableString();  // nil gives nullopt
   std::vector<uint8_t> ReadBin();                   // any bin form; nil is an error
   std::optional<std::vector<uint8_t>> ReadNullableBin();
-  uint32_t ReadArrayHeader();  // a map or any other type is an error
-  uint32_t ReadMapHeader();
+  uint32_t ReadArrayHeader() {  // a map or any other type is an error
+    if (pos_ < data_.size()) {
+      const uint8_t b = data_[pos_];
+      // A fixarray: its count is checked against the bytes left like any other.
+      if (b >= 0x90 && b <= 0x9f && static_cast<size_t>(b & 0x0f) < Remaining()) {
+        ++pos_;
+        return b & 0x0f;
+      }
+    }
+    return ReadArrayHeaderAny();
+  }
+  uint32_t ReadMapHeader() { return ReadMapHeaderAny(); }
   // Timestamp extension -1 with 4, 8 or 12 data bytes; yields a UTC value, nanoseconds
   // rounded down to whole ticks.
   base::DateTime ReadTimestamp();
@@ -56,13 +104,32 @@ class Reader {
 
   // Nesting guard for containers: a reader of a record, list or dictionary steps in before
   // its header and out after its last element. Stepping past the limit throws.
-  void EnterNesting();
-  void LeaveNesting();
+  void EnterNesting() {
+    if (depth_ >= maxDepth_) FailNesting();
+    ++depth_;
+  }
+  void LeaveNesting() {
+    if (depth_ > 0) --depth_;
+  }
   int Depth() const { return depth_; }
 
   [[noreturn]] void Fail(const std::string& what) const;
 
  private:
+  // The full readers: every form, every check, and the position kept on failure.
+  int32_t ReadInt32Any();
+  float ReadFloatAny();
+  std::string ReadStringAny();
+  uint32_t ReadArrayHeaderAny();
+  uint32_t ReadMapHeaderAny();
+  [[noreturn]] void FailNesting() const;
+  uint32_t LoadBE32(size_t at) const {
+    uint32_t value;
+    std::memcpy(&value, data_.data() + at, sizeof value);
+    if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap32(value);
+    return value;
+  }
+
   uint8_t Peek() const;
   uint8_t Byte();
   uint64_t ReadBE(int bytes);

@@ -17,7 +17,9 @@ constexpr int8_t TimestampType = -1;
 }  // namespace
 
 void Writer::PutBE(uint64_t value, int bytes) {
-  for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) Put(static_cast<uint8_t>(value >> shift));
+  uint8_t out[8];
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+  buffer_.insert(buffer_.end(), out, out + bytes);
 }
 
 void Writer::WriteNil() { Put(0xc0); }
@@ -28,17 +30,13 @@ void Writer::WriteUInt(uint64_t value) {
   if (value <= 0x7f) {
     Put(static_cast<uint8_t>(value));
   } else if (value <= 0xff) {
-    Put(0xcc);
-    PutBE(value, 1);
+    PutLeadBE(0xcc, value, 1);
   } else if (value <= 0xffff) {
-    Put(0xcd);
-    PutBE(value, 2);
+    PutLeadBE(0xcd, value, 2);
   } else if (value <= 0xffffffffULL) {
-    Put(0xce);
-    PutBE(value, 4);
+    PutLeadBE(0xce, value, 4);
   } else {
-    Put(0xcf);
-    PutBE(value, 8);
+    PutLeadBE(0xcf, value, 8);
   }
 }
 
@@ -48,29 +46,19 @@ void Writer::WriteInt(int64_t value) {
   } else if (value >= -32) {
     Put(static_cast<uint8_t>(value));  // negative fixint 0xe0..0xff
   } else if (value >= std::numeric_limits<int8_t>::min()) {
-    Put(0xd0);
-    PutBE(static_cast<uint64_t>(value), 1);
+    PutLeadBE(0xd0, static_cast<uint64_t>(value), 1);
   } else if (value >= std::numeric_limits<int16_t>::min()) {
-    Put(0xd1);
-    PutBE(static_cast<uint64_t>(value), 2);
+    PutLeadBE(0xd1, static_cast<uint64_t>(value), 2);
   } else if (value >= std::numeric_limits<int32_t>::min()) {
-    Put(0xd2);
-    PutBE(static_cast<uint64_t>(value), 4);
+    PutLeadBE(0xd2, static_cast<uint64_t>(value), 4);
   } else {
-    Put(0xd3);
-    PutBE(static_cast<uint64_t>(value), 8);
+    PutLeadBE(0xd3, static_cast<uint64_t>(value), 8);
   }
 }
 
-void Writer::WriteFloat(float value) {
-  Put(0xca);
-  PutBE(std::bit_cast<uint32_t>(value), 4);
-}
+void Writer::WriteFloat(float value) { PutLeadBE(0xca, std::bit_cast<uint32_t>(value), 4); }
 
-void Writer::WriteDouble(double value) {
-  Put(0xcb);
-  PutBE(std::bit_cast<uint64_t>(value), 8);
-}
+void Writer::WriteDouble(double value) { PutLeadBE(0xcb, std::bit_cast<uint64_t>(value), 8); }
 
 namespace {
 void CheckLength(size_t length) {
@@ -84,14 +72,11 @@ void Writer::WriteString(std::string_view utf8) {
   if (n <= 31) {
     Put(static_cast<uint8_t>(0xa0 | n));
   } else if (n <= 0xff) {
-    Put(0xd9);
-    PutBE(n, 1);
+    PutLeadBE(0xd9, n, 1);
   } else if (n <= 0xffff) {
-    Put(0xda);
-    PutBE(n, 2);
+    PutLeadBE(0xda, n, 2);
   } else {
-    Put(0xdb);
-    PutBE(n, 4);
+    PutLeadBE(0xdb, n, 4);
   }
   buffer_.insert(buffer_.end(), utf8.begin(), utf8.end());
 }
@@ -100,14 +85,11 @@ void Writer::WriteBin(std::span<const uint8_t> bytes) {
   const size_t n = bytes.size();
   CheckLength(n);
   if (n <= 0xff) {
-    Put(0xc4);
-    PutBE(n, 1);
+    PutLeadBE(0xc4, n, 1);
   } else if (n <= 0xffff) {
-    Put(0xc5);
-    PutBE(n, 2);
+    PutLeadBE(0xc5, n, 2);
   } else {
-    Put(0xc6);
-    PutBE(n, 4);
+    PutLeadBE(0xc6, n, 4);
   }
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
 }
@@ -116,11 +98,9 @@ void Writer::WriteArrayHeader(uint32_t count) {
   if (count <= 15) {
     Put(static_cast<uint8_t>(0x90 | count));
   } else if (count <= 0xffff) {
-    Put(0xdc);
-    PutBE(count, 2);
+    PutLeadBE(0xdc, count, 2);
   } else {
-    Put(0xdd);
-    PutBE(count, 4);
+    PutLeadBE(0xdd, count, 4);
   }
 }
 
@@ -128,11 +108,9 @@ void Writer::WriteMapHeader(uint32_t count) {
   if (count <= 15) {
     Put(static_cast<uint8_t>(0x80 | count));
   } else if (count <= 0xffff) {
-    Put(0xde);
-    PutBE(count, 2);
+    PutLeadBE(0xde, count, 2);
   } else {
-    Put(0xdf);
-    PutBE(count, 4);
+    PutLeadBE(0xdf, count, 4);
   }
 }
 
@@ -191,14 +169,11 @@ void Writer::WriteExt(int8_t type, std::span<const uint8_t> data) {
       break;
     default:
       if (n <= 0xff) {
-        Put(0xc7);
-        PutBE(n, 1);
+        PutLeadBE(0xc7, n, 1);
       } else if (n <= 0xffff) {
-        Put(0xc8);
-        PutBE(n, 2);
+        PutLeadBE(0xc8, n, 2);
       } else {
-        Put(0xc9);
-        PutBE(n, 4);
+        PutLeadBE(0xc9, n, 4);
       }
   }
   Put(static_cast<uint8_t>(type));

@@ -37,6 +37,13 @@ class Writer {
 
  private:
   void Put(uint8_t b) { buffer_.push_back(b); }
+  // A lead byte and `bytes` big-endian bytes of `value`, appended at once.
+  void PutLeadBE(uint8_t lead, uint64_t value, int bytes) {
+    uint8_t head[9];
+    head[0] = lead;
+    for (int i = 0; i < bytes; ++i) head[1 + i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+    buffer_.insert(buffer_.end(), head, head + 1 + bytes);
+  }
   void PutBE(uint64_t value, int bytes);
   std::vector<uint8_t> buffer_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -187,5 +188,49 @@ TEST(SchemaPayload, ErrorsNameTheRowAndTheColumn) {
     } else {
       EXPECT_EQ(std::string::npos, error.find("]")) << error;
     }
+  }
+}
+
+// Rows of a large payload share allocation blocks: a row a reader keeps must stay whole after
+// its payload is gone and the next one decoded, wherever in its block it sat, and a payload
+// that fails half-way must leave nothing behind (the sanitizer build checks both).
+TEST(SchemaPayload, RowsKeptFromALargePayloadOutliveIt) {
+  constexpr int rowCount = 3000;  // several blocks' worth
+  auto makeRows = [](int salt) {
+    halvane::SchemaDictionary<PayloadRow> rows;
+    for (int i = 0; i < rowCount; ++i) {
+      auto row = std::make_shared<PayloadRow>();
+      row->Key = "Game_Base_Row_" + std::to_string(i);
+      row->Var_0 = i * 7 + salt;
+      row->Var_2 = std::vector<int32_t>{i, salt};
+      row->Var_5 = "A text long enough to live on the heap " + std::to_string(i + salt);
+      rows.emplace(*row->Key, std::move(row));
+    }
+    return rows;
+  };
+  const auto first = EncodeSchema(makeRows(1));
+  const auto second = EncodeSchema(makeRows(2));
+
+  std::vector<std::shared_ptr<PayloadRow>> kept;
+  {
+    auto payload = DecodeSchema<PayloadRow>(first);
+    ASSERT_TRUE(payload);
+    ASSERT_EQ(static_cast<size_t>(rowCount), payload->rows.size());
+    for (int i = 0; i < rowCount; i += 211)
+      kept.push_back(payload->rows.at("Game_Base_Row_" + std::to_string(i)));
+    kept.push_back(payload->rows.at("Game_Base_Row_" + std::to_string(rowCount - 1)));
+    payload = DecodeSchema<PayloadRow>(second);  // the next payload replaces it whole
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(2 * 7 + 2, payload->rows.at("Game_Base_Row_2")->Var_0);
+  }
+  std::vector<uint8_t> cut(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(first.size() * 2 / 3));
+  EXPECT_FALSE(DecodeSchema<PayloadRow>(cut));
+
+  for (const auto& row : kept) {
+    const int i = std::stoi(row->Key->substr(std::string("Game_Base_Row_").size()));
+    SCOPED_TRACE(i);
+    EXPECT_EQ(i * 7 + 1, row->Var_0);
+    EXPECT_EQ((std::vector<int32_t>{i, 1}), *row->Var_2);
+    EXPECT_EQ("A text long enough to live on the heap " + std::to_string(i + 1), row->Var_5.str());
   }
 }
