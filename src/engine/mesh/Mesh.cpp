@@ -9,7 +9,8 @@ Matrix4x4 Matrix4x4::TRS(const Vector3& position, const Quaternion& rotation, co
   const Vector3 y = rotation * Vector3(0, scale.y, 0);
   const Vector3 z = rotation * Vector3(0, 0, scale.z);
   Matrix4x4 r;
-  r.m = {{{x.x, y.x, z.x, position.x}, {x.y, y.y, z.y, position.y}, {x.z, y.z, z.z, position.z}, {0, 0, 0, 1}}};
+  r.m = {
+      {{x.x, y.x, z.x, position.x}, {x.y, y.y, z.y, position.y}, {x.z, y.z, z.z, position.z}, {0, 0, 0, 1}}};
   return r;
 }
 

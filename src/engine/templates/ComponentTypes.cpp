@@ -18,17 +18,28 @@ using Json = nlohmann::ordered_json;
 
 const char* FieldKindName(FieldKind kind) {
   switch (kind) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "int";
-    case FieldKind::Float: return "float";
-    case FieldKind::Text: return "text";
-    case FieldKind::Vector2: return "vector2";
-    case FieldKind::Vector3: return "vector3";
-    case FieldKind::Colour: return "colour";
-    case FieldKind::TextList: return "text list";
-    case FieldKind::Dictionary: return "dictionary";
-    case FieldKind::ChildReference: return "child reference";
-    case FieldKind::Controller: return "animator controller";
+    case FieldKind::Bool:
+      return "bool";
+    case FieldKind::Int:
+      return "int";
+    case FieldKind::Float:
+      return "float";
+    case FieldKind::Text:
+      return "text";
+    case FieldKind::Vector2:
+      return "vector2";
+    case FieldKind::Vector3:
+      return "vector3";
+    case FieldKind::Colour:
+      return "colour";
+    case FieldKind::TextList:
+      return "text list";
+    case FieldKind::Dictionary:
+      return "dictionary";
+    case FieldKind::ChildReference:
+      return "child reference";
+    case FieldKind::Controller:
+      return "animator controller";
   }
   return "?";
 }
@@ -47,18 +58,24 @@ float At(const Json& v, size_t i, float fallback) { return i < v.size() ? v[i].g
 
 bool FieldValueFits(FieldKind kind, const Json& v) {
   switch (kind) {
-    case FieldKind::Bool: return v.is_boolean();
+    case FieldKind::Bool:
+      return v.is_boolean();
     case FieldKind::Int:
       if (v.is_number_integer()) {
         const auto i = v.get<int64_t>();
         return i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max();
       }
       return false;
-    case FieldKind::Float: return FiniteNumber(v);
-    case FieldKind::Text: return v.is_string();
-    case FieldKind::Vector2: return NumberArray(v, 2, 2);
-    case FieldKind::Vector3: return NumberArray(v, 2, 3);
-    case FieldKind::Colour: return NumberArray(v, 3, 4);
+    case FieldKind::Float:
+      return FiniteNumber(v);
+    case FieldKind::Text:
+      return v.is_string();
+    case FieldKind::Vector2:
+      return NumberArray(v, 2, 2);
+    case FieldKind::Vector3:
+      return NumberArray(v, 2, 3);
+    case FieldKind::Colour:
+      return NumberArray(v, 3, 4);
     case FieldKind::TextList:
       if (!v.is_array()) return false;
       for (const Json& e : v) {
@@ -71,8 +88,10 @@ bool FieldValueFits(FieldKind kind, const Json& v) {
         if (!value.is_string()) return false;
       }
       return true;
-    case FieldKind::ChildReference: return v.is_string();
-    case FieldKind::Controller: return v.is_object() && ComponentTypes::ParseController(v) != nullptr;
+    case FieldKind::ChildReference:
+      return v.is_string();
+    case FieldKind::Controller:
+      return v.is_object() && ComponentTypes::ParseController(v) != nullptr;
   }
   return false;
 }
@@ -101,7 +120,9 @@ void ComponentTypes::Unregister(std::string_view name) {
 void ComponentTypes::Assign(bool& out, const Json& v, const FieldContext&) { out = v.get<bool>(); }
 void ComponentTypes::Assign(int32_t& out, const Json& v, const FieldContext&) { out = v.get<int32_t>(); }
 void ComponentTypes::Assign(float& out, const Json& v, const FieldContext&) { out = v.get<float>(); }
-void ComponentTypes::Assign(std::string& out, const Json& v, const FieldContext&) { out = v.get<std::string>(); }
+void ComponentTypes::Assign(std::string& out, const Json& v, const FieldContext&) {
+  out = v.get<std::string>();
+}
 void ComponentTypes::Assign(base::Vector2& out, const Json& v, const FieldContext&) {
   out = base::Vector2(At(v, 0, 0), At(v, 1, 0));
 }

@@ -21,7 +21,19 @@ class AnimatorController;
 class GameObject;
 
 // What a data template's field value must be.
-enum class FieldKind { Bool, Int, Float, Text, Vector2, Vector3, Colour, TextList, Dictionary, ChildReference, Controller };
+enum class FieldKind {
+  Bool,
+  Int,
+  Float,
+  Text,
+  Vector2,
+  Vector3,
+  Colour,
+  TextList,
+  Dictionary,
+  ChildReference,
+  Controller
+};
 const char* FieldKindName(FieldKind kind);
 
 // Checks a JSON value against a kind: numbers for Int must be whole and fit 32 bits, vectors are
@@ -53,10 +65,18 @@ class ComponentTypes {
   template <class T>
   class Builder {
    public:
-    Builder& Bool(std::string name, bool T::*member) { return Member(std::move(name), FieldKind::Bool, member); }
-    Builder& Int(std::string name, int32_t T::*member) { return Member(std::move(name), FieldKind::Int, member); }
-    Builder& Float(std::string name, float T::*member) { return Member(std::move(name), FieldKind::Float, member); }
-    Builder& Text(std::string name, std::string T::*member) { return Member(std::move(name), FieldKind::Text, member); }
+    Builder& Bool(std::string name, bool T::*member) {
+      return Member(std::move(name), FieldKind::Bool, member);
+    }
+    Builder& Int(std::string name, int32_t T::*member) {
+      return Member(std::move(name), FieldKind::Int, member);
+    }
+    Builder& Float(std::string name, float T::*member) {
+      return Member(std::move(name), FieldKind::Float, member);
+    }
+    Builder& Text(std::string name, std::string T::*member) {
+      return Member(std::move(name), FieldKind::Text, member);
+    }
     Builder& Vec2(std::string name, base::Vector2 T::*member) {
       return Member(std::move(name), FieldKind::Vector2, member);
     }
@@ -78,10 +98,9 @@ class ComponentTypes {
     // Any other shape: the setter gets the checked value of that kind.
     Builder& Custom(std::string name, FieldKind kind,
                     std::function<void(T&, const nlohmann::ordered_json&, const FieldContext&)> set) {
-      type_->fields[std::move(name)] = Field{kind, [set = std::move(set)](Component& c, const nlohmann::ordered_json& v,
-                                                                          const FieldContext& ctx) {
-                                               set(static_cast<T&>(c), v, ctx);
-                                             }};
+      type_->fields[std::move(name)] =
+          Field{kind, [set = std::move(set)](Component& c, const nlohmann::ordered_json& v,
+                                             const FieldContext& ctx) { set(static_cast<T&>(c), v, ctx); }};
       return *this;
     }
 
@@ -90,10 +109,10 @@ class ComponentTypes {
     explicit Builder(Type* type) : type_(type) {}
     template <class V>
     Builder& Member(std::string name, FieldKind kind, V T::*member) {
-      type_->fields[std::move(name)] = Field{kind, [member](Component& c, const nlohmann::ordered_json& v,
-                                                            const FieldContext& ctx) {
-                                               ComponentTypes::Assign(static_cast<T&>(c).*member, v, ctx);
-                                             }};
+      type_->fields[std::move(name)] =
+          Field{kind, [member](Component& c, const nlohmann::ordered_json& v, const FieldContext& ctx) {
+                  ComponentTypes::Assign(static_cast<T&>(c).*member, v, ctx);
+                }};
       return *this;
     }
     Type* type_;

@@ -210,7 +210,8 @@ class Loader {
     return true;
   }
 
-  bool Convert(const std::string& path, const Json& body, Node& node, size_t depth, size_t& objects, bool root) {
+  bool Convert(const std::string& path, const Json& body, Node& node, size_t depth, size_t& objects,
+               bool root) {
     if (depth > DataTemplates::kMaxDepth) return Fail(path, node.name, "children nested too deep");
     if (++objects > DataTemplates::kMaxObjects) return Fail(path, "", "too many objects");
     if (!body.is_object()) return Fail(path, "", "an object description is not an object");
@@ -256,7 +257,8 @@ class Loader {
           if (!child.is_object() || !child.contains("name")) return Fail(path, where, "a child has no name");
           if (!Convert(path, child, childNode, depth + 1, objects, false)) return false;
           for (const Node& sibling : node.children) {
-            if (sibling.name == childNode.name) return Fail(path, where, "two children named " + childNode.name);
+            if (sibling.name == childNode.name)
+              return Fail(path, where, "two children named " + childNode.name);
           }
           node.children.push_back(std::move(childNode));
         }
@@ -312,7 +314,8 @@ class Loader {
       if (auto t = child.find("template"); t != child.end() && t->is_string()) {
         const std::string inner = t->get<std::string>();
         if (std::find(stack.begin(), stack.end(), inner) != stack.end()) {
-          return Fail(path, child.value("name", std::string()), "template contains itself through '" + inner + "'");
+          return Fail(path, child.value("name", std::string()),
+                      "template contains itself through '" + inner + "'");
         }
         if (const Json* innerBody = Lookup(inner)) {
           stack.push_back(inner);
@@ -441,8 +444,8 @@ bool DataTemplates::Check(std::string_view text, std::string_view source, std::s
     fault = loader.Run();
   }
   if (fault && error) {
-    *error = "template '" + fault->templatePath + "'" + (fault->field.empty() ? "" : ", field '" + fault->field + "'") +
-             ": " + fault->why;
+    *error = "template '" + fault->templatePath + "'" +
+             (fault->field.empty() ? "" : ", field '" + fault->field + "'") + ": " + fault->why;
   }
   return !fault;
 }
@@ -491,7 +494,8 @@ bool DataTemplates::LoadFile(const std::string& path) {
 bool DataTemplates::LoadFolder(const std::string& folder) {
   std::error_code ec;
   std::vector<std::string> files;
-  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
     if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path().string());
   }
   if (ec) {
@@ -500,18 +504,32 @@ bool DataTemplates::LoadFolder(const std::string& folder) {
   }
   std::sort(files.begin(), files.end());
   bool ok = true;
-  // A file may extend one that sorts after it: retry the refused ones while that helps.
-  std::vector<std::string> pending = files;
-  for (size_t round = 0; round < files.size() && !pending.empty(); ++round) {
-    std::vector<std::string> refused;
-    for (const std::string& file : pending) {
-      LogCapture quiet;
-      if (!LoadFile(file)) refused.push_back(file);
+  // A file may extend one that sorts after it: keep loading the files that check out while
+  // that helps, then load the rest to log why they are refused.
+  std::vector<std::pair<std::string, std::string>> pending;
+  for (const std::string& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      WriteLog(LogLevel::Error, "DataTemplates: cannot read " + file);
+      ok = false;
+      continue;
     }
-    if (refused.size() == pending.size()) break;
-    pending = std::move(refused);
+    pending.emplace_back(file, text.str());
   }
-  for (const std::string& file : pending) ok = LoadFile(file) && ok;  // logs why
+  for (bool progress = true; progress && !pending.empty();) {
+    progress = false;
+    for (auto it = pending.begin(); it != pending.end();) {
+      if (Check(it->second, it->first) && Load(it->second, it->first)) {
+        it = pending.erase(it);
+        progress = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const auto& [file, text] : pending) ok = Load(text, file) && ok;
   return ok;
 }
 

@@ -32,9 +32,9 @@ class ComponentTypes;
 class DataTemplates {
  public:
   static constexpr size_t kMaxTextBytes = 4 * 1024 * 1024;
-  static constexpr size_t kMaxDepth = 32;       // nested children and bases
-  static constexpr size_t kMaxObjects = 4096;   // objects one template builds
-  static constexpr size_t kMaxTemplates = 4096; // per file
+  static constexpr size_t kMaxDepth = 32;        // nested children and bases
+  static constexpr size_t kMaxObjects = 4096;    // objects one template builds
+  static constexpr size_t kMaxTemplates = 4096;  // per file
 
   // Registers the file's templates in TemplateRegistry::Global(); false (registry unchanged)
   // when refused. source names the file in the log line.

@@ -40,7 +40,8 @@ std::optional<TileSet> TileSet::FromJson(std::string_view json, std::string_view
       if (!t->is_string()) return fail("tile " + std::to_string(value) + ": template is not text");
       path = t->get<std::string>();
     }
-    if (set.Contains(static_cast<uint16_t>(value))) return fail("tile id " + std::to_string(value) + " twice");
+    if (set.Contains(static_cast<uint16_t>(value)))
+      return fail("tile id " + std::to_string(value) + " twice");
     set.SetTile(static_cast<uint16_t>(value), std::move(path));
   }
   return set;

@@ -101,8 +101,8 @@ bool Tilemap::SetTileWord(int32_t x, int32_t y, uint32_t word) {
   if (!path) return true;
   GameObject* object = Instantiate(*path, transform());
   if (!object) return true;  // Instantiate logged it
-  object->transform()->SetLocalPosition(Vector3(cellSize_.x * static_cast<float>(x),
-                                                cellSize_.y * static_cast<float>(y), 0));
+  object->transform()->SetLocalPosition(
+      Vector3(cellSize_.x * static_cast<float>(x), cellSize_.y * static_cast<float>(y), 0));
   objects_[index] = object;
   return true;
 }
@@ -129,9 +129,10 @@ void Tilemap::RebuildMesh() {
       const float left = cellSize_.x * (static_cast<float>(x) - 0.5f);
       const float bottom = cellSize_.y * (static_cast<float>(y) - 0.5f);
       const auto base = static_cast<int32_t>(built.vertices.size());
-      built.vertices.insert(built.vertices.end(), {Vector3(left, bottom, 0), Vector3(left + cellSize_.x, bottom, 0),
-                                                   Vector3(left + cellSize_.x, bottom + cellSize_.y, 0),
-                                                   Vector3(left, bottom + cellSize_.y, 0)});
+      built.vertices.insert(
+          built.vertices.end(),
+          {Vector3(left, bottom, 0), Vector3(left + cellSize_.x, bottom, 0),
+           Vector3(left + cellSize_.x, bottom + cellSize_.y, 0), Vector3(left, bottom + cellSize_.y, 0)});
       built.subMeshes.front().insert(built.subMeshes.front().end(),
                                      {base, base + 2, base + 1, base, base + 3, base + 2});
     }
