@@ -9,10 +9,9 @@
 
 namespace {
 
-#define BenchRow_COLUMNS(X)                                                                  \
-  X(int32_t, Var_0)                                                                          \
-  X(float, Var_1)                                                                            \
-  X(base::List<int32_t>, Var_2) X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) \
+#define BenchRow_COLUMNS(X)                                                                                  \
+  X(int32_t, Var_0)                                                                                          \
+  X(float, Var_1) X(base::List<int32_t>, Var_2) X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) \
       X(base::Text, Var_5)
 HALVANE_BALANCE_RECORD(BenchRow, "BenchRow", BenchRow_COLUMNS);
 

@@ -26,10 +26,12 @@ inline bool Register(const char* name, TargetFn fn) {
 }  // namespace fuzz
 
 #if defined(HALVANE_FUZZ_REPLAY)
-#define HALVANE_FUZZ_TARGET(name)                                                                 \
-  static int name##_FuzzOne(const uint8_t* data, size_t size);                                    \
-  [[maybe_unused]] static const bool name##_registered = ::fuzz::Register(#name, name##_FuzzOne); \
+#define HALVANE_FUZZ_TARGET(name)                                            \
+  static int name##_FuzzOne(const uint8_t* data, size_t size);               \
+  [[maybe_unused]] static const bool name##_registered =                     \
+      ::fuzz::Register(#name, name##_FuzzOne);                               \
   static int name##_FuzzOne(const uint8_t* data, size_t size)
 #else
-#define HALVANE_FUZZ_TARGET(name) extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+#define HALVANE_FUZZ_TARGET(name) \
+  extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #endif

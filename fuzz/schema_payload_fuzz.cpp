@@ -14,10 +14,9 @@
 namespace {
 
 // Every kind of column a balance record holds, and an element the game ignores.
-#define FuzzRow_COLUMNS(X)                                                                   \
-  X(int32_t, Var_0)                                                                          \
-  X(float, Var_1)                                                                            \
-  X(base::List<int32_t>, Var_2) X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) \
+#define FuzzRow_COLUMNS(X)                                                                                   \
+  X(int32_t, Var_0)                                                                                          \
+  X(float, Var_1) X(base::List<int32_t>, Var_2) X(base::List<base::Text>, Var_3) X(base::List<float>, Var_4) \
       X(base::Text, Var_5) X(halvane::Unnamed<int32_t>, Unnamed_8)
 HALVANE_BALANCE_RECORD(FuzzRow, "FuzzRow", FuzzRow_COLUMNS);
 

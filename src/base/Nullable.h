@@ -11,7 +11,7 @@ namespace base {
 // from empty; readers that treat null as "none" just use it as a string, which gives "" for
 // null. Comparison with a plain string is false for null.
 class Text {
- public:
+public:
   Text() = default;
   Text(std::nullopt_t) {}
   Text(std::string value) : value_(std::move(value)) {}
@@ -38,7 +38,7 @@ class Text {
   friend bool operator==(const Text& a, std::string_view b) { return a.value_ && *a.value_ == b; }
   friend bool operator==(const Text& a, const char* b) { return a == std::string_view(b); }
 
- private:
+private:
   static const std::string& Empty() {
     static const std::string empty;
     return empty;

@@ -41,11 +41,10 @@ fs::path Program() { return HALVANE_PROGRAM; }
 
 // Runs `program` in `cwd` with only the given HALVANE_* variables of its own.
 Outcome RunProgram(const fs::path& program, const fs::path& cwd, const std::vector<std::string>& env,
-                   const std::vector<std::string>& args, const fs::path& logs) {
+            const std::vector<std::string>& args, const fs::path& logs) {
   std::string command = "cd " + Quoted(cwd.string()) + " && env";
-  for (const char* name :
-       {"HALVANE_CONFIG", "HALVANE_CONTENT_DIR", "HALVANE_RESOURCES_DIR", "HALVANE_DATA_DIR",
-        "HALVANE_BALANCE_LOCAL_PASS", "HALVANE_BALANCE_LOCAL_SALT", "HALVANE_BALANCE_LOCAL_IV"}) {
+  for (const char* name : {"HALVANE_CONFIG", "HALVANE_CONTENT_DIR", "HALVANE_RESOURCES_DIR", "HALVANE_DATA_DIR",
+                           "HALVANE_BALANCE_LOCAL_PASS", "HALVANE_BALANCE_LOCAL_SALT", "HALVANE_BALANCE_LOCAL_IV"}) {
     command += std::string(" -u ") + name;
   }
   for (const std::string& assignment : env) command += " " + Quoted(assignment);
@@ -143,14 +142,8 @@ TEST_F(ProgramStart, AMissingPieceStopsTheStartAndIsNamed) {
        {"HALVANE_CONFIG=" + (dir / "no-pass.conf").string()},
        {},
        {"balance.local_pass is not set", (dir / "no-pass.conf").string()}},
-      {"malformed salt",
-       {"HALVANE_BALANCE_LOCAL_SALT=c2hvcnQ="},
-       {},
-       {"balance.local_salt is not Base64 of 16 bytes"}},
-      {"wrong key",
-       {"HALVANE_BALANCE_LOCAL_PASS=not-the-key"},
-       {},
-       {"do not read (50 of 50)", "does not decrypt"}},
+      {"malformed salt", {"HALVANE_BALANCE_LOCAL_SALT=c2hvcnQ="}, {}, {"balance.local_salt is not Base64 of 16 bytes"}},
+      {"wrong key", {"HALVANE_BALANCE_LOCAL_PASS=not-the-key"}, {}, {"do not read (50 of 50)", "does not decrypt"}},
       {"a local copy cut short",
        {"HALVANE_RESOURCES_DIR=" + (dir / "cut-copy").string()},
        {},
@@ -216,8 +209,8 @@ TEST_F(ProgramStart, TheInstalledProgramRunsFromItsPrefix) {
   EXPECT_TRUE(fs::exists(prefix / "bin" / "halvane-sheets"));
   EXPECT_TRUE(fs::exists(prefix / "share" / "halvane" / "config" / "halvane.conf"));
 
-  const Outcome run = RunHere(prefix / "bin" / "halvane", outside.path(), {},
-                              {"--data-dir", (outside.path() / "data").string()});
+  const Outcome run =
+      RunHere(prefix / "bin" / "halvane", outside.path(), {}, {"--data-dir", (outside.path() / "data").string()});
   ASSERT_EQ(0, run.exit) << run.out << run.err;
   EXPECT_NE(std::string::npos, run.out.find((prefix / "share" / "halvane" / "content").string() +
                                             " (the install's share folder)"))

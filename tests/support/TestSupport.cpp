@@ -1,9 +1,9 @@
 #include "support/TestSupport.h"
 
-#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace testsupport {
 

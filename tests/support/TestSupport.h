@@ -15,14 +15,14 @@ std::string ToHex(const std::vector<uint8_t>& bytes);
 
 // A fresh, empty folder for one test, under the build tree, removed when the object goes.
 class TempDir {
- public:
+public:
   TempDir();
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
 
- private:
+private:
   std::filesystem::path path_;
 };
 
