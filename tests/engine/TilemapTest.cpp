@@ -28,12 +28,10 @@ class Marker final : public engine::Component {
 class TilemapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::TemplateRegistry::Global().Register("TileTest/Door", [](GameObject& root) {
-      root.AddComponent<Marker>()->kind = "door";
-    });
-    engine::TemplateRegistry::Global().Register("TileTest/Spike", [](GameObject& root) {
-      root.AddComponent<Marker>()->kind = "spike";
-    });
+    engine::TemplateRegistry::Global().Register(
+        "TileTest/Door", [](GameObject& root) { root.AddComponent<Marker>()->kind = "door"; });
+    engine::TemplateRegistry::Global().Register(
+        "TileTest/Spike", [](GameObject& root) { root.AddComponent<Marker>()->kind = "spike"; });
     auto set = std::make_shared<engine::TileSet>();
     set->Name = "TestTiles";
     set->SetTile(29);
@@ -58,10 +56,8 @@ TEST(TileWordTest, DecodesEveryField) {
   };
   const Case cases[] = {
       {0xFFFFFFFFu, 0xFFFF, 0, false, false, false},  // the empty cell
-      {0x0005001Du, 29, 5, false, false, false},
-      {0x20000003u, 3, 0, true, false, false},
-      {0x40000003u, 3, 0, false, true, false},
-      {0x80000003u, 3, 0, false, false, true},
+      {0x0005001Du, 29, 5, false, false, false},      {0x20000003u, 3, 0, true, false, false},
+      {0x40000003u, 3, 0, false, true, false},        {0x80000003u, 3, 0, false, false, true},
       {0x1FFF0007u, 7, 0xFFF, false, false, false},  // bit 28 is not read
       {0xEFFFFFFEu, 0xFFFE, 0xFFF, true, true, true},
   };
@@ -92,7 +88,8 @@ TEST_F(TilemapTest, WordsReadBackOnAThirtyByThirtyNineGridAndClearingEmptiesIt) 
   for (int32_t y = -3; y <= 35; ++y) {
     for (int32_t x = -5; x <= 24; ++x) {
       if ((x == 24 && y == 35) || (x == -5 && y == -3)) continue;
-      ASSERT_EQ((static_cast<uint32_t>((x + y) & 0xFFF) << 16) | 29u, map->GetTileWord(x, y)) << x << "," << y;
+      ASSERT_EQ((static_cast<uint32_t>((x + y) & 0xFFF) << 16) | 29u, map->GetTileWord(x, y))
+          << x << "," << y;
       ASSERT_EQ(nullptr, map->GetInstantiatedObject(x, y));
     }
   }
@@ -108,7 +105,7 @@ TEST_F(TilemapTest, WordsReadBackOnAThirtyByThirtyNineGridAndClearingEmptiesIt) 
   }
   host.Step();
   EXPECT_EQ(0u, map->gameObject()->childCount());  // the objects are really gone
-  EXPECT_EQ(30, map->width());                      // the bounds stay
+  EXPECT_EQ(30, map->width());                     // the bounds stay
 }
 
 TEST_F(TilemapTest, ATemplatedIdPlacesOneObjectOnItsCellAndAnotherIdReplacesIt) {
@@ -168,8 +165,8 @@ TEST_F(TilemapTest, BadBoundsCellSizesAndStrayCellsAreRefusedAndNeverGrowTheGrid
   struct Bounds {
     int32_t minX, minY, maxX, maxY;
   };
-  const Bounds refused[] = {{0, 0, 256, 0}, {0, 0, 0, 256}, {5, 0, 4, 4}, {0, 5, 4, 4},
-                            {INT32_MIN, 0, INT32_MAX, 0}};
+  const Bounds refused[] = {
+      {0, 0, 256, 0}, {0, 0, 0, 256}, {5, 0, 4, 4}, {0, 5, 4, 4}, {INT32_MIN, 0, INT32_MAX, 0}};
   for (const Bounds& b : refused) {
     ASSERT_TRUE(map->SetBounds(0, 0, 4, 4));
     ASSERT_TRUE(map->SetTileWord(1, 1, 3));
@@ -252,7 +249,8 @@ TEST(MeshTest, CombiningTwoQuadsUnderDifferentMatricesGivesWorldVerticesInOneSub
   quad->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   quad->subMeshes = {{0, 2, 1, 0, 3, 2}};
   const engine::Matrix4x4 moved = engine::Matrix4x4::TRS({10, 0, 0}, base::Quaternion::identity(), {2, 2, 2});
-  const engine::Matrix4x4 turned = engine::Matrix4x4::TRS({0, 0, 5}, base::Quaternion::Euler(0, 0, 90), {1, 1, 1});
+  const engine::Matrix4x4 turned =
+      engine::Matrix4x4::TRS({0, 0, 5}, base::Quaternion::Euler(0, 0, 90), {1, 1, 1});
 
   engine::Mesh merged;
   merged.CombineMeshes({{quad, moved}, {quad, turned}}, true);
