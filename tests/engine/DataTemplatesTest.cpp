@@ -130,7 +130,7 @@ TEST_F(DataTemplatesTest, NestedTemplatesAndAnimatorControllersBuild) {
       "DataTest/Code", [](GameObject& root) { GameObject::Create("FromCode", &root); });
   ASSERT_TRUE(DataTemplates::Load(R"({"templates": {
     "DataTest/Model": {"components": [{"type": "Animator", "fields": {"speed": 2, "controller":
-        {"parameters": [], "states": [{"name": "Idle", "clip": {"length": 1, "loop": true}}], "defaultState": "Idle"}}}],
+        {"parameters": [], "states": [{"name": "Idle", "clip": {"length": 1, "loop": true}}], "default": "Idle"}}}],
       "children": [{"name": "Body", "template": "DataTest/Code", "position": [1, 0, 0]}]}}})",
                                   "model.json"));
   GameObject* model = engine::Instantiate("DataTest/Model");
@@ -140,6 +140,7 @@ TEST_F(DataTemplatesTest, NestedTemplatesAndAnimatorControllersBuild) {
   EXPECT_EQ(2.0f, animator->speed);
   ASSERT_NE(nullptr, animator->controller());
   EXPECT_EQ("Idle", animator->controller()->defaultState);
+  EXPECT_EQ(1u, animator->controller()->states.size());
   GameObject* body = model->FindChild("Body");
   ASSERT_NE(nullptr, body);
   EXPECT_EQ(Vector3(1, 0, 0), body->transform()->localPosition());

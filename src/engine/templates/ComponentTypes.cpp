@@ -146,9 +146,15 @@ void ComponentTypes::Assign(Ref<GameObject>& out, const Json& v, const FieldCont
 }
 
 std::shared_ptr<const AnimatorController> ComponentTypes::ParseController(const Json& v) {
-  auto controller = AnimatorController::FromJson(v.dump());
+  // Parsed once per distinct controller: the check at load and every build share it.
+  static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> parsed;
+  std::string text = v.dump();
+  if (auto it = parsed.find(text); it != parsed.end()) return it->second;
+  auto controller = AnimatorController::FromJson(text);
   if (!controller) return nullptr;
-  return std::make_shared<const AnimatorController>(std::move(*controller));
+  auto shared = std::make_shared<const AnimatorController>(std::move(*controller));
+  parsed.emplace(std::move(text), shared);
+  return shared;
 }
 
 // The engine's own component types.
