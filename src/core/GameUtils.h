@@ -4,5 +4,6 @@
 #include "core/GameUtilsCollections.h"
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsObjects.h"
+#include "core/GameUtilsTiles.h"
 #include "core/GameUtilsTime.h"
 #include "core/GameUtilsTimers.h"

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "engine/Engine.h"
+#include "engine/templates/DataTemplates.h"
 #include "platform/AudioToolkit.h"
 #include "platform/FontAsset.h"
 #include "platform/Localization.h"
@@ -165,6 +166,15 @@ bool Load(const fs::path& contentDir, std::vector<std::string>* errors) {
   error.clear();
   if (!platform::Resources::Instance().LoadManifestFile(contentDir / "resources" / "manifest.json", &error)) {
     Note(errors, "resources", error);
+    ok = false;
+  }
+  // The data templates (tile objects, models, effects) replace any loaded before, so a second
+  // load of the content does not see its own templates as defined twice.
+  engine::DataTemplates::UnloadAll();
+  std::error_code listError;
+  const fs::path templates = contentDir / "templates";
+  if (fs::is_directory(templates, listError) && !engine::DataTemplates::LoadFolder(templates.string())) {
+    Note(errors, "templates", "a template file under " + templates.string() + " was refused (see the log)");
     ok = false;
   }
   return ok;

@@ -51,7 +51,8 @@ std::filesystem::path ResourcesDir();
 std::shared_ptr<TextAssetLoader> MakeResourceLoader();
 
 // Loads content/localization/*.json, content/fonts/fonts.json, content/audio/audio.json and
-// content/resources/manifest.json into their platform services. A part that cannot be read is
+// content/resources/manifest.json into their platform services, and content/templates/**.json
+// into the template registry (replacing the data templates loaded before). A part that cannot be read is
 // reported in `errors` (when given) and the others still load; true when all loaded.
 bool Load(const std::filesystem::path& contentDir, std::vector<std::string>* errors = nullptr);
 

@@ -1,0 +1,202 @@
+#include "engine/templates/ComponentTypes.h"
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Transform.h"
+#include "engine/animation/Animator.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/tilemap/Tilemap.h"
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+
+const char* FieldKindName(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Bool:
+      return "bool";
+    case FieldKind::Int:
+      return "int";
+    case FieldKind::Float:
+      return "float";
+    case FieldKind::Text:
+      return "text";
+    case FieldKind::Vector2:
+      return "vector2";
+    case FieldKind::Vector3:
+      return "vector3";
+    case FieldKind::Colour:
+      return "colour";
+    case FieldKind::TextList:
+      return "text list";
+    case FieldKind::Dictionary:
+      return "dictionary";
+    case FieldKind::ChildReference:
+      return "child reference";
+    case FieldKind::Controller:
+      return "animator controller";
+  }
+  return "?";
+}
+
+namespace {
+bool FiniteNumber(const Json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool NumberArray(const Json& v, size_t minSize, size_t maxSize) {
+  if (!v.is_array() || v.size() < minSize || v.size() > maxSize) return false;
+  for (const Json& e : v) {
+    if (!FiniteNumber(e)) return false;
+  }
+  return true;
+}
+float At(const Json& v, size_t i, float fallback) { return i < v.size() ? v[i].get<float>() : fallback; }
+}  // namespace
+
+bool FieldValueFits(FieldKind kind, const Json& v) {
+  switch (kind) {
+    case FieldKind::Bool:
+      return v.is_boolean();
+    case FieldKind::Int:
+      if (v.is_number_integer()) {
+        const auto i = v.get<int64_t>();
+        return i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max();
+      }
+      return false;
+    case FieldKind::Float:
+      return FiniteNumber(v);
+    case FieldKind::Text:
+      return v.is_string();
+    case FieldKind::Vector2:
+      return NumberArray(v, 2, 2);
+    case FieldKind::Vector3:
+      return NumberArray(v, 2, 3);
+    case FieldKind::Colour:
+      return NumberArray(v, 3, 4);
+    case FieldKind::TextList:
+      if (!v.is_array()) return false;
+      for (const Json& e : v) {
+        if (!e.is_string()) return false;
+      }
+      return true;
+    case FieldKind::Dictionary:
+      if (!v.is_object()) return false;
+      for (const auto& [key, value] : v.items()) {
+        if (!value.is_string()) return false;
+      }
+      return true;
+    case FieldKind::ChildReference:
+      return v.is_string();
+    case FieldKind::Controller:
+      return v.is_object() && ComponentTypes::ParseController(v) != nullptr;
+  }
+  return false;
+}
+
+GameObject* FieldContext::Resolve(std::string_view childPath) const {
+  if (!root) return nullptr;
+  if (childPath.empty() || childPath == ".") return root;
+  Transform* t = root->transform()->Find(childPath);
+  return t ? t->gameObject() : nullptr;
+}
+
+ComponentTypes& ComponentTypes::Global() {
+  static ComponentTypes types;
+  return types;
+}
+
+const ComponentTypes::Type* ComponentTypes::Find(std::string_view name) const {
+  auto it = types_.find(name);
+  return it == types_.end() ? nullptr : &it->second;
+}
+
+void ComponentTypes::Unregister(std::string_view name) {
+  if (auto it = types_.find(name); it != types_.end()) types_.erase(it);
+}
+
+void ComponentTypes::Assign(bool& out, const Json& v, const FieldContext&) { out = v.get<bool>(); }
+void ComponentTypes::Assign(int32_t& out, const Json& v, const FieldContext&) { out = v.get<int32_t>(); }
+void ComponentTypes::Assign(float& out, const Json& v, const FieldContext&) { out = v.get<float>(); }
+void ComponentTypes::Assign(std::string& out, const Json& v, const FieldContext&) {
+  out = v.get<std::string>();
+}
+void ComponentTypes::Assign(base::Vector2& out, const Json& v, const FieldContext&) {
+  out = base::Vector2(At(v, 0, 0), At(v, 1, 0));
+}
+void ComponentTypes::Assign(base::Vector3& out, const Json& v, const FieldContext&) {
+  out = base::Vector3(At(v, 0, 0), At(v, 1, 0), At(v, 2, 0));
+}
+void ComponentTypes::Assign(base::Color& out, const Json& v, const FieldContext&) {
+  out = base::Color(At(v, 0, 0), At(v, 1, 0), At(v, 2, 0), At(v, 3, 1));
+}
+void ComponentTypes::Assign(std::vector<std::string>& out, const Json& v, const FieldContext&) {
+  out.clear();
+  for (const Json& e : v) out.push_back(e.get<std::string>());
+}
+void ComponentTypes::Assign(std::vector<std::pair<std::string, std::string>>& out, const Json& v,
+                            const FieldContext&) {
+  out.clear();
+  for (const auto& [key, value] : v.items()) out.emplace_back(key, value.get<std::string>());
+}
+void ComponentTypes::Assign(Ref<GameObject>& out, const Json& v, const FieldContext& ctx) {
+  out = ctx.Resolve(v.get<std::string>());
+}
+
+std::shared_ptr<const AnimatorController> ComponentTypes::ParseController(const Json& v) {
+  // Parsed once per distinct controller: the check at load and every build share it.
+  static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> parsed;
+  std::string text = v.dump();
+  if (auto it = parsed.find(text); it != parsed.end()) return it->second;
+  auto controller = AnimatorController::FromJson(text);
+  if (!controller) return nullptr;
+  auto shared = std::make_shared<const AnimatorController>(std::move(*controller));
+  parsed.emplace(std::move(text), shared);
+  return shared;
+}
+
+// The engine's own component types.
+ComponentTypes::ComponentTypes() {
+  Register<BoxCollider>("BoxCollider")
+      .Vec3("center", &BoxCollider::center)
+      .Vec3("size", &BoxCollider::size)
+      .Bool("isTrigger", &BoxCollider::isTrigger);
+  Register<SphereCollider>("SphereCollider")
+      .Vec3("center", &SphereCollider::center)
+      .Float("radius", &SphereCollider::radius)
+      .Bool("isTrigger", &SphereCollider::isTrigger);
+  Register<BoxCollider2D>("BoxCollider2D")
+      .Vec2("offset", &BoxCollider2D::offset)
+      .Vec2("size", &BoxCollider2D::size)
+      .Bool("isTrigger", &BoxCollider2D::isTrigger);
+  Register<CircleCollider2D>("CircleCollider2D")
+      .Vec2("offset", &CircleCollider2D::offset)
+      .Float("radius", &CircleCollider2D::radius)
+      .Bool("isTrigger", &CircleCollider2D::isTrigger);
+  Register<SpriteRenderer>("SpriteRenderer")
+      .Text("sprite", &SpriteRenderer::sprite)
+      .Colour("color", &SpriteRenderer::color)
+      .Bool("flipX", &SpriteRenderer::flipX)
+      .Bool("flipY", &SpriteRenderer::flipY)
+      .Int("sortingOrder", &SpriteRenderer::sortingOrder);
+  Register<Animator>("Animator")
+      .Float("speed", &Animator::speed)
+      .Custom("controller", FieldKind::Controller,
+              [](Animator& a, const Json& v, const FieldContext&) { a.SetController(ParseController(v)); })
+      .Custom("unscaledTime", FieldKind::Bool, [](Animator& a, const Json& v, const FieldContext&) {
+        a.updateMode = v.get<bool>() ? Animator::UpdateMode::UnscaledTime : Animator::UpdateMode::Normal;
+      });
+  Register<AnimationEventReceiver>("AnimationEventReceiver");
+  Register<MeshFilter>("MeshFilter");
+  Register<MeshRenderer>("MeshRenderer")
+      .Text("material", &MeshRenderer::material)
+      .Int("sortingOrder", &MeshRenderer::sortingOrder);
+  Register<Tilemap>("Tilemap").Custom("cellSize", FieldKind::Vector2,
+                                      [](Tilemap& t, const Json& v, const FieldContext&) {
+                                        t.SetCellSize(v[0].get<float>(), v[1].get<float>());
+                                      });
+}
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/Color.h"
+#include "base/Vector2.h"
+#include "base/Vector3.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class AnimatorController;
+class GameObject;
+
+// What a data template's field value must be.
+enum class FieldKind {
+  Bool,
+  Int,
+  Float,
+  Text,
+  Vector2,
+  Vector3,
+  Colour,
+  TextList,
+  Dictionary,
+  ChildReference,
+  Controller
+};
+const char* FieldKindName(FieldKind kind);
+
+// Checks a JSON value against a kind: numbers for Int must be whole and fit 32 bits, vectors are
+// arrays of 2 or 3 numbers, colours arrays of 3 or 4 numbers, lists arrays of text, dictionaries
+// objects of text (order kept), references text paths of children ("" the root), controllers an
+// object in the animator controller format.
+bool FieldValueFits(FieldKind kind, const nlohmann::ordered_json& value);
+
+// While a template is built: the root, to resolve child references, and the controllers parsed.
+struct FieldContext {
+  GameObject* root = nullptr;
+  GameObject* Resolve(std::string_view childPath) const;
+};
+
+// The component types data templates may name: a maker, and the fields set from JSON values.
+// Engine types are registered by the engine; game libraries register theirs at start. Engine
+// code names no game type.
+class ComponentTypes {
+ public:
+  struct Field {
+    FieldKind kind;
+    std::function<void(Component&, const nlohmann::ordered_json&, const FieldContext&)> set;
+  };
+  struct Type {
+    std::function<Component*(GameObject&)> make;
+    std::map<std::string, Field, std::less<>> fields;
+  };
+
+  template <class T>
+  class Builder {
+   public:
+    Builder& Bool(std::string name, bool T::*member) {
+      return Member(std::move(name), FieldKind::Bool, member);
+    }
+    Builder& Int(std::string name, int32_t T::*member) {
+      return Member(std::move(name), FieldKind::Int, member);
+    }
+    Builder& Float(std::string name, float T::*member) {
+      return Member(std::move(name), FieldKind::Float, member);
+    }
+    Builder& Text(std::string name, std::string T::*member) {
+      return Member(std::move(name), FieldKind::Text, member);
+    }
+    Builder& Vec2(std::string name, base::Vector2 T::*member) {
+      return Member(std::move(name), FieldKind::Vector2, member);
+    }
+    Builder& Vec3(std::string name, base::Vector3 T::*member) {
+      return Member(std::move(name), FieldKind::Vector3, member);
+    }
+    Builder& Colour(std::string name, base::Color T::*member) {
+      return Member(std::move(name), FieldKind::Colour, member);
+    }
+    Builder& TextList(std::string name, std::vector<std::string> T::*member) {
+      return Member(std::move(name), FieldKind::TextList, member);
+    }
+    Builder& Dictionary(std::string name, std::vector<std::pair<std::string, std::string>> T::*member) {
+      return Member(std::move(name), FieldKind::Dictionary, member);
+    }
+    Builder& Reference(std::string name, Ref<GameObject> T::*member) {
+      return Member(std::move(name), FieldKind::ChildReference, member);
+    }
+    // Any other shape: the setter gets the checked value of that kind.
+    Builder& Custom(std::string name, FieldKind kind,
+                    std::function<void(T&, const nlohmann::ordered_json&, const FieldContext&)> set) {
+      type_->fields[std::move(name)] =
+          Field{kind, [set = std::move(set)](Component& c, const nlohmann::ordered_json& v,
+                                             const FieldContext& ctx) { set(static_cast<T&>(c), v, ctx); }};
+      return *this;
+    }
+
+   private:
+    friend class ComponentTypes;
+    explicit Builder(Type* type) : type_(type) {}
+    template <class V>
+    Builder& Member(std::string name, FieldKind kind, V T::*member) {
+      type_->fields[std::move(name)] =
+          Field{kind, [member](Component& c, const nlohmann::ordered_json& v, const FieldContext& ctx) {
+                  ComponentTypes::Assign(static_cast<T&>(c).*member, v, ctx);
+                }};
+      return *this;
+    }
+    Type* type_;
+  };
+
+  static ComponentTypes& Global();
+
+  // Registers (or replaces) a type made by AddComponent<T>; add its fields on the builder.
+  template <class T>
+  Builder<T> Register(std::string name) {
+    Type& type = types_[std::move(name)];
+    type = Type{[](GameObject& o) -> Component* { return o.AddComponent<T>(); }, {}};
+    return Builder<T>(&type);
+  }
+  const Type* Find(std::string_view name) const;
+  void Unregister(std::string_view name);
+
+  static void Assign(bool& out, const nlohmann::ordered_json& v, const FieldContext&);
+  static void Assign(int32_t& out, const nlohmann::ordered_json& v, const FieldContext&);
+  static void Assign(float& out, const nlohmann::ordered_json& v, const FieldContext&);
+  static void Assign(std::string& out, const nlohmann::ordered_json& v, const FieldContext&);
+  static void Assign(base::Vector2& out, const nlohmann::ordered_json& v, const FieldContext&);
+  static void Assign(base::Vector3& out, const nlohmann::ordered_json& v, const FieldContext&);
+  static void Assign(base::Color& out, const nlohmann::ordered_json& v, const FieldContext&);
+  static void Assign(std::vector<std::string>& out, const nlohmann::ordered_json& v, const FieldContext&);
+  static void Assign(std::vector<std::pair<std::string, std::string>>& out, const nlohmann::ordered_json& v,
+                     const FieldContext&);
+  static void Assign(Ref<GameObject>& out, const nlohmann::ordered_json& v, const FieldContext& ctx);
+  static std::shared_ptr<const AnimatorController> ParseController(const nlohmann::ordered_json& v);
+
+ private:
+  ComponentTypes();
+  std::map<std::string, Type, std::less<>> types_;
+};
+
+}  // namespace engine

@@ -1,0 +1,544 @@
+#include "engine/templates/DataTemplates.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Templates.h"
+#include "engine/Transform.h"
+#include "engine/templates/ComponentTypes.h"
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct FieldDef {
+  std::string name;
+  const ComponentTypes::Field* field = nullptr;
+  Json value;
+};
+struct ComponentDef {
+  std::string type;
+  const ComponentTypes::Type* maker = nullptr;
+  bool enabled = true;
+  std::vector<FieldDef> fields;
+};
+struct Node {
+  std::string name;
+  std::string templatePath;  // a child that is another template
+  std::optional<int32_t> layer;
+  std::optional<std::string> tag;
+  bool active = true;
+  std::optional<Vector3> position, rotation, scale;
+  std::vector<ComponentDef> components;
+  std::vector<Node> children;
+};
+
+// The merged description of every data template registered so far.
+std::map<std::string, Json, std::less<>>& Stored() {
+  static std::map<std::string, Json, std::less<>> stored;
+  return stored;
+}
+std::set<std::string>& StoredPaths() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
+struct Fault {
+  std::string templatePath;
+  std::string field;
+  std::string why;
+};
+
+class Loader {
+ public:
+  Loader(std::string_view source, const Json& templates) : source_(source), templates_(templates) {}
+
+  std::optional<Fault> Run() {
+    for (const auto& [path, body] : templates_.items()) {
+      if (path.empty()) return Fault{path, "", "empty template path"};
+      if (Stored().count(path) || TemplateRegistry::Global().Contains(path)) {
+        return Fault{path, "", "path defined twice"};
+      }
+      if (!body.is_object()) return Fault{path, "", "template is not an object"};
+    }
+    for (const auto& [path, body] : templates_.items()) {
+      std::vector<std::string> chain;
+      auto merged = Resolve(path, chain);
+      if (!merged) return fault_;
+    }
+    for (const auto& [path, merged] : resolved_) {
+      Node node;
+      size_t objects = 0;
+      if (!Convert(path, merged, node, 0, objects, true)) return fault_;
+      std::vector<std::string> stack{path};
+      if (!CheckContainment(path, merged, stack)) return fault_;
+      if (!CheckReferences(path, node, node)) return fault_;
+      nodes_.emplace(path, std::make_shared<const Node>(std::move(node)));
+    }
+    return std::nullopt;
+  }
+
+  const std::map<std::string, Json>& resolved() const { return resolved_; }
+  const std::map<std::string, std::shared_ptr<const Node>>& nodes() const { return nodes_; }
+
+ private:
+  bool Fail(std::string path, std::string field, std::string why) {
+    fault_ = Fault{std::move(path), std::move(field), std::move(why)};
+    return false;
+  }
+
+  const Json* Lookup(std::string_view path) const {
+    if (auto it = resolved_.find(std::string(path)); it != resolved_.end()) return &it->second;
+    if (auto it = Stored().find(path); it != Stored().end()) return &it->second;
+    return nullptr;
+  }
+
+  static void MergeComponents(Json& base, const Json& derived) {
+    std::map<std::string, size_t> seen;
+    for (const Json& comp : derived) {
+      const std::string type = comp.is_object() && comp.contains("type") && comp["type"].is_string()
+                                   ? comp["type"].get<std::string>()
+                                   : std::string();
+      const size_t occurrence = seen[type]++;
+      Json* match = nullptr;
+      size_t count = 0;
+      for (Json& existing : base) {
+        if (existing.is_object() && existing.value("type", std::string()) == type && count++ == occurrence) {
+          match = &existing;
+          break;
+        }
+      }
+      if (!match || type.empty()) {
+        base.push_back(comp);
+        continue;
+      }
+      for (const auto& [key, value] : comp.items()) {
+        if (key == "fields" && value.is_object() && (*match)["fields"].is_object()) {
+          for (const auto& [field, fieldValue] : value.items()) (*match)["fields"][field] = fieldValue;
+        } else {
+          (*match)[key] = value;
+        }
+      }
+    }
+  }
+
+  static void MergeChildren(Json& base, const Json& derived) {
+    for (const Json& child : derived) {
+      Json* match = nullptr;
+      if (child.is_object() && child.contains("name")) {
+        for (Json& existing : base) {
+          if (existing.is_object() && existing.contains("name") && existing["name"] == child["name"]) {
+            match = &existing;
+            break;
+          }
+        }
+      }
+      if (match) {
+        Merge(*match, child);
+      } else {
+        base.push_back(child);
+      }
+    }
+  }
+
+  static void Merge(Json& base, const Json& derived) {
+    for (const auto& [key, value] : derived.items()) {
+      if (key == "base") continue;
+      if ((key == "components" || key == "children") && value.is_array() && base.contains(key) &&
+          base[key].is_array()) {
+        if (key == "components") {
+          MergeComponents(base[key], value);
+        } else {
+          MergeChildren(base[key], value);
+        }
+      } else {
+        base[key] = value;
+      }
+    }
+  }
+
+  std::optional<Json> Resolve(const std::string& path, std::vector<std::string>& chain) {
+    if (auto it = resolved_.find(path); it != resolved_.end()) return it->second;
+    const Json& body = templates_[path];
+    if (std::find(chain.begin(), chain.end(), path) != chain.end()) {
+      Fail(path, "base", "base cycle");
+      return std::nullopt;
+    }
+    if (chain.size() >= DataTemplates::kMaxDepth) {
+      Fail(path, "base", "bases nested too deep");
+      return std::nullopt;
+    }
+    Json merged = Json::object();
+    if (auto b = body.find("base"); b != body.end()) {
+      if (!b->is_string()) {
+        Fail(path, "base", "base is not text");
+        return std::nullopt;
+      }
+      const std::string basePath = b->get<std::string>();
+      chain.push_back(path);
+      if (templates_.contains(basePath)) {
+        auto baseMerged = Resolve(basePath, chain);
+        if (!baseMerged) return std::nullopt;
+        merged = *baseMerged;
+      } else if (const Json* stored = Lookup(basePath)) {
+        merged = *stored;
+      } else {
+        Fail(path, "base", "no data template '" + basePath + "' to extend");
+        return std::nullopt;
+      }
+      chain.pop_back();
+    }
+    Merge(merged, body);
+    merged.erase("base");
+    resolved_.emplace(path, merged);
+    return merged;
+  }
+
+  static bool ReadVector(const Json& v, Vector3& out) {
+    if (!FieldValueFits(FieldKind::Vector3, v)) return false;
+    ComponentTypes::Assign(out, v, FieldContext{});
+    return true;
+  }
+
+  bool Convert(const std::string& path, const Json& body, Node& node, size_t depth, size_t& objects,
+               bool root) {
+    if (depth > DataTemplates::kMaxDepth) return Fail(path, node.name, "children nested too deep");
+    if (++objects > DataTemplates::kMaxObjects) return Fail(path, "", "too many objects");
+    if (!body.is_object()) return Fail(path, "", "an object description is not an object");
+    for (const auto& [key, value] : body.items()) {
+      const std::string where = (node.name.empty() ? std::string() : node.name + ".") + key;
+      if (key == "name") {
+        if (!value.is_string()) return Fail(path, where, "not text");
+        node.name = value.get<std::string>();
+        if (!root && (node.name.empty() || node.name.find('/') != std::string::npos)) {
+          return Fail(path, where, "a child name must be plain and not empty");
+        }
+      } else if (key == "template") {
+        if (root) return Fail(path, where, "only children may name another template");
+        if (!value.is_string()) return Fail(path, where, "not text");
+        node.templatePath = value.get<std::string>();
+        if (!Lookup(node.templatePath) && !TemplateRegistry::Global().Contains(node.templatePath)) {
+          return Fail(path, where, "no template '" + node.templatePath + "'");
+        }
+      } else if (key == "layer") {
+        if (!FieldValueFits(FieldKind::Int, value) || value.get<int64_t>() < 0 || value.get<int64_t>() > 31) {
+          return Fail(path, where, "expected a layer 0-31");
+        }
+        node.layer = value.get<int32_t>();
+      } else if (key == "tag") {
+        if (!value.is_string()) return Fail(path, where, "expected text");
+        node.tag = value.get<std::string>();
+      } else if (key == "active") {
+        if (!value.is_boolean()) return Fail(path, where, "expected bool");
+        node.active = value.get<bool>();
+      } else if (key == "position" || key == "rotation" || key == "scale") {
+        Vector3 v;
+        if (!ReadVector(value, v)) return Fail(path, where, "expected a vector3");
+        (key == "position" ? node.position : key == "rotation" ? node.rotation : node.scale) = v;
+      } else if (key == "components") {
+        if (!value.is_array()) return Fail(path, where, "expected a list");
+        for (const Json& comp : value) {
+          if (!ConvertComponent(path, node.name, comp, node)) return false;
+        }
+      } else if (key == "children") {
+        if (!value.is_array()) return Fail(path, where, "expected a list");
+        for (const Json& child : value) {
+          Node childNode;
+          if (!child.is_object() || !child.contains("name")) return Fail(path, where, "a child has no name");
+          if (!Convert(path, child, childNode, depth + 1, objects, false)) return false;
+          for (const Node& sibling : node.children) {
+            if (sibling.name == childNode.name)
+              return Fail(path, where, "two children named " + childNode.name);
+          }
+          node.children.push_back(std::move(childNode));
+        }
+      } else if (key != "$comment") {
+        return Fail(path, where, "unknown key");
+      }
+    }
+    if (!node.templatePath.empty() && (!node.components.empty() || !node.children.empty())) {
+      return Fail(path, node.name, "a nested template takes only a name, a pose, a layer, a tag and active");
+    }
+    return true;
+  }
+
+  bool ConvertComponent(const std::string& path, const std::string& owner, const Json& comp, Node& node) {
+    const std::string prefix = owner.empty() ? std::string() : owner + ".";
+    if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string()) {
+      return Fail(path, prefix + "components", "a component has no type");
+    }
+    ComponentDef def;
+    def.type = comp["type"].get<std::string>();
+    def.maker = ComponentTypes::Global().Find(def.type);
+    if (!def.maker) return Fail(path, prefix + def.type, "unknown component type");
+    for (const auto& [key, value] : comp.items()) {
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (!value.is_boolean()) return Fail(path, prefix + def.type + ".enabled", "expected bool");
+        def.enabled = value.get<bool>();
+      } else if (key == "fields") {
+        if (!value.is_object()) return Fail(path, prefix + def.type + ".fields", "expected an object");
+        for (const auto& [fieldName, fieldValue] : value.items()) {
+          const std::string where = prefix + def.type + "." + fieldName;
+          auto it = def.maker->fields.find(fieldName);
+          if (it == def.maker->fields.end()) return Fail(path, where, "unknown field");
+          if (!FieldValueFits(it->second.kind, fieldValue)) {
+            return Fail(path, where, std::string("expected ") + FieldKindName(it->second.kind));
+          }
+          def.fields.push_back(FieldDef{fieldName, &it->second, fieldValue});
+        }
+      } else {
+        return Fail(path, prefix + def.type + "." + key, "unknown key");
+      }
+    }
+    node.components.push_back(std::move(def));
+    return true;
+  }
+
+  // Nested templates may not lead back to a template on the way.
+  bool CheckContainment(const std::string& path, const Json& body, std::vector<std::string>& stack) {
+    if (stack.size() > DataTemplates::kMaxDepth) return Fail(path, "", "templates nested too deep");
+    if (!body.contains("children") || !body["children"].is_array()) return true;
+    for (const Json& child : body["children"]) {
+      if (!child.is_object()) continue;
+      if (auto t = child.find("template"); t != child.end() && t->is_string()) {
+        const std::string inner = t->get<std::string>();
+        if (std::find(stack.begin(), stack.end(), inner) != stack.end()) {
+          return Fail(path, child.value("name", std::string()),
+                      "template contains itself through '" + inner + "'");
+        }
+        if (const Json* innerBody = Lookup(inner)) {
+          stack.push_back(inner);
+          if (!CheckContainment(path, *innerBody, stack)) return false;
+          stack.pop_back();
+        }
+      }
+      if (!CheckContainment(path, child, stack)) return false;
+    }
+    return true;
+  }
+
+  static bool Reaches(const Node& root, std::string_view childPath) {
+    if (childPath.empty() || childPath == ".") return true;
+    const Node* at = &root;
+    while (!childPath.empty()) {
+      const size_t slash = childPath.find('/');
+      const std::string_view part = childPath.substr(0, slash);
+      const Node* next = nullptr;
+      for (const Node& c : at->children) {
+        if (c.name == part) next = &c;
+      }
+      if (!next) return false;
+      at = next;
+      childPath = slash == std::string_view::npos ? std::string_view() : childPath.substr(slash + 1);
+    }
+    return true;
+  }
+
+  bool CheckReferences(const std::string& path, const Node& root, const Node& node) {
+    for (const ComponentDef& comp : node.components) {
+      for (const FieldDef& f : comp.fields) {
+        if (f.field->kind == FieldKind::ChildReference && !Reaches(root, f.value.get<std::string>())) {
+          return Fail(path, comp.type + "." + f.name, "no child '" + f.value.get<std::string>() + "'");
+        }
+      }
+    }
+    for (const Node& child : node.children) {
+      if (!CheckReferences(path, root, child)) return false;
+    }
+    return true;
+  }
+
+  std::string source_;
+  const Json& templates_;
+  std::map<std::string, Json> resolved_;
+  std::map<std::string, std::shared_ptr<const Node>> nodes_;
+  Fault fault_;
+};
+
+struct PendingField {
+  Component* component;
+  const FieldDef* field;
+};
+
+void ApplyPose(const Node& node, GameObject& object) {
+  Transform* t = object.transform();
+  if (node.position) t->SetLocalPosition(*node.position);
+  if (node.rotation) t->SetLocalEulerAngles(*node.rotation);
+  if (node.scale) t->SetLocalScale(*node.scale);
+  if (node.layer) object.SetLayer(*node.layer);
+  if (node.tag) object.SetTag(*node.tag);
+}
+
+void BuildNode(const Node& node, GameObject& object, std::vector<PendingField>& pending,
+               std::vector<GameObject*>& inactive) {
+  ApplyPose(node, object);
+  for (const ComponentDef& comp : node.components) {
+    Component* c = comp.maker->make(object);
+    if (!comp.enabled) c->SetEnabled(false);
+    for (const FieldDef& f : comp.fields) pending.push_back({c, &f});
+  }
+  for (const Node& child : node.children) {
+    GameObject* built = nullptr;
+    if (!child.templatePath.empty()) {
+      InstantiateOptions options;
+      options.parent = object.transform();
+      options.name = child.name;
+      built = Instantiate(child.templatePath, options);
+      if (!built) continue;  // logged by Instantiate
+      ApplyPose(child, *built);
+    } else {
+      built = GameObject::Create(child.name, &object);
+      BuildNode(child, *built, pending, inactive);
+    }
+    if (!child.active) inactive.push_back(built);
+  }
+}
+
+void Report(std::string_view source, const Fault& fault) {
+  std::string line = "DataTemplates: " + std::string(source) + ": template '" + fault.templatePath + "'";
+  if (!fault.field.empty()) line += ", field '" + fault.field + "'";
+  WriteLog(LogLevel::Error, line + ": " + fault.why);
+}
+
+std::optional<Fault> Parse(std::string_view text, Json& doc) {
+  if (text.size() > DataTemplates::kMaxTextBytes) return Fault{"", "", "file too large"};
+  std::string duplicate;
+  std::string rootKey;
+  std::set<std::string> seen;
+  const Json::parser_callback_t callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::key) {
+      if (depth == 1) rootKey = parsed.get<std::string>();
+      if (depth == 2 && rootKey == "templates" && !seen.insert(parsed.get<std::string>()).second) {
+        duplicate = parsed.get<std::string>();
+      }
+    }
+    return depth <= static_cast<int>(DataTemplates::kMaxDepth * 4);
+  };
+  doc = Json::parse(text, callback, false);
+  if (doc.is_discarded() || !doc.is_object()) return Fault{"", "", "not a JSON object"};
+  if (!duplicate.empty()) return Fault{duplicate, "", "path defined twice"};
+  auto templates = doc.find("templates");
+  if (templates == doc.end() || !templates->is_object()) return Fault{"", "templates", "no templates object"};
+  if (templates->size() > DataTemplates::kMaxTemplates) return Fault{"", "templates", "too many templates"};
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool DataTemplates::Check(std::string_view text, std::string_view source, std::string* error) {
+  Json doc;
+  std::optional<Fault> fault = Parse(text, doc);
+  if (!fault) {
+    Loader loader(source, doc["templates"]);
+    fault = loader.Run();
+  }
+  if (fault && error) {
+    *error = "template '" + fault->templatePath + "'" +
+             (fault->field.empty() ? "" : ", field '" + fault->field + "'") + ": " + fault->why;
+  }
+  return !fault;
+}
+
+bool DataTemplates::Load(std::string_view text, std::string_view source) {
+  Json doc;
+  if (auto fault = Parse(text, doc)) {
+    Report(source, *fault);
+    return false;
+  }
+  Loader loader(source, doc["templates"]);
+  if (auto fault = loader.Run()) {
+    Report(source, *fault);
+    return false;
+  }
+  for (const auto& [path, merged] : loader.resolved()) {
+    Stored().insert_or_assign(path, merged);
+    StoredPaths().insert(path);
+  }
+  for (const auto& [path, node] : loader.nodes()) {
+    TemplateRegistry::Global().Register(path, [node](GameObject& root) {
+      std::vector<PendingField> pending;
+      std::vector<GameObject*> inactive;
+      BuildNode(*node, root, pending, inactive);
+      // References and the rest of the fields once the whole tree stands.
+      const FieldContext context{&root};
+      for (const PendingField& p : pending) p.field->field->set(*p.component, p.field->value, context);
+      for (GameObject* o : inactive) o->SetActive(false);
+      if (!node->active) root.SetActive(false);
+    });
+  }
+  return true;
+}
+
+bool DataTemplates::LoadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    WriteLog(LogLevel::Error, "DataTemplates: cannot read " + path);
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Load(text.str(), path);
+}
+
+bool DataTemplates::LoadFolder(const std::string& folder) {
+  std::error_code ec;
+  std::vector<std::string> files;
+  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path().string());
+  }
+  if (ec) {
+    WriteLog(LogLevel::Error, "DataTemplates: cannot list " + folder);
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  bool ok = true;
+  // A file may extend one that sorts after it: keep loading the files that check out while
+  // that helps, then load the rest to log why they are refused.
+  std::vector<std::pair<std::string, std::string>> pending;
+  for (const std::string& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      WriteLog(LogLevel::Error, "DataTemplates: cannot read " + file);
+      ok = false;
+      continue;
+    }
+    pending.emplace_back(file, text.str());
+  }
+  for (bool progress = true; progress && !pending.empty();) {
+    progress = false;
+    for (auto it = pending.begin(); it != pending.end();) {
+      if (Check(it->second, it->first) && Load(it->second, it->first)) {
+        it = pending.erase(it);
+        progress = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const auto& [file, text] : pending) ok = Load(text, file) && ok;
+  return ok;
+}
+
+const std::set<std::string>& DataTemplates::Paths() { return StoredPaths(); }
+
+void DataTemplates::UnloadAll() {
+  for (const std::string& path : StoredPaths()) TemplateRegistry::Global().Unregister(path);
+  StoredPaths().clear();
+  Stored().clear();
+}
+
+}  // namespace engine

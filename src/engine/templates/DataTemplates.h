@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class TemplateRegistry;
+class ComponentTypes;
+
+// Object templates written as data, for the open sets that balance rows name (models, effects,
+// tile objects). A file holds templates by resource path:
+//   {"templates": {"MapObject/Exit": {
+//       "layer": 8, "tag": "Exit", "active": true,
+//       "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 1], "isTrigger": true}}],
+//       "children": [{"name": "Sprite", "position": [0, 0.5, 0], "rotation": [0, 0, 0],
+//                     "scale": [1, 1, 1], "components": [...], "children": [...]}]},
+//     "MapObject/BigExit": {"base": "MapObject/Exit",
+//       "components": [{"type": "BoxCollider", "fields": {"size": [2, 2, 2]}}]}}}
+// A child may instead be another template: {"name": "Body", "template": "Model/Slime"}.
+// `base` extends a template of the same file or of an earlier loaded one: components match by
+// type and order among that type, children by name, and only the fields written change.
+// Child references ("target": "Sprite/Glow") are resolved once the whole tree is built.
+//
+// A file is taken whole or refused whole, with one log line naming file, template and field:
+// unknown type or field, a value of the wrong kind, an unresolved reference, a path defined
+// twice (within the files or against a code template), a base cycle, a template containing
+// itself, or nesting or size past the limits below.
+class DataTemplates {
+ public:
+  static constexpr size_t kMaxTextBytes = 4 * 1024 * 1024;
+  static constexpr size_t kMaxDepth = 32;        // nested children and bases
+  static constexpr size_t kMaxObjects = 4096;    // objects one template builds
+  static constexpr size_t kMaxTemplates = 4096;  // per file
+
+  // Registers the file's templates in TemplateRegistry::Global(); false (registry unchanged)
+  // when refused. source names the file in the log line.
+  static bool Load(std::string_view text, std::string_view source = "templates");
+  static bool LoadFile(const std::string& path);
+  // Every *.json under folder, in path order; false when any was refused (the others stay).
+  static bool LoadFolder(const std::string& folder);
+  // The paths registered from data, for checks and for a reload.
+  static const std::set<std::string>& Paths();
+  // Unregisters every data template.
+  static void UnloadAll();
+  // Parses and checks a file against what is registered without registering anything; the
+  // fault, if any, in error.
+  static bool Check(std::string_view text, std::string_view source, std::string* error = nullptr);
+};
+
+}  // namespace engine

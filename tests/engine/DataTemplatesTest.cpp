@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Templates.h"
+#include "engine/TestHost.h"
+#include "engine/Transform.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/templates/ComponentTypes.h"
+#include "engine/templates/DataTemplates.h"
+
+namespace {
+
+using base::Vector3;
+using engine::DataTemplates;
+using engine::GameObject;
+
+// A game-side component type, registered the way a game library does at start.
+class Door final : public engine::Component {
+ public:
+  int32_t kind = 0;
+  std::string label;
+  std::vector<std::string> tags;
+  std::vector<std::pair<std::string, std::string>> parameters;
+  engine::Ref<GameObject> glow;
+  bool awokeWithGlow = false;
+  void Awake() override { awokeWithGlow = static_cast<bool>(glow); }
+};
+
+constexpr const char* kFixture = R"({"templates": {
+  "DataTest/Exit": {
+    "layer": 8, "tag": "Exit",
+    "components": [
+      {"type": "BoxCollider", "fields": {"center": [0, 0.5, 0], "size": [1, 2, 1], "isTrigger": true}},
+      {"type": "DataTestDoor", "fields": {"kind": 7, "label": "exit", "tags": ["a", "b"],
+                                          "parameters": {"z": "1", "a": "2"}, "glow": "Sprite/Glow"}}],
+    "children": [
+      {"name": "Sprite", "position": [0, 0.5, 0], "scale": [2, 2, 2],
+       "components": [{"type": "SpriteRenderer", "fields": {"sprite": "Map/Exit", "sortingOrder": 3}}],
+       "children": [{"name": "Glow", "active": false}]},
+      {"name": "Anchor", "rotation": [0, 90, 0]}]},
+  "DataTest/BigExit": {"base": "DataTest/Exit",
+    "components": [{"type": "BoxCollider", "fields": {"size": [4, 4, 4]}}]}
+}})";
+
+class DataTemplatesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::ComponentTypes::Global()
+        .Register<Door>("DataTestDoor")
+        .Int("kind", &Door::kind)
+        .Text("label", &Door::label)
+        .TextList("tags", &Door::tags)
+        .Dictionary("parameters", &Door::parameters)
+        .Reference("glow", &Door::glow);
+  }
+  void TearDown() override {
+    DataTemplates::UnloadAll();
+    engine::TemplateRegistry::Global().Unregister("DataTest/Code");
+    engine::ComponentTypes::Global().Unregister("DataTestDoor");
+  }
+  engine::TestHost host;
+};
+
+TEST_F(DataTemplatesTest, AFixtureBuildsAsWrittenAndABaseOverrideChangesOnlyItsField) {
+  ASSERT_TRUE(DataTemplates::Load(kFixture, "fixture.json"));
+  GameObject* exit = engine::Instantiate("DataTest/Exit");
+  ASSERT_NE(nullptr, exit);
+  EXPECT_EQ("Exit", exit->name());
+  EXPECT_EQ(8, exit->layer());
+  EXPECT_EQ("Exit", exit->tag());
+  ASSERT_EQ(2u, exit->childCount());
+  EXPECT_EQ("Sprite", exit->GetChild(0)->name());
+  EXPECT_EQ("Anchor", exit->GetChild(1)->name());
+  EXPECT_EQ(Vector3(0, 0.5f, 0), exit->GetChild(0)->transform()->localPosition());
+  EXPECT_EQ(Vector3(2, 2, 2), exit->GetChild(0)->transform()->localScale());
+  EXPECT_NEAR(90, exit->GetChild(1)->transform()->localEulerAngles().y, 1e-3);
+
+  auto* box = exit->GetComponent<engine::BoxCollider>();
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ(Vector3(0, 0.5f, 0), box->center);
+  EXPECT_EQ(Vector3(1, 2, 1), box->size);
+  EXPECT_TRUE(box->isTrigger);
+  auto* sprite = exit->GetChild(0)->GetComponent<engine::SpriteRenderer>();
+  ASSERT_NE(nullptr, sprite);
+  EXPECT_EQ("Map/Exit", sprite->sprite);
+  EXPECT_EQ(3, sprite->sortingOrder);
+
+  auto* door = exit->GetComponent<Door>();
+  ASSERT_NE(nullptr, door);
+  EXPECT_EQ(7, door->kind);
+  EXPECT_EQ((std::vector<std::string>{"a", "b"}), door->tags);
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ((Pairs{{"z", "1"}, {"a", "2"}}), door->parameters);  // written order kept
+  GameObject* glow = exit->GetChild(0)->GetChild(0);
+  EXPECT_EQ(glow, door->glow.Get());
+  EXPECT_TRUE(door->awokeWithGlow);  // references are wired before anything wakes
+  EXPECT_FALSE(glow->activeSelf());
+
+  GameObject* big = engine::Instantiate("DataTest/BigExit");
+  ASSERT_NE(nullptr, big);
+  auto* bigBox = big->GetComponent<engine::BoxCollider>();
+  EXPECT_EQ(Vector3(4, 4, 4), bigBox->size);
+  EXPECT_EQ(Vector3(0, 0.5f, 0), bigBox->center);
+  EXPECT_TRUE(bigBox->isTrigger);
+  EXPECT_EQ(1u, big->GetComponents<engine::BoxCollider>().size());
+  EXPECT_EQ(2u, big->childCount());
+  EXPECT_EQ(7, big->GetComponent<Door>()->kind);
+  EXPECT_EQ(big->GetChild(0)->GetChild(0), big->GetComponent<Door>()->glow.Get());
+}
+
+TEST_F(DataTemplatesTest, APooledDataTemplateIsReusedLikeACodeOne) {
+  ASSERT_TRUE(DataTemplates::Load(kFixture, "fixture.json"));
+  auto* pool = GameObject::Create("Pools")->AddComponent<engine::ObjectPool>("DataTest/", "DataTest");
+  engine::Transform* first = pool->Spawn("Exit");
+  ASSERT_NE(nullptr, first);
+  EXPECT_NE(nullptr, first->gameObject()->GetComponent<Door>());
+  pool->Despawn(first);
+  EXPECT_EQ(first, pool->Spawn("Exit"));
+}
+
+TEST_F(DataTemplatesTest, NestedTemplatesAndAnimatorControllersBuild) {
+  engine::TemplateRegistry::Global().Register(
+      "DataTest/Code", [](GameObject& root) { GameObject::Create("FromCode", &root); });
+  ASSERT_TRUE(DataTemplates::Load(R"({"templates": {
+    "DataTest/Model": {"components": [{"type": "Animator", "fields": {"speed": 2, "controller":
+        {"parameters": [], "states": [{"name": "Idle", "clip": {"length": 1, "loop": true}}], "default": "Idle"}}}],
+      "children": [{"name": "Body", "template": "DataTest/Code", "position": [1, 0, 0]}]}}})",
+                                  "model.json"));
+  GameObject* model = engine::Instantiate("DataTest/Model");
+  ASSERT_NE(nullptr, model);
+  auto* animator = model->GetComponent<engine::Animator>();
+  ASSERT_NE(nullptr, animator);
+  EXPECT_EQ(2.0f, animator->speed);
+  ASSERT_NE(nullptr, animator->controller());
+  EXPECT_EQ("Idle", animator->controller()->defaultState);
+  EXPECT_EQ(1u, animator->controller()->states.size());
+  GameObject* body = model->FindChild("Body");
+  ASSERT_NE(nullptr, body);
+  EXPECT_EQ(Vector3(1, 0, 0), body->transform()->localPosition());
+  EXPECT_NE(nullptr, body->FindChild("FromCode"));
+}
+
+TEST_F(DataTemplatesTest, EachRefusalLeavesTheRegistryAsItWasAndNamesItsFault) {
+  engine::TemplateRegistry::Global().Register("DataTest/Code", [](GameObject&) {});
+  ASSERT_TRUE(DataTemplates::Load(R"({"templates": {"DataTest/Loaded": {}}})", "first.json"));
+
+  std::string deep = R"({"name": "c"})";
+  for (int i = 0; i < 40; ++i) deep = R"({"name": "c", "children": [)" + deep + "]}";
+
+  struct Case {
+    std::string text;
+    std::string fault;  // a fragment of the log line
+  };
+  const std::vector<Case> cases = {
+      {R"({"templates": {"DataTest/A": {"components": [{"type": "Nope"}]}}})",
+       "field 'Nope': unknown component type"},
+      {R"({"templates": {"DataTest/A": {"components": [{"type": "BoxCollider", "fields": {"sise": [1,1,1]}}]}}})",
+       "field 'BoxCollider.sise': unknown field"},
+      {R"({"templates": {"DataTest/A": {"components": [{"type": "BoxCollider", "fields": {"isTrigger": 1}}]}}})",
+       "field 'BoxCollider.isTrigger': expected bool"},
+      {R"({"templates": {"DataTest/A": {"components": [{"type": "DataTestDoor", "fields": {"kind": 1.5}}]}}})",
+       "expected int"},
+      {R"({"templates": {"DataTest/A": {"components": [{"type": "DataTestDoor", "fields": {"parameters": {"a": 1}}}]}}})",
+       "expected dictionary"},
+      {R"({"templates": {"DataTest/A": {"components": [{"type": "DataTestDoor", "fields": {"glow": "Missing"}}]}}})",
+       "no child 'Missing'"},
+      {R"({"templates": {"DataTest/A": {}, "DataTest/A": {}}})", "template 'DataTest/A': path defined twice"},
+      {R"({"templates": {"DataTest/Code": {}}})", "template 'DataTest/Code': path defined twice"},
+      {R"({"templates": {"DataTest/Loaded": {}}})", "template 'DataTest/Loaded': path defined twice"},
+      {R"({"templates": {"DataTest/A": {"base": "DataTest/B"}, "DataTest/B": {"base": "DataTest/A"}}})",
+       "base cycle"},
+      {R"({"templates": {"DataTest/A": {"base": "DataTest/A"}}})", "base cycle"},
+      {R"({"templates": {"DataTest/A": {"base": "DataTest/None"}}})", "no data template 'DataTest/None'"},
+      {R"({"templates": {"DataTest/A": {"children": [{"name": "Me", "template": "DataTest/A"}]}}})",
+       "contains itself"},
+      {R"({"templates": {"DataTest/A": {"children": [{"name": "B", "template": "DataTest/B"}]},
+                         "DataTest/B": {"children": [{"name": "A", "template": "DataTest/A"}]}}})",
+       "contains itself"},
+      {R"({"templates": {"DataTest/A": {"children": [{"name": "X", "template": "DataTest/Nowhere"}]}}})",
+       "no template 'DataTest/Nowhere'"},
+      {R"({"templates": {"DataTest/A": )" + deep + "}}", "nested too deep"},
+      {R"({"templates": {"DataTest/A": {"colour": 1}}})", "unknown key"},
+      {R"({"templates": {"DataTest/A": {"children": [{"name": "X"}, {"name": "X"}]}}})",
+       "two children named X"},
+      {R"({"templates": {"DataTest/A": {}}, )", "not a JSON object"},
+      {std::string(DataTemplates::kMaxTextBytes + 1, ' '), "file too large"},
+  };
+  const std::vector<std::string> before = engine::TemplateRegistry::Global().Paths();
+  for (const Case& c : cases) {
+    // A good template in the same file must not slip in with the bad one.
+    std::string text = c.text;
+    if (const size_t at = text.find("{\"templates\": {"); at == 0) {
+      text.insert(15, R"("DataTest/Good": {}, )");
+    }
+    engine::LogCapture log;
+    EXPECT_FALSE(DataTemplates::Load(text, "broken.json")) << c.fault;
+    ASSERT_EQ(1u, log.Lines().size()) << c.fault;
+    EXPECT_NE(std::string::npos, log.Lines()[0].text.find("broken.json")) << log.Lines()[0].text;
+    EXPECT_NE(std::string::npos, log.Lines()[0].text.find(c.fault)) << log.Lines()[0].text;
+    EXPECT_EQ(before, engine::TemplateRegistry::Global().Paths()) << c.fault;
+    EXPECT_EQ(1u, DataTemplates::Paths().size()) << c.fault;
+  }
+  std::string error;
+  EXPECT_FALSE(DataTemplates::Check(cases[0].text, "broken.json", &error));
+  EXPECT_NE(std::string::npos, error.find("unknown component type"));
+}
+
+TEST_F(DataTemplatesTest, AFileMayExtendATemplateOfAnEarlierOne) {
+  ASSERT_TRUE(DataTemplates::Load(kFixture, "fixture.json"));
+  ASSERT_TRUE(DataTemplates::Load(R"({"templates": {"DataTest/RedExit": {"base": "DataTest/Exit",
+      "children": [{"name": "Sprite", "components": [{"type": "SpriteRenderer", "fields": {"color": [1, 0, 0]}}]}]}}})",
+                                  "red.json"));
+  GameObject* red = engine::Instantiate("DataTest/RedExit");
+  ASSERT_NE(nullptr, red);
+  auto* sprite = red->GetChild(0)->GetComponent<engine::SpriteRenderer>();
+  EXPECT_EQ(base::Color(1, 0, 0, 1), sprite->color);
+  EXPECT_EQ("Map/Exit", sprite->sprite);
+  EXPECT_EQ(1u, red->GetChild(0)->childCount());
+}
+
+}  // namespace

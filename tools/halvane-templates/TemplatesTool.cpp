@@ -1,0 +1,117 @@
+#include "TemplatesTool.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Templates.h"
+#include "engine/TestHost.h"
+#include "engine/templates/DataTemplates.h"
+#include "engine/tilemap/TileSet.h"
+
+namespace halvane::TemplatesTool {
+
+namespace fs = std::filesystem;
+
+Report CheckContent(const fs::path& contentDir) {
+  Report report;
+  engine::LogCapture log;
+  auto fail = [&](const std::string& line) {
+    report.ok = false;
+    report.errors.push_back(line);
+  };
+  auto takeLog = [&] {
+    for (const auto& line : log.Lines()) {
+      if (line.level == engine::LogLevel::Error) fail(line.text);
+    }
+    log.Clear();
+  };
+
+  engine::DataTemplates::UnloadAll();
+  std::error_code ec;
+  if (!fs::is_directory(contentDir / "templates", ec)) {
+    fail(contentDir.string() + ": no templates folder");
+    return report;
+  }
+  const fs::path templates = contentDir / "templates";
+  if (!engine::DataTemplates::LoadFolder(templates.string())) report.ok = false;
+  takeLog();
+
+  const fs::path tiles = contentDir / "tiles";
+  std::vector<fs::path> tileFiles;
+  for (fs::directory_iterator it(tiles, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() == ".json") tileFiles.push_back(it->path());
+  }
+  std::sort(tileFiles.begin(), tileFiles.end());
+  for (const fs::path& file : tileFiles) {
+    auto set = engine::TileSet::LoadFile(file.string());
+    takeLog();
+    if (!set) {
+      report.ok = false;
+      continue;
+    }
+    ++report.tileSets;
+    if (set->Name != file.stem().string()) {
+      fail(file.string() + ": the tile set's name '" + set->Name + "' differs from its file name");
+    }
+    for (const auto& [id, path] : set->Tiles()) {
+      if (!path.empty() && !engine::TemplateRegistry::Global().Contains(path)) {
+        fail(file.string() + ": tile " + std::to_string(id) + " names no template '" + path + "'");
+      }
+    }
+  }
+
+  // Every data template builds.
+  engine::TestHost host;
+  for (const std::string& path : engine::DataTemplates::Paths()) {
+    engine::GameObject* built = engine::Instantiate(path);
+    takeLog();
+    if (!built) {
+      fail(path + ": does not build");
+      continue;
+    }
+    ++report.templates;
+    host.engine().DestroyImmediate(built);
+  }
+  return report;
+}
+
+int Run(const std::vector<std::string>& args) {
+  fs::path content, stamp;
+  if (args.empty() || args[0] != "check") {
+    std::cerr << "usage: halvane-templates check --content <dir> [--stamp <file>]\n";
+    return 2;
+  }
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--content") {
+      content = args[i + 1];
+    } else if (args[i] == "--stamp") {
+      stamp = args[i + 1];
+    } else {
+      std::cerr << "halvane-templates: unknown option " << args[i] << "\n";
+      return 2;
+    }
+  }
+  if (content.empty()) {
+    std::cerr << "halvane-templates: --content is required\n";
+    return 2;
+  }
+  const Report report = CheckContent(content);
+  for (const std::string& line : report.errors) std::cerr << line << "\n";
+  if (!report.ok) {
+    std::cerr << "halvane-templates: the templates under " << content.string() << " are refused\n";
+    return 1;
+  }
+  std::cout << "halvane-templates: " << report.templates << " templates and " << report.tileSets
+            << " tile sets checked\n";
+  if (!stamp.empty()) {
+    std::error_code ec;
+    fs::create_directories(stamp.parent_path(), ec);
+    std::ofstream(stamp) << report.templates << " " << report.tileSets << "\n";
+  }
+  return 0;
+}
+
+}  // namespace halvane::TemplatesTool

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The content build's check of the data templates and tile sets: every file under
+// content/templates loads, every tile set under content/tiles loads and names only templates
+// that exist, and every data template builds.
+namespace halvane::TemplatesTool {
+
+struct Report {
+  bool ok = true;
+  std::vector<std::string> errors;  // one line per fault
+  size_t templates = 0;             // data templates built
+  size_t tileSets = 0;
+};
+
+// Registers the content's templates in the process-wide registry (replacing earlier data
+// templates) and checks them.
+Report CheckContent(const std::filesystem::path& contentDir);
+
+// The command line: "check --content <dir> [--stamp <file>]"; the stamp is written on success
+// so the build reruns the check only when a file changes. Returns the exit code.
+int Run(const std::vector<std::string>& args);
+
+}  // namespace halvane::TemplatesTool
