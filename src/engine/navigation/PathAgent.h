@@ -19,14 +19,15 @@ class NavigationWorld {
   NavigationWorld();
   static NavigationWorld& Current();
 
-  void SetGrid(std::shared_ptr<const PathGrid> grid) { grid_ = std::move(grid); }
-  const PathGrid* grid() const { return grid_.get(); }
+  // The room's grid (none: no room paths); PathGrid::Active() reads it.
+  void SetGrid(std::shared_ptr<PathGrid> grid) { grid_ = std::move(grid); }
+  PathGrid* grid() const { return grid_.get(); }
   // Moves every agent by dt (the engine does it each frame with its scaled time).
   void Step(float dt);
 
  private:
   friend class PathAgent;
-  std::shared_ptr<const PathGrid> grid_;
+  std::shared_ptr<PathGrid> grid_;
   std::vector<PathAgent*> agents_;
 };
 
