@@ -339,6 +339,19 @@ TEST_F(PathGridScanTest, AvoidanceAgentsKeepApartUnlessTheyDoNotCollideWithEachO
   EXPECT_EQ(Vector3(), locked->CalculateMovementDelta(0.1f));
 }
 
+TEST_F(PathGridScanTest, TwoDimensionalGridsScanTheTwoDimensionalColliders) {
+  auto grid = PathGrid::Create(6, 6, 1, {3, 3, 0}, PathGrid::Plane::XY);
+  engine::GameObject* o = engine::GameObject::Create("Wall2D");
+  o->transform()->SetPosition({3, 1, 5});
+  o->SetLayer(kObstacleLayer);
+  o->AddComponent<engine::BoxCollider2D>()->size = {2, 2};  // over nodes (2..3, 0..1)
+  Box({1, 4, 0}, {2, 2, 2});                                // a 3D box is not on a 2D grid's plane
+  grid->Scan(1 << kObstacleLayer);
+  EXPECT_EQ(4, CountUnwalkable(*grid));
+  EXPECT_FALSE(grid->IsWalkable({3, 1}));
+  EXPECT_TRUE(grid->IsWalkable({0, 4}));
+}
+
 TEST_F(PathGridScanTest, ANavigationObstacleHoldsItsPolygonInWorldSpace) {
   engine::GameObject* o = engine::GameObject::Create("Obstacle");
   o->transform()->SetPosition({10, 0, 0});

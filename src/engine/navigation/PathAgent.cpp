@@ -118,7 +118,7 @@ void PathAgent::SetDestination(const Vector3& point, std::function<void()> onRea
     return;
   }
   std::vector<GridCell> cells;
-  grid->FindPath(here, point, cells);
+  grid->FindPath(here, point, cells, traversableTags);
   const bool xy = grid->plane() == PathGrid::Plane::XY;
   auto keepHeight = [&](Vector3 p) {
     (xy ? p.z : p.y) = xy ? here.z : here.y;

@@ -44,6 +44,8 @@ class PathAgent : public Component {
   float timeHorizon = 2.0f;        // how far ahead, in seconds, others are avoided
   float neighbourDistance = 5.0f;  // others farther than this are not looked at
   float stoppingDistance = 0.05f;
+  // The tags of the nodes its paths may cross (a flying actor adds the obstacle tag's bit).
+  uint32_t traversableTags = PathGrid::kAllTags;
   std::function<void(const Vector3& velocity)> onSteer;
 
   // Paths to the point (or to the reachable cell nearest it) and walks there; onReached runs
