@@ -1,5 +1,6 @@
 #include "engine/Subscription.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/Component.h"
@@ -162,6 +163,14 @@ Subscription EveryUpdate(std::function<void(int64_t)> onTick) {
                                f((*index)++);
                                return !state.disposed;
                              });
+}
+
+Subscription EveryNthFrame(int32_t n, std::function<void(int64_t)> onTick) {
+  const int64_t every = std::max<int64_t>(1, n);
+  auto fired = std::make_shared<int64_t>(0);
+  return EveryUpdate([every, fired, f = std::move(onTick)](int64_t frame) {
+    if ((frame + 1) % every == 0) f((*fired)++);
+  });
 }
 
 Subscription EveryFixedUpdate(std::function<void(int64_t)> onTick) {

@@ -54,6 +54,26 @@ Subscription Interval(double periodSeconds, std::function<void(int64_t)> onTick,
                       TimeKind kind = TimeKind::Scaled);
 // Every frame from the next one on, with the count of frames so far (0, 1, 2 ...).
 Subscription EveryUpdate(std::function<void(int64_t)> onTick);
+// Every frame from the next one on, passing the source's value on the first frame and then
+// only on frames where it differs from the last value passed (a bar that redraws on change).
+template <class T>
+Subscription EveryValueChanged(std::function<T()> source, std::function<void(const T&)> onChange) {
+  struct Last {
+    bool has = false;
+    T value{};
+  };
+  auto last = std::make_shared<Last>();
+  return EveryUpdate([last, source = std::move(source), f = std::move(onChange)](int64_t) {
+    T now = source();
+    if (last->has && now == last->value) return;
+    last->has = true;
+    last->value = now;
+    f(last->value);
+  });
+}
+// Every nth frame from the next one on (frames n, 2n, 3n ... counted from the next frame),
+// with the count of firings so far; n below 1 is taken as 1.
+Subscription EveryNthFrame(int32_t n, std::function<void(int64_t)> onTick);
 // Every physics step from the next one on.
 Subscription EveryFixedUpdate(std::function<void(int64_t)> onTick);
 // Counts down from count once a period: ticks with count-1, count-2 ... 0, then onCompleted.

@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
+#include "engine/navigation/AvoidanceAgent.h"
 #include "engine/navigation/PathAgent.h"
 #include "engine/navigation/PathGrid.h"
+#include "engine/navigation/Seeker.h"
+#include "engine/physics/Collider.h"
 
 namespace {
 
@@ -119,6 +123,243 @@ TEST_F(PathAgentTest, CrossingAgentsKeepTheirDistanceAndRadiusZeroIsIgnored) {
     engine::Destroy(b->gameObject());
     host.Step();
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kObstacleLayer = 8;
+
+engine::BoxCollider* Box(Vector3 at, Vector3 size, int32_t layer = kObstacleLayer, bool trigger = false) {
+  engine::GameObject* o = engine::GameObject::Create("Box");
+  o->transform()->SetPosition(at);
+  o->SetLayer(layer);
+  auto* box = o->AddComponent<engine::BoxCollider>();
+  box->size = size;
+  box->isTrigger = trigger;
+  return box;
+}
+
+int CountUnwalkable(const PathGrid& grid) {
+  int n = 0;
+  for (int y = 0; y < grid.height(); ++y)
+    for (int x = 0; x < grid.width(); ++x) n += !grid.IsWalkable({x, y});
+  return n;
+}
+
+class PathGridScanTest : public ::testing::Test {
+ protected:
+  engine::TestHost host;
+};
+
+TEST_F(PathGridScanTest, ScanBlocksUnderSolidCollidersTagsStayWalkableAndSeekersHonourTheirTags) {
+  auto grid = PathGrid::Create(10, 10, 1, {5, 0, 5});
+  ASSERT_TRUE(grid);
+  engine::NavigationWorld::Current().SetGrid(grid);
+  EXPECT_EQ(grid.get(), PathGrid::Active());
+  // Over nodes (1..2, 4..5), floating above the ground: under it is under it.
+  Box({2, 3, 5}, {2, 1, 2});
+  Box({8, 0, 8}, {2, 1, 2}, kObstacleLayer, true);  // a trigger blocks nothing
+  Box({8, 0, 2}, {2, 1, 2}, 0);                     // nor a collider on another layer
+  grid->SetTag({0, 0}, 5);
+  grid->Scan(1 << kObstacleLayer);
+  EXPECT_EQ(4, CountUnwalkable(*grid));
+  for (GridCell c : {GridCell{1, 4}, GridCell{2, 4}, GridCell{1, 5}, GridCell{2, 5}})
+    EXPECT_FALSE(grid->IsWalkable(c));
+  EXPECT_EQ(0u, grid->Tag({0, 0}));  // a scan starts the tags over
+
+  // A band of tag 1 over columns 6..7, rows 0..7: still walkable.
+  ASSERT_TRUE(grid->UpdateGraphs(engine::Bounds{{7, 0, 4}, {1, 1, 4}}, 1));
+  EXPECT_EQ(1u, grid->Tag({6, 0}));
+  EXPECT_EQ(1u, grid->Tag({7, 7}));
+  EXPECT_EQ(0u, grid->Tag({7, 8}));
+  EXPECT_EQ(4, CountUnwalkable(*grid));
+
+  auto* seeker = engine::GameObject::Create("Seeker")->AddComponent<engine::Seeker>();
+  struct Case {
+    uint32_t tags;
+    bool crossesBand;
+  } cases[] = {{PathGrid::kAllTags & ~(1u << 1), false}, {PathGrid::kAllTags, true}};
+  for (const auto& c : cases) {
+    bool answered = false, crossed = false;
+    Vector3 end;
+    seeker->StartPath(
+        {4.5f, 0, 1.5f}, {9.5f, 0, 1.5f},
+        [&](engine::PathResult& r) {
+          answered = true;
+          EXPECT_FALSE(r.error);
+          for (GridCell n : r.path) crossed |= grid->Tag(n) == 1;
+          end = r.endPoint;
+          EXPECT_EQ(Vector3(4.5f, 0, 1.5f), r.originalStartPoint);
+          EXPECT_EQ(Vector3(4.5f, 0, 1.5f), r.vectorPath.front());
+        },
+        c.tags);
+    EXPECT_FALSE(answered);  // never inside the call
+    EXPECT_FALSE(seeker->IsDone());
+    host.Step();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(c.crossesBand, crossed) << c.tags;
+    EXPECT_EQ(Vector3(9.5f, 0, 1.5f), end);
+  }
+}
+
+TEST_F(PathGridScanTest, ResultsArePooledHeldAndReleasedAndANewSearchReplacesAWaitingOne) {
+  auto grid = PathGrid::Create(4, 4, 1, {2, 0, 2});
+  engine::NavigationWorld::Current().SetGrid(grid);
+  auto* seeker = engine::GameObject::Create("Seeker")->AddComponent<engine::Seeker>();
+  auto& pool = engine::PathResultPool::Current();
+  int first = 0, second = 0;
+  engine::PathResult* held = nullptr;
+  seeker->StartPath({0.5f, 0, 0.5f}, {3.5f, 0, 3.5f}, [&](engine::PathResult&) { ++first; });
+  seeker->StartPath({0.5f, 0, 0.5f}, {3.5f, 0, 0.5f}, [&](engine::PathResult& r) {
+    ++second;
+    r.Claim(&held);
+    held = &r;
+  });
+  host.StepFrames(2);
+  EXPECT_EQ(0, first);
+  EXPECT_EQ(1, second);
+  ASSERT_NE(nullptr, held);
+  EXPECT_EQ(Vector3(3.5f, 0, 0.5f), held->endPoint);
+  EXPECT_EQ(0u, pool.freeCount());  // still held
+  held->Release(&held);
+  EXPECT_EQ(1u, pool.freeCount());
+  // The next search reuses it; without a grid it is an error.
+  engine::NavigationWorld::Current().SetGrid(nullptr);
+  bool error = false;
+  seeker->StartPath({0, 0, 0}, {1, 0, 1}, [&](engine::PathResult& r) { error = r.error; });
+  host.Step();
+  EXPECT_TRUE(error);
+  EXPECT_EQ(1u, pool.madeCount());
+  EXPECT_EQ(1u, pool.freeCount());
+}
+
+TEST_F(PathGridScanTest, GridsFitTheRoomKeepTheirCentreAndRefuseBadSizes) {
+  auto grid = PathGrid::Create(4, 4, 0.25f, {5, 0, 3.75f});
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(grid->FitToArea(10, 7.5f));
+  EXPECT_EQ(40, grid->width());
+  EXPECT_EQ(30, grid->height());
+  EXPECT_EQ(Vector3(5, 0, 3.75f), grid->center());
+  EXPECT_EQ(Vector3(0, 0, 0), grid->origin());
+  // A point off the grid: its nearest node is on the border, the point clamped onto it.
+  const engine::NearestNode n = grid->GetNearest({-3, 0, 2.1f});
+  ASSERT_TRUE(n.found);
+  EXPECT_EQ(0, n.node.x);
+  EXPECT_EQ(8, n.node.y);
+  EXPECT_NEAR(0, n.position.x, 1e-5f);
+  EXPECT_NEAR(2.1f, n.position.z, 1e-5f);
+  ASSERT_TRUE(grid->SetDimensions(20, 10));
+  EXPECT_EQ(Vector3(5, 0, 3.75f), grid->center());
+
+  engine::NavigationWorld::Current().SetGrid(grid);
+  const float nan = std::nanf("");
+  struct Refused {
+    int32_t width, depth;
+    float nodeSize;
+  } refused[] = {{2000, 2000, 1}, {0, 5, 1}, {5, 5, 0}, {5, 5, -1}, {5, 5, nan}, {5, 5, INFINITY}};
+  for (const auto& r : refused) {
+    engine::LogCapture log;
+    EXPECT_FALSE(PathGrid::Create(r.width, r.depth, r.nodeSize, {}));
+    EXPECT_TRUE(log.Contains("refused")) << r.width << " " << r.nodeSize;
+  }
+  // Room sizes from bytes: an oversized room takes the grid out of play, not the last room's.
+  engine::LogCapture log;
+  EXPECT_FALSE(grid->FitToArea(1e9f, 10));
+  EXPECT_EQ(nullptr, PathGrid::Active());
+  EXPECT_FALSE(grid->SetDimensions(5000, 5000));
+  EXPECT_EQ(20, grid->width());
+
+  // Graph updates that cannot be right change nothing.
+  struct BadUpdate {
+    engine::Bounds bounds;
+    uint32_t tag;
+  } bad[] = {
+      {{{5, 0, 3}, {100, 1, 100}}, 32}, {{{nan, 0, 3}, {1, 1, 1}}, 1}, {{{5, 0, 3}, {INFINITY, 1, 1}}, 1}};
+  for (const auto& b : bad) EXPECT_FALSE(grid->UpdateGraphs(b.bounds, b.tag));
+  for (int y = 0; y < grid->height(); ++y)
+    for (int x = 0; x < grid->width(); ++x) EXPECT_EQ(0u, grid->Tag({x, y}));
+  EXPECT_TRUE(log.Contains("tag > 31"));
+  EXPECT_TRUE(log.Contains("not finite"));
+}
+
+// Walks its object with its avoidance agent toward a goal, as a path follower does.
+class Walker : public engine::Component {
+ public:
+  Vector3 goal;
+  void Update() override {
+    auto* agent = GetComponent<engine::AvoidanceAgent>();
+    agent->SetTarget(goal, 2, 3);
+    transform()->Translate(agent->CalculateMovementDelta(0.05f));
+  }
+};
+
+TEST_F(PathGridScanTest, AvoidanceAgentsKeepApartUnlessTheyDoNotCollideWithEachOther) {
+  struct Case {
+    uint32_t collidesWith;
+    bool avoids;
+  } cases[] = {{1u << 0, true}, {0, false}};
+  for (const auto& c : cases) {
+    std::vector<engine::AvoidanceAgent*> agents;
+    for (float side : {-1.0f, 1.0f}) {
+      engine::GameObject* o = engine::GameObject::Create("Agent");
+      o->transform()->SetPosition({5 * side, 0, 0.05f * side});
+      auto* a = o->AddComponent<engine::AvoidanceAgent>();
+      a->radius = 0.4f;
+      a->collidesWith = c.collidesWith;
+      o->AddComponent<Walker>()->goal = {-5 * side, 0, 0.05f * side};
+      agents.push_back(a);
+    }
+    float closest = 100;
+    for (int i = 0; i < 200; ++i) {
+      host.Step(0.05);
+      closest = std::min(
+          closest, Vector3::Distance(agents[0]->transform()->position(), agents[1]->transform()->position()));
+    }
+    if (c.avoids) {
+      EXPECT_GT(closest, 0.7f);
+      EXPECT_LT(closest, 1.2f);
+    } else {
+      EXPECT_LT(closest, 0.2f);
+    }
+    EXPECT_LT(Vector3::Distance(agents[0]->transform()->position(), {5, 0, -0.05f}), 0.05f);
+    for (auto* a : agents) engine::Destroy(a->gameObject());
+    host.Step();
+  }
+  // A locked agent stands where it is; disabled, an agent does not move.
+  engine::GameObject* o = engine::GameObject::Create("Locked");
+  auto* locked = o->AddComponent<engine::AvoidanceAgent>();
+  locked->SetTarget({3, 0, 0}, 2, 2);
+  locked->locked = true;
+  EXPECT_EQ(Vector3(), locked->CalculateMovementDelta(0.1f));
+  locked->locked = false;
+  EXPECT_NEAR(0.2f, locked->CalculateMovementDelta(0.1f).magnitude(), 1e-5f);
+  locked->SetEnabled(false);
+  EXPECT_EQ(Vector3(), locked->CalculateMovementDelta(0.1f));
+}
+
+TEST_F(PathGridScanTest, TwoDimensionalGridsScanTheTwoDimensionalColliders) {
+  auto grid = PathGrid::Create(6, 6, 1, {3, 3, 0}, PathGrid::Plane::XY);
+  engine::GameObject* o = engine::GameObject::Create("Wall2D");
+  o->transform()->SetPosition({3, 1, 5});
+  o->SetLayer(kObstacleLayer);
+  o->AddComponent<engine::BoxCollider2D>()->size = {2, 2};  // over nodes (2..3, 0..1)
+  Box({1, 4, 0}, {2, 2, 2});                                // a 3D box is not on a 2D grid's plane
+  grid->Scan(1 << kObstacleLayer);
+  EXPECT_EQ(4, CountUnwalkable(*grid));
+  EXPECT_FALSE(grid->IsWalkable({3, 1}));
+  EXPECT_TRUE(grid->IsWalkable({0, 4}));
+}
+
+TEST_F(PathGridScanTest, ANavigationObstacleHoldsItsPolygonInWorldSpace) {
+  engine::GameObject* o = engine::GameObject::Create("Obstacle");
+  o->transform()->SetPosition({10, 0, 0});
+  auto* obstacle = o->AddComponent<engine::NavObstacle2D>();
+  obstacle->points = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  EXPECT_EQ(base::Vector2(12, 2), obstacle->WorldPoints()[2]);
+  EXPECT_TRUE(obstacle->Contains({11, 1}));
+  EXPECT_FALSE(obstacle->Contains({1, 1}));
 }
 
 }  // namespace

@@ -157,3 +157,29 @@ TEST(EventTest, HandlersMayUnsubscribeAndSubscribeDuringDispatch) {
 }
 
 }  // namespace
+
+TEST(TimerTest, ChangesOnlyStreamPassesChangesAndNthFrameStreamSkipsFrames) {
+  engine::TestHost host;
+  int value = 5;
+  std::vector<int> seen;
+  Subscription changes =
+      engine::EveryValueChanged<int>([&] { return value; }, [&](const int& v) { seen.push_back(v); });
+  std::vector<int64_t> nth;
+  int frame = 0;
+  engine::EveryUpdate([&](int64_t) { ++frame; });
+  Subscription third = engine::EveryNthFrame(3, [&](int64_t) { nth.push_back(frame); });
+  // Frame by frame: the value the source gives on that frame.
+  const int values[] = {5, 5, 7, 7, 7, 5, 9, 9, 9};
+  for (int v : values) {
+    value = v;
+    host.StepFrames(1);
+  }
+  EXPECT_EQ((std::vector<int>{5, 7, 5, 9}), seen);
+  EXPECT_EQ((std::vector<int64_t>{3, 6, 9}), nth);
+  changes.Dispose();
+  third.Dispose();
+  value = 1;
+  host.StepFrames(3);
+  EXPECT_EQ(4u, seen.size());
+  EXPECT_EQ(3u, nth.size());
+}

@@ -19,14 +19,15 @@ class NavigationWorld {
   NavigationWorld();
   static NavigationWorld& Current();
 
-  void SetGrid(std::shared_ptr<const PathGrid> grid) { grid_ = std::move(grid); }
-  const PathGrid* grid() const { return grid_.get(); }
+  // The room's grid (none: no room paths); PathGrid::Active() reads it.
+  void SetGrid(std::shared_ptr<PathGrid> grid) { grid_ = std::move(grid); }
+  PathGrid* grid() const { return grid_.get(); }
   // Moves every agent by dt (the engine does it each frame with its scaled time).
   void Step(float dt);
 
  private:
   friend class PathAgent;
-  std::shared_ptr<const PathGrid> grid_;
+  std::shared_ptr<PathGrid> grid_;
   std::vector<PathAgent*> agents_;
 };
 
@@ -43,6 +44,8 @@ class PathAgent : public Component {
   float timeHorizon = 2.0f;        // how far ahead, in seconds, others are avoided
   float neighbourDistance = 5.0f;  // others farther than this are not looked at
   float stoppingDistance = 0.05f;
+  // The tags of the nodes its paths may cross (a flying actor adds the obstacle tag's bit).
+  uint32_t traversableTags = PathGrid::kAllTags;
   std::function<void(const Vector3& velocity)> onSteer;
 
   // Paths to the point (or to the reachable cell nearest it) and walks there; onReached runs

@@ -2,6 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/navigation/PathAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 
@@ -29,6 +38,158 @@ PathGrid::PathGrid(int32_t width, int32_t height, float cellSize, const Vector3&
       plane_(plane),
       walkable_(static_cast<size_t>(width_) * height_, 1),
       tags_(static_cast<size_t>(width_) * height_, 0) {}
+
+bool PathGrid::Acceptable(int64_t width, int64_t depth, float nodeSize, const char* what) {
+  std::string fault;
+  if (!std::isfinite(nodeSize) || nodeSize <= 0) {
+    fault = "a node size of " + std::to_string(nodeSize);
+  } else if (width < 1 || depth < 1 || width * depth > kMaxNodes) {
+    fault = std::to_string(width) + " x " + std::to_string(depth) + " nodes (at most " +
+            std::to_string(kMaxNodes) + ")";
+  }
+  if (fault.empty()) return true;
+  WriteLog(LogLevel::Error, std::string("PathGrid: ") + what + " refused: " + fault);
+  return false;
+}
+
+std::shared_ptr<PathGrid> PathGrid::Create(int32_t width, int32_t depth, float nodeSize,
+                                           const Vector3& center, Plane plane) {
+  if (!Acceptable(width, depth, nodeSize, "grid")) return nullptr;
+  auto grid = std::make_shared<PathGrid>(width, depth, nodeSize, Vector3(), plane);
+  grid->SetCenter(center);
+  return grid;
+}
+
+PathGrid* PathGrid::Active() { return Engine::Current() ? NavigationWorld::Current().grid() : nullptr; }
+
+void PathGrid::Resize(int32_t width, int32_t depth) {
+  const Vector3 keep = center();
+  width_ = width;
+  height_ = depth;
+  walkable_.assign(static_cast<size_t>(width_) * height_, 1);
+  tags_.assign(walkable_.size(), 0);
+  g_.clear();
+  SetCenter(keep);
+}
+
+bool PathGrid::SetDimensions(int32_t width, int32_t depth) {
+  if (!Acceptable(width, depth, cellSize_, "dimensions")) {
+    if (Engine::Current() && NavigationWorld::Current().grid() == this)
+      NavigationWorld::Current().SetGrid(nullptr);
+    return false;
+  }
+  Resize(width, depth);
+  return true;
+}
+
+bool PathGrid::FitToArea(float width, float depth) {
+  auto nodes = [&](float length) -> int64_t {
+    const float n = std::ceil(length / cellSize_ - 1e-3f);
+    return std::isfinite(n) && n >= 0 && n <= static_cast<float>(kMaxNodes) ? static_cast<int64_t>(n) : -1;
+  };
+  const int64_t w = nodes(width), d = nodes(depth);
+  if (!Acceptable(w, d, cellSize_, "area")) {
+    if (Engine::Current() && NavigationWorld::Current().grid() == this)
+      NavigationWorld::Current().SetGrid(nullptr);
+    return false;
+  }
+  Resize(static_cast<int32_t>(w), static_cast<int32_t>(d));
+  return true;
+}
+
+Vector3 PathGrid::center() const {
+  const float u = Along(origin_, 0) + static_cast<float>(width_) * cellSize_ / 2;
+  const float v = Along(origin_, 1) + static_cast<float>(height_) * cellSize_ / 2;
+  return plane_ == Plane::XZ ? Vector3(u, origin_.y, v) : Vector3(u, v, origin_.z);
+}
+
+void PathGrid::SetCenter(const Vector3& center) {
+  const float u = center.x - static_cast<float>(width_) * cellSize_ / 2;
+  const float v = Along(center, 1) - static_cast<float>(height_) * cellSize_ / 2;
+  origin_ = plane_ == Plane::XZ ? Vector3(u, center.y, v) : Vector3(u, v, center.z);
+}
+
+void PathGrid::Scan(int32_t obstacleMask) {
+  std::fill(walkable_.begin(), walkable_.end(), 1);
+  std::fill(tags_.begin(), tags_.end(), 0);
+  if (!Engine::Current()) return;
+  // The nodes whose centres a collider's box covers, each then tested against the shape.
+  auto cover = [&](float minU, float minV, float maxU, float maxV, auto&& under) {
+    const auto first = [&](float lo, float o, int32_t count) {
+      return static_cast<int32_t>(
+          std::clamp(std::ceil((lo - o) / cellSize_ - 0.5f), 0.0f, static_cast<float>(count)));
+    };
+    const auto last = [&](float hi, float o, int32_t count) {
+      return static_cast<int32_t>(
+          std::clamp(std::floor((hi - o) / cellSize_ - 0.5f), -1.0f, static_cast<float>(count - 1)));
+    };
+    if (!std::isfinite(minU) || !std::isfinite(minV) || !std::isfinite(maxU) || !std::isfinite(maxV)) return;
+    const float ou = Along(origin_, 0), ov = Along(origin_, 1);
+    for (int32_t y = first(minV, ov, height_); y <= last(maxV, ov, height_); ++y)
+      for (int32_t x = first(minU, ou, width_); x <= last(maxU, ou, width_); ++x)
+        if (walkable_[Index({x, y})] && under(CenterOf({x, y}))) walkable_[Index({x, y})] = 0;
+  };
+  constexpr float kOn = 1e-5f;
+  if (plane_ == Plane::XZ) {
+    for (Collider* c : PhysicsWorld::Current().Colliders()) {
+      if (!c->IsLive() || c->isTrigger || !LayerMask::Contains(obstacleMask, c->gameObject()->layer()))
+        continue;
+      const Bounds b = c->bounds();
+      cover(b.min().x, b.min().z, b.max().x, b.max().z, [&](Vector3 p) {
+        p.y = std::clamp(p.y, b.min().y, b.max().y);  // under it, at whatever height it stands
+        const Vector3 q = c->ClosestPoint(p);
+        return (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z) <= kOn * cellSize_;
+      });
+    }
+  } else {
+    for (Collider2D* c : PhysicsWorld2D::Current().Colliders()) {
+      if (!c->IsLive() || c->isTrigger || !LayerMask::Contains(obstacleMask, c->gameObject()->layer()))
+        continue;
+      const Bounds b = c->bounds();
+      cover(b.min().x, b.min().y, b.max().x, b.max().y, [&](const Vector3& p) {
+        const base::Vector2 q = c->ClosestPoint(base::Vector2(p.x, p.y));
+        return (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) <= kOn * cellSize_;
+      });
+    }
+  }
+}
+
+bool PathGrid::UpdateGraphs(const Bounds& bounds, uint32_t tag) {
+  const Vector3 lo = bounds.min(), hi = bounds.max();
+  const bool finite = std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(lo.z) &&
+                      std::isfinite(hi.x) && std::isfinite(hi.y) && std::isfinite(hi.z);
+  if (!finite || tag > 31) {
+    WriteLog(LogLevel::Error, !finite
+                                  ? "PathGrid: UpdateGraphs refused: bounds not finite"
+                                  : "PathGrid: UpdateGraphs refused: tag > 31 (" + std::to_string(tag) + ")");
+    return false;
+  }
+  const float u0 = Along(lo, 0), v0 = Along(lo, 1), u1 = Along(hi, 0), v1 = Along(hi, 1);
+  for (int32_t y = 0; y < height_; ++y) {
+    for (int32_t x = 0; x < width_; ++x) {
+      const Vector3 c = CenterOf({x, y});
+      const float u = Along(c, 0), v = Along(c, 1);
+      if (u >= u0 && u <= u1 && v >= v0 && v <= v1) tags_[Index({x, y})] = tag;
+    }
+  }
+  return true;
+}
+
+NearestNode PathGrid::GetNearest(const Vector3& point, uint32_t traversableTags) const {
+  NearestNode out;
+  auto c = NearestWalkableCell(point, traversableTags);
+  if (!c) return out;
+  out.found = true;
+  out.node = *c;
+  // The point of the node's square closest to the point, at the grid's height.
+  const Vector3 centre = CenterOf(*c);
+  const float half = cellSize_ / 2;
+  const float u = std::isfinite(point.x) ? std::clamp(point.x, centre.x - half, centre.x + half) : centre.x;
+  const float pv = Along(point, 1), cv = Along(centre, 1);
+  const float v = std::isfinite(pv) ? std::clamp(pv, cv - half, cv + half) : cv;
+  out.position = plane_ == Plane::XZ ? Vector3(u, centre.y, v) : Vector3(u, v, centre.z);
+  return out;
+}
 
 void PathGrid::SetWalkable(GridCell c, bool walkable) {
   if (Contains(c)) walkable_[Index(c)] = walkable ? 1 : 0;
@@ -72,9 +233,9 @@ Vector3 PathGrid::CenterOf(GridCell c) const {
   return plane_ == Plane::XZ ? Vector3(u, origin_.y, v) : Vector3(u, v, origin_.z);
 }
 
-std::optional<GridCell> PathGrid::NearestWalkableCell(const Vector3& world) const {
+std::optional<GridCell> PathGrid::NearestWalkableCell(const Vector3& world, uint32_t traversableTags) const {
   const GridCell at = CellAt(world);
-  if (IsWalkable(at)) return at;
+  if (IsTraversable(at, traversableTags)) return at;
   const int32_t maxRing = std::max(width_, height_);
   for (int32_t r = 1; r <= maxRing; ++r) {
     std::optional<GridCell> best;
@@ -83,7 +244,7 @@ std::optional<GridCell> PathGrid::NearestWalkableCell(const Vector3& world) cons
       for (int32_t x = at.x - r; x <= at.x + r; ++x) {
         if (std::abs(x - at.x) != r && std::abs(y - at.y) != r) continue;  // the ring only
         const GridCell c{x, y};
-        if (!IsWalkable(c)) continue;
+        if (!IsTraversable(c, traversableTags)) continue;
         const float d = (CenterOf(c) - world).sqrMagnitude();
         if (!best || d < bestD) {
           best = c;
@@ -109,17 +270,19 @@ std::optional<Vector3> PathGrid::NearestWalkable(const Vector3& world) const {
   return p;
 }
 
-bool PathGrid::FindPath(const Vector3& start, const Vector3& goal, std::vector<GridCell>& out) const {
-  auto s = NearestWalkableCell(start);
+bool PathGrid::FindPath(const Vector3& start, const Vector3& goal, std::vector<GridCell>& out,
+                        uint32_t traversableTags) const {
+  auto s = NearestWalkableCell(start, traversableTags);
   out.clear();
   if (!s) return false;
-  return FindPath(*s, CellAt(goal), out);
+  return FindPath(*s, CellAt(goal), out, traversableTags);
 }
 
-bool PathGrid::FindPath(GridCell start, GridCell goal, std::vector<GridCell>& out) const {
+bool PathGrid::FindPath(GridCell start, GridCell goal, std::vector<GridCell>& out,
+                        uint32_t traversableTags) const {
   out.clear();
-  if (!IsWalkable(start)) {
-    auto s = NearestWalkableCell(CenterOf(start));
+  if (!IsTraversable(start, traversableTags)) {
+    auto s = NearestWalkableCell(CenterOf(start), traversableTags);
     if (!s) return false;
     start = *s;
   }
@@ -175,8 +338,10 @@ bool PathGrid::FindPath(GridCell start, GridCell goal, std::vector<GridCell>& ou
     }
     for (int k = 0; k < 8; ++k) {
       const GridCell m{c.x + dx[k], c.y + dy[k]};
-      if (!IsWalkable(m)) continue;
-      if (k >= 4 && (!IsWalkable({c.x + dx[k], c.y}) || !IsWalkable({c.x, c.y + dy[k]}))) continue;
+      if (!IsTraversable(m, traversableTags)) continue;
+      if (k >= 4 && (!IsTraversable({c.x + dx[k], c.y}, traversableTags) ||
+                     !IsTraversable({c.x, c.y + dy[k]}, traversableTags)))
+        continue;
       const int32_t j = Index(m);
       visit(j);
       if (closed_[j]) continue;

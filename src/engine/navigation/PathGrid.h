@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "base/Vector3.h"
+#include "engine/physics/Bounds.h"
 
 namespace engine {
 
@@ -16,14 +18,56 @@ struct GridCell {
   friend bool operator==(GridCell a, GridCell b) { return a.x == b.x && a.y == b.y; }
 };
 
-// The walkable cells of one room on the ground plane (x-z, or x-y for the 2D stages), with a
+// What GetNearest found: the walkable node nearest a point and the point of that node's
+// square closest to it (the point itself when it stands on a walkable node).
+struct NearestNode {
+  bool found = false;
+  GridCell node;
+  Vector3 position;
+};
+
+// The walkable cells (nodes) of one room on the ground plane (x-z, or x-y for the 2D stages), with a
 // tag per cell for what stands there. Cell (0, 0) has its lower corner at the origin. Paths
 // go between cell centres on 8 neighbours; a diagonal step never cuts a blocked corner.
 class PathGrid {
  public:
   enum class Plane { XZ, XY };
 
+  // Room sizes come from content: grids above this many nodes are refused.
+  static constexpr int64_t kMaxNodes = 1 << 20;
+  static constexpr uint32_t kAllTags = 0xFFFFFFFFu;
+
   PathGrid(int32_t width, int32_t height, float cellSize, const Vector3& origin, Plane plane = Plane::XZ);
+  // A grid of width x depth nodes centred on center; none, logged, when the node count is 0
+  // or above kMaxNodes, or the node size is not finite and positive.
+  static std::shared_ptr<PathGrid> Create(int32_t width, int32_t depth, float nodeSize, const Vector3& center,
+                                          Plane plane = Plane::XZ);
+  // The grid the running room paths on (NavigationWorld's), or none.
+  static PathGrid* Active();
+
+  // New dimensions in nodes, the node size and the centre kept; every node walkable with tag
+  // 0 until the next Scan. Refused, logged, as Create refuses: the grid then stops being the
+  // active one, so no room paths on the last room's nodes.
+  bool SetDimensions(int32_t width, int32_t depth);
+  // The dimensions that cover an area of width x depth world units at the node size.
+  bool FitToArea(float width, float depth);
+  Vector3 center() const;
+  void SetCenter(const Vector3& center);
+
+  // Marks every node whose square lies under a live, solid collider on a layer of the mask
+  // unwalkable and every other node walkable, and resets every tag to 0. Grids on x-z look at
+  // the 3D colliders, grids on x-y at the 2D ones; heights do not matter.
+  void Scan(int32_t obstacleMask);
+  // Sets the tag (0-31) of every node whose centre lies in the box (its height ignored),
+  // leaving walkability as scanned. A box that is not finite or a tag above 31 changes
+  // nothing, logged.
+  bool UpdateGraphs(const Bounds& bounds, uint32_t tag);
+  // The walkable node nearest the point (see NearestWalkableCell).
+  NearestNode GetNearest(const Vector3& point, uint32_t traversableTags = kAllTags) const;
+  // Walkable, and its tag's bit is in the mask.
+  bool IsTraversable(GridCell c, uint32_t traversableTags) const {
+    return IsWalkable(c) && ((traversableTags >> (Tag(c) & 31u)) & 1u) != 0;
+  }
 
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
@@ -47,19 +91,25 @@ class PathGrid {
 
   // The walkable cell nearest the point's cell (ring by ring, then by distance, then by row and
   // column); none when no cell is walkable.
-  std::optional<GridCell> NearestWalkableCell(const Vector3& world) const;
+  std::optional<GridCell> NearestWalkableCell(const Vector3& world,
+                                              uint32_t traversableTags = kAllTags) const;
   std::optional<Vector3> NearestWalkable(const Vector3& world) const;
 
   // A* from start to goal, both taken to their nearest walkable cells. The cells of the path,
   // start and goal included, into out (cleared); a goal that cannot be reached gives the path
   // to the reachable cell nearest it. Ties go to the cell found first, so paths are the same
-  // every time. False, with out empty, when no cell is walkable.
-  bool FindPath(const Vector3& start, const Vector3& goal, std::vector<GridCell>& out) const;
-  bool FindPath(GridCell start, GridCell goal, std::vector<GridCell>& out) const;
+  // every time. False, with out empty, when no cell is walkable. Only nodes whose tag's bit
+  // is in traversableTags are crossed.
+  bool FindPath(const Vector3& start, const Vector3& goal, std::vector<GridCell>& out,
+                uint32_t traversableTags = kAllTags) const;
+  bool FindPath(GridCell start, GridCell goal, std::vector<GridCell>& out,
+                uint32_t traversableTags = kAllTags) const;
 
  private:
   int32_t Index(GridCell c) const { return c.y * width_ + c.x; }
   float Along(const Vector3& v, int axis) const;
+  static bool Acceptable(int64_t width, int64_t depth, float nodeSize, const char* what);
+  void Resize(int32_t width, int32_t depth);
 
   int32_t width_, height_;
   float cellSize_;

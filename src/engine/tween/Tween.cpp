@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "base/Quaternion.h"
 #include "engine/Engine.h"
@@ -19,6 +20,14 @@ namespace detail {
 
 struct TweenCore {
   float duration = 0, delay = 0, delayDone = 0, elapsed = 0;
+  float requested = 0;  // the duration asked for: the speed of a speed-based tween
+  float raw = 0;        // the progress before the ease, for shapes over the tween's own time
+  bool speedBased = false;
+  // Set when the tween cannot run (a bad target or speed): it completes where it started.
+  std::string refused;
+  bool invalid = false;
+  std::function<float()> distance;  // what a speed-based tween covers, read at its start
+  std::function<void(const Vector3&, bool)> retarget;
   Ease ease = Ease::OutQuad;
   bool unscaled = false, started = false, active = true, owned = false;
   int64_t bornFrame = 0;
@@ -56,6 +65,27 @@ void Stop(TweenCore& c) {
   if (c.onKill) c.onKill();
 }
 
+// Fixes what the tween's start decides: a speed-based duration, or that it cannot run.
+void Begin(TweenCore& c) {
+  c.started = true;
+  if (c.start) c.start();
+  if (c.refused.empty() && c.speedBased) {
+    const float speed = c.requested;
+    const float distance = c.distance ? c.distance() : 0.0f;
+    if (!std::isfinite(speed) || speed <= 0) {
+      c.refused = "a speed-based tween of speed " + std::to_string(speed) + " would never end";
+    } else if (!std::isfinite(distance)) {
+      c.refused = "a speed-based tween has no finite distance to cover";
+    } else {
+      c.duration = distance / speed;
+    }
+  }
+  if (!c.refused.empty()) {
+    WriteLog(LogLevel::Warning, "Tween: " + c.refused + "; it completes where it started");
+    c.invalid = true;
+  }
+}
+
 }  // namespace
 
 constexpr float kTimeSlack = 1e-5f;
@@ -71,14 +101,16 @@ void Advance(const std::shared_ptr<TweenCore>& keep, float dt) {
     dt = c.delayDone - c.delay;
     c.delayDone = c.delay;
   }
-  if (!c.started) {
-    c.started = true;
-    if (c.start) c.start();
+  if (!c.started) Begin(c);
+  if (c.invalid) {
+    c.elapsed = c.duration;
+    return Finish(c);
   }
   c.elapsed = std::min(c.duration, c.elapsed + std::max(0.0f, dt));
   // Frame times summed in float land a hair short of round durations.
   if (c.duration - c.elapsed <= kTimeSlack * std::max(1.0f, c.duration)) c.elapsed = c.duration;
   const float t = c.duration > 0 ? c.elapsed / c.duration : 1;
+  c.raw = t;
   if (c.apply) c.apply(EaseValue(c.ease, t));
   if (!c.active) return;
   if (c.onUpdate) Guarded("OnUpdate", c.onUpdate);
@@ -138,6 +170,7 @@ float Draw() {
 
 std::shared_ptr<TweenCore> Make(float duration, Object* target) {
   auto core = std::make_shared<TweenCore>();
+  core->requested = duration;
   core->duration = std::isfinite(duration) && duration > 0 ? duration : 0;
   if (target) {
     core->hasTarget = true;
@@ -152,6 +185,14 @@ std::shared_ptr<TweenCore> Dead() {
   auto core = std::make_shared<TweenCore>();
   core->active = false;
   return core;
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A target value that would write NaN into the transform: the tween completes unmoved.
+void RefuseUnless(bool ok, TweenCore& core, const char* what) {
+  if (!ok && core.refused.empty())
+    core.refused = std::string("a ") + what + " tween has a target that is not finite";
 }
 
 template <class T>
@@ -203,13 +244,11 @@ void Tween::Kill(bool complete) {
   if (!core_ || !core_->active) return;
   auto keep = core_;
   if (complete && !keep->TargetGone()) {
-    if (!keep->started) {
-      keep->started = true;
-      if (keep->start) keep->start();
-    }
+    if (!keep->started) detail::Begin(*keep);
     keep->delayDone = keep->delay;
     keep->elapsed = keep->duration;
-    if (keep->apply) keep->apply(1.0f);
+    keep->raw = 1;
+    if (keep->apply && !keep->invalid) keep->apply(1.0f);
     if (keep->active) detail::Finish(*keep);
     return;
   }
@@ -250,6 +289,21 @@ Tween& Tween::OnComplete(std::function<void()> action) {
   return *this;
 }
 
+Tween& Tween::SetSpeedBased(bool speedBased) {
+  if (core_ && !core_->started) core_->speedBased = speedBased;
+  return *this;
+}
+
+Tween& Tween::ChangeEndValue(const Vector3& to, bool snapStartValue) {
+  if (!core_ || !core_->active || !core_->retarget) return *this;
+  if (!Finite(to)) {
+    WriteLog(LogLevel::Warning, "Tween: a move cannot be re-aimed at a point that is not finite");
+    return *this;
+  }
+  core_->retarget(to, snapStartValue);
+  return *this;
+}
+
 // --- moves
 
 Tween Tween::BlendableMoveBy(Transform* target, const Vector3& by, float duration) {
@@ -280,42 +334,64 @@ Tween Tween::BlendableLocalMoveBy(Transform* target, const Vector3& by, float du
   return Tween(core);
 }
 
-Tween Tween::Move(Transform* target, const Vector3& to, float duration) {
-  if (!target) return Tween(Dead());
+namespace {
+// A move of a world or local position from where it stands to `to`, re-aimable.
+std::shared_ptr<TweenCore> MakeMove(Transform* target, const Vector3& to, float duration, bool local) {
+  if (!target) return Dead();
   auto core = Make(duration, target);
-  auto from = std::make_shared<Vector3>();
+  RefuseUnless(Finite(to), *core, "move");
+  struct State {
+    Vector3 from, to;
+  };
+  auto state = std::make_shared<State>();
+  state->to = to;
   Ref<Object> ref = core->target;
-  core->start = [ref, from] {
-    if (auto* t = Alive<Transform>(ref)) *from = t->position();
+  auto read = [ref, local](Vector3& out) {
+    if (auto* t = Alive<Transform>(ref)) out = local ? t->localPosition() : t->position();
   };
-  core->apply = [ref, from, to](float p) {
-    if (auto* t = Alive<Transform>(ref)) t->SetPosition(Vector3::LerpUnclamped(*from, to, p));
+  core->start = [read, state] { read(state->from); };
+  core->distance = [state] { return Vector3::Distance(state->from, state->to); };
+  core->apply = [ref, state, local](float p) {
+    auto* t = Alive<Transform>(ref);
+    if (!t) return;
+    const Vector3 v = Vector3::LerpUnclamped(state->from, state->to, p);
+    if (local) {
+      t->SetLocalPosition(v);
+    } else {
+      t->SetPosition(v);
+    }
   };
-  return Tween(core);
+  TweenCore* self = core.get();
+  core->retarget = [self, read, state](const Vector3& newTo, bool snap) {
+    state->to = newTo;
+    if (!snap || !self->started) return;
+    read(state->from);
+    self->elapsed = 0;
+    if (self->speedBased && self->requested > 0 && std::isfinite(self->requested))
+      self->duration = Vector3::Distance(state->from, state->to) / self->requested;
+  };
+  return core;
+}
+}  // namespace
+
+Tween Tween::Move(Transform* target, const Vector3& to, float duration) {
+  return Tween(MakeMove(target, to, duration, false));
 }
 
 Tween Tween::LocalMove(Transform* target, const Vector3& to, float duration) {
-  if (!target) return Tween(Dead());
-  auto core = Make(duration, target);
-  auto from = std::make_shared<Vector3>();
-  Ref<Object> ref = core->target;
-  core->start = [ref, from] {
-    if (auto* t = Alive<Transform>(ref)) *from = t->localPosition();
-  };
-  core->apply = [ref, from, to](float p) {
-    if (auto* t = Alive<Transform>(ref)) t->SetLocalPosition(Vector3::LerpUnclamped(*from, to, p));
-  };
-  return Tween(core);
+  return Tween(MakeMove(target, to, duration, true));
 }
 
 Tween Tween::LocalMoveAxis(Transform* target, int axis, float to, float duration) {
   if (!target || axis < 0 || axis > 2) return Tween(Dead());
   auto core = Make(duration, target);
+  RefuseUnless(std::isfinite(to), *core, "local-axis move");
   auto from = std::make_shared<float>(0.0f);
   Ref<Object> ref = core->target;
   core->start = [ref, from, axis] {
     if (auto* t = Alive<Transform>(ref)) *from = t->localPosition()[axis];
   };
+  core->distance = [from, to] { return std::abs(to - *from); };
   core->apply = [ref, from, to, axis](float p) {
     auto* t = Alive<Transform>(ref);
     if (!t) return;
@@ -329,6 +405,7 @@ Tween Tween::LocalMoveAxis(Transform* target, int axis, float to, float duration
 Tween Tween::LocalScale(Transform* target, const Vector3& to, float duration) {
   if (!target) return Tween(Dead());
   auto core = Make(duration, target);
+  RefuseUnless(Finite(to), *core, "scale");
   auto from = std::make_shared<Vector3>();
   Ref<Object> ref = core->target;
   core->start = [ref, from] {
@@ -336,6 +413,168 @@ Tween Tween::LocalScale(Transform* target, const Vector3& to, float duration) {
   };
   core->apply = [ref, from, to](float p) {
     if (auto* t = Alive<Transform>(ref)) t->SetLocalScale(Vector3::LerpUnclamped(*from, to, p));
+  };
+  return Tween(core);
+}
+
+Tween Tween::Scale(Transform* target, float to, float duration) {
+  return LocalScale(target, Vector3(to, to, to), duration);
+}
+
+// --- rotations
+
+namespace {
+std::shared_ptr<TweenCore> MakeRotate(Transform* target, const Vector3& euler, float duration,
+                                      Tween::RotateMode mode, bool local) {
+  if (!target) return Dead();
+  auto core = Make(duration, target);
+  RefuseUnless(Finite(euler), *core, "rotation");
+  struct State {
+    Vector3 from, by;
+  };
+  auto state = std::make_shared<State>();
+  Ref<Object> ref = core->target;
+  core->start = [ref, state, euler, mode, local] {
+    auto* t = Alive<Transform>(ref);
+    if (!t) return;
+    state->from = local ? t->localEulerAngles() : t->eulerAngles();
+    if (mode == Tween::RotateMode::Fast) {
+      state->by = {base::Mathf::DeltaAngle(state->from.x, euler.x),
+                   base::Mathf::DeltaAngle(state->from.y, euler.y),
+                   base::Mathf::DeltaAngle(state->from.z, euler.z)};
+    } else {
+      state->by = euler - state->from;
+    }
+  };
+  core->distance = [state] { return state->by.magnitude(); };
+  core->apply = [ref, state, local](float p) {
+    auto* t = Alive<Transform>(ref);
+    if (!t) return;
+    const Quaternion q = Quaternion::Euler(state->from + state->by * p);
+    if (local) {
+      t->SetLocalRotation(q);
+    } else {
+      t->SetRotation(q);
+    }
+  };
+  return core;
+}
+}  // namespace
+
+Tween Tween::Rotate(Transform* target, const Vector3& euler, float duration, RotateMode mode) {
+  return Tween(MakeRotate(target, euler, duration, mode, false));
+}
+
+Tween Tween::LocalRotate(Transform* target, const Vector3& euler, float duration, RotateMode mode) {
+  return Tween(MakeRotate(target, euler, duration, mode, true));
+}
+
+Tween Tween::LocalRotateQuaternion(Transform* target, const Quaternion& to, float duration) {
+  if (!target) return Tween(Dead());
+  auto core = Make(duration, target);
+  RefuseUnless(std::isfinite(to.x) && std::isfinite(to.y) && std::isfinite(to.z) && std::isfinite(to.w),
+               *core, "rotation");
+  auto from = std::make_shared<Quaternion>();
+  Ref<Object> ref = core->target;
+  core->start = [ref, from] {
+    if (auto* t = Alive<Transform>(ref)) *from = t->localRotation();
+  };
+  core->distance = [from, to] { return Quaternion::Angle(*from, to); };
+  core->apply = [ref, from, to](float p) {
+    if (auto* t = Alive<Transform>(ref)) t->SetLocalRotation(Quaternion::SlerpUnclamped(*from, to, p));
+  };
+  return Tween(core);
+}
+
+// --- jumps and paths
+
+Tween Tween::Jump(Transform* target, const Vector3& to, float power, int32_t numJumps, float duration) {
+  if (!target) return Tween(Dead());
+  auto core = Make(duration, target);
+  RefuseUnless(Finite(to) && std::isfinite(power), *core, "jump");
+  const float jumps = static_cast<float>(std::max(1, numJumps));
+  auto from = std::make_shared<Vector3>();
+  Ref<Object> ref = core->target;
+  core->start = [ref, from] {
+    if (auto* t = Alive<Transform>(ref)) *from = t->position();
+  };
+  core->distance = [from, to] { return Vector3::Distance(*from, to); };
+  TweenCore* self = core.get();
+  core->apply = [ref, from, to, power, jumps, self](float p) {
+    auto* t = Alive<Transform>(ref);
+    if (!t) return;
+    // The hops run on the tween's own time, so the ease only carries the move along.
+    const float f = self->raw >= 1 ? 0.0f : self->raw * jumps - std::floor(self->raw * jumps);
+    const float up = f < 0.5f ? 1 - (1 - 2 * f) * (1 - 2 * f) : 1 - (2 * f - 1) * (2 * f - 1);
+    Vector3 v = Vector3::LerpUnclamped(*from, to, p);
+    v.y += power * up;
+    t->SetPosition(v);
+  };
+  return Tween(core);
+}
+
+namespace {
+Vector3 CatmullRom(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, float t) {
+  const float t2 = t * t, t3 = t2 * t;
+  return (b * 2 + (c - a) * t + (a * 2 - b * 5 + c * 4 - d) * t2 + (b * 3 - a - c * 3 + d) * t3) * 0.5f;
+}
+}  // namespace
+
+Tween Tween::Path(Transform* target, std::vector<Vector3> waypoints, float duration, PathType type, PathMode,
+                  int32_t resolution) {
+  if (!target) return Tween(Dead());
+  auto core = Make(duration, target);
+  if (waypoints.empty()) core->refused = "a path tween needs at least one waypoint";
+  for (const Vector3& w : waypoints) RefuseUnless(Finite(w), *core, "path");
+  const int32_t pieces = std::max(1, resolution);
+  struct State {
+    std::vector<Vector3> samples;
+    std::vector<float> at;  // length along the path up to each sample
+  };
+  auto state = std::make_shared<State>();
+  Ref<Object> ref = core->target;
+  core->start = [ref, state, waypoints = std::move(waypoints), type, pieces] {
+    auto* t = Alive<Transform>(ref);
+    if (!t || waypoints.empty()) return;
+    std::vector<Vector3> points;
+    points.reserve(waypoints.size() + 1);
+    points.push_back(t->position());
+    points.insert(points.end(), waypoints.begin(), waypoints.end());
+    auto& s = state->samples;
+    s.push_back(points[0]);
+    const size_t n = points.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+      if (type == PathType::Linear) {
+        s.push_back(points[i + 1]);
+        continue;
+      }
+      // The ends stand in for the missing neighbours of the first and last segments.
+      const Vector3& a = points[i == 0 ? 0 : i - 1];
+      const Vector3& d = points[std::min(n - 1, i + 2)];
+      for (int32_t k = 1; k <= pieces; ++k)
+        s.push_back(k == pieces ? points[i + 1]
+                                : CatmullRom(a, points[i], points[i + 1], d,
+                                             static_cast<float>(k) / static_cast<float>(pieces)));
+    }
+    state->at.assign(1, 0.0f);
+    for (size_t i = 1; i < s.size(); ++i)
+      state->at.push_back(state->at.back() + Vector3::Distance(s[i - 1], s[i]));
+  };
+  core->distance = [state] { return state->at.empty() ? 0.0f : state->at.back(); };
+  core->apply = [ref, state](float p) {
+    auto* t = Alive<Transform>(ref);
+    const auto& s = state->samples;
+    if (!t || s.empty()) return;
+    const float total = state->at.back();
+    if (p >= 1 || total <= 0) return t->SetPosition(s.back());
+    if (p <= 0) return t->SetPosition(s.front());
+    // An even speed along the curve: find the piece that holds this length.
+    const float want = p * total;
+    const size_t k =
+        static_cast<size_t>(std::upper_bound(state->at.begin(), state->at.end(), want) - state->at.begin());
+    const size_t i = std::clamp<size_t>(k, 1, s.size() - 1);
+    const float len = state->at[i] - state->at[i - 1];
+    t->SetPosition(Vector3::LerpUnclamped(s[i - 1], s[i], len > 0 ? (want - state->at[i - 1]) / len : 1.0f));
   };
   return Tween(core);
 }
@@ -395,6 +634,24 @@ Tween Tween::Float(float from, float to, float duration, std::function<void(floa
   if (setter) {
     core->apply = [from, to, setter = std::move(setter)](float p) { setter(from + (to - from) * p); };
   }
+  return Tween(core);
+}
+
+Tween Tween::Value(const Vector3& from, const Vector3& to, float duration,
+                   std::function<void(const Vector3&)> step) {
+  auto core = Make(duration, nullptr);
+  if (step)
+    core->apply = [from, to, step = std::move(step)](float p) { step(Vector3::LerpUnclamped(from, to, p)); };
+  return Tween(core);
+}
+
+Tween Tween::Value(const Quaternion& from, const Quaternion& to, float duration,
+                   std::function<void(const Quaternion&)> step) {
+  auto core = Make(duration, nullptr);
+  if (step)
+    core->apply = [from, to, step = std::move(step)](float p) {
+      step(Quaternion::SlerpUnclamped(from, to, p));
+    };
   return Tween(core);
 }
 

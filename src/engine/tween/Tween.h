@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Color.h"
+#include "base/Quaternion.h"
 #include "base/Vector3.h"
 #include "engine/Object.h"
 #include "engine/tween/Ease.h"
@@ -25,7 +26,7 @@ struct TweenCore;
 // time. The handle is cheap to copy; the empty handle is inactive and every call on it does
 // nothing. A tween with a target (the transform or renderer it moves, or SetTarget) dies with
 // the target, without completing. Setters return the handle so calls chain; set them before
-// the first frame of the tween.
+// the first frame of the tween. A tween of 0 s completes at its first update.
 class Tween {
  public:
   Tween() = default;
@@ -42,6 +43,15 @@ class Tween {
   Tween& SetTarget(Object* target);  // the tween dies with it
   Tween& OnUpdate(std::function<void()> action);
   Tween& OnComplete(std::function<void()> action);
+  // The duration given to the tween becomes a speed (units, or degrees, per second): the
+  // duration is the distance to cover divided by it, fixed when the tween starts. Moves,
+  // local-axis moves and rotations honour it. A speed that is 0, negative or not finite
+  // would never end: such a tween completes at its first update where it started, logged.
+  Tween& SetSpeedBased(bool speedBased = true);
+  // Re-aims a running move (Move, LocalMove) at a new end. With snapStartValue the move starts
+  // over from where the target is now (a speed-based one re-measures its duration); without,
+  // only the end changes and the time runs on. A non-finite end is refused, logged.
+  Tween& ChangeEndValue(const base::Vector3& to, bool snapStartValue = true);
 
   explicit operator bool() const { return IsActive(); }
   bool operator==(const Tween& o) const { return core_ == o.core_; }
@@ -59,6 +69,35 @@ class Tween {
   static Tween LocalMoveY(Transform* t, float to, float d) { return LocalMoveAxis(t, 1, to, d); }
   static Tween LocalMoveZ(Transform* t, float to, float d) { return LocalMoveAxis(t, 2, to, d); }
   static Tween LocalScale(Transform* target, const base::Vector3& to, float duration);
+  // The same local scale on every axis.
+  static Tween Scale(Transform* target, float to, float duration);
+
+  // --- rotations
+  // Fast turns each Euler angle its shortest way (350 to 10 turns 20 degrees); FastBeyond360
+  // turns by the plain difference of the angles.
+  enum class RotateMode { Fast, FastBeyond360 };
+  static Tween Rotate(Transform* target, const base::Vector3& euler, float duration,
+                      RotateMode mode = RotateMode::Fast);
+  static Tween LocalRotate(Transform* target, const base::Vector3& euler, float duration,
+                           RotateMode mode = RotateMode::Fast);
+  // To a local rotation, along the shortest arc.
+  static Tween LocalRotateQuaternion(Transform* target, const base::Quaternion& to, float duration);
+
+  // --- jumps and paths
+  // Hops from the world position to `to` in numJumps hops of `power` height, each hop up on
+  // an out-quad and down on an in-quad over the tween's own time, while the ease carries the
+  // move along the line; it lands on `to`.
+  static Tween Jump(Transform* target, const base::Vector3& to, float power, int32_t numJumps,
+                    float duration);
+  enum class PathType { Linear, CatmullRom };
+  // How a path orients what it moves; the position follows the same path in every mode.
+  enum class PathMode { Full3D, TopDown2D, Sidescroller2D };
+  // Along the waypoints from the world position, at an even speed along the curve (each
+  // segment measured in `resolution` pieces), ending on the last waypoint. Empty or
+  // non-finite waypoints complete at the first update where the target started, logged.
+  static Tween Path(Transform* target, std::vector<base::Vector3> waypoints, float duration,
+                    PathType type = PathType::Linear, PathMode mode = PathMode::Full3D,
+                    int32_t resolution = 10);
 
   // --- shakes: `vibrato` swings a second, each turned up to `randomness` degrees from the
   // reverse of the last, scaled by `strength` per axis; with fadeOut the swings shrink to
@@ -72,6 +111,11 @@ class Tween {
 
   // --- values
   static Tween Float(float from, float to, float duration, std::function<void(float)> setter);
+  // A vector or a rotation (shortest arc) from one value to another, each step handed to step.
+  static Tween Value(const base::Vector3& from, const base::Vector3& to, float duration,
+                     std::function<void(const base::Vector3&)> step);
+  static Tween Value(const base::Quaternion& from, const base::Quaternion& to, float duration,
+                     std::function<void(const base::Quaternion&)> step);
   static Tween Color(SpriteRenderer* target, const base::Color& to, float duration);
   static Tween Fade(SpriteRenderer* target, float alpha, float duration);
   // Nothing but time: completes after the duration (a timer that sequences can hold).
