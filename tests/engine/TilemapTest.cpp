@@ -68,7 +68,9 @@ TEST(TileWordTest, DecodesEveryField) {
     EXPECT_EQ(c.rotate, t.rotate90) << std::hex << c.word;
     EXPECT_EQ(c.flipH, t.flipHorizontal) << std::hex << c.word;
     EXPECT_EQ(c.flipV, t.flipVertical) << std::hex << c.word;
-    if (c.word != TileWord::kEmpty) EXPECT_EQ(c.word & ~(1u << 28), t.Encode()) << std::hex << c.word;
+    if (c.word != TileWord::kEmpty) {
+      EXPECT_EQ(c.word & ~(1u << 28), t.Encode()) << std::hex << c.word;
+    }
   }
 }
 
