@@ -1,8 +1,14 @@
 // The halvane program: starts the game's service hub against the sample content, in local-data
-// mode, headless, and stops once the (still empty) lobby is shown.
+// mode, headless, and stops once the (still empty) lobby is shown. A start that cannot find or
+// read what the game needs (content, settings, key material, balance data, a writable data
+// folder) stops with one line naming it and where it looked, and a non-zero exit.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -16,16 +22,64 @@
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubContent.h"
 #include "core/hub/HubStandIns.h"
+#include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "platform/DataRoot.h"
+#include "platform/Settings.h"
+#include "world/stage/flow/StageFlow.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr int StartFailed = 1;
+
+// One line on the error stream; the exit code of a start that cannot go on.
+int Fail(const std::string& line) {
+  std::fprintf(stderr, "halvane: %s\n", line.c_str());
+  return StartFailed;
+}
+
+std::string Joined(const std::vector<fs::path>& paths) {
+  std::string out;
+  for (const fs::path& path : paths) out += (out.empty() ? "" : ", ") + path.string();
+  return out;
+}
+
+// The first few of many lines, for a one-line report.
+std::string Summary(const std::vector<std::string>& lines, size_t shown = 3) {
+  std::string out;
+  for (size_t i = 0; i < lines.size() && i < shown; ++i) out += (i ? "; " : "") + lines[i];
+  if (lines.size() > shown) out += "; and " + std::to_string(lines.size() - shown) + " more";
+  return out;
+}
+
+// Why the game could not keep its files in `dir`, or empty when it can: the folder is made
+// when missing and a file is written in it and removed again.
+std::string DataDirProblem(const fs::path& dir) {
+  std::error_code error;
+  fs::create_directories(dir, error);
+  if (error) return "cannot be created (" + error.message() + ")";
+  if (!fs::is_directory(dir, error)) return "is not a folder";
+  const fs::path probe = dir / ".halvane-write-check";
+  {
+    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+    out << "halvane";
+    out.flush();
+    if (!out) {
+      const int code = errno;
+      return std::string("cannot be written (") + (code ? std::strerror(code) : "write failed") + ")";
+    }
+  }
+  fs::remove(probe, error);
+  return {};
+}
+
 struct Options {
-  std::string dataDir = "halvane-data";
+  std::string dataDir;  // empty: the setting data_dir, else halvane-data under the working directory
   std::optional<uint64_t> seed;
 };
 
@@ -92,20 +146,48 @@ int main(int argc, char** argv) {
 
   std::printf("Halvane %.*s (%d)\n", static_cast<int>(StaticSet::AppVersion.size()),
               StaticSet::AppVersion.data(), StaticSet::AppVersionCode);
+
+  // Settings, then the content they may point at.
+  std::vector<fs::path> settingsLooked;
+  const std::optional<fs::path> settingsFile = HubContent::LoadSettings(&settingsLooked);
+  if (!settingsFile && platform::Settings::DefaultFromEnvironment()) {
+    return Fail("the settings file named by HALVANE_CONFIG cannot be read: " +
+                platform::Settings::DefaultFile().string());
+  }
+  const HubContent::ContentLocation content = HubContent::LocateContent();
+  if (content.dir.empty()) {
+    return Fail("no content folder (a \"content\" folder holding \"localization\"); looked in: " +
+                Joined(content.looked));
+  }
+  const std::string_view contentSource = HubContent::SourceName(content.source);
+  std::printf("Content: %s (%.*s)\n", content.dir.string().c_str(), static_cast<int>(contentSource.size()),
+              contentSource.data());
+  std::printf("Settings: %s\n", settingsFile ? settingsFile->string().c_str() : "none (environment only)");
+  std::vector<std::string> contentErrors;
+  if (!HubContent::Load(content.dir, &contentErrors)) {
+    return Fail("the content in " + content.dir.string() + " is incomplete: " + Summary(contentErrors));
+  }
+
+  // The key of the shipped balance copies: without it no balance row reads.
+  if (const std::string problem = LocalCopyCipher::SettingsProblem(); !problem.empty()) {
+    return Fail(
+        "the key of the balance copies is missing: " + problem + " (settings " +
+        (settingsFile ? "file " + settingsFile->string() : "files looked for: " + Joined(settingsLooked)) +
+        ", or HALVANE_* environment variables)");
+  }
+  const fs::path resources = HubContent::ResourcesDir();
+  std::printf("Resources: %s\n", resources.string().c_str());
+
   platform::SetDataRoot(options.dataDir);
+  if (const std::string problem = DataDirProblem(platform::DataRoot()); !problem.empty()) {
+    return Fail("the data folder " + platform::DataRoot().string() + " " + problem);
+  }
   if (options.seed) {
     GameUtils::SeedSysRand(*options.seed);
     GameUtils::SeedEngineRandom(*options.seed);
   }
   // The balance data comes from the local copies shipped with the game.
   AppSwitch::SetCurrentDBType(AppSwitch::DBType::Local);
-
-  const auto contentDir = HubContent::ContentDir();
-  std::vector<std::string> contentErrors;
-  HubContent::Load(contentDir, &contentErrors);
-  std::printf("Content: %s\n", contentDir.string().c_str());
-  for (const std::string& error : contentErrors) std::printf("Content error: %s\n", error.c_str());
-  std::printf("Resources: %s\n", HubContent::ResourcesDir().string().c_str());
 
   engine::Engine engine;
   HubContent::InstallFrameServices(engine);
@@ -115,6 +197,8 @@ int main(int argc, char** argv) {
                                            [](engine::Scene&) {});
   engine.LoadScene(GameSceneManager::StartLoaderScene);
 
+  // The hub asks the stage flow for mop-ups and potion auto-use.
+  StageFlow::Install();
   RegisterCoreTemplate();
   Core* core = InstantiateAndStartCore([](std::string_view step) {
     std::printf("Start: %.*s\n", static_cast<int>(step.size()), step.data());
@@ -135,10 +219,17 @@ int main(int argc, char** argv) {
   HALVANE_BALANCE_SCHEMAS(HALVANE_PRINT_SCHEMA_)
 #undef HALVANE_PRINT_SCHEMA_
   std::printf("Balance: %zu schemas, %zu rows\n", schemas, rows);
+  if (const auto& failures = core->mspManager->LocalCopyFailures(); !failures.empty()) {
+    return Fail("the balance copies in " + resources.string() + " do not read (" +
+                std::to_string(failures.size()) + " of " + std::to_string(schemas) +
+                "): " + Summary(failures));
+  }
+  if (rows == 0) return Fail("no balance rows: no local copy found in " + resources.string());
 
   UserSecureDataManager& store = *core->userSecureDataManager;
-  std::printf("Save file: %s (%s)\n", (platform::DataRoot() / store.SavePath()).string().c_str(),
-              store.IsAvailable() ? "open" : "not open");
+  const fs::path savePath = platform::DataRoot() / store.SavePath();
+  if (!store.IsAvailable()) return Fail("the save file " + savePath.string() + " could not be opened");
+  std::printf("Save file: %s (open)\n", savePath.string().c_str());
 
   // The lobby: its scene is empty until the lobby's screens exist.
   GameSceneManager& scenes = *core->gameSceneManager;

@@ -47,8 +47,20 @@ Settings& Settings::Instance() {
 void Settings::EnsureLoaded() const {
   if (loaded_) return;
   loaded_ = true;
+  const std::filesystem::path path = DefaultFile();
+  if (ReadFile(path, file_)) filePath_ = path;
+}
+
+std::filesystem::path Settings::DefaultFile() {
   const char* path = std::getenv("HALVANE_CONFIG");
-  ReadFile(path ? std::filesystem::path(path) : std::filesystem::path("config/halvane.conf"), file_);
+  return path ? std::filesystem::path(path) : std::filesystem::path("config/halvane.conf");
+}
+
+bool Settings::DefaultFromEnvironment() { return std::getenv("HALVANE_CONFIG") != nullptr; }
+
+const std::optional<std::filesystem::path>& Settings::File() const {
+  EnsureLoaded();
+  return filePath_;
 }
 
 std::optional<std::string> Settings::Get(std::string_view name) const {
@@ -74,12 +86,15 @@ void Settings::Clear(std::string_view name) {
 
 bool Settings::LoadFile(const std::filesystem::path& path) {
   loaded_ = true;
-  return ReadFile(path, file_);
+  if (!ReadFile(path, file_)) return false;
+  filePath_ = path;
+  return true;
 }
 
 void Settings::Reset() {
   overrides_.clear();
   file_.clear();
+  filePath_.reset();
   loaded_ = false;
 }
 

@@ -26,12 +26,13 @@ bool IsContentDir(const fs::path& dir) {
   return fs::is_directory(dir / "localization", error);
 }
 
-// The first "content" folder at or above `from`.
-fs::path FindUpwards(fs::path from) {
+// The first "content" folder at or above `from`; the folders asked go to `looked`.
+fs::path FindUpwards(fs::path from, std::vector<fs::path>& looked) {
   std::error_code error;
   from = fs::absolute(from, error);
-  if (error) return {};
+  if (error || from.empty()) return {};
   for (fs::path dir = from; !dir.empty(); dir = dir.parent_path()) {
+    looked.push_back(dir / "content");
     if (IsContentDir(dir / "content")) return dir / "content";
     if (dir == dir.parent_path()) break;
   }
@@ -64,12 +65,72 @@ void Note(std::vector<std::string>* errors, const std::string& what, const std::
 
 }  // namespace
 
-fs::path ContentDir() {
-  if (auto set = platform::Settings::Instance().Get("content_dir")) return fs::path(*set);
+ContentLocation LocateContent() {
+  ContentLocation at;
+  auto take = [&](fs::path dir, ContentSource source) {
+    at.dir = std::move(dir);
+    at.source = source;
+    return at;
+  };
+  if (auto set = platform::Settings::Instance().Get("content_dir")) {
+    at.looked.push_back(*set);
+    // A folder named by hand is taken as it is; a wrong one is reported, not searched past.
+    return IsContentDir(*set) ? take(fs::path(*set), ContentSource::Setting) : at;
+  }
   std::error_code error;
-  if (fs::path found = FindUpwards(fs::current_path(error)); !found.empty()) return found;
-  if (fs::path found = FindUpwards(ProgramDir()); !found.empty()) return found;
-  return fs::path("content");
+  const fs::path cwd = fs::current_path(error);
+  if (!error) {
+    if (fs::path found = FindUpwards(cwd, at.looked); !found.empty()) {
+      return take(std::move(found), ContentSource::WorkingDirectory);
+    }
+  }
+  const fs::path program = ProgramDir();
+  if (!program.empty()) {
+    if (fs::path found = FindUpwards(program, at.looked); !found.empty()) {
+      return take(std::move(found), ContentSource::ProgramFolder);
+    }
+    const fs::path share = program.parent_path() / "share" / "halvane" / "content";
+    at.looked.push_back(share);
+    if (IsContentDir(share)) return take(share, ContentSource::InstallShare);
+  }
+  return at;
+}
+
+std::string_view SourceName(ContentSource source) {
+  switch (source) {
+    case ContentSource::Setting:
+      return "the setting content_dir";
+    case ContentSource::WorkingDirectory:
+      return "found from the working directory";
+    case ContentSource::ProgramFolder:
+      return "found from the program's folder";
+    case ContentSource::InstallShare:
+      return "the install's share folder";
+    case ContentSource::NotFound:
+      break;
+  }
+  return "not found";
+}
+
+fs::path ContentDir() {
+  ContentLocation at = LocateContent();
+  return at.dir.empty() ? fs::path("content") : at.dir;
+}
+
+std::optional<fs::path> LoadSettings(std::vector<fs::path>* looked) {
+  platform::Settings& settings = platform::Settings::Instance();
+  const std::optional<fs::path> read = settings.File();
+  if (looked) looked->push_back(platform::Settings::DefaultFile());
+  // A file named by $HALVANE_CONFIG is the one the user wants: no other stands in for it.
+  if (read || platform::Settings::DefaultFromEnvironment()) return read;
+  const ContentLocation content = LocateContent();
+  if (content.dir.empty()) return std::nullopt;
+  fs::path dir = content.dir.lexically_normal();
+  if (!dir.has_filename()) dir = dir.parent_path();  // "content/" names the same folder as "content"
+  const fs::path beside = dir.parent_path() / "config" / "halvane.conf";
+  if (looked) looked->push_back(beside);
+  if (settings.LoadFile(beside)) return beside;
+  return std::nullopt;
 }
 
 fs::path ResourcesDir() {

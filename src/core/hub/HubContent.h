@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/balance/TextAssetLoader.h"
@@ -15,10 +17,30 @@ class Engine;
 // localisation tables, the fonts, the audio configuration and the resource manifest.
 namespace halvane::HubContent {
 
+// Where the content folder was found.
+enum class ContentSource { Setting, WorkingDirectory, ProgramFolder, InstallShare, NotFound };
+
+struct ContentLocation {
+  std::filesystem::path dir;  // empty when not found
+  ContentSource source = ContentSource::NotFound;
+  std::vector<std::filesystem::path> looked;  // every place asked, in order
+};
+
 // The content folder: the setting "content_dir", else the first folder named "content" holding
-// "localization", looked for from the working directory upwards and then from the program's
-// folder upwards (so the game runs from the repository root and from its build tree).
+// "localization", looked for from the working directory upwards, then from the program's
+// folder upwards (the repository root and its build trees), then in the install's share folder
+// (<prefix>/share/halvane/content beside <prefix>/bin).
+ContentLocation LocateContent();
+// Says where a content folder came from, for the start-up lines.
+std::string_view SourceName(ContentSource source);
+// LocateContent's folder, or "content" under the working directory when none was found.
 std::filesystem::path ContentDir();
+
+// The settings file. The settings read $HALVANE_CONFIG, else config/halvane.conf under the
+// working directory; when neither was read this reads config/halvane.conf beside the content
+// folder (the repository's config/, or the install's share/halvane/config/). The file read, or
+// none; `looked` (when given) gets every file asked for, in order.
+std::optional<std::filesystem::path> LoadSettings(std::vector<std::filesystem::path>* looked = nullptr);
 // The resources folder of the shipped text assets (the balance store's local copies): the
 // setting "resources_dir", else "content/resources" beside the program (where the build puts
 // the local copies), else the content folder's "resources".

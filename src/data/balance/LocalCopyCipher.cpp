@@ -80,6 +80,32 @@ LocalCopyCipher LocalCopyCipher::FromSettings() {
   return cipher;
 }
 
+std::string LocalCopyCipher::SettingsProblem() {
+  const platform::Settings& settings = platform::Settings::Instance();
+  std::string problem;
+  auto add = [&](std::string_view name, const char* what) {
+    if (!problem.empty()) problem += ", ";
+    problem += std::string(name) + " " + what;
+  };
+  const std::optional<std::string> pass = settings.Get(PassSetting);
+  if (!pass) {
+    add(PassSetting, "is not set");
+  } else if (pass->empty()) {
+    add(PassSetting, "is empty");
+  }
+  for (std::string_view name : {SaltSetting, IvSetting}) {
+    const std::optional<std::string> text = settings.Get(name);
+    if (!text) {
+      add(name, "is not set");
+      continue;
+    }
+    std::optional<std::vector<uint8_t>> bytes = base::Base64Decode(*text);
+    if (!bytes || bytes->size() != BlockBytes) add(name, "is not Base64 of 16 bytes");
+    if (bytes) OPENSSL_cleanse(bytes->data(), bytes->size());
+  }
+  return problem;
+}
+
 std::optional<std::vector<uint8_t>> LocalCopyCipher::Decrypt(std::span<const uint8_t> encrypted) const {
   try {
     if (!usable_) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,9 @@ class LocalCopyCipher {
   // From the three settings. When one is missing or malformed the cipher is unusable: it logs
   // that (without any value) and refuses every input.
   static LocalCopyCipher FromSettings();
+  // What keeps FromSettings from giving a usable cipher, naming the setting (never its value);
+  // empty when the three settings are there and well formed.
+  static std::string SettingsProblem();
 
   // An empty password, or a salt or IV of another length than 16 bytes, gives an unusable cipher.
   LocalCopyCipher(std::string_view pass, std::span<const uint8_t> salt, std::span<const uint8_t> iv);

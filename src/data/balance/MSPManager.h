@@ -143,6 +143,11 @@ class MSPManager : public engine::Component, public IBalanceRows {
   std::optional<std::vector<uint8_t>> Decrypt(std::span<const uint8_t> encryptedContent) const;
   std::optional<std::vector<uint8_t>> Decrypt_Bytes(std::span<const uint8_t> cipherTextBytes) const;
 
+  // The local copies read so far that were there but could not be used, one line each
+  // ("<schema>: does not decrypt" or "<schema>: does not decode"), so that a start-up can
+  // refuse to run on balance data it could not read.
+  const std::vector<std::string>& LocalCopyFailures() const { return localCopyFailures_; }
+
  protected:
   void* SchemaRows(int index) override;
 
@@ -172,6 +177,7 @@ class MSPManager : public engine::Component, public IBalanceRows {
   SlotTuple<BalanceRecordTypes>::Type slots_;
   std::shared_ptr<TextAssetLoader> loader_;
   LocalCopyCipher cipher_;
+  std::vector<std::string> localCopyFailures_;
 };
 
 }  // namespace halvane

@@ -69,12 +69,16 @@ SchemaDictionary<T> MSPManager::LocalLoad(std::string_view path) {
     if (!asset) return {};
     std::optional<std::vector<uint8_t>> plain = Decrypt(*asset);
     asset.reset();
-    if (!plain) return {};  // Decrypt_Bytes logged why
+    if (!plain) {  // Decrypt_Bytes logged why
+      localCopyFailures_.push_back(std::string(T::SchemaName) + ": does not decrypt");
+      return {};
+    }
     std::optional<SchemaDictionary<T>> rows = detail::DecodeStorePayload<T>(*plain);
     return rows ? std::move(*rows) : SchemaDictionary<T>();
   } catch (...) {
     detail::LogStoreFailure(
         "MSPManager / LocalLoad() / local copy unreadable (스키마: " + std::string(T::SchemaName) + ")");
+    localCopyFailures_.push_back(std::string(T::SchemaName) + ": does not decode");
   }
   return {};
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace halvane {
+
+// The head-up display's top bar as the running stage data drives it. The HUD registers its bar
+// while it lives; without one nothing is shown.
+class UI_TopLink {
+ public:
+  virtual ~UI_TopLink() = default;
+  // Shows the bonus reward button (once per floor: the bar keeps that rule).
+  virtual void AppearRewardButton() = 0;
+  // The floor display of the bar and of its game information.
+  virtual void UpdateFloor(int32_t floor) = 0;
+  virtual void GameInfo_SetCurrentFloor(int32_t floor) = 0;
+
+  // None while no HUD is up.
+  static UI_TopLink* Instance();
+  static void SetInstance(UI_TopLink* bar);  // not owned; nullptr when it goes
+};
+
+// Keeps every call, as "Method(args)" texts, and registers itself while it lives.
+class RecordingUI_Top final : public UI_TopLink {
+ public:
+  RecordingUI_Top() { SetInstance(this); }
+  ~RecordingUI_Top() override {
+    if (Instance() == this) SetInstance(nullptr);
+  }
+  void AppearRewardButton() override { calls.push_back("AppearRewardButton()"); }
+  void UpdateFloor(int32_t floor) override { calls.push_back("UpdateFloor(" + std::to_string(floor) + ")"); }
+  void GameInfo_SetCurrentFloor(int32_t floor) override {
+    calls.push_back("GameInfo_SetCurrentFloor(" + std::to_string(floor) + ")");
+  }
+
+  std::vector<std::string> calls;
+};
+
+}  // namespace halvane

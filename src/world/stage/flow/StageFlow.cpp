@@ -1,0 +1,36 @@
+#include "world/stage/flow/StageFlow.h"
+
+#include <memory>
+
+#include "base/Format.h"
+#include "core/GameUtilsLog.h"
+#include "data/save/UserSecureDataManager.h"
+#include "world/stage/data/StageDataLinks.h"
+#include "world/stage/data/StageDataSet.h"
+
+namespace halvane {
+
+StageFlow& StageFlow::Shared() {
+  static StageFlow flow;
+  return flow;
+}
+
+void StageFlow::Install() { StageFlowLink::SetInstance(&Shared()); }
+
+void StageFlow::StartPotionAutoUse(int32_t slot) {
+  GameUtils::Log(base::Format("StageFlow / StartPotionAutoUse() / slot {0}: no running stage", slot));
+}
+
+int32_t StageFlow::TotalMonsterExpForMopup(int32_t chapter, int32_t stage) {
+  const std::shared_ptr<StageDataSet> data = StageDataSet::LoadNormalStage(chapter, stage);
+  return data ? data->GetTotalMonsterEXP_ForDungeonMopup() : 0;
+}
+
+MopupResult StageFlow::UpdateRunningResult() {
+  UserSecureDataManager* keys = StageDataLinks::Instance().UserData();
+  if (!keys) return {};
+  const Data_InGameResult result = keys->GetGameResultData();
+  return {result.obtainedExp, result.obtainedGold, result.obtainedEtc};
+}
+
+}  // namespace halvane

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+// The halvane program run as a user runs it: from another folder, from an install, and with
+// what it needs taken away, when it must stop with a non-zero exit and say what is missing.
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exit = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The program of this build tree, and how to install it.
+fs::path Program() { return HALVANE_PROGRAM; }
+
+// Runs `program` in `cwd` with only the given HALVANE_* variables of its own.
+Outcome RunProgram(const fs::path& program, const fs::path& cwd, const std::vector<std::string>& env,
+            const std::vector<std::string>& args, const fs::path& logs) {
+  std::string command = "cd " + Quoted(cwd.string()) + " && env";
+  for (const char* name : {"HALVANE_CONFIG", "HALVANE_CONTENT_DIR", "HALVANE_RESOURCES_DIR", "HALVANE_DATA_DIR",
+                           "HALVANE_BALANCE_LOCAL_PASS", "HALVANE_BALANCE_LOCAL_SALT", "HALVANE_BALANCE_LOCAL_IV"}) {
+    command += std::string(" -u ") + name;
+  }
+  for (const std::string& assignment : env) command += " " + Quoted(assignment);
+  command += " " + Quoted(program.string());
+  for (const std::string& arg : args) command += " " + Quoted(arg);
+  command += " >" + Quoted((logs / "out").string()) + " 2>" + Quoted((logs / "err").string());
+  const int status = std::system(command.c_str());
+  Outcome outcome;
+  outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.out = ReadAll(logs / "out");
+  outcome.err = ReadAll(logs / "err");
+  return outcome;
+}
+
+// A folder outside the source tree, so that nothing above it holds the game's content.
+class OutsideDir {
+ public:
+  OutsideDir() {
+    path_ = fs::temp_directory_path() / ("halvane-start-" + std::to_string(::getpid()));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~OutsideDir() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The settings file of the repository without the lines naming `setting`.
+void WriteSettingsWithout(const fs::path& to, const std::string& setting) {
+  std::istringstream in(ReadAll(testsupport::SourceDir() / "config" / "halvane.conf"));
+  std::ofstream out(to);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(setting, 0) != 0) out << line << "\n";
+  }
+}
+
+class ProgramStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    logs_ = temp_.path() / "logs";
+    fs::create_directories(logs_);
+  }
+  Outcome RunHere(const fs::path& program, const fs::path& cwd, const std::vector<std::string>& env,
+                  std::vector<std::string> args = {}) {
+    if (std::find(args.begin(), args.end(), "--data-dir") == args.end()) {
+      args.insert(args.end(), {"--data-dir", (temp_.path() / "data").string()});
+    }
+    return RunProgram(program, cwd, env, args, logs_);
+  }
+  testsupport::TempDir temp_;
+  fs::path logs_;
+};
+
+TEST_F(ProgramStart, FromAnotherFolderItFindsContentSettingsAndEveryRow) {
+  OutsideDir outside;
+  const Outcome run = RunHere(Program(), outside.path(), {});
+  ASSERT_EQ(0, run.exit) << run.out << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("(found from the program's folder)")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("Settings: " + (testsupport::SourceDir() / "config").string()))
+      << run.out;
+  EXPECT_EQ(std::string::npos, run.out.find(" 0 rows")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("Lobby: 05_MainMenu")) << run.out;
+}
+
+// Each start lacks one thing; the program names it on its error stream and exits 1.
+TEST_F(ProgramStart, AMissingPieceStopsTheStartAndIsNamed) {
+  const fs::path dir = temp_.path();
+  WriteSettingsWithout(dir / "no-pass.conf", "balance.local_pass");
+  fs::create_directories(dir / "no-copies");
+  fs::create_directories(dir / "cut-copy" / "XHmbF1NTxu3FX7eS");
+  std::ofstream(dir / "cut-copy" / "XHmbF1NTxu3FX7eS" / "XHmbF1NTxu3FX7eS_Game_Base.bytes") << "12345";
+  std::ofstream(dir / "a-file") << "not a folder";
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    std::vector<std::string> args;
+    std::vector<std::string> said;  // texts the error line holds
+  };
+  const std::vector<Case> cases = {
+      {"settings file named but unreadable",
+       {"HALVANE_CONFIG=" + (dir / "missing.conf").string()},
+       {},
+       {"HALVANE_CONFIG cannot be read", (dir / "missing.conf").string()}},
+      {"content folder setting names nothing",
+       {"HALVANE_CONTENT_DIR=" + (dir / "nowhere").string()},
+       {},
+       {"no content folder", (dir / "nowhere").string()}},
+      {"key setting removed",
+       {"HALVANE_CONFIG=" + (dir / "no-pass.conf").string()},
+       {},
+       {"balance.local_pass is not set", (dir / "no-pass.conf").string()}},
+      {"malformed salt", {"HALVANE_BALANCE_LOCAL_SALT=c2hvcnQ="}, {}, {"balance.local_salt is not Base64 of 16 bytes"}},
+      {"wrong key", {"HALVANE_BALANCE_LOCAL_PASS=not-the-key"}, {}, {"do not read (50 of 50)", "does not decrypt"}},
+      {"a local copy cut short",
+       {"HALVANE_RESOURCES_DIR=" + (dir / "cut-copy").string()},
+       {},
+       {"do not read (1 of 50)", "Game_Base: does not decrypt"}},
+      {"no local copies",
+       {"HALVANE_RESOURCES_DIR=" + (dir / "no-copies").string()},
+       {},
+       {"no balance rows", (dir / "no-copies").string()}},
+      {"data folder is a file", {}, {"--data-dir", (dir / "a-file").string()}, {"the data folder", "a-file"}},
+      {"data folder under a file",
+       {},
+       {"--data-dir", (dir / "a-file" / "data").string()},
+       {"the data folder", "cannot be created"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = RunHere(Program(), dir, c.env, c.args);
+    EXPECT_EQ(1, run.exit) << run.out << run.err;
+    for (const std::string& text : c.said) EXPECT_NE(std::string::npos, run.err.find(text)) << run.err;
+    EXPECT_EQ(std::string::npos, run.out.find("Lobby")) << run.out;
+    // One line, naming the program.
+    EXPECT_EQ(0u, run.err.rfind("halvane: ", 0)) << run.err;
+    EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+  }
+}
+
+TEST_F(ProgramStart, AReadOnlyDataFolderStopsTheStart) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file modes do not bind the super-user";
+  const fs::path data = temp_.path() / "read-only";
+  fs::create_directories(data);
+  fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+  const Outcome run = RunHere(Program(), temp_.path(), {}, {"--data-dir", data.string()});
+  fs::permissions(data, fs::perms::owner_all);
+  EXPECT_EQ(1, run.exit) << run.out << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("cannot be written")) << run.err;
+}
+
+// A program with no content anywhere above it, nor an install's share folder beside it.
+TEST_F(ProgramStart, WithTheContentMovedAwayItSaysWhereItLooked) {
+  OutsideDir outside;
+  const fs::path program = outside.path() / "bin" / "halvane";
+  fs::create_directories(program.parent_path());
+  std::error_code error;
+  fs::create_hard_link(Program(), program, error);
+  if (error) fs::copy_file(Program(), program);
+  const Outcome run = RunHere(program, outside.path(), {});
+  EXPECT_EQ(1, run.exit) << run.out << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("no content folder")) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find((outside.path() / "content").string())) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find((outside.path() / "share" / "halvane" / "content").string()))
+      << run.err;
+}
+
+// An install holds all the program reads: it runs from any folder with no source tree in reach.
+TEST_F(ProgramStart, TheInstalledProgramRunsFromItsPrefix) {
+  const std::string build = HALVANE_BUILD_DIR;
+  const std::string cmake = HALVANE_CMAKE;
+  OutsideDir outside;
+  const fs::path prefix = outside.path() / "prefix";
+  const std::string install = Quoted(cmake) + " --install " + Quoted(build) + " --prefix " +
+                              Quoted(prefix.string()) + " >" + Quoted((logs_ / "install").string()) + " 2>&1";
+  ASSERT_EQ(0, std::system(install.c_str())) << ReadAll(logs_ / "install");
+  EXPECT_TRUE(fs::exists(prefix / "bin" / "halvane-sheets"));
+  EXPECT_TRUE(fs::exists(prefix / "share" / "halvane" / "config" / "halvane.conf"));
+
+  const Outcome run =
+      RunHere(prefix / "bin" / "halvane", outside.path(), {}, {"--data-dir", (outside.path() / "data").string()});
+  ASSERT_EQ(0, run.exit) << run.out << run.err;
+  EXPECT_NE(std::string::npos, run.out.find((prefix / "share" / "halvane" / "content").string() +
+                                            " (the install's share folder)"))
+      << run.out;
+  EXPECT_EQ(std::string::npos, run.out.find(testsupport::SourceDir().string())) << run.out;
+  EXPECT_EQ(std::string::npos, run.out.find(" 0 rows")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("Lobby: 05_MainMenu")) << run.out;
+}
+
+}  // namespace

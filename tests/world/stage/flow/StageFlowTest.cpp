@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/hub/HubLinks.h"
+#include "world/stage/data/StageDataFixture.h"
+#include "world/stage/flow/StageFlow.h"
+
+using halvane::StageFlow;
+using halvane::StageFlowLink;
+
+namespace {
+
+class StageFlowTest : public stagedata::StageDataTest {
+ protected:
+  ~StageFlowTest() override { StageFlowLink::SetInstance(nullptr); }
+};
+
+TEST_F(StageFlowTest, InstallMakesItTheHubsStageFlow) {
+  EXPECT_EQ(nullptr, StageFlowLink::Instance());
+  StageFlow::Install();
+  EXPECT_EQ(&StageFlow::Shared(), StageFlowLink::Instance());
+}
+
+TEST_F(StageFlowTest, MopupExperienceIsTheBuiltStagesMonsterExperience) {
+  AddStage(1, 2, "[]", {3.0f});
+  auto row = halvane::testing::Row<halvane::MSP_Monster>("Mon_A");
+  row->GetEXP_Base = 10;
+  row->GetEXP_LVUp = 3;
+  balance.SetRow("Mon_A", row);
+  auto list = std::make_shared<halvane::MSP_TileMonsterDataSet>();
+  auto entry = std::make_shared<halvane::MSP_TileMonster>();
+  entry->ID = "Mon_A";
+  entry->Level = 5;
+  list->Add(entry);
+  // A stage just built stands in no room yet, so its current room's list is the one of "".
+  links.monsterLists[""] = list;
+
+  random.ints = {0};
+  EXPECT_EQ(75, StageFlow::Shared().TotalMonsterExpForMopup(1, 2));
+  EXPECT_TRUE(log.Contains("InGame StageDataSet LoadZF_NormalStage 1-2"));
+  // A stage the content lacks gives nothing.
+  EXPECT_EQ(0, StageFlow::Shared().TotalMonsterExpForMopup(9, 9));
+}
+
+TEST_F(StageFlowTest, TheRunningResultsGainsComeFromTheStoredResult) {
+  EXPECT_EQ(0.0, StageFlow::Shared().UpdateRunningResult().obtainedExp);
+  halvane::Data_InGameResult result;
+  result.obtainedExp = 120;
+  result.obtainedGold = 3000;
+  result.obtainedEtc = 4;
+  store.SetGameResultData(result);
+  const halvane::MopupResult gains = StageFlow::Shared().UpdateRunningResult();
+  EXPECT_EQ(120.0, gains.obtainedExp);
+  EXPECT_EQ(3000.0, gains.obtainedGold);
+  EXPECT_EQ(4.0, gains.obtainedEtc);
+}
+
+}  // namespace
