@@ -104,8 +104,8 @@ bool ApplySlot(R& record, CardKind card, std::string_view column, int32_t change
     case 2:
     case 4:
       if (changeType == 4 && card == CardKind::ShotType && !firstAdd) return true;
-      if (card == CardKind::Bullet && kind == ColumnKind::Text && bulletElements && !bulletElements->empty() &&
-          bulletElements->front().is_string()) {
+      if (card == CardKind::Bullet && kind == ColumnKind::Text && bulletElements &&
+          !bulletElements->empty() && bulletElements->front().is_string()) {
         return SetColumn(record, column, ColumnValue{base::Text(bulletElements->front().get<std::string>())});
       }
       if (!value) return false;
@@ -114,7 +114,8 @@ bool ApplySlot(R& record, CardKind card, std::string_view column, int32_t change
       if (card != CardKind::Bullet || !bulletElements || !bulletElements->is_array()) return true;
       if (kind == ColumnKind::TextList) {
         std::vector<base::Text> list;
-        for (const auto& e : *bulletElements) list.emplace_back(e.is_string() ? e.get<std::string>() : e.dump());
+        for (const auto& e : *bulletElements)
+          list.emplace_back(e.is_string() ? e.get<std::string>() : e.dump());
         return SetColumn(record, column, ColumnValue{base::List<base::Text>(std::move(list))});
       }
       if (kind == ColumnKind::IntList) {
@@ -158,7 +159,8 @@ void ApplyCard(R& current, const R& card, CardKind kind, bool firstAdd) {
     bulletValues = nlohmann::json::parse(card.ChangeValues.str(), nullptr, false);
     if (!bulletValues.is_array()) {
       if (!columns.empty()) {
-        GameUtils::Error("card " + card.Key.str() + ": ChangeValues is not a JSON array of arrays, no change applied");
+        GameUtils::Error("card " + card.Key.str() +
+                         ": ChangeValues is not a JSON array of arrays, no change applied");
       }
       return;
     }
@@ -183,10 +185,12 @@ void ApplyCard(R& current, const R& card, CardKind kind, bool firstAdd) {
       continue;
     }
     if (!ApplySlot(current, kind, name, types[i], slot, firstAdd, elements)) {
-      GameUtils::Error("card " + card.Key.str() + ": change of column " + name + " has no value that fits it");
+      GameUtils::Error("card " + card.Key.str() + ": change of column " + name +
+                       " has no value that fits it");
     }
   }
-  GameUtils::Log(std::string(LogName<R>()) + " " + std::to_string(current.Index) + " " + std::to_string(card.Index));
+  GameUtils::Log(std::string(LogName<R>()) + " " + std::to_string(current.Index) + " " +
+                 std::to_string(card.Index));
 }
 
 template <class T>
@@ -198,7 +202,8 @@ const std::vector<int32_t>& Owned(const CurrentShotData& shots) {
 }
 
 template <class T>
-int32_t ControlRate(const std::vector<RecordPtr<T>>& currentShot, const std::vector<RecordPtr<T>>& addingList) {
+int32_t ControlRate(const std::vector<RecordPtr<T>>& currentShot,
+                    const std::vector<RecordPtr<T>>& addingList) {
   std::vector<RecordPtr<T>> kept;
   auto keep = [&](const RecordPtr<T>& card) {
     if (!card) return;
@@ -221,7 +226,8 @@ int32_t ControlRate(const std::vector<RecordPtr<T>>& currentShot, const std::vec
 
 }  // namespace
 
-CoreCards::CoreCards(IBalanceRows& rows, const CurrentShotData& shots, CostumeSource costumes, PlusAlphaDraw draw)
+CoreCards::CoreCards(IBalanceRows& rows, const CurrentShotData& shots, CostumeSource costumes,
+                     PlusAlphaDraw draw)
     : rows_(rows), shots_(shots), costumes_(std::move(costumes)), draw_(std::move(draw)) {}
 
 template <class T>
@@ -232,9 +238,15 @@ RecordPtr<T> CoreCards::Row(int32_t index) const {
 }
 
 CoreCards::ShotTypePtr CoreCards::GetShotTypeData(int32_t index) const { return Row<MSP_Shot_Type>(index); }
-CoreCards::ShotFlightPtr CoreCards::GetShotFlightData(int32_t index) const { return Row<MSP_Shot_Flight>(index); }
-CoreCards::ShotBulletPtr CoreCards::GetShotBulletData(int32_t index) const { return Row<MSP_Shot_Bullet>(index); }
-CoreCards::BuffChoicePtr CoreCards::GetBuffChoiceData(int32_t index) const { return Row<MSP_Buff_Choice>(index); }
+CoreCards::ShotFlightPtr CoreCards::GetShotFlightData(int32_t index) const {
+  return Row<MSP_Shot_Flight>(index);
+}
+CoreCards::ShotBulletPtr CoreCards::GetShotBulletData(int32_t index) const {
+  return Row<MSP_Shot_Bullet>(index);
+}
+CoreCards::BuffChoicePtr CoreCards::GetBuffChoiceData(int32_t index) const {
+  return Row<MSP_Buff_Choice>(index);
+}
 
 namespace {
 template <class T, class F>
@@ -250,13 +262,16 @@ std::vector<RecordPtr<T>> RowsOf(const std::vector<int32_t>& indexes, F&& row) {
 std::vector<CoreCards::ShotTypePtr> CoreCards::GetShotTypeData(const std::vector<int32_t>& indexes) const {
   return RowsOf<MSP_Shot_Type>(indexes, [&](int32_t i) { return Row<MSP_Shot_Type>(i); });
 }
-std::vector<CoreCards::ShotFlightPtr> CoreCards::GetShotFlightData(const std::vector<int32_t>& indexes) const {
+std::vector<CoreCards::ShotFlightPtr> CoreCards::GetShotFlightData(
+    const std::vector<int32_t>& indexes) const {
   return RowsOf<MSP_Shot_Flight>(indexes, [&](int32_t i) { return Row<MSP_Shot_Flight>(i); });
 }
-std::vector<CoreCards::ShotBulletPtr> CoreCards::GetShotBulletData(const std::vector<int32_t>& indexes) const {
+std::vector<CoreCards::ShotBulletPtr> CoreCards::GetShotBulletData(
+    const std::vector<int32_t>& indexes) const {
   return RowsOf<MSP_Shot_Bullet>(indexes, [&](int32_t i) { return Row<MSP_Shot_Bullet>(i); });
 }
-std::vector<CoreCards::BuffChoicePtr> CoreCards::GetBuffChoiceData(const std::vector<int32_t>& indexes) const {
+std::vector<CoreCards::BuffChoicePtr> CoreCards::GetBuffChoiceData(
+    const std::vector<int32_t>& indexes) const {
   return RowsOf<MSP_Buff_Choice>(indexes, [&](int32_t i) { return Row<MSP_Buff_Choice>(i); });
 }
 
@@ -280,7 +295,9 @@ bool CoreCards::CheckAbilityGroup(int32_t type, int32_t index0, int32_t index1) 
   }
 }
 
-CoreCards::ShotTypePtr CoreCards::CloneShot(const MSP_Shot_Type& shot) { return std::make_shared<MSP_Shot_Type>(shot); }
+CoreCards::ShotTypePtr CoreCards::CloneShot(const MSP_Shot_Type& shot) {
+  return std::make_shared<MSP_Shot_Type>(shot);
+}
 CoreCards::ShotFlightPtr CoreCards::CloneShot(const MSP_Shot_Flight& shot) {
   return std::make_shared<MSP_Shot_Flight>(shot);
 }
@@ -359,8 +376,8 @@ CoreCards::BuffChoicePtr CoreCards::SetMergeBuffChoice(const BuffChoicePtr& card
   return Resolve<MSP_Buff_Choice>(card, shots_.currentBuffChoice);
 }
 
-CoreCards::ShotTypePtr CoreCards::GetMergeShotType(const ShotTypePtr& currentType, const ShotTypePtr& mergeType,
-                                                   bool firstAdd) const {
+CoreCards::ShotTypePtr CoreCards::GetMergeShotType(const ShotTypePtr& currentType,
+                                                   const ShotTypePtr& mergeType, bool firstAdd) const {
   if (!currentType || !mergeType) return currentType;
   ShotTypePtr card = firstAdd ? SetMergeShotType(mergeType) : mergeType;
   ApplyCard(*currentType, *card, CardKind::ShotType, firstAdd);
@@ -381,7 +398,8 @@ CoreCards::ShotBulletPtr CoreCards::GetMergeShotBullet(const ShotBulletPtr& curr
   return currentBullet;
 }
 
-CoreCards::ShotTypePtr CoreCards::GetMergeBaseShotType(const ShotTypePtr& mergeType, const ShotTypePtr& baseShot) const {
+CoreCards::ShotTypePtr CoreCards::GetMergeBaseShotType(const ShotTypePtr& mergeType,
+                                                       const ShotTypePtr& baseShot) const {
   ShotTypePtr base = baseShot ? baseShot : GetShotTypeData(BaseCardIndex);
   if (!base || !mergeType) {
     GameUtils::Error("GetMergeBaseShotType: no base shot type row " + std::to_string(BaseCardIndex));
@@ -554,13 +572,20 @@ std::vector<int32_t> CoreCards::GetMergeBuffChoiceDatas(const std::vector<int32_
 }
 
 int32_t CoreCards::GetMergeShotTypeData(int32_t a, int32_t b) const { return MergeData<MSP_Shot_Type>(a, b); }
-int32_t CoreCards::GetMergeShotFlightData(int32_t a, int32_t b) const { return MergeData<MSP_Shot_Flight>(a, b); }
-int32_t CoreCards::GetMergeShotBulletData(int32_t a, int32_t b) const { return MergeData<MSP_Shot_Bullet>(a, b); }
-int32_t CoreCards::GetMergeBuffChoiceData(int32_t a, int32_t b) const { return MergeData<MSP_Buff_Choice>(a, b); }
+int32_t CoreCards::GetMergeShotFlightData(int32_t a, int32_t b) const {
+  return MergeData<MSP_Shot_Flight>(a, b);
+}
+int32_t CoreCards::GetMergeShotBulletData(int32_t a, int32_t b) const {
+  return MergeData<MSP_Shot_Bullet>(a, b);
+}
+int32_t CoreCards::GetMergeBuffChoiceData(int32_t a, int32_t b) const {
+  return MergeData<MSP_Buff_Choice>(a, b);
+}
 
 CoreCards::AbilitySet CoreCards::GetItemAbilityDatas() { return EmptySet(); }
 
-CoreCards::AbilityList CoreCards::GetPlusAlphaAbilityDatasList(const AbilityList& exceptList, int32_t addCount) const {
+CoreCards::AbilityList CoreCards::GetPlusAlphaAbilityDatasList(const AbilityList& exceptList,
+                                                               int32_t addCount) const {
   if (!draw_) {
     GameUtils::Error("GetPlusAlphaAbilityDatasList: no card draw is connected");
     return {};

@@ -84,9 +84,12 @@ class CoreCards {
 
   // Apply a card's column changes to the current record in place and return it. Shot types
   // resolve the card only on a first add; flights and bullets always resolve it.
-  ShotTypePtr GetMergeShotType(const ShotTypePtr& currentType, const ShotTypePtr& mergeType, bool firstAdd) const;
-  ShotFlightPtr GetMergeShotFlight(const ShotFlightPtr& currentFlight, const ShotFlightPtr& mergeFlight) const;
-  ShotBulletPtr GetMergeShotBullet(const ShotBulletPtr& currentBullet, const ShotBulletPtr& mergeBullet) const;
+  ShotTypePtr GetMergeShotType(const ShotTypePtr& currentType, const ShotTypePtr& mergeType,
+                               bool firstAdd) const;
+  ShotFlightPtr GetMergeShotFlight(const ShotFlightPtr& currentFlight,
+                                   const ShotFlightPtr& mergeFlight) const;
+  ShotBulletPtr GetMergeShotBullet(const ShotBulletPtr& currentBullet,
+                                   const ShotBulletPtr& mergeBullet) const;
   // A copy of the base record (of row 10000 when baseShot is null) with the card applied.
   ShotTypePtr GetMergeBaseShotType(const ShotTypePtr& mergeType, const ShotTypePtr& baseShot) const;
   ShotFlightPtr GetMergeBaseShotFlight(const ShotFlightPtr& mergeType, const ShotFlightPtr& baseShot) const;

@@ -64,9 +64,13 @@ TEST_F(CardsFixture, LookUpsFindRowsByIndexAndSkipMissingOnes) {
   struct Case {
     int32_t kind, a, b;
     bool same;
-  } cases[] = {{2, 20000, 20001, true}, {2, 20000, 20002, false}, {2, 20000, 29999, false},
-               {7, 20000, 20001, false}, {0, 20000, 20001, false}};
-  for (const auto& c : cases) EXPECT_EQ(c.same, cards_.CheckAbilityGroup(c.kind, c.a, c.b)) << c.kind << " " << c.b;
+  } cases[] = {{2, 20000, 20001, true},
+               {2, 20000, 20002, false},
+               {2, 20000, 29999, false},
+               {7, 20000, 20001, false},
+               {0, 20000, 20001, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.same, cards_.CheckAbilityGroup(c.kind, c.a, c.b)) << c.kind << " " << c.b;
 }
 
 TEST_F(CardsFixture, ChangeTypesKeepOrClearByCardKind) {
@@ -147,8 +151,11 @@ TEST_F(CardsFixture, BadChangesLeaveTheRecordAsItWasWithAnErrorLine) {
   current->HitCountMob = 3;
   struct Case {
     std::string column, values;
-  } cases[] = {{"NoSuchColumn", "[[1]]"}, {"HitCountMob", "[[\"x\"]]"}, {"HitCountMob", "not json"},
-               {"New_Duration", "[[1]]"}, {"HitCountMob", "[[]]"}};
+  } cases[] = {{"NoSuchColumn", "[[1]]"},
+               {"HitCountMob", "[[\"x\"]]"},
+               {"HitCountMob", "not json"},
+               {"New_Duration", "[[1]]"},
+               {"HitCountMob", "[[]]"}};
   for (const auto& c : cases) {
     platform::LogCapture log;
     Change(card, c.column, 2);
@@ -202,13 +209,13 @@ TEST_F(CardsFixture, ResolutionFollowsOwnedCardsOfTheFamily) {
     std::vector<int32_t> owned;
     int32_t card, result;
   } cases[] = {
-      {{}, 200, 100},          // nothing owned: the family's row of the card's level
-      {{}, 201, 101},          //
-      {{100}, 200, 101},       // owned 100 raised by level 0 + 1
-      {{100}, 201, 102},       // raised by 2
-      {{101}, 201, 102},       // past the family's top: the highest row below
-      {{}, 100, 100},          // ordinary card, no booster owned
-      {{200}, 100, 101},       // ordinary card raised by the owned booster's level + 1
+      {{}, 200, 100},     // nothing owned: the family's row of the card's level
+      {{}, 201, 101},     //
+      {{100}, 200, 101},  // owned 100 raised by level 0 + 1
+      {{100}, 201, 102},  // raised by 2
+      {{101}, 201, 102},  // past the family's top: the highest row below
+      {{}, 100, 100},     // ordinary card, no booster owned
+      {{200}, 100, 101},  // ordinary card raised by the owned booster's level + 1
       {{200, 201, 999}, 100, 102},
   };
   for (const auto& c : cases) {
@@ -234,7 +241,8 @@ TEST_F(CardsFixture, CostumeAbilitySets) {
   EXPECT_TRUE(set.at(3).empty());
 
   auto missing = cards_.GetCostumeAbilityDatas("Costume_None");
-  EXPECT_EQ((CoreCards::AbilityList{{0, 10000}, {1, 10000}, {2, 10000}, {3, 10000}}), CoreCards::Flatten(missing));
+  EXPECT_EQ((CoreCards::AbilityList{{0, 10000}, {1, 10000}, {2, 10000}, {3, 10000}}),
+            CoreCards::Flatten(missing));
   EXPECT_EQ(4u, CoreCards::GetItemAbilityDatas().size());
 
   // The current set folds each kind, which leaves out indexes that have no card row.
