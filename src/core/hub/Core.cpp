@@ -373,10 +373,29 @@ void Core::ResetAllHeroHP() {
 
 void Core::InitializePotionAutoUse() {
   if (!userSecureDataManager || !userSecureDataManager->GetPotionAutoUse()) return;
-  if (StageFlowLink* flow = StageFlowLink::Instance()) {
-    flow->StartPotionAutoUse(0);
-    flow->StartPotionAutoUse(1);
+  StartPotionAutoUse();
+}
+
+void Core::StartPotionAutoUse() {
+  StartPotionAutoUse(0);
+  StartPotionAutoUse(1);
+}
+
+void Core::StartPotionAutoUse(int32_t slotIndex) {
+  if (slotIndex < 0 || slotIndex >= static_cast<int32_t>(potionAutoUseTimers.size())) return;
+  potionAutoUseTimers[static_cast<size_t>(slotIndex)].Dispose();
+}
+
+void Core::SetPotionAutoUse(bool onOff) {
+  if (onOff) {
+    StartPotionAutoUse();
+  } else {
+    StopPotionAutoUse();
   }
+}
+
+void Core::StopPotionAutoUse() {
+  for (const auto& timer : potionAutoUseTimers) timer.Dispose();
 }
 
 }  // namespace halvane

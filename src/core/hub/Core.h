@@ -127,6 +127,12 @@ class Core : public engine::Component, public GameTimeDebugClock {
   void ResetAllHeroHP();
   // Starts potion auto-use for both potion slots when the stored option is on.
   void InitializePotionAutoUse();
+  // Potion auto-use of the hub: starting a slot only disposes the timer it held, so the hub
+  // never keeps a running potion timer (the running stage's skill manager uses the potions).
+  void StartPotionAutoUse();
+  void StartPotionAutoUse(int32_t slotIndex);
+  void SetPotionAutoUse(bool onOff);
+  void StopPotionAutoUse();
 
   // ---- stage, chapter and version queries ----
   using DifficultyAndChapter = std::pair<GameDefine::DifficultyType, int32_t>;

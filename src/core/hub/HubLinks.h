@@ -278,8 +278,6 @@ class StageFlowLink {
   static inline GameDefine::DifficultyType CurrentMaxDifficulty = GameDefine::DifficultyType::Penance7;
 
   virtual ~StageFlowLink() = default;
-  // Starts the auto-use of one potion slot.
-  virtual void StartPotionAutoUse(int32_t slot) = 0;
   // The mop-up experience of the normal stage's map monsters (0 for a map without a list).
   virtual int32_t TotalMonsterExpForMopup(int32_t chapter, int32_t stage) = 0;
   // Brings the running result up to date and stores it; gives its gains.

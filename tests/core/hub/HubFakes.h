@@ -129,9 +129,6 @@ class StageFlowFake final : public StageFlowLink {
  public:
   StageFlowFake() { SetInstance(this); }
   ~StageFlowFake() override { SetInstance(nullptr); }
-  void StartPotionAutoUse(int32_t slot) override {
-    StandInJournal::Record(base::Format("stageFlow.StartPotionAutoUse({0})", slot));
-  }
   int32_t TotalMonsterExpForMopup(int32_t chapter, int32_t stage) override {
     StandInJournal::Record(base::Format("stageFlow.TotalMonsterExpForMopup({0}, {1})", chapter, stage));
     return 10 * stage;

@@ -152,8 +152,6 @@ TEST_F(TeardownTest, BeforeInGameTearsTheLastStageDownInOrder) {
       "inGame.ClearInteractionUpdate()",
       "inGame.GameEffectManager_StopAllSkillDirecting()",
       "inGamePools.ClearCaching()",
-      "stageFlow.StartPotionAutoUse(0)",
-      "stageFlow.StartPotionAutoUse(1)",
       "shotSelectManager.ResetAll()",
       "photonChatManager.DisconnectNoticeChannel()",
       "inGame.ResetJoyStick()",
@@ -232,12 +230,26 @@ TEST_F(TeardownTest, TheNoticeChannelFollowsTheWorldMessageOption) {
 }
 
 TEST_F(TeardownTest, PotionAutoUseStartsOnlyWithItsOption) {
-  store().SetPotionAutoUse(false);
-  core->InitializeBeforeInGame(StageType::Normal);
-  EXPECT_EQ(0, Count(Take(), "stageFlow.StartPotionAutoUse(0)"));
-  store().SetPotionAutoUse(true);
-  core->InitializeBeforeInGame(StageType::Normal);
-  EXPECT_EQ(1, Count(Take(), "stageFlow.StartPotionAutoUse(0)"));
+  // Starting a slot disposes the timer it held; the hub never keeps one running.
+  struct Case {
+    bool option;
+    bool disposed;
+  } cases[] = {{false, false}, {true, true}};
+  for (const auto& c : cases) {
+    bool disposed[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+      core->potionAutoUseTimers[i] = engine::Subscription::Create([&disposed, i] { disposed[i] = true; });
+    }
+    store().SetPotionAutoUse(c.option);
+    core->InitializeBeforeInGame(StageType::Normal);
+    EXPECT_EQ(c.disposed, disposed[0]) << c.option;
+    EXPECT_EQ(c.disposed, disposed[1]) << c.option;
+  }
+
+  core->SetPotionAutoUse(false);
+  core->StartPotionAutoUse();
+  core->StartPotionAutoUse(7);  // no such slot: nothing happens
+  for (const auto& timer : core->potionAutoUseTimers) EXPECT_TRUE(timer.IsDisposed());
 }
 
 TEST_F(TeardownTest, GameViewSwitchesTheStageViews) {

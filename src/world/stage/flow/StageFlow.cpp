@@ -17,10 +17,6 @@ StageFlow& StageFlow::Shared() {
 
 void StageFlow::Install() { StageFlowLink::SetInstance(&Shared()); }
 
-void StageFlow::StartPotionAutoUse(int32_t slot) {
-  GameUtils::Log(base::Format("StageFlow / StartPotionAutoUse() / slot {0}: no running stage", slot));
-}
-
 int32_t StageFlow::TotalMonsterExpForMopup(int32_t chapter, int32_t stage) {
   const std::shared_ptr<StageDataSet> data = StageDataSet::LoadNormalStage(chapter, stage);
   return data ? data->GetTotalMonsterEXP_ForDungeonMopup() : 0;

@@ -14,9 +14,6 @@ class StageFlow final : public StageFlowLink {
   // Makes the shared instance the hub's stage-flow link.
   static void Install();
 
-  // Potion auto-use belongs to the running stage's skill manager; without a running stage there
-  // is nothing to start.
-  void StartPotionAutoUse(int32_t slot) override;
   // Builds the normal stage and sums its current room's monster experience at the stage's
   // saved difficulty; 0 when the stage cannot be built.
   int32_t TotalMonsterExpForMopup(int32_t chapter, int32_t stage) override;
