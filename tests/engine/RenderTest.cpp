@@ -40,8 +40,8 @@ TEST_F(RenderTest, AOneShotEmitsForItsDurationAndLivesUntilItsParticlesDie) {
     double at;
     bool emitting, alive, playing;
   } rows[] = {
-      {0.5, true, true, true},   {1.4, true, true, true},    {1.6, false, true, true},
-      {1.9, false, true, true},  {2.1, false, false, false}, {3.0, false, false, false},
+      {0.5, true, true, true},  {1.4, true, true, true},    {1.6, false, true, true},
+      {1.9, false, true, true}, {2.1, false, false, false}, {3.0, false, false, false},
   };
   double now = 0;
   for (const Row& r : rows) {

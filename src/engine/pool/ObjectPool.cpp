@@ -16,16 +16,19 @@ std::vector<Ref<GameObject>>& ObjectPool::Free(std::string_view name) {
   return list;
 }
 
-void ObjectPool::Unlink(int32_t id) {
-  // As a linked instance: off its owner's list.
-  if (auto it = linkedTo_.find(id); it != linkedTo_.end()) {
-    auto owner = links_.find(it->second);
-    if (owner != links_.end()) {
-      std::erase_if(owner->second, [id](const Ref<GameObject>& r) { return !r || r->GetInstanceID() == id; });
-      if (owner->second.empty()) links_.erase(owner);
-    }
-    linkedTo_.erase(it);
+void ObjectPool::UnlinkAsLinked(int32_t id) {
+  auto it = linkedTo_.find(id);
+  if (it == linkedTo_.end()) return;
+  auto owner = links_.find(it->second);
+  if (owner != links_.end()) {
+    std::erase_if(owner->second, [id](const Ref<GameObject>& r) { return !r || r->GetInstanceID() == id; });
+    if (owner->second.empty()) links_.erase(owner);
   }
+  linkedTo_.erase(it);
+}
+
+void ObjectPool::Unlink(int32_t id) {
+  UnlinkAsLinked(id);
   // As an owner: its links end.
   if (auto it = links_.find(id); it != links_.end()) {
     for (const auto& r : it->second) {
@@ -39,9 +42,10 @@ void ObjectPool::LinkDespawn(Transform* owner, Transform* linked) {
   if (!owner || !linked || owner == linked || !IsSpawned(owner) || !IsSpawned(linked)) return;
   const int32_t ownerId = owner->gameObject()->GetInstanceID();
   const int32_t linkedId = linked->gameObject()->GetInstanceID();
-  Unlink(linkedId);  // one owner at a time
+  UnlinkAsLinked(linkedId);  // one owner at a time
   // The linked instance must not own its owner: that would make a loop of despawns.
-  if (auto it = linkedTo_.find(ownerId); it != linkedTo_.end() && it->second == linkedId) Unlink(ownerId);
+  if (auto it = linkedTo_.find(ownerId); it != linkedTo_.end() && it->second == linkedId)
+    UnlinkAsLinked(ownerId);
   links_[ownerId].emplace_back(linked->gameObject());
   linkedTo_[linkedId] = ownerId;
 }

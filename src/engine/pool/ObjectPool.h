@@ -67,6 +67,7 @@ class ObjectPool : public Component {
   std::unordered_map<int32_t, std::vector<Ref<GameObject>>> links_;     // owner id -> linked
   std::unordered_map<int32_t, int32_t> linkedTo_;                       // linked id -> owner id
   void Unlink(int32_t id);
+  void UnlinkAsLinked(int32_t id);
 };
 
 }  // namespace engine

@@ -21,7 +21,9 @@ class Material {
     auto it = colors_.find(property);
     return it == colors_.end() ? base::Color::clear() : it->second;
   }
-  void SetColor(std::string_view property, const base::Color& color) { colors_[std::string(property)] = color; }
+  void SetColor(std::string_view property, const base::Color& color) {
+    colors_[std::string(property)] = color;
+  }
   // The main colour, "_Color".
   base::Color color() const { return GetColor("_Color"); }
   void SetColor(const base::Color& color) { SetColor("_Color", color); }

@@ -17,7 +17,9 @@ IndicatorRecord* OffScreenIndicator::FindIndicator(const Transform* target) cons
   return nullptr;
 }
 
-bool OffScreenIndicator::ExistsIndicator(const Transform* target) const { return FindIndicator(target) != nullptr; }
+bool OffScreenIndicator::ExistsIndicator(const Transform* target) const {
+  return FindIndicator(target) != nullptr;
+}
 
 bool OffScreenIndicator::CheckFields() const {
   if (indicatorStyles.empty()) {

@@ -32,7 +32,9 @@ Vector2 CanvasScaler::canvasSize() const {
   return {Screen::width() / s, Screen::height() / s};
 }
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(Finite(amount, "Image fill"), 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+  fillAmount_ = std::clamp(Finite(amount, "Image fill"), 0.0f, 1.0f);
+}
 
 float Slider::normalizedValue() const {
   if (!(maxValue > minValue)) return 0;
