@@ -137,7 +137,7 @@ TEST_F(WidgetTest, AWipeStepEndsOnceOnRealTimeForTheListenerLeft) {
 
 TEST_F(WidgetTest, AZeroStepEndsAtTheNextUpdateAndADisabledEffectRunsNothing) {
   auto* fade = GameObject::Create("Fade")->AddComponent<engine::FadeEffect>();
-  auto* focus = GameObject::Create("Focus")->AddComponent<engine::FocusCutoffEffect>();
+  auto* focus = GameObject::Create("Wipe")->AddComponent<engine::WipeEffect>();
   int fadeIn = 0, focusOut = 0;
   fade->onInStepComplete.Subscribe([&] { ++fadeIn; });
   focus->onOutStepComplete.Subscribe([&] { ++focusOut; });
@@ -151,11 +151,11 @@ TEST_F(WidgetTest, AZeroStepEndsAtTheNextUpdateAndADisabledEffectRunsNothing) {
   EXPECT_EQ(1, fadeIn);
   EXPECT_FLOAT_EQ(0, fade->color.a);
   EXPECT_EQ(0, focusOut);
-  EXPECT_FLOAT_EQ(1, focus->cutoff);
+  EXPECT_FLOAT_EQ(0, focus->cutoff);
   focus->SetEnabled(true);
   host.StepFrames(2, 0.05);
   EXPECT_EQ(1, focusOut);
-  EXPECT_FLOAT_EQ(0, focus->cutoff);
+  EXPECT_FLOAT_EQ(1, focus->cutoff);
 }
 
 TEST_F(WidgetTest, TheLookAtPointMapsToTheCentreAndTheRightEdgeToTheScreenWidth) {

@@ -71,16 +71,14 @@ class FadeEffect final : public TransitionEffect {
   }
 };
 
-// Closes a soft circle on a focus point (viewport units): cut-off 1 shows everything, 0
-// nothing.
-class FocusCutoffEffect final : public TransitionEffect {
+// A soft circle of view around a focus object: the game sets or tweens the cut-off (the
+// circle's size; larger shows more) and marks the effect transitioning while it moves.
+class FocusCutoffEffect final : public Component {
  public:
   float cutoff = 1;
-  base::Vector2 focus{0.5f, 0.5f};
   float softness = 0.05f;
-
- protected:
-  void Apply(float coverage) override { cutoff = 1 - coverage; }
+  Ref<Transform> focus;
+  bool transitioning = false;
 };
 
 }  // namespace engine
