@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/Color.h"
+#include "base/Vector2.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -17,6 +18,13 @@ class SpriteRenderer final : public Component {
   bool flipX = false;
   bool flipY = false;
   int32_t sortingOrder = 0;
+  // The drawn size in world units (the sprite's own size until set; sliced sprites stretch).
+  base::Vector2 size{1, 1};
+  // The sprite's own name: the last part of its path.
+  std::string spriteName() const {
+    const size_t slash = sprite.find_last_of('/');
+    return slash == std::string::npos ? sprite : sprite.substr(slash + 1);
+  }
 };
 
 }  // namespace engine

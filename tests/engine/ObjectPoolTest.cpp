@@ -94,4 +94,50 @@ TEST_F(ObjectPoolTest, PrewarmingMakesTheCountOnceAndOnlyWhenNoneIsHeld) {
   EXPECT_EQ(3, built);
 }
 
+TEST_F(ObjectPoolTest, ALinkedEffectGoesBackWithItsDropAndTheLinkEndsThere) {
+  engine::Transform* drop = pool->Spawn("Bullet");
+  engine::Transform* glow = pool->Spawn("Bullet");
+  engine::Transform* other = pool->Spawn("Bullet");
+  engine::Transform* carrier = pool->Spawn("Bullet");
+  pool->LinkDespawn(drop, glow);
+  pool->LinkDespawn(carrier, drop);  // a drop riding something keeps its own effect
+  EXPECT_TRUE(pool->HasDespawnLink(drop));
+  pool->Despawn(carrier);
+  EXPECT_FALSE(pool->IsSpawned(drop));
+  EXPECT_FALSE(pool->IsSpawned(glow));
+  drop = pool->Spawn("Bullet");
+  glow = pool->Spawn("Bullet");
+  pool->LinkDespawn(drop, glow);
+  pool->LinkDespawn(glow, drop);  // would loop: the older link gives way
+  EXPECT_FALSE(pool->HasDespawnLink(drop));
+  pool->LinkDespawn(drop, glow);
+  EXPECT_TRUE(pool->HasDespawnLink(drop));
+  pool->Despawn(drop);
+  EXPECT_FALSE(pool->IsSpawned(glow));
+  EXPECT_TRUE(pool->IsSpawned(other));
+  // Spawned again, the drop carries no old link: despawning it leaves the new effect out.
+  engine::Transform* again = pool->Spawn("Bullet");
+  engine::Transform* effect = pool->Spawn("Bullet");
+  EXPECT_FALSE(pool->HasDespawnLink(again));
+  pool->Despawn(again);
+  EXPECT_TRUE(pool->IsSpawned(effect));
+  // A linked effect despawned first ends the link, so its next use is not pulled back.
+  pool->LinkDespawn(other, effect);
+  pool->Despawn(effect);
+  EXPECT_FALSE(pool->HasDespawnLink(other));
+  engine::Transform* reused = pool->Spawn("Bullet");
+  pool->Despawn(other);
+  EXPECT_TRUE(pool->IsSpawned(reused));
+}
+
+TEST_F(ObjectPoolTest, ATextDespawnCallsTheHookFirst) {
+  engine::Transform* label = pool->Spawn("Bullet");
+  std::vector<bool> spawnedWhenHeard;
+  pool->onTextDespawn = [&](engine::Transform* t) { spawnedWhenHeard.push_back(pool->IsSpawned(t)); };
+  pool->DespawnText(label);
+  pool->DespawnText(label);  // not out any more: no hook
+  EXPECT_EQ((std::vector<bool>{true}), spawnedWhenHeard);
+  EXPECT_FALSE(pool->IsSpawned(label));
+}
+
 }  // namespace

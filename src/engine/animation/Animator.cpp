@@ -106,6 +106,30 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   Play(controller_->defaultState);
 }
 
+int32_t Animator::ApplyOverrides(const std::vector<std::pair<std::string, AnimationClip>>& overrides) {
+  if (!controller_) return 0;
+  auto copy = std::make_shared<AnimatorController>(*controller_);
+  int32_t changed = 0;
+  for (auto& state : copy->states) {
+    for (const auto& [from, to] : overrides) {
+      if (state.clip.name != from) continue;
+      if (!(to.length > 0) || !std::isfinite(to.length)) {
+        WriteLog(LogLevel::Warning, "Animator: override clip '" + to.name + "' has no length");
+        break;
+      }
+      state.clip = to;
+      ++changed;
+      break;
+    }
+  }
+  if (changed == 0) return 0;
+  // The copy replaces the controller in place: the current state is found again by name so its
+  // time and the parameters carry on.
+  controller_ = std::move(copy);
+  if (current_) current_ = controller_->FindState(state_);
+  return changed;
+}
+
 Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType type) {
   auto it = values_.find(name);
   if (it == values_.end() || it->second.type != type) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -125,6 +126,11 @@ class Animator : public Component {
   // Moves the animator on by dt seconds (the engine calls it every frame with its clock).
   void Advance(float dt);
   void Update() override;
+
+  // Swaps clips by name, keeping the state, its time and the parameters: every state whose
+  // clip is named `first` plays `second` from then on. A name no state plays any more (one
+  // replaced already) changes nothing. Returns how many states changed.
+  int32_t ApplyOverrides(const std::vector<std::pair<std::string, AnimationClip>>& overrides);
 
  private:
   struct Value {

@@ -16,7 +16,54 @@ std::vector<Ref<GameObject>>& ObjectPool::Free(std::string_view name) {
   return list;
 }
 
+void ObjectPool::UnlinkAsLinked(int32_t id) {
+  auto it = linkedTo_.find(id);
+  if (it == linkedTo_.end()) return;
+  auto owner = links_.find(it->second);
+  if (owner != links_.end()) {
+    std::erase_if(owner->second, [id](const Ref<GameObject>& r) { return !r || r->GetInstanceID() == id; });
+    if (owner->second.empty()) links_.erase(owner);
+  }
+  linkedTo_.erase(it);
+}
+
+void ObjectPool::Unlink(int32_t id) {
+  UnlinkAsLinked(id);
+  // As an owner: its links end.
+  if (auto it = links_.find(id); it != links_.end()) {
+    for (const auto& r : it->second) {
+      if (r) linkedTo_.erase(r->GetInstanceID());
+    }
+    links_.erase(it);
+  }
+}
+
+void ObjectPool::LinkDespawn(Transform* owner, Transform* linked) {
+  if (!owner || !linked || owner == linked || !IsSpawned(owner) || !IsSpawned(linked)) return;
+  const int32_t ownerId = owner->gameObject()->GetInstanceID();
+  const int32_t linkedId = linked->gameObject()->GetInstanceID();
+  UnlinkAsLinked(linkedId);  // one owner at a time
+  // The linked instance must not own its owner: that would make a loop of despawns.
+  if (auto it = linkedTo_.find(ownerId); it != linkedTo_.end() && it->second == linkedId)
+    UnlinkAsLinked(ownerId);
+  links_[ownerId].emplace_back(linked->gameObject());
+  linkedTo_[linkedId] = ownerId;
+}
+
+bool ObjectPool::HasDespawnLink(const Transform* owner) const {
+  if (!owner) return false;
+  auto it = links_.find(owner->gameObject()->GetInstanceID());
+  return it != links_.end() && !it->second.empty();
+}
+
+void ObjectPool::DespawnText(Transform* instance) {
+  if (!instance || !IsSpawned(instance)) return;
+  if (onTextDespawn) onTextDespawn(instance);
+  Despawn(instance);
+}
+
 void ObjectPool::Forget(int32_t id) {
+  Unlink(id);
   spawned_.erase(id);
   known_.erase(id);
 }
@@ -80,6 +127,13 @@ void ObjectPool::Despawn(Transform* instance) {
   if (it == spawned_.end() || !it->second.object) return;
   const std::string name = it->second.name;
   spawned_.erase(it);
+  const int32_t id = object->GetInstanceID();
+  std::vector<Ref<GameObject>> linked;
+  if (auto l = links_.find(id); l != links_.end()) linked = l->second;
+  Unlink(id);
+  for (const auto& r : linked) {
+    if (r) Despawn(r->transform());
+  }
   object->SetActive(false);
   instance->SetParent(transform(), false);
   instance->SetLocalPosition(Vector3::zero());

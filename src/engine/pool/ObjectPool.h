@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +36,16 @@ class ObjectPool : public Component {
   // the pool holds some of that name already (out or in). An unknown template: the warning.
   void Prewarm(std::string_view name, int32_t count, Transform* parent = nullptr);
 
+  // Sends linked back with owner (an effect riding a drop): when owner is despawned, linked is
+  // despawned too. The link ends when either is despawned or destroyed, so an instance
+  // spawned again carries no old link. Both must be out of this pool; otherwise nothing.
+  void LinkDespawn(Transform* owner, Transform* linked);
+  bool HasDespawnLink(const Transform* owner) const;
+  // Despawns a text instance after calling the text hook on it (which clears what it shows
+  // and stops its tweens), so a reused text never flashes its old words.
+  void DespawnText(Transform* instance);
+  std::function<void(Transform*)> onTextDespawn;
+
   size_t SpawnedCount(std::string_view name) const;
   size_t DespawnedCount(std::string_view name) const;
   const std::string& resourceFolder() const { return resourceFolder_; }
@@ -53,6 +64,10 @@ class ObjectPool : public Component {
   std::unordered_map<int32_t, Entry> spawned_;                          // by instance id
   std::unordered_map<std::string, std::vector<Ref<GameObject>>> free_;  // despawned, by name
   std::unordered_map<int32_t, std::string> known_;                      // every live instance's name
+  std::unordered_map<int32_t, std::vector<Ref<GameObject>>> links_;     // owner id -> linked
+  std::unordered_map<int32_t, int32_t> linkedTo_;                       // linked id -> owner id
+  void Unlink(int32_t id);
+  void UnlinkAsLinked(int32_t id);
 };
 
 }  // namespace engine
