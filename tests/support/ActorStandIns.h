@@ -38,7 +38,9 @@ struct RecordingStage : ActorStageLink {
 
 struct RecordingAggro : ActorAggroLink {
   std::vector<std::pair<AIActor*, float>> records;
-  void AddAggroData(AIActor* attacker, AIActor*, float damage) override { records.emplace_back(attacker, damage); }
+  void AddAggroData(AIActor* attacker, AIActor*, float damage) override {
+    records.emplace_back(attacker, damage);
+  }
 };
 
 struct RecordingPresentation : ActorPresentationLink {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "battle/actors/ActorSides.h"
 #include "battle/stats/CoreStats.h"
 #include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
@@ -41,9 +42,7 @@ std::string ShownNumber(float value) {
 
 AIActor::~AIActor() = default;
 
-float AIActor::totalAttackDelay() {
-  return attackDelay * (1 - status().GetStatus_Type_AttackSpeed_Rate(0));
-}
+float AIActor::totalAttackDelay() { return attackDelay * (1 - status().GetStatus_Type_AttackSpeed_Rate(0)); }
 
 float AIActor::finalSpeed() { return currentSpeed * (1 + status().GetStatus_Type_MoveSpeed_Rate(0)); }
 
@@ -127,12 +126,14 @@ bool AIActor::IsNetworkStage() const {
   return ActorLinks::stage ? ActorLinks::stage->CheckNeedPhoton() : InGameLink::CheckNeedPhoton();
 }
 
+bool AIActor::OnHeroesSide() const { return ActorSides::CheckAlliesActorType(actorType, AiActorType::Hero); }
+
 bool AIActor::OwnsView() const { return photonView && photonView->IsMine(); }
 
 void AIActor::ShowHitText(HitType hitType, float damage) {
   auto* p = ActorLinks::presentation;
   if (!p) return;
-  if (!p->CantShowHitText() || HasFlag(actorType, AiActorType::Hero)) {
+  if (!p->CantShowHitText() || OnHeroesSide()) {
     if (ActorTextLink* text = p->Spawn_HitText2D(this, hitType)) text->SetText(ShownNumber(damage));
   }
 }
@@ -296,7 +297,7 @@ void AIActor::BeHealed(float heal, bool forceView) {
   hp = std::clamp(hp, 0.0f, maxHp);
   OnBeHealed(std::clamp(hp + heal, hp, maxHp) - hp);
   auto* p = ActorLinks::presentation;
-  if (p && maxHp - hp > 0.1f && (!p->CantShowHitText() || (HasFlag(actorType, AiActorType::Hero) && forceView))) {
+  if (p && maxHp - hp > 0.1f && (!p->CantShowHitText() || (OnHeroesSide() && forceView))) {
     ShowHealText(heal);
   }
   hp = std::clamp(hp + heal, hp, maxHp);
@@ -307,7 +308,7 @@ void AIActor::BeHealed(float heal, bool forceView) {
 void AIActor::BeHealed_Only(float heal) {
   OnBeHealed(std::clamp(hp + heal, hp, std::max(hp, maxHp)) - hp);
   auto* p = ActorLinks::presentation;
-  if (p && maxHp - hp > 0.1f && (!p->CantShowHitText() || HasFlag(actorType, AiActorType::Hero))) {
+  if (p && maxHp - hp > 0.1f && (!p->CantShowHitText() || OnHeroesSide())) {
     ShowHealText(heal);
   }
   hp = std::clamp(hp + heal, hp, std::max(hp, maxHp));
@@ -317,7 +318,7 @@ void AIActor::BeHealed_Only(float heal) {
 void AIActor::BeHealedRatio_ExceptStatistics(float ratio) {
   const float heal = maxHp * ratio;
   auto* p = ActorLinks::presentation;
-  if (p && maxHp - hp > 0.1f && (!p->CantShowHitText() || HasFlag(actorType, AiActorType::Hero))) {
+  if (p && maxHp - hp > 0.1f && (!p->CantShowHitText() || OnHeroesSide())) {
     ShowHealText(heal);
   }
   hp = std::clamp(hp + heal, hp, std::max(hp, maxHp));
@@ -328,7 +329,8 @@ void AIActor::BeHealedRatio_ExceptStatistics(float ratio) {
 void AIActor::HPRecoverAfterHitEnemy(float damage) {
   const float hitRecover = status().GetStatus_Type_HP_HitRecover(0);
   if (hitRecover > 0) BeHealed(hitRecover, false);
-  if (Draw() <= status().GetStatus_Type_Vampire(0)) BeHealed(status().GetStatus_Type_Vampire(1) * damage, false);
+  if (Draw() <= status().GetStatus_Type_Vampire(0))
+    BeHealed(status().GetStatus_Type_Vampire(1) * damage, false);
   if (HitDamageEvent) HitDamageEvent(damage);
 }
 
@@ -381,7 +383,8 @@ void AIActor::TryInvincibleQuit() {
   isInvincible = false;
 }
 
-engine::Subscription AIActor::StartRespawnTimer(engine::Object* from, float seconds, std::function<bool()> condition,
+engine::Subscription AIActor::StartRespawnTimer(engine::Object* from, float seconds,
+                                                std::function<bool()> condition,
                                                 std::function<void()> action) {
   // The action runs once at most, however the timer's fire and completion are reported.
   auto done = std::make_shared<bool>(false);

@@ -107,7 +107,8 @@ class AIActor : public engine::Component {
 
   // ---- damage intake ----
   virtual void BeHit(HitType hitType, int skill, const MSP_Status* fromStatus, AIActor* from, float rate);
-  virtual void BeHit_Skill(HitType hitType, int skill, const MSP_Status* fromStatus, AIActor* from, float rate);
+  virtual void BeHit_Skill(HitType hitType, int skill, const MSP_Status* fromStatus, AIActor* from,
+                           float rate);
   virtual void BeHit(HitType hitType, float damage) { ReduceHP(hitType, nullptr, damage); }
   virtual void BeHit(HitType hitType, float damage, AIActor* from) { ReduceHP(hitType, from, damage); }
   virtual void BeHitRatio(HitType hitType, float ratio);
@@ -171,6 +172,8 @@ class AIActor : public engine::Component {
  protected:
   bool IsNetworkStage() const;
   bool OwnsView() const;
+  // Heroes'-side actors see their damage and heal texts even with texts switched off.
+  bool OnHeroesSide() const;
   void ShowHitText(HitType hitType, float damage);
   void ShowHealText(float heal);
   void RestartRegeneration();

@@ -93,7 +93,8 @@ TEST_F(Actors, DirectHitsAndTexts) {
     float hpAfter;
     const char* text;
   };
-  for (const Case& c : std::vector<Case>{{30, true, 500, "0"}, {12.2f, false, 487.8f, "13"}, {700, false, 0, "700"}}) {
+  for (const Case& c :
+       std::vector<Case>{{30, true, 500, "0"}, {12.2f, false, 487.8f, "13"}, {700, false, 0, "700"}}) {
     SCOPED_TRACE(c.damage);
     actor->hp = 500;
     actor->deaths = 0;
@@ -303,7 +304,8 @@ TEST_F(Actors, DisableKeepsSpawnAndInvincibleTimers) {
 
 TEST_F(Actors, RespawnTimerRunsItsActionOnce) {
   int runs = 0;
-  actor->StartRespawnTimer(actor->gameObject(), 1, [] { return true; }, [&] { ++runs; });
+  actor->StartRespawnTimer(
+      actor->gameObject(), 1, [] { return true; }, [&] { ++runs; });
   host.RunFor(3);
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(actor->CheckRespawnStart()());
