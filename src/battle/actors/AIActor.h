@@ -1,0 +1,192 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/actors/ActorLinks.h"
+#include "battle/stats/CalculatedStatus.h"
+#include "core/GameDefine.h"
+#include "engine/Component.h"
+#include "engine/Subscription.h"
+
+namespace engine {
+class NetworkView;
+class Transform;
+}  // namespace engine
+
+namespace halvane {
+
+// The common base of every combatant of a stage (heroes, AI heroes, monsters, summoned
+// objects): identity, HP, delays, ranges, side, the live status and the timers, and the
+// target side of every hit and heal. It has no per-frame callback: all its timing runs on
+// one-shot and interval timers it owns, on scaled game time, so a paused stage stands still.
+class AIActor : public engine::Component {
+ public:
+  enum class State { StandBy = 0, Follow = 1, Attack = 2, FollowEnemy = 3, Kiting = 4, RunAway = 5 };
+  using HitType = GameDefine::HitType;
+
+  ~AIActor() override;
+
+  // ---- identity and numbers ----
+  std::string Key;
+  int32_t level = 1;
+  float priorityDelay = 0.4f;
+  float attackDelay = 0.4f;
+  float maxHp = 100;
+  float hp = 100;
+  bool isAlive = true;
+  bool isInvincible = false;
+  bool cantQuitInvincible = false;
+  bool isActive = true;
+  bool IsInitialized = true;
+  float currentSpeed = 2;
+  float priorityAttackRange = 0.5f;
+  float normalAttackRange = 0.5f;
+  float rushAttackRange = 0.5f;
+  float activeAttackRange = 0.5f;
+  float sight = 5;
+  AIActor* target = nullptr;
+  GameDefine::ElementalType ElementalType = GameDefine::ElementalType::None;
+  float Test_HPRatio = 0.2f;
+  float SizeOfSkill = 1;
+  bool canMove = true, canAttack = true, canSkill = true;
+  bool CanAppliedForce = true;
+  bool fromSpawner = false;
+  std::string UniqueMonsterIndex;
+
+  // ---- side and party ----
+  GameDefine::AiActorType actorType = GameDefine::AiActorType::Hero;
+  int32_t actorIndex = 0;
+  int32_t teamIndex = 0;
+  bool IsPlayer = false;
+  bool IsPlayerSupporter = false;
+  State state = State::StandBy;
+  int32_t killCount = 0;
+  bool sendingDeadState = false;
+
+  // ---- callbacks ----
+  std::function<void(float, float)> ReduceHPEvent_Indicator;
+  std::function<void(float, float)> ChangeHPEvent;
+  std::function<void(float)> HitDamageEvent;
+  std::function<void()> DeadEvent;
+  std::function<void(uint8_t)> HpConditionStatusBuffEvent;
+  std::function<void()> KillCountConditionEvent;
+
+  // ---- timers: each holds the empty handle until started ----
+  engine::Subscription deadTimer, spawnTimer, standByTimer, attackInterval, followUpdate, attackMoveTimer,
+      runAwayUpdate, respawnTimer, speechInterval, hpRecoverInterval, invincibleTimer, behaviourTimer,
+      moveControlTimer, ignorePhysicsTimer;
+  std::vector<engine::Subscription> buffTimer;
+
+  engine::NetworkView* photonView = nullptr;
+
+  // ---- computed properties ----
+  virtual float totalPriorityDelay() const { return priorityDelay; }
+  virtual float totalAttackDelay();
+  float GetHPRatio() const { return hp / maxHp; }
+  bool CheckActive() const { return IsInitialized && isAlive && isActive; }
+  float finalSpeed();
+  // Created empty on the first read.
+  CalculatedStatus& status();
+  void SetStatus(std::shared_ptr<CalculatedStatus> s) { status_ = std::move(s); }
+  const std::string& InteractionKey();
+
+  // ---- life cycle ----
+  virtual void Initialization();
+  virtual void Init_OnDespawn() {}
+  void SetUniqueMonsterIndex(std::string key) { UniqueMonsterIndex = std::move(key); }
+  void OnDisable() override;
+  void OnDestroy() override;
+  virtual void ResetTimers();
+  virtual void ResetTimersOnDisable();
+  virtual void ResetAITimers();
+  void ResetBuffTimers();
+
+  // ---- damage intake ----
+  virtual void BeHit(HitType hitType, int skill, const MSP_Status* fromStatus, AIActor* from, float rate);
+  virtual void BeHit_Skill(HitType hitType, int skill, const MSP_Status* fromStatus, AIActor* from,
+                           float rate);
+  virtual void BeHit(HitType hitType, float damage) { ReduceHP(hitType, nullptr, damage); }
+  virtual void BeHit(HitType hitType, float damage, AIActor* from) { ReduceHP(hitType, from, damage); }
+  virtual void BeHitRatio(HitType hitType, float ratio);
+  virtual void BeHitRatio(HitType hitType, float ratio, AIActor* from);
+  void AfterBeHit(AIActor* from, RolledDamage result);
+  void MissEvent(HitType hitType, AIActor* from, float damage);
+  void MissEvent_Only(HitType hitType, AIActor* from, float damage);
+  virtual void ReduceHP(HitType hitType, AIActor* from, float damage);
+  void ReduceHP_Only(HitType hitType, AIActor* from, float damage);
+  virtual void DeadCheck_Only(AIActor* from);
+  virtual bool CheckCanResurrect() { return false; }
+  virtual void OnReduceHP(HitType hitType, AIActor* from, float damage);
+  virtual void SetHP(float toHP);
+  virtual void GiveReward(AIActor* /*from*/) {}
+  virtual void GetReward(AIActor* /*deadActor*/) {}
+  virtual void Hit(AIActor* /*target*/) {}
+  virtual void InitStatus(bool /*isResurrection*/) {}
+  virtual void OnDead(AIActor* /*from*/) {}
+  virtual void UpdateUI() {}
+  virtual void StartBeHitEffect() {}
+  virtual void RespawnStart() {}
+  void OnDeadEvent(AIActor* from);
+  void AddKillcount();
+  void AddDeadEvent(std::function<void()> action) { DeadEvent = std::move(action); }
+  void AddAttacker(AIActor* from, float damage);
+  void UpdateHPSlider();
+
+  // ---- healing ----
+  virtual void BeHealed(float heal, bool forceView);
+  void BeHealed_Only(float heal);
+  virtual void OnBeHealed(float /*gain*/) {}
+  virtual void BeHealedRatio(float ratio) { BeHealed(ratio * maxHp, true); }
+  virtual void BeHealedRatio_ExceptStatistics(float ratio);
+  void HPRecoverAfterHitEnemy(float damage);
+  void HPRecoverAfterKillEnemy();
+  void HPRecoverPerSec();
+
+  // ---- invincibility and respawn ----
+  void StartInvincible(float second);
+  void TryInvincibleQuit();
+  engine::Subscription StartRespawnTimer(engine::Object* from, float seconds, std::function<bool()> condition,
+                                         std::function<void()> action);
+  virtual std::function<bool()> CheckRespawnStart();
+  virtual bool CheckStandByFinish() { return false; }
+  virtual bool CheckFollowFinish() { return false; }
+  virtual bool CheckFollowEnemyFinish() { return false; }
+  virtual bool CheckAttackFinish() { return false; }
+  void Test_SetInvincilbe() { isInvincible = !isInvincible; }
+  void Test_SetHPRatio();
+
+  // ---- network: the calls of the room ----
+  // Registers the receivers of the hit, death and heal calls on the actor's view.
+  void RegisterNetworkCalls();
+  void SendBeHitRpc(HitType hitType, AIActor* from, float damage);
+  void SendDeadRpc(AIActor* from);
+  void SendBeHealedRpc(float heal);
+
+  // The life-steal draw in [0, 1); replaceable so tests script it.
+  static inline std::function<float()> RandomValue;
+
+ protected:
+  bool IsNetworkStage() const;
+  bool OwnsView() const;
+  // Heroes'-side actors see their damage and heal texts even with texts switched off.
+  bool OnHeroesSide() const;
+  void ShowHitText(HitType hitType, float damage);
+  void ShowHealText(float heal);
+  void RestartRegeneration();
+  void EndTimedInvincible();
+
+ private:
+  std::shared_ptr<CalculatedStatus> status_;
+  std::string interactionKey_;
+  bool hasInteractionKey_ = false;
+  engine::Transform* shield_ = nullptr;
+};
+
+// The shown number of a damage or heal: rounded up to a whole number, printed without decimals.
+std::string ShownNumber(float value);
+
+}  // namespace halvane

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "core/GameDefine.h"
+
+namespace engine {
+class Transform;
+}
+
+// What the combat actors ask of the subsystems built above them: the running stage (damage
+// rolls, safe zone, test mode, pause), the aggro records of the monsters, the actor
+// presentation (damage and heal texts, HP bars, hit reactions, effects from the shared pool)
+// and the automated play-test runner. Each later subsystem registers its implementation in
+// the slot; an empty slot answers the neutral value (no stage: nothing rolled, no texts).
+namespace halvane {
+
+class AIActor;
+
+// A damage roll: the hit type the stage decided (Miss, Critical or another) and its damage.
+using RolledDamage = std::pair<GameDefine::HitType, float>;
+
+class ActorStageLink {
+ public:
+  virtual ~ActorStageLink() = default;
+  virtual RolledDamage GetDamage(GameDefine::HitType hitType, int skill, AIActor* from, AIActor* target,
+                                 float rate) = 0;
+  virtual RolledDamage GetSkillDamage(GameDefine::HitType hitType, int skill, AIActor* from, AIActor* target,
+                                      float rate) = 0;
+  // The stage runs in a real-time room (heals and hits travel through it).
+  virtual bool CheckNeedPhoton() const = 0;
+  virtual bool CheckSafeZone() const = 0;
+  virtual bool IsTest() const = 0;
+  virtual bool TestInvincible() const = 0;
+  virtual bool CheckPause() const = 0;
+  virtual bool CheckPlayer(const AIActor* actor) const = 0;
+  virtual std::string GetInteractionKey(const AIActor* actor) = 0;
+  // Moves the object and its children to a layer.
+  virtual void SetLayerRecursively(engine::Transform* object, int layer) = 0;
+};
+
+class ActorAggroLink {
+ public:
+  virtual ~ActorAggroLink() = default;
+  virtual void AddAggroData(AIActor* attacker, AIActor* victim, float damage) = 0;
+};
+
+// A floating text once spawned; the actor writes the shown number into it.
+class ActorTextLink {
+ public:
+  virtual ~ActorTextLink() = default;
+  virtual void SetText(const std::string& text) = 0;
+};
+
+class ActorPresentationLink {
+ public:
+  virtual ~ActorPresentationLink() = default;
+  // The graphics option switches damage texts off.
+  virtual bool CantShowHitText() const = 0;
+  // Null when no text could be spawned.
+  virtual ActorTextLink* Spawn_HitText2D(AIActor* target, GameDefine::HitType hitType) = 0;
+  virtual ActorTextLink* Spawn_HealText2D(AIActor* target) = 0;
+  // The model's hit reaction.
+  virtual void SetParameters_Hit(AIActor* actor) = 0;
+  // The actor's HP bar: whether it exists and is shown, and its gauge.
+  virtual bool HasActiveHPSlider(const AIActor* actor) const = 0;
+  virtual void UpdateGauge(AIActor* actor, float hp, float maxHp) = 0;
+  // An effect from the shared pool, and its return.
+  virtual engine::Transform* SpawnEffect(const std::string& name) = 0;
+  virtual void DespawnEffect(engine::Transform* effect) = 0;
+  // The mark manager gives the actor back its permissions and removes its warning mark.
+  virtual void DesposeTimer(AIActor* actor, bool resetCoolTime) = 0;
+};
+
+class ActorAutoTestLink {
+ public:
+  virtual ~ActorAutoTestLink() = default;
+  virtual bool TestModeOnOff() const = 0;
+  virtual float damageReduced() const = 0;
+};
+
+// The registered implementations; none until the stage, aggro, presentation and test
+// subsystems register themselves.
+struct ActorLinks {
+  static inline ActorStageLink* stage = nullptr;
+  static inline ActorAggroLink* aggro = nullptr;
+  static inline ActorPresentationLink* presentation = nullptr;
+  static inline ActorAutoTestLink* autoTest = nullptr;
+};
+
+}  // namespace halvane
