@@ -56,7 +56,11 @@ HALVANE_FUZZ_TARGET(balance_store) {
     if (!took && !store.CheckExistKey(schema, "kept")) Mismatch("a refused payload dropped the rows");
     if (took) {
       const auto payload = halvane::serialization::DecodeSchema<T>(bytes);
-      if (payload && store.Schema<T>().size() != payload->rows.size()) {
+      // The store keeps every row of the payload but its nil ones.
+      size_t expected = 0;
+      if (payload)
+        for (const auto& entry : payload->rows) expected += entry.second != nullptr;
+      if (payload && store.Schema<T>().size() != expected) {
         Mismatch("a payload taken does not read as its rows");
       }
     }
