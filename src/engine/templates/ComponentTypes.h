@@ -17,7 +17,7 @@
 
 namespace engine {
 
-class AnimatorController;
+struct AnimatorController;
 class GameObject;
 
 // What a data template's field value must be.

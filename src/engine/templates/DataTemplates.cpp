@@ -465,8 +465,10 @@ bool DataTemplates::Load(std::string_view text, std::string_view source) {
     Stored().insert_or_assign(path, merged);
     StoredPaths().insert(path);
   }
-  for (const auto& [path, node] : loader.nodes()) {
-    TemplateRegistry::Global().Register(path, [node](GameObject& root) {
+  for (const auto& entry : loader.nodes()) {
+    // A named copy of the node handle: clang 14 cannot capture a structured binding.
+    const auto node = entry.second;
+    TemplateRegistry::Global().Register(entry.first, [node](GameObject& root) {
       std::vector<PendingField> pending;
       std::vector<GameObject*> inactive;
       BuildNode(*node, root, pending, inactive);
