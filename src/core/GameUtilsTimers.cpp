@@ -58,8 +58,10 @@ engine::Subscription createCountDownObservable(float time, float duration,
   // Divided in single precision, as the original does: 10 / 0.1 is exactly 100 ticks there.
   const float ratio = duration / time;
   const auto n = static_cast<int64_t>(std::trunc(ratio));
-  return Ticks(static_cast<double>(duration) - static_cast<double>(n), time, n, engine::TimeKind::Scaled,
-               std::move(onNext), std::move(onCompleted));
+  // The first tick comes n periods before the end, so that all n ticks fall inside the span
+  // (a start n seconds before the end would drop ticks whenever the period is not 1 s).
+  const double due = static_cast<double>(duration) - static_cast<double>(n) * static_cast<double>(time);
+  return Ticks(due, time, n, engine::TimeKind::Scaled, std::move(onNext), std::move(onCompleted));
 }
 
 }  // namespace halvane::GameUtils

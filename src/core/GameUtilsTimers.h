@@ -17,8 +17,9 @@ engine::Subscription createCountDownObservable(int32_t time, std::function<void(
 engine::Subscription createCountDownObservable_Unscaled(int32_t time, std::function<void(float)> onNext,
                                                         std::function<void()> onCompleted = {});
 // Emits the tick numbers 0 ... n - 1 with n = trunc(duration / time), one every `time` seconds of
-// scaled time, the first after (duration - n) seconds (at once when that is zero or less); then
-// completes. A period of zero or less emits nothing and completes.
+// scaled time, the first after (duration - n x time) seconds (at once when that is zero or less),
+// so the last tick comes one period before the end; then completes. A period of zero or less
+// emits nothing and completes.
 engine::Subscription createCountDownObservable(float time, float duration,
                                                std::function<void(int64_t)> onNext,
                                                std::function<void()> onCompleted = {});

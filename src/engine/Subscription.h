@@ -31,6 +31,8 @@ class Subscription {
   // Ends the subscription with the owner's life; an owner that is already gone (or, for
   // EndOn::Disable, not enabled now) ends it at once.
   const Subscription& AddTo(Object* owner, EndOn end = EndOn::Destroy) const;
+  // Copies of one subscription are equal; so are any two empty handles.
+  bool operator==(const Subscription& other) const { return state_ == other.state_; }
 
  private:
   explicit Subscription(std::shared_ptr<detail::SubscriptionState> state) : state_(std::move(state)) {}

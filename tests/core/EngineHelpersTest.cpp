@@ -58,7 +58,10 @@ TEST_F(EngineHelpersTest, TickTimerStartsSoThatItsTicksEndWithTheDuration) {
     size_t ticks;
     double firstAt;  // seconds after the start
   };
-  const Case cases[] = {{1.0f, 5.5f, 5, 0.5}, {0.1f, 10.0f, 100, 0.0}, {2.0f, 1.0f, 0, 0.0}};
+  // The first tick comes n periods before the end: with a period other than 1 s every tick
+  // still falls inside the duration.
+  const Case cases[] = {{1.0f, 5.5f, 5, 0.5},  {0.1f, 10.0f, 100, 0.0}, {2.0f, 1.0f, 0, 0.0},
+                        {5.0f, 10.0f, 2, 0.0}, {2.0f, 5.0f, 2, 1.0},    {0.5f, 2.25f, 4, 0.25}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.duration);
     std::vector<std::pair<int64_t, double>> got;

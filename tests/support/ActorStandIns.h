@@ -2,12 +2,15 @@
 
 // Recording stand-ins of what the combat actors ask of the stage, aggro, presentation and
 // play-test subsystems, and a scope that registers them for one test.
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "battle/actors/AIActor.h"
 #include "battle/actors/ActorLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -92,6 +95,71 @@ struct ActorLinksScope {
   }
   ActorLinksScope(const ActorLinksScope&) = delete;
   ActorLinksScope& operator=(const ActorLinksScope&) = delete;
+};
+
+// ---- status effects, timed stat changes and heals over time ----
+// Records what an actor's buffs ask of the stage, the HUD, the model and the pool; registers
+// itself for its own life.
+struct RecordingBuffLink : ActorBuffLink {
+  bool stage = true, hud = true, model = false, cantShowSkillEffect = false;
+  GameDefine::StageType stageType = GameDefine::StageType::Normal;
+  std::optional<base::Vector3> bodyCenter;
+  std::map<ModelPoint, engine::Transform*> points;
+  std::vector<std::string> screenEffects;
+  int interactionUpdates = 0, durationRefreshes = 0, appliedPotionClears = 0;
+  std::vector<std::pair<std::string, engine::Transform*>> pooled;  // name, parent
+  std::vector<std::string> healEffects;
+  std::vector<engine::Transform*> spawnedNow, selfDespawned, despawned;
+
+  RecordingBuffLink() { ActorBuffLinks::buff = this; }
+  ~RecordingBuffLink() override { ActorBuffLinks::buff = nullptr; }
+  RecordingBuffLink(const RecordingBuffLink&) = delete;
+  RecordingBuffLink& operator=(const RecordingBuffLink&) = delete;
+
+  bool HasStage() const override { return stage; }
+  GameDefine::StageType CurrentStageType() const override { return stageType; }
+  void AddInteractionUpdate(AIActor*) override { ++interactionUpdates; }
+  bool HasHud() const override { return hud; }
+  void SpawnScreenEffect(const std::string& name) override { screenEffects.push_back(name); }
+  void RefreshDurationIcons(AIActor*) override { ++durationRefreshes; }
+  bool HasModel(const AIActor*) const override { return model; }
+  engine::Transform* GetModelPoint(AIActor*, ModelPoint point) override {
+    auto it = points.find(point);
+    return it == points.end() ? nullptr : it->second;
+  }
+  std::optional<base::Vector3> BodyCenter(const AIActor*) const override { return bodyCenter; }
+  engine::Transform* EffectAnchor(AIActor* actor) override { return actor->transform(); }
+  bool CantShowSkillEffect() const override { return cantShowSkillEffect; }
+  engine::Transform* SpawnPooled(const std::string& name, engine::Transform* parent) override {
+    pooled.emplace_back(name, parent);
+    return Spawn(name, parent);
+  }
+  bool IsSpawned(const engine::Transform* effect) const override {
+    return std::find(spawnedNow.begin(), spawnedNow.end(), effect) != spawnedNow.end();
+  }
+  void DespawnPooled(engine::Transform* effect) override {
+    std::erase(spawnedNow, effect);
+    despawned.push_back(effect);
+  }
+  engine::Transform* SpawnHealEffect(const std::string& name, engine::Transform* parent, const base::Vector3&,
+                                     float) override {
+    healEffects.push_back(name);
+    return name.empty() ? nullptr : Spawn(name, parent);
+  }
+  // Such an effect goes back to the pool by itself: counted as returned at once.
+  void AddSelfDespawn(engine::Transform* effect) override {
+    selfDespawned.push_back(effect);
+    std::erase(spawnedNow, effect);
+  }
+  void RemoveAllAppliedPotions(AIActor*) override { ++appliedPotionClears; }
+
+ private:
+  engine::Transform* Spawn(const std::string& name, engine::Transform* parent) {
+    engine::Transform* t = engine::GameObject::Create(name)->transform();
+    if (parent) t->SetParent(parent, false);
+    spawnedNow.push_back(t);
+    return t;
+  }
 };
 
 }  // namespace halvane::testing

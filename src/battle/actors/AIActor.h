@@ -1,16 +1,24 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "battle/actors/ActorBuffRecords.h"
 #include "battle/actors/ActorLinks.h"
 #include "battle/stats/CalculatedStatus.h"
 #include "core/GameDefine.h"
+#include "data/balance/BalanceRecords.h"
 #include "engine/Component.h"
 #include "engine/Subscription.h"
+#include "engine/Task.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 class NetworkView;
@@ -145,6 +153,136 @@ class AIActor : public engine::Component {
   void HPRecoverAfterHitEnemy(float damage);
   void HPRecoverAfterKillEnemy();
   void HPRecoverPerSec();
+
+  // ==== status effects, timed stat changes and heals over time (AIActorBuffs.cpp,
+  // AIActorStatusControls.cpp) ====
+  // A stat delta is a status of its own in the live status's pool; the dictionaries below are
+  // keyed by the delta itself.
+  using StatusPtr = std::shared_ptr<MSP_Status>;
+  using DurationItemPtr = std::shared_ptr<Data_DurationItem>;
+  using StatusEffectRow = std::shared_ptr<const MSP_StatusEffect>;
+
+  // The tick effects a status effect can carry.
+  enum class StatusEffectType {
+    None = 0,
+    TickDamage_Absolute_0 = 10000,  // the caster's attack alone, per tick
+    TickDamage_Absolute_1 = 10001,  // the caster's damage against this actor, per tick
+    TickDamage_Relative_0 = 10010,  // a share of this actor's maximum HP, per tick
+    TickDamage_Relative_1 = 10011,
+    TickDamage_Relative_2 = 10012,
+  };
+
+  // One running status effect, the only one of its group on this actor, and what it brought.
+  struct BuffData {
+    StatusEffectRow data;
+    DurationItemPtr durationItem;
+    engine::Transform* effect = nullptr;
+    int32_t currentStack = 1;
+    StatusPtr buffStatus;
+    // The expiry timer first, then the tick timers.
+    std::vector<engine::Subscription> disposable;
+  };
+
+  // The parameters of one tick effect.
+  struct BuffParameter {
+    float duration = 0;
+    int32_t damageType = 0;
+    std::vector<float> atkRatio;
+    float hpRatio = 0;
+    int32_t tickCount = 0;
+  };
+
+  base::OrderedMap<int32_t, BuffData> currentBuffList;
+  std::vector<StatusPtr> _buffedStatus;
+  std::vector<StatusPtr> _buffedStatus_ByPotion;
+  std::vector<DurationItemPtr> durationDatas;
+  base::OrderedMap<StatusPtr, engine::Subscription> buffDictionary;
+  base::OrderedMap<StatusPtr, DurationItemPtr> buffDurationDictionary;
+  std::string Test_AppendBuff_Key;
+  AIActor* Test_AppendBuff_From = nullptr;
+
+  // -- status effects --
+  void AppendBuff(const StatusEffectRow& data, AIActor* from);
+  void AddBuff(const StatusEffectRow& data, AIActor* from);
+  void RestartBuff(const StatusEffectRow& data, AIActor* from);
+  void RemoveBuff(int32_t group);
+  void RemoveAllBuff();
+  StatusPtr GetBuffStatus(const MSP_StatusEffect& data, AIActor* from);
+  void AddBuffStatus(const StatusPtr& status);
+  void RemoveBuffStatus(const StatusPtr& status);
+  DurationItemPtr GetDurationItem(const MSP_StatusEffect& data, AIActor* from);
+  void AddDurationData(const DurationItemPtr& item, const StatusPtr& status);
+  void RemoveDurationData(const DurationItemPtr& item);
+  engine::Transform* SpawnBuffEffect(const MSP_StatusEffect& data);
+  void DespawnBuffEffect(engine::Transform* effect);
+  std::vector<engine::Subscription> GetBuffTimer(const MSP_StatusEffect& data, AIActor* from);
+  // None when the tick type makes no timer or its parameters cannot make one.
+  std::optional<engine::Subscription> GetBuffTimer(int32_t type, const BuffParameter& parameter,
+                                                   AIActor* from);
+  // None when the element does not have the shape the tick type needs.
+  static std::optional<BuffParameter> GetBuffParameter(int32_t type, const nlohmann::json& value,
+                                                       float duration);
+  static std::vector<float> GetBuffDamage(int32_t damageType, const MSP_Status& from);
+  static std::vector<float> GetBuffBTDamage(int32_t damageType, const MSP_Status& from, const MSP_Status& to);
+  // Debug: appends the row named by Test_AppendBuff_Key; an unknown key is logged.
+  engine::Task<void> Test_AppendBuff();
+
+  // -- timed stat changes: each returns the new delta (none when nothing was applied) --
+  virtual void AppendBuffStatus(const std::any& /*value*/, int32_t /*type*/) {}
+  virtual void SetBuffStatus(const std::any& /*value*/, int32_t /*type*/) {}
+  virtual StatusPtr BuffStatus(AIActor* from, const Data_SelectionBuffSkill& skill, float duration,
+                               std::function<void()> OnComplete);
+  virtual StatusPtr BuffStatus(AIActor* from, const Data_Skill& skill, float duration,
+                               std::function<void()> OnComplete);
+  virtual StatusPtr BuffStatus(AIActor* from, const Data_Skill& skill, const std::string& name, float value0,
+                               float value1, float duration, std::function<void()> OnComplete);
+  virtual StatusPtr BuffStatus(AIActor* from, const Data_Skill& skill, const std::string& name, float value0,
+                               float value1, float duration, base::DateTime endTime,
+                               std::function<void()> OnComplete);
+  virtual StatusPtr BuffStatus(AIActor* from, const Data_Potion& potion, const std::string& name,
+                               float value0, float value1, float duration, std::function<void()> OnComplete);
+  virtual StatusPtr BuffStatus(AIActor* from, const Data_Potion& potion, const std::string& name,
+                               float value0, float value1, base::DateTime endTime,
+                               std::function<void()> OnComplete);
+  virtual StatusPtr DebuffStatus(const Data_Skill& skill, float duration, std::function<void()> OnComplete);
+  virtual void BuffExpired(const StatusPtr& status);
+  virtual void BuffAllExpired();
+  virtual void BuffAllExpired_ExceptPotion();
+  virtual void RemoveAllBuffStatus();
+  virtual void BuffStart(const StatusPtr& status, const engine::Subscription& timer);
+  virtual void AddBuffTimer(const engine::Subscription& timer);
+  virtual void RemoveBuffTimer(const engine::Subscription& timer);
+  void AddPotionBuffStatus(const StatusPtr& status, const Data_Potion& potion);
+  bool CheckHasBuffStatus(std::string_view key) const;
+  bool CheckHasDebuffStatus(std::string_view key) const;
+  bool IsActivatingDuration(std::string_view key) const;
+
+  // -- heals over time, in ticks of the balance's recovery period --
+  virtual void HealHPRatioPerSeconds(AIActor* from, const Data_Skill& skill, float ratio, float duration,
+                                     std::function<void()> OnComplete);
+  virtual void HealHPRatioPerSeconds(AIActor* from, const Data_Potion& potion, float ratio, float duration,
+                                     std::function<void()> OnComplete);
+  virtual void HealHPRatioPerSeconds(AIActor* from, const Data_Potion& potion, float ratio,
+                                     base::DateTime endTime, std::function<void()> OnComplete);
+  virtual void HealHPRatioPerSeconds(AIActor* from, const MSP_Buff_Choice_Boss& card,
+                                     std::function<void()> OnComplete);
+  virtual void HealHPPerSeconds(AIActor* from, const Data_Skill& skill, float amount, float duration,
+                                std::function<void()> OnComplete);
+  virtual void HealHPPerSeconds(AIActor* from, const Data_Potion& potion, float amount, float duration,
+                                std::function<void()> OnComplete);
+  virtual void HealHPPerSeconds(AIActor* from, const Data_Potion& potion, float amount,
+                                base::DateTime endTime, std::function<void()> OnComplete);
+
+ private:
+  struct HealOverTime;
+  void StartHealOverTime(const HealOverTime& heal);
+  // A potion's delta is kept apart from the others (null potion: a skill's or card's).
+  StatusPtr ApplyTimedStatus(const StatusPtr& delta, const DurationItemPtr& item, const Data_Potion* potion,
+                             bool followsHP, float delay, std::function<void()> OnComplete);
+  bool IsBattleRoyal() const;
+
+ public:
+  // ==== end of status effects ====
 
   // ---- invincibility and respawn ----
   void StartInvincible(float second);

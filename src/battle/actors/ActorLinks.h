@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "base/Vector3.h"
 #include "core/GameDefine.h"
 
 namespace engine {
@@ -87,6 +89,57 @@ struct ActorLinks {
   static inline ActorAggroLink* aggro = nullptr;
   static inline ActorPresentationLink* presentation = nullptr;
   static inline ActorAutoTestLink* autoTest = nullptr;
+};
+
+// ---- status effects, timed stat changes and heals over time ----
+// What an actor's buffs ask of the running stage, the HUD, the actor's model, the effect pool
+// and the skill caster. With no link registered: no stage, no HUD, no effects, and nothing of
+// the caster to clear.
+class ActorBuffLink {
+ public:
+  // Points of the actor's model that a status effect's model effect hangs on.
+  enum class ModelPoint { Wing, WeaponPos, RotationPos };
+
+  virtual ~ActorBuffLink() = default;
+  // The running stage exists, and its type.
+  virtual bool HasStage() const = 0;
+  virtual GameDefine::StageType CurrentStageType() const = 0;
+  // Cached damage pairs with the actor are rebuilt before their next use.
+  virtual void AddInteractionUpdate(AIActor* actor) = 0;
+
+  // The in-game HUD exists; a screen effect on it; its row of duration icons redrawn from the
+  // controlled hero's duration items.
+  virtual bool HasHud() const = 0;
+  virtual void SpawnScreenEffect(const std::string& name) = 0;
+  virtual void RefreshDurationIcons(AIActor* actor) = 0;
+
+  // The actor's model: whether it has one, a named point of it (null when it lacks it), the
+  // centre of the body collider's bounds (none without model or collider) and the anchor of
+  // heal effects (the actor's own transform when it has none).
+  virtual bool HasModel(const AIActor* actor) const = 0;
+  virtual engine::Transform* GetModelPoint(AIActor* actor, ModelPoint point) = 0;
+  virtual std::optional<base::Vector3> BodyCenter(const AIActor* actor) const = 0;
+  virtual engine::Transform* EffectAnchor(AIActor* actor) = 0;
+
+  // The graphics switch hides skill effects.
+  virtual bool CantShowSkillEffect() const = 0;
+  // The shared pool: a shown instance under parent (the pool's root when null), local pose
+  // reset; null when there is no such effect.
+  virtual engine::Transform* SpawnPooled(const std::string& name, engine::Transform* parent) = 0;
+  virtual bool IsSpawned(const engine::Transform* effect) const = 0;
+  virtual void DespawnPooled(engine::Transform* effect) = 0;
+  // A heal effect at a world position under parent; null when hidden or missing. A spawned one
+  // can be given the component that returns it to the pool when it has played.
+  virtual engine::Transform* SpawnHealEffect(const std::string& name, engine::Transform* parent,
+                                             const base::Vector3& position, float scale) = 0;
+  virtual void AddSelfDespawn(engine::Transform* effect) = 0;
+
+  // The actor's skill caster forgets the potions it has applied.
+  virtual void RemoveAllAppliedPotions(AIActor* actor) = 0;
+};
+
+struct ActorBuffLinks {
+  static inline ActorBuffLink* buff = nullptr;
 };
 
 }  // namespace halvane
