@@ -2,12 +2,14 @@
 // stepped clock with a heal period of 1 s.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BuffTestFixture.h"
 #include "battle/actors/AIActor.h"
 #include "core/GameUtilsTime.h"
+#include "data/save/SaveJson.h"
 
 using halvane::AIActor;
 
@@ -232,6 +234,29 @@ TEST_F(StatusControls, SlowingTileDebuffIsToldApartFromABuff) {
   EXPECT_FALSE(actor->CheckHasDebuffStatus("Status_Type_MoveSpeed_Rate"));
   EXPECT_TRUE(actor->CheckHasBuffStatus("Status_Type_MoveSpeed_Rate"));
   EXPECT_FALSE(actor->CheckHasBuffStatus("Status_Type_Unknown"));
+}
+
+// A drunk potion is saved under its JSON text, so that text must stay as it is.
+TEST(PotionIdentity, JsonTextKeepsItsMembersAndOrder) {
+  Data_Potion potion;
+  potion.key = "Item_ETC_Potion_1";
+  potion.duration = 5;
+  potion.delay = 1.5f;
+  potion.noDuplication = {"Item_ETC_Potion_2"};
+  potion.potionStatusControls = {{"Status_Type_HP", GameDefine::PotionType::HealPerSec, 10, 0, 0, 0}};
+  const std::string text = SaveJson::Serialize(potion);
+  EXPECT_EQ(
+      "{\"key\":\"Item_ETC_Potion_1\",\"duration\":5.0,\"delay\":1.5,\"noDuplication\":[\"Item_ETC_Potion_"
+      "2\"],"
+      "\"potionStatusControls\":[{\"name\":\"Status_Type_HP\",\"potionType\":1,\"var0\":10.0,\"var1\":0.0,"
+      "\"var2\":0.0,\"var3\":0.0}]}",
+      text);
+  const std::optional<Data_Potion> back = SaveJson::Deserialize<Data_Potion>(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(potion.key, back->key);
+  EXPECT_EQ(potion.noDuplication, back->noDuplication);
+  ASSERT_EQ(1u, back->potionStatusControls.size());
+  EXPECT_EQ(GameDefine::PotionType::HealPerSec, back->potionStatusControls[0].potionType);
 }
 
 }  // namespace
