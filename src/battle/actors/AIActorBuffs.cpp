@@ -208,25 +208,36 @@ void AIActor::AddBuff(const StatusEffectRow& data, AIActor* from) {
   BuffData fresh;
   fresh.data = data;
   currentBuffList.emplace(group, std::move(fresh));
-  // The values live in a deque: later inserts elsewhere would not move this record, and
-  // nothing below removes it.
-  BuffData& record = currentBuffList.find(group).value();
+  // The steps below call out to the stage, the HUD and the pool; the record is looked up again
+  // after each, so one removed meanwhile is never written through a stale reference.
+  auto record = [this, group]() -> BuffData* {
+    auto it = currentBuffList.find(group);
+    return it == currentBuffList.end() ? nullptr : &it.value();
+  };
 
-  record.buffStatus = GetBuffStatus(*data, from);
-  if (record.buffStatus) AddBuffStatus(record.buffStatus);
+  StatusPtr status = GetBuffStatus(*data, from);
+  record()->buffStatus = status;
+  if (status) AddBuffStatus(status);
 
-  record.durationItem = GetDurationItem(*data, from);
+  DurationItemPtr item = GetDurationItem(*data, from);
   if (IsBattleRoyal()) {
-    record.durationItem->duration *= data->PvP_Duration_Correction;
-    GameUtils::Log(base::Format("#Buff# Buff Correction{0}", record.durationItem->duration));
+    item->duration *= data->PvP_Duration_Correction;
+    GameUtils::Log(base::Format("#Buff# Buff Correction{0}", item->duration));
   }
-  AddDurationData(record.durationItem, record.buffStatus);
-  record.effect = SpawnBuffEffect(*data);
+  if (BuffData* r = record()) r->durationItem = item;
+  AddDurationData(item, status);
+
+  engine::Transform* effect = SpawnBuffEffect(*data);
+  if (BuffData* r = record()) r->effect = effect;
 
   std::vector<engine::Subscription> timers = GetBuffTimer(*data, from);
-  BuffData& again = currentBuffList.find(group).value();
+  BuffData* r = record();
+  if (!r) {
+    for (const auto& timer : timers) timer.Dispose();
+    return;
+  }
   for (const auto& timer : timers) AddBuffTimer(timer);
-  again.disposable = std::move(timers);
+  r->disposable = std::move(timers);
 }
 
 void AIActor::RestartBuff(const StatusEffectRow& data, AIActor* from) {
