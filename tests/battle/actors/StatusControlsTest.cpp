@@ -236,6 +236,23 @@ TEST_F(StatusControls, SlowingTileDebuffIsToldApartFromABuff) {
   EXPECT_FALSE(actor->CheckHasBuffStatus("Status_Type_Unknown"));
 }
 
+TEST_F(StatusControls, ResetTimersCutHealsAndLeaveDeltasToTheBulkExpiry) {
+  actor->hp = 500;
+  int completed = 0;
+  actor->HealHPPerSeconds(caster, skill, 100, 5, [&] { ++completed; });
+  actor->BuffStatus(caster, skill, "Status_Type_MoveSpeed_Rate", 0.2f, 0, 2, [&] { ++completed; });
+  RunTo(0.06);
+  EXPECT_FLOAT_EQ(520, actor->hp);
+  actor->ResetBuffTimers();
+  RunTo(6);
+  EXPECT_FLOAT_EQ(520, actor->hp);
+  EXPECT_FLOAT_EQ(0.2f, MoveRate(actor));
+  EXPECT_EQ(0, completed);
+  actor->BuffAllExpired();
+  EXPECT_FLOAT_EQ(0, MoveRate(actor));
+  EXPECT_TRUE(actor->buffDictionary.empty());
+}
+
 // A drunk potion is saved under its JSON text, so that text must stay as it is.
 TEST(PotionIdentity, JsonTextKeepsItsMembersAndOrder) {
   Data_Potion potion;

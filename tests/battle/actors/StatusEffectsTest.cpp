@@ -8,6 +8,7 @@
 #include "BuffTestFixture.h"
 #include "battle/actors/AIActor.h"
 #include "battle/stats/CoreStats.h"
+#include "engine/network/NetworkView.h"
 
 using halvane::AIActor;
 using halvane::MSP_StatusEffect;
@@ -351,6 +352,52 @@ TEST_F(StatusEffects, ModelEffectsHangOnTheirAnchor) {
   actor->AppendBuff(row, caster);
   EXPECT_EQ(before, buff.pooled.size());
   EXPECT_EQ(nullptr, actor->currentBuffList.at(9).effect);
+}
+
+TEST_F(StatusEffects, InARoomOnlyTheCastersOwnerShowsTheScreenEffect) {
+  links.stage.network = true;
+  engine::OfflineRoom room;
+  engine::NetworkRoom::Bind(&room);
+  AIActor* other = Make("OtherClientsCaster");
+  caster->photonView = room.AddView(caster->gameObject(), room.localActorNumber());
+  other->photonView = room.AddView(other->gameObject(), room.localActorNumber() + 1);
+  auto row = Row("Mark", 1);
+  row->UI_EffectPrefab = "UI_FX_Mark";
+  draws.Push({0, 0, 0});
+  actor->AppendBuff(row, other);
+  actor->AppendBuff(row, nullptr);
+  EXPECT_TRUE(buff.screenEffects.empty());
+  actor->AppendBuff(row, caster);
+  EXPECT_EQ(std::vector<std::string>{"UI_FX_Mark"}, buff.screenEffects);
+  // Without the HUD or the stage nothing is shown.
+  buff.hud = false;
+  draws.Push({0});
+  actor->AppendBuff(row, caster);
+  EXPECT_EQ(1u, buff.screenEffects.size());
+  engine::NetworkRoom::Bind(nullptr);
+}
+
+TEST_F(StatusEffects, DisablingTheActorEndsExpiryAndAttackTicksWithoutFiring) {
+  caster->status().SetValue("Status_Type_ATK_Base_0", 200);
+  caster->status().SetValue("Status_Type_ATK_Base_1", 200);
+  auto row = Row("Venom", 1);
+  row->Duration = 3;
+  row->EffectList_Type = "[10000,10010]";
+  row->EffectList_Var = "[[0,[1],3],[0.3,3]]";
+  draws.Push({0});
+  actor->AppendBuff(row, caster);
+  ASSERT_EQ(3u, actor->currentBuffList.at(1).disposable.size());
+  RunTo(0.06);
+  const float afterFirst = actor->hp;
+  actor->gameObject()->SetActive(false);
+  RunTo(5);
+  // The record waits for the despawn's RemoveAllBuff; the HP-share ticks ran on.
+  ASSERT_NE(nullptr, Record(1));
+  EXPECT_FLOAT_EQ(afterFirst - 200, actor->hp);
+  EXPECT_TRUE(actor->currentBuffList.at(1).disposable[0].IsDisposed());
+  EXPECT_TRUE(actor->currentBuffList.at(1).disposable[1].IsDisposed());
+  actor->RemoveAllBuff();
+  EXPECT_TRUE(actor->buffTimer.empty());
 }
 
 }  // namespace
