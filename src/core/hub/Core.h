@@ -548,6 +548,11 @@ class Core : public engine::Component, public GameTimeDebugClock {
   // weapon), nothing run when it closes.
   void ShowCommonGetItemPopup();
   void TryShowInventoryClearPopUp();
+  // The card draw CoreCards' extra-card list asks for: the card manager's, while there is one
+  // (none then draws nothing).
+  std::function<std::vector<std::pair<int32_t, int32_t>>(const std::vector<std::pair<int32_t, int32_t>>&,
+                                                         int32_t)>
+  PlusAlphaCardDraw();
   // Stage pick-ups call it; levels come from the game server, so the hub does nothing here.
   void HeroTryLevelUp(float /*exp*/, bool /*ApplyResult*/) {}
   // ==== end of the costume and item services ====

@@ -86,6 +86,21 @@ int32_t Core::GetInventorySlotCount(int32_t i) {
   return Skins().GetInventorySlotCount(i, expansions);
 }
 
+std::function<std::vector<std::pair<int32_t, int32_t>>(const std::vector<std::pair<int32_t, int32_t>>&,
+                                                       int32_t)>
+Core::PlusAlphaCardDraw() {
+  // The hub's card manager is looked up at each draw: it may come and go with the stage, and
+  // the hub itself may be gone.
+  engine::Ref<Core> hub(this);
+  return [hub](const std::vector<std::pair<int32_t, int32_t>>& exceptList,
+               int32_t addCount) -> std::vector<std::pair<int32_t, int32_t>> {
+    Core* core = hub.Get();
+    ShotSelectManagerLink* cards = core ? core->shotSelectManager.Get() : nullptr;
+    if (!cards) return {};
+    return cards->GetRandomCards_OverlappedReach(exceptList, addCount);
+  };
+}
+
 void Core::ShowCommonGetItemPopup() {
   const std::vector<MSP_ItemData> items{
       SampleItem("Item_ETC_Diamond", "Item_ETC", 1000),

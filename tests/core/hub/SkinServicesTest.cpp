@@ -123,5 +123,32 @@ TEST_F(SkinServicesTest, SkinRulesUseTheHubsBalanceStore) {
   EXPECT_EQ(nullptr, core->GetCurrentCostumeData());
 }
 
+// A card manager that draws the next indexes of kind 0 after the except list's last one.
+class CountingCards final : public ShotSelectManagerLink {
+ public:
+  void ResetAll() override {}
+  std::vector<std::pair<int32_t, int32_t>> GetRandomCards_OverlappedReach(
+      const std::vector<std::pair<int32_t, int32_t>>& exceptAbilities, int32_t cardCount) override {
+    std::vector<std::pair<int32_t, int32_t>> drawn;
+    const int32_t after = exceptAbilities.empty() ? 0 : exceptAbilities.back().second;
+    for (int32_t i = 1; i <= cardCount; ++i) drawn.emplace_back(0, after + i);
+    return drawn;
+  }
+};
+
+TEST_F(SkinServicesTest, ExtraCardsComeFromTheCardManagersDraw) {
+  using Cards = std::vector<std::pair<int32_t, int32_t>>;
+  auto draw = core->PlusAlphaCardDraw();
+  EXPECT_EQ(Cards{}, draw({{1, 4}}, 2));
+  EXPECT_EQ((std::vector<std::string>{"shotSelectManager.GetRandomCards_OverlappedReach(1, 2)"}),
+            cards->Calls());
+
+  // The draw follows the manager the hub holds when it is called.
+  core->shotSelectManager = core->gameObject()->AddComponent<CountingCards>();
+  EXPECT_EQ((Cards{{0, 5}, {0, 6}}), draw({{1, 4}}, 2));
+  core->shotSelectManager = nullptr;
+  EXPECT_EQ(Cards{}, draw({}, 3));
+}
+
 }  // namespace
 }  // namespace outgametest
