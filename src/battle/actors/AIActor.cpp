@@ -66,6 +66,8 @@ void AIActor::Initialization() {
   isActive = true;
   hasInteractionKey_ = false;
   interactionKey_.clear();
+  forceAvoidStand = false;
+  FromForceRunAway = false;
   ReduceHPEvent_Indicator = nullptr;
   ChangeHPEvent = nullptr;
   HitDamageEvent = nullptr;
