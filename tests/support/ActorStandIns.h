@@ -44,6 +44,8 @@ struct RecordingStage : ActorStageLink {
   bool IsLogInGame() const override { return true; }
   void InGameLog(const std::string& text) override { log.push_back(text); }
   bool IsMasterClient() const override { return masterClient; }
+  int criticalShakes = 0;
+  void ShakePlayerCamera_Critical() override { ++criticalShakes; }
 };
 
 struct RecordingAggro : ActorAggroLink {

@@ -224,6 +224,7 @@ class AIActor : public engine::Component {
   void Test_GetHead() const;
   void Test_GetLossyScale() const;
   void Test_ResetHPSlider();
+  const std::string& GetUniqueMonsterIndex() const { return UniqueMonsterIndex; }
   // ======== end of references, AI tuning and the remaining data ========
 
   // ---- computed properties ----

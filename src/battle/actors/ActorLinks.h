@@ -54,6 +54,8 @@ class ActorStageLink {
   virtual void InGameLog(const std::string& text) = 0;
   // This client is the room's master client.
   virtual bool IsMasterClient() const = 0;
+  // The player camera's shake for a critical hit of the player's own heroes.
+  virtual void ShakePlayerCamera_Critical() = 0;
 };
 
 class ActorAggroLink {

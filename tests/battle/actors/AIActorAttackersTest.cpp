@@ -97,3 +97,28 @@ TEST_F(Attackers, NearestWithinSightAsTheAskedKind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Attackers, CriticalHitsOfThePlayersHeroesShakeTheCamera) {
+  struct Case {
+    bool player, supporter;
+    HitType rolled;
+    int shakes;
+  };
+  for (const Case& c : std::vector<Case>{{true, false, HitType::Critical, 1},
+                                         {false, true, HitType::Critical, 1},
+                                         {false, false, HitType::Critical, 0},
+                                         {true, false, HitType::Range, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.player << c.supporter << static_cast<int>(c.rolled));
+    links.stage.criticalShakes = 0;
+    AIActor* from = Make<AIActor>("From", 1);
+    from->IsPlayer = c.player;
+    from->IsPlayerSupporter = c.supporter;
+    links.stage.roll = {c.rolled, 5};
+    victim->BeHit(c.rolled, 0, nullptr, from, 1);
+    EXPECT_EQ(links.stage.criticalShakes, c.shakes);
+  }
+}
+
+}  // namespace
