@@ -284,7 +284,7 @@ class AIActor : public engine::Component {
   virtual void BeHealed(float heal, bool forceView);
   void BeHealed_Only(float heal);
   virtual void OnBeHealed(float /*gain*/) {}
-  virtual void BeHealedRatio(float ratio) { BeHealed(ratio * maxHp, true); }
+  virtual void BeHealedRatio(float ratio);
   virtual void BeHealedRatio_ExceptStatistics(float ratio);
   void HPRecoverAfterHitEnemy(float damage);
   void HPRecoverAfterKillEnemy();

@@ -1,4 +1,4 @@
-// Switching an actor's AI and its path following.
+// Switching an actor's AI and its path following, and the stage log of ratio heals.
 #include "base/Format.h"
 #include "battle/actors/AIActor.h"
 #include "core/AppSwitch.h"
@@ -29,5 +29,18 @@ void AIActor::EnableAIAgent(bool OnOff) {
 // with the AI. It is wired where the actor's navigation controller is declared; until then
 // an actor has no path follower to switch.
 void AIActor::SwitchPathFollowing(bool /*OnOff*/) {}
+
+}  // namespace halvane
+
+namespace halvane {
+
+void AIActor::BeHealedRatio(float ratio) {
+  const float before = hp;
+  BeHealed(ratio * maxHp, true);
+  ActorStageLink* stage = ActorLinks::stage;
+  if (stage && stage->IsLogInGame()) {
+    stage->InGameLog(base::Format("AIActor BeHealed {0} {1}->{2}/{3}", ratio, before, hp, maxHp));
+  }
+}
 
 }  // namespace halvane

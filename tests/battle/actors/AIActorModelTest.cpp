@@ -5,6 +5,7 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
+#include "data/balance/StatusCatalogue.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
@@ -148,6 +149,21 @@ TEST_F(ActorModel, InANetworkStageOnlyTheOwnerSwitchesTheAI) {
   mine->EnableAIAgent(true);
   EXPECT_TRUE(mineAgent->enabled());
   engine::NetworkRoom::Bind(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActorModel, RatioHealsWriteTheStageLog) {
+  halvane::testing::StatusCatalogue catalogue;
+  catalogue.AddGameStats();
+  actor->maxHp = 200;
+  actor->hp = 50;
+  actor->BeHealedRatio(0.25f);
+  EXPECT_FLOAT_EQ(actor->hp, 100);
+  ASSERT_EQ(links.stage.log.size(), 1u);
+  EXPECT_EQ(links.stage.log[0], "AIActor BeHealed 0.25 50->100/200");
 }
 
 }  // namespace
