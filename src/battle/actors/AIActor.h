@@ -27,6 +27,7 @@ class Transform;
 namespace engine {
 class Animator;
 class Collider;
+class SpriteRenderer;
 namespace fsm {
 class StateMachineOwner;
 }
@@ -161,6 +162,8 @@ class AIActor : public engine::Component {
   DimensionType currentDimentionType = DimensionType::Two;
   // The aim mark shown while the actor is targeted.
   engine::Ref<engine::Transform> isTargeted;
+  // The side ring under the actor, recoloured by the team.
+  engine::Ref<engine::SpriteRenderer> teamSprites;
   // Forced run-away: the actor fled from, the hold outside every hazard, and the hazards'
   // points by hazard key.
   engine::Ref<AIActor> forceRunAwayTarget;
