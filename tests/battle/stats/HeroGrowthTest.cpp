@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/NumberFormat.h"
 #include "battle/stats/HeroStatsFixture.h"
+#include "battle/stats/StatusPresentation.h"
 
 namespace halvane::testing {
 namespace {
@@ -226,6 +228,30 @@ TEST_F(HeroGrowth, TheOlderGrowthFamily) {
   store.SetHeroLimitBreakTotalStatus(12.5f);
   EXPECT_FLOAT_EQ(12.5f, stats.GetHeroStatusPower(GameDefine::HeroStatus::Luck));
   EXPECT_FLOAT_EQ(0, CoreStats::GetHeroStatusPower(GameDefine::HeroStatus::Luck, 3));
+}
+
+TEST_F(HeroGrowth, TheStatusViewListsTheJobsShownValuesAndWhatGrew) {
+  // The view without a status reads the costume of the empty key at level 1, grade 1.
+  Costume("").Status_Var0 = base::Text(R"([["100","9","5"],["250","9","6"]])");
+  Row<MSP_Hero_Base>("Hero_Job_0_StatusList").Var_0 =
+      std::vector<base::Text>{base::Text("FinalHP"), base::Text("NoSuchValue")};
+  const float hp = GetFinalStatus_ForUI(stats.GetLocalHeroStatus("", 1, 1), "FinalHP");
+  ASSERT_GT(hp, 0);
+  EXPECT_EQ((std::vector<CoreStats::StatusLine>{{"FinalHP", hp}}), stats.GetHeroStatusView());
+
+  Texts({{"UI_FinalHP", "HP +{[0]}"}});
+  struct Case {
+    std::vector<CoreStats::StatusLine> before;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{{"FinalHP", hp - 1234.5f}}, {"HP +1,234.5"}},
+      {{{"FinalHP", hp - 0.05f}}, {}},
+      {{}, {"HP +" + base::ToString(hp, "N1")}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.lines, stats.GetHeroStatusLocalizedText(c.before));
+  // Without the job's row there is nothing to show.
+  store.SetHeroJob(3);
+  EXPECT_TRUE(stats.GetHeroStatusView().empty());
 }
 
 }  // namespace
