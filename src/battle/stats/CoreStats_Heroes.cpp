@@ -28,10 +28,10 @@ RecordPtr<T> Find(IBalanceRows& rows, const std::string& key) {
   return it == table.end() ? nullptr : it->second;
 }
 
-// The grade's entry of a per-grade JSON column: a list of lists of numbers written as text
-// (plain JSON numbers are read too). None, with an error line, when the column does not parse,
-// has no entry for the grade, or an entry is no number.
-std::optional<std::vector<float>> GradeEntry(const base::Text& column, int32_t grade, std::string_view what) {
+// The grade's entry of a per-grade JSON column: a list of lists of numbers written as text.
+// None, with an error line, when the column does not parse or has no entry for the grade.
+using GradeValues = std::vector<nlohmann::json>;
+std::optional<GradeValues> GradeEntry(const base::Text& column, int32_t grade, std::string_view what) {
   try {
     const nlohmann::json table = nlohmann::json::parse(column.str());
     if (!table.is_array() || grade < 0 || static_cast<size_t>(grade) >= table.size() ||
@@ -40,33 +40,32 @@ std::optional<std::vector<float>> GradeEntry(const base::Text& column, int32_t g
                        std::to_string(grade));
       return std::nullopt;
     }
-    std::vector<float> values;
-    for (const nlohmann::json& value : table[static_cast<size_t>(grade)]) {
-      std::optional<float> number;
-      if (value.is_string()) {
-        number = base::ParseFloat(value.get<std::string>());
-      } else if (value.is_number()) {
-        number = value.get<float>();
-      }
-      if (!number) {
-        GameUtils::Error("GetLocalHeroStatus / " + std::string(what) +
-                         " holds a value that is no number: " + value.dump());
-        return std::nullopt;
-      }
-      values.push_back(*number);
-    }
-    return values;
+    return table[static_cast<size_t>(grade)].get<GradeValues>();
   } catch (const std::exception& e) {
     GameUtils::Error("GetLocalHeroStatus / " + std::string(what) + " is not JSON: " + e.what());
     return std::nullopt;
   }
 }
 
-// The value at position i of a parallel list; none (with an error line) when the list is short.
-std::optional<float> At(const std::vector<float>& values, size_t i, std::string_view what) {
-  if (i < values.size()) return values[i];
-  GameUtils::Error("GetLocalHeroStatus / " + std::string(what) + " is shorter than its stat list");
-  return std::nullopt;
+// The number at position i of a parallel list, read only for the stats the catalogue knows (text
+// or a plain JSON number); none, with an error line, when the list is short or it is no number.
+std::optional<float> At(const GradeValues& values, size_t i, std::string_view what) {
+  if (i >= values.size()) {
+    GameUtils::Error("GetLocalHeroStatus / " + std::string(what) + " is shorter than its stat list");
+    return std::nullopt;
+  }
+  const nlohmann::json& value = values[i];
+  std::optional<float> number;
+  if (value.is_string()) {
+    number = base::ParseFloat(value.get<std::string>());
+  } else if (value.is_number()) {
+    number = value.get<float>();
+  }
+  if (!number) {
+    GameUtils::Error("GetLocalHeroStatus / " + std::string(what) +
+                     " holds a value that is no number: " + value.dump());
+  }
+  return number;
 }
 
 // Value at the position of `grade` in Var_1, from Var_2.
@@ -117,8 +116,8 @@ void CoreStats::AddCostumeStats(MSP_Status& p, const MSP_Costume& costume, int32
     float a, b;
   };
   std::vector<Add> adds;
-  auto collect = [&](const base::List<base::Text>& keys, const std::vector<float>& var0,
-                     const std::vector<float>& var1, auto&& scale, std::string_view what) {
+  auto collect = [&](const base::List<base::Text>& keys, const GradeValues& var0, const GradeValues& var1,
+                     auto&& scale, std::string_view what) {
     const auto& list = base::Items(keys);
     for (size_t i = 0; i < list.size(); ++i) {
       const auto type = types.find(list[i].str());

@@ -21,8 +21,9 @@ class HeroGrowth : public HeroStatsFixture {
     c.Grade = 1;
     c.StatusTypes = std::vector<base::Text>{base::Text("Status_Type_HP"), base::Text("Status_Type_Unknown"),
                                             base::Text("Status_Type_ATK_Base")};
-    c.Status_Var0 = base::Text(R"([["100","9","5"],["200","9","6"]])");
-    c.Status_Var1 = base::Text(R"([["0","9","7"],["0","9","8"]])");
+    // The unknown key's texts are never read.
+    c.Status_Var0 = base::Text(R"([["100","-","5"],["200","-","6"]])");
+    c.Status_Var1 = base::Text(R"([["0","-","7"],["0","-","8"]])");
     c.StatusTypesInc = std::vector<base::Text>{base::Text("Status_Type_HP")};
     c.StatusInc_Var0 = base::Text(R"([["10"],["10"]])");
     c.StatusInc_Var1 = base::Text(R"([["0"],["0"]])");
@@ -106,7 +107,7 @@ TEST_F(HeroGrowth, BadCostumeDataGivesAnEmptyStatus) {
       {"grade beyond the entries", [](MSP_Costume&) {}, 2},
       {"JSON that does not parse", [](MSP_Costume& c) { c.StatusInc_Var0 = base::Text("[[\"10\""); }, 0},
       {"a stat text that is no number",
-       [](MSP_Costume& c) { c.Status_Var1 = base::Text(R"([["0","9","x"]])"); }, 0},
+       [](MSP_Costume& c) { c.Status_Var1 = base::Text(R"([["0","-","x"]])"); }, 0},
       {"an entry shorter than its keys",
        [](MSP_Costume& c) { c.StatusTypes10_BonusRate = base::Text("[[]]"); }, 0},
   };
@@ -232,7 +233,7 @@ TEST_F(HeroGrowth, TheOlderGrowthFamily) {
 
 TEST_F(HeroGrowth, TheStatusViewListsTheJobsShownValuesAndWhatGrew) {
   // The view without a status reads the costume of the empty key at level 1, grade 1.
-  Costume("").Status_Var0 = base::Text(R"([["100","9","5"],["250","9","6"]])");
+  Costume("").Status_Var0 = base::Text(R"([["100","-","5"],["250","-","6"]])");
   Row<MSP_Hero_Base>("Hero_Job_0_StatusList").Var_0 =
       std::vector<base::Text>{base::Text("FinalHP"), base::Text("NoSuchValue")};
   const float hp = GetFinalStatus_ForUI(stats.GetLocalHeroStatus("", 1, 1), "FinalHP");
