@@ -180,8 +180,6 @@ class AIActor : public engine::Component {
 
   // Debug requests of the tooling.
   engine::Ref<AIActor> TestTargetAIActor;
-  std::string Test_AppendBuff_Key;
-  engine::Ref<AIActor> Test_AppendBuff_From;
   int32_t Test_ChargeSpeed = 1;
   float Test_ChargeSec = 2;
   int32_t Test_JumpDist = 4;
