@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "battle/stats/SkillRecords.h"
 #include "core/GameDefine.h"
 #include "engine/Object.h"
 
@@ -41,28 +42,6 @@ struct Data_DurationItem {
   // Endless exactly when the duration is -1.
   Data_DurationItem(AIActor* caster, std::string key, std::string icon, GameDefine::BuffProfitType type,
                     float duration, float seconds);
-};
-
-// One status control of a skill: the stat it changes (or heals by) and its two values.
-struct Data_Skill_StatusControl {
-  // A stat key; empty or "0" ends a control list.
-  std::string name;
-  GameDefine::SkillStatusControlType type = GameDefine::SkillStatusControlType::None;
-  float var0 = 0;
-  float var1 = 0;
-};
-
-// The fields of a runtime skill that the actor's buffs and heals read.
-struct Data_Skill {
-  virtual ~Data_Skill() = default;
-  std::string key;
-  int32_t index = 0;
-  std::string Icon;
-  // The heal effect of a heal over time.
-  std::string hitFX;
-  std::string statusEffect_ID;
-  Data_Skill_StatusControl skillStatusControl0;
-  Data_Skill_StatusControl skillStatusControl1;
 };
 
 // An ability card's skill: several controls that take effect together.

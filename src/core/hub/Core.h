@@ -28,6 +28,9 @@
 #include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
 #include "core/hub/ShopLinks.h"
 #include "data/balance/MSPManager.h"
+#include "core/hub/RES_OutGame_HeroItemDataset.h"
+#include "data/balance/HeroesDataSet.h"
+#include "data/balance/InventoryDataSet.h"
 #include "data/save/DataAdsView.h"
 #include "data/balance/MSP_TileMonsterDataSet.h"
 #include "data/balance/TextAssetLoader.h"
@@ -304,7 +307,8 @@ class Core : public engine::Component, public GameTimeDebugClock {
   bool CheckInterstitialAd_IsFirst = true;
   bool enableCheckShowShopNotice_shopui = true;
   std::vector<int32_t> openedChapterList;
-  std::shared_ptr<HeroesDataSet> _HeroesDataSet;
+  // Qualified: the hub's HeroesDataSet() below names the dictionary inside the class.
+  std::shared_ptr<::halvane::HeroesDataSet> _HeroesDataSet;
   std::shared_ptr<InventoryDataSet> _InventoryDataSet;
   bool TransitionOnOff = false;
   bool _Camera2DOnOff = true;
@@ -556,6 +560,62 @@ class Core : public engine::Component, public GameTimeDebugClock {
   // Stage pick-ups call it; levels come from the game server, so the hub does nothing here.
   void HeroTryLevelUp(float /*exp*/, bool /*ApplyResult*/) {}
   // ==== end of the costume and item services ====
+  // ==== the player's hero and item sets (Core_HeroItemSets.cpp) ====
+  // The sets hold the records as the game server sent them; every change replaces a record,
+  // except the amount of a consumable. Operations that decode bytes decode everything first
+  // and change nothing when one record does not decode (false, with an error line).
+  using HeroSet = ::halvane::HeroesDataSet::Heroes;
+  using EquipmentSet = InventoryDataSet::Tabs;
+  using ConsumableSet = InventoryDataSet::Consumables;
+  using HeroBytes = base::OrderedMap<int32_t, std::vector<uint8_t>>;
+  using EquipmentBytes = base::OrderedMap<int32_t, base::OrderedMap<int32_t, std::vector<uint8_t>>>;
+  static constexpr const char* WeaponSchema = "Item_Weapon_Pistol";
+  static constexpr const char* ConsumableSchema = "Item_ETC";
+
+  // The dictionaries, each holder made on first use; the setters replace a dictionary.
+  HeroSet& HeroesDataSet();
+  void SetHeroesDataSet(HeroSet value);
+  EquipmentSet& EquipmentDataSet();
+  void SetEquipmentDataSet(EquipmentSet value);
+  ConsumableSet& ETCDataSet();
+  void SetETCDataSet(ConsumableSet value);
+
+  // Hero index to hero bytes: the hero set becomes exactly these heroes.
+  bool InitHeroDataSet(const HeroBytes& heroDataset);
+  // One hero under its index (replaced or added); the decoded hero's Index is the index.
+  bool SetHeroData(int32_t index, std::span<const uint8_t> data);
+  void SetHeroData(int32_t index, RecordPtr<MSP_HeroData> data);
+  // The index of the hero with the same UniqueID (the last in the set's order), -1 for none.
+  int32_t GetHeroDataIndex(const MSP_HeroData& data);
+  // Indexes the set does not hold are passed over.
+  void RemoveHeroData(const std::vector<int32_t>& indexList);
+
+  // Tab to slot to item bytes, tabs numbered from 0 without gaps: the equipment set becomes
+  // exactly these items. A gap in the tab numbers is refused.
+  bool InitEquipmentDataSet(const EquipmentBytes& equipmentItemDataset);
+  // The consumable set becomes these amounts (the user data store is not written).
+  void InitETCItemDataSet(const base::OrderedMap<std::string, double>& etcItemDataset);
+  // One item at (tab, slot), the tab made when missing.
+  bool SetEquipmentData(int32_t tabIndex, int32_t index, std::span<const uint8_t> data);
+  // A consumable's amount: a new record for a new key, else only the held record's Count.
+  void SetEquipmentData(std::string_view key, double count);
+  // One item at (tab, slot) of a tab that exists; false (nothing stored) when it does not.
+  bool SetEquipmentData(int32_t tabIndex, int32_t index, RecordPtr<MSP_ItemData> data);
+  // The slot of the item with the same UniqueID: weapons in tab 0, the rest in tab 1; -1 for none.
+  int32_t GetEquipmentDataIndex(const MSP_ItemData& data);
+  // A consumable by its Key (tab and slot unused), any other item at (tab, slot) of a tab that
+  // exists.
+  bool SetItemData(int32_t tabindex, int32_t index, RecordPtr<MSP_ItemData> data);
+
+  // What the hero and inventory loads do with a successful answer. The merging forms keep the
+  // records the answer lacks; the replacing forms keep only the answer's. Consumable amounts
+  // are also written into the user data store; the replacing inventory load then refreshes the
+  // lobby's currency bar. A record that does not decode leaves every set as it was.
+  bool ApplyHeroDataset_Merge(const RES_OutGame_Hero_GetDataset& answer);
+  bool ApplyHeroDataset_Replace(const RES_OutGame_Hero_GetDataset& answer);
+  bool ApplyItemDataSet_Merge(const RES_OutGame_Inventory_GetDataset& answer);
+  bool ApplyItemDataSet_Replace(const RES_OutGame_Inventory_GetDataset& answer);
+  // ==== end of the hero and item sets ====
 
  private:
   void Unbind(const char* crashKey);
