@@ -316,7 +316,7 @@ void AIActor::UpdateAvoid() {
   } else if (GameDefine::HasFlag(actorType, AiActorType::Hero)) {
     radius = ActorLinks::stage && ActorLinks::stage->CheckPlayer(this) ? 0.5f : 0.4f;
   } else if (actorType != AiActorType::Supporter) {
-    const auto grade = ActorMotionLinks::Get().MonsterGrade(*this);
+    const auto grade = ActorMotionLinks::Get().GetMonsterGrade(*this);
     if (grade && static_cast<int32_t>(*grade) >= static_cast<int32_t>(GameDefine::MonsterGrade::MiddleBoss))
       radius = 0.15f;
   }

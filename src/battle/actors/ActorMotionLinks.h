@@ -34,7 +34,7 @@ class ActorMotionLink {
   // The bounds of the stage's box; none while no stage is loaded.
   virtual std::optional<engine::Bounds> StageBox() const { return std::nullopt; }
   // The monster grade of a monster actor; none for every other actor.
-  virtual std::optional<GameDefine::MonsterGrade> MonsterGrade(const AIActor& /*actor*/) const {
+  virtual std::optional<GameDefine::MonsterGrade> GetMonsterGrade(const AIActor& /*actor*/) const {
     return std::nullopt;
   }
   // The running room's monsters in the order they were added (entries may be inactive or dead).
