@@ -70,6 +70,8 @@ void AIActor::Initialization() {
   ChangeHPEvent = nullptr;
   HitDamageEvent = nullptr;
   DeadEvent = nullptr;
+  UpdateAllies();
+  UpdateEnemies();
 }
 
 void AIActor::OnDisable() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/actors/ActorLinks.h"
+#include "battle/actors/ActorModelLinks.h"
 #include "battle/stats/CalculatedStatus.h"
 #include "core/GameDefine.h"
 #include "engine/Component.h"
@@ -95,6 +96,25 @@ class AIActor : public engine::Component {
   std::vector<engine::Subscription> buffTimer;
 
   engine::NetworkView* photonView = nullptr;
+
+  // ======== side caches and models (allies, enemies, model references) ========
+  // The cached allies and enemies of this actor, refreshed by UpdateAllies / UpdateEnemies
+  // whenever the stage's set of actors changes. The array is a copy of the list taken at the
+  // same refresh. Entries read as none once their actor is destroyed.
+  const std::vector<engine::Ref<AIActor>>& GetAllAllies() const { return allies_; }
+  const std::vector<engine::Ref<AIActor>>& GetAllAllies_Array() const { return alliesArray_; }
+  const std::vector<engine::Ref<AIActor>>& GetAllEnemies() const { return enemies_; }
+  const std::vector<engine::Ref<AIActor>>& GetAllEnemies_Array() const { return enemiesArray_; }
+  void UpdateAllies();
+  void UpdateEnemies();
+
+  // The rear-view, front, shown and temporary models, and the one whose fire point and
+  // height volume the actor reads.
+  engine::Ref<ModelActorLink> BackModelActor, FrontModelActor, CurrentModelActor, TempModel, ModelActor;
+  bool IsModelChanged = false;
+  // The front model is the one facing the camera.
+  bool IsFront = true;
+  // ======== end of side caches and models ========
 
   // ---- computed properties ----
   virtual float totalPriorityDelay() const { return priorityDelay; }
@@ -316,6 +336,8 @@ class AIActor : public engine::Component {
   std::string interactionKey_;
   bool hasInteractionKey_ = false;
   engine::Transform* shield_ = nullptr;
+  // ---- side caches ----
+  std::vector<engine::Ref<AIActor>> allies_, alliesArray_, enemies_, enemiesArray_;
 };
 
 // The shown number of a damage or heal: rounded up to a whole number, printed without decimals.

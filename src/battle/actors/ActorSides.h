@@ -4,7 +4,14 @@
 
 #include "core/GameDefine.h"
 
+namespace engine {
+class Collider;
+class Collider2D;
+}  // namespace engine
+
 namespace halvane {
+
+class AIActor;
 
 // Friend or foe by actor kind. Kinds are compared as exact values inside the lists; a flag
 // test means every bit of the flag is set. A kind with both the Ally and Enemy flags gets the
@@ -20,6 +27,18 @@ struct ActorSides {
   static bool CheckHeroActorType(Kind kind);
   static bool CheckSupporterActorType(Kind kind);
   static Kind GetAlliesActorType(Kind kind);
+
+  // ---- side tests against a touched collider ----
+  // Whether the actor behind a collider (through the ModelActor on the collider's object and
+  // its owning actor) is an ally or an enemy of the asking actor. The touched actor must be
+  // active; a missing collider, model or owner answers false. Hero-side askers compare team
+  // indexes; in a battle-royal stage the 3D enemy test also counts every other
+  // "Player"-tagged actor as an enemy. The 2D enemy test has neither the MapObject nor the
+  // battle-royal case and does not consult the Enemy flags.
+  static bool CheckAlliesActor(const AIActor* actor, const engine::Collider* collider);
+  static bool CheckEnemiesActor(const AIActor* actor, const engine::Collider* collider);
+  static bool CheckAlliesActor(const AIActor* actor, const engine::Collider2D* collider);
+  static bool CheckEnemiesActor(const AIActor* actor, const engine::Collider2D* collider);
 };
 
 }  // namespace halvane

@@ -95,6 +95,18 @@ struct StageDataUtils {
   }
   static GameDefine::MonsterGrade GetMonsterGradeFromClearCondition(
       GameDefine::StageClearCondition condition);
+  // The Normal stage is the only one the player steers through directly; every other type
+  // loads a tile map and fails when the player's hero dies. No stage is entered from outside.
+  static constexpr bool CheckControlStage(GameDefine::StageType stageType) {
+    return stageType == GameDefine::StageType::Normal;
+  }
+  static constexpr bool CheckLoadTileMap(GameDefine::StageType stageType) {
+    return stageType != GameDefine::StageType::Normal;
+  }
+  static constexpr bool CheckPlayerDeadFailStage(GameDefine::StageType stageType) {
+    return stageType != GameDefine::StageType::Normal;
+  }
+  static constexpr bool CheckRunFromOutside(GameDefine::StageType /*stageType*/) { return false; }
   // The running Normal (or Pub) stage was started skipping; the running Normal stage starts
   // with an ability card or buffs.
   static bool CheckNormalStageSkip();

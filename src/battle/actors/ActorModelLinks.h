@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+
+#include "base/Vector3.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace engine {
+class Collider;
+class Transform;
+}  // namespace engine
+
+// The components of an actor's model and presentation that the combat actors read, as the
+// least each needs. The actor presentation derives its model, HP bar and animator contract
+// from these, so an actor holds them without depending on the presentation.
+namespace halvane {
+
+class AIActor;
+
+// The component on a character model's object. Its `AiActor` is the actor that owns the
+// model: the side tests go from a touched collider to this component to the actor.
+class ModelActorLink : public engine::Component {
+ public:
+  // The owning actor; none before the model is bound.
+  engine::Ref<AIActor> AiActor;
+  // The model's fire point, when it has one.
+  engine::Ref<engine::Transform> firePos;
+  // The volume whose size places a monster's head marks.
+  engine::Ref<engine::Collider> heightCollider;
+
+  // Binds the model to its actor.
+  virtual void Init(AIActor* actor);
+};
+
+// The actor's HP bar.
+class HPSliderLink : public engine::Component {
+ public:
+  // The hero bar scale, shared by every hero bar.
+  static inline base::Vector3 scale_Hero{0.032f, 0.032f, 0.032f};
+  // Placement relative to the actor: with the head height, and without it.
+  base::Vector3 offset;
+  base::Vector3 offsetWithoutHeight;
+
+  // Shows the gauge at hp / max and the HP number.
+  virtual void UpdateGauge(float hp, float max) = 0;
+  // Shows or hides the bar and its parts.
+  virtual void SetHPBar(bool on, bool fade) = 0;
+  virtual void SetNickname(const std::string& /*name*/) {}
+  // The controlled hero's gauge style.
+  virtual void SetGauge_Player() {}
+};
+
+// The animator contract of an actor's model.
+class ModelAnimationControllerLink : public engine::Component {
+ public:
+  // The model's hit reaction.
+  virtual void SetParameters_Hit() = 0;
+  // Starts or stops the move animation.
+  virtual void SetParameters_Move(bool on) = 0;
+};
+
+}  // namespace halvane
