@@ -3,7 +3,9 @@
 #include <array>
 
 #include "battle/actors/AIActor.h"
+#include "battle/actors/ActorLists.h"
 #include "battle/actors/ActorParts.h"
+#include "battle/actors/ActorSides.h"
 #include "core/GameUtilsRandom.h"
 #include "core/GameUtilsText.h"
 #include "engine/physics/Collider.h"
@@ -55,6 +57,38 @@ Vector3 ActorSearch::CheckNearByTragetOrOwner(const Vector3& position, const AIA
   if (!owner) return position;
   const AIActor* near = GetNearByTarget(position, owner, enemies);
   return near ? AimPoint(*near) : owner->transform()->position();
+}
+
+AIActor* ActorSearch::GetNearByTarget(const Vector3& position, const AIActor* owner) {
+  if (!owner) return nullptr;
+  return GetNearByTarget(position, owner, ActorLists::GetAllEnemiesOfActor(owner));
+}
+
+Vector3 ActorSearch::GetNearByTargetPos(const Vector3& position, const AIActor* owner) {
+  if (!owner) return position;
+  return GetNearByTargetPos(position, owner, ActorLists::GetAllEnemiesOfActor(owner));
+}
+
+Vector3 ActorSearch::CheckNearByTragetOrOwner(const Vector3& position, const AIActor* owner) {
+  if (!owner) return position;
+  return CheckNearByTragetOrOwner(position, owner, ActorLists::GetAllEnemiesOfActor(owner));
+}
+
+Vector3 ActorSearch::GetRandomEnemyPos(const AIActor* actor, float radius) {
+  std::vector<AIActor*> enemies;
+  Vector3 centre;
+  if (actor) {
+    for (const auto& e : actor->GetAllEnemies())
+      if (AIActor* a = e.Get()) enemies.push_back(a);
+    if (engine::Collider* body = ActorParts::Body(*actor)) centre = body->bounds().center;
+  }
+  return GetRandomEnemyPos(centre, radius, enemies);
+}
+
+std::vector<Vector3> ActorSearch::GetOverlapRandomTargetObjectsPos(GameDefine::AiActorType kind,
+                                                                   int32_t maximum) {
+  return GetOverlapRandomTargetObjectsPos(ActorLists::GetAllActor(ActorSides::GetAlliesActorTypeList(kind)),
+                                          maximum);
 }
 
 Vector3 ActorSearch::GetRandomEnemyPos(const Vector3& position, float radius,

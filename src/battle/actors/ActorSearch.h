@@ -11,6 +11,7 @@
 
 #include "base/Vector2.h"
 #include "base/Vector3.h"
+#include "core/GameDefine.h"
 #include "core/GameUtilsSprite.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -252,6 +253,10 @@ struct ActorSearch {
   // Its aim point, or the owner's own position; the position itself without an owner.
   static Vector3 CheckNearByTragetOrOwner(const Vector3& position, const AIActor* owner,
                                           const std::vector<AIActor*>& enemies);
+  // The same over the owner's enemies on the stage now.
+  static AIActor* GetNearByTarget(const Vector3& position, const AIActor* owner);
+  static Vector3 GetNearByTargetPos(const Vector3& position, const AIActor* owner);
+  static Vector3 CheckNearByTragetOrOwner(const Vector3& position, const AIActor* owner);
   // The centre of the actor's body volume, or its position without one.
   static Vector3 AimPoint(const AIActor& actor);
 
@@ -261,6 +266,10 @@ struct ActorSearch {
   // radius; with none, a point scattered within the radius, one unit above the position.
   static Vector3 GetRandomEnemyPos(const Vector3& position, float radius,
                                    const std::vector<AIActor*>& monsters);
+  // The same among the actor's cached enemies, around its body centre (the origin without one).
+  static Vector3 GetRandomEnemyPos(const AIActor* actor, float radius);
+  // Over the stage's actors of the allied kinds of kind.
+  static std::vector<Vector3> GetOverlapRandomTargetObjectsPos(GameDefine::AiActorType kind, int32_t maximum);
   // n = min(count, maximum) slots, each the body centre of one of the first n candidates drawn
   // uniformly (draws may repeat).
   static std::vector<Vector3> GetOverlapRandomTargetObjectsPos(const std::vector<AIActor*>& candidates,
