@@ -313,7 +313,9 @@ class AIActor : public engine::Component {
   std::vector<ModelSpritesEffect> modelSprites_;
   bool isMovingAutoRotate_ = false, canRotate_ = true;
   float rotateSpeed_ = 120, rotatePeriod_ = 120, rotateAccuracy_ = 2.5f;
-  void FinishJump();
+  void FinishJump(bool actorGone = false);
+  // Finishes a running jump when the actor goes away mid-flight.
+  engine::Subscription jumpEndGuard_;
   void RunForceShake(engine::Tween& handle, float power, const base::Vector3& shake);
   // ==== end of path follower, tint, rotation, permissions and forces ====
 

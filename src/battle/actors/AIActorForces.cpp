@@ -202,11 +202,16 @@ void AIActor::TryJumpToPoint_Height(const Vector3& end, float height, std::funct
   });
 }
 
-void AIActor::FinishJump() {
+void AIActor::FinishJump(bool actorGone) {
   auto complete = std::move(onJumpComplete);
   onJumpComplete = nullptr;
   Timer_JumpAction.Dispose();
   Timer_JumpAction = engine::Subscription();
+  // The guard is running itself when the actor goes: it is left to end on its own.
+  if (!actorGone) {
+    jumpEndGuard_.Dispose();
+    jumpEndGuard_ = engine::Subscription();
+  }
   if (complete) complete();
 }
 
@@ -264,6 +269,11 @@ void AIActor::JumpArc(const Vector3& end, float height, std::function<void()> on
     if (f->elapsed_time >= f->dat) FinishJump();
   });
   Timer_JumpAction.AddTo(this);
+  // The stream ends with the actor; its landing and the callers' completions still run.
+  jumpEndGuard_ = engine::Subscription::Create([this] {
+    if (onJumpComplete) FinishJump(true);
+  });
+  jumpEndGuard_.AddTo(this);
 }
 
 void AIActor::SetHeightScale() {

@@ -13,7 +13,7 @@ class GameObject;
 
 // What the actors' forces, jumps, searches, tint and avoidance ask of the stage, the monsters
 // and the presentation beyond ActorLinks. Every question has the stage's default answer, so
-// an empty slot plays like a stage with its default values, no stage box, no monsters and all
+// an empty slot plays like a stage with its default values, no stage box, no tile objects and all
 // effects shown.
 namespace halvane {
 
@@ -37,8 +37,6 @@ class ActorMotionLink {
   virtual std::optional<GameDefine::MonsterGrade> GetMonsterGrade(const AIActor& /*actor*/) const {
     return std::nullopt;
   }
-  // The running room's monsters in the order they were added (entries may be inactive or dead).
-  virtual std::vector<AIActor*> MonsterList() const { return {}; }
   // The object is a tile object of the map (its tile component is on the object).
   virtual bool IsTileObject(const engine::GameObject& /*object*/) const { return false; }
   // The graphics switches of minor effects (flashes) and hit effects.

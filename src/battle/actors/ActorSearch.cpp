@@ -5,9 +5,11 @@
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorLists.h"
 #include "battle/actors/ActorParts.h"
+#include "battle/actors/ActorRosterLink.h"
 #include "battle/actors/ActorSides.h"
 #include "core/GameUtilsRandom.h"
 #include "core/GameUtilsText.h"
+#include "core/hub/Core.h"
 #include "engine/physics/Collider.h"
 
 namespace halvane {
@@ -59,6 +61,28 @@ Vector3 ActorSearch::CheckNearByTragetOrOwner(const Vector3& position, const AIA
   return near ? AimPoint(*near) : owner->transform()->position();
 }
 
+Vector3 ActorSearch::GetRandomTargetPos(GameDefine::AiActorType kind) {
+  const std::vector<AIActor*> enemies = ActorLists::GetAllEnemiesOfActor(kind);
+  const AIActor* drawn = GameUtils::RandomItem(enemies);
+  if (!drawn || !drawn->ModelActor) return Vector3();
+  engine::Collider* body = ActorParts::Body(*drawn);
+  const Core* hub = Core::Instance();
+  if (!body || !hub || !hub->inGamePools || !hub->inGamePools->IsSpawned(drawn->transform()))
+    return Vector3();
+  return body->bounds().center;
+}
+
+Vector3 ActorSearch::GetRandomTargetPos(const AIActor* actor) {
+  if (!actor) return Vector3();
+  const auto& enemies = actor->GetAllEnemies();
+  if (enemies.empty()) return Vector3();
+  const AIActor* drawn =
+      enemies[static_cast<size_t>(GameUtils::RandomRange(0, static_cast<int32_t>(enemies.size())))].Get();
+  if (!drawn || !drawn->ModelActor || !drawn->isAlive) return Vector3();
+  engine::Collider* body = ActorParts::Body(*drawn);
+  return body ? body->bounds().center : Vector3();
+}
+
 AIActor* ActorSearch::GetNearByTarget(const Vector3& position, const AIActor* owner) {
   if (!owner) return nullptr;
   return GetNearByTarget(position, owner, ActorLists::GetAllEnemiesOfActor(owner));
@@ -72,6 +96,10 @@ Vector3 ActorSearch::GetNearByTargetPos(const Vector3& position, const AIActor* 
 Vector3 ActorSearch::CheckNearByTragetOrOwner(const Vector3& position, const AIActor* owner) {
   if (!owner) return position;
   return CheckNearByTragetOrOwner(position, owner, ActorLists::GetAllEnemiesOfActor(owner));
+}
+
+Vector3 ActorSearch::GetRandomEnemyPos(const Vector3& position, float radius) {
+  return GetRandomEnemyPos(position, radius, ActorRoster::Monsters());
 }
 
 Vector3 ActorSearch::GetRandomEnemyPos(const AIActor* actor, float radius) {
@@ -95,7 +123,7 @@ Vector3 ActorSearch::GetRandomEnemyPos(const Vector3& position, float radius,
                                        const std::vector<AIActor*>& monsters) {
   std::vector<Vector3> kept;
   for (const AIActor* m : monsters) {
-    if (!m) continue;
+    if (!m || !m->ModelActor) continue;
     engine::Collider* body = ActorParts::Body(*m);
     if (!body) continue;
     const Vector3 centre = body->bounds().center;

@@ -262,6 +262,13 @@ struct ActorSearch {
 
   // ---- random positions ---------------------------------------------------------------------
 
+  // The body centre of one uniformly drawn enemy of the kind, when it has a model and a body
+  // and the pool reports it spawned; else zero (even when other enemies would qualify).
+  static Vector3 GetRandomTargetPos(GameDefine::AiActorType kind);
+  // The same among the actor's cached enemies, which must have a model and a body and be alive.
+  static Vector3 GetRandomTargetPos(const AIActor* actor);
+  // Over the running room's monsters.
+  static Vector3 GetRandomEnemyPos(const Vector3& position, float radius);
   // A uniformly drawn monster's body centre among those whose centre lies under the plain
   // radius; with none, a point scattered within the radius, one unit above the position.
   static Vector3 GetRandomEnemyPos(const Vector3& position, float radius,

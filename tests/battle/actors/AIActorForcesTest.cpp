@@ -173,6 +173,15 @@ TEST_F(Forces, ANewJumpFinishesTheRunningOne) {
   EXPECT_NEAR(At().x, -5, 0.15f);
 }
 
+TEST_F(Forces, AJumpCutShortByTheActorGoingAwayStillCompletes) {
+  int done = 0;
+  actor->JumpArc(Vector3(5, 0, 0), 3, nullptr, [&] { ++done; });
+  host.StepFrames(2, 0.02);
+  engine::Destroy(actor->gameObject());
+  host.Step(0.02);
+  EXPECT_EQ(done, 1);
+}
+
 TEST_F(Forces, HeightScaleFollowsTheHeightAboveGround) {
   actor->finalScale = 1;
   for (const auto& [height, scale] :

@@ -13,6 +13,7 @@
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
+#include "support/ActorRosterStandIn.h"
 
 using base::Vector2;
 using base::Vector3;
@@ -20,6 +21,7 @@ using halvane::ActorMovement;
 using halvane::ActorRays;
 using halvane::ActorSearch;
 using halvane::AIActor;
+using halvane::GameDefine::AiActorType;
 
 namespace {
 
@@ -222,6 +224,68 @@ TEST(InsideUnitSphere, StaysInsideTheBallAndSpreadsOverIt) {
     if (r > 0.7937f) ++outerShell;  // the outer half of the volume
   }
   EXPECT_NEAR(outerShell, 1000, 120);
+}
+
+}  // namespace
+
+namespace {
+
+using halvane::testing::RosterScope;
+
+class OwnerSearches : public ::testing::Test {
+ protected:
+  AIActor* Actor(const char* name, AiActorType kind, const Vector3& at, bool withModel = true) {
+    auto* a = engine::GameObject::Create(name)->AddComponent<AIActor>();
+    a->actorType = kind;
+    a->transform()->SetPosition(at);
+    auto* body = a->gameObject()->AddComponent<engine::BoxCollider>();
+    body->center = Vector3(0, 1, 0);
+    if (withModel)
+      a->ModelActor =
+          engine::GameObject::Create("Model", a->gameObject())->AddComponent<halvane::ModelActorLink>();
+    return a;
+  }
+  engine::TestHost host;
+  RosterScope roster;
+};
+
+TEST_F(OwnerSearches, NearbyTargetsAreTheOwnersAliveEnemies) {
+  AIActor* hero = Actor("Hero", AiActorType::Hero, Vector3());
+  AIActor* near = Actor("Near", AiActorType::Monster, Vector3(2, 0, 0));
+  AIActor* far = Actor("Far", AiActorType::Monster, Vector3(5, 0, 0));
+  roster.heroes = {hero};
+  roster.monsters = {near, far};
+  host.Step();
+  EXPECT_EQ(ActorSearch::GetNearByTarget(Vector3(), hero), near);
+  near->isAlive = false;
+  EXPECT_EQ(ActorSearch::GetNearByTarget(Vector3(), hero), far);
+  EXPECT_EQ(ActorSearch::GetNearByTargetPos(Vector3(), hero), Vector3(5, 1, 0));  // its body centre
+  EXPECT_EQ(ActorSearch::GetNearByTargetPos(Vector3(1, 1, 1), nullptr), Vector3(1, 1, 1));
+  far->isAlive = false;
+  EXPECT_EQ(ActorSearch::CheckNearByTragetOrOwner(Vector3(9, 9, 9), hero), Vector3());
+}
+
+TEST_F(OwnerSearches, RandomEnemyPosDrawsAmongMonstersInReach) {
+  AIActor* inReach = Actor("In", AiActorType::Monster, Vector3(1, -1, 0));
+  AIActor* modelLess = Actor("Bare", AiActorType::Monster, Vector3(0, -1, 1), false);
+  AIActor* away = Actor("Away", AiActorType::Monster, Vector3(9, 0, 0));
+  roster.monsters = {modelLess, away, inReach};
+  host.Step();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ActorSearch::GetRandomEnemyPos(Vector3(), 2), Vector3(1, 0, 0));
+}
+
+TEST_F(OwnerSearches, RandomTargetPosNeedsTheDrawnEnemysModel) {
+  AIActor* hero = Actor("Hero", AiActorType::Hero, Vector3());
+  AIActor* bare = Actor("Bare", AiActorType::Monster, Vector3(3, 0, 0), false);
+  roster.heroes = {hero};
+  roster.monsters = {bare};
+  host.Step();
+  hero->UpdateEnemies();
+  EXPECT_EQ(ActorSearch::GetRandomTargetPos(hero), Vector3());
+  bare->ModelActor =
+      engine::GameObject::Create("Model", bare->gameObject())->AddComponent<halvane::ModelActorLink>();
+  EXPECT_EQ(ActorSearch::GetRandomTargetPos(hero), Vector3(3, 1, 0));
+  EXPECT_EQ(ActorSearch::GetRandomTargetPos(static_cast<const AIActor*>(nullptr)), Vector3());
 }
 
 }  // namespace
