@@ -64,8 +64,10 @@ class Forces : public ::testing::Test {
 };
 
 TEST_F(Forces, PushMovesThePowerInATenthAndIgnoresASecondOne) {
-  actor->BeAppliedPhysicsForce({3, 0, 0}, Vector3(-1, 5, 0));
-  EXPECT_EQ(nav->switches, (std::vector<bool>{false}));
+  // The shake along the hit line adds to the push and ends where it began.
+  actor->BeAppliedPhysicsForce({3, 0, 2}, Vector3(-1, 5, 0));
+  EXPECT_EQ(nav->switches, (std::vector<bool>{false, false}));
+  EXPECT_EQ(actor->forceTweeners.size(), 2u);
   host.StepFrames(3, 0.02);
   actor->BeAppliedPushForce(3, Vector3(1, 0, 0));  // still running: dropped
   host.RunFor(0.2, 0.02);
@@ -74,6 +76,7 @@ TEST_F(Forces, PushMovesThePowerInATenthAndIgnoresASecondOne) {
   EXPECT_TRUE(actor->forceTweeners.empty());
   EXPECT_EQ(nav->switches.back(), true);
   EXPECT_FALSE(actor->PushForceTweener.IsActive());
+  EXPECT_FALSE(actor->VerticalForceTweener.IsActive());
 }
 
 TEST_F(Forces, PushStopsMoreThanTheOffsetPastTheStageBox) {
@@ -312,6 +315,27 @@ TEST_F(Rotation, RotationAndAnimationFreezeFollowTheAnimator) {
   host.Step(0.11);
   actor->SetRestrictAnimation();
   EXPECT_EQ(animator->speed, 1);
+}
+
+TEST_F(Rotation, GraphicsSwitchesHoldFlashesAndResets) {
+  struct Switches : halvane::ActorMotionLink {
+    bool etc = true, hit = true;
+    bool CantShowETCEffect() const override { return etc; }
+    bool CantShowHitEffect() const override { return hit; }
+  } switches;
+  halvane::ActorMotionLinks::motion = &switches;
+  auto* sprite =
+      engine::GameObject::Create("Body", actor->gameObject())->AddComponent<engine::SpriteRenderer>();
+  actor->Init_EffectsTransform();
+  actor->SetSpriteColor(actor->modelSprites(), base::Color(1, 0, 0, 1), 1);
+  EXPECT_EQ(sprite->color, base::Color(1, 1, 1, 1));
+  sprite->color = base::Color(0, 1, 0, 1);
+  actor->ResetSpriteColor(actor->modelSprites());
+  EXPECT_EQ(sprite->color, base::Color(0, 1, 0, 1));
+  switches.hit = false;
+  actor->ResetSpriteColor(actor->modelSprites());
+  EXPECT_EQ(sprite->color, base::Color(1, 1, 1, 1));
+  halvane::ActorMotionLinks::motion = nullptr;
 }
 
 TEST_F(Rotation, ANewFlashReplacesTheRunningOne) {

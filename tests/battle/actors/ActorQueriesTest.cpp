@@ -99,6 +99,24 @@ TEST_F(Queries, OverlapFindsTheKindOnTheColliderParent) {
   EXPECT_FALSE(ActorSearch::IsThereTargetInArea<AIActor>(Vector3(-1, 0, 0), 0.6f));
 }
 
+TEST_F(Queries, TagOverlapTakesTheTaggedColliderOrItsTaggedParent) {
+  // (a) the collider's own object is tagged and carries the actor.
+  AIActor* own = Actor({1, 0, 0});
+  own->gameObject()->SetTag("Monster");
+  own->gameObject()->AddComponent<engine::SphereCollider>();
+  // (b) an untagged body under a tagged actor.
+  AIActor* up = Actor({-1, 0, 0});
+  up->gameObject()->SetTag("Monster");
+  engine::GameObject::Create("Body", up->gameObject())->AddComponent<engine::SphereCollider>();
+  // Neither: an untagged actor.
+  AIActor* other = Actor({0, 0, 1});
+  other->gameObject()->AddComponent<engine::SphereCollider>();
+  host.Step();
+  const ActorSearch::TagTest monster = [](const engine::GameObject& o) { return o.CompareTag("Monster"); };
+  EXPECT_EQ(ActorSearch::GetNearEnemyTag<AIActor>(monster, Vector3(), 3), (std::vector<AIActor*>{own, up}));
+  EXPECT_EQ(ActorSearch::GetNearestEnemyTag<AIActor>(monster, from, 3), own);
+}
+
 TEST_F(Queries, RandomEnemyPosFallsBackAboveThePosition) {
   halvane::GameUtils::SeedEngineRandom(7);
   for (int i = 0; i < 20; ++i) {
