@@ -4,6 +4,7 @@
 // play-test subsystems, and a scope that registers them for one test.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,17 @@ struct RecordingStage : ActorStageLink {
   bool CheckPlayer(const AIActor* a) const override { return a == player; }
   std::string GetInteractionKey(const AIActor*) override { return "key" + std::to_string(++keyReads); }
   void SetLayerRecursively(engine::Transform*, int) override {}
+  // ---- mixed rolls and the stage log ----
+  std::vector<std::string> log;
+  bool masterClient = true;
+  RolledDamage GetMixedDamage(GameDefine::HitType, const HitTypeWeights&, int, AIActor*, AIActor*) override {
+    return roll;
+  }
+  bool IsLogInGame() const override { return true; }
+  void InGameLog(const std::string& text) override { log.push_back(text); }
+  bool IsMasterClient() const override { return masterClient; }
+  int criticalShakes = 0;
+  void ShakePlayerCamera_Critical() override { ++criticalShakes; }
 };
 
 struct RecordingAggro : ActorAggroLink {
@@ -41,6 +53,11 @@ struct RecordingAggro : ActorAggroLink {
   void AddAggroData(AIActor* attacker, AIActor*, float damage) override {
     records.emplace_back(attacker, damage);
   }
+  // ---- attacker queries: the test lists the victim's records ----
+  std::vector<Record> victimRecords;
+  std::optional<Record> firstAttacker;
+  std::vector<Record> GetAggroDataVictim(const AIActor*) const override { return victimRecords; }
+  std::optional<Record> GetAggroDataFirstAttacker(const AIActor*) const override { return firstAttacker; }
 };
 
 struct RecordingPresentation : ActorPresentationLink {

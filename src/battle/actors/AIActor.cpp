@@ -66,6 +66,8 @@ void AIActor::Initialization() {
   isActive = true;
   hasInteractionKey_ = false;
   interactionKey_.clear();
+  forceAvoidStand = false;
+  FromForceRunAway = false;
   ReduceHPEvent_Indicator = nullptr;
   ChangeHPEvent = nullptr;
   HitDamageEvent = nullptr;
@@ -170,6 +172,10 @@ void AIActor::AfterBeHit(AIActor* from, RolledDamage result) {
     MissEvent(HitType::Miss, from, 0);
   } else if (type == HitType::Critical) {
     ReduceHP(HitType::Critical, from, damage);
+    // The player feels the critical hits of its own heroes and supporters.
+    if (from && (from->IsPlayer || from->IsPlayerSupporter) && ActorLinks::stage) {
+      ActorLinks::stage->ShakePlayerCamera_Critical();
+    }
   } else {
     ReduceHP(HitType::Range, from, damage);
   }

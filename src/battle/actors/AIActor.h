@@ -4,10 +4,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "base/DateTime.h"
+#include "base/OrderedMap.h"
+#include "base/Vector3.h"
 #include "battle/actors/ActorLinks.h"
 #include "battle/actors/ActorModelLinks.h"
+#include "battle/actors/RunAwayPointData.h"
 #include "battle/stats/CalculatedStatus.h"
 #include "core/GameDefine.h"
 #include "engine/Component.h"
@@ -29,6 +34,15 @@
 namespace engine {
 class NetworkView;
 class Transform;
+}  // namespace engine
+
+// Kinds the actor references without needing their whole declaration.
+namespace engine {
+class Animator;
+class Collider;
+namespace fsm {
+class StateMachineOwner;
+}
 }  // namespace engine
 
 namespace halvane {
@@ -116,6 +130,116 @@ class AIActor : public engine::Component {
   bool IsFront = true;
   // ======== end of side caches and models ========
 
+  // ======== references, AI tuning and the remaining data ========
+  // Whether the model is drawn in 2D or 3D; the values are the transformation record's.
+  enum class DimensionType : int32_t { Two = 2, Three = 3 };
+
+  // The AI state-machine runner of this actor, switched by EnableAIAgent.
+  engine::Ref<engine::fsm::StateMachineOwner> aiAgent;
+  // The actor's own fire point; read and write it through firePos() / SetFirePos(), which
+  // prefer the model's.
+  engine::Ref<engine::Transform> _firePos;
+  engine::Ref<engine::Transform> effectPos, rotationPos, modelPos;
+  engine::Ref<engine::Animator> modelAnimator;
+  engine::Ref<HPSliderLink> hpSlider;
+  engine::Ref<ModelAnimationControllerLink> animationController;
+  engine::Ref<AnimationEventManagerLink> animationEventManager;
+  engine::Ref<ShotControllerLink> shotController;
+  engine::Ref<SkillControllerLink> skillController;
+  // The volume whose bounds give the actor's height, and the body volume.
+  engine::Ref<engine::Collider> suppleCollider, collider;
+  // The state-smoothing stream of network play.
+  engine::Ref<engine::Component> trailmend;
+
+  // AI tuning (read by the AI behaviours); times on the wall clock.
+  base::DateTime Time_Kiting = base::DateTime::MinValue(), Time_RunAway = base::DateTime::MinValue();
+  bool CanRunAway = false, CanKiting = false, CheckKitingEnd = false;
+  float RunAwayChance = 0.5f;
+  bool CheckRunAwayEnd = false, FromForceRunAway = false;
+  float RunAwayMaxTime = 0.5f;
+  float RunAwayCoolTime_Min = 1, RunAwayCoolTime_Max = 3, RunAwayCoolTime = 2;
+  float RunAwayRange = 10;
+  float RunAwayHPRatio = 0.4f, RunAwayHPRatio_Target = 0.3f;
+  float KitingChance = 0.5f, KitingMaxTime = 0.4f, KitingCoolTime = 1, KitingCoolTime_Min = 0.5f,
+        KitingCoolTime_Max = 1.5f;
+  float KitingMoveRange = 100;
+  bool KitingOutOfAttackRange = false;
+  base::Vector3 BasePosition;
+  float RoamChance = 0.4f, RoamStartPeriod = 0.4f, RoamPeriod = 0.4f, RoamPeriod_Min = 0.3f,
+        RoamPeriod_Max = 0.5f;
+  float RoamMinDistance = 8, RoamMaxDistance_FromBase = 16;
+  float SpaceOutChance = 0, SpaceOutPeriod = 0.4f, SpaceOutPeriod_Min = 0.3f, SpaceOutPeriod_Max = 0.5f;
+  float EmoticonChance = 0.5f, EmoticonUseInterval = 15, EmoticonUseInterval_Min = 10,
+        EmoticonUseInterval_Max = 20;
+  DimensionType currentDimentionType = DimensionType::Two;
+  // The aim mark shown while the actor is targeted.
+  engine::Ref<engine::Transform> isTargeted;
+  // Forced run-away: the actor fled from, the hold outside every hazard, and the hazards'
+  // points by hazard key.
+  engine::Ref<AIActor> forceRunAwayTarget;
+  bool forceAvoidStand = false;
+  base::OrderedMap<std::string, RunAwayPointData> runAwayPoint, currentRunAwayPoint;
+
+  // Debug requests of the tooling.
+  engine::Ref<AIActor> TestTargetAIActor;
+  std::string Test_AppendBuff_Key;
+  engine::Ref<AIActor> Test_AppendBuff_From;
+  int32_t Test_ChargeSpeed = 1;
+  float Test_ChargeSec = 2;
+  int32_t Test_JumpDist = 4;
+  float Test_JumpAnle = 60;
+  std::vector<std::string> Test_TeleportType{"3", "0", "0"};
+  std::string Test_SkillKey = "Mon_Normal_Spirit_4_NormalAttack_000";
+
+  // The model's fire point when the model has one; otherwise the actor's own, first turned
+  // like rotationPos and put at height 0.5 over its x and z.
+  engine::Transform* firePos();
+  void SetFirePos(engine::Transform* point);
+  // Store the model as front / back model and bind it to this actor.
+  void SetFrontModelActor(ModelActorLink* model);
+  void SetBackModelActor(ModelActorLink* model);
+  // The temporary model becomes the model in use; the flag form only marks it.
+  void ChangeModelTemporary(ModelActorLink* model);
+  void ChangeModelTemporary(bool OnOff) { IsModelChanged = OnOff; }
+  // Switches the AI and the path following. In a network stage only the owner of the view
+  // acts; switching on is refused while the stage is paused or the actor is dead.
+  virtual void EnableAIAgent(bool OnOff);
+
+  // ---- attackers (the aggro records naming this actor as victim) ----
+  void BeHit_Mixed(HitType mainHitType, const HitTypeWeights& hitTypes, int skill,
+                   const MSP_Status* fromStatus, AIActor* from);
+  bool HadAttacker() const;
+  AIActor* GetFirstAttacker() const;
+  // The nearest active attacker within sight (or fromSight), as its component of kind T.
+  template <class T>
+  T* GetNearestAttacker() {
+    return AttackerAs<T>(NearestAttacker(sight));
+  }
+  template <class T>
+  T* GetNearestAttacker(float fromSight) {
+    return AttackerAs<T>(NearestAttacker(fromSight));
+  }
+
+  // ---- speech, height and head ----
+  void StartSpeech();
+  void SetSpeech(const std::string& text);
+  void SetSpeech_Force(const std::string& text, float seconds);
+  void SetIcon_Force(const std::string& iconKey, float seconds);
+  // How far the top of the height volume stands above the actor's origin; the world height
+  // of the actor without a volume.
+  float GetHeight() const;
+  // The local offset of the head mark point: (0, height, depth along the view tilt).
+  base::Vector3 GetHead() const;
+
+  // ---- debug hooks ----
+  void Test_BoxColliderSize() const;
+  void Test_GetHeight() const;
+  void Test_GetHead() const;
+  void Test_GetLossyScale() const;
+  void Test_ResetHPSlider();
+  const std::string& GetUniqueMonsterIndex() const { return UniqueMonsterIndex; }
+  // ======== end of references, AI tuning and the remaining data ========
+
   // ---- computed properties ----
   virtual float totalPriorityDelay() const { return priorityDelay; }
   virtual float totalAttackDelay();
@@ -173,7 +297,7 @@ class AIActor : public engine::Component {
   virtual void BeHealed(float heal, bool forceView);
   void BeHealed_Only(float heal);
   virtual void OnBeHealed(float /*gain*/) {}
-  virtual void BeHealedRatio(float ratio) { BeHealed(ratio * maxHp, true); }
+  virtual void BeHealedRatio(float ratio);
   virtual void BeHealedRatio_ExceptStatistics(float ratio);
   void HPRecoverAfterHitEnemy(float damage);
   void HPRecoverAfterKillEnemy();
@@ -338,6 +462,17 @@ class AIActor : public engine::Component {
   std::string interactionKey_;
   bool hasInteractionKey_ = false;
   engine::Transform* shield_ = nullptr;
+  // ---- path following, switched with the AI (see EnableAIAgent) ----
+  void SwitchPathFollowing(bool OnOff);
+  // ---- attacker search ----
+  AIActor* NearestAttacker(float range) const;
+  template <class T>
+  static T* AttackerAs(AIActor* attacker) {
+    static_assert(std::is_base_of_v<AIActor, T>, "attackers are actors");
+    if (!attacker) return nullptr;
+    T* kind = attacker->GetComponent<T>();
+    return kind && kind->CheckActive() ? kind : nullptr;
+  }
   // ---- side caches ----
   std::vector<engine::Ref<AIActor>> allies_, alliesArray_, enemies_, enemiesArray_;
 };

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "base/OrderedMap.h"
 #include "core/GameDefine.h"
+#include "engine/Object.h"
 
 namespace engine {
 class Transform;
@@ -20,6 +24,8 @@ class AIActor;
 
 // A damage roll: the hit type the stage decided (Miss, Critical or another) and its damage.
 using RolledDamage = std::pair<GameDefine::HitType, float>;
+// The hit types of a mixed attack with their weights, in the attack's order.
+using HitTypeWeights = base::OrderedMap<GameDefine::HitType, float>;
 
 class ActorStageLink {
  public:
@@ -38,12 +44,34 @@ class ActorStageLink {
   virtual std::string GetInteractionKey(const AIActor* actor) = 0;
   // Moves the object and its children to a layer.
   virtual void SetLayerRecursively(engine::Transform* object, int layer) = 0;
+
+  // ---- mixed rolls and the stage log ----
+  // The roll of an attack mixing several hit types (no rate).
+  virtual RolledDamage GetMixedDamage(GameDefine::HitType mainHitType, const HitTypeWeights& hitTypes,
+                                      int skill, AIActor* from, AIActor* target) = 0;
+  // The stage's diagnostic log, written only while its switch is on.
+  virtual bool IsLogInGame() const = 0;
+  virtual void InGameLog(const std::string& text) = 0;
+  // This client is the room's master client.
+  virtual bool IsMasterClient() const = 0;
+  // The player camera's shake for a critical hit of the player's own heroes.
+  virtual void ShakePlayerCamera_Critical() = 0;
 };
 
 class ActorAggroLink {
  public:
   virtual ~ActorAggroLink() = default;
   virtual void AddAggroData(AIActor* attacker, AIActor* victim, float damage) = 0;
+
+  // ---- attacker queries ----
+  struct Record {
+    engine::Ref<AIActor> attacker;
+    float totalDamage = 0;
+  };
+  // The records naming the victim, in record order.
+  virtual std::vector<Record> GetAggroDataVictim(const AIActor* victim) const = 0;
+  // The victim's first attacker record (the earliest valid one); none without records.
+  virtual std::optional<Record> GetAggroDataFirstAttacker(const AIActor* victim) const = 0;
 };
 
 // A floating text once spawned; the actor writes the shown number into it.

@@ -60,4 +60,18 @@ class ModelAnimationControllerLink : public engine::Component {
   virtual void SetParameters_Move(bool on) = 0;
 };
 
+// Receives the model's animation-clip events.
+class AnimationEventManagerLink : public engine::Component {
+ public:
+  virtual bool IsSkillAnimating() const = 0;
+  virtual bool IsAnimating() const = 0;
+  // Drops every pending animation-event handler.
+  virtual void ResetEvent() = 0;
+};
+
+// The actor's firing pattern and its skill caster; the shots and skills subsystems derive
+// their controllers from these.
+class ShotControllerLink : public engine::Component {};
+class SkillControllerLink : public engine::Component {};
+
 }  // namespace halvane
