@@ -88,8 +88,9 @@ Vector3 AIActor::GetFixedHead() const {
 
 bool AIActor::CanRotate() const {
   if (!canRotate_) return false;
+  // Without an animator no animation counts as idling or walking.
   const engine::Animator* animator = ActorParts::ModelAnimator(*this);
-  return !animator || animator->IsName("Idle") || animator->IsName("Walk");
+  return animator && (animator->IsName("Idle") || animator->IsName("Walk"));
 }
 
 bool AIActor::CheckRotateTime() const { return Now() - RotateTime > RotatePeriod(); }

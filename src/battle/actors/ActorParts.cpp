@@ -8,7 +8,11 @@
 
 namespace halvane {
 
+// Each part is the actor's reference when its template wired one; an actor built without
+// the reference (a bare test actor, a summon made in code) is searched instead.
+
 engine::Collider* ActorParts::Body(const AIActor& actor) {
+  if (engine::Collider* wired = actor.collider.Get()) return wired;
   engine::Collider* first = nullptr;
   for (engine::Collider* c : actor.GetComponents<engine::Collider>()) {
     if (!c->isTrigger) return c;
@@ -18,11 +22,13 @@ engine::Collider* ActorParts::Body(const AIActor& actor) {
 }
 
 engine::BoxCollider* ActorParts::SuppleBody(const AIActor& actor) {
+  if (engine::Collider* wired = actor.suppleCollider.Get()) return dynamic_cast<engine::BoxCollider*>(wired);
   engine::GameObject* child = actor.gameObject()->FindChild("SuppleCollider");
   return child ? child->GetComponent<engine::BoxCollider>() : nullptr;
 }
 
 engine::Transform* ActorParts::RotationTransform(const AIActor& actor) {
+  if (engine::Transform* wired = actor.rotationPos.Get()) return wired;
   engine::GameObject* child = actor.gameObject()->FindChild("rotationPos");
   return child ? child->transform() : actor.transform();
 }
@@ -33,6 +39,7 @@ engine::Transform* ActorParts::ModelScale(const AIActor& actor) {
 }
 
 engine::Animator* ActorParts::ModelAnimator(const AIActor& actor) {
+  if (engine::Animator* wired = actor.modelAnimator.Get()) return wired;
   return actor.GetComponentInChildren<engine::Animator>(true);
 }
 

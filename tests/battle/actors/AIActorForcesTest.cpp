@@ -262,6 +262,19 @@ TEST_F(Rotation, HaveToRotateOutsideTheAccuracy) {
   EXPECT_FALSE(actor->CheckHaveToRotate());
 }
 
+TEST_F(Rotation, TheWiredRotationTransformDecidesTheFacing) {
+  auto* turned = engine::GameObject::Create("Turn", actor->gameObject())->transform();
+  turned->SetLocalEulerAngles(Vector3(0, 90, 0));
+  actor->rotationPos = turned;
+  actor->target = other;
+  other->transform()->SetPosition(Vector3(0, 0, 10));
+  EXPECT_TRUE(actor->CheckHaveToRotate());
+  other->transform()->SetPosition(Vector3(10, 0, 0));
+  EXPECT_FALSE(actor->CheckHaveToRotate());
+  // With no animator there is no idle or walk to turn in.
+  EXPECT_FALSE(actor->CanRotate());
+}
+
 TEST_F(Rotation, ModelScaleMirrorsOnX) {
   auto* model = engine::GameObject::Create("Model", actor->gameObject());
   model->transform()->SetLocalScale(Vector3(1.2f, 1.2f, 1.2f));
