@@ -57,6 +57,16 @@ std::pair<float, float> EngineRandomSource::InsideUnitCircle() {
   return {static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))};
 }
 
+base::Vector3 EngineRandomSource::InsideUnitSphere() {
+  // A uniform direction times the cube root of a uniform draw: even over the volume.
+  const double z = UnitDouble(engine_) * 2 - 1;
+  const double a = UnitDouble(engine_) * 2 * std::numbers::pi;
+  const double r = std::cbrt(UnitDouble(engine_));
+  const double ring = std::sqrt(std::max(0.0, 1 - z * z));
+  return {static_cast<float>(r * ring * std::cos(a)), static_cast<float>(r * ring * std::sin(a)),
+          static_cast<float>(r * z)};
+}
+
 namespace GameUtils {
 
 namespace {

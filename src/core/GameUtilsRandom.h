@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/Vector3.h"
+
 // Random picks of the game. Two sources exist, as they did in the original: the shared generator
 // SysRand (uniform doubles in [0, 1)) behind the picks whose streams must be reproducible from
 // one seed, and the engine's global random source behind shuffles, random points and the range
@@ -42,6 +44,8 @@ class EngineRandomSource {
   virtual float Value();
   // A point of the unit disc, spread evenly over its area: (x, y).
   virtual std::pair<float, float> InsideUnitCircle();
+  // A point of the unit ball, spread evenly over its volume (scatter around a point in 3D).
+  virtual base::Vector3 InsideUnitSphere();
 
   explicit EngineRandomSource(uint64_t seed) : engine_(seed) {}
   EngineRandomSource();

@@ -25,6 +25,19 @@
 #include "engine/Task.h"
 
 #include <nlohmann/json_fwd.hpp>
+// For the path follower, tint, rotation and forces block.
+#include <limits>
+
+#include "base/Color.h"
+#include "base/OrderedMap.h"
+#include "base/Vector3.h"
+#include "battle/actors/ActorMotionLinks.h"
+#include "battle/actors/NavigationController.h"
+#include "engine/DeviceClock.h"
+#include "engine/Object.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class NetworkView;
@@ -449,6 +462,127 @@ class AIActor : public engine::Component {
   void SendDeadRpc(AIActor* from);
   void SendBeHealedRpc(float heal);
 
+  // ==== path follower, tint, rotation, action permissions and forces ====
+  // (AIActorPermissions.cpp, AIActorForces.cpp)
+
+  // The path follower with local avoidance (on the actor's object); none for a still actor.
+  NavigationController* navigationController = nullptr;
+
+  // ---- tint of the 2D model's sprite parts ----
+  struct ModelSpritesEffect {
+    engine::SpriteRenderer* modelSprite = nullptr;
+    engine::Tween colorTweener;  // the running flash or fade of the part
+  };
+  base::Color baseColor{1, 1, 1, 1};
+  base::Color pubColor{1, 0.9568f, 0.749f, 1};
+  base::Color playerColor{0.505f, 1, 0.459f, 1}, allyColor{0.505f, 1, 0.459f, 1},
+      enemyColor{0.505f, 1, 0.459f, 1};
+  engine::SpriteRenderer* shadowSprites = nullptr;
+  // The resting tint that flashes and resets return to; setting it recolours every part.
+  const base::Color& currentColor() const { return currentColor_; }
+  void SetCurrentColor(const base::Color& color);
+  virtual std::vector<ModelSpritesEffect>& modelSprites() { return modelSprites_; }
+  virtual void SetModelSprites(std::vector<ModelSpritesEffect> sprites) {
+    modelSprites_ = std::move(sprites);
+  }
+  void Init_EffectsTransform();
+  void SetSpriteColor(std::vector<ModelSpritesEffect>& sprites, const base::Color& color, float duration);
+  void SetSpriteFade(std::vector<ModelSpritesEffect>& sprites, float alpha, float duration);
+  void ResetSpriteColor(std::vector<ModelSpritesEffect>& sprites);
+  float GetFixedHeight() const;
+  base::Vector3 GetFixedHead() const;
+
+  // ---- rotation ----
+  virtual bool IsMovingAutoRotate() const { return isMovingAutoRotate_; }
+  virtual void SetIsMovingAutoRotate(bool on) { isMovingAutoRotate_ = on; }
+  // The flag, but only while the model idles or walks.
+  virtual bool CanRotate() const;
+  virtual void SetCanRotate(bool on) { canRotate_ = on; }
+  virtual float RotateSpeed() const { return rotateSpeed_; }
+  virtual void SetRotateSpeed(float v) { rotateSpeed_ = v; }
+  virtual float RotatePeriod() const { return rotatePeriod_; }
+  virtual void SetRotatePeriod(float v) { rotatePeriod_ = v; }
+  virtual float RotateAccuracy() const { return rotateAccuracy_; }
+  virtual void SetRotateAccuracy(float v) { rotateAccuracy_ = v; }
+  // Monotonic seconds of the last rotation (a clock set back cannot hold rotations off).
+  double RotateTime = engine::Clock().MonotonicSeconds();
+  engine::Tween RotateTweener;
+  // Base scale of the model's scale object; 0 until read.
+  float baseScale = 0;
+  bool CheckRotateTime() const;
+  bool CheckHaveToRotate() const;
+  void StartAutoRotateTimer(float seconds);
+  void KillMoveTweeners();
+  void SetModelScaleX(int32_t x);
+  virtual void Rotate(const base::Vector3& /*point*/, bool /*checkTarget*/,
+                      std::function<void()> /*onComplete*/) {}
+  virtual void Rotate_Only(const base::Vector3& /*point*/, bool /*checkTarget*/,
+                           std::function<void()> /*onComplete*/) {}
+
+  // ---- action permissions (subclasses add the restrict stats) ----
+  virtual bool CanMove() const { return canMove; }
+  virtual void SetCanMove(bool on) { canMove = on; }
+  virtual bool CanAttack() const { return canAttack; }
+  virtual void SetCanAttack(bool on) { canAttack = on; }
+  virtual bool CanSkill() const { return canSkill; }
+  virtual void SetCanSkill(bool on) { canSkill = on; }
+  // Monotonic seconds of the last animation freeze check.
+  double RestrictAnimationUpdateTime = std::numeric_limits<double>::lowest();
+  void SetRestrictAnimation();
+
+  // ---- knock-backs, charges and jumps ----
+  engine::Tween PushForceTweener, HorizontalForceTweener, VerticalForceTweener, ActionForceTweener;
+  std::vector<engine::Tween> forceTweeners;  // the force tweens now running
+  bool IsIgnoreEnd = false;
+  std::vector<engine::Ref<engine::Collider>> CurrentTriggerColliders;
+  engine::Subscription Timer_JumpAction;
+  std::function<void()> onJumpComplete;
+  bool isOnAir = false;
+  float finalScale = 1;
+  virtual void BeAppliedPhysicsForce(const SkillForcePowers& skill, const base::Vector3& from);
+  virtual void BeAppliedPushForce(float power, const base::Vector3& direction);
+  virtual void BeAppliedHorizontalForce(float power, const base::Vector3& direction);
+  virtual void BeAppliedVerticalForce(float power, const base::Vector3& direction);
+  bool IsEnteredInObstacles();
+  bool IsOutOfAstar(float distance) const;
+  void TryActionCharge(float power, const base::Vector3& direction, float duration,
+                       std::function<void()> onComplete);
+  void StartIgnoreTimer(float duration, std::function<void()> onComplete);
+  void TryJumpToPoint_Angle(const base::Vector3& end, float angle, float gravity,
+                            std::function<void()> onUpdate, std::function<void()> onComplete);
+  void TryJumpToPoint_Height(const base::Vector3& end, float height, std::function<void()> onUpdate,
+                             std::function<void()> onComplete);
+  void JumpArc(const base::Vector3& end, float height, std::function<void()> onUpdate,
+               std::function<void()> onComplete);
+  void SetHeightScale();
+  virtual void SetRotation(const base::Vector3& /*direction*/, bool /*shadowRotation*/) {}
+  void SetNavigationOn();
+  void KillForceTweener(engine::Tween& tween);
+
+  // ---- live skill effects: skill key to (effect, runs unscaled) ----
+  base::OrderedMap<std::string, std::pair<ActorSkillParticle*, bool>> SkillObjects;
+  ActorSkillParticle* GetSkillParticles(const std::string& key) const;
+  void AddSkillObject(ActorSkillParticle* effect);
+  void RemoveSkillObject(ActorSkillParticle* effect);
+  void SetParticleUnscaled(const std::string& key, bool onOff);
+
+  // ---- local avoidance ----
+  void UpdateAvoid();
+  void SetAvoidRadius(float radius);
+  void UpdateAvoidForce() { SetAvoidRadius(0); }
+
+ private:
+  base::Color currentColor_{0, 0, 0, 0};
+  std::vector<ModelSpritesEffect> modelSprites_;
+  bool isMovingAutoRotate_ = false, canRotate_ = true;
+  float rotateSpeed_ = 120, rotatePeriod_ = 120, rotateAccuracy_ = 2.5f;
+  void FinishJump(bool actorGone = false);
+  // Finishes a running jump when the actor goes away mid-flight.
+  engine::Subscription jumpEndGuard_;
+  void RunForceShake(engine::Tween& handle, float power, const base::Vector3& shake);
+  // ==== end of path follower, tint, rotation, permissions and forces ====
+
+ public:
   // The life-steal draw in [0, 1); replaceable so tests script it.
   static inline std::function<float()> RandomValue;
 

@@ -26,9 +26,12 @@ void AIActor::EnableAIAgent(bool OnOff) {
 }
 
 // The path follower stops where the actor stands before it is switched off, and is switched
-// with the AI. It is wired where the actor's navigation controller is declared; until then
-// an actor has no path follower to switch.
-void AIActor::SwitchPathFollowing(bool /*OnOff*/) {}
+// with the AI; an actor without one has nothing to switch.
+void AIActor::SwitchPathFollowing(bool OnOff) {
+  if (!navigationController) return;
+  if (!OnOff) navigationController->SetDestinationHear();
+  navigationController->OnOffNavAgent(OnOff);
+}
 
 }  // namespace halvane
 
