@@ -4,8 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Mathf.h"
+#include "base/NumberFormat.h"
+#include "core/CurrencyUtils.h"
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsRandom.h"
+#include "core/GameUtilsText.h"
+#include "data/balance/CommonItemDropData.h"
 #include "data/balance/MSP_ItemData.h"
 
 namespace halvane {
@@ -42,6 +47,12 @@ int HexPair(const std::string& text, size_t at) {
     value = value * 16 + digit;
   }
   return value;
+}
+
+void ReplaceAll(std::string& text, std::string_view placeholder, const std::string& value) {
+  for (size_t at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at + value.size()))
+    text.replace(at, placeholder.size(), value);
 }
 
 int Channel(float value) {
@@ -216,6 +227,39 @@ bool CoreSkins::IsWorldNotice(const MSP_ItemData& itemData, HowGetType getType) 
     return false;
   }
   return itemData.Grade >= base->Var_0;
+}
+
+std::string CoreSkins::InventoryGetEtcItemDescription(const MSP_Item_ETC& item) {
+  std::string text = GameUtils::I2Format(item.DescriptionText_Key.str());
+  ReplaceAll(text, "{[0]}", base::ToString(item.MakingUseCount));
+  ReplaceAll(text, "{[1]}", base::ToString(item.PotionDuration));
+  const auto& values = base::Items(item.PotionVar_0);
+  if (!values.empty()) {
+    ReplaceAll(text, "{[2]}", base::ToString(values[0]));
+    ReplaceAll(text, "{[2:P0]}", base::ToString(values[0], "P0"));
+  }
+  if (values.size() >= 2) {
+    ReplaceAll(text, "{[3]}", base::ToString(values[1]));
+    ReplaceAll(text, "{[3:P0]}", base::ToString(values[1], "P0"));
+  }
+  return text;
+}
+
+std::string CoreSkins::GetItemExpressionName(const MSP_ItemData& itemData) const {
+  std::string name = GetTextMeshProColor(GetInGameTextColorFromGrade(itemData.Grade));
+  if (itemData.Reinforce > 0) name += "+" + std::to_string(itemData.Reinforce) + " ";
+  if (auto definition = itemData.ItemCommonData()) {
+    name += GameUtils::I2Format(definition->NameText_Key.str());
+  } else {
+    GameUtils::Error("GetItemExpressionName: no item schema " + itemData.Schema.str());
+  }
+  name += "<color=\"white\">";
+  if (itemData.Count > 1) {
+    name += " ";
+    name += itemData.IsETCType() ? CurrencyUtils::ToCostString(itemData.Count)
+                                 : std::to_string(base::TruncateToInt(itemData.Count));
+  }
+  return name;
 }
 
 base::Color CoreSkins::GetInGameTextColorFromGrade(int32_t grade) const {

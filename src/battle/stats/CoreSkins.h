@@ -62,8 +62,27 @@ class CoreSkins {
   // The drop id at the stage's difficulty index is present and not "0".
   static bool IsDropData(int32_t difficultyIndex, const MSP_NormalStage& data);
   static bool IsDropData(int32_t difficultyIndex, const MSP_Monster& monsterData);
+  // The same at the running stage's difficulty, whose number is the index.
+  static bool IsDropData(GameDefine::DifficultyType difficulty, const MSP_NormalStage& data) {
+    return IsDropData(static_cast<int32_t>(difficulty), data);
+  }
+  static bool IsDropData(GameDefine::DifficultyType difficulty, const MSP_Monster& monsterData) {
+    return IsDropData(static_cast<int32_t>(difficulty), monsterData);
+  }
   // Obtained by a way that is announced, at a grade of at least Game_Base_Grade.
   bool IsWorldNotice(const MSP_ItemData& itemData, HowGetType getType) const;
+
+  // ---- item texts ----
+  // The consumable's localised description with its numbers put in: {[0]} the making count,
+  // {[1]} the potion duration, {[2]} and {[2:P0]} the first potion value (plain and as a
+  // whole percentage), {[3]} and {[3:P0]} the second when there is one. Placeholders without a
+  // value stay as they are.
+  static std::string InventoryGetEtcItemDescription(const MSP_Item_ETC& item);
+  // The rich-text name of a dropped or announced item: its grade's colour tag, "+N " for a
+  // reinforced item, the localised name, a white colour tag, and " count" above one (the
+  // short cost text for a consumable, the whole part otherwise). Definitions come from the
+  // current balance store, as the item's own lookups do.
+  std::string GetItemExpressionName(const MSP_ItemData& itemData) const;
 
   // ---- colours ----
   // The grade's colour (grades below 1 take grade 1's), channels on the 0 to 255 scale.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/DateTime.h"
@@ -186,6 +187,9 @@ class ShotSelectManagerLink : public engine::Component {
  public:
   // Forgets the run's ability cards.
   virtual void ResetAll() = 0;
+  // cardCount cards of the card draw as (kind, index) pairs, none of them in exceptAbilities.
+  virtual std::vector<std::pair<int32_t, int32_t>> GetRandomCards_OverlappedReach(
+      const std::vector<std::pair<int32_t, int32_t>>& exceptAbilities, int32_t cardCount) = 0;
 };
 
 class SignalRLoadingUILink : public engine::Component {

@@ -84,6 +84,13 @@ class ShotSelectManagerStandIn final : public ShotSelectManagerLink, public Reco
  public:
   ShotSelectManagerStandIn() : RecordingStandIn("shotSelectManager") {}
   void ResetAll() override { Record("ResetAll()"); }
+  // Records the request and draws nothing: there is no card table to draw from.
+  std::vector<std::pair<int32_t, int32_t>> GetRandomCards_OverlappedReach(
+      const std::vector<std::pair<int32_t, int32_t>>& exceptAbilities, int32_t cardCount) override {
+    Record("GetRandomCards_OverlappedReach(" + std::to_string(exceptAbilities.size()) + ", " +
+           std::to_string(cardCount) + ")");
+    return {};
+  }
 };
 
 // The forced semi overlay: on until switched off, or 10 s of real time after it was forced on.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/balance/MSP_ItemData.h"
+#include "platform/Localization.h"
 
 namespace halvane {
 namespace {
@@ -142,6 +143,74 @@ TEST_F(SkinsFixture, ChangeMaterialsAndSystemOpenLevels) {
 
   EXPECT_EQ(CoreSkins::BaseCostumeKey, skins_.GetRandomCostumeKey(7));
   EXPECT_EQ("Costume_1", skins_.GetRandomCostumeKey(1));
+}
+
+// Texts of items need translations; each test here loads its own small table.
+class ItemTextFixture : public SkinsFixture {
+ protected:
+  ItemTextFixture() {
+    auto& service = platform::Localization::Instance();
+    service.Reset();
+    EXPECT_TRUE(service.LoadText(R"json({"languages":["English"],"terms":{
+      "Potion_Desc":{"English":"{[0]} uses, {[1]}s: {[2]} ({[2:P0]}) then {[3]} ({[3:P0]})"},
+      "Name_Sword":{"English":"Sword"},
+      "Name_Gold":{"English":"Gold"}}})json"));
+    service.SetCurrentLanguage("English");
+    Add<MSP_Drop_Base>("Drop_Base_ItemGrade_InGameTextColor").Var_0 =
+        std::vector<base::Text>{"000000", "FFFFFF", "00FF00"};
+    Add<MSP_Item_Weapon_Pistol>("Sword").NameText_Key = "Name_Sword";
+    Add<MSP_Item_ETC>("Item_ETC_Gold").NameText_Key = "Name_Gold";
+  }
+  ~ItemTextFixture() override { platform::Localization::Instance().Reset(); }
+  static MSP_ItemData Item(const char* key, const char* schema, int32_t grade, int32_t reinforce,
+                           double count) {
+    MSP_ItemData item;
+    item.Key = base::Text(key);
+    item.Schema = base::Text(schema);
+    item.Grade = grade;
+    item.Reinforce = reinforce;
+    item.Count = count;
+    return item;
+  }
+
+  ScopedBalanceRows current_{rows_};  // the items' own definition lookups read these rows
+};
+
+TEST_F(ItemTextFixture, ConsumableDescriptionsTakeTheirNumbers) {
+  MSP_Item_ETC potion;
+  potion.DescriptionText_Key = "Potion_Desc";
+  potion.MakingUseCount = 3;
+  potion.PotionDuration = 1.5f;
+  struct Case {
+    std::vector<float> values;
+    std::string text;
+  } cases[] = {
+      {{0.25f, 0.5f}, "3 uses, 1.5s: 0.25 (25 %) then 0.5 (50 %)"},
+      {{0.25f}, "3 uses, 1.5s: 0.25 (25 %) then {[3]} ({[3:P0]})"},
+      // No value: the value placeholders stay.
+      {{}, "3 uses, 1.5s: {[2]} ({[2:P0]}) then {[3]} ({[3:P0]})"},
+  };
+  for (const auto& c : cases) {
+    potion.PotionVar_0 = c.values;
+    EXPECT_EQ(c.text, CoreSkins::InventoryGetEtcItemDescription(potion)) << c.values.size();
+  }
+  potion.DescriptionText_Key = "No_Such_Text";
+  EXPECT_EQ("I2 key: \"No_Such_Text\" is null", CoreSkins::InventoryGetEtcItemDescription(potion));
+}
+
+TEST_F(ItemTextFixture, ExpressionNamesShowGradeReinforceNameAndCount) {
+  struct Case {
+    MSP_ItemData item;
+    std::string name;
+  } cases[] = {
+      {Item("Sword", "Item_Weapon_Pistol", 2, 0, 1), "<color=#00FF00>Sword<color=\"white\">"},
+      {Item("Sword", "Item_Weapon_Pistol", 0, 4, 1), "<color=#FFFFFF>+4 Sword<color=\"white\">"},
+      // Equipment counts show their whole part; consumables the short cost text.
+      {Item("Sword", "Item_Weapon_Pistol", 1, 0, 2.7), "<color=#FFFFFF>Sword<color=\"white\"> 2"},
+      {Item("Item_ETC_Gold", "Item_ETC", 1, 0, 2.7), "<color=#FFFFFF>Gold<color=\"white\"> 3"},
+      {Item("Item_ETC_Gold", "Item_ETC", 1, 0, 12345), "<color=#FFFFFF>Gold<color=\"white\"> 12.34a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.name, skins_.GetItemExpressionName(c.item));
 }
 
 }  // namespace
