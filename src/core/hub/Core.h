@@ -76,6 +76,7 @@ class DailyBonusDataset;
 class EventRewardDataset;
 class RES_OutGame_MainMenu_Notice;
 class CoreSkins;
+class CoreStats;
 struct CharacterSkinData;
 struct HeroesDataSet;
 struct InventoryDataSet;
@@ -582,6 +583,10 @@ class Core : public engine::Component, public GameTimeDebugClock {
   bool ApplyHeroDataset_Replace(const RES_OutGame_Hero_GetDataset& answer);
   bool ApplyItemDataSet_Merge(const RES_OutGame_Inventory_GetDataset& answer);
   bool ApplyItemDataSet_Replace(const RES_OutGame_Inventory_GetDataset& answer);
+  // Hero stat building, growth costs and hero skills over this hub's sets, balance store and user
+  // data store (battle/stats/CoreStats.h); none, with an error line, while either store is
+  // missing. Skill level-ups are reported to no analytics front yet.
+  std::optional<CoreStats> Stats();
   // ==== end of the hero and item sets ====
   // ==== costumes, item services and their popups (Core_Skins.cpp). The balance-only rules are
   // CoreSkins' (battle/stats/CoreSkins.h); these add what the hub holds: the user data store,
