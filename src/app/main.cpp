@@ -29,6 +29,7 @@
 #include "engine/Scene.h"
 #include "platform/DataRoot.h"
 #include "platform/Settings.h"
+#include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 
 namespace {
@@ -199,6 +200,7 @@ int main(int argc, char** argv) {
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();
+  InGame::RegisterServiceTemplates();
   RegisterCoreTemplate();
   Core* core = InstantiateAndStartCore([](std::string_view step) {
     std::printf("Start: %.*s\n", static_cast<int>(step.size()), step.data());
