@@ -107,6 +107,8 @@ TEST_F(InGameTest, WithoutARootEveryAccessorAndPredicateIsNeutral) {
     EXPECT_FALSE(answer);
   InGame::SetBGMStatic();  // no stage: nothing chosen, nothing crashes
   EXPECT_FLOAT_EQ(25.0f, InGame::GetInGameRange(5.0f));
+  // The root's speed is the one the hub restores: a single variable.
+  EXPECT_EQ(&InGameLink::TimeScale, &InGame::TimeScale);
 }
 
 TEST_F(InGameTest, CreationTakesTheObjectOfItsOwnNameAndMakesAHubWhenNoneExists) {
