@@ -197,10 +197,11 @@ int main(int argc, char** argv) {
   engine::SceneRegistry::Global().Register(std::string(GameSceneManager::MainMenuScene),
                                            [](engine::Scene&) {});
   engine.LoadScene(GameSceneManager::StartLoaderScene);
+  // The in-game root makes its path-finding service objects from these.
+  InGame::RegisterServiceTemplates();
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();
-  InGame::RegisterServiceTemplates();
   RegisterCoreTemplate();
   Core* core = InstantiateAndStartCore([](std::string_view step) {
     std::printf("Start: %.*s\n", static_cast<int>(step.size()), step.data());
