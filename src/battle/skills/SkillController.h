@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/OrderedMap.h"
+#include "battle/actors/ActorModelLinks.h"
+#include "battle/skills/SkillDataSet.h"
+#include "battle/skills/SkillLinks.h"
+#include "battle/stats/SkillRecords.h"
+#include "core/GameDefine.h"
+#include "engine/Object.h"
+
+namespace halvane {
+
+class AIActor;
+
+// The skill caster of one actor: the cool-down tables of its skills and potions, the freezing of
+// cool-downs while the game is paused, and the priority choice of an AI caster's next pattern.
+// Hero, AI-hero and monster casters derive from it.
+//
+// Cool-downs stamp the monotonic clock (engine::Clock().MonotonicSeconds()): a skill is ready
+// when strictly more seconds than its cool time have passed since its last use. Nothing counts
+// down per frame, the game's time scale does not enter, and a wall clock set back or moved by
+// daylight saving changes nothing. Times handed in and out (`time`, SetCoolTime, the tables)
+// are monotonic seconds.
+class SkillController : public SkillControllerLink {
+ public:
+  using PatternList = std::vector<std::shared_ptr<Data_SkillPattern>>;
+  using PotionCoolTimeEntry = std::pair<std::string, double>;
+
+  // The last use of a skill that was never used: every registered skill starts ready.
+  static constexpr double NeverUsed = std::numeric_limits<double>::lowest();
+  // Elapsed times at or above this (ten days) are not recorded across a pause.
+  static constexpr double PauseRecordLimit = 864000;
+  // Remaining time of a skill that is never ready (cool time -99).
+  static constexpr double NeverReady = 10000000000.0;
+
+  engine::Ref<ModelAnimationControllerLink> AnimationController;
+  double time = NeverUsed;
+  // Cool-down key -> monotonic seconds of last use.
+  base::OrderedMap<int32_t, double> SkillCoolTimer;
+  // Potion key -> monotonic seconds of last use.
+  base::OrderedMap<std::string, double> PotionCoolTimer;
+  engine::Ref<AIActor> aiActor;
+  GameDefine::AiActorType actorType = GameDefine::AiActorType::None;
+  // The monster's skills (monsters only; set by the monster caster).
+  std::shared_ptr<const MonsterSkillDataSet> monsterData;
+  bool CanFireSkill = true;
+  bool IsInitialized = false;
+  std::string Test_SkillKey;
+
+  // ---- initialisation and registration ----
+  virtual void Init(AIActor* owner, bool force);
+  // Rebuilds the table for the owner: a hero's normal attack (key 0), active and passive skills
+  // and rush attack from its costume; a monster's active skills; any other owner: untouched.
+  void Init_SkillCoolTimer();
+  // Registers skill.index with last use `time`; a key already present is kept (error line).
+  void AddSkillCoolTimer(const Data_Skill& skill, double lastUse);
+  const base::OrderedMap<int32_t, double>& GetSkillCoolTimer() const { return SkillCoolTimer; }
+
+  // ---- readiness ----
+  // An unregistered index is not ready (error line). Never ready in a safe zone.
+  virtual bool CanFire(const Data_Skill& skill);
+  bool CheckCondition(const Data_SkillPattern& pattern);
+  bool CheckCanUse(const Data_SkillPattern& pattern);
+
+  // ---- marking use ----
+  void SetSkillOnCoolTime(int32_t index);
+  // `rate` of the cool time counts as passed; only for a registered index.
+  void SetSkillOnCoolTime(const Data_Skill* skill, float rate);
+  void ResetSkillCoolTime(const Data_Skill& skill);
+  void SetAllSkillOnCoolTime();
+  void ResetAllSkillCoolTime();
+  void SetSkillsOnCoolTime(const PatternList& patterns);
+  // Registered patterns of a priority strictly below `priority` start a full cool-down.
+  void SetLowPrioritySkillsOnCoolTime(const PatternList& patterns, int32_t priority);
+
+  // ---- cool-down queries, (elapsed, total) in seconds ----
+  // At level 1; (0, 1) with an error line for an unregistered index.
+  std::pair<double, double> GetSkillCoolTime(const Data_Skill& skill);
+  // At the hero skill's own final level; (0, 1) without a line for an unregistered index.
+  std::pair<double, double> GetSkillCoolTime(const Data_HeroSkill& skill);
+  // As above, but standing still while the stage holds the controlled hero's cool-downs frozen.
+  std::pair<double, double> GetSkillCoolTime_Paused(const Data_HeroSkill& skill);
+  double GetSkillRemainCoolTime(const Data_Skill& skill);
+  // The normal attack under key 0, shortened by the owner's attack speed; 1 without key 0.
+  double GetNormalAttackRemainCoolTime(const Data_Skill& skill0);
+  // skill0 becomes ready sooner than skill1 by at least 0.01 s.
+  bool CompareCoolTimes(const Data_Skill& skill0, const Data_Skill& skill1);
+
+  // ---- pause support ----
+  std::vector<SkillCoolTimeEntry> GetAllSkillCoolTime() const;
+  std::vector<PotionCoolTimeEntry> GetAllPotionCoolTime() const;
+  void SetCoolTime(int32_t index, double lastUse);
+  void SetPotionCoolTime(const std::string& key, double lastUse);
+
+  // ---- priority choice ----
+  // The ready pattern of highest priority (later wins ties; negative: never); with none ready,
+  // the pattern ready soonest (under a day). None when nothing qualifies.
+  std::shared_ptr<Data_SkillPattern> GetPrioritySkill(const PatternList& patterns);
+  std::shared_ptr<Data_SkillPattern> GetAblePrioritySkill(const PatternList& patterns);
+  double GetAblePrioritySkillDelay(const PatternList& patterns);
+
+  // The member skill of a pattern; none here.
+  virtual std::shared_ptr<Data_Skill> GetPatternSkill(int32_t patternIndex, int32_t skillIndex);
+
+  // The monotonic clock the tables are stamped with.
+  static double Now();
+
+ protected:
+  // The owner's live status; none without an owner.
+  MSP_Status* OwnerStatus();
+  double Elapsed(double lastUse) const;
+
+ private:
+  std::vector<std::shared_ptr<Data_SkillPattern>> ReadyPatterns(const PatternList& patterns);
+  static std::shared_ptr<Data_SkillPattern> HighestPriority(const PatternList& ready);
+  std::pair<double, double> CoolTimeOf(int32_t index, double total, bool logMissing, const std::string& key);
+};
+
+}  // namespace halvane

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the skill casters ask of subsystems built above them: the hero actor's costume row and
+// the stage's frozen cool-downs of the controlled hero. Each later subsystem registers its
+// implementation in the slot; an empty slot answers the neutral value (no costume: a hero's
+// cool-down table stays empty; no stage: nothing frozen).
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "data/balance/BalanceRecords.h"
+
+namespace halvane {
+
+class AIActor;
+
+// One frozen cool-down: a skill's cool-down key and the seconds since its last use.
+using SkillCoolTimeEntry = std::pair<int32_t, double>;
+
+class SkillHeroLink {
+ public:
+  virtual ~SkillHeroLink() = default;
+  // The costume row of a hero actor; none for another actor or a hero without a costume.
+  virtual RecordPtr<MSP_Costume> CostumeData(const AIActor* hero) const = 0;
+};
+
+class SkillStageLink {
+ public:
+  virtual ~SkillStageLink() = default;
+  // While the stage holds the controlled hero's cool-downs frozen: that record; else none.
+  virtual std::optional<std::vector<SkillCoolTimeEntry>> GetPlayerRemainCoolTimes() const = 0;
+};
+
+struct SkillLinks {
+  static inline SkillHeroLink* hero = nullptr;
+  static inline SkillStageLink* stage = nullptr;
+};
+
+}  // namespace halvane
