@@ -27,6 +27,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "net/NetManagers.h"
 #include "platform/DataRoot.h"
 #include "platform/Settings.h"
 #include "world/stage/flow/StageFlow.h"
@@ -199,6 +200,8 @@ int main(int argc, char** argv) {
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();
+  // The game-server client's managers take their places in the hub.
+  RegisterNetManagers();
   RegisterCoreTemplate();
   Core* core = InstantiateAndStartCore([](std::string_view step) {
     std::printf("Start: %.*s\n", static_cast<int>(step.size()), step.data());
