@@ -41,6 +41,8 @@ bool NestingWithin(std::string_view text, int limit) {
   return true;
 }
 
+struct RetryLater {};
+
 class HeaderError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -255,11 +257,14 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   RequestContext context{connectionId, protocol, body, header, account, *store_, utcTicks_(), std::nullopt};
   ProtocolAnswer answer;
   bool carriedOut = false;
+  bool retryLater = false;
   {
     std::lock_guard storeLock(storeMutex_);
     try {
       store_->Begin();
       answer = registered.handler(context);
+      // "Busy, ask again" is no answer to keep: the repeat must reach the handler.
+      if (answer.code == ResponseCode::DuplicatedRequest) throw RetryLater();
       AppliedRequest record;
       record.instantId = header.instantID;
       record.userId = header.userID;
@@ -271,6 +276,9 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
       store_->StoreApplied(guid, record, context.nowTicks);
       store_->Commit();
       carriedOut = true;
+    } catch (const RetryLater&) {
+      store_->Rollback();
+      retryLater = true;
     } catch (...) {
       // Nothing of a failed request stays; the client may send it again.
       store_->Rollback();
@@ -280,6 +288,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     std::lock_guard lock(stateMutex_);
     pending_.erase(guid);
   }
+  if (retryLater) return Answer(ResponseCode::DuplicatedRequest, std::nullopt, std::nullopt, started);
   if (!carriedOut) return refuse("the request could not be carried out");
   if (context.loggedIn) BindLogin(connectionId, *context.loggedIn);
   return Answer(answer.code, std::move(answer.json), std::move(answer.error), started);

@@ -41,7 +41,6 @@ HALVANE_HEADER_ONLY_REQUEST_(GetPackageData_IngameHeroData)
 HALVANE_HEADER_ONLY_REQUEST_(GetPackageData_ChapterMonsterData)
 HALVANE_HEADER_ONLY_REQUEST_(InGame_GetFloorDropItem)
 HALVANE_HEADER_ONLY_REQUEST_(InGame_GetFloorDropItemConfirm)
-HALVANE_HEADER_ONLY_REQUEST_(InGame_EnterStage)
 HALVANE_HEADER_ONLY_REQUEST_(InGame_StageClearResult)
 HALVANE_HEADER_ONLY_REQUEST_(InGame_Resurrection)
 HALVANE_HEADER_ONLY_REQUEST_(InGame_GetReward_Item_Choice_Boss)
@@ -80,6 +79,31 @@ HALVANE_HEADER_ONLY_REQUEST_(OutGame_AutoReward_GetReward)
 HALVANE_HEADER_ONLY_REQUEST_(OutGame_AutoReward_GetRewardImmediately)
 
 #undef HALVANE_HEADER_ONLY_REQUEST_
+
+// ---- entering a stage (the hub's enter test) ----
+class REQ_InGame_EnterStage : public RequestBase {
+ public:
+  int32_t chapter = 0;
+  int32_t stage = 0;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    HeaderMembers(s, v);
+    v("chapter", s.chapter);
+    v("stage", s.stage);
+  }
+};
+class RES_InGame_EnterStage {
+ public:
+  bool isSuccess = false;
+  double Item_ETC_Energy = 0;
+  int64_t LatestEnergyChargingTicks = 0;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("isSuccess", s.isSuccess);
+    v("Item_ETC_Energy", s.Item_ETC_Energy);
+    v("LatestEnergyChargingTicks", s.LatestEnergyChargingTicks);
+  }
+};
 
 // ---- boot check answers ----
 class RES_StartLoader_ServerCheck {

@@ -139,6 +139,12 @@ class AppEventLink {
   virtual ~AppEventLink() = default;
   virtual void LogEvent_UserFlow_Beginning(UserFlowBeginningType step) = 0;
   virtual void LogEvent_HeroLevel() = 0;
+  // Keeps the longest server answer time (ticks of one request attempt) for the next funnel
+  // event.
+  virtual void AddMaxServerPing(int64_t startTicks, int64_t endTicks) {
+    (void)startTicks;
+    (void)endTicks;
+  }
 
   static AppEventLink* Instance();
   static void SetInstance(AppEventLink* link);  // not owned; nullptr when it goes
