@@ -178,6 +178,7 @@ void GameRequests::BindLogin(const std::string& connectionId, int32_t userId) {
         it != accountConnections_.end() && it->second != connectionId) {
       older = it->second;
       connectionAccounts_.erase(it->second);
+      kicked_.insert(it->second);
     }
     connectionAccounts_[connectionId] = userId;
     accountConnections_[userId] = connectionId;
@@ -220,6 +221,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
 
   Registered registered;
   std::optional<int32_t> account;
+  std::optional<int32_t> resumed;
   std::optional<AppliedRequest> applied;
   {
     std::lock_guard lock(stateMutex_);
@@ -228,6 +230,24 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     registered = handler->second;
     if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end())
       account = it->second;
+    if (registered.needsLogin && !account && !kicked_.contains(connectionId)) {
+      // A client that reconnected carries on without logging in again: its header names the
+      // account and the install (or social sign-in) it belongs to.
+      try {
+        std::lock_guard storeLock(storeMutex_);
+        if (store_ && header.userID != 0) {
+          const std::optional<Account> named = store_->FindAccount(header.userID);
+          std::optional<Account> social;
+          if (!header.socialType.empty() && header.socialType != "Guest" && !header.socialID.empty())
+            social = store_->FindAccountBySocial(header.socialType, header.socialID);
+          if (named && (named->instantId == header.instantID || (social && social->userId == named->userId)))
+            resumed = named->userId;
+        }
+      } catch (const StoreError&) {
+        return refuse("the request could not be carried out");
+      }
+      if (resumed) account = resumed;
+    }
     if (registered.needsLogin) {
       if (!account) return refuse("not logged in");
       if (header.userID != *account) return refuse("the request names another account");
@@ -244,6 +264,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     if (!applied) pending_.insert(guid);
   }
 
+  if (resumed) BindLogin(connectionId, *resumed);
   if (applied) {
     // The same request again: its answer, without a second effect. An id is only ever the
     // request of the install and account that sent it first.

@@ -133,6 +133,8 @@ class GameRequests {
   std::set<std::string> pending_;
   std::map<std::string, int32_t> connectionAccounts_;
   std::map<int32_t, std::string> accountConnections_;
+  // Connections told that their account was opened elsewhere: they never resume it.
+  std::set<std::string> kicked_;
 };
 
 // The settings as the store holds them; the defaults where it holds none.

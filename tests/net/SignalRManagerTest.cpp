@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
 #include "NetFixture.h"
 #include "core/StaticSet.h"
+#include "core/hub/GameSceneManager.h"
+#include "engine/Scene.h"
 #include "net/NetworkOverlayLink.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
@@ -44,6 +50,19 @@ struct RES_Data {
   }
 };
 
+// Counts the attempts the pipeline finished: each reports its time once it has its outcome.
+class PingCounter final : public AppEventLink {
+ public:
+  void LogEvent_UserFlow_Beginning(UserFlowBeginningType) override {}
+  void LogEvent_HeroLevel() override {}
+  void AddMaxServerPing(int64_t startTicks, int64_t endTicks) override {
+    ++attempts;
+    longest = std::max(longest, endTicks - startTicks);
+  }
+  int attempts = 0;
+  int64_t longest = 0;
+};
+
 constexpr int64_t ServerTicks = 639100000000000000;
 
 class SignalRManagerTest : public NetFixture {
@@ -62,6 +81,21 @@ class SignalRManagerTest : public NetFixture {
     });
     server->Requests().SetProtocolHandler(10002, [](server::RequestContext&) {
       return server::ProtocolAnswer::Ok(nlohmann::ordered_json{{"data", "not a list"}});
+    });
+    // The test scripts the wire in front of the envelope handler: an answer held until released,
+    // or an error completion instead of the answer.
+    server->SetJsonRequestHandler([this](const std::string& connection, std::span<const uint8_t> argument) {
+      std::unique_lock lock(scriptMutex);
+      ++invocations;
+      if (holdNext) {
+        holdNext = false;
+        held = true;
+        scriptChanged.notify_all();
+        scriptChanged.wait(lock, [this] { return !held; });
+        if (errorAfterHold) return server::MethodResult::Error("the server gave up");
+      }
+      lock.unlock();
+      return server->Requests().Handle(connection, argument);
     });
     ASSERT_TRUE(server->Start()) << server->Error();
     SignalRManager::SetEndpoint(AppSwitch::UseServer(), server->HubUrl());
@@ -84,8 +118,14 @@ class SignalRManagerTest : public NetFixture {
     core->instantDeviceID->Init();
     manager = dynamic_cast<SignalRManager*>(core->signalRManager.Get());
     ASSERT_NE(nullptr, manager);
+    AppEventLink::SetInstance(&pings);
+  }
+  // Until the client has the outcome of its n-th attempt (and has begun what follows it).
+  void AwaitAttempts(int n) {
+    ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return pings.attempts >= n; }));
   }
   void TearDown() override {
+    AppEventLink::SetInstance(nullptr);
     CoreTemplateManagers() = {};
     SignalRManager::ClearEndpoints();
   }
@@ -110,6 +150,39 @@ class SignalRManagerTest : public NetFixture {
     return *RequestRoot::GetRequestRoot(RequestBase::GetRequest<REQ_OutGame_Hero_LevelUp>());
   }
 
+  // Holds the next invocation on the server until Release.
+  void HoldNext(bool thenError = false) {
+    std::lock_guard lock(scriptMutex);
+    holdNext = true;
+    errorAfterHold = thenError;
+  }
+  void WaitUntilHeld() {
+    std::unique_lock lock(scriptMutex);
+    ASSERT_TRUE(scriptChanged.wait_for(lock, std::chrono::seconds(10), [this] { return held; }));
+  }
+  void Release() {
+    std::lock_guard lock(scriptMutex);
+    held = false;
+    scriptChanged.notify_all();
+  }
+  int Invocations() {
+    std::lock_guard lock(scriptMutex);
+    return invocations;
+  }
+  // Real seconds in frames, with the network's posts handled between them.
+  void Advance(double seconds, double frame = 0.1) {
+    for (double t = 0; t < seconds - 1e-9; t += frame) {
+      host.Step(0);
+      host.Step(frame);
+    }
+    host.Step(0);
+  }
+
+  std::mutex scriptMutex;
+  std::condition_variable scriptChanged;
+  bool holdNext = false, held = false, errorAfterHold = false;
+  int invocations = 0;
+  PingCounter pings;
   std::unique_ptr<server::GameServer> server;
   int levelUps = 0;
   int busyAnswers = 0;
@@ -172,10 +245,10 @@ TEST_F(SignalRManagerTest, ServerBusyAnswersAreRetriedAfterASecond) {
   auto call = manager->CallProtocolAsync<RES_OutGame_Hero_LevelUp_Answer>(
       LevelUp(), [&](Code c, std::optional<RES_OutGame_Hero_LevelUp_Answer>) { codes.push_back(c); },
       Loading::None);
+  const int before = pings.attempts;
   for (int wait = 0; wait < 3; ++wait) {
     // The busy answer arrives; the retry waits a second of real time.
-    ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return levelUps == wait + 1; }));
-    host.Step(0);
+    AwaitAttempts(before + wait + 1);
     host.Step(0.5);
     EXPECT_EQ(wait + 1, levelUps);
     host.Step(0.5);
@@ -230,6 +303,119 @@ TEST_F(SignalRManagerTest, AnotherDevicesLoginClosesTheConnectionAndQuits) {
   Finish(call);
   EXPECT_EQ(1, answered);
   EXPECT_TRUE(manager->IsConnected());
+}
+
+TEST_F(SignalRManagerTest, AlwaysBusyMakesThirtyInvocationsThenRestarts) {
+  engine::SceneRegistry::Global().Register(std::string(GameSceneManager::StartLoaderScene),
+                                           [](engine::Scene&) {});
+  LogIn();
+  busyAnswers = 1000;
+  bool called = false;
+  auto call = manager->CallProtocolAsync<RES_OutGame_Hero_LevelUp_Answer>(
+      LevelUp(), [&](Code, std::optional<RES_OutGame_Hero_LevelUp_Answer>) { called = true; }, Loading::Semi);
+  const int before = pings.attempts;
+  for (int n = 1; n <= SignalRManager::MaxAttempts; ++n) {
+    AwaitAttempts(before + n);
+    host.Step(1.0);
+  }
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return call.IsCompleted(); }));
+  EXPECT_EQ(30, levelUps);
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(core->gameSceneManager->isLoadScene);
+  // The registration and the in-flight entry stay until the hub is replaced.
+  EXPECT_TRUE(manager->requestSet.contains(NetworkDefine::Protocol::OutGame_Hero_LevelUp));
+  const auto& calls = overlay->calls;
+  EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "StartLoading(Semi_TouchBlocked, 3203)"));
+  EXPECT_EQ(calls.end(), std::find(calls.begin(), calls.end(), "CompleteLoading(Semi_TouchBlocked, 3203)"));
+}
+
+TEST_F(SignalRManagerTest, AHeldAnswerTimesOutIntoTheReconnectPanelAndTheRetryIsAppliedOnce) {
+  LogIn();
+  overlay->calls.clear();
+  HoldNext();
+  std::vector<Code> codes;
+  auto call = manager->CallProtocolAsync<RES_OutGame_Hero_LevelUp_Answer>(
+      LevelUp(), [&](Code c, std::optional<RES_OutGame_Hero_LevelUp_Answer>) { codes.push_back(c); },
+      Loading::Full);
+  WaitUntilHeld();
+  const int before = pings.attempts;
+  Advance(9.5);
+  EXPECT_EQ(std::vector<std::string>{"StartLoading(Full, 3203)"}, overlay->calls);
+  Advance(0.6);  // 10 s: the time-out and the indicator while the connection closes
+  EXPECT_EQ(before + 1, pings.attempts);
+  EXPECT_EQ("NetworkError", overlay->calls.back());
+  // The server finishes the first one meanwhile and answers the close; a second later the panel.
+  Release();
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return !manager->hubConnection; }));
+  Advance(1.1);
+  EXPECT_EQ("ShowReconnectUI", overlay->calls.back());
+  EXPECT_FALSE(manager->IsConnected());
+  // Nothing more happens until the player taps.
+  Advance(5.0);
+  EXPECT_TRUE(codes.empty());
+  auto tap = manager->ConnectAsync();
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return call.IsCompleted(); }));
+  EXPECT_EQ(std::vector<Code>{Code::Success}, codes);
+  EXPECT_EQ(1, levelUps);  // the retry with the same id got the stored answer
+  EXPECT_EQ("CompleteLoading(Full, 3203)", overlay->calls.back());
+}
+
+TEST_F(SignalRManagerTest, AFailureBeforeTheTimeOutIsRetriedAfterASecond) {
+  LogIn();
+  overlay->calls.clear();
+  HoldNext(true);
+  std::vector<Code> codes;
+  auto call = manager->CallProtocolAsync<RES_OutGame_Hero_LevelUp_Answer>(
+      LevelUp(), [&](Code c, std::optional<RES_OutGame_Hero_LevelUp_Answer>) { codes.push_back(c); },
+      Loading::None);
+  WaitUntilHeld();
+  const int before = pings.attempts;
+  const int sent = Invocations();
+  Advance(9.9, 0.1);
+  Release();  // the error completion arrives at 9.9 s: 9 whole seconds, no time-out
+  AwaitAttempts(before + 1);
+  host.Step(0.5);
+  EXPECT_EQ(sent, Invocations());
+  host.Step(0.6);
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return call.IsCompleted(); }));
+  EXPECT_EQ(std::vector<Code>{Code::Success}, codes);
+  EXPECT_EQ(sent + 1, Invocations());
+  for (const std::string& c : overlay->calls) EXPECT_NE("ShowReconnectUI", c);
+}
+
+TEST_F(SignalRManagerTest, ARequestBehindAnothersReconnectKeepsItsAttempts) {
+  LogIn();
+  HoldNext();
+  auto first = manager->CallProtocolAsync<RES_OutGame_Hero_LevelUp_Answer>(LevelUp(), {}, Loading::None);
+  WaitUntilHeld();
+  Advance(12.0);
+  ASSERT_TRUE(manager->Reconnecting());
+  const int before = Invocations();
+  std::vector<Code> codes;
+  auto second = manager->CallProtocolAsync<RES_StartLoader_AllInOne>(
+      *RequestRoot::GetRequestRoot(RequestBase::GetRequest<REQ_StartLoader_AllInOne>()),
+      [&](Code c, std::optional<RES_StartLoader_AllInOne>) { codes.push_back(c); }, Loading::None);
+  Release();
+  Advance(40.0, 1.0);  // far beyond thirty attempts' worth of waits
+  EXPECT_EQ(before, Invocations());
+  EXPECT_FALSE(core->gameSceneManager->isLoadScene);
+  auto tap = manager->ConnectAsync();
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return first.IsCompleted() && second.IsCompleted(); }));
+  EXPECT_EQ(std::vector<Code>{Code::Success}, codes);
+}
+
+TEST(SignalRManagerLocal, TheLocalEnvironmentWaitsSixtySeconds) {
+  AppSwitch::Scoped switches;
+  AppSwitch::SetUseServer(AppSwitch::UseServerType::Local);
+  engine::TestHost host;
+  auto* manager = engine::GameObject::Create("SignalRManager")->AddComponent<SignalRManager>();
+  EXPECT_EQ(60, manager->InvokeAsyncTimeout);
+  EXPECT_FALSE(manager->IsConnected());
+  EXPECT_FALSE(manager->NowConnecting());
+  manager->StartConnect();  // no endpoint for the local environment: the connect fails by itself
+  const auto first = manager->hubConnection;
+  manager->StartConnect();
+  EXPECT_EQ(first, manager->hubConnection);  // nothing while a connection object exists
 }
 
 }  // namespace

@@ -104,8 +104,10 @@ TEST_F(GameRequestsTest, RequestsAfterLoginMustNameTheConnectionsAccount) {
   EXPECT_EQ(2, wrong.rCode);
   EXPECT_FALSE(wrong.json);
   EXPECT_EQ("the request names another account", wrong.error);
-  // Another connection has not logged in.
-  EXPECT_EQ(2, Send(3203, Header("install-1", account), "other", "c2").rCode);
+  // A client that reconnected carries on with its header: the account and its own install.
+  EXPECT_EQ(2, Send(3203, Header("install-2", account), "other", "c2").rCode);
+  EXPECT_EQ(1, Send(3203, Header("install-1", account), "resumed", "c2").rCode);
+  EXPECT_EQ(account, requests.ConnectionAccount("c2"));
 }
 
 TEST_F(GameRequestsTest, ARepeatedRequestIdGetsTheStoredAnswerWithoutASecondEffect) {
