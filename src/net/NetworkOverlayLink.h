@@ -17,7 +17,8 @@ class NetworkOverlayLink {
   virtual void CompleteLoading(NetworkDefine::LoadingType type, const RequestRoot& request) = 0;
   // The touch-blocking indicator while the connection is being closed after a failure.
   virtual void ShowSemi_TouchBlockedLoadingUI_ForNetworkError() = 0;
-  // Hides the indicator and shows the reconnect panel, whose button reconnects.
+  virtual void HideSemi_TouchBlockedLoadingUI_ForNetworkError() = 0;
+  // The reconnect panel, whose button reconnects.
   virtual void ShowReconnectUI() = 0;
   virtual void SetForceSemiLoading(bool onOff) = 0;
 };

@@ -205,7 +205,10 @@ engine::Task<void> SignalRManager::ReConnectExceptionProcess(std::optional<Respo
   if (NetworkOverlayLink* overlay = Overlay()) overlay->ShowSemi_TouchBlockedLoadingUI_ForNetworkError();
   co_await StartCloseAsync();
   co_await engine::Delay(RetryWaitSeconds, engine::TimeKind::Unscaled);
-  if (NetworkOverlayLink* overlay = Overlay()) overlay->ShowReconnectUI();
+  if (NetworkOverlayLink* overlay = Overlay()) {
+    overlay->HideSemi_TouchBlockedLoadingUI_ForNetworkError();
+    overlay->ShowReconnectUI();
+  }
   co_await engine::WaitUntil([this] { return IsConnected(); });
   --reconnecting_;
 }

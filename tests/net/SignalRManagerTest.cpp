@@ -30,6 +30,7 @@ class RecordingOverlay final : public SignalRLoadingUILink, public NetworkOverla
     calls.push_back("CompleteLoading(" + EnumToString(type) + ", " + std::to_string(r.ProtocolType) + ")");
   }
   void ShowSemi_TouchBlockedLoadingUI_ForNetworkError() override { calls.push_back("NetworkError"); }
+  void HideSemi_TouchBlockedLoadingUI_ForNetworkError() override { calls.push_back("HideNetworkError"); }
   void ShowReconnectUI() override { calls.push_back("ShowReconnectUI"); }
   void SetForceSemiLoading(bool onOff) override { calls.push_back(onOff ? "Force(on)" : "Force(off)"); }
   std::vector<std::string> calls;

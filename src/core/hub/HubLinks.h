@@ -260,6 +260,11 @@ class UIPopUpManagerLink : public engine::Component {
   virtual bool Show(std::string_view popUpName) = 0;
   // Shows "UI_PopUp_Common_YesNo" and gives its dialog; none when it could not be shown.
   virtual CommonYesNoDialogLink* ShowAndGetCommonYesNo() = 0;
+  // Pauses a running stage for the popup named origin (empty for the network overlay and the
+  // reconnect panel); only after the boot, and never for the exempt popups.
+  virtual void SetPause(std::string_view origin) { (void)origin; }
+  // Resumes the stage when nothing else holds the pause.
+  virtual void CheckResume() {}
 };
 
 // The loaders' step bar.
