@@ -67,6 +67,38 @@ class SignalRManager : public SignalRManagerLink {
 
   engine::Task<EnterStageAnswer> EnterStage(int32_t chapter, int32_t stage) override;
 
+  // ---- the download cache (balance schemas and packages by cache key) ----
+  static constexpr std::string_view TimestampFileName = "_timestamp.es";
+  static constexpr std::string_view SizeFileName = "_size.es";
+  // The 32-bit hash of a text's UTF-16 code units that names the cache files when
+  // fileNameToHash is on; the same on every run and device.
+  static int32_t StableHash(std::string_view text);
+  // The file a cache file name is stored under: the name itself, or its hash as decimal text
+  // when fileNameToHash is on or the name is no plain file name (a key from the server that
+  // would leave the data folder).
+  std::string CacheFileName(std::string_view plainName) const;
+  static std::string DataFileName(std::string_view key) { return "_data_" + std::string(key) + ".es"; }
+  int64_t GetES3Timestamp(std::string_view key);
+  void SetES3Timestamp(std::string_view key, int64_t timestamp);
+  int32_t GetES3Size(std::string_view key);
+  void SetES3Size(std::string_view key, int32_t size);
+  std::vector<uint8_t> GetES3Data(std::string_view key);
+  void SetES3Data(std::string_view key, const std::vector<uint8_t>& bytes);
+
+  // What a fetch of key sends, or the bytes it uses without asking: the stored pair, or (0, 0)
+  // when the stored bytes do not match the stored size (so the server sends them again).
+  struct CacheLookup {
+    int64_t timestamp = 0;
+    int32_t size = 0;
+    std::optional<std::vector<uint8_t>> cached;  // set: confirmed this run, no need to ask
+  };
+  CacheLookup LookupCache(std::string_view key);
+  // Applies the server's answer for key (NoData 0, Update 1, NoChange 2): the bytes to use, or
+  // none. Only a key with bytes is confirmed.
+  std::optional<std::vector<uint8_t>> StoreCacheAnswer(std::string_view key, int32_t resType,
+                                                       int64_t timestamp,
+                                                       const std::optional<std::vector<uint8_t>>& bytes);
+
   // Fields as the client has them at creation.
   std::set<std::string> successKeySet_GetPackageData;
   bool fileNameToHash = false;
