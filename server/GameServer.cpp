@@ -2,12 +2,15 @@
 
 #include <system_error>
 
+#include "server/BootRequests.h"
+
 namespace halvane::server {
 
-GameServer::GameServer(GameServerOptions options) : options_(std::move(options)), hub_(options_.hub) {
-  handler_ = [](const std::string&, std::span<const uint8_t> argument) {
-    return MethodResult::Value(platform::hub::RawValue(argument.begin(), argument.end()));
-  };
+GameServer::GameServer(GameServerOptions options)
+    : options_(std::move(options)),
+      hub_(options_.hub),
+      requests_(std::make_unique<GameRequests>(hub_, options_.utcTicks)) {
+  RegisterBootRequests(*requests_);
 }
 
 GameServer::~GameServer() { Stop(); }
@@ -20,15 +23,26 @@ bool GameServer::Start() {
     error_ = "no content folder at " + options_.contentDir.string();
     return false;
   }
-  std::error_code ec;
+  std::string database = ":memory:";
   if (!options_.dataDir.empty()) {
+    std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
     if (ec || !std::filesystem::is_directory(options_.dataDir)) {
       error_ = "cannot use the data folder " + options_.dataDir.string() + ": " + ec.message();
       return false;
     }
+    database = (options_.dataDir / DatabaseFileName).string();
   }
-  hub_.SetJsonRequestHandler(handler_);
+  if (!requests_->Open(database, &error_)) return false;
+  if (handler_) {
+    hub_.SetJsonRequestHandler(handler_);
+  } else {
+    GameRequests* requests = requests_.get();
+    hub_.SetJsonRequestHandler(
+        [requests](const std::string& connectionId, std::span<const uint8_t> argument) {
+          return requests->Handle(connectionId, argument);
+        });
+  }
   return hub_.Start();
 }
 

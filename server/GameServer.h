@@ -1,30 +1,36 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "server/GameRequests.h"
 #include "server/HubServer.h"
 
 namespace halvane::server {
 
 struct GameServerOptions {
   HubServerOptions hub;
-  std::filesystem::path dataDir;     // created when absent
-  std::filesystem::path contentDir;  // optional; must exist when given
+  std::filesystem::path dataDir;      // created when absent; empty: the accounts live in memory only
+  std::filesystem::path contentDir;   // optional; must exist when given
+  std::function<int64_t()> utcTicks;  // the server's clock (UTC ticks); the system clock by default
 };
 
-// The local game server: the hub host with the game's request method. Requests are handed to
-// the JSON request handler; until the envelope handler is installed the server answers each
-// request with its own argument, which is all the wire needs.
+// The local game server: the hub host with the game's request method. Every request goes
+// through the envelope handler (GameRequests), which keeps accounts and applied requests in
+// SQLite under the data folder and answers the boot checks.
 class GameServer {
  public:
+  static constexpr const char* DatabaseFileName = "halvane-server.sqlite3";
+
   explicit GameServer(GameServerOptions options);
   ~GameServer();
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
 
-  // Set before Start to replace the stand-in answer.
+  // Set before Start to answer requests some other way than the envelope handler.
   void SetJsonRequestHandler(JsonRequestHandler handler);
 
   bool Start();
@@ -32,11 +38,13 @@ class GameServer {
   const std::string& Error() const { return error_.empty() ? hub_.Error() : error_; }
   std::string HubUrl() const { return hub_.HubUrl(); }
   HubServer& Hub() { return hub_; }
+  GameRequests& Requests() { return *requests_; }
   const GameServerOptions& Options() const { return options_; }
 
  private:
   GameServerOptions options_;
   HubServer hub_;
+  std::unique_ptr<GameRequests> requests_;
   JsonRequestHandler handler_;
   std::string error_;
 };

@@ -1,11 +1,13 @@
 // halvane-server: the local game server on its own, for playing and testing against a
 // server process. It serves the hub on 127.0.0.1 until SIGINT or SIGTERM.
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -15,11 +17,18 @@
 namespace {
 
 void Usage() {
-  std::cerr << "usage: halvane-server [--port N] [--data-dir DIR] [--content DIR] [--cert PEM --key PEM]\n"
-               "  --port N        port on 127.0.0.1 (0, the default, picks a free one)\n"
-               "  --data-dir DIR  where the server keeps its accounts (default ./halvane-server-data)\n"
-               "  --content DIR   the game's content folder the server answers from\n"
-               "  --cert, --key   serve https/wss with this certificate and private key\n";
+  std::cerr
+      << "usage: halvane-server [--port N] [--data-dir DIR] [--content DIR] [--cert PEM --key PEM]\n"
+         "                      [--maintenance TEXT | --open] [--app-version N] [--required-app-version N]\n"
+         "  --port N        port on 127.0.0.1 (0, the default, picks a free one)\n"
+         "  --data-dir DIR  where the server keeps its accounts (default ./halvane-server-data)\n"
+         "  --content DIR   the game's content folder the server answers from\n"
+         "  --cert, --key   serve https/wss with this certificate and private key\n"
+         "  --maintenance TEXT      the server is under maintenance, with this text for the players\n"
+         "  --open                  the server is open again (the default)\n"
+         "  --app-version N         the newest app version: older apps are told an update is out\n"
+         "  --required-app-version N  the oldest app version that may play\n"
+         "  (the state and versions are kept with the accounts until changed)\n";
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -37,6 +46,16 @@ int main(int argc, char** argv) {
   halvane::server::GameServerOptions options;
   options.dataDir = "halvane-server-data";
   std::string certFile, keyFile;
+  std::optional<std::string> maintenance;
+  bool open = false;
+  std::optional<int32_t> appVersion, requiredAppVersion;
+  auto version = [](const std::string& text, std::optional<int32_t>& out) {
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || n < 0 || n > INT32_MAX) return false;
+    out = static_cast<int32_t>(n);
+    return true;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string& out) {
@@ -66,6 +85,17 @@ int main(int argc, char** argv) {
       value(certFile);
     } else if (arg == "--key") {
       value(keyFile);
+    } else if (arg == "--maintenance") {
+      value(text);
+      maintenance = text;
+    } else if (arg == "--open") {
+      open = true;
+    } else if (arg == "--app-version" || arg == "--required-app-version") {
+      value(text);
+      if (!version(text, arg == "--app-version" ? appVersion : requiredAppVersion)) {
+        std::cerr << "halvane-server: not a version number: " << text << "\n";
+        return 2;
+      }
     } else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
@@ -74,6 +104,10 @@ int main(int argc, char** argv) {
       Usage();
       return 2;
     }
+  }
+  if (maintenance && open) {
+    std::cerr << "halvane-server: --maintenance and --open exclude each other\n";
+    return 2;
   }
   if (certFile.empty() != keyFile.empty()) {
     std::cerr << "halvane-server: --cert and --key go together\n";
@@ -96,6 +130,17 @@ int main(int argc, char** argv) {
   if (!server.Start()) {
     std::cerr << "halvane-server: " << server.Error() << "\n";
     return 1;
+  }
+  if (maintenance || open || appVersion || requiredAppVersion) {
+    halvane::server::ServerSettings settings = server.Requests().Settings();
+    if (open) settings.state = halvane::server::ServerSettings::Open;
+    if (maintenance) {
+      settings.state = halvane::server::ServerSettings::Maintenance;
+      settings.comments = *maintenance;
+    }
+    if (appVersion) settings.latestAppVersion = *appVersion;
+    if (requiredAppVersion) settings.requiredAppVersion = *requiredAppVersion;
+    server.Requests().SetSettings(settings);
   }
   std::cout << "listening on " << server.HubUrl() << std::endl;
 

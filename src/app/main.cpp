@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,15 +22,19 @@
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubContent.h"
-#include "core/hub/HubStandIns.h"
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "net/NetManagers.h"
+#include "net/SignalRLoadingUI.h"
+#include "net/SignalRManager.h"
 #include "platform/DataRoot.h"
 #include "platform/Settings.h"
 #include "world/stage/flow/InGame.h"
+#include "platform/net/Url.h"
+#include "server/GameServer.h"
 #include "world/stage/flow/StageFlow.h"
 
 namespace {
@@ -81,14 +86,17 @@ std::string DataDirProblem(const fs::path& dir) {
 
 struct Options {
   std::string dataDir;  // empty: the setting data_dir, else halvane-data under the working directory
+  std::string server;   // the game server's hub address; empty: the local server, started in-process
   std::optional<uint64_t> seed;
 };
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(
       to,
-      "Usage: halvane [--data-dir DIR] [--seed N] [--help]\n"
+      "Usage: halvane [--data-dir DIR] [--server URL] [--seed N] [--help]\n"
       "  --data-dir DIR  folder of the player's files (default: halvane-data under the working directory)\n"
+      "  --server URL    the game server's hub (default: the setting server_url, else a local server\n"
+      "                  started in this process on 127.0.0.1)\n"
       "  --seed N        seed of the game's random generators (default: time-dependent)\n"
       "  --help          this text\n");
 }
@@ -106,6 +114,13 @@ int ParseOptions(int argc, char** argv, Options& options) {
       options.dataDir = argv[++i];
       if (options.dataDir.empty()) {
         std::fprintf(stderr, "halvane: --data-dir needs a folder\n");
+        return 2;
+      }
+    } else if (arg == "--server" && hasValue) {
+      options.server = argv[++i];
+      if (!platform::Url::Parse(options.server)) {
+        std::fprintf(stderr, "halvane: --server needs a hub address (wss://host/halvane_hub), not \"%s\"\n",
+                     options.server.c_str());
         return 2;
       }
     } else if (arg == "--seed" && hasValue) {
@@ -187,6 +202,23 @@ int main(int argc, char** argv) {
     GameUtils::SeedSysRand(*options.seed);
     GameUtils::SeedEngineRandom(*options.seed);
   }
+  // The game server: the one named, or the local server on loopback, in this process, keeping its
+  // accounts beside the player's files.
+  std::unique_ptr<server::GameServer> localServer;
+  std::string endpoint = options.server;
+  if (endpoint.empty()) endpoint = platform::Settings::Instance().GetOr("server_url", "");
+  if (endpoint.empty()) {
+    server::GameServerOptions serverOptions;
+    serverOptions.dataDir = platform::DataRoot() / "server";
+    localServer = std::make_unique<server::GameServer>(serverOptions);
+    if (!localServer->Start()) return Fail("the local game server did not start: " + localServer->Error());
+    endpoint = localServer->HubUrl();
+    std::printf("Server: %s (local)\n", endpoint.c_str());
+  } else {
+    std::printf("Server: %s\n", endpoint.c_str());
+  }
+  SignalRManager::SetEndpoint(AppSwitch::UseServer(), endpoint);
+
   // The balance data comes from the local copies shipped with the game.
   AppSwitch::SetCurrentDBType(AppSwitch::DBType::Local);
 
@@ -202,6 +234,8 @@ int main(int argc, char** argv) {
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();
+  // The game-server client's managers take their places in the hub.
+  RegisterNetManagers();
   RegisterCoreTemplate();
   Core* core = InstantiateAndStartCore([](std::string_view step) {
     std::printf("Start: %.*s\n", static_cast<int>(step.size()), step.data());
@@ -237,9 +271,9 @@ int main(int argc, char** argv) {
   // The lobby: its scene is empty until the lobby's screens exist.
   GameSceneManager& scenes = *core->gameSceneManager;
   scenes.LoadScene(GameSceneManager::MainMenuScene);
-  auto* overlay = dynamic_cast<SignalRLoadingUIStandIn*>(core->signalRLoadingUI.Get());
+  auto* overlay = dynamic_cast<SignalRLoadingUI*>(core->signalRLoadingUI.Get());
   const bool shown = RunFrames(
-      engine, [&] { return !scenes.isLoadScene && (!overlay || !overlay->forceSemiLoading()); }, 1000);
+      engine, [&] { return !scenes.isLoadScene && (!overlay || !overlay->forceSemiLoading); }, 1000);
   engine::Scene* active = engine.ActiveScene();
   if (!shown || !active || active->name() != GameSceneManager::MainMenuScene) {
     std::fprintf(stderr, "halvane: the lobby was not reached\n");

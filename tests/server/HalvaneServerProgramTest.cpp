@@ -12,6 +12,7 @@
 
 #include "NetTestSupport.h"
 #include "platform/hub/HubConnection.h"
+#include "server/Envelope.h"
 #include "support/TestSupport.h"
 
 extern char** environ;
@@ -90,7 +91,8 @@ class HalvaneServerProgram : public ::testing::TestWithParam<int> {};
 
 TEST_P(HalvaneServerProgram, ServesAClientAndStopsCleanlyOnASignal) {
   testsupport::TempDir data;
-  Child server({HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", (data.path() / "server").string()});
+  Child server({HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", (data.path() / "server").string(),
+                "--maintenance", "back soon", "--app-version", "200"});
   ASSERT_TRUE(server.Started());
   const std::string url = HubUrlFrom(server.ReadLine());
   ASSERT_FALSE(url.empty());
@@ -100,10 +102,18 @@ TEST_P(HalvaneServerProgram, ServesAClientAndStopsCleanlyOnASignal) {
     auto start = c.StartAsync();
     ASSERT_TRUE(nettest::PumpUntil(host, [&] { return start.IsCompleted(); }));
     ASSERT_NO_THROW(start.Result());
-    auto call = c.InvokeAsync<std::map<std::string, int32_t>>(
-        "OnServerJSONAsync", std::map<std::string, int32_t>{{"ProtocolType", 104}});
+    halvane::server::RequestEnvelope request;
+    request.protocolType = 104;
+    request.json = R"({"userID":0,"instantID":"install-1","appVersion":181})";
+    request.guid = "0123456789abcdef0123456789abcdef";
+    auto call = c.InvokeRawAsync("OnServerJSONAsync", {halvane::server::EncodeRequestEnvelope(request)});
     ASSERT_TRUE(nettest::PumpUntil(host, [&] { return call.IsCompleted(); }));
-    EXPECT_EQ(104, call.Result().at("ProtocolType"));
+    const auto answer = halvane::server::DecodeResponseEnvelope(call.Result());
+    EXPECT_EQ(1, answer.rCode) << answer.error.value_or("");
+    const std::string body = answer.json.value_or("");
+    EXPECT_NE(std::string::npos, body.find(R"("serverCheck":{"state":2,"comments":"back soon"})")) << body;
+    EXPECT_NE(std::string::npos, body.find(R"("isUpdate":true,"appVersion":200,"updateType":1)")) << body;
+    EXPECT_NE(std::string::npos, body.find(R"("UniqueID":1)")) << body;
     // The signal arrives while the client is still connected: the server closes it first.
     server.Signal(GetParam());
     ASSERT_TRUE(
@@ -111,7 +121,7 @@ TEST_P(HalvaneServerProgram, ServesAClientAndStopsCleanlyOnASignal) {
   }
   EXPECT_EQ("stopped\n", server.ReadAll());
   EXPECT_EQ(0, server.Wait());
-  EXPECT_TRUE(std::filesystem::is_directory(data.path() / "server"));
+  EXPECT_TRUE(std::filesystem::exists(data.path() / "server" / "halvane-server.sqlite3"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HalvaneServerProgram, ::testing::Values(SIGINT, SIGTERM));
@@ -122,7 +132,9 @@ TEST(HalvaneServerProgramOptions, RefusesBadOptions) {
                                              {"--port"},
                                              {"--bogus"},
                                              {"--cert", "only.pem"},
-                                             {"--content", "/no/such/folder"}}) {
+                                             {"--content", "/no/such/folder"},
+                                             {"--app-version", "-3"},
+                                             {"--maintenance", "x", "--open"}}) {
     std::vector<std::string> argv{HALVANE_SERVER_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
     Child child(argv);
@@ -147,7 +159,8 @@ TEST(StandardClient, NegotiatesConnectsInvokesAndStops) {
   Child client({node, script.string(), url}, {"NODE_PATH=" + modules.string()});
   const std::string output = client.ReadAll();
   EXPECT_EQ(0, client.Wait()) << output;
-  EXPECT_EQ("{\"ProtocolType\":104,\"Body\":\"{}\"}\n", output);
+  // The account the standard client's install got, and the answer's parts.
+  EXPECT_EQ("1 1 1 true\n", output);
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait());
 }

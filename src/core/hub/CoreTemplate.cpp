@@ -27,6 +27,14 @@ namespace halvane {
 
 namespace {
 
+// The registered factory's manager, else the stand-in.
+template <class StandIn, class Link>
+Link* MakeManager(const CoreManagerFactories::Factory<Link>& factory, engine::GameObject& root) {
+  if (factory)
+    if (Link* made = factory(root)) return made;
+  return root.AddComponent<StandIn>();
+}
+
 void BuildCore(engine::GameObject& root) {
   Core* core = root.AddComponent<Core>();
   core->appSwitch = root.AddComponent<AppSwitch>();
@@ -45,13 +53,14 @@ void BuildCore(engine::GameObject& root) {
   core->gameSceneManager = root.AddComponent<GameSceneManager>();
 
   core->localNotificationManager = root.AddComponent<LocalNotificationManagerStandIn>();
-  core->instantDeviceID = root.AddComponent<InstantDeviceIDStandIn>();
+  const CoreManagerFactories& managers = CoreTemplateManagers();
+  core->instantDeviceID = MakeManager<InstantDeviceIDStandIn>(managers.instantDeviceID, root);
   core->appLovinMaxManager = root.AddComponent<AppLovinMaxManagerStandIn>();
   core->chattingManager = root.AddComponent<ChattingManagerStandIn>();
   core->photonChatManager = root.AddComponent<PhotonChatManagerStandIn>();
   core->shotSelectManager = root.AddComponent<ShotSelectManagerStandIn>();
-  core->signalRLoadingUI = root.AddComponent<SignalRLoadingUIStandIn>();
-  core->signalRManager = root.AddComponent<SignalRManagerStandIn>();
+  core->signalRLoadingUI = MakeManager<SignalRLoadingUIStandIn>(managers.signalRLoadingUI, root);
+  core->signalRManager = MakeManager<SignalRManagerStandIn>(managers.signalRManager, root);
   // The pool keeps its instances on a child of its own, out of the way of the hub's fields.
   engine::GameObject* poolObject = engine::GameObject::Create(std::string(InGamePools::ObjectName), &root);
   auto* pool = poolObject->AddComponent<engine::ObjectPool>(std::string(InGamePools::ResourceFolder),
@@ -64,6 +73,11 @@ void BuildCore(engine::GameObject& root) {
 }
 
 }  // namespace
+
+CoreManagerFactories& CoreTemplateManagers() {
+  static CoreManagerFactories factories;
+  return factories;
+}
 
 void RegisterCoreTemplate() {
   engine::TemplateRegistry::Global().Register(std::string(CoreTemplatePath), BuildCore);

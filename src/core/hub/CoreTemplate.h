@@ -3,7 +3,28 @@
 #include <functional>
 #include <string_view>
 
+namespace engine {
+class GameObject;
+}
+
 namespace halvane {
+
+class InstantDeviceIDLink;
+class SignalRLoadingUILink;
+class SignalRManagerLink;
+
+// Where the subsystems built on the hub put their managers into its template. A factory set here
+// adds the component the hub's field refers to, at the stand-in's place in the build order; a
+// field without a factory (or whose factory gives none) gets its recording stand-in. The game's
+// program fills them before the hub is made; the hub's own tests leave them empty.
+struct CoreManagerFactories {
+  template <class Link>
+  using Factory = std::function<Link*(engine::GameObject& root)>;
+  Factory<InstantDeviceIDLink> instantDeviceID;
+  Factory<SignalRLoadingUILink> signalRLoadingUI;
+  Factory<SignalRManagerLink> signalRManager;
+};
+CoreManagerFactories& CoreTemplateManagers();
 
 // The hub's object template.
 inline constexpr std::string_view CoreTemplatePath = "StartLoader/Core";

@@ -145,6 +145,12 @@ class AppEventLink {
   virtual ~AppEventLink() = default;
   virtual void LogEvent_UserFlow_Beginning(UserFlowBeginningType step) = 0;
   virtual void LogEvent_HeroLevel() = 0;
+  // Keeps the longest server answer time (ticks of one request attempt) for the next funnel
+  // event.
+  virtual void AddMaxServerPing(int64_t startTicks, int64_t endTicks) {
+    (void)startTicks;
+    (void)endTicks;
+  }
 
   static AppEventLink* Instance();
   static void SetInstance(AppEventLink* link);  // not owned; nullptr when it goes
@@ -263,6 +269,11 @@ class UIPopUpManagerLink : public engine::Component {
   virtual bool Show(std::string_view popUpName) = 0;
   // Shows "UI_PopUp_Common_YesNo" and gives its dialog; none when it could not be shown.
   virtual CommonYesNoDialogLink* ShowAndGetCommonYesNo() = 0;
+  // Pauses a running stage for the popup named origin (empty for the network overlay and the
+  // reconnect panel); only after the boot, and never for the exempt popups.
+  virtual void SetPause(std::string_view origin) { (void)origin; }
+  // Resumes the stage when nothing else holds the pause.
+  virtual void CheckResume() {}
 };
 
 // The loaders' step bar.

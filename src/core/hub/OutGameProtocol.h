@@ -85,7 +85,8 @@ class REQ_OutGame_MainMenu_GetBattlePassReward {
 };
 class RES_OutGame_MainMenu_GetBattlePassReward : public OutGameRewardFields {
  public:
-  bool isSuccess = false;
+  // An answer that leaves the flag out counts as carried out.
+  bool isSuccess = true;
   std::string BattlePass_LastCheckedSeasonKey;
   int32_t BattlePass_CurrentExp = 0;
   // Level index (level - 1) to whether that track's reward is taken.
@@ -145,7 +146,8 @@ class REQ_OutGame_MainMenu_GetSurveyReward {
 };
 class RES_OutGame_MainMenu_GetSurveyReward {
  public:
-  bool isSuccess = false;
+  // An answer that leaves the flag out counts as carried out.
+  bool isSuccess = true;
 };
 
 // What the hub's out-game rules send to the game server. The protocol client implements it;

@@ -1,0 +1,238 @@
+#include "server/AccountStore.h"
+
+#include <sqlite3.h>
+
+#include <string_view>
+
+namespace halvane::server {
+
+// One prepared statement; parameters are bound by position, from 1.
+class AccountStore::Statement {
+ public:
+  Statement(sqlite3* db, std::string_view sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) != SQLITE_OK)
+      Fail("prepare");
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int index, int64_t value) {
+    Check(sqlite3_bind_int64(statement_, index, value), "bind");
+    return *this;
+  }
+  Statement& Bind(int index, const std::string& value) {
+    Check(
+        sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT),
+        "bind");
+    return *this;
+  }
+  Statement& Bind(int index, const std::optional<std::string>& value) {
+    if (value) return Bind(index, *value);
+    Check(sqlite3_bind_null(statement_, index), "bind");
+    return *this;
+  }
+  // True while a row is there to read.
+  bool Step() {
+    const int code = sqlite3_step(statement_);
+    if (code == SQLITE_ROW) return true;
+    if (code == SQLITE_DONE) return false;
+    Fail("step");
+  }
+  void Run() {
+    while (Step()) {
+    }
+  }
+  int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+  std::optional<std::string> Text(int column) const {
+    if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+  }
+  std::string TextOrEmpty(int column) const { return Text(column).value_or(std::string()); }
+
+ private:
+  void Check(int code, const char* what) {
+    if (code != SQLITE_OK) Fail(what);
+  }
+  [[noreturn]] void Fail(const char* what) {
+    throw StoreError(std::string("database ") + what + " failed: " + sqlite3_errmsg(db_));
+  }
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+namespace {
+
+Account ReadAccount(const auto& row) {
+  Account account;
+  account.userId = static_cast<int32_t>(row.Int(0));
+  account.instantId = row.TextOrEmpty(1);
+  account.realDeviceId = row.TextOrEmpty(2);
+  account.serverId = static_cast<int32_t>(row.Int(3));
+  account.createdTicks = row.Int(4);
+  return account;
+}
+
+constexpr const char* AccountColumns = "user_id, instant_id, real_device_id, server_id, created_ticks";
+
+}  // namespace
+
+AccountStore::AccountStore(const std::string& path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw StoreError("cannot open the database " + path + ": " + message);
+  }
+  sqlite3_busy_timeout(db_, 2000);
+  try {
+    Execute("PRAGMA foreign_keys = ON");
+    Execute(
+        "CREATE TABLE IF NOT EXISTS accounts ("
+        " user_id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " instant_id TEXT NOT NULL UNIQUE,"
+        " real_device_id TEXT NOT NULL,"
+        " server_id INTEGER NOT NULL,"
+        " created_ticks INTEGER NOT NULL)");
+    Execute(
+        "CREATE TABLE IF NOT EXISTS social_links ("
+        " social_type TEXT NOT NULL,"
+        " social_id TEXT NOT NULL,"
+        " user_id INTEGER NOT NULL REFERENCES accounts(user_id),"
+        " PRIMARY KEY (social_type, social_id))");
+    Execute(
+        "CREATE TABLE IF NOT EXISTS applied_requests ("
+        " guid TEXT PRIMARY KEY,"
+        " instant_id TEXT NOT NULL,"
+        " user_id INTEGER NOT NULL,"
+        " protocol INTEGER NOT NULL,"
+        " r_code INTEGER NOT NULL,"
+        " json TEXT,"
+        " error TEXT,"
+        " login_user_id INTEGER NOT NULL,"
+        " applied_ticks INTEGER NOT NULL)");
+    Execute("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+  } catch (...) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+AccountStore::~AccountStore() { sqlite3_close(db_); }
+
+void AccountStore::Execute(const char* sql) { Statement(db_, sql).Run(); }
+
+void AccountStore::Begin() { Execute("BEGIN IMMEDIATE"); }
+void AccountStore::Commit() { Execute("COMMIT"); }
+void AccountStore::Rollback() {
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::optional<Account> AccountStore::FindAccount(int32_t userId) {
+  Statement s(db_, std::string("SELECT ") + AccountColumns + " FROM accounts WHERE user_id = ?1");
+  s.Bind(1, userId);
+  if (!s.Step()) return std::nullopt;
+  return ReadAccount(s);
+}
+
+std::optional<Account> AccountStore::FindAccountByInstall(const std::string& instantId) {
+  Statement s(db_, std::string("SELECT ") + AccountColumns + " FROM accounts WHERE instant_id = ?1");
+  s.Bind(1, instantId);
+  if (!s.Step()) return std::nullopt;
+  return ReadAccount(s);
+}
+
+std::optional<Account> AccountStore::FindAccountBySocial(const std::string& socialType,
+                                                         const std::string& socialId) {
+  Statement s(db_, std::string("SELECT ") + AccountColumns +
+                       " FROM accounts WHERE user_id ="
+                       " (SELECT user_id FROM social_links WHERE social_type = ?1 AND social_id = ?2)");
+  s.Bind(1, socialType).Bind(2, socialId);
+  if (!s.Step()) return std::nullopt;
+  return ReadAccount(s);
+}
+
+Account AccountStore::CreateAccount(const std::string& instantId, const std::string& realDeviceId,
+                                    int32_t serverId, int64_t createdTicks) {
+  Statement s(
+      db_,
+      "INSERT INTO accounts (instant_id, real_device_id, server_id, created_ticks) VALUES (?1, ?2, ?3, ?4)");
+  s.Bind(1, instantId).Bind(2, realDeviceId).Bind(3, serverId).Bind(4, createdTicks).Run();
+  Account account;
+  account.userId = static_cast<int32_t>(sqlite3_last_insert_rowid(db_));
+  account.instantId = instantId;
+  account.realDeviceId = realDeviceId;
+  account.serverId = serverId;
+  account.createdTicks = createdTicks;
+  return account;
+}
+
+void AccountStore::LinkSocial(int32_t userId, const std::string& socialType, const std::string& socialId) {
+  Statement s(db_,
+              "INSERT OR REPLACE INTO social_links (social_type, social_id, user_id) VALUES (?1, ?2, ?3)");
+  s.Bind(1, socialType).Bind(2, socialId).Bind(3, userId).Run();
+}
+
+std::map<std::string, std::string> AccountStore::SocialLinks(int32_t userId) {
+  Statement s(db_, "SELECT social_type, social_id FROM social_links WHERE user_id = ?1 ORDER BY social_type");
+  s.Bind(1, userId);
+  std::map<std::string, std::string> links;
+  while (s.Step()) links[s.TextOrEmpty(0)] = s.TextOrEmpty(1);
+  return links;
+}
+
+int64_t AccountStore::AccountCount() {
+  Statement s(db_, "SELECT COUNT(*) FROM accounts");
+  return s.Step() ? s.Int(0) : 0;
+}
+
+std::optional<AppliedRequest> AccountStore::FindApplied(const std::string& guid) {
+  Statement s(db_,
+              "SELECT instant_id, user_id, protocol, r_code, json, error, login_user_id"
+              " FROM applied_requests WHERE guid = ?1");
+  s.Bind(1, guid);
+  if (!s.Step()) return std::nullopt;
+  AppliedRequest applied;
+  applied.instantId = s.TextOrEmpty(0);
+  applied.userId = static_cast<int32_t>(s.Int(1));
+  applied.protocol = static_cast<int32_t>(s.Int(2));
+  applied.rCode = static_cast<int32_t>(s.Int(3));
+  applied.json = s.Text(4);
+  applied.error = s.Text(5);
+  applied.loginUserId = static_cast<int32_t>(s.Int(6));
+  return applied;
+}
+
+void AccountStore::StoreApplied(const std::string& guid, const AppliedRequest& applied, int64_t ticks) {
+  Statement s(db_,
+              "INSERT INTO applied_requests"
+              " (guid, instant_id, user_id, protocol, r_code, json, error, login_user_id, applied_ticks)"
+              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  s.Bind(1, guid)
+      .Bind(2, applied.instantId)
+      .Bind(3, applied.userId)
+      .Bind(4, applied.protocol)
+      .Bind(5, applied.rCode)
+      .Bind(6, applied.json)
+      .Bind(7, applied.error)
+      .Bind(8, applied.loginUserId)
+      .Bind(9, ticks)
+      .Run();
+}
+
+std::optional<std::string> AccountStore::Setting(const std::string& key) {
+  Statement s(db_, "SELECT value FROM settings WHERE key = ?1");
+  s.Bind(1, key);
+  if (!s.Step()) return std::nullopt;
+  return s.Text(0);
+}
+
+void AccountStore::SetSetting(const std::string& key, const std::string& value) {
+  Statement s(db_, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
+  s.Bind(1, key).Bind(2, value).Run();
+}
+
+}  // namespace halvane::server

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+
+namespace halvane::server {
+
+// A failed statement or an unusable database file.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Account {
+  int32_t userId = 0;
+  std::string instantId;     // the install the account was made for
+  std::string realDeviceId;  // the device it was made on
+  int32_t serverId = 0;
+  int64_t createdTicks = 0;
+};
+
+// An answer given to a request id, kept so that a repeated request gets it again instead of a
+// second effect. It belongs to the install (and account) that asked.
+struct AppliedRequest {
+  std::string instantId;
+  int32_t userId = 0;
+  int32_t protocol = 0;
+  int32_t rCode = 0;
+  std::optional<std::string> json;
+  std::optional<std::string> error;
+  int32_t loginUserId = 0;  // the account the request logged in, 0 for none
+};
+
+// The local server's accounts, their social links, the requests already applied and the
+// server's settings, in one SQLite file. Every statement is prepared with bound parameters.
+// Not thread-safe: its owner serialises the calls.
+class AccountStore {
+ public:
+  // ":memory:" for a store that lives only as long as the object.
+  explicit AccountStore(const std::string& path);
+  ~AccountStore();
+  AccountStore(const AccountStore&) = delete;
+  AccountStore& operator=(const AccountStore&) = delete;
+
+  void Begin();
+  void Commit();
+  void Rollback();  // never throws
+
+  std::optional<Account> FindAccount(int32_t userId);
+  std::optional<Account> FindAccountByInstall(const std::string& instantId);
+  std::optional<Account> FindAccountBySocial(const std::string& socialType, const std::string& socialId);
+  Account CreateAccount(const std::string& instantId, const std::string& realDeviceId, int32_t serverId,
+                        int64_t createdTicks);
+  void LinkSocial(int32_t userId, const std::string& socialType, const std::string& socialId);
+  std::map<std::string, std::string> SocialLinks(int32_t userId);
+  int64_t AccountCount();
+
+  std::optional<AppliedRequest> FindApplied(const std::string& guid);
+  void StoreApplied(const std::string& guid, const AppliedRequest& applied, int64_t ticks);
+
+  std::optional<std::string> Setting(const std::string& key);
+  void SetSetting(const std::string& key, const std::string& value);
+
+ private:
+  class Statement;
+  void Execute(const char* sql);
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace halvane::server

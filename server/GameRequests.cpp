@@ -1,0 +1,318 @@
+#include "server/GameRequests.h"
+
+#include <chrono>
+
+#include "platform/msgpack/MsgPackError.h"
+#include "server/Envelope.h"
+
+namespace halvane::server {
+
+namespace {
+
+constexpr int64_t TicksAtUnixEpoch = 621355968000000000;
+
+int64_t SteadyTicks() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+             .count() /
+         100;
+}
+
+// Whether the JSON text nests arrays and objects no deeper than the limit (strings skipped),
+// checked before parsing so that no text can exhaust the parser's stack.
+bool NestingWithin(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+struct RetryLater {};
+
+class HeaderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+int32_t IntMember(const nlohmann::json& body, const char* name) {
+  const auto it = body.find(name);
+  if (it == body.end() || it->is_null()) return 0;
+  if (it->is_number_integer()) {
+    const int64_t value = it->get<int64_t>();
+    if (value >= INT32_MIN && value <= INT32_MAX) return static_cast<int32_t>(value);
+  }
+  throw HeaderError(std::string("header member ") + name + " is not a 32-bit whole number");
+}
+
+std::string TextMember(const nlohmann::json& body, const char* name) {
+  const auto it = body.find(name);
+  if (it == body.end() || it->is_null()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  throw HeaderError(std::string("header member ") + name + " is not a text");
+}
+
+RequestHeader ReadHeader(const nlohmann::json& body) {
+  RequestHeader h;
+  h.userID = IntMember(body, "userID");
+  h.serverID = IntMember(body, "serverID");
+  h.instantID = TextMember(body, "instantID");
+  h.realDeviceID = TextMember(body, "realDeviceID");
+  h.socialType = TextMember(body, "socialType");
+  h.socialID = TextMember(body, "socialID");
+  h.platform = TextMember(body, "platform");
+  h.appID = IntMember(body, "appID");
+  h.appVersion = IntMember(body, "appVersion");
+  h.localization = TextMember(body, "localization");
+  return h;
+}
+
+}  // namespace
+
+ServerSettings LoadServerSettings(AccountStore& store) {
+  ServerSettings settings;
+  auto number = [&](const char* key, int32_t fallback) {
+    const auto text = store.Setting(key);
+    if (!text) return fallback;
+    try {
+      return static_cast<int32_t>(std::stol(*text));
+    } catch (const std::exception&) {
+      return fallback;
+    }
+  };
+  settings.state = number("server_state", ServerSettings::Open);
+  settings.comments = store.Setting("server_comments").value_or("");
+  settings.latestAppVersion = number("app_version_latest", 0);
+  settings.requiredAppVersion = number("app_version_required", 0);
+  return settings;
+}
+
+int64_t SystemUtcTicks() {
+  const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return TicksAtUnixEpoch + since.count() / 100;
+}
+
+GameRequests::GameRequests(HubServer& hub, std::function<int64_t()> utcTicks)
+    : hub_(hub), utcTicks_(utcTicks ? std::move(utcTicks) : SystemUtcTicks) {}
+
+GameRequests::~GameRequests() = default;
+
+bool GameRequests::Open(const std::string& path, std::string* error) {
+  std::lock_guard lock(storeMutex_);
+  try {
+    store_ = std::make_unique<AccountStore>(path);
+    return true;
+  } catch (const StoreError& e) {
+    store_.reset();
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+void GameRequests::SetProtocolHandler(int32_t protocol, ProtocolHandler handler, bool needsLogin) {
+  std::lock_guard lock(stateMutex_);
+  handlers_[protocol] = Registered{std::move(handler), needsLogin};
+}
+
+ServerSettings GameRequests::Settings() {
+  return WithStore([](AccountStore& store) { return LoadServerSettings(store); });
+}
+
+void GameRequests::SetSettings(const ServerSettings& settings) {
+  WithStore([&](AccountStore& store) {
+    store.Begin();
+    try {
+      store.SetSetting("server_state", std::to_string(settings.state));
+      store.SetSetting("server_comments", settings.comments);
+      store.SetSetting("app_version_latest", std::to_string(settings.latestAppVersion));
+      store.SetSetting("app_version_required", std::to_string(settings.requiredAppVersion));
+      store.Commit();
+    } catch (...) {
+      store.Rollback();
+      throw;
+    }
+  });
+}
+
+std::optional<int32_t> GameRequests::ConnectionAccount(const std::string& connectionId) {
+  std::lock_guard lock(stateMutex_);
+  const auto it = connectionAccounts_.find(connectionId);
+  if (it == connectionAccounts_.end()) return std::nullopt;
+  return it->second;
+}
+
+MethodResult GameRequests::Answer(ResponseCode code, std::optional<std::string> json,
+                                  std::optional<std::string> error, int64_t startedTicks) {
+  ResponseEnvelope envelope;
+  envelope.rCode = static_cast<int32_t>(code);
+  envelope.json = std::move(json);
+  envelope.error = std::move(error);
+  envelope.serverTime = utcTicks_();
+  envelope.runTime = SteadyTicks() - startedTicks;
+  return MethodResult::Value(EncodeResponseEnvelope(envelope));
+}
+
+// The connection is the account's one connection from now on; an older one of the same account
+// is told that the account was opened elsewhere.
+void GameRequests::BindLogin(const std::string& connectionId, int32_t userId) {
+  std::optional<std::string> older;
+  {
+    std::lock_guard lock(stateMutex_);
+    if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end())
+      accountConnections_.erase(it->second);
+    if (const auto it = accountConnections_.find(userId);
+        it != accountConnections_.end() && it->second != connectionId) {
+      older = it->second;
+      connectionAccounts_.erase(it->second);
+      kicked_.insert(it->second);
+    }
+    connectionAccounts_[connectionId] = userId;
+    accountConnections_[userId] = connectionId;
+  }
+  // Sent without holding a lock: the hub's thread may be waiting for one.
+  if (older) hub_.SendInvocation(*older, AnotherDeviceTarget, {});
+}
+
+MethodResult GameRequests::Handle(const std::string& connectionId, std::span<const uint8_t> argument) {
+  const int64_t started = SteadyTicks();
+  auto refuse = [&](std::string error) {
+    return Answer(ResponseCode::Fail, std::nullopt, std::move(error), started);
+  };
+
+  RequestEnvelope envelope;
+  try {
+    envelope = DecodeRequestEnvelope(argument);
+  } catch (const platform::msgpack::DecodeError&) {
+    return refuse("the request is not an envelope");
+  }
+  if (!envelope.protocolType) return refuse("the envelope has no protocol");
+  if (!envelope.guid || envelope.guid->empty()) return refuse("the envelope has no request id");
+  if (envelope.guid->size() > MaxGuidLength) return refuse("the request id is too long");
+  if (!envelope.json) return refuse("the envelope has no request body");
+  const int32_t protocol = *envelope.protocolType;
+  const std::string& guid = *envelope.guid;
+
+  nlohmann::json body;
+  RequestHeader header;
+  try {
+    if (!NestingWithin(*envelope.json, MaxBodyDepth)) return refuse("the request body nests too deeply");
+    body = nlohmann::json::parse(*envelope.json);
+    if (!body.is_object()) return refuse("the request body is not a JSON object");
+    header = ReadHeader(body);
+  } catch (const nlohmann::json::exception&) {
+    return refuse("the request body is not JSON");
+  } catch (const HeaderError& e) {
+    return refuse(e.what());
+  }
+
+  Registered registered;
+  std::optional<int32_t> account;
+  std::optional<int32_t> resumed;
+  std::optional<AppliedRequest> applied;
+  {
+    std::lock_guard lock(stateMutex_);
+    const auto handler = handlers_.find(protocol);
+    if (handler == handlers_.end()) return refuse("unknown protocol " + std::to_string(protocol));
+    registered = handler->second;
+    if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end())
+      account = it->second;
+    if (registered.needsLogin && !account && !kicked_.contains(connectionId)) {
+      // A client that reconnected carries on without logging in again: its header names the
+      // account and the install (or social sign-in) it belongs to.
+      try {
+        std::lock_guard storeLock(storeMutex_);
+        if (store_ && header.userID != 0) {
+          const std::optional<Account> named = store_->FindAccount(header.userID);
+          std::optional<Account> social;
+          if (!header.socialType.empty() && header.socialType != "Guest" && !header.socialID.empty())
+            social = store_->FindAccountBySocial(header.socialType, header.socialID);
+          if (named && (named->instantId == header.instantID || (social && social->userId == named->userId)))
+            resumed = named->userId;
+        }
+      } catch (const StoreError&) {
+        return refuse("the request could not be carried out");
+      }
+      if (resumed) account = resumed;
+    }
+    if (registered.needsLogin) {
+      if (!account) return refuse("not logged in");
+      if (header.userID != *account) return refuse("the request names another account");
+    }
+    if (pending_.contains(guid))
+      return Answer(ResponseCode::DuplicatedRequest, std::nullopt, std::nullopt, started);
+    try {
+      std::lock_guard storeLock(storeMutex_);
+      if (!store_) return refuse("the server has no account store");
+      applied = store_->FindApplied(guid);
+    } catch (const StoreError&) {
+      return refuse("the request could not be carried out");
+    }
+    if (!applied) pending_.insert(guid);
+  }
+
+  if (resumed) BindLogin(connectionId, *resumed);
+  if (applied) {
+    // The same request again: its answer, without a second effect. An id is only ever the
+    // request of the install and account that sent it first.
+    if (applied->instantId != header.instantID || applied->userId != header.userID ||
+        applied->protocol != protocol)
+      return refuse("the request id was used by another request");
+    if (applied->loginUserId != 0) BindLogin(connectionId, applied->loginUserId);
+    return Answer(static_cast<ResponseCode>(applied->rCode), applied->json, applied->error, started);
+  }
+
+  RequestContext context{connectionId, protocol, body, header, account, *store_, utcTicks_(), std::nullopt};
+  ProtocolAnswer answer;
+  bool carriedOut = false;
+  bool retryLater = false;
+  {
+    std::lock_guard storeLock(storeMutex_);
+    try {
+      store_->Begin();
+      answer = registered.handler(context);
+      // "Busy, ask again" is no answer to keep: the repeat must reach the handler.
+      if (answer.code == ResponseCode::DuplicatedRequest) throw RetryLater();
+      AppliedRequest record;
+      record.instantId = header.instantID;
+      record.userId = header.userID;
+      record.protocol = protocol;
+      record.rCode = static_cast<int32_t>(answer.code);
+      record.json = answer.json;
+      record.error = answer.error;
+      record.loginUserId = context.loggedIn.value_or(0);
+      store_->StoreApplied(guid, record, context.nowTicks);
+      store_->Commit();
+      carriedOut = true;
+    } catch (const RetryLater&) {
+      store_->Rollback();
+      retryLater = true;
+    } catch (...) {
+      // Nothing of a failed request stays; the client may send it again.
+      store_->Rollback();
+    }
+  }
+  {
+    std::lock_guard lock(stateMutex_);
+    pending_.erase(guid);
+  }
+  if (retryLater) return Answer(ResponseCode::DuplicatedRequest, std::nullopt, std::nullopt, started);
+  if (!carriedOut) return refuse("the request could not be carried out");
+  if (context.loggedIn) BindLogin(connectionId, *context.loggedIn);
+  return Answer(answer.code, std::move(answer.json), std::move(answer.error), started);
+}
+
+}  // namespace halvane::server

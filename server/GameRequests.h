@@ -1,0 +1,146 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+
+#include "server/AccountStore.h"
+#include "server/HubServer.h"
+
+namespace halvane::server {
+
+// The answer codes of the envelope.
+enum class ResponseCode : int32_t {
+  None = 0,
+  Success = 1,
+  Fail = 2,
+  ConnectionFail = 3,
+  DuplicatedRequest = 4
+};
+
+// The common header every request body carries: the server identifies the player by it.
+struct RequestHeader {
+  int32_t userID = 0;
+  int32_t serverID = 0;
+  std::string instantID;
+  std::string realDeviceID;
+  std::string socialType;
+  std::string socialID;
+  std::string platform;
+  int32_t appID = 0;
+  int32_t appVersion = 0;
+  std::string localization;
+};
+
+// One request as a protocol handler sees it. The handler runs inside a transaction of the
+// store: whatever it changed is undone when it throws.
+struct RequestContext {
+  std::string connectionId;
+  int32_t protocol = 0;
+  const nlohmann::json& body;
+  RequestHeader header;
+  std::optional<int32_t> accountId;  // the account this connection is logged in as
+  AccountStore& store;
+  int64_t nowTicks = 0;  // UTC ticks
+  // A login handler names the account the connection is logged in as from now on.
+  std::optional<int32_t> loggedIn;
+};
+
+struct ProtocolAnswer {
+  ResponseCode code = ResponseCode::Success;
+  std::optional<std::string> json;
+  std::optional<std::string> error;
+
+  static ProtocolAnswer Ok(const nlohmann::ordered_json& body) {
+    return {ResponseCode::Success, body.dump(), {}};
+  }
+  static ProtocolAnswer Refuse(std::string error) {
+    return {ResponseCode::Fail, std::nullopt, std::move(error)};
+  }
+};
+
+using ProtocolHandler = std::function<ProtocolAnswer(RequestContext&)>;
+
+// What the boot checks answer from: open or maintenance, and the app versions that may play.
+struct ServerSettings {
+  static constexpr int32_t Open = 1;
+  static constexpr int32_t Maintenance = 2;
+  int32_t state = Open;
+  std::string comments;
+  int32_t latestAppVersion = 0;    // an older app is told an update is recommended
+  int32_t requiredAppVersion = 0;  // an older app must update
+};
+
+// The "OnServerJSONAsync" handler: reads the envelope and the body's header, checks who asks,
+// hands the request to its protocol's handler inside a transaction, and answers with the
+// server's clock and processing time. A request id is carried out once: a repeat gets the
+// stored answer, and one that arrives while the first is still being handled gets
+// DuplicatedRequest. Thread-safe.
+class GameRequests {
+ public:
+  explicit GameRequests(HubServer& hub, std::function<int64_t()> utcTicks = {});
+  ~GameRequests();
+
+  // Opens (or creates) the store; ":memory:" for one that lasts as long as this object. False,
+  // with the reason, when the file cannot be used. Requests are refused until it is open.
+  bool Open(const std::string& path, std::string* error = nullptr);
+  // Runs fn with the store, serialised with the requests.
+  template <class F>
+  auto WithStore(F fn) {
+    std::lock_guard lock(storeMutex_);
+    if (!store_) throw StoreError("the store is not open");
+    return fn(*store_);
+  }
+
+  MethodResult Handle(const std::string& connectionId, std::span<const uint8_t> argument);
+
+  // One handler per protocol id; a later one replaces the earlier. Protocols that need no login
+  // are the boot checks, which log in.
+  void SetProtocolHandler(int32_t protocol, ProtocolHandler handler, bool needsLogin = true);
+
+  ServerSettings Settings();
+  void SetSettings(const ServerSettings& settings);
+  // The account a connection is logged in as.
+  std::optional<int32_t> ConnectionAccount(const std::string& connectionId);
+
+  static constexpr size_t MaxGuidLength = 128;
+  static constexpr int MaxBodyDepth = 64;
+  static constexpr const char* AnotherDeviceTarget = "LogIn_AnotherDevice";
+
+ private:
+  struct Registered {
+    ProtocolHandler handler;
+    bool needsLogin = true;
+  };
+  MethodResult Answer(ResponseCode code, std::optional<std::string> json, std::optional<std::string> error,
+                      int64_t startedTicks);
+  void BindLogin(const std::string& connectionId, int32_t userId);
+
+  std::unique_ptr<AccountStore> store_;
+  HubServer& hub_;
+  std::function<int64_t()> utcTicks_;
+  std::mutex stateMutex_;  // handlers_, pending_, the connection maps
+  std::mutex storeMutex_;  // store_; taken after stateMutex_ when both are held
+  std::map<int32_t, Registered> handlers_;
+  std::set<std::string> pending_;
+  std::map<std::string, int32_t> connectionAccounts_;
+  std::map<int32_t, std::string> accountConnections_;
+  // Connections told that their account was opened elsewhere: they never resume it.
+  std::set<std::string> kicked_;
+};
+
+// The settings as the store holds them; the defaults where it holds none.
+ServerSettings LoadServerSettings(AccountStore& store);
+
+// Ticks of 100 ns since 0001-01-01 UTC, from the system clock.
+int64_t SystemUtcTicks();
+
+}  // namespace halvane::server

@@ -1,0 +1,31 @@
+#include "net/NetManagers.h"
+
+#include "core/hub/CoreTemplate.h"
+#include "engine/GameObject.h"
+#include "net/InstantDeviceID.h"
+#include "net/SignalRLoadingUI.h"
+#include "net/SignalRManager.h"
+
+namespace halvane {
+
+void RegisterNetManagers() {
+  CoreManagerFactories& managers = CoreTemplateManagers();
+  managers.instantDeviceID = [](engine::GameObject& root) -> InstantDeviceIDLink* {
+    return root.AddComponent<InstantDeviceID>();
+  };
+  managers.signalRLoadingUI = [](engine::GameObject& root) -> SignalRLoadingUILink* {
+    return SignalRLoadingUI::Create(root);
+  };
+  managers.signalRManager = [](engine::GameObject& root) -> SignalRManagerLink* {
+    return root.AddComponent<SignalRManager>();
+  };
+}
+
+void UnregisterNetManagers() {
+  CoreManagerFactories& managers = CoreTemplateManagers();
+  managers.instantDeviceID = nullptr;
+  managers.signalRLoadingUI = nullptr;
+  managers.signalRManager = nullptr;
+}
+
+}  // namespace halvane

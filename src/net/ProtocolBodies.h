@@ -1,0 +1,178 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "base/Nullable.h"
+#include "net/RequestBase.h"
+
+// The request bodies of the catalogue that the hub does not declare itself, and the answers of
+// the boot checks. A body without fields of its own carries the common header alone.
+namespace halvane {
+
+#define HALVANE_HEADER_ONLY_REQUEST_(name) \
+  class REQ_##name : public RequestBase {};
+
+// Boot checks: the header says who asks, which is all the server needs.
+HALVANE_HEADER_ONLY_REQUEST_(StartLoader_ServerCheck)
+HALVANE_HEADER_ONLY_REQUEST_(StartLoader_GameVersionCheck)
+HALVANE_HEADER_ONLY_REQUEST_(StartLoader_Login)
+HALVANE_HEADER_ONLY_REQUEST_(StartLoader_CreateAccount)
+HALVANE_HEADER_ONLY_REQUEST_(StartLoader_AllInOne)
+
+// The other protocols; their own fields come with the code that sends them.
+HALVANE_HEADER_ONLY_REQUEST_(Account_NickName)
+HALVANE_HEADER_ONLY_REQUEST_(Account_SocialLogin)
+HALVANE_HEADER_ONLY_REQUEST_(Account_SocialRegist)
+HALVANE_HEADER_ONLY_REQUEST_(Account_GetServerInfo)
+HALVANE_HEADER_ONLY_REQUEST_(Account_ChangeServer)
+HALVANE_HEADER_ONLY_REQUEST_(General_GetUserData)
+HALVANE_HEADER_ONLY_REQUEST_(General_GetBalanceData)
+HALVANE_HEADER_ONLY_REQUEST_(General_GetData)
+HALVANE_HEADER_ONLY_REQUEST_(General_GetVCBalanceData)
+HALVANE_HEADER_ONLY_REQUEST_(General_Ads_CheckAvailable)
+HALVANE_HEADER_ONLY_REQUEST_(General_Ads_Show)
+HALVANE_HEADER_ONLY_REQUEST_(General_PlayTutorial)
+HALVANE_HEADER_ONLY_REQUEST_(GetPackageData_StageBalanceData)
+HALVANE_HEADER_ONLY_REQUEST_(GetPackageData_FloorMapData)
+HALVANE_HEADER_ONLY_REQUEST_(GetPackageData_IngameHeroData)
+HALVANE_HEADER_ONLY_REQUEST_(GetPackageData_ChapterMonsterData)
+HALVANE_HEADER_ONLY_REQUEST_(InGame_GetFloorDropItem)
+HALVANE_HEADER_ONLY_REQUEST_(InGame_GetFloorDropItemConfirm)
+HALVANE_HEADER_ONLY_REQUEST_(InGame_StageClearResult)
+HALVANE_HEADER_ONLY_REQUEST_(InGame_Resurrection)
+HALVANE_HEADER_ONLY_REQUEST_(InGame_GetReward_Item_Choice_Boss)
+HALVANE_HEADER_ONLY_REQUEST_(InGame_GetStageClearBonusReward)
+HALVANE_HEADER_ONLY_REQUEST_(InGame_EnterStage_v2)
+HALVANE_HEADER_ONLY_REQUEST_(InGame_StageClearResult_v2)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_MainMenu_UpdateUserEnergy)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_MainMenu_GetItemSlotCount)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_MainMenu_GetStarReward)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_MainMenu_GetHotTimeReward)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_MainMenu_GetInstantReward)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_MainMenu_GetDailyCheckInReward)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Shop_GetItemBuyInfo)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Shop_BuyItem)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Inventory_GetDataset)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Inventory_ExpandSlot)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Inventory_SellItem)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Inventory_UseETCItem)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Inventory_SetLock)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Hero_GetDataset)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Hero_ExpandSlot)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Hero_SetLineup)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Hero_LevelUp)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Hero_GradeUp)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Hero_EquipItem)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Hero_Dissolution)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Hero_SetLock)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Hero_UnequipAllItems)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Hero_AutoEquipItems)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Hero_SetAutoDissolution)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Hero_LevelUp_n)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Mail_GetDataset)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_Mail_ReceiveItem)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_AutoReward_Lookup)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_AutoReward_GetReward)
+HALVANE_HEADER_ONLY_REQUEST_(OutGame_AutoReward_GetRewardImmediately)
+
+#undef HALVANE_HEADER_ONLY_REQUEST_
+
+// ---- entering a stage (the hub's enter test) ----
+class REQ_InGame_EnterStage : public RequestBase {
+ public:
+  int32_t chapter = 0;
+  int32_t stage = 0;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    HeaderMembers(s, v);
+    v("chapter", s.chapter);
+    v("stage", s.stage);
+  }
+};
+class RES_InGame_EnterStage {
+ public:
+  bool isSuccess = false;
+  double Item_ETC_Energy = 0;
+  int64_t LatestEnergyChargingTicks = 0;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("isSuccess", s.isSuccess);
+    v("Item_ETC_Energy", s.Item_ETC_Energy);
+    v("LatestEnergyChargingTicks", s.LatestEnergyChargingTicks);
+  }
+};
+
+// ---- boot check answers ----
+class RES_StartLoader_ServerCheck {
+ public:
+  int32_t state = 1;  // 1 open, 2 maintenance
+  base::Text comments;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("state", s.state);
+    v("comments", s.comments);
+  }
+};
+
+class RES_StartLoader_GameVersionCheck {
+ public:
+  bool isUpdate = false;
+  int32_t appVersion = 0;
+  int32_t updateType = 0;  // 0 none, 1 recommended, 2 forced
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("isUpdate", s.isUpdate);
+    v("appVersion", s.appVersion);
+    v("updateType", s.updateType);
+  }
+};
+
+class RES_StartLoader_Login {
+ public:
+  bool isSuccess = false;
+  int32_t UniqueID = 0;
+  int32_t ServerID = 0;
+  int64_t CreateDateTime = 0;  // ticks
+  // Social login type to the linked account's id.
+  std::optional<std::map<std::string, std::string>> SocialID;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("isSuccess", s.isSuccess);
+    v("UniqueID", s.UniqueID);
+    v("ServerID", s.ServerID);
+    v("CreateDateTime", s.CreateDateTime);
+    v("SocialID", s.SocialID);
+  }
+};
+
+class RES_StartLoader_CreateAccount {
+ public:
+  bool isSuccess = false;
+  int32_t UniqueID = 0;
+  int32_t ServerID = 0;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("isSuccess", s.isSuccess);
+    v("UniqueID", s.UniqueID);
+    v("ServerID", s.ServerID);
+  }
+};
+
+// Server state, version check and login in one answer; the login part may be absent.
+class RES_StartLoader_AllInOne {
+ public:
+  std::optional<RES_StartLoader_ServerCheck> serverCheck;
+  std::optional<RES_StartLoader_GameVersionCheck> gameVersionCheck;
+  std::optional<RES_StartLoader_Login> login;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("serverCheck", s.serverCheck);
+    v("gameVersionCheck", s.gameVersionCheck);
+    v("login", s.login);
+  }
+};
+
+}  // namespace halvane

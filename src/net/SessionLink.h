@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace halvane {
+
+// What the request header reads of the session store: the sign-in kind and its id. The session
+// store implements it once it exists; until then the header reads a guest without an id.
+class SessionLink {
+ public:
+  virtual ~SessionLink() = default;
+  virtual std::string GetSessionType() = 0;  // "Guest" when none is stored
+  virtual std::string GetSessionID() = 0;    // empty when none is stored
+
+  // The store in use (not owned); the guest stand-in while none is set.
+  static SessionLink& Instance();
+  static void SetInstance(SessionLink* session);
+};
+
+// A guest that never signed in.
+class GuestSessionStandIn final : public SessionLink {
+ public:
+  std::string GetSessionType() override { return sessionType; }
+  std::string GetSessionID() override { return sessionID; }
+  std::string sessionType = "Guest";
+  std::string sessionID;
+};
+
+}  // namespace halvane

@@ -1,0 +1,125 @@
+// The download cache: one timestamp and one size per cache key in two shared files, the payload
+// in a data file per key, and the keys the server confirmed in this run.
+#include <charconv>
+
+#include "base/TextEncoding.h"
+#include "core/GameUtilsLog.h"
+#include "net/SignalRManager.h"
+#include "platform/DataRoot.h"
+#include "platform/KeyValueStore.h"
+
+namespace halvane {
+
+namespace {
+
+constexpr int32_t AnswerNoData = 0;
+constexpr int32_t AnswerUpdate = 1;
+constexpr int32_t AnswerNoChange = 2;
+
+template <class Int>
+Int LoadNumber(const std::string& file, std::string_view key) {
+  const auto text = platform::KeyValueStore::LoadText(file, key);
+  if (!text) {
+    if (text.error() != platform::FileError::NotFound)
+      GameUtils::Error("#SignalRManager# cache " + file + ": " + text.message());
+    return 0;
+  }
+  Int value = 0;
+  const std::string& s = text.value().str();
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return error == std::errc() && end == s.data() + s.size() ? value : 0;
+}
+
+void Report(const std::string& file, const platform::FileStatus& status) {
+  if (!status.ok()) GameUtils::Error("#SignalRManager# cache " + file + ": " + status.message());
+}
+
+}  // namespace
+
+int32_t SignalRManager::StableHash(std::string_view text) {
+  const std::u16string units = base::Utf8ToUtf16(text).value_or(std::u16string());
+  uint32_t a = 5381, b = 5381;
+  for (size_t i = 0; i < units.size() && units[i] != 0; ++i) {
+    if (i % 2 == 0)
+      a = (a * 33u) ^ units[i];
+    else
+      b = (b * 33u) ^ units[i];
+  }
+  return static_cast<int32_t>(a + b * 1566083941u);
+}
+
+std::string SignalRManager::CacheFileName(std::string_view plainName) const {
+  if (!fileNameToHash && platform::ResolveDataFile(plainName).ok()) return std::string(plainName);
+  return std::to_string(StableHash(plainName));
+}
+
+int64_t SignalRManager::GetES3Timestamp(std::string_view key) {
+  return LoadNumber<int64_t>(CacheFileName(TimestampFileName), key);
+}
+
+void SignalRManager::SetES3Timestamp(std::string_view key, int64_t timestamp) {
+  const std::string file = CacheFileName(TimestampFileName);
+  Report(file, platform::KeyValueStore::SaveText(file, key, std::to_string(timestamp)));
+}
+
+int32_t SignalRManager::GetES3Size(std::string_view key) {
+  return LoadNumber<int32_t>(CacheFileName(SizeFileName), key);
+}
+
+void SignalRManager::SetES3Size(std::string_view key, int32_t size) {
+  const std::string file = CacheFileName(SizeFileName);
+  Report(file, platform::KeyValueStore::SaveText(file, key, std::to_string(size)));
+}
+
+std::vector<uint8_t> SignalRManager::GetES3Data(std::string_view key) {
+  const std::string file = CacheFileName(DataFileName(key));
+  auto bytes = platform::KeyValueStore::LoadBytes(file, key);
+  if (!bytes) {
+    if (bytes.error() != platform::FileError::NotFound) Report(file, bytes.status());
+    return {};
+  }
+  return std::move(bytes).value();
+}
+
+void SignalRManager::SetES3Data(std::string_view key, const std::vector<uint8_t>& bytes) {
+  const std::string file = CacheFileName(DataFileName(key));
+  Report(file, platform::KeyValueStore::SaveBytes(file, key, bytes));
+}
+
+SignalRManager::CacheLookup SignalRManager::LookupCache(std::string_view key) {
+  CacheLookup lookup;
+  lookup.timestamp = GetES3Timestamp(key);
+  lookup.size = GetES3Size(key);
+  if (lookup.timestamp == 0 || lookup.size == 0) return lookup;
+  std::vector<uint8_t> data = GetES3Data(key);
+  if (data.size() != static_cast<size_t>(lookup.size)) {
+    // The stored bytes are not the ones the pair describes: have the server send them anew.
+    return CacheLookup{};
+  }
+  if (successKeySet_GetPackageData.contains(std::string(key))) lookup.cached = std::move(data);
+  return lookup;
+}
+
+std::optional<std::vector<uint8_t>> SignalRManager::StoreCacheAnswer(
+    std::string_view key, int32_t resType, int64_t timestamp,
+    const std::optional<std::vector<uint8_t>>& bytes) {
+  if (resType == AnswerUpdate) {
+    const std::vector<uint8_t> data = bytes.value_or(std::vector<uint8_t>());
+    SetES3Data(key, data);
+    SetES3Timestamp(key, timestamp);
+    SetES3Size(key, static_cast<int32_t>(data.size()));
+    if (data.empty()) return std::nullopt;
+    successKeySet_GetPackageData.insert(std::string(key));
+    return data;
+  }
+  if (resType == AnswerNoChange) {
+    std::vector<uint8_t> data = GetES3Data(key);
+    if (data.empty() || data.size() != static_cast<size_t>(GetES3Size(key))) return std::nullopt;
+    successKeySet_GetPackageData.insert(std::string(key));
+    return data;
+  }
+  (void)AnswerNoData;  // and any other answer: nothing changes
+  return std::nullopt;
+}
+
+}  // namespace halvane

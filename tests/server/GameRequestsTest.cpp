@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "server/BootRequests.h"
+#include "server/Envelope.h"
+#include "server/GameRequests.h"
+#include "server/HubServer.h"
+
+using namespace halvane::server;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Header(const std::string& install, int32_t userID = 0) {
+  return Json{{"userID", userID},           {"serverID", 10000},     {"instantID", install},
+              {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
+              {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
+              {"localization", "English"}};
+}
+
+platform::hub::RawValue Envelope(std::optional<int32_t> protocol, std::optional<std::string> json,
+                                 std::optional<std::string> guid) {
+  RequestEnvelope e;
+  e.protocolType = protocol;
+  e.json = std::move(json);
+  e.guid = std::move(guid);
+  return EncodeRequestEnvelope(e);
+}
+
+class GameRequestsTest : public ::testing::Test {
+ protected:
+  GameRequestsTest() : requests(hub, [this] { return now; }) {
+    EXPECT_TRUE(requests.Open(":memory:"));
+    RegisterBootRequests(requests);
+  }
+  ResponseEnvelope Send(const platform::hub::RawValue& envelope, const std::string& connection = "c1") {
+    const MethodResult result = requests.Handle(connection, envelope);
+    EXPECT_FALSE(result.error);
+    return DecodeResponseEnvelope(*result.value);
+  }
+  ResponseEnvelope Send(int32_t protocol, const Json& body, const std::string& guid,
+                        const std::string& connection = "c1") {
+    return Send(Envelope(protocol, body.dump(), guid), connection);
+  }
+  int64_t Accounts() {
+    return requests.WithStore([](AccountStore& s) { return s.AccountCount(); });
+  }
+  int32_t LogIn(const std::string& install, const std::string& connection = "c1") {
+    const ResponseEnvelope answer =
+        Send(BootProtocol::AllInOne, Header(install), "login-" + install + connection, connection);
+    EXPECT_EQ(1, answer.rCode);
+    return nlohmann::json::parse(*answer.json)["login"]["UniqueID"].get<int32_t>();
+  }
+
+  HubServer hub;  // never started: nothing is sent
+  int64_t now = 639000000000000000;
+  GameRequests requests;
+};
+
+TEST_F(GameRequestsTest, BadRequestsAreRefusedWithAnErrorAndNoBody) {
+  const std::string deep = std::string(100, '[') + std::string(100, ']');
+  Json wrongHeader = Header("install-1");
+  wrongHeader["userID"] = "seven";
+  const struct {
+    const char* what;
+    platform::hub::RawValue envelope;
+  } cases[] = {
+      {"not an envelope", {0x92, 0x01, 0x02}},
+      {"not MessagePack", {0xc1}},
+      {"unknown protocol", Envelope(99999, Header("install-1").dump(), "g1")},
+      {"no protocol", Envelope(std::nullopt, Header("install-1").dump(), "g2")},
+      {"unparsable JSON", Envelope(104, "{\"userID\":", "g3")},
+      {"JSON not an object", Envelope(104, "[1,2]", "g4")},
+      {"nested too deeply", Envelope(104, deep, "g5")},
+      {"no body", Envelope(104, std::nullopt, "g6")},
+      {"no request id", Envelope(104, Header("install-1").dump(), std::nullopt)},
+      {"empty request id", Envelope(104, Header("install-1").dump(), "")},
+      {"overlong request id", Envelope(104, Header("install-1").dump(), std::string(200, 'a'))},
+      {"header of the wrong type", Envelope(104, wrongHeader.dump(), "g7")},
+  };
+  for (const auto& c : cases) {
+    const ResponseEnvelope answer = Send(c.envelope);
+    EXPECT_EQ(2, answer.rCode) << c.what;
+    EXPECT_FALSE(answer.json) << c.what;
+    EXPECT_TRUE(answer.error && !answer.error->empty()) << c.what;
+    EXPECT_EQ(now, answer.serverTime) << c.what;
+    EXPECT_GE(answer.runTime, 0) << c.what;
+  }
+  EXPECT_EQ(0, Accounts());
+}
+
+TEST_F(GameRequestsTest, RequestsAfterLoginMustNameTheConnectionsAccount) {
+  requests.SetProtocolHandler(3203, [](RequestContext&) {
+    return ProtocolAnswer::Ok(Json{{"isSuccess", true}});
+  });
+  // Before any login nothing but the boot checks is served.
+  EXPECT_EQ(2, Send(3203, Header("install-1", 1), "early").rCode);
+  const int32_t account = LogIn("install-1");
+  EXPECT_EQ(1, Send(3203, Header("install-1", account), "right").rCode);
+  const ResponseEnvelope wrong = Send(3203, Header("install-1", account + 1), "wrong");
+  EXPECT_EQ(2, wrong.rCode);
+  EXPECT_FALSE(wrong.json);
+  EXPECT_EQ("the request names another account", wrong.error);
+  // A client that reconnected carries on with its header: the account and its own install.
+  EXPECT_EQ(2, Send(3203, Header("install-2", account), "other", "c2").rCode);
+  EXPECT_EQ(1, Send(3203, Header("install-1", account), "resumed", "c2").rCode);
+  EXPECT_EQ(account, requests.ConnectionAccount("c2"));
+}
+
+TEST_F(GameRequestsTest, ARepeatedRequestIdGetsTheStoredAnswerWithoutASecondEffect) {
+  int runs = 0;
+  requests.SetProtocolHandler(
+      104,
+      [&](RequestContext& c) {
+        ++runs;
+        c.store.CreateAccount("made-" + std::to_string(runs), "", 0, c.nowTicks);
+        return ProtocolAnswer::Ok(Json{{"runs", runs}});
+      },
+      false);
+  const ResponseEnvelope first = Send(104, Header("install-1"), "same");
+  now += 10'000'000;
+  const ResponseEnvelope again = Send(104, Header("install-1"), "same", "c2");
+  EXPECT_EQ(1, runs);
+  EXPECT_EQ(1, Accounts());
+  EXPECT_EQ(first.rCode, again.rCode);
+  EXPECT_EQ(first.json, again.json);
+  EXPECT_EQ(now, again.serverTime);  // the clock of this answer
+  // The id belongs to the request that used it first.
+  const ResponseEnvelope stolen = Send(104, Header("install-2"), "same");
+  EXPECT_EQ(2, stolen.rCode);
+  EXPECT_FALSE(stolen.json);
+}
+
+TEST_F(GameRequestsTest, AFailedHandlerLeavesTheStoreAsItWas) {
+  bool fail = true;
+  requests.SetProtocolHandler(
+      104,
+      [&](RequestContext& c) {
+        c.store.CreateAccount("install-1", "", 0, c.nowTicks);
+        if (fail) throw std::runtime_error("disk full");
+        return ProtocolAnswer::Ok(Json::object());
+      },
+      false);
+  const ResponseEnvelope failed = Send(104, Header("install-1"), "g");
+  EXPECT_EQ(2, failed.rCode);
+  EXPECT_EQ("the request could not be carried out", failed.error);  // no exception text
+  EXPECT_EQ(0, Accounts());
+  // Nothing was applied, so the same request can be carried out later.
+  fail = false;
+  EXPECT_EQ(1, Send(104, Header("install-1"), "g").rCode);
+  EXPECT_EQ(1, Accounts());
+}
+
+TEST_F(GameRequestsTest, ARequestStillBeingHandledIsADuplicate) {
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  requests.SetProtocolHandler(
+      104,
+      [&](RequestContext&) {
+        entered.set_value();
+        released.wait();
+        return ProtocolAnswer::Ok(Json{{"done", true}});
+      },
+      false);
+  std::future<ResponseEnvelope> first =
+      std::async(std::launch::async, [&] { return Send(104, Header("install-1"), "slow"); });
+  entered.get_future().wait();
+  const ResponseEnvelope duplicate = Send(104, Header("install-1"), "slow", "c2");
+  EXPECT_EQ(4, duplicate.rCode);
+  EXPECT_FALSE(duplicate.json);
+  release.set_value();
+  EXPECT_EQ(1, first.get().rCode);
+  // Once handled, the repeat gets the stored answer.
+  EXPECT_EQ("{\"done\":true}", Send(104, Header("install-1"), "slow").json);
+}
+
+TEST_F(GameRequestsTest, BootChecksAnswerFromTheSettings) {
+  const struct {
+    ServerSettings settings;
+    int32_t state;
+    bool isUpdate;
+    int32_t updateType;
+  } cases[] = {
+      {{1, "", 0, 0}, 1, false, 0},
+      {{1, "", 181, 181}, 1, false, 0},
+      {{2, "back at ten", 0, 0}, 2, false, 0},
+      {{1, "", 190, 0}, 1, true, 1},    // a newer app is out
+      {{1, "", 200, 190}, 1, true, 2},  // this app may no longer play
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    requests.SetSettings(c.settings);
+    const ResponseEnvelope answer = Send(104, Header("install-1"), "check-" + std::to_string(n++));
+    ASSERT_EQ(1, answer.rCode);
+    const auto body = nlohmann::json::parse(*answer.json);
+    EXPECT_EQ(c.state, body["serverCheck"]["state"]);
+    EXPECT_EQ(c.settings.comments, body["serverCheck"]["comments"]);
+    EXPECT_EQ(c.isUpdate, body["gameVersionCheck"]["isUpdate"]);
+    EXPECT_EQ(c.updateType, body["gameVersionCheck"]["updateType"]);
+    // The login goes on under maintenance too.
+    EXPECT_TRUE(body["login"]["isSuccess"].get<bool>());
+  }
+  EXPECT_EQ(1, Accounts());
+  // The separate checks give the same parts.
+  const auto state = nlohmann::json::parse(*Send(100, Header("install-1"), "state").json);
+  EXPECT_EQ(1, state["state"]);
+  const auto version = nlohmann::json::parse(*Send(101, Header("install-1"), "version").json);
+  EXPECT_EQ(2, version["updateType"]);
+}
+
+TEST_F(GameRequestsTest, LoginAndCreateAccountFindThePlayerByInstallOrSocialSignIn) {
+  // 102 finds no account for a new install; 103 makes it; 102 then logs it in.
+  auto login = nlohmann::json::parse(*Send(102, Header("install-1"), "l1").json);
+  EXPECT_FALSE(login["isSuccess"].get<bool>());
+  EXPECT_EQ(std::nullopt, requests.ConnectionAccount("c1"));
+  const auto created = nlohmann::json::parse(*Send(103, Header("install-1"), "c1").json);
+  EXPECT_TRUE(created["isSuccess"].get<bool>());
+  EXPECT_EQ(10000, created["ServerID"]);
+  login = nlohmann::json::parse(*Send(102, Header("install-1"), "l2").json);
+  EXPECT_EQ(created["UniqueID"], login["UniqueID"]);
+  EXPECT_EQ(now, login["CreateDateTime"]);
+  EXPECT_EQ(created["UniqueID"].get<int32_t>(), requests.ConnectionAccount("c1"));
+
+  // A social sign-in made on one install finds the same account on another.
+  Json social = Header("install-2");
+  social["socialType"] = "Google";
+  social["socialID"] = "g-77";
+  const auto first = nlohmann::json::parse(*Send(104, social, "s1").json)["login"];
+  EXPECT_EQ("g-77", first["SocialID"]["Google"]);
+  social["instantID"] = "install-3";
+  const auto second = nlohmann::json::parse(*Send(104, social, "s2", "c3").json)["login"];
+  EXPECT_EQ(first["UniqueID"], second["UniqueID"]);
+  EXPECT_EQ(2, Accounts());
+  // Without an install id nobody can be found or made.
+  const auto nobody = nlohmann::json::parse(*Send(104, Header(""), "n").json)["login"];
+  EXPECT_FALSE(nobody["isSuccess"].get<bool>());
+}
+
+}  // namespace
