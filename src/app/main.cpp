@@ -32,9 +32,9 @@
 #include "net/SignalRManager.h"
 #include "platform/DataRoot.h"
 #include "platform/Settings.h"
-#include "world/stage/flow/InGame.h"
 #include "platform/net/Url.h"
 #include "server/GameServer.h"
+#include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 
 namespace {
