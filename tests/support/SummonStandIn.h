@@ -59,6 +59,11 @@ struct SummonScope : SummonLink {
     return false;
   }
   void DespawnAIObject(AIObject* o) override { despawned.push_back(o); }
+  std::vector<std::string> timerBars;
+  HPSliderLink* SpawnTimerBar(const std::string& name) override {
+    timerBars.push_back(name);
+    return nullptr;
+  }
   void SpawnMonster_AdditionalAfterSec_SpawnEffect(MonsterSpawn spawn) override {
     monsterSpawns.push_back(std::move(spawn));
   }

@@ -151,6 +151,11 @@ void RegisterAIGraphNodes(engine::fsm::NodeRegistry& registry) {
   registry.RegisterCondition<AICondition_RunAwayState>("AICondition_RunAwayState");
 }
 
+namespace {
+// The classes are known wherever the agent is linked in, before any graph is read.
+const bool kRegistered = (RegisterAIGraphNodes(), true);
+}  // namespace
+
 const char* AIGraphCaption(std::string_view className) {
   for (const Entry& e : kCaptions)
     if (className == e.className) return e.caption;

@@ -12,8 +12,10 @@
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsTimers.h"
 #include "engine/DeviceClock.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 
@@ -75,7 +77,78 @@ void AIObject::Init(AIActor* summoner, std::shared_ptr<const MSP_SummonSkill> ro
     area->AIObject_ = this;
     area->Init();
   }
-  // The model arrives through the templates; the object runs from here on.
+  GetHPSliderFromAllyEnemy();
+  ResetModel();
+  ModelLoadComplete = [this](engine::GameObject* model) { OnModelReady(model); };
+  LoadAsyncCharacterModelCoroutine(prefabName);
+}
+
+std::string AIObject::TimerBarName() const {
+  if (AlliedTo(actorType, AiActorType::Hero)) return "TimerSlider_Ally";
+  if (AlliedTo(actorType, AiActorType::Monster) || AlliedTo(actorType, AiActorType::Enemy)) {
+    return "TimerSlider_Enemy";
+  }
+  return "TimerSlider_Ally";
+}
+
+void AIObject::GetHPSliderFromAllyEnemy() {
+  SummonLink* link = SummonLinks::link;
+  HPSliderLink* bar = link ? link->SpawnTimerBar(TimerBarName()) : nullptr;
+  if (!bar) return;
+  bar->transform()->SetParent(transform(), false);
+  bar->transform()->SetLocalScale(HPSliderLink::scale_Hero);
+  bar->gameObject()->SetLayer(0);
+  hpSlider = bar;
+  bar->SetHPBar(false, false);
+}
+
+void AIObject::ResetModel() {
+  engine::Transform* at = modelPos.Get();
+  if (!at) return;
+  for (int32_t i = at->childCount() - 1; i >= 0; --i) engine::Destroy(at->GetChild(i)->gameObject());
+}
+
+void AIObject::LoadAsyncCharacterModelCoroutine(const std::string& name) {
+  GameUtils::Log("AIObject LoadAsyncCharacter " + name);
+  engine::Ref<AIObject> self(this);
+  engine::Timer(0, [self, name] {
+    AIObject* o = self.Get();
+    if (!o) return;
+    engine::Transform* parent = o->modelPos ? o->modelPos.Get() : o->transform();
+    engine::GameObject* model = engine::Instantiate("Character/AIObject/" + name, parent);
+    if (model) {
+      model->SetName(name);
+      model->transform()->SetLocalScale(base::Vector3(1, 1, 1));
+      model->transform()->SetLocalPosition(base::Vector3());
+      model->transform()->SetLocalRotation(base::Quaternion::identity());
+    }
+    if (o->ModelLoadComplete) o->ModelLoadComplete(model);
+  }).AddTo(this);
+}
+
+void AIObject::OnModelReady(engine::GameObject* model) {
+  if (model) {
+    if (AlliedTo(actorType, AiActorType::Hero)) {
+      model->SetTag("Supporter");
+    } else if (AlliedTo(actorType, AiActorType::Monster)) {
+      model->SetTag("Monster");
+    } else if (AlliedTo(actorType, AiActorType::Enemy)) {
+      model->SetTag("EnemySupporter");
+    }
+    if (auto* m = model->GetComponent<ModelActorLink>()) {
+      ModelActor = m;
+      CurrentModelActor = m;
+      m->Init(this);
+      if (m->heightCollider) suppleCollider = m->heightCollider.Get();
+      if (m->firePos) SetFirePos(m->firePos.Get());
+    }
+  }
+  if (HPSliderLink* bar = hpSlider.Get()) {
+    const float sx = transform()->localScale().x != 0 ? transform()->localScale().x : 1;
+    const base::Vector3 head = GetHead();
+    bar->transform()->SetLocalPosition(base::Vector3(0, head.y / sx, head.z / sx));
+    bar->SetHPBar(true, false);
+  }
   EnableAIAgent(true);
   IsInitialized = true;
   StartDespawnTimer();

@@ -76,6 +76,17 @@ class AIObject : public AIActor {
   void RemoveFromDic(AIActor* actor);
   void BuffAllExpired() override;
 
+  // The timer bar by side: the allies' for the heroes' side, the enemies' for monsters and
+  // enemies.
+  std::string TimerBarName() const;
+  void GetHPSliderFromAllyEnemy();
+  void ResetModel();
+  // Builds the model template "Character/AIObject/{name}" on the next frame under the model
+  // position, then runs ModelLoadComplete with it (none when there is no such template).
+  void LoadAsyncCharacterModelCoroutine(const std::string& name);
+  std::function<void(engine::GameObject*)> ModelLoadComplete;
+  // Tags and binds the model, shows the timer bar, starts the AI and the lifetime.
+  void OnModelReady(engine::GameObject* model);
   void StartDespawnTimer();
   void OnDead(AIActor* from) override;
   void Init_OnDespawn() override;

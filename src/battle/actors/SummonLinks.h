@@ -13,6 +13,7 @@ namespace halvane {
 
 class AIActor;
 class AIObject;
+class HPSliderLink;
 struct Data_Skill;
 
 // What the summons need of the subsystems above the actors: the balance rows, the stage's
@@ -32,6 +33,8 @@ class SummonLink {
   virtual AIObject* SpawnAIObject() = 0;
   virtual bool IsSpawned(const AIObject* object) const = 0;
   virtual void DespawnAIObject(AIObject* object) = 0;
+  // A timer bar from the pool ("TimerSlider_Ally" / "TimerSlider_Enemy"); none without one.
+  virtual HPSliderLink* SpawnTimerBar(const std::string& name) = 0;
   // The monster manager's delayed spawn: after delay it asks canSpawn; when that grants, it
   // spawns with the spawn effect and then reports the monster to onSpawned, or reports
   // onDropped when the monster could not be made after all.

@@ -7,6 +7,7 @@
 #include "battle/actors/BuffTestFixture.h"
 #include "core/GameUtilsRandom.h"
 #include "engine/GameObject.h"
+#include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
 #include "support/ActorStandIns.h"
@@ -125,6 +126,7 @@ TEST_F(Summons, ATwoDimensionalObjectMirrorsToFaceItsLook) {
 }
 
 TEST_F(Summons, AnObjectSidesWithItsSummonerAndEndsAfterItsDuration) {
+  engine::TemplateRegistry::Global().Register("Character/AIObject/Totem", [](engine::GameObject&) {});
   summoner->actorType = GameDefine::AiActorType::Hero;
   summons.Row("totem", kObject, {"Totem", "1", "1", "2", "0", "0"});
   manager->SummonTarget(summoner, Cast("totem"));
@@ -132,6 +134,12 @@ TEST_F(Summons, AnObjectSidesWithItsSummonerAndEndsAfterItsDuration) {
   AIObject* object = summons.spawned.at(0);
   EXPECT_EQ(object->actorType, GameDefine::AiActorType::Supporter);
   EXPECT_FLOAT_EQ(object->sight, 9);  // range 3, held squared
+  EXPECT_EQ(summons.timerBars, std::vector<std::string>{"TimerSlider_Ally"});
+  host.Step();  // the model comes a frame later, tagged by side
+  engine::Transform* model = object->transform()->Find("Totem");
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->gameObject()->tag(), "Supporter");
+  engine::TemplateRegistry::Global().Unregister("Character/AIObject/Totem");
   host.RunFor(4.9, 0.05);
   EXPECT_TRUE(summons.despawned.empty());
   host.RunFor(0.2, 0.05);
