@@ -7,6 +7,7 @@
 #include "base/Format.h"
 #include "battle/actors/AIObjectManager.h"
 #include "battle/actors/ActorMovement.h"
+#include "battle/actors/ActorParts.h"
 #include "battle/actors/ActorSides.h"
 #include "battle/actors/SummonLinks.h"
 #include "core/GameUtilsLog.h"
@@ -55,6 +56,13 @@ void AIObjectAreaCollider::OnActorEnter(AIActor* actor) {
 
 void AIObjectAreaCollider::OnActorExit(AIActor* actor) {
   if (AIObject* object = AIObject_.Get()) object->OnAreaTriggerExit(actor);
+}
+
+AIActor* AIObjectAreaCollider::ActorOf(engine::Collider* other) {
+  if (!other) return nullptr;
+  if (auto* model = other->GetComponentInParent<ModelActorLink>(); model && model->AiActor)
+    return model->AiActor.Get();
+  return other->GetComponentInParent<AIActor>();
 }
 
 // ---- set-up ----
@@ -243,9 +251,9 @@ void AIObject::Rotate_Only(const base::Vector3& point, bool /*checkTarget*/,
   base::Vector3 at = target && target->CheckActive() ? target->transform()->position() : point;
   engine::Transform* fire = firePos();
   base::Vector3 look = at - (fire ? fire->position() : transform()->position());
-  look.y = 0;
-  if (look.sqrMagnitude() > 0) LastLookAtPoint = look;
-  if (LastLookAtPoint.sqrMagnitude() == 0) return;
+  if (!ActorMovement::IsRotate(look, LastLookAtPoint)) return;
+  if (engine::Transform* turn = ActorParts::RotationTransform(*this))
+    ActorMovement::Rotate(turn, LastLookAtPoint, 100);
   if (Check2D()) SetModelScaleX(LastLookAtPoint.x < 0 ? 1 : -1);
 }
 

@@ -32,6 +32,10 @@ class AIObjectAreaCollider : public engine::Component {
   // An actor's body entering or leaving the area.
   void OnActorEnter(AIActor* actor);
   void OnActorExit(AIActor* actor);
+  // The physics step's reports: the volume's model actor's actor, else an actor above it.
+  void OnTriggerEnter(engine::Collider* other) override { OnActorEnter(ActorOf(other)); }
+  void OnTriggerExit(engine::Collider* other) override { OnActorExit(ActorOf(other)); }
+  static AIActor* ActorOf(engine::Collider* other);
 };
 
 // A summoned object: stands where it was put for its row's Duration, uses its one skill on its

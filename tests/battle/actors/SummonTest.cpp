@@ -10,6 +10,7 @@
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
+#include "support/ActorRosterStandIn.h"
 #include "support/ActorStandIns.h"
 #include "support/SummonStandIn.h"
 
@@ -146,6 +147,49 @@ TEST_F(Summons, AnObjectSidesWithItsSummonerAndEndsAfterItsDuration) {
   ASSERT_EQ(summons.despawned.size(), 1u);
   EXPECT_TRUE(manager->AiObjects.empty());
   EXPECT_EQ(object->owner.Get(), nullptr);
+}
+
+TEST_F(Summons, TheObjectsAIPicksItsTargetBySkillKind) {
+  auto row = summons.Row("aura", kObject, {"Totem", "1", "1", "2", "0", "0"});
+  row->SkillAttackType = static_cast<int32_t>(GameDefine::SummonedSkillProperty::MassSupport);
+  manager->SummonTarget(summoner, Cast("aura"));
+  host.StepFrames(2);  // made, then its (missing) model: it runs from then on
+  AIObject* object = summons.spawned.at(0);
+  int uses = 0;
+  AIObject::UseSkill = [&](AIObject&, AIActor*) { ++uses; };
+  // A mass support settles in Attack on itself and never uses its skill.
+  EXPECT_EQ(object->StandByFinish(), AIActor::State::Attack);
+  EXPECT_EQ(object->target, object);
+  object->AttackStart();
+  EXPECT_EQ(object->AttackFinish(), AIActor::State::Attack);
+  EXPECT_FALSE(object->UsePrioritySkill());
+
+  // An attacker takes the nearest enemy within sight, uses its skill on its cool-down and
+  // drops a target that leaves its range.
+  row->SkillAttackType = static_cast<int32_t>(GameDefine::SummonedSkillProperty::Attack);
+  auto* enemy = engine::GameObject::Create("Enemy")->AddComponent<AIActor>();
+  enemy->actorType = GameDefine::AiActorType::Monster;
+  enemy->transform()->SetPosition(object->transform()->position() + base::Vector3(2, 0, 0));
+  summoner->actorType = GameDefine::AiActorType::Hero;
+  summons.rows.clear();
+  halvane::testing::RosterScope roster;
+  roster.heroes = {summoner};
+  roster.monsters = {enemy};
+  summoner->UpdateEnemies();
+  object->target = nullptr;
+  EXPECT_EQ(object->StandByFinish(), AIActor::State::Attack);
+  EXPECT_EQ(object->target, enemy);
+  object->AttackStart();
+  EXPECT_EQ(uses, 0);  // it turns toward the target first and tries again 0.3 s later
+  ASSERT_TRUE(host.RunUntil([&] { return uses == 1; }, 40, 0.05));
+  host.RunFor(0.35, 0.05);  // within the cool time (the priority delay, 0.4)
+  EXPECT_EQ(uses, 1);
+  host.RunFor(0.5, 0.05);  // a timer meeting the cool time exactly retries 0.3 s later
+  EXPECT_EQ(uses, 2);
+  enemy->transform()->SetPosition(object->transform()->position() + base::Vector3(5, 0, 0));
+  EXPECT_EQ(object->AttackFinish(), AIActor::State::StandBy);
+  EXPECT_EQ(object->target, nullptr);
+  AIObject::UseSkill = nullptr;
 }
 
 // ---- area buffs, on the buff fixture's actors and stat catalogue ----
