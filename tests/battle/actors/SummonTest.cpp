@@ -1,0 +1,262 @@
+// Summons: counts, delays and levels of a cast, the monster cap, the 2D mirror, the area
+// buffs and the object's lifetime.
+#include <gtest/gtest.h>
+
+#include "battle/actors/AIObject.h"
+#include "battle/actors/AIObjectManager.h"
+#include "battle/actors/BuffTestFixture.h"
+#include "core/GameUtilsRandom.h"
+#include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "engine/TestHost.h"
+#include "engine/Transform.h"
+#include "support/ActorRosterStandIn.h"
+#include "support/ActorStandIns.h"
+#include "support/SummonStandIn.h"
+
+using halvane::AIActor;
+using halvane::AIObject;
+using halvane::AIObjectManager;
+using halvane::testing::SummonScope;
+namespace GameDefine = halvane::GameDefine;
+
+namespace {
+
+constexpr int32_t kObject = 1, kMonster = 2;
+
+class Summons : public ::testing::Test {
+ protected:
+  Summons() {
+    manager = engine::GameObject::Create("AIObjectManager")->AddComponent<AIObjectManager>();
+    summoner = engine::GameObject::Create("Summoner")->AddComponent<AIActor>();
+    summoner->level = 7;
+    halvane::GameUtils::SeedSysRand(11);
+    halvane::GameUtils::SeedEngineRandom(11);
+  }
+  AIObjectManager::SummonCast Cast(const char* id) { return {id, GameDefine::SkillAppearType::Center}; }
+
+  engine::TestHost host;
+  halvane::testing::ActorLinksScope links;
+  SummonScope summons;
+  AIObjectManager* manager = nullptr;
+  AIActor* summoner = nullptr;
+};
+
+TEST_F(Summons, ObjectCountsComeFromTheBoundsAndAStepOfZeroBringsAllAtOnce) {
+  summons.Row("two", kObject, {"Totem", "1", "2", "2", "0", "0"});
+  ASSERT_TRUE(manager->SummonTarget(summoner, Cast("two")));
+  EXPECT_TRUE(summons.spawned.empty());  // created by the timer, on the next frame
+  host.Step();
+  EXPECT_EQ(summons.spawned.size(), 2u);
+  EXPECT_EQ(manager->AiObjects.size(), 2u);
+  EXPECT_EQ(summons.spawned[0]->owner.Get(), summoner);
+  EXPECT_EQ(summons.spawned[0]->prefabName, "Totem");
+
+  summons.Row("some", kObject, {"Totem", "1", "1", "4", "2", "0"});
+  for (int cast = 0; cast < 20; ++cast) {
+    const size_t before = summons.spawned.size();
+    manager->SummonTarget(summoner, Cast("some"));
+    host.Step();
+    const size_t made = summons.spawned.size() - before;
+    EXPECT_GE(made, 1u);
+    EXPECT_LE(made, 3u);
+  }
+
+  // A step of 1 s spaces the second a second after the first.
+  summons.Row("spaced", kObject, {"Totem", "1", "2", "2", "0", "1"});
+  const size_t before = summons.spawned.size();
+  manager->SummonTarget(summoner, Cast("spaced"));
+  host.Step(0.1);
+  EXPECT_EQ(summons.spawned.size(), before + 1);
+  host.RunFor(1.0, 0.1);
+  EXPECT_EQ(summons.spawned.size(), before + 2);
+}
+
+TEST_F(Summons, MalformedRowsEndTheSummonWithAnError) {
+  summons.Row("short", kObject, {"Totem", "1", "2"});
+  summons.Row("bad", kObject, {"Totem", "x", "2", "3", "0", "0"});
+  EXPECT_FALSE(manager->SummonTarget(summoner, Cast("missing")));
+  EXPECT_FALSE(manager->SummonTarget(summoner, Cast("short")));
+  EXPECT_FALSE(manager->SummonTarget(summoner, Cast("bad")));
+  host.StepFrames(2);
+  EXPECT_TRUE(summons.spawned.empty());
+}
+
+TEST_F(Summons, MonstersTakeTheSummonersLevelAndTheCapHoldsForChecksMadeTogether) {
+  auto row = summons.Row("wolves", kMonster, {"Wolf", "-99", "1", "1", "5", "6", "0", "0", "2"});
+  ASSERT_TRUE(manager->SummonTarget(summoner, Cast("wolves")));
+  ASSERT_EQ(summons.monsterSpawns.size(), 5u);
+  EXPECT_EQ(summons.monsterSpawns[0].level, 7);
+  EXPECT_FLOAT_EQ(summons.monsterSpawns[0].delay, 0.5f);
+  // All five checks at the same moment, before any monster appears.
+  int granted = 0;
+  for (auto& s : summons.monsterSpawns) granted += s.canSpawn();
+  EXPECT_EQ(granted, 2);
+
+  std::vector<AIActor*> wolves;
+  for (int i = 0; i < 2; ++i) {
+    wolves.push_back(engine::GameObject::Create("Wolf")->AddComponent<AIActor>());
+    summons.monsterSpawns[i].onSpawned(wolves.back());
+  }
+  EXPECT_FALSE(manager->CanSpawnMosnter(summoner, *row, 2));
+  manager->RemoveSummonList(wolves[0]);  // one died
+  EXPECT_TRUE(manager->CanSpawnMosnter(summoner, *row, 2));
+  // A granted place whose monster could not be made is given back.
+  EXPECT_FALSE(manager->CanSpawnMosnter(summoner, *row, 2));
+  summons.monsterSpawns[2].onDropped();
+  EXPECT_TRUE(manager->CanSpawnMosnter(summoner, *row, 2));
+
+  // A cap of 0 lets none appear, the first included.
+  auto none = summons.Row("none", kMonster, {"Wolf", "3", "1", "1", "1", "2", "0", "0", "0"});
+  EXPECT_FALSE(manager->CanSpawnMosnter(summoner, *none, 0));
+}
+
+TEST_F(Summons, ATwoDimensionalObjectMirrorsToFaceItsLook) {
+  summons.Row("flat", kObject, {"Totem", "1", "1", "2", "0", "0"});
+  manager->SummonTarget(summoner, Cast("flat"));
+  host.Step();
+  ASSERT_EQ(summons.spawned.size(), 1u);
+  AIObject* object = summons.spawned[0];
+  auto* model = engine::GameObject::Create("Model", object->gameObject())->transform();
+  ASSERT_TRUE(object->Check2D());
+  const base::Vector3 at = object->transform()->position();
+  object->Rotate_Only(at + base::Vector3(-3, 0, 0), false, {});
+  EXPECT_FLOAT_EQ(model->localScale().x, 1);
+  object->Rotate_Only(at + base::Vector3(3, 0, 0), false, {});
+  EXPECT_FLOAT_EQ(model->localScale().x, -1);
+}
+
+TEST_F(Summons, AnObjectSidesWithItsSummonerAndEndsAfterItsDuration) {
+  engine::TemplateRegistry::Global().Register("Character/AIObject/Totem", [](engine::GameObject&) {});
+  summoner->actorType = GameDefine::AiActorType::Hero;
+  summons.Row("totem", kObject, {"Totem", "1", "1", "2", "0", "0"});
+  manager->SummonTarget(summoner, Cast("totem"));
+  host.Step();
+  AIObject* object = summons.spawned.at(0);
+  EXPECT_EQ(object->actorType, GameDefine::AiActorType::Supporter);
+  EXPECT_FLOAT_EQ(object->sight, 9);  // range 3, held squared
+  EXPECT_EQ(summons.timerBars, std::vector<std::string>{"TimerSlider_Ally"});
+  host.Step();  // the model comes a frame later, tagged by side
+  engine::Transform* model = object->transform()->Find("Totem");
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->gameObject()->tag(), "Supporter");
+  engine::TemplateRegistry::Global().Unregister("Character/AIObject/Totem");
+  host.RunFor(4.9, 0.05);
+  EXPECT_TRUE(summons.despawned.empty());
+  host.RunFor(0.2, 0.05);
+  ASSERT_EQ(summons.despawned.size(), 1u);
+  EXPECT_TRUE(manager->AiObjects.empty());
+  EXPECT_EQ(object->owner.Get(), nullptr);
+}
+
+TEST_F(Summons, TheObjectsAIPicksItsTargetBySkillKind) {
+  auto row = summons.Row("aura", kObject, {"Totem", "1", "1", "2", "0", "0"});
+  row->SkillAttackType = static_cast<int32_t>(GameDefine::SummonedSkillProperty::MassSupport);
+  manager->SummonTarget(summoner, Cast("aura"));
+  host.StepFrames(2);  // made, then its (missing) model: it runs from then on
+  AIObject* object = summons.spawned.at(0);
+  int uses = 0;
+  AIObject::UseSkill = [&](AIObject&, AIActor*) { ++uses; };
+  // A mass support settles in Attack on itself and never uses its skill.
+  EXPECT_EQ(object->StandByFinish(), AIActor::State::Attack);
+  EXPECT_EQ(object->target, object);
+  object->AttackStart();
+  EXPECT_EQ(object->AttackFinish(), AIActor::State::Attack);
+  EXPECT_FALSE(object->UsePrioritySkill());
+
+  // An attacker takes the nearest enemy within sight, uses its skill on its cool-down and
+  // drops a target that leaves its range.
+  row->SkillAttackType = static_cast<int32_t>(GameDefine::SummonedSkillProperty::Attack);
+  auto* enemy = engine::GameObject::Create("Enemy")->AddComponent<AIActor>();
+  enemy->actorType = GameDefine::AiActorType::Monster;
+  enemy->transform()->SetPosition(object->transform()->position() + base::Vector3(2, 0, 0));
+  summoner->actorType = GameDefine::AiActorType::Hero;
+  summons.rows.clear();
+  halvane::testing::RosterScope roster;
+  roster.heroes = {summoner};
+  roster.monsters = {enemy};
+  summoner->UpdateEnemies();
+  object->target = nullptr;
+  EXPECT_EQ(object->StandByFinish(), AIActor::State::Attack);
+  EXPECT_EQ(object->target, enemy);
+  object->AttackStart();
+  EXPECT_EQ(uses, 0);  // it turns toward the target first and tries again 0.3 s later
+  ASSERT_TRUE(host.RunUntil([&] { return uses == 1; }, 40, 0.05));
+  host.RunFor(0.35, 0.05);  // within the cool time (the priority delay, 0.4)
+  EXPECT_EQ(uses, 1);
+  host.RunFor(0.5, 0.05);  // a timer meeting the cool time exactly retries 0.3 s later
+  EXPECT_EQ(uses, 2);
+  enemy->transform()->SetPosition(object->transform()->position() + base::Vector3(5, 0, 0));
+  EXPECT_EQ(object->AttackFinish(), AIActor::State::StandBy);
+  EXPECT_EQ(object->target, nullptr);
+  AIObject::UseSkill = nullptr;
+}
+
+// ---- area buffs, on the buff fixture's actors and stat catalogue ----
+
+class AreaBuffs : public halvane::testing::BuffFixture {
+ protected:
+  AreaBuffs() {
+    SetRecoveryTic(1);
+    object = engine::GameObject::Create("Totem")->AddComponent<AIObject>();
+    auto row = std::make_shared<halvane::MSP_SummonSkill>();
+    row->SkillKeyActorType = static_cast<int32_t>(GameDefine::SkillKeyActorType::Hero_Skill);
+    row->SkillAttackType = static_cast<int32_t>(GameDefine::SummonedSkillProperty::MassSupport);
+    object->SummonSkill = row;
+    auto skill = std::make_shared<halvane::Data_Skill>();
+    skill->key = "Totem_Buff";
+    skill->skillType = GameDefine::SkillType::Active;
+    skill->skillStatusControl0 = {"Status_Type_ATK_Base", GameDefine::SkillStatusControlType::BuffStatus, 10,
+                                  0};
+    skill->skillStatusControl1 = {"0", GameDefine::SkillStatusControlType::None, 0, 0};
+    object->prioritySkill = skill;
+    object->actorType = GameDefine::AiActorType::Supporter;
+    actor->actorType = GameDefine::AiActorType::Hero;
+  }
+  float Atk() {
+    actor->status().ForceUpdate();
+    return actor->status().StoredValue("Status_Type_ATK_Base_0");
+  }
+  AIObject* object = nullptr;
+};
+
+TEST_F(AreaBuffs, AnAllyEnteringTwiceLosesBothSetsOnLeaving) {
+  object->OnAreaTriggerEnter(actor);
+  object->OnAreaTriggerEnter(actor);
+  EXPECT_EQ(object->MassSupportDic[actor].size(), 2u);
+  EXPECT_FLOAT_EQ(Atk(), 20);
+  object->OnAreaTriggerExit(actor);
+  EXPECT_TRUE(object->MassSupportDic.empty());
+  EXPECT_FLOAT_EQ(Atk(), 0);
+
+  // An enemy of the object gets nothing.
+  caster->actorType = GameDefine::AiActorType::Monster;
+  object->OnAreaTriggerEnter(caster);
+  EXPECT_TRUE(object->MassSupportDic.empty());
+}
+
+TEST_F(AreaBuffs, HealsOverTimeRunOnAfterLeavingAndTheObjectsEnd) {
+  object->prioritySkill->skillStatusControl0 = {"Heal", GameDefine::SkillStatusControlType::HealPerSec, 10,
+                                                0};
+  object->OnAreaTriggerEnter(actor);
+  EXPECT_TRUE(object->MassSupportDic[actor].empty());  // heals are not recorded
+  object->OnAreaTriggerExit(actor);
+  object->BuffAllExpired();
+  RunTo(3.05);
+  // The heal's timer and its duration icon run on.
+  ASSERT_EQ(actor->buffTimer.size(), 1u);
+  EXPECT_FALSE(actor->buffTimer[0].IsDisposed());
+  EXPECT_EQ(actor->durationDatas.size(), 1u);
+
+  // Statuses of an ally that died inside end when the object goes.
+  object->prioritySkill->skillStatusControl0 = {"Status_Type_ATK_Base",
+                                                GameDefine::SkillStatusControlType::BuffStatus, 10, 0};
+  object->OnAreaTriggerEnter(actor);
+  actor->isAlive = false;
+  object->OnAreaTriggerExit(actor);
+  EXPECT_EQ(object->MassSupportDic.size(), 1u);
+  object->BuffAllExpired();
+  EXPECT_FLOAT_EQ(Atk(), 0);
+}
+
+}  // namespace
