@@ -14,6 +14,7 @@
 #include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "world/stage/flow/InGameActorStage.h"
 #include "world/stage/flow/InGameOwners.h"
 
 namespace engine {
@@ -116,6 +117,9 @@ class InGame : public InGameLink {
   bool CameraControlField = true;
   bool isInitialized = false;
   std::optional<TimeLogger> inGameTimeLogger;
+
+  // ---- the actors' view of the running stage (ActorLinks::stage while this root runs) ----
+  InGameActorStage actorStage;
 
   // ---- the damage cache ----
   base::OrderedMap<std::string, std::shared_ptr<StatusInteractionData>> StatusInteractionDatas;
