@@ -91,8 +91,10 @@ void TileProperty_Component::BuildToData() {
   TileProperty = std::move(record);
 }
 
-void TileProperty_Component::BuildToData_Map_Object_MobSpawnWaveManager(const std::string& waveJson) {
-  GetDictionary().insert_or_assign(Key::Map_Object_MobSpawnWaveManager_Data, waveJson);
+void TileProperty_Component::BuildToData_Map_Object_MobSpawnWaveManager() {
+  std::optional<std::string> json;
+  if (MapLinks::monsters) json = MapLinks::monsters->BuildWaveManagerData(gameObject());
+  if (json) GetDictionary().insert_or_assign(Key::Map_Object_MobSpawnWaveManager_Data, *json);
   BuildToData();
 }
 

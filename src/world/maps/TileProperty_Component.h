@@ -55,8 +55,9 @@ class TileProperty_Component final : public engine::Component {
   void SetDictionary(const ParamDict& other);
 
   void BuildToData();
-  // The wave manager's JSON set-up under its key, then BuildToData.
-  void BuildToData_Map_Object_MobSpawnWaveManager(const std::string& waveJson);
+  // The JSON set-up of the object's wave manager under its key, then BuildToData; without a
+  // wave manager the key is left as it is.
+  void BuildToData_Map_Object_MobSpawnWaveManager();
   void ApplyToComponent(engine::Tilemap* tilemap);
   // Dresses the tile object; finishes at once except for decorations, which wait for their
   // template.

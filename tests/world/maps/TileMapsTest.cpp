@@ -7,17 +7,25 @@
 #include <vector>
 
 #include "core/AppSwitch.h"
+#include "core/LocalizationDataManager.h"
+#include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
+#include "engine/mesh/Mesh.h"
 #include "engine/navigation/PathAgent.h"
 #include "engine/navigation/PathGrid.h"
 #include "engine/physics/Collider.h"
+#include "engine/templates/DataTemplates.h"
+#include "engine/tilemap/TileSet.h"
 #include "engine/tilemap/Tilemap.h"
+#include "support/MapStandIns.h"
+#include "world/maps/MapComponentTypes.h"
 #include "world/maps/MapLinks.h"
+#include "world/maps/MeshCombine.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/TileRecords.h"
 #include "world/maps/TileScript.h"
@@ -42,7 +50,7 @@ MSP_TileDataSet Room() {
   return room;
 }
 
-class TileMapsTest : public testing::Test {
+class TileMapsTest : public ::testing::Test {
  protected:
   engine::TestHost host;
   engine::LogCapture log;
@@ -233,15 +241,9 @@ TEST_F(TileMapsTest, TheRoomColliderCoversTheRoom) {
   EXPECT_EQ(base::Vector3(31, 41, 4), box->size);
 }
 
-struct RecordingMapPresentation : MapPresentationLink {
-  std::vector<engine::SpriteRenderer*> mapSprites;
-  void AddMapSprite(engine::SpriteRenderer* sprite) override { mapSprites.push_back(sprite); }
-  bool CantShowETCEffect() const override { return false; }
-};
-
 TEST_F(TileMapsTest, DecorationsByVariantReplaceTheEarlierOne) {
-  RecordingMapPresentation presentation;
-  MapLinks::presentation = &presentation;
+  testing::RecordingMapPresentation presentation;
+  testing::ScopedMapLink scoped(MapLinks::presentation, static_cast<MapPresentationLink*>(&presentation));
   std::vector<std::string> built;
   for (const char* name : {"Map_Object_Map_Deco_Gold", "Map_Object_Map_Deco_Gold_3"}) {
     engine::TemplateRegistry::Global().Register(std::string(TileProperty_Component::DecorationPath) + name,
@@ -270,7 +272,6 @@ TEST_F(TileMapsTest, DecorationsByVariantReplaceTheEarlierOne) {
 
   for (const char* name : {"Map_Object_Map_Deco_Gold", "Map_Object_Map_Deco_Gold_3"})
     engine::TemplateRegistry::Global().Unregister(std::string(TileProperty_Component::DecorationPath) + name);
-  MapLinks::presentation = nullptr;
 }
 
 TEST_F(TileMapsTest, SideWallsPlaceTheirSlotsFromTheLists) {
@@ -349,6 +350,153 @@ TEST_F(TileMapsTest, FadesCompleteOnceAndCollidersFeedTheirHooks) {
   auto* orphan = engine::GameObject::Create("Orphan")->AddComponent<TileCollider>();
   orphan->OnTriggerEnter(nullptr);
   EXPECT_EQ(0, script->enters);
+}
+
+TEST_F(TileMapsTest, WaveManagersAndChanceSpawnersTakeTheirParameters) {
+  testing::RecordingMapMonsters monsters;
+  testing::ScopedMapLink scoped(MapLinks::monsters, static_cast<MapMonstersLink*>(&monsters));
+  TileProperty_Component::ParamDict d;
+  d.insert_or_assign(Key::Map_Object_MobSpawnWaveManager_Data, "{\"waves\":[]}");
+  TileProperty_Component* waves = Tile(Kind::Map_Object_MobSpawnWaveManager, d);
+  waves->ApplyToComponent(nullptr);
+  ASSERT_EQ(1u, monsters.applied.size());
+  EXPECT_EQ(waves->gameObject(), monsters.applied[0].first);
+  EXPECT_EQ("{\"waves\":[]}", monsters.applied[0].second);
+  // Writing the tile back takes the wave manager's current set-up.
+  monsters.waveData = "{\"waves\":[1]}";
+  waves->BuildToData_Map_Object_MobSpawnWaveManager();
+  EXPECT_EQ("{\"waves\":[1]}", waves->TileProperty->Parameters->at(410000000));
+
+  TileProperty_Component::ParamDict range;
+  range.insert_or_assign(Key::Map_Object_MobSpawnChance_Detection_Range, "4,1,6");
+  TileProperty_Component* chance = Tile(Kind::Map_Object_MobSpawnChance, range);
+  auto* box = ChildOf(chance, "Collider")->AddComponent<engine::BoxCollider>();
+  chance->ApplyToComponent(nullptr);
+  EXPECT_EQ(base::Vector3(4, 1, 6), box->size);
+}
+
+TEST_F(TileMapsTest, AnObstacleTagAboveThePathGraphsRangeMarksNothing) {
+  auto grid = engine::PathGrid::Create(4, 4, 1, {2, 0, 2});
+  engine::NavigationWorld::Current().SetGrid(grid);
+  testing::RecordingMapRoot root;
+  root.obstacleTag = 32;
+  testing::ScopedMapLink scoped(MapLinks::root, static_cast<MapRootLink*>(&root));
+  engine::GameObject* solid = engine::GameObject::Create("Block");
+  solid->transform()->SetPosition({2, 0, 2});
+  solid->AddComponent<engine::BoxCollider>()->size = {4, 1, 4};
+  solid->AddComponent<TileScript>();
+  host.Step();
+  EXPECT_TRUE(log.Contains("tag > 31"));
+  EXPECT_EQ(0u, grid->Tag({1, 1}));
+  engine::NavigationWorld::Current().SetGrid(nullptr);
+}
+
+TEST_F(TileMapsTest, TheLastStageSignFollowsTheLanguage) {
+  engine::GameObject* hub = engine::GameObject::Create(Core::ObjectName);
+  Core* core = hub->AddComponent<Core>();
+  auto* sign = engine::GameObject::Create("LastStage");
+  sign->SetActive(false);
+  auto* last = sign->AddComponent<Map_Object_LastStage>();
+  last->sign = sign->AddComponent<engine::SpriteRenderer>();
+  last->sign_kr = "kr";
+  last->sign_en = "en";
+  sign->SetActive(true);
+  EXPECT_EQ("", last->sign->sprite);  // no localisation service yet
+  core->localizationDataManager = hub->AddComponent<LocalizationDataManager>();
+  core->localizationDataManager->language = platform::SystemLanguage::Korean;
+  sign->SetActive(false);
+  sign->SetActive(true);
+  EXPECT_EQ("kr", last->sign->sprite);
+  core->localizationDataManager->language = platform::SystemLanguage::French;
+  sign->SetActive(false);
+  sign->SetActive(true);
+  EXPECT_EQ("en", last->sign->sprite);
+}
+
+TEST_F(TileMapsTest, AMeshCombineListingItsOwnFilterMergesTheOthers) {
+  auto quad = [](float x) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices = {{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}};
+    mesh->subMeshes = {{0, 1, 2}};
+    return mesh;
+  };
+  engine::GameObject* wall = engine::GameObject::Create("Wall");
+  wall->SetActive(false);
+  auto* combine = wall->AddComponent<MeshCombine>();
+  combine->_targetMat = "Materials/Wall";
+  wall->AddComponent<engine::MeshRenderer>();
+  auto* own = wall->AddComponent<engine::MeshFilter>();
+  own->sharedMesh = quad(100);
+  combine->_meshFilters.emplace_back(own);
+  std::vector<engine::GameObject*> pieces;
+  for (float x : {0.0f, 5.0f}) {
+    engine::GameObject* piece = engine::GameObject::Create("Piece");
+    piece->transform()->SetPosition({0, 0, 10});
+    auto* filter = piece->AddComponent<engine::MeshFilter>();
+    filter->sharedMesh = quad(x);
+    combine->_meshFilters.emplace_back(filter);
+    pieces.push_back(piece);
+  }
+  wall->SetActive(true);
+  host.Step();
+  EXPECT_TRUE(wall->activeSelf());
+  EXPECT_EQ("Materials/Wall", wall->GetComponent<engine::MeshRenderer>()->material);
+  ASSERT_EQ(6u, own->sharedMesh->vertices.size());
+  EXPECT_EQ(base::Vector3(5, 0, 10), own->sharedMesh->vertices[3]);
+  EXPECT_EQ(1u, own->sharedMesh->subMeshCount());
+  for (engine::GameObject* piece : pieces) EXPECT_FALSE(piece->activeSelf());
+}
+
+TEST_F(TileMapsTest, TileObjectTemplatesAreWrittenAsData) {
+  RegisterMapComponentTypes();
+  constexpr const char* kTemplates = R"({"templates": {"MapTest/SideWall": {
+      "components": [
+        {"type": "TileProperty_Component", "fields": {"Type": 5003, "Parameters": {"50020003": "1"}}},
+        {"type": "Map_Object_Side_0", "fields": {"Objects": ["Slot"], "BG": "", "Sprites_BG_Right": ["r0", "r1"]}},
+        {"type": "SpriteRenderer"},
+        {"type": "TileScript", "fields": {"updateGraphsWithGUO": false, "spriteParent": "Slot"}}],
+      "children": [
+        {"name": "Slot", "components": [{"type": "SpriteRenderer"}]},
+        {"name": "Trigger", "components": [
+          {"type": "TileCollider", "fields": {"TileScript": "", "TileColliderType": 1}}]}]}}})";
+  ASSERT_TRUE(engine::DataTemplates::Load(kTemplates, "maps.json"));
+  engine::GameObject* wall = engine::Instantiate("MapTest/SideWall");
+  ASSERT_NE(nullptr, wall);
+  auto* tile = wall->GetComponent<TileProperty_Component>();
+  EXPECT_EQ(Kind::Map_Object_Side_Right, tile->Type);
+  EXPECT_EQ("1", *tile->GetPropertyData(Key::Map_Object_Side_Object_BGIndex));
+  auto* side = wall->GetComponent<Map_Object_Side_0>();
+  ASSERT_EQ(1u, side->Objects.size());
+  EXPECT_EQ(wall->FindChild("Slot"), side->Objects[0]->gameObject());
+  EXPECT_EQ(wall->GetComponent<engine::SpriteRenderer>(), side->BG.Get());
+  auto* script = wall->GetComponent<TileScript>();
+  EXPECT_FALSE(script->updateGraphsWithGUO);
+  auto* collider = wall->FindChild("Trigger")->GetComponent<TileCollider>();
+  EXPECT_EQ(script, collider->tileScript.Get());
+  EXPECT_EQ(TileColliderType::OnReadyTrigger, collider->colliderType);
+  engine::TemplateRegistry::Global().Unregister("MapTest/SideWall");
+}
+
+TEST_F(TileMapsTest, TheTileComponentOfARoomTileIsTheObjectTheTileMapPlaced) {
+  engine::TemplateRegistry::Global().Register(
+      "MapTest/Exit", [](engine::GameObject& root) { root.AddComponent<TileProperty_Component>(); });
+  auto tileset = std::make_shared<engine::TileSet>();
+  tileset->SetTile(3, "MapTest/Exit");
+  tileset->SetTile(29);
+  auto* tilemap = engine::GameObject::Create("Map")->AddComponent<engine::Tilemap>();
+  tilemap->tileset = tileset;
+  ASSERT_TRUE(tilemap->SetBounds(0, 0, 29, 38));
+  MSP_TileDataSet room = Room();
+  TileRecords::Add(room, 4, 6, 3, Property(Kind::Map_Object_Stage_Load), std::nullopt);
+  TileRecords::Add(room, 5, 6, 29, nullptr, std::nullopt);
+  for (const auto& tile : *room.TileData) tilemap->SetTileWord(tile->X, tile->Y, tile->Data);
+  TileProperty_Component* exit = GetTileComponent(tilemap, room, 0);
+  ASSERT_NE(nullptr, exit);
+  EXPECT_EQ(tilemap->GetInstantiatedObject(4, 6), exit->gameObject());
+  EXPECT_EQ(nullptr, GetTileComponent(tilemap, room, 1));  // a floor tile has no object
+  EXPECT_EQ(nullptr, GetTileComponent(tilemap, room, 2));
+  EXPECT_EQ(nullptr, GetTileComponent(nullptr, room, 0));
+  engine::TemplateRegistry::Global().Unregister("MapTest/Exit");
 }
 
 }  // namespace

@@ -280,6 +280,31 @@ TEST_F(InGameTest, TheActorsStageLinkIsAnsweredByTheRunningRoot) {
   ActorLinks::stage = nullptr;
 }
 
+// The room maps reach the running root through their root link.
+TEST_F(InGameTest, TheRoomMapsRootLinkIsAnsweredByTheRunningRoot) {
+  ASSERT_EQ(nullptr, MapLinks::root);
+  testing::RecordingInGame* root = MakeRoot();
+  ASSERT_EQ(&root->mapRoot, MapLinks::root);
+  MapRootLink& link = *MapLinks::root;
+  AIActor* hero = Actor("Hero", Kind::Hero);
+  Party(root).heroes = {hero};
+  Party(root).hero = hero;
+  EXPECT_TRUE(link.CheckPlayer(hero));
+  EXPECT_FALSE(link.CheckPlayer(nullptr));
+  link.PauseInGameBattle(true);
+  EXPECT_EQ(std::vector<std::string>{"PauseInGameBattle(true)"}, root->calls);
+  root->LineDistance = 20;
+  EXPECT_FLOAT_EQ(20, link.LineDistance());
+  EXPECT_EQ(InGame::BaseObstacleTag, link.BaseObstacleTag());
+  engine::GameObject* tile = engine::GameObject::Create("Tile");
+  engine::GameObject::Create("Child", tile);
+  link.SetLayerRecursively(tile);
+  EXPECT_EQ(InGameLayerManager::ObjectLayer(), tile->GetChild(0)->layer());
+  engine::Destroy(root->gameObject());
+  host.Step();
+  EXPECT_EQ(nullptr, MapLinks::root);
+}
+
 TEST_F(InGameTest, RegistriesByKindThenEveryListRecomputesAlliesAndEnemies) {
   InGame* root = MakeRoot();
   AIActor* hero = Actor("Hero", Kind::Hero);
