@@ -257,6 +257,10 @@ engine::Task<void> TileProperty_Component::UpdateTileObject(engine::Tilemap* til
 }
 
 engine::Task<void> TileProperty_Component::LoadDecoration(std::string name) {
+  // The tile object may go, or the room be applied again, while the template loads: only the load
+  // of the latest application attaches its instance, and only to a component still alive.
+  const int32_t generation = ++decorationGeneration_;
+  engine::Ref<TileProperty_Component> alive(this);
   engine::GameObject* instance = nullptr;
   try {
     instance = co_await GameUtils::GetResource(std::string(DecorationPath) + name);
@@ -264,10 +268,15 @@ engine::Task<void> TileProperty_Component::LoadDecoration(std::string name) {
     co_return;
   }
   if (!instance) co_return;
-  instance->transform()->SetParent(transform(), false);
+  TileProperty_Component* self = alive.Get();
+  if (!self || self->gameObject()->IsDestroying() || self->decorationGeneration_ != generation) {
+    engine::Destroy(instance);
+    co_return;
+  }
+  instance->transform()->SetParent(self->transform(), false);
   instance->transform()->SetLocalPosition({0, 0, 0});
   instance->transform()->SetLocalScale({1, 1, 1});
-  decoration_ = instance;
+  self->decoration_ = instance;
   if (MapLinks::presentation) {
     for (engine::SpriteRenderer* sprite : instance->GetComponentsInChildren<engine::SpriteRenderer>()) {
       if (sprite->isActiveAndEnabled()) MapLinks::presentation->AddMapSprite(sprite);

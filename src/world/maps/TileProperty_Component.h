@@ -81,6 +81,7 @@ class TileProperty_Component final : public engine::Component {
 
  private:
   engine::Ref<engine::GameObject> decoration_;
+  int32_t decorationGeneration_ = 0;
   engine::Task<void> LoadDecoration(std::string name);
 };
 

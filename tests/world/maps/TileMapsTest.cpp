@@ -270,6 +270,20 @@ TEST_F(TileMapsTest, DecorationsByVariantReplaceTheEarlierOne) {
   // The earlier instance went; the template's own child and the new decoration remain.
   EXPECT_EQ(2u, tile->gameObject()->childCount());
 
+  // Applied twice before the first template arrives, or gone before it does: one decoration at
+  // most, and none on a tile object that went.
+  tile->ApplyToComponent(nullptr);
+  tile->ApplyToComponent(nullptr);
+  host.StepFrames(2);
+  EXPECT_EQ(2u, tile->gameObject()->childCount());
+  TileProperty_Component* gone = Tile(Kind::Map_Object_Decoration_Type_Gold, d);
+  gone->ApplyToComponent(nullptr);
+  engine::Destroy(gone->gameObject());
+  const size_t before = built.size();
+  host.StepFrames(3);
+  EXPECT_EQ(before + 1, built.size());
+  EXPECT_EQ(nullptr, engine::GameObject::Find("Map_Object_Map_Deco_Gold"));
+
   for (const char* name : {"Map_Object_Map_Deco_Gold", "Map_Object_Map_Deco_Gold_3"})
     engine::TemplateRegistry::Global().Unregister(std::string(TileProperty_Component::DecorationPath) + name);
 }
