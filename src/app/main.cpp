@@ -34,6 +34,7 @@
 #include "platform/Settings.h"
 #include "platform/net/Url.h"
 #include "server/GameServer.h"
+#include "world/maps/MapComponentTypes.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 
@@ -231,6 +232,8 @@ int main(int argc, char** argv) {
   engine.LoadScene(GameSceneManager::StartLoaderScene);
   // The in-game root makes its path-finding service objects from these.
   InGame::RegisterServiceTemplates();
+  // Tile-object templates written as data name the maps' components.
+  RegisterMapComponentTypes();
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();

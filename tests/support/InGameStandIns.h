@@ -148,6 +148,10 @@ struct RecordingInGame : InGame {
   void InitSkillCollTimer() override { calls.push_back("InitSkillCollTimer"); }
   void ClearDelayedStartActorList() override { calls.push_back("ClearDelayedStartActorList"); }
   void DoInGameLoadComplete() override { calls.push_back("DoInGameLoadComplete"); }
+  // ---- the battle pause (room maps) ----
+  void PauseInGameBattle(bool onOff) override {
+    calls.push_back(std::string("PauseInGameBattle(") + (onOff ? "true" : "false") + ")");
+  }
 };
 
 }  // namespace halvane::testing

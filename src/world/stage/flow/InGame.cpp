@@ -553,6 +553,10 @@ void InGame::Awake() {
       GameUtils::Log("GamePlay Not Found");
     }
   }
+  // The actors ask the running stage through their link; a slot taken by another (a test's
+  // stand-in) is left alone.
+  if (InGameLink::Instance() == this && !ActorLinks::stage) ActorLinks::stage = &actorStage;
+  if (InGameLink::Instance() == this && !MapLinks::root) MapLinks::root = &mapRoot;
   // The in-game scene also runs without the boot scene: it brings its own hub.
   if (!engine::GameObject::Find(Core::ObjectName)) {
     engine::InstantiateOptions options;
@@ -563,6 +567,8 @@ void InGame::Awake() {
 
 void InGame::OnDestroy() {
   if (InGameLink::Instance() == this) InGameLink::SetInstance(nullptr);
+  if (ActorLinks::stage == &actorStage) ActorLinks::stage = nullptr;
+  if (MapLinks::root == &mapRoot) MapLinks::root = nullptr;
 }
 
 }  // namespace halvane

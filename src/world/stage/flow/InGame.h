@@ -14,6 +14,8 @@
 #include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "world/stage/flow/InGameActorStage.h"
+#include "world/stage/flow/InGameMapRoot.h"
 #include "world/stage/flow/InGameOwners.h"
 
 namespace engine {
@@ -116,6 +118,13 @@ class InGame : public InGameLink {
   bool CameraControlField = true;
   bool isInitialized = false;
   std::optional<TimeLogger> inGameTimeLogger;
+
+  // ---- the actors' view of the running stage (ActorLinks::stage while this root runs) ----
+  InGameActorStage actorStage;
+  // ---- the room maps' view of the root (MapLinks::root while this root runs) ----
+  InGameMapRoot mapRoot;
+  // The battle pause (fighting stops while the stage runs on); defined with the pause.
+  virtual void PauseInGameBattle(bool onOff) = 0;
 
   // ---- the damage cache ----
   base::OrderedMap<std::string, std::shared_ptr<StatusInteractionData>> StatusInteractionDatas;

@@ -21,6 +21,7 @@
 #include "engine/TestHost.h"
 #include "engine/camera/Camera.h"
 #include "platform/AudioToolkit.h"
+#include "support/ActorStandIns.h"
 #include "support/InGameStandIns.h"
 #include "world/stage/data/StageDataFixture.h"
 #include "world/stage/flow/PathServices.h"
@@ -220,6 +221,88 @@ TEST_F(InGameTest, LookupsSearchHeroesFirstAndSkipActorsThatHaveGone) {
   host.Step();
   EXPECT_EQ(nullptr, InGame::player());
   EXPECT_FALSE(root->HasPlayer());
+}
+
+// The actors reach the running root through their stage link: the root registers its adapter
+// while it runs (never over a slot already taken), answers the stage queries from its own state,
+// and forwards the damage rolls to the damage cache once one is registered.
+TEST_F(InGameTest, TheActorsStageLinkIsAnsweredByTheRunningRoot) {
+  ASSERT_EQ(nullptr, ActorLinks::stage);
+  InGame* root = MakeRoot(StageType::BattleRoyal);
+  ASSERT_EQ(&root->actorStage, ActorLinks::stage);
+  ActorStageLink& stage = *ActorLinks::stage;
+  AIActor* hero = Actor("Hero", Kind::Hero);
+  AIActor* monster = Actor("Mob", Kind::Monster);
+  Party(root).heroes = {hero};
+  Party(root).hero = hero;
+  EXPECT_TRUE(stage.CheckPlayer(hero));
+  EXPECT_FALSE(stage.CheckPlayer(monster));
+  EXPECT_EQ(InGame::CheckNeedPhoton(), stage.CheckNeedPhoton());
+  EXPECT_EQ(InGame::CheckSafeZone(), stage.CheckSafeZone());
+  EXPECT_FALSE(stage.CheckPause());
+  root->IsPause = true;
+  EXPECT_TRUE(stage.CheckPause());
+  engine::GameObject* child = engine::GameObject::Create("Child", hero->gameObject());
+  stage.SetLayerRecursively(hero->transform(), 12);
+  EXPECT_EQ(12, hero->gameObject()->layer());
+  EXPECT_EQ(12, child->layer());
+  log.Clear();
+  stage.InGameLog("line");
+  EXPECT_TRUE(log.Contains("line"));
+
+  // Without a damage cache a roll keeps its hit type and does no damage; with one it decides.
+  EXPECT_EQ(RolledDamage(GameDefine::HitType::Melee, 0.0f),
+            stage.GetDamage(GameDefine::HitType::Melee, 0, monster, hero, 1));
+  EXPECT_EQ("", stage.GetInteractionKey(hero));
+  EXPECT_TRUE(stage.IsMasterClient());
+  testing::RecordingStage cache;
+  cache.roll = {GameDefine::HitType::Critical, 42};
+  cache.test = true;
+  root->actorStage.combat = &cache;
+  EXPECT_EQ(cache.roll, stage.GetSkillDamage(GameDefine::HitType::Magic, 1, monster, hero, 1));
+  EXPECT_EQ(cache.roll, stage.GetMixedDamage(GameDefine::HitType::Magic, {}, 1, monster, hero));
+  EXPECT_EQ("key1", stage.GetInteractionKey(hero));
+  EXPECT_TRUE(stage.IsTest());
+  stage.ShakePlayerCamera_Critical();
+  EXPECT_EQ(1, cache.criticalShakes);
+
+  engine::Destroy(root->gameObject());
+  host.Step();
+  EXPECT_EQ(nullptr, ActorLinks::stage);
+
+  // A slot already taken is left alone, and stays when the root goes.
+  ActorLinks::stage = &cache;
+  root = MakeRoot();
+  EXPECT_EQ(&cache, ActorLinks::stage);
+  engine::Destroy(root->gameObject());
+  host.Step();
+  EXPECT_EQ(&cache, ActorLinks::stage);
+  ActorLinks::stage = nullptr;
+}
+
+// The room maps reach the running root through their root link.
+TEST_F(InGameTest, TheRoomMapsRootLinkIsAnsweredByTheRunningRoot) {
+  ASSERT_EQ(nullptr, MapLinks::root);
+  testing::RecordingInGame* root = MakeRoot();
+  ASSERT_EQ(&root->mapRoot, MapLinks::root);
+  MapRootLink& link = *MapLinks::root;
+  AIActor* hero = Actor("Hero", Kind::Hero);
+  Party(root).heroes = {hero};
+  Party(root).hero = hero;
+  EXPECT_TRUE(link.CheckPlayer(hero));
+  EXPECT_FALSE(link.CheckPlayer(nullptr));
+  link.PauseInGameBattle(true);
+  EXPECT_EQ(std::vector<std::string>{"PauseInGameBattle(true)"}, root->calls);
+  root->LineDistance = 20;
+  EXPECT_FLOAT_EQ(20, link.LineDistance());
+  EXPECT_EQ(InGame::BaseObstacleTag, link.BaseObstacleTag());
+  engine::GameObject* tile = engine::GameObject::Create("Tile");
+  engine::GameObject::Create("Child", tile);
+  link.SetLayerRecursively(tile);
+  EXPECT_EQ(InGameLayerManager::ObjectLayer(), tile->GetChild(0)->layer());
+  engine::Destroy(root->gameObject());
+  host.Step();
+  EXPECT_EQ(nullptr, MapLinks::root);
 }
 
 TEST_F(InGameTest, RegistriesByKindThenEveryListRecomputesAlliesAndEnemies) {

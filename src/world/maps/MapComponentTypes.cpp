@@ -1,0 +1,117 @@
+#include "world/maps/MapComponentTypes.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "base/NumberFormat.h"
+#include "core/GameUtils.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/templates/ComponentTypes.h"
+#include "world/maps/MeshCombine.h"
+#include "world/maps/TileProperty_Component.h"
+#include "world/maps/TileScript.h"
+
+namespace halvane {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using engine::FieldContext;
+using engine::FieldKind;
+
+template <class C>
+engine::Ref<C> ComponentAt(const Json& v, const FieldContext& ctx) {
+  engine::GameObject* object = ctx.Resolve(v.get<std::string>());
+  return object ? object->GetComponent<C>() : nullptr;
+}
+
+template <class C>
+std::vector<engine::Ref<C>> ComponentsAt(const Json& v, const FieldContext& ctx) {
+  std::vector<engine::Ref<C>> out;
+  for (const Json& path : v) out.push_back(ComponentAt<C>(path, ctx));
+  return out;
+}
+
+// Parameter keys are the integer text of their numbers; a key that is not one is skipped, logged.
+TileProperty_Component::ParamDict Parameters(const Json& v) {
+  TileProperty_Component::ParamDict out;
+  for (const auto& item : v.items()) {
+    std::optional<int32_t> key = base::ParseInt32(item.key());
+    if (!key) {
+      GameUtils::Error("TileProperty_Component: parameter key is not a number: " + item.key());
+      continue;
+    }
+    out.insert_or_assign(static_cast<ZF_TilerProperty_Parameter>(*key), item.value().get<std::string>());
+  }
+  return out;
+}
+
+}  // namespace
+
+void RegisterMapComponentTypes() {
+  auto& types = engine::ComponentTypes::Global();
+  types.Register<TileProperty_Component>("TileProperty_Component")
+      .Custom("Type", FieldKind::Int,
+              [](TileProperty_Component& c, const Json& v, const FieldContext&) {
+                c.Type = static_cast<ZF_TileProperty_Type>(v.get<int32_t>());
+              })
+      .Custom("Parameters", FieldKind::Dictionary,
+              [](TileProperty_Component& c, const Json& v, const FieldContext&) {
+                c.SetDictionary(Parameters(v));
+              })
+      .Int("GridX", &TileProperty_Component::GridX)
+      .Int("GridY", &TileProperty_Component::GridY);
+  types.Register<TileMapProperty_Component>("TileMapProperty_Component")
+      .Custom("BG", FieldKind::ChildReference,
+              [](TileMapProperty_Component& c, const Json& v, const FieldContext& ctx) {
+                c.BG = ComponentAt<engine::SpriteRenderer>(v, ctx);
+              })
+      .Custom("direction", FieldKind::Int,
+              [](TileMapProperty_Component& c, const Json& v, const FieldContext&) {
+                c.direction = static_cast<ZF_TileMapProperty_Direction>(v.get<int32_t>());
+              })
+      .Int("theme", &TileMapProperty_Component::theme);
+  types.Register<TileScript>("TileScript")
+      .Bool("IsActive", &TileScript::IsActive)
+      .Bool("updateGraphsWithGUO", &TileScript::updateGraphsWithGUO)
+      .Int("opentag", &TileScript::opentag)
+      .Int("closedtag", &TileScript::closedtag)
+      .Reference("spriteParent", &TileScript::spriteParent);
+  types.Register<TileCollider>("TileCollider")
+      .Custom("TileScript", FieldKind::ChildReference,
+              [](TileCollider& c, const Json& v, const FieldContext& ctx) {
+                c.tileScript = ComponentAt<TileScript>(v, ctx);
+              })
+      .Custom("TileColliderType", FieldKind::Int, [](TileCollider& c, const Json& v, const FieldContext&) {
+        c.colliderType = static_cast<TileColliderType>(v.get<int32_t>());
+      });
+  types.Register<Map_Object_LastStage>("Map_Object_LastStage")
+      .Custom("sign", FieldKind::ChildReference,
+              [](Map_Object_LastStage& c, const Json& v, const FieldContext& ctx) {
+                c.sign = ComponentAt<engine::SpriteRenderer>(v, ctx);
+              })
+      .Text("sign_kr", &Map_Object_LastStage::sign_kr)
+      .Text("sign_en", &Map_Object_LastStage::sign_en);
+  types.Register<Map_Object_Side_0>("Map_Object_Side_0")
+      .Custom("Objects", FieldKind::TextList,
+              [](Map_Object_Side_0& c, const Json& v, const FieldContext& ctx) {
+                c.Objects = ComponentsAt<engine::SpriteRenderer>(v, ctx);
+              })
+      .Custom("BG", FieldKind::ChildReference,
+              [](Map_Object_Side_0& c, const Json& v, const FieldContext& ctx) {
+                c.BG = ComponentAt<engine::SpriteRenderer>(v, ctx);
+              })
+      .TextList("Sprites_Objects", &Map_Object_Side_0::Sprites_Objects)
+      .TextList("Sprites_BG_Left", &Map_Object_Side_0::Sprites_BG_Left)
+      .TextList("Sprites_BG_Right", &Map_Object_Side_0::Sprites_BG_Right);
+  types.Register<MeshCombine>("MeshCombine")
+      .Custom("_meshFilters", FieldKind::TextList,
+              [](MeshCombine& c, const Json& v, const FieldContext& ctx) {
+                c._meshFilters = ComponentsAt<engine::MeshFilter>(v, ctx);
+              })
+      .Text("_targetMat", &MeshCombine::_targetMat);
+}
+
+}  // namespace halvane

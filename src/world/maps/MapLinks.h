@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Vector3.h"
+
+namespace engine {
+class GameObject;
+class SpriteRenderer;
+class Tilemap;
+class Transform;
+}  // namespace engine
+
+// What the room maps and tile objects ask of the subsystems built above them: the stage owner,
+// the in-game root, the presentation, the in-game screens of the map NPCs and the monsters. Each
+// registers its implementation in the slot; an empty slot answers the neutral value (no stage:
+// nothing passes on, scale 1, the room's own origin; no presentation: nothing fades or spawns; no
+// screens: no choice opens; no monsters: no waves).
+namespace halvane {
+
+class AIActor;
+
+// The stage owner of the running stage.
+class MapStageLink {
+ public:
+  virtual ~MapStageLink() = default;
+  // Whether the heroes move on from the current room (exit tiles, NPCs, the clear flow).
+  virtual bool TryNextStep() = 0;
+  // Sets the next room's index and tries the pass for the stage, jump and fade load types.
+  virtual bool TryPassNext(int32_t stageLoadType, int32_t id, int32_t mapIndex) = 0;
+  virtual float StageMapScale() const = 0;
+  // The room map of the room the heroes are in (its object), or none.
+  virtual engine::GameObject* CurrentMap() const = 0;
+  // A random placeable position of the current room on its grid every `offset` cells.
+  virtual base::Vector3 GetCurrentMapRandomPosition_ExceptObstacles(int32_t offset) = 0;
+  // A random point of the current room clear of its obstacles.
+  virtual base::Vector3 GetRandomPosition_ExceptStageObstacle() = 0;
+  // The drops of the room about to be entered are prepared (monster drop ids to items).
+  virtual void PrepareNextMapDrop(const std::string& roomKey) = 0;
+};
+
+// The in-game root (answered by InGame).
+class MapRootLink {
+ public:
+  virtual ~MapRootLink() = default;
+  virtual bool CheckPlayer(const AIActor* actor) const = 0;
+  // Moves an object and its children to the in-game object layer.
+  virtual void SetLayerRecursively(engine::GameObject* object) = 0;
+  // Stops or resumes the fighting while a map NPC's choice is shown.
+  virtual void PauseInGameBattle(bool pause) = 0;
+  virtual void InGameLog(const std::string& text) = 0;
+  virtual float LineDistance() const = 0;
+  // The path-graph tag tile obstacles mark their nodes with (the graph has tags 0 to 31).
+  virtual int32_t BaseObstacleTag() const = 0;
+};
+
+// The actor presentation.
+class MapPresentationLink {
+ public:
+  enum class FootPrintType : int32_t { Base = 0, Swamp = 1 };
+
+  virtual ~MapPresentationLink() = default;
+  // Map sprites fade with the graphics settings.
+  virtual void AddMapSprite(engine::SpriteRenderer* sprite) = 0;
+  virtual bool CantShowETCEffect() const = 0;
+  // An effect from the pool under `parent` at `position`, scaled; none for "" or "0".
+  virtual engine::Transform* SpawnHitEffect(const std::string& effectName, engine::Transform* parent,
+                                            const base::Vector3& position, float scale) = 0;
+  // The footprint trail of an actor (swamp floors).
+  virtual void SetFootPrint(AIActor* actor, FootPrintType type) = 0;
+};
+
+// The in-game screens the map NPCs open: the ability-card choice and the card boards, the pub
+// roulette. Each runs `onComplete` when the player is done; false when it cannot open.
+class MapScreensLink {
+ public:
+  enum class CardBoard : int32_t { Twice, BinGo, Tripple, ClearFinalBoss };
+
+  virtual ~MapScreensLink() = default;
+  virtual bool InitAbility(int32_t abilityCnt, int32_t canSelect, int32_t blessType, bool onAdButton,
+                           std::function<void()> onComplete) = 0;
+  virtual bool OpenCardBoard(CardBoard board, int32_t count, std::function<void()> onComplete) = 0;
+  virtual bool OpenPubRoulette(std::function<void()> onComplete) = 0;
+  virtual bool CheckIsView(const std::string& popUpName) const = 0;
+};
+
+// The monsters: the wave manager of a room and its spawners.
+class MapMonstersLink {
+ public:
+  virtual ~MapMonstersLink() = default;
+  // The wave manager on a tile object takes its wave set-up from the tile's JSON text.
+  virtual void ApplyWaveManager(engine::GameObject* tileObject, engine::Tilemap* tilemap,
+                                const std::string& json) = 0;
+  // The JSON text of its current wave set-up; none without a wave manager on the object.
+  virtual std::optional<std::string> BuildWaveManagerData(engine::GameObject* tileObject) = 0;
+  // Arms the wave manager when the room's monsters start.
+  virtual void InitWave(engine::GameObject* tileObject) = 0;
+  // The spawner tiles of a nested room are handed to its room map.
+  virtual void SetSpawnerList(engine::GameObject* roomMap,
+                              const std::vector<engine::GameObject*>& spawners) = 0;
+};
+
+struct MapLinks {
+  static inline MapStageLink* stage = nullptr;
+  static inline MapRootLink* root = nullptr;
+  static inline MapPresentationLink* presentation = nullptr;
+  static inline MapScreensLink* screens = nullptr;
+  static inline MapMonstersLink* monsters = nullptr;
+};
+
+}  // namespace halvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "battle/actors/ActorLinks.h"
+
+// The running stage as the combat actors see it (ActorLinks::stage), answered by the in-game
+// root: network stage, safe zone, pause, the controlled hero, layers and the stage log. The damage
+// rolls, interaction keys, test flags, master client and camera shake belong to the damage cache
+// and the network room; they are forwarded to `combat` once those register, and answer the neutral
+// value until then (a roll of the asked hit type with no damage, an empty key, no test, master).
+namespace halvane {
+
+class InGameActorStage final : public ActorStageLink {
+ public:
+  ActorStageLink* combat = nullptr;
+
+  RolledDamage GetDamage(GameDefine::HitType hitType, int skill, AIActor* from, AIActor* target,
+                         float rate) override;
+  RolledDamage GetSkillDamage(GameDefine::HitType hitType, int skill, AIActor* from, AIActor* target,
+                              float rate) override;
+  RolledDamage GetMixedDamage(GameDefine::HitType mainHitType, const HitTypeWeights& hitTypes, int skill,
+                              AIActor* from, AIActor* target) override;
+  std::string GetInteractionKey(const AIActor* actor) override;
+  bool IsTest() const override { return combat && combat->IsTest(); }
+  bool TestInvincible() const override { return combat && combat->TestInvincible(); }
+  bool IsMasterClient() const override { return !combat || combat->IsMasterClient(); }
+  void ShakePlayerCamera_Critical() override;
+
+  // ---- answered by the root ----
+  bool CheckNeedPhoton() const override;
+  bool CheckSafeZone() const override;
+  bool CheckPause() const override;
+  bool CheckPlayer(const AIActor* actor) const override;
+  void SetLayerRecursively(engine::Transform* object, int layer) override;
+  bool IsLogInGame() const override;
+  void InGameLog(const std::string& text) override;
+};
+
+}  // namespace halvane
