@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
 
 namespace halvane::server {
@@ -11,6 +12,7 @@ GameServer::GameServer(GameServerOptions options)
       hub_(options_.hub),
       requests_(std::make_unique<GameRequests>(hub_, options_.utcTicks)) {
   RegisterBootRequests(*requests_);
+  RegisterBalanceRequests(*requests_, options_.contentDir);
 }
 
 GameServer::~GameServer() { Stop(); }

@@ -211,6 +211,9 @@ int main(int argc, char** argv) {
   if (endpoint.empty()) {
     server::GameServerOptions serverOptions;
     serverOptions.dataDir = platform::DataRoot() / "server";
+    // The schema payloads the content build writes beside the local copies.
+    if (fs::is_directory(resources.parent_path() / "balance"))
+      serverOptions.contentDir = resources.parent_path();
     localServer = std::make_unique<server::GameServer>(serverOptions);
     if (!localServer->Start()) return Fail("the local game server did not start: " + localServer->Error());
     endpoint = localServer->HubUrl();

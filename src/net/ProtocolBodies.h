@@ -4,8 +4,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Nullable.h"
+#include "base/OrderedMap.h"
 #include "net/RequestBase.h"
 
 // The request bodies of the catalogue that the hub does not declare itself, and the answers of
@@ -31,7 +34,6 @@ HALVANE_HEADER_ONLY_REQUEST_(Account_ChangeServer)
 HALVANE_HEADER_ONLY_REQUEST_(General_GetUserData)
 HALVANE_HEADER_ONLY_REQUEST_(General_GetBalanceData)
 HALVANE_HEADER_ONLY_REQUEST_(General_GetData)
-HALVANE_HEADER_ONLY_REQUEST_(General_GetVCBalanceData)
 HALVANE_HEADER_ONLY_REQUEST_(General_Ads_CheckAvailable)
 HALVANE_HEADER_ONLY_REQUEST_(General_Ads_Show)
 HALVANE_HEADER_ONLY_REQUEST_(General_PlayTutorial)
@@ -79,6 +81,38 @@ HALVANE_HEADER_ONLY_REQUEST_(OutGame_AutoReward_GetReward)
 HALVANE_HEADER_ONLY_REQUEST_(OutGame_AutoReward_GetRewardImmediately)
 
 #undef HALVANE_HEADER_ONLY_REQUEST_
+
+// ---- whole balance schemas through the download cache (protocol 10003) ----
+class REQ_General_GetVCBalanceData : public RequestBase {
+ public:
+  // Schema name to the cached (timestamp, size); (0, 0) when nothing is cached.
+  std::map<std::string, std::pair<int64_t, int32_t>> requestSchema;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    HeaderMembers(s, v);
+    v("requestSchema", s.requestSchema);
+  }
+};
+class RES_General_GetVCBalanceDataSchema {
+ public:
+  int32_t resType = 0;  // NoData 0, Update 1, NoChange 2
+  int64_t timestamp = 0;
+  std::optional<std::vector<uint8_t>> data;  // the schema payload
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("resType", s.resType);
+    v("timestamp", s.timestamp);
+    v("data", s.data);
+  }
+};
+class RES_General_GetVCBalanceData {
+ public:
+  std::optional<base::OrderedMap<std::string, RES_General_GetVCBalanceDataSchema>> data;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("data", s.data);
+  }
+};
 
 // ---- entering a stage (the hub's enter test) ----
 class REQ_InGame_EnterStage : public RequestBase {

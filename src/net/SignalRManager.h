@@ -67,6 +67,12 @@ class SignalRManager : public SignalRManagerLink {
 
   engine::Task<EnterStageAnswer> EnterStage(int32_t chapter, int32_t stage) override;
 
+  // Fetches whole balance schemas by name through the download cache and hands each to the
+  // balance store; true when every schema was served (from this run's cache or a handled
+  // Success answer).
+  engine::Task<bool> GetVCBalanceDataAsync(std::vector<std::string> requestSchema);
+  static constexpr std::string_view BalanceCachePrefix = "VCBalance_";
+
   // ---- the download cache (balance schemas and packages by cache key) ----
   static constexpr std::string_view TimestampFileName = "_timestamp.es";
   static constexpr std::string_view SizeFileName = "_size.es";

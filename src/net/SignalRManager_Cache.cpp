@@ -123,3 +123,50 @@ std::optional<std::vector<uint8_t>> SignalRManager::StoreCacheAnswer(
 }
 
 }  // namespace halvane
+
+#include "core/hub/Core.h"
+#include "data/balance/MSPManager.h"
+#include "net/ProtocolBodies.h"
+
+namespace halvane {
+
+engine::Task<bool> SignalRManager::GetVCBalanceDataAsync(std::vector<std::string> requestSchema) {
+  base::OrderedMap<std::string, std::vector<uint8_t>> result;
+  auto request = RequestBase::GetRequest<REQ_General_GetVCBalanceData>();
+  for (const std::string& name : requestSchema) {
+    const std::string key = std::string(BalanceCachePrefix) + name;
+    CacheLookup lookup = LookupCache(key);
+    if (lookup.cached)
+      result.insert_or_assign(name, std::move(*lookup.cached));
+    else
+      request.requestSchema[name] = {lookup.timestamp, lookup.size};
+  }
+  // Everything served from this run's cache counts as served.
+  bool isSuccess = request.requestSchema.empty();
+  if (!isSuccess) {
+    if (const std::optional<RequestRoot> root = RequestRoot::GetRequestRoot(request)) {
+      co_await CallProtocolAsync<RES_General_GetVCBalanceData>(
+          *root,
+          [&](ResponseCode code, std::optional<RES_General_GetVCBalanceData> body) {
+            if (code != ResponseCode::Success || !body || !body->data) return;
+            try {
+              for (const auto& [name, item] : *body->data) {
+                const std::string key = std::string(BalanceCachePrefix) + name;
+                if (auto bytes = StoreCacheAnswer(key, item.resType, item.timestamp, item.data))
+                  result.insert_or_assign(name, std::move(*bytes));
+              }
+              isSuccess = true;
+            } catch (const std::exception& e) {
+              GameUtils::LogException(e);
+            }
+          },
+          LoadingType::Semi);
+    }
+  }
+  Core* core = Core::Instance();
+  if (core && core->mspManager)
+    for (const auto& [name, bytes] : result) core->mspManager->SetData(name, bytes);
+  co_return isSuccess;
+}
+
+}  // namespace halvane
