@@ -38,6 +38,8 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
+// For the AI hooks, gates and movers block.
+#include "battle/actors/AIAgentTypes.h"
 
 namespace engine {
 class NetworkView;
@@ -160,11 +162,12 @@ class AIActor : public engine::Component {
   // The state-smoothing stream of network play.
   engine::Ref<engine::Component> trailmend;
 
-  // AI tuning (read by the AI behaviours); times on the wall clock.
-  base::DateTime Time_Kiting = base::DateTime::MinValue(), Time_RunAway = base::DateTime::MinValue();
-  bool CanRunAway = false, CanKiting = false, CheckKitingEnd = false;
+  // AI tuning (read by the AI behaviours). The kiting and run-away stamps are monotonic
+  // seconds, so a device clock set back cannot hold the AI still; the four gates built on them
+  // are the accessors CanRunAway(), CanKiting(), CheckKitingEnd(), CheckRunAwayEnd() below.
+  double Time_Kiting = std::numeric_limits<double>::lowest(), Time_RunAway = std::numeric_limits<double>::lowest();
   float RunAwayChance = 0.5f;
-  bool CheckRunAwayEnd = false, FromForceRunAway = false;
+  bool FromForceRunAway = false;
   float RunAwayMaxTime = 0.5f;
   float RunAwayCoolTime_Min = 1, RunAwayCoolTime_Max = 3, RunAwayCoolTime = 2;
   float RunAwayRange = 10;
@@ -581,6 +584,120 @@ class AIActor : public engine::Component {
   engine::Subscription jumpEndGuard_;
   void RunForceShake(engine::Tween& handle, float power, const base::Vector3& shake);
   // ==== end of path follower, tint, rotation, permissions and forces ====
+
+  // ==== AI hooks, time gates, movers, forced move, aim mark, team ring and run-away points ====
+  // (AIActorBehaviours.cpp)
+ public:
+  // The kind the AI agent binds as; actor kinds with an AI answer their own.
+  virtual AIActorKind AgentKind() const { return AIActorKind::None; }
+
+  // -- time gates over the monotonic stamps Time_Kiting / Time_RunAway --
+  // The can-gates: the flag, and more than the cool time since the stamp.
+  virtual bool CanRunAway() const;
+  virtual void SetCanRunAway(bool on) { canRunAway_ = on; }
+  virtual bool CanKiting() const;
+  virtual void SetCanKiting(bool on) { canKiting_ = on; }
+  // The end gates: the flag, or more than the longest time since the stamp.
+  virtual bool CheckKitingEnd() const;
+  virtual void SetCheckKitingEnd(bool on) { checkKitingEnd_ = on; }
+  virtual bool CheckRunAwayEnd() const;
+  virtual void SetCheckRunAwayEnd(bool on) { checkRunAwayEnd_ = on; }
+  // Stamps now on the monotonic clock.
+  void StampKiting();
+  void StampRunAway();
+
+  // -- the per-state hooks; the base ones do nothing and answer StandBy --
+  virtual bool CheckCanKiting() { return false; }
+  virtual bool CheckCanRunAway() { return false; }
+  virtual void StartAI() {}
+  virtual void StandByStart() {}
+  virtual void StandByTo(const base::Vector3& /*pos*/) {}
+  virtual State StandByFinish() { return State::StandBy; }
+  virtual void FollowStart() {}
+  virtual void FollowTo(const base::Vector3& /*pos*/) {}
+  virtual State FollowFinish() { return State::StandBy; }
+  virtual void FollowEnemyStart() {}
+  virtual State FollowEnemyFinish() { return State::StandBy; }
+  virtual void AttackStart() {}
+  virtual void FireTo() {}
+  virtual std::function<void()> AttackTo() { return {}; }
+  virtual State AttackFinish() { return State::StandBy; }
+  virtual void KitingStart() {}
+  virtual void KitingTo(const base::Vector3& /*pos*/) {}
+  virtual State KitingFinish() { return State::StandBy; }
+  virtual void RunAwayStart() {}
+  virtual void RunAwayTo(const base::Vector3& /*pos*/) {}
+  virtual State RunAwayFinish() { return State::StandBy; }
+
+  virtual bool Check2D() const { return currentDimentionType == DimensionType::Two; }
+  virtual bool Check3D() const { return currentDimentionType == DimensionType::Three; }
+  // Walks to pos (the actor kinds with a path follower do; the base stands).
+  virtual void SetDestination(const base::Vector3& /*pos*/, std::function<void()> /*onComplete*/) {}
+  // Stops where the actor stands.
+  virtual void SetDestinationHear() {}
+  // A move the AI may not overrule: the kinds' SetDestination and SetDestinationHear refuse
+  // while it runs. On arrival onComplete runs, then the AI restarts with fresh answers.
+  virtual void SetDestination_Force(const base::Vector3& pos, std::function<void()> onComplete);
+  // The aim mark and off-screen indicator; only the controlled hero (or no asker) sets them.
+  virtual void SetAimed(bool onOff, AIActor* from);
+  virtual bool CheckTarget() const { return target && target->CheckActive(); }
+
+  // The actor is AI-driven: its agent runs, or it is an AI hero.
+  bool CheckAI() const;
+  // The path follower's forced-move flag; false and ignored without a follower.
+  bool ForcedSetDestination() const;
+  void SetForcedSetDestination(bool on);
+
+  // A short pause instead of a kiting, drawn against SpaceOutChance.
+  bool TrySpaceOut(std::function<void()> endAction);
+  engine::Subscription SpaceOutTo(engine::Component* from, float period, std::function<void()> endAction);
+  // Stores the team and shows the matching side ring.
+  void SetTeamIndex(int32_t index);
+
+  // -- movers: each returns its timer's subscription, which the caller keeps in an AI slot --
+  // Every frame while master exists: followAction(master's position + offset). Ends when from
+  // is disabled or destroyed.
+  engine::Subscription FollowTo(engine::Component* master, const base::Vector3& offset, engine::Component* from,
+                                float speed, std::function<void(const base::Vector3&)> followAction);
+  // Every frame: followAction(point()). Ends when from is disabled or destroyed.
+  engine::Subscription FollowTo(engine::Component* from, std::function<base::Vector3()> point,
+                                std::function<void(const base::Vector3&)> followAction);
+  // Every frame: followAction(point()). Ends only when from is destroyed.
+  engine::Subscription FollowTo(engine::Component* master, engine::Component* from,
+                                std::function<base::Vector3()> point, float speed,
+                                std::function<void(const base::Vector3&)> followAction);
+  // Once after period: followAction(point()). Ends when from is disabled or destroyed.
+  engine::Subscription StandByTo(engine::Component* from, float period, std::function<base::Vector3()> point,
+                                 std::function<void(const base::Vector3&)> followAction);
+  // Every attackDelay / once after attackDelay; end when from is destroyed.
+  engine::Subscription AttackInterval(float attackDelay, engine::Object* from, std::function<void()> attackAction);
+  engine::Subscription AttackTimer(float attackDelay, engine::Object* from, std::function<void()> attackAction);
+  // Every frame while this actor is enabled.
+  engine::Subscription KitingTo(AIActor* target, std::function<base::Vector3()> point,
+                                std::function<void(const base::Vector3&)> followAction);
+  engine::Subscription KitingTo(AIActor* target, const base::Vector3& point,
+                                std::function<void(const base::Vector3&)> followAction);
+  // Every frame; ends when from is destroyed.
+  engine::Subscription RunAwayTo(engine::Component* from, std::function<base::Vector3()> point, float speed,
+                                 std::function<void(const base::Vector3&)> followAction);
+
+  // -- forced run-away points of hazard areas, by the area's key --
+  void AddRunCheck(const std::string& key, const base::Vector3& point);
+  void RemoveRunCheck(const std::string& key);
+  void RemoveFinalRunCheck(const std::string& key);
+  bool CheckForceRunAway() const { return !currentRunAwayPoint.empty(); }
+  bool CheckForceFinalRunAway() const { return !runAwayPoint.empty(); }
+  // The oldest current point at the actor's height; zero without one.
+  base::Vector3 GetRunAwayPos() const;
+
+  // -- debug hooks of the inspector --
+  void Test_AddTargetToAllies();
+  void Test_AddTargetToEnemies();
+
+ private:
+  bool canRunAway_ = false, canKiting_ = false, checkKitingEnd_ = false, checkRunAwayEnd_ = false;
+  void LogRunCheck(const char* what, const std::string& key, const base::Vector3* point) const;
+  // ==== end of AI hooks, gates, movers and run-away points ====
 
  public:
   // The life-steal draw in [0, 1); replaceable so tests script it.

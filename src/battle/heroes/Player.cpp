@@ -477,7 +477,7 @@ void Player::Init_OnDespawn() {
 }
 
 void Player::StopAI() {
-  if (!aiAgent || !aiAgent->enabled()) return;
+  if (!CheckAI()) return;
   ResetAITimers();
   EnableAIAgent(false);
 }

@@ -107,10 +107,10 @@ class Player : public AIActor {
   void Init_OnDespawn() override;
   void UpdateUI() override;
   void StartBeHitEffect() override;
-  bool Check2D() const;
-  bool Check3D() const;
-  void SetDestination(const base::Vector3& position, std::function<void()> onComplete);
-  void SetDestinationHear();
+  bool Check2D() const override;
+  bool Check3D() const override;
+  void SetDestination(const base::Vector3& position, std::function<void()> onComplete) override;
+  void SetDestinationHear() override;
   // Heroes are never moved by forces.
   void BeAppliedPushForce(float, const base::Vector3&) override {}
   void BeAppliedHorizontalForce(float, const base::Vector3&) override {}
@@ -162,7 +162,31 @@ class Player : public AIActor {
   std::optional<base::Vector3> CheckPriorityTargetVector3();
   void SetModelForward(bool onOff);
   // Auto-move's flight step: ends the run-away or walks to pos.
-  virtual void RunAwayTo(const base::Vector3& pos);
+  void RunAwayTo(const base::Vector3& pos) override;
+
+  // ---- the AI hooks of auto-combat (PlayerAIHooks.cpp) ----
+  AIActorKind AgentKind() const override { return AIActorKind::Player; }
+  void EnableAIAgent(bool onOff) override;
+  void StartAI() override;
+  void FollowStart() override;
+  void FollowTo(const base::Vector3& pos) override;
+  State FollowFinish() override;
+  void FollowEnemyStart() override;
+  State FollowEnemyFinish() override;
+  void AttackStart() override;
+  State AttackFinish() override;
+  void KitingStart() override;
+  void KitingTo(const base::Vector3& pos) override;
+  State KitingFinish() override;
+  void RunAwayStart() override;
+  State RunAwayFinish() override;
+  void Rotate(const base::Vector3& pos, bool checkTarget, std::function<void()> onComplete) override;
+  virtual AIActor* GetPriorityActiveTarget();
+  bool GetPriorityRushTargetCheck(AIActor*& actor);
+  bool StartCheckObstaclesToFire(AIActor*) { return true; }
+  void FollowToEnemy(const base::Vector3& pos);
+  // The active skill's target kind and range, as the skill caster set them.
+  std::optional<GameDefine::SkillTargetType> Data_ActiveSkillTarget;
   // The nearest live enemy strictly within a squared distance.
   AIActor* NearestLiveEnemy(float bound) const;
   static constexpr float SearchBound = 1000;
@@ -184,6 +208,13 @@ class Player : public AIActor {
   void OnInitModelLoaded();
   void OnResetModelLoaded();
   void OnAppearComplete();
+  // Walks to pos, turning toward each steering position of the path.
+  void WalkTurning(const base::Vector3& pos);
+  void SetState(State next) {
+    if (state != next) state = next;
+  }
+  // A ready rush with a live rush target.
+  bool RushWithTarget();
   void FaceAfterLoad();
   void TakeHPSlider(bool hide);
   void PlaceHPSlider();

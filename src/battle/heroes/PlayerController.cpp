@@ -33,16 +33,9 @@ Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
 
 // The forced run-away points hazard areas put on the hero: one is current while the hero is
 // inside a hazard; any registered one means a hazard still stands.
-bool ForcedPointCurrent(const Player& hero) { return !hero.currentRunAwayPoint.empty(); }
-bool HazardRemains(const Player& hero) { return !hero.runAwayPoint.empty(); }
-Vector3 OldestHazardPoint(const Player& hero) {
-  const RunAwayPointData* oldest = nullptr;
-  for (const auto& [key, data] : hero.currentRunAwayPoint) {
-    if (!oldest || data.time < oldest->time) oldest = &data;
-  }
-  if (!oldest) return Vector3::zero();
-  return {oldest->point.x, hero.transform()->position().y, oldest->point.z};
-}
+bool ForcedPointCurrent(const Player& hero) { return hero.CheckForceRunAway(); }
+bool HazardRemains(const Player& hero) { return hero.CheckForceFinalRunAway(); }
+Vector3 OldestHazardPoint(const Player& hero) { return hero.GetRunAwayPos(); }
 
 }  // namespace
 
@@ -108,7 +101,7 @@ void PlayerController::FixedUpdate_Player() {
         OnNavMove(true, Vector2());
         return;
       }
-      if (hero->aiAgent && hero->aiAgent->enabled()) return;  // AI-driven
+      if (hero->CheckAI()) return;
     }
     StandStill();
     return;
@@ -140,7 +133,7 @@ void PlayerController::FixedUpdate_Player() {
         } else {
           OnNavMove(true, Vector2());
         }
-      } else if (!(hero->aiAgent && hero->aiAgent->enabled())) {
+      } else if (!hero->CheckAI()) {
         StandStill();
       }
       return;
@@ -218,7 +211,7 @@ bool PlayerController::HoldOutsideHazard() {
   } else {
     hero->forceAvoidStand = false;
     hero->FromForceRunAway = false;
-    hero->CheckRunAwayEnd = true;
+    hero->SetCheckRunAwayEnd(true);
     hero->forceRunAwayTarget = nullptr;
   }
   return true;

@@ -277,11 +277,14 @@ AIActor* Player::GetPriorityRushTarget() { return NearestLiveEnemy(rushAttackRan
 bool Player::SetPriorityTarget() {
   AIActor* found = GetPriorityTarget();
   if (found == target) return false;
+  // The aim mark moves with the target.
+  if (target) target->SetAimed(false, nullptr);
   if (!found) {
     target = nullptr;
     return true;
   }
   target = found;
+  found->SetAimed(true, this);
   return false;
 }
 
@@ -326,11 +329,11 @@ void Player::RunAwayTo(const base::Vector3& pos) {
       FromForceRunAway = false;
       forceRunAwayTarget = nullptr;
     }
-    CheckRunAwayEnd = true;
+    SetCheckRunAwayEnd(true);
     return;
   }
   if (!FromForceRunAway && target && !target->CheckActive()) {
-    CheckRunAwayEnd = true;
+    SetCheckRunAwayEnd(true);
     return;
   }
   if (!playerController) return;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
@@ -45,7 +46,7 @@ TEST_F(ActorModel, TuningDefaultsAndInitializationResetsTheForcedRun) {
   EXPECT_FLOAT_EQ(actor->KitingCoolTime_Max, 1.5f);
   EXPECT_FLOAT_EQ(actor->RoamMaxDistance_FromBase, 16);
   EXPECT_FLOAT_EQ(actor->EmoticonUseInterval, 15);
-  EXPECT_EQ(actor->Time_Kiting, base::DateTime::MinValue());
+  EXPECT_EQ(actor->Time_Kiting, std::numeric_limits<double>::lowest());
   EXPECT_EQ(actor->currentDimentionType, AIActor::DimensionType::Two);
   EXPECT_EQ(actor->Test_TeleportType, (std::vector<std::string>{"3", "0", "0"}));
   EXPECT_TRUE(actor->IsFront);

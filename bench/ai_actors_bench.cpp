@@ -1,0 +1,126 @@
+// Actors with their behaviour graphs, AI timers and trigger volumes, stepped headless at the
+// game's 60 frames a second. Reports simulated frames per second of wall time and the cost
+// per actor, which should stay about flat from 10 to 200 actors (goal: 50 actors at 1,000
+// simulated frames per second or more).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "battle/actors/AIActor.h"
+#include "battle/actors/AIAgent.h"
+#include "engine/GameObject.h"
+#include "engine/TestHost.h"
+#include "engine/Transform.h"
+#include "engine/physics/Collider.h"
+
+namespace {
+
+using halvane::AIActor;
+using State = AIActor::State;
+
+// A monster-like actor: it roams in StandBy, closes in on its target in Follow, attacks on an
+// interval and kites briefly, its finish hooks measuring the distance to its target as the
+// game's do.
+class BenchActor : public AIActor {
+ public:
+  halvane::AIActorKind AgentKind() const override { return halvane::AIActorKind::Monster; }
+  State StandByFinish() override { return Distance() < 64 ? State::Follow : State::StandBy; }
+  State FollowFinish() override { return Distance() < 4 ? State::Attack : State::Follow; }
+  State AttackFinish() override {
+    if (CanKiting()) return State::Kiting;
+    return Distance() < 9 ? State::Attack : State::Follow;
+  }
+  State KitingFinish() override { return CheckKitingEnd() ? State::Attack : State::Kiting; }
+  void StandByStart() override {
+    state = State::StandBy;
+    ResetAITimers();
+    standByTimer = StandByTo(
+        this, RoamPeriod, [this] { return transform()->position() + base::Vector3(0.5f, 0, 0.25f); },
+        [this](const base::Vector3& p) { Walk(p); });
+  }
+  void FollowStart() override {
+    state = State::Follow;
+    ResetAITimers();
+    followUpdate = FollowTo(
+        this, [this] { return target ? target->transform()->position() : transform()->position(); },
+        [this](const base::Vector3& p) { Walk(p); });
+  }
+  void AttackStart() override {
+    state = State::Attack;
+    ResetAITimers();
+    SetCanKiting(true);
+    attackInterval = AttackInterval(0.4f, this, [this] { ++attacks; });
+  }
+  void KitingStart() override {
+    state = State::Kiting;
+    StampKiting();
+    SetCanKiting(false);
+    runAwayUpdate = KitingTo(
+        target, [this] { return transform()->position() - base::Vector3(0.2f, 0, 0); },
+        [this](const base::Vector3& p) { Walk(p); });
+  }
+  int64_t attacks = 0;
+
+ private:
+  float Distance() const {
+    return target ? (target->transform()->position() - transform()->position()).sqrMagnitude() : 1e9f;
+  }
+  void Walk(const base::Vector3& to) {
+    base::Vector3 p = transform()->position();
+    transform()->SetPosition(p + (to - p) * 0.05f);
+  }
+};
+
+std::string Graph() {
+  std::ifstream in(std::string(HALVANE_SOURCE_DIR) + "/content/ai/AIActorGraph.json");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void BM_ActorsStepped(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  engine::TestHost host;
+  halvane::RegisterAIGraphNodes();
+  const std::string graph = Graph();
+  std::mt19937 random(3);
+  const float side = std::sqrt(static_cast<float>(n)) * 3.0f;
+  std::uniform_real_distribution<float> place(0, side);
+  std::vector<BenchActor*> actors;
+  for (int i = 0; i < n; ++i) {
+    auto* o = engine::GameObject::Create("Actor");
+    o->transform()->SetPosition({place(random), 0, place(random)});
+    auto* a = o->AddComponent<BenchActor>();
+    auto* body = o->AddComponent<engine::SphereCollider>();
+    body->radius = 0.5f;
+    auto* area = engine::GameObject::Create("Area", o)->AddComponent<engine::SphereCollider>();
+    area->radius = 1.5f;
+    area->isTrigger = true;
+    auto* agent = engine::GameObject::Create("AIAgent", o)->AddComponent<halvane::AIAgent>();
+    if (!agent->SetGraphJson(graph)) {
+      state.SkipWithError("the behaviour graph was refused");
+      return;
+    }
+    actors.push_back(a);
+  }
+  // Pairs chase each other, so every state of the graph is visited.
+  for (int i = 0; i < n; ++i) actors[i]->target = actors[(i + 1) % n];
+  for (BenchActor* a : actors) a->EnableAIAgent(true);
+  host.StepFrames(2);
+  for (auto _ : state) host.Step(1.0 / 60.0);
+  int64_t attacks = 0;
+  for (BenchActor* a : actors) attacks += a->attacks;
+  state.counters["sim_fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["per_actor_us"] =
+      benchmark::Counter(static_cast<double>(n) / 1e6,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["attacks"] = static_cast<double>(attacks);
+}
+
+BENCHMARK(BM_ActorsStepped)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <map>
+#include <utility>
+
+#include "battle/actors/AIActor.h"
+#include "battle/actors/AIAgentTypes.h"
+#include "engine/fsm/StateMachine.h"
+
+namespace halvane {
+
+// The runner of an actor's behaviour graph. It sits on a child of the actor, binds to the
+// actor when created and then waits disabled until the actor's EnableAIAgent switches it on.
+// The graph's conditions ask it which state comes next; it asks the actor's finish hook of
+// the actor's current state and keeps the answer for updateTime seconds of the monotonic
+// clock, so however many transitions and frames ask, a hook runs at most once per period.
+// Kiting alone is asked afresh every time.
+class AIAgent : public engine::fsm::StateMachineOwner {
+ public:
+  using AIType = AIAgentType;
+  using State = AIActor::State;
+
+  engine::Ref<AIActor> aiActor;
+  AIType aiTpye = AIType::Supporter;
+  float updateTime = 0.2f;
+  // State asked about -> (expiry in monotonic seconds, answer).
+  std::map<State, std::pair<double, State>> updateCheck;
+
+  void Awake() override;
+
+  State GetFinalFinishState(State state);
+  // True when there is no answer for state or it expired strictly before now.
+  bool CheckUpdateState(State state) const;
+  void UpdateState(State state);
+  State GetStateFinish(State state);
+  void ClearUpdateCheck() { updateCheck.clear(); }
+
+  bool CheckRandomMove();
+  bool CheckFollow();
+  bool CheckFollowEnemy();
+  bool CheckAttack();
+  bool CheckKiting();
+  bool CheckRunAway();
+
+  // Entry actions for graphs that bind method calls rather than the state classes.
+  void Action_AttackEnter();
+  void Action_FollowEnter();
+  void Action_FollowEnemyEnter();
+  void Action_RandomMoveEnter();
+  void Action_KitingEnter();
+  void Action_RunAwayEnter();
+  void Action_AttackUpdate() {}
+  void Action_AttackExit() {}
+  void Action_FollowUpdate() {}
+  void Action_FollowExit() {}
+  void Action_FollowEnemyUpdate() {}
+  void Action_FollowEnemyExit() {}
+  void Action_RandomMoveUpdate() {}
+  void Action_RandomMoveExit() {}
+  void Action_KitingUpdate() {}
+  void Action_KitingExit() {}
+  void Action_RunAwayUpdate() {}
+  void Action_RunAwayExit() {}
+
+  // An unbound agent never runs its graph.
+  void Update() override;
+
+  // The agent of a graph's owner; none for a graph run by another owner.
+  static AIAgent* Of(engine::fsm::StateMachineOwner* owner) { return dynamic_cast<AIAgent*>(owner); }
+};
+
+// ---- the graph's state and condition classes ----
+
+// The entry node: done at once.
+class AIState_Init : public engine::fsm::StateNode {
+ public:
+  static constexpr const char* Caption = "초기화";
+  void OnEnter() override { Finish(); }
+};
+
+// A node whose entry calls one start hook of the bound actor.
+template <void (AIAgent::*Enter)()>
+class AIStateEntering : public engine::fsm::StateNode {
+ public:
+  void OnEnter() override {
+    if (AIAgent* agent = AIAgent::Of(owner())) (agent->*Enter)();
+  }
+};
+
+class AIState_RandomMove : public AIStateEntering<&AIAgent::Action_RandomMoveEnter> {
+ public:
+  static constexpr const char* Caption = "랜덤 이동";
+};
+class AIState_Follow : public AIStateEntering<&AIAgent::Action_FollowEnter> {
+ public:
+  static constexpr const char* Caption = "쫓기";
+};
+class AIState_FollowEnemy : public AIStateEntering<&AIAgent::Action_FollowEnemyEnter> {
+ public:
+  static constexpr const char* Caption = "적 쫓기";
+};
+class AIState_Attack : public AIStateEntering<&AIAgent::Action_AttackEnter> {
+ public:
+  static constexpr const char* Caption = "공격";
+};
+class AIState_Kiting : public AIStateEntering<&AIAgent::Action_KitingEnter> {
+ public:
+  static constexpr const char* Caption = "카이팅";
+};
+class AIState_RunAway : public AIStateEntering<&AIAgent::Action_RunAwayEnter> {
+ public:
+  static constexpr const char* Caption = "도망";
+};
+
+// A guard that asks one transition test of the graph owner's agent.
+template <bool (AIAgent::*Test)()>
+class AIConditionAsking : public engine::fsm::ConditionTask {
+ public:
+  bool Check() override {
+    AIAgent* agent = AIAgent::Of(owner());
+    return agent && (agent->*Test)();
+  }
+};
+
+class AICondition_RandomMovingState : public AIConditionAsking<&AIAgent::CheckRandomMove> {
+ public:
+  static constexpr const char* Caption = "랜덤이동으로?";
+};
+class AICondition_FollowState : public AIConditionAsking<&AIAgent::CheckFollow> {
+ public:
+  static constexpr const char* Caption = "쫓기?";
+};
+class AICondition_FollowEnemyState : public AIConditionAsking<&AIAgent::CheckFollowEnemy> {
+ public:
+  static constexpr const char* Caption = "적 쫓기?";
+};
+class AICondition_AttackState : public AIConditionAsking<&AIAgent::CheckAttack> {
+ public:
+  static constexpr const char* Caption = "공격?";
+};
+class AICondition_KitingState : public AIConditionAsking<&AIAgent::CheckKiting> {
+ public:
+  static constexpr const char* Caption = "적 카이팅?";
+};
+class AICondition_RunAwayState : public AIConditionAsking<&AIAgent::CheckRunAway> {
+ public:
+  static constexpr const char* Caption = "도망?";
+};
+
+// Registers the seven state and six condition classes under their class names (idempotent).
+void RegisterAIGraphNodes(engine::fsm::NodeRegistry& registry = engine::fsm::NodeRegistry::Global());
+
+// The captions of the classes by class name, as the graph editor shows them; empty for a
+// class that is not one of the AI's.
+const char* AIGraphCaption(std::string_view className);
+
+}  // namespace halvane

@@ -1,0 +1,366 @@
+// Summoned objects: side and status from the summoner, the area buffs, the lifetime, the
+// one-skill AI and the 2D mirror.
+#include "battle/actors/AIObject.h"
+
+#include <algorithm>
+
+#include "base/Format.h"
+#include "battle/actors/AIObjectManager.h"
+#include "battle/actors/ActorMovement.h"
+#include "battle/actors/ActorSides.h"
+#include "battle/actors/SummonLinks.h"
+#include "core/GameUtilsLog.h"
+#include "core/GameUtilsTimers.h"
+#include "engine/DeviceClock.h"
+#include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Transform.h"
+#include "engine/physics/Collider.h"
+
+namespace halvane {
+
+using AiActorType = GameDefine::AiActorType;
+
+namespace {
+bool AlliedTo(AiActorType from, AiActorType to) { return ActorSides::CheckAlliesActorType(from, to); }
+// A buff that outlasts any stay in an area: it ends when the actor leaves, not by time.
+constexpr float kAreaBuffSeconds = 3000000;
+constexpr double kRetrySeconds = 0.3;
+}  // namespace
+
+// ---- area ----
+
+void AIObjectAreaCollider::Init() {
+  AIObject* object = AIObject_.Get();
+  if (object && AlliedTo(object->actorType, AiActorType::Hero)) {
+    SetAllyArea();
+  } else {
+    SetEnemyArea();
+  }
+}
+
+void AIObjectAreaCollider::SetAllyArea() {
+  if (engine::SpriteRenderer* img = Img_AllyArea.Get()) img->color = base::Color(1, 1, 1, 0.5f);
+}
+
+void AIObjectAreaCollider::SetEnemyArea() {
+  if (engine::SpriteRenderer* img = Img_AllyArea.Get()) img->color = base::Color(1, 0, 0, 0.5f);
+}
+
+void AIObjectAreaCollider::OnActorEnter(AIActor* actor) {
+  if (AIObject* object = AIObject_.Get()) object->OnAreaTriggerEnter(actor);
+}
+
+void AIObjectAreaCollider::OnActorExit(AIActor* actor) {
+  if (AIObject* object = AIObject_.Get()) object->OnAreaTriggerExit(actor);
+}
+
+// ---- set-up ----
+
+void AIObject::Init(AIActor* summoner, std::shared_ptr<const MSP_SummonSkill> row) {
+  IsInitialized = false;
+  CanAppliedForce = false;
+  Initialization();
+  EnableAIAgent(false);
+  owner = summoner;
+  SummonSkill = std::move(row);
+  target = nullptr;
+  const auto& values = SummonSkill && SummonSkill->SummonedTargetValue ? *SummonSkill->SummonedTargetValue
+                                                                       : std::vector<base::Text>{};
+  prefabName = values.empty() ? std::string() : values[0].str();
+  gameObject()->SetName(base::Format("{0}:{1}", prefabName, level));
+  InitStatus(false);
+  if (summoner) SetTeamIndex(summoner->teamIndex);
+  if (AIObjectAreaCollider* area = AreaCollider.Get()) {
+    area->AIObject_ = this;
+    area->Init();
+  }
+  // The model arrives through the templates; the object runs from here on.
+  EnableAIAgent(true);
+  IsInitialized = true;
+  StartDespawnTimer();
+}
+
+void AIObject::InitStatus(bool /*isResurrection*/) {
+  AIActor* summoner = owner.Get();
+  if (!summoner) {
+    actorType = AiActorType::MapObject;
+    return;
+  }
+  bool copy = true;
+  if (AlliedTo(summoner->actorType, AiActorType::Hero)) {
+    actorType = AiActorType::Supporter;
+  } else if (AlliedTo(summoner->actorType, AiActorType::Monster)) {
+    actorType = AiActorType::Monster;
+  } else if (AlliedTo(summoner->actorType, AiActorType::Enemy)) {
+    actorType = static_cast<AiActorType>(static_cast<int32_t>(AiActorType::Supporter) |
+                                         static_cast<int32_t>(AiActorType::Enemy));
+  } else {
+    copy = false;
+  }
+  if (copy) {
+    status().CopyStatusValue(summoner->status());
+    status().statusOwnerType = summoner->status().statusOwnerType;
+  }
+  if (!SummonSkill) return;
+  const float range = SummonSkill->AttackRange;
+  priorityAttackRange = range * range;
+  sight = range * range;
+  if (AIObjectAreaCollider* area = AreaCollider.Get())
+    area->transform()->SetLocalScale(base::Vector3(range, range, range));
+  float coolTime = priorityDelay;
+  SummonLink* link = SummonLinks::link;
+  const auto type = static_cast<GameDefine::SkillKeyActorType>(SummonSkill->SkillKeyActorType);
+  std::shared_ptr<Data_Skill> skill;
+  if (link && type == GameDefine::SkillKeyActorType::Hero_Skill)
+    skill = link->MakeHeroSkill(SummonSkill->SkillKey, &coolTime);
+  if (link && type == GameDefine::SkillKeyActorType::Monster_Skill) {
+    skill = link->MakeMonsterSkill(SummonSkill->SkillKey, &coolTime);
+  }
+  if (skill) {
+    prioritySkill = std::move(skill);
+    priorityDelay = coolTime;
+  }
+}
+
+bool AIObject::CanAttack() const {
+  return canAttack && !(ActorLinks::stage && ActorLinks::stage->CheckSafeZone());
+}
+
+bool AIObject::CanSkill() const {
+  return canSkill && !(ActorLinks::stage && ActorLinks::stage->CheckSafeZone());
+}
+
+bool AIObject::CanFire() const {
+  return engine::Clock().MonotonicSeconds() - AttackTime > totalPriorityDelay();
+}
+
+AIActor* AIObject::GetPriorityTarget() {
+  if (!SummonSkill) return nullptr;
+  const auto kind = static_cast<GameDefine::SummonedSkillProperty>(SummonSkill->SkillAttackType);
+  using K = GameDefine::SummonedSkillProperty;
+  if (kind == K::MassSupport || kind == K::Summon) return this;
+  if (kind != K::Attack && kind != K::Support) return nullptr;
+  if (target && target->CheckActive()) return nullptr;
+  AIActor* summoner = owner.Get();
+  if (!summoner) return nullptr;
+  const auto& list = kind == K::Attack ? summoner->GetAllEnemies_Array() : summoner->GetAllAllies_Array();
+  AIActor* best = nullptr;
+  float bestSq = sight;
+  for (const auto& ref : list) {
+    AIActor* a = ref.Get();
+    if (!a || !a->CheckActive()) continue;
+    const float sq = (a->transform()->position() - transform()->position()).sqrMagnitude();
+    if (sq < bestSq) {
+      bestSq = sq;
+      best = a;
+    }
+  }
+  return best;
+}
+
+// ---- rotation: a 2D object mirrors to face its target ----
+
+void AIObject::Rotate(const base::Vector3& point, bool checkTarget, std::function<void()> onComplete) {
+  Rotate_Only(point, checkTarget, std::move(onComplete));
+}
+
+void AIObject::Rotate_Only(const base::Vector3& point, bool /*checkTarget*/,
+                           std::function<void()> /*onComplete*/) {
+  base::Vector3 at = target && target->CheckActive() ? target->transform()->position() : point;
+  engine::Transform* fire = firePos();
+  base::Vector3 look = at - (fire ? fire->position() : transform()->position());
+  look.y = 0;
+  if (look.sqrMagnitude() > 0) LastLookAtPoint = look;
+  if (LastLookAtPoint.sqrMagnitude() == 0) return;
+  if (Check2D()) SetModelScaleX(LastLookAtPoint.x < 0 ? 1 : -1);
+}
+
+// ---- area buffs ----
+
+void AIObject::OnAreaTriggerEnter(AIActor* actor) {
+  if (!actor || actor == this || !actor->CheckActive()) return;
+  if (AlliedTo(actorType, actor->actorType)) BuffToTarget(actor);
+}
+
+void AIObject::OnAreaTriggerExit(AIActor* actor) {
+  if (!actor || actor == this || !actor->CheckActive()) return;
+  if (AlliedTo(actorType, actor->actorType)) BuffExpiredTarget(actor);
+}
+
+void AIObject::BuffToTarget(AIActor* actor) {
+  if (!prioritySkill || !SummonSkill) return;
+  const auto type = static_cast<GameDefine::SkillKeyActorType>(SummonSkill->SkillKeyActorType);
+  if (type != GameDefine::SkillKeyActorType::Hero_Skill &&
+      type != GameDefine::SkillKeyActorType::Monster_Skill)
+    return;
+  const Data_Skill& skill = *prioritySkill;
+  std::vector<StatusPtr> list;
+  for (const Data_Skill_StatusControl* control : {&skill.skillStatusControl0, &skill.skillStatusControl1}) {
+    if (control->name.empty() || control->name == "0") break;
+    if (skill.skillType != GameDefine::SkillType::Active) break;
+    switch (control->type) {
+      case GameDefine::SkillStatusControlType::HealRatioPerSec:
+        actor->HealHPRatioPerSeconds(actor, skill, control->var0, kAreaBuffSeconds, {});
+        break;
+      case GameDefine::SkillStatusControlType::BuffStatus:
+        if (StatusPtr s = actor->BuffStatus(actor, skill, control->name, control->var0, control->var1,
+                                            kAreaBuffSeconds, {})) {
+          list.push_back(std::move(s));
+        }
+        break;
+      case GameDefine::SkillStatusControlType::HealPerSec:
+        actor->HealHPPerSeconds(actor, skill, control->var0, kAreaBuffSeconds, {});
+        break;
+      default:
+        break;
+    }
+  }
+  AddToDic(actor, list);
+}
+
+void AIObject::BuffExpiredTarget(AIActor* actor) {
+  auto it = MassSupportDic.find(actor);
+  if (it == MassSupportDic.end()) return;
+  const std::vector<StatusPtr> statuses = std::move(it->second);
+  MassSupportDic.erase(it);
+  for (const StatusPtr& s : statuses) actor->BuffExpired(s);
+}
+
+void AIObject::AddToDic(AIActor* actor, const std::vector<StatusPtr>& list) {
+  std::vector<StatusPtr>& entry = MassSupportDic[actor];
+  for (const StatusPtr& s : list)
+    if (std::find(entry.begin(), entry.end(), s) == entry.end()) entry.push_back(s);
+}
+
+void AIObject::RemoveFromDic(AIActor* actor) { MassSupportDic.erase(actor); }
+
+void AIObject::BuffAllExpired() {
+  auto all = std::move(MassSupportDic);
+  MassSupportDic.clear();
+  for (auto& [actor, statuses] : all) {
+    for (const StatusPtr& s : statuses) actor->BuffExpired(s);
+  }
+  AIActor::BuffAllExpired();
+}
+
+// ---- lifetime ----
+
+void AIObject::StartDespawnTimer() {
+  deadTimer.Dispose();
+  const float duration = SummonSkill ? SummonSkill->Duration : 0;
+  engine::Ref<AIObject> self(this);
+  deadTimer = GameUtils::createCountDownObservable(
+      0.02f, duration,
+      [self, duration](int64_t k) {
+        AIObject* o = self.Get();
+        if (o && o->hpSlider && duration > 0)
+          o->hpSlider->UpdateGauge(1 - static_cast<float>(k) * 0.02f / duration, 1);
+      },
+      [self] {
+        if (AIObject* o = self.Get()) o->OnDead(o);
+      });
+  deadTimer.AddTo(this);
+}
+
+void AIObject::OnDead(AIActor* /*from*/) {
+  if (IsNetworkStage()) return;  // the network destroy of the owner ends it there
+  AIObjectManager* m = manager.Get();
+  if (m) m->RemoveObjectAtList(this);
+  Init_OnDespawn();
+  SummonLink* link = SummonLinks::link;
+  if (link && link->IsSpawned(this)) link->DespawnAIObject(this);
+}
+
+void AIObject::Init_OnDespawn() {
+  isAlive = false;
+  if (AIObjectManager* m = manager.Get()) m->RemoveSummonList(this);
+  SetAimed(false, nullptr);
+  if (HPSliderLink* bar = hpSlider.Get()) bar->SetHPBar(false, false);
+  BuffAllExpired();
+  EnableAIAgent(false);
+  RemoveAllBuff();
+  CurrentTriggerColliders.clear();
+  ResetTimers();
+  owner = nullptr;
+}
+
+// ---- AI: stand by until a target shows, then use the skill on its cool-down ----
+
+void AIObject::StandByStart() {
+  state = State::StandBy;
+  ResetAITimers();
+  target = GetPriorityTarget();
+}
+
+AIActor::State AIObject::StandByFinish() {
+  if (AIActor* t = GetPriorityTarget()) target = t;
+  return target && target->CheckActive() ? State::Attack : State::StandBy;
+}
+
+void AIObject::AttackStart() {
+  state = State::Attack;
+  ResetAITimers();
+  UseSkillAndStartTimer();
+}
+
+AIActor::State AIObject::AttackFinish() {
+  if (target && target->CheckActive() &&
+      (target == this ||
+       (target->transform()->position() - transform()->position()).sqrMagnitude() <= priorityAttackRange)) {
+    return State::Attack;
+  }
+  KillMoveTweeners();
+  target = nullptr;
+  return State::StandBy;
+}
+
+std::function<void()> AIObject::AttackTo() {
+  engine::Ref<AIObject> self(this);
+  return [self] {
+    AIObject* o = self.Get();
+    if (!o) return;
+    if (o->CanRotate() && o->CanFire()) {
+      o->UseSkillAndStartTimer();
+    } else {
+      o->ArmAttackTimer();
+    }
+  };
+}
+
+void AIObject::ArmAttackTimer() {
+  attackMoveTimer.Dispose();
+  attackMoveTimer = AttackTimer(static_cast<float>(kRetrySeconds), this, AttackTo());
+}
+
+bool AIObject::UsePrioritySkill() {
+  if (!SummonSkill || static_cast<GameDefine::SummonedSkillProperty>(SummonSkill->SkillAttackType) ==
+                          GameDefine::SummonedSkillProperty::MassSupport) {
+    return false;
+  }
+  attackMoveTimer.Dispose();
+  if (!CanRotate() || !CanFire() || !CanAttack()) {
+    ArmAttackTimer();
+    return false;
+  }
+  if (target && target != this && CheckHaveToRotate()) {
+    Rotate(target->transform()->position(), true, {});
+    ArmAttackTimer();
+    return false;
+  }
+  AttackTime = engine::Clock().MonotonicSeconds();
+  try {
+    if (UseSkill) UseSkill(*this, target);
+  } catch (const std::exception& e) {
+    GameUtils::LogException(e);
+  }
+  return true;
+}
+
+void AIObject::UseSkillAndStartTimer() {
+  if (!UsePrioritySkill()) return;
+  attackMoveTimer.Dispose();
+  attackMoveTimer = AttackTimer(totalPriorityDelay(), this, AttackTo());
+}
+
+}  // namespace halvane

@@ -1,0 +1,258 @@
+// Summons: where they appear, how many, the objects' delayed creation and the monsters' cap.
+#include "battle/actors/AIObjectManager.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "base/Format.h"
+#include "battle/actors/AIObject.h"
+#include "core/GameUtilsGeometry.h"
+#include "core/GameUtilsLog.h"
+#include "core/GameUtilsRandom.h"
+#include "engine/GameObject.h"
+#include "engine/Subscription.h"
+#include "engine/Transform.h"
+#include "engine/physics/Collider.h"
+
+namespace halvane {
+
+namespace {
+
+// The summon's values by position; a short row or a value that does not parse fails.
+class Values {
+ public:
+  explicit Values(const MSP_SummonSkill& row) {
+    if (row.SummonedTargetValue) values_ = &*row.SummonedTargetValue;
+  }
+  bool ok() const { return ok_; }
+  const std::string& Text(size_t i) {
+    static const std::string empty;
+    if (!values_ || i >= values_->size()) {
+      ok_ = false;
+      return empty;
+    }
+    return (*values_)[i].str();
+  }
+  int32_t Int(size_t i) {
+    const std::string& t = Text(i);
+    int32_t v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size()) ok_ = false;
+    return v;
+  }
+  float Float(size_t i) {
+    const std::string& t = Text(i);
+    float v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size()) ok_ = false;
+    return v;
+  }
+
+ private:
+  const std::vector<base::Text>* values_ = nullptr;
+  bool ok_ = true;
+};
+
+base::Vector3 BoundsCenter(AIActor* actor) {
+  if (engine::Collider* c = actor->collider.Get()) return c->bounds().center;
+  return actor->transform()->position();
+}
+
+bool Fail(const std::string& id, const char* why) {
+  GameUtils::Error(base::Format("SummonTarget {0}: {1}", id, why));
+  return false;
+}
+
+}  // namespace
+
+bool AIObjectManager::SummonTarget(AIActor* summoner, const SummonCast& skill) {
+  SummonLink* link = SummonLinks::link;
+  std::shared_ptr<const MSP_SummonSkill> row = link ? link->FindSummonSkill(skill.summonSkill_ID) : nullptr;
+  if (!row) return Fail(skill.summonSkill_ID, "no SummonSkill row");
+  Values v(*row);
+  switch (static_cast<GameDefine::SummonedTargetType>(row->SummonedTargetType)) {
+    case GameDefine::SummonedTargetType::Object: {
+      const float ratio = v.Float(1);
+      const int32_t low = v.Int(2), bound = v.Int(3);
+      const float radius = v.Float(4), step = v.Float(5);
+      if (!v.ok()) return Fail(skill.summonSkill_ID, "short or malformed values");
+      const int32_t count = GameUtils::RandomRange(low, bound);
+      for (int32_t i = 0; i < count; ++i) {
+        const base::Vector3 at = GameUtils::RandomCircle(GetSummonPosition(summoner, skill), radius);
+        SummonTarget_AdditionalAfterSec(at, summoner, row, step * static_cast<float>(i), ratio);
+      }
+      return true;
+    }
+    case GameDefine::SummonedTargetType::Monster: {
+      const std::string monsterId = v.Text(0);
+      int32_t level = v.Int(1);
+      const float ratio = v.Float(2), damaged = v.Float(3);
+      const int32_t low = v.Int(4), bound = v.Int(5);
+      const float radius = v.Float(6), step = v.Float(7);
+      const int32_t mostLiving = v.Int(8);
+      if (!v.ok()) return Fail(skill.summonSkill_ID, "short or malformed values");
+      if (level == -99 && summoner) level = summoner->level;
+      const int32_t count = GameUtils::RandomRange(low, bound);
+      engine::Ref<AIObjectManager> self(this);
+      engine::Ref<AIActor> from(summoner);
+      for (int32_t i = 0; i < count; ++i) {
+        SummonLink::MonsterSpawn spawn;
+        spawn.position = GameUtils::RandomCircle(GetSummonPosition(summoner, skill), radius);
+        spawn.monsterId = monsterId;
+        spawn.level = level;
+        spawn.damageRatio = ratio;
+        spawn.damagedRatio = damaged;
+        spawn.delay = step * static_cast<float>(i) + 0.5f;
+        spawn.canSpawn = [self, from, row, mostLiving] {
+          AIObjectManager* m = self.Get();
+          return m && m->CanSpawnMosnter(from.Get(), *row, mostLiving);
+        };
+        spawn.onSpawned = [self, from, row](AIActor* monster) {
+          if (AIObjectManager* m = self.Get()) m->AddMonsterDictionary(from.Get(), *row, monster);
+        };
+        spawn.onDropped = [self, from, row] {
+          if (AIObjectManager* m = self.Get()) m->ReleaseMonsterPlace(from.Get(), *row);
+        };
+        link->SpawnMonster_AdditionalAfterSec_SpawnEffect(std::move(spawn));
+      }
+      return true;
+    }
+    case GameDefine::SummonedTargetType::Supporter: {
+      // Read and placed, but nothing is created for this kind.
+      if (IsNetworkStageOwnerless(summoner)) return true;
+      const int32_t low = v.Int(4), bound = v.Int(5);
+      const float radius = v.Float(6);
+      if (!v.ok()) return Fail(skill.summonSkill_ID, "short or malformed values");
+      const int32_t count = GameUtils::RandomRange(low, bound);
+      for (int32_t i = 0; i < count; ++i) GameUtils::RandomCircle(GetSummonPosition(summoner, skill), radius);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+bool AIObjectManager::IsNetworkStageOwnerless(AIActor* summoner) const {
+  ActorStageLink* stage = ActorLinks::stage;
+  if (!stage || !stage->CheckNeedPhoton()) return false;
+  return !summoner || !summoner->CheckAI();
+}
+
+base::Vector3 AIObjectManager::GetSummonPosition(AIActor* summoner, const SummonCast& skill) {
+  if (!summoner) return {};
+  SummonLink* link = SummonLinks::link;
+  using A = GameDefine::SkillAppearType;
+  base::Vector3 at = transform()->position();
+  switch (skill.skillAppearType) {
+    case A::Center:
+    case A::CenterWorld:
+      at = BoundsCenter(summoner);
+      break;
+    case A::FirePos:
+    case A::FirePosWorld:
+    case A::EffectPosWorld:
+      if (engine::Transform* fire = summoner->firePos()) at = fire->position();
+      break;
+    case A::TargetCenterWorld:
+    case A::TargetOverHead:
+      at = BoundsCenter(summoner->CheckTarget() ? summoner->target : summoner);
+      break;
+    case A::MapRandom:
+    case A::MapRandomTargetOverHead:
+      if (link) at = link->GetCurrentMapRandomPosition();
+      break;
+    default:
+      break;
+  }
+  at.y = link ? link->GroundY() : 0;
+  return at;
+}
+
+void AIObjectManager::SummonTarget_AdditionalAfterSec(const base::Vector3& position, AIActor* summoner,
+                                                      std::shared_ptr<const MSP_SummonSkill> row, float delay,
+                                                      float damageRatio) {
+  engine::Ref<AIObjectManager> self(this);
+  engine::Ref<AIActor> from(summoner);
+  engine::Timer(delay, [self, from, row, position, damageRatio] {
+    AIObjectManager* m = self.Get();
+    SummonLink* link = SummonLinks::link;
+    ActorStageLink* stage = ActorLinks::stage;
+    if (!m || !link || (stage && stage->CheckNeedPhoton())) return;
+    AIObject* object = link->SpawnAIObject();
+    if (!object) return;
+    if (engine::Transform* parent = m->aiObjectPos.Get()) object->transform()->SetParent(parent);
+    object->transform()->SetPosition(position);
+    object->transform()->SetLocalRotation(base::Quaternion::identity());
+    object->manager = m;
+    object->damage = damageRatio;
+    object->Init(from.Get(), row);
+    m->AddObject(object);
+  }).AddTo(this);
+}
+
+int32_t AIObjectManager::LivingCount(const AIActor* summoner, int32_t index) {
+  auto& list = SummonedBySkill[summoner][index];
+  list.erase(std::remove_if(list.begin(), list.end(), [](const engine::Ref<AIActor>& r) { return !r; }),
+             list.end());
+  return static_cast<int32_t>(list.size());
+}
+
+bool AIObjectManager::CanSpawnMosnter(const AIActor* summoner, const MSP_SummonSkill& row,
+                                      int32_t mostLiving) {
+  int32_t& held = reserved_[summoner][row.Index];
+  if (LivingCount(summoner, row.Index) + held >= mostLiving) return false;
+  ++held;
+  return true;
+}
+
+void AIObjectManager::AddMonsterDictionary(const AIActor* summoner, const MSP_SummonSkill& row,
+                                           AIActor* monster) {
+  ReleaseMonsterPlace(summoner, row);
+  auto s = SummonedBySkill.find(summoner);
+  if (s == SummonedBySkill.end()) return;
+  auto r = s->second.find(row.Index);
+  if (r == s->second.end() || !monster) return;
+  r->second.emplace_back(monster);
+}
+
+void AIObjectManager::ReleaseMonsterPlace(const AIActor* summoner, const MSP_SummonSkill& row) {
+  auto s = reserved_.find(summoner);
+  if (s == reserved_.end()) return;
+  auto r = s->second.find(row.Index);
+  if (r != s->second.end() && r->second > 0) --r->second;
+}
+
+void AIObjectManager::RemoveSummonList(const AIActor* actor) {
+  SummonedBySkill.erase(actor);
+  reserved_.erase(actor);
+  for (auto& [summoner, rows] : SummonedBySkill) {
+    for (auto& [index, list] : rows) {
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [actor](const engine::Ref<AIActor>& r) { return !r || r.Get() == actor; }),
+                 list.end());
+    }
+  }
+}
+
+void AIObjectManager::AddObject(AIObject* object) { AiObjects.emplace_back(object); }
+
+void AIObjectManager::RemoveObjectAtList(const AIObject* object) {
+  AiObjects.erase(
+      std::remove_if(AiObjects.begin(), AiObjects.end(),
+                     [object](const engine::Ref<AIObject>& r) { return !r || r.Get() == object; }),
+      AiObjects.end());
+}
+
+void AIObjectManager::DespawnObject(AIObject* object) {
+  if (!object) return;
+  object->OnDead(object);
+}
+
+void AIObjectManager::DespawnAll() {
+  std::vector<engine::Ref<AIObject>> copy = std::move(AiObjects);
+  AiObjects.clear();
+  for (auto& ref : copy)
+    if (AIObject* o = ref.Get()) DespawnObject(o);
+}
+
+}  // namespace halvane

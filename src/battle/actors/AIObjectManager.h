@@ -1,0 +1,63 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Vector3.h"
+#include "battle/actors/AIActor.h"
+#include "battle/actors/SummonLinks.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace halvane {
+
+class AIObject;
+
+// The stage's manager of summons: turns one cast of a summon skill into summoned objects or
+// monsters around the summoner, keeps the living objects and the per-summoner record of
+// summoned monsters, and despawns what it made.
+class AIObjectManager : public engine::Component {
+ public:
+  // What a cast needs of the skill: its SummonSkill row id and where it appears.
+  struct SummonCast {
+    std::string summonSkill_ID;
+    GameDefine::SkillAppearType skillAppearType = GameDefine::SkillAppearType::Center;
+  };
+
+  engine::Ref<engine::Transform> aiObjectPos;
+  std::vector<engine::Ref<AIObject>> AiObjects;
+  // Summoner -> SummonSkill Index -> living monsters it summoned with that row.
+  std::map<const AIActor*, std::map<int32_t, std::vector<engine::Ref<AIActor>>>> SummonedBySkill;
+
+  // Runs the summon; false (logged) when the row is missing or its values are short or
+  // malformed. Summons already scheduled by the call still happen.
+  bool SummonTarget(AIActor* summoner, const SummonCast& skill);
+  base::Vector3 GetSummonPosition(AIActor* summoner, const SummonCast& skill);
+  void SummonTarget_AdditionalAfterSec(const base::Vector3& position, AIActor* summoner,
+                                       std::shared_ptr<const MSP_SummonSkill> row, float delay,
+                                       float damageRatio);
+
+  // The cap of summoned monsters per summoner and row. A granted check holds a place until
+  // its monster appears (AddMonsterDictionary) or is dropped (ReleaseMonsterPlace), so checks
+  // made together cannot all pass on one living count.
+  bool CanSpawnMosnter(const AIActor* summoner, const MSP_SummonSkill& row, int32_t mostLiving);
+  void AddMonsterDictionary(const AIActor* summoner, const MSP_SummonSkill& row, AIActor* monster);
+  void ReleaseMonsterPlace(const AIActor* summoner, const MSP_SummonSkill& row);
+  void RemoveSummonList(const AIActor* actor);
+
+  void AddObject(AIObject* object);
+  void RemoveObjectAtList(const AIObject* object);
+  void DespawnObject(AIObject* object);
+  void DespawnAll();
+
+ private:
+  // Places granted and not yet filled, by summoner and row Index.
+  std::map<const AIActor*, std::map<int32_t, int32_t>> reserved_;
+  int32_t LivingCount(const AIActor* summoner, int32_t index);
+  // In a network stage only the client running the summoner's AI goes on with a summon.
+  bool IsNetworkStageOwnerless(AIActor* summoner) const;
+};
+
+}  // namespace halvane
