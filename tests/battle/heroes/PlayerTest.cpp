@@ -108,6 +108,38 @@ TEST_F(HeroObject, HeroesWithoutATeamEntryTakeTheBaseCostumeAndAnEmptyStatus) {
   EXPECT_EQ(Count(calls, "cool timers Costume_2_1000"), 1);
 }
 
+TEST_F(HeroObject, DemoPlayTakesTheSavedSelectedCostume) {
+  stage.stageType = StageType::DemoPlay;
+  store.SetCurrentSelectedCostumeData("Costume_2_1000");
+  Player* hero = Spawn();
+  hero->Init("", 0);
+  EXPECT_EQ(hero->CostumeKey(), "Costume_2_1000");
+  EXPECT_EQ(hero->HeroDataIndex, 5);
+  // Stages that load tile maps turn a 3D hero the other way.
+  stage.stageType = StageType::Dungeon;
+  Player* turned = Spawn();
+  turned->Init("Costume_7", 0);
+  EXPECT_NEAR(turned->rotationPos->forward().z, -1, 1e-3);
+}
+
+TEST_F(HeroObject, ReadyToMoveMovesTheHeroOnlyAfterATransitionOrAnOffsetRoom) {
+  Player* hero = Spawn();
+  hero->Init("", 0);
+  hero->IsInitialized = false;
+  calls.clear();
+  hero->ReadyToMove(false);
+  EXPECT_TRUE(hero->IsInitialized);
+  EXPECT_EQ(Count(calls, "place hero"), 0);
+  EXPECT_EQ(Count(calls, "camera smoothness"), 0);
+  hero->ReadyToMove(true);
+  EXPECT_EQ(Count(calls, "place hero"), 1);
+  EXPECT_EQ(Count(calls, "camera smoothness"), 1);
+  stage.layoutOffsets = true;
+  hero->ReadyToMove(false);
+  EXPECT_EQ(Count(calls, "place hero"), 1);
+  EXPECT_EQ(Count(calls, "camera smoothness"), 2);
+}
+
 TEST_F(HeroObject, AnUnknownCostumeKeyKeepsTheBaseRow) {
   Player* hero = Spawn();
   hero->SetCostumeKey("Costume_missing");
