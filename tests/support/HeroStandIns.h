@@ -67,6 +67,7 @@ struct RecordingHeroStage final : HeroStageLink {
     return std::exchange(playerLoadComplete, nullptr);
   }
   bool CheckPlayer(const Player* player) const override { return !controlled || controlled == player; }
+  Player* ControlledPlayer() const override { return const_cast<Player*>(controlled); }
   HPSliderLink* GetPlayerHPSlider() override { return std::exchange(bar, nullptr); }
   base::Vector3 OffsetHPSlider() const override { return {0, 7.2646f, -4}; }
   base::Vector3 OffsetReloadSlider() const override { return {0, 0.1154f, 0.2f}; }

@@ -141,6 +141,8 @@ class HeroStageLink {
   // The party manager's one-shot load callback, handed over and cleared.
   virtual std::function<void()> TakePlayerLoadComplete() = 0;
   virtual bool CheckPlayer(const Player* player) const = 0;
+  // The controlled hero; none while there is none.
+  virtual Player* ControlledPlayer() const = 0;
   // A pooled HP bar for a hero; null when none is left.
   virtual HPSliderLink* GetPlayerHPSlider() = 0;
   virtual base::Vector3 OffsetHPSlider() const = 0;

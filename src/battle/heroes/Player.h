@@ -147,6 +147,13 @@ class Player : public AIActor {
   void ClearAbilities();
   void AddAbilities(const HeroAbilityList& abilities);
   void AddAbilities(const std::vector<int32_t>& types, const std::vector<int32_t>& indexes);
+  // Debug hooks of the tooling; no game code calls them.
+  float Test_AttackAngle = 45;
+  void Test_FixedStatus();
+  void Test_GetStatus() { Test_FixedStatus(); }
+  void TestBeHit();
+  void Test_StartInvincible();
+  void Test_SetAngleButton();
 
   // ---- target priority (the skill caster, the auto-fire and the controller use it) ----
   virtual void TryStartAI();

@@ -119,9 +119,39 @@ void Player::UpdateStatus(bool /*UpdateHP*/) {
 }
 
 void Player::UpdateHeroStatus() {
-  // Always the controlled hero's; the stage keeps which one that is.
-  if (HeroLinks::stage && !HeroLinks::stage->CheckPlayer(this)) return;
-  UpdateStatus(false);
+  // Always the controlled hero's, whichever hero is asked.
+  if (!HeroLinks::stage) return;
+  if (Player* controlled = HeroLinks::stage->ControlledPlayer()) controlled->UpdateStatus(false);
+}
+
+// ---- debug hooks of the tooling -------------------------------------------------------------
+
+void Player::Test_FixedStatus() {
+  GameUtils::Log(base::Format("{0} status : {1} / HP : {2}", name(),
+                              status().statusData ? status().statusData->size() : 0,
+                              CoreStats::GetFinalHP(status(), nullptr, 0)));
+}
+
+void Player::TestBeHit() {
+  // A critical hit of 40% of the maximum, through an invincibility that comes back after.
+  const bool wasInvincible = isInvincible;
+  isInvincible = false;
+  AIActor* from = HeroLinks::stage ? HeroLinks::stage->ControlledPlayer() : nullptr;
+  ReduceHP(HitType::Critical, from, maxHp * 0.4f);
+  isInvincible = wasInvincible;
+  UpdateUI();
+}
+
+void Player::Test_StartInvincible() { StartInvincible(5); }
+
+void Player::Test_SetAngleButton() {
+  if (!playerController) return;
+  if (playerController->Area && playerController->Area->gameObject()->activeSelf()) {
+    playerController->SetAreaOnOff(false);
+    playerController->Area->gameObject()->SetActive(false);
+  } else {
+    playerController->SetAreaAngle(Test_AttackAngle);
+  }
 }
 
 // ---- derived values ---------------------------------------------------------------------------

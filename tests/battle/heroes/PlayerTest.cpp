@@ -212,6 +212,28 @@ TEST_F(HeroStatus, ASavedDeadHeroDiesAfterTheRunningTransition) {
   EXPECT_EQ(hero->deaths, 2);  // no transition: at once
 }
 
+TEST_F(HeroStatus, UpdateHeroStatusAlwaysUpdatesTheControlledHero) {
+  Player* controlled = Spawn();
+  Player* supporter = Spawn();
+  stage.controlled = controlled;
+  for (Player* hero : {controlled, supporter}) {
+    hero->maxHp = 1000;
+    hero->hp = 333.3337f;
+  }
+  supporter->UpdateHeroStatus();
+  EXPECT_FLOAT_EQ(controlled->hp, 333);
+  EXPECT_FLOAT_EQ(supporter->hp, 333.3337f);
+}
+
+TEST_F(HeroStatus, DebugHitTakesFortyPercentThroughInvincibility) {
+  Player* hero = Spawn();
+  hero->Init("", 0);
+  hero->isInvincible = true;
+  hero->TestBeHit();
+  EXPECT_FLOAT_EQ(hero->hp, 600);
+  EXPECT_TRUE(hero->isInvincible);
+}
+
 TEST_F(HeroStatus, DelaysAndPermissions) {
   Player* hero = Spawn();
   hero->Init("", 0);
