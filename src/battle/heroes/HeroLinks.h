@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/Vector3.h"
+#include "battle/actors/ActorModelLinks.h"
+#include "core/GameDefine.h"
+#include "engine/Component.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+// What the hero actor asks of the subsystems built above it: its skill caster, shot set and
+// card manager, its model loader, its footprints and appear effects, the party HUD and the
+// running stage. The component links sit on the hero's object beside `Player`; the stage and
+// HUD links are registered in HeroLinks. With nothing registered the hero answers neutrally
+// (no stage: not paused, no transition, a Normal stage without automatic combat).
+namespace halvane {
+
+class Player;
+
+// An ability card: (kind, index), kind 0 shot type, 1 shot flight, 2 shot bullet, 3 buff choice.
+using HeroAbility = std::pair<int32_t, int32_t>;
+using HeroAbilityList = std::vector<HeroAbility>;
+
+// The hero's skill caster.
+class PlayerSkillCasterLink : public SkillControllerLink {
+ public:
+  virtual void FixedUpdate_Skill() = 0;
+  virtual void Init(Player* player, bool resetCoolTime) = 0;
+  // Registers the cool-down timers of the costume's special skills.
+  virtual void AddSpecialSkillCoolTimer(const std::string& costumeKey) = 0;
+  // Applies again the potions saved for the run.
+  virtual void Update_AppliedPotion() = 0;
+  // The rush skill is usable now.
+  virtual bool CheckRush() = 0;
+  // Uses a buff-choice card.
+  virtual void UseAbility(int32_t buffChoiceIndex) = 0;
+  virtual void RemoveAllSkillBuff() = 0;
+};
+
+// The hero's shot set and auto-fire.
+class PlayerShotManagerLink : public engine::Component {
+ public:
+  virtual void FixedUpdate_Fire() = 0;
+  virtual void Init() = 0;
+  virtual void InitManager(bool reset) = 0;
+  virtual void InitBullet() = 0;
+  virtual void Init_OnComplete() = 0;
+  virtual void RemoveGuideLines() = 0;
+  // The pooled projectile template the shots use.
+  virtual void SetProjectileName(const std::string& name) = 0;
+  // Drops every card.
+  virtual void ResetAll() = 0;
+  virtual void SetCurrentShotType(int32_t index) = 0;
+  virtual void SetCurrentShotFlight(int32_t index) = 0;
+  virtual void SetCurrentShotBullet(int32_t index) = 0;
+  // The extra cool-down of the current shot type, in seconds.
+  virtual float CurrentShotTypeCoolTimeAdd() const = 0;
+  virtual void SetIsFirstShot(bool on) = 0;
+  // The reload manager, when the costume reloads.
+  virtual bool HasReloadManager() const = 0;
+  virtual void InitReload(Player* player) = 0;
+  virtual void UpdateReloadView() = 0;
+};
+
+// The run's card manager of the controlled hero.
+class PlayerCardManagerLink {
+ public:
+  virtual ~PlayerCardManagerLink() = default;
+  virtual void Init_InGame(Player* player) = 0;
+  virtual void ResetAll(const HeroAbilityList& abilities) = 0;
+};
+
+// Loads the hero's models.
+class PlayerModelSetterLink : public engine::Component {
+ public:
+  // Shows the costume's model through Player::SetModelActor, then calls back with its object.
+  virtual void LoadModel(const std::string& costumeKey,
+                         std::function<void(engine::GameObject*)> onLoaded) = 0;
+  // The dimension of the current transformation: 2 or 3.
+  virtual int32_t Dimension() const = 0;
+};
+
+// Footprints and the hero's appear and vanish effects.
+class PlayerEffectLink : public engine::Component {
+ public:
+  virtual void Init(const std::string& modelKey) = 0;
+  virtual void ViewFootPrint(bool on) = 0;
+  // The appear effect over seconds; onComplete runs once when it ends.
+  virtual void SpawnPlayerEffect(float seconds, std::function<void()> onComplete) = 0;
+  virtual void DespawnPlayerEffect() = 0;
+};
+
+// The party HUD, the direction pad and the off-screen indicator.
+class HeroHudLink {
+ public:
+  virtual ~HeroHudLink() = default;
+  virtual bool HasHud() const = 0;
+  virtual void AddViewHeroes(int32_t actorIndex, Player* player) = 0;
+  virtual void UpdateHeroHP(int32_t actorIndex, float hp, float maxHp) = 0;
+  virtual void UpdateHeroDPS(int32_t actorIndex, float damage) = 0;
+  virtual void SetSpecialSkillList(int32_t slot, int32_t heroIndex) = 0;
+  virtual void DPadOnPressed(bool pressed) = 0;
+  virtual void IndicatorAddTarget(engine::Transform* target) = 0;
+  virtual void IndicatorRemoveTarget(engine::Transform* target) = 0;
+};
+
+// The running stage as the hero sees it.
+class HeroStageLink {
+ public:
+  // The stage's screen transitions.
+  enum class TransitionType { None = 0, Normal = 1, UpDown = 2, Fade = 3 };
+  virtual ~HeroStageLink() = default;
+  virtual bool HasStage() const = 0;
+  virtual GameDefine::StageType StageType() const = 0;
+  virtual GameDefine::AutomaticCombatType AutoType() const = 0;
+  virtual bool IsPause() const = 0;
+  virtual bool IsPauseBattle() const = 0;
+  virtual bool IsTransiting() const = 0;
+  virtual TransitionType CurrentTransitionType() const = 0;
+  virtual void AddTransitionCompleteAction(std::function<void()> action) = 0;
+  // The room is a safe zone (no attacks, no skills).
+  virtual bool IsPacific() const = 0;
+  virtual int32_t LineLevel() const = 0;
+  virtual int32_t FloorLevel() const = 0;
+  // The current room and its exit point (zero when the room has none).
+  virtual bool HasCurrentRoom() const = 0;
+  virtual base::Vector3 RoomExitPosition() const = 0;
+  // Both layout offsets of the current room are non-zero.
+  virtual bool RoomHasLayoutOffsets() const = 0;
+  // The appear duration of the stage.
+  virtual float SpawnSec() const = 0;
+  // The party manager's one-shot load callback, handed over and cleared.
+  virtual std::function<void()> TakePlayerLoadComplete() = 0;
+  virtual bool CheckPlayer(const Player* player) const = 0;
+  // The controlled hero; none while there is none.
+  virtual Player* ControlledPlayer() const = 0;
+  // A pooled HP bar for a hero; null when none is left.
+  virtual HPSliderLink* GetPlayerHPSlider() = 0;
+  virtual base::Vector3 OffsetHPSlider() const = 0;
+  virtual base::Vector3 OffsetReloadSlider() const = 0;
+  // The player camera follows target (or the current room when it has no camera control).
+  virtual void SetCameraTarget(engine::Transform* target) = 0;
+  virtual void ResetCameraSmoothness() = 0;
+  virtual void SetCutoffMax() = 0;
+  // The party manager places the hero at the room's entry.
+  virtual void SetPlayerPos(Player* player) = 0;
+  virtual bool IsTestScene() const = 0;
+  virtual float TestHeroAttackDelay() const = 0;
+  virtual bool IsLogInGame() const = 0;
+  virtual void InGameLog(const std::string& text) = 0;
+};
+
+// The registered implementations.
+struct HeroLinks {
+  static inline HeroStageLink* stage = nullptr;
+  static inline HeroHudLink* hud = nullptr;
+  static inline PlayerCardManagerLink* cards = nullptr;
+};
+
+}  // namespace halvane

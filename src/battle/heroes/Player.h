@@ -1,0 +1,244 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Color.h"
+#include "base/Vector3.h"
+#include "battle/actors/AIActor.h"
+#include "battle/heroes/HeroLinks.h"
+#include "battle/heroes/PlayerTimeStat.h"
+#include "data/balance/BalanceRows.h"
+#include "data/balance/HeroSchemas.h"
+#include "data/balance/HeroesDataSet.h"
+#include "data/balance/MSP_HeroData.h"
+
+namespace halvane {
+
+class PlayerController;
+class UserSecureDataManager;
+
+// Where a hero reads its balance rows, the user data store and the player's hero set. Tests
+// register their own; otherwise the hub's are used (none without a hub).
+struct PlayerSources {
+  IBalanceRows* rows = nullptr;
+  UserSecureDataManager* store = nullptr;
+  HeroesDataSet::Heroes* heroes = nullptr;
+
+  static inline PlayerSources* registered = nullptr;
+  static PlayerSources Current();
+};
+
+// The hero actor: the combatant a hero of the player's party becomes in a running stage. It is
+// a pooled object reused from stage to stage; Init sets a freshly spawned one up, Reset the
+// controlled one for the next stage, ReadyToMove after each room change. Each physics step it
+// drives its controller, its skill caster and its auto-fire, in that order, once initialised.
+class Player : public AIActor {
+ public:
+  Player();
+  ~Player() override;
+
+  // ---- components of the hero object, taken when it is created ----
+  engine::Ref<PlayerController> playerController;
+  engine::Ref<PlayerShotManagerLink> playerShotManager;
+  engine::Ref<PlayerSkillCasterLink> playerSkillController;
+  engine::Ref<PlayerEffectLink> playerEffect;
+  engine::Ref<PlayerModelSetterLink> playerCharacterModelSetter;
+  engine::Ref<engine::Transform> DirPos;
+
+  // ---- fields ----
+  base::Color beHitColor{0.85f, 0.85f, 0.85f, 1};
+  base::Color baseColor{1, 1, 1, 1};
+  base::Color pubColor{1, 0.9568f, 0.749f, 1};
+  int32_t TestShotIndex = 0;
+  std::vector<int32_t> Test_ShotType{10000}, Test_ShotFlight{10000}, Test_ShotBullet{10000};
+  base::Vector3 currentAutoDest;
+  bool SetPriorityAtUpdate = false;
+  base::Vector3 virtualDest;
+  float ForwardCheckAngle = 40;
+  bool readyToSpawn = false;
+  bool isEffecting = false;
+  std::function<void()> EffectComplete;
+  float rotSpeed = 1000;
+  // The hero's normal attack (its cool-downs), rush and active skill as the skill caster set
+  // them; none until it does.
+  struct HeroSkillTiming {
+    float coolTime = 0;
+    float movingCoolTime = 0;
+    float AttackDistance = 0;
+  };
+  std::optional<HeroSkillTiming> Data_NormalAttack;
+  bool HasRushAttack = false;
+  RecordPtr<MSP_HeroData> HeroData;
+  int32_t HeroDataIndex = -1;
+  float pvpAttackDelay = 0;
+  engine::Ref<engine::Transform> virtualTarget;
+  base::Vector3 virtualTarget_Offset{0, 0, -4};
+  float notTaskTimeLimit = 5;
+
+  // ---- costume ----
+  const std::string& CostumeKey() const { return _CostumeKey; }
+  // Stores the key and looks its row up; an unknown key keeps the base costume's row.
+  virtual void SetCostumeKey(const std::string& key);
+  const RecordPtr<MSP_Costume>& CostumeData() const { return _CostumeData; }
+  void SetCostumeData(RecordPtr<MSP_Costume> row) { _CostumeData = std::move(row); }
+  const std::vector<std::string>& DecorationKeys() const { return _DecorationKeys; }
+  void SetDecorationKeys(std::vector<std::string> keys) { _DecorationKeys = std::move(keys); }
+
+  // ---- life cycle ----
+  void Awake() override;
+  void FixedUpdate() override;
+  // First set-up of a freshly spawned party hero; no costume key: the hero team's entry at
+  // actorIndex. Ends by starting the model load.
+  void Init(const std::string& costumeKey, int32_t actorIndex);
+  // The pooled controlled hero for the next stage.
+  void Reset(const std::string& costumeKey, int32_t actorIndex);
+  virtual void ReadyToMove(bool FromTransition);
+  void SetModelActor(ModelActorLink* model);
+  void ChangeModel(const std::string& skin, std::function<void(engine::GameObject*)> onComplete);
+  void ResetModel();
+  void DestroyTempModel();
+  void SetModelColor();
+  void SetHPSliderHeight();
+  void Init_OnDespawn() override;
+  void UpdateUI() override;
+  void StartBeHitEffect() override;
+  bool Check2D() const override;
+  bool Check3D() const override;
+  void SetDestination(const base::Vector3& position, std::function<void()> onComplete) override;
+  void SetDestinationHear() override;
+  // Heroes are never moved by forces.
+  void BeAppliedPushForce(float, const base::Vector3&) override {}
+  void BeAppliedHorizontalForce(float, const base::Vector3&) override {}
+  void BeAppliedVerticalForce(float, const base::Vector3&) override {}
+  void InitWeapon() {}
+  void InitWeaponCostume() {}
+  void InitSubWeaponCostume(const std::string&) {}
+  void InitVirtualTargetPos();
+  void StopAI();
+
+  // ---- status and abilities ----
+  void InitStatus(bool IsResurrection) override;
+  void SetCostumeStatus();
+  virtual void ChangeStatus(const MSP_Status& newStatus);
+  void UpdateStatus(bool UpdateHP = false);
+  void UpdateHeroStatus();
+  // The attack delays, in seconds.
+  float AttackDelay() const;
+  float firstAttackDelay() const;
+  float totalFirstAttackDelay();
+  float totalAttackDelay() override;
+  int32_t Level() const;
+  float exp() const;
+  // Stores the speed and pushes the final speed into the path follower.
+  void SetCurrentSpeed(float speed);
+  bool CanMove() const override;
+  bool CanAttack() const override;
+  bool CanSkill() const override;
+  GameDefine::ElementalType HeroElementalType() const;
+  void OnReduceHP(HitType hitType, AIActor* from, float damage) override;
+  void OnBeHealed(float heal) override;
+  void SetAbilities(const std::string& costumeKey);
+  void ResetAbilities(const HeroAbilityList& indexes);
+  void ClearAbilities();
+  void AddAbilities(const HeroAbilityList& abilities);
+  void AddAbilities(const std::vector<int32_t>& types, const std::vector<int32_t>& indexes);
+  // Debug hooks of the tooling; no game code calls them.
+  float Test_AttackAngle = 45;
+  void Test_FixedStatus();
+  void Test_GetStatus() { Test_FixedStatus(); }
+  void TestBeHit();
+  void Test_StartInvincible();
+  void Test_SetAngleButton();
+
+  // ---- target priority (the skill caster, the auto-fire and the controller use it) ----
+  virtual void TryStartAI();
+  virtual bool SetPriorityTarget();
+  virtual AIActor* GetPriorityAllTarget();
+  virtual AIActor* GetPriorityTarget();
+  virtual AIActor* GetPriorityRushTarget();
+  bool CheckCurrentTarget() const;
+  bool IsntEqualPriorityTarget();
+  // The rush skill is there and usable.
+  bool RushReady() const;
+  // The goal of auto-move: the live priority target, else the nearest live enemy in bound.
+  std::optional<base::Vector3> CheckPriorityTargetVector3();
+  void SetModelForward(bool onOff);
+  // Auto-move's flight step: ends the run-away or walks to pos.
+  void RunAwayTo(const base::Vector3& pos) override;
+
+  // ---- the AI hooks of auto-combat (PlayerAIHooks.cpp) ----
+  AIActorKind AgentKind() const override { return AIActorKind::Player; }
+  void EnableAIAgent(bool onOff) override;
+  void StartAI() override;
+  void FollowStart() override;
+  void FollowTo(const base::Vector3& pos) override;
+  State FollowFinish() override;
+  void FollowEnemyStart() override;
+  State FollowEnemyFinish() override;
+  void AttackStart() override;
+  State AttackFinish() override;
+  void KitingStart() override;
+  void KitingTo(const base::Vector3& pos) override;
+  State KitingFinish() override;
+  void RunAwayStart() override;
+  State RunAwayFinish() override;
+  void Rotate(const base::Vector3& pos, bool checkTarget, std::function<void()> onComplete) override;
+  virtual AIActor* GetPriorityActiveTarget();
+  bool GetPriorityRushTargetCheck(AIActor*& actor);
+  bool StartCheckObstaclesToFire(AIActor*) { return true; }
+  void FollowToEnemy(const base::Vector3& pos);
+  // The active skill's target kind and range, as the skill caster set them.
+  std::optional<GameDefine::SkillTargetType> Data_ActiveSkillTarget;
+  // The nearest live enemy strictly within a squared distance.
+  AIActor* NearestLiveEnemy(float bound) const;
+  static constexpr float SearchBound = 1000;
+
+  // ---- pausable timers ----
+  void AddTimeStat(std::unique_ptr<PlayerTimeStat> entry);
+  void AddTimeStat(engine::GameObject* target, float maxTime, std::function<void()> onComplete);
+  void AddTimeStat(float maxTime, std::function<void()> onComplete);
+  void RunTimeStatFixedUpdate();
+  void StopLoop();
+  void ResetTimersOnDisable() override;
+  size_t TimeStatCount() const { return _timeStats.size(); }
+  bool TimeStatLoopRunning() const { return _timeStatLoop; }
+
+ private:
+  void ApplyAbility(const HeroAbility& ability);
+  // The costume key of a set-up without one: the hero team's entry at actorIndex.
+  std::string TeamCostumeKey(int32_t index);
+  void OnInitModelLoaded();
+  void OnResetModelLoaded();
+  void OnAppearComplete();
+  // Walks to pos, turning toward each steering position of the path.
+  void WalkTurning(const base::Vector3& pos);
+  void SetState(State next) {
+    if (state != next) state = next;
+  }
+  // A ready rush with a live rush target.
+  bool RushWithTarget();
+  void FaceAfterLoad();
+  void TakeHPSlider(bool hide);
+  void PlaceHPSlider();
+  void AttachHudListeners();
+  void CallPlayerLoadComplete();
+  void Log(const std::string& text) const;
+  // One pass of the timer loop; false when the loop ends.
+  bool OnLoopPass();
+
+  std::string _CostumeKey;
+  std::vector<std::string> _DecorationKeys;
+  RecordPtr<MSP_Costume> _CostumeData;
+  std::vector<std::unique_ptr<PlayerTimeStat>> _timeStats;
+  bool _timeStatLoop = false;
+  bool _isRun = false;
+  float _notTaskTime = 0;
+  engine::Subscription hitFlash_;
+};
+
+}  // namespace halvane

@@ -1,0 +1,209 @@
+#pragma once
+
+// Recording stand-ins for what the hero actor asks of the subsystems above it: the stage and
+// HUD (registered for the scope's life), the card manager, and the components of the hero
+// object (skill caster, shot set, model loader, effects). Every call lands in one shared log
+// so tests can check the order.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "battle/actors/ActorModelLinks.h"
+#include "battle/heroes/HeroLinks.h"
+#include "battle/heroes/Player.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+
+namespace halvane::testing {
+
+using HeroCallLog = std::vector<std::string>;
+
+struct RecordingHeroStage final : HeroStageLink {
+  HeroCallLog* log = nullptr;
+  GameDefine::StageType stageType = GameDefine::StageType::Normal;
+  GameDefine::AutomaticCombatType autoType = GameDefine::AutomaticCombatType::None;
+  bool pause = false, pauseBattle = false, transiting = false, pacific = false, testScene = false;
+  TransitionType transition = TransitionType::None;
+  int32_t line = 1, floor = 1;
+  bool hasRoom = true, layoutOffsets = false;
+  base::Vector3 exit;
+  std::vector<std::function<void()>> transitionActions;
+  std::function<void()> playerLoadComplete;
+  const Player* controlled = nullptr;  // none: every hero counts as the controlled one
+  HPSliderLink* bar = nullptr;
+  engine::Transform* cameraTarget = nullptr;
+
+  RecordingHeroStage() { HeroLinks::stage = this; }
+  ~RecordingHeroStage() override { HeroLinks::stage = nullptr; }
+  RecordingHeroStage(const RecordingHeroStage&) = delete;
+  RecordingHeroStage& operator=(const RecordingHeroStage&) = delete;
+
+  void Note(const std::string& s) const {
+    if (log) log->push_back(s);
+  }
+  bool HasStage() const override { return true; }
+  GameDefine::StageType StageType() const override { return stageType; }
+  GameDefine::AutomaticCombatType AutoType() const override { return autoType; }
+  bool IsPause() const override { return pause; }
+  bool IsPauseBattle() const override { return pauseBattle; }
+  bool IsTransiting() const override { return transiting; }
+  TransitionType CurrentTransitionType() const override { return transition; }
+  void AddTransitionCompleteAction(std::function<void()> action) override {
+    transitionActions.push_back(std::move(action));
+  }
+  void CompleteTransition() {
+    transiting = false;
+    auto actions = std::move(transitionActions);
+    for (auto& action : actions) action();
+  }
+  bool IsPacific() const override { return pacific; }
+  int32_t LineLevel() const override { return line; }
+  int32_t FloorLevel() const override { return floor; }
+  bool HasCurrentRoom() const override { return hasRoom; }
+  base::Vector3 RoomExitPosition() const override { return exit; }
+  bool RoomHasLayoutOffsets() const override { return layoutOffsets; }
+  float SpawnSec() const override { return 0.4f; }
+  std::function<void()> TakePlayerLoadComplete() override {
+    return std::exchange(playerLoadComplete, nullptr);
+  }
+  bool CheckPlayer(const Player* player) const override { return !controlled || controlled == player; }
+  Player* ControlledPlayer() const override { return const_cast<Player*>(controlled); }
+  HPSliderLink* GetPlayerHPSlider() override { return std::exchange(bar, nullptr); }
+  base::Vector3 OffsetHPSlider() const override { return {0, 7.2646f, -4}; }
+  base::Vector3 OffsetReloadSlider() const override { return {0, 0.1154f, 0.2f}; }
+  void SetCameraTarget(engine::Transform* target) override { cameraTarget = target; }
+  void ResetCameraSmoothness() override { Note("camera smoothness"); }
+  void SetCutoffMax() override {}
+  void SetPlayerPos(Player*) override { Note("place hero"); }
+  bool IsTestScene() const override { return testScene; }
+  float TestHeroAttackDelay() const override { return 0.5f; }
+  bool IsLogInGame() const override { return false; }
+  void InGameLog(const std::string& text) override { Note("log " + text); }
+};
+
+struct RecordingHeroHud final : HeroHudLink, PlayerCardManagerLink {
+  HeroCallLog* log = nullptr;
+  std::vector<engine::Transform*> indicated;
+  RecordingHeroHud() {
+    HeroLinks::hud = this;
+    HeroLinks::cards = this;
+  }
+  ~RecordingHeroHud() override {
+    HeroLinks::hud = nullptr;
+    HeroLinks::cards = nullptr;
+  }
+  RecordingHeroHud(const RecordingHeroHud&) = delete;
+  RecordingHeroHud& operator=(const RecordingHeroHud&) = delete;
+  void Note(const std::string& s) const {
+    if (log) log->push_back(s);
+  }
+  bool HasHud() const override { return true; }
+  void AddViewHeroes(int32_t index, Player*) override { Note("hud add " + std::to_string(index)); }
+  void UpdateHeroHP(int32_t index, float hp, float max) override {
+    Note("hud hp " + std::to_string(index) + " " + std::to_string(static_cast<int>(hp)) + "/" +
+         std::to_string(static_cast<int>(max)));
+  }
+  void UpdateHeroDPS(int32_t, float) override {}
+  void SetSpecialSkillList(int32_t, int32_t) override {}
+  void DPadOnPressed(bool pressed) override { Note(pressed ? "dpad on" : "dpad off"); }
+  void IndicatorAddTarget(engine::Transform* t) override { indicated.push_back(t); }
+  void IndicatorRemoveTarget(engine::Transform*) override {}
+  void Init_InGame(Player*) override { Note("cards init"); }
+  void ResetAll(const HeroAbilityList& list) override { Note("cards reset " + std::to_string(list.size())); }
+};
+
+struct RecordingSkillCaster final : PlayerSkillCasterLink {
+  HeroCallLog* log = nullptr;
+  bool rushReady = false;
+  void Note(const std::string& s) const {
+    if (log) log->push_back(s);
+  }
+  void FixedUpdate_Skill() override { Note("skill step"); }
+  void Init(Player*, bool reset) override { Note(reset ? "skill init reset" : "skill init"); }
+  void AddSpecialSkillCoolTimer(const std::string& key) override { Note("cool timers " + key); }
+  void Update_AppliedPotion() override { Note("potions"); }
+  bool CheckRush() override { return rushReady; }
+  void UseAbility(int32_t index) override { Note("buff " + std::to_string(index)); }
+  void RemoveAllSkillBuff() override { Note("remove buffs"); }
+};
+
+struct RecordingShotManager final : PlayerShotManagerLink {
+  HeroCallLog* log = nullptr;
+  float coolTimeAdd = 0;
+  void Note(const std::string& s) const {
+    if (log) log->push_back(s);
+  }
+  void FixedUpdate_Fire() override { Note("fire step"); }
+  void Init() override { Note("shots init"); }
+  void InitManager(bool) override {}
+  void InitBullet() override {}
+  void Init_OnComplete() override {}
+  void RemoveGuideLines() override {}
+  void SetProjectileName(const std::string&) override {}
+  void ResetAll() override { Note("shots reset"); }
+  void SetCurrentShotType(int32_t i) override { Note("type " + std::to_string(i)); }
+  void SetCurrentShotFlight(int32_t i) override { Note("flight " + std::to_string(i)); }
+  void SetCurrentShotBullet(int32_t i) override { Note("bullet " + std::to_string(i)); }
+  float CurrentShotTypeCoolTimeAdd() const override { return coolTimeAdd; }
+  void SetIsFirstShot(bool) override {}
+  bool HasReloadManager() const override { return false; }
+  void InitReload(Player*) override {}
+  void UpdateReloadView() override {}
+};
+
+// Builds a model object (a child of the hero's "ModelPos") with a ModelActorLink when asked, and
+// calls back at once or when Finish is called.
+struct RecordingModelSetter final : PlayerModelSetterLink {
+  HeroCallLog* log = nullptr;
+  int32_t dimension = 2;
+  bool deferred = false;
+  std::function<void()> pending;
+  void LoadModel(const std::string& key, std::function<void(engine::GameObject*)> onLoaded) override {
+    if (log) log->push_back("load " + key);
+    engine::Ref<RecordingModelSetter> self(this);
+    pending = [self, onLoaded] {
+      if (!self) return;
+      auto* hero = self->GetComponent<Player>();
+      engine::Transform* at = hero && hero->modelPos ? hero->modelPos.Get() : self->transform();
+      engine::GameObject* model = engine::GameObject::Create("Model", at->gameObject());
+      if (hero) hero->SetModelActor(model->AddComponent<ModelActorLink>());
+      if (onLoaded) onLoaded(model);
+    };
+    if (!deferred) Finish();
+  }
+  void Finish() {
+    auto run = std::exchange(pending, nullptr);
+    if (run) run();
+  }
+  int32_t Dimension() const override { return dimension; }
+};
+
+// The appear effect ends when the test says so.
+struct RecordingPlayerEffect final : PlayerEffectLink {
+  HeroCallLog* log = nullptr;
+  std::vector<bool> footprints;
+  std::function<void()> appear;
+  void Init(const std::string&) override {}
+  void ViewFootPrint(bool on) override { footprints.push_back(on); }
+  void SpawnPlayerEffect(float, std::function<void()> onComplete) override {
+    if (log) log->push_back("appear");
+    appear = std::move(onComplete);
+  }
+  void EndAppear() {
+    auto run = std::exchange(appear, nullptr);
+    if (run) run();
+  }
+  void DespawnPlayerEffect() override {}
+};
+
+struct RecordingHPSlider final : HPSliderLink {
+  bool shown = false;
+  float lastHp = -1, lastMax = -1;
+  void UpdateGauge(float hp, float max) override {
+    lastHp = hp;
+    lastMax = max;
+  }
+  void SetHPBar(bool on, bool) override { shown = on; }
+};
+
+}  // namespace halvane::testing
