@@ -12,6 +12,7 @@ class MonsterStageStandIn final : public MonsterStageLink {
   GameDefine::StageType stageType = GameDefine::StageType::Normal;
   mutable int groundAsked = 0;
   mutable int stageAsked = 0;
+  AIActor* hero = nullptr;
 
   MonsterStageStandIn() : previous_(MonsterStageLinks::stage) { MonsterStageLinks::stage = this; }
   ~MonsterStageStandIn() override { MonsterStageLinks::stage = previous_; }
@@ -26,6 +27,7 @@ class MonsterStageStandIn final : public MonsterStageLink {
     ++stageAsked;
     return stageType;
   }
+  AIActor* ControlledHero() const override { return hero; }
 
  private:
   MonsterStageLink* previous_;

@@ -9,6 +9,8 @@
 // type of whatever root the hub knows, None without one).
 namespace halvane {
 
+class AIActor;
+
 class MonsterStageLink {
  public:
   // The height every actor stands at on a room.
@@ -19,6 +21,8 @@ class MonsterStageLink {
   virtual float GroundY() const = 0;
   // The type of the stage being played.
   virtual GameDefine::StageType RunningStageType() const = 0;
+  // The hero the player controls; none without one.
+  virtual AIActor* ControlledHero() const = 0;
 };
 
 struct MonsterStageLinks {

@@ -274,6 +274,7 @@ class InGame : public InGameLink, public MonsterStageLink {
   // ---- MonsterStageLink: the monsters' view of the running stage ----
   float GroundY() const override { return MonsterStageLink::DefaultGroundY; }
   GameDefine::StageType RunningStageType() const override { return StageType; }
+  AIActor* ControlledHero() const override { return player(); }
 
  private:
   static std::vector<AIActor*> Live(const std::vector<engine::Ref<AIActor>>& list);
