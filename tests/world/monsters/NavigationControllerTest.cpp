@@ -131,6 +131,18 @@ TEST_F(Follower, AFailedSearchArrivesAtOnceAndStands) {
   EXPECT_EQ(At(), before);
 }
 
+TEST_F(Follower, AnArrivalActionThatSetsTheNextDestinationKeepsItsAction) {
+  grid->SetWalkableRect({0, 0}, {9, 9}, false);  // every search fails, so each arrives at once
+  int first = 0, second = 0;
+  nav->SetDestination({8.5f, 0, 5.5f}, [&] {
+    ++first;
+    nav->SetDestination({3.5f, 0, 5.5f}, [&] { ++second; });
+  });
+  host.StepFrames(3);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+}
+
 TEST_F(Follower, APathOfOneWaypointCountsAsArrived) {
   nav->target = At();  // the searches that follow find the same one-node path
   int reached = 0;
