@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "engine/camera/Camera.h"
 #include "engine/physics/Layers.h"
+#include "world/monsters/AggroSystem.h"
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/PathServices.h"
@@ -563,9 +564,17 @@ void InGame::Awake() {
     options.name = Core::ObjectName;
     engine::Instantiate(CoreTemplatePath, options);
   }
+  // The monsters' stage questions and the actors' aggro records, while this root runs; slots
+  // a test's stand-ins hold are left alone.
+  if (InGameLink::Instance() == this) {
+    if (!MonsterStageLinks::stage) MonsterStageLinks::stage = this;
+    if (!ActorLinks::aggro) ActorLinks::aggro = &AggroSystem::Link();
+  }
 }
 
 void InGame::OnDestroy() {
+  if (MonsterStageLinks::stage == this) MonsterStageLinks::stage = nullptr;
+  if (ActorLinks::aggro == &AggroSystem::Link()) ActorLinks::aggro = nullptr;
   if (InGameLink::Instance() == this) InGameLink::SetInstance(nullptr);
   if (ActorLinks::stage == &actorStage) ActorLinks::stage = nullptr;
   if (MapLinks::root == &mapRoot) MapLinks::root = nullptr;

@@ -18,6 +18,9 @@
 #include "world/stage/flow/InGameMapRoot.h"
 #include "world/stage/flow/InGameOwners.h"
 
+// The monsters' view of the running stage, answered by the root.
+#include "world/monsters/MonsterStageLink.h"
+
 namespace engine {
 class Camera;
 class Transform;
@@ -69,7 +72,7 @@ struct PvPAIPlayerData {
 // and gives every subsystem static access to the controlled hero, the running stage record and
 // the actor lists. The load chain, room windows and pause are defined by the classes built on
 // it (the members left pure below).
-class InGame : public InGameLink {
+class InGame : public InGameLink, public MonsterStageLink {
  public:
   static constexpr const char* ObjectName = "InGame";
   static constexpr std::string_view TemplatePath = "GamePlayLoader/InGame";
@@ -276,6 +279,11 @@ class InGame : public InGameLink {
   bool IsSpectateCamera() const override;
   void SetPlayerCameraDistance(float distance) override;
   void FlipHeroNicknameLabels() override;
+
+  // ---- MonsterStageLink: the monsters' view of the running stage ----
+  float GroundY() const override { return MonsterStageLink::DefaultGroundY; }
+  GameDefine::StageType RunningStageType() const override { return StageType; }
+  AIActor* ControlledHero() const override { return player(); }
 
  private:
   static std::vector<AIActor*> Live(const std::vector<engine::Ref<AIActor>>& list);

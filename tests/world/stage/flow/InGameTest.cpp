@@ -23,6 +23,7 @@
 #include "platform/AudioToolkit.h"
 #include "support/ActorStandIns.h"
 #include "support/InGameStandIns.h"
+#include "world/monsters/AggroSystem.h"
 #include "world/stage/data/StageDataFixture.h"
 #include "world/stage/flow/PathServices.h"
 
@@ -130,6 +131,28 @@ TEST_F(InGameTest, CreationTakesTheObjectOfItsOwnNameAndMakesAHubWhenNoneExists)
   EXPECT_EQ(1, built);
   ASSERT_NE(nullptr, engine::GameObject::Find(Core::ObjectName));
   engine::TemplateRegistry::Global().Unregister(CoreTemplatePath);
+}
+
+// ---- the monsters' view of the stage and the aggro records ----
+TEST_F(InGameTest, TheRunningRootAnswersTheMonstersAndKeepsTheAggroRecords) {
+  ASSERT_EQ(nullptr, MonsterStageLinks::stage);
+  EXPECT_EQ(StageType::None, MonsterStageLinks::RunningStageType());
+  EXPECT_FLOAT_EQ(0.01f, MonsterStageLinks::GroundY());
+  InGame* root = MakeRoot(StageType::Dungeon);
+  EXPECT_EQ(root, MonsterStageLinks::stage);
+  EXPECT_EQ(StageType::Dungeon, MonsterStageLinks::RunningStageType());
+  EXPECT_FLOAT_EQ(0.01f, MonsterStageLinks::GroundY());
+  EXPECT_EQ(&AggroSystem::Link(), ActorLinks::aggro);
+  AggroSystem::ClearAggroData();
+  AIActor* hero = Actor("Hero", Kind::Hero);
+  AIActor* monster = Actor("Monster", Kind::Monster);
+  monster->AddAttacker(hero, 3);
+  EXPECT_EQ(hero, monster->GetFirstAttacker());
+  AggroSystem::ClearAggroData();
+  engine::Destroy(root->gameObject());
+  host.Step();
+  EXPECT_EQ(nullptr, MonsterStageLinks::stage);
+  EXPECT_EQ(nullptr, ActorLinks::aggro);
 }
 
 TEST_F(InGameTest, AnObjectOfTheSameNameWithoutTheComponentLeavesNoInstance) {
