@@ -50,22 +50,21 @@ AIActor* WarningBox::EnemyInZone(engine::Collider* other) const {
 void WarningBox::OnTriggerEnter(engine::Collider* other) {
   AIActor* actor = EnemyInZone(other);
   if (!actor) return;
-  if (WarningBoxRunChecks::link) WarningBoxRunChecks::link->AddRunCheck(*actor, key, centerPos);
+  actor->AddRunCheck(key, centerPos);
   TargetActors.emplace_back(actor);
 }
 
 void WarningBox::OnTriggerExit(engine::Collider* other) {
   AIActor* actor = EnemyInZone(other);
   if (!actor) return;
-  if (WarningBoxRunChecks::link) WarningBoxRunChecks::link->RemoveRunCheck(*actor, key);
+  actor->RemoveRunCheck(key);
 }
 
 void WarningBox::RemoveAll() {
   std::vector<engine::Ref<AIActor>> given;
   given.swap(TargetActors);
   for (const engine::Ref<AIActor>& ref : given)
-    if (AIActor* actor = ref.Get(); actor && WarningBoxRunChecks::link)
-      WarningBoxRunChecks::link->RemoveFinalRunCheck(*actor, key);
+    if (AIActor* actor = ref.Get()) actor->RemoveFinalRunCheck(key);
 }
 
 void WarningBox::Test_Init() {

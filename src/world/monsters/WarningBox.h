@@ -19,22 +19,6 @@ namespace halvane {
 
 class AIActor;
 
-// The actor's run-away points, as the zones change them. The actor base keeps the points
-// (current and final, ordered by time); until its operations are reachable from here the zones
-// reach them through this link, and with no link they give nothing.
-class WarningBoxRunChecks {
- public:
-  virtual ~WarningBoxRunChecks() = default;
-  // Stores the point under the key in both the current and the final points.
-  virtual void AddRunCheck(AIActor& actor, const std::string& key, const base::Vector3& point) = 0;
-  // Removes the key from the current points only.
-  virtual void RemoveRunCheck(AIActor& actor, const std::string& key) = 0;
-  // Removes the key from the final points only.
-  virtual void RemoveFinalRunCheck(AIActor& actor, const std::string& key) = 0;
-
-  static inline WarningBoxRunChecks* link = nullptr;
-};
-
 class WarningBox : public engine::Component {
  public:
   // The skill's owner and key (also the key of the points given).

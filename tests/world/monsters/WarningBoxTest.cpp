@@ -3,7 +3,6 @@
 // the zone goes away.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -23,19 +22,6 @@ using halvane::GameDefine::AiActorType;
 using halvane::GameDefine::StageType;
 
 namespace {
-
-// The actor's points as the actor base keeps them: current and final, by key.
-struct RecordingRunChecks final : halvane::WarningBoxRunChecks {
-  std::map<const AIActor*, std::map<std::string, Vector3>> current, final;
-  RecordingRunChecks() { link = this; }
-  ~RecordingRunChecks() override { link = nullptr; }
-  void AddRunCheck(AIActor& actor, const std::string& key, const Vector3& point) override {
-    current[&actor][key] = point;
-    final[&actor][key] = point;
-  }
-  void RemoveRunCheck(AIActor& actor, const std::string& key) override { current[&actor].erase(key); }
-  void RemoveFinalRunCheck(AIActor& actor, const std::string& key) override { final[&actor].erase(key); }
-};
 
 class Zones : public ::testing::Test {
  protected:
@@ -73,7 +59,6 @@ class Zones : public ::testing::Test {
 
   engine::TestHost host;
   halvane::testing::MonsterStageStandIn stage;
-  RecordingRunChecks points;
   AIActor* owner = nullptr;
   AIActor* hero = nullptr;
 };
@@ -82,14 +67,14 @@ TEST_F(Zones, AnEnemyGetsThePointOnAControlStageUntilItLeavesAndTheZoneGoes) {
   WarningBox* zone = Zone({5, 1, 5}, "Skill_A", owner);
   EXPECT_EQ(zone->centerPos, Vector3(5, 0.01f, 5));
   Walk(hero, {5, 0, 5});
-  EXPECT_EQ(points.current[hero]["Skill_A"], Vector3(5, 0.01f, 5));
+  EXPECT_EQ(hero->currentRunAwayPoint.at("Skill_A").point, Vector3(5, 0.01f, 5));
   EXPECT_EQ(zone->TargetActors.size(), 1u);
   Walk(hero, {9, 0, 9});
-  EXPECT_TRUE(points.current[hero].empty());
-  EXPECT_EQ(points.final[hero].count("Skill_A"), 1u);
+  EXPECT_TRUE(hero->currentRunAwayPoint.empty());
+  EXPECT_EQ(hero->runAwayPoint.count("Skill_A"), 1u);
   EXPECT_EQ(zone->TargetActors.size(), 1u);
   zone->gameObject()->SetActive(false);  // back to the pool
-  EXPECT_TRUE(points.final[hero].empty());
+  EXPECT_TRUE(hero->runAwayPoint.empty());
   EXPECT_TRUE(zone->TargetActors.empty());
 }
 
@@ -107,8 +92,8 @@ TEST_F(Zones, OtherStagesAndTheOwnersSideGetNothing) {
     WarningBox* zone = Zone({5, 1, 5}, "Skill_B", owner);
     Walk(walker, {5, 0, 5});
     Walk(walker, {0, 0, 0});
-    EXPECT_TRUE(points.current[walker].empty());
-    EXPECT_TRUE(points.final[walker].empty());
+    EXPECT_TRUE(walker->currentRunAwayPoint.empty());
+    EXPECT_TRUE(walker->runAwayPoint.empty());
     EXPECT_TRUE(zone->TargetActors.empty());
     engine::Destroy(zone->gameObject());
     host.Step();
@@ -120,9 +105,9 @@ TEST_F(Zones, TwoZonesOfOneSkillShareTheKey) {
   WarningBox* second = Zone({6, 1, 5}, "Skill_C", owner);
   Walk(hero, {5, 0, 5});
   Walk(hero, {5.8f, 0, 5});  // inside both; the later entry replaces the point
-  EXPECT_EQ(points.current[hero].size(), 1u);
+  EXPECT_EQ(hero->currentRunAwayPoint.size(), 1u);
   Walk(hero, {6.8f, 0, 5});  // leaves the first only
-  EXPECT_TRUE(points.current[hero].empty());
+  EXPECT_TRUE(hero->currentRunAwayPoint.empty());
   EXPECT_EQ(first->TargetActors.size() + second->TargetActors.size(), 2u);
 }
 
