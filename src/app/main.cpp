@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "boot/AddressableAssetManager.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsRandom.h"
 #include "core/StaticSet.h"
@@ -202,6 +203,11 @@ int main(int argc, char** argv) {
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();
+  // ---- the asset delivery ----
+  // Downloadable content comes through the hub's asset manager, over the content folder's
+  // catalogue; downloads land in the data folder.
+  AddressableAssetManager::Install(AddressableAssetManager::CatalogueIn(content.dir),
+                                   platform::DataRoot() / "Addressables");
   RegisterCoreTemplate();
   Core* core = InstantiateAndStartCore([](std::string_view step) {
     std::printf("Start: %.*s\n", static_cast<int>(step.size()), step.data());
@@ -209,6 +215,21 @@ int main(int argc, char** argv) {
   if (!core || !core->managedStartCompleted) {
     std::fprintf(stderr, "halvane: the service hub did not start\n");
     return 1;
+  }
+
+  // ---- the asset delivery ----
+  // The boot's content step: the catalogue must read before anything downloads.
+  if (AddressableAssetManager* assets = core->addressableAssetManager.Get()) {
+    engine::Task<void> init = assets->InitializeAsync();
+    RunFrames(
+        engine, [&] { return init.IsCompleted(); }, 1000);
+    try {
+      init.Result();
+    } catch (const std::exception& e) {
+      return Fail(std::string("the downloadable content does not initialise: ") + e.what());
+    }
+    std::printf("Content catalogue: %s\n",
+                AddressableAssetManager::CatalogueIn(content.dir).string().c_str());
   }
 
   size_t schemas = 0, rows = 0;

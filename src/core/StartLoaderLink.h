@@ -10,6 +10,8 @@ class StartLoaderLink {
   virtual ~StartLoaderLink() = default;
   virtual bool loadCompleted() const = 0;
   virtual void RunFirstSequence() = 0;
+  // Whether the loader's object is active (until the first hand-over step).
+  virtual bool IsObjectActive() const { return true; }
 
   static StartLoaderLink* Instance();
   static void SetInstance(StartLoaderLink* loader);  // not owned; nullptr when it goes

@@ -148,6 +148,14 @@ class AppEventLink {
 
   static AppEventLink* Instance();
   static void SetInstance(AppEventLink* link);  // not owned; nullptr when it goes
+
+  // ---- the asset delivery's latency ----
+  // Keeps the longest content load time (ticks from a load's first attempt to its end) for the
+  // next funnel event.
+  virtual void AddMaxAddresablePing(int64_t startTicks, int64_t endTicks) {
+    (void)startTicks;
+    (void)endTicks;
+  }
 };
 
 // The start of the current focused period of play-time accounting (the app life-cycle
@@ -263,6 +271,11 @@ class UIPopUpManagerLink : public engine::Component {
   virtual bool Show(std::string_view popUpName) = 0;
   // Shows "UI_PopUp_Common_YesNo" and gives its dialog; none when it could not be shown.
   virtual CommonYesNoDialogLink* ShowAndGetCommonYesNo() = 0;
+  // Pauses a running stage for the popup named origin (empty for the network overlay and the
+  // reconnect panel); only after the boot, and never for the exempt popups.
+  virtual void SetPause(std::string_view origin) { (void)origin; }
+  // Resumes the stage when nothing else holds the pause.
+  virtual void CheckResume() {}
 };
 
 // The loaders' step bar.

@@ -149,6 +149,8 @@ class UIPopUpManagerStandIn final : public UIPopUpManagerLink, public RecordingS
   UIPopUpManagerStandIn() : RecordingStandIn("uiPopUpManager") {}
   bool Show(std::string_view popUpName) override;
   CommonYesNoDialogLink* ShowAndGetCommonYesNo() override;
+  void SetPause(std::string_view origin) override { Record("SetPause(" + std::string(origin) + ")"); }
+  void CheckResume() override { Record("CheckResume()"); }
   CommonYesNoDialogStandIn& commonYesNo() { return commonYesNo_; }
 
  private:
