@@ -191,6 +191,12 @@ int main(int argc, char** argv) {
   // The balance data comes from the local copies shipped with the game.
   AppSwitch::SetCurrentDBType(AppSwitch::DBType::Local);
 
+  // ---- the asset delivery ----
+  // Downloadable content comes through the hub's asset manager, over the content folder's
+  // catalogue; downloads land in the data folder.
+  AddressableAssetManager::Install(AddressableAssetManager::CatalogueIn(content.dir),
+                                   platform::DataRoot() / "Addressables");
+
   engine::Engine engine;
   HubContent::InstallFrameServices(engine);
   engine::SceneRegistry::Global().Register(std::string(GameSceneManager::StartLoaderScene),
@@ -203,11 +209,6 @@ int main(int argc, char** argv) {
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();
-  // ---- the asset delivery ----
-  // Downloadable content comes through the hub's asset manager, over the content folder's
-  // catalogue; downloads land in the data folder.
-  AddressableAssetManager::Install(AddressableAssetManager::CatalogueIn(content.dir),
-                                   platform::DataRoot() / "Addressables");
   RegisterCoreTemplate();
   Core* core = InstantiateAndStartCore([](std::string_view step) {
     std::printf("Start: %.*s\n", static_cast<int>(step.size()), step.data());
