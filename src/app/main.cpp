@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "boot/AddressableAssetManager.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsRandom.h"
 #include "core/StaticSet.h"
@@ -226,6 +227,12 @@ int main(int argc, char** argv) {
   // The balance data comes from the local copies shipped with the game.
   AppSwitch::SetCurrentDBType(AppSwitch::DBType::Local);
 
+  // ---- the asset delivery ----
+  // Downloadable content comes through the hub's asset manager, over the content folder's
+  // catalogue; downloads land in the data folder.
+  AddressableAssetManager::Install(AddressableAssetManager::CatalogueIn(content.dir),
+                                   platform::DataRoot() / "Addressables");
+
   engine::Engine engine;
   HubContent::InstallFrameServices(engine);
   engine::SceneRegistry::Global().Register(std::string(GameSceneManager::StartLoaderScene),
@@ -249,6 +256,21 @@ int main(int argc, char** argv) {
   if (!core || !core->managedStartCompleted) {
     std::fprintf(stderr, "halvane: the service hub did not start\n");
     return 1;
+  }
+
+  // ---- the asset delivery ----
+  // The boot's content step: the catalogue must read before anything downloads.
+  if (AddressableAssetManager* assets = core->addressableAssetManager.Get()) {
+    engine::Task<void> init = assets->InitializeAsync();
+    RunFrames(
+        engine, [&] { return init.IsCompleted(); }, 1000);
+    try {
+      init.Result();
+    } catch (const std::exception& e) {
+      return Fail(std::string("the downloadable content does not initialise: ") + e.what());
+    }
+    std::printf("Content catalogue: %s\n",
+                AddressableAssetManager::CatalogueIn(content.dir).string().c_str());
   }
 
   size_t schemas = 0, rows = 0;

@@ -70,6 +70,9 @@ void BuildCore(engine::GameObject& root) {
   core->uiPopUpManager = root.AddComponent<UIPopUpManagerStandIn>();
   core->outGameServer = root.AddComponent<RecordingOutGameServer>();
   core->outGameScreens = root.AddComponent<OutGameScreensStandIn>();
+  // The asset delivery manager, when the boot subsystem registered one.
+  if (const AddressableAssetManagerFactory& assets = CoreTemplateAddressableAssetManager())
+    assets(root, *core);
 }
 
 }  // namespace
@@ -100,6 +103,12 @@ Core* InstantiateAndStartCore(std::function<void(std::string_view step)> onStep)
   core->onManagedStartStep = std::move(onStep);
   Core::Instance()->ManagedStart_0();
   return Core::Instance();
+}
+
+// ---- the asset delivery's manager ----
+AddressableAssetManagerFactory& CoreTemplateAddressableAssetManager() {
+  static AddressableAssetManagerFactory factory;
+  return factory;
 }
 
 }  // namespace halvane

@@ -42,4 +42,16 @@ void RegisterCoreTemplate();
 class Core;
 Core* InstantiateAndStartCore(std::function<void(std::string_view step)> onStep = {});
 
+// ---- the asset delivery's manager ----
+// The boot subsystem, built on the hub, puts its asset delivery manager into the template here:
+// set before the hub is made, it adds the component to the hub's object and wires
+// Core::addressableAssetManager. The hub's own tests leave it empty (the field stays none).
+}  // namespace halvane
+namespace engine {
+class GameObject;
+}
+namespace halvane {
+using AddressableAssetManagerFactory = std::function<void(engine::GameObject& root, Core& core)>;
+AddressableAssetManagerFactory& CoreTemplateAddressableAssetManager();
+
 }  // namespace halvane

@@ -154,6 +154,14 @@ class AppEventLink {
 
   static AppEventLink* Instance();
   static void SetInstance(AppEventLink* link);  // not owned; nullptr when it goes
+
+  // ---- the asset delivery's latency ----
+  // Keeps the longest content load time (ticks from a load's first attempt to its end) for the
+  // next funnel event.
+  virtual void AddMaxAddresablePing(int64_t startTicks, int64_t endTicks) {
+    (void)startTicks;
+    (void)endTicks;
+  }
 };
 
 // The start of the current focused period of play-time accounting (the app life-cycle
