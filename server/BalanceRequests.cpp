@@ -31,6 +31,36 @@ int64_t PayloadTimestamp(const std::vector<uint8_t>& bytes) {
   return value == 0 ? 1 : value;
 }
 
+// The answer to a cached (timestamp, size) pair for the file <folder>/<name>.bytes: Update with
+// the bytes, NoChange when the pair matches, NoData when there is no such file (or no safe name).
+Json CacheAnswer(const std::filesystem::path& folder, const std::string& name, int64_t timestamp,
+                 int64_t size) {
+  std::vector<uint8_t> bytes;
+  if (IsSchemaName(name) && !folder.empty()) {
+    std::ifstream in(folder / (name + ".bytes"), std::ios::binary);
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (bytes.empty()) return Json{{"resType", NoData}, {"timestamp", 0}, {"data", nullptr}};
+  const int64_t stamp = PayloadTimestamp(bytes);
+  if (stamp == timestamp && size == static_cast<int64_t>(bytes.size()))
+    return Json{{"resType", NoChange}, {"timestamp", stamp}, {"data", nullptr}};
+  return Json{{"resType", Update}, {"timestamp", stamp}, {"data", base::Base64Encode(bytes)}};
+}
+
+// One REQ_GetPackageData {key, timestamp, size}; false when it is not one.
+template <class J>
+bool ReadPackageAsk(const J& ask, std::string& key, int64_t& timestamp, int64_t& size) {
+  if (!ask.is_object()) return false;
+  const auto k = ask.find("key");
+  if (k == ask.end() || !k->is_string()) return false;
+  key = k->template get<std::string>();
+  const auto t = ask.find("timestamp");
+  const auto s = ask.find("size");
+  timestamp = t != ask.end() && t->is_number_integer() ? t->template get<int64_t>() : 0;
+  size = s != ask.end() && s->is_number_integer() ? s->template get<int64_t>() : 0;
+  return true;
+}
+
 }  // namespace
 
 void RegisterBalanceRequests(GameRequests& requests, std::filesystem::path contentDir) {
@@ -47,25 +77,39 @@ void RegisterBalanceRequests(GameRequests& requests, std::filesystem::path conte
         if (t != pair.end() && t->is_number_integer()) timestamp = t->get<int64_t>();
         if (s != pair.end() && s->is_number_integer()) size = s->get<int64_t>();
       }
-      std::vector<uint8_t> bytes;
-      bool found = false;
-      if (IsSchemaName(name) && !contentDir.empty()) {
-        std::ifstream in(contentDir / "balance" / (name + ".bytes"), std::ios::binary);
-        if (in) {
-          bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-          found = !bytes.empty();
-        }
-      }
-      if (!found) {
-        data[name] = Json{{"resType", NoData}, {"timestamp", 0}, {"data", nullptr}};
-        continue;
-      }
-      const int64_t stamp = PayloadTimestamp(bytes);
-      if (stamp == timestamp && size == static_cast<int64_t>(bytes.size())) {
-        data[name] = Json{{"resType", NoChange}, {"timestamp", stamp}, {"data", nullptr}};
-      } else {
-        data[name] = Json{{"resType", Update}, {"timestamp", stamp}, {"data", base::Base64Encode(bytes)}};
-      }
+      data[name] = CacheAnswer(contentDir.empty() ? std::filesystem::path() : contentDir / "balance", name,
+                               timestamp, size);
+    }
+    return ProtocolAnswer::Ok(Json{{"data", std::move(data)}});
+  });
+  // Packages (20000-20003) from <content>/packages/<Kind>/<key>.bytes. Floors, the stage
+  // packages and the others answer NoData while the content holds no such file.
+  const auto single = [&requests, contentDir](int32_t protocol, const char* kind) {
+    const std::filesystem::path folder =
+        contentDir.empty() ? std::filesystem::path() : contentDir / "packages" / kind;
+    requests.SetProtocolHandler(protocol, [folder](RequestContext& c) {
+      const auto ask = c.body.find("data");
+      std::string key;
+      int64_t timestamp = 0, size = 0;
+      if (ask == c.body.end() || !ReadPackageAsk(*ask, key, timestamp, size))
+        return ProtocolAnswer::Refuse("no package key");
+      return ProtocolAnswer::Ok(Json{{"data", CacheAnswer(folder, key, timestamp, size)}});
+    });
+  };
+  single(BalanceProtocol::GetStageBalanceData, "StageBalanceData");
+  single(BalanceProtocol::GetFloorMapData, "FloorMapData");
+  single(BalanceProtocol::GetChapterMonsterData, "ChapterMonsterData");
+  const std::filesystem::path heroes =
+      contentDir.empty() ? std::filesystem::path() : contentDir / "packages" / "IngameHeroData";
+  requests.SetProtocolHandler(BalanceProtocol::GetIngameHeroData, [heroes](RequestContext& c) {
+    const auto asks = c.body.find("data");
+    if (asks == c.body.end() || !asks->is_array()) return ProtocolAnswer::Refuse("no package list");
+    Json data = Json::object();
+    for (const auto& ask : *asks) {
+      std::string key;
+      int64_t timestamp = 0, size = 0;
+      if (!ReadPackageAsk(ask, key, timestamp, size)) return ProtocolAnswer::Refuse("no package key");
+      data[key] = CacheAnswer(heroes, key, timestamp, size);
     }
     return ProtocolAnswer::Ok(Json{{"data", std::move(data)}});
   });

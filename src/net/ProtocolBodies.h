@@ -37,10 +37,6 @@ HALVANE_HEADER_ONLY_REQUEST_(General_GetData)
 HALVANE_HEADER_ONLY_REQUEST_(General_Ads_CheckAvailable)
 HALVANE_HEADER_ONLY_REQUEST_(General_Ads_Show)
 HALVANE_HEADER_ONLY_REQUEST_(General_PlayTutorial)
-HALVANE_HEADER_ONLY_REQUEST_(GetPackageData_StageBalanceData)
-HALVANE_HEADER_ONLY_REQUEST_(GetPackageData_FloorMapData)
-HALVANE_HEADER_ONLY_REQUEST_(GetPackageData_IngameHeroData)
-HALVANE_HEADER_ONLY_REQUEST_(GetPackageData_ChapterMonsterData)
 HALVANE_HEADER_ONLY_REQUEST_(InGame_GetFloorDropItem)
 HALVANE_HEADER_ONLY_REQUEST_(InGame_GetFloorDropItemConfirm)
 HALVANE_HEADER_ONLY_REQUEST_(InGame_StageClearResult)
@@ -113,6 +109,60 @@ class RES_General_GetVCBalanceData {
     v("data", s.data);
   }
 };
+
+// ---- packages through the download cache (protocols 20000-20003) ----
+// One package asked for by its key with the cached (timestamp, size); (0, 0) when nothing is cached.
+class REQ_GetPackageData {
+ public:
+  base::Text key;
+  int64_t timestamp = 0;
+  int32_t size = 0;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("key", s.key);
+    v("timestamp", s.timestamp);
+    v("size", s.size);
+  }
+};
+class RES_GetPackageData {
+ public:
+  int32_t resType = 0;  // NoData 0, Update 1, NoChange 2
+  int64_t timestamp = 0;
+  std::optional<std::vector<uint8_t>> data;  // the package record
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("resType", s.resType);
+    v("timestamp", s.timestamp);
+    v("data", s.data);
+  }
+};
+#define HALVANE_PACKAGE_BODIES_(name, ReqData, ResData)  \
+  class REQ_GetPackageData_##name : public RequestBase { \
+   public:                                               \
+    ReqData data;                                        \
+    template <class S, class V>                          \
+    static void Members(S& s, V&& v) {                   \
+      HeaderMembers(s, v);                               \
+      v("data", s.data);                                 \
+    }                                                    \
+  };                                                     \
+  class RES_GetPackageData_##name {                      \
+   public:                                               \
+    ResData data;                                        \
+    template <class S, class V>                          \
+    static void Members(S& s, V&& v) {                   \
+      v("data", s.data);                                 \
+    }                                                    \
+  };
+HALVANE_PACKAGE_BODIES_(StageBalanceData, std::optional<REQ_GetPackageData>,
+                        std::optional<RES_GetPackageData>)
+HALVANE_PACKAGE_BODIES_(FloorMapData, std::optional<REQ_GetPackageData>, std::optional<RES_GetPackageData>)
+HALVANE_PACKAGE_BODIES_(ChapterMonsterData, std::optional<REQ_GetPackageData>,
+                        std::optional<RES_GetPackageData>)
+// Hero packages: a list asked, answered by hero key.
+using HeroPackageAnswers = std::optional<base::OrderedMap<std::string, RES_GetPackageData>>;
+HALVANE_PACKAGE_BODIES_(IngameHeroData, std::optional<std::vector<REQ_GetPackageData>>, HeroPackageAnswers)
+#undef HALVANE_PACKAGE_BODIES_
 
 // ---- entering a stage (the hub's enter test) ----
 class REQ_InGame_EnterStage : public RequestBase {

@@ -11,6 +11,9 @@
 
 #include "core/AppSwitch.h"
 #include "core/hub/HubLinks.h"
+#include "data/balance/MSP_PackageData_ChapterMonsterData.h"
+#include "data/balance/MSP_PackageData_FloorMapData.h"
+#include "data/balance/MSP_PackageData_StageBalanceData.h"
 #include "engine/DeviceClock.h"
 #include "net/NetworkDefine.h"
 #include "net/RequestRoot.h"
@@ -19,6 +22,7 @@
 namespace halvane {
 
 class NetworkOverlayLink;
+class AssetDownloadLink;
 
 // The game-server client: the one hub connection for the build's environment, and the one road
 // every request takes (CallProtocolAsync): duplicate guard, real-time time-outs, retries,
@@ -72,6 +76,26 @@ class SignalRManager : public SignalRManagerLink {
   // Success answer).
   engine::Task<bool> GetVCBalanceDataAsync(std::vector<std::string> requestSchema);
   static constexpr std::string_view BalanceCachePrefix = "VCBalance_";
+
+  // ---- packages through the download cache ----
+  // The rows one stage needs, merged into the balance store; with downddresable the assets of
+  // the package's costumes are downloaded too. The package, or none when none could be read.
+  engine::Task<std::optional<MSP_PackageData_StageBalanceData>> GetPackageData_StageBalanceDataAsync(
+      std::string key, bool downddresable);
+  // One floor's map, handed back unmerged.
+  engine::Task<std::optional<MSP_PackageData_FloorMapData>> GetPackageData_FloorMapDataAsync(std::string key);
+  // The rows of each hero's package merged into the store; a package that cannot be read is
+  // logged and skipped. Always true.
+  engine::Task<bool> GetPackageData_IngameHeroDataAsync(std::vector<std::string> keyList);
+  // A chapter's monsters merged into the store.
+  engine::Task<std::optional<MSP_PackageData_ChapterMonsterData>> GetPackageData_ChapterMonsterDataAsync(
+      std::string key);
+  static constexpr std::string_view StagePackagePrefix = "MSP_PackageData_StageBalanceData_";
+  static constexpr std::string_view FloorPackagePrefix = "MSP_PackageData_FloorMapData_";
+  static constexpr std::string_view HeroPackagePrefix = "MSP_PackageData_IngameHeroData_";
+  static constexpr std::string_view ChapterPackagePrefix = "MSP_PackageData_ChapterMonsterData_";
+  // The asset manager the stage fetch asks for downloads; none: a stand-in that succeeds.
+  AssetDownloadLink* assetDownload = nullptr;
 
   // ---- the download cache (balance schemas and packages by cache key) ----
   static constexpr std::string_view TimestampFileName = "_timestamp.es";
