@@ -29,6 +29,7 @@
 #include "engine/Scene.h"
 #include "platform/DataRoot.h"
 #include "platform/Settings.h"
+#include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 
 namespace {
@@ -196,6 +197,8 @@ int main(int argc, char** argv) {
   engine::SceneRegistry::Global().Register(std::string(GameSceneManager::MainMenuScene),
                                            [](engine::Scene&) {});
   engine.LoadScene(GameSceneManager::StartLoaderScene);
+  // The in-game root makes its path-finding service objects from these.
+  InGame::RegisterServiceTemplates();
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();

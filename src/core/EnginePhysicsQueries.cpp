@@ -104,6 +104,12 @@ std::vector<PhysicsHit> EnginePhysicsQueries::RaycastAll(const base::Vector3& or
   return out;
 }
 
-void GameLayers::Register() { engine::LayerMask::SetLayerName(InGameObstacles, "InGameObstacles"); }
+void GameLayers::Register() {
+  engine::LayerMask::SetLayerName(InGameObstacles, "InGameObstacles");
+  engine::LayerMask::SetLayerName(InGame, "InGame");
+  engine::LayerMask::SetLayerName(GamePlay, "GamePlay");
+  engine::LayerMask::SetLayerName(InGameTileObject, "InGameTileObject");
+  engine::LayerMask::SetLayerName(InGameGround, "InGameGround");
+}
 
 }  // namespace halvane

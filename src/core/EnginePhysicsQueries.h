@@ -40,6 +40,11 @@ class EnginePhysicsQueries final : public IPhysicsQueries {
 // The game's named layers, registered with the engine at boot.
 struct GameLayers {
   static constexpr int32_t InGameObstacles = 8;
+  // The in-game objects, models, tile objects and ground.
+  static constexpr int32_t InGame = 9;
+  static constexpr int32_t GamePlay = 10;
+  static constexpr int32_t InGameTileObject = 11;
+  static constexpr int32_t InGameGround = 12;
   static void Register();
 };
 

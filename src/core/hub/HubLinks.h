@@ -15,6 +15,7 @@
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "engine/Transform.h"
+#include "world/stage/StageLoadData.h"
 
 // What the hub asks of the subsystems built on top of it. Each later subsystem derives its
 // component from the link here (the in-game root from InGameLink, the chat client from
@@ -46,6 +47,10 @@ class InGameLink : public ScreenRootLink<InGameLink> {
   virtual std::optional<std::string> RunningStageLevel() const = 0;
   // The running stage's camera-control switch.
   virtual bool CameraControl() const { return true; }
+
+  // What an NPC met now records of the running stage (its type, level, dungeon and raid boss);
+  // none without a running stage.
+  virtual std::optional<StageLoadData::RunningStage> RunningStage() const { return std::nullopt; }
 
   // The controlled hero and what is reset on it.
   virtual bool HasPlayer() const = 0;

@@ -1,6 +1,7 @@
 #include "core/hub/HubUserDataLinks.h"
 
 #include "core/hub/Core.h"
+#include "core/hub/HubLinks.h"
 #include "data/balance/HeroesDataSet.h"
 
 namespace halvane {
@@ -25,6 +26,11 @@ MSPManager* HubUserDataGameLinks::Balance() {
 const HeroesDataSet* HubUserDataGameLinks::Heroes() {
   Core* core = Core::Instance();
   return core ? core->_HeroesDataSet.get() : nullptr;
+}
+
+std::optional<StageLoadData::RunningStage> HubUserDataGameLinks::RunningStage() {
+  InGameLink* root = InGameLink::Instance();
+  return root ? root->RunningStage() : std::nullopt;
 }
 
 }  // namespace halvane

@@ -18,6 +18,9 @@ class HubUserDataGameLinks final : public UserDataGameLinks {
  public:
   MSPManager* Balance() override;
   const HeroesDataSet* Heroes() override;
+
+  // The in-game root's running stage, none without a root.
+  std::optional<StageLoadData::RunningStage> RunningStage() override;
 };
 
 }  // namespace halvane

@@ -1,0 +1,276 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Nullable.h"
+#include "base/OrderedMap.h"
+#include "core/GameDefine.h"
+#include "core/TimeLogger.h"
+#include "core/hub/HubLinks.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "world/stage/flow/InGameOwners.h"
+
+namespace engine {
+class Camera;
+class Transform;
+}  // namespace engine
+
+namespace halvane {
+
+// One record of the damage cache (the attacker-defender pair of the stats subsystem). The root
+// keeps and drops them here; the damage rolls that read them come with the cache's operations.
+class StatusInteractionData;
+
+// The engine layers of in-game objects, looked up by name once, and the fixed sprite orders.
+struct InGameLayerManager {
+  static int32_t ObjectLayer();
+  static int32_t ModelLayer();
+  static int32_t ObstaclesLayer();
+  static int32_t TileObjectLayer();
+  static int32_t GroundLayer();
+  static int32_t TransparentLayer();
+  static constexpr int32_t GroundSpriteOrder = -1;
+  static constexpr int32_t ShadowSpriteOrder = 0;
+  static constexpr int32_t ObjectSpriteOrder = 0;
+  static constexpr int32_t ObstaclesSpriteOrder = 0;
+  static constexpr int32_t ModelSpriteOrder = 0;
+  // What the guide lines are drawn against: the object and ground layers.
+  static std::vector<int32_t> GetLayersWithoutObstacle();
+};
+
+// The two tags of the path graph: obstacles are closed to walkers (fliers may cross them).
+struct InGameAstarManager {
+  static constexpr int32_t ClosedPath = 1;
+  static constexpr int32_t OpendPath = 2;
+};
+
+// An AI opponent of a player-versus-player stage.
+struct PvPAIPlayerData {
+  int32_t serverID = 0;
+  int32_t userID = 0;
+  std::string nickname;
+  float mmr = 0;
+
+  // From "{serverID}_{userID}"; none, with a log line, when the key has no underscore or its
+  // first two parts are not integers.
+  static std::optional<PvPAIPlayerData> FromKey(std::string_view key);
+};
+
+// The root of a running stage, on the root object of the in-game template. It holds the scene
+// parents and managers the template wires, the running stage's settings and the world constants,
+// and gives every subsystem static access to the controlled hero, the running stage record and
+// the actor lists. The load chain, room windows and pause are defined by the classes built on
+// it (the members left pure below).
+class InGame : public InGameLink {
+ public:
+  static constexpr const char* ObjectName = "InGame";
+  static constexpr std::string_view TemplatePath = "GamePlayLoader/InGame";
+  // The path-finding service objects under scriptsGO, made from templates of the same folder.
+  static constexpr std::string_view PathGraphTemplate = "GamePlayLoader/PathGraph";
+  static constexpr std::string_view LocalAvoidanceTemplate = "GamePlayLoader/RVOSimulator";
+
+  // ---- the running stage's settings ----
+  GameDefine::AutomaticCombatType AutoType = GameDefine::AutomaticCombatType::CombatAndSelect;
+  GameDefine::AssembleType AssembleType = GameDefine::AssembleType::Assemble;
+  GameDefine::TimeFasterType TimeFasterType = GameDefine::TimeFasterType::Normal;
+  GameDefine::StageType StageType = GameDefine::StageType::Normal;
+  GameDefine::DungeonType DungeonType = GameDefine::DungeonType::Fire;
+  GameDefine::SquareType SquareType = GameDefine::SquareType::ServerSquare;
+  base::Text RaidBossKey;
+  int32_t dungeonFloorLevel = -1;
+
+  // ---- scene parents (wired by the template) ----
+  engine::Ref<engine::Transform> staticObjectsTransform, dynamicObjectsTransform, gameEffectsTransform,
+      projectileTransform, cameraTransform, hitTexts, criticalHitTexts, hitFX, speechBubbles, priorityEffects;
+
+  // ---- managers (wired by the template) ----
+  engine::Ref<PlayerManagerLink> playerManager;
+  engine::Ref<MonsterManagerLink> monsterManager;
+  engine::Ref<StageManagerLink> stageManager;
+  engine::Ref<GameEffectManagerLink> gameEffectManager;
+  engine::Ref<engine::Component> gameMissionManager;
+  engine::Ref<SkillManagerLink> skillManager;
+  engine::Ref<ActorMarkManagerLink> actorMarkManager;
+  engine::Ref<DPadManagerLink> dPadManager;
+  engine::Ref<engine::Component> vectrosityManager;  // guide lines and warning circles
+  engine::Ref<engine::Component> selfShotManager;
+  engine::Ref<engine::Component> indicatorManager;
+  engine::Ref<GameResultManagerLink> gameResultManager;
+  engine::Ref<engine::Component> transformationManager;
+  engine::Ref<AIObjectManagerLink> aiObjectManager;
+
+  engine::Ref<engine::Camera> playerCamera;
+  engine::Ref<engine::GameObject> scriptsGO;
+  engine::Ref<engine::GameObject> Obj_RayEffect;
+  // One floor-base decoration per floor theme; entries may be missing.
+  std::vector<engine::Ref<engine::GameObject>> Obj_FloorBaseEffect;
+  int32_t currentFloorBaseEffect = 0;
+
+  bool GameFinished = false;
+  bool CameraControlField = true;
+  bool isInitialized = false;
+  std::optional<TimeLogger> inGameTimeLogger;
+
+  // ---- the damage cache ----
+  base::OrderedMap<std::string, std::shared_ptr<StatusInteractionData>> StatusInteractionDatas;
+  // Actor interaction key -> engine ticks of its last buff change.
+  base::OrderedMap<std::string, int64_t> InteractionDataUpdateDic;
+
+  // ---- pause state ----
+  bool IsPause = false;
+  bool IsPauseSkillCoomTime = false;
+  bool IsPauseBattle = false;
+
+  // ---- start and spawn counts (the queues come with the delayed-start operations) ----
+  int32_t delayedSpawnCount = 0;
+  int32_t delayedSpawnFinishedCount = 0;
+
+  std::vector<PvPAIPlayerData> PvPAIDatas;
+
+  // ---- world tuning (read by projectiles, actors and the camera) ----
+  float AccelGravity = 7;
+  float ActorGravity = 85;
+  float ShadowMinScale = 0.4f, Height_ShadowMinScale = 13;
+  float ProjectileMaxScale = 1.5f, Height_ProjectileMaxScale = 13;
+  float Height_OverHeadProjectile = 10;
+  float LineDistance = 13;
+  float CameraMaxSize = 1.68f, Height_CameraMaxSize = 13;
+  float ActorMaxHeightSize = 1.5f, Height_ActorMaxSize = 13;
+
+  // ---- test values of the stand-alone test scene ----
+  float Test_TimeFasterValue = 2;
+  std::string TestSkillKey = "Hero_Skill_SkillBuff_10001";
+  float _TestHeroAttackRange = 2;
+  float _TestHeroAttackDelay = 0.3f;
+  float _TestHeroBulletSpeed = 2;
+  float _TestHeroSpeed = 2;
+  std::string StatusType = "Status_Type_Strength";
+  float StatusValue = 1000, StatusValue_0 = 1000, StatusValue_1 = 1000;
+  int32_t TestChapterLevel = 1;
+  int32_t TestStageLevel = 1;
+  int32_t TestUserAILevel = 2;
+  std::string TestUserSkinID;
+
+  // ---- class-wide (TimeScale is InGameLink's) ----
+  static inline int32_t PlayerLeaderIndex = 0;
+  static inline int32_t PlayerTeamIndex = 0;
+  static inline bool IsLogInGame = true;
+  static inline int32_t BaseObstacleTag = 1;
+  static inline float TimeScale_Faster = 1.35f;
+  static inline float TimeScale_3TImesFaster = 1.65f;
+  static inline bool isPacific = false;
+  static inline float AngleOf2D = 60;
+  static inline float MapBoundaryOffset = 4;
+
+  // ---- static access: each answers none, false or nothing without an instance ----
+  static InGame* Instance();
+  static AIActor* player();
+  static bool CheckCurrentPlayer(const AIActor* hero);
+  static bool CheckPlayer(const AIActor* actor);
+  static std::shared_ptr<StageDataSet> stageData();
+  static void SetStageData(std::shared_ptr<StageDataSet> stage);
+  static GameResultManagerLink* GameResultManager();
+  static void SetGameResultManager(GameResultManagerLink* manager);
+  static void InGameLog(std::string_view message);
+  static constexpr float GetInGameRange(float value) { return value * value; }
+
+  // ---- stage-type predicates ----
+  using InGameLink::CheckNeedPhoton;
+  static bool CheckPvPMode();
+  static bool CheckBattleRoyalSafeZone();
+  static bool CheckSafeZone() { return CheckBattleRoyalSafeZone(); }
+  static bool CheckCustomBattle();
+  static bool CheckCanUseSkill();
+  static bool CheckCanUseSpecialSkill();
+  static bool CheckCanUsePotion() { return CheckCanUseSpecialSkill(); }
+  static bool CheckGuildViewOnHP();
+
+  // ---- registries and lookups (actors gone since they were listed are skipped) ----
+  void AddActorToList(AIActor& actor);
+  void RemoveActorFromList(AIActor& actor);
+  void UpdateAllActorList();
+  void UpdateAllPlayerEnemyList();
+  static AIActor* FindActor(std::string_view key);
+  AIActor* FindActor_ByPhotonViewID(int32_t id) const;
+  AIActor* FindPlayer_ByPhotonViewID(int32_t id) const;
+  AIActor* FindPlayer_ByUniqueID(int32_t id) const;
+  // The live heroes and monsters, in list order.
+  std::vector<AIActor*> LivePlayers() const;
+  std::vector<AIActor*> LiveMonsters() const;
+
+  // HP bars from the in-game pool; none when the pool cannot spawn.
+  engine::Transform* GetPlayerHPSlider() const;
+  engine::Transform* GetOtherPlayerHPSlider(int32_t teamIndex) const;
+
+  // ---- layers ----
+  static void SetLayerRecursively(engine::GameObject* object, bool prechecking);
+  static void SetModelLayerRecursively(engine::GameObject* object);
+  static void SetObstacleLayerRecursively(engine::GameObject* object);
+  static void SetLayerTransparentRecursively(engine::GameObject* object);
+
+  // ---- path finding ----
+  void InitializePathGraph();
+  void InitializeLocalAvoidance();
+  void UpdateActorFlight(AIActor& actor, bool on);
+  // Registers the two service templates ("GamePlayLoader/PathGraph", ".../RVOSimulator").
+  static void RegisterServiceTemplates();
+
+  // ---- music and decorations ----
+  static void SetBGMStatic();
+  static void SetNormalBattleBGM();
+  void ShowFloorBaseEffect(int32_t index);
+  void HideAndShowFloorBaseEffect(bool on);
+
+  // ---- the d-pad ----
+  engine::GameObject* UIControl() const;
+  engine::GameObject* UIControl_Canvas() const;
+
+  void TimeCheck(std::string_view key);
+  void OnPause();
+  std::vector<int32_t> GetUserIDList() const;
+
+  // ---- life ----
+  void Awake() override;
+  void OnDestroy() override;
+
+  // ---- InGameLink: the members answered here ----
+  GameDefine::StageType CurrentStageType() const override { return StageType; }
+  std::optional<std::string> RunningStageLevel() const override;
+  std::optional<StageLoadData::RunningStage> RunningStage() const override;
+  bool CameraControl() const override { return CameraControlField; }
+  bool HasPlayer() const override { return player() != nullptr; }
+  void Player_SkillControllerInit(bool force) override;
+  void Player_BuffAllExpired() override;
+  void Player_RemoveAllBuff() override;
+  void Player_RefreshSpecialGimmicType() override;
+  void Player_DespawnAllEffects() override;
+  void SkillManager_Reset_AppliedPotion() override;
+  void SkillManager_Update_AppliedPotion() override;
+  void ActorMarkManager_RemoveAllBubble() override;
+  void PlayerManager_DespawnOthers(bool despawnPlayer) override;
+  void ClearInteraction() override { StatusInteractionDatas.clear(); }
+  void ClearInteractionUpdate() override { InteractionDataUpdateDic.clear(); }
+  void GameEffectManager_StopAllSkillDirecting() override;
+  void SetUIControl_CanvasOnOff(bool onOff) override;
+  void SetPlayerCameraActive(bool active) override;
+  void SetCamera2DControllerEnabled(bool enabled) override;
+  void SetBGM() override { SetBGMStatic(); }
+  void CheckDPadView() override;
+  void ResetJoyStick() override;
+  bool HasPlayerManager() const override { return playerManager.Get() != nullptr; }
+  bool IsSpectateCamera() const override;
+  void SetPlayerCameraDistance(float distance) override;
+  void FlipHeroNicknameLabels() override;
+
+ private:
+  static std::vector<AIActor*> Live(const std::vector<engine::Ref<AIActor>>& list);
+  void InitializeService(std::string_view templatePath);
+};
+
+}  // namespace halvane
