@@ -10,6 +10,7 @@
 
 #include "platform/hub/HubHandshake.h"
 #include "platform/net/AsioNet.h"
+#include "platform/net/WebSocketWriteQueue.h"
 
 namespace halvane::server {
 
@@ -56,61 +57,22 @@ struct Session {
   virtual void Abort() = 0;
 };
 
+// The session of one WebSocket; the frames it sends queue in the shared write queue.
 template <class WS>
-struct WsSession final : Session, std::enable_shared_from_this<WsSession<WS>> {
+struct WsSession final : Session, WebSocketWriteQueue<WS> {
   template <class S>
-  explicit WsSession(S&& stream) : ws(std::forward<S>(stream)) {}
+  explicit WsSession(S&& stream) : WebSocketWriteQueue<WS>(std::forward<S>(stream)) {}
 
-  WS ws;
-
-  void Send(std::vector<uint8_t> bytes, bool text) override {
-    if (closing_) return;
-    queue_.push_back({std::move(bytes), text});
-    if (queue_.size() == 1) WriteNext();
-  }
+  void Send(std::vector<uint8_t> bytes, bool text) override { this->Write(std::move(bytes), text); }
   void CloseAfter(std::optional<std::vector<uint8_t>> lastFrame, bool text) override {
-    if (closing_) return;
+    if (this->Closing()) return;
     ending = true;
-    if (lastFrame) queue_.push_back({std::move(*lastFrame), text});
-    closing_ = true;
-    if (queue_.empty())
-      DoClose();
-    else if (queue_.size() == 1 && lastFrame)
-      WriteNext();
+    WebSocketWriteQueue<WS>::CloseAfter(std::move(lastFrame), text);
   }
   void Abort() override {
-    closing_ = true;
     ending = true;
-    boost::system::error_code ignored;
-    beast::get_lowest_layer(ws).socket().close(ignored);
+    WebSocketWriteQueue<WS>::Abort();
   }
-
- private:
-  struct Frame {
-    std::vector<uint8_t> bytes;
-    bool text;
-  };
-  void WriteNext() {
-    auto self = this->shared_from_this();
-    ws.text(queue_.front().text);
-    ws.async_write(asio::buffer(queue_.front().bytes), [self](boost::system::error_code ec, size_t) {
-      self->queue_.pop_front();
-      if (ec) {
-        self->queue_.clear();
-        return;
-      }
-      if (!self->queue_.empty())
-        self->WriteNext();
-      else if (self->closing_)
-        self->DoClose();
-    });
-  }
-  void DoClose() {
-    auto self = this->shared_from_this();
-    ws.async_close(websocket::close_code::normal, [self](boost::system::error_code) {});
-  }
-  std::deque<Frame> queue_;
-  bool closing_ = false;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "NetTestSupport.h"
@@ -129,6 +130,47 @@ TEST_F(HubConnectionTest, ConnectsInvokesPingsAndCloses) {
   // A closed connection connects again.
   Connect(c);
   EXPECT_EQ(ConnectionState::Connected, c.State());
+}
+
+// Calls leave from the main thread while the connection's thread reads the answers: a burst of
+// them must neither mix frames up nor lose one, and a close asked for under way leaves none
+// hanging (an unanswered call fails, as with a standard client).
+TEST_F(HubConnectionTest, ABurstOfCallsGetsItsOwnAnswersAndACloseLeavesNoneHanging) {
+  auto server = StartServer();
+  HubConnection c(server->HubUrl());
+  Connect(c);
+  auto burst = [&](int count) {
+    std::vector<engine::Task<StringMap>> calls;
+    for (int i = 0; i < count; ++i)
+      calls.push_back(c.InvokeAsync<StringMap>(
+          "OnServerJSONAsync", StringMap{{"Name", std::to_string(i)}, {"Body", std::string(i * 97, 'x')}}));
+    return calls;
+  };
+  auto answered = [](engine::Task<StringMap>& call, int i) {
+    const StringMap result = call.Result();
+    EXPECT_EQ("for " + std::to_string(i), result.at("Answer"));
+    EXPECT_EQ(static_cast<size_t>(i * 97), result.at("Body").size());
+  };
+
+  auto calls = burst(64);
+  ASSERT_TRUE(nettest::PumpUntil(host, [&] {
+    return std::all_of(calls.begin(), calls.end(), [](auto& call) { return call.IsCompleted(); });
+  }));
+  for (int i = 0; i < 64; ++i) answered(calls[i], i);
+  EXPECT_EQ(ConnectionState::Connected, c.State());
+
+  auto cut = burst(16);
+  auto close = c.CloseAsync();
+  ASSERT_TRUE(Finish(close));
+  EXPECT_EQ(ConnectionState::Closed, c.State());
+  for (int i = 0; i < 16; ++i) {
+    ASSERT_TRUE(cut[i].IsCompleted()) << i;
+    try {
+      answered(cut[i], i);
+    } catch (const HubError&) {
+      // closed before its answer came
+    }
+  }
 }
 
 TEST_F(HubConnectionTest, ErrorCompletionsAndBadResultsFailTheCallOrTheConnection) {

@@ -76,6 +76,7 @@ class DailyBonusDataset;
 class EventRewardDataset;
 class RES_OutGame_MainMenu_Notice;
 class CoreSkins;
+class CoreStats;
 struct CharacterSkinData;
 struct HeroesDataSet;
 struct InventoryDataSet;
@@ -527,39 +528,6 @@ class Core : public engine::Component, public GameTimeDebugClock {
   bool CheckAccountConnect();
   void CheckConnectAccount();
   // ==== end of the out-game rules ====
-  // ==== costumes, item services and their popups (Core_Skins.cpp). The balance-only rules are
-  // CoreSkins' (battle/stats/CoreSkins.h); these add what the hub holds: the user data store,
-  // the card manager and the popups. ====
-  // The skin and item rules over the hub's balance store (over no rows when it has none).
-  CoreSkins Skins();
-  // The costume row of the leader's costume; none, with an error line, when it has no row.
-  RecordPtr<MSP_Costume> GetCurrentCostumeData();
-  // Stores the costume as "CurrentCostumeData" and forgets the run's ability cards.
-  void EquipSelectSkin(std::string_view key);
-  // The costume a demo stage shows; the demo type is not read.
-  void DemoPlayCostumeSetting(std::string_view costumeKey, GameDefine::DemoType demoType);
-  void InitDailySkinChangeCount();
-  // The stored record "CostumeData_" + key; a new one with only the key when none is stored
-  // or it does not read.
-  CharacterSkinData GetSkinData(std::string_view key);
-  bool IsSkinEquipped(const CharacterSkinData& data);
-  // Skins are never used up: it reads the stored record and answers false.
-  bool TryConsumeSkin(const CharacterSkinData& characterSkinData);
-  // The tab's base slots plus its stored expansions ("InventorySlotExpandCount_{0}", 0 when
-  // absent or not a number) times the slots one expansion buys.
-  int32_t GetInventorySlotCount(int32_t i);
-  // "UI_PopUp_Common_GetItems" with the fixed sample list (diamonds, a costume, an armour and a
-  // weapon), nothing run when it closes.
-  void ShowCommonGetItemPopup();
-  void TryShowInventoryClearPopUp();
-  // The card draw CoreCards' extra-card list asks for: the card manager's, while there is one
-  // (none then draws nothing).
-  std::function<std::vector<std::pair<int32_t, int32_t>>(const std::vector<std::pair<int32_t, int32_t>>&,
-                                                         int32_t)>
-  PlusAlphaCardDraw();
-  // Stage pick-ups call it; levels come from the game server, so the hub does nothing here.
-  void HeroTryLevelUp(float /*exp*/, bool /*ApplyResult*/) {}
-  // ==== end of the costume and item services ====
   // ==== the player's hero and item sets (Core_HeroItemSets.cpp) ====
   // The sets hold the records as the game server sent them; every change replaces a record,
   // except the amount of a consumable. Operations that decode bytes decode everything first
@@ -615,7 +583,44 @@ class Core : public engine::Component, public GameTimeDebugClock {
   bool ApplyHeroDataset_Replace(const RES_OutGame_Hero_GetDataset& answer);
   bool ApplyItemDataSet_Merge(const RES_OutGame_Inventory_GetDataset& answer);
   bool ApplyItemDataSet_Replace(const RES_OutGame_Inventory_GetDataset& answer);
+  // Hero stat building, growth costs and hero skills over this hub's sets, balance store and user
+  // data store (battle/stats/CoreStats.h); none, with an error line, while either store is
+  // missing. Skill level-ups are reported to no analytics front yet.
+  std::optional<CoreStats> Stats();
   // ==== end of the hero and item sets ====
+  // ==== costumes, item services and their popups (Core_Skins.cpp). The balance-only rules are
+  // CoreSkins' (battle/stats/CoreSkins.h); these add what the hub holds: the user data store,
+  // the card manager and the popups. ====
+  // The skin and item rules over the hub's balance store (over no rows when it has none).
+  CoreSkins Skins();
+  // The costume row of the leader's costume; none, with an error line, when it has no row.
+  RecordPtr<MSP_Costume> GetCurrentCostumeData();
+  // Stores the costume as "CurrentCostumeData" and forgets the run's ability cards.
+  void EquipSelectSkin(std::string_view key);
+  // The costume a demo stage shows; the demo type is not read.
+  void DemoPlayCostumeSetting(std::string_view costumeKey, GameDefine::DemoType demoType);
+  void InitDailySkinChangeCount();
+  // The stored record "CostumeData_" + key; a new one with only the key when none is stored
+  // or it does not read.
+  CharacterSkinData GetSkinData(std::string_view key);
+  bool IsSkinEquipped(const CharacterSkinData& data);
+  // Skins are never used up: it reads the stored record and answers false.
+  bool TryConsumeSkin(const CharacterSkinData& characterSkinData);
+  // The tab's base slots plus its stored expansions ("InventorySlotExpandCount_{0}", 0 when
+  // absent or not a number) times the slots one expansion buys.
+  int32_t GetInventorySlotCount(int32_t i);
+  // "UI_PopUp_Common_GetItems" with the fixed sample list (diamonds, a costume, an armour and a
+  // weapon), nothing run when it closes.
+  void ShowCommonGetItemPopup();
+  void TryShowInventoryClearPopUp();
+  // The card draw CoreCards' extra-card list asks for: the card manager's, while there is one
+  // (none then draws nothing).
+  std::function<std::vector<std::pair<int32_t, int32_t>>(const std::vector<std::pair<int32_t, int32_t>>&,
+                                                         int32_t)>
+  PlusAlphaCardDraw();
+  // Stage pick-ups call it; levels come from the game server, so the hub does nothing here.
+  void HeroTryLevelUp(float /*exp*/, bool /*ApplyResult*/) {}
+  // ==== end of the costume and item services ====
 
  private:
   void Unbind(const char* crashKey);

@@ -273,7 +273,7 @@ struct Formatter<base::OrderedMap<K, V, H, E>> {
       try {
         if constexpr (SharedRowInBlocks<V>) {
           if (!r.TryReadNil()) {  // nil is a null row, as for any shared record
-            value = rows.Make();
+            value = rows.Make(count - i);
             Formatter<typename SharedRowOf<V>::Row>::DeserializeInto(r, *value);
           }
         } else {

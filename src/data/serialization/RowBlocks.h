@@ -7,8 +7,15 @@
 //
 // Each row is still its own std::shared_ptr, and a reader that keeps one keeps it valid: the
 // row's control block holds the block it sits in, and a block is freed when its last row is.
-// A row kept past its payload therefore keeps its block (at most BlockBytes) alive.
+// A row kept past its payload therefore keeps its block (at most MaxBlockBytes) alive.
+//
+// A block is sized for the rows still to come: most schemas hold a few dozen rows, and a
+// payload of a few rows then takes a few rows' room instead of a whole block. Allocating and
+// freeing 64 KiB for each small schema was a large share of decoding the sample set: besides
+// the memory, each such allocation or free makes the C library sweep its lists of small
+// free chunks.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -17,25 +24,26 @@ namespace halvane::serialization {
 
 class RowBlock {
  public:
-  static constexpr size_t BlockBytes = 64 * 1024;
+  static constexpr size_t MaxBlockBytes = 64 * 1024;
 
-  RowBlock() : storage_(new std::byte[BlockBytes]) {}
+  explicit RowBlock(size_t bytes) : storage_(new std::byte[bytes]), size_(bytes) {}
 
   // Room for `bytes` at `align`, or nullptr when the block cannot hold them.
   void* Take(size_t bytes, size_t align) {
     size_t at = (used_ + align - 1) / align * align;
-    if (at + bytes > BlockBytes) return nullptr;
+    if (at + bytes > size_) return nullptr;
     used_ = at + bytes;
     return storage_.get() + at;
   }
   bool Holds(const void* p) const {
     const std::byte* b = static_cast<const std::byte*>(p);
-    return b >= storage_.get() && b < storage_.get() + BlockBytes;
+    return b >= storage_.get() && b < storage_.get() + size_;
   }
-  size_t Left() const { return BlockBytes - used_; }
+  size_t Left() const { return size_ - used_; }
 
  private:
   std::unique_ptr<std::byte[]> storage_;
+  size_t size_;
   size_t used_ = 0;
 };
 
@@ -70,17 +78,22 @@ class RowBlockAllocator {
 };
 
 // Hands out rows of type T for one decode, starting a new block whenever the current one could
-// not hold another row with its control block.
+// not hold another row with its control block. `rowsLeft` (this row included) sizes a new
+// block; it is a count already checked against the bytes left, and a block never exceeds
+// MaxBlockBytes whatever it says.
 template <class T>
 class RowBlocks {
  public:
-  std::shared_ptr<T> Make() {
+  std::shared_ptr<T> Make(size_t rowsLeft) {
     // A control block adds two counters and a vtable pointer, the allocator a shared pointer.
     constexpr size_t rowBytes = sizeof(T) + 64 + alignof(std::max_align_t);
-    if constexpr (rowBytes * 8 > RowBlock::BlockBytes) {
+    constexpr size_t maxRows = RowBlock::MaxBlockBytes / rowBytes;
+    if constexpr (maxRows < 8) {
       return std::make_shared<T>();  // rows this large are allocated one by one
     } else {
-      if (!block_ || block_->Left() < rowBytes) block_ = std::make_shared<RowBlock>();
+      if (!block_ || block_->Left() < rowBytes) {
+        block_ = std::make_shared<RowBlock>(std::clamp<size_t>(rowsLeft, 1, maxRows) * rowBytes);
+      }
       return std::allocate_shared<T>(RowBlockAllocator<T>(block_));
     }
   }

@@ -1,12 +1,12 @@
 #include "platform/hub/HubConnection.h"
 
-#include <deque>
 #include <map>
 #include <thread>
 
 #include "engine/Engine.h"
 #include "platform/hub/HubHandshake.h"
 #include "platform/net/AsioNet.h"
+#include "platform/net/WebSocketWriteQueue.h"
 
 namespace platform::hub {
 
@@ -68,64 +68,19 @@ class Link {
 };
 
 template <class WS>
-class WsLink final : public Link, public std::enable_shared_from_this<WsLink<WS>> {
+class WsLink final : public Link, public WebSocketWriteQueue<WS> {
  public:
   template <class... A>
-  explicit WsLink(A&&... args) : ws(std::forward<A>(args)...) {}
+  explicit WsLink(A&&... args) : WebSocketWriteQueue<WS>(std::forward<A>(args)...) {}
 
-  void Send(std::vector<uint8_t> bytes) override {
-    if (closing_) return;
-    queue_.push_back({std::move(bytes), false});
-    if (queue_.size() == 1) WriteNext();
-  }
+  void Send(std::vector<uint8_t> bytes) override { this->Write(std::move(bytes)); }
   // The handshake goes as text, as standard clients send it.
-  void SendText(std::string text) {
-    queue_.push_back({std::vector<uint8_t>(text.begin(), text.end()), true});
-    if (queue_.size() == 1) WriteNext();
+  void SendText(const std::string& text) {
+    this->Write(std::vector<uint8_t>(text.begin(), text.end()), true);
   }
-  void Close() override {
-    if (closing_) return;
-    closing_ = true;
-    closeWanted_ = true;
-    if (queue_.empty()) DoClose();
-  }
-  void Abort() override {
-    closing_ = true;
-    boost::system::error_code ignored;
-    beast::get_lowest_layer(ws).socket().close(ignored);
-  }
-  bool ClosedByUs() const { return closeWanted_; }
-
-  WS ws;
-
- private:
-  struct Frame {
-    std::vector<uint8_t> bytes;
-    bool text;
-  };
-  void WriteNext() {
-    auto self = this->shared_from_this();
-    ws.text(queue_.front().text);
-    ws.async_write(asio::buffer(queue_.front().bytes), [self](boost::system::error_code ec, size_t) {
-      self->queue_.pop_front();
-      if (ec) {
-        self->queue_.clear();
-        return;  // the read loop sees the same failure and reports it
-      }
-      if (!self->queue_.empty())
-        self->WriteNext();
-      else if (self->closeWanted_)
-        self->DoClose();
-    });
-  }
-  void DoClose() {
-    auto self = this->shared_from_this();
-    ws.async_close(websocket::close_code::normal, [self](boost::system::error_code) {});
-  }
-
-  std::deque<Frame> queue_;
-  bool closing_ = false;
-  bool closeWanted_ = false;
+  void Close() override { this->CloseAfter(); }
+  void Abort() override { WebSocketWriteQueue<WS>::Abort(); }
+  bool ClosedByUs() const { return this->CloseRequested(); }
 };
 
 }  // namespace
@@ -148,9 +103,12 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
   uint64_t nextInvocationId = 1;
   bool failedThisConnection = false;
 
-  // I/O thread side: declared after the rest, destroyed (and joined) first.
+  // I/O side: declared after the rest, destroyed (and joined) first. The connection's thread
+  // runs the context; everything that touches the link runs on the strand, so the main thread
+  // may run it too (see RunOnIo).
   struct Io {
     asio::io_context ctx;
+    asio::strand<asio::io_context::executor_type> strand{ctx.get_executor()};
     asio::executor_work_guard<asio::io_context::executor_type> work{ctx.get_executor()};
     std::shared_ptr<ssl::context> tls;
     std::shared_ptr<Link> link;
@@ -174,9 +132,18 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
       fn(*self);
     });
   }
+  // Runs fn on the I/O strand. The calling thread then runs what is ready itself, so a frame
+  // normally leaves from here at once instead of waiting for the I/O thread to wake up: that
+  // wake-up was a large part of a round trip. When the I/O thread holds the strand just then,
+  // it runs fn as soon as it is done.
+  template <class F>
+  void RunOnIo(F fn) {
+    asio::post(io->strand, std::move(fn));
+    io->ctx.poll();
+  }
   template <class F>
   void PostIo(F fn) {
-    asio::post(io->ctx, [io = io.get(), gen = generation, fn = std::move(fn)]() mutable {
+    RunOnIo([io = io.get(), gen = generation, fn = std::move(fn)]() mutable {
       if (io->link && io->linkGeneration == gen) fn(*io->link);
     });
   }
@@ -228,12 +195,10 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
     const bool wasConnecting = Connecting();
     state = ConnectionState::Closed;
     ++generation;  // anything still coming from this attempt is stale
-    const uint64_t gen = generation;
-    asio::post(io->ctx, [io = io.get()] {
+    RunOnIo([io = io.get()] {
       if (io->link) io->link->Abort();
       io->link.reset();
     });
-    (void)gen;
     auto self = shared_from_this();  // a handler may drop the connection
     const std::string why = failure.value_or("the connection was closed");
     auto requests = std::move(pending);
@@ -444,14 +409,14 @@ asio::awaitable<void> RunConnect(Impl::Io* io, uint64_t gen, std::string address
 
     if (secure) {
       using WS = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
-      auto link = std::make_shared<WsLink<WS>>(io->ctx, *io->tls);
+      auto link = std::make_shared<WsLink<WS>>(io->strand, *io->tls);
       PrepareTlsStream(link->ws.next_layer().native_handle(), wsUrl);
       if (io->linkGeneration != gen) co_return;
       io->link = link;
       co_await RunWebSocket<WS>(link, wsUrl, token, options, gen, dispatcher, weak);
     } else {
       using WS = websocket::stream<beast::tcp_stream>;
-      auto link = std::make_shared<WsLink<WS>>(io->ctx);
+      auto link = std::make_shared<WsLink<WS>>(io->strand);
       if (io->linkGeneration != gen) co_return;
       io->link = link;
       co_await RunWebSocket<WS>(link, wsUrl, token, options, gen, dispatcher, weak);
@@ -487,7 +452,7 @@ HubConnection::HubConnection(std::string address, HubOptions options) : impl_(st
 
 HubConnection::~HubConnection() {
   auto& io = *impl_->io;
-  asio::post(io.ctx, [io = &io] {
+  asio::post(io.strand, [io = &io] {
     if (io->link) io->link->Abort();
     io->link.reset();
   });
@@ -538,12 +503,12 @@ engine::Task<void> HubConnection::StartAsync() {
   c.connectWaiters.push_back(done);
   auto task = done.GetTask();
   const uint64_t gen = c.generation;
-  asio::post(c.io->ctx, [io = c.io.get(), gen, address = c.address, options = c.options,
-                         dispatcher = c.dispatcher, weak = std::weak_ptr<Impl>(impl_)]() mutable {
+  c.RunOnIo([io = c.io.get(), gen, address = c.address, options = c.options, dispatcher = c.dispatcher,
+             weak = std::weak_ptr<Impl>(impl_)]() mutable {
     if (io->link) io->link->Abort();
     io->link.reset();
     io->linkGeneration = gen;
-    asio::co_spawn(io->ctx, RunConnect(io, gen, std::move(address), std::move(options), dispatcher, weak),
+    asio::co_spawn(io->strand, RunConnect(io, gen, std::move(address), std::move(options), dispatcher, weak),
                    asio::detached);
   });
   return task;

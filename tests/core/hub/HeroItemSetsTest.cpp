@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/stats/CoreStats.h"
 #include "core/hub/OutGameFixture.h"
 #include "data/serialization/Serializer.h"
 
@@ -173,6 +174,25 @@ TEST_F(HeroItemSets, ItemPatchesAndLookups) {
   core->SetEquipmentData("Item_ETC_Diamond", 2);
   EXPECT_EQ("Item_ETC_Diamond", core->ETCDataSet().at("Item_ETC_Diamond")->Key.str());
   EXPECT_EQ(-1, core->ETCDataSet().at("Item_ETC_Diamond")->EquippedHeroIndex);
+}
+
+TEST_F(HeroItemSets, TheHubsStatsReadItsOwnSets) {
+  auto costume = std::make_shared<MSP_Costume>();
+  costume->Key = "Costume_2_1000";
+  costume->ActiveSkill_01 = std::vector<base::Text>{base::Text("Skill_A")};
+  balance->SetRow<MSP_Costume>("Costume_2_1000", costume);
+  auto skill = std::make_shared<MSP_Hero_Skill>();
+  skill->Key = "Skill_A";
+  skill->UseHeroLV = 5;
+  balance->SetRow<MSP_Hero_Skill>("Skill_A", skill);
+  std::optional<CoreStats> stats = core->Stats();
+  ASSERT_TRUE(stats);
+  EXPECT_TRUE(stats->GetCurrentHeroSkillList_string(2).empty());  // no such hero yet
+  // Heroes loaded after the rules were made are seen by them.
+  ASSERT_TRUE(core->InitHeroDataSet({{2, HeroBytes("a", 6)}}));
+  EXPECT_EQ((std::vector<std::string>{"Skill_A"}), stats->GetCurrentHeroSkillList_string(2));
+  core->userSecureDataManager = nullptr;
+  EXPECT_FALSE(core->Stats());
 }
 
 }  // namespace

@@ -191,12 +191,9 @@ TEST(SchemaPayload, ErrorsNameTheRowAndTheColumn) {
   }
 }
 
-// Rows of a large payload share allocation blocks: a row a reader keeps must stay whole after
-// its payload is gone and the next one decoded, wherever in its block it sat, and a payload
-// that fails half-way must leave nothing behind (the sanitizer build checks both).
-TEST(SchemaPayload, RowsKeptFromALargePayloadOutliveIt) {
-  constexpr int rowCount = 3000;  // several blocks' worth
-  auto makeRows = [](int salt) {
+namespace {
+void CheckRowsKeptOutliveTheirPayload(int rowCount) {
+  auto makeRows = [rowCount](int salt) {
     halvane::SchemaDictionary<PayloadRow> rows;
     for (int i = 0; i < rowCount; ++i) {
       auto row = std::make_shared<PayloadRow>();
@@ -221,7 +218,8 @@ TEST(SchemaPayload, RowsKeptFromALargePayloadOutliveIt) {
     kept.push_back(payload->rows.at("Game_Base_Row_" + std::to_string(rowCount - 1)));
     payload = DecodeSchema<PayloadRow>(second);  // the next payload replaces it whole
     ASSERT_TRUE(payload);
-    EXPECT_EQ(2 * 7 + 2, payload->rows.at("Game_Base_Row_2")->Var_0);
+    EXPECT_EQ((rowCount - 1) * 7 + 2,
+              payload->rows.at("Game_Base_Row_" + std::to_string(rowCount - 1))->Var_0);
   }
   std::vector<uint8_t> cut(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(first.size() * 2 / 3));
   EXPECT_FALSE(DecodeSchema<PayloadRow>(cut));
@@ -232,5 +230,17 @@ TEST(SchemaPayload, RowsKeptFromALargePayloadOutliveIt) {
     EXPECT_EQ(i * 7 + 1, row->Var_0);
     EXPECT_EQ((std::vector<int32_t>{i, 1}), *row->Var_2);
     EXPECT_EQ("A text long enough to live on the heap " + std::to_string(i + 1), row->Var_5.str());
+  }
+}
+}  // namespace
+
+// Rows of a payload share allocation blocks, each sized for the rows still to come: a row a
+// reader keeps must stay whole after its payload is gone and the next one decoded, wherever in
+// its block it sat (a full block, the last smaller one, the one block of a small payload), and
+// a payload that fails half-way must leave nothing behind (the sanitizer build checks both).
+TEST(SchemaPayload, RowsKeptFromALargePayloadOutliveIt) {
+  for (const int rowCount : {1, 5, 3000}) {  // one small block, several blocks
+    SCOPED_TRACE(rowCount);
+    CheckRowsKeptOutliveTheirPayload(rowCount);
   }
 }

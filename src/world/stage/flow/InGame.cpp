@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "engine/camera/Camera.h"
 #include "engine/physics/Layers.h"
+#include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/PathServices.h"
 
@@ -34,8 +35,8 @@ void SetLayerTree(engine::GameObject* object, int32_t layer) {
   for (size_t i = 0; i < object->childCount(); ++i) SetLayerTree(object->GetChild(i), layer);
 }
 
-// The Normal stage is the one stage the player steers through; its heroes get the own-hero bars.
-bool IsControlStage(StageType type) { return type == StageType::Normal; }
+// The stage the player steers through gives its heroes the own-hero bars.
+bool IsControlStage(StageType type) { return StageDataUtils::CheckControlStage(type); }
 
 std::string_view LastSegment(std::string_view path) {
   const size_t slash = path.rfind('/');
