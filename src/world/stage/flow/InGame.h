@@ -9,6 +9,7 @@
 
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
+#include "battle/skills/StatusInteractionData.h"
 #include "core/GameDefine.h"
 #include "core/TimeLogger.h"
 #include "core/hub/HubLinks.h"
@@ -27,10 +28,6 @@ class Transform;
 }  // namespace engine
 
 namespace halvane {
-
-// One record of the damage cache (the attacker-defender pair of the stats subsystem). The root
-// keeps and drops them here; the damage rolls that read them come with the cache's operations.
-class StatusInteractionData;
 
 // The engine layers of in-game objects, looked up by name once, and the fixed sprite orders.
 struct InGameLayerManager {
@@ -130,9 +127,21 @@ class InGame : public InGameLink, public MonsterStageLink {
   virtual void PauseInGameBattle(bool onOff) = 0;
 
   // ---- the damage cache ----
-  base::OrderedMap<std::string, std::shared_ptr<StatusInteractionData>> StatusInteractionDatas;
-  // Actor interaction key -> engine ticks of its last buff change.
-  base::OrderedMap<std::string, int64_t> InteractionDataUpdateDic;
+  // The pair records and the actors' change marks; the hub empties both on its set-ups, a stage
+  // load keeps the controlled hero's mark only.
+  StatusInteractionCache interactionCache;
+  std::shared_ptr<StatusInteractionData> GetInteraction(AIActor* attacker, AIActor* defender,
+                                                        const Data_Skill* skill) {
+    return interactionCache.GetInteraction(attacker, defender, skill);
+  }
+  std::shared_ptr<StatusInteractionData> GetInteraction(AIActor* attacker, AIActor* defender) {
+    return interactionCache.GetInteraction(attacker, defender);
+  }
+  void AddInteractionUpdate(AIActor* actor) { interactionCache.AddInteractionUpdate(actor); }
+  // Without a controlled hero the marks are left as they are.
+  void ClearInteractionUpdate_ExceptCurrentPlayer() {
+    if (AIActor* hero = player()) interactionCache.ClearInteractionUpdate_ExceptCurrentPlayer(hero);
+  }
 
   // ---- pause state ----
   bool IsPause = false;
@@ -266,8 +275,8 @@ class InGame : public InGameLink, public MonsterStageLink {
   void SkillManager_Update_AppliedPotion() override;
   void ActorMarkManager_RemoveAllBubble() override;
   void PlayerManager_DespawnOthers(bool despawnPlayer) override;
-  void ClearInteraction() override { StatusInteractionDatas.clear(); }
-  void ClearInteractionUpdate() override { InteractionDataUpdateDic.clear(); }
+  void ClearInteraction() override { interactionCache.ClearInteraction(); }
+  void ClearInteractionUpdate() override { interactionCache.ClearInteractionUpdate(); }
   void GameEffectManager_StopAllSkillDirecting() override;
   void SetUIControl_CanvasOnOff(bool onOff) override;
   void SetPlayerCameraActive(bool active) override;

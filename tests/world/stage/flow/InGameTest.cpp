@@ -594,8 +594,10 @@ TEST_F(InGameTest, TheHubsReturnToTheLobbyReachesTheOwnersThroughTheRoot) {
   root->skillManager = skills;
   root->actorMarkManager = marks;
   root->gameEffectManager = effects;
-  root->StatusInteractionDatas.insert_or_assign("Hero_Mon", nullptr);
-  root->InteractionDataUpdateDic.insert_or_assign("Hero", 5);
+  AIActor* monster = Actor("Mob", Kind::Monster);
+  root->interactionCache.StatusInteractionDatas.insert_or_assign("Hero&Mob", nullptr);
+  root->AddInteractionUpdate(hero);
+  root->AddInteractionUpdate(monster);
   Stage(root).stageLevel = "Chapter1_Stage3";
   store.SetStageResurrectionCount("Chapter1_Stage3", 2);
 
@@ -604,8 +606,8 @@ TEST_F(InGameTest, TheHubsReturnToTheLobbyReachesTheOwnersThroughTheRoot) {
       (std::vector<std::string>{"Player_SkillControllerInit(true)", "Player_BuffAllExpired",
                                 "Player_RemoveAllBuff", "Player_DespawnAllEffects", "DespawnOthers(false)"}),
       Party(root).calls);
-  EXPECT_TRUE(root->StatusInteractionDatas.empty());
-  EXPECT_TRUE(root->InteractionDataUpdateDic.empty());
+  EXPECT_TRUE(root->interactionCache.StatusInteractionDatas.empty());
+  EXPECT_TRUE(root->interactionCache.InteractionDataUpdateDic.empty());
   EXPECT_EQ((std::vector<std::string>{"Reset_AppliedPotion"}), skills->calls);
   EXPECT_EQ(1, marks->removed);
   EXPECT_EQ(1, effects->stopped);
@@ -613,6 +615,27 @@ TEST_F(InGameTest, TheHubsReturnToTheLobbyReachesTheOwnersThroughTheRoot) {
   const auto& calls = static_cast<testing::RecordingInGame*>(root)->calls;
   EXPECT_EQ("PauseSkillCoolTimer(true, true)", calls.front());
   EXPECT_EQ("StageManager_ClearFloorDatas", calls.back());
+}
+
+// A stage load keeps the controlled hero's change mark only (its pairs stay stale until
+// recomputed); with no controlled hero the marks are left alone.
+TEST_F(InGameTest, AStageLoadKeepsOnlyTheControlledHerosChangeMark) {
+  InGame* root = MakeRoot(StageType::Normal);
+  AIActor* hero = Actor("Hero", Kind::Hero);
+  AIActor* monster = Actor("Mob", Kind::Monster);
+  root->AddInteractionUpdate(hero);
+  root->AddInteractionUpdate(monster);
+  auto& marks = root->interactionCache.InteractionDataUpdateDic;
+  const uint64_t heroMark = marks.at(StatusInteractionCache::ActorKey(hero));
+
+  root->ClearInteractionUpdate_ExceptCurrentPlayer();
+  EXPECT_EQ(2u, marks.size());
+
+  Party(root).hero = hero;
+  root->ClearInteractionUpdate_ExceptCurrentPlayer();
+  ASSERT_EQ(1u, marks.size());
+  EXPECT_EQ(StatusInteractionCache::ActorKey(hero), marks.begin()->first);
+  EXPECT_EQ(heroMark, marks.begin()->second);
 }
 
 TEST_F(InGameTest, AnNpcMetDuringARaidRecordsTheRaidBossThroughTheStore) {
