@@ -34,6 +34,15 @@ struct OutGameRewardFields {
   base::OrderedMap<int32_t, std::vector<uint8_t>> HeroDataset;
   base::OrderedMap<int32_t, base::OrderedMap<int32_t, std::vector<uint8_t>>> EquipmentItemDataset;
   base::OrderedMap<std::string, double> EtcItemDataset;
+
+  // JSON members of the reward fields (SaveJson member list), for the answers that carry them.
+  template <class S, class V>
+  static void RewardMembers(S& s, V&& v) {
+    v("rewardItems", s.rewardItems);
+    v("HeroDataset", s.HeroDataset);
+    v("EquipmentItemDataset", s.EquipmentItemDataset);
+    v("EtcItemDataset", s.EtcItemDataset);
+  }
 };
 
 // ---- play-time rewards (protocol 2010) ----
@@ -93,6 +102,16 @@ class RES_OutGame_MainMenu_GetBattlePassReward : public OutGameRewardFields {
   base::OrderedMap<int32_t, bool> BattlePass_ReceivedRewardList_Normal;
   base::OrderedMap<int32_t, bool> BattlePass_ReceivedRewardList_BattlePass;
   base::OrderedMap<int32_t, bool> BattlePass_ReceivedRewardList_RoyalPass;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("isSuccess", s.isSuccess);
+    v("BattlePass_LastCheckedSeasonKey", s.BattlePass_LastCheckedSeasonKey);
+    v("BattlePass_CurrentExp", s.BattlePass_CurrentExp);
+    v("BattlePass_ReceivedRewardList_Normal", s.BattlePass_ReceivedRewardList_Normal);
+    v("BattlePass_ReceivedRewardList_BattlePass", s.BattlePass_ReceivedRewardList_BattlePass);
+    v("BattlePass_ReceivedRewardList_RoyalPass", s.BattlePass_ReceivedRewardList_RoyalPass);
+    RewardMembers(s, v);
+  }
 };
 
 // ---- operator notices (protocol 2006) ----
@@ -148,6 +167,10 @@ class RES_OutGame_MainMenu_GetSurveyReward {
  public:
   // An answer that leaves the flag out counts as carried out.
   bool isSuccess = true;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("isSuccess", s.isSuccess);
+  }
 };
 
 // What the hub's out-game rules send to the game server. The protocol client implements it;
