@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 
 namespace halvane {
 
+class MonsterDataSet;
 class StageDataSet;
 
 // The stage-progression rules: how global stage levels map onto chapters, which stage comes
@@ -134,6 +136,15 @@ struct StageDataUtils {
   // saved, or the resume record of a Normal stage shows an NPC met, the room cleared or the
   // first hero without HP. Each reason is logged.
   static bool CheckGameProgress();
+
+  // ---- balance test routines (the hub's monster-death simulation) ----
+  // The first semi-ranged or ranged monster placed in the chapter's stages (each stage's
+  // "{stage key}_MapTool_Mob" row, floors 1 to 3, slots Mob0 to Mob5 then BossMob), at a level
+  // drawn from its slot and filled for the difficulty and that stage; none when there is none.
+  static std::shared_ptr<MonsterDataSet> GetStageNormalMonster(int32_t chapter,
+                                                               GameDefine::DifficultyType difficulty);
+  // The average number of 100-point hits that kill that monster; 0, logged, without one.
+  static float GetMonsterDeadCount(int32_t chapter, GameDefine::DifficultyType difficulty);
 };
 
 // The stage manager's refresh flags: when set, its cached current chapter (or stage) of the

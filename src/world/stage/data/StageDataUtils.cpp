@@ -8,12 +8,18 @@
 #include <vector>
 
 #include "base/Format.h"
+#include "battle/stats/CoreStats.h"
 #include "core/EnumInfo.h"
 #include "core/GameUtilsLog.h"
+#include "core/GameUtilsRandom.h"
 #include "core/hub/HubLinks.h"
+#include "data/balance/ColumnTable.h"
 #include "data/balance/GameBaseKey.h"
 #include "data/balance/MSPManager.h"
+#include "data/balance/MapToolSchemas.h"
 #include "data/save/UserSecureDataManager.h"
+#include "world/stage/data/MonsterDataSet.h"
+#include "world/stage/data/MonsterDataUtils.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 
@@ -363,6 +369,71 @@ bool StageDataUtils::CheckGameProgress() {
     return true;
   }
   return false;
+}
+
+// ---- balance test routines ----
+
+std::shared_ptr<MonsterDataSet> StageDataUtils::GetStageNormalMonster(int32_t chapter,
+                                                                      DifficultyType difficulty) {
+  MSPManager* balance = StageDataLinks::Instance().Balance();
+  if (!balance) return nullptr;
+  static constexpr const char* Slots[] = {"Mob0", "Mob1", "Mob2", "Mob3", "Mob4", "Mob5", "BossMob"};
+  for (int32_t s = GetChapterStartStage(chapter); s <= GetChapterLastStage(chapter); ++s) {
+    const std::shared_ptr<StageDataSet> stage = StageDataSet::LoadNormalStage(chapter, s);
+    if (!stage) continue;
+    // The placement row belongs to the stage, not to a room: a freshly built stage has no room.
+    auto& placements = balance->MapTool_Mob();
+    const auto row = placements.find(stage->stageLevel.str() + "_MapTool_Mob");
+    if (row == placements.end() || !row->second) continue;
+    for (int32_t floor = 1; floor <= 3; ++floor) {
+      for (const char* slot : Slots) {
+        const std::string column = base::Format("Floor_{0}_{1}_", floor, slot);
+        const base::Text* id = ColumnPtr<base::Text>(*row->second, column + "ID");
+        if (!id || id->IsNullOrEmpty() || id->str() == "0" || !balance->Monster().contains(id->str()))
+          continue;
+        const int32_t* lvMin = ColumnPtr<int32_t>(*row->second, column + "LvMin");
+        const int32_t* lvMax = ColumnPtr<int32_t>(*row->second, column + "LvMax");
+        const int32_t level = GameUtils::RandomRange(lvMin ? *lvMin : 0, lvMax ? *lvMax : 0);
+        const auto range = MonsterDataUtils::GetMonsterRange(id->str());
+        if (range != MonsterDataUtils::MonsterAttackRange::SemiRange &&
+            range != MonsterDataUtils::MonsterAttackRange::Range)
+          continue;
+        auto monster = std::make_shared<MonsterDataSet>(id->str(), level);
+        monster->SetStatusData(static_cast<int32_t>(difficulty), *stage);
+        return monster;
+      }
+    }
+  }
+  return nullptr;
+}
+
+float StageDataUtils::GetMonsterDeadCount(int32_t chapter, DifficultyType difficulty) {
+  const std::shared_ptr<MonsterDataSet> monster = GetStageNormalMonster(chapter, difficulty);
+  if (!monster) {
+    GameUtils::Error(
+        base::Format("StageDataUtils / GetMonsterDeadCount() / chapter {0}, {1}: no ranged monster", chapter,
+                     EnumToString(difficulty)));
+    return 0;
+  }
+  monster->statusData.statusOwnerType = CoreStats::ConvertMonsterTypeToStatusOwnerType(monster->MonsterGrade);
+  constexpr int32_t Trials = 100;
+  int64_t total = 0;
+  for (int32_t trial = 0; trial < Trials; ++trial) {
+    float hp = 0;
+    try {
+      hp = CoreStats::GetFinalHP(monster->statusData, nullptr, 0);
+    } catch (const StatusKeyNotFound& e) {
+      GameUtils::LogException(e);  // no stat tables yet: nothing to estimate
+      return 0;
+    }
+    int32_t hits = 0;
+    while (hp >= 0 && hits < 100) {
+      hp -= 100;
+      ++hits;
+    }
+    total += hits;
+  }
+  return static_cast<float>(total) / Trials;
 }
 
 }  // namespace halvane
