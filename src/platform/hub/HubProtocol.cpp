@@ -278,7 +278,11 @@ nlohmann::json ValueToJson(Reader& r, int depth) {
       auto out = nlohmann::json::object();
       const uint32_t n = r.ReadMapHeader();
       for (uint32_t i = 0; i < n; ++i) {
-        std::string key = r.NextType() == ValueType::Str ? r.ReadString() : ValueToJson(r, depth + 1).dump();
+        // A key that is not text is shown as its JSON; its strings need not be UTF-8.
+        std::string key =
+            r.NextType() == ValueType::Str
+                ? r.ReadString()
+                : ValueToJson(r, depth + 1).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         out[key] = ValueToJson(r, depth + 1);
       }
       return out;
