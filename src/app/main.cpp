@@ -28,6 +28,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "net/AssetDownloadLink.h"
 #include "net/NetManagers.h"
 #include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
@@ -144,6 +145,25 @@ int ParseOptions(int argc, char** argv, Options& options) {
   }
   return 0;
 }
+
+// The stage package fetch asks the hub's asset manager for its costumes' downloads; the two
+// subsystems sit side by side, so the program joins them.
+class HubAssetDownload final : public halvane::AssetDownloadLink {
+ public:
+  explicit HubAssetDownload(halvane::AddressableAssetManager& assets) : assets_(assets) {}
+  engine::Task<bool> DownloadDependenciesAsync(std::vector<std::string> keys, double timeoutSeconds,
+                                               halvane::NetworkDefine::LoadingType loadingType) override {
+    using Net = halvane::NetworkDefine::LoadingType;
+    using Assets = halvane::AddressableAssetManager::LoadingType;
+    const Assets kind = loadingType == Net::Full   ? Assets::Full
+                        : loadingType == Net::None ? Assets::None
+                                                   : Assets::Semi;
+    co_return co_await assets_.DownloadDependenciesAsync(std::move(keys), timeoutSeconds, kind);
+  }
+
+ private:
+  halvane::AddressableAssetManager& assets_;
+};
 
 // Real-time frames until done() holds or the frames run out.
 bool RunFrames(engine::Engine& engine, const std::function<bool()>& done, int maxFrames) {
@@ -271,6 +291,10 @@ int main(int argc, char** argv) {
     }
     std::printf("Content catalogue: %s\n",
                 AddressableAssetManager::CatalogueIn(content.dir).string().c_str());
+    if (auto* server = dynamic_cast<SignalRManager*>(core->signalRManager.Get())) {
+      static HubAssetDownload download(*assets);
+      server->assetDownload = &download;
+    }
   }
 
   size_t schemas = 0, rows = 0;
