@@ -348,3 +348,40 @@ TEST_F(TweenTest, ARunningMoveCanBeReAimed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TweenTest, DrawnCurvesAndTheBackOvershootShapeTheEase) {
+  // A curve that holds still for the first half, then rises straight to the end.
+  auto curve = std::make_shared<engine::AnimationCurve>(
+      std::vector<engine::AnimationCurve::Key>{{1, 1, 2, 2}, {0, 0, 0, 0}, {0.5f, 0, 0, 2}});
+  EXPECT_FLOAT_EQ(0, curve->Evaluate(-1));
+  EXPECT_FLOAT_EQ(0, curve->Evaluate(0.25f));
+  EXPECT_NEAR(0.5f, curve->Evaluate(0.75f), 1e-6f);
+  EXPECT_FLOAT_EQ(1, curve->Evaluate(2));
+  EXPECT_FLOAT_EQ(0, engine::AnimationCurve().Evaluate(0.5f));
+
+  engine::Transform* t = Mover();
+  Tween move = Tween::Move(t, {10, 0, 0}, 1).SetEase(curve);
+  EXPECT_TRUE(move.HasEaseCurve());
+  Run(0.5f);
+  EXPECT_NEAR(0, t->position().x, 1e-4f);
+  Run(0.25f);
+  EXPECT_NEAR(5, t->position().x, 1e-3f);
+  // A named ease puts the curve away again.
+  EXPECT_FALSE(Tween::Move(t, {0, 0, 0}, 1).SetEase(curve).SetEase(Ease::Linear).HasEaseCurve());
+
+  EXPECT_NEAR(engine::EaseValue(Ease::InBack, 0.4f), engine::EaseValue(Ease::InBack, 0.4f, 1.70158f), 1e-7f);
+  EXPECT_NEAR(3 * 0.064f - 2 * 0.16f, engine::EaseValue(Ease::InBack, 0.4f, 2), 1e-6f);
+  EXPECT_NEAR(0.4f * 0.4f, engine::EaseValue(Ease::InQuad, 0.4f, 2), 1e-7f);
+  engine::Transform* back = Mover();
+  Tween::Move(back, {1, 0, 0}, 1).SetEase(Ease::InBack).SetEaseOvershootOrAmplitude(2).SetEasePeriod(0.3f);
+  Run(0.4f);
+  EXPECT_NEAR(3 * 0.064f - 2 * 0.16f, back->position().x, 1e-4f);
+
+  EXPECT_EQ(Ease::OutQuint, engine::EaseFromNameIgnoringCase("outQUINT"));
+  EXPECT_FALSE(engine::EaseFromNameIgnoringCase("OutQuin").has_value());
+  EXPECT_FALSE(engine::EaseFromNameIgnoringCase("").has_value());
+}
+
+}  // namespace

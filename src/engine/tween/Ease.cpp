@@ -40,6 +40,17 @@ constexpr Named kNames[] = {
 };
 }  // namespace
 
+float EaseValue(Ease ease, float t, float overshoot) {
+  if (ease != Ease::InBack && ease != Ease::OutBack && ease != Ease::InOutBack) return EaseValue(ease, t);
+  if (t <= 0) return 0;
+  if (t >= 1) return 1;
+  const float k = overshoot;
+  auto in = [k](float x) { return (k + 1) * x * x * x - k * x * x; };
+  if (ease == Ease::InBack) return in(t);
+  if (ease == Ease::OutBack) return 1 - in(1 - t);
+  return t < 0.5f ? in(2 * t) / 2 : 1 - in(2 - 2 * t) / 2;
+}
+
 float EaseValue(Ease ease, float t) {
   if (t <= 0) return 0;
   if (t >= 1) return 1;
@@ -106,6 +117,17 @@ float EaseValue(Ease ease, float t) {
 std::optional<Ease> EaseFromName(std::string_view name) {
   for (const Named& n : kNames) {
     if (n.name == name) return n.ease;
+  }
+  return std::nullopt;
+}
+
+std::optional<Ease> EaseFromNameIgnoringCase(std::string_view name) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const Named& n : kNames) {
+    if (n.name.size() != name.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i) same = lower(n.name[i]) == lower(name[i]);
+    if (same) return n.ease;
   }
   return std::nullopt;
 }

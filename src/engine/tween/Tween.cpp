@@ -29,6 +29,8 @@ struct TweenCore {
   std::function<float()> distance;  // what a speed-based tween covers, read at its start
   std::function<void(const Vector3&, bool)> retarget;
   Ease ease = Ease::OutQuad;
+  std::shared_ptr<const AnimationCurve> curve;  // a drawn ease, in place of `ease`
+  float overshoot = 1.70158f, period = 0;
   bool unscaled = false, started = false, active = true, owned = false;
   int64_t bornFrame = 0;
   bool hasTarget = false;
@@ -111,7 +113,7 @@ void Advance(const std::shared_ptr<TweenCore>& keep, float dt) {
   if (c.duration - c.elapsed <= kTimeSlack * std::max(1.0f, c.duration)) c.elapsed = c.duration;
   const float t = c.duration > 0 ? c.elapsed / c.duration : 1;
   c.raw = t;
-  if (c.apply) c.apply(EaseValue(c.ease, t));
+  if (c.apply) c.apply(c.curve ? c.curve->Evaluate(t) : EaseValue(c.ease, t, c.overshoot));
   if (!c.active) return;
   if (c.onUpdate) Guarded("OnUpdate", c.onUpdate);
   if (c.active && c.elapsed >= c.duration) Finish(c);
@@ -262,9 +264,27 @@ float Tween::Duration() const { return core_ ? core_->duration : 0; }
 float Tween::Elapsed() const { return core_ ? core_->elapsed : 0; }
 
 Tween& Tween::SetEase(Ease ease) {
-  if (core_) core_->ease = ease;
+  if (core_) {
+    core_->ease = ease;
+    core_->curve.reset();
+  }
   return *this;
 }
+Tween& Tween::SetEase(std::shared_ptr<const AnimationCurve> curve) {
+  if (core_) core_->curve = std::move(curve);
+  return *this;
+}
+Tween& Tween::SetEaseOvershootOrAmplitude(float overshoot) {
+  if (core_ && std::isfinite(overshoot)) core_->overshoot = overshoot;
+  return *this;
+}
+Tween& Tween::SetEasePeriod(float period) {
+  if (core_ && std::isfinite(period)) core_->period = period;
+  return *this;
+}
+float Tween::EaseOvershootOrAmplitude() const { return core_ ? core_->overshoot : 0; }
+float Tween::EasePeriod() const { return core_ ? core_->period : 0; }
+bool Tween::HasEaseCurve() const { return core_ && core_->curve; }
 Tween& Tween::SetDelay(float seconds) {
   if (core_) core_->delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
   return *this;

@@ -9,6 +9,7 @@
 #include "base/Quaternion.h"
 #include "base/Vector3.h"
 #include "engine/Object.h"
+#include "engine/tween/AnimationCurve.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
@@ -38,6 +39,15 @@ class Tween {
   float Elapsed() const;   // time run past the delay
 
   Tween& SetEase(Ease ease);  // OutQuad unless set (Linear for sequences)
+  // Eases by a drawn curve instead, read at the tween's progress; null puts back the named ease.
+  Tween& SetEase(std::shared_ptr<const AnimationCurve> curve);
+  // The overshoot of the Back eases (1.70158 unless set) and the period kept with it; a drawn
+  // curve ignores both.
+  Tween& SetEaseOvershootOrAmplitude(float overshoot);
+  Tween& SetEasePeriod(float period);
+  float EaseOvershootOrAmplitude() const;
+  float EasePeriod() const;
+  bool HasEaseCurve() const;
   Tween& SetDelay(float seconds);
   Tween& SetUpdate(bool unscaled);
   Tween& SetTarget(Object* target);  // the tween dies with it
