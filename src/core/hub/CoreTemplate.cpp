@@ -1,5 +1,6 @@
 #include "core/hub/CoreTemplate.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "core/AppSwitch.h"
@@ -9,6 +10,7 @@
 #include "core/StaticSet.h"
 #include "core/TextMeshFontAssetManager.h"
 #include "core/hub/Core.h"
+#include "core/hub/EaseTypeCollection.h"
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubContent.h"
 #include "core/hub/HubServiceBindings.h"
@@ -67,6 +69,13 @@ void BuildCore(engine::GameObject& root) {
                                                             std::string(InGamePools::ObjectName));
   core->inGamePools = poolObject->AddComponent<InGamePools>(pool);
   GameLayers::Register();
+  // The flight cards' named ease curves, drawn in the content.
+  core->easeTypeCollection = root.AddComponent<EaseTypeCollection>();
+  {
+    std::error_code missing;
+    const auto curves = EaseTypeCollection::ContentFile(HubContent::ContentDir());
+    if (std::filesystem::exists(curves, missing)) core->easeTypeCollection->LoadFile(curves);
+  }
   core->uiPopUpManager = root.AddComponent<UIPopUpManagerStandIn>();
   core->outGameServer = root.AddComponent<RecordingOutGameServer>();
   core->outGameScreens = root.AddComponent<OutGameScreensStandIn>();
