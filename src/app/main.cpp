@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "battle/shots/ProjectileTemplates.h"
 #include "boot/AddressableAssetManager.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsRandom.h"
@@ -264,6 +265,8 @@ int main(int argc, char** argv) {
   InGame::RegisterServiceTemplates();
   // Tile-object templates written as data name the maps' components.
   RegisterMapComponentTypes();
+  // The pooled projectiles: the code frame and the bullets whose looks are data.
+  RegisterProjectileTemplates();
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();

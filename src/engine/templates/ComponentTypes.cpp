@@ -157,6 +157,9 @@ std::shared_ptr<const AnimatorController> ComponentTypes::ParseController(const 
   return shared;
 }
 
+// Registered apart: the renderer family's header and the mesh header each declare a mesh renderer.
+void RegisterRenderComponentTypes(ComponentTypes& types);
+
 // The engine's own component types.
 ComponentTypes::ComponentTypes() {
   Register<BoxCollider>("BoxCollider")
@@ -193,6 +196,7 @@ ComponentTypes::ComponentTypes() {
   Register<MeshRenderer>("MeshRenderer")
       .Text("material", &MeshRenderer::material)
       .Int("sortingOrder", &MeshRenderer::sortingOrder);
+  RegisterRenderComponentTypes(*this);
   Register<Tilemap>("Tilemap").Custom("cellSize", FieldKind::Vector2,
                                       [](Tilemap& t, const Json& v, const FieldContext&) {
                                         t.SetCellSize(v[0].get<float>(), v[1].get<float>());

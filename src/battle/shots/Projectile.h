@@ -1,0 +1,227 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/DateTime.h"
+#include "base/OrderedMap.h"
+#include "base/Quaternion.h"
+#include "base/Vector2.h"
+#include "base/Vector3.h"
+#include "battle/stats/SkillRecords.h"
+#include "core/GameDefine.h"
+#include "data/balance/BalanceRecords.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Object.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Subscription.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/tween/Tween.h"
+
+namespace halvane {
+
+class AIActor;
+class Projectile;
+
+// An actor a projectile is pulling, by the actor's instance id.
+struct ProjectileActorInteraction {
+  engine::Ref<AIActor> actor;
+};
+
+// The handler type of the move notification: one bool, moving or not.
+using ProjectileAnimDeleaget = std::function<void(bool)>;
+
+// Every pooled bullet and skill projectile. A firing pattern takes one from the pool, lets the
+// kind's initialiser fill the owner's skill data and call Init, then Throw launches it: placed
+// by the shot's appear type, handed to the flight kind of its flight card, and ended by its
+// lifetime. Contacts relaunch it with JustThrow. Every flight operation is virtual, so a kind
+// may replace one. Nothing is created per shot: Init resets every per-flight field.
+class Projectile : public engine::Component {
+ public:
+  using Vector3 = base::Vector3;
+  using ShotTypeRow = std::shared_ptr<const MSP_Shot_Type>;
+  using ShotFlightRow = std::shared_ptr<const MSP_Shot_Flight>;
+  using ShotBulletRow = std::shared_ptr<const MSP_Shot_Bullet>;
+
+  ~Projectile() override;
+
+  // ---- the record, with the values a new pool slot starts with ----
+  engine::Ref<AIActor> owner;
+  engine::Ref<engine::Transform> firePos;
+  engine::Tween throwTween, guideTween, scaleTween;
+  std::vector<engine::Subscription> despawnTimer;
+  Vector3 initScale = Vector3::one();
+  Vector3 finalScale = Vector3::one();
+  float speed = 2;
+  float speedAddRate = 2;
+  engine::Ref<engine::Transform> target;
+  engine::Ref<engine::Transform> ModelPos;
+  engine::Ref<engine::Transform> FX_Trail;
+  std::vector<engine::Ref<engine::TrailRenderer>> trailList;
+  std::vector<engine::Ref<engine::ParticleSystem>> particleList;
+  float distance = 5;
+  std::string overrideStatusEffectID;
+  std::map<int32_t, engine::Ref<Projectile>> _projectileInteraction;
+  std::map<int32_t, ProjectileActorInteraction> _aiactorInteraction;
+  float MaxDurationScale = 0.1f;
+  GameDefine::HitType hitType = GameDefine::HitType::Range;
+  std::shared_ptr<const Data_Skill> DataSkill;
+  std::shared_ptr<const Data_HeroSkill> DataHeroSkill;
+  std::string hitFX;
+  ShotTypeRow ShotType;
+  ShotFlightRow ShotFlight;
+  ShotBulletRow ShotBullet;
+  engine::Subscription durationTimer;
+  engine::Subscription ignoreTimer;
+  int32_t ReactionCount_Obj = 0, ReactionCount_Ground = 0, ReactionCount_Actor = 0,
+          ReactionCount_Projectile = 0;
+  Vector3 currentStartPosition;
+  Vector3 direction;
+  Vector3 currentDirection;
+  Vector3 targetPosition;
+  bool IsActive = false;
+  bool IsIgnore = false;
+  std::function<void()> ActionAfterIgnore;
+  engine::Ref<engine::Collider> collider;
+  engine::Ref<engine::Transform> shadowObj;
+  engine::Ref<engine::SpriteRenderer> shadowSprite;
+  float scaleValue = 0;
+  float maxScale = 1;
+  engine::Subscription _boomerangMover;
+  bool _boomerangisTurnBack = false;
+  bool _isDoneBoomerang = false;
+  engine::Event<bool> animMoveDeleaget;
+  base::DateTime GuideUpdateTime = base::DateTime::MinValue();
+  base::DateTime GuideInitTime = base::DateTime::MinValue();
+  int32_t GuideCount = 0;
+  std::vector<engine::Ref<engine::GameObject>> currentReactColliders, allReactColliders,
+      currentGroundReactColliders, allReactGroundColliders;
+  std::vector<engine::Ref<AIActor>> currentReactActors, allReactActors;
+  bool IsRespawn = false;
+  bool hitTickActive = false;
+  GameDefine::SkillHitTiming HitTiming = GameDefine::SkillHitTiming::Always;
+  // Per-actor periodic hit timers, by the actor's instance id.
+  std::map<int32_t, engine::Subscription> currentHitTime;
+  float tx = 0, ty = 0, tz = 0;
+  float gravity = 9.8f;
+  float elapsed_time = 0;
+  float max_height = 1;
+  Vector3 start_pos, destPos;
+  engine::Subscription arcMover;
+  bool arcMoverStarted = false;  // an arc mover was ever started on this slot
+  float timeToRatio = 1;
+  float dat = 0;
+  bool OnThrowArc = false;
+
+  // ---- derived values ----
+  // The bullet card's duration, times the skill's battle-royal correction in a running
+  // battle-royal stage. Seconds; 0 without a bullet card.
+  float bulletDuration() const;
+  // speed x speedAddRate, plus the owner's live projectile-speed stat.
+  float finalSpeed() const;
+  // The flight kind of the flight card; Straight without one.
+  GameDefine::ShotFlightType FlightType() const;
+
+  // ---- launch ----
+  virtual void Init(AIActor* owner, ShotTypeRow shotType, ShotFlightRow shotFlight, ShotBulletRow shotBullet);
+  virtual void Throw(const Vector3& pos, const Vector3& towards, const Vector3& targetPosition,
+                     AIActor* target);
+  virtual void Init_Object();
+  virtual void JustThrow(const Vector3& towards, AIActor* target);
+  virtual void JustThrow(const Vector3& towards, const Vector3& targetPosition);
+
+  // ---- straight flights ----
+  virtual void ThrowStraight(const ShotBulletRow& shotBullet, const Vector3& towards);
+  virtual void ThrowStraight_Updated(const ShotBulletRow& shotBullet, const Vector3& towards);
+  virtual void JustThrowStraight(const ShotBulletRow& shotBullet, const Vector3& towards);
+  virtual void ChangeStraightToSpeedValue(float inRatio);
+  virtual void ChangeBoomerangToSpeedValue(float inRatio);
+  virtual void ChangeGuidedToSpeedValue(float inRatio);
+  virtual void ThrowStraight(engine::Transform* enemy);
+  virtual void ThrowStraight(const Vector3& dir);
+  virtual void ThrowStraight(const base::Vector2& dir);
+  // A curved path to the enemy; the owner's forward without one.
+  void ThrowCurve(engine::Transform* enemy);
+
+  // ---- the other flight kinds: slots the steered, arc, boomerang and stop-near-target
+  // flights fill. Until a kind fills its slot, the launch flies the straight card form and the
+  // relaunch the straight relaunch, so such a shot still travels and ends. ----
+  virtual void ThrowGuided(const ShotFlightRow& flight, const ShotBulletRow& bullet, const Vector3& towards,
+                           AIActor* enemy);
+  virtual void ThrowGuided(const ShotFlightRow& flight, const ShotBulletRow& bullet, const Vector3& towards,
+                           const Vector3& position);
+  virtual void JustThrowGuided(const ShotFlightRow& flight, const ShotBulletRow& bullet,
+                               const Vector3& towards, AIActor* enemy);
+  virtual void JustThrowGuided(const ShotFlightRow& flight, const ShotBulletRow& bullet,
+                               const Vector3& towards, const Vector3& position);
+  virtual void ThrowArc(const ShotFlightRow& flight, const ShotBulletRow& bullet, const Vector3& towards,
+                        const Vector3& position);
+  virtual void ThrowRandom(const ShotFlightRow& flight, const ShotBulletRow& bullet, const Vector3& towards);
+  virtual void JustThrowRandom(const ShotFlightRow& flight, const ShotBulletRow& bullet,
+                               const Vector3& towards);
+  virtual void ThrowSideArc(const ShotFlightRow& flight, const ShotBulletRow& bullet, const Vector3& towards);
+  virtual void JustThrowSideArc(const ShotFlightRow& flight, const ShotBulletRow& bullet,
+                                const Vector3& towards);
+  virtual void ThrowNearByTargetStop(const ShotFlightRow& flight, const ShotBulletRow& bullet,
+                                     const Vector3& towards);
+  virtual void ThrowBoomerang(const ShotFlightRow& flight, const ShotBulletRow& bullet,
+                              const Vector3& towards);
+  virtual void JustThrowBoomerang(const ShotBulletRow& bullet, const Vector3& towards);
+
+  // ---- end of flight, contacts and hits (the contact and hit code fills these) ----
+  virtual void DespawnSelf();
+  virtual void ClearTrail();
+  virtual void ClearParticle();
+  virtual void DespawnHit();
+  virtual void TriggerEnterHit(engine::Collider* /*other*/) {}
+  virtual void TriggerExitHit(engine::Collider* /*other*/) {}
+  virtual void Hit(AIActor* /*target*/, const Vector3& /*position*/) {}
+  virtual void TriggerHit(AIActor* /*target*/) {}
+  virtual void TriggerHitFinish(AIActor* /*target*/) {}
+  virtual void TriggerAttack(bool on) { hitTickActive = on; }
+  virtual engine::Transform* SpawnTrailEffect() { return nullptr; }
+  // The end-of-duration reaction; until the card's reactions are built, the projectile goes.
+  virtual void OnDurationReaction();
+  // The end of a move aimed at a target; until contacts are built, the projectile goes.
+  virtual void ThrowCompleteHit();
+
+  // ---- shared operations ----
+  void KillTweeners(bool OnOffActive);
+  void StartDespawnTimer(float duration, std::function<void()> OnComplete = {});
+  void StartIgnoreTimer(float duration, std::function<void()> OnComplete = {});
+  void ResetTimer();
+  // The named curve of the hub's collection, else the standard ease of that name (case
+  // ignored), else InQuart.
+  static void SetEase(engine::Tween& tween, const std::string& ease, float easeOver, float easePeriod);
+  engine::Tween GetActiveTweener() const;
+
+  // ---- orientation, height scale and shadow ----
+  void SetRotation(const Vector3& rotation, bool shadowRot);
+  base::Quaternion GetRotation(const Vector3& rotation);
+  void SetHeightScale();
+  void SetShadowPos();
+  void SetShadowRotation(const Vector3& rotation, bool shadowRot);
+
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ protected:
+  // The flight card's ease name; empty without a card.
+  std::string CardEase() const;
+  // The grow-to-size tween over seconds.
+  void StartGrow(const Vector3& to, float seconds);
+  // The stage's parent of free-flying projectiles (null: the scene root).
+  static engine::Transform* StageParent();
+  // The forward of the owner's rotation anchor; the projectile's own without owner or anchor.
+  Vector3 OwnerForward() const;
+  bool IsBulletKind() const;
+};
+
+}  // namespace halvane
