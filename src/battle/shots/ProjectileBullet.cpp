@@ -1,5 +1,7 @@
 #include "battle/shots/ProjectileBullet.h"
 
+#include <cmath>
+
 #include "battle/heroes/Player.h"
 #include "battle/shots/ShotLinks.h"
 #include "battle/skills/SkillDataSet.h"
@@ -15,7 +17,12 @@ using base::Vector3;
 
 namespace {
 bool Names(const std::string& text) { return !text.empty() && text != "0"; }
-bool Mirrors(float zDegrees) { return zDegrees > 90 && zDegrees < 270; }
+// An angle read back from a rotation carries float noise (90 comes back as 90.00001); the
+// quarter turns themselves must not mirror, so the angle is taken to a thousandth of a degree.
+bool Mirrors(float zDegrees) {
+  const float z = std::round(zDegrees * 1000) / 1000;
+  return z > 90 && z < 270;
+}
 InGamePoolsLink* Pools() {
   Core* core = Core::Instance();
   return core ? core->inGamePools.Get() : nullptr;
