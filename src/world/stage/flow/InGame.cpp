@@ -15,6 +15,7 @@
 #include "world/monsters/AggroSystem.h"
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/InGameShotStage.h"
 #include "world/stage/flow/PathServices.h"
 
 namespace halvane {
@@ -558,6 +559,7 @@ void InGame::Awake() {
   // stand-in) is left alone.
   if (InGameLink::Instance() == this && !ActorLinks::stage) ActorLinks::stage = &actorStage;
   if (InGameLink::Instance() == this && !MapLinks::root) MapLinks::root = &mapRoot;
+  if (InGameLink::Instance() == this && !ShotLinks::stage) ShotLinks::stage = &InGameShotStage::Link();
   // The in-game scene also runs without the boot scene: it brings its own hub.
   if (!engine::GameObject::Find(Core::ObjectName)) {
     engine::InstantiateOptions options;
@@ -578,6 +580,7 @@ void InGame::OnDestroy() {
   if (InGameLink::Instance() == this) InGameLink::SetInstance(nullptr);
   if (ActorLinks::stage == &actorStage) ActorLinks::stage = nullptr;
   if (MapLinks::root == &mapRoot) MapLinks::root = nullptr;
+  if (ShotLinks::stage == &InGameShotStage::Link()) ShotLinks::stage = nullptr;
 }
 
 }  // namespace halvane

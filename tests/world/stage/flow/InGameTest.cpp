@@ -25,6 +25,7 @@
 #include "support/InGameStandIns.h"
 #include "world/monsters/AggroSystem.h"
 #include "world/stage/data/StageDataFixture.h"
+#include "world/stage/flow/InGameShotStage.h"
 #include "world/stage/flow/PathServices.h"
 
 namespace halvane {
@@ -153,6 +154,29 @@ TEST_F(InGameTest, TheRunningRootAnswersTheMonstersAndKeepsTheAggroRecords) {
   host.Step();
   EXPECT_EQ(nullptr, MonsterStageLinks::stage);
   EXPECT_EQ(nullptr, ActorLinks::aggro);
+}
+
+TEST_F(InGameTest, TheRunningRootAnswersTheProjectiles) {
+  ASSERT_EQ(nullptr, ShotLinks::stage);
+  EXPECT_FALSE(ShotLinks::Stage().IsStageRunning());
+  InGame* root = MakeRoot(StageType::BattleRoyal);
+  root->projectileTransform = engine::GameObject::Create("Projectiles")->transform();
+  root->ProjectileMaxScale = 2;
+  root->Height_ShadowMinScale = 20;
+  ASSERT_EQ(&InGameShotStage::Link(), ShotLinks::stage);
+  const ShotStageLink& stage = ShotLinks::Stage();
+  EXPECT_TRUE(stage.IsStageRunning());
+  EXPECT_EQ(StageType::BattleRoyal, stage.CurrentStageType());
+  EXPECT_EQ(root->projectileTransform.Get(), stage.ProjectileParent());
+  EXPECT_FLOAT_EQ(2, stage.ProjectileMaxScale());
+  EXPECT_FLOAT_EQ(13, stage.Height_ProjectileMaxScale());
+  EXPECT_FLOAT_EQ(0.4f, stage.ShadowMinScale());
+  EXPECT_FLOAT_EQ(20, stage.Height_ShadowMinScale());
+  EXPECT_FLOAT_EQ(0.01f, stage.GroundY());
+  EXPECT_FLOAT_EQ(60, stage.AngleOf2D());
+  engine::Destroy(root->gameObject());
+  host.Step();
+  EXPECT_EQ(nullptr, ShotLinks::stage);
 }
 
 TEST_F(InGameTest, AnObjectOfTheSameNameWithoutTheComponentLeavesNoInstance) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "battle/shots/ShotLinks.h"
+
+namespace halvane {
+
+// The projectiles' view of the running in-game root (ShotLinks::stage while a root runs): its
+// type, its projectile parent and its scale and shadow tuning. Without a root every answer is
+// the default.
+class InGameShotStage final : public ShotStageLink {
+ public:
+  static InGameShotStage& Link();
+
+  bool IsStageRunning() const override;
+  GameDefine::StageType CurrentStageType() const override;
+  engine::Transform* ProjectileParent() const override;
+  float ProjectileMaxScale() const override;
+  float Height_ProjectileMaxScale() const override;
+  float ShadowMinScale() const override;
+  float Height_ShadowMinScale() const override;
+  float GroundY() const override;
+  float AngleOf2D() const override;
+  // The graphics options: shadows have no switch of their own yet and show; skill effects
+  // follow the actors' effect switch.
+  bool CantShowShadow() const override { return false; }
+  bool CantShowSkillEffect() const override;
+};
+
+}  // namespace halvane
