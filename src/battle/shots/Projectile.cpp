@@ -313,7 +313,7 @@ void Projectile::ResetTimer() {
   durationTimer = engine::Subscription();
   ignoreTimer.Dispose();
   ignoreTimer = engine::Subscription();
-  for (auto& [id, timer] : currentHitTime) timer.Dispose();
+  for (auto& entry : currentHitTime) entry.second.timer.Dispose();
   currentHitTime.clear();
 }
 
@@ -348,12 +348,13 @@ Vector3 Projectile::OwnerForward() const {
   return transform()->forward();
 }
 
-// ---- end of flight: the plain forms, until the contact and hit code replaces them ----
+// ---- end of flight ----
 
 void Projectile::DespawnSelf() {
   if (!gameObject()->activeSelf()) return;
   Core* core = Core::Instance();
   if (core && core->inGamePools && core->inGamePools->IsSpawned(transform())) {
+    transform()->SetParent(nullptr, true);
     core->inGamePools->Despawn(transform());
     return;
   }
@@ -361,16 +362,6 @@ void Projectile::DespawnSelf() {
 }
 
 void Projectile::DespawnHit() { DespawnSelf(); }
-
-void Projectile::OnDurationReaction() {
-  KillTweeners(false);
-  DespawnSelf();
-}
-
-void Projectile::ThrowCompleteHit() {
-  KillTweeners(false);
-  DespawnSelf();
-}
 
 void Projectile::ClearTrail() {
   for (auto& trail : trailList)

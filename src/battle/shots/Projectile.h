@@ -35,6 +35,12 @@ struct ProjectileActorInteraction {
   engine::Ref<AIActor> actor;
 };
 
+// An actor under tick hitting and the handle of its next tick (empty when none is armed).
+struct ProjectileHitTimer {
+  engine::Ref<AIActor> actor;
+  engine::Subscription timer;
+};
+
 // The handler type of the move notification: one bool, moving or not.
 using ProjectileAnimDeleaget = std::function<void(bool)>;
 
@@ -107,8 +113,8 @@ class Projectile : public engine::Component {
   bool IsRespawn = false;
   bool hitTickActive = false;
   GameDefine::SkillHitTiming HitTiming = GameDefine::SkillHitTiming::Always;
-  // Per-actor periodic hit timers, by the actor's instance id.
-  std::map<int32_t, engine::Subscription> currentHitTime;
+  // Actors under tick hitting, by the actor's instance id, in the order they entered.
+  base::OrderedMap<int32_t, ProjectileHitTimer> currentHitTime;
   float tx = 0, ty = 0, tz = 0;
   float gravity = 9.8f;
   float elapsed_time = 0;
@@ -175,22 +181,44 @@ class Projectile : public engine::Component {
                               const Vector3& towards);
   virtual void JustThrowBoomerang(const ShotBulletRow& bullet, const Vector3& towards);
 
-  // ---- end of flight, contacts and hits (the contact and hit code fills these) ----
+  // ---- end of flight, contacts and hits ----
   virtual void DespawnSelf();
   virtual void ClearTrail();
   virtual void ClearParticle();
   virtual void DespawnHit();
   virtual void TriggerEnterHit(engine::Collider* /*other*/) {}
   virtual void TriggerExitHit(engine::Collider* /*other*/) {}
-  virtual void Hit(AIActor* /*target*/, const Vector3& /*position*/) {}
-  virtual void TriggerHit(AIActor* /*target*/) {}
-  virtual void TriggerHitFinish(AIActor* /*target*/) {}
-  virtual void TriggerAttack(bool on) { hitTickActive = on; }
+  // Hits at the centre of the actor's height volume (its position without one); nothing for
+  // no actor.
+  void Hit(AIActor* target);
+  // The hit itself: effect, sound, status effect, damage by the owner's kind and the skill,
+  // then the skill's push.
+  virtual void Hit(AIActor* target, const Vector3& position);
+  void AppendBuffToTarget(AIActor* target);
+  // Seconds between the ticks of a PeriodTick bullet; 0 when the card has no tick count.
+  float hitTick() const;
+  virtual void TriggerHit(AIActor* target);
+  void SetStartHitTimer(AIActor* target);
+  virtual void TriggerHitFinish(AIActor* target);
+  virtual void TriggerAttack(bool start);
+  engine::Subscription StartHitTimer(float seconds, std::function<bool()> condition,
+                                     std::function<void()> action);
   virtual engine::Transform* SpawnTrailEffect() { return nullptr; }
-  // The end-of-duration reaction; until the card's reactions are built, the projectile goes.
+  // The card's end-of-life reaction.
   virtual void OnDurationReaction();
-  // The end of a move aimed at a target; until contacts are built, the projectile goes.
+  // The normal end: motion stopped, trails cleared, ticks stopped, back to the pool.
+  void ThrowComplete();
+  // The end of a move that reached its target: the target's monster is hit.
   virtual void ThrowCompleteHit();
+  // The follow-up pattern of a card collection [type, flight, bullet] from here; the firing
+  // patterns fill it through ShotLinks::followUp.
+  virtual void RespawnProjectile(const std::vector<int32_t>& collection, const Vector3& towards,
+                                 const std::string& statusEffectId);
+  engine::Transform* SpawnHitEffect(const std::string& name, engine::Collider* other);
+  engine::Transform* SpawnHitEffect(const std::string& name, const Vector3& position, float scale);
+  engine::Transform* SpawnjustEffect(const std::string& name);
+  void SpawnParticleFrom(const std::shared_ptr<const Data_Skill>& skill, const std::string& name,
+                         const Vector3& position, const std::string& statusEffectId);
 
   // ---- shared operations ----
   void KillTweeners(bool OnOffActive);

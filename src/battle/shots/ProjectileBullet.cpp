@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "battle/actors/AIObject.h"
 #include "battle/heroes/Player.h"
 #include "battle/shots/ShotLinks.h"
 #include "battle/skills/SkillDataSet.h"
+#include "core/GameSoundManager.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/BalanceRows.h"
@@ -204,6 +206,38 @@ engine::Transform* ProjectileBullet::SpawnTrailEffect() {
 
 void ProjectileBullet::Init_Rotate(const Vector3& rotation) {
   if (Mirrors(rotation.z)) finalScale.x = -finalScale.x;
+}
+
+void ProjectileBullet::Hit(AIActor* hitActor, const Vector3& position) {
+  if (!hitActor) return;
+  SpawnHitEffect(hitFX, position, hitActor->transform()->lossyScale().x);
+  if (ShotBullet && Names(ShotBullet->SoundHitFX.str())) {
+    Core* core = Core::Instance();
+    if (core && core->gameSoundManager) core->gameSoundManager->PlayFx(ShotBullet->SoundHitFX.str());
+  }
+  AppendBuffToTarget(hitActor);
+  const float rate = ShotType ? ShotType->ATK_Rate_ShotType : 1;
+  AIActor* from = owner.Get();
+  if (from && from->actorType == GameDefine::AiActorType::MapObject) {
+    auto* object = dynamic_cast<AIObject*>(from);
+    hitActor->BeHitRatio(GameDefine::HitType::Magic, rate * (object ? object->damage : 0));
+    return;
+  }
+  if (DataSkill && DataSkill->skillProperty != GameDefine::SkillProperty::NormalAttack)
+    hitActor->BeHit_Skill(hitType, DataSkill->index, from ? &from->status() : nullptr, from, rate);
+  else
+    Hit_MixedType(hitActor);
+  if (DataSkill)
+    hitActor->BeAppliedPhysicsForce(
+        SkillForcePowers{DataSkill->Power_Push, DataSkill->Power_Horizontal, DataSkill->Power_Vertical},
+        transform()->position());
+}
+
+void ProjectileBullet::Hit_MixedType(AIActor* hitActor) {
+  if (!hitActor) return;
+  AIActor* from = owner.Get();
+  hitActor->BeHit_Mixed(MainMixedHitType, AttackHitTypes, DataSkill ? DataSkill->index : 0,
+                        from ? &from->status() : nullptr, from);
 }
 
 void ProjectileBullet::DespawnSelf() {

@@ -43,6 +43,12 @@ class ProjectileBullet : public Projectile {
   // Mirrors the bullet when the rotation's z angle lies strictly between 90 and 270.
   void Init_Rotate(const base::Vector3& rotation);
 
+  // The hero's hit: a skill shot deals skill damage; a normal shot the costume's mixed types.
+  // Hero bullets take no battle-royal correction.
+  using Projectile::Hit;
+  void Hit(AIActor* target, const base::Vector3& position) override;
+  void Hit_MixedType(AIActor* target);
+
   void DespawnSelf() override;
   void DespawnHit() override;
   engine::Transform* SpawnTrailEffect() override;

@@ -6,6 +6,12 @@
 // implementation in the slot; with none registered the stage's default values answer: no
 // running stage, no parent, shadows and skill effects shown.
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Vector3.h"
 #include "core/GameDefine.h"
 
 namespace engine {
@@ -13,6 +19,10 @@ class Transform;
 }
 
 namespace halvane {
+
+class AIActor;
+class Projectile;
+struct Data_Skill;
 
 class ShotStageLink {
  public:
@@ -36,8 +46,28 @@ class ShotStageLink {
   virtual bool CantShowSkillEffect() const { return false; }
 };
 
+// The skill hit volumes start an explosion's volume; the firing patterns fire a follow-up
+// collection from a projectile. Empty slots: no explosion, no follow-up (logged by the caller).
+class ShotExplosionLink {
+ public:
+  virtual ~ShotExplosionLink() = default;
+  // Starts the pooled hit volume `name` at position, hitting at once for the owner's skill.
+  virtual void SpawnParticleFrom(AIActor* owner, const std::shared_ptr<const Data_Skill>& skill,
+                                 const std::string& name, const base::Vector3& position,
+                                 const std::string& statusEffectId) = 0;
+};
+
+class ShotFollowUpLink {
+ public:
+  virtual ~ShotFollowUpLink() = default;
+  virtual void RespawnProjectile(Projectile& from, const std::vector<int32_t>& collection,
+                                 const base::Vector3& towards, const std::string& statusEffectId) = 0;
+};
+
 struct ShotLinks {
   static inline ShotStageLink* stage = nullptr;
+  static inline ShotExplosionLink* explosion = nullptr;
+  static inline ShotFollowUpLink* followUp = nullptr;
   // The registered stage, else the defaults.
   static const ShotStageLink& Stage() {
     static const ShotStageLink defaults;

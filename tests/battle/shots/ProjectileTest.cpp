@@ -87,10 +87,10 @@ TEST_F(ProjectileTest, ATooSlowProjectileWaitsOutItsLifeWhereItWasPlaced) {
     Run(1.9);
     ExpectNear({3, 0, 4}, p->transform()->position());
     EXPECT_EQ(0, p->durationReactions);
-    Run(0.15);
-    EXPECT_EQ(1, p->durationReactions) << kind;
     EXPECT_EQ(0, p->trailClears);
     EXPECT_EQ(0, p->particleClears);
+    Run(0.15);
+    EXPECT_EQ(1, p->durationReactions) << kind;
   }
 }
 

@@ -95,8 +95,8 @@ class ShotFixture : public ::testing::Test {
     return engine::Instantiate("Test/RecordingProjectile")->GetComponent<RecordingProjectile>();
   }
 
-  // Cards: a straight flight of speed rate 1 (ease Linear), a bullet of the given speed and
-  // duration, a shot type appearing at the stage's parent.
+  // Cards: a straight flight of speed rate 1 (ease Linear), a bullet of speed 5 and duration
+  // 2 that disappears at its end, a shot type appearing at the stage's parent.
   std::shared_ptr<MSP_Shot_Type> type = [] {
     auto t = std::make_shared<MSP_Shot_Type>();
     t->AppearType = 2;
@@ -114,6 +114,7 @@ class ShotFixture : public ::testing::Test {
     b->BulletSpeed = 5;
     b->BulletDuration = 2;
     b->BulletHitTiming = 1;
+    b->DurationReactionType = 1;  // Disappear
     return b;
   }();
 
