@@ -83,6 +83,7 @@ void Projectile::Init(AIActor* newOwner, ShotTypeRow shotType, ShotFlightRow sho
   ResetTimer();
   ActionAfterIgnore = nullptr;
   _projectileInteraction.clear();
+  for (auto& entry : _aiactorInteraction) entry.second.routine.Dispose();
   _aiactorInteraction.clear();
 
   if (!_boomerangMover.IsDisposed()) _boomerangMover.Dispose();

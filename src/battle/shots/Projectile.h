@@ -32,6 +32,7 @@ class Projectile;
 
 // An actor a projectile is pulling, by the actor's instance id.
 struct ProjectileActorInteraction {
+  engine::Subscription routine;
   engine::Ref<AIActor> actor;
 };
 
@@ -181,13 +182,35 @@ class Projectile : public engine::Component {
                               const Vector3& towards);
   virtual void JustThrowBoomerang(const ShotBulletRow& bullet, const Vector3& towards);
 
+  // ---- contacts ----
+  void OnTriggerEnter(engine::Collider* other) override;
+  void OnTriggerExit(engine::Collider* other) override;
+  // Classifies a contact (actor, obstacle, ground, projectile) and runs its reaction; the skill
+  // volumes of a projectile forward their contacts here.
+  void ContactEnter(engine::Collider* other);
+  void ContactExit(engine::Collider* other);
+  bool AddReactionCount_Actor(AIActor* actor);
+  bool AddReactionCount_Obj(engine::Collider* other);
+  bool AddReactionCount_Ground(engine::Collider* other);
+  bool AddReactionCount_Projectile(engine::Collider* other);
+  bool CantReactionWithActor() const;
+  bool CantReactionWithObj() const;
+  bool CantReactionWithGround() const;
+  bool CheckActive() const { return IsActive; }
+  Vector3 GetRicochetDirection(engine::Collider* other);
+  void StartRicochet(engine::Collider* other);
+  void StartRicochetSpawn(engine::Collider* other);
+  // Pulls the actor toward the projectile every physics step at speed, its navigation off,
+  // until it is within 1 unit (navigation back on) or either goes.
+  engine::Subscription StartActorSpeed(AIActor* actor, float speed);
+
   // ---- end of flight, contacts and hits ----
   virtual void DespawnSelf();
   virtual void ClearTrail();
   virtual void ClearParticle();
   virtual void DespawnHit();
-  virtual void TriggerEnterHit(engine::Collider* /*other*/) {}
-  virtual void TriggerExitHit(engine::Collider* /*other*/) {}
+  virtual void TriggerEnterHit(AIActor* actor);
+  virtual void TriggerExitHit(AIActor* actor);
   // Hits at the centre of the actor's height volume (its position without one); nothing for
   // no actor.
   void Hit(AIActor* target);
@@ -250,6 +273,15 @@ class Projectile : public engine::Component {
   // The forward of the owner's rotation anchor; the projectile's own without owner or anchor.
   Vector3 OwnerForward() const;
   bool IsBulletKind() const;
+
+ private:
+  bool PassesActorFilter(engine::Collider* other) const;
+  AIActor* ContactActor(engine::Collider* other) const;
+  void ObstacleContact(engine::Collider* other);
+  void GroundContact(engine::Collider* other);
+  void ReflectOff(engine::Collider* other, float withinDegrees);
+  void Explode();
+  void ReleasePull(int32_t id);
 };
 
 }  // namespace halvane

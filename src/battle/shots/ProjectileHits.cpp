@@ -219,8 +219,10 @@ void Projectile::OnDurationReaction() {
         slowed->timeToRatio = 1;
       }
       _projectileInteraction.clear();
-      for (auto& entry : _aiactorInteraction)
+      for (auto& entry : _aiactorInteraction) {
+        entry.second.routine.Dispose();
         if (AIActor* pulled = entry.second.actor.Get()) pulled->SetNavigationOn();
+      }
       _aiactorInteraction.clear();
       _boomerangMover.Dispose();
       ThrowComplete();

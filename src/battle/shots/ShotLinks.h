@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,9 @@
 #include "core/GameDefine.h"
 
 namespace engine {
+class GameObject;
 class Transform;
-}
+}  // namespace engine
 
 namespace halvane {
 
@@ -44,6 +46,14 @@ class ShotStageLink {
   // The graphics options that hide shadows and skill effects.
   virtual bool CantShowShadow() const { return false; }
   virtual bool CantShowSkillEffect() const { return false; }
+  // The ground's layer; -1: none.
+  virtual int32_t GroundLayer() const { return -1; }
+  // The tile-object kind of an obstacle (its parent's tile property); none when it has none.
+  virtual std::optional<int32_t> TileObjectKind(const engine::GameObject& /*obstacle*/) const {
+    return std::nullopt;
+  }
+  // The room's monsters, the targets of a bounce off a wall.
+  virtual std::vector<AIActor*> RoomMonsters() const { return {}; }
 };
 
 // The skill hit volumes start an explosion's volume; the firing patterns fire a follow-up
