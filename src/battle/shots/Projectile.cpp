@@ -375,6 +375,8 @@ void Projectile::ClearParticle() {
 }
 
 void Projectile::OnDisable() {
+  // Ended by a switch-off too: the pulled actors get their navigation back.
+  ReleaseAllPulls();
   for (auto& timer : despawnTimer) timer.Dispose();
   despawnTimer.clear();
   throwTween.Kill();

@@ -282,6 +282,8 @@ class Projectile : public engine::Component {
   void ReflectOff(engine::Collider* other, float withinDegrees);
   void Explode();
   void ReleasePull(int32_t id);
+  // Lets every pulled actor go, navigation back on: a pull must not outlive the projectile.
+  void ReleaseAllPulls();
 };
 
 }  // namespace halvane

@@ -273,6 +273,12 @@ void Projectile::ReleasePull(int32_t id) {
   _aiactorInteraction.erase(it);
 }
 
+void Projectile::ReleaseAllPulls() {
+  std::vector<int32_t> ids;
+  for (const auto& entry : _aiactorInteraction) ids.push_back(entry.first);
+  for (int32_t id : ids) ReleasePull(id);
+}
+
 void Projectile::TriggerExitHit(AIActor* actor) {
   if (!actor || !ShotBullet) return;
   if (HitTiming == GameDefine::SkillHitTiming::PeriodTick) TriggerHitFinish(actor);

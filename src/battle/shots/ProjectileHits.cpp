@@ -183,6 +183,7 @@ engine::Subscription Projectile::StartHitTimer(float seconds, std::function<bool
 }
 
 void Projectile::ThrowComplete() {
+  ReleaseAllPulls();
   KillTweeners(false);
   ClearTrail();
   ClearParticle();
@@ -191,6 +192,7 @@ void Projectile::ThrowComplete() {
 }
 
 void Projectile::ThrowCompleteHit() {
+  ReleaseAllPulls();
   KillTweeners(false);
   ClearTrail();
   ClearParticle();
@@ -219,11 +221,7 @@ void Projectile::OnDurationReaction() {
         slowed->timeToRatio = 1;
       }
       _projectileInteraction.clear();
-      for (auto& entry : _aiactorInteraction) {
-        entry.second.routine.Dispose();
-        if (AIActor* pulled = entry.second.actor.Get()) pulled->SetNavigationOn();
-      }
-      _aiactorInteraction.clear();
+      ReleaseAllPulls();
       _boomerangMover.Dispose();
       ThrowComplete();
       return;

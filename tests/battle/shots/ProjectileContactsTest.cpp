@@ -259,6 +259,21 @@ TEST_F(ProjectileContactsTest, APullDrawsTheActorInAndLetsGoOnExit) {
   host.StepFrames(30, 0.02);
   EXPECT_FLOAT_EQ(left, monster->transform()->position().x);
 
+  // Every end lets go: the bullet's end, or its switch-off.
+  p->ContactEnter(body);
+  ASSERT_EQ(1u, p->_aiactorInteraction.size());
+  p->ThrowComplete();
+  EXPECT_TRUE(p->_aiactorInteraction.empty());
+  RecordingProjectile* other = Fired([](MSP_Shot_Bullet& b) {
+    b.CrashReactionType_Mob = 10;
+    b.ReactionCountMob = 5;
+    b.ReactionCountMob_Gimmick = std::vector<float>{4};
+  });
+  other->ContactEnter(body);
+  ASSERT_EQ(1u, other->_aiactorInteraction.size());
+  other->gameObject()->SetActive(false);
+  EXPECT_TRUE(other->_aiactorInteraction.empty());
+
   // A card without a pull speed pulls nothing.
   RecordingProjectile* none = Fired([](MSP_Shot_Bullet& b) { b.CrashReactionType_Mob = 9; });
   none->ContactEnter(body);

@@ -1,6 +1,8 @@
 #include "world/stage/flow/InGameShotStage.h"
 
 #include "battle/actors/ActorLinks.h"
+#include "engine/GameObject.h"
+#include "world/maps/TileProperty_Component.h"
 #include "world/stage/flow/InGame.h"
 
 namespace halvane {
@@ -50,6 +52,24 @@ float InGameShotStage::GroundY() const {
   return root ? root->GroundY() : Defaults().GroundY();
 }
 float InGameShotStage::AngleOf2D() const { return InGame::AngleOf2D; }
+
+int32_t InGameShotStage::GroundLayer() const { return InGameLayerManager::GroundLayer(); }
+
+std::optional<int32_t> InGameShotStage::TileObjectKind(const engine::GameObject& obstacle) const {
+  const engine::GameObject* parent = obstacle.parent();
+  const auto* tile = parent ? parent->GetComponent<TileProperty_Component>() : nullptr;
+  if (!tile) return std::nullopt;
+  return static_cast<int32_t>(tile->Type);
+}
+
+std::vector<AIActor*> InGameShotStage::RoomMonsters() const {
+  std::vector<AIActor*> out;
+  InGame* root = InGame::Instance();
+  if (!root || !root->monsterManager) return out;
+  for (const auto& monster : root->monsterManager->monsterList())
+    if (AIActor* actor = monster.Get()) out.push_back(actor);
+  return out;
+}
 
 bool InGameShotStage::CantShowSkillEffect() const {
   return ActorBuffLinks::buff && ActorBuffLinks::buff->CantShowSkillEffect();

@@ -24,6 +24,11 @@ class InGameShotStage final : public ShotStageLink {
   // follow the actors' effect switch.
   bool CantShowShadow() const override { return false; }
   bool CantShowSkillEffect() const override;
+  // The root's ground layer, a room tile object's kind (its parent's tile property), and the
+  // monsters of the running stage.
+  int32_t GroundLayer() const override;
+  std::optional<int32_t> TileObjectKind(const engine::GameObject& obstacle) const override;
+  std::vector<AIActor*> RoomMonsters() const override;
 };
 
 }  // namespace halvane

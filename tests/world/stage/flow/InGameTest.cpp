@@ -23,6 +23,7 @@
 #include "platform/AudioToolkit.h"
 #include "support/ActorStandIns.h"
 #include "support/InGameStandIns.h"
+#include "world/maps/TileProperty_Component.h"
 #include "world/monsters/AggroSystem.h"
 #include "world/stage/data/StageDataFixture.h"
 #include "world/stage/flow/InGameShotStage.h"
@@ -174,6 +175,15 @@ TEST_F(InGameTest, TheRunningRootAnswersTheProjectiles) {
   EXPECT_FLOAT_EQ(20, stage.Height_ShadowMinScale());
   EXPECT_FLOAT_EQ(0.01f, stage.GroundY());
   EXPECT_FLOAT_EQ(60, stage.AngleOf2D());
+  EXPECT_EQ(InGameLayerManager::GroundLayer(), stage.GroundLayer());
+  engine::GameObject* tile = engine::GameObject::Create("Tile");
+  tile->AddComponent<TileProperty_Component>()->Type = static_cast<ZF_TileProperty_Type>(3);
+  EXPECT_EQ(3, stage.TileObjectKind(*engine::GameObject::Create("Wall", tile)));
+  EXPECT_FALSE(stage.TileObjectKind(*tile).has_value());
+  AIActor* monster = Actor("Monster", Kind::Monster);
+  Monsters(root).monsters.push_back(monster);
+  ASSERT_EQ(1u, stage.RoomMonsters().size());
+  EXPECT_EQ(monster, stage.RoomMonsters()[0]);
   engine::Destroy(root->gameObject());
   host.Step();
   EXPECT_EQ(nullptr, ShotLinks::stage);
