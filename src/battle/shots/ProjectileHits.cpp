@@ -247,7 +247,14 @@ void Projectile::OnDurationReaction() {
 
 void Projectile::RespawnProjectile(const std::vector<int32_t>& collection, const Vector3& towards,
                                    const std::string& statusEffectId) {
-  if (ShotLinks::followUp) ShotLinks::followUp->RespawnProjectile(*this, collection, towards, statusEffectId);
+  // A launch fires its follow-up collection at most once, and only while it still reacts.
+  if (IsRespawn || !IsActive) return;
+  IsRespawn = true;
+  if (!ShotLinks::followUp) {
+    GameUtils::Error("Projectile: no self-shot service for the follow-up shots");
+    return;
+  }
+  ShotLinks::followUp->RespawnProjectile(*this, collection, towards, statusEffectId);
 }
 
 engine::Transform* Projectile::SpawnHitEffect(const std::string& name, engine::Collider* other) {

@@ -67,6 +67,8 @@ class ShotExplosionLink {
                                  const std::string& statusEffectId) = 0;
 };
 
+// Fires a card collection [type, flight, bullet] from the projectile's position toward a
+// direction, with no target, for the projectile's owner and skill (the stage's self shots).
 class ShotFollowUpLink {
  public:
   virtual ~ShotFollowUpLink() = default;

@@ -280,5 +280,107 @@ TEST_F(ProjectileContactsTest, APullDrawsTheActorInAndLetsGoOnExit) {
   EXPECT_TRUE(none->_aiactorInteraction.empty());
 }
 
+struct RecordingShotServices : ShotExplosionLink, ShotFollowUpLink {
+  std::vector<std::string> explosions;
+  std::vector<std::vector<int32_t>> followUps;
+  void SpawnParticleFrom(AIActor*, const std::shared_ptr<const Data_Skill>&, const std::string& name,
+                         const Vector3&, const std::string&) override {
+    explosions.push_back(name);
+  }
+  void RespawnProjectile(Projectile&, const std::vector<int32_t>& collection, const Vector3&,
+                         const std::string&) override {
+    followUps.push_back(collection);
+  }
+};
+
+class ProjectileReactionsTest : public ProjectileContactsTest {
+ protected:
+  ProjectileReactionsTest() {
+    ShotLinks::explosion = &services;
+    ShotLinks::followUp = &services;
+  }
+  ~ProjectileReactionsTest() override {
+    ShotLinks::explosion = nullptr;
+    ShotLinks::followUp = nullptr;
+  }
+  // A wall of the given kind whose near face stands at x.
+  engine::Collider* Wall(float x, int kind = 3) {
+    auto* box = static_cast<engine::BoxCollider*>(Obstacle(kind));
+    box->size = {1, 4, 4};
+    box->transform()->SetPosition({x + 0.5f, 0, 0});
+    return box;
+  }
+  RecordingShotServices services;
+};
+
+TEST_F(ProjectileReactionsTest, AWallRicochetReflectsOnceAndTheNextWallEndsTheBullet) {
+  RecordingProjectile* p = Fired([](MSP_Shot_Bullet& b) {
+    b.ObjectType = std::vector<int32_t>{3};
+    b.CrashReactionType_Obj = std::vector<int32_t>{3};
+    b.ReactionCountObj = 1;
+  });
+  engine::Collider* first = Wall(4.5f);
+  p->transform()->SetPosition({4.4f, 0, 0});
+  p->ContactEnter(first);
+  EXPECT_EQ(1, p->ReactionCount_Obj);
+  EXPECT_NEAR(4.5f, p->currentStartPosition.x, 1e-3f);
+  EXPECT_NEAR(-1, p->direction.x, 1e-3f);  // the nearest of the five rays may run off-centre
+  EXPECT_NEAR(4.5f, p->transform()->position().x, 1e-3f);
+  // While it still touches the first wall a second one does not turn it.
+  engine::Collider* second = Wall(-3);
+  p->ContactEnter(second);
+  EXPECT_EQ(1, p->ReactionCount_Obj);
+  EXPECT_TRUE(p->gameObject()->activeSelf());
+  p->ContactExit(first);
+  p->ContactEnter(second);
+  EXPECT_FALSE(p->gameObject()->activeSelf());
+}
+
+TEST_F(ProjectileReactionsTest, ExplosionsNeedANamedVolumeAndFollowUpsFireOncePerLaunch) {
+  for (const char* fx : {"0", "", "FX_Boom"}) {
+    RecordingProjectile* p = Fired([&](MSP_Shot_Bullet& b) {
+      b.CrashReactionType_Mob = 3;
+      b.ExplosionFX = std::string(fx);
+    });
+    auto [monster, body] = Body(Kind::Monster, "Monster");
+    p->ContactEnter(body);
+    EXPECT_FALSE(p->gameObject()->activeSelf()) << fx;
+    EXPECT_EQ(0, monster->hits);
+  }
+  ASSERT_EQ(1u, services.explosions.size());
+  EXPECT_EQ("FX_Boom", services.explosions[0]);
+
+  RecordingProjectile* p = Fired([](MSP_Shot_Bullet&) {});
+  p->RespawnProjectile({1, 2, 3}, {1, 0, 0}, "");
+  p->RespawnProjectile({1, 2, 3}, {1, 0, 0}, "");
+  EXPECT_EQ(1u, services.followUps.size());
+  RecordingProjectile* stopped = Fired([](MSP_Shot_Bullet&) {});
+  stopped->KillTweeners(false);
+  stopped->RespawnProjectile({1, 2, 3}, {1, 0, 0}, "");
+  EXPECT_EQ(1u, services.followUps.size());
+  // A relaunch of the same slot may fire again.
+  p->Init(hero, nullptr, type, flight, bullet);
+  p->RespawnProjectile({4, 5, 6}, {1, 0, 0}, "");
+  EXPECT_EQ(2u, services.followUps.size());
+}
+
+TEST_F(ProjectileReactionsTest, AGroundBounceOfAnArcLandsBackTheWayItCame) {
+  auto arc = std::make_shared<MSP_Shot_Flight>(*flight);
+  arc->FlightType = 2;
+  arc->Trajectory_BaseDistance = 3;
+  arc->Trajectory_RicochetType = 0;
+  auto card = std::make_shared<MSP_Shot_Bullet>(*bullet);
+  card->CrashReactionType_Ground = 3;
+  card->ReactionCountGround = 2;
+  RecordingProjectile* p = Recording();
+  p->Init(hero, nullptr, type, arc, card);
+  p->Throw({0, 0, 0}, {1, 0, 0}, {6, 0, 0}, nullptr);
+  p->transform()->SetPosition({6, 0, 0});
+  p->ContactEnter(Ground());
+  ASSERT_EQ(2u, p->calls.size());
+  EXPECT_NEAR(3, p->arcAim.x, 1e-4f);
+  EXPECT_EQ(Vector3(6, 0, 0), p->currentStartPosition);
+}
+
 }  // namespace
 }  // namespace halvane::testing
