@@ -76,6 +76,16 @@ class CostumeReveal final : public RandomBoxPopupLink {
   std::vector<std::string> dissolved;
 };
 
+class EquipmentReveal final : public RandomBoxPopupLink {
+ public:
+  RevealKind Kind() const override { return RevealKind::Equipment; }
+  void SetView(const std::vector<MSP_ItemData>&, const std::vector<std::string>&,
+               const base::OrderedMap<std::string, double>&) override {}
+  void SetView(const std::vector<MSP_ItemData>& rewards) override { shown = rewards.size(); }
+  void Hide() override {}
+  size_t shown = 0;
+};
+
 // The wrappers against the local server, with scripted answers where a test needs its own.
 class RequestWrappersTest : public NetHubFixture {
  protected:
@@ -384,6 +394,28 @@ TEST_F(RequestWrappersTest, AUniqueHeroBoxMarksItsCostumesNewAndRevealsTheDissol
   EXPECT_EQ("0", store->GetData("HeroAcquisitionCount_Costume_B").str());
   // The reveal reloads the player's heroes on its own.
   EXPECT_TRUE(::nettest::PumpUntil(host, [&] { return core->HeroesDataSet().size() == 1; }));
+}
+
+TEST_F(RequestWrappersTest, AnEquipmentBoxReloadsTheItemsAndLeavesCostumeCountsAlone) {
+  RecordingScreens screens;
+  EquipmentReveal reveal;
+  screens.reveal = &reveal;
+  auto box = Row<MSP_Shop>("Shop_Equipment");
+  box->Specific_Popup = "UI_Popup_RandomBox_Equipment";
+  box->Get_ETC_Item_Box_Key = "Item_ETC_RandomBox_Equipment";
+  box->AD_MovieID = "0";
+  core->mspManager->Rows<MSP_Shop>()["Shop_Equipment"] = box;
+  store->SetData("HeroAcquisitionCount_Item_Weapon_1", 2);
+  MSP_ItemData weapon;
+  weapon.Key = "Item_Weapon_1";
+  Script(3001,
+         Json{{"result", 1}, {"RandomBoxRewardData", {base::Base64Encode(serialization::Encode(weapon))}}});
+  EXPECT_TRUE(Await(manager->BuyItem("Shop_Equipment")));
+  EXPECT_EQ(1u, reveal.shown);
+  EXPECT_EQ("2", store->GetData("HeroAcquisitionCount_Item_Weapon_1").str());  // not the unique hero box
+  EXPECT_TRUE(Has(screens.calls, "Reveal UI_Popup_RandomBox_Equipment"));
+  // The reveal reloads the player's items on its own (the new account's amounts).
+  EXPECT_TRUE(::nettest::PumpUntil(host, [&] { return core->ETCDataSet().contains("Item_ETC_Gold"); }));
 }
 
 TEST_F(RequestWrappersTest, TheHubsServerLinksAreTheClientsOwn) {
