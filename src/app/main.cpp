@@ -37,6 +37,7 @@
 #include "platform/net/Url.h"
 #include "server/GameServer.h"
 #include "world/maps/MapComponentTypes.h"
+#include "world/maps/StageMap.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 
@@ -264,6 +265,7 @@ int main(int argc, char** argv) {
   InGame::RegisterServiceTemplates();
   // Tile-object templates written as data name the maps' components.
   RegisterMapComponentTypes();
+  StageMap::RegisterTemplate();
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();

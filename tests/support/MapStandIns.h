@@ -48,6 +48,8 @@ struct RecordingMapRoot : MapRootLink {
   void InGameLog(const std::string& text) override { log.push_back(text); }
   float LineDistance() const override { return 13; }
   int32_t BaseObstacleTag() const override { return obstacleTag; }
+  std::vector<engine::GameObject*> obstacleLayered;
+  void SetObstacleLayerRecursively(engine::GameObject* object) override { obstacleLayered.push_back(object); }
 };
 
 struct RecordingMapPresentation : MapPresentationLink {

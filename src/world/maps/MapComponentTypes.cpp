@@ -10,6 +10,8 @@
 #include "engine/mesh/Mesh.h"
 #include "engine/templates/ComponentTypes.h"
 #include "world/maps/MeshCombine.h"
+#include "world/maps/StageMap.h"
+#include "world/maps/StageObstacle.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/TileScript.h"
 
@@ -112,6 +114,18 @@ void RegisterMapComponentTypes() {
                 c._meshFilters = ComponentsAt<engine::MeshFilter>(v, ctx);
               })
       .Text("_targetMat", &MeshCombine::_targetMat);
+  types.Register<StageMapCollider>("StageMapCollider")
+      .Custom("stageMap", FieldKind::ChildReference,
+              [](StageMapCollider& c, const Json& v, const FieldContext& ctx) {
+                c.stageMap = ComponentAt<StageMap>(v, ctx);
+              })
+      .Custom("stageMapColliderType", FieldKind::Int,
+              [](StageMapCollider& c, const Json& v, const FieldContext&) {
+                c.stageMapColliderType =
+                    static_cast<StageMapCollider::StageMapColliderType>(v.get<int32_t>());
+              });
+  types.Register<StageObstacle>("StageObstacle");
+  types.Register<StageObjectDatas>("StageObjectDatas");
 }
 
 }  // namespace halvane

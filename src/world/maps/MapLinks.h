@@ -23,6 +23,7 @@ class Transform;
 namespace halvane {
 
 class AIActor;
+class TileMapSerializer;
 
 // The stage owner of the running stage.
 class MapStageLink {
@@ -41,6 +42,16 @@ class MapStageLink {
   virtual base::Vector3 GetRandomPosition_ExceptStageObstacle() = 0;
   // The drops of the room about to be entered are prepared (monster drop ids to items).
   virtual void PrepareNextMapDrop(const std::string& roomKey) = 0;
+
+  // ---- room placement (neutral without a stage owner that answers them) ----
+  // The room map the heroes came from (its object); the current one after a load's first room.
+  virtual engine::GameObject* PreviousMap() const { return nullptr; }
+  // The serializer that applies room records to the room maps' tile maps.
+  virtual TileMapSerializer* GetTileMapSerializer() const { return nullptr; }
+  // The parent of the stage's loaded obstacles.
+  virtual engine::Transform* ObstacleParent() const { return nullptr; }
+  // A random point of the stage box that keeps clear of the heroes, at height 0.
+  virtual base::Vector3 GetRandomPosition_ExceptAIActor() { return {}; }
 };
 
 // The in-game root (answered by InGame).
@@ -56,6 +67,8 @@ class MapRootLink {
   virtual float LineDistance() const = 0;
   // The path-graph tag tile obstacles mark their nodes with (the graph has tags 0 to 31).
   virtual int32_t BaseObstacleTag() const = 0;
+  // Moves an object and its children to the obstacle layer.
+  virtual void SetObstacleLayerRecursively(engine::GameObject* /*object*/) {}
 };
 
 // The actor presentation.
