@@ -29,7 +29,7 @@ struct FuzzStage final : MapStageLink {
   TileMapSerializer* serializer = nullptr;
   engine::GameObject* current = nullptr;
   bool TryNextStep() override { return false; }
-  bool TryPassNext(int32_t, int32_t, int32_t) override { return false; }
+  bool TryPassNext(int32_t, const std::string&, int32_t) override { return false; }
   float StageMapScale() const override { return 1; }
   engine::GameObject* CurrentMap() const override { return current; }
   base::Vector3 GetCurrentMapRandomPosition_ExceptObstacles(int32_t) override { return {}; }
@@ -117,6 +117,9 @@ HALVANE_FUZZ_TARGET(room_apply) {
     map->StepIndex = 1;
     map->LoadMapStart("Fuzz", nullptr);
     Query(*map);
+    map->OpenDoor().Forget();
+    map->OpenDoor(1).Forget();
+    map->InitWave();
     map->LoadBGStart(record->BG.str(), nullptr);
     MapLinks::stage = previous;
     RunningStageData::Clear();

@@ -22,9 +22,9 @@ struct RecordingMapStage : MapStageLink {
     calls.push_back("TryNextStep");
     return passes;
   }
-  bool TryPassNext(int32_t type, int32_t id, int32_t mapIndex) override {
-    calls.push_back("TryPassNext(" + std::to_string(type) + ", " + std::to_string(id) + ", " +
-                    std::to_string(mapIndex) + ")");
+  bool TryPassNext(int32_t type, const std::string& id, int32_t mapIndex) override {
+    calls.push_back("TryPassNext(" + std::to_string(type) + ", " + id + ", " + std::to_string(mapIndex) +
+                    ")");
     return passes;
   }
   float StageMapScale() const override { return scale; }

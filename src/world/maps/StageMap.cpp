@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/tilemap/TileWord.h"
 #include "engine/tilemap/Tilemap.h"
+#include "world/maps/MapExits.h"
 #include "world/maps/MapLinks.h"
 #include "world/maps/TileMapSerializer.h"
 #include "world/stage/data/StageDataSet.h"
@@ -147,6 +148,8 @@ void StageMap::BuildTemplate(engine::GameObject& root) {
 // ---- set-up ----
 
 void StageMap::Init() {
+  // An exit opened before the room went back to the pool is forgotten with its answer.
+  ++openGeneration_;
   CurrentLoadObject = nullptr;
   autoOutIndex = -1;
   CheckLoadBG = false;

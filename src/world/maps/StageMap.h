@@ -12,6 +12,7 @@
 #include "core/GameDefine.h"
 #include "data/balance/MSP_TileDataSet.h"
 #include "engine/Component.h"
+#include "engine/Task.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/ZF_TilerProperty_Parameter.h"
 #include "world/stage/ZF_TileProperty_Type.h"
@@ -28,6 +29,7 @@ namespace halvane {
 
 class MapLoadObject;
 class StageMap;
+struct MSP_MapTool_Mob;
 
 // The entry and the two exit trigger volumes of a room: the controlled hero standing in them
 // sets the room's flags, and an exit asks the stage owner for the next step.
@@ -113,11 +115,24 @@ class StageMap : public engine::Component {
 
   // ---- set-up (nested rooms override both) ----
   virtual void Init();
-  // Sets up the room's tile objects once the room is built.
-  virtual void CheckObject() {}
+  // Sets up the room's tile objects once the room is built: the portals, then the chapter
+  // decoration (the hazards and nested rooms go first, in their places).
+  virtual void CheckObject();
   // The map NPCs and the doors of the room are set up before its tile objects.
   void InitAllNPC() {}
-  void InitDoor() {}
+  // Doors closed, pub exits hidden.
+  void InitDoor();
+  // Opens every exit and draws the one the hero walks to; then the drops of the room behind it
+  // (tile-map stages) and the next step.
+  engine::Task<void> OpenDoor();
+  // Opens the exit of that map index only.
+  engine::Task<void> OpenDoor(int32_t index);
+  // Arms the room's wave managers when its monsters start.
+  void InitWave();
+  // The decoration template of the chapter for the stage's map-tool row (none: no boss, no gold
+  // box); empty in chapter 1 for a plain room.
+  static std::string ChapterDecorationName(const MSP_MapTool_Mob* row, int32_t chapter);
+  static constexpr std::string_view DecorationPath = "Ingame_Object/01_Resources/";
 
   // ---- loading and placement ----
   void LoadMapStart(const std::string& TileName, std::function<void()> OnComplete, int32_t lineIndex,
@@ -181,6 +196,15 @@ class StageMap : public engine::Component {
   // each gets its record as MspTile. Tiles without one are skipped with a log line.
   std::vector<Listed> Tiles(ZF_TileProperty_Type type);
   void ApplyRoom(const std::string& TileName);
+  void SetChapterDecoration();
+  engine::Task<void> LoadChapterDecoration(std::string name, engine::Ref<engine::GameObject> tile,
+                                           int32_t generation);
+  // The drops of the room behind the opened exit, then the next step; an answer that comes after
+  // the room was left or opened again is dropped.
+  engine::Task<void> FinishOpening(std::string roomKey, int32_t generation);
+  engine::Ref<engine::GameObject> decoration_;
+  int32_t decorationGeneration_ = 0;
+  int32_t openGeneration_ = 0;
   void PlaceColliders();
   void RunBGLoadComplete();
   static base::Vector3 Ground(const base::Vector3& p) { return {p.x, GroundY, p.z}; }
