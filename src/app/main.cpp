@@ -261,11 +261,12 @@ int main(int argc, char** argv) {
   engine::SceneRegistry::Global().Register(std::string(GameSceneManager::MainMenuScene),
                                            [](engine::Scene&) {});
   engine.LoadScene(GameSceneManager::StartLoaderScene);
+  // The pooled room map the stage owner builds its rooms in.
+  StageMap::RegisterTemplate();
   // The in-game root makes its path-finding service objects from these.
   InGame::RegisterServiceTemplates();
   // Tile-object templates written as data name the maps' components.
   RegisterMapComponentTypes();
-  StageMap::RegisterTemplate();
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();
