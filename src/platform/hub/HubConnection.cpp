@@ -328,11 +328,14 @@ asio::awaitable<void> RunWebSocket(std::shared_ptr<WsLink<WS>> link, Url url,
   post([leftover = std::move(leftover)](Impl& c) mutable { c.OnConnectedNow(std::move(leftover)); });
 
   beast::flat_buffer buffer;
+  // After the server's close message the connection is over whatever the socket does next:
+  // a server that stops may drop the socket before our answer to its close frame gets out.
+  bool serverClosed = false;
   for (;;) {
     boost::system::error_code ec;
     co_await ws.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
     if (ec) {
-      if (link->ClosedByUs() || ec == websocket::error::closed) {
+      if (link->ClosedByUs() || ec == websocket::error::closed || serverClosed) {
         post([](Impl& c) { c.Finish(std::nullopt); });
       } else {
         post([why = "the connection was lost: " + DescribeError(ec)](Impl& c) { c.Fail(why); });
@@ -348,6 +351,8 @@ asio::awaitable<void> RunWebSocket(std::shared_ptr<WsLink<WS>> link, Url url,
       co_return;
     }
     buffer.consume(buffer.size());
+    for (const auto& message : messages)
+      serverClosed = serverClosed || std::holds_alternative<CloseMessage>(message);
     post([messages = std::move(messages)](Impl& c) mutable { c.HandleMessages(std::move(messages)); });
   }
 }
