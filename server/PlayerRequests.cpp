@@ -75,6 +75,9 @@ class Content {
       std::ifstream in(dir_ / "balance" / (schema + ".bytes"), std::ios::binary);
       if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // Only what the content has is kept: names a client makes up must not grow the cache.
+    static const std::vector<uint8_t> none;
+    if (bytes.empty()) return none;
     return payloads_.emplace(schema, std::move(bytes)).first->second;
   }
 
