@@ -30,52 +30,54 @@ void RoundTrip(std::string_view text) {
   }
 }
 
+// Every answer body of the catalogue; the first byte of an input picks one. New bodies go at the
+// end so that the corpus keeps picking the bodies it was made for.
+template <class... T>
+struct Bodies {
+  static constexpr size_t Count = sizeof...(T);
+  static void Pick(size_t index, std::string_view text) {
+    size_t i = 0;
+    ((i++ == index ? RoundTrip<T>(text) : void()), ...);
+  }
+};
+using AnswerBodies = Bodies<
+    halvane::RES_StartLoader_ServerCheck, halvane::RES_StartLoader_GameVersionCheck,
+    halvane::RES_StartLoader_Login, halvane::RES_StartLoader_CreateAccount, halvane::RES_StartLoader_AllInOne,
+    halvane::RES_General_GetVCBalanceData, halvane::RES_InGame_EnterStage,
+    halvane::RES_GetPackageData_StageBalanceData, halvane::RES_GetPackageData_FloorMapData,
+    halvane::RES_GetPackageData_IngameHeroData, halvane::RES_GetPackageData_ChapterMonsterData,
+    halvane::RES_General_GetVCBalanceDataSchema, halvane::RES_GetPackageData, halvane::RES_Account_NickName,
+    halvane::RES_Account_SocialLogin, halvane::RES_Account_SocialRegist, halvane::RES_Account_GetServerInfo,
+    halvane::RES_Account_ChangeServer, halvane::RES_General_GetUserData, halvane::RES_General_GetBalanceData,
+    halvane::RES_General_GetData, halvane::RES_General_Ads_CheckAvailable, halvane::RES_General_Ads_Show,
+    halvane::RES_General_PlayTutorial, halvane::RES_InGame_GetFloorDropItem,
+    halvane::RES_InGame_GetFloorDropItemConfirm, halvane::RES_InGame_StageClearResult,
+    halvane::RES_InGame_Resurrection, halvane::RES_InGame_GetReward_Item_Choice_Boss,
+    halvane::RES_InGame_GetStageClearBonusReward, halvane::RES_InGame_EnterStage_v2,
+    halvane::RES_InGame_StageClearResult_v2, halvane::RES_OutGame_MainMenu_UpdateUserEnergy,
+    halvane::RES_OutGame_MainMenu_GetItemSlotCount, halvane::RES_OutGame_MainMenu_GetStarReward,
+    halvane::RES_OutGame_MainMenu_GetHotTimeReward, halvane::RES_OutGame_MainMenu_GetSurveyReward,
+    halvane::RES_OutGame_MainMenu_GetInstantReward, halvane::RES_OutGame_MainMenu_Notice,
+    halvane::RES_OutGame_MainMenu_GetDailyCheckInReward, halvane::RES_OutGame_MainMenu_GetBattlePassReward,
+    halvane::RES_OutGame_MainMenu_GetEventReward, halvane::RES_OutGame_MainMenu_GetConnectionReward,
+    halvane::RES_OutGame_Shop_GetItemBuyInfo, halvane::RES_OutGame_Shop_BuyItem,
+    halvane::RES_OutGame_Inventory_GetDataset, halvane::RES_OutGame_Inventory_ExpandSlot,
+    halvane::RES_OutGame_Inventory_SellItem, halvane::RES_OutGame_Inventory_UseETCItem,
+    halvane::RES_OutGame_Inventory_SetLock, halvane::RES_OutGame_Hero_GetDataset,
+    halvane::RES_OutGame_Hero_ExpandSlot, halvane::RES_OutGame_Hero_SetLineup,
+    halvane::RES_OutGame_Hero_LevelUp, halvane::RES_OutGame_Hero_GradeUp, halvane::RES_OutGame_Hero_EquipItem,
+    halvane::RES_OutGame_Hero_Dissolution, halvane::RES_OutGame_Hero_SetLock,
+    halvane::RES_OutGame_Hero_UnequipAllItems, halvane::RES_OutGame_Hero_AutoEquipItems,
+    halvane::RES_OutGame_Hero_SetAutoDissolution, halvane::RES_OutGame_Hero_LevelUp_n,
+    halvane::RES_OutGame_Mail_GetDataset, halvane::RES_OutGame_Mail_ReceiveItem,
+    halvane::RES_OutGame_AutoReward_Lookup, halvane::RES_OutGame_AutoReward_GetReward,
+    halvane::RES_OutGame_AutoReward_GetRewardImmediately>;
+
 }  // namespace
 
 HALVANE_FUZZ_TARGET(response_bodies) {
-  using namespace halvane;
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 13) {
-    case 0:
-      RoundTrip<RES_StartLoader_ServerCheck>(text);
-      break;
-    case 1:
-      RoundTrip<RES_StartLoader_GameVersionCheck>(text);
-      break;
-    case 2:
-      RoundTrip<RES_StartLoader_Login>(text);
-      break;
-    case 3:
-      RoundTrip<RES_StartLoader_CreateAccount>(text);
-      break;
-    case 4:
-      RoundTrip<RES_StartLoader_AllInOne>(text);
-      break;
-    case 5:
-      RoundTrip<RES_General_GetVCBalanceData>(text);
-      break;
-    case 6:
-      RoundTrip<RES_InGame_EnterStage>(text);
-      break;
-    case 7:
-      RoundTrip<RES_GetPackageData_StageBalanceData>(text);
-      break;
-    case 8:
-      RoundTrip<RES_GetPackageData_FloorMapData>(text);
-      break;
-    case 9:
-      RoundTrip<RES_GetPackageData_IngameHeroData>(text);
-      break;
-    case 10:
-      RoundTrip<RES_GetPackageData_ChapterMonsterData>(text);
-      break;
-    case 11:
-      RoundTrip<RES_General_GetVCBalanceDataSchema>(text);
-      break;
-    default:
-      RoundTrip<RES_GetPackageData>(text);
-      break;
-  }
+  AnswerBodies::Pick(data[0] % AnswerBodies::Count, text);
   return 0;
 }

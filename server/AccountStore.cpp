@@ -114,6 +114,20 @@ AccountStore::AccountStore(const std::string& path) {
         " login_user_id INTEGER NOT NULL,"
         " applied_ticks INTEGER NOT NULL)");
     Execute("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    Execute(
+        "CREATE TABLE IF NOT EXISTS player_data ("
+        " user_id INTEGER NOT NULL REFERENCES accounts(user_id),"
+        " key TEXT NOT NULL,"
+        " value TEXT NOT NULL,"
+        " PRIMARY KEY (user_id, key))");
+    Execute(
+        "CREATE TABLE IF NOT EXISTS player_records ("
+        " user_id INTEGER NOT NULL REFERENCES accounts(user_id),"
+        " kind INTEGER NOT NULL,"
+        " tab INTEGER NOT NULL,"
+        " slot INTEGER NOT NULL,"
+        " data TEXT NOT NULL,"
+        " PRIMARY KEY (user_id, kind, tab, slot))");
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;
@@ -221,6 +235,50 @@ void AccountStore::StoreApplied(const std::string& guid, const AppliedRequest& a
       .Bind(8, applied.loginUserId)
       .Bind(9, ticks)
       .Run();
+}
+
+std::optional<std::string> AccountStore::PlayerData(int32_t userId, const std::string& key) {
+  Statement s(db_, "SELECT value FROM player_data WHERE user_id = ?1 AND key = ?2");
+  s.Bind(1, userId).Bind(2, key);
+  if (!s.Step()) return std::nullopt;
+  return s.Text(0);
+}
+
+void AccountStore::SetPlayerData(int32_t userId, const std::string& key, const std::string& value) {
+  Statement s(db_,
+              "INSERT INTO player_data (user_id, key, value) VALUES (?1, ?2, ?3)"
+              " ON CONFLICT (user_id, key) DO UPDATE SET value = excluded.value");
+  s.Bind(1, userId).Bind(2, key).Bind(3, value).Run();
+}
+
+std::map<std::string, std::string> AccountStore::PlayerDataWithPrefix(int32_t userId,
+                                                                      const std::string& prefix) {
+  // substr rather than LIKE: the prefix's own characters never act as patterns.
+  Statement s(db_,
+              "SELECT key, value FROM player_data WHERE user_id = ?1 AND substr(key, 1, length(?2)) = ?2"
+              " ORDER BY key");
+  s.Bind(1, userId).Bind(2, prefix);
+  std::map<std::string, std::string> values;
+  while (s.Step()) values[s.TextOrEmpty(0)] = s.TextOrEmpty(1);
+  return values;
+}
+
+std::vector<AccountStore::PlayerRecord> AccountStore::PlayerRecords(int32_t userId, int32_t kind) {
+  Statement s(
+      db_, "SELECT tab, slot, data FROM player_records WHERE user_id = ?1 AND kind = ?2 ORDER BY tab, slot");
+  s.Bind(1, userId).Bind(2, kind);
+  std::vector<PlayerRecord> records;
+  while (s.Step())
+    records.push_back(
+        PlayerRecord{static_cast<int32_t>(s.Int(0)), static_cast<int32_t>(s.Int(1)), s.TextOrEmpty(2)});
+  return records;
+}
+
+void AccountStore::SetPlayerRecord(int32_t userId, int32_t kind, const PlayerRecord& record) {
+  Statement s(db_,
+              "INSERT INTO player_records (user_id, kind, tab, slot, data) VALUES (?1, ?2, ?3, ?4, ?5)"
+              " ON CONFLICT (user_id, kind, tab, slot) DO UPDATE SET data = excluded.data");
+  s.Bind(1, userId).Bind(2, kind).Bind(3, record.tab).Bind(4, record.slot).Bind(5, record.data).Run();
 }
 
 std::optional<std::string> AccountStore::Setting(const std::string& key) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -17,6 +18,9 @@ class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// What a stored player record is: a hero (tab unused, slot = hero index) or an item.
+enum PlayerRecordKind : int32_t { HeroRecord = 0, ItemRecord = 1 };
 
 struct Account {
   int32_t userId = 0;
@@ -64,6 +68,20 @@ class AccountStore {
 
   std::optional<AppliedRequest> FindApplied(const std::string& guid);
   void StoreApplied(const std::string& guid, const AppliedRequest& applied, int64_t ticks);
+
+  // ---- a player's own data: user-data values and records (heroes, items) ----
+  std::optional<std::string> PlayerData(int32_t userId, const std::string& key);
+  void SetPlayerData(int32_t userId, const std::string& key, const std::string& value);
+  // Every value whose key starts with prefix, by key.
+  std::map<std::string, std::string> PlayerDataWithPrefix(int32_t userId, const std::string& prefix);
+  // One stored record: its kind (PlayerRecordKind), place and bytes as Base64 text.
+  struct PlayerRecord {
+    int32_t tab = 0;
+    int32_t slot = 0;
+    std::string data;
+  };
+  std::vector<PlayerRecord> PlayerRecords(int32_t userId, int32_t kind);
+  void SetPlayerRecord(int32_t userId, int32_t kind, const PlayerRecord& record);
 
   std::optional<std::string> Setting(const std::string& key);
   void SetSetting(const std::string& key, const std::string& value);

@@ -4,6 +4,7 @@
 
 #include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
+#include "server/PlayerRequests.h"
 
 namespace halvane::server {
 
@@ -13,6 +14,7 @@ GameServer::GameServer(GameServerOptions options)
       requests_(std::make_unique<GameRequests>(hub_, options_.utcTicks)) {
   RegisterBootRequests(*requests_);
   RegisterBalanceRequests(*requests_, options_.contentDir);
+  RegisterPlayerRequests(*requests_, options_.contentDir);
 }
 
 GameServer::~GameServer() { Stop(); }

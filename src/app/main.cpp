@@ -38,6 +38,7 @@
 #include "platform/net/Url.h"
 #include "server/GameServer.h"
 #include "world/maps/MapComponentTypes.h"
+#include "world/maps/StageMap.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 
@@ -261,6 +262,8 @@ int main(int argc, char** argv) {
   engine::SceneRegistry::Global().Register(std::string(GameSceneManager::MainMenuScene),
                                            [](engine::Scene&) {});
   engine.LoadScene(GameSceneManager::StartLoaderScene);
+  // The pooled room map the stage owner builds its rooms in.
+  StageMap::RegisterTemplate();
   // The in-game root makes its path-finding service objects from these.
   InGame::RegisterServiceTemplates();
   // Tile-object templates written as data name the maps' components.

@@ -3,6 +3,7 @@
 #include "core/hub/CoreTemplate.h"
 #include "engine/GameObject.h"
 #include "net/InstantDeviceID.h"
+#include "net/OutGameServer.h"
 #include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
 
@@ -19,6 +20,9 @@ void RegisterNetManagers() {
   managers.signalRManager = [](engine::GameObject& root) -> SignalRManagerLink* {
     return root.AddComponent<SignalRManager>();
   };
+  managers.outGameServer = [](engine::GameObject& root) -> OutGameServerLink* {
+    return root.AddComponent<OutGameServer>();
+  };
 }
 
 void UnregisterNetManagers() {
@@ -26,6 +30,7 @@ void UnregisterNetManagers() {
   managers.instantDeviceID = nullptr;
   managers.signalRLoadingUI = nullptr;
   managers.signalRManager = nullptr;
+  managers.outGameServer = nullptr;
 }
 
 }  // namespace halvane

@@ -26,7 +26,7 @@ constexpr int32_t DefaultAppID = 100;
 
 }  // namespace
 
-void RequestBase::FillHeader(RequestBase& request) {
+void RequestBase::FillHeader(RequestHeader& request) {
   Core* core = Core::Instance();
   InstantDeviceID* identity = InstantDeviceID::FromCore();
   request.userID = identity ? identity->GetUniqueID() : 0;

@@ -5,52 +5,22 @@
 #include <string>
 #include <type_traits>
 
+#include "core/RequestHeader.h"
+
 namespace halvane {
 
-// The common header of every request body: who asks (account, install, device, sign-in), from
-// which app and in which language. The server identifies the player by it, so every body
-// carries it as the first members of its JSON object.
-class RequestBase {
+// The common header of every request body (RequestHeader) and how it is filled.
+class RequestBase : public RequestHeader {
  public:
-  int32_t userID = 0;
-  int32_t serverID = 0;
-  std::string instantID;
-  std::string realDeviceID;
-  std::string socialType;
-  std::string socialID;
-  std::string platform;
-  int32_t appID = 0;
-  int32_t appVersion = 0;
-  std::string localization;
-
-  template <class S, class V>
-  static void HeaderMembers(S& s, V&& v) {
-    v("userID", s.userID);
-    v("serverID", s.serverID);
-    v("instantID", s.instantID);
-    v("realDeviceID", s.realDeviceID);
-    v("socialType", s.socialType);
-    v("socialID", s.socialID);
-    v("platform", s.platform);
-    v("appID", s.appID);
-    v("appVersion", s.appVersion);
-    v("localization", s.localization);
-  }
-  // A body without fields of its own is the header alone.
-  template <class S, class V>
-  static void Members(S& s, V&& v) {
-    HeaderMembers(s, v);
-  }
-
   // A new body of type T with the header filled from its sources, read afresh on every call.
   template <class T>
   static T GetRequest() {
-    static_assert(std::is_base_of_v<RequestBase, T>, "a request body derives from RequestBase");
+    static_assert(std::is_base_of_v<RequestHeader, T>, "a request body carries the header");
     T request{};
     FillHeader(request);
     return request;
   }
-  static void FillHeader(RequestBase& request);
+  static void FillHeader(RequestHeader& request);
 
   // The longest device id the debug build sends (the device id followed by the test suffix).
   static constexpr size_t DebugRealDeviceIDLength = 49;

@@ -47,9 +47,19 @@ void SignalRManager::ClearEndpoints() { Endpoints().clear(); }
 
 void SignalRManager::Awake() {
   if (AppSwitch::UseServer() == AppSwitch::UseServerType::Local) InvokeAsyncTimeout = 60;
+  // The hub's user data store and shop rules reach the server through this client.
+  Core* core = gameObject() ? gameObject()->GetComponent<Core>() : nullptr;
+  if (!core) core = Core::Instance();
+  if (core && core->userSecureDataManager) {
+    userDataStore_ = core->userSecureDataManager;
+    userDataStore_->SetServer(this);
+  }
+  ShopProtocolLink::SetInstance(this);
 }
 
 void SignalRManager::OnDestroy() {
+  if (userDataStore_) userDataStore_->SetServer(nullptr);
+  if (ShopProtocolLink::Instance() == this) ShopProtocolLink::SetInstance(nullptr);
   if (hubConnection) {
     // The connection may outlive this object in a task that still holds it: it must not call back.
     hubConnection->OnRedirected.Clear();
@@ -328,26 +338,6 @@ std::optional<std::pair<SignalRManager::ResponseCode, std::string>> SignalRManag
 void SignalRManager::ReadBodyFailed(std::string_view protocol, const std::exception& e) {
   GameUtils::Error("#SignalRManager# [Response] " + std::string(protocol) +
                    " / the answer's body does not read: " + e.what());
-}
-
-engine::Task<EnterStageAnswer> SignalRManager::EnterStage(int32_t chapter, int32_t stage) {
-  auto request = RequestBase::GetRequest<REQ_InGame_EnterStage>();
-  request.chapter = chapter;
-  request.stage = stage;
-  EnterStageAnswer answer;
-  const std::optional<RequestRoot> root = RequestRoot::GetRequestRoot(request);
-  if (!root) co_return answer;
-  co_await CallProtocolAsync<RES_InGame_EnterStage>(
-      *root,
-      [&answer](ResponseCode code, std::optional<RES_InGame_EnterStage> body) {
-        answer.success = code == ResponseCode::Success;
-        if (!body) return;
-        answer.isSuccess = body->isSuccess;
-        answer.Item_ETC_Energy = body->Item_ETC_Energy;
-        answer.LatestEnergyChargingTicks = body->LatestEnergyChargingTicks;
-      },
-      LoadingType::Semi);
-  co_return answer;
 }
 
 }  // namespace halvane

@@ -7,13 +7,19 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/AppSwitch.h"
 #include "core/hub/HubLinks.h"
+#include "core/hub/ShopLinks.h"
+#include "data/balance/MSP_ItemData.h"
 #include "data/balance/MSP_PackageData_ChapterMonsterData.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "data/balance/MSP_PackageData_StageBalanceData.h"
+#include "data/save/IUserDataServer.h"
+#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "net/NetworkDefine.h"
 #include "net/RequestRoot.h"
@@ -23,11 +29,18 @@ namespace halvane {
 
 class NetworkOverlayLink;
 class AssetDownloadLink;
+class REQ_General_GetBalanceData_Control;
+class REQ_General_GetData_Control;
+class RES_General_GetData;
+class RES_General_Ads_Show;
 
 // The game-server client: the one hub connection for the build's environment, and the one road
 // every request takes (CallProtocolAsync): duplicate guard, real-time time-outs, retries,
 // the reconnect procedure and, after thirty attempts without a usable answer, the restart.
-class SignalRManager : public SignalRManagerLink {
+//
+// It is also the hub's road to the server for the user data store (IUserDataServer) and the
+// shop rules (ShopProtocolLink): it registers itself for both while it is awake.
+class SignalRManager : public SignalRManagerLink, public IUserDataServer, public ShopProtocolLink {
  public:
   using Protocol = NetworkDefine::Protocol;
   using ResponseCode = NetworkDefine::ResponseCode;
@@ -69,7 +82,66 @@ class SignalRManager : public SignalRManagerLink {
   engine::Task<void> ReConnectExceptionProcess(std::optional<ResponseRoot> result = std::nullopt);
   bool CanCallProtocol(Protocol protocolType) const;
 
+  // The hub's enter test: CheckCanEnter_ChapterStage's answer as the hub reads it.
   engine::Task<EnterStageAnswer> EnterStage(int32_t chapter, int32_t stage) override;
+
+  // ---- shared request wrappers. Each presets its failure value, sends, and applies the answer
+  // only on Success; an answer that cannot be applied is logged and gives the failure value. ----
+  // Stores every returned (key, value) in the user data store, then hands the map to onComplete.
+  engine::Task<bool> GetUserDataAsync(
+      std::vector<std::string> requestList,
+      std::function<void(const base::OrderedMap<std::string, base::Text>&)> onComplete, double timeout,
+      LoadingType loadingType);
+  engine::Task<bool> GetBalanceDataAsync(
+      std::vector<REQ_General_GetBalanceData_Control> requestList,
+      std::function<void(const std::vector<REQ_General_GetBalanceData_Control>&)> onComplete, double timeout,
+      LoadingType loadingType);
+  // Balance entries the store already holds are taken out of requestList first; nothing is sent
+  // (true) when nothing is left. User-data entries of the answer are stored.
+  engine::Task<bool> GetDataAsync(std::vector<REQ_General_GetData_Control>& requestList,
+                                  std::function<void(const RES_General_GetData&)> onComplete);
+  // IUserDataServer: one GetDataAsync with a user-data entry per key.
+  engine::Task<std::optional<std::vector<UserDataEntry>>> GetData(std::vector<std::string> keys) override;
+  // Monster key to the items it drops on that floor; nothing is sent for an absent, empty or
+  // "0" room key.
+  engine::Task<std::map<std::string, std::vector<MSP_ItemData>>> GetTileDropData_MonsterDropItemListAsync(
+      int32_t chapter, int32_t stage, int32_t floor, base::Text mapKey);
+  engine::Task<void> PushServer_GetFloorDropItemConfirm(std::vector<std::string> monsterList);
+  // (entered, energy); refused: the stored energy, and the mini shop opens on its energy page.
+  engine::Task<std::pair<bool, double>> CheckCanEnter_ChapterStage(int32_t chapter, int32_t stage);
+  engine::Task<double> UpdateUserEnergy();
+  // (type, ad count, diamond count): type 0 none, 1 by ad, 2 for diamonds.
+  engine::Task<std::tuple<int32_t, int32_t, int32_t>> GetCurrentResurrectionType();
+  engine::Task<bool> TryResurrect(bool isAD);
+  // Debug hooks: event-reward requests started and not awaited.
+  void Test_OutGame_MainMenu_GetEventReward_1();
+  void Test_OutGame_MainMenu_GetEventReward_2();
+  void Test_OutGame_MainMenu_GetEventReward_3();
+  static constexpr const char* ResurrectionAdKey = "Game_Base_AD_Movie_Hero_Resurrection";
+
+  // ---- shop, ads and costume boxes ----
+  // Replaces the hub's buy-record table with the answer's entries.
+  engine::Task<bool> GetShopItemCountData(std::vector<std::string> requestList);
+  // Buys the product and applies what the purchase changed; true when the answer was Success.
+  engine::Task<bool> BuyItem(std::string ShopKey);
+  // A unique hero box's costumes count as new: their acquisition counts go to 0.
+  void TryCheckNewCostumeBox(std::string_view RandBoxKey,
+                             const std::optional<std::vector<MSP_ItemData>>& rewardItems);
+  engine::Task<bool> CheckCanShowAD(std::string adKey);
+  engine::Task<void> CheckCanShowAD(std::vector<std::string> adKey);
+  engine::Task<std::optional<RES_General_Ads_Show>> ShowAD(std::string adKey);
+  engine::Task<bool> Notice_ItemChoiceBossReward(std::string adKey, std::string dataKey);
+
+  // ---- the player's hero and item sets from the server (merging and replacing loads) ----
+  // True when a Success answer was applied whole.
+  engine::Task<bool> LoadHeroDataset(bool replace);
+  engine::Task<bool> LoadItemDataSet(bool replace);
+  engine::Task<void> Protocol_OutGame_GetHeroDataset();
+  engine::Task<void> Protocol_OutGame_GetItemDataSet();
+  // ShopProtocolLink: the replacing loads fail their task when the answer was not applied.
+  engine::Task<void> Protocol_OutGame_InitHeroDataset() override;
+  engine::Task<void> Protocol_OutGame_InitItemDataSet() override;
+  void SetForceSemiTouchBlockedLoading(bool onOff) override;
 
   // Fetches whole balance schemas by name through the download cache and hands each to the
   // balance store; true when every schema was served (from this run's cache or a handled
@@ -166,6 +238,7 @@ class SignalRManager : public SignalRManagerLink {
   static void ReadBodyFailed(std::string_view protocol, const std::exception& e);
 
   int reconnecting_ = 0;
+  engine::Ref<UserSecureDataManager> userDataStore_;
 };
 
 template <class T>

@@ -77,7 +77,7 @@ void BuildCore(engine::GameObject& root) {
     if (std::filesystem::exists(curves, missing)) core->easeTypeCollection->LoadFile(curves);
   }
   core->uiPopUpManager = root.AddComponent<UIPopUpManagerStandIn>();
-  core->outGameServer = root.AddComponent<RecordingOutGameServer>();
+  core->outGameServer = MakeManager<RecordingOutGameServer>(managers.outGameServer, root);
   core->outGameScreens = root.AddComponent<OutGameScreensStandIn>();
   // The asset delivery manager, when the boot subsystem registered one.
   if (const AddressableAssetManagerFactory& assets = CoreTemplateAddressableAssetManager())

@@ -12,6 +12,7 @@ namespace halvane {
 class InstantDeviceIDLink;
 class SignalRLoadingUILink;
 class SignalRManagerLink;
+class OutGameServerLink;
 
 // Where the subsystems built on the hub put their managers into its template. A factory set here
 // adds the component the hub's field refers to, at the stand-in's place in the build order; a
@@ -23,6 +24,7 @@ struct CoreManagerFactories {
   Factory<InstantDeviceIDLink> instantDeviceID;
   Factory<SignalRLoadingUILink> signalRLoadingUI;
   Factory<SignalRManagerLink> signalRManager;
+  Factory<OutGameServerLink> outGameServer;
 };
 CoreManagerFactories& CoreTemplateManagers();
 

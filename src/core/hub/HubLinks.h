@@ -136,6 +136,11 @@ class MainMenuLink : public ScreenRootLink<MainMenuLink> {
   virtual void AutoPlayViewer_SetCustomAmbientLight(bool isCustom) = 0;
   // The footer's world tab.
   virtual void Footer_OnWorldButtonClicked() = 0;
+  // A red dot of the side menu ("Mail": something waits in the mail box).
+  virtual void SideMenu_SetRedDot(std::string_view menu, bool on) {
+    (void)menu;
+    (void)on;
+  }
 };
 
 // ---- the in-game loaders' lobby-independent hooks: analytics ----

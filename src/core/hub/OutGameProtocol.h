@@ -9,13 +9,15 @@
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
 #include "core/MemberEnum.h"
+#include "core/RequestHeader.h"
+#include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
 #include "data/save/SaveJson.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
 
 // The game-server requests and answers of the lobby's reward schedules, battle pass, notices and
-// survey, with the fields the hub's rules touch. The protocol client fills the common header,
-// sends each with the semi overlay and decodes the answer.
+// survey. Each body has one JSON member list (requests: the common header first). The protocol
+// client fills the header, sends each with the semi overlay and decodes the answer.
 namespace halvane {
 
 // An answer as the hub sees it: the response code and the decoded body.
@@ -46,7 +48,7 @@ struct OutGameRewardFields {
 };
 
 // ---- play-time rewards (protocol 2010) ----
-class REQ_OutGame_MainMenu_GetConnectionReward {
+class REQ_OutGame_MainMenu_GetConnectionReward : public RequestHeader {
  public:
   HALVANE_MEMBER_ENUM(RequestType, LookUp = 0, GetReward = 1, GetReward_BattlePass = 2)
   RequestType requestType = RequestType::LookUp;
@@ -55,6 +57,16 @@ class REQ_OutGame_MainMenu_GetConnectionReward {
   base::DateTime LastReceivedDate;
   int64_t ConnectionTime = 0;  // seconds of play
   int32_t rewardTargetIndex = 0;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    HeaderMembers(s, v);
+    v("requestType", s.requestType);
+    v("eventKey", s.eventKey);
+    v("eventPeriodIndex", s.eventPeriodIndex);
+    v("LastReceivedDate", s.LastReceivedDate);
+    v("ConnectionTime", s.ConnectionTime);
+    v("rewardTargetIndex", s.rewardTargetIndex);
+  }
 };
 class RES_OutGame_MainMenu_GetConnectionReward : public OutGameRewardFields {
  public:
@@ -65,16 +77,35 @@ class RES_OutGame_MainMenu_GetConnectionReward : public OutGameRewardFields {
   int64_t ConnectionTime = 0;
   std::vector<bool> ReceivedRewardList;
   std::vector<bool> ReceivedRewardList_BattlePass;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("isSuccess", s.isSuccess);
+    v("eventKey", s.eventKey);
+    v("eventPeriodIndex", s.eventPeriodIndex);
+    v("LastReceivedDate", s.LastReceivedDate);
+    v("ConnectionTime", s.ConnectionTime);
+    v("ReceivedRewardList", s.ReceivedRewardList);
+    v("ReceivedRewardList_BattlePass", s.ReceivedRewardList_BattlePass);
+    RewardMembers(s, v);
+  }
 };
 
 // ---- event rewards (protocol 2009) ----
-class REQ_OutGame_MainMenu_GetEventReward {
+class REQ_OutGame_MainMenu_GetEventReward : public RequestHeader {
  public:
   HALVANE_MEMBER_ENUM(RequestType, LookUp = 0, GetReward = 1)
   RequestType requestType = RequestType::LookUp;
   std::string eventKey;
   int32_t eventPeriodIndex = 0;
   int32_t rewardTargetIndex = 0;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    HeaderMembers(s, v);
+    v("requestType", s.requestType);
+    v("eventKey", s.eventKey);
+    v("eventPeriodIndex", s.eventPeriodIndex);
+    v("rewardTargetIndex", s.rewardTargetIndex);
+  }
 };
 class RES_OutGame_MainMenu_GetEventReward : public OutGameRewardFields {
  public:
@@ -82,15 +113,29 @@ class RES_OutGame_MainMenu_GetEventReward : public OutGameRewardFields {
   std::string eventKey;
   int32_t eventPeriodIndex = 0;
   std::vector<bool> ReceivedRewardList;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("isSuccess", s.isSuccess);
+    v("eventKey", s.eventKey);
+    v("eventPeriodIndex", s.eventPeriodIndex);
+    v("ReceivedRewardList", s.ReceivedRewardList);
+    RewardMembers(s, v);
+  }
 };
 
 // ---- battle pass (protocol 2008) ----
-class REQ_OutGame_MainMenu_GetBattlePassReward {
+class REQ_OutGame_MainMenu_GetBattlePassReward : public RequestHeader {
  public:
   HALVANE_MEMBER_ENUM(RequestType, LookUp = 0, GetReward_Normal = 1, GetReward_BattlePass = 2,
                       GetReward_RoyalPass = 3)
   RequestType requestType = RequestType::LookUp;
   int32_t rewardTargetIndex = 0;  // level - 1
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    HeaderMembers(s, v);
+    v("requestType", s.requestType);
+    v("rewardTargetIndex", s.rewardTargetIndex);
+  }
 };
 class RES_OutGame_MainMenu_GetBattlePassReward : public OutGameRewardFields {
  public:
@@ -102,6 +147,9 @@ class RES_OutGame_MainMenu_GetBattlePassReward : public OutGameRewardFields {
   base::OrderedMap<int32_t, bool> BattlePass_ReceivedRewardList_Normal;
   base::OrderedMap<int32_t, bool> BattlePass_ReceivedRewardList_BattlePass;
   base::OrderedMap<int32_t, bool> BattlePass_ReceivedRewardList_RoyalPass;
+  // The buy records of the two pass products, as the shop keeps them.
+  std::optional<RES_OutGame_Shop_GetItemBuyInfoData> ShopItemBuyInfo_Shop_BattlePass_BattlePass;
+  std::optional<RES_OutGame_Shop_GetItemBuyInfoData> ShopItemBuyInfo_Shop_BattlePass_RoyalPass;
   template <class S, class V>
   static void Members(S& s, V&& v) {
     v("isSuccess", s.isSuccess);
@@ -110,7 +158,10 @@ class RES_OutGame_MainMenu_GetBattlePassReward : public OutGameRewardFields {
     v("BattlePass_ReceivedRewardList_Normal", s.BattlePass_ReceivedRewardList_Normal);
     v("BattlePass_ReceivedRewardList_BattlePass", s.BattlePass_ReceivedRewardList_BattlePass);
     v("BattlePass_ReceivedRewardList_RoyalPass", s.BattlePass_ReceivedRewardList_RoyalPass);
-    RewardMembers(s, v);
+    v("ShopItemBuyInfo_Shop_BattlePass_BattlePass", s.ShopItemBuyInfo_Shop_BattlePass_BattlePass);
+    v("ShopItemBuyInfo_Shop_BattlePass_RoyalPass", s.ShopItemBuyInfo_Shop_BattlePass_RoyalPass);
+    v("rewardItems", s.rewardItems);
+    v("EtcItemDataset", s.EtcItemDataset);
   }
 };
 
@@ -141,27 +192,64 @@ class Admin_Notice {
   // with a host and nothing that could end the address early. The text comes from the server,
   // so any other scheme (a file, an app scheme, script) is never opened.
   std::optional<std::string> SafeLink() const;
+
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("ID", s.ID);
+    v("AppID", s.AppID);
+    v("Localization", s.Localization);
+    v("NoticeType", s.NoticeType);
+    v("Title", s.Title);
+    v("Message", s.Message);
+    v("Data", s.Data);
+    v("Reward_Key_List", s.Reward_Key_List);
+    v("Reward_Count_List", s.Reward_Count_List);
+    v("CreateDate", s.CreateDate);
+    v("OnOff", s.OnOff);
+    v("SortIndex", s.SortIndex);
+    v("BannerImg", s.BannerImg);
+    v("PopupImg", s.PopupImg);
+    v("popupImgHeight", s.popupImgHeight);
+  }
 };
 
-class REQ_OutGame_MainMenu_Notice {
+class REQ_OutGame_MainMenu_Notice : public RequestHeader {
  public:
   HALVANE_MEMBER_ENUM(ReqType, GetList = 0, GetReward = 1)
   ReqType reqType = ReqType::GetList;
   int32_t getRewardNoticeID = 0;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    HeaderMembers(s, v);
+    v("reqType", s.reqType);
+    v("getRewardNoticeID", s.getRewardNoticeID);
+  }
 };
 class RES_OutGame_MainMenu_Notice {
  public:
   base::List<Admin_Notice> noticeList;
   OrderedSet<int32_t> noticeRewardAcquiredIDSet;
   bool isGetRewardSuccess = false;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    v("noticeList", s.noticeList);
+    v("noticeRewardAcquiredIDSet", s.noticeRewardAcquiredIDSet);
+    v("isGetRewardSuccess", s.isGetRewardSuccess);
+  }
 };
 
 // ---- survey (protocol 2004) ----
-class REQ_OutGame_MainMenu_GetSurveyReward {
+class REQ_OutGame_MainMenu_GetSurveyReward : public RequestHeader {
  public:
   HALVANE_MEMBER_ENUM(Type, GetReward = 0, GoToStore = 1, IgnoreSurvey = 2)
   Type type = Type::GetReward;
   std::string surveyKey;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    HeaderMembers(s, v);
+    v("type", s.type);
+    v("surveyKey", s.surveyKey);
+  }
 };
 class RES_OutGame_MainMenu_GetSurveyReward {
  public:

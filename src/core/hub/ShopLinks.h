@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,13 @@ class ShopScreensLink : public LinkSlot<ShopScreensLink> {
   virtual RandomBoxPopupLink* ShowAndGetRevealPopUp(std::string_view popUpName) = 0;
   // The lobby's recommended-package button re-checks its offer (nothing while no lobby exists).
   virtual void RecommendedPackage_CheckEnable() = 0;
+  // After a purchase: the shop window "UI_Shop_Halvane", when open, redraws and jumps to the
+  // product group; the mini shop "UI_Popup_MiniShop_Halvane", when open, reopens its page for
+  // the shop type. Nothing while they are closed.
+  virtual void UpdateOpenShopGroup(int32_t groupType) { (void)groupType; }
+  virtual void ReopenOpenMiniShop(int32_t shopType) { (void)shopType; }
+  // Shows the mini shop on its energy page with the charge-energy hint (a refused stage entry).
+  virtual void ShowMiniShopEnergyPage() {}
 };
 
 // ---- the game-server client, as the box reveal uses it ----

@@ -30,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -105,6 +106,10 @@ template <class T>
 struct IsPair : std::false_type {};
 template <class A, class B>
 struct IsPair<std::pair<A, B>> : std::true_type {};
+template <class T>
+struct IsTuple : std::false_type {};
+template <class... T>
+struct IsTuple<std::tuple<T...>> : std::true_type {};
 template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
@@ -252,6 +257,17 @@ void Write(std::string& out, const T& value) {
     Write(out, value.first);
     out += ",\"Item2\":";
     Write(out, value.second);
+    out += '}';
+  } else if constexpr (IsTuple<T>::value) {
+    // A value tuple: members "Item1", "Item2", ... in order.
+    out += '{';
+    std::apply(
+        [&](const auto&... items) {
+          int n = 0;
+          ((out += (n == 0 ? "" : ","), out += "\"Item" + std::to_string(++n) + "\":", Write(out, items)),
+           ...);
+        },
+        value);
     out += '}';
   } else if constexpr (JsonRecord<T>) {
     out += '{';
@@ -435,6 +451,18 @@ void Read(const Json& j, T& value) {
     if (!j.is_object()) Mismatch(j, "a pair object");
     if (const auto* a = FindMember(j, "Item1")) Read(*a, value.first);
     if (const auto* b = FindMember(j, "Item2")) Read(*b, value.second);
+  } else if constexpr (IsTuple<T>::value) {
+    if (!j.is_object()) Mismatch(j, "a tuple object");
+    std::apply(
+        [&](auto&... items) {
+          int n = 0;
+          (
+              (void)[&] {
+                if (const auto* m = FindMember(j, "Item" + std::to_string(++n))) Read(*m, items);
+              }(),
+              ...);
+        },
+        value);
   } else if constexpr (JsonRecord<T>) {
     if (!j.is_object()) Mismatch(j, "an object");
     JsonMembers<T>::Members(value, [&](const char* name, auto& member) {

@@ -1,0 +1,335 @@
+#include "server/PlayerRequests.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "base/Base64.h"
+#include "data/balance/GameBaseSchemas.h"
+#include "data/balance/HeroSchemas.h"
+#include "data/balance/MSPManagerSchemas.h"
+#include "data/balance/MSP_HeroData.h"
+#include "data/balance/StageSchemas.h"
+#include "data/serialization/Serializer.h"
+#include "platform/msgpack/MsgPackReader.h"
+
+namespace halvane::server {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* StartedKey = "#started";  // no client key begins with '#'
+constexpr const char* EnergyKey = "Item_ETC_Energy";
+constexpr const char* EnergyTicksKey = "LatestEnergyChargingTicks";
+constexpr const char* ConsumablePrefix = "Item_ETC_";
+constexpr int64_t TicksPerSecond = 10'000'000;
+constexpr int32_t DefaultEnergyMax = 60;
+constexpr int32_t DefaultEnergyDelaySeconds = 300;
+constexpr size_t MaxNameLength = 64;
+constexpr size_t MaxKeyLength = 256;
+
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name.size() > MaxNameLength) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+std::string NumberText(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+double ParseNumber(const std::optional<std::string>& text, double fallback) {
+  if (!text) return fallback;
+  double value = 0;
+  const auto result = std::from_chars(text->data(), text->data() + text->size(), value);
+  return result.ec == std::errc() ? value : fallback;
+}
+
+int64_t ParseTicks(const std::optional<std::string>& text) {
+  if (!text) return 0;
+  int64_t value = 0;
+  const auto result = std::from_chars(text->data(), text->data() + text->size(), value);
+  return result.ec == std::errc() ? value : 0;
+}
+
+// The content's schema payloads, read once each; the rows the server itself needs decoded.
+class Content {
+ public:
+  explicit Content(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+  // The payload bytes of a schema; empty when the content has none.
+  const std::vector<uint8_t>& Payload(const std::string& schema) {
+    std::lock_guard lock(mutex_);
+    auto it = payloads_.find(schema);
+    if (it != payloads_.end()) return it->second;
+    std::vector<uint8_t> bytes;
+    if (!dir_.empty() && IsPlainName(schema)) {
+      std::ifstream in(dir_ / "balance" / (schema + ".bytes"), std::ios::binary);
+      if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Only what the content has is kept: names a client makes up must not grow the cache.
+    static const std::vector<uint8_t> none;
+    if (bytes.empty()) return none;
+    return payloads_.emplace(schema, std::move(bytes)).first->second;
+  }
+
+  // One row of a schema as the payload holds it (its MessagePack form); none when absent.
+  std::optional<std::vector<uint8_t>> RowBytes(const std::string& schema, const std::string& key) {
+    const std::vector<uint8_t>& payload = Payload(schema);
+    if (payload.empty()) return std::nullopt;
+    try {
+      platform::msgpack::Reader reader(payload);
+      if (reader.TryReadNil()) return std::nullopt;
+      const uint32_t count = reader.ReadMapHeader();
+      for (uint32_t i = 0; i < count; ++i) {
+        const std::string rowKey = reader.ReadString();
+        const size_t start = reader.Position();
+        reader.Skip();
+        if (rowKey == key)
+          return std::vector<uint8_t>(payload.begin() + static_cast<std::ptrdiff_t>(start),
+                                      payload.begin() + static_cast<std::ptrdiff_t>(reader.Position()));
+      }
+    } catch (const std::exception&) {
+      // A payload that does not read holds no rows.
+    }
+    return std::nullopt;
+  }
+
+  template <class T>
+  SchemaDictionary<T> Rows() {
+    const std::vector<uint8_t>& payload = Payload(std::string(T::SchemaName));
+    if (payload.empty()) return {};
+    try {
+      return detail::DecodeStorePayload<T>(payload).value_or(SchemaDictionary<T>{});
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+
+  int32_t GameBaseValue(const std::string& key, int32_t fallback) {
+    const auto rows = Rows<MSP_Game_Base>();
+    const auto it = rows.find(key);
+    return it != rows.end() && it->second ? it->second->Var_0 : fallback;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::mutex mutex_;
+  std::map<std::string, std::vector<uint8_t>> payloads_;
+};
+
+struct Energy {
+  double amount = 0;
+  int64_t ticks = 0;
+};
+
+class Player {
+ public:
+  Player(RequestContext& c, Content& content) : c_(c), content_(content), user_(*c.accountId) {
+    EnsureStarted();
+  }
+
+  std::optional<std::string> Get(const std::string& key) { return c_.store.PlayerData(user_, key); }
+  void Set(const std::string& key, const std::string& value) { c_.store.SetPlayerData(user_, key, value); }
+
+  // The energy after the charges that came due since the last one.
+  Energy CurrentEnergy() {
+    const int32_t max = content_.GameBaseValue("Game_Base_Energy_ChargeMaxCount", DefaultEnergyMax);
+    const int64_t delay =
+        int64_t{content_.GameBaseValue("Game_Base_Energy_ChargeDelayTime", DefaultEnergyDelaySeconds)} *
+        TicksPerSecond;
+    Energy energy{ParseNumber(Get(EnergyKey), 0), ParseTicks(Get(EnergyTicksKey))};
+    if (energy.amount < max && delay > 0 && c_.nowTicks > energy.ticks) {
+      const int64_t charges = (c_.nowTicks - energy.ticks) / delay;
+      if (charges > 0) {
+        energy.amount = std::min<double>(max, energy.amount + static_cast<double>(charges));
+        energy.ticks = energy.amount >= max ? c_.nowTicks : energy.ticks + charges * delay;
+        Store(energy);
+      }
+    }
+    return energy;
+  }
+  void Store(const Energy& energy) {
+    Set(EnergyKey, NumberText(energy.amount));
+    Set(EnergyTicksKey, std::to_string(energy.ticks));
+  }
+  int32_t EnergyMax() { return content_.GameBaseValue("Game_Base_Energy_ChargeMaxCount", DefaultEnergyMax); }
+
+  std::vector<AccountStore::PlayerRecord> Records(int32_t kind) {
+    return c_.store.PlayerRecords(user_, kind);
+  }
+  std::map<std::string, std::string> Consumables() {
+    return c_.store.PlayerDataWithPrefix(user_, ConsumablePrefix);
+  }
+
+ private:
+  // A new account: full energy, no currency, and a hero of every default costume.
+  void EnsureStarted() {
+    if (Get(StartedKey)) return;
+    Store(Energy{static_cast<double>(EnergyMax()), c_.nowTicks});
+    Set("Item_ETC_Gold", "0");
+    Set("Item_ETC_Diamond", "0");
+    int32_t index = 0;
+    for (const auto& [key, costume] : content_.Rows<MSP_Costume>()) {
+      if (!costume || costume->IsDefault != 1) continue;
+      MSP_HeroData hero;
+      hero.Key = key;
+      hero.UniqueID = "Hero_" + std::to_string(user_) + "_" + std::to_string(index);
+      hero.Grade = costume->Grade;
+      hero.Level = 1;
+      const std::vector<uint8_t> bytes = serialization::Encode(hero);
+      if (bytes.empty()) continue;
+      c_.store.SetPlayerRecord(user_, HeroRecord, {0, index++, base::Base64Encode(bytes)});
+    }
+    Set(StartedKey, "1");
+  }
+
+  RequestContext& c_;
+  Content& content_;
+  int32_t user_;
+};
+
+Json BuyInfoZero() {
+  return Json{
+      {"buyCount", 0}, {"latestResetDateTicks", 0}, {"latestBuyDateTicks", 0}, {"expireTimeTicks", 0}};
+}
+
+Json EnergyJson(const Energy& energy) {
+  return Json{{EnergyKey, energy.amount}, {EnergyTicksKey, energy.ticks}};
+}
+
+// The text keys of a body's list member; false when it is not a list of texts.
+bool ReadKeys(const nlohmann::json& body, const char* member, std::vector<std::string>& keys) {
+  const auto it = body.find(member);
+  if (it == body.end() || !it->is_array()) return false;
+  for (const auto& key : *it) {
+    if (!key.is_string() || key.get_ref<const std::string&>().size() > MaxKeyLength) return false;
+    keys.push_back(key.get<std::string>());
+  }
+  return true;
+}
+
+}  // namespace
+
+void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path contentDir) {
+  auto content = std::make_shared<Content>(std::move(contentDir));
+
+  requests.SetProtocolHandler(PlayerProtocol::GetUserData, [content](RequestContext& c) {
+    std::vector<std::string> keys;
+    if (!ReadKeys(c.body, "data", keys)) return ProtocolAnswer::Refuse("no user-data keys");
+    Player player(c, *content);
+    player.CurrentEnergy();
+    Json data = Json::object();
+    for (const std::string& key : keys)
+      if (key.empty() || key[0] != '#')
+        if (auto value = player.Get(key)) data[key] = *value;
+    return ProtocolAnswer::Ok(Json{{"data", std::move(data)}});
+  });
+
+  requests.SetProtocolHandler(PlayerProtocol::GetData, [content](RequestContext& c) {
+    const auto asked = c.body.find("data");
+    if (asked == c.body.end() || !asked->is_array()) return ProtocolAnswer::Refuse("no data entries");
+    Player player(c, *content);
+    player.CurrentEnergy();
+    Json data = Json::array();
+    for (const auto& entry : *asked) {
+      if (!entry.is_object()) return ProtocolAnswer::Refuse("a data entry that is no object");
+      const bool isUserData = entry.value("isUserData", false);
+      const auto text = [&entry](const char* name) {
+        const auto it = entry.find(name);
+        return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+      };
+      const std::string schema = text("schema");
+      const std::string key = text("key");
+      Json answer{{"isUserData", isUserData},
+                  {"schema", schema},
+                  {"key", key},
+                  {"userData", nullptr},
+                  {"balanceData", nullptr}};
+      if (isUserData) {
+        if (!key.empty() && key[0] != '#')
+          if (auto value = player.Get(key)) answer["userData"] = *value;
+      } else if (auto row = content->RowBytes(schema, key)) {
+        answer["balanceData"] = base::Base64Encode(*row);
+      }
+      data.push_back(std::move(answer));
+    }
+    return ProtocolAnswer::Ok(Json{{"data", std::move(data)}});
+  });
+
+  requests.SetProtocolHandler(PlayerProtocol::UpdateUserEnergy, [content](RequestContext& c) {
+    Player player(c, *content);
+    return ProtocolAnswer::Ok(EnergyJson(player.CurrentEnergy()));
+  });
+
+  requests.SetProtocolHandler(PlayerProtocol::EnterStage, [content](RequestContext& c) {
+    const auto number = [&c](const char* name) {
+      const auto it = c.body.find(name);
+      return it != c.body.end() && it->is_number_integer() ? it->get<int64_t>() : int64_t{0};
+    };
+    const std::string stageKey =
+        "Chapter" + std::to_string(number("chapter")) + "_Stage" + std::to_string(number("stage"));
+    const auto stages = content->Rows<MSP_NormalStage>();
+    const auto row = stages.find(stageKey);
+    if (row == stages.end() || !row->second) return ProtocolAnswer::Refuse("no stage " + stageKey);
+    const double cost = std::max(0, row->second->UseTicket);
+    Player player(c, *content);
+    Energy energy = player.CurrentEnergy();
+    const bool enough = energy.amount >= cost;
+    if (enough) {
+      // A full bar starts charging again from now.
+      if (energy.amount >= player.EnergyMax() && energy.amount - cost < player.EnergyMax())
+        energy.ticks = c.nowTicks;
+      energy.amount -= cost;
+      player.Store(energy);
+    }
+    Json answer = EnergyJson(energy);
+    answer["isSuccess"] = enough;
+    return ProtocolAnswer::Ok(answer);
+  });
+
+  requests.SetProtocolHandler(PlayerProtocol::GetItemBuyInfo, [content](RequestContext& c) {
+    std::vector<std::string> keys;
+    if (!ReadKeys(c.body, "shopKeyList", keys)) return ProtocolAnswer::Refuse("no shop keys");
+    Player player(c, *content);
+    Json data = Json::object();
+    for (const std::string& key : keys) {
+      Json info = BuyInfoZero();
+      if (auto stored = player.Get("ShopItemBuyInfo_" + key)) {
+        Json parsed = Json::parse(*stored, nullptr, false);
+        if (parsed.is_object()) info = std::move(parsed);
+      }
+      data[key] = std::move(info);
+    }
+    return ProtocolAnswer::Ok(Json{{"data", std::move(data)}});
+  });
+
+  requests.SetProtocolHandler(PlayerProtocol::GetInventoryDataset, [content](RequestContext& c) {
+    Player player(c, *content);
+    player.CurrentEnergy();
+    Json tabs = Json::object();
+    for (const auto& record : player.Records(ItemRecord))
+      tabs[std::to_string(record.tab)][std::to_string(record.slot)] = record.data;
+    Json consumables = Json::object();
+    for (const auto& [key, value] : player.Consumables()) consumables[key] = ParseNumber(value, 0);
+    return ProtocolAnswer::Ok(
+        Json{{"EquipmentItemDataset", std::move(tabs)}, {"EtcItemDataset", std::move(consumables)}});
+  });
+
+  requests.SetProtocolHandler(PlayerProtocol::GetHeroDataset, [content](RequestContext& c) {
+    Player player(c, *content);
+    Json items = Json::object();
+    for (const auto& record : player.Records(HeroRecord)) items[std::to_string(record.slot)] = record.data;
+    return ProtocolAnswer::Ok(Json{{"Items", std::move(items)}});
+  });
+}
+
+}  // namespace halvane::server

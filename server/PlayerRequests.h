@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+
+#include "server/GameRequests.h"
+
+namespace halvane::server {
+
+// The player's own data, kept per account in the store: user-data values (10000, 10002 with
+// balance rows from the content's schema payloads), energy (2000, and 1005 which charges the
+// stage's UseTicket), shop buy records (3000), items (3100) and heroes (3200). An account gets
+// its starting data on its first such request: full energy (Game_Base) and one hero per
+// default costume of the content.
+void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path contentDir);
+
+namespace PlayerProtocol {
+inline constexpr int32_t GetUserData = 10000;
+inline constexpr int32_t GetData = 10002;
+inline constexpr int32_t EnterStage = 1005;
+inline constexpr int32_t UpdateUserEnergy = 2000;
+inline constexpr int32_t GetItemBuyInfo = 3000;
+inline constexpr int32_t GetInventoryDataset = 3100;
+inline constexpr int32_t GetHeroDataset = 3200;
+}  // namespace PlayerProtocol
+
+}  // namespace halvane::server
