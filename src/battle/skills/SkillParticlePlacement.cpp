@@ -87,7 +87,8 @@ void SkillParticle::Init_Object(AIActor* armer) {
   };
   auto detach = [&] {
     if (stage.HasStage() && effectsRoot) self->SetParent(effectsRoot);
-    self->SetLocalEulerAngles(Vector3::zero());
+    // A vertical volume keeps its turn over: it lies (0, 0, 180) whatever its appear type.
+    if (!IsRotateToVertical) self->SetLocalEulerAngles(Vector3::zero());
   };
   auto detachKeepingTurn = [&] {
     if (effectsRoot) self->SetParent(effectsRoot);
@@ -212,8 +213,10 @@ void SkillParticle::SetRotateToVertical(float /*x*/, float /*y*/, float z) {
   transform()->SetLocalEulerAngles(Vector3(0, 0, 180));
   for (const auto& relay : colliders) {
     if (!relay) continue;
-    if (engine::Transform* parent = relay->transform()->parent())
-      parent->SetLocalEulerAngles(Vector3(0, 180 - z, 0));
+    // A relay sitting right under the volume would undo the volume's own turn: only the
+    // holders between them are turned.
+    engine::Transform* parent = relay->transform()->parent();
+    if (parent && parent != transform()) parent->SetLocalEulerAngles(Vector3(0, 180 - z, 0));
   }
 }
 

@@ -147,7 +147,9 @@ class VolumeFixture : public ::testing::Test, protected SkillRows {
     actor->actorType = kind;
     auto* body = object->AddComponent<engine::BoxCollider>();
     actor->collider = body;
-    object->AddComponent<ModelActorLink>()->Init(actor);
+    auto* model = object->AddComponent<ModelActorLink>();
+    model->Init(actor);
+    actor->ModelActor = model;
     if (kind == Kind::Monster) roster.monsters.push_back(actor);
     return actor;
   }
