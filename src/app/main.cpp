@@ -37,6 +37,7 @@
 #include "platform/net/Url.h"
 #include "server/GameServer.h"
 #include "world/maps/MapComponentTypes.h"
+#include "battle/skills/SkillComponentTypes.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 
@@ -204,6 +205,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> contentErrors;
   if (!HubContent::Load(content.dir, &contentErrors)) {
     return Fail("the content in " + content.dir.string() + " is incomplete: " + Summary(contentErrors));
+  }
+  // The skills' hit volumes and action effects name the skill components.
+  if (!LoadSkillTemplates(content.dir)) {
+    return Fail("the skill templates in " + content.dir.string() + " are refused");
   }
 
   // The key of the shipped balance copies: without it no balance row reads.
