@@ -191,6 +191,17 @@ class SkillController : public SkillControllerLink {
   SkillHitAction SpawnParticle_ActionHit(const MonsterSkillPtr& skill, const std::string& name);
   void DespawnParticle(engine::Transform* effect);
 
+  // ---- support skills (SkillControllerSupportDispatch.cpp) ----
+  // The targets by the skill's target type: the caster, a party type, the actor whose key is
+  // targetVar, an ally picked by HP, the caster's side or the enemy types; the status effect
+  // (when the skill names one) or the skill's two controls are put on them.
+  void UseSupportSkill(const HeroSkillPtr& skill);
+  void UseSupportSkill(const MonsterSkillPtr& skill);
+  void UseSupportSkill_WithoutAnim(const HeroSkillPtr& skill);
+  void UseSupportSkill_WithoutAnim(const MonsterSkillPtr& skill);
+  // The first hero, else the first monster of the stage whose key is `key`; none otherwise.
+  static AIActor* FindActor(const std::string& key);
+
  protected:
   // Applies one non-blank control of type 1 to 3 to the target, values from the caster's live
   // status now; the hero form takes the hero totals.
