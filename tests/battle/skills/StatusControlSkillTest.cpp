@@ -214,6 +214,36 @@ TEST_F(StatusControls, AnAnimatedSupportAppliesAtItsSupportFrameWithTheValuesOfT
   EXPECT_FALSE(events->HasRegistration());
 }
 
+TEST_F(StatusControls, TheClipsOwnEventsDriveTheSupport) {
+  SupportedActor* a = Ally("A");
+  auto* model = engine::GameObject::Create("Model", a->gameObject());
+  auto* animator = model->AddComponent<engine::Animator>();
+  auto controller = std::make_shared<engine::AnimatorController>();
+  engine::AnimationClip clip{"Skill_5", 1, false, {}};
+  clip.events = {{0.1f, "FX_Action", "", 0, 0}, {0.3f, "AnimEvent_SupportTo", "", 0, 0}};
+  controller->states = {{"Idle", {"Idle", 1, true, {}}, 1}, {"Skill_5", clip, 1}};
+  controller->defaultState = "Idle";
+  controller->parameters = {{"Skill_5", engine::AnimatorParameterType::Trigger, 0}};
+  controller->transitions = {{"Idle", "Skill_5", {{"Skill_5", engine::AnimatorCondition::Mode::If, 0}}, {}}};
+  animator->SetController(controller);
+  auto* events = model->AddComponent<AnimationEventManager>();
+  auto* contract = model->AddComponent<ModelAnimationController>();
+  contract->animator = animator;
+  contract->animationEventManager = events;
+  a->animationController = contract;
+
+  auto skill = Support(GameDefine::SkillProperty::Support);
+  skill->triggerIndex = 5;
+  caster->UseStatusControlSkill(skill, SkillController::Controls{Heal(50, 2)}, a);
+  Seconds(0.2);
+  EXPECT_TRUE(a->given.empty());
+  EXPECT_EQ(1u, LiveEffects());
+  Seconds(0.3);
+  ASSERT_EQ(1u, a->given.size());
+  a->given[0].onComplete();
+  EXPECT_EQ(0u, LiveEffects());
+}
+
 TEST_F(StatusControls, ActionEffectsOfNoNameAreNotSpawned) {
   EXPECT_FALSE(caster->SpawnParticle_ActionHit(""));
   EXPECT_FALSE(caster->SpawnParticle_ActionHit("0"));
