@@ -202,7 +202,31 @@ class SkillController : public SkillControllerLink {
   // The first hero, else the first monster of the stage whose key is `key`; none otherwise.
   static AIActor* FindActor(const std::string& key);
 
+  // ---- use and dispatch (SkillControllerDispatch.cpp) ----
+  // Uses a registered skill when it is ready and its clip may start; false (logged) for an
+  // index the table lacks.
+  bool TrySkill(const HeroSkillPtr& skill);
+  void TrySkill(const MonsterSkillPtr& skill);
+  // Marks the skill's index used now, then routes it by gimmick type and property.
+  void UseSkill(const HeroSkillPtr& skill);
+  void UseSkill(const MonsterSkillPtr& skill);
+  // Marks `index` (not the skill's own) and routes the skill; a ShotAbility does nothing here.
+  void UseSkill_Force(const HeroSkillPtr& skill, int32_t index);
+  void UseSkill_Force(const MonsterSkillPtr& skill, int32_t index);
+  // The summon at the clip's attack event, or at once.
+  void UseSummonSkill(const std::shared_ptr<const Data_Skill>& skill);
+  void UseSummonSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill);
+  // The kinds other Parts carry out (attack casting, movements, skill buffs, reinforced normal
+  // attacks, the hero's shot switch); this caster has none of them yet and logs the skill.
+  virtual void UseAttackSkill(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void UseBehaviourSkill(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void UseSkillBuff(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void AddReinforcedSkill(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void GetShotAblity(const std::shared_ptr<const Data_Skill>& skill);
+
  protected:
+  template <class SkillPtr>
+  void Dispatch(const SkillPtr& skill, bool hero, bool shotAbility);
   // Applies one non-blank control of type 1 to 3 to the target, values from the caster's live
   // status now; the hero form takes the hero totals.
   void ApplyControl(const Data_Skill& skill, bool heroTotals, const Data_Skill_StatusControl& control,
