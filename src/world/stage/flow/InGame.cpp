@@ -558,6 +558,9 @@ void InGame::Awake() {
   // stand-in) is left alone.
   if (InGameLink::Instance() == this && !ActorLinks::stage) ActorLinks::stage = &actorStage;
   if (InGameLink::Instance() == this && !MapLinks::root) MapLinks::root = &mapRoot;
+  if (InGameLink::Instance() == this && !SkillVolumeLinks::placement) {
+    SkillVolumeLinks::placement = &skillPlacement;
+  }
   // The in-game scene also runs without the boot scene: it brings its own hub.
   if (!engine::GameObject::Find(Core::ObjectName)) {
     engine::InstantiateOptions options;
@@ -578,6 +581,7 @@ void InGame::OnDestroy() {
   if (InGameLink::Instance() == this) InGameLink::SetInstance(nullptr);
   if (ActorLinks::stage == &actorStage) ActorLinks::stage = nullptr;
   if (MapLinks::root == &mapRoot) MapLinks::root = nullptr;
+  if (SkillVolumeLinks::placement == &skillPlacement) SkillVolumeLinks::placement = nullptr;
 }
 
 }  // namespace halvane
