@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "battle/skills/SkillComponentTypes.h"
 #include "boot/AddressableAssetManager.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsRandom.h"
@@ -37,7 +38,6 @@
 #include "platform/net/Url.h"
 #include "server/GameServer.h"
 #include "world/maps/MapComponentTypes.h"
-#include "battle/skills/SkillComponentTypes.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 
