@@ -376,7 +376,8 @@ def heroes():
         normal = f"Hero_Skill_NormalAttack_{i}"
         hero_skill(normal, i * 10, f"{h['name']}'s Attack", "A basic attack.", SkillType=1, SkillProperty=0,
                    SkillAttackType=attack_kind, LaunchType=1 if attack_kind != 1 else 0,
-                   New_Bullet=[10000, 10000, 10000], CoolTime=0.8, CoolTimeLVUp=0.0, MaxLV=1, MovingCoolTime=0.3,
+                   New_Bullet=[10000, 10000, 10000], ActionFX="FX_Skill_Slash" if attack_kind == 1 else "0",
+                   CoolTime=0.8, CoolTimeLVUp=0.0, MaxLV=1, MovingCoolTime=0.3,
                    SkillATK_Rate_Base=1.0, SkillATK_Rate_LVUp=0.0, AttackDistance=1.5 if attack_kind == 1 else 6.0)
         if h["rush"]:
             hero_skill(h["rush"], 99001, "Charge", "Dashes at the nearest enemy and strikes for {[2]}% attack.",
@@ -385,6 +386,7 @@ def heroes():
         extra = {}
         if cls == 1:
             extra = dict(SkillProperty=1, SkillAttackType=1, PushPower=5.0, StatusEffect_ID="StatusEffect_Slow_1",
+                         ActionFX="FX_Skill_ShieldBash",
                          SkillATK_Rate_Base=2.0, AttackDistance=2.0)
             description = "Bashes enemies in front for {[2]}% attack and slows them."
         elif cls == 2:
@@ -396,7 +398,8 @@ def heroes():
                          ElementalATK_Base=20.0, ElementalATK_LVUp=5.0, AttackDistance=3.0)
             description = "Summons orbs of frost that circle Orrin and strike for {[2]}% attack."
         else:
-            extra = dict(SkillProperty=2, TargetType=2, SkillAttackType=0, StatusControl0_Status="0",
+            extra = dict(SkillProperty=2, TargetType=2, SkillAttackType=0, ActionFX="FX_Aura_Heal",
+                         StatusControl0_Status="0",
                          StatusControl0_Type=3, StatusControl0_Var0=0.05, StatusControl0_Var0_LVUp=0.005,
                          StatusControl0_Duration_Base=5.0, StatusControl0_Duration_LVUp=0.2, CoolTime=15.0,
                          SkillATK_Rate_Base=0.0, SkillATK_Rate_LVUp=0.0, AttackDistance=0.0)
@@ -566,11 +569,12 @@ def monsters():
         if not chest:
             monster_skill(normal, 1, f"{name} Attack", SkillAttackType=2 if ranged else 1,
                           LaunchType=1 if ranged else 0, New_Bullet=[20000, 20000, 20000] if ranged else [],
+                          ActionFX="0" if ranged else "FX_Mon_Bite",
                           AttackDistance=6.0 if ranged else 1.2)
         patterns = []
         if grade >= 4:
             skill = f"{key}_Skill_001"
-            monster_skill(skill, 2, f"{name} Fury", WarnFX="FX_Warn_Circle_01", SkillAppearType=4,
+            monster_skill(skill, 2, f"{name} Fury", WarnFX="FX_Warn_Circle_01", SkillAppearType=4, ActionFX="FX_Mon_Slam",
                           SkillATK_Rate_Base=2.5, CoolTime=8.0, AttackDistance=8.0,
                           StatusEffect_ID="StatusEffect_Burn_1" if element == 1 else "StatusEffect_Slow_1")
             summon = f"{key}_Skill_002"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "battle/shots/ProjectileTemplates.h"
+#include "battle/skills/SkillComponentTypes.h"
 #include "boot/AddressableAssetManager.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsRandom.h"
@@ -206,6 +207,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> contentErrors;
   if (!HubContent::Load(content.dir, &contentErrors)) {
     return Fail("the content in " + content.dir.string() + " is incomplete: " + Summary(contentErrors));
+  }
+  // The skills' hit volumes and action effects name the skill components.
+  if (!LoadSkillTemplates(content.dir)) {
+    return Fail("the skill templates in " + content.dir.string() + " are refused");
   }
 
   // The key of the shipped balance copies: without it no balance row reads.

@@ -449,6 +449,7 @@ void AIActor::RegisterNetworkCalls() {
                           [this](const std::vector<engine::NetValue>& a, const engine::RpcInfo&) {
                             BeHealed_Only(std::get<float>(a[0]));
                           });
+  RegisterAppendBuffRpc();
 }
 
 void AIActor::SendBeHitRpc(HitType hitType, AIActor* from, float damage) {

@@ -464,6 +464,11 @@ class AIActor : public engine::Component {
   void SendBeHitRpc(HitType hitType, AIActor* from, float damage);
   void SendDeadRpc(AIActor* from);
   void SendBeHealedRpc(float heal);
+  // A skill's status effect on a target, on every client of the room (AIActorSkillRpc.cpp):
+  // "UseAppendBuffRpc" with this actor's view id, the target's (-1 without one) and the skill
+  // key. Each receiver applies the skill row's own status effect, not an override.
+  void SendAppendBuffRpc(AIActor* target, const std::string& skillKey);
+  void RegisterAppendBuffRpc();
 
   // ==== path follower, tint, rotation, action permissions and forces ====
   // (AIActorPermissions.cpp, AIActorForces.cpp)

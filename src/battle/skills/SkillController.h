@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -9,11 +10,16 @@
 
 #include "base/OrderedMap.h"
 #include "battle/actors/ActorModelLinks.h"
+#include "battle/skills/AnimationEvent.h"
 #include "battle/skills/SkillDataSet.h"
 #include "battle/skills/SkillLinks.h"
 #include "battle/stats/SkillRecords.h"
 #include "core/GameDefine.h"
 #include "engine/Object.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace halvane {
 
@@ -111,6 +117,130 @@ class SkillController : public SkillControllerLink {
 
   // The monotonic clock the tables are stamped with.
   static double Now();
+
+  // ==== status controls and action effects (SkillControllerSupport.cpp) ====
+  // Timed heals and stat buffs of support skills on one actor, an actor type, a list of actors
+  // or a list of actor types, with the skill animation (applied at its support frame) or at
+  // once. Values are read from the caster's live status when a control is applied. A control
+  // named "" or "0" is skipped; animated forms run only for Active skills.
+  using Controls = std::vector<Data_Skill_StatusControl>;
+  using Actors = std::vector<AIActor*>;
+  using Kinds = std::vector<GameDefine::AiActorType>;
+  using HeroSkillPtr = std::shared_ptr<const Data_HeroSkill>;
+  using MonsterSkillPtr = std::shared_ptr<const Data_MonsterSkill>;
+  using StatusEffectPtr = RecordPtr<MSP_StatusEffect>;
+
+  void UseStatusControlSkill(const HeroSkillPtr& skill, const Controls& controls, AIActor* target);
+  void UseStatusControlSkill(const HeroSkillPtr& skill, const Controls& controls,
+                             GameDefine::AiActorType type);
+  void UseStatusControlSkill(const HeroSkillPtr& skill, const Controls& controls, const Actors& targets);
+  void UseStatusControlSkill(const HeroSkillPtr& skill, const Controls& controls, const Kinds& types);
+  void UseStatusControlSkill(const HeroSkillPtr& skill, const StatusEffectPtr& effect, AIActor* target);
+  void UseStatusControlSkill(const HeroSkillPtr& skill, const Data_Skill_StatusControl& control,
+                             AIActor* target);
+  void UseStatusControlSkill(const HeroSkillPtr& skill, const Data_Skill_StatusControl& control,
+                             const Actors& targets);
+  void UseStatusControlSkill(const HeroSkillPtr& skill, const Data_Skill_StatusControl& control,
+                             GameDefine::AiActorType type);
+  void UseStatusControlSkill_WithoutAnim(const HeroSkillPtr& skill, const Controls& controls,
+                                         AIActor* target);
+  void UseStatusControlSkill_WithoutAnim(const HeroSkillPtr& skill, const Controls& controls,
+                                         GameDefine::AiActorType type);
+  void UseStatusControlSkill_WithoutAnim(const HeroSkillPtr& skill, const StatusEffectPtr& effect,
+                                         AIActor* target);
+  void UseStatusControlSkill_WithoutAnim(const HeroSkillPtr& skill, const StatusEffectPtr& effect,
+                                         GameDefine::AiActorType type);
+  void UseStatusControlSkill_WithoutAnim(const HeroSkillPtr& skill, const StatusEffectPtr& effect,
+                                         const Kinds& types);
+  void UseStatusControlSkill_WithoutAnim(const HeroSkillPtr& skill, const Data_Skill_StatusControl& control,
+                                         AIActor* target);
+  void UseStatusControlSkill_WithoutAnim(const HeroSkillPtr& skill, const Controls& controls,
+                                         const Actors& targets);
+  void UseStatusControlSkill_WithoutAnim(const HeroSkillPtr& skill, const Controls& controls,
+                                         const Kinds& types);
+
+  void UseStatusControlSkill(const MonsterSkillPtr& skill, const Controls& controls, AIActor* target);
+  void UseStatusControlSkill(const MonsterSkillPtr& skill, const Controls& controls,
+                             GameDefine::AiActorType type);
+  void UseStatusControlSkill(const MonsterSkillPtr& skill, const Controls& controls, const Kinds& types);
+  void UseStatusControlSkill(const MonsterSkillPtr& skill, const Controls& controls, const Actors& targets);
+  void UseStatusControlSkill(const MonsterSkillPtr& skill, const Data_Skill_StatusControl& control,
+                             AIActor* target);
+  void UseStatusControlSkill(const MonsterSkillPtr& skill, const Data_Skill_StatusControl& control,
+                             const Actors& targets);
+  void UseStatusControlSkill(const MonsterSkillPtr& skill, const Data_Skill_StatusControl& control,
+                             GameDefine::AiActorType type);
+  void UseStatusControlSkill_WithoutAnim(const MonsterSkillPtr& skill,
+                                         const Data_Skill_StatusControl& control, AIActor* target);
+  void UseStatusControlSkill_WithoutAnim(const MonsterSkillPtr& skill, const Controls& controls,
+                                         AIActor* target);
+  void UseStatusControlSkill_WithoutAnim(const MonsterSkillPtr& skill, const Controls& controls,
+                                         GameDefine::AiActorType type);
+  void UseStatusControlSkill_WithoutAnim(const MonsterSkillPtr& skill, const Controls& controls,
+                                         const Kinds& types);
+  void UseStatusControlSkill_WithoutAnim(const MonsterSkillPtr& skill, const Controls& controls,
+                                         const Actors& targets);
+
+  // The skill's action effect on the caster (parented to the actor, to its fire position for a
+  // monster); the answer despawns it, whatever int it is given. None for "" or "0".
+  SkillHitAction SpawnParticle_ActionHit(const std::string& name);
+  // A hit volume for the skill, despawned with the caster; the answer is its hit action. None
+  // when the template cannot be spawned or has no volume (logged); the monster form is also
+  // none for "" or "0".
+  SkillHitAction SpawnParticle_ActionHit(const HeroSkillPtr& skill, const std::string& name);
+  SkillHitAction SpawnParticle_ActionHit(const MonsterSkillPtr& skill, const std::string& name);
+  void DespawnParticle(engine::Transform* effect);
+
+  // ---- support skills (SkillControllerSupportDispatch.cpp) ----
+  // The targets by the skill's target type: the caster, a party type, the actor whose key is
+  // targetVar, an ally picked by HP, the caster's side or the enemy types; the status effect
+  // (when the skill names one) or the skill's two controls are put on them.
+  void UseSupportSkill(const HeroSkillPtr& skill);
+  void UseSupportSkill(const MonsterSkillPtr& skill);
+  void UseSupportSkill_WithoutAnim(const HeroSkillPtr& skill);
+  void UseSupportSkill_WithoutAnim(const MonsterSkillPtr& skill);
+  // The first hero, else the first monster of the stage whose key is `key`; none otherwise.
+  static AIActor* FindActor(const std::string& key);
+
+  // ---- use and dispatch (SkillControllerDispatch.cpp) ----
+  // Uses a registered skill when it is ready and its clip may start; false (logged) for an
+  // index the table lacks.
+  bool TrySkill(const HeroSkillPtr& skill);
+  void TrySkill(const MonsterSkillPtr& skill);
+  // Marks the skill's index used now, then routes it by gimmick type and property.
+  void UseSkill(const HeroSkillPtr& skill);
+  void UseSkill(const MonsterSkillPtr& skill);
+  // Marks `index` (not the skill's own) and routes the skill; a ShotAbility does nothing here.
+  void UseSkill_Force(const HeroSkillPtr& skill, int32_t index);
+  void UseSkill_Force(const MonsterSkillPtr& skill, int32_t index);
+  // The summon at the clip's attack event, or at once.
+  void UseSummonSkill(const std::shared_ptr<const Data_Skill>& skill);
+  void UseSummonSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill);
+  // The kinds other Parts carry out (attack casting, movements, skill buffs, reinforced normal
+  // attacks, the hero's shot switch); this caster has none of them yet and logs the skill.
+  virtual void UseAttackSkill(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void UseBehaviourSkill(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void UseSkillBuff(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void AddReinforcedSkill(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void GetShotAblity(const std::shared_ptr<const Data_Skill>& skill);
+
+ protected:
+  template <class SkillPtr>
+  void Dispatch(const SkillPtr& skill, bool hero, bool shotAbility);
+  // Applies one non-blank control of type 1 to 3 to the target, values from the caster's live
+  // status now; the hero form takes the hero totals.
+  void ApplyControl(const Data_Skill& skill, bool heroTotals, const Data_Skill_StatusControl& control,
+                    AIActor* target, std::function<void()> onComplete);
+  // The support animation: on `controller`, the support event spawns the action effect and
+  // `apply` runs at the support frame with the completion that ends it.
+  void PlaySupport(ModelAnimationControllerLink* controller, std::shared_ptr<const Data_Skill> skill,
+                   std::function<void(std::function<void()>)> apply);
+  void ApplyAll(const Data_Skill& skill, bool heroTotals, const Controls& controls, const Actors& targets,
+                const std::function<void()>& onComplete);
+  void WithoutAnimListForm(const Data_Skill& skill, bool heroTotals, const Controls& controls,
+                           const Actors& targets);
+  SkillHitAction SpawnVolume(std::shared_ptr<const Data_Skill> skill, const std::string& name, bool heroLog);
+  // ==== end of status controls and action effects ====
 
  protected:
   // The owner's live status; none without an owner.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/stats/SkillRecords.h"
 #include "data/balance/BalanceRecords.h"
 
 namespace halvane {
@@ -33,9 +34,17 @@ class SkillStageLink {
   virtual std::optional<std::vector<SkillCoolTimeEntry>> GetPlayerRemainCoolTimes() const = 0;
 };
 
+// The stage's manager of summoned objects: summons what the skill's summonSkill_ID names.
+class SkillSummonLink {
+ public:
+  virtual ~SkillSummonLink() = default;
+  virtual void SummonTarget(AIActor* caster, const Data_Skill& skill) = 0;
+};
+
 struct SkillLinks {
   static inline SkillHeroLink* hero = nullptr;
   static inline SkillStageLink* stage = nullptr;
+  static inline SkillSummonLink* summon = nullptr;
 };
 
 }  // namespace halvane

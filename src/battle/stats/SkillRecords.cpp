@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/stats/StatusPresentation.h"
 #include "data/balance/BalanceRows.h"
 #include "data/save/UserSecureDataManager.h"
 
@@ -270,6 +271,95 @@ Data_MonsterSkill::Data_MonsterSkill(const Data_Skill& skill) {
 
 std::shared_ptr<Data_Skill> Data_MonsterSkill::Clone() const {
   return std::make_shared<Data_MonsterSkill>(*this);
+}
+
+// ---- status controls ----
+
+namespace {
+
+// Entry i of a list, or its last entry when the list is shorter; none for an empty list.
+template <class T>
+std::optional<T> AtOrLast(const base::List<T>& list, size_t i) {
+  const auto& items = base::Items(list);
+  if (items.empty()) return std::nullopt;
+  return i < items.size() ? items[i] : items.back();
+}
+
+}  // namespace
+
+std::optional<Data_Skill_StatusControl> Data_Skill_StatusControl::FromCard(const MSP_Buff_Choice& card,
+                                                                           size_t i) {
+  const auto& names = base::Items(card.StatusControl0_Status);
+  const auto& firstValues = base::Items(card.StatusControl0_Var0);
+  const auto target = AtOrLast(card.StatusControl0_TargetType, i);
+  if (i >= names.size() || i >= firstValues.size() || !target) return std::nullopt;
+  Data_Skill_StatusControl control;
+  control.skillTargetType = static_cast<GameDefine::SkillTargetType>(*target);
+  control.name = names[i].str();
+  control.duration_Base = static_cast<float>(card.Duration);
+  control.type = static_cast<GameDefine::SkillStatusControlType>(card.StatusControl0_Type);
+  control.var0 = firstValues[i];
+  control.var1 = AtOrLast(card.StatusControl0_Var1, i).value_or(0.0f);
+  control.var2 = AtOrLast(card.StatusControl0_Var2, i).value_or(0.0f);
+  control.var3 = AtOrLast(card.StatusControl0_Var3, i).value_or(0.0f);
+  return control;
+}
+
+float Data_Skill_StatusControl::Var_Affect(const MSP_Status& status, const Data_Skill& skill) {
+  return (1 + status.GetStatus_Type_SkillAffectUp_One(skill.index)) *
+             (1 + status.GetStatus_Type_SkillAffectUp_Group(static_cast<int32_t>(skill.skillProperty))) -
+         1;
+}
+
+float Data_Skill_StatusControl::duration(const MSP_Status& status, const Data_Skill& skill) {
+  return (1 + status.GetStatus_Type_SkillDurationUp_One(skill.index)) *
+             (1 + status.GetStatus_Type_SkillDurationUp_Group(static_cast<int32_t>(skill.skillProperty))) -
+         1;
+}
+
+float Data_Skill_StatusControl::Total(float value, float increase, const MSP_Status& status,
+                                      const Data_Skill& skill, int32_t level, bool heroAttack) const {
+  float total = (value + increase * static_cast<float>(level)) * (1 + Var_Affect(status, skill));
+  if (heroAttack && skill.skillATK_Rate_Base != 0) {
+    total += (1 + skill.skillATK_Rate_Base) * GetShowStatus_FinalATK_Avr(status);
+  }
+  return total;
+}
+
+float Data_Skill_StatusControl::totalVar0(const MSP_Status& status, const Data_Skill& skill) const {
+  return Total(var0, var0_LVUp, status, skill, skill.finalLevel(&status), false);
+}
+float Data_Skill_StatusControl::totalVar1(const MSP_Status& status, const Data_Skill& skill) const {
+  return Total(var1, var1_LVUp, status, skill, skill.finalLevel(&status), false);
+}
+float Data_Skill_StatusControl::totalVar2(const MSP_Status& status, const Data_Skill& skill) const {
+  return Total(var2, var2_LVUp, status, skill, skill.finalLevel(&status), false);
+}
+float Data_Skill_StatusControl::totalVar3(const MSP_Status& status, const Data_Skill& skill) const {
+  return Total(var3, var3_LVUp, status, skill, skill.finalLevel(&status), false);
+}
+float Data_Skill_StatusControl::totalDuration(const MSP_Status& status, const Data_Skill& skill) const {
+  return duration(skill.finalLevel(&status)) * (1 + duration(status, skill));
+}
+float Data_Skill_StatusControl::totalVar0(const MSP_Status& status, const Data_HeroSkill& skill,
+                                          UserSecureDataManager* userData) const {
+  return Total(var0, var0_LVUp, status, skill, skill.finalLevel(&status, userData), true);
+}
+float Data_Skill_StatusControl::totalVar1(const MSP_Status& status, const Data_HeroSkill& skill,
+                                          UserSecureDataManager* userData) const {
+  return Total(var1, var1_LVUp, status, skill, skill.finalLevel(&status, userData), true);
+}
+float Data_Skill_StatusControl::totalVar2(const MSP_Status& status, const Data_HeroSkill& skill,
+                                          UserSecureDataManager* userData) const {
+  return Total(var2, var2_LVUp, status, skill, skill.finalLevel(&status, userData), true);
+}
+float Data_Skill_StatusControl::totalVar3(const MSP_Status& status, const Data_HeroSkill& skill,
+                                          UserSecureDataManager* userData) const {
+  return Total(var3, var3_LVUp, status, skill, skill.finalLevel(&status, userData), true);
+}
+float Data_Skill_StatusControl::totalDuration(const MSP_Status& status, const Data_HeroSkill& skill,
+                                              UserSecureDataManager* userData) const {
+  return duration(skill.finalLevel(&status, userData)) * (1 + duration(status, skill));
 }
 
 }  // namespace halvane

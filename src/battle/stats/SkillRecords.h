@@ -13,6 +13,8 @@
 namespace halvane {
 
 class UserSecureDataManager;
+struct Data_Skill;
+struct Data_HeroSkill;
 
 // One status control of a skill: the stat it changes (or heals by), its values at level 0,
 // their change per level and its duration.
@@ -30,6 +32,49 @@ struct Data_Skill_StatusControl {
   float var3_LVUp = 0;
   float duration_Base = 0;
   float duration_LVUp = 0;
+  // The party side a buff card's control is meant for; None for the controls of skill rows.
+  GameDefine::SkillTargetType skillTargetType = GameDefine::SkillTargetType::None;
+
+  // The control at position i of a buff card's parallel lists. A target-type or second-to-fourth
+  // value list shorter than the status list lends its last entry; none when the card has no
+  // status or first value at i or no target type at all.
+  static std::optional<Data_Skill_StatusControl> FromCard(const MSP_Buff_Choice& card, size_t i);
+
+  // A control named "" or "0" is blank and applies nothing.
+  bool IsBlank() const { return name.empty() || name == "0"; }
+
+  // Values and duration at a skill level.
+  float Var0(int32_t level) const { return var0 + var0_LVUp * static_cast<float>(level); }
+  float Var1(int32_t level) const { return var1 + var1_LVUp * static_cast<float>(level); }
+  float Var2(int32_t level) const { return var2 + var2_LVUp * static_cast<float>(level); }
+  float Var3(int32_t level) const { return var3 + var3_LVUp * static_cast<float>(level); }
+  float duration(int32_t level) const { return duration_Base + duration_LVUp * static_cast<float>(level); }
+  // The caster's affect and duration bonuses for the skill (its index and property).
+  static float Var_Affect(const MSP_Status& status, const Data_Skill& skill);
+  static float duration(const MSP_Status& status, const Data_Skill& skill);
+
+  // Totals scaled by the caster's status. Plain and monster skills are at level 1; the hero form
+  // uses the hero skill's final level and adds (1 + skillATK_Rate_Base) x the caster's average
+  // final attack when skillATK_Rate_Base is not 0.
+  float totalVar0(const MSP_Status& status, const Data_Skill& skill) const;
+  float totalVar1(const MSP_Status& status, const Data_Skill& skill) const;
+  float totalVar2(const MSP_Status& status, const Data_Skill& skill) const;
+  float totalVar3(const MSP_Status& status, const Data_Skill& skill) const;
+  float totalDuration(const MSP_Status& status, const Data_Skill& skill) const;
+  float totalVar0(const MSP_Status& status, const Data_HeroSkill& skill,
+                  UserSecureDataManager* userData) const;
+  float totalVar1(const MSP_Status& status, const Data_HeroSkill& skill,
+                  UserSecureDataManager* userData) const;
+  float totalVar2(const MSP_Status& status, const Data_HeroSkill& skill,
+                  UserSecureDataManager* userData) const;
+  float totalVar3(const MSP_Status& status, const Data_HeroSkill& skill,
+                  UserSecureDataManager* userData) const;
+  float totalDuration(const MSP_Status& status, const Data_HeroSkill& skill,
+                      UserSecureDataManager* userData) const;
+
+ private:
+  float Total(float value, float increase, const MSP_Status& status, const Data_Skill& skill, int32_t level,
+              bool heroAttack) const;
 };
 
 // A skill as casters, hit volumes, projectiles, buffs and the hero screens read it, built from a

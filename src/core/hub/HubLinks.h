@@ -237,6 +237,9 @@ class InGamePoolsLink : public engine::Component {
   // count inactive instances made ahead, unless the pool holds some of that name already.
   virtual void PoolingAndAddToDespawnPool(std::string_view name, int32_t count,
                                           engine::Transform* parent = nullptr) = 0;
+  // item goes back with from: when from is despawned, item is too. Nothing unless both are
+  // out of the pool (an actor made outside the pool keeps its volumes until they end).
+  virtual void AddToDespawnLink(engine::Transform* /*from*/, engine::Transform* /*item*/) {}
 
   // The caches key a component by its object's instance id; the first entry for a key stays.
   virtual void TryAddModelActorCaching(engine::Component* modelActor) = 0;

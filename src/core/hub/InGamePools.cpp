@@ -16,6 +16,10 @@ void InGamePools::Despawn(engine::Transform* instance) {
   if (pool_) pool_->Despawn(instance);
 }
 
+void InGamePools::AddToDespawnLink(engine::Transform* from, engine::Transform* item) {
+  if (pool_) pool_->LinkDespawn(from, item);
+}
+
 void InGamePools::PoolingAndAddToDespawnPool(std::string_view name, int32_t count,
                                              engine::Transform* parent) {
   if (pool_) pool_->Prewarm(name, count, parent);

@@ -22,6 +22,7 @@ class InGamePools final : public InGamePoolsLink {
   void Despawn(engine::Transform* instance) override;
   void PoolingAndAddToDespawnPool(std::string_view name, int32_t count,
                                   engine::Transform* parent = nullptr) override;
+  void AddToDespawnLink(engine::Transform* from, engine::Transform* item) override;
 
   void TryAddModelActorCaching(engine::Component* modelActor) override;
   bool isAIActorCaching(int32_t instanceId) const override;

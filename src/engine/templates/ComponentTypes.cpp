@@ -10,6 +10,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/tilemap/Tilemap.h"
 
 namespace engine {
@@ -192,6 +193,14 @@ ComponentTypes::ComponentTypes() {
         a.updateMode = v.get<bool>() ? Animator::UpdateMode::UnscaledTime : Animator::UpdateMode::Normal;
       });
   Register<AnimationEventReceiver>("AnimationEventReceiver");
+  Register<ParticleSystem>("ParticleSystem")
+      .Float("duration", &ParticleSystem::duration)
+      .Bool("loop", &ParticleSystem::loop)
+      .Bool("playOnAwake", &ParticleSystem::playOnAwake)
+      .Float("startLifetime", &ParticleSystem::startLifetime)
+      .Float("rateOverTime", &ParticleSystem::rateOverTime)
+      .Int("burstCount", &ParticleSystem::burstCount)
+      .Bool("useUnscaledTime", &ParticleSystem::useUnscaledTime);
   Register<MeshFilter>("MeshFilter");
   Register<MeshRenderer>("MeshRenderer")
       .Text("material", &MeshRenderer::material)

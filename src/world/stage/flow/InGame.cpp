@@ -560,6 +560,9 @@ void InGame::Awake() {
   if (InGameLink::Instance() == this && !ActorLinks::stage) ActorLinks::stage = &actorStage;
   if (InGameLink::Instance() == this && !MapLinks::root) MapLinks::root = &mapRoot;
   if (InGameLink::Instance() == this && !ShotLinks::stage) ShotLinks::stage = &InGameShotStage::Link();
+  if (InGameLink::Instance() == this && !SkillVolumeLinks::placement) {
+    SkillVolumeLinks::placement = &skillPlacement;
+  }
   // The in-game scene also runs without the boot scene: it brings its own hub.
   if (!engine::GameObject::Find(Core::ObjectName)) {
     engine::InstantiateOptions options;
@@ -581,6 +584,7 @@ void InGame::OnDestroy() {
   if (ActorLinks::stage == &actorStage) ActorLinks::stage = nullptr;
   if (MapLinks::root == &mapRoot) MapLinks::root = nullptr;
   if (ShotLinks::stage == &InGameShotStage::Link()) ShotLinks::stage = nullptr;
+  if (SkillVolumeLinks::placement == &skillPlacement) SkillVolumeLinks::placement = nullptr;
 }
 
 }  // namespace halvane

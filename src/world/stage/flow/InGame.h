@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "world/stage/flow/InGameActorStage.h"
+#include "world/stage/flow/InGameSkillPlacement.h"
 #include "world/stage/flow/InGameMapRoot.h"
 #include "world/stage/flow/InGameOwners.h"
 
@@ -123,6 +124,8 @@ class InGame : public InGameLink, public MonsterStageLink {
   InGameActorStage actorStage;
   // ---- the room maps' view of the root (MapLinks::root while this root runs) ----
   InGameMapRoot mapRoot;
+  // ---- the skills' placement view of the root (SkillVolumeLinks::placement while it runs) ----
+  InGameSkillPlacement skillPlacement;
   // The battle pause (fighting stops while the stage runs on); defined with the pause.
   virtual void PauseInGameBattle(bool onOff) = 0;
 

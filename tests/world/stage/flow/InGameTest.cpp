@@ -280,6 +280,25 @@ TEST_F(InGameTest, LookupsSearchHeroesFirstAndSkipActorsThatHaveGone) {
   EXPECT_FALSE(root->HasPlayer());
 }
 
+// Hit volumes place themselves in the running stage through the root: its effects and hit-effect
+// roots and its over-head height, registered while the root runs.
+TEST_F(InGameTest, TheSkillsPlacementIsAnsweredByTheRunningRoot) {
+  ASSERT_EQ(nullptr, SkillVolumeLinks::placement);
+  InGame* root = MakeRoot();
+  ASSERT_EQ(&root->skillPlacement, SkillVolumeLinks::placement);
+  root->gameEffectsTransform = engine::GameObject::Create("GameEffects", root->gameObject())->transform();
+  root->hitFX = engine::GameObject::Create("HitFX", root->gameObject())->transform();
+  root->Height_OverHeadProjectile = 14;
+  SkillPlacementLink& placement = *SkillVolumeLinks::placement;
+  EXPECT_TRUE(placement.HasStage());
+  EXPECT_EQ(root->gameEffectsTransform.Get(), placement.gameEffectsTransform());
+  EXPECT_EQ(root->hitFX.Get(), placement.hitEffectsTransform());
+  EXPECT_FLOAT_EQ(14, placement.Height_OverHeadProjectile());
+  engine::Destroy(root->gameObject());
+  host.Step();
+  EXPECT_EQ(nullptr, SkillVolumeLinks::placement);
+}
+
 // The actors reach the running root through their stage link: the root registers its adapter
 // while it runs (never over a slot already taken), answers the stage queries from its own state,
 // and forwards the damage rolls to the damage cache once one is registered.

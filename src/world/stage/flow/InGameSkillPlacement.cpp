@@ -1,0 +1,30 @@
+#include "world/stage/flow/InGameSkillPlacement.h"
+
+#include "world/stage/flow/InGame.h"
+
+namespace halvane {
+
+namespace {
+
+InGame* Root() { return dynamic_cast<InGame*>(InGameLink::Instance()); }
+
+}  // namespace
+
+bool InGameSkillPlacement::HasStage() const { return Root() != nullptr; }
+
+engine::Transform* InGameSkillPlacement::gameEffectsTransform() {
+  InGame* root = Root();
+  return root ? root->gameEffectsTransform.Get() : nullptr;
+}
+
+engine::Transform* InGameSkillPlacement::hitEffectsTransform() {
+  InGame* root = Root();
+  return root ? root->hitFX.Get() : nullptr;
+}
+
+float InGameSkillPlacement::Height_OverHeadProjectile() const {
+  InGame* root = Root();
+  return root ? root->Height_OverHeadProjectile : SkillPlacementLink::Height_OverHeadProjectile();
+}
+
+}  // namespace halvane
