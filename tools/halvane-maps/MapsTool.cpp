@@ -399,6 +399,7 @@ std::optional<Options> Parse(std::span<const std::string> args, std::ostream& er
 constexpr std::string_view kUsage =
     "usage: halvane-maps build --maps DIR --sheets DIR --out DIR [--tiles FILE] [--templates DIR] "
     "[--base-row KEY]\n"
+    "                          [--server-floors DIR]\n"
     "       halvane-maps room FILE [--sheets DIR] [--into-sheet SHEET --row KEY --column COL]\n"
     "       halvane-maps check --maps DIR --sheets DIR\n"
     "       halvane-maps summary DIR\n"
@@ -421,6 +422,8 @@ class Session {
   }
 
   bool LoadContent(const fs::path& templates, const fs::path& tiles) {
+    // The content's templates replace whatever data templates an earlier run registered.
+    engine::DataTemplates::UnloadAll();
     if (fs::is_directory(templates) && !engine::DataTemplates::LoadFolder(templates.string())) {
       err_ << "halvane-maps: the templates of " << templates.string() << " do not load\n";
       return false;
@@ -610,8 +613,11 @@ int Build(const Options& options, std::ostream& out, std::ostream& err) {
       ok = false;
       continue;
     }
-    files.emplace_back(outDir / "floors" / (key + ".byte"),
-                       std::string(AsText(serialization::Encode(*record))));
+    const std::string bytes(AsText(serialization::Encode(*record)));
+    files.emplace_back(outDir / "floors" / (key + ".byte"), bytes);
+    // The local server answers a floor from its package folder.
+    if (!options.Get("--server-floors").empty())
+      files.emplace_back(fs::path(options.Get("--server-floors")) / (key + ".bytes"), bytes);
   }
   const std::string baseRow =
       options.Get("--base-row").empty() ? "Game_Base_MapData_NormalStageDefault" : options.Get("--base-row");

@@ -6,7 +6,8 @@
 //   build --maps DIR --sheets DIR --out DIR [--tiles FILE] [--templates DIR] [--base-row KEY]
 //        every floor of DIR/floors to OUT/floors/<floorKey>.byte and every room of DIR/rooms to
 //        OUT/rooms/<room>.byte (Base64 text for a "Base" room); a "Base" room must equal the
-//        Var_5 of its Game_Base row (default "Game_Base_MapData_NormalStageDefault")
+//        Var_5 of its Game_Base row (default "Game_Base_MapData_NormalStageDefault"); with
+//        --server-floors DIR each floor also as DIR/<floorKey>.bytes, the local server's package
 //   room FILE [--sheets DIR] [--into-sheet SHEET --row KEY --column COL]
 //        the Base64 of a room; with --into-sheet, written into that cell of the sheet file
 //   check --maps DIR --sheets DIR      the tile set against the Map_Object rows, every tile
