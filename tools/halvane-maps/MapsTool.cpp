@@ -698,14 +698,30 @@ int Room(const Options& options, std::ostream& out, std::ostream& err) {
   }
   fs::path sheetFile = sheetPath;
   if (!fs::exists(sheetFile) && fs::exists(sheets / sheetFile)) sheetFile = sheets / sheetFile;
-  std::optional<Json> sheet = ReadJson(sheetFile, err);
-  if (!sheet) return 1;
-  if (!sheet->contains(row) || !(*sheet)[row].is_object() || !(*sheet)[row].contains(column)) {
+  // The cell is replaced in place, so the sheet keeps its layout (one cell per line) and every
+  // other byte.
+  std::optional<std::string> sheetText = ReadText(sheetFile);
+  if (!sheetText) {
+    err << "halvane-maps: " << sheetFile.string() << " cannot be read\n";
+    return 1;
+  }
+  std::string& textOfSheet = *sheetText;
+  const std::string rowStart = "\n  " + Json(row).dump() + ": {\n";
+  const size_t rowAt = textOfSheet.find(rowStart);
+  const size_t rowEnd =
+      rowAt == std::string::npos ? rowAt : textOfSheet.find("\n  }", rowAt + rowStart.size());
+  const std::string cellStart = "\n    " + Json(column).dump() + ": ";
+  size_t cellAt =
+      rowAt == std::string::npos ? rowAt : textOfSheet.find(cellStart, rowAt + rowStart.size() - 1);
+  if (rowEnd == std::string::npos || cellAt == std::string::npos || cellAt > rowEnd) {
     err << "halvane-maps: " << sheetFile.string() << " has no cell " << row << "/" << column << "\n";
     return 1;
   }
-  (*sheet)[row][column] = text;
-  platform::FileStatus written = platform::AtomicFile::Write(sheetFile, sheet->dump(2) + "\n");
+  cellAt += cellStart.size();
+  size_t cellEnd = textOfSheet.find('\n', cellAt);
+  if (cellEnd > cellAt && textOfSheet[cellEnd - 1] == ',') --cellEnd;
+  textOfSheet.replace(cellAt, cellEnd - cellAt, Json(text).dump());
+  platform::FileStatus written = platform::AtomicFile::Write(sheetFile, textOfSheet);
   if (!written) {
     err << "halvane-maps: " << sheetFile.string() << ": " << written.message() << "\n";
     return 1;
