@@ -10,6 +10,8 @@ Every sheet starts from `halvane-sheets skeleton`, so every column of its schema
 setting a column the schema does not have is an error here.
 
     content/tools/generate_balance.py build/test/tools/halvane-sheets
+
+(halvane-maps, beside halvane-sheets, gives the default room from content/maps.)
 """
 
 import base64
@@ -22,6 +24,9 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 TOOL = sys.argv[1] if len(sys.argv) > 1 else str(ROOT / "build/test/tools/halvane-sheets")
+
+# The difficulties a stage's own lists cover, Normal to Penance7 (index 10): one entry each.
+STAGE_DIFFICULTIES = 11
 
 SHEETS = OrderedDict()  # schema -> rows
 TEXTS = OrderedDict()  # localisation key -> English text
@@ -588,7 +593,7 @@ def monsters():
         row("Monster", key, Prefab=f"Monster_{key[len('Mon_'):]}", AssetBundleKey="0",
             Icon=f"Icons/Monster/Icon_{key}", NameText_Key=text(f"Name_{key}", name), Grade=grade, Is3DObject=0,
             HasDeadAnimation=0 if chest else 1, RotateSpeed=360.0, Size3DForGame=size, FirstDropID_List=[],
-            DropID_List=[drop] * 4, DropAddCountMin=0, DropAddCountMax=2 if grade >= 4 else 1,
+            DropID_List=[drop] * STAGE_DIFFICULTIES, DropAddCountMin=0, DropAddCountMax=2 if grade >= 4 else 1,
             GetEXP_Base=[0, 10, 30, 50, 150, 400, 800][grade], GetEXP_LVUp=[0, 2, 5, 8, 20, 40, 80][grade],
             ModelParts_JSON="0", MonsterGimmick_Type=1 if key == "Mon_Champion_Land_1" else 0,
             MonsterGimmick_Var=(["FX_Mon_Split_01", "Mon_Normal_Land_1", "1", "2", "4", "1.5", "0.2"]
@@ -852,6 +857,15 @@ def chapter():
             for rate in ["Hero_ATKRate", "Hero_DEFRate", "Hero_HPRate", "BossHero_ATKRate", "BossHero_DEFRate",
                          "BossHero_HPRate", "Hero_SkillATKRate", "BossHero_SkillATKRate"]:
                 cells[f"Floor_{floor}_{rate}"] = 1.0
+        # Normal stages play one room: the boss and the chest of a later floor go in the floor-1 slots
+        # the default room's spawners read.
+        for slot in ("BossMob", "ChestBox0"):
+            if cells[f"Floor_1_{slot}_ID"] == "0":
+                for floor in (2, 3):
+                    if cells[f"Floor_{floor}_{slot}_ID"] != "0":
+                        for name in [c for c in cells if c.startswith(f"Floor_{floor}_{slot}_")]:
+                            cells[name.replace(f"Floor_{floor}_", "Floor_1_", 1)] = cells[name]
+                        break
         row("MapTool_Mob", key + "_MapTool_Mob", **cells)
 
         boss_stage = {3: 2, 5: 3}.get(stage, 1)
@@ -866,10 +880,13 @@ def chapter():
         if stage == 5:
             first_rewards.append(("Costume_2_1003", "Costume", 1))
         row("NormalStage", key, ChapterID=1,
-            MapData=js([[f"MapData_{key}_Floor_{floor}"] for floor in range(1, len(floors) + 1)]),
-            AutoBalance_MobLv_Rate_New=[1.0, 1.5, 2.0, 3.0], AutoBalance_MobATK_Rate=[1.0, 1.5, 2.2, 3.2],
-            AutoBalance_MobDEF_Rate=[1.0, 1.3, 1.8, 2.5], AutoBalance_MobHP_Rate=[1.0, 1.8, 2.8, 4.0],
-            AutoBalance_MobEXP_Rate=[1.0, 1.3, 1.6, 2.0], DropID_List=[f"NormalStage_Drop_{key}"] * 4,
+            MapData=js([[f"MapData_{key}_Floor_1"]]),
+            AutoBalance_MobLv_Rate_New=difficulties([1.0, 1.5, 2.0, 3.0]),
+            AutoBalance_MobATK_Rate=difficulties([1.0, 1.5, 2.2, 3.2]),
+            AutoBalance_MobDEF_Rate=difficulties([1.0, 1.3, 1.8, 2.5]),
+            AutoBalance_MobHP_Rate=difficulties([1.0, 1.8, 2.8, 4.0]),
+            AutoBalance_MobEXP_Rate=difficulties([1.0, 1.3, 1.6, 2.0]),
+            DropID_List=[f"NormalStage_Drop_{key}"] * STAGE_DIFFICULTIES,
             DropItemLVMin_List=[float(low)] * 4, DropItemLVMax_List=[float(high)] * 4, FieldBoss=field_boss,
             DungeonType=1, StageType=boss_stage, TicketType="Item_ETC_Energy", UseTicket=5, UseMopupTicket=0,
             DailyPlayCount=0, DailyPlayChargeCount=0, DailyPlayChargeDiamond=0, DailyPlayChargeDiamondUp=0,
@@ -903,7 +920,8 @@ def chapter():
     # The map editor's tile-set check: spawner tiles and their kinds.
     for index, (prefab, kind) in enumerate([("Tile_MobSpawn", 4), ("Tile_MobSpawnDB_KEY_LV", 12),
                                             ("Tile_MobSpawnDB_LV", 13), ("Tile_HeroSpawnDB_KEY_LV", 15),
-                                            ("Tile_EnemySpawnDB_KEY_LV", 16)]):
+                                            ("Tile_EnemySpawnDB_KEY_LV", 16), ("Tile_Hero_In", 1),
+                                            ("Tile_Hero_Out", 2), ("Tile_SpearField", 10000)]):
         row("Map_Object", f"Map_Object_{index}", Index=index, PrefabName=prefab, ObjectType=kind)
 
 
@@ -1120,16 +1138,21 @@ def shop():
 # The global constants.
 # ---------------------------------------------------------------------------------------------
 
+def difficulties(rates):
+    """A per-difficulty rate list: past the authored ones each difficulty grows by the last step."""
+    out = list(rates)
+    while len(out) < STAGE_DIFFICULTIES:
+        out.append(round(out[-1] + (out[-1] - out[-2]), 4))
+    return out
+
+
 def default_room():
-    """One empty room record (12 elements) as MessagePack, Base64: the room every Normal stage uses
-    until the map content gives it tiles."""
-    def string(s):
-        data = s.encode()
-        return bytes([0xa0 | len(data)]) + data
-    float1 = b"\xca" + struct.pack(">f", 1.0)
-    room = (bytes([0x9c, 0x00, 29, 0x00, 38]) + float1 + float1 + b"\x90" + b"\x80" + string("Ingame_Land_01")
-            + bytes([0x00, 0x00, 0x00]))
-    return base64.b64encode(room).decode()
+    """The room every Normal stage plays, as the map tool writes it from content/maps (Base64 of its
+    MessagePack record); the content build fails when the sheet and the authored room disagree."""
+    maps = Path(TOOL).with_name("halvane-maps")
+    room = ROOT / "content/maps/rooms/MapData_NormalStage_Base.json"
+    return subprocess.run([str(maps), "room", str(room), "--sheets", str(ROOT / "content/balance")], check=True,
+                          capture_output=True, text=True).stdout.strip()
 
 
 def game_base():
@@ -1226,6 +1249,17 @@ def sheet_text(rows):
     return "{\n" + ",\n".join(blocks) + "\n}\n"
 
 
+def temple():
+    """The temple stage (chapter 1, stage 8): one authored floor (content/maps/floors), stage 1's tuning
+    and monsters, its own theme."""
+    stage = OrderedDict(SHEETS["NormalStage"]["Chapter1_Stage1"])
+    stage["MapData"] = js([["MapData_Chapter1_Stage8_Floor_1"]])
+    SHEETS["NormalStage"]["Chapter1_Stage8"] = stage
+    mobs = OrderedDict(SHEETS["MapTool_Mob"]["Chapter1_Stage1_MapTool_Mob"])
+    mobs["StageTheme"] = 2
+    SHEETS["MapTool_Mob"]["Chapter1_Stage8_MapTool_Mob"] = mobs
+
+
 def write():
     stats()
     status_effects()
@@ -1234,6 +1268,7 @@ def write():
     monsters()
     cards()
     chapter()
+    temple()
     rewards()
     shop()
     game_base()

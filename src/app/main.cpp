@@ -205,6 +205,8 @@ int main(int argc, char** argv) {
               contentSource.data());
   std::printf("Settings: %s\n", settingsFile ? settingsFile->string().c_str() : "none (environment only)");
   std::vector<std::string> contentErrors;
+  // The content's tile-object templates name the maps' components: they are known before it loads.
+  RegisterMapComponentTypes();
   if (!HubContent::Load(content.dir, &contentErrors)) {
     return Fail("the content in " + content.dir.string() + " is incomplete: " + Summary(contentErrors));
   }

@@ -10,6 +10,7 @@
 #include "engine/TestHost.h"
 #include "engine/templates/DataTemplates.h"
 #include "engine/tilemap/TileSet.h"
+#include "world/maps/MapComponentTypes.h"
 
 namespace halvane::TemplatesTool {
 
@@ -29,6 +30,8 @@ Report CheckContent(const fs::path& contentDir) {
     log.Clear();
   };
 
+  // Tile objects carry the map components; their templates are checked with them.
+  RegisterMapComponentTypes();
   engine::DataTemplates::UnloadAll();
   std::error_code ec;
   if (!fs::is_directory(contentDir / "templates", ec)) {

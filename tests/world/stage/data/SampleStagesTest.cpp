@@ -31,7 +31,7 @@ class SampleStagesTest : public stagedata::StageDataTest {
 };
 
 TEST_F(SampleStagesTest, EverySampleStageBuildsWithItsFloorsAndDrops) {
-  ASSERT_EQ(5u, balance.NormalStage().size());
+  ASSERT_EQ(6u, balance.NormalStage().size());  // chapter 1's five stages and the temple
   for (const auto& [key, row] : balance.NormalStage()) {
     SCOPED_TRACE(key);
     const int32_t stageNumber = std::stoi(key.substr(key.find("_Stage") + 6));

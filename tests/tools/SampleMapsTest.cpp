@@ -1,0 +1,160 @@
+// The committed map content: the default room every Normal stage plays, the stage rows it reads
+// and the temple's floor, built by the map tool from content/maps.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/Base64.h"
+#include "data/balance/BalanceRecords.h"
+#include "data/balance/MSPDictionarySet.h"
+#include "data/serialization/Serializer.h"
+#include "engine/GameObject.h"
+#include "engine/TestHost.h"
+#include "engine/templates/DataTemplates.h"
+#include "engine/tilemap/TileSet.h"
+#include "engine/tilemap/Tilemap.h"
+#include "halvane-maps/MapsTool.h"
+#include "halvane-sheets/SheetJson.h"
+#include "platform/AtomicFile.h"
+#include "support/TestSupport.h"
+#include "world/maps/MapComponentTypes.h"
+#include "world/maps/TileProperty_Component.h"
+#include "world/maps/TileRecords.h"
+
+namespace halvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = ZF_TileProperty_Type;
+
+template <class T>
+serialization::SchemaPayload<T> Rows() {
+  const std::string schema(T::SchemaName);
+  const fs::path path = testsupport::SourceDir() / "content" / "balance" / (schema + ".json");
+  std::string error;
+  auto sheet = sheets::ReadSheetJson(platform::AtomicFile::Read(path).value(), &error, schema);
+  EXPECT_TRUE(sheet) << error;
+  const SheetConversion conversion = MSPDictionarySet::ConvertData(*sheet, schema);
+  EXPECT_TRUE(conversion.HasPayload());
+  auto rows = serialization::DecodeSchema<T>(conversion.Payload(), &error);
+  EXPECT_TRUE(rows) << error;
+  return *rows;
+}
+
+class SampleMapsTest : public ::testing::Test {
+ protected:
+  ~SampleMapsTest() override { engine::DataTemplates::UnloadAll(); }
+  engine::TestHost host;
+};
+
+TEST_F(SampleMapsTest, TheDefaultRoomAppliesWithItsHeroTilesAndSpawners) {
+  auto gameBase = Rows<MSP_Game_Base>();
+  auto text = gameBase.rows.at("Game_Base_MapData_NormalStageDefault")->Var_5.str();
+  auto bytes = base::Base64Decode(text);
+  ASSERT_TRUE(bytes);
+  auto decoded = serialization::Decode<MSP_TileDataSet>(*bytes);
+  ASSERT_TRUE(decoded);
+  auto room = std::make_shared<MSP_TileDataSet>(std::move(*decoded));
+
+  RegisterMapComponentTypes();
+  ASSERT_TRUE(engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates").string()));
+  auto tiles = engine::TileSet::LoadFile((testsupport::SourceDir() / "content/tiles/halvane.json").string());
+  ASSERT_TRUE(tiles);
+  auto* serializer = engine::GameObject::Create("Serializer")->AddComponent<TileMapSerializer>();
+  serializer->deserialize_tileset = tiles;
+  engine::GameObject* object = engine::GameObject::Create("MapData_NormalStage_Base");
+  object->AddComponent<TileMapProperty_Component>();
+  auto* tilemap = object->AddComponent<engine::Tilemap>();
+  ASSERT_TRUE(serializer->DeserializeAndApply(room, tilemap));
+
+  std::map<Kind, int> kinds;
+  std::vector<std::string> slots;
+  int floor = 0;
+  for (int32_t y = 0; y <= 38; ++y) {
+    for (int32_t x = 0; x <= 29; ++x) {
+      ASSERT_NE(0xFFFFFFFFu, tilemap->GetTileWord(x, y)) << x << ", " << y;
+      engine::GameObject* tile = tilemap->GetInstantiatedObject(x, y);
+      if (!tile) {
+        EXPECT_EQ(29, tilemap->GetTileWord(x, y) & 0xFFFF);
+        ++floor;
+        continue;
+      }
+      auto* property = tile->GetComponent<TileProperty_Component>();
+      ASSERT_TRUE(property);
+      ++kinds[property->Type];
+      if (property->Type == Kind::Map_Object_MobSpawnDB_KEY_LV) {
+        slots.push_back(*property->GetPropertyData(ZF_TilerProperty_Parameter::MobSpawn_SpawnDB_KEY_LV));
+        EXPECT_EQ("1", *property->GetPropertyData(ZF_TilerProperty_Parameter::MobSpawn_Floor));
+        EXPECT_TRUE(property->GetPropertyData(ZF_TilerProperty_Parameter::MobSpawn_Spawn_Default));
+        EXPECT_TRUE(property->GetPropertyData(ZF_TilerProperty_Parameter::UniqueMonsterIndex));
+      }
+    }
+  }
+  EXPECT_EQ(1, kinds[Kind::Map_Object_Hero_In]);
+  EXPECT_EQ(1, kinds[Kind::Map_Object_Hero_Out]);
+  EXPECT_EQ(8, kinds[Kind::Map_Object_MobSpawnDB_KEY_LV]);
+  EXPECT_EQ(3u, kinds.size());
+  EXPECT_EQ(30 * 39 - 10, floor);
+  std::sort(slots.begin(), slots.end());
+  EXPECT_EQ((std::vector<std::string>{"0", "0", "0", "1", "1", "2", "6", "7"}), slots);
+  EXPECT_FALSE(TileRecords::GetPlaceableNodes(*room, {}, 4).empty());
+}
+
+TEST_F(SampleMapsTest, EveryNormalStagePlaysOneFloorWhoseSlotsNameMonsters) {
+  auto stages = Rows<MSP_NormalStage>();
+  auto mobs = Rows<MSP_MapTool_Mob>();
+  auto monsters = Rows<MSP_Monster>();
+  for (int stage = 1; stage <= 5; ++stage) {
+    const std::string key = "Chapter1_Stage" + std::to_string(stage);
+    const auto& row = stages.rows.at(key);
+    EXPECT_EQ("[[\"MapData_" + key + "_Floor_1\"]]", row->MapData.str()) << key;
+    EXPECT_EQ(11u, base::Items(row->AutoBalance_MobHP_Rate).size()) << key;
+    EXPECT_EQ(11u, base::Items(row->DropID_List).size()) << key;
+    const auto& mob = mobs.rows.at(key + "_MapTool_Mob");
+    for (const char* slot : {"Mob0", "Mob1", "Mob2", "BossMob", "ChestBox0"}) {
+      const std::string id = ColumnPtr<base::Text>(*mob, std::string("Floor_1_") + slot + "_ID")->str();
+      EXPECT_TRUE(id == "0" || monsters.rows.count(id)) << key << " " << slot << " names " << id;
+    }
+    const std::string boss = mob->Floor_1_BossMob_ID.str();
+    if (stage == 3 || stage == 5) {
+      EXPECT_NE("0", boss) << key;
+    }
+  }
+  for (const auto& [key, monster] : monsters.rows)
+    EXPECT_EQ(11u, base::Items(monster->DropID_List).size()) << key;
+}
+
+TEST_F(SampleMapsTest, TheTempleFloorBuildsAndStartsOnItsFirstLine) {
+  testsupport::TempDir dir;
+  const fs::path content = testsupport::SourceDir() / "content";
+  std::ostringstream out, err;
+  const std::vector<std::string> args = {
+      "build", "--maps",           (content / "maps").string(), "--sheets", (content / "balance").string(),
+      "--out", dir.path().string()};
+  ASSERT_EQ(0, maps::RunMapsTool(args, out, err)) << err.str();
+  const std::string bytes =
+      platform::AtomicFile::Read(dir.path() / "floors" / "MapData_Chapter1_Stage8_Floor_1.byte").value();
+  auto floor = serialization::Decode<MSP_PackageData_FloorMapData>(
+      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(floor);
+  const std::string first = floor->firstRoomKey.str();
+  ASSERT_TRUE(floor->data->count(first));
+  bool onFirstLine = false;
+  for (int32_t slot = 0; slot < 3; ++slot) onFirstLine |= floor->minimapRoom->At(slot, 0).str() == first;
+  EXPECT_TRUE(onFirstLine);
+  const MSP_TileDataSet& room = *floor->data->at(first);
+  EXPECT_EQ(1u, room.TileTypeMap->at(1)->size());
+  EXPECT_EQ(3u, room.TileTypeMap->at(4)->size());
+  EXPECT_EQ(1u, room.TileTypeMap->at(10000)->size());
+  EXPECT_TRUE(Rows<MSP_NormalStage>().rows.count("Chapter1_Stage8"));
+  // The default room the content build wrote equals Var_5.
+  auto gameBase = Rows<MSP_Game_Base>();
+  EXPECT_EQ(gameBase.rows.at("Game_Base_MapData_NormalStageDefault")->Var_5.str(),
+            platform::AtomicFile::Read(dir.path() / "rooms" / "MapData_NormalStage_Base.byte").value());
+}
+
+}  // namespace
+}  // namespace halvane
