@@ -9,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -37,6 +39,8 @@
 #include "platform/net/Url.h"
 #include "server/GameServer.h"
 #include "world/maps/MapComponentTypes.h"
+#include "world/monsters/MonsterStageLink.h"
+#include "world/monsters/MonsterTemplate.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 
@@ -165,6 +169,29 @@ class HubAssetDownload final : public halvane::AssetDownloadLink {
   halvane::AddressableAssetManager& assets_;
 };
 
+// Monster models named by an addressable key come through the asset manager's queued template
+// load; the monsters sit beside it, so the program joins them.
+class HubMonsterModels final : public halvane::MonsterAssetLink {
+ public:
+  explicit HubMonsterModels(halvane::AddressableAssetManager& assets) : assets_(&assets) {}
+  void LoadTemplateQueuing(const std::string& key, double timeoutSeconds,
+                           std::function<void(std::optional<std::string>)> onLoaded) override {
+    if (!assets_) {
+      onLoaded(std::nullopt);
+      return;
+    }
+    assets_->LoadGameObjectQueuing(
+        key,
+        [onLoaded](std::shared_ptr<const halvane::GameObjectTemplate> loaded) {
+          onLoaded(loaded ? std::optional<std::string>(loaded->path) : std::nullopt);
+        },
+        halvane::AddressableAssetManager::LoadingType::Semi, timeoutSeconds);
+  }
+
+ private:
+  engine::Ref<halvane::AddressableAssetManager> assets_;
+};
+
 // Real-time frames until done() holds or the frames run out.
 bool RunFrames(engine::Engine& engine, const std::function<bool()>& done, int maxFrames) {
   for (int frame = 0; frame < maxFrames; ++frame) {
@@ -262,6 +289,8 @@ int main(int argc, char** argv) {
   engine.LoadScene(GameSceneManager::StartLoaderScene);
   // The in-game root makes its path-finding service objects from these.
   InGame::RegisterServiceTemplates();
+  // Pooled monsters are made from this template.
+  MonsterTemplate::Register();
   // Tile-object templates written as data name the maps' components.
   RegisterMapComponentTypes();
 
@@ -295,6 +324,8 @@ int main(int argc, char** argv) {
       static HubAssetDownload download(*assets);
       server->assetDownload = &download;
     }
+    static HubMonsterModels monsterModels(*assets);
+    MonsterStageLinks::assets = &monsterModels;
   }
 
   size_t schemas = 0, rows = 0;

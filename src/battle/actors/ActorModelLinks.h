@@ -28,6 +28,9 @@ class ModelActorLink : public engine::Component {
   engine::Ref<engine::Transform> firePos;
   // The volume whose size places a monster's head marks.
   engine::Ref<engine::Collider> heightCollider;
+  // The model's body volume and the aim mark shown while it is targeted (monsters take both).
+  engine::Ref<engine::Collider> collider;
+  engine::Ref<engine::Transform> targetedPos;
 
   // Binds the model to its actor.
   virtual void Init(AIActor* actor);
@@ -49,6 +52,21 @@ class HPSliderLink : public engine::Component {
   virtual void SetNickname(const std::string& /*name*/) {}
   // The controlled hero's gauge style.
   virtual void SetGauge_Player() {}
+
+  // ---- monster bars ----
+  // The monster bar scales; a raid boss's world-space bar is drawn larger.
+  static inline base::Vector3 scale{0.032f, 0.032f, 0.032f};
+  static inline base::Vector3 scale_RaidBoss{0.048f, 0.048f, 0.048f};
+  // A bar of the HUD rather than one hanging under its actor.
+  virtual bool IsMain() const { return false; }
+  // A main bar shows both figures; others the ratio.
+  virtual void UpdateGauge_Both(float hp, float max) { UpdateGauge(hp, max); }
+  // The gauge style of the given monster.
+  virtual void SetGauge_MonsterType(AIActor* /*monster*/) {}
+  // The name shown with the bar, by localisation key.
+  virtual void SetNameKey(const std::string& /*key*/) {}
+  // Switches the component that keeps a world-space bar over its target.
+  virtual void SetFollowTargetEnabled(bool /*on*/) {}
 };
 
 // The animator contract of an actor's model.

@@ -580,4 +580,10 @@ void InGame::OnDestroy() {
   if (MapLinks::root == &mapRoot) MapLinks::root = nullptr;
 }
 
+// The world-space bars of monsters face the player camera.
+base::Quaternion InGame::PlayerCameraRotation() const {
+  if (playerCamera) return playerCamera->transform()->rotation();
+  return base::Quaternion::identity();
+}
+
 }  // namespace halvane
