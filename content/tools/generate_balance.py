@@ -566,7 +566,8 @@ def monsters():
         normal = f"{key}_NormalAttack_000"
         chest = "ChestBox" in key
         if not chest:
-            monster_skill(normal, 1, f"{name} Attack", SkillAttackType=2 if ranged else 1,
+            # The normal attack keeps cool-down entry 0 and is told by its property (NormalAttack 0).
+            monster_skill(normal, 0, f"{name} Attack", SkillProperty=0, SkillAttackType=2 if ranged else 1,
                           LaunchType=1 if ranged else 0, New_Bullet=[20000, 20000, 20000] if ranged else [],
                           AttackDistance=6.0 if ranged else 1.2)
         patterns = []

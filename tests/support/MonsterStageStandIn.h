@@ -40,6 +40,8 @@ class MonsterStageStandIn final : public MonsterStageLink {
   std::vector<AIActor*> removed;
   std::vector<engine::GameObject*> objectLayer, modelLayer, transparentLayer;
   bool IsStagePaused() const override { return paused; }
+  bool pacific = false;
+  bool IsPacific() const override { return pacific; }
   std::shared_ptr<StageDataSet> RunningStageData() const override { return stageData; }
   void RefreshActorEnemyLists() override { ++enemyListRefreshes; }
   void RemoveActorFromStage(AIActor& actor) override { removed.push_back(&actor); }

@@ -721,27 +721,6 @@ void Monster::UpdateGauge() {
   }
 }
 
-// ---- priority skill --------------------------------------------------------------------------
-
-float Monster::GetRange(const Data_Skill& skill) { return GetRangeSquared(skill.AttackDistance); }
-
-void Monster::UpdatePrioritySkill() {
-  const bool usable = normalAttack && std::fabs(normalAttack->coolTime + 99) >= 0.1f;
-  if (!usable) {
-    GameUtils::Warning(std::string("스킬 데이터 없음."));
-    return;
-  }
-  prioritySkill = std::make_shared<Data_MonsterSkill>(*normalAttack);
-  UpdatePriorityRange();
-  double remaining = normalAttack->coolTime;
-  if (monsterSkillController) remaining = monsterSkillController->GetSkillRemainCoolTime(*prioritySkill);
-  priorityDelay = static_cast<float>(remaining * (1 - status().GetStatus_Type_AttackSpeed_Rate(0)));
-}
-
-void Monster::UpdatePriorityRange() {
-  if (prioritySkill) priorityAttackRange = GetRange(*prioritySkill);
-}
-
 // ---- debug hooks --------------------------------------------------------------------------------
 
 void Monster::TestTransparent() {

@@ -94,7 +94,8 @@ class Monster : public AIActor {
   std::function<void(engine::GameObject*)> ModelLoadComplete;
   std::shared_ptr<MonsterDataSet> MonsterData;
   std::shared_ptr<Data_MonsterSkill> normalAttack;
-  std::shared_ptr<Data_MonsterSkill> prioritySkill;
+  // A copy of the chosen skill: a plain skill or a pattern.
+  std::shared_ptr<Data_Skill> prioritySkill;
   std::function<void()> InitializeComplete;
   MonsterGrade monsterGrade = MonsterGrade::Normal;
   MonsterAttackType monsterAttackType = MonsterAttackType::None;
@@ -130,10 +131,32 @@ class Monster : public AIActor {
   AIActorKind AgentKind() const override { return AIActorKind::Monster; }
   void UpdateUI() override;
 
-  // The priority skill the attack loop uses next: the normal attack while it is usable.
+  // ---- skill choice and the attack loop (MonsterSkills.cpp) ----
+  // Without patterns the normal attack; otherwise the caster's ready pattern of highest
+  // priority (or the one ready soonest), unless the usable normal attack is ready sooner.
+  std::shared_ptr<Data_Skill> GetPrioritySkill();
+  // Takes a copy of the priority skill (a pattern restarts at step 0), its range and delay;
+  // with none, warns and keeps the previous one.
   void UpdatePrioritySkill();
+  void UpdatePriorityDelay();
   void UpdatePriorityRange();
   static float GetRange(const Data_Skill& skill);
+  // Uses the priority skill; true while the running pattern has steps to come.
+  bool UsePrioritySkill();
+  // Uses the priority skill and re-arms the attack step after the next step's delay or the
+  // new skill's cool-down.
+  void UseSkillAndStartTimer();
+  // One attack step: with a live target the priority skill is used when the actor may
+  // (attack for a normal attack, skill otherwise); else the step is tried again in 0.3 s.
+  virtual void AttackStep();
+  // The delay before the step is tried again when it cannot act.
+  static constexpr float AttackRetrySeconds = 0.3f;
+
+  // ---- skill debug hooks ----
+  void Test_SkillPattern();
+  void Test_UseNextSkill();
+  void Test_UpdatePrioritySkill();
+  std::shared_ptr<Data_MonsterSkill> Test_NormalAttack() const { return normalAttack; }
 
   // ---- debug hooks ----
   void TestTransparent();
@@ -167,6 +190,10 @@ class Monster : public AIActor {
   // The bar's figures, without showing it.
   void UpdateGauge();
   void OnPreviewModel(engine::GameObject* model, float maxScale);
+  // Turns toward the target when the monster can turn.
+  void TurnToTarget();
+  // The pattern steps' cool-down marks: lower priorities and the normal attack's entry.
+  void MarkPatternCoolDowns(const Data_SkillPattern& pattern);
   // The running stage's description for error lines.
   std::string StageText() const;
 

@@ -41,6 +41,8 @@ class MonsterStageLink {
   // ---- what a monster's set-up asks of the root; each answers neutrally by default ----
   // The stage is paused: no AI starts.
   virtual bool IsStagePaused() const { return false; }
+  // The room is a safe zone: no monster skill or attack fires.
+  virtual bool IsPacific() const { return false; }
   // The record of the stage being played; none outside a stage.
   virtual std::shared_ptr<StageDataSet> RunningStageData() const { return nullptr; }
   // Every actor refreshes its enemy list (a monster came up).

@@ -294,6 +294,7 @@ class InGame : public InGameLink, public MonsterStageLink {
   GameDefine::StageType RunningStageType() const override { return StageType; }
   AIActor* ControlledHero() const override { return player(); }
   bool IsStagePaused() const override { return IsPause; }
+  bool IsPacific() const override { return isPacific; }
   std::shared_ptr<StageDataSet> RunningStageData() const override { return stageData(); }
   void RefreshActorEnemyLists() override { UpdateAllPlayerEnemyList(); }
   void RemoveActorFromStage(AIActor& actor) override { RemoveActorFromList(actor); }

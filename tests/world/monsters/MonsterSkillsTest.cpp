@@ -1,0 +1,190 @@
+// A monster's priority skill and its pattern steps on a stepped clock with scripted draws: the
+// step rolls, the cool-down marks, the choice between the normal attack and the patterns, safe
+// rooms, the attack loop's timer, and the monster keys' range classes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ScriptedRandom.h"
+#include "world/monsters/MonsterFixture.h"
+#include "world/stage/data/MonsterDataUtils.h"
+
+using namespace monstertest;
+using halvane::Data_SkillPattern;
+using halvane::MonsterDataUtils;
+using halvane::MSP_Monster_Skill;
+
+namespace {
+
+// What the skills' dispatch would cast, in order.
+class RecordingCaster final : public halvane::MonsterSkillCastLink {
+ public:
+  RecordingCaster() { instance = this; }
+  ~RecordingCaster() override { instance = nullptr; }
+  void CastSkill(Monster&, const halvane::Data_Skill& skill) override { casts.push_back(skill.key); }
+  std::vector<std::string> casts;
+};
+
+class MonsterSkillsTest : public MonsterTest {
+ protected:
+  MonsterSkillsTest() : scopedRandom_(&draws) {}
+
+  // A fighter without a normal attack whose patterns are the given JSON list.
+  std::string Fighter(const std::string& key, const std::string& patterns, std::string normalAttack = "0") {
+    auto row = std::make_shared<MSP_Monster>(*balance.Rows<MSP_Monster>().at("Mon_Boss_Fire_0"));
+    row->Key = key;
+    row->NormalAttack = std::move(normalAttack);
+    row->Skill_JSON = patterns;
+    balance.SetRow(key, row);
+    return key;
+  }
+  // A monster skill copied from a sample row under a new key and cool time.
+  std::string Skill(const std::string& from, const std::string& key, float coolTime) {
+    auto row = std::make_shared<MSP_Monster_Skill>(*balance.Rows<MSP_Monster_Skill>().at(from));
+    row->Key = key;
+    row->CoolTime = coolTime;
+    balance.SetRow(key, row);
+    return key;
+  }
+  static std::string Pattern(int priority, const std::vector<std::string>& skills, const std::string& chances,
+                             const std::string& delays) {
+    std::string ids, triggers;
+    for (size_t i = 0; i < skills.size(); ++i) {
+      ids += (i ? ", \"" : "\"") + skills[i] + "\"";
+      triggers += (i ? ", " : "") + std::to_string(priority);
+    }
+    return "{\"SkillPriority\": " + std::to_string(priority) +
+           R"(, "SkillStartType": "0", "Variable": [], )" + "\"SkillID\": [" + ids +
+           "], \"SkillStartDelay\": " + delays + ", \"SkillTrigger\": [" + triggers +
+           "], \"SkillStartChance\": " + chances + "}";
+  }
+  Monster* Up(const std::string& key) {
+    Monster* monster = Spawn();
+    engine::Task<bool> task = monster->Init(key, 1, nullptr);
+    EXPECT_TRUE(Finish(task));
+    return monster;
+  }
+  Data_SkillPattern* Chosen(Monster* monster) {
+    return dynamic_cast<Data_SkillPattern*>(monster->prioritySkill.get());
+  }
+
+  const std::string fury = "Mon_Boss_Fire_0_Skill_001";
+  const std::string call = "Mon_Boss_Fire_0_Skill_002";
+  const std::string treeFury = "Mon_MiddleBoss_Land_1_Skill_001";
+  halvane::testing::ScriptedRandom draws;
+  RecordingCaster caster;
+
+ private:
+  halvane::GameUtils::ScopedRandom scopedRandom_;
+};
+
+TEST_F(MonsterSkillsTest, AFailedRollCastsTheNextStepAtOnceAndTheLastStepEndsThePattern) {
+  Monster* monster = Up(Fighter(
+      "Mon_Test_Three", "[" + Pattern(1, {fury, call, treeFury}, "[1, 0, 1]", "[0.5, 0.5, 0.5]") + "]"));
+  ASSERT_NE(nullptr, Chosen(monster));
+  draws.Push(0.5);
+  EXPECT_TRUE(monster->UsePrioritySkill());
+  EXPECT_EQ(std::vector<std::string>{fury}, caster.casts);
+  EXPECT_EQ(1, monster->patternSkillIndex);
+  draws.Push(0.5);
+  EXPECT_FALSE(monster->UsePrioritySkill());
+  EXPECT_EQ((std::vector<std::string>{fury, treeFury}), caster.casts);
+  EXPECT_EQ(0, monster->patternSkillIndex);
+  EXPECT_EQ(0u, draws.Left());
+}
+
+TEST_F(MonsterSkillsTest, APatternThatNeverStartsRestartsTheOthersButNotItself) {
+  const std::string lone = Pattern(2, {fury}, "[0]", "[0.5]");
+  const std::string low = Pattern(1, {call}, "[1]", "[0.5]");
+  Monster* monster = Up(Fighter("Mon_Test_Lone", "[" + lone + ", " + low + "]"));
+  ASSERT_NE(nullptr, Chosen(monster));
+  EXPECT_EQ(2, Chosen(monster)->SkillPriority);
+  auto& table = monster->monsterSkillController->SkillCoolTimer_Test();
+  const double before = table.at(1);
+  draws.Push(0.5);
+  EXPECT_FALSE(monster->UsePrioritySkill());
+  EXPECT_TRUE(caster.casts.empty());
+  EXPECT_EQ(before, table.at(1));
+  EXPECT_GT(table.at(2), before);
+  ASSERT_TRUE(table.contains(0));
+  // Chosen again at once: its own cool-down never started.
+  ASSERT_NE(nullptr, Chosen(monster));
+  EXPECT_EQ(2, Chosen(monster)->SkillPriority);
+}
+
+TEST_F(MonsterSkillsTest, ANeverUsableNormalAttackLeavesThePatternReadySoonest) {
+  const std::string never = Skill("Mon_Boss_Fire_0_NormalAttack_000", "Mon_Test_Never_NormalAttack", -99);
+  const std::string slow = Skill(call, "Mon_Test_Slow_Skill", 15);
+  Monster* monster = Up(Fighter(
+      "Mon_Test_Never",
+      "[" + Pattern(2, {slow}, "[1]", "[0.5]") + ", " + Pattern(1, {fury}, "[1]", "[0.5]") + "]", never));
+  ASSERT_NE(nullptr, monster->normalAttack);
+  auto* controller = monster->monsterSkillController.Get();
+  controller->SetSkillOnCoolTime(1);
+  controller->SetSkillOnCoolTime(2);
+  monster->UpdatePrioritySkill();
+  ASSERT_NE(nullptr, Chosen(monster));
+  EXPECT_EQ(fury, Chosen(monster)->key);
+  EXPECT_NEAR(8, monster->priorityDelay, 0.01);
+  EXPECT_FALSE(controller->CanFire(*monster->normalAttack));
+}
+
+TEST_F(MonsterSkillsTest, NothingFiresInASafeRoom) {
+  Monster* monster = Up("Mon_Normal_Land_1");
+  ASSERT_NE(nullptr, monster->prioritySkill);
+  auto* controller = monster->monsterSkillController.Get();
+  host.RunFor(2);
+  EXPECT_TRUE(controller->CanFire(*monster->normalAttack));
+  stage.pacific = true;
+  EXPECT_FALSE(controller->CanFire(*monster->normalAttack));
+  EXPECT_FALSE(monster->UsePrioritySkill());
+  EXPECT_TRUE(caster.casts.empty());
+  stage.pacific = false;
+  EXPECT_FALSE(monster->UsePrioritySkill());
+  EXPECT_EQ(std::vector<std::string>{"Mon_Normal_Land_1_NormalAttack_000"}, caster.casts);
+}
+
+TEST_F(MonsterSkillsTest, TheSampleMiddleBossKeepsItsNormalAttackInEntryZero) {
+  Monster* monster = Up("Mon_MiddleBoss_Land_1");
+  ASSERT_NE(nullptr, monster->normalAttack);
+  EXPECT_EQ(0, monster->normalAttack->index);
+  EXPECT_EQ(halvane::GameDefine::SkillProperty::NormalAttack, monster->normalAttack->skillProperty);
+  auto* controller = monster->monsterSkillController.Get();
+  ASSERT_TRUE(controller->SkillCoolTimer_Test().contains(0));
+  const auto& patterns = monster->MonsterData->skillData.SkillPatterns;
+  ASSERT_FALSE(patterns.empty());
+  const Data_SkillPattern& eight = *patterns.front();
+  EXPECT_FALSE(controller->CanFire(eight));
+  host.RunFor(7.9);
+  EXPECT_FALSE(controller->CanFire(eight));
+  host.RunFor(0.2);
+  EXPECT_TRUE(controller->CanFire(eight));
+}
+
+TEST_F(MonsterSkillsTest, AShortStartDelayKeepsTheAttackLoopGoing) {
+  Monster* monster = Up(Fighter("Mon_Test_Short", "[" + Pattern(1, {fury, call}, "[1, 1]", "[0.5]") + "]"));
+  engine::GameObject* heroObject = engine::GameObject::Create("Hero");
+  monster->target = heroObject->AddComponent<halvane::AIActor>();
+  draws.Push(0.5);
+  monster->UseSkillAndStartTimer();
+  EXPECT_EQ(std::vector<std::string>{fury}, caster.casts);
+  EXPECT_TRUE(log.Contains("has no start delay for step 1"));
+  draws.Push(0.5);
+  host.RunFor(0.35);
+  EXPECT_EQ((std::vector<std::string>{fury, call}), caster.casts);
+}
+
+TEST(MonsterRanges, KeysNameTheirRangeClassInTableOrder) {
+  using Range = MonsterDataUtils::MonsterAttackRange;
+  const std::vector<std::pair<std::string, Range>> cases = {
+      {"Mon_Boss_Fire_0", Range::Boss},        {"Mon_MiddleBoss_Land_1", Range::Boss},
+      {"Mon_Normal_Land_13", Range::Range},    {"Mon_Normal_Land_1", Range::Melee},
+      {"Mon_Normal_Fire_4", Range::Range},     {"Mon_Champion_Land_19", Range::SemiRange},
+      {"Mon_Normal_Land_8", Range::SemiRange}, {"Mon_Normal_Spirit", Range::None},
+  };
+  for (const auto& [key, range] : cases) EXPECT_EQ(range, MonsterDataUtils::GetMonsterRange(key)) << key;
+}
+
+}  // namespace
