@@ -146,11 +146,45 @@ class Monster : public AIActor {
   // Uses the priority skill and re-arms the attack step after the next step's delay or the
   // new skill's cool-down.
   void UseSkillAndStartTimer();
-  // One attack step: with a live target the priority skill is used when the actor may
-  // (attack for a normal attack, skill otherwise); else the step is tried again in 0.3 s.
+  // One attack step: back onto the path grid first when far off it; then, with a live priority
+  // target, the priority skill once the model idles and the monster may (attack for a normal
+  // attack, skill otherwise), else the step is tried again in 0.3 s; no target ends the loop.
   virtual void AttackStep();
   // The delay before the step is tried again when it cannot act.
   static constexpr float AttackRetrySeconds = 0.3f;
+
+  // ---- AI hooks, movement, turning and forces (MonsterAI.cpp) ----
+  // Aggressive (AttackFirst, or attacked by a live actor): the nearest active enemy within
+  // sight; attacked and none in sight: the nearest within 1000 (squared).
+  AIActor* GetPriorityTarget();
+  // Stores the speed and hands the path follower the final speed.
+  void SetCurrentSpeed(float speed);
+  bool CheckStandByFinish() override;
+  bool CheckAttackFinish() override;
+  void StandByStart() override;
+  void StandByStart_Again();
+  void StandByTo(const base::Vector3& pos) override;
+  State StandByFinish() override;
+  void FollowStart() override;
+  void FollowTo(const base::Vector3& pos) override;
+  State FollowFinish() override;
+  void AttackStart() override;
+  std::function<void()> AttackTo() override;
+  State AttackFinish() override;
+  void SetDestination(const base::Vector3& pos, std::function<void()> onComplete) override;
+  void SetDestinationHear() override;
+  bool CanMove() const override;
+  bool CanAttack() const override;
+  bool CanSkill() const override;
+  // With a model animator: while it plays "Idle", "Walk" or "Run"; a model without one counts as
+  // idle. Never while _canRotate is off or the monster may not move.
+  bool CanRotate() const override;
+  void Rotate(const base::Vector3& point, bool checkTarget, std::function<void()> onComplete) override;
+  void BeAppliedPushForce(float power, const base::Vector3& direction) override;
+  void BeAppliedHorizontalForce(float power, const base::Vector3& direction) override;
+  void BeAppliedVerticalForce(float power, const base::Vector3& direction) override;
+  void OnTriggerEnter(engine::Collider* other) override;
+  void OnTriggerExit(engine::Collider* other) override;
 
   // ---- skill debug hooks ----
   void Test_SkillPattern();
@@ -190,6 +224,9 @@ class Monster : public AIActor {
   // The bar's figures, without showing it.
   void UpdateGauge();
   void OnPreviewModel(engine::GameObject* model, float maxScale);
+  // Off the path grid by more than limit (squared): walks to the nearest grid point, then runs
+  // the attack step; true when it walks.
+  bool WalkBackToGrid(float limit);
   // Turns toward the target when the monster can turn.
   void TurnToTarget();
   // The pattern steps' cool-down marks: lower priorities and the normal attack's entry.

@@ -153,20 +153,6 @@ void Monster::UseSkillAndStartTimer() {
   }
 }
 
-void Monster::AttackStep() {
-  const bool normal =
-      prioritySkill && prioritySkill->skillProperty == GameDefine::SkillProperty::NormalAttack;
-  if (CheckTarget() && prioritySkill && (normal ? CanAttack() : CanSkill())) {
-    UseSkillAndStartTimer();
-    return;
-  }
-  engine::Ref<Monster> self(this);
-  attackInterval.Dispose();
-  attackInterval = AttackTimer(AttackRetrySeconds, this, [self] {
-    if (self) self->AttackStep();
-  });
-}
-
 // ---- debug hooks ----------------------------------------------------------------------------------
 
 void Monster::Test_SkillPattern() {

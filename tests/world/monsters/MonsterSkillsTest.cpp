@@ -3,11 +3,15 @@
 // rooms, the attack loop's timer, and the monster keys' range classes.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/ScriptedRandom.h"
+#include "support/ActorRosterStandIn.h"
+#include "world/monsters/AggroSystem.h"
 #include "world/monsters/MonsterFixture.h"
 #include "world/stage/data/MonsterDataUtils.h"
 
@@ -66,6 +70,15 @@ class MonsterSkillsTest : public MonsterTest {
     EXPECT_TRUE(Finish(task));
     return monster;
   }
+  // A hero of the roster at a position.
+  halvane::AIActor* Hero(base::Vector3 at) {
+    engine::GameObject* object = engine::GameObject::Create("Hero");
+    object->transform()->SetPosition(at);
+    auto* hero = object->AddComponent<halvane::AIActor>();
+    hero->actorType = halvane::GameDefine::AiActorType::Hero;
+    roster.heroes.push_back(hero);
+    return hero;
+  }
   Data_SkillPattern* Chosen(Monster* monster) {
     return dynamic_cast<Data_SkillPattern*>(monster->prioritySkill.get());
   }
@@ -75,6 +88,7 @@ class MonsterSkillsTest : public MonsterTest {
   const std::string treeFury = "Mon_MiddleBoss_Land_1_Skill_001";
   halvane::testing::ScriptedRandom draws;
   RecordingCaster caster;
+  halvane::testing::RosterScope roster;
 
  private:
   halvane::GameUtils::ScopedRandom scopedRandom_;
@@ -165,8 +179,10 @@ TEST_F(MonsterSkillsTest, TheSampleMiddleBossKeepsItsNormalAttackInEntryZero) {
 
 TEST_F(MonsterSkillsTest, AShortStartDelayKeepsTheAttackLoopGoing) {
   Monster* monster = Up(Fighter("Mon_Test_Short", "[" + Pattern(1, {fury, call}, "[1, 1]", "[0.5]") + "]"));
-  engine::GameObject* heroObject = engine::GameObject::Create("Hero");
-  monster->target = heroObject->AddComponent<halvane::AIActor>();
+  halvane::AIActor* hero = Hero({1, 0, 0});
+  monster->monsterAttackType = halvane::GameDefine::MonsterAttackType::AttackFirst;
+  monster->UpdateEnemies();
+  monster->target = hero;
   draws.Push(0.5);
   monster->UseSkillAndStartTimer();
   EXPECT_EQ(std::vector<std::string>{fury}, caster.casts);
@@ -174,6 +190,75 @@ TEST_F(MonsterSkillsTest, AShortStartDelayKeepsTheAttackLoopGoing) {
   draws.Push(0.5);
   host.RunFor(0.35);
   EXPECT_EQ((std::vector<std::string>{fury, call}), caster.casts);
+}
+
+TEST_F(MonsterSkillsTest, AMonsterThatDoesNotAttackFirstIgnoresHeroesUntilHit) {
+  halvane::ActorLinks::aggro = &halvane::AggroSystem::Link();
+  halvane::AggroSystem::ClearAggroData();
+  Monster* monster = Up("Mon_Normal_Land_1");
+  halvane::AIActor* near = Hero({2, 0, 0});  // inside the sight of 8
+  halvane::AIActor* far = Hero({0, 0, 20});  // 400 squared: outside the sight, inside 1000
+  monster->UpdateEnemies();
+  EXPECT_EQ(nullptr, monster->GetPriorityTarget());
+  EXPECT_FALSE(monster->CheckStandByFinish());
+  EXPECT_EQ(halvane::AIActor::State::StandBy, monster->StandByFinish());
+
+  // Hit from afar: the nearest enemy is chased, in sight or not.
+  halvane::AggroSystem::AddAggroData(far, monster, 10);
+  EXPECT_EQ(near, monster->GetPriorityTarget());
+  near->isAlive = false;
+  EXPECT_EQ(far, monster->GetPriorityTarget());
+  EXPECT_EQ(halvane::AIActor::State::Follow, monster->StandByFinish());
+  EXPECT_EQ(far, monster->target);
+  halvane::AggroSystem::ClearAggroData();
+  halvane::ActorLinks::aggro = nullptr;
+}
+
+TEST_F(MonsterSkillsTest, AMonsterThatCannotMoveNeverChases) {
+  Monster* chest = Up("Mon_Normal_ChestBox_1");
+  chest->target = Hero({3, 0, 0});
+  chest->FollowStart();
+  EXPECT_EQ(halvane::AIActor::State::Follow, chest->state);
+  EXPECT_TRUE(chest->followUpdate.IsDisposed());
+
+  Monster* slime = Up("Mon_Normal_Land_1");
+  slime->target = chest->target;
+  slime->FollowStart();
+  EXPECT_FALSE(slime->followUpdate.IsDisposed());
+}
+
+TEST_F(MonsterSkillsTest, PushResistanceScalesAndStopsPushes) {
+  const auto pushed = [this](float resistance) {
+    Monster* monster = Up("Mon_Normal_Land_1");
+    monster->MonsterData->ResistPush = resistance;
+    const base::Vector3 start = monster->transform()->position();
+    monster->BeAppliedPushForce(2, {1, 0, 0});
+    host.RunFor(0.3);
+    return (monster->transform()->position() - start).magnitude();
+  };
+  EXPECT_NEAR(2, pushed(0), 0.01);
+  EXPECT_NEAR(1, pushed(0.5f), 0.01);
+  EXPECT_NEAR(0, pushed(1), 0.0001);
+}
+
+TEST_F(MonsterSkillsTest, TheContentGraphTakesAnAggressiveMonsterIntoItsAttackLoop) {
+  std::ifstream in(testsupport::SourceDir() / "content/ai/AIActorGraph.json");
+  ASSERT_TRUE(in);
+  std::stringstream graph;
+  graph << in.rdbuf();
+  Monster* monster = Spawn();
+  engine::Task<bool> task = monster->Init("Mon_Normal_Land_1", 1, nullptr);
+  ASSERT_TRUE(Finish(task));
+  ASSERT_TRUE(monster->aiAgent);
+  ASSERT_TRUE(monster->aiAgent->SetGraphJson(graph.str()));
+  Hero({0.5f, 0, 0});
+  monster->monsterAttackType = halvane::GameDefine::MonsterAttackType::AttackFirst;
+  monster->UpdateEnemies();
+  monster->TryStartAI();
+  host.RunFor(4);
+  EXPECT_EQ(halvane::AIActor::State::Attack, monster->state);
+  EXPECT_FALSE(caster.casts.empty());
+  EXPECT_EQ("Mon_Normal_Land_1_NormalAttack_000", caster.casts.empty() ? "" : caster.casts.front());
 }
 
 TEST(MonsterRanges, KeysNameTheirRangeClassInTableOrder) {
