@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "core/ScriptedRandom.h"
+#include "engine/animation/Animator.h"
+#include "engine/navigation/PathAgent.h"
+#include "engine/navigation/PathGrid.h"
 #include "support/ActorRosterStandIn.h"
 #include "world/monsters/AggroSystem.h"
 #include "world/monsters/MonsterFixture.h"
+#include "world/monsters/NavigationController.h"
 #include "world/stage/data/MonsterDataUtils.h"
 
 using namespace monstertest;
@@ -259,6 +263,62 @@ TEST_F(MonsterSkillsTest, TheContentGraphTakesAnAggressiveMonsterIntoItsAttackLo
   EXPECT_EQ(halvane::AIActor::State::Attack, monster->state);
   EXPECT_FALSE(caster.casts.empty());
   EXPECT_EQ("Mon_Normal_Land_1_NormalAttack_000", caster.casts.empty() ? "" : caster.casts.front());
+}
+
+TEST_F(MonsterSkillsTest, TheNextAttackWaitsInShortStepsWhileTheModelIsNotIdle) {
+  const std::string path = std::string(Monster::ModelFolder) + "Monster_Animated";
+  engine::TemplateRegistry::Global().Register(path, [](engine::GameObject& root) {
+    auto* model = root.AddComponent<RecordingModel>();
+    model->collider = root.AddComponent<engine::SphereCollider>();
+    auto controller = engine::AnimatorController::FromJson(R"({"parameters": [],
+        "states": [{"name": "Idle", "clip": {"length": 1, "loop": true}},
+                   {"name": "Attack", "clip": {"length": 1, "loop": true}}],
+        "default": "Idle", "transitions": []})");
+    root.AddComponent<engine::Animator>()->SetController(
+        std::make_shared<const engine::AnimatorController>(std::move(controller.value())));
+  });
+  auto row = std::make_shared<MSP_Monster>(*balance.Rows<MSP_Monster>().at("Mon_Normal_Land_1"));
+  row->Key = "Mon_Normal_Animated_1";
+  row->Prefab = "Monster_Animated";
+  balance.SetRow(row->Key.str(), row);
+  Monster* monster = Up(row->Key.str());
+  ASSERT_NE(nullptr, monster->modelAnimator);
+  monster->monsterAttackType = halvane::GameDefine::MonsterAttackType::AttackFirst;
+  Hero({0.5f, 0, 0});
+  monster->UpdateEnemies();
+
+  monster->modelAnimator->Play("Attack");
+  monster->AttackStep();
+  host.RunFor(0.65);
+  EXPECT_TRUE(caster.casts.empty());
+  monster->modelAnimator->Play("Idle");
+  host.RunFor(0.35);
+  EXPECT_EQ(std::vector<std::string>{"Mon_Normal_Land_1_NormalAttack_000"}, caster.casts);
+  engine::TemplateRegistry::Global().Unregister(path);
+}
+
+TEST_F(MonsterSkillsTest, AMonsterOffThePathGridWalksBackBeforeItAttacks) {
+  auto grid = std::make_shared<engine::PathGrid>(10, 10, 1, base::Vector3{0, 0, 0});
+  engine::NavigationWorld::Current().SetGrid(grid);
+  Monster* monster = Up("Mon_Normal_Land_1");
+  monster->monsterAttackType = halvane::GameDefine::MonsterAttackType::AttackFirst;
+  monster->transform()->SetPosition({-6, 0, 5});
+  Hero({-5.5f, 0, 5});
+  monster->UpdateEnemies();
+  const engine::NearestNode nearest = grid->GetNearest(monster->transform()->position());
+  ASSERT_TRUE(nearest.found);
+  monster->AttackStep();
+  EXPECT_TRUE(caster.casts.empty());
+  ASSERT_NE(nullptr, monster->monsterNavigation);
+  // The follower keeps its goal at ground height.
+  EXPECT_FLOAT_EQ(nearest.position.x, monster->monsterNavigation->GetTarget().x);
+  EXPECT_FLOAT_EQ(nearest.position.z, monster->monsterNavigation->GetTarget().z);
+
+  // On the grid it attacks at once.
+  monster->transform()->SetPosition(nearest.position);
+  monster->AttackStep();
+  EXPECT_EQ(std::vector<std::string>{"Mon_Normal_Land_1_NormalAttack_000"}, caster.casts);
+  engine::NavigationWorld::Current().SetGrid(nullptr);
 }
 
 TEST(MonsterRanges, KeysNameTheirRangeClassInTableOrder) {
