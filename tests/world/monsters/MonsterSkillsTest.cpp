@@ -5,10 +5,12 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "battle/actors/ActorMotionLinks.h"
 #include "core/ScriptedRandom.h"
 #include "engine/animation/Animator.h"
 #include "engine/navigation/PathAgent.h"
@@ -319,6 +321,24 @@ TEST_F(MonsterSkillsTest, AMonsterOffThePathGridWalksBackBeforeItAttacks) {
   monster->AttackStep();
   EXPECT_EQ(std::vector<std::string>{"Mon_Normal_Land_1_NormalAttack_000"}, caster.casts);
   engine::NavigationWorld::Current().SetGrid(nullptr);
+}
+
+TEST_F(MonsterSkillsTest, APushEndsOnceTheMonsterIsFourUnitsPastTheRoomBox) {
+  struct Room : halvane::ActorMotionLink {
+    std::optional<engine::Bounds> StageBox() const override {
+      return engine::Bounds(base::Vector3(0, 0, 0), base::Vector3(2, 1, 2));
+    }
+  } room;
+  halvane::ActorMotionLinks::motion = &room;
+  Monster* monster = Up("Mon_Normal_Land_1");
+  monster->MonsterData->ResistPush = 0;
+  monster->transform()->SetPosition({5, 0, 0});
+  monster->BeAppliedPushForce(10, {1, 0, 0});
+  host.RunFor(0.3, 0.002);
+  const float x = monster->transform()->position().x;
+  EXPECT_GT(x, 6);
+  EXPECT_LT(x, 7);
+  halvane::ActorMotionLinks::motion = nullptr;
 }
 
 TEST(MonsterRanges, KeysNameTheirRangeClassInTableOrder) {
