@@ -39,6 +39,7 @@
 #include "platform/net/Url.h"
 #include "server/GameServer.h"
 #include "world/maps/MapComponentTypes.h"
+#include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
 #include "world/stage/flow/InGame.h"
@@ -287,6 +288,8 @@ int main(int argc, char** argv) {
   engine::SceneRegistry::Global().Register(std::string(GameSceneManager::MainMenuScene),
                                            [](engine::Scene&) {});
   engine.LoadScene(GameSceneManager::StartLoaderScene);
+  // The pooled room map the stage owner builds its rooms in.
+  StageMap::RegisterTemplate();
   // The in-game root makes its path-finding service objects from these.
   InGame::RegisterServiceTemplates();
   // Pooled monsters are made from this template.

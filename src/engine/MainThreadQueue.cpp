@@ -1,5 +1,6 @@
 #include "engine/MainThreadQueue.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -7,15 +8,34 @@
 
 namespace engine {
 
+void MainThreadQueue::AddSource(EventSource* source) {
+  std::lock_guard lock(mutex_);
+  if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+    sources_.push_back(source);
+}
+
+void MainThreadQueue::RemoveSource(EventSource* source) {
+  std::lock_guard lock(mutex_);
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
 void MainThreadQueue::Post(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);
     work_.push_back(std::move(work));
+    // Under the lock, so the source cannot be removed meanwhile.
+    if (waitingIn_) waitingIn_->Interrupt();
   }
   arrived_.notify_all();
 }
 
 size_t MainThreadQueue::Drain() {
+  std::vector<EventSource*> sources;
+  {
+    std::lock_guard lock(mutex_);
+    sources = sources_;
+  }
+  for (auto* source : sources) source->PollReady();
   std::vector<std::function<void()>> due;
   {
     std::lock_guard lock(mutex_);
@@ -39,8 +59,27 @@ size_t MainThreadQueue::Pending() const {
 }
 
 bool MainThreadQueue::WaitForWork(std::chrono::milliseconds timeout) const {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + timeout;
   std::unique_lock lock(mutex_);
-  return arrived_.wait_for(lock, timeout, [this] { return !work_.empty(); });
+  for (;;) {
+    if (!work_.empty()) return true;
+    const auto now = Clock::now();
+    if (now >= deadline) return false;
+    if (sources_.empty()) return arrived_.wait_until(lock, deadline, [this] { return !work_.empty(); });
+    // One source is waited in until the deadline; with several, each is waited in briefly in
+    // turn so none of them stalls.
+    const std::vector<EventSource*> sources = sources_;
+    const auto slice = sources.size() == 1
+                           ? deadline - now
+                           : std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(1));
+    waitingIn_ = sources.front();
+    lock.unlock();
+    sources.front()->RunOneFor(slice);
+    for (size_t i = 1; i < sources.size(); ++i) sources[i]->PollReady();
+    lock.lock();
+    waitingIn_ = nullptr;
+  }
 }
 
 }  // namespace engine

@@ -22,9 +22,9 @@ struct RecordingMapStage : MapStageLink {
     calls.push_back("TryNextStep");
     return passes;
   }
-  bool TryPassNext(int32_t type, int32_t id, int32_t mapIndex) override {
-    calls.push_back("TryPassNext(" + std::to_string(type) + ", " + std::to_string(id) + ", " +
-                    std::to_string(mapIndex) + ")");
+  bool TryPassNext(int32_t type, const std::string& id, int32_t mapIndex) override {
+    calls.push_back("TryPassNext(" + std::to_string(type) + ", " + id + ", " + std::to_string(mapIndex) +
+                    ")");
     return passes;
   }
   float StageMapScale() const override { return scale; }
@@ -48,6 +48,8 @@ struct RecordingMapRoot : MapRootLink {
   void InGameLog(const std::string& text) override { log.push_back(text); }
   float LineDistance() const override { return 13; }
   int32_t BaseObstacleTag() const override { return obstacleTag; }
+  std::vector<engine::GameObject*> obstacleLayered;
+  void SetObstacleLayerRecursively(engine::GameObject* object) override { obstacleLayered.push_back(object); }
 };
 
 struct RecordingMapPresentation : MapPresentationLink {

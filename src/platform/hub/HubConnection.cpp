@@ -1,7 +1,6 @@
 #include "platform/hub/HubConnection.h"
 
 #include <map>
-#include <thread>
 
 #include "engine/Engine.h"
 #include "platform/hub/HubHandshake.h"
@@ -57,7 +56,7 @@ const char* ToString(TransportEventKind kind) {
 
 namespace {
 
-// The WebSocket of one connection attempt, on the I/O thread only.
+// The WebSocket of one connection attempt, touched only from the connection's strand.
 class Link {
  public:
   virtual ~Link() = default;
@@ -103,17 +102,23 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
   uint64_t nextInvocationId = 1;
   bool failedThisConnection = false;
 
-  // I/O side: declared after the rest, destroyed (and joined) first. The connection's thread
-  // runs the context; everything that touches the link runs on the strand, so the main thread
-  // may run it too (see RunOnIo).
-  struct Io {
-    asio::io_context ctx;
+  // I/O side: declared after the rest, destroyed first. The main loop runs the context: every
+  // frame runs its ready handlers, and a main loop with nothing to do waits in it, so the
+  // server's answer wakes the main thread directly (one wake-up per reply, as a bare socket
+  // has). Everything that touches the link still runs on the strand.
+  struct Io final : engine::MainThreadQueue::EventSource {
+    asio::io_context ctx{1};
     asio::strand<asio::io_context::executor_type> strand{ctx.get_executor()};
     asio::executor_work_guard<asio::io_context::executor_type> work{ctx.get_executor()};
     std::shared_ptr<ssl::context> tls;
     std::shared_ptr<Link> link;
     uint64_t linkGeneration = 0;
-    std::thread thread;
+
+    void PollReady() override { ctx.poll(); }
+    void RunOneFor(std::chrono::steady_clock::duration bound) override { ctx.run_one_for(bound); }
+    void Interrupt() override {
+      asio::post(ctx, [] {});
+    }
   };
   std::unique_ptr<Io> io;
 
@@ -132,10 +137,8 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
       fn(*self);
     });
   }
-  // Runs fn on the I/O strand. The calling thread then runs what is ready itself, so a frame
-  // normally leaves from here at once instead of waiting for the I/O thread to wake up: that
-  // wake-up was a large part of a round trip. When the I/O thread holds the strand just then,
-  // it runs fn as soon as it is done.
+  // Runs fn on the I/O strand, at once: a frame to send leaves now rather than at the next
+  // frame's poll.
   template <class F>
   void RunOnIo(F fn) {
     asio::post(io->strand, std::move(fn));
@@ -325,11 +328,14 @@ asio::awaitable<void> RunWebSocket(std::shared_ptr<WsLink<WS>> link, Url url,
   post([leftover = std::move(leftover)](Impl& c) mutable { c.OnConnectedNow(std::move(leftover)); });
 
   beast::flat_buffer buffer;
+  // After the server's close message the connection is over whatever the socket does next:
+  // a server that stops may drop the socket before our answer to its close frame gets out.
+  bool serverClosed = false;
   for (;;) {
     boost::system::error_code ec;
     co_await ws.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
     if (ec) {
-      if (link->ClosedByUs() || ec == websocket::error::closed) {
+      if (link->ClosedByUs() || ec == websocket::error::closed || serverClosed) {
         post([](Impl& c) { c.Finish(std::nullopt); });
       } else {
         post([why = "the connection was lost: " + DescribeError(ec)](Impl& c) { c.Fail(why); });
@@ -345,6 +351,8 @@ asio::awaitable<void> RunWebSocket(std::shared_ptr<WsLink<WS>> link, Url url,
       co_return;
     }
     buffer.consume(buffer.size());
+    for (const auto& message : messages)
+      serverClosed = serverClosed || std::holds_alternative<CloseMessage>(message);
     post([messages = std::move(messages)](Impl& c) mutable { c.HandleMessages(std::move(messages)); });
   }
 }
@@ -441,7 +449,7 @@ HubConnection::HubConnection(std::string address, HubOptions options) : impl_(st
       impl_->engine ? impl_->engine->Dispatcher() : std::make_shared<engine::MainThreadQueue>();
   impl_->io = std::make_unique<Impl::Io>();
   impl_->io->tls = MakeClientTlsContext(impl_->options.tls);
-  impl_->io->thread = std::thread([io = impl_->io.get()] { io->ctx.run(); });
+  impl_->dispatcher->AddSource(impl_->io.get());
   if (impl_->engine) {
     impl_->engine->AddTicker(engine::Engine::Phase::Update, [weak = std::weak_ptr<Impl>(impl_)] {
       auto self = weak.lock();
@@ -456,9 +464,9 @@ HubConnection::~HubConnection() {
     if (io->link) io->link->Abort();
     io->link.reset();
   });
+  impl_->dispatcher->RemoveSource(&io);
   io.work.reset();
   io.ctx.stop();
-  if (io.thread.joinable()) io.thread.join();
   impl_->owner = nullptr;
   ++impl_->generation;
   // Whoever still waits hears that the connection is gone; nothing touches this object after.

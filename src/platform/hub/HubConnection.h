@@ -49,9 +49,10 @@ class HubError : public std::runtime_error {
 // redirects), the WebSocket, the handshake, invocations with results, keep-alive pings and the
 // server time-out, close. It does not reconnect by itself.
 //
-// Everything here runs on the main loop: the connection's own thread waits for the network and
-// reads, a frame to send normally leaves from the calling thread at once, and every outcome is
-// posted to the main loop, where the events fire and the tasks complete.
+// Everything here runs on the main loop, sockets included: each frame runs the I/O that is
+// ready, a main loop waiting for work (MainThreadQueue::WaitForWork) waits on the sockets
+// too, a frame to send leaves at once, and every outcome completes on the main loop, where
+// the events fire and the tasks complete. No thread of its own.
 // Pings and time-outs are measured on the engine's real-time clock, so a test moves them by
 // stepping the engine. `wss` addresses are checked against the trusted authorities and the
 // host name; plain `ws`/`http` is refused unless the host is this machine.

@@ -7,9 +7,13 @@
 #include "base/NumberFormat.h"
 #include "core/GameUtils.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/animation/Animator.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/templates/ComponentTypes.h"
+#include "world/maps/MapExits.h"
 #include "world/maps/MeshCombine.h"
+#include "world/maps/StageMap.h"
+#include "world/maps/StageObstacle.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/TileScript.h"
 
@@ -112,6 +116,41 @@ void RegisterMapComponentTypes() {
                 c._meshFilters = ComponentsAt<engine::MeshFilter>(v, ctx);
               })
       .Text("_targetMat", &MeshCombine::_targetMat);
+  types.Register<StageMapCollider>("StageMapCollider")
+      .Custom("stageMap", FieldKind::ChildReference,
+              [](StageMapCollider& c, const Json& v, const FieldContext& ctx) {
+                c.stageMap = ComponentAt<StageMap>(v, ctx);
+              })
+      .Custom("stageMapColliderType", FieldKind::Int,
+              [](StageMapCollider& c, const Json& v, const FieldContext&) {
+                c.stageMapColliderType =
+                    static_cast<StageMapCollider::StageMapColliderType>(v.get<int32_t>());
+              });
+  types.Register<StageObstacle>("StageObstacle");
+  types.Register<MapLoadObject>("MapLoadObject")
+      .Text("customID", &MapLoadObject::customID)
+      .Int("mapIndex", &MapLoadObject::mapIndex)
+      .Custom("stageLoadType", FieldKind::Int,
+              [](MapLoadObject& c, const Json& v, const FieldContext&) {
+                c.stageLoadType = static_cast<GameDefine::StageLoadType>(v.get<int32_t>());
+              })
+      .Reference("Obj_MapItem", &MapLoadObject::Obj_MapItem)
+      .Reference("Obj_Interaction", &MapLoadObject::Obj_Interaction);
+  types.Register<DoorObject>("DoorObject")
+      .Custom("animator", FieldKind::ChildReference,
+              [](DoorObject& c, const Json& v, const FieldContext& ctx) {
+                c.animator = ComponentAt<engine::Animator>(v, ctx);
+              })
+      .Reference("openEffect", &DoorObject::openEffect);
+  types.Register<PassageObject>("PassageObject").Int("level", &PassageObject::level);
+  types.Register<PubObject>("PubObject").Reference("appearObject", &PubObject::appearObject);
+  types.Register<BlockObject>("BlockObject");
+  types.Register<TileOutCollider>("TileOutCollider")
+      .Custom("stageMapColliderType", FieldKind::Int,
+              [](TileOutCollider& c, const Json& v, const FieldContext&) {
+                c.stageMapColliderType = static_cast<ZF_TileMapProperty_Direction>(v.get<int32_t>());
+              });
+  types.Register<StageObjectDatas>("StageObjectDatas");
 }
 
 }  // namespace halvane

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Vector3.h"
+#include "engine/Task.h"
 
 namespace engine {
 class GameObject;
@@ -23,6 +24,7 @@ class Transform;
 namespace halvane {
 
 class AIActor;
+class TileMapSerializer;
 
 // The stage owner of the running stage.
 class MapStageLink {
@@ -30,8 +32,9 @@ class MapStageLink {
   virtual ~MapStageLink() = default;
   // Whether the heroes move on from the current room (exit tiles, NPCs, the clear flow).
   virtual bool TryNextStep() = 0;
-  // Sets the next room's index and tries the pass for the stage, jump and fade load types.
-  virtual bool TryPassNext(int32_t stageLoadType, int32_t id, int32_t mapIndex) = 0;
+  // Sets the next room's index and tries the pass for the stage, jump and fade load types; `id`
+  // is the portal's target (a stage id, or the next room's name for a jump).
+  virtual bool TryPassNext(int32_t stageLoadType, const std::string& id, int32_t mapIndex) = 0;
   virtual float StageMapScale() const = 0;
   // The room map of the room the heroes are in (its object), or none.
   virtual engine::GameObject* CurrentMap() const = 0;
@@ -41,6 +44,27 @@ class MapStageLink {
   virtual base::Vector3 GetRandomPosition_ExceptStageObstacle() = 0;
   // The drops of the room about to be entered are prepared (monster drop ids to items).
   virtual void PrepareNextMapDrop(const std::string& roomKey) = 0;
+
+  // ---- room placement (neutral without a stage owner that answers them) ----
+  // The room map the heroes came from (its object); the current one after a load's first room.
+  virtual engine::GameObject* PreviousMap() const { return nullptr; }
+  // The serializer that applies room records to the room maps' tile maps.
+  virtual TileMapSerializer* GetTileMapSerializer() const { return nullptr; }
+  // The parent of the stage's loaded obstacles.
+  virtual engine::Transform* ObstacleParent() const { return nullptr; }
+  // A random point of the stage box that keeps clear of the heroes, at height 0.
+  virtual base::Vector3 GetRandomPosition_ExceptAIActor() { return {}; }
+
+  // ---- the drops of the room behind an opened exit ----
+  // Asks the game server for the monster drops of a room of the running floor. The answer is an
+  // action that makes them the current room's drops, so the caller can drop an answer that came
+  // too late; an empty action when nothing was asked or the call failed (the room then has no drops).
+  virtual engine::Task<std::function<void()>> RequestMapDrop(int32_t /*chapter*/, std::string /*stageLevel*/,
+                                                             int32_t /*floor*/, std::string /*roomKey*/) {
+    co_return std::function<void()>{};
+  }
+  // The room behind the exit has no drops.
+  virtual void ClearMapDrop() {}
 };
 
 // The in-game root (answered by InGame).
@@ -56,6 +80,8 @@ class MapRootLink {
   virtual float LineDistance() const = 0;
   // The path-graph tag tile obstacles mark their nodes with (the graph has tags 0 to 31).
   virtual int32_t BaseObstacleTag() const = 0;
+  // Moves an object and its children to the obstacle layer.
+  virtual void SetObstacleLayerRecursively(engine::GameObject* /*object*/) {}
 };
 
 // The actor presentation.

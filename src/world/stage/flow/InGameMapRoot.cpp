@@ -23,4 +23,8 @@ float InGameMapRoot::LineDistance() const {
 
 int32_t InGameMapRoot::BaseObstacleTag() const { return InGame::BaseObstacleTag; }
 
+void InGameMapRoot::SetObstacleLayerRecursively(engine::GameObject* object) {
+  InGame::SetObstacleLayerRecursively(object);
+}
+
 }  // namespace halvane

@@ -16,6 +16,7 @@ class InGameMapRoot final : public MapRootLink {
   void InGameLog(const std::string& text) override;
   float LineDistance() const override;
   int32_t BaseObstacleTag() const override;
+  void SetObstacleLayerRecursively(engine::GameObject* object) override;
 };
 
 }  // namespace halvane
