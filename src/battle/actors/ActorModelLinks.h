@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "base/Vector3.h"
 #include "engine/Component.h"
@@ -49,6 +51,15 @@ class HPSliderLink : public engine::Component {
   virtual void SetNickname(const std::string& /*name*/) {}
   // The controlled hero's gauge style.
   virtual void SetGauge_Player() {}
+  // The AI heroes' gauge styles: of the player's side or the other, with or without a master.
+  virtual void SetGauge_Supporter() {}
+  virtual void SetGauge_AllyPlayer() {}
+  virtual void SetGauge_SupporterEnemy() {}
+  virtual void SetGauge_EnemyPlayer() {}
+  // The enemy hero's skill cool-down ring, fed by (elapsed, total) seconds.
+  virtual void StartSkillCooltimer(std::function<std::pair<double, double>()> /*coolTime*/) {}
+  // The bar of the controlled hero's HUD, which stays with the stage.
+  virtual bool IsMain() const { return false; }
 };
 
 // The animator contract of an actor's model.
@@ -58,6 +69,10 @@ class ModelAnimationControllerLink : public engine::Component {
   virtual void SetParameters_Hit() = 0;
   // Starts or stops the move animation.
   virtual void SetParameters_Move(bool on) = 0;
+  // Sets or clears the death animation's parameter.
+  virtual void SetParameters_Die(bool /*on*/) {}
+  // The name of the clip now playing ("Idle", "Walk", "Die" ...).
+  virtual std::string CurrentAnimation() const { return "Idle"; }
 };
 
 // Receives the model's animation-clip events.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +13,9 @@
 #include "base/Vector3.h"
 #include "battle/actors/AIActor.h"
 #include "battle/heroes/HeroLinks.h"
+#include "battle/heroes/OtherPlayerData.h"
 #include "battle/heroes/PlayerTimeStat.h"
+#include "battle/skills/SkillDataSet.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/HeroesDataSet.h"
@@ -19,6 +23,8 @@
 
 namespace halvane {
 
+class CoreStats;
+struct InventoryDataSet;
 class PlayerController;
 class UserSecureDataManager;
 
@@ -28,9 +34,17 @@ struct PlayerSources {
   IBalanceRows* rows = nullptr;
   UserSecureDataManager* store = nullptr;
   HeroesDataSet::Heroes* heroes = nullptr;
+  // The hero and item sets the stat rules read (skill lists, local hero stats).
+  const HeroesDataSet* heroSet = nullptr;
+  const InventoryDataSet* inventory = nullptr;
 
   static inline PlayerSources* registered = nullptr;
   static PlayerSources Current();
+  // The stat rules over these sources; none while one is missing.
+  std::optional<CoreStats> Stats() const;
+
+ private:
+  bool fromHub_ = false;
 };
 
 // The hero actor: the combatant a hero of the player's party becomes in a running stage. It is
@@ -73,8 +87,14 @@ class Player : public AIActor {
   };
   std::optional<HeroSkillTiming> Data_NormalAttack;
   bool HasRushAttack = false;
+  // The rush attack and the skill patterns the AI chooses from, as the skill caster set them.
+  std::shared_ptr<Data_HeroSkill> Data_RushAttack;
+  std::shared_ptr<Data_HeroSkill> Data_ActiveSkill;
+  std::vector<std::shared_ptr<Data_SkillPattern>> SkillPatterns;
   RecordPtr<MSP_HeroData> HeroData;
   int32_t HeroDataIndex = -1;
+  // Another user's hero this actor plays; none for the player's own.
+  std::shared_ptr<::halvane::OtherPlayerData> OtherPlayerData;
   float pvpAttackDelay = 0;
   engine::Ref<engine::Transform> virtualTarget;
   base::Vector3 virtualTarget_Offset{0, 0, -4};
@@ -128,7 +148,7 @@ class Player : public AIActor {
   void UpdateStatus(bool UpdateHP = false);
   void UpdateHeroStatus();
   // The attack delays, in seconds.
-  float AttackDelay() const;
+  virtual float AttackDelay() const;
   float firstAttackDelay() const;
   float totalFirstAttackDelay();
   float totalAttackDelay() override;
@@ -198,6 +218,27 @@ class Player : public AIActor {
   AIActor* NearestLiveEnemy(float bound) const;
   static constexpr float SearchBound = 1000;
 
+  // ---- death, resurrection and special gimmicks (PlayerDeath.cpp) ----
+  using GimmickType = GameDefine::SkillGimmickType;
+  // Rebuilds the special-skill cache and the HP-condition and kill-count gimmicks.
+  virtual void RefreshSpecialGimmicType();
+  bool CheckSpecialSkill(GimmickType type) const;
+  // The cached skill of the type (the last of the hero's skills with it); none without one.
+  const Data_HeroSkill* GetSpecialSkill(GimmickType type) const;
+  // Some cached skill of the type has not been used since the stage was entered.
+  bool CheckCanUseSpecialSkill(GimmickType type) const;
+  std::optional<Data_HeroSkill> GetCanUseSpecialSkill(GimmickType type) const;
+  bool CheckCanResurrect() override;
+  void StartResurrectionSkill(const Data_HeroSkill& resurrectionSkill, float ratio, float invincibleTime);
+  void StartResurrectionSkill(const std::string& resurrectionSkillKey, float ratio, float invincibleTime);
+  void OnDead(AIActor* from) override;
+  void ShowDeadAnimation(float time, std::function<void()> OnComplete);
+  // Brings a dead hero back where it stands (the revive offer, the reviving cards).
+  virtual void Resurrection_ForceHP();
+  // The four numbers of a resurrection, health-condition or kill-count skill; none (with an
+  // error line) when the skill has fewer or one is not a number.
+  static std::optional<std::array<float, 4>> GimmickNumbers(const Data_Skill& skill);
+
   // ---- pausable timers ----
   void AddTimeStat(std::unique_ptr<PlayerTimeStat> entry);
   void AddTimeStat(engine::GameObject* target, float maxTime, std::function<void()> onComplete);
@@ -208,6 +249,31 @@ class Player : public AIActor {
   size_t TimeStatCount() const { return _timeStats.size(); }
   bool TimeStatLoopRunning() const { return _timeStatLoop; }
 
+ protected:
+  // The name the costume error line gives the set-up.
+  virtual const char* InitializerName() const { return "PlayerInitializer"; }
+  // The gimmick caches (the hero form reads the hero's own skills, the AI hero's its own).
+  void RebuildSpecialGimmicks(const std::vector<Data_HeroSkill>& skills, bool forceHP, bool withSpawned);
+  // The death effect at the hero, unless ETC effects are off.
+  void SpawnDeathEffect();
+  // Shows the ghost: the one loaded before, else "Hero_Ghost_01" once it arrives.
+  void ShowGhost();
+  void ResetFrontModelRotation();
+  // One pass of the timer loop, for kinds that override the physics step.
+  void RunTimeStatLoop() {
+    if (_timeStatLoop && !OnLoopPass()) _timeStatLoop = false;
+  }
+  void Log(const std::string& text) const;
+  void WalkTurning(const base::Vector3& pos);
+  void SetState(State next) {
+    if (state != next) state = next;
+  }
+  void PlaceHPSlider();
+  void AttachHudListeners();
+
+  std::map<GimmickType, std::vector<Data_HeroSkill>> _cachingSpecialSkill;
+  std::map<GimmickType, std::unique_ptr<HeroSkillGimmick>> _cachingGimmickValue;
+
  private:
   void ApplyAbility(const HeroAbility& ability);
   // The costume key of a set-up without one: the hero team's entry at actorIndex.
@@ -215,19 +281,11 @@ class Player : public AIActor {
   void OnInitModelLoaded();
   void OnResetModelLoaded();
   void OnAppearComplete();
-  // Walks to pos, turning toward each steering position of the path.
-  void WalkTurning(const base::Vector3& pos);
-  void SetState(State next) {
-    if (state != next) state = next;
-  }
   // A ready rush with a live rush target.
   bool RushWithTarget();
   void FaceAfterLoad();
   void TakeHPSlider(bool hide);
-  void PlaceHPSlider();
-  void AttachHudListeners();
   void CallPlayerLoadComplete();
-  void Log(const std::string& text) const;
   // One pass of the timer loop; false when the loop ends.
   bool OnLoopPass();
 
