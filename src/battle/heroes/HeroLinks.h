@@ -216,7 +216,7 @@ class HeroBattleLink {
   virtual void AddHeroDeadCount(int32_t actorIndex) = 0;
   // The stage's type, difficulty and number go with the event; nothing without stage data.
   virtual void LogEvent_RessurrectionRequest(const std::string& type) = 0;
-  // ---- party manager ----
+  // ---- party manager (used while no PlayerManager runs the stage) ----
   virtual void RemovePlayerFromList(Player* hero) = 0;
   virtual void DespawnPlayer(Player* hero, bool withEffect) = 0;
   // An ally loaded with the whole party reports itself ready to appear.

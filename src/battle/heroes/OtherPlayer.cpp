@@ -6,6 +6,7 @@
 
 #include "base/Format.h"
 #include "battle/heroes/PlayerController.h"
+#include "battle/heroes/PlayerManager.h"
 #include "battle/skills/SkillController.h"
 #include "battle/stats/CoreCards.h"
 #include "battle/stats/CoreStats.h"
@@ -204,7 +205,10 @@ void OtherPlayer::OnLoadStep() {
     case Role::Ally:
       if (loadAtSameTime_) {
         SetDestinationHear();
-        if (HeroLinks::battle) HeroLinks::battle->HeroReadyToSpawn(this, actorIndex);
+        if (PlayerManager* party = PlayerManager::Current())
+          party->HeroReadyToSpawn(this, actorIndex);
+        else if (HeroLinks::battle)
+          HeroLinks::battle->HeroReadyToSpawn(this, actorIndex);
       } else {
         StartAppear();
       }
@@ -436,7 +440,10 @@ void OtherPlayer::Init_OnDespawn() {
 
 void OtherPlayer::ReadyToMove(bool /*FromTransition*/) {
   if (!isAlive && animationController && animationController->CurrentAnimation() == "Die") {
-    if (HeroLinks::battle) HeroLinks::battle->DespawnPlayer(this, true);
+    if (PlayerManager* party = PlayerManager::Current())
+      party->DespawnPlayer(this, true);
+    else if (HeroLinks::battle)
+      HeroLinks::battle->DespawnPlayer(this, true);
     return;
   }
   if (CheckSupporterPlayer()) {

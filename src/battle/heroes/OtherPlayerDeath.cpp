@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/PlayerController.h"
+#include "battle/heroes/PlayerManager.h"
 #include "battle/stats/CoreStats.h"
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsRandom.h"
@@ -100,7 +101,10 @@ void OtherPlayer::OnDead(AIActor* from) {
       despawnTimer_ = engine::Timer(1.2, [self] {
         if (!self) return;
         self->SpawnDeathEffect();
-        if (HeroLinks::battle) HeroLinks::battle->DespawnPlayer(self.Get(), false);
+        if (PlayerManager* party = PlayerManager::Current())
+          party->DespawnPlayer(self.Get(), false);
+        else if (HeroLinks::battle)
+          HeroLinks::battle->DespawnPlayer(self.Get(), false);
       });
       despawnTimer_.AddTo(this, engine::EndOn::Disable);
       return;

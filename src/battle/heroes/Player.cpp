@@ -2,6 +2,7 @@
 
 #include "base/Format.h"
 #include "battle/heroes/PlayerController.h"
+#include "battle/heroes/PlayerManager.h"
 #include "battle/stats/CoreCards.h"
 #include "battle/stats/CoreStats.h"
 #include "core/AppSwitch.h"
@@ -208,6 +209,13 @@ void Player::TakeHPSlider(bool hide) {
 }
 
 void Player::CallPlayerLoadComplete() {
+  // The party manager holds the load chain's next step; without one the stage hands it over.
+  if (PlayerManager* party = PlayerManager::Current(); party && party->PlayerLoadComplete) {
+    auto done = std::move(party->PlayerLoadComplete);
+    party->PlayerLoadComplete = nullptr;
+    done();
+    return;
+  }
   if (!HeroLinks::stage) return;
   if (auto done = HeroLinks::stage->TakePlayerLoadComplete()) done();
 }

@@ -8,6 +8,7 @@
 #include "base/Quaternion.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
+#include "battle/heroes/PlayerManager.h"
 #include "battle/stats/CoreStats.h"
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsRandom.h"
@@ -252,7 +253,10 @@ void Player::OnDead(AIActor* from) {
       if (battle) battle->AddHeroDeadCount(actorIndex);
       if (HeroLinks::hud) HeroLinks::hud->UpdateHeroHP(actorIndex, 0, maxHp);
     } else {
-      if (battle) battle->RemovePlayerFromList(this);
+      if (PlayerManager* party = PlayerManager::Current())
+        party->RemovePlayerFromList(*this);
+      else if (battle)
+        battle->RemovePlayerFromList(this);
       if (playerShotManager) playerShotManager->ResetAll();
       if (playerSkillController) playerSkillController->RemoveAllSkillBuff();
     }

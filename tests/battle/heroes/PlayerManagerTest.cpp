@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "battle/heroes/HeroFixture.h"
+#include "battle/heroes/PlayerManager.h"
+#include "world/stage/flow/InGame.h"
+
+namespace halvane::testing {
+namespace {
+
+using GameDefine::StageType;
+
+int Count(const HeroCallLog& log, const std::string& entry) {
+  return static_cast<int>(std::count(log.begin(), log.end(), entry));
+}
+
+// The room: an entry point per team slot, spawner counts, and a pool over the hero templates.
+struct RecordingPartyStage final : PartyStageLink {
+  HeroCallLog* log = nullptr;
+  std::map<int32_t, base::Vector3> entries{
+      {0, {0, 0, 0}}, {1, {2, 0, -1}}, {2, {-2, 0, -1}}, {3, {0, 0, -3}}};
+  int32_t enemyHeroes = 2;
+  std::set<const engine::Transform*> spawned;
+
+  RecordingPartyStage() { registered = this; }
+  ~RecordingPartyStage() override { registered = nullptr; }
+  RecordingPartyStage(const RecordingPartyStage&) = delete;
+  RecordingPartyStage& operator=(const RecordingPartyStage&) = delete;
+  void Note(const std::string& s) const {
+    if (log) log->push_back(s);
+  }
+  base::Vector3 GetPlayerInitPositon(int32_t slot) const override {
+    auto it = entries.find(slot);
+    return it == entries.end() ? base::Vector3() : it->second;
+  }
+  base::Vector3 PlayerInitPositon() const override { return {5, 3, 5}; }
+  float GroundY() const override { return 0; }
+  void InitAllMonsterCount() override { Note("monster counts"); }
+  int32_t PrepareHeroSpawners() override {
+    Note("count heroes");
+    return enemyHeroes;
+  }
+  void TryClear_Player(Player*) override { Note("try clear"); }
+  engine::Transform* Spawn(std::string_view name) override {
+    engine::GameObject* object = engine::Instantiate("InGamePools/" + std::string(name));
+    if (!object) return nullptr;
+    auto* hero = object->GetComponent<Player>();
+    hero->ModelActor = object->transform()->Find("Holder")->gameObject()->GetComponent<ModelActorLink>();
+    spawned.insert(object->transform());
+    return object->transform();
+  }
+  bool IsSpawned(const engine::Transform* t) const override { return spawned.contains(t); }
+  void Despawn(engine::Transform* t) override {
+    if (!spawned.erase(t)) return;
+    Note("despawn " + std::string(t->gameObject()->name()));
+    t->gameObject()->SetActive(false);
+  }
+  void SetPlayerCamera() override { Note("camera map"); }
+  void ClearPlayerCamera() override { Note("camera clear"); }
+  int32_t LocalUniqueID() const override { return 1; }
+};
+
+class Party : public HeroFixture {
+ protected:
+  Party() {
+    AddHero(3, "Costume_7", 1000);
+    AddHero(7, "Costume_2_1000", 800);
+    store.SetCurrentHeroTeam(store.GetSelectedHeroTeam(), {3, -1, 7, 5});
+    store.SetCurrentTeamLeader(0);
+    party.log = &calls;
+    manager = engine::GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+    PlayerManager::registered = manager;
+    InGame::PlayerTeamIndex = 0;
+  }
+  ~Party() override { PlayerManager::registered = nullptr; }
+  void DeferModels() {
+    PlayerTemplate::AddPart(
+        [](engine::GameObject& root) { root.GetComponent<RecordingModelSetter>()->deferred = true; });
+  }
+  std::vector<OtherPlayer*> AIHeroes() const {
+    std::vector<OtherPlayer*> list;
+    for (const auto& hero : manager->players)
+      if (auto* ai = dynamic_cast<OtherPlayer*>(hero.Get())) list.push_back(ai);
+    return list;
+  }
+
+  RecordingPartyStage party;
+  PlayerManager* manager = nullptr;
+};
+
+TEST_F(Party, NormalStageSpawnsTheLeaderAndASupporterPerFurtherFilledSlot) {
+  manager->SpawnPlayer();
+  Player* leader = manager->controlled();
+  ASSERT_NE(leader, nullptr);
+  EXPECT_EQ(dynamic_cast<OtherPlayer*>(leader), nullptr);
+  EXPECT_EQ(leader->HeroDataIndex, 3);
+  // Above its entry point, from where it drops in.
+  EXPECT_FLOAT_EQ(leader->transform()->position().y, 30);
+  std::vector<int32_t> slots;
+  for (OtherPlayer* supporter : AIHeroes()) {
+    slots.push_back(supporter->actorIndex);
+    EXPECT_EQ(supporter->masterPlayer.Get(), leader);
+    EXPECT_EQ(supporter->positionFromPlayer, party.entries[supporter->actorIndex]);
+  }
+  EXPECT_EQ(slots, (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(manager->players.size(), 3u);
+  EXPECT_EQ(manager->AllEnemyAmount, 0);
+}
+
+TEST_F(Party, OtherStagesSpawnAlliesThatAppearTogetherOnceAllHaveLoaded) {
+  stage.stageType = StageType::Dungeon;
+  DeferModels();
+  int loadComplete = 0;
+  manager->PlayerLoadComplete = [&loadComplete] { ++loadComplete; };
+  manager->SpawnPlayer();
+  const std::vector<OtherPlayer*> allies = AIHeroes();
+  ASSERT_EQ(allies.size(), 3u);
+  EXPECT_EQ(manager->controlled(), allies[0]);
+  EXPECT_EQ(allies[0]->actorIndex, 0);
+  EXPECT_EQ(allies[1]->actorIndex, 2);
+  EXPECT_EQ(allies[2]->actorIndex, 3);
+  EXPECT_EQ(Count(calls, "camera map"), 1);
+  for (size_t i = 0; i < allies.size(); ++i) {
+    EXPECT_EQ(Count(calls, "appear"), 0) << i;
+    Part<RecordingModelSetter>(allies[i])->Finish();
+  }
+  EXPECT_EQ(Count(calls, "appear"), 3);
+  EXPECT_EQ(loadComplete, 1);
+}
+
+TEST_F(Party, EnemyHeroesAreCountedUnlessTheStageIsSavedCleared) {
+  manager->SpawnFromMap();
+  EXPECT_EQ(manager->SpawnEnemyAmount, 2);
+  store.SetStageLoadDataCleared(true);
+  manager->SpawnFromMap();
+  EXPECT_EQ(manager->SpawnEnemyAmount, 0);
+  EXPECT_EQ(Count(calls, "monster counts"), 2);
+}
+
+TEST_F(Party, CampCellsGiveTheLeadersFormationOffset) {
+  EXPECT_EQ(PlayerManager::GetPlayerRelativePos(), base::Vector3());
+  UserSecureDataManager::CampCells cells;
+  cells.insert_or_assign(0, std::pair{2, 1});
+  store.SetHeroCampPosition(store.GetSelectedHeroTeam(), cells);
+  const base::Vector3 at = PlayerManager::GetPlayerRelativePos();
+  EXPECT_FLOAT_EQ(at.x, 3.9f);
+  EXPECT_FLOAT_EQ(at.y, 0);
+  EXPECT_FLOAT_EQ(at.z, -1.3f);
+  EXPECT_EQ(manager->GetHeroPosFromMaster(InGame::PlayerLeaderIndex), base::Vector3());
+}
+
+TEST_F(Party, AListedHeroIsNotAddedTwiceAndAnEnemyLeavingAsksForTheClear) {
+  Player* enemy = Spawn();
+  enemy->teamIndex = 3;
+  manager->AddPlayerToList(*enemy);
+  manager->AddPlayerToList(*enemy);
+  EXPECT_EQ(manager->players.size(), 1u);
+  EXPECT_EQ(manager->AllEnemyAmount, 1);
+  EXPECT_FALSE(manager->CheckAllDead());
+  enemy->isAlive = false;
+  EXPECT_EQ(manager->DeadEnemyAmount(), 1);
+  manager->RemovePlayerFromList(*enemy);
+  EXPECT_TRUE(manager->CheckAllDead());
+  EXPECT_EQ(Count(calls, "try clear"), 1);
+  manager->RemovePlayerFromList(*enemy);
+  EXPECT_EQ(manager->AllEnemyAmount, 0);
+}
+
+TEST_F(Party, DespawnOthersKeepsTheControlledHeroAndItsCamera) {
+  manager->SpawnPlayer();
+  Player* leader = manager->controlled();
+  calls.clear();
+  manager->DespawnOthers(false);
+  ASSERT_EQ(manager->players.size(), 1u);
+  EXPECT_EQ(manager->players[0].Get(), leader);
+  EXPECT_EQ(manager->controlled(), leader);
+  EXPECT_EQ(Count(calls, "camera clear"), 0);
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& s) { return s.rfind("despawn ", 0) == 0; }),
+            2);
+  manager->DespawnOthers(true);
+  EXPECT_TRUE(manager->players.empty());
+  EXPECT_EQ(manager->controlled(), nullptr);
+  EXPECT_EQ(Count(calls, "camera clear"), 1);
+}
+
+TEST_F(Party, ResetRespawnsOnlyTheLostSupporterAndCountsBeforeTheLeaderLoads) {
+  manager->SpawnPlayer();
+  OtherPlayer* lost = nullptr;
+  for (OtherPlayer* supporter : AIHeroes())
+    if (supporter->actorIndex == 2) lost = supporter;
+  ASSERT_NE(lost, nullptr);
+  manager->DespawnPlayer(lost, true);
+  calls.clear();
+  manager->PlayerLoadComplete = [this] { calls.push_back("load complete"); };
+  manager->ResetPlayer();
+  std::vector<int32_t> slots;
+  for (OtherPlayer* supporter : AIHeroes()) slots.push_back(supporter->actorIndex);
+  std::sort(slots.begin(), slots.end());
+  EXPECT_EQ(slots, (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(manager->players.size(), 3u);
+  const auto counted = std::find(calls.begin(), calls.end(), "count heroes");
+  const auto loaded = std::find(calls.begin(), calls.end(), "load complete");
+  ASSERT_NE(counted, calls.end());
+  ASSERT_NE(loaded, calls.end());
+  EXPECT_LT(counted, loaded);
+}
+
+TEST_F(Party, ReadyingARoomOutsideNormalStagesFiresTheLoadCallbackOnce) {
+  stage.stageType = StageType::Dungeon;
+  manager->SpawnPlayer();
+  int loadComplete = 0;
+  manager->PlayerLoadComplete = [&loadComplete] { ++loadComplete; };
+  manager->ReadyPlayer(false);
+  EXPECT_EQ(loadComplete, 1);
+  manager->ReadyPlayer(false);
+  EXPECT_EQ(loadComplete, 1);
+}
+
+TEST_F(Party, SupporterUpdatesRunAtOnceOrWhenTheSlotSpawns) {
+  manager->SpawnPlayer();
+  Player* leader = manager->controlled();
+  std::vector<int32_t> updated;
+  manager->SetPlayerSupporterUpdate(leader, 2, [&updated](Player* p) { updated.push_back(p->actorIndex); });
+  EXPECT_EQ(updated, (std::vector<int32_t>{2}));
+  EXPECT_TRUE(manager->supporterUpdateActions.empty());
+  manager->SetPlayerSupporterUpdate(leader, 1, [&updated](Player*) { updated.push_back(-1); });
+  manager->SetPlayerSupporterUpdate(leader, 1, [&updated](Player* p) { updated.push_back(p->actorIndex); });
+  EXPECT_EQ(manager->supporterUpdateActions.size(), 1u);
+  manager->SpawnPlayerSupporter(1, 7);
+  EXPECT_EQ(updated, (std::vector<int32_t>{2, 1}));
+  EXPECT_TRUE(manager->supporterUpdateActions.empty());
+}
+
+}  // namespace
+}  // namespace halvane::testing
