@@ -80,6 +80,13 @@ class OtherPlayer : public Player {
   void EnableAIAgent(bool OnOff) override;
   void Reset();
 
+  // ---- appear and vanish (HeroEffects.cpp) ----
+  void SpawnPlayerEffect_AI(float duration, std::function<void()> OnComplete);
+  void NotSpawnPlayerEffect_AI(float duration, std::function<void()> OnComplete);
+  void DespawnPlayerEffect_AI(float duration, std::function<void()> OnComplete);
+  // A supporter rises out with its master; nothing runs at the end.
+  void FollowDespawnPlayerEffect(float duration, std::function<void()> OnComplete);
+
   // ---- death and resurrection (OtherPlayerDeath.cpp) ----
   void RefreshSpecialGimmicType() override;
   std::optional<Data_HeroSkill> GetCanUseSpecialSkill_AI(GimmickType type) const;

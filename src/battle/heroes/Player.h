@@ -20,6 +20,7 @@
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/HeroesDataSet.h"
 #include "data/balance/MSP_HeroData.h"
+#include "engine/tween/Tween.h"
 
 namespace halvane {
 
@@ -239,6 +240,15 @@ class Player : public AIActor {
   // error line) when the skill has fewer or one is not a number.
   static std::optional<std::array<float, 4>> GimmickNumbers(const Data_Skill& skill);
 
+  // ---- appear and vanish (HeroEffects.cpp) ----
+  // The player hero drops in from the spawn height through the warp effect over d seconds.
+  void SpawnPlayerEffect(float duration, std::function<void()> OnComplete);
+  // The player hero and its supporters rise out.
+  void DespawnPlayerEffect(float duration, std::function<void()> OnComplete);
+  // Returns every pooled object parked under the hero.
+  void DespawnAllEffects();
+  engine::Tween effectTween;
+
   // ---- pausable timers ----
   void AddTimeStat(std::unique_ptr<PlayerTimeStat> entry);
   void AddTimeStat(engine::GameObject* target, float maxTime, std::function<void()> onComplete);
@@ -259,6 +269,12 @@ class Player : public AIActor {
   // Shows the ghost: the one loaded before, else "Hero_Ghost_01" once it arrives.
   void ShowGhost();
   void ResetFrontModelRotation();
+  // An effect from the pool placed at a world position and left under the effects root.
+  engine::Transform* PlaceEffect(const std::string& name, const base::Vector3& at);
+  void SwitchNavAgent(bool on);
+  // The drop from the spawn height to the ground: 2d/3 after d/3, faster and faster.
+  void TweenDown(float duration, std::function<void()> onLanded);
+  void TweenUp(float duration, std::function<void()> onTop);
   // One pass of the timer loop, for kinds that override the physics step.
   void RunTimeStatLoop() {
     if (_timeStatLoop && !OnLoopPass()) _timeStatLoop = false;

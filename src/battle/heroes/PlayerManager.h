@@ -48,6 +48,12 @@ class PartyStageLink {
   // The player camera: at the current map with its next-map direction, and cleared.
   virtual void SetPlayerCamera() = 0;
   virtual void ClearPlayerCamera() = 0;
+  // Shakes the player camera; onComplete runs when the shake has finished.
+  virtual void ShakePlayerCamera(float duration, const base::Vector3& strength,
+                                 std::function<void()> onComplete) = 0;
+  // The stage's camera shake after a hero lands: seconds and force.
+  virtual float CameraShakeDuration() const = 0;
+  virtual float CameraShakeForce() const = 0;
   // The local account's unique id.
   virtual int32_t LocalUniqueID() const = 0;
 
@@ -142,6 +148,16 @@ class PlayerManager : public PlayerManagerLink {
   void SetPlayerPos(int32_t index, bool fromTransition);
   void SetPlayerSupportersPos();
   void ReadyPlayer(bool FromTransition);
+
+  // ---- appear and vanish effects (HeroEffects.cpp) ----
+  base::OrderedMap<const Player*, std::vector<engine::Ref<engine::Transform>>> PlayerEffectDic;
+  void FollowDespawnPlayerEffect(Player* player, float duration, std::function<void()> OnComplete);
+  engine::Transform* SpawnPlayerEffect(Player* target, const std::string& name);
+  void AddtoPlayerEffectDic(Player* target, engine::Transform* item);
+  void RemovefromPlayerEffectDic(Player* target, engine::Transform* item);
+  bool CheckPlayerEffectSpawned(const Player* target, const std::string& name) const;
+  void DespawnPlayerEffect(const Player* target);
+  void DespawnAllPlayerEffects();
 
   // ---- despawn and reset ----
   void DespawnPlayer(Player* player, bool Init);

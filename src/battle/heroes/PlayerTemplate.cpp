@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/heroes/HeroEffects.h"
 #include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/OtherPlayerController.h"
 #include "battle/heroes/OtherPlayerSkillController.h"
@@ -41,6 +42,8 @@ void PlayerTemplate::BuildCommon(engine::GameObject& root) {
   Child(root, "VirtualTarget");
   // The other components first: the hero takes them when it wakes.
   for (const auto& part : Parts()) part(root);
+  // The appear and vanish effects, unless a part brought its own.
+  if (!root.GetComponent<PlayerEffectLink>()) root.AddComponent<PlayerEffect>();
   root.AddComponent<PlayerCollider>();
 }
 

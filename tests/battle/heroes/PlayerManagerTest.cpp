@@ -45,6 +45,12 @@ struct RecordingPartyStage final : PartyStageLink {
   }
   void TryClear_Player(Player*) override { Note("try clear"); }
   engine::Transform* Spawn(std::string_view name) override {
+    if (name.rfind("FX_", 0) == 0) {
+      Note("spawn " + std::string(name));
+      engine::GameObject* effect = engine::GameObject::Create(std::string(name));
+      spawned.insert(effect->transform());
+      return effect->transform();
+    }
     engine::GameObject* object = engine::Instantiate("InGamePools/" + std::string(name));
     if (!object) return nullptr;
     auto* hero = object->GetComponent<Player>();
@@ -61,6 +67,13 @@ struct RecordingPartyStage final : PartyStageLink {
   void SetPlayerCamera() override { Note("camera map"); }
   void ClearPlayerCamera() override { Note("camera clear"); }
   int32_t LocalUniqueID() const override { return 1; }
+  std::function<void()> shakeEnd;
+  void ShakePlayerCamera(float, const base::Vector3&, std::function<void()> onComplete) override {
+    Note("shake");
+    shakeEnd = std::move(onComplete);
+  }
+  float CameraShakeDuration() const override { return 1; }
+  float CameraShakeForce() const override { return 0.5f; }
 };
 
 class Party : public HeroFixture {
@@ -233,6 +246,89 @@ TEST_F(Party, SupporterUpdatesRunAtOnceOrWhenTheSlotSpawns) {
   manager->SpawnPlayerSupporter(1, 7);
   EXPECT_EQ(updated, (std::vector<int32_t>{2, 1}));
   EXPECT_TRUE(manager->supporterUpdateActions.empty());
+}
+
+// ---- appear and vanish ------------------------------------------------------------------------
+
+class HeroWarp : public Party {
+ protected:
+  float Height(const Player* hero) const { return hero->transform()->localPosition().y; }
+  void Step(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += 0.01) host.Step(0.01);
+  }
+};
+
+TEST_F(HeroWarp, AnAppearingHeroHoldsThenFallsFasterAndFasterThenSmokeAndShake) {
+  Player* hero = Spawn();
+  hero->IsPlayer = true;
+  int done = 0, effectComplete = 0;
+  hero->EffectComplete = [&effectComplete] { ++effectComplete; };
+  hero->SpawnPlayerEffect(0.4f, [&done] { ++done; });
+  EXPECT_EQ(Count(calls, "spawn FX_Hero_Appear_01"), 1);
+  EXPECT_TRUE(hero->isEffecting);
+  Step(0.12);
+  EXPECT_FLOAT_EQ(Height(hero), 30);
+  Step(0.08);  // 0.2 s: a little way down
+  const float early = 30 - Height(hero);
+  Step(0.1);  // 0.3 s
+  const float later = 30 - Height(hero) - early;
+  EXPECT_GT(early, 0);
+  EXPECT_GT(later, early);
+  EXPECT_EQ(Count(calls, "shake"), 0);
+  Step(0.12);  // landed at about 0.4 s
+  EXPECT_NEAR(Height(hero), 0, 1e-3);
+  EXPECT_EQ(Count(calls, "spawn FX_Appear_Smoke_01"), 1);
+  EXPECT_EQ(Count(calls, "shake"), 1);
+  EXPECT_EQ(done, 0);
+  ASSERT_TRUE(party.shakeEnd);
+  party.shakeEnd();
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(effectComplete, 1);
+  EXPECT_FALSE(hero->isEffecting);
+  EXPECT_FALSE(hero->EffectComplete);
+}
+
+TEST_F(HeroWarp, AVanishingHeroRisesSteadilyAndCompletesAFifthOfASecondLater) {
+  Player* hero = Spawn();
+  int done = 0;
+  hero->DespawnPlayerEffect(0.7f, [&done] { ++done; });
+  EXPECT_EQ(Count(calls, "spawn FX_Hero_Disappear_01"), 1);
+  Step(0.22);
+  EXPECT_NEAR(Height(hero), 0, 1e-3);
+  Step(0.24);  // half way through the rise
+  EXPECT_NEAR(Height(hero), 30, 2.5f);
+  Step(0.26);
+  EXPECT_NEAR(Height(hero), 60, 1e-3);
+  EXPECT_EQ(done, 0);
+  Step(0.21);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(hero->isEffecting);
+}
+
+TEST_F(HeroWarp, EnemyAndAlliedAIHeroesUseTheirOwnAppearEffect) {
+  OtherPlayer* enemy = SpawnAI();
+  enemy->actorType = static_cast<GameDefine::AiActorType>(66);
+  enemy->SpawnPlayerEffect_AI(0.4f, nullptr);
+  OtherPlayer* ally = SpawnAI();
+  ally->SpawnPlayerEffect_AI(0.4f, nullptr);
+  EXPECT_EQ(Count(calls, "spawn FX_EnemyHero_Appear_01"), 1);
+  EXPECT_EQ(Count(calls, "spawn FX_Hero_Appear_02"), 1);
+  Step(0.45);
+  EXPECT_EQ(Count(calls, "spawn FX_Appear_Smoke_01"), 2);
+  EXPECT_EQ(Count(calls, "shake"), 0);
+}
+
+TEST_F(HeroWarp, RegisteredEffectsGoBackWithTheirHero) {
+  Player* hero = Spawn();
+  EXPECT_FALSE(manager->CheckPlayerEffectSpawned(hero, "FX_Buff"));
+  engine::Transform* effect = manager->SpawnPlayerEffect(hero, "FX_Buff");
+  ASSERT_NE(effect, nullptr);
+  manager->AddtoPlayerEffectDic(hero, effect);
+  EXPECT_EQ(manager->PlayerEffectDic.at(hero).size(), 1u);
+  EXPECT_TRUE(manager->CheckPlayerEffectSpawned(hero, "FX_Buff"));
+  manager->DespawnPlayerEffect(hero);
+  EXPECT_FALSE(manager->CheckPlayerEffectSpawned(hero, "FX_Buff"));
+  EXPECT_EQ(Count(calls, "despawn FX_Buff"), 1);
 }
 
 }  // namespace
