@@ -95,12 +95,13 @@ void Player::SpawnPlayerEffect(float duration, std::function<void()> OnComplete)
       if (auto once = std::exchange(self->EffectComplete, nullptr)) once();
     };
     PartyStageLink* stage = Stage();
-    if (!stage) {
+    PlayerManager* party = PlayerManager::Current();
+    if (!stage || !party) {
       finish();
       return;
     }
     const float force = stage->CameraShakeForce();
-    stage->ShakePlayerCamera(stage->CameraShakeDuration(), base::Vector3(force, force, force), finish);
+    party->ShakePlayerCamera(stage->CameraShakeDuration(), base::Vector3(force, force, force), finish);
   });
 }
 

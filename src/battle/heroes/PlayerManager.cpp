@@ -371,7 +371,7 @@ void PlayerManager::SpawnAllies() {
     SpawnPlayerAlly(slot, team[static_cast<size_t>(slot)], first);
     first = false;
   }
-  if (Stage()) Stage()->SetPlayerCamera();
+  if (Stage()) SetPlayerCamera(Stage()->CurrentMapTransform(), Stage()->NextMapDirection());
 }
 
 OtherPlayer* PlayerManager::SpawnPartyMember(std::string_view pool, int32_t index, int32_t heroIndex) {
@@ -518,7 +518,7 @@ void PlayerManager::DespawnPlayer(Player* hero, bool Init) {
   if (!hero) return;
   if (player_ && player_.Get() == hero) {
     player_ = nullptr;
-    if (Stage()) Stage()->ClearPlayerCamera();
+    ClearPlayerCamera();
   }
   if (Init) {
     hero->Init_OnDespawn();
@@ -538,7 +538,7 @@ void PlayerManager::DestroyPlayer(Player* hero, bool Init) {
   hero->BuffAllExpired();
   if (player_ && player_.Get() == hero) {
     player_ = nullptr;
-    if (Stage()) Stage()->ClearPlayerCamera();
+    ClearPlayerCamera();
   }
   if (Init) {
     hero->Init_OnDespawn();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 #include "base/Vector2.h"
 #include "base/Vector3.h"
 #include "engine/Object.h"
+#include "engine/Subscription.h"
+#include "engine/camera/Camera.h"
+#include "engine/tween/Tween.h"
 #include "world/stage/flow/InGameOwners.h"
 
 namespace engine {
@@ -45,12 +49,11 @@ class PartyStageLink {
   virtual engine::Transform* Spawn(std::string_view name) = 0;
   virtual bool IsSpawned(const engine::Transform* instance) const = 0;
   virtual void Despawn(engine::Transform* instance) = 0;
-  // The player camera: at the current map with its next-map direction, and cleared.
-  virtual void SetPlayerCamera() = 0;
-  virtual void ClearPlayerCamera() = 0;
-  // Shakes the player camera; onComplete runs when the shake has finished.
-  virtual void ShakePlayerCamera(float duration, const base::Vector3& strength,
-                                 std::function<void()> onComplete) = 0;
+  // The current room's root and its way on (direction flags: Up 8, Down 16).
+  virtual engine::Transform* CurrentMapTransform() = 0;
+  virtual int32_t NextMapDirection() const = 0;
+  // The HUD canvas scaler's width-or-height match factor.
+  virtual float CanvasMatchWidthOrHeight() const = 0;
   // The stage's camera shake after a hero lands: seconds and force.
   virtual float CameraShakeDuration() const = 0;
   virtual float CameraShakeForce() const = 0;
@@ -69,6 +72,55 @@ class PlayerManager : public PlayerManagerLink {
   static constexpr std::string_view SupportPool = "OtherPlayer_SupportAI";
   static constexpr std::string_view AllyPool = "OtherPlayer_AI";
   static inline base::Vector2 HeroFormationOffset_Vector2{1.95f, 1.3f};
+
+  // ---- the player camera (PlayerCamera.cpp) ----
+  enum class CameraMode { None = 0, Normal = 1, Spectate = 2 };
+  engine::Ref<engine::Camera2DController> playerCamera;
+  engine::Ref<engine::Camera2DController> spectateCamera;
+  float CameraShakeDuration = 0.1f;
+  base::Vector3 CameraShakeStrength{0, 1, 0};
+  int32_t CameraShakeVibrato = 50;
+  base::Vector3 CameraInitRotation{60, 0, 0};
+  float Camera_HorizontalFollowSmoothness = 0.01f;
+  float Camera_VerticalFollowSmoothness = 0.01f;
+  float Camera_DirectionOffset = 2;
+  // Monotonic seconds of the last shake: a wall clock set back or moved by daylight saving
+  // would hold every shake off.
+  double CameraShakeTime = std::numeric_limits<double>::lowest();
+  float CameraShakeCoolTime = 2;
+  float CameraY = 4.25f;
+  engine::Ref<engine::Transform> playerCameraTarget;
+  engine::Ref<engine::Transform> playerCameraTargetParent;
+  CameraMode playerCameraMode = CameraMode::Normal;
+  engine::Tween smoothnessTweener;
+  engine::Subscription smoothnessTimer;
+  std::function<void()> smoothCompleteAction;
+  bool Camera_UseBoundary = false;
+  std::pair<float, float> Camera_UseBoundaryOffset{0, 0};
+  int32_t CameraDistance = 10;
+  static constexpr float Camera_HorizontalFollowSmoothness_Soft = 0.2f;
+  static constexpr float Camera_VerticalFollowSmoothness_Soft = 0.2f;
+  static constexpr float CameraDistance_Min = 8.5f;
+  static constexpr float CameraDistance_Max = 17.5f;
+  static constexpr float CameraDistance_Default = 15.5f;
+  static constexpr float CameraDistance_MaxRaid = 17;
+
+  bool CanCameraShake() const;
+  void SetCameraMode(CameraMode mode);
+  base::Vector2 SetPlayerCameraOffset(int32_t direction) const;
+  void SetPlayerCamera(engine::Transform* target, int32_t direction);
+  void InitPlayerCameraRotation();
+  void ClearPlayerCamera();
+  void ShakePlayerCamera_Critical();
+  void ShakePlayerCamera(float duration, const base::Vector3& strength, std::function<void()> callback);
+  void SetPlayerCameraSmoothness(float horizontal, float vertical, float time,
+                                 std::function<void()> callback);
+  void SetPlayerCameraSmoothness(float horizontal, float vertical);
+  void ResetPlayerCameraSmoothness();
+  void SetHeightCameraScale(float baseSize);
+  void SetCameraBoundary(bool on, const base::Vector3& position);
+  void Test_SetCameraDistance() { SetPlayerCameraDistance(static_cast<float>(CameraDistance)); }
+  void Awake() override;
 
   // ---- fields ----
   engine::Ref<Player> player_;
@@ -100,8 +152,8 @@ class PlayerManager : public PlayerManagerLink {
   void Player_RemoveAllBuff() override;
   void Player_RefreshSpecialGimmicType() override;
   void Player_DespawnAllEffects() override {}
-  bool IsSpectateCamera() const override { return false; }
-  void SetPlayerCameraDistance(float /*distance*/) override {}
+  bool IsSpectateCamera() const override { return playerCameraMode == CameraMode::Spectate; }
+  void SetPlayerCameraDistance(float value) override;
 
   // ---- queries ----
   Player* controlled() const { return player_.Get(); }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
 #include "battle/heroes/HeroFixture.h"
 #include "battle/heroes/PlayerManager.h"
+#include "engine/DeviceClock.h"
+#include "engine/camera/Camera.h"
 #include "world/stage/flow/InGame.h"
 
 namespace halvane::testing {
@@ -64,14 +67,12 @@ struct RecordingPartyStage final : PartyStageLink {
     Note("despawn " + std::string(t->gameObject()->name()));
     t->gameObject()->SetActive(false);
   }
-  void SetPlayerCamera() override { Note("camera map"); }
-  void ClearPlayerCamera() override { Note("camera clear"); }
+  engine::Transform* map = engine::GameObject::Create("Map")->transform();
+  engine::Transform* CurrentMapTransform() override { return map; }
+  int32_t NextMapDirection() const override { return 8; }
+  float match = 1;
+  float CanvasMatchWidthOrHeight() const override { return match; }
   int32_t LocalUniqueID() const override { return 1; }
-  std::function<void()> shakeEnd;
-  void ShakePlayerCamera(float, const base::Vector3&, std::function<void()> onComplete) override {
-    Note("shake");
-    shakeEnd = std::move(onComplete);
-  }
   float CameraShakeDuration() const override { return 1; }
   float CameraShakeForce() const override { return 0.5f; }
 };
@@ -135,7 +136,7 @@ TEST_F(Party, OtherStagesSpawnAlliesThatAppearTogetherOnceAllHaveLoaded) {
   EXPECT_EQ(allies[0]->actorIndex, 0);
   EXPECT_EQ(allies[1]->actorIndex, 2);
   EXPECT_EQ(allies[2]->actorIndex, 3);
-  EXPECT_EQ(Count(calls, "camera map"), 1);
+  EXPECT_EQ(manager->playerCameraTargetParent.Get(), party.map);
   for (size_t i = 0; i < allies.size(); ++i) {
     EXPECT_EQ(Count(calls, "appear"), 0) << i;
     Part<RecordingModelSetter>(allies[i])->Finish();
@@ -185,19 +186,20 @@ TEST_F(Party, AListedHeroIsNotAddedTwiceAndAnEnemyLeavingAsksForTheClear) {
 TEST_F(Party, DespawnOthersKeepsTheControlledHeroAndItsCamera) {
   manager->SpawnPlayer();
   Player* leader = manager->controlled();
+  manager->SetPlayerCamera(leader->transform(), 0);
   calls.clear();
   manager->DespawnOthers(false);
   ASSERT_EQ(manager->players.size(), 1u);
   EXPECT_EQ(manager->players[0].Get(), leader);
   EXPECT_EQ(manager->controlled(), leader);
-  EXPECT_EQ(Count(calls, "camera clear"), 0);
+  EXPECT_NE(manager->playerCameraTargetParent.Get(), manager->transform());
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                           [](const std::string& s) { return s.rfind("despawn ", 0) == 0; }),
             2);
   manager->DespawnOthers(true);
   EXPECT_TRUE(manager->players.empty());
   EXPECT_EQ(manager->controlled(), nullptr);
-  EXPECT_EQ(Count(calls, "camera clear"), 1);
+  EXPECT_EQ(manager->playerCameraTargetParent.Get(), manager->transform());
 }
 
 TEST_F(Party, ResetRespawnsOnlyTheLostSupporterAndCountsBeforeTheLeaderLoads) {
@@ -252,6 +254,12 @@ TEST_F(Party, SupporterUpdatesRunAtOnceOrWhenTheSlotSpawns) {
 
 class HeroWarp : public Party {
  protected:
+  HeroWarp() {
+    engine::GameObject* camera = engine::GameObject::Create("PlayerCamera");
+    camera->AddComponent<engine::Camera>();
+    manager->playerCamera = camera->AddComponent<engine::Camera2DController>();
+    store.SetUIOption_CameraShaking(true);
+  }
   float Height(const Player* hero) const { return hero->transform()->localPosition().y; }
   void Step(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += 0.01) host.Step(0.01);
@@ -275,13 +283,13 @@ TEST_F(HeroWarp, AnAppearingHeroHoldsThenFallsFasterAndFasterThenSmokeAndShake) 
   EXPECT_GT(early, 0);
   EXPECT_GT(later, early);
   EXPECT_EQ(Count(calls, "shake"), 0);
-  Step(0.12);  // landed at about 0.4 s
+  Step(0.15);  // landed at about 0.4 s
   EXPECT_NEAR(Height(hero), 0, 1e-3);
   EXPECT_EQ(Count(calls, "spawn FX_Appear_Smoke_01"), 1);
-  EXPECT_EQ(Count(calls, "shake"), 1);
+  // The stage's one-second landing shake runs first.
+  EXPECT_GT(manager->CameraShakeTime, std::numeric_limits<double>::lowest());
   EXPECT_EQ(done, 0);
-  ASSERT_TRUE(party.shakeEnd);
-  party.shakeEnd();
+  Step(1.05);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(effectComplete, 1);
   EXPECT_FALSE(hero->isEffecting);
@@ -315,7 +323,7 @@ TEST_F(HeroWarp, EnemyAndAlliedAIHeroesUseTheirOwnAppearEffect) {
   EXPECT_EQ(Count(calls, "spawn FX_Hero_Appear_02"), 1);
   Step(0.45);
   EXPECT_EQ(Count(calls, "spawn FX_Appear_Smoke_01"), 2);
-  EXPECT_EQ(Count(calls, "shake"), 0);
+  EXPECT_EQ(manager->CameraShakeTime, std::numeric_limits<double>::lowest());
 }
 
 TEST_F(HeroWarp, RegisteredEffectsGoBackWithTheirHero) {
@@ -329,6 +337,69 @@ TEST_F(HeroWarp, RegisteredEffectsGoBackWithTheirHero) {
   manager->DespawnPlayerEffect(hero);
   EXPECT_FALSE(manager->CheckPlayerEffectSpawned(hero, "FX_Buff"));
   EXPECT_EQ(Count(calls, "despawn FX_Buff"), 1);
+}
+
+// ---- the player camera -------------------------------------------------------------------------
+
+using PlayerCameraTest = HeroWarp;
+
+TEST_F(PlayerCameraTest, DistanceFollowsTheStageTypeAndTheCanvasMatch) {
+  struct Case {
+    StageType type;
+    float match, value, size;
+  } cases[] = {{StageType::Raid, 1, 17.5f, 17},
+               {StageType::Raid, 1, 13, 12.75f},
+               {StageType::Normal, 1, 10, 12.3f},
+               {StageType::Normal, 0.25f, 10, 15.5f},
+               {StageType::Dungeon, 1, 13, 13}};
+  auto* camera = manager->playerCamera->GetComponent<engine::Camera>();
+  for (const Case& c : cases) {
+    stage.stageType = c.type;
+    party.match = c.match;
+    manager->SetPlayerCameraDistance(c.value);
+    Step(0.6);
+    EXPECT_NEAR(camera->orthographicSize, c.size, 1e-3) << static_cast<int>(c.type) << " " << c.value;
+  }
+}
+
+TEST_F(PlayerCameraTest, TwoCriticalHitsASecondApartShakeOnceOnTheMonotonicClock) {
+  engine::ManualClock clock;
+  engine::ScopedClock scope(clock);
+  clock.AdvanceSeconds(100);
+  manager->ShakePlayerCamera_Critical();
+  const double first = manager->CameraShakeTime;
+  EXPECT_DOUBLE_EQ(first, 100);
+  // The wall clock is set back an hour: the cool-down is not held by it.
+  clock.SetUtc(clock.UtcNow() - base::TimeSpan::FromHours(1));
+  clock.AdvanceSeconds(1);
+  manager->ShakePlayerCamera_Critical();
+  EXPECT_DOUBLE_EQ(manager->CameraShakeTime, first);
+  clock.AdvanceSeconds(1.5);
+  manager->ShakePlayerCamera_Critical();
+  EXPECT_DOUBLE_EQ(manager->CameraShakeTime, 102.5);
+}
+
+TEST_F(PlayerCameraTest, ASecondSoftFollowRunsTheFirstCallbackAtOnce) {
+  std::vector<int> done;
+  manager->SetPlayerCameraSmoothness(0.2f, 0.2f, 1, [&done] { done.push_back(1); });
+  EXPECT_FLOAT_EQ(manager->playerCamera->horizontalFollowSmoothness, 0.2f);
+  Step(0.3);
+  manager->SetPlayerCameraSmoothness(0.3f, 0.3f, 0.5f, [&done] { done.push_back(2); });
+  EXPECT_EQ(done, (std::vector<int>{1}));
+  Step(0.55);
+  EXPECT_EQ(done, (std::vector<int>{1, 2}));
+  EXPECT_FLOAT_EQ(manager->playerCamera->horizontalFollowSmoothness, 0.01f);
+  Step(1);
+  EXPECT_EQ(done, (std::vector<int>{1, 2}));
+}
+
+TEST_F(PlayerCameraTest, TheFollowOffsetLeadsTowardTheWayOn) {
+  stage.stageType = StageType::Normal;
+  EXPECT_EQ(manager->SetPlayerCameraOffset(8), base::Vector2(0, 2));
+  EXPECT_EQ(manager->SetPlayerCameraOffset(8 | 16), base::Vector2(0, 0));
+  stage.stageType = StageType::Dungeon;
+  EXPECT_EQ(manager->SetPlayerCameraOffset(8), base::Vector2(0, -0.5f));
+  EXPECT_EQ(manager->SetPlayerCameraOffset(16), base::Vector2(0, -4.5f));
 }
 
 }  // namespace
