@@ -211,6 +211,12 @@ class PlayerManager : public PlayerManagerLink {
   void DespawnPlayerEffect(const Player* target);
   void DespawnAllPlayerEffects();
 
+  // ---- party jumps and teleports (PartyMoves.cpp) ----
+  void TryJumpPlayerHeroes(const base::Vector3& end, float angle, std::function<void()> onUpdate,
+                           std::function<void()> onComplete);
+  // Without a controlled hero the completion runs at once, so the load chain goes on.
+  void TryTeleportPlayerHeroes(const base::Vector3& end, std::function<void()> onComplete);
+
   // ---- despawn and reset ----
   void DespawnPlayer(Player* player, bool Init);
   void DestroyPlayer(Player* player, bool Init);
@@ -218,6 +224,8 @@ class PlayerManager : public PlayerManagerLink {
   void ResetPlayer();
 
  private:
+  engine::Transform* MoveEffect(const std::string& name, Player& hero, bool attach);
+  void Arrive(Player& hero, engine::Ref<engine::Transform> trail);
   // Fires the one-shot load callback when it is set.
   void FireLoadComplete();
   void AddActor(Player& hero);

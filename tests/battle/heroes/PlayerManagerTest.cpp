@@ -402,5 +402,41 @@ TEST_F(PlayerCameraTest, TheFollowOffsetLeadsTowardTheWayOn) {
   EXPECT_EQ(manager->SetPlayerCameraOffset(16), base::Vector2(0, -4.5f));
 }
 
+// ---- party moves -------------------------------------------------------------------------------
+
+TEST_F(Party, ATeleportPlacesThePartyInOneFrameAndFreesItAfterTheCameraCatchesUp) {
+  manager->SpawnPlayer();
+  Player* leader = manager->controlled();
+  const std::vector<OtherPlayer*> supporters = AIHeroes();
+  ASSERT_EQ(supporters.size(), 2u);
+  std::vector<std::string> order;
+  bool couldMoveAtCallback = true;
+  manager->TryTeleportPlayerHeroes({10, 0, 10}, [&] {
+    order.push_back("caller");
+    couldMoveAtCallback = leader->canMove || supporters[0]->canMove || supporters[1]->canMove;
+  });
+  EXPECT_EQ(leader->transform()->position(), base::Vector3(10, 0, 10));
+  for (OtherPlayer* s : supporters) {
+    EXPECT_EQ(s->transform()->position(), base::Vector3(10, 0, 10) + s->positionFromPlayer);
+    EXPECT_FALSE(s->canMove);
+  }
+  EXPECT_FALSE(leader->canMove);
+  EXPECT_EQ(Count(calls, "spawn FX_Stage_Teleport"), 3);
+  for (int i = 0; i < 8; ++i) host.Step(0.05);  // 0.4 s
+  EXPECT_TRUE(order.empty());
+  EXPECT_FALSE(leader->canMove);
+  for (int i = 0; i < 3; ++i) host.Step(0.05);  // past 0.5 s
+  EXPECT_EQ(order, (std::vector<std::string>{"caller"}));
+  EXPECT_FALSE(couldMoveAtCallback);
+  EXPECT_TRUE(leader->canMove);
+  for (OtherPlayer* s : supporters) EXPECT_TRUE(s->canMove);
+}
+
+TEST_F(Party, ATeleportWithoutAControlledHeroCompletesAtOnce) {
+  int done = 0;
+  manager->TryTeleportPlayerHeroes({1, 0, 1}, [&done] { ++done; });
+  EXPECT_EQ(done, 1);
+}
+
 }  // namespace
 }  // namespace halvane::testing
