@@ -118,6 +118,9 @@ void PlayerManager::Player_BuffAllExpired() {
 void PlayerManager::Player_RemoveAllBuff() {
   if (player_) player_->RemoveAllBuff();
 }
+void PlayerManager::Player_DespawnAllEffects() {
+  if (player_) player_->DespawnAllEffects();
+}
 void PlayerManager::Player_RefreshSpecialGimmicType() {
   if (player_) player_->RefreshSpecialGimmicType();
 }
@@ -402,7 +405,8 @@ OtherPlayer* PlayerManager::SpawnPartyMember(std::string_view pool, int32_t inde
   return hero;
 }
 
-void PlayerManager::SpawnPlayerSupporter(int32_t index, int32_t heroIndex) {
+void PlayerManager::SpawnPlayerSupporter(int32_t index, int32_t heroIndex,
+                                         std::optional<OtherPlayerAIData> aiData) {
   Log("PlayerManager SpawnPlayerSupporter");
   EnsurePlayerPos();
   if (NeedPhoton()) return;
@@ -411,6 +415,7 @@ void PlayerManager::SpawnPlayerSupporter(int32_t index, int32_t heroIndex) {
   const base::Vector3 entry = Stage() ? Stage()->GetPlayerInitPositon(index) : base::Vector3();
   hero->transform()->SetPosition({entry.x, PlayerSpawnPosY, entry.z});
   hero->Init_Supporter(player_.Get(), nullptr);
+  if (aiData) hero->SetAIDatas(aiData);
   if (HeroLinks::hud) HeroLinks::hud->AddViewHeroes(index, hero);
   AddActor(*hero);
   CheckSpawnUpdate(hero);

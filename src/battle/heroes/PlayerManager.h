@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "base/OrderedMap.h"
 #include "base/Vector2.h"
 #include "base/Vector3.h"
+#include "battle/heroes/OtherPlayerData.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/camera/Camera.h"
@@ -151,7 +153,7 @@ class PlayerManager : public PlayerManagerLink {
   void Player_BuffAllExpired() override;
   void Player_RemoveAllBuff() override;
   void Player_RefreshSpecialGimmicType() override;
-  void Player_DespawnAllEffects() override {}
+  void Player_DespawnAllEffects() override;
   bool IsSpectateCamera() const override { return playerCameraMode == CameraMode::Spectate; }
   void SetPlayerCameraDistance(float value) override;
 
@@ -193,7 +195,9 @@ class PlayerManager : public PlayerManagerLink {
   // ---- building ----
   void SpawnFromMap();
   void SpawnPlayer();
-  void SpawnPlayerSupporter(int32_t index, int32_t heroIndex);
+  // With a tuning record the supporter takes it; without, it keeps the actor base's tuning.
+  void SpawnPlayerSupporter(int32_t index, int32_t heroIndex,
+                            std::optional<OtherPlayerAIData> aiData = std::nullopt);
   void SpawnPlayerAlly(int32_t index, int32_t heroIndex, bool isFirst);
   void HeroReadyToSpawn(OtherPlayer* hero, int32_t index);
   void SetPlayerPos(bool fromTransition);
