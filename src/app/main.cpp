@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "battle/heroes/HeroesInstall.h"
 #include "boot/AddressableAssetManager.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsRandom.h"
@@ -299,6 +300,8 @@ int main(int argc, char** argv) {
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();
+  // The heroes' pool templates and the party manager's.
+  InstallHeroes();
   // The game-server client's managers take their places in the hub.
   RegisterNetManagers();
   RegisterCoreTemplate();
