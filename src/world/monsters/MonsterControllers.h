@@ -79,7 +79,7 @@ class MonsterModelAnimationController : public ModelAnimationControllerLink {
   void Init(engine::Animator* modelAnimator);
   void SetParameters_Hit() override;
   void SetParameters_Move(bool on) override;
-  void SetParameters_Die(bool on);
+  void SetParameters_Die(bool on) override;
   // The model can play the skill's animation now (always without an animator; never once
   // the die parameter is set).
   bool CanPlayingAnimation(int32_t skillIndex) const;
