@@ -103,6 +103,9 @@ class Monster : public AIActor {
   // Reported once when a set-up is given up, after the monster left the stage's lists and
   // went back to the pool, so whoever counted it can take the count back.
   std::function<void(Monster&)> InitializeFailed;
+  // Whether the room's monster total holds this monster: only a counted monster's death
+  // advances the kill count (debug spawns are not counted). Whoever spawns it sets it.
+  bool countedForRoom = true;
   // The debug panel's turning speed.
   float TestRotateSpeed = 240;
   // The path follower found on the object.

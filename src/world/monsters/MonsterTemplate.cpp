@@ -12,6 +12,7 @@
 #include "engine/network/NetworkView.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterControllers.h"
+#include "world/monsters/MonsterManager.h"
 #include "world/monsters/NavigationController.h"
 
 namespace halvane {
@@ -44,6 +45,7 @@ void MonsterTemplate::Build(engine::GameObject& root) {
 void MonsterTemplate::Register() {
   engine::TemplateRegistry::Global().Register(std::string(Path),
                                               [](engine::GameObject& root) { Build(root); });
+  MonsterManager::RegisterTemplate();
 }
 
 }  // namespace halvane
