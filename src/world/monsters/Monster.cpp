@@ -26,6 +26,7 @@
 #include "engine/fsm/StateMachine.h"
 #include "engine/network/NetworkView.h"
 #include "world/monsters/MonsterControllers.h"
+#include "world/monsters/MonsterManager.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/NavigationController.h"
 #include "world/stage/StageDataUtils.h"
@@ -707,9 +708,11 @@ void Monster::InitStatus(bool /*isResurrection*/) {
 }
 
 void Monster::UpdateUI() {
-  if (!hpSlider) return;
-  hpSlider->SetHPBar(true, false);
-  UpdateGauge();
+  if (hpSlider) {
+    hpSlider->SetHPBar(true, false);
+    UpdateGauge();
+  }
+  if (MonsterManager* manager = MonsterManager::Current()) manager->UpdateStageInfo(*this, false);
 }
 
 void Monster::UpdateGauge() {

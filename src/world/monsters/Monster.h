@@ -189,6 +189,27 @@ class Monster : public AIActor {
   void OnTriggerEnter(engine::Collider* other) override;
   void OnTriggerExit(engine::Collider* other) override;
 
+  // ---- damage intake, death and death gimmicks (MonsterDeath.cpp) ----
+  static constexpr const char* DeathEffect = "Monster_Death_01";
+  static constexpr const char* DeathEffect3D = "Monster_Death_02";
+  static constexpr double DeathEffectDelay = 0.15;
+  void OnReduceHP(HitType hitType, AIActor* from, float damage) override;
+  void StartBeHitEffect() override;
+  void ReduceHP(HitType hitType, AIActor* from, float damage) override;
+  bool CheckCanResurrect() override;
+  void OnDead(AIActor* killer) override;
+  void Init_OnDespawn() override;
+  void ResetTimers() override;
+  void GiveReward(AIActor* killer) override;
+  // The dead event and the death gimmick; a gimmick list that does not fit its type is skipped
+  // with a log line so the death goes on.
+  void StartDeadEvent();
+  void SpawnEffect(const std::string& name);
+  void StartDespawnTimer(float duration);
+  void SetDeadBody(bool on);
+  // The corpse's fade ended: the object goes back to the pool.
+  void FinishCorpse();
+
   // ---- skill debug hooks ----
   void Test_SkillPattern();
   void Test_UseNextSkill();
@@ -237,6 +258,9 @@ class Monster : public AIActor {
   // The running stage's description for error lines.
   std::string StageText() const;
 
+  void StartDeadEffect();
+  void ReturnFallbackModel();
+  engine::Subscription corpseTimer_;
   std::function<void()> onComplete_;
   // Each Init is one generation; a load that completes for an earlier one is dropped.
   uint64_t generation_ = 0;

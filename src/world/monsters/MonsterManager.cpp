@@ -611,6 +611,7 @@ void MonsterManager::DespawnAll() {
   for (const engine::Ref<Monster>& monster : monsters) {
     if (!monster) continue;
     monster->InitializeFailed = nullptr;
+    monster->Init_OnDespawn();
     DespawnMonster(monster->gameObject());
   }
 }

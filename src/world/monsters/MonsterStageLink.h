@@ -55,6 +55,16 @@ class MonsterStageLink {
   virtual void SetTransparentLayer(engine::GameObject* /*object*/) {}
   // The player camera's rotation, which world-space bars face.
   virtual base::Quaternion PlayerCameraRotation() const { return base::Quaternion::identity(); }
+
+  // ---- what a monster's damage and death ask ----
+  // The hero is the one the player controls.
+  virtual bool IsControlledHero(const AIActor* /*hero*/) const { return false; }
+  // The running result's damage dealt by the controlled hero.
+  virtual void AddDamageToResult(float /*damage*/) {}
+  // The stage drops the dead monster's items.
+  virtual void ItemsDropped(AIActor& /*monster*/) {}
+  // The stage's clear test after a monster died or a count changed.
+  virtual void TryClear_Monster() {}
 };
 
 // The head-up display as a monster's set-up uses it: the stage-info bar and the HUD's own HP

@@ -341,5 +341,162 @@ TEST_F(MonsterManagerTest, NothingOfAnEarlierLoadAppearsAfterDespawnAll) {
   EXPECT_TRUE(manager->monsterList().empty());
 }
 
+// ---- monster deaths ---------------------------------------------------------------------------
+
+// Draws the tests choose: counts at the top of their range, chance rolls at 0.5.
+class ScriptedEngineRandom final : public halvane::EngineRandomSource {
+ public:
+  ScriptedEngineRandom() : EngineRandomSource(1) {}
+  int32_t Range(int32_t min, int32_t max) override { return max > min ? max - 1 : min; }
+  using EngineRandomSource::Range;
+};
+class HalfRandom final : public halvane::RandomSource {
+ public:
+  double NextDouble() override { return 0.5; }
+};
+
+class MonsterDeathTest : public MonsterManagerTest {
+ protected:
+  MonsterDeathTest() {
+    engine::TemplateRegistry::Global().Register("InGamePools/Monster_Death_01",
+                                                [this](engine::GameObject&) { ++deathEffects; });
+    engine::TemplateRegistry::Global().Register("InGamePools/FX_Mon_Split_01", [](engine::GameObject&) {});
+  }
+  ~MonsterDeathTest() override {
+    engine::TemplateRegistry::Global().Unregister("InGamePools/Monster_Death_01");
+    engine::TemplateRegistry::Global().Unregister("InGamePools/FX_Mon_Split_01");
+  }
+  std::string Gimmick(const std::string& key, int32_t type, std::vector<std::string> values) {
+    auto row = std::make_shared<MSP_Monster>(*balance.Rows<MSP_Monster>().at("Mon_Normal_Fire_0"));
+    row->Key = key;
+    row->MonsterGimmick_Type = type;
+    std::vector<base::Text> texts(values.begin(), values.end());
+    row->MonsterGimmick_Var = texts;
+    balance.SetRow(key, row);
+    return key;
+  }
+  Monster* Up(const std::string& key, float level) {
+    const size_t before = manager->monsterList().size();
+    manager->SpawnMonster_Additional({0, 0, 0}, key, level, MonsterAttackType::None);
+    Steps(5);
+    EXPECT_EQ(before + 1, manager->monsterList().size());
+    return static_cast<Monster*>(manager->monsterList().back().Get());
+  }
+  // A killing hit, then the root's removal of the actor (the stage stand-in only records it).
+  void Die(Monster* monster) {
+    monster->ReduceHP(halvane::GameDefine::HitType::Melee, nullptr, monster->maxHp + 1);
+    manager->RemoveMosterFromList(*monster);
+  }
+
+  ScriptedEngineRandom engineDraws;
+  HalfRandom chanceDraws;
+  halvane::GameUtils::ScopedRandom draws{&chanceDraws, &engineDraws};
+  int deathEffects = 0;
+};
+
+TEST_F(MonsterDeathTest, TheChampionSplitsAndItsRoomClearsOnlyAfterThePiecesDie) {
+  Monster* champion = Up("Mon_Champion_Land_1", 4);
+  const Vector3 at = champion->transform()->position();
+  Die(champion);
+  // The total is raised by the whole count before any piece appears; the first comes at once.
+  EXPECT_EQ(1 + 3, manager->AllMonsterAmount);
+  EXPECT_EQ(1, manager->KillMonsterAmount);
+  EXPECT_FALSE(manager->CheckAllDead());
+  Steps(3);
+  EXPECT_EQ(1u, manager->monsterList().size());
+  Seconds(0.4);
+  Steps(3);
+  const auto pieces = manager->monsterList();
+  ASSERT_EQ(3u, pieces.size());
+  for (const auto& piece : pieces) {
+    auto* monster = static_cast<Monster*>(piece.Get());
+    EXPECT_EQ("Mon_Normal_Land_1", monster->Key);
+    EXPECT_EQ(4, monster->level);
+    const Vector3 p = monster->transform()->position();
+    EXPECT_LE(std::hypot(p.x - at.x, p.z - at.z), 1.5f + 1e-4f);
+  }
+  for (const auto& piece : pieces) {
+    EXPECT_FALSE(manager->CheckAllDead());
+    Die(static_cast<Monster*>(piece.Get()));
+  }
+  EXPECT_TRUE(manager->CheckAllDead());
+}
+
+TEST_F(MonsterDeathTest, ABrokenSpawnListIsSkippedAndTheDeathGoesOn) {
+  const std::vector<std::vector<std::string>> broken = {
+      {"FX_Mon_Split_01", "Mon_Normal_Fire_0", "0.5", "2", "4"},
+      {"FX_Mon_Split_01", "Mon_Normal_Fire_0", "0.5", "2", "4", "x", "0.2"},
+  };
+  for (size_t i = 0; i < broken.size(); ++i) {
+    SCOPED_TRACE(i);
+    Monster* monster = Up(Gimmick("Broken_" + std::to_string(i), 1, broken[i]), 3);
+    const int32_t total = manager->AllMonsterAmount;
+    const size_t removedBefore = stage.removed.size();
+    Die(monster);
+    EXPECT_TRUE(log.Contains("death spawn values do not fit"));
+    EXPECT_EQ(removedBefore + 1, stage.removed.size());
+    EXPECT_EQ(total, manager->AllMonsterAmount);
+    EXPECT_TRUE(manager->CheckAllDead());
+    Seconds(0.5);
+    EXPECT_TRUE(manager->monsterList().empty());
+    log.Clear();
+  }
+}
+
+TEST_F(MonsterDeathTest, AChanceSpawnRollsEachEntryAndADoubleKillDiesOnce) {
+  Monster* monster = Up(Gimmick("Chance", 2,
+                                {"FX_Mon_Split_01", "2", "Mon_Normal_Fire_0,Mon_Normal_Fire_0", "1,1", "1,1",
+                                 "2,2", "1,0", "2", "0.5"}),
+                        3);
+  monster->ReduceHP(halvane::GameDefine::HitType::Melee, nullptr, monster->maxHp + 1);
+  monster->ReduceHP(halvane::GameDefine::HitType::Melee, nullptr, monster->maxHp + 1);
+  manager->RemoveMosterFromList(*monster);
+  EXPECT_EQ(1u, stage.removed.size());
+  EXPECT_EQ(1 + 1, manager->AllMonsterAmount);
+  Steps(5);
+  EXPECT_EQ(1u, manager->monsterList().size());
+  Seconds(1);
+  EXPECT_EQ(1u, manager->monsterList().size());
+}
+
+TEST_F(MonsterDeathTest, TheDeathEffectFollowsTheDeathAndTheCorpseReturnsToThePool) {
+  auto row = std::make_shared<MSP_Monster>(*balance.Rows<MSP_Monster>().at("Mon_Normal_Fire_0"));
+  row->Key = "Animated";
+  row->HasDeadAnimation = 1;
+  balance.SetRow("Animated", row);
+  Monster* monster = Up("Animated", 1);
+  Die(monster);
+  EXPECT_EQ(0, deathEffects);
+  EXPECT_TRUE(core->inGamePools->IsSpawned(monster->transform()));
+  Seconds(0.15);
+  EXPECT_EQ(1, deathEffects);
+  Seconds(monster->deadBodyMaintainTime);
+  EXPECT_FALSE(core->inGamePools->IsSpawned(monster->transform()));
+}
+
+TEST_F(MonsterDeathTest, TheFallbackModelTakesHitsAndReturnsTheOwnModelAtFullHP) {
+  for (const int hits : {3, 2}) {
+    SCOPED_TRACE(hits);
+    const std::string key = "Fallback_" + std::to_string(hits);
+    Monster* monster = Up(Gimmick(key, 4, {"Monster_Normal_Fire_1", "5", "4"}), 1);
+    ASSERT_TRUE(monster->_fallBackModel);
+    monster->ReduceHP(halvane::GameDefine::HitType::Melee, nullptr, monster->maxHp + 1);
+    EXPECT_TRUE(monster->_isFallBack);
+    EXPECT_TRUE(monster->isAlive);
+    EXPECT_EQ(monster->_fallBackModel.Get(), monster->ModelActor.Get());
+    for (int i = 0; i < hits; ++i) monster->ReduceHP(halvane::GameDefine::HitType::Melee, nullptr, 1000);
+    if (hits == 3) {
+      EXPECT_FALSE(monster->isAlive);  // the third hit kills
+      manager->RemoveMosterFromList(*monster);
+      continue;
+    }
+    EXPECT_TRUE(monster->isAlive);
+    Seconds(5);
+    EXPECT_FALSE(monster->_isFallBack);
+    EXPECT_FLOAT_EQ(monster->maxHp, monster->hp);
+    EXPECT_EQ(monster->_tempModel.Get(), monster->ModelActor.Get());
+  }
+}
+
 }  // namespace
 }  // namespace monstertest

@@ -295,6 +295,7 @@ class InGame : public InGameLink, public MonsterStageLink {
   AIActor* ControlledHero() const override { return player(); }
   bool IsStagePaused() const override { return IsPause; }
   bool IsPacific() const override { return isPacific; }
+  bool IsControlledHero(const AIActor* hero) const override { return CheckCurrentPlayer(hero); }
   std::shared_ptr<StageDataSet> RunningStageData() const override { return stageData(); }
   void RefreshActorEnemyLists() override { UpdateAllPlayerEnemyList(); }
   void RemoveActorFromStage(AIActor& actor) override { RemoveActorFromList(actor); }
