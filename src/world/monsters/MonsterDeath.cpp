@@ -326,6 +326,8 @@ void Monster::StartDeadEffect() {
 
 void Monster::FinishCorpse() {
   SetDeadBody(false);
+  // The next taker of the pooled object starts from a counted monster.
+  countedForRoom = true;
   InGamePoolsLink* pools = Pools();
   if (pools && pools->IsSpawned(transform())) {
     transform()->SetParent(nullptr, true);

@@ -472,6 +472,12 @@ TEST_F(MonsterDeathTest, TheDeathEffectFollowsTheDeathAndTheCorpseReturnsToThePo
   EXPECT_EQ(1, deathEffects);
   Seconds(monster->deadBodyMaintainTime);
   EXPECT_FALSE(core->inGamePools->IsSpawned(monster->transform()));
+
+  // The pooled object comes up alive again and its next death counts.
+  Monster* again = Up("Animated", 1);
+  EXPECT_TRUE(again->isAlive);
+  Die(again);
+  EXPECT_EQ(2, manager->KillMonsterAmount);
 }
 
 TEST_F(MonsterDeathTest, TheFallbackModelTakesHitsAndReturnsTheOwnModelAtFullHP) {
