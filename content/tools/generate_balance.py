@@ -542,7 +542,7 @@ def status_effects():
 # ---------------------------------------------------------------------------------------------
 
 MONSTER_SPECS = [
-    # key, name, grade, element, hp, atk, def, ranged, size, skills
+    # key, name, grade, element, hp, atk, def, ranged, size[, model when it wears another's]
     ("Mon_Normal_Land_1", "Moss Slime", 1, 3, 120, 12, 2, False, 1.0),
     ("Mon_Normal_Land_2", "Spore Cap", 1, 3, 90, 15, 1, True, 1.0),
     ("Mon_Normal_Fire_1", "Ember Imp", 1, 1, 100, 18, 2, True, 0.9),
@@ -550,6 +550,8 @@ MONSTER_SPECS = [
     ("Mon_MiddleBoss_Land_1", "Elder Treant", 4, 3, 3000, 40, 15, True, 2.0),
     ("Mon_Boss_Fire_0", "Cinder Drake", 5, 1, 8000, 60, 20, True, 2.5),
     ("Mon_Normal_ChestBox_1", "Treasure Chest", 1, 0, 50, 0, 0, False, 1.0),
+    # What a tile without a monster parameter spawns; it wears the Ember Imp's model.
+    ("Mon_Normal_Fire_0", "Ember Sprite", 1, 1, 80, 14, 1, True, 0.8, "Monster_Normal_Fire_1"),
 ]
 MONSTERS = [m[0] for m in MONSTER_SPECS]
 
@@ -568,11 +570,12 @@ def monster_skill(key, index, name, **cells):
 
 
 def monsters():
-    for index, (key, name, grade, element, hp, atk, defence, ranged, size) in enumerate(MONSTER_SPECS):
+    for index, (key, name, grade, element, hp, atk, defence, ranged, size, *model) in enumerate(MONSTER_SPECS):
         normal = f"{key}_NormalAttack_000"
         chest = "ChestBox" in key
         if not chest:
-            monster_skill(normal, 1, f"{name} Attack", SkillAttackType=2 if ranged else 1,
+            # The normal attack keeps cool-down entry 0 and is told by its property (NormalAttack 0).
+            monster_skill(normal, 0, f"{name} Attack", SkillProperty=0, SkillAttackType=2 if ranged else 1,
                           LaunchType=1 if ranged else 0, New_Bullet=[20000, 20000, 20000] if ranged else [],
                           ActionFX="0" if ranged else "FX_Mon_Bite",
                           AttackDistance=6.0 if ranged else 1.2)
@@ -587,10 +590,10 @@ def monsters():
                           SkillAttackType=0, CoolTime=15.0, AttackDistance=10.0)
             patterns = [{"SkillPriority": 1, "SkillStartType": "0", "Variable": [8.0], "SkillID": [skill],
                          "SkillStartDelay": [0.5], "SkillTrigger": [1], "SkillStartChance": [1.0]},
-                        {"SkillPriority": 2, "SkillStartType": "1", "Variable": [0.5], "SkillID": [summon],
+                        {"SkillPriority": 2, "SkillStartType": "1", "Variable": [0.0, 0.5], "SkillID": [summon],
                          "SkillStartDelay": [0.5], "SkillTrigger": [2], "SkillStartChance": [1.0]}]
         drop = "Monster_Drop_Boss_1" if grade >= 4 else ("Monster_Drop_Chest_1" if chest else "Monster_Drop_Normal_1")
-        row("Monster", key, Prefab=f"Monster_{key[len('Mon_'):]}", AssetBundleKey="0",
+        row("Monster", key, Prefab=model[0] if model else f"Monster_{key[len('Mon_'):]}", AssetBundleKey="0",
             Icon=f"Icons/Monster/Icon_{key}", NameText_Key=text(f"Name_{key}", name), Grade=grade, Is3DObject=0,
             HasDeadAnimation=0 if chest else 1, RotateSpeed=360.0, Size3DForGame=size, FirstDropID_List=[],
             DropID_List=[drop] * STAGE_DIFFICULTIES, DropAddCountMin=0, DropAddCountMax=2 if grade >= 4 else 1,

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -17,6 +19,7 @@
 
 #include "battle/shots/ProjectileTemplates.h"
 #include "battle/skills/SkillComponentTypes.h"
+#include "battle/heroes/HeroesInstall.h"
 #include "boot/AddressableAssetManager.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsRandom.h"
@@ -40,6 +43,8 @@
 #include "server/GameServer.h"
 #include "world/maps/MapComponentTypes.h"
 #include "world/maps/StageMap.h"
+#include "world/monsters/MonsterStageLink.h"
+#include "world/monsters/MonsterTemplate.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 
@@ -168,6 +173,29 @@ class HubAssetDownload final : public halvane::AssetDownloadLink {
   halvane::AddressableAssetManager& assets_;
 };
 
+// Monster models named by an addressable key come through the asset manager's queued template
+// load; the monsters sit beside it, so the program joins them.
+class HubMonsterModels final : public halvane::MonsterAssetLink {
+ public:
+  explicit HubMonsterModels(halvane::AddressableAssetManager& assets) : assets_(&assets) {}
+  void LoadTemplateQueuing(const std::string& key, double timeoutSeconds,
+                           std::function<void(std::optional<std::string>)> onLoaded) override {
+    if (!assets_) {
+      onLoaded(std::nullopt);
+      return;
+    }
+    assets_->LoadGameObjectQueuing(
+        key,
+        [onLoaded](std::shared_ptr<const halvane::GameObjectTemplate> loaded) {
+          onLoaded(loaded ? std::optional<std::string>(loaded->path) : std::nullopt);
+        },
+        halvane::AddressableAssetManager::LoadingType::Semi, timeoutSeconds);
+  }
+
+ private:
+  engine::Ref<halvane::AddressableAssetManager> assets_;
+};
+
 // Real-time frames until done() holds or the frames run out.
 bool RunFrames(engine::Engine& engine, const std::function<bool()>& done, int maxFrames) {
   for (int frame = 0; frame < maxFrames; ++frame) {
@@ -273,6 +301,8 @@ int main(int argc, char** argv) {
   StageMap::RegisterTemplate();
   // The in-game root makes its path-finding service objects from these.
   InGame::RegisterServiceTemplates();
+  // Pooled monsters are made from this template.
+  MonsterTemplate::Register();
   // Tile-object templates written as data name the maps' components.
   RegisterMapComponentTypes();
   // The pooled projectiles: the code frame and the bullets whose looks are data.
@@ -280,6 +310,8 @@ int main(int argc, char** argv) {
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();
+  // The heroes' pool templates and the party manager's.
+  InstallHeroes();
   // The game-server client's managers take their places in the hub.
   RegisterNetManagers();
   RegisterCoreTemplate();
@@ -308,6 +340,8 @@ int main(int argc, char** argv) {
       static HubAssetDownload download(*assets);
       server->assetDownload = &download;
     }
+    static HubMonsterModels monsterModels(*assets);
+    MonsterStageLinks::assets = &monsterModels;
   }
 
   size_t schemas = 0, rows = 0;

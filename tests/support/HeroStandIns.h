@@ -103,7 +103,7 @@ struct RecordingHeroHud final : HeroHudLink, PlayerCardManagerLink {
     Note("hud hp " + std::to_string(index) + " " + std::to_string(static_cast<int>(hp)) + "/" +
          std::to_string(static_cast<int>(max)));
   }
-  void UpdateHeroDPS(int32_t, float) override {}
+  void UpdateHeroDPS(int32_t index, float) override { Note("hud dps " + std::to_string(index)); }
   void SetSpecialSkillList(int32_t, int32_t) override {}
   void DPadOnPressed(bool pressed) override { Note(pressed ? "dpad on" : "dpad off"); }
   void IndicatorAddTarget(engine::Transform* t) override { indicated.push_back(t); }
@@ -125,6 +125,13 @@ struct RecordingSkillCaster final : PlayerSkillCasterLink {
   bool CheckRush() override { return rushReady; }
   void UseAbility(int32_t index) override { Note("buff " + std::to_string(index)); }
   void RemoveAllSkillBuff() override { Note("remove buffs"); }
+  void UseSkill(const Data_Skill& skill) override { Note("use " + skill.key); }
+  void UseSkill_Force(const Data_Skill& skill, int32_t coolTimeIndex) override {
+    Note("force " + skill.key + " " + std::to_string(coolTimeIndex));
+  }
+  void UseSkill_ForceWithoutAnim(const Data_Skill& skill, int32_t coolTimeIndex) override {
+    Note("no anim " + skill.key + " " + std::to_string(coolTimeIndex));
+  }
 };
 
 struct RecordingShotManager final : PlayerShotManagerLink {
@@ -149,6 +156,7 @@ struct RecordingShotManager final : PlayerShotManagerLink {
   bool HasReloadManager() const override { return false; }
   void InitReload(Player*) override {}
   void UpdateReloadView() override {}
+  void Fire(AIActor*) override { Note("fire"); }
 };
 
 // Builds a model object (a child of the hero's "ModelPos") with a ModelActorLink when asked, and
@@ -176,6 +184,14 @@ struct RecordingModelSetter final : PlayerModelSetterLink {
     if (run) run();
   }
   int32_t Dimension() const override { return dimension; }
+  void LoadTempModel(const std::string& key, std::function<void(ModelActorLink*)> onLoaded) override {
+    if (log) log->push_back("temp model " + key);
+    auto* hero = GetComponent<Player>();
+    engine::Transform* at = hero && hero->modelPos ? hero->modelPos.Get() : transform();
+    auto* model = engine::GameObject::Create(key, at->gameObject())->AddComponent<ModelActorLink>();
+    if (hero) hero->SetModelActor(model);
+    if (onLoaded) onLoaded(model);
+  }
 };
 
 // The appear effect ends when the test says so.
@@ -198,12 +214,106 @@ struct RecordingPlayerEffect final : PlayerEffectLink {
 
 struct RecordingHPSlider final : HPSliderLink {
   bool shown = false;
+  bool coolRing = false;
+  std::string gauge;
   float lastHp = -1, lastMax = -1;
+  void SetGauge_AllyPlayer() override { gauge = "ally"; }
+  void SetGauge_EnemyPlayer() override { gauge = "enemy"; }
+  void StartSkillCooltimer(std::function<std::pair<double, double>()>) override { coolRing = true; }
   void UpdateGauge(float hp, float max) override {
     lastHp = hp;
     lastMax = max;
   }
   void SetHPBar(bool on, bool) override { shown = on; }
+};
+
+}  // namespace halvane::testing
+
+namespace halvane::testing {
+
+// The model's animator: the clip now playing and the die parameter.
+struct RecordingAnimator final : ModelAnimationControllerLink {
+  std::string clip = "Idle";
+  bool die = false;
+  void SetParameters_Hit() override {}
+  void SetParameters_Move(bool) override {}
+  void SetParameters_Die(bool on) override { die = on; }
+  std::string CurrentAnimation() const override { return clip; }
+};
+
+struct RecordingAnimationEvents final : AnimationEventManagerLink {
+  bool skillAnimating = false;
+  bool IsSkillAnimating() const override { return skillAnimating; }
+  bool IsAnimating() const override { return false; }
+  void ResetEvent() override {}
+};
+
+// The stage flow, party manager, HUD icons, effects and gimmicks a hero's death and the AI
+// heroes' set-up reach; registered for the scope's life.
+struct RecordingHeroBattle final : HeroBattleLink {
+  HeroCallLog* log = nullptr;
+  bool inProgress = true;
+  bool retreatLines = false;
+  int32_t playerTeam = 0;
+  std::vector<HPSliderLink*> bars;  // handed out in order
+  std::function<void()> retreatEnd;
+
+  RecordingHeroBattle() { HeroLinks::battle = this; }
+  ~RecordingHeroBattle() override { HeroLinks::battle = nullptr; }
+  RecordingHeroBattle(const RecordingHeroBattle&) = delete;
+  RecordingHeroBattle& operator=(const RecordingHeroBattle&) = delete;
+  void Note(const std::string& s) const {
+    if (log) log->push_back(s);
+  }
+  HPSliderLink* NextBar() {
+    if (bars.empty()) return nullptr;
+    HPSliderLink* bar = bars.front();
+    bars.erase(bars.begin());
+    return bar;
+  }
+
+  bool CheckStageProgress() const override { return inProgress; }
+  void FailStage() override { Note("fail stage"); }
+  void TryFail_Player() override { Note("try fail"); }
+  void ItemsDropped(AIActor*) override { Note("items dropped"); }
+  int32_t PlayerTeamIndex() const override { return playerTeam; }
+  base::Vector3 GetCurrentMapRandomPosition_ExceptObstacles(int32_t) override { return {}; }
+  void UpdateAllActorList() override { Note("actor lists"); }
+  void AddHeroDeadCount(int32_t index) override { Note("dead count " + std::to_string(index)); }
+  void LogEvent_RessurrectionRequest(const std::string& type) override { Note("analytics " + type); }
+  void RemovePlayerFromList(Player*) override { Note("remove from list"); }
+  void DespawnPlayer(Player*, bool effect) override { Note(effect ? "despawn with effect" : "despawn"); }
+  void HeroReadyToSpawn(OtherPlayer*, int32_t index) override {
+    Note("ready to spawn " + std::to_string(index));
+  }
+  void Update_BuffSkill() override { Note("buff skills"); }
+  bool HasSpecialSkillIcon(int32_t) const override { return true; }
+  void StopCooldownTimer_Force(int32_t index) override { Note("icon stop " + std::to_string(index)); }
+  void StartCooldownTimer(int32_t index) override { Note("icon start " + std::to_string(index)); }
+  HPSliderLink* GetOtherPlayerHPSlider(int32_t) override { return NextBar(); }
+  HPSliderLink* SpawnHPSlider(const std::string& name) override {
+    Note("bar " + name);
+    return NextBar();
+  }
+  void DespawnHPSlider(HPSliderLink* bar) override { bar->gameObject()->SetActive(false); }
+  bool CantShowETCEffect() const override { return false; }
+  void SpawnEffect(const std::string& name, const base::Vector3&, float) override { Note("effect " + name); }
+  void PlaySound(const std::string& key) override { Note("sound " + key); }
+  bool AddRetreatBubble(AIActor*, float, std::function<void()> onEnd) override {
+    if (!retreatLines) return false;
+    retreatEnd = std::move(onEnd);
+    return true;
+  }
+  void RemoveBubble(AIActor*) override {}
+  std::unique_ptr<HeroSkillGimmick> CreateHealthConditionGimmick(Player*, const Data_HeroSkill&) override {
+    Note("hp gimmick");
+    return nullptr;
+  }
+  std::unique_ptr<HeroSkillGimmick> CreateKillCountConditionGimmick(Player*, const Data_HeroSkill&) override {
+    Note("kill gimmick");
+    return nullptr;
+  }
+  void PrePoolLaunchSkill(const Data_HeroSkill& skill, bool) override { Note("pool " + skill.key); }
 };
 
 }  // namespace halvane::testing

@@ -2,7 +2,11 @@
 
 // A recording stand-in of the monsters' view of the running stage: the ground height and stage
 // type it is given, and how often each was asked. It takes the slot for its life.
+#include <memory>
+#include <vector>
+
 #include "world/monsters/MonsterStageLink.h"
+#include "world/stage/data/StageDataSet.h"
 
 namespace halvane::testing {
 
@@ -28,6 +32,22 @@ class MonsterStageStandIn final : public MonsterStageLink {
     return stageType;
   }
   AIActor* ControlledHero() const override { return hero; }
+
+  // What a monster's set-up asks.
+  bool paused = false;
+  std::shared_ptr<StageDataSet> stageData;
+  int enemyListRefreshes = 0;
+  std::vector<AIActor*> removed;
+  std::vector<engine::GameObject*> objectLayer, modelLayer, transparentLayer;
+  bool IsStagePaused() const override { return paused; }
+  bool pacific = false;
+  bool IsPacific() const override { return pacific; }
+  std::shared_ptr<StageDataSet> RunningStageData() const override { return stageData; }
+  void RefreshActorEnemyLists() override { ++enemyListRefreshes; }
+  void RemoveActorFromStage(AIActor& actor) override { removed.push_back(&actor); }
+  void SetObjectLayer(engine::GameObject* object) override { objectLayer.push_back(object); }
+  void SetModelLayer(engine::GameObject* object) override { modelLayer.push_back(object); }
+  void SetTransparentLayer(engine::GameObject* object) override { transparentLayer.push_back(object); }
 
  private:
   MonsterStageLink* previous_;

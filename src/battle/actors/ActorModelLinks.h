@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "base/Vector3.h"
 #include "engine/Component.h"
@@ -28,6 +30,9 @@ class ModelActorLink : public engine::Component {
   engine::Ref<engine::Transform> firePos;
   // The volume whose size places a monster's head marks.
   engine::Ref<engine::Collider> heightCollider;
+  // The model's body volume and the aim mark shown while it is targeted (monsters take both).
+  engine::Ref<engine::Collider> collider;
+  engine::Ref<engine::Transform> targetedPos;
 
   // Binds the model to its actor.
   virtual void Init(AIActor* actor);
@@ -49,6 +54,29 @@ class HPSliderLink : public engine::Component {
   virtual void SetNickname(const std::string& /*name*/) {}
   // The controlled hero's gauge style.
   virtual void SetGauge_Player() {}
+
+  // ---- monster bars ----
+  // The monster bar scales; a raid boss's world-space bar is drawn larger.
+  static inline base::Vector3 scale{0.032f, 0.032f, 0.032f};
+  static inline base::Vector3 scale_RaidBoss{0.048f, 0.048f, 0.048f};
+  // A bar of the HUD (the controlled hero's, which stays with the stage) rather than one
+  // hanging under its actor.
+  virtual bool IsMain() const { return false; }
+  // A main bar shows both figures; others the ratio.
+  virtual void UpdateGauge_Both(float hp, float max) { UpdateGauge(hp, max); }
+  // The gauge style of the given monster.
+  virtual void SetGauge_MonsterType(AIActor* /*monster*/) {}
+  // The name shown with the bar, by localisation key.
+  virtual void SetNameKey(const std::string& /*key*/) {}
+  // Switches the component that keeps a world-space bar over its target.
+  virtual void SetFollowTargetEnabled(bool /*on*/) {}
+  // The AI heroes' gauge styles: of the player's side or the other, with or without a master.
+  virtual void SetGauge_Supporter() {}
+  virtual void SetGauge_AllyPlayer() {}
+  virtual void SetGauge_SupporterEnemy() {}
+  virtual void SetGauge_EnemyPlayer() {}
+  // The enemy hero's skill cool-down ring, fed by (elapsed, total) seconds.
+  virtual void StartSkillCooltimer(std::function<std::pair<double, double>()> /*coolTime*/) {}
 };
 
 // The animator contract of an actor's model.
@@ -58,6 +86,10 @@ class ModelAnimationControllerLink : public engine::Component {
   virtual void SetParameters_Hit() = 0;
   // Starts or stops the move animation.
   virtual void SetParameters_Move(bool on) = 0;
+  // Sets or clears the death animation's parameter.
+  virtual void SetParameters_Die(bool /*on*/) {}
+  // The name of the clip now playing ("Idle", "Walk", "Die" ...).
+  virtual std::string CurrentAnimation() const { return "Idle"; }
 };
 
 // Receives the model's animation-clip events.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "base/Vector3.h"
 #include "battle/actors/ActorModelLinks.h"
+#include "battle/stats/SkillRecords.h"
 #include "core/GameDefine.h"
 #include "engine/Component.h"
 
@@ -24,7 +26,10 @@ class Transform;
 // (no stage: not paused, no transition, a Normal stage without automatic combat).
 namespace halvane {
 
+class AIActor;
+class OtherPlayer;
 class Player;
+class SkillController;
 
 // An ability card: (kind, index), kind 0 shot type, 1 shot flight, 2 shot bullet, 3 buff choice.
 using HeroAbility = std::pair<int32_t, int32_t>;
@@ -44,6 +49,15 @@ class PlayerSkillCasterLink : public SkillControllerLink {
   // Uses a buff-choice card.
   virtual void UseAbility(int32_t buffChoiceIndex) = 0;
   virtual void RemoveAllSkillBuff() = 0;
+  // ---- casting (the AI hero and the resurrection gimmick cast through these) ----
+  // The normal skill path: animation, effects, cool-down.
+  virtual void UseSkill(const Data_Skill& /*skill*/) {}
+  // Cast at once, stamping the cool-down under coolTimeIndex.
+  virtual void UseSkill_Force(const Data_Skill& /*skill*/, int32_t /*coolTimeIndex*/) {}
+  // Cast without animation; coolTimeIndex -1 records no cool-down.
+  virtual void UseSkill_ForceWithoutAnim(const Data_Skill& /*skill*/, int32_t /*coolTimeIndex*/) {}
+  // The caster's cool-down tables, when it keeps them itself.
+  virtual SkillController* CoolTimes() { return nullptr; }
 };
 
 // The hero's shot set and auto-fire.
@@ -69,6 +83,8 @@ class PlayerShotManagerLink : public engine::Component {
   virtual bool HasReloadManager() const = 0;
   virtual void InitReload(Player* player) = 0;
   virtual void UpdateReloadView() = 0;
+  // Fires one normal attack at the target (the AI hero's attack loop).
+  virtual void Fire(AIActor* /*target*/) {}
 };
 
 // The run's card manager of the controlled hero.
@@ -87,6 +103,11 @@ class PlayerModelSetterLink : public engine::Component {
                          std::function<void(engine::GameObject*)> onLoaded) = 0;
   // The dimension of the current transformation: 2 or 3.
   virtual int32_t Dimension() const = 0;
+  // Loads a model of the character resources that stands in for the costume (the ghost); the
+  // setter shows it through Player::SetModelActor and calls back with its model.
+  virtual void LoadTempModel(const std::string& /*key*/, std::function<void(ModelActorLink*)> onLoaded) {
+    if (onLoaded) onLoaded(nullptr);
+  }
 };
 
 // Footprints and the hero's appear and vanish effects.
@@ -159,11 +180,84 @@ class HeroStageLink {
   virtual void InGameLog(const std::string& text) = 0;
 };
 
+// A live skill gimmick of a hero (health condition, kill count) as the skills subsystem makes
+// it: the hero only forwards its HP changes and kills and clears it when the cache is rebuilt.
+class HeroSkillGimmick {
+ public:
+  virtual ~HeroSkillGimmick() = default;
+  virtual void clear() = 0;
+  // After an HP loss (0) or a heal (1); the forced form skips the gimmick's own cool-down test.
+  virtual void checkToActionHP(uint8_t /*trigger*/) {}
+  virtual void checkToActionHP_Force(uint8_t /*trigger*/) {}
+  // After a kill.
+  virtual void checkToAction() {}
+};
+
+// What a hero's death, resurrection and the AI heroes' set-up ask of the stage flow, the
+// party manager, the result, the HUD's special-skill icons, the effect and sound services,
+// analytics and the skill gimmicks. With nothing registered: the stage is in progress, nothing
+// fails, nothing is shown or counted.
+class HeroBattleLink {
+ public:
+  virtual ~HeroBattleLink() = default;
+  // ---- stage flow ----
+  virtual bool CheckStageProgress() const = 0;
+  virtual void FailStage() = 0;
+  // Fails the stage when no hero of the player's team is alive.
+  virtual void TryFail_Player() = 0;
+  // The stage drops the items of an enemy hero that came from a spawner.
+  virtual void ItemsDropped(AIActor* hero) = 0;
+  virtual int32_t PlayerTeamIndex() const = 0;
+  // A random placeable point of the current room, clear of obstacles by margin.
+  virtual base::Vector3 GetCurrentMapRandomPosition_ExceptObstacles(int32_t margin) = 0;
+  // Every hero, then every monster of the room refreshes its ally and enemy lists.
+  virtual void UpdateAllActorList() = 0;
+  // ---- result, analytics ----
+  virtual void AddHeroDeadCount(int32_t actorIndex) = 0;
+  // The stage's type, difficulty and number go with the event; nothing without stage data.
+  virtual void LogEvent_RessurrectionRequest(const std::string& type) = 0;
+  // ---- party manager (used while no PlayerManager runs the stage) ----
+  virtual void RemovePlayerFromList(Player* hero) = 0;
+  virtual void DespawnPlayer(Player* hero, bool withEffect) = 0;
+  // An ally loaded with the whole party reports itself ready to appear.
+  virtual void HeroReadyToSpawn(OtherPlayer* hero, int32_t actorIndex) = 0;
+  // The skill manager applies again the buffs chosen at the start of a Normal stage.
+  virtual void Update_BuffSkill() = 0;
+  // ---- HUD: the special-skill icon of a party slot ----
+  virtual bool HasSpecialSkillIcon(int32_t actorIndex) const = 0;
+  virtual void StopCooldownTimer_Force(int32_t actorIndex) = 0;
+  virtual void StartCooldownTimer(int32_t actorIndex) = 0;
+  // ---- HP bars of AI heroes ----
+  // From the pool by side: the player's team in a control stage, elsewhere, or the enemy's.
+  virtual HPSliderLink* GetOtherPlayerHPSlider(int32_t teamIndex) = 0;
+  // A pooled bar by template name ("HPSlider_AllyHero", "HPSlider_EnemyHero").
+  virtual HPSliderLink* SpawnHPSlider(const std::string& name) = 0;
+  // Returns a bar to its pool.
+  virtual void DespawnHPSlider(HPSliderLink* bar) = 0;
+  // ---- effects, sound, speech ----
+  virtual bool CantShowETCEffect() const = 0;
+  virtual void SpawnEffect(const std::string& name, const base::Vector3& at, float scale) = 0;
+  virtual void PlaySound(const std::string& key) = 0;
+  // Says a Retreat bubble for seconds and runs onEnd when it ends; false when the hero has no
+  // retreat lines (the caller runs onEnd at once).
+  virtual bool AddRetreatBubble(AIActor* hero, float seconds, std::function<void()> onEnd) = 0;
+  virtual void RemoveBubble(AIActor* hero) = 0;
+  // ---- skill gimmicks ----
+  virtual std::unique_ptr<HeroSkillGimmick> CreateHealthConditionGimmick(Player* hero,
+                                                                         const Data_HeroSkill& skill) = 0;
+  virtual std::unique_ptr<HeroSkillGimmick> CreateKillCountConditionGimmick(Player* hero,
+                                                                            const Data_HeroSkill& skill) = 0;
+  // Pools the bullets of a launch skill ahead of its first shot (with the bullets they spawn
+  // unless withSpawned is false).
+  virtual void PrePoolLaunchSkill(const Data_HeroSkill& skill, bool withSpawned) = 0;
+};
+
 // The registered implementations.
 struct HeroLinks {
   static inline HeroStageLink* stage = nullptr;
   static inline HeroHudLink* hud = nullptr;
   static inline PlayerCardManagerLink* cards = nullptr;
+  static inline HeroBattleLink* battle = nullptr;
 };
 
 }  // namespace halvane

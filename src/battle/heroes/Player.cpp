@@ -2,7 +2,9 @@
 
 #include "base/Format.h"
 #include "battle/heroes/PlayerController.h"
+#include "battle/heroes/PlayerManager.h"
 #include "battle/stats/CoreCards.h"
+#include "battle/stats/CoreStats.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
@@ -35,8 +37,18 @@ PlayerSources PlayerSources::Current() {
     sources.rows = hub->mspManager.Get();
     sources.store = hub->userSecureDataManager.Get();
     sources.heroes = &hub->HeroesDataSet();
+    sources.fromHub_ = true;
   }
   return sources;
+}
+
+std::optional<CoreStats> PlayerSources::Stats() const {
+  if (fromHub_) {
+    if (Core* hub = Core::Instance()) return hub->Stats();
+    return std::nullopt;
+  }
+  if (!rows || !store || !heroSet || !inventory) return std::nullopt;
+  return CoreStats(*rows, *store, *heroSet, *inventory);
 }
 
 Player::Player() = default;
@@ -57,7 +69,7 @@ void Player::SetCostumeKey(const std::string& key) {
     _CostumeData = it->second;
     return;
   }
-  GameUtils::Error("에러!! PlayerInitializer " + key + "가 없음!");
+  GameUtils::Error(std::string("에러!! ") + InitializerName() + " " + key + "가 없음!");
   if (auto base = costumes.find(CoreCards::BaseCostumeKey); base != costumes.end())
     _CostumeData = base->second;
 }
@@ -197,6 +209,13 @@ void Player::TakeHPSlider(bool hide) {
 }
 
 void Player::CallPlayerLoadComplete() {
+  // The party manager holds the load chain's next step; without one the stage hands it over.
+  if (PlayerManager* party = PlayerManager::Current(); party && party->PlayerLoadComplete) {
+    auto done = std::move(party->PlayerLoadComplete);
+    party->PlayerLoadComplete = nullptr;
+    done();
+    return;
+  }
   if (!HeroLinks::stage) return;
   if (auto done = HeroLinks::stage->TakePlayerLoadComplete()) done();
 }
@@ -221,6 +240,7 @@ void Player::OnInitModelLoaded() {
   }
   if (playerSkillController) playerSkillController->Init(this, true);
   if (IsPlayer && HeroLinks::cards) HeroLinks::cards->Init_InGame(this);
+  RefreshSpecialGimmicType();
   readyToSpawn = true;
   engine::Ref<Player> self(this);
   if (playerEffect) {
@@ -294,6 +314,7 @@ void Player::OnResetModelLoaded() {
   }
   InitStatus(false);
   if (playerSkillController) playerSkillController->Init(this, true);
+  RefreshSpecialGimmicType();
   if (playerShotManager) playerShotManager->SetProjectileName("Projectile");
   if (playerController) playerController->SetAreaOnOff(false);
   if (hpSlider) hpSlider->SetHPBar(false, false);
@@ -379,6 +400,7 @@ void Player::ChangeModel(const std::string& skin, std::function<void(engine::Gam
     playerCharacterModelSetter->LoadModel(CostumeKey(), [self, onComplete](engine::GameObject* object) {
       if (!self) return;
       self->SetHPSliderHeight();
+      self->RefreshSpecialGimmicType();
       if (HeroLinks::stage && HeroLinks::stage->CheckPlayer(self.Get())) {
         if (self->playerSkillController)
           self->playerSkillController->AddSpecialSkillCoolTimer(self->CostumeKey());

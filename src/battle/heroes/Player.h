@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,14 +13,19 @@
 #include "base/Vector3.h"
 #include "battle/actors/AIActor.h"
 #include "battle/heroes/HeroLinks.h"
+#include "battle/heroes/OtherPlayerData.h"
 #include "battle/heroes/PlayerTimeStat.h"
+#include "battle/skills/SkillDataSet.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/HeroesDataSet.h"
 #include "data/balance/MSP_HeroData.h"
+#include "engine/tween/Tween.h"
 
 namespace halvane {
 
+class CoreStats;
+struct InventoryDataSet;
 class PlayerController;
 class UserSecureDataManager;
 
@@ -28,9 +35,17 @@ struct PlayerSources {
   IBalanceRows* rows = nullptr;
   UserSecureDataManager* store = nullptr;
   HeroesDataSet::Heroes* heroes = nullptr;
+  // The hero and item sets the stat rules read (skill lists, local hero stats).
+  const HeroesDataSet* heroSet = nullptr;
+  const InventoryDataSet* inventory = nullptr;
 
   static inline PlayerSources* registered = nullptr;
   static PlayerSources Current();
+  // The stat rules over these sources; none while one is missing.
+  std::optional<CoreStats> Stats() const;
+
+ private:
+  bool fromHub_ = false;
 };
 
 // The hero actor: the combatant a hero of the player's party becomes in a running stage. It is
@@ -73,8 +88,14 @@ class Player : public AIActor {
   };
   std::optional<HeroSkillTiming> Data_NormalAttack;
   bool HasRushAttack = false;
+  // The rush attack and the skill patterns the AI chooses from, as the skill caster set them.
+  std::shared_ptr<Data_HeroSkill> Data_RushAttack;
+  std::shared_ptr<Data_HeroSkill> Data_ActiveSkill;
+  std::vector<std::shared_ptr<Data_SkillPattern>> SkillPatterns;
   RecordPtr<MSP_HeroData> HeroData;
   int32_t HeroDataIndex = -1;
+  // Another user's hero this actor plays; none for the player's own.
+  std::shared_ptr<::halvane::OtherPlayerData> OtherPlayerData;
   float pvpAttackDelay = 0;
   engine::Ref<engine::Transform> virtualTarget;
   base::Vector3 virtualTarget_Offset{0, 0, -4};
@@ -128,7 +149,7 @@ class Player : public AIActor {
   void UpdateStatus(bool UpdateHP = false);
   void UpdateHeroStatus();
   // The attack delays, in seconds.
-  float AttackDelay() const;
+  virtual float AttackDelay() const;
   float firstAttackDelay() const;
   float totalFirstAttackDelay();
   float totalAttackDelay() override;
@@ -198,6 +219,36 @@ class Player : public AIActor {
   AIActor* NearestLiveEnemy(float bound) const;
   static constexpr float SearchBound = 1000;
 
+  // ---- death, resurrection and special gimmicks (PlayerDeath.cpp) ----
+  using GimmickType = GameDefine::SkillGimmickType;
+  // Rebuilds the special-skill cache and the HP-condition and kill-count gimmicks.
+  virtual void RefreshSpecialGimmicType();
+  bool CheckSpecialSkill(GimmickType type) const;
+  // The cached skill of the type (the last of the hero's skills with it); none without one.
+  const Data_HeroSkill* GetSpecialSkill(GimmickType type) const;
+  // Some cached skill of the type has not been used since the stage was entered.
+  bool CheckCanUseSpecialSkill(GimmickType type) const;
+  std::optional<Data_HeroSkill> GetCanUseSpecialSkill(GimmickType type) const;
+  bool CheckCanResurrect() override;
+  void StartResurrectionSkill(const Data_HeroSkill& resurrectionSkill, float ratio, float invincibleTime);
+  void StartResurrectionSkill(const std::string& resurrectionSkillKey, float ratio, float invincibleTime);
+  void OnDead(AIActor* from) override;
+  void ShowDeadAnimation(float time, std::function<void()> OnComplete);
+  // Brings a dead hero back where it stands (the revive offer, the reviving cards).
+  virtual void Resurrection_ForceHP();
+  // The four numbers of a resurrection, health-condition or kill-count skill; none (with an
+  // error line) when the skill has fewer or one is not a number.
+  static std::optional<std::array<float, 4>> GimmickNumbers(const Data_Skill& skill);
+
+  // ---- appear and vanish (HeroEffects.cpp) ----
+  // The player hero drops in from the spawn height through the warp effect over d seconds.
+  void SpawnPlayerEffect(float duration, std::function<void()> OnComplete);
+  // The player hero and its supporters rise out.
+  void DespawnPlayerEffect(float duration, std::function<void()> OnComplete);
+  // Returns every pooled object parked under the hero.
+  void DespawnAllEffects();
+  engine::Tween effectTween;
+
   // ---- pausable timers ----
   void AddTimeStat(std::unique_ptr<PlayerTimeStat> entry);
   void AddTimeStat(engine::GameObject* target, float maxTime, std::function<void()> onComplete);
@@ -208,6 +259,37 @@ class Player : public AIActor {
   size_t TimeStatCount() const { return _timeStats.size(); }
   bool TimeStatLoopRunning() const { return _timeStatLoop; }
 
+ protected:
+  // The name the costume error line gives the set-up.
+  virtual const char* InitializerName() const { return "PlayerInitializer"; }
+  // The gimmick caches (the hero form reads the hero's own skills, the AI hero's its own).
+  void RebuildSpecialGimmicks(const std::vector<Data_HeroSkill>& skills, bool forceHP, bool withSpawned);
+  // The death effect at the hero, unless ETC effects are off.
+  void SpawnDeathEffect();
+  // Shows the ghost: the one loaded before, else "Hero_Ghost_01" once it arrives.
+  void ShowGhost();
+  void ResetFrontModelRotation();
+  // An effect from the pool placed at a world position and left under the effects root.
+  engine::Transform* PlaceEffect(const std::string& name, const base::Vector3& at);
+  void SwitchNavAgent(bool on);
+  // The drop from the spawn height to the ground: 2d/3 after d/3, faster and faster.
+  void TweenDown(float duration, std::function<void()> onLanded);
+  void TweenUp(float duration, std::function<void()> onTop);
+  // One pass of the timer loop, for kinds that override the physics step.
+  void RunTimeStatLoop() {
+    if (_timeStatLoop && !OnLoopPass()) _timeStatLoop = false;
+  }
+  void Log(const std::string& text) const;
+  void WalkTurning(const base::Vector3& pos);
+  void SetState(State next) {
+    if (state != next) state = next;
+  }
+  void PlaceHPSlider();
+  void AttachHudListeners();
+
+  std::map<GimmickType, std::vector<Data_HeroSkill>> _cachingSpecialSkill;
+  std::map<GimmickType, std::unique_ptr<HeroSkillGimmick>> _cachingGimmickValue;
+
  private:
   void ApplyAbility(const HeroAbility& ability);
   // The costume key of a set-up without one: the hero team's entry at actorIndex.
@@ -215,19 +297,11 @@ class Player : public AIActor {
   void OnInitModelLoaded();
   void OnResetModelLoaded();
   void OnAppearComplete();
-  // Walks to pos, turning toward each steering position of the path.
-  void WalkTurning(const base::Vector3& pos);
-  void SetState(State next) {
-    if (state != next) state = next;
-  }
   // A ready rush with a live rush target.
   bool RushWithTarget();
   void FaceAfterLoad();
   void TakeHPSlider(bool hide);
-  void PlaceHPSlider();
-  void AttachHudListeners();
   void CallPlayerLoadComplete();
-  void Log(const std::string& text) const;
   // One pass of the timer loop; false when the loop ends.
   bool OnLoopPass();
 

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "battle/heroes/HeroEffects.h"
+#include "battle/heroes/OtherPlayer.h"
+#include "battle/heroes/OtherPlayerController.h"
+#include "battle/heroes/OtherPlayerSkillController.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
 #include "engine/GameObject.h"
@@ -30,20 +34,44 @@ void PlayerTemplate::AddPart(std::function<void(engine::GameObject& root)> part)
 
 void PlayerTemplate::ClearParts() { Parts().clear(); }
 
-void PlayerTemplate::Build(engine::GameObject& root) {
+void PlayerTemplate::BuildCommon(engine::GameObject& root) {
   engine::GameObject* rotate = Child(root, "RotatePos");
   Child(root, "ModelPos");
   Child(*rotate, "FirePos");
-  engine::GameObject* direction = Child(root, "DirPos");
-  engine::GameObject* camera = Child(root, "VirtualTarget");
+  Child(root, "DirPos");
+  Child(root, "VirtualTarget");
   // The other components first: the hero takes them when it wakes.
   for (const auto& part : Parts()) part(root);
+  // The appear and vanish effects, unless a part brought its own.
+  if (!root.GetComponent<PlayerEffectLink>()) root.AddComponent<PlayerEffect>();
   root.AddComponent<PlayerCollider>();
-  PlayerController* controller = root.AddComponent<PlayerController>();
-  Player* player = root.AddComponent<Player>();
-  player->DirPos = direction->transform();
-  player->virtualTarget = camera->transform();
-  controller->player = player;
+}
+
+namespace {
+
+template <class Hero, class Controller>
+void BuildHero(engine::GameObject& root) {
+  PlayerTemplate::BuildCommon(root);
+  Controller* controller = root.AddComponent<Controller>();
+  Hero* hero = root.AddComponent<Hero>();
+  hero->DirPos = root.transform()->Find("DirPos");
+  hero->virtualTarget = root.transform()->Find("VirtualTarget");
+  controller->player = hero;
+}
+
+}  // namespace
+
+void PlayerTemplate::Build(engine::GameObject& root) { BuildHero<Player, PlayerController>(root); }
+
+void OtherPlayerTemplate::Build(engine::GameObject& root) {
+  root.AddComponent<OtherPlayerSkillController>();
+  BuildHero<OtherPlayer, OtherPlayerController>(root);
+}
+
+void OtherPlayerTemplate::Register() {
+  for (std::string_view path : {SupportPath, Path})
+    engine::TemplateRegistry::Global().Register(std::string(path),
+                                                [](engine::GameObject& root) { Build(root); });
 }
 
 void PlayerTemplate::Register() {

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "battle/actors/AIActor.h"
+#include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerTemplate.h"
+#include "data/balance/InventoryDataSet.h"
 #include "data/balance/StatusCatalogue.h"
 #include "data/save/MemoryStorage.h"
 #include "data/save/UserSecureDataManager.h"
@@ -35,14 +37,18 @@ class HeroFixture : public ::testing::Test {
     sources.rows = &catalogue.Rows();
     sources.store = &store;
     sources.heroes = &heroes.UserData;
+    sources.heroSet = &heroes;
+    sources.inventory = &inventory;
     PlayerSources::registered = &sources;
     stage.log = &calls;
     hud.log = &calls;
+    battle.log = &calls;
     Costume("Costume_2_1000", 2);
     Costume("Costume_7", 3);
     AddHero(5, "Costume_7", 1000);
     store.SetCurrentHeroTeam(store.GetSelectedHeroTeam(), {5, -1, -1});
     PlayerTemplate::Register();
+    OtherPlayerTemplate::Register();
     PlayerTemplate::AddPart([this](engine::GameObject& root) {
       root.AddComponent<RecordingSkillCaster>()->log = &calls;
       root.AddComponent<RecordingShotManager>()->log = &calls;
@@ -58,6 +64,8 @@ class HeroFixture : public ::testing::Test {
     PlayerSources::registered = nullptr;
     PlayerTemplate::ClearParts();
     engine::TemplateRegistry::Global().Unregister(PlayerTemplate::Path);
+    engine::TemplateRegistry::Global().Unregister(OtherPlayerTemplate::Path);
+    engine::TemplateRegistry::Global().Unregister(OtherPlayerTemplate::SupportPath);
   }
 
   MSP_Costume& Costume(const std::string& key, int32_t dimension) {
@@ -85,6 +93,13 @@ class HeroFixture : public ::testing::Test {
     hero->ModelActor = object->transform()->Find("Holder")->gameObject()->GetComponent<ModelActorLink>();
     return hero;
   }
+  // An AI hero from one of its templates; its model holder is wired.
+  OtherPlayer* SpawnAI(std::string_view path = OtherPlayerTemplate::Path) {
+    engine::GameObject* object = engine::Instantiate(std::string(path));
+    auto* hero = object->GetComponent<OtherPlayer>();
+    hero->ModelActor = object->transform()->Find("Holder")->gameObject()->GetComponent<ModelActorLink>();
+    return hero;
+  }
   template <class T>
   static T* Part(Player* hero) {
     return hero->gameObject()->GetComponent<T>();
@@ -106,10 +121,12 @@ class HeroFixture : public ::testing::Test {
   savetest::MemoryStorage storage;
   UserSecureDataManager store{storage};
   HeroesDataSet heroes;
+  InventoryDataSet inventory;
   PlayerSources sources;
   HeroCallLog calls;
   RecordingHeroStage stage;
   RecordingHeroHud hud;
+  RecordingHeroBattle battle;
   RosterScope roster;
 };
 

@@ -587,4 +587,10 @@ void InGame::OnDestroy() {
   if (SkillVolumeLinks::placement == &skillPlacement) SkillVolumeLinks::placement = nullptr;
 }
 
+// The world-space bars of monsters face the player camera.
+base::Quaternion InGame::PlayerCameraRotation() const {
+  if (playerCamera) return playerCamera->transform()->rotation();
+  return base::Quaternion::identity();
+}
+
 }  // namespace halvane

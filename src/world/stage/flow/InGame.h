@@ -296,6 +296,16 @@ class InGame : public InGameLink, public MonsterStageLink {
   float GroundY() const override { return MonsterStageLink::DefaultGroundY; }
   GameDefine::StageType RunningStageType() const override { return StageType; }
   AIActor* ControlledHero() const override { return player(); }
+  bool IsStagePaused() const override { return IsPause; }
+  bool IsPacific() const override { return isPacific; }
+  bool IsControlledHero(const AIActor* hero) const override { return CheckCurrentPlayer(hero); }
+  std::shared_ptr<StageDataSet> RunningStageData() const override { return stageData(); }
+  void RefreshActorEnemyLists() override { UpdateAllPlayerEnemyList(); }
+  void RemoveActorFromStage(AIActor& actor) override { RemoveActorFromList(actor); }
+  void SetObjectLayer(engine::GameObject* object) override { SetLayerRecursively(object, false); }
+  void SetModelLayer(engine::GameObject* object) override { SetModelLayerRecursively(object); }
+  void SetTransparentLayer(engine::GameObject* object) override { SetLayerTransparentRecursively(object); }
+  base::Quaternion PlayerCameraRotation() const override;
 
  private:
   static std::vector<AIActor*> Live(const std::vector<engine::Ref<AIActor>>& list);

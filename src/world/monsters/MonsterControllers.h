@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "battle/actors/ActorModelLinks.h"
+#include "battle/skills/SkillController.h"
+#include "engine/Object.h"
+
+namespace engine {
+class Animator;
+}  // namespace engine
+
+namespace halvane {
+
+class AIActor;
+class Monster;
+
+// What casts a monster's skill once the caster has let it go (effects, projectiles, damage):
+// the skills' dispatch registers itself; with none the use is only marked on the cool-downs.
+class MonsterSkillCastLink {
+ public:
+  virtual ~MonsterSkillCastLink() = default;
+  virtual void CastSkill(Monster& monster, const Data_Skill& skill) = 0;
+  static inline MonsterSkillCastLink* instance = nullptr;
+};
+
+// The monster's skill caster: a skill caster whose cool-down table is rebuilt for the monster's
+// normal attack and patterns at every set-up.
+class MonsterSkillController : public SkillController {
+ public:
+  // Ready when strictly more than its level-1 cool time has passed since its entry's mark, it
+  // is not a never-usable skill (-99) and the room is no safe zone.
+  bool CanFire(const Data_Skill& skill) override;
+  // The guarded use: only with a cool-down entry, when it can fire and the animation can
+  // play it; marks the entry. False when it was not used.
+  bool UseSkill(const Data_Skill& skill);
+  // A pattern step: no test; marks cool-down entry `entry` (the pattern's).
+  void UseSkill_Force(const Data_Skill& skill, int32_t entry);
+  // Step skillIndex of the 0-based pattern patternIndex of the monster's patterns; none, with
+  // an error line, for an index out of range.
+  std::shared_ptr<Data_Skill> GetPatternSkill(int32_t patternIndex, int32_t skillIndex) override;
+  // Debug access to the cool-down table.
+  base::OrderedMap<int32_t, double>& SkillCoolTimer_Test() { return SkillCoolTimer; }
+
+  // Stores the monster, its animation controller and data, rebuilds the cool-down table (all
+  // ready), then, with a normal attack: a never-usable attack (cool time -99) starts its own
+  // cool-down now, a usable one starts every pattern's, so patterns first come one cool time
+  // after the spawn. Without a normal attack the patterns are ready at once.
+  void Init(AIActor* owner, bool force) override;
+};
+
+// The monster's shot controller: the projectiles of its skills go through it; the monster
+// resets it at every set-up and clean-up.
+class MonsterShotController : public ShotControllerLink {
+ public:
+  // Drops what the last life left (pending completions, guide lines).
+  void Init_OnComplete() { ++resets_; }
+  void RemoveGuideLines() {}
+  int32_t resetCount() const { return resets_; }
+
+ private:
+  int32_t resets_ = 0;
+};
+
+// The monster's animator contract over its model's animator, with the monster on the same
+// object as its actor.
+class MonsterModelAnimationController : public ModelAnimationControllerLink {
+ public:
+  static constexpr std::string_view MoveParameter = "Move";
+  static constexpr std::string_view DieParameter = "Die";
+  static constexpr std::string_view HitParameter = "Hit";
+
+  engine::Ref<Monster> aiActor;
+  engine::Ref<engine::Animator> animator;
+
+  void Awake() override;
+  // The animator of a freshly loaded model.
+  void Init(engine::Animator* modelAnimator);
+  void SetParameters_Hit() override;
+  void SetParameters_Move(bool on) override;
+  void SetParameters_Die(bool on) override;
+  // The model can play the skill's animation now (always without an animator; never once
+  // the die parameter is set).
+  bool CanPlayingAnimation(int32_t skillIndex) const;
+  // The animator is playing the named state.
+  bool CheckCurrentAnimation(std::string_view name) const;
+
+ private:
+  // Parameters the model's controller lacks are left alone.
+  void SetBool(std::string_view name, bool on);
+};
+
+}  // namespace halvane
