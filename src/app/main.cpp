@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "battle/heroes/HeroesInstall.h"
 #include "battle/shots/ProjectileTemplates.h"
 #include "battle/skills/SkillComponentTypes.h"
-#include "battle/heroes/HeroesInstall.h"
 #include "boot/AddressableAssetManager.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsRandom.h"
