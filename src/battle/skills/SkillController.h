@@ -11,6 +11,7 @@
 #include "base/OrderedMap.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/skills/AnimationEvent.h"
+#include "battle/skills/ReinforcedBaseSkill.h"
 #include "battle/skills/SkillDataSet.h"
 #include "battle/skills/SkillLinks.h"
 #include "battle/stats/SkillRecords.h"
@@ -197,8 +198,8 @@ class SkillController : public SkillControllerLink {
   // (when the skill names one) or the skill's two controls are put on them.
   void UseSupportSkill(const HeroSkillPtr& skill);
   void UseSupportSkill(const MonsterSkillPtr& skill);
-  void UseSupportSkill_WithoutAnim(const HeroSkillPtr& skill);
-  void UseSupportSkill_WithoutAnim(const MonsterSkillPtr& skill);
+  virtual void UseSupportSkill_WithoutAnim(const HeroSkillPtr& skill);
+  virtual void UseSupportSkill_WithoutAnim(const MonsterSkillPtr& skill);
   // The first hero, else the first monster of the stage whose key is `key`; none otherwise.
   static AIActor* FindActor(const std::string& key);
 
@@ -222,9 +223,57 @@ class SkillController : public SkillControllerLink {
   virtual void UseBehaviourSkill(const std::shared_ptr<const Data_Skill>& skill);
   virtual void UseSkillBuff(const std::shared_ptr<const Data_Skill>& skill);
   virtual void AddReinforcedSkill(const std::shared_ptr<const Data_Skill>& skill);
+  // Switches the hero's shot cards by the skill's ShotCollection (type, flight, bullet; 10000
+  // keeps a kind); a missing row keeps its kind. Heroes only.
   virtual void GetShotAblity(const std::shared_ptr<const Data_Skill>& skill);
 
+  // ---- forced use without animation (SkillControllerForce.cpp) ----
+  // Every use outside the caster's own choice: start buffs, buff objects, passives, reinforced
+  // attacks, follow-up skills, remote repeats. `index` -1 records no cool-down; any other value
+  // marks that key used now. A skill already being cast further up the same chain is refused
+  // (logged), so follow-up skills that name each other end.
+  void UseSkill_ForceWithoutAnim(const HeroSkillPtr& skill, int32_t index);
+  void UseSkill_ForceWithoutAnim(const MonsterSkillPtr& skill, int32_t index);
+  // The monster skill of that key, forced under its own index; a launched skill is not used.
+  void UseSkill(const std::string& inSkillKey);
+  virtual void UseAttackSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void UseBehaviourSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void SpawnSkillBuff(const std::shared_ptr<const Data_Skill>& skill);
+
+  // ---- reinforced normal attacks and the passive road (SkillControllerForce.cpp) ----
+  std::vector<std::shared_ptr<ReinforcedBaseSkill>> ReinforcedBaseSkills;
+  void Init_ReinforcedBaseSkill() { ReinforcedBaseSkills.clear(); }
+  // Counts one normal attack for every registered entry.
+  void AddBaseCount();
+  // The entries due at this normal attack; their counts restart and spent entries leave the list
+  // (they are still in the answer).
+  std::vector<std::shared_ptr<ReinforcedBaseSkill>> GetNextUseSkills();
+  static bool CheckAndGetInsteadBase(const std::vector<std::shared_ptr<ReinforcedBaseSkill>>& baseSkills);
+  void TryPassiveSkill(const HeroSkillPtr& skill) { UsePassiveSkill(skill); }
+  void TryPassiveSkill(const MonsterSkillPtr& skill) { UsePassiveSkill(skill); }
+  void UsePassiveSkill(const std::shared_ptr<const Data_Skill>& skill);
+  void UsePassiveSupportSkill(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void UsePassiveAttackSkill(const std::shared_ptr<const Data_Skill>& skill);
+  // A passive status control changes nothing (kept as the caster's hook).
+  virtual void UsePassiveStatusControlSkill(AIActor* user, AIActor* target, const Data_Skill& skill,
+                                            const Data_Skill_StatusControl& control);
+  // The owning actor's key; "" without an owner.
+  std::string Key() const;
+
+  // ---- debug casts ----
+  // The hero skill "Hero_Skill_FireBreath" with its action volume at the clip's effect frame.
+  void FireTest();
+  // The skill named by Test_SkillKey (hero row first, else monster row), with or without its
+  // clip, under index 200 for a launched skill and 100 otherwise.
+  void Test_UseSkillForce();
+  void Test_UseSkillForce_WithoutAnim();
+
  protected:
+  template <class SkillPtr>
+  void ForceWithoutAnim(const SkillPtr& skill, int32_t index, bool hero);
+  // Keys of the skills being forced further up the current call chain.
+  std::vector<std::string> forcedChain_;
+
   template <class SkillPtr>
   void Dispatch(const SkillPtr& skill, bool hero, bool shotAbility);
   // Applies one non-blank control of type 1 to 3 to the target, values from the caster's live

@@ -153,13 +153,6 @@ void SkillController::UseBehaviourSkill(const std::shared_ptr<const Data_Skill>&
 void SkillController::UseSkillBuff(const std::shared_ptr<const Data_Skill>& skill) {
   if (skill) LogNotCarried("UseSkillBuff", *skill);
 }
-void SkillController::AddReinforcedSkill(const std::shared_ptr<const Data_Skill>& skill) {
-  if (skill) LogNotCarried("AddReinforcedSkill", *skill);
-}
-void SkillController::GetShotAblity(const std::shared_ptr<const Data_Skill>& skill) {
-  if (skill) LogNotCarried("GetShotAblity", *skill);
-}
-
 template void SkillController::Dispatch(const HeroSkillPtr&, bool, bool);
 template void SkillController::Dispatch(const MonsterSkillPtr&, bool, bool);
 

@@ -12,6 +12,7 @@
 
 #include "battle/stats/SkillRecords.h"
 #include "data/balance/BalanceRecords.h"
+#include "data/balance/ShotSchemas.h"
 
 namespace halvane {
 
@@ -41,10 +42,23 @@ class SkillSummonLink {
   virtual void SummonTarget(AIActor* caster, const Data_Skill& skill) = 0;
 };
 
+// The hero's shot set: the shot cards a ShotAbility skill switches to, and their expiry.
+class SkillShotLink {
+ public:
+  enum class Kind { Type, Flight, Bullet };
+  virtual ~SkillShotLink() = default;
+  virtual void SetCurrentShotData(AIActor* hero, const RecordPtr<MSP_Shot_Type>& card) = 0;
+  virtual void SetCurrentShotData(AIActor* hero, const RecordPtr<MSP_Shot_Flight>& card) = 0;
+  virtual void SetCurrentShotData(AIActor* hero, const RecordPtr<MSP_Shot_Bullet>& card) = 0;
+  // The card of that kind returns to the hero's own after `seconds`.
+  virtual void StartShotTimer(AIActor* hero, Kind kind, int32_t seconds) = 0;
+};
+
 struct SkillLinks {
   static inline SkillHeroLink* hero = nullptr;
   static inline SkillStageLink* stage = nullptr;
   static inline SkillSummonLink* summon = nullptr;
+  static inline SkillShotLink* shots = nullptr;
 };
 
 }  // namespace halvane
