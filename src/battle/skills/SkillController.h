@@ -276,6 +276,9 @@ class SkillController : public SkillControllerLink {
 
   template <class SkillPtr>
   void Dispatch(const SkillPtr& skill, bool hero, bool shotAbility);
+  // The HUD side of a hero's active-skill use: the costume icon, then the HUD icon, close-up and
+  // result count (controlled hero or the player's supporter) or the HP bar's cool-down.
+  void ShowActiveSkillUse(const HeroSkillPtr& skill);
   // Applies one non-blank control of type 1 to 3 to the target, values from the caster's live
   // status now; the hero form takes the hero totals.
   void ApplyControl(const Data_Skill& skill, bool heroTotals, const Data_Skill_StatusControl& control,

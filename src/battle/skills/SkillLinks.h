@@ -6,7 +6,9 @@
 // cool-down table stays empty; no stage: nothing frozen).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,11 +56,31 @@ class SkillShotLink {
   virtual void StartShotTimer(AIActor* hero, Kind kind, int32_t seconds) = 0;
 };
 
+// What a hero's active-skill use shows: the special-skill icon of the HUD, the skill close-up,
+// the running result's count of active skills and the HP bar's cool-down display.
+class SkillHudLink {
+ public:
+  virtual ~SkillHudLink() = default;
+  // The index of the hero's active skill; none for an actor without one.
+  virtual std::optional<int32_t> ActiveSkillIndex(const AIActor* hero) const = 0;
+  // Starts the cool-down display and use effect of the HUD icon at `actorIndex`; false when the
+  // HUD has no icon there.
+  virtual bool StartSpecialSkillIcon(int32_t actorIndex, const Data_HeroSkill& skill) = 0;
+  virtual void StartSkillDirecting(AIActor* hero, const Data_HeroSkill& skill) = 0;
+  // One more use of the active skill `key` in the running result.
+  virtual void CountHeroSkill(const std::string& key) = 0;
+  // The hero's HP bar shows the cool-down `coolTime` answers ((elapsed, total) seconds); false
+  // when the hero has no HP bar.
+  virtual bool StartHpBarSkillCoolTime(AIActor* hero,
+                                       std::function<std::pair<double, double>()> coolTime) = 0;
+};
+
 struct SkillLinks {
   static inline SkillHeroLink* hero = nullptr;
   static inline SkillStageLink* stage = nullptr;
   static inline SkillSummonLink* summon = nullptr;
   static inline SkillShotLink* shots = nullptr;
+  static inline SkillHudLink* hud = nullptr;
 };
 
 }  // namespace halvane
