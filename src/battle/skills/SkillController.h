@@ -227,6 +227,22 @@ class SkillController : public SkillControllerLink {
   // keeps a kind); a missing row keeps its kind. Heroes only.
   virtual void GetShotAblity(const std::shared_ptr<const Data_Skill>& skill);
 
+  // ---- attack casting (SkillControllerAttack.cpp) ----
+  // The monster's warning mark stands this long before its hit volume's clip starts.
+  static constexpr double WarningMarkSeconds = 0.65;
+  // A volume that hits whatever enters it while it lives.
+  void SpawnParticle_AlwaysHit(const std::shared_ptr<const Data_Skill>& skill,
+                               const std::string& particleName);
+  // A periodic-hit volume; the answer switches its ticks on (non-zero) or off (0). None when
+  // it cannot be spawned (the hero form also for "" or "0").
+  SkillHitAction SpawnParticle_ActionTriggerAttack(const HeroSkillPtr& skill,
+                                                   const std::string& particleName);
+  SkillHitAction SpawnParticle_ActionTriggerAttack(const MonsterSkillPtr& skill,
+                                                   const std::string& particleName);
+  // The projectile part of a cast (launch types Launch and Both): the shot controller's pattern
+  // for the actor's target; this caster has no shot controller and logs the skill.
+  virtual void CastPattern(const std::shared_ptr<const Data_Skill>& skill, bool animated, bool supportPart);
+
   // ---- forced use without animation (SkillControllerForce.cpp) ----
   // Every use outside the caster's own choice: start buffs, buff objects, passives, reinforced
   // attacks, follow-up skills, remote repeats. `index` -1 records no cool-down; any other value
@@ -271,6 +287,16 @@ class SkillController : public SkillControllerLink {
  protected:
   template <class SkillPtr>
   void ForceWithoutAnim(const SkillPtr& skill, int32_t index, bool hero);
+  // The effect factory of an attack event: the support part first when asked (AttackSupport),
+  // then an action-hit volume, or for WithTick a trigger volume switched on at once.
+  std::function<SkillHitAction()> HitVolumeFactory(std::shared_ptr<const Data_Skill> skill, bool supportPart);
+  void RegisterAttackEvent(std::shared_ptr<const Data_Skill> skill, bool supportPart);
+  // Hit volume now, without the network branch: a WithTick trigger volume switched on, else an
+  // always-hit volume.
+  void HitVolumeNow(const std::shared_ptr<const Data_Skill>& skill);
+  void RunSupportPart(const std::shared_ptr<const Data_Skill>& skill);
+  // A follow-up skill's hero skills, each forced at once without a cool-down record.
+  void CastFollowUps(const Data_Skill& skill);
   // Keys of the skills being forced further up the current call chain.
   std::vector<std::string> forcedChain_;
 

@@ -177,9 +177,6 @@ void SkillController::UseSummonSkill_WithoutAnim(const std::shared_ptr<const Dat
   SkillLinks::summon->SummonTarget(aiActor.Get(), *skill);
 }
 
-void SkillController::UseAttackSkill(const std::shared_ptr<const Data_Skill>& skill) {
-  if (skill) LogNotCarried("UseAttackSkill", *skill);
-}
 void SkillController::UseBehaviourSkill(const std::shared_ptr<const Data_Skill>& skill) {
   if (skill) LogNotCarried("UseBehaviourSkill", *skill);
 }

@@ -202,9 +202,6 @@ void SkillController::UseSkill(const std::string& inSkillKey) {
     UseSkill_ForceWithoutAnim(MonsterSkillPtr(skill), skill->index);
 }
 
-void SkillController::UseAttackSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill) {
-  if (skill) LogNotCarried("UseAttackSkill_WithoutAnim", *skill);
-}
 void SkillController::UseBehaviourSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill) {
   if (skill) LogNotCarried("UseBehaviourSkill_WithoutAnim", *skill);
 }

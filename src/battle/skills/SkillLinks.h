@@ -75,12 +75,21 @@ class SkillHudLink {
                                        std::function<std::pair<double, double>()> coolTime) = 0;
 };
 
+// The stage's warning marks: a mark over the actor for `seconds`, during which it cannot turn
+// or be pushed.
+class SkillMarkLink {
+ public:
+  virtual ~SkillMarkLink() = default;
+  virtual void SpawnMarkToActor(AIActor* actor, double seconds) = 0;
+};
+
 struct SkillLinks {
   static inline SkillHeroLink* hero = nullptr;
   static inline SkillStageLink* stage = nullptr;
   static inline SkillSummonLink* summon = nullptr;
   static inline SkillShotLink* shots = nullptr;
   static inline SkillHudLink* hud = nullptr;
+  static inline SkillMarkLink* mark = nullptr;
 };
 
 }  // namespace halvane
