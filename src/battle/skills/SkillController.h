@@ -230,6 +230,10 @@ class SkillController : public SkillControllerLink {
   // ---- attack casting (SkillControllerAttack.cpp) ----
   // The monster's warning mark stands this long before its hit volume's clip starts.
   static constexpr double WarningMarkSeconds = 0.65;
+  // A skill with guide lines shows its line this long before its volume comes.
+  static constexpr double GuideLineSeconds = 1;
+  // The line of a cast at once; the answer removes it (nothing without a drawer).
+  std::function<void()> DrawAttackGuideLines(const Data_Skill& skill);
   // A volume that hits whatever enters it while it lives.
   void SpawnParticle_AlwaysHit(const std::shared_ptr<const Data_Skill>& skill,
                                const std::string& particleName);

@@ -26,6 +26,8 @@ using Gimmick = GameDefine::SkillGimmickType;
 using Property = GameDefine::SkillProperty;
 using Launch = GameDefine::SkillLaunchType;
 
+constexpr float kGuideLineLength = 100;
+
 bool NoneText(std::string_view text) { return text.empty() || text == "0"; }
 
 InGamePoolsLink* Pools() {
@@ -166,10 +168,27 @@ void SkillController::HitVolumeNow(const std::shared_ptr<const Data_Skill>& skil
   if (trigger) trigger(1);
 }
 
+std::function<void()> SkillController::DrawAttackGuideLines(const Data_Skill& skill) {
+  if (!SkillLinks::guideLines || !aiActor) return {};
+  return SkillLinks::guideLines->DrawLine(aiActor.Get(), skill, kGuideLineLength);
+}
+
 void SkillController::UseAttackSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill) {
   if (!skill) return;
   const Launch launch = skill->skillLaunchType;
-  if (launch == Launch::None || launch == Launch::Both) HitVolumeNow(skill);
+  if (launch == Launch::None || launch == Launch::Both) {
+    if (skill->HasGuideLines) {
+      // The timer holds the caster weakly: a caster gone before it fires casts nothing.
+      engine::Ref<SkillController> self(this);
+      std::function<void()> removeLine = DrawAttackGuideLines(*skill);
+      engine::Timer(GuideLineSeconds, [self, skill, removeLine] {
+        if (removeLine) removeLine();
+        if (self) self->HitVolumeNow(skill);
+      });
+    } else {
+      HitVolumeNow(skill);
+    }
+  }
   if (launch == Launch::Launch || launch == Launch::Both) CastPattern(skill, false, false);
   if (IsHero(*skill)) CastFollowUps(*skill);
 }

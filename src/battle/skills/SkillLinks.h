@@ -83,6 +83,14 @@ class SkillMarkLink {
   virtual void SpawnMarkToActor(AIActor* actor, double seconds) = 0;
 };
 
+// The stage's guide-line drawer: a straight line of `length` from the actor's fire position along
+// its effect position's forward; the answer removes it.
+class SkillGuideLineLink {
+ public:
+  virtual ~SkillGuideLineLink() = default;
+  virtual std::function<void()> DrawLine(AIActor* actor, const Data_Skill& skill, float length) = 0;
+};
+
 struct SkillLinks {
   static inline SkillHeroLink* hero = nullptr;
   static inline SkillStageLink* stage = nullptr;
@@ -90,6 +98,7 @@ struct SkillLinks {
   static inline SkillShotLink* shots = nullptr;
   static inline SkillHudLink* hud = nullptr;
   static inline SkillMarkLink* mark = nullptr;
+  static inline SkillGuideLineLink* guideLines = nullptr;
 };
 
 }  // namespace halvane

@@ -6,6 +6,7 @@
 
 #include "battle/skills/SkillController.h"
 #include "battle/skills/VolumeFixture.h"
+#include "engine/Engine.h"
 #include "engine/animation/Animator.h"
 
 namespace halvane::testing {
@@ -33,10 +34,19 @@ struct RecordingMarks : SkillMarkLink {
   void SpawnMarkToActor(AIActor*, double seconds) override { marks.push_back(seconds); }
 };
 
+struct RecordingLines : SkillGuideLineLink {
+  int drawn = 0, removed = 0;
+  std::function<void()> DrawLine(AIActor*, const Data_Skill&, float length) override {
+    if (length == 100) ++drawn;
+    return [this] { ++removed; };
+  }
+};
+
 class AttackCast : public VolumeFixture {
  protected:
   AttackCast() {
     SkillLinks::mark = &marks;
+    SkillLinks::guideLines = &lines;
     owner->transform()->SetPosition(Vector3(0, 0, 0));
     caster = owner->gameObject()->AddComponent<AttackCaster>();
     caster->aiActor = owner;
@@ -54,7 +64,10 @@ class AttackCast : public VolumeFixture {
     caster->AnimationController = contract;
     owner->animationController = contract;
   }
-  ~AttackCast() override { SkillLinks::mark = nullptr; }
+  ~AttackCast() override {
+    SkillLinks::mark = nullptr;
+    SkillLinks::guideLines = nullptr;
+  }
 
   std::shared_ptr<Data_HeroSkill> Ticking(const char* mode) {
     auto skill = Skill(Target::AllEnemies);
@@ -65,6 +78,7 @@ class AttackCast : public VolumeFixture {
   }
 
   RecordingMarks marks;
+  RecordingLines lines;
   AttackCaster* caster = nullptr;
   AnimationEventManager* events = nullptr;
 };
@@ -121,6 +135,30 @@ TEST_F(AttackCast, AnAttackAtOnceHitsWhateverIsInItsVolume) {
   Frames(2);
   EXPECT_EQ(1u, m->hits.size());
   EXPECT_TRUE(caster->SkillCoolTimer.empty());
+}
+
+TEST_F(AttackCast, AGuideLinedAttackStrikesAfterItsLineHasShownForASecond) {
+  HitActor* m = Actor("M", Kind::Monster, Vector3(0, 0, 0));
+  auto skill = Skill(Target::AllEnemies);
+  skill->actionFX = "Volume";
+  skill->HasGuideLines = true;
+  caster->UseSkill_ForceWithoutAnim(std::shared_ptr<const Data_HeroSkill>(skill), -1);
+  EXPECT_EQ(1, lines.drawn);
+  Seconds(0.9);
+  EXPECT_TRUE(m->hits.empty());
+  EXPECT_EQ(0, lines.removed);
+  Seconds(0.2);
+  EXPECT_EQ(1, lines.removed);
+  Frames(2);
+  EXPECT_EQ(1u, m->hits.size());
+
+  // A caster destroyed while the line shows casts nothing, and the line still goes.
+  caster->UseSkill_ForceWithoutAnim(std::shared_ptr<const Data_HeroSkill>(skill), -1);
+  engine::DestroyImmediate(caster);
+  Seconds(1.1);
+  Frames(2);
+  EXPECT_EQ(2, lines.removed);
+  EXPECT_EQ(1u, m->hits.size());
 }
 
 TEST_F(AttackCast, FollowUpSkillsAreCastAtOnceAndASelfListingOneEnds) {
