@@ -11,6 +11,7 @@
 #include "base/OrderedMap.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/skills/AnimationEvent.h"
+#include "battle/skills/ReinforcedBaseSkill.h"
 #include "battle/skills/SkillDataSet.h"
 #include "battle/skills/SkillLinks.h"
 #include "battle/stats/SkillRecords.h"
@@ -197,8 +198,8 @@ class SkillController : public SkillControllerLink {
   // (when the skill names one) or the skill's two controls are put on them.
   void UseSupportSkill(const HeroSkillPtr& skill);
   void UseSupportSkill(const MonsterSkillPtr& skill);
-  void UseSupportSkill_WithoutAnim(const HeroSkillPtr& skill);
-  void UseSupportSkill_WithoutAnim(const MonsterSkillPtr& skill);
+  virtual void UseSupportSkill_WithoutAnim(const HeroSkillPtr& skill);
+  virtual void UseSupportSkill_WithoutAnim(const MonsterSkillPtr& skill);
   // The first hero, else the first monster of the stage whose key is `key`; none otherwise.
   static AIActor* FindActor(const std::string& key);
 
@@ -222,11 +223,92 @@ class SkillController : public SkillControllerLink {
   virtual void UseBehaviourSkill(const std::shared_ptr<const Data_Skill>& skill);
   virtual void UseSkillBuff(const std::shared_ptr<const Data_Skill>& skill);
   virtual void AddReinforcedSkill(const std::shared_ptr<const Data_Skill>& skill);
+  // Switches the hero's shot cards by the skill's ShotCollection (type, flight, bullet; 10000
+  // keeps a kind); a missing row keeps its kind. Heroes only.
   virtual void GetShotAblity(const std::shared_ptr<const Data_Skill>& skill);
+
+  // ---- attack casting (SkillControllerAttack.cpp) ----
+  // The monster's warning mark stands this long before its hit volume's clip starts.
+  static constexpr double WarningMarkSeconds = 0.65;
+  // A skill with guide lines shows its line this long before its volume comes.
+  static constexpr double GuideLineSeconds = 1;
+  // The line of a cast at once; the answer removes it (nothing without a drawer).
+  std::function<void()> DrawAttackGuideLines(const Data_Skill& skill);
+  // A volume that hits whatever enters it while it lives.
+  void SpawnParticle_AlwaysHit(const std::shared_ptr<const Data_Skill>& skill,
+                               const std::string& particleName);
+  // A periodic-hit volume; the answer switches its ticks on (non-zero) or off (0). None when
+  // it cannot be spawned (the hero form also for "" or "0").
+  SkillHitAction SpawnParticle_ActionTriggerAttack(const HeroSkillPtr& skill,
+                                                   const std::string& particleName);
+  SkillHitAction SpawnParticle_ActionTriggerAttack(const MonsterSkillPtr& skill,
+                                                   const std::string& particleName);
+  // The projectile part of a cast (launch types Launch and Both): the shot controller's pattern
+  // for the actor's target; this caster has no shot controller and logs the skill.
+  virtual void CastPattern(const std::shared_ptr<const Data_Skill>& skill, bool animated, bool supportPart);
+
+  // ---- forced use without animation (SkillControllerForce.cpp) ----
+  // Every use outside the caster's own choice: start buffs, buff objects, passives, reinforced
+  // attacks, follow-up skills, remote repeats. `index` -1 records no cool-down; any other value
+  // marks that key used now. A skill already being cast further up the same chain is refused
+  // (logged), so follow-up skills that name each other end.
+  void UseSkill_ForceWithoutAnim(const HeroSkillPtr& skill, int32_t index);
+  void UseSkill_ForceWithoutAnim(const MonsterSkillPtr& skill, int32_t index);
+  // The monster skill of that key, forced under its own index; a launched skill is not used.
+  void UseSkill(const std::string& inSkillKey);
+  virtual void UseAttackSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void UseBehaviourSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void SpawnSkillBuff(const std::shared_ptr<const Data_Skill>& skill);
+
+  // ---- reinforced normal attacks and the passive road (SkillControllerForce.cpp) ----
+  std::vector<std::shared_ptr<ReinforcedBaseSkill>> ReinforcedBaseSkills;
+  void Init_ReinforcedBaseSkill() { ReinforcedBaseSkills.clear(); }
+  // Counts one normal attack for every registered entry.
+  void AddBaseCount();
+  // The entries due at this normal attack; their counts restart and spent entries leave the list
+  // (they are still in the answer).
+  std::vector<std::shared_ptr<ReinforcedBaseSkill>> GetNextUseSkills();
+  static bool CheckAndGetInsteadBase(const std::vector<std::shared_ptr<ReinforcedBaseSkill>>& baseSkills);
+  void TryPassiveSkill(const HeroSkillPtr& skill) { UsePassiveSkill(skill); }
+  void TryPassiveSkill(const MonsterSkillPtr& skill) { UsePassiveSkill(skill); }
+  void UsePassiveSkill(const std::shared_ptr<const Data_Skill>& skill);
+  void UsePassiveSupportSkill(const std::shared_ptr<const Data_Skill>& skill);
+  virtual void UsePassiveAttackSkill(const std::shared_ptr<const Data_Skill>& skill);
+  // A passive status control changes nothing (kept as the caster's hook).
+  virtual void UsePassiveStatusControlSkill(AIActor* user, AIActor* target, const Data_Skill& skill,
+                                            const Data_Skill_StatusControl& control);
+  // The owning actor's key; "" without an owner.
+  std::string Key() const;
+
+  // ---- debug casts ----
+  // The hero skill "Hero_Skill_FireBreath" with its action volume at the clip's effect frame.
+  void FireTest();
+  // The skill named by Test_SkillKey (hero row first, else monster row), with or without its
+  // clip, under index 200 for a launched skill and 100 otherwise.
+  void Test_UseSkillForce();
+  void Test_UseSkillForce_WithoutAnim();
 
  protected:
   template <class SkillPtr>
+  void ForceWithoutAnim(const SkillPtr& skill, int32_t index, bool hero);
+  // The effect factory of an attack event: the support part first when asked (AttackSupport),
+  // then an action-hit volume, or for WithTick a trigger volume switched on at once.
+  std::function<SkillHitAction()> HitVolumeFactory(std::shared_ptr<const Data_Skill> skill, bool supportPart);
+  void RegisterAttackEvent(std::shared_ptr<const Data_Skill> skill, bool supportPart);
+  // Hit volume now, without the network branch: a WithTick trigger volume switched on, else an
+  // always-hit volume.
+  void HitVolumeNow(const std::shared_ptr<const Data_Skill>& skill);
+  void RunSupportPart(const std::shared_ptr<const Data_Skill>& skill);
+  // A follow-up skill's hero skills, each forced at once without a cool-down record.
+  void CastFollowUps(const Data_Skill& skill);
+  // Keys of the skills being forced further up the current call chain.
+  std::vector<std::string> forcedChain_;
+
+  template <class SkillPtr>
   void Dispatch(const SkillPtr& skill, bool hero, bool shotAbility);
+  // The HUD side of a hero's active-skill use: the costume icon, then the HUD icon, close-up and
+  // result count (controlled hero or the player's supporter) or the HP bar's cool-down.
+  void ShowActiveSkillUse(const HeroSkillPtr& skill);
   // Applies one non-blank control of type 1 to 3 to the target, values from the caster's live
   // status now; the hero form takes the hero totals.
   void ApplyControl(const Data_Skill& skill, bool heroTotals, const Data_Skill_StatusControl& control,

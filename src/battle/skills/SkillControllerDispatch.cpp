@@ -12,6 +12,9 @@ namespace {
 using Gimmick = GameDefine::SkillGimmickType;
 using Property = GameDefine::SkillProperty;
 
+// How long the costume's icon shows over a hero using its active skill.
+constexpr float kCostumeIconSeconds = 0.3f;
+
 void LogNotCarried(const char* what, const Data_Skill& skill) {
   GameUtils::Log(std::string("SkillController ") + what + ": not carried out by this caster " + skill.key);
 }
@@ -102,7 +105,37 @@ void SkillController::TrySkill(const MonsterSkillPtr& skill) {
 void SkillController::UseSkill(const HeroSkillPtr& skill) {
   if (!skill) return;
   SkillCoolTimer[skill->index] = Now();
+  ShowActiveSkillUse(skill);
   Dispatch(skill, true, true);
+}
+
+void SkillController::ShowActiveSkillUse(const HeroSkillPtr& skill) {
+  AIActor* hero = aiActor.Get();
+  SkillHudLink* hud = SkillLinks::hud;
+  if (!hero || !hud || !GameDefine::HasFlag(hero->actorType, GameDefine::AiActorType::Hero)) return;
+  const std::optional<int32_t> active = hud->ActiveSkillIndex(hero);
+  if (!active || *active != skill->index) return;
+  if (SkillLinks::hero) {
+    if (const RecordPtr<MSP_Costume> costume = SkillLinks::hero->CostumeData(hero))
+      hero->SetIcon_Force(costume->Icon.str(), kCostumeIconSeconds);
+  }
+  if (hero->IsPlayer || hero->IsPlayerSupporter) {
+    GameUtils::Log("SkillController UseSkill " + hero->Key + " " + skill->key);
+    // Every place a controlled hero or supporter can take has its HUD icon; a HUD without one
+    // there shows nothing of this use rather than reading past its list.
+    if (!hud->StartSpecialSkillIcon(hero->actorIndex, *skill)) {
+      GameUtils::Error("SkillController UseSkill: no special-skill icon at " +
+                       std::to_string(hero->actorIndex));
+      return;
+    }
+    hud->StartSkillDirecting(hero, *skill);
+    hud->CountHeroSkill(skill->key);
+    return;
+  }
+  engine::Ref<SkillController> self(this);
+  hud->StartHpBarSkillCoolTime(hero, [self, skill]() -> std::pair<double, double> {
+    return self ? self->GetSkillCoolTime_Paused(*skill) : std::pair<double, double>(0, 1);
+  });
 }
 
 void SkillController::UseSkill(const MonsterSkillPtr& skill) {
@@ -144,22 +177,12 @@ void SkillController::UseSummonSkill_WithoutAnim(const std::shared_ptr<const Dat
   SkillLinks::summon->SummonTarget(aiActor.Get(), *skill);
 }
 
-void SkillController::UseAttackSkill(const std::shared_ptr<const Data_Skill>& skill) {
-  if (skill) LogNotCarried("UseAttackSkill", *skill);
-}
 void SkillController::UseBehaviourSkill(const std::shared_ptr<const Data_Skill>& skill) {
   if (skill) LogNotCarried("UseBehaviourSkill", *skill);
 }
 void SkillController::UseSkillBuff(const std::shared_ptr<const Data_Skill>& skill) {
   if (skill) LogNotCarried("UseSkillBuff", *skill);
 }
-void SkillController::AddReinforcedSkill(const std::shared_ptr<const Data_Skill>& skill) {
-  if (skill) LogNotCarried("AddReinforcedSkill", *skill);
-}
-void SkillController::GetShotAblity(const std::shared_ptr<const Data_Skill>& skill) {
-  if (skill) LogNotCarried("GetShotAblity", *skill);
-}
-
 template void SkillController::Dispatch(const HeroSkillPtr&, bool, bool);
 template void SkillController::Dispatch(const MonsterSkillPtr&, bool, bool);
 

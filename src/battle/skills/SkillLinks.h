@@ -6,12 +6,15 @@
 // cool-down table stays empty; no stage: nothing frozen).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "battle/stats/SkillRecords.h"
 #include "data/balance/BalanceRecords.h"
+#include "data/balance/ShotSchemas.h"
 
 namespace halvane {
 
@@ -41,10 +44,61 @@ class SkillSummonLink {
   virtual void SummonTarget(AIActor* caster, const Data_Skill& skill) = 0;
 };
 
+// The hero's shot set: the shot cards a ShotAbility skill switches to, and their expiry.
+class SkillShotLink {
+ public:
+  enum class Kind { Type, Flight, Bullet };
+  virtual ~SkillShotLink() = default;
+  virtual void SetCurrentShotData(AIActor* hero, const RecordPtr<MSP_Shot_Type>& card) = 0;
+  virtual void SetCurrentShotData(AIActor* hero, const RecordPtr<MSP_Shot_Flight>& card) = 0;
+  virtual void SetCurrentShotData(AIActor* hero, const RecordPtr<MSP_Shot_Bullet>& card) = 0;
+  // The card of that kind returns to the hero's own after `seconds`.
+  virtual void StartShotTimer(AIActor* hero, Kind kind, int32_t seconds) = 0;
+};
+
+// What a hero's active-skill use shows: the special-skill icon of the HUD, the skill close-up,
+// the running result's count of active skills and the HP bar's cool-down display.
+class SkillHudLink {
+ public:
+  virtual ~SkillHudLink() = default;
+  // The index of the hero's active skill; none for an actor without one.
+  virtual std::optional<int32_t> ActiveSkillIndex(const AIActor* hero) const = 0;
+  // Starts the cool-down display and use effect of the HUD icon at `actorIndex`; false when the
+  // HUD has no icon there.
+  virtual bool StartSpecialSkillIcon(int32_t actorIndex, const Data_HeroSkill& skill) = 0;
+  virtual void StartSkillDirecting(AIActor* hero, const Data_HeroSkill& skill) = 0;
+  // One more use of the active skill `key` in the running result.
+  virtual void CountHeroSkill(const std::string& key) = 0;
+  // The hero's HP bar shows the cool-down `coolTime` answers ((elapsed, total) seconds); false
+  // when the hero has no HP bar.
+  virtual bool StartHpBarSkillCoolTime(AIActor* hero,
+                                       std::function<std::pair<double, double>()> coolTime) = 0;
+};
+
+// The stage's warning marks: a mark over the actor for `seconds`, during which it cannot turn
+// or be pushed.
+class SkillMarkLink {
+ public:
+  virtual ~SkillMarkLink() = default;
+  virtual void SpawnMarkToActor(AIActor* actor, double seconds) = 0;
+};
+
+// The stage's guide-line drawer: a straight line of `length` from the actor's fire position along
+// its effect position's forward; the answer removes it.
+class SkillGuideLineLink {
+ public:
+  virtual ~SkillGuideLineLink() = default;
+  virtual std::function<void()> DrawLine(AIActor* actor, const Data_Skill& skill, float length) = 0;
+};
+
 struct SkillLinks {
   static inline SkillHeroLink* hero = nullptr;
   static inline SkillStageLink* stage = nullptr;
   static inline SkillSummonLink* summon = nullptr;
+  static inline SkillShotLink* shots = nullptr;
+  static inline SkillHudLink* hud = nullptr;
+  static inline SkillMarkLink* mark = nullptr;
+  static inline SkillGuideLineLink* guideLines = nullptr;
 };
 
 }  // namespace halvane

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,71 @@ TEST_F(Dispatch, ASummonHappensAtTheClipsEffectFrame) {
   EXPECT_TRUE(summons.summoned.empty());
   events->FX_Action();
   EXPECT_EQ(std::vector<std::string>{"Mon_Call"}, summons.summoned);
+}
+
+struct RecordingHud : SkillHudLink {
+  std::optional<int32_t> active;
+  bool hasIcon = true;
+  std::vector<std::string> shown;
+  std::function<std::pair<double, double>()> hpBarCoolTime;
+  std::optional<int32_t> ActiveSkillIndex(const AIActor*) const override { return active; }
+  bool StartSpecialSkillIcon(int32_t actorIndex, const Data_HeroSkill&) override {
+    if (hasIcon) shown.push_back("icon " + std::to_string(actorIndex));
+    return hasIcon;
+  }
+  void StartSkillDirecting(AIActor*, const Data_HeroSkill& skill) override {
+    shown.push_back("close-up " + skill.key);
+  }
+  void CountHeroSkill(const std::string& key) override { shown.push_back("count " + key); }
+  bool StartHpBarSkillCoolTime(AIActor*, std::function<std::pair<double, double>()> coolTime) override {
+    shown.push_back("hp bar");
+    hpBarCoolTime = std::move(coolTime);
+    return true;
+  }
+};
+
+class ActiveSkillHud : public Dispatch {
+ protected:
+  ActiveSkillHud() { SkillLinks::hud = &hud; }
+  ~ActiveSkillHud() override { SkillLinks::hud = nullptr; }
+  std::vector<std::string> Use(std::shared_ptr<Data_HeroSkill> skill) {
+    hud.shown.clear();
+    caster->UseSkill(std::shared_ptr<const Data_HeroSkill>(skill));
+    return hud.shown;
+  }
+  RecordingHud hud;
+};
+
+TEST_F(ActiveSkillHud, TheControlledHerosActiveSkillShowsOnTheHudAndCountsEachUse) {
+  auto skill = Of(Property::Attack, Gimmick::None);
+  skill->key = "Hero_Skill_Slash";
+  owner->IsPlayer = true;
+  owner->actorIndex = 2;
+  hud.active = 3;
+  const std::vector<std::string> shown{"icon 2", "close-up Hero_Skill_Slash", "count Hero_Skill_Slash"};
+  EXPECT_EQ(shown, Use(skill));
+  EXPECT_EQ(shown, Use(skill));
+  // Another skill than the active one, or a HUD without an icon at the hero's place: nothing.
+  hud.active = 4;
+  EXPECT_TRUE(Use(skill).empty());
+  hud.active = 3;
+  hud.hasIcon = false;
+  EXPECT_TRUE(Use(skill).empty());
+  EXPECT_EQ(4u, caster->routed.size());  // the skill is cast all the same
+}
+
+TEST_F(ActiveSkillHud, AnotherHeroShowsItsCoolDownOnItsHpBar) {
+  auto skill = Of(Property::Attack, Gimmick::None);
+  skill->coolTime = 10;
+  hud.active = 3;
+  EXPECT_EQ(std::vector<std::string>{"hp bar"}, Use(skill));
+  ASSERT_TRUE(hud.hpBarCoolTime);
+  const auto [elapsed, total] = hud.hpBarCoolTime();
+  EXPECT_LT(elapsed, 1.0);
+  EXPECT_GT(total, 0.0);
+  // A supporter of the player counts as the player's side.
+  owner->IsPlayerSupporter = true;
+  EXPECT_EQ(3u, Use(skill).size());
 }
 
 }  // namespace

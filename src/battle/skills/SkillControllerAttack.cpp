@@ -1,0 +1,215 @@
+// The attack road of the caster: hit volumes with the skill's clip or at once, the monster's
+// warning mark before its clip, and a follow-up skill's further hero skills.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/NumberFormat.h"
+#include "battle/actors/AIActor.h"
+#include "battle/skills/SkillController.h"
+#include "battle/skills/SkillParticle.h"
+#include "core/GameUtilsLog.h"
+#include "core/hub/Core.h"
+#include "core/hub/HubLinks.h"
+#include "data/balance/BalanceRows.h"
+#include "data/balance/SkillSchemas.h"
+#include "engine/GameObject.h"
+#include "engine/Subscription.h"
+#include "engine/Transform.h"
+
+namespace halvane {
+
+namespace {
+
+using Gimmick = GameDefine::SkillGimmickType;
+using Property = GameDefine::SkillProperty;
+using Launch = GameDefine::SkillLaunchType;
+
+constexpr float kGuideLineLength = 100;
+
+bool NoneText(std::string_view text) { return text.empty() || text == "0"; }
+
+InGamePoolsLink* Pools() {
+  Core* core = Core::Instance();
+  return core ? core->inGamePools.Get() : nullptr;
+}
+
+bool IsHero(const Data_Skill& skill) { return dynamic_cast<const Data_HeroSkill*>(&skill) != nullptr; }
+
+// Spawns the volume template and links it to the caster; none (logged, returned to the pool) when
+// it has no hit volume.
+SkillParticle* SpawnLinked(AIActor* caster, const Data_Skill& skill, const std::string& name) {
+  InGamePoolsLink* pools = Pools();
+  engine::Transform* object = pools && caster && !name.empty() ? pools->Spawn(name) : nullptr;
+  SkillParticle* volume = object ? object->GetComponent<SkillParticle>() : nullptr;
+  if (!volume) {
+    GameUtils::Error((caster ? caster->gameObject()->name() : std::string("(no caster)")) + " " + skill.key +
+                     " " + name + " / particle : True");
+    if (object) pools->Despawn(object);
+    return nullptr;
+  }
+  pools->AddToDespawnLink(caster->transform(), object);
+  return volume;
+}
+
+}  // namespace
+
+void SkillController::SpawnParticle_AlwaysHit(const std::shared_ptr<const Data_Skill>& skill,
+                                              const std::string& particleName) {
+  if (!skill) return;
+  AIActor* caster = aiActor.Get();
+  if (SkillParticle* volume = SpawnLinked(caster, *skill, particleName)) {
+    volume->Init_HitTo(caster, skill);
+    volume->skillHitTiming = GameDefine::SkillHitTiming::Always;
+  }
+}
+
+SkillHitAction SkillController::SpawnParticle_ActionTriggerAttack(const HeroSkillPtr& skill,
+                                                                  const std::string& particleName) {
+  if (!skill || NoneText(particleName)) return {};
+  AIActor* caster = aiActor.Get();
+  SkillParticle* volume = SpawnLinked(caster, *skill, particleName);
+  if (!volume) return {};
+  volume->owner = caster;
+  return volume->Init_AttackTrigger(caster, skill);
+}
+
+SkillHitAction SkillController::SpawnParticle_ActionTriggerAttack(const MonsterSkillPtr& skill,
+                                                                  const std::string& particleName) {
+  if (!skill) return {};
+  AIActor* caster = aiActor.Get();
+  SkillParticle* volume = SpawnLinked(caster, *skill, particleName);
+  if (!volume) return {};
+  volume->owner = caster;
+  return volume->Init_AttackTrigger(caster, skill);
+}
+
+void SkillController::RunSupportPart(const std::shared_ptr<const Data_Skill>& skill) {
+  if (auto hero = std::dynamic_pointer_cast<const Data_HeroSkill>(skill)) {
+    UseSupportSkill_WithoutAnim(hero);
+  } else if (auto monster = std::dynamic_pointer_cast<const Data_MonsterSkill>(skill)) {
+    UseSupportSkill_WithoutAnim(monster);
+  }
+}
+
+std::function<SkillHitAction()> SkillController::HitVolumeFactory(std::shared_ptr<const Data_Skill> skill,
+                                                                  bool supportPart) {
+  engine::Ref<SkillController> self(this);
+  return [self, skill, supportPart]() -> SkillHitAction {
+    if (!self || !skill) return {};
+    if (supportPart && skill->skillProperty == Property::AttackSupport) self->RunSupportPart(skill);
+    if (skill->skillGimmick_Type != Gimmick::WithTick) {
+      if (auto hero = std::dynamic_pointer_cast<const Data_HeroSkill>(skill))
+        return self->SpawnParticle_ActionHit(hero, skill->actionFX);
+      if (auto monster = std::dynamic_pointer_cast<const Data_MonsterSkill>(skill))
+        return self->SpawnParticle_ActionHit(monster, skill->actionFX);
+      return {};
+    }
+    // WithTick: a non-zero mode runs the ticks by themselves; 0 lets each attack event switch them.
+    const auto mode =
+        skill->skillGimmick_Var.empty() ? std::nullopt : base::ParseInt32(skill->skillGimmick_Var[0]);
+    if (!mode) {
+      GameUtils::Error("SkillController: no tick mode in " + skill->key);
+      return {};
+    }
+    SkillHitAction trigger;
+    if (auto hero = std::dynamic_pointer_cast<const Data_HeroSkill>(skill)) {
+      trigger = self->SpawnParticle_ActionTriggerAttack(hero, skill->actionFX);
+    } else if (auto monster = std::dynamic_pointer_cast<const Data_MonsterSkill>(skill)) {
+      trigger = self->SpawnParticle_ActionTriggerAttack(monster, skill->actionFX);
+    }
+    if (!trigger) return {};
+    trigger(1);
+    if (*mode == 0) return trigger;
+    return [](int32_t) {};
+  };
+}
+
+void SkillController::RegisterAttackEvent(std::shared_ptr<const Data_Skill> skill, bool supportPart) {
+  auto* animation = dynamic_cast<ModelAnimationController*>(AnimationController.Get());
+  if (!animation || !skill) return;
+  animation->TriggerSkill(skill, AnimationEvent::GetAttackEvent(skill, AnimationEvent::Type::AttackTo,
+                                                                HitVolumeFactory(skill, supportPart)));
+}
+
+void SkillController::UseAttackSkill(const std::shared_ptr<const Data_Skill>& skill) {
+  if (!skill) return;
+  const Launch launch = skill->skillLaunchType;
+  if (launch != Launch::None && launch != Launch::Launch && launch != Launch::Both) return;
+  if (IsHero(*skill)) {
+    if (launch != Launch::Launch) RegisterAttackEvent(skill, true);
+    if (launch != Launch::None) CastPattern(skill, true, launch == Launch::Launch);
+    return;
+  }
+  // A monster shows its warning mark first; the clip starts when the mark's time is over.
+  if (launch != Launch::Launch) {
+    if (SkillLinks::mark) SkillLinks::mark->SpawnMarkToActor(aiActor.Get(), WarningMarkSeconds);
+    engine::Ref<SkillController> self(this);
+    const bool supportPart = launch == Launch::None;
+    engine::Timer(WarningMarkSeconds, [self, skill, supportPart] {
+      if (self) self->RegisterAttackEvent(skill, supportPart);
+    }).AddTo(this);
+  }
+  if (launch != Launch::None) CastPattern(skill, true, launch == Launch::Launch);
+}
+
+void SkillController::HitVolumeNow(const std::shared_ptr<const Data_Skill>& skill) {
+  if (skill->skillGimmick_Type != Gimmick::WithTick) {
+    SpawnParticle_AlwaysHit(skill, skill->actionFX);
+    return;
+  }
+  SkillHitAction trigger;
+  if (auto hero = std::dynamic_pointer_cast<const Data_HeroSkill>(skill)) {
+    trigger = SpawnParticle_ActionTriggerAttack(hero, skill->actionFX);
+  } else if (auto monster = std::dynamic_pointer_cast<const Data_MonsterSkill>(skill)) {
+    trigger = SpawnParticle_ActionTriggerAttack(monster, skill->actionFX);
+  }
+  if (trigger) trigger(1);
+}
+
+std::function<void()> SkillController::DrawAttackGuideLines(const Data_Skill& skill) {
+  if (!SkillLinks::guideLines || !aiActor) return {};
+  return SkillLinks::guideLines->DrawLine(aiActor.Get(), skill, kGuideLineLength);
+}
+
+void SkillController::UseAttackSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill) {
+  if (!skill) return;
+  const Launch launch = skill->skillLaunchType;
+  if (launch == Launch::None || launch == Launch::Both) {
+    if (skill->HasGuideLines) {
+      // The timer holds the caster weakly: a caster gone before it fires casts nothing.
+      engine::Ref<SkillController> self(this);
+      std::function<void()> removeLine = DrawAttackGuideLines(*skill);
+      engine::Timer(GuideLineSeconds, [self, skill, removeLine] {
+        if (removeLine) removeLine();
+        if (self) self->HitVolumeNow(skill);
+      });
+    } else {
+      HitVolumeNow(skill);
+    }
+  }
+  if (launch == Launch::Launch || launch == Launch::Both) CastPattern(skill, false, false);
+  if (IsHero(*skill)) CastFollowUps(*skill);
+}
+
+void SkillController::CastFollowUps(const Data_Skill& skill) {
+  if (skill.skillGimmick_Type != Gimmick::OtherSKillAction) return;
+  IBalanceRows* rows = CurrentBalanceRows();
+  if (!rows) return;
+  const auto& table = rows->Rows<MSP_Hero_Skill>();
+  // Copied first: a follow-up may be this very record.
+  const std::vector<std::string> keys = skill.skillGimmick_Var;
+  for (const std::string& key : keys) {
+    const auto it = table.find(key);
+    if (it == table.end() || !it->second) continue;
+    UseSkill_ForceWithoutAnim(HeroSkillPtr(std::make_shared<Data_HeroSkill>(*it->second)), -1);
+  }
+}
+
+void SkillController::CastPattern(const std::shared_ptr<const Data_Skill>& skill, bool, bool) {
+  if (skill)
+    GameUtils::Log("SkillController CastPattern: no shot controller on this caster for " + skill->key);
+}
+
+}  // namespace halvane
