@@ -924,7 +924,8 @@ def chapter():
     for index, (prefab, kind) in enumerate([("Tile_MobSpawn", 4), ("Tile_MobSpawnDB_KEY_LV", 12),
                                             ("Tile_MobSpawnDB_LV", 13), ("Tile_HeroSpawnDB_KEY_LV", 15),
                                             ("Tile_EnemySpawnDB_KEY_LV", 16), ("Tile_Hero_In", 1),
-                                            ("Tile_Hero_Out", 2), ("Tile_SpearField", 10000)]):
+                                            ("Tile_Hero_Out", 2), ("Tile_SpearField", 10000),
+                                            ("Tile_FloorSawBlade", 10002)]):
         row("Map_Object", f"Map_Object_{index}", Index=index, PrefabName=prefab, ObjectType=kind)
 
 

@@ -12,7 +12,11 @@
 #include "data/balance/MSPDictionarySet.h"
 #include "data/serialization/Serializer.h"
 #include "engine/GameObject.h"
+#include "engine/Templates.h"
 #include "engine/TestHost.h"
+#include "engine/Transform.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
 #include "engine/templates/DataTemplates.h"
 #include "engine/tilemap/TileSet.h"
 #include "engine/tilemap/Tilemap.h"
@@ -20,6 +24,7 @@
 #include "halvane-sheets/SheetJson.h"
 #include "platform/AtomicFile.h"
 #include "support/TestSupport.h"
+#include "world/maps/HazardObjects.h"
 #include "world/maps/MapComponentTypes.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/TileRecords.h"
@@ -154,6 +159,35 @@ TEST_F(SampleMapsTest, TheTempleFloorBuildsAndStartsOnItsFirstLine) {
   auto gameBase = Rows<MSP_Game_Base>();
   EXPECT_EQ(gameBase.rows.at("Game_Base_MapData_NormalStageDefault")->Var_5.str(),
             platform::AtomicFile::Read(dir.path() / "rooms" / "MapData_NormalStage_Base.byte").value());
+}
+
+// The hazard tiles' templates carry their behaviour: spikes with their animator over the cell's
+// trigger box, the saw blade with its end points, rail and a blade that carries its own volume.
+TEST_F(SampleMapsTest, TheHazardTemplatesCarryTheirPartsAndVolumes) {
+  RegisterMapComponentTypes();
+  ASSERT_TRUE(engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates").string()));
+  engine::GameObject* spikes = engine::Instantiate("Tiles/Tile_SpearField");
+  ASSERT_TRUE(spikes);
+  auto* thorn = spikes->GetComponent<ThornObject>();
+  ASSERT_TRUE(thorn);
+  ASSERT_TRUE(thorn->animator.Get());
+  EXPECT_FALSE(thorn->animator->GetBool("Active"));
+  ASSERT_TRUE(spikes->GetComponent<engine::BoxCollider>());
+  EXPECT_TRUE(spikes->GetComponent<engine::BoxCollider>()->isTrigger);
+  EXPECT_EQ(ZF_TileProperty_Type::Map_Object_SpearField_0,
+            spikes->GetComponent<TileProperty_Component>()->Type);
+
+  engine::GameObject* sawObject = engine::Instantiate("Tiles/Tile_FloorSawBlade");
+  ASSERT_TRUE(sawObject);
+  auto* saw = sawObject->GetComponent<SawBladeObject>();
+  ASSERT_TRUE(saw);
+  ASSERT_TRUE(saw->TileA.Get() && saw->TileB.Get() && saw->rail.Get() && saw->blade.Get());
+  auto* volume = saw->blade->gameObject()->GetComponent<TileCollider>();
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(saw, volume->tileScript.Get());
+  EXPECT_TRUE(saw->blade->gameObject()->GetComponent<engine::BoxCollider>()->isTrigger);
+  EXPECT_EQ(ZF_TileProperty_Type::Map_Object_FloorSawBlade_0,
+            sawObject->GetComponent<TileProperty_Component>()->Type);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "base/NumberFormat.h"
 #include "core/GameUtils.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/templates/ComponentTypes.h"
+#include "world/maps/HazardObjects.h"
 #include "world/maps/MapExits.h"
 #include "world/maps/MeshCombine.h"
 #include "world/maps/StageMap.h"
@@ -145,6 +147,23 @@ void RegisterMapComponentTypes() {
   types.Register<PassageObject>("PassageObject").Int("level", &PassageObject::level);
   types.Register<PubObject>("PubObject").Reference("appearObject", &PubObject::appearObject);
   types.Register<BlockObject>("BlockObject");
+  types.Register<TileHitObjectManager>("TileHitObjectManager");
+  types.Register<ThornObject>("ThornObject")
+      .Custom("animator", FieldKind::ChildReference,
+              [](ThornObject& c, const Json& v, const FieldContext& ctx) {
+                c.animator = ComponentAt<engine::Animator>(v, ctx);
+              });
+  auto part = [](engine::Ref<engine::Transform> SawBladeObject::*member) {
+    return [member](SawBladeObject& c, const Json& v, const FieldContext& ctx) {
+      engine::GameObject* object = ctx.Resolve(v.get<std::string>());
+      c.*member = object ? object->transform() : nullptr;
+    };
+  };
+  types.Register<SawBladeObject>("SawBladeObject")
+      .Custom("TileA", FieldKind::ChildReference, part(&SawBladeObject::TileA))
+      .Custom("TileB", FieldKind::ChildReference, part(&SawBladeObject::TileB))
+      .Custom("rail", FieldKind::ChildReference, part(&SawBladeObject::rail))
+      .Custom("blade", FieldKind::ChildReference, part(&SawBladeObject::blade));
   types.Register<TileOutCollider>("TileOutCollider")
       .Custom("stageMapColliderType", FieldKind::Int,
               [](TileOutCollider& c, const Json& v, const FieldContext&) {

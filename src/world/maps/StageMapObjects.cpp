@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
+#include "world/maps/HazardObjects.h"
 #include "world/maps/MapExits.h"
 #include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"
@@ -50,8 +51,14 @@ const MSP_MapTool_Mob* MapToolRow(const StageDataSet* stage) {
 // ---- set-up ----
 
 void StageMap::CheckObject() {
-  // The turrets, thorns, saw blades and status floors (steps 1 to 4) and the nested rooms (step 5)
-  // are set up here, in that order, before the portals.
+  // The turrets (step 1), status floors (step 4) and nested rooms (step 5) come with their own
+  // objects; the thorns and saw blades start their cycles here, before the portals.
+  for (const auto& [parameters, tile] : GetPropertiesFromType(Kind::Map_Object_SpearField_0)) {
+    if (auto* thorn = On<ThornObject>(tile)) thorn->Init(*parameters);
+  }
+  for (const auto& [parameters, tile] : GetPropertiesFromType(Kind::Map_Object_FloorSawBlade_0)) {
+    if (auto* saw = On<SawBladeObject>(tile)) saw->Init(*parameters);
+  }
   for (const auto& [parameters, tile] : GetPropertiesFromType(Kind::Map_Object_Stage_Load)) {
     if (auto* portal = tile->GetComponent<MapLoadObject>()) portal->Init(*parameters);
   }

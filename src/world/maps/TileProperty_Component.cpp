@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/tilemap/Tilemap.h"
+#include "world/maps/HazardObjects.h"
 #include "world/maps/MapLinks.h"
 #include "world/maps/TileScript.h"
 
@@ -142,6 +143,24 @@ engine::Task<void> TileProperty_Component::UpdateTileObject(engine::Tilemap* til
           if (value == 3) Pose(gate, {1.7f, 0, 0}, {0, 60, 270});
         }
         break;
+      case Kind::Map_Object_FloorSawBlade_0: {
+        const Key angleKey = Key::Map_Object_FloorSawBlade_0_Direction;
+        const Key distanceKey = Key::Map_Object_FloorSawBlade_0_Distance;
+        const Key sideKey = Key::Map_Object_FloorSawBlade_0_Start_Type;
+        if (!GetPropertyData(angleKey) && !GetPropertyData(distanceKey) && !GetPropertyData(sideKey)) break;
+        float angle = 0, distance = 1;
+        int32_t side = 0;
+        // A present value that does not convert ends the dressing (logged by the reader).
+        if ((GetPropertyData(angleKey) && !ReadFloat(d, angleKey, angle, tile)) ||
+            (GetPropertyData(distanceKey) && !ReadFloat(d, distanceKey, distance, tile)) ||
+            (GetPropertyData(sideKey) && !ReadInt(d, sideKey, side, tile)))
+          throw std::runtime_error("saw blade rail");
+        engine::Transform* t = self->transform();
+        t->SetLocalRotation(base::Quaternion::Euler(-90, 0, 0) *
+                            base::Quaternion::AngleAxis(angle, {0, 1, 0}));
+        if (auto* saw = self->GetComponentInChildren<SawBladeObject>(true)) saw->Dress(distance, side);
+        break;
+      }
       case Kind::Map_Object_LastStage:
         if (const std::string* text = GetPropertyData(Key::Stage_Load_Direction)) {
           if (!ReadInt(d, Key::Stage_Load_Direction, value, tile)) throw std::runtime_error(*text);

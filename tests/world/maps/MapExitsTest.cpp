@@ -18,6 +18,7 @@
 #include "engine/tilemap/TileSet.h"
 #include "engine/tilemap/Tilemap.h"
 #include "support/MapStandIns.h"
+#include "world/maps/HazardObjects.h"
 #include "world/maps/MapExits.h"
 #include "world/maps/StageMap.h"
 #include "world/maps/TileMapSerializer.h"
@@ -36,7 +37,7 @@ using testing::RecordingMapRoot;
 using testing::ScopedMapLink;
 using Params = std::vector<std::pair<Key, std::string>>;
 
-constexpr uint32_t kPortal = 3, kPub = 3000, kDeco = 60, kWave = 41;
+constexpr uint32_t kPortal = 3, kPub = 3000, kDeco = 60, kWave = 41, kSpikes = 70, kSaw = 71;
 constexpr const char* kDoorController = R"({"parameters": [{"name": "Open", "type": "Bool"}],
   "default": "Closed", "states": [{"name": "Closed", "clip": {"length": 1, "loop": true}}]})";
 
@@ -60,6 +61,18 @@ void RegisterTiles() {
     root.AddComponent<PubObject>();
     engine::GameObject::Create("Sign", &root)->AddComponent<engine::SpriteRenderer>();
   });
+  templates.Register("ExitTest/Spikes", [](engine::GameObject& root) {
+    root.AddComponent<TileProperty_Component>();
+    root.AddComponent<ThornObject>();
+  });
+  templates.Register("ExitTest/Saw", [](engine::GameObject& root) {
+    root.AddComponent<TileProperty_Component>();
+    auto* saw = root.AddComponent<SawBladeObject>();
+    saw->TileA = engine::GameObject::Create("TileA", &root)->transform();
+    saw->TileB = engine::GameObject::Create("TileB", &root)->transform();
+    saw->rail = engine::GameObject::Create("Rail", &root)->transform();
+    saw->blade = engine::GameObject::Create("Blade", &root)->transform();
+  });
   templates.Register("ExitTest/Plain", [](engine::GameObject& root) {
     root.AddComponent<TileProperty_Component>();
     engine::GameObject::Create("Placeholder", &root);
@@ -71,7 +84,9 @@ void RegisterTiles() {
 
 void UnregisterTiles() {
   auto& templates = engine::TemplateRegistry::Global();
-  for (const char* path : {"ExitTest/Portal", "ExitTest/Pub", "ExitTest/Plain"}) templates.Unregister(path);
+  for (const char* path :
+       {"ExitTest/Portal", "ExitTest/Pub", "ExitTest/Plain", "ExitTest/Spikes", "ExitTest/Saw"})
+    templates.Unregister(path);
   templates.Unregister(std::string(StageMap::DecorationPath) + "Map_Object_Map_Deco_Normal_3");
   templates.Unregister(StageMap::TemplatePath);
 }
@@ -116,6 +131,8 @@ class MapExitsTest : public stagedata::StageDataTest {
     set->SetTile(kPub, "ExitTest/Pub");
     set->SetTile(kDeco, "ExitTest/Plain");
     set->SetTile(kWave, "ExitTest/Plain");
+    set->SetTile(kSpikes, "ExitTest/Spikes");
+    set->SetTile(kSaw, "ExitTest/Saw");
     serializer = engine::GameObject::Create("Serializer")->AddComponent<TileMapSerializer>();
     serializer->deserialize_tileset = set;
     stage.serializer = serializer;
@@ -448,6 +465,29 @@ TEST_F(MapExitsTest, ARoomSetUpTwiceKeepsOneDecoration) {
   EXPECT_EQ(1, shown);
   EXPECT_EQ(2u, presentation.mapSprites.size());  // once per attached decoration
   EXPECT_TRUE(log.Contains("no map-tool row Chapter3_Stage1_MapTool_Mob"));
+}
+
+TEST_F(MapExitsTest, TheRoomStartsItsSpikeAndSawBladeCyclesAfterDressingThem) {
+  StageMap* map =
+      Room("Hazards",
+           {{5, kSpikes, Kind::Map_Object_SpearField_0, {{Key::Map_Object_SpearField_0_Start_Delay, "0.5"}}},
+            {7,
+             kSaw,
+             Kind::Map_Object_FloorSawBlade_0,
+             {{Key::Map_Object_FloorSawBlade_0_Distance, "3"},
+              {Key::Map_Object_FloorSawBlade_0_Start_Type, "1"}}}});
+  auto* thorn = At<ThornObject>(map, 5);
+  auto* saw = At<SawBladeObject>(map, 7);
+  ASSERT_TRUE(thorn && saw);
+  EXPECT_FLOAT_EQ(0.5f, thorn->startDelayTime);  // read by Init
+  EXPECT_FLOAT_EQ(3, saw->BPos);                 // the dressing ran before Init
+  EXPECT_FLOAT_EQ(3, saw->blade->localPosition().z);
+  EXPECT_EQ(GameDefine::SawBladeObjectType::B, saw->startSawBladeObjectType);
+  host.Step(0.3);
+  EXPECT_FALSE(thorn->IsActive);
+  host.Step(0.3);
+  EXPECT_TRUE(thorn->IsActive);
+  EXPECT_TRUE(saw->IsActive);
 }
 
 TEST_F(MapExitsTest, WaveManagersAreArmedThroughTheMonsters) {

@@ -1,0 +1,437 @@
+#include "world/maps/HazardObjects.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include "battle/actors/AIActor.h"
+#include "battle/actors/ActorModelLinks.h"
+#include "battle/actors/ActorSides.h"
+#include "core/GameUtilsLog.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
+#include "world/maps/TileProperty_Component.h"
+
+namespace halvane {
+
+namespace {
+
+using Key = ZF_TilerProperty_Parameter;
+constexpr float kDefaultInterval = 0.5f;
+
+std::string Decimal(float value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+}  // namespace
+
+// ---- hit base ----
+
+engine::Subscription TileHitObject::StartHitTimer(float waitingTime, std::function<bool()> finishCondition,
+                                                  std::function<void()> finishAction) {
+  if (!std::isfinite(waitingTime)) waitingTime = kDefaultInterval;
+  auto fire = [condition = std::move(finishCondition), action = std::move(finishAction)] {
+    if (condition && !condition()) return;
+    if (action) action();
+  };
+  engine::Subscription timer;
+  engine::Engine* running = engine::Engine::Current();
+  if (waitingTime > 0 || !running) {
+    timer = engine::Timer(waitingTime, std::move(fire), engine::TimeKind::Scaled);
+  } else {
+    // A zero wait completes on the first later frame in which scaled time has moved: never
+    // inside the call that armed it (a re-arming hazard would otherwise hit without end in one
+    // frame), and never while the stage is paused.
+    const double armedAt = running->Now(engine::TimeKind::Scaled);
+    auto self = std::make_shared<engine::Subscription>();
+    *self = engine::EveryUpdate([self, armedAt, fire = std::move(fire)](int64_t) mutable {
+      engine::Engine* engine = engine::Engine::Current();
+      if (!engine || engine->Now(engine::TimeKind::Scaled) <= armedAt) return;
+      engine::Subscription done = *self;
+      self.reset();
+      done.Dispose();
+      fire();
+    });
+    timer = *self;
+  }
+  timer.AddTo(this);
+  return timer;
+}
+
+void TileHitObject::DisposeAndClear(engine::Subscription& timer) {
+  timer.Dispose();
+  timer = engine::Subscription();
+}
+
+void TileHitObject::Track(AIActor* target) {
+  currentHitTime.emplace(target, engine::Subscription());
+  alive_[target] = engine::Ref<AIActor>(target);
+}
+
+void TileHitObject::Forget(AIActor* target) {
+  auto it = currentHitTime.find(target);
+  if (it == currentHitTime.end()) return;
+  it->second.Dispose();
+  currentHitTime.erase(it);
+  alive_.erase(target);
+}
+
+AIActor* TileHitObject::Live(AIActor* target) const {
+  auto it = alive_.find(target);
+  return it == alive_.end() ? nullptr : it->second.Get();
+}
+
+void TileHitObject::SetStartHitTimer(AIActor* target) {
+  auto it = currentHitTime.find(target);
+  if (it == currentHitTime.end()) return;
+  DisposeAndClear(it->second);
+  it->second = StartHitTimer(
+      damageWaitingTime,
+      [this, target] {
+        AIActor* actor = Live(target);
+        return actor && IsActive && actor->CheckActive();
+      },
+      [this, target] {
+        Hit(target, damage);
+        SetStartHitTimer(target);
+      });
+}
+
+void TileHitObject::OnActive() {
+  IsActive = true;
+  std::vector<AIActor*> snapshot;
+  for (const auto& entry : currentHitTime) snapshot.push_back(entry.first);
+  for (AIActor* actor : snapshot) {
+    if (!Tracked(actor) || !Live(actor)) continue;
+    Hit(actor, damage);
+    SetStartHitTimer(actor);
+  }
+}
+
+void TileHitObject::OnInactive() {
+  IsActive = false;
+  for (auto& entry : currentHitTime) DisposeAndClear(entry.second);
+}
+
+void TileHitObject::Hit(AIActor* target, float value) {
+  if (AIActor* actor = Live(target)) actor->BeHit(GameDefine::HitType::Melee, value);
+}
+
+void TileHitObject::ResetTimers() {
+  for (auto& entry : currentHitTime) entry.second.Dispose();
+  currentHitTime.clear();
+  alive_.clear();
+}
+
+std::vector<int32_t> TileHitObject::GetDataFromSerializeString(const std::string& text) {
+  std::string stripped;
+  for (char c : text) {
+    if (c != '[' && c != ']' && c != ' ') stripped.push_back(c);
+  }
+  std::vector<int32_t> values;
+  for (const std::string& piece : TileProperty_Component::Split(stripped, ',')) {
+    int32_t value = 0;
+    auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    if (piece.empty() || ec != std::errc() || end != piece.data() + piece.size()) {
+      GameUtils::LogException("FormatException",
+                              "Input string was not in a correct format: \"" + piece + "\"",
+                              "TileHitObject.GetDataFromSerializeString", "");
+      return {60100, 60100, 60100};
+    }
+    values.push_back(value);
+  }
+  return values;
+}
+
+AIActor* TileHitObject::CheckHeroAllies(engine::Collider* collider) {
+  if (!collider) return nullptr;
+  auto* model = collider->gameObject()->GetComponent<ModelActorLink>();
+  AIActor* actor = model ? model->AiActor.Get() : nullptr;
+  if (!actor || !actor->CheckActive() || !ActorSides::CheckUnmonsterActorType(actor->actorType))
+    return nullptr;
+  return actor;
+}
+
+// ---- registry ----
+
+void TileHitObjectManager::AddObject(TileHitObject* hitObject) {
+  for (const auto& known : hitObjectList) {
+    if (known.Get() == hitObject) return;
+  }
+  hitObjectList.emplace_back(hitObject);
+}
+
+void TileHitObjectManager::RemoveObject(TileHitObject* hitObject) {
+  std::erase_if(hitObjectList,
+                [hitObject](const engine::Ref<TileHitObject>& o) { return o.Get() == hitObject; });
+}
+
+// ---- the tool write-back, shared ----
+
+namespace {
+
+TileProperty_Component* PropertyOf(engine::Component* self) {
+  auto* property = self->gameObject()->GetComponent<TileProperty_Component>();
+  if (!property) property = self->gameObject()->GetComponentInParent<TileProperty_Component>();
+  return property;
+}
+
+}  // namespace
+
+// ---- spikes ----
+
+void ThornObject::Init(const ParamDict& parameters) {
+  DisposeAndClear(startDelayTimer);
+  DisposeAndClear(typeChangeTimer);
+  datas = parameters;
+  const std::string tile = gameObject()->name();
+  int32_t start = 1;
+  startDelayTime = 0;
+  typeChangeTimeToOutside = 2;
+  typeChangeTimeToInside = 2;
+  damage = 0.1f;
+  damageWaitingTime = kDefaultInterval;
+  TileProperty_Component::ReadInt(datas, Key::Map_Object_SpearField_0_Start_Type, start, tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Start_Delay, startDelayTime, tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Change_Delay_0_to_1,
+                                    typeChangeTimeToOutside, tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Change_Delay_1_to_0,
+                                    typeChangeTimeToInside, tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Damage, damage, tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Damage_Interval, damageWaitingTime,
+                                    tile);
+  startObjectInOutType = start == 0 ? InOut::Inside : InOut::OutSide;
+  InitStartTimer();
+}
+
+void ThornObject::InitStartTimer() {
+  startDelayTimer = StartHitTimer(startDelayTime, {}, [this] {
+    gameObject()->SetActive(true);
+    IsActive = true;
+    currentObjectInOutType = startObjectInOutType;
+    tweeners.clear();
+    sprites.clear();
+    InitSprites();
+    InitChangeTimer(currentObjectInOutType == InOut::Inside);
+  });
+}
+
+void ThornObject::InitChangeTimer(bool toOutside) {
+  if (toOutside) {
+    OnInactive();
+  } else {
+    OnActive();
+  }
+  StartChangeTimer(toOutside);
+}
+
+void ThornObject::StartChangeTimer(bool toOutside) {
+  const float delay = toOutside ? typeChangeTimeToOutside : typeChangeTimeToInside;
+  DisposeAndClear(typeChangeTimer);
+  // A delay under a tenth of a second freezes the trap in the state it has just entered.
+  if (!(std::fabs(delay) >= 0.1f)) return;
+  typeChangeTimer = StartHitTimer(delay, {}, [this] { ChangeStep(); });
+}
+
+void ThornObject::ChangeStep() {
+  if (currentObjectInOutType == InOut::OutSide) {
+    currentObjectInOutType = InOut::Inside;
+    OnInactive();
+  } else {
+    currentObjectInOutType = InOut::OutSide;
+    OnActive();
+  }
+  StartChangeTimer(currentObjectInOutType == InOut::Inside);
+}
+
+void ThornObject::SetAnimator(bool active) {
+  if (engine::Animator* a = animator.Get()) a->SetBool(Active, active);
+}
+
+void ThornObject::OnActive() {
+  SetAnimator(true);
+  TileHitObject::OnActive();
+}
+
+void ThornObject::OnInactive() {
+  TileHitObject::OnInactive();
+  SetAnimator(false);
+}
+
+void ThornObject::OnTileTriggerEnter(engine::Collider* other) {
+  AIActor* actor = CheckHeroAllies(other);
+  if (!actor || Tracked(actor)) return;
+  Track(actor);
+  if (currentObjectInOutType != InOut::OutSide) return;
+  Hit(actor, damage);
+  SetStartHitTimer(actor);
+}
+
+void ThornObject::OnTileTriggerExit(engine::Collider* other) {
+  if (AIActor* actor = CheckHeroAllies(other)) Forget(actor);
+}
+
+void ThornObject::Hit(AIActor* target, float value) {
+  if (AIActor* actor = Live(target)) actor->BeHitRatio(GameDefine::HitType::Melee, value);
+}
+
+void ThornObject::ResetTimers() {
+  DisposeAndClear(startDelayTimer);
+  DisposeAndClear(typeChangeTimer);
+  TileHitObject::ResetTimers();
+}
+
+void ThornObject::SetDatasToTileParameters() {
+  TileProperty_Component* property = PropertyOf(this);
+  if (!property) return;
+  ParamDict d;
+  d.insert_or_assign(Key::Map_Object_SpearField_0_Start_Type,
+                     std::to_string(static_cast<int32_t>(startObjectInOutType)));
+  d.insert_or_assign(Key::Map_Object_SpearField_0_Start_Delay, Decimal(startDelayTime));
+  d.insert_or_assign(Key::Map_Object_SpearField_0_Change_Delay_0_to_1, Decimal(typeChangeTimeToOutside));
+  d.insert_or_assign(Key::Map_Object_SpearField_0_Change_Delay_1_to_0, Decimal(typeChangeTimeToInside));
+  d.insert_or_assign(Key::Map_Object_SpearField_0_Damage, Decimal(damage));
+  d.insert_or_assign(Key::Map_Object_SpearField_0_Damage_Interval, Decimal(damageWaitingTime));
+  property->SetDictionary(d);
+}
+
+void ThornObject::GetDatasFromTileParameters() {
+  if (TileProperty_Component* property = PropertyOf(this)) Init(property->GetDictionary());
+}
+
+// ---- saw blade ----
+
+void SawBladeObject::Init(const ParamDict& parameters) {
+  DisposeAndClear(startDelayTimer);
+  DisposeAndClear(typeChangeTimer);
+  MoveTweener.Kill();
+  MoveTweener = engine::Tween();
+  datas = parameters;
+  if (engine::Transform* a = TileA.Get()) APos = a->localPosition().z;
+  if (engine::Transform* b = TileB.Get()) BPos = b->localPosition().z;
+  const std::string tile = gameObject()->name();
+  angleOfTileB = 0;
+  distanceOfTileB = 1;
+  int32_t start = 0;
+  startDelayTime = 0;
+  typeChangeTimeAtoB = typeChangeTimeBtoA = 2;
+  SpeedAtoB = SpeedBtoA = 2;
+  damage = 0.02f;
+  damageWaitingTime = kDefaultInterval;
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FloorSawBlade_0_Direction, angleOfTileB, tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FloorSawBlade_0_Distance, distanceOfTileB, tile);
+  TileProperty_Component::ReadInt(datas, Key::Map_Object_FloorSawBlade_0_Start_Type, start, tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FloorSawBlade_0_Start_Delay, startDelayTime, tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FloorSawBlade_0_Change_Delay_0_to_1,
+                                    typeChangeTimeAtoB, tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FloorSawBlade_0_Change_Delay_1_to_0,
+                                    typeChangeTimeBtoA, tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FloorSawBlade_0_Change_Speed_0_to_1, SpeedAtoB,
+                                    tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FloorSawBlade_0_Change_Speed_1_to_0, SpeedBtoA,
+                                    tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FloorSawBlade_0_Damage, damage, tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FloorSawBlade_0_Damage_Interval, damageWaitingTime,
+                                    tile);
+  startSawBladeObjectType = start == 0 ? Side::A : Side::B;
+  startDelayTimer = StartHitTimer(startDelayTime, {}, [this] {
+    gameObject()->SetActive(true);
+    IsActive = true;
+    currentSawBladeObjectType = startSawBladeObjectType;
+    tweeners.clear();
+    sprites.clear();
+    InitSprites();
+    Rest();
+  });
+}
+
+void SawBladeObject::Rest() {
+  DisposeAndClear(typeChangeTimer);
+  if (!(std::fabs(distanceOfTileB) >= 0.01f)) return;  // a rail without length: the blade stays
+  const float rest = currentSawBladeObjectType == Side::A ? typeChangeTimeAtoB : typeChangeTimeBtoA;
+  typeChangeTimer = StartHitTimer(rest, {}, [this] {
+    currentSawBladeObjectType = currentSawBladeObjectType == Side::A ? Side::B : Side::A;
+    StartMoveTo(currentSawBladeObjectType);
+  });
+}
+
+void SawBladeObject::StartMoveTo(Side target) {
+  MoveTweener.Kill();
+  MoveTweener = engine::Tween();
+  engine::Transform* moving = blade.Get();
+  if (!moving) return;
+  const bool toB = target == Side::B;
+  MoveTweener = engine::Tween::LocalMoveZ(moving, toB ? BPos : APos, toB ? SpeedAtoB : SpeedBtoA);
+  MoveTweener.SetSpeedBased().SetEase(engine::Ease::Linear).OnComplete([this] { Rest(); });
+}
+
+void SawBladeObject::OnTileTriggerEnter(engine::Collider* other) {
+  AIActor* actor = CheckHeroAllies(other);
+  if (!actor || Tracked(actor)) return;
+  Track(actor);
+  Hit(actor, damage);
+  SetStartHitTimer(actor);
+}
+
+void SawBladeObject::OnTileTriggerExit(engine::Collider* other) {
+  if (AIActor* actor = CheckHeroAllies(other)) Forget(actor);
+}
+
+void SawBladeObject::Hit(AIActor* target, float value) {
+  if (AIActor* actor = Live(target)) actor->BeHitRatio(GameDefine::HitType::Melee, value);
+}
+
+void SawBladeObject::ResetTimers() {
+  DisposeAndClear(startDelayTimer);
+  DisposeAndClear(typeChangeTimer);
+  TileHitObject::ResetTimers();
+}
+
+void SawBladeObject::SetDatasToTileParameters() {
+  TileProperty_Component* property = PropertyOf(this);
+  if (!property) return;
+  ParamDict d;
+  d.insert_or_assign(Key::Map_Object_FloorSawBlade_0_Direction, Decimal(angleOfTileB));
+  d.insert_or_assign(Key::Map_Object_FloorSawBlade_0_Distance, Decimal(distanceOfTileB));
+  d.insert_or_assign(Key::Map_Object_FloorSawBlade_0_Start_Type,
+                     std::to_string(static_cast<int32_t>(startSawBladeObjectType)));
+  d.insert_or_assign(Key::Map_Object_FloorSawBlade_0_Start_Delay, Decimal(startDelayTime));
+  d.insert_or_assign(Key::Map_Object_FloorSawBlade_0_Change_Delay_0_to_1, Decimal(typeChangeTimeAtoB));
+  d.insert_or_assign(Key::Map_Object_FloorSawBlade_0_Change_Delay_1_to_0, Decimal(typeChangeTimeBtoA));
+  d.insert_or_assign(Key::Map_Object_FloorSawBlade_0_Change_Speed_0_to_1, Decimal(SpeedAtoB));
+  d.insert_or_assign(Key::Map_Object_FloorSawBlade_0_Change_Speed_1_to_0, Decimal(SpeedBtoA));
+  d.insert_or_assign(Key::Map_Object_FloorSawBlade_0_Damage, Decimal(damage));
+  d.insert_or_assign(Key::Map_Object_FloorSawBlade_0_Damage_Interval, Decimal(damageWaitingTime));
+  property->SetDictionary(d);
+}
+
+void SawBladeObject::GetDatasFromTileParameters() {
+  if (TileProperty_Component* property = PropertyOf(this)) Init(property->GetDictionary());
+}
+
+void SawBladeObject::Dress(float distance, int32_t startSide) {
+  auto setZ = [](engine::Transform* t, float z) {
+    base::Vector3 p = t->localPosition();
+    p.z = z;
+    t->SetLocalPosition(p);
+  };
+  engine::Transform* b = TileB.Get();
+  if (b) setZ(b, distance);
+  if (engine::Transform* r = rail.Get()) {
+    setZ(r, distance * 0.5f);
+    base::Vector3 s = r->localScale();
+    s.z = distance + 0.6f;
+    r->SetLocalScale(s);
+  }
+  engine::Transform* end = startSide != 0 ? b : TileA.Get();
+  if (engine::Transform* moving = blade.Get(); moving && end) setZ(moving, end->localPosition().z);
+}
+
+}  // namespace halvane
