@@ -156,6 +156,28 @@ TEST_F(HeroNetwork, AnotherUsersHeroFromOneElementTakesTeamZeroAndServerZero) {
   EXPECT_EQ("Costume_7", hero->CostumeKey());
 }
 
+TEST_F(HeroNetwork, AnotherUsersHeroIsAnEnemyOnlyAgainstALocalHeroOfAnotherTeam) {
+  using GameDefine::AiActorType;
+  Player* local = Spawn();
+  local->teamIndex = 0;
+  stage.controlled = local;
+  struct Case {
+    int32_t team;
+    AiActorType type;
+  };
+  for (const Case& c : {Case{0, AiActorType::Hero}, Case{1, AiActorType::Hero | AiActorType::Enemy}}) {
+    Player* hero = Create(5, PlayerTemplate::Path, {NetValue(42), NetValue(c.team)});
+    ASSERT_NE(nullptr, hero);
+    data.AnswerAll();
+    EXPECT_EQ(c.type, hero->actorType) << c.team;
+    EXPECT_EQ(c.team, hero->teamIndex);
+  }
+  stage.controlled = nullptr;
+  Player* alone = Create(5, PlayerTemplate::Path, {NetValue(42), NetValue(3)});
+  data.AnswerAll();
+  EXPECT_EQ(AiActorType::Hero, alone->actorType);
+}
+
 TEST_F(HeroNetwork, ShortOrMistypedCreationArraysRefuseTheHero) {
   AppSwitch::Scoped logOn(true);
   engine::LogCapture log;
