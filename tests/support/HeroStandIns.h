@@ -156,7 +156,11 @@ struct RecordingShotManager final : PlayerShotManagerLink {
   bool HasReloadManager() const override { return false; }
   void InitReload(Player*) override {}
   void UpdateReloadView() override {}
-  void Fire(AIActor*) override { Note("fire"); }
+  AIActor* fireTarget = nullptr;
+  void Fire(AIActor* t) override {
+    fireTarget = t;
+    Note("fire");
+  }
 };
 
 // Builds a model object (a child of the hero's "ModelPos") with a ModelActorLink when asked, and

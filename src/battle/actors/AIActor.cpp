@@ -29,11 +29,6 @@ void Reset(engine::Subscription& handle) {
   handle = engine::Subscription();
 }
 
-int32_t ViewIdOf(const AIActor* actor) {
-  if (!actor || !actor->photonView) return 0;
-  return actor->photonView->viewID();
-}
-
 }  // namespace
 
 std::string ShownNumber(float value) {
@@ -416,52 +411,6 @@ void AIActor::Test_SetHPRatio() {
   hp = maxHp * Test_HPRatio;
   auto* p = ActorLinks::presentation;
   if (p && p->HasActiveHPSlider(this)) p->UpdateGauge(this, hp, maxHp);
-}
-
-// ---------------------------------------------------------------- network
-
-void AIActor::RegisterNetworkCalls() {
-  if (!photonView) return;
-  using engine::NetType;
-  auto actorOf = [this](const engine::NetValue& v) -> AIActor* {
-    const int32_t id = std::get<int32_t>(v);
-    if (id == 0 || !photonView->room()) return nullptr;
-    engine::NetworkView* view = photonView->room()->Find(id);
-    return view ? view->GetComponent<AIActor>() : nullptr;
-  };
-  photonView->RegisterRpc("BeHitRpc", {NetType::Int, NetType::Int, NetType::Float},
-                          [this, actorOf](const std::vector<engine::NetValue>& a, const engine::RpcInfo&) {
-                            const auto type = static_cast<HitType>(std::get<int32_t>(a[0]));
-                            AIActor* from = actorOf(a[1]);
-                            const float damage = std::get<float>(a[2]);
-                            if (type == HitType::Miss) {
-                              MissEvent_Only(type, from, damage);
-                            } else {
-                              ReduceHP_Only(type, from, damage);
-                            }
-                          });
-  photonView->RegisterRpc("DeadRpc", {NetType::Int},
-                          [this, actorOf](const std::vector<engine::NetValue>& a, const engine::RpcInfo&) {
-                            sendingDeadState = false;
-                            DeadCheck_Only(actorOf(a[0]));
-                          });
-  photonView->RegisterRpc("BeHealedRpc", {NetType::Float},
-                          [this](const std::vector<engine::NetValue>& a, const engine::RpcInfo&) {
-                            BeHealed_Only(std::get<float>(a[0]));
-                          });
-  RegisterAppendBuffRpc();
-}
-
-void AIActor::SendBeHitRpc(HitType hitType, AIActor* from, float damage) {
-  if (photonView) photonView->Rpc("BeHitRpc", static_cast<int32_t>(hitType), ViewIdOf(from), damage);
-}
-
-void AIActor::SendDeadRpc(AIActor* from) {
-  if (photonView) photonView->Rpc("DeadRpc", ViewIdOf(from));
-}
-
-void AIActor::SendBeHealedRpc(float heal) {
-  if (photonView) photonView->Rpc("BeHealedRpc", heal);
 }
 
 }  // namespace halvane

@@ -40,6 +40,9 @@
 #include "engine/tween/Tween.h"
 // For the AI hooks, gates and movers block.
 #include "battle/actors/AIAgentTypes.h"
+// For the network calls block.
+#include "battle/actors/ActorNetworkLinks.h"
+#include "engine/network/NetworkView.h"
 
 namespace engine {
 class NetworkView;
@@ -62,7 +65,7 @@ namespace halvane {
 // objects): identity, HP, delays, ranges, side, the live status and the timers, and the
 // target side of every hit and heal. It has no per-frame callback: all its timing runs on
 // one-shot and interval timers it owns, on scaled game time, so a paused stage stands still.
-class AIActor : public engine::Component {
+class AIActor : public engine::Component, public engine::NetworkInstantiated {
  public:
   enum class State { StandBy = 0, Follow = 1, Attack = 2, FollowEnemy = 3, Kiting = 4, RunAway = 5 };
   using HitType = GameDefine::HitType;
@@ -464,13 +467,80 @@ class AIActor : public engine::Component {
   void SendBeHitRpc(HitType hitType, AIActor* from, float damage);
   void SendDeadRpc(AIActor* from);
   void SendBeHealedRpc(float heal);
-  // A skill's status effect on a target, on every client of the room (AIActorSkillRpc.cpp):
-  // "UseAppendBuffRpc" with this actor's view id, the target's (-1 without one) and the skill
-  // key. Each receiver applies the skill row's own status effect, not an override.
-  void SendAppendBuffRpc(AIActor* target, const std::string& skillKey);
-  void RegisterAppendBuffRpc();
 
   // ==== path follower, tint, rotation, action permissions and forces ====
+  // ---- network: senders, receivers and the creation hook (AIActorNetwork.cpp) ----
+  // Every call names the acting actor's view. Calls whose event only the actor's owner decides
+  // are applied only when they come from that owner and name this view; others are dropped
+  // with a log line. An actor another call names is looked up among the heroes and summoned
+  // objects of the room, never among monsters.
+  engine::NetworkView* GetPhotonView() const { return photonView; }
+  void SetPhotonView(engine::NetworkView* view) { photonView = view; }
+  engine::Component* GetTrailmend() const { return trailmend.Get(); }
+  void SetTrailmend(engine::Component* component) { trailmend = engine::Ref<engine::Component>(component); }
+  // The creation hook. Outside network stages nothing; in one, only heroes, AI heroes and
+  // summoned objects may be created by the room, so the base refuses the object.
+  void OnPhotonInstantiate(const engine::RpcInfo& info) override;
+  virtual void SendAttackRpc();
+  virtual void SendUseSkillRpc(AIActor* target, const Data_Skill& skill, int32_t index);
+  virtual void SendResurrectionRpc(const std::string& /*key*/, float /*ratio*/, float /*invincibleSeconds*/) {
+  }
+  virtual void SendUseSkillForceRpc(const std::string& skillKey);
+  virtual void SendUseLaunchSkillRpc(AIActor* target, const Data_Skill& skill, const PlacementGrid& grid,
+                                     bool spawnSelfShooter);
+  virtual void SendRotateToRpc(const base::Vector3& lookAt);
+  virtual void SendAppendBuffRpc(AIActor* target, const std::string& skillKey);
+  virtual void SendJustSpawnEffect(const std::string& key, const base::Vector3& position);
+  virtual void SendJustSpawnEffectSetParentToActor(int32_t actorId, const std::string& key,
+                                                   const base::Vector3& position);
+  virtual void SendChargeEffect(const std::string& key);
+  virtual void SendDespawnChargeEffect();
+  virtual void SendSpawnEffect(const std::string& /*key*/, const base::Vector3& /*position*/) {}
+  // Receivers, each with the call's arguments after the checks.
+  virtual void FireRpc(int32_t /*senderId*/, int32_t /*targetId*/, const base::Vector3& /*position*/,
+                       const base::Vector3& /*direction*/) {}
+  virtual void BeHitRpc(HitType hitType, float damage, int32_t attackerId);
+  virtual void DeadRpc(int32_t killerId);
+  virtual void BeHealedRpc(float heal) { BeHealed_Only(heal); }
+  virtual void ResurrectionRpc(const std::string& /*key*/, float /*ratio*/, float /*invincibleSeconds*/) {}
+  virtual void RotateToRpc(const base::Vector3& lookAt) { Rotate_Only(lookAt, true, nullptr); }
+  virtual void UseSkillForceRpc(int32_t senderId, const std::string& skillKey);
+  virtual void UseSkillRpc(int32_t senderId, int32_t targetId, const std::string& skillKey);
+  virtual void UseLaunchSkillRpc(int32_t senderId, int32_t targetId, const std::string& skillKey,
+                                 const std::string& gridText, bool spawnSelfShooter);
+  virtual void UseAppendBuffRpc(int32_t sourceId, int32_t targetId, const std::string& skillKey);
+  virtual void SpawnEffectRpc(int32_t /*heroId*/, const std::string& /*key*/,
+                              const base::Vector3& /*position*/) {}
+  virtual void UseJustSpawnEffect(const std::string& key, const base::Vector3& position);
+  virtual void UseJustSpawnEffectSetParentToActor(int32_t actorId, const std::string& key,
+                                                  const base::Vector3& position);
+  virtual void UseChargeEffect(int32_t /*actorId*/, const std::string& /*key*/) {}
+  virtual void UseDespawnChargeEffect(int32_t /*actorId*/) {}
+  // The actor of a view id among the room's heroes and summoned objects; a hero only.
+  static AIActor* FindActor_ByPhotonViewID(int32_t id);
+  static AIActor* FindPlayer_ByPhotonViewID(int32_t id);
+  // ---- debug hooks of the inspector and the stage's test buttons (AIActorNetwork.cpp); they
+  // act only while the log switch is on ----
+  void Test_GetStatus();
+  void ShowCalculatedStatus();
+  // Each stat of the status in its order: key, ", ", the value with four decimals, a line break.
+  static std::string GetAllStatusString(const MSP_Status& status);
+  void Test_RemoveFromInteraction();
+  // Death with the controlled hero as the killer.
+  void Test_Dead();
+  void Test_Jump();
+  // The view id of an actor; 0 for none or an actor without a view.
+  static int32_t PhotonViewIdOf(const AIActor* actor);
+  // Writes the lookup miss and answers whether the actor was found.
+  static bool ReportMissing(const AIActor* actor, int32_t id, bool asError = false);
+
+ protected:
+  // The call came from the view's owner and names this view (owner-decided calls).
+  bool FromOwner(const engine::RpcInfo& info, int32_t namedViewId, const char* call) const;
+  // Refuses a network-created object: the room destroys it on every client.
+  void RefuseNetworkObject(const std::string& why);
+
+ public:
   // (AIActorPermissions.cpp, AIActorForces.cpp)
 
   // The path follower with local avoidance (on the actor's object); none for a still actor.

@@ -10,8 +10,11 @@
 #include "battle/actors/ActorParts.h"
 #include "battle/actors/ActorSides.h"
 #include "battle/actors/SummonLinks.h"
+#include "battle/stats/SkillRecords.h"
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsTimers.h"
+#include "data/balance/BalanceRows.h"
+#include "data/balance/SkillSchemas.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -243,6 +246,11 @@ AIActor* AIObject::GetPriorityTarget() {
 // ---- rotation: a 2D object mirrors to face its target ----
 
 void AIObject::Rotate(const base::Vector3& point, bool checkTarget, std::function<void()> onComplete) {
+  if (IsNetworkStage()) {
+    // Every client, the owner too, turns when the call comes back.
+    if (OwnsView()) SendRotateToRpc(point);
+    return;
+  }
   Rotate_Only(point, checkTarget, std::move(onComplete));
 }
 
@@ -345,7 +353,11 @@ void AIObject::StartDespawnTimer() {
 }
 
 void AIObject::OnDead(AIActor* /*from*/) {
-  if (IsNetworkStage()) return;  // the network destroy of the owner ends it there
+  if (IsNetworkStage()) {
+    // The owner ends it for every client; the room's destroy runs DestroyObject everywhere.
+    if (OwnsView()) DestroyOverNetwork();
+    return;
+  }
   AIObjectManager* m = manager.Get();
   if (m) m->RemoveObjectAtList(this);
   Init_OnDespawn();
@@ -431,7 +443,11 @@ bool AIObject::UsePrioritySkill() {
   }
   AttackTime = engine::Clock().MonotonicSeconds();
   try {
-    if (UseSkill) UseSkill(*this, target);
+    if (IsNetworkStage() && photonView && prioritySkill) {
+      SendUseSkillRpc(target, *prioritySkill, prioritySkill->index);
+    } else if (UseSkill) {
+      UseSkill(*this, target);
+    }
   } catch (const std::exception& e) {
     GameUtils::LogException(e);
   }
@@ -442,6 +458,73 @@ void AIObject::UseSkillAndStartTimer() {
   if (!UsePrioritySkill()) return;
   attackMoveTimer.Dispose();
   attackMoveTimer = AttackTimer(totalPriorityDelay(), this, AttackTo());
+}
+
+// ---- network play ----
+
+void AIObject::OnPhotonInstantiate(const engine::RpcInfo& info) {
+  if (!IsNetworkStage()) return;
+  if (!photonView) photonView = GetComponent<engine::NetworkView>();
+  RegisterNetworkCalls();
+  if (trailmend) trailmend->SetEnabled(true);
+  if (ActorStageLink* stage = ActorLinks::stage) {
+    stage->InGameLog(
+        base::Format("AIObject OnPhotonInstantiate owner {0} / local {1} / master {2} / inactive {3}",
+                     photonView ? photonView->ownerActorNr() : 0,
+                     photonView && photonView->room() ? photonView->room()->localActorNumber() : 0,
+                     stage->IsMasterClient(), false));
+  }
+  AIObjectManager* m = manager ? manager.Get() : AIObjectManager::registered;
+  if (!m) {
+    GameUtils::Error(name() + " OnPhotonInstantiate: no summon manager");
+    DestroyOverNetwork();
+    return;
+  }
+  m->OnObjectPhotonSpawned(info, *this);
+}
+
+void AIObject::DestroyOverNetwork() {
+  engine::NetworkView* view = photonView ? photonView : GetComponent<engine::NetworkView>();
+  // What the room's destroy runs on this client before the object goes.
+  if (AIObjectManager* m = manager.Get()) {
+    m->RemoveObjectAtList(this);
+  }
+  if (isAlive) Init_OnDespawn();
+  if (view && view->room()) {
+    view->room()->Destroy(view);
+  } else {
+    engine::Destroy(gameObject());
+  }
+}
+
+void AIObject::DeadCheck_Only(AIActor* /*from*/) {
+  if (AIObjectManager* m = manager.Get()) m->RemoveObjectAtList(this);
+  Init_OnDespawn();
+  if (OwnsView()) DestroyOverNetwork();
+}
+
+void AIObject::DeadRpc(int32_t killerId) {
+  sendingDeadState = false;
+  AIActor* killer = FindActor_ByPhotonViewID(killerId);
+  if (!ReportMissing(killer, killerId)) return;
+  DeadCheck_Only(killer);
+}
+
+void AIObject::UseSkillRpc(int32_t, int32_t targetId, const std::string& skillKey) {
+  target = FindActor_ByPhotonViewID(targetId);
+  if (!ReportMissing(target, targetId)) return;
+  ActorNetworkSkillLink* link = ActorNetworkLinks::skills;
+  if (!link) return;
+  Rotate_Only(target->transform()->position(), true, nullptr);
+  IBalanceRows* rows = CurrentBalanceRows();
+  if (!rows) return;
+  if (auto it = rows->Rows<MSP_Hero_Skill>().find(skillKey);
+      it != rows->Rows<MSP_Hero_Skill>().end() && it->second) {
+    link->UseSkill_ForceWithoutAnim(*this, Data_HeroSkill(*it->second));
+  } else if (auto mt = rows->Rows<MSP_Monster_Skill>().find(skillKey);
+             mt != rows->Rows<MSP_Monster_Skill>().end() && mt->second) {
+    link->UseSkill_ForceWithoutAnim(*this, Data_MonsterSkill(*mt->second));
+  }
 }
 
 }  // namespace halvane

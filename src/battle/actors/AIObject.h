@@ -93,6 +93,14 @@ class AIObject : public AIActor {
   void OnModelReady(engine::GameObject* model);
   void StartDespawnTimer();
   void OnDead(AIActor* from) override;
+  // ---- network play: created by the room, its skills and turns decided by its owner and
+  // its end a network destroy ----
+  void OnPhotonInstantiate(const engine::RpcInfo& info) override;
+  void DeadCheck_Only(AIActor* from) override;
+  void DeadRpc(int32_t killerId) override;
+  void UseSkillRpc(int32_t senderId, int32_t targetId, const std::string& skillKey) override;
+  // The room destroys the object on every client.
+  void DestroyOverNetwork();
   void Init_OnDespawn() override;
 
   void StandByStart() override;

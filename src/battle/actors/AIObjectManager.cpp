@@ -3,15 +3,19 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "base/Format.h"
 #include "battle/actors/AIObject.h"
 #include "core/GameUtilsGeometry.h"
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsRandom.h"
+#include "data/balance/BalanceRows.h"
+#include "data/balance/SkillSchemas.h"
 #include "engine/GameObject.h"
 #include "engine/Subscription.h"
 #include "engine/Transform.h"
+#include "engine/network/NetworkView.h"
 #include "engine/physics/Collider.h"
 
 namespace halvane {
@@ -253,6 +257,50 @@ void AIObjectManager::DespawnAll() {
   AiObjects.clear();
   for (auto& ref : copy)
     if (AIObject* o = ref.Get()) DespawnObject(o);
+}
+
+// ---- network play ----
+
+void AIObjectManager::OnObjectPhotonSpawned(const engine::RpcInfo&, AIObject& object) {
+  const std::vector<engine::NetValue> none;
+  const auto& data = object.photonView ? object.photonView->instantiationData() : none;
+  const int32_t* summonerId = data.size() > 3 ? std::get_if<int32_t>(&data[0]) : nullptr;
+  const std::string* key = data.size() > 3 ? std::get_if<std::string>(&data[2]) : nullptr;
+  const float* ratio = data.size() > 3 ? std::get_if<float>(&data[3]) : nullptr;
+  AIActor* summoner = summonerId ? AIActor::FindActor_ByPhotonViewID(*summonerId) : nullptr;
+  SummonLink* link = SummonLinks::link;
+  std::shared_ptr<const MSP_SummonSkill> row;
+  if (summoner && key && ratio && link) {
+    IBalanceRows* rows = CurrentBalanceRows();
+    std::string summonId;
+    if (rows) {
+      if (auto it = rows->Rows<MSP_Hero_Skill>().find(*key);
+          it != rows->Rows<MSP_Hero_Skill>().end() && it->second)
+        summonId = it->second->SummonSkill_ID.str();
+      else if (auto mt = rows->Rows<MSP_Monster_Skill>().find(*key);
+               mt != rows->Rows<MSP_Monster_Skill>().end() && mt->second)
+        summonId = mt->second->SummonSkill_ID.str();
+    }
+    if (!summonId.empty()) row = link->FindSummonSkill(summonId);
+  }
+  if (!summoner || !row || !std::isfinite(*ratio)) {
+    GameUtils::Error(
+        base::Format("FindActor_ByPhotonViewID에서 {0} 찾을 수 없습니다!", summonerId ? *summonerId : 0));
+    object.DestroyOverNetwork();
+    return;
+  }
+  if (engine::Transform* parent = aiObjectPos.Get()) object.transform()->SetParent(parent);
+  object.transform()->SetLocalRotation(base::Quaternion::identity());
+  object.manager = engine::Ref<AIObjectManager>(this);
+  object.damage = *ratio;
+  object.Init(summoner, row);
+  AddObject(&object);
+}
+
+void AIObjectManager::DestroyObject(AIObject& object) {
+  RemoveObjectAtList(&object);
+  object.Init_OnDespawn();
+  engine::Destroy(object.gameObject());
 }
 
 }  // namespace halvane

@@ -28,6 +28,8 @@ class AIObjectManager : public engine::Component {
 
   engine::Ref<engine::Transform> aiObjectPos;
   std::vector<engine::Ref<AIObject>> AiObjects;
+  // The running stage's manager, which takes the objects the room creates.
+  static inline AIObjectManager* registered = nullptr;
   // Summoner -> SummonSkill Index -> living monsters it summoned with that row.
   std::map<const AIActor*, std::map<int32_t, std::vector<engine::Ref<AIActor>>>> SummonedBySkill;
 
@@ -49,6 +51,12 @@ class AIObjectManager : public engine::Component {
 
   void AddObject(AIObject* object);
   void RemoveObjectAtList(const AIObject* object);
+  // Sets up an object the room created from its creation data (summoner's view id at 0, skill
+  // key at 2, damage ratio at 3); without a summoner, or with a short or mistyped array, the
+  // object is destroyed over the network.
+  void OnObjectPhotonSpawned(const engine::RpcInfo& info, AIObject& object);
+  // The room's destroy of an object: off the list, cleaned up, gone.
+  void DestroyObject(AIObject& object);
   void DespawnObject(AIObject* object);
   void DespawnAll();
 

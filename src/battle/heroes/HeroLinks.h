@@ -85,6 +85,11 @@ class PlayerShotManagerLink : public engine::Component {
   virtual void UpdateReloadView() = 0;
   // Fires one normal attack at the target (the AI hero's attack loop).
   virtual void Fire(AIActor* /*target*/) {}
+  // Fires one normal attack from a received position in a received direction (network play).
+  virtual void FireReceived(AIActor* target, const base::Vector3& /*position*/,
+                            const base::Vector3& /*direction*/) {
+    Fire(target);
+  }
 };
 
 // The run's card manager of the controlled hero.
@@ -212,6 +217,8 @@ class HeroBattleLink {
   virtual base::Vector3 GetCurrentMapRandomPosition_ExceptObstacles(int32_t margin) = 0;
   // Every hero, then every monster of the room refreshes its ally and enemy lists.
   virtual void UpdateAllActorList() = 0;
+  // Counts one hero the room created as spawned (network stages wait for them).
+  virtual void AddDelayedSpawnFinished() {}
   // ---- result, analytics ----
   virtual void AddHeroDeadCount(int32_t actorIndex) = 0;
   // The stage's type, difficulty and number go with the event; nothing without stage data.

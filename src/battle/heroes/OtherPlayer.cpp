@@ -95,7 +95,7 @@ void OtherPlayer::BeginSetUp(Role role, std::function<void()> onComplete) {
   if (role == Role::Ally) SetTeamIndex(PlayerTeamIndex());
 
   if (!OtherPlayerData) OtherPlayerData = std::make_shared<::halvane::OtherPlayerData>();
-  if (partyMember) {
+  if (partyMember && !OtherUserHero) {
     RecordPtr<MSP_HeroData> hero;
     if (sources.heroes) {
       if (auto it = sources.heroes->find(HeroDataIndex); it != sources.heroes->end()) hero = it->second;
@@ -109,7 +109,7 @@ void OtherPlayer::BeginSetUp(Role role, std::function<void()> onComplete) {
           base::Format("OtherPlayer: no hero {0} in the hero set; the base costume is used", HeroDataIndex));
       SetCostumeKey(CoreCards::BaseCostumeKey);
     }
-  } else if (role == Role::Enemy) {
+  } else if (role == Role::Enemy || OtherUserHero) {
     auto hero = std::make_shared<MSP_HeroData>();
     hero->Key = base::Text(OtherPlayerData->HeroKey);
     hero->Grade = OtherPlayerData->Grade;

@@ -40,6 +40,9 @@ class OtherPlayer : public Player {
   std::shared_ptr<Data_Skill> prioritySkill;
   std::vector<std::function<void()>> heroLoadComplete;
   int32_t resurrectionCount = 0;
+  // Another user's hero (network-created or spawned with a user's data): its record is the
+  // fetched user data, not a hero of the player's own set.
+  bool OtherUserHero = false;
   float Size3DForGame = 1;
 
   Role role() const { return role_; }
@@ -96,7 +99,15 @@ class OtherPlayer : public Player {
   void OnDead_InitAsync(AIActor* from);
   void Resurrection_ForceHP() override;
   // The receiver's side of a granted resurrection (every client in a room).
-  void ResurrectionRpc(const std::string& skillKey, float ratio, float invincibleTime);
+  void ResurrectionRpc(const std::string& skillKey, float ratio, float invincibleTime) override;
+  // ---- network play (HeroNetwork.cpp) ----
+  // The room created this AI hero: handed to the party by the team of its creation data.
+  void OnPhotonInstantiate(const engine::RpcInfo& info) override;
+  void UseChargeEffect(int32_t actorId, const std::string& key) override;
+  // Leaves play and is destroyed over the network after a whole 2 to 6 seconds.
+  void TryDespawnPlayer_Photon(std::function<void()> OnStartDespawn);
+  // The AI tuning a creation array carries as JSON; unreadable text gives level 2's.
+  static OtherPlayerAIData ReadAIData(const std::string& json);
 
   // ---- the AI (OtherPlayerAI.cpp) ----
   AIActorKind AgentKind() const override { return AIActorKind::OtherPlayer; }

@@ -58,9 +58,12 @@ bool OtherPlayer::CheckCanResurrect() {
   const int32_t maximum = static_cast<int32_t>((*numbers)[0]);
   if (!GameUtils::RandomBoolFromPercent((*numbers)[1]) || resurrectionCount >= maximum) return false;
   isAlive = false;
-  // The remote call reaches every client, this one included; until it travels, this client
-  // runs its receiver.
-  ResurrectionRpc(skill->key, (*numbers)[2], (*numbers)[3]);
+  // The remote call reaches every client, this one included, which all count the resurrection.
+  if (photonView) {
+    SendResurrectionRpc(skill->key, (*numbers)[2], (*numbers)[3]);
+  } else {
+    ResurrectionRpc(skill->key, (*numbers)[2], (*numbers)[3]);
+  }
   return true;
 }
 

@@ -219,6 +219,31 @@ class Player : public AIActor {
   AIActor* NearestLiveEnemy(float bound) const;
   static constexpr float SearchBound = 1000;
 
+  // ---- network play (HeroNetwork.cpp) ----
+  // The room created this hero: the owner's own controlled hero, or another user's.
+  void OnPhotonInstantiate(const engine::RpcInfo& info) override;
+  void SetOtherPlayerData(std::shared_ptr<::halvane::OtherPlayerData> data) {
+    OtherPlayerData = std::move(data);
+  }
+  // A record holding only the costume (a known one, else the base costume); the completion is
+  // not run.
+  void Init_MyData(const std::string& costume, std::function<void()> completion);
+  // Another user's data from the game server, then the completion.
+  void Init_OtherDatas(int32_t uniqueId, std::function<void()> completion);
+  void Init_OtherDatas_Sync(int32_t uniqueId, std::function<void()> completion);
+  void Init_OtherDatas_Sync(int32_t uniqueId, int32_t serverId, std::function<void()> completion);
+  // Sets the hero up as another user's controlled hero of the team on this device.
+  void Init_OtherPlayer(int32_t team);
+  void SendAttackRpc() override;
+  void SendResurrectionRpc(const std::string& key, float ratio, float invincibleSeconds) override;
+  void SendSpawnEffect(const std::string& key, const base::Vector3& position) override;
+  void FireRpc(int32_t senderId, int32_t targetId, const base::Vector3& position,
+               const base::Vector3& direction) override;
+  void ResurrectionRpc(const std::string& key, float ratio, float invincibleSeconds) override;
+  void SpawnEffectRpc(int32_t heroId, const std::string& key, const base::Vector3& position) override;
+  void UseChargeEffect(int32_t actorId, const std::string& key) override;
+  void UseDespawnChargeEffect(int32_t actorId) override;
+
   // ---- death, resurrection and special gimmicks (PlayerDeath.cpp) ----
   using GimmickType = GameDefine::SkillGimmickType;
   // Rebuilds the special-skill cache and the HP-condition and kill-count gimmicks.

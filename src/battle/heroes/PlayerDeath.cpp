@@ -159,7 +159,9 @@ bool Player::CheckCanResurrect() {
   if (store) store->SetExtraSkillGimmickValue(skill->index, UseCount(*skill) + 1);
   // In a room the remote call brings the hero back on every client; until it is there, this
   // client runs the same steps the call's receiver runs.
-  if (NeedPhoton())
+  if (NeedPhoton() && photonView)
+    SendResurrectionRpc(skill->key, ratio, invincibleTime);
+  else if (NeedPhoton())
     StartResurrectionSkill(skill->key, ratio, invincibleTime);
   else
     StartResurrectionSkill(*skill, ratio, invincibleTime);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/camera/Camera.h"
+#include "engine/network/NetworkView.h"
 #include "engine/tween/Tween.h"
 #include "world/stage/flow/InGameOwners.h"
 
@@ -220,6 +222,36 @@ class PlayerManager : public PlayerManagerLink {
                            std::function<void()> onComplete);
   // Without a controlled hero the completion runs at once, so the load chain goes on.
   void TryTeleportPlayerHeroes(const base::Vector3& end, std::function<void()> onComplete);
+
+  // ---- network spawning (HeroNetwork.cpp) ----
+  // One hero to spawn, as an array of seven values in field order.
+  struct PlayerSpawnData {
+    GameDefine::PlayerType type = GameDefine::PlayerType::None;
+    base::Vector3 pos;
+    int32_t uniqueID = 0;
+    std::string nickname;
+    std::string skinKey;
+    int32_t aiPhysical = 0;
+    int32_t aiTactics = 0;
+    std::vector<std::any> Serialize() const;
+    // None unless the array has the seven values of the right types.
+    static std::optional<PlayerSpawnData> Deserialize(const std::vector<std::any>& array);
+    bool operator==(const PlayerSpawnData&) const = default;
+  };
+  // The heroes the room creates, by role; a creation array that is too short or mistyped refuses
+  // the hero (network destroy and a log line).
+  void OnPlayerPhotonSpawned(const engine::RpcInfo& info, Player& hero);
+  void OnOtherPlayerPhotonSpawned(const engine::RpcInfo& info, Player& hero);
+  void OnOtherPlayerSupporterPhotonSpawned(const engine::RpcInfo& info, OtherPlayer& other);
+  void OnOtherPlayerAllyPhotonSpawned(const engine::RpcInfo& info, OtherPlayer& other);
+  void OnOtherPlayerEnemyPhotonSpawned(const engine::RpcInfo& info, OtherPlayer& other);
+  // Another user's hero spawned here from the pool (outside network stages).
+  void SpawnOtherPlayerSupporter(int32_t userID, const std::string& skinID,
+                                 std::optional<OtherPlayerAIData> aiData);
+  void SpawnOtherPlayerAlly(int32_t userID, const std::string& skinID,
+                            std::optional<OtherPlayerAIData> aiData);
+  void SpawnOtherPlayerEnemy(int32_t userID, const std::string& skinID,
+                             std::optional<OtherPlayerAIData> aiData);
 
   // ---- despawn and reset ----
   void DespawnPlayer(Player* player, bool Init);

@@ -126,6 +126,22 @@ void NetworkRoom::Destroy(NetworkView* view) {
   engine::Destroy(view->gameObject());
 }
 
+GameObject* NetworkRoom::InstantiateFor(int32_t owner, std::string_view templatePath,
+                                        const base::Vector3& position, const base::Quaternion& rotation,
+                                        std::vector<NetValue> data) {
+  GameObject* object =
+      templatePath.empty() ? GameObject::Create("NetworkObject") : engine::Instantiate(templatePath);
+  if (!object) return nullptr;
+  object->transform()->SetPositionAndRotation(position, rotation);
+  NetworkView* view = AddView(object, owner, std::move(data));
+  Ref<NetworkView> alive(view);
+  for (NetworkInstantiated* part : object->GetComponents<NetworkInstantiated>()) {
+    if (!alive || alive->room() != this) break;  // a part refused the object and destroyed it
+    part->OnPhotonInstantiate(RpcInfo{owner});
+  }
+  return alive && alive->room() == this ? object : nullptr;
+}
+
 NetworkView* NetworkRoom::Find(int32_t viewId) const {
   auto it = views_.find(viewId);
   return it == views_.end() ? nullptr : it->second.Get();

@@ -32,6 +32,14 @@ struct RpcInfo {
 
 class NetworkRoom;
 
+// A component that takes part when the room creates its object on this client (for the
+// owner and for every other client alike).
+class NetworkInstantiated {
+ public:
+  virtual ~NetworkInstantiated() = default;
+  virtual void OnPhotonInstantiate(const RpcInfo& info) = 0;
+};
+
 // An object's identity in a room: its view id, the actor that owns it and the data it was
 // created with. Remote calls go out through the room to every client, the sender's own
 // included, and come in by name to the receivers registered here with their argument types.
@@ -99,6 +107,11 @@ class NetworkRoom {
   // Gives an existing object a view of this room.
   NetworkView* AddView(GameObject* object, int32_t owner, std::vector<NetValue> data = {});
   void Destroy(NetworkView* view);
+  // The room creating an object on this client for the client `owner` (this one or another):
+  // the view carries the owner and the data, and every component of the object that takes
+  // part is told, in component order. Null for an unknown template.
+  GameObject* InstantiateFor(int32_t owner, std::string_view templatePath, const base::Vector3& position,
+                             const base::Quaternion& rotation, std::vector<NetValue> data = {});
   NetworkView* Find(int32_t viewId) const;
 
   virtual void Send(NetworkView& from, std::string name, std::vector<NetValue> args);
