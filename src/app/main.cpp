@@ -296,6 +296,11 @@ int main(int argc, char** argv) {
   engine.LoadScene(GameSceneManager::StartLoaderScene);
   std::string bootProblem;
   bool assetsWired = false;
+  // Headless, a step that waits for a player (the network error popup of a server that does
+  // not answer) never ends: a step still running after this long fails the start.
+  constexpr auto StepLimit = std::chrono::seconds(30);
+  std::string watchedLabel;
+  auto watchedSince = std::chrono::steady_clock::now();
   static std::unique_ptr<HubAssetDownload> download;
   const bool booted = RunFrames(
       engine,
@@ -320,6 +325,14 @@ int main(int argc, char** argv) {
           default:
             break;
         }
+        if (loader->currentLabel() != watchedLabel) {
+          watchedLabel = loader->currentLabel();
+          watchedSince = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - watchedSince > StepLimit) {
+          bootProblem = watchedLabel + ": no progress in " + std::to_string(StepLimit.count()) +
+                        " s (is the game server running?)";
+          return true;
+        }
         const std::string& popup = loader->shownPopup();
         if (popup == "UI_Agreement") {
           loader->OnAgreementStart();
@@ -331,7 +344,7 @@ int main(int argc, char** argv) {
         }
         return false;
       },
-      60000);
+      1000000);
   if (!booted) {
     const StartLoader* loader = StartLoader::Instance();
     return Fail("the boot did not finish; it stopped at step \"" + (loader ? loader->currentLabel() : "") +

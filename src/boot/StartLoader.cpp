@@ -54,6 +54,12 @@ SignalRManager* Client(Core* core) {
 
 }  // namespace
 
+engine::GameObject* StartLoader::FindServiceObject(std::string_view name) {
+  for (engine::GameObject* root : engine::GameObject::AllRoots())
+    if (root && !root->IsDestroying() && root->name() == name) return root;
+  return nullptr;
+}
+
 // ---- the bar ----
 void BootProgressBar::SetProgressText(int32_t currentNum, const std::string& whatLoading) {
   count_ = std::clamp(currentNum, 0, std::max(max_, 0));
@@ -154,22 +160,26 @@ void StartLoader::StepProgressLog(std::string_view label) {
   if (onStep) onStep(currentStep, label);
 }
 
+// A step may outlive its loader (a reload of the scene during it): after each wait the loader is
+// touched only when it is still there.
 engine::Task<void> StartLoader::Step(std::string label, engine::Task<void> operation) {
+  const std::shared_ptr<bool> alive = alive_;
   StepProgressLog(label);
   co_await std::move(operation);
-  logger.Check(label);
+  if (*alive) logger.Check(label);
 }
 
 engine::Task<void> StartLoader::SyncStep(std::string label, std::function<void()> action) {
+  const std::shared_ptr<bool> alive = alive_;
   StepProgressLog(label);
   if (action) action();
   co_await engine::NextFrame();
-  logger.Check(label);
+  if (*alive) logger.Check(label);
 }
 
 engine::Task<engine::GameObject*> StartLoader::LoadResourceAsync(std::string name) {
   // A fresh object every run: one left from an earlier run goes at once.
-  while (engine::GameObject* old = engine::GameObject::Find(name)) {
+  while (engine::GameObject* old = FindServiceObject(name)) {
     old->SetActive(false);
     engine::Destroy(old);
   }
@@ -183,7 +193,7 @@ engine::Task<engine::GameObject*> StartLoader::LoadResourceAsync(std::string nam
 }
 
 engine::Task<engine::GameObject*> StartLoader::LoadResourceReusableAsync(std::string name) {
-  if (engine::GameObject* kept = engine::GameObject::Find(name)) co_return kept;
+  if (engine::GameObject* kept = FindServiceObject(name)) co_return kept;
   auto loading = LoadResourceAsync(std::move(name));
   engine::GameObject* object = co_await std::move(loading);
   co_return object;
@@ -263,7 +273,7 @@ engine::Task<void> StartLoader::Run(std::shared_ptr<bool> alive) {
       co_await std::move(loading);
     }(this));
     HALVANE_BOOT_SYNC_STEP_("Core / Init", [] {
-      engine::GameObject* object = engine::GameObject::Find(Core::ObjectName);
+      engine::GameObject* object = FindServiceObject(Core::ObjectName);
       Core* core = object ? object->GetComponent<Core>() : nullptr;
       if (!core) throw std::runtime_error("the object \"Core\" has no hub");
       core->Init();
@@ -587,7 +597,8 @@ engine::Task<void> StartLoader::GetUserBalanceDataAsync() {
 // ---- the lobby and the hand-over ----
 namespace {
 MainMenuBootLink* Lobby() {
-  engine::GameObject* object = engine::GameObject::Find(EmptyMainMenu::ObjectName);
+  // The lobby object is inactive from its initialisation until the hand-over.
+  engine::GameObject* object = StartLoader::FindServiceObject(EmptyMainMenu::ObjectName);
   return object ? object->GetComponent<MainMenuBootLink>() : nullptr;
 }
 }  // namespace
@@ -616,6 +627,7 @@ void StartLoader::CheckContinuePlaying() {
 }
 
 engine::Task<void> StartLoader::InitializeAsync_Chapter() {
+  const std::shared_ptr<bool> alive = alive_;
   if (semiLoading) semiLoading->SetActive(false);
   MainMenuBootLink* lobby = Lobby();
   // From here the network and asset overlays work normally; the run goes on while inactive.
@@ -625,20 +637,24 @@ engine::Task<void> StartLoader::InitializeAsync_Chapter() {
     auto updating = lobby->DelayedUpdateViewAsync_Chapter();
     co_await std::move(updating);
   }
+  if (!*alive) co_return;
   Funnel(Flow::StartLoader_Complete_MainMenu_Init0);
 }
 
 engine::Task<void> StartLoader::InitializeAsync_AutoPlayTutorial() {
+  const std::shared_ptr<bool> alive = alive_;
   if (MainMenuBootLink* lobby = Lobby()) {
     auto updating = lobby->DelayedUpdateViewAsync_AutoPlayTutorial();
     co_await std::move(updating);
   }
+  if (!*alive) co_return;
   Funnel(Flow::StartLoader_Complete_MainMenu_Init1);
   if (AppEventManager* events = AppEventManager::Instance()) events->LogEvent_FCMInfo();
   loadCompleted_ = true;
 }
 
 engine::Task<void> StartLoader::InitializeAsync() {
+  const std::shared_ptr<bool> alive = alive_;
   if (semiLoading) semiLoading->SetActive(false);
   MainMenuBootLink* lobby = Lobby();
   if (gameObject()) gameObject()->SetActive(false);
@@ -647,6 +663,7 @@ engine::Task<void> StartLoader::InitializeAsync() {
     auto updating = lobby->DelayedUpdateViewAsync();
     co_await std::move(updating);
   }
+  if (!*alive) co_return;
   Funnel(Flow::StartLoader_Complete_MainMenu_Init);
   if (AppEventManager* events = AppEventManager::Instance()) events->LogEvent_FCMInfo();
   loadCompleted_ = true;

@@ -79,6 +79,8 @@ class StartLoader final : public engine::Component, public StartLoaderLink {
   // which is logged).
   static StartLoader* Instance();
   static void ClearInstanceCache();
+  // A root object of that name, inactive ones and those kept across scene loads included.
+  static engine::GameObject* FindServiceObject(std::string_view name);
 
   StartLoader();
   void Awake() override;
@@ -149,7 +151,7 @@ class StartLoader final : public engine::Component, public StartLoaderLink {
   engine::Task<void> WaitForRelease();
   void ShowPopup(std::string name);
   void HidePopup(std::string_view name);
-  void Funnel(AppEventLink::UserFlowBeginningType type);
+  static void Funnel(AppEventLink::UserFlowBeginningType type);
   void RequestRestart(std::string reason);
   void Hold(std::string reason);
   Core* HubCore() const;

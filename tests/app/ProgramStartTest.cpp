@@ -221,3 +221,23 @@ TEST_F(ProgramStart, TheInstalledProgramRunsFromItsPrefix) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(ProgramStart, ASecondStartBootsTheSameAccountToTheLobby) {
+  const Outcome first = RunHere(Program(), testsupport::SourceDir(), {});
+  ASSERT_EQ(0, first.exit) << first.out << first.err;
+  const Outcome second = RunHere(Program(), testsupport::SourceDir(), {});
+  ASSERT_EQ(0, second.exit) << second.out << second.err;
+  for (const Outcome* run : {&first, &second}) {
+    EXPECT_NE(std::string::npos, run->out.find("Step 21: MainMenu / InitializeAsync 1")) << run->out;
+    EXPECT_NE(std::string::npos, run->out.find("lobby reached")) << run->out;
+  }
+  const auto account = [](const std::string& out) {
+    const size_t at = out.find("Account: ");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+  };
+  EXPECT_FALSE(account(first.out).empty());
+  EXPECT_NE("Account: 0", account(first.out));
+  EXPECT_EQ(account(first.out), account(second.out));
+}
+}  // namespace
