@@ -15,6 +15,7 @@
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubStandIns.h"
+#include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -328,6 +329,47 @@ TEST_F(StartLoaderTest, AFreshAccountGetsTheDefaultsAndStoredValuesStay) {
   const std::vector<std::string> keys = StartLoader::BootUserDataKeys(*Core::Instance());
   EXPECT_EQ("ConnectionReward_lastReceivedDate", keys.back());
   EXPECT_NE(keys.end(), std::find(keys.begin(), keys.end(), "ShopItemBuyInfo_Shop_Starter_Package"));
+}
+
+}  // namespace
+}  // namespace halvane
+
+namespace halvane {
+namespace {
+
+TEST_F(StartLoaderTest, SavedBuyRecordsOfTheBootShopListEnterTheShopTable) {
+  engine::InstantiateOptions options;
+  options.name = Core::ObjectName;
+  engine::GameObject* object = engine::Instantiate(CoreTemplatePath, options);
+  ASSERT_NE(nullptr, object);
+  Core* core = object->GetComponent<Core>();
+  core->Init();
+  auto row = std::make_shared<MSP_Game_Base>();
+  row->Var_3 = std::vector<base::Text>{base::Text("Shop_A"), base::Text("Shop_B"), base::Text("Shop_C")};
+  core->mspManager->SetRow<MSP_Game_Base>("Game_Base_Shop_CheckOpenDuration", row);
+  UserSecureDataManager& store = *core->userSecureDataManager;
+  store.SetData(
+      "ShopItemBuyInfo_Shop_A",
+      base::Text(R"({"buyCount":2,"latestResetDateTicks":5,"latestBuyDateTicks":6,"expireTimeTicks":7})"));
+  store.SetData("ShopItemBuyInfo_Shop_B", base::Text("not json"));
+  Core::Shop_serverData.clear();
+  Core::Shop_serverData.insert_or_assign("Shop_C", RES_OutGame_Shop_GetItemBuyInfoData{9, 0, 0, 0});
+
+  // A loader that is not started: only its download step runs.
+  engine::GameObject* holder = engine::GameObject::Create("Holder");
+  holder->SetActive(false);
+  StartLoader* standalone = holder->AddComponent<StartLoader>();
+  auto task = standalone->GetUserBalanceDataAsync();
+  host.RunUntil([&] { return task.IsCompleted(); }, 100);
+  ASSERT_TRUE(task.IsCompleted());
+  task.Result();
+  ASSERT_TRUE(Core::Shop_serverData.contains("Shop_A"));
+  EXPECT_EQ(2, Core::Shop_serverData.at("Shop_A").buyCount);
+  EXPECT_EQ(7, Core::Shop_serverData.at("Shop_A").expireTimeTicks);
+  // An undecodable record and an absent one leave the table as it was for their keys.
+  EXPECT_FALSE(Core::Shop_serverData.contains("Shop_B"));
+  EXPECT_EQ(9, Core::Shop_serverData.at("Shop_C").buyCount);
+  Core::Shop_serverData.clear();
 }
 
 }  // namespace
