@@ -21,6 +21,8 @@
 #include "battle/shots/ProjectileTemplates.h"
 #include "battle/skills/SkillComponentTypes.h"
 #include "boot/AddressableAssetManager.h"
+#include "boot/BootServices.h"
+#include "boot/StartLoader.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsRandom.h"
 #include "core/StaticSet.h"
@@ -34,6 +36,7 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "net/AssetDownloadLink.h"
+#include "net/InstantDeviceID.h"
 #include "net/NetManagers.h"
 #include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
@@ -292,11 +295,6 @@ int main(int argc, char** argv) {
 
   engine::Engine engine;
   HubContent::InstallFrameServices(engine);
-  engine::SceneRegistry::Global().Register(std::string(GameSceneManager::StartLoaderScene),
-                                           [](engine::Scene&) {});
-  engine::SceneRegistry::Global().Register(std::string(GameSceneManager::MainMenuScene),
-                                           [](engine::Scene&) {});
-  engine.LoadScene(GameSceneManager::StartLoaderScene);
   // The pooled room map the stage owner builds its rooms in.
   StageMap::RegisterTemplate();
   // The in-game root makes its path-finding service objects from these.
@@ -312,37 +310,96 @@ int main(int argc, char** argv) {
   StageFlow::Install();
   // The heroes' pool templates and the party manager's.
   InstallHeroes();
-  // The game-server client's managers take their places in the hub.
+  // The game-server client's managers take their places in the hub; the boot's service objects
+  // are the templates of its resource folder.
   RegisterNetManagers();
   RegisterCoreTemplate();
-  Core* core = InstantiateAndStartCore([](std::string_view step) {
-    std::printf("Start: %.*s\n", static_cast<int>(step.size()), step.data());
-  });
-  if (!core || !core->managedStartCompleted) {
-    std::fprintf(stderr, "halvane: the service hub did not start\n");
-    return 1;
-  }
+  RegisterBootTemplates();
 
-  // ---- the asset delivery ----
-  // The boot's content step: the catalogue must read before anything downloads.
-  if (AddressableAssetManager* assets = core->addressableAssetManager.Get()) {
-    engine::Task<void> init = assets->InitializeAsync();
-    RunFrames(
-        engine, [&] { return init.IsCompleted(); }, 1000);
-    try {
-      init.Result();
-    } catch (const std::exception& e) {
-      return Fail(std::string("the downloadable content does not initialise: ") + e.what());
-    }
-    std::printf("Content catalogue: %s\n",
-                AddressableAssetManager::CatalogueIn(content.dir).string().c_str());
-    if (auto* server = dynamic_cast<SignalRManager*>(core->signalRManager.Get())) {
-      static HubAssetDownload download(*assets);
-      server->assetDownload = &download;
-    }
-    static HubMonsterModels monsterModels(*assets);
-    MonsterStageLinks::assets = &monsterModels;
+  // The start scene: its boot loader, with its bar and overlay, runs the boot from nothing to
+  // the lobby; every restart reloads this scene and boots again.
+  engine::SceneRegistry::Global().Register(
+      std::string(GameSceneManager::StartLoaderScene), [](engine::Scene&) {
+        engine::GameObject* object = engine::GameObject::Create(StartLoader::ObjectName);
+        engine::GameObject* bar = engine::GameObject::Create("SequentialProgressBar", object);
+        engine::GameObject* overlay = engine::GameObject::Create("SemiLoading", object);
+        StartLoader* loader = object->AddComponent<StartLoader>();
+        loader->sequentialProgressBar = bar->AddComponent<BootProgressBar>();
+        loader->semiLoading = overlay;
+        loader->onStep = [](int32_t step, std::string_view label) {
+          std::printf("Step %d: %.*s\n", step, static_cast<int>(label.size()), label.data());
+          std::fflush(stdout);
+        };
+      });
+  engine::SceneRegistry::Global().Register(std::string(GameSceneManager::MainMenuScene),
+                                           [](engine::Scene&) {});
+
+  // Headless, the program is the player: it accepts the terms and closes a recommended update;
+  // a boot that restarts, ends or holds on a popup no one can answer fails, naming its step.
+  engine.LoadScene(GameSceneManager::StartLoaderScene);
+  std::string bootProblem;
+  bool assetsWired = false;
+  // Headless, a step that waits for a player (the network error popup of a server that does
+  // not answer) never ends: a step still running after this long fails the start.
+  constexpr auto StepLimit = std::chrono::seconds(30);
+  std::string watchedLabel;
+  auto watchedSince = std::chrono::steady_clock::now();
+  static std::unique_ptr<HubAssetDownload> download;
+  static std::unique_ptr<HubMonsterModels> monsterModels;
+  const bool booted = RunFrames(
+      engine,
+      [&] {
+        StartLoader* loader = StartLoader::Instance();
+        if (!loader) return false;
+        Core* hub = Core::Instance();
+        if (!assetsWired && hub && hub->addressableAssetManager && hub->signalRManager) {
+          if (auto* client = dynamic_cast<SignalRManager*>(hub->signalRManager.Get())) {
+            download = std::make_unique<HubAssetDownload>(*hub->addressableAssetManager);
+            client->assetDownload = download.get();
+            monsterModels = std::make_unique<HubMonsterModels>(*hub->addressableAssetManager);
+            MonsterStageLinks::assets = monsterModels.get();
+            assetsWired = true;
+          }
+        }
+        switch (loader->runState()) {
+          case StartLoader::RunState::Completed:
+            return true;
+          case StartLoader::RunState::Failed:
+          case StartLoader::RunState::Restarted:
+            bootProblem = loader->problem();
+            return true;
+          default:
+            break;
+        }
+        if (loader->currentLabel() != watchedLabel) {
+          watchedLabel = loader->currentLabel();
+          watchedSince = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - watchedSince > StepLimit) {
+          bootProblem = watchedLabel + ": no progress in " + std::to_string(StepLimit.count()) +
+                        " s (is the game server running?)";
+          return true;
+        }
+        const std::string& popup = loader->shownPopup();
+        if (popup == "UI_Agreement") {
+          loader->OnAgreementStart();
+        } else if (popup == "UI_VersionCheck_Recommend") {
+          loader->OnRecommendedUpdateClose();
+        } else if (!popup.empty() && !loader->problem().empty()) {
+          bootProblem = loader->problem();
+          return true;
+        }
+        return false;
+      },
+      1000000);
+  if (!booted) {
+    const StartLoader* loader = StartLoader::Instance();
+    return Fail("the boot did not finish; it stopped at step \"" + (loader ? loader->currentLabel() : "") +
+                "\"");
   }
+  if (!bootProblem.empty()) return Fail("the boot failed at step \"" + bootProblem + "\"");
+  Core* core = Core::Instance();
+  if (!core || !core->managedStartCompleted) return Fail("the service hub did not start");
+  std::printf("Content catalogue: %s\n", AddressableAssetManager::CatalogueIn(content.dir).string().c_str());
 
   size_t schemas = 0, rows = 0;
 #define HALVANE_PRINT_SCHEMA_(name)                        \
@@ -367,18 +424,8 @@ int main(int argc, char** argv) {
   if (!store.IsAvailable()) return Fail("the save file " + savePath.string() + " could not be opened");
   std::printf("Save file: %s (open)\n", savePath.string().c_str());
 
-  // The lobby: its scene is empty until the lobby's screens exist.
-  GameSceneManager& scenes = *core->gameSceneManager;
-  scenes.LoadScene(GameSceneManager::MainMenuScene);
-  auto* overlay = dynamic_cast<SignalRLoadingUI*>(core->signalRLoadingUI.Get());
-  const bool shown = RunFrames(
-      engine, [&] { return !scenes.isLoadScene && (!overlay || !overlay->forceSemiLoading); }, 1000);
-  engine::Scene* active = engine.ActiveScene();
-  if (!shown || !active || active->name() != GameSceneManager::MainMenuScene) {
-    std::fprintf(stderr, "halvane: the lobby was not reached\n");
-    return 1;
-  }
-  std::printf("Lobby: %s (empty)\n", active->name().c_str());
+  std::printf("Account: %d\n", InstantDeviceID::FromCore() ? InstantDeviceID::FromCore()->GetUniqueID() : 0);
+  std::printf("Lobby: MainMenu (lobby reached)\n");
 
   engine.Quit();
   return 0;

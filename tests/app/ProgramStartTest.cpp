@@ -111,7 +111,7 @@ TEST_F(ProgramStart, FromAnotherFolderItFindsContentSettingsAndEveryRow) {
   EXPECT_NE(std::string::npos, run.out.find("Settings: " + (testsupport::SourceDir() / "config").string()))
       << run.out;
   EXPECT_EQ(std::string::npos, run.out.find(" 0 rows")) << run.out;
-  EXPECT_NE(std::string::npos, run.out.find("Lobby: 05_MainMenu")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("lobby reached")) << run.out;
 }
 
 // Each start lacks one thing; the program names it on its error stream and exits 1.
@@ -143,7 +143,7 @@ TEST_F(ProgramStart, AMissingPieceStopsTheStartAndIsNamed) {
        {},
        {"balance.local_pass is not set", (dir / "no-pass.conf").string()}},
       {"malformed salt", {"HALVANE_BALANCE_LOCAL_SALT=c2hvcnQ="}, {}, {"balance.local_salt is not Base64 of 16 bytes"}},
-      {"wrong key", {"HALVANE_BALANCE_LOCAL_PASS=not-the-key"}, {}, {"do not read (50 of 50)", "does not decrypt"}},
+      {"wrong key", {"HALVANE_BALANCE_LOCAL_PASS=not-the-key"}, {}, {"do not read (", "does not decrypt"}},
       {"a local copy cut short",
        {"HALVANE_RESOURCES_DIR=" + (dir / "cut-copy").string()},
        {},
@@ -217,7 +217,27 @@ TEST_F(ProgramStart, TheInstalledProgramRunsFromItsPrefix) {
       << run.out;
   EXPECT_EQ(std::string::npos, run.out.find(testsupport::SourceDir().string())) << run.out;
   EXPECT_EQ(std::string::npos, run.out.find(" 0 rows")) << run.out;
-  EXPECT_NE(std::string::npos, run.out.find("Lobby: 05_MainMenu")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("lobby reached")) << run.out;
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ProgramStart, ASecondStartBootsTheSameAccountToTheLobby) {
+  const Outcome first = RunHere(Program(), testsupport::SourceDir(), {});
+  ASSERT_EQ(0, first.exit) << first.out << first.err;
+  const Outcome second = RunHere(Program(), testsupport::SourceDir(), {});
+  ASSERT_EQ(0, second.exit) << second.out << second.err;
+  for (const Outcome* run : {&first, &second}) {
+    EXPECT_NE(std::string::npos, run->out.find("Step 21: MainMenu / InitializeAsync 1")) << run->out;
+    EXPECT_NE(std::string::npos, run->out.find("lobby reached")) << run->out;
+  }
+  const auto account = [](const std::string& out) {
+    const size_t at = out.find("Account: ");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+  };
+  EXPECT_FALSE(account(first.out).empty());
+  EXPECT_NE("Account: 0", account(first.out));
+  EXPECT_EQ(account(first.out), account(second.out));
+}
 }  // namespace

@@ -146,7 +146,16 @@ class MainMenuLink : public ScreenRootLink<MainMenuLink> {
 // ---- the in-game loaders' lobby-independent hooks: analytics ----
 class AppEventLink {
  public:
-  HALVANE_MEMBER_ENUM(UserFlowBeginningType, GamePlay_Start = 141)
+  // The first-run funnel: the boot's steps (1 to 22) and the first stage.
+  HALVANE_MEMBER_ENUM(UserFlowBeginningType, App_Start = 1, StartLoader_Start = 2,
+                      StartLoader_Complete_SignalR_Connect = 3,
+                      StartLoader_Complete_ShowGameTermsAndConditions = 4,
+                      StartLoader_Complete_CheckAllInOneAsync = 5, StartLoader_Complete_Addressable = 7,
+                      StartLoader_Complete_GetVCBalanceData = 8, StartLoader_Complete_GetUserBalanceData = 9,
+                      StartLoader_Complete_GetShopItemCountData = 10, StartLoader_Complete_MainMenuLoad = 11,
+                      MainMenu_Start = 12, StartLoader_Complete_StartLoading_0 = 13,
+                      StartLoader_Complete_MainMenu_Init = 20, StartLoader_Complete_MainMenu_Init0 = 21,
+                      StartLoader_Complete_MainMenu_Init1 = 22, GamePlay_Start = 141)
   virtual ~AppEventLink() = default;
   virtual void LogEvent_UserFlow_Beginning(UserFlowBeginningType step) = 0;
   virtual void LogEvent_HeroLevel() = 0;
@@ -290,6 +299,8 @@ class UIPopUpManagerLink : public engine::Component {
   virtual void SetPause(std::string_view origin) { (void)origin; }
   // Resumes the stage when nothing else holds the pause.
   virtual void CheckResume() {}
+  // Hides the popup of that name when it is shown.
+  virtual void Hide(std::string_view popUpName) { (void)popUpName; }
 };
 
 // The loaders' step bar.

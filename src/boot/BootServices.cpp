@@ -1,0 +1,112 @@
+#include "boot/BootServices.h"
+
+#include <string>
+
+#include "boot/StartLoader.h"
+#include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "platform/Preferences.h"
+
+namespace halvane {
+
+namespace {
+AppEventManager*& CurrentEvents() {
+  static AppEventManager* events = nullptr;
+  return events;
+}
+BootSessionLink*& CurrentSession() {
+  static BootSessionLink* session = nullptr;
+  return session;
+}
+BootProgressLink*& CurrentProgress() {
+  static BootProgressLink* progress = nullptr;
+  return progress;
+}
+}  // namespace
+
+// ---- the analytics front ----
+AppEventManager* AppEventManager::Instance() { return CurrentEvents(); }
+
+void AppEventManager::Awake() {
+  CurrentEvents() = this;
+  AppEventLink::SetInstance(this);
+}
+
+void AppEventManager::OnDestroy() {
+  if (CurrentEvents() == this) CurrentEvents() = nullptr;
+  if (AppEventLink::Instance() == this) AppEventLink::SetInstance(nullptr);
+}
+
+void AppEventManager::StartKorva() {
+  calls.emplace_back("StartKorva()");
+  LogEvent_SessionStart();
+  LogEvent_UserFlow_Beginning(UserFlowBeginningType::App_Start);
+}
+
+void AppEventManager::LogEvent_SessionStart() {
+  if (sessionStartsSent >= 3) return;
+  ++sessionStartsSent;
+  calls.emplace_back("LogEvent_SessionStart()");
+}
+
+void AppEventManager::LogEvent_UserFlow_Beginning(UserFlowBeginningType step) {
+  // Each funnel step counts once per install.
+  const std::string key = "UserFlowBeginning_" + std::to_string(static_cast<int32_t>(step));
+  platform::Preferences& preferences = platform::Preferences::Instance();
+  if (preferences.GetInt(key, 0) != 0) return;
+  preferences.SetInt(key, 1);
+  calls.push_back("UserFlow(" + std::to_string(static_cast<int32_t>(step)) + ")");
+}
+
+// ---- the empty lobby ----
+engine::Task<void> EmptyMainMenu::InitializeAsync() {
+  calls.emplace_back("InitializeAsync()");
+  if (AppEventLink* events = AppEventLink::Instance())
+    events->LogEvent_UserFlow_Beginning(AppEventLink::UserFlowBeginningType::MainMenu_Start);
+  if (gameObject()) gameObject()->SetActive(false);
+  co_return;
+}
+
+engine::Task<void> EmptyMainMenu::DelayedUpdateViewAsync_Chapter() {
+  calls.emplace_back("DelayedUpdateViewAsync_Chapter()");
+  co_return;
+}
+
+engine::Task<void> EmptyMainMenu::DelayedUpdateViewAsync_AutoPlayTutorial() {
+  calls.emplace_back("DelayedUpdateViewAsync_AutoPlayTutorial()");
+  co_return;
+}
+
+engine::Task<void> EmptyMainMenu::DelayedUpdateViewAsync() {
+  calls.emplace_back("DelayedUpdateViewAsync()");
+  co_return;
+}
+
+// ---- session and progress ----
+BootSessionLink* BootSessionLink::Instance() {
+  static RecordingSession standIn;
+  return CurrentSession() ? CurrentSession() : &standIn;
+}
+void BootSessionLink::SetInstance(BootSessionLink* link) { CurrentSession() = link; }
+
+BootProgressLink* BootProgressLink::Instance() {
+  static BootProgressLink standIn;
+  return CurrentProgress() ? CurrentProgress() : &standIn;
+}
+void BootProgressLink::SetInstance(BootProgressLink* link) { CurrentProgress() = link; }
+
+void RegisterBootTemplates() {
+  engine::TemplateRegistry& templates = engine::TemplateRegistry::Global();
+  const auto add = [&](std::string path, engine::TemplateFactory factory) {
+    if (!templates.Contains(path)) templates.Register(std::move(path), std::move(factory));
+  };
+  const std::string folder(StartLoader::ResourceFolder);
+  add(folder + "EventSystem", [](engine::GameObject&) {});
+  add(folder + std::string(StartLoader::FrameRateCounterName), [](engine::GameObject&) {});
+  add(folder + AppEventManager::ObjectName,
+      [](engine::GameObject& root) { root.AddComponent<AppEventManager>(); });
+  add(folder + EmptyMainMenu::ObjectName,
+      [](engine::GameObject& root) { root.AddComponent<EmptyMainMenu>(); });
+}
+
+}  // namespace halvane

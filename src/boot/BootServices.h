@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/hub/HubLinks.h"
+#include "engine/Component.h"
+#include "engine/Task.h"
+
+namespace halvane {
+
+// The service objects the boot loader makes from its resource folder and what it asks of them.
+// The analytics front, the lobby and the session store are built by their own subsystems; until
+// they are, the templates registered here give small recording objects of the same names, so a
+// boot runs end to end and tests can read what it did.
+
+// ---- "AppEventManager": the analytics front and its back-ends ----
+class BootAnalyticsLink : public engine::Component, public AppEventLink {
+ public:
+  virtual void StartAttribution() = 0;
+  // The log endpoint: region, app version code, "session_start" and the App_Start funnel event.
+  virtual void StartKorva() = 0;
+  // The analytics service: user id, language property, login event.
+  virtual void StartAnalyticsService() = 0;
+  // At most three per run.
+  virtual void LogEvent_SessionStart() = 0;
+  virtual void LogEvent_FCMInfo() = 0;
+};
+
+// A recording front: every call is kept in order ("StartKorva()", "UserFlow(2)"); the funnel
+// events are kept once per install (preferences "UserFlowBeginning_<n>").
+class AppEventManager final : public BootAnalyticsLink {
+ public:
+  static constexpr const char* ObjectName = "AppEventManager";
+  static AppEventManager* Instance();
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  void StartAttribution() override { calls.emplace_back("StartAttribution()"); }
+  void StartKorva() override;
+  void StartAnalyticsService() override { calls.emplace_back("StartAnalyticsService()"); }
+  void LogEvent_SessionStart() override;
+  void LogEvent_FCMInfo() override { calls.emplace_back("LogEvent_FCMInfo()"); }
+  void LogEvent_UserFlow_Beginning(UserFlowBeginningType step) override;
+  void LogEvent_HeroLevel() override { calls.emplace_back("LogEvent_HeroLevel()"); }
+
+  std::vector<std::string> calls;
+  int32_t sessionStartsSent = 0;
+};
+
+// ---- "MainMenu": the lobby's start-up calls the boot makes ----
+class MainMenuBootLink : public engine::Component {
+ public:
+  virtual engine::Task<void> InitializeAsync() = 0;
+  virtual engine::Task<void> DelayedUpdateViewAsync_Chapter() = 0;
+  virtual engine::Task<void> DelayedUpdateViewAsync_AutoPlayTutorial() = 0;
+  virtual engine::Task<void> DelayedUpdateViewAsync() = 0;
+};
+
+// The lobby until its screens exist: no views, the calls recorded; InitializeAsync sends the
+// MainMenu_Start funnel event and deactivates the lobby object as the real one does.
+class EmptyMainMenu final : public MainMenuBootLink {
+ public:
+  static constexpr const char* ObjectName = "MainMenu";
+  engine::Task<void> InitializeAsync() override;
+  engine::Task<void> DelayedUpdateViewAsync_Chapter() override;
+  engine::Task<void> DelayedUpdateViewAsync_AutoPlayTutorial() override;
+  engine::Task<void> DelayedUpdateViewAsync() override;
+  std::vector<std::string> calls;
+};
+
+// ---- the session store's linked social accounts ----
+class BootSessionLink {
+ public:
+  virtual ~BootSessionLink() = default;
+  virtual void SetConnectedSocialID(const std::map<std::string, std::string>& ids) = 0;
+  static BootSessionLink* Instance();  // the recording stand-in when none is set
+  static void SetInstance(BootSessionLink* link);
+};
+
+class RecordingSession final : public BootSessionLink {
+ public:
+  void SetConnectedSocialID(const std::map<std::string, std::string>& ids) override {
+    connectedSocialID = ids;
+    ++writes;
+  }
+  std::map<std::string, std::string> connectedSocialID;
+  int writes = 0;
+};
+
+// ---- the stage flow's resume check and the tutorial's touch block ----
+class BootProgressLink {
+ public:
+  virtual ~BootProgressLink() = default;
+  // A Normal stage run was interrupted and can be resumed.
+  virtual bool CheckGameProgress() { return false; }
+  // Sets the tutorial director's start-up touch block when a lobby tutorial is due.
+  virtual void StartLoader_CheckTouchBlock() {}
+  static BootProgressLink* Instance();  // the stand-in (nothing to resume, no tutorial) when none set
+  static void SetInstance(BootProgressLink* link);
+};
+
+// Registers "StartLoader/EventSystem", "StartLoader/AppEventManager", "StartLoader/MainMenu" and
+// "StartLoader/FPSCounter" with the engine's templates, each only when no template of that path
+// is registered yet (a subsystem that builds the real object registers its own).
+void RegisterBootTemplates();
+
+}  // namespace halvane
