@@ -82,41 +82,33 @@ bool Monster::CanRotate() const {
 
 // ---- roaming ----------------------------------------------------------------------------------
 
-void Monster::StandByStart() {
-  state = State::StandBy;
-  ResetAITimers();
-  target = GetPriorityTarget();
-  engine::Ref<Monster> self(this);
-  standByTimer = AIActor::StandByTo(
-      this, roamStartPeriod,
+namespace {
+
+// Stand-by with a roam to a random point near the base after the given wait; the first roam
+// and the later ones differ only in that wait.
+void StartRoaming(Monster& m, float period) {
+  m.state = Monster::State::StandBy;
+  m.ResetAITimers();
+  m.target = m.GetPriorityTarget();
+  engine::Ref<Monster> self(&m);
+  m.standByTimer = m.AIActor::StandByTo(
+      &m, period,
       [self] {
         return self
                    ? ActorMovement::GetRandomMovement3D(self->BasePosition, self->transform()->position(),
                                                         self->RoamMaxDistance_FromBase, self->RoamMinDistance)
-                   : Vector3();
+                   : base::Vector3();
       },
-      [self](const Vector3& point) {
+      [self](const base::Vector3& point) {
         if (self) self->StandByTo(point);
       });
 }
 
-void Monster::StandByStart_Again() {
-  state = State::StandBy;
-  ResetAITimers();
-  target = GetPriorityTarget();
-  engine::Ref<Monster> self(this);
-  standByTimer = AIActor::StandByTo(
-      this, roamPeriod,
-      [self] {
-        return self
-                   ? ActorMovement::GetRandomMovement3D(self->BasePosition, self->transform()->position(),
-                                                        self->RoamMaxDistance_FromBase, self->RoamMinDistance)
-                   : Vector3();
-      },
-      [self](const Vector3& point) {
-        if (self) self->StandByTo(point);
-      });
-}
+}  // namespace
+
+void Monster::StandByStart() { StartRoaming(*this, roamStartPeriod); }
+
+void Monster::StandByStart_Again() { StartRoaming(*this, roamPeriod); }
 
 void Monster::StandByTo(const Vector3& pos) {
   if (navigationController && navigationController->ForcedSetDestination()) {
