@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "base/Format.h"
 #include "battle/actors/AIActor.h"
@@ -78,88 +77,7 @@ AIActor* ActorOfView(int32_t id) {
   return view ? view->GetComponent<AIActor>() : nullptr;
 }
 
-nlohmann::json V3(const base::Vector3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
-
-bool ReadV3(const nlohmann::json& j, base::Vector3& out) {
-  if (!j.is_array() || j.size() != 3) return false;
-  for (const auto& c : j)
-    if (!c.is_number() || !std::isfinite(c.get<double>())) return false;
-  out = base::Vector3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-  return true;
-}
-
-bool ReadQ(const nlohmann::json& j, base::Quaternion& out) {
-  if (!j.is_array() || j.size() != 4) return false;
-  for (const auto& c : j)
-    if (!c.is_number() || !std::isfinite(c.get<double>())) return false;
-  out = base::Quaternion(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>());
-  return true;
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------- placement grid
-
-std::string WritePlacementGrid(const PlacementGrid& grid) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (const auto& shot : grid) {
-    nlohmann::json row = nlohmann::json::array();
-    for (const auto& p : shot) {
-      const auto& q = p.shotRotation;
-      row.push_back({{"shotPosition", V3(p.shotPosition)},
-                     {"shotRotation", nlohmann::json::array({q.x, q.y, q.z, q.w})},
-                     {"bulletPosition", V3(p.bulletPosition)},
-                     {"bulletDirection", V3(p.bulletDirection)},
-                     {"targetPos", V3(p.targetPos)}});
-    }
-    rows.push_back(std::move(row));
-  }
-  return rows.dump();
-}
-
-std::optional<PlacementGrid> ReadPlacementGrid(std::string_view text) {
-  if (text.size() > kMaxGridText) return std::nullopt;
-  // The grid nests four deep (rows, placements, fields, numbers); deeper text is refused
-  // while it is parsed, before anything is built from it.
-  constexpr int kMaxDepth = 4;
-  int depth = 0;
-  bool tooDeep = false;
-  auto limit = [&](int d, nlohmann::json::parse_event_t event, nlohmann::json&) {
-    depth = d;
-    if (event == nlohmann::json::parse_event_t::object_start ||
-        event == nlohmann::json::parse_event_t::array_start) {
-      if (d >= kMaxDepth) tooDeep = true;
-    }
-    return !tooDeep;
-  };
-  nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), limit, false);
-  (void)depth;
-  if (tooDeep || j.is_discarded() || !j.is_array()) return std::nullopt;
-  PlacementGrid grid;
-  size_t cells = 0;
-  for (const auto& row : j) {
-    if (!row.is_array()) return std::nullopt;
-    std::vector<PositionDirection> shot;
-    for (const auto& cell : row) {
-      if (!cell.is_object() || ++cells > kMaxGridCells) return std::nullopt;
-      PositionDirection p;
-      auto field = [&](const char* name) -> const nlohmann::json* {
-        auto it = cell.find(name);
-        return it == cell.end() ? nullptr : &*it;
-      };
-      const nlohmann::json *sp = field("shotPosition"), *sr = field("shotRotation"),
-                           *bp = field("bulletPosition"), *bd = field("bulletDirection"),
-                           *tp = field("targetPos");
-      if (!sp || !sr || !bp || !bd || !tp) return std::nullopt;
-      if (!ReadV3(*sp, p.shotPosition) || !ReadQ(*sr, p.shotRotation) || !ReadV3(*bp, p.bulletPosition) ||
-          !ReadV3(*bd, p.bulletDirection) || !ReadV3(*tp, p.targetPos))
-        return std::nullopt;
-      shot.push_back(p);
-    }
-    grid.push_back(std::move(shot));
-  }
-  return grid;
-}
 
 bool IsPlainEffectKey(std::string_view key) {
   if (key.empty() || key.size() > 64) return false;

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/Quaternion.h"
 #include "base/Vector3.h"
+#include "battle/actors/Data_PositionDirection.h"
 
 // What the actors' network calls ask of the skill caster and the shot subsystems, which sit
 // above the actors: spawning a skill's hit volume, casting a skill without its animation and
@@ -15,27 +15,6 @@ namespace halvane {
 
 class AIActor;
 struct Data_Skill;
-
-// One placement of a launched skill: where its shot appears and turns, where its bullet starts
-// and flies, and the point aimed at.
-struct PositionDirection {
-  base::Vector3 shotPosition;
-  base::Quaternion shotRotation = base::Quaternion::identity();
-  base::Vector3 bulletPosition;
-  base::Vector3 bulletDirection;
-  base::Vector3 targetPos;
-  bool operator==(const PositionDirection&) const = default;
-};
-// Shots by bullets.
-using PlacementGrid = std::vector<std::vector<PositionDirection>>;
-
-// The grid as the text the launch call carries, and back. Reading is bounded: text over
-// kMaxGridText bytes, more than kMaxGridCells placements, nesting deeper than the grid's own,
-// or any value of the wrong shape gives none.
-inline constexpr size_t kMaxGridText = 64 * 1024;
-inline constexpr size_t kMaxGridCells = 256;
-std::string WritePlacementGrid(const PlacementGrid& grid);
-std::optional<PlacementGrid> ReadPlacementGrid(std::string_view text);
 
 class ActorNetworkSkillLink {
  public:

@@ -35,6 +35,8 @@ struct ProjectileActorInteraction {
   engine::Subscription routine;
   engine::Ref<AIActor> actor;
 };
+// The record's name where the firing patterns speak of it: the carry routine, then the actor.
+using AiActorInteraction = ProjectileActorInteraction;
 
 // An actor under tick hitting and the handle of its next tick (empty when none is armed).
 struct ProjectileHitTimer {

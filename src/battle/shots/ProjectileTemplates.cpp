@@ -4,6 +4,7 @@
 
 #include "battle/shots/ProjectileBullet.h"
 #include "battle/shots/ProjectileSkill.h"
+#include "battle/shots/ShotController.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Templates.h"
@@ -66,6 +67,7 @@ void RegisterProjectileTemplates() {
   registry.Register(std::string(ProjectileTemplatePath),
                     [](engine::GameObject& root) { CollectTrails(*BuildFrame<ProjectileSkill>(root)); });
   registry.RegisterFolder("InGamePools/", BuildLook);
+  RegisterShotControllerTemplates();
 }
 
 }  // namespace halvane

@@ -7,6 +7,7 @@
 // running stage, no parent, shadows and skill effects shown.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "base/Vector3.h"
 #include "core/GameDefine.h"
+#include "data/balance/ShotSchemas.h"
+#include "engine/Component.h"
 
 namespace engine {
 class GameObject;
@@ -23,7 +26,10 @@ class Transform;
 namespace halvane {
 
 class AIActor;
+class Player;
 class Projectile;
+struct Data_HeroSkill;
+struct Data_ProjectileBullet;
 struct Data_Skill;
 
 class ShotStageLink {
@@ -54,6 +60,40 @@ class ShotStageLink {
   }
   // The room's monsters, the targets of a bounce off a wall.
   virtual std::vector<AIActor*> RoomMonsters() const { return {}; }
+
+  // ---- what the firing patterns read ----
+  // The height over-head shots appear at.
+  virtual float Height_OverHeadProjectile() const { return 10; }
+  // A random point of the current room; zero without one.
+  virtual base::Vector3 GetCurrentMapRandomPosition() const { return base::Vector3::zero(); }
+  // The current room's centre offset; zero without a room.
+  virtual base::Vector3 CurrentMapFinalOffset() const { return base::Vector3::zero(); }
+  // The stage runs as the test scene, where a hero's normal attack fires the test cards.
+  virtual bool IsTestScene() const { return false; }
+  // The controlled hero, who fires for heroes that are not players; none without one.
+  virtual Player* ControlledHero() const { return nullptr; }
+};
+
+// The guide-line drawer: a warning circle on the ground and a straight guide line that reflects
+// off walls, in the look of a bullet card (the default look without one). Each answer erases its
+// drawing (empty when nothing was drawn).
+class ShotGuideLineLink {
+ public:
+  virtual ~ShotGuideLineLink() = default;
+  virtual std::function<void()> DrawWarningCircle(const base::Vector3& center, float radius) = 0;
+  virtual std::function<void()> DrawGuideLine(const base::Vector3& from, const base::Vector3& direction,
+                                              float length, int32_t reflections,
+                                              const MSP_Shot_Bullet* bullet) = 0;
+};
+
+// A hero's shot set as its firing patterns read it: the hero, its normal-attack skill, the pooled
+// template of its bullets and their look. The hero's shot set component implements it.
+class PlayerShotSetLink : public engine::Component {
+ public:
+  virtual Player* player() const = 0;
+  virtual std::shared_ptr<const Data_HeroSkill> NormalAttack() const = 0;
+  virtual std::string firePrefab() const = 0;
+  virtual const Data_ProjectileBullet* bulletData() const = 0;
 };
 
 // The skill hit volumes start an explosion's volume; the firing patterns fire a follow-up
@@ -78,6 +118,7 @@ class ShotFollowUpLink {
 
 struct ShotLinks {
   static inline ShotStageLink* stage = nullptr;
+  static inline ShotGuideLineLink* guideLines = nullptr;
   static inline ShotExplosionLink* explosion = nullptr;
   static inline ShotFollowUpLink* followUp = nullptr;
   // The registered stage, else the defaults.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "battle/actors/ActorModelLinks.h"
+#include "battle/shots/ShotController.h"
 #include "battle/skills/SkillController.h"
 #include "engine/Object.h"
 
@@ -48,19 +49,6 @@ class MonsterSkillController : public SkillController {
   // cool-down now, a usable one starts every pattern's, so patterns first come one cool time
   // after the spawn. Without a normal attack the patterns are ready at once.
   void Init(AIActor* owner, bool force) override;
-};
-
-// The monster's shot controller: the projectiles of its skills go through it; the monster
-// resets it at every set-up and clean-up.
-class MonsterShotController : public ShotControllerLink {
- public:
-  // Drops what the last life left (pending completions, guide lines).
-  void Init_OnComplete() { ++resets_; }
-  void RemoveGuideLines() {}
-  int32_t resetCount() const { return resets_; }
-
- private:
-  int32_t resets_ = 0;
 };
 
 // The monster's animator contract over its model's animator, with the monster on the same

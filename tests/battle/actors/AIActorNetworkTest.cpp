@@ -25,7 +25,7 @@ namespace {
 using engine::NetValue;
 using halvane::AIActor;
 using halvane::PlacementGrid;
-using halvane::PositionDirection;
+using PositionDirection = halvane::Data_PositionDirection;
 using halvane::GameDefine::AiActorType;
 using halvane::GameDefine::HitType;
 
@@ -250,7 +250,7 @@ TEST_F(ActorNetwork, SkillCallsServeHeroesByFlagAndMonstersByExactType) {
 TEST_F(ActorNetwork, PlacementGridTextRoundTripsAndBadTextReadsAsNone) {
   PositionDirection p;
   p.shotPosition = {1, 2, 3};
-  p.shotRotation = base::Quaternion::Euler(0, 45, 0);
+  p.shotRotation = {0.5f, 0, -0.25f};
   p.bulletPosition = {4, 5, 6};
   p.bulletDirection = {0, 0, 1};
   p.targetPos = {-1, 0, 7.5f};
@@ -260,12 +260,16 @@ TEST_F(ActorNetwork, PlacementGridTextRoundTripsAndBadTextReadsAsNone) {
   const std::string big(halvane::kMaxGridText + 1, ' ');
   std::string many = "[[";
   for (size_t i = 0; i <= halvane::kMaxGridCells; ++i)
-    many += std::string(i ? "," : "") + R"({"shotPosition":[0,0,0],"shotRotation":[0,0,0,1],)" +
+    many += std::string(i ? "," : "") + R"({"shotPosition":[0,0,0],"shotRotation":[0,0,0],)" +
             R"("bulletPosition":[0,0,0],"bulletDirection":[0,0,1],"targetPos":[0,0,0]})";
   many += "]]";
   for (const std::string& bad :
        {std::string("not json"), std::string("{}"), std::string("[[1]]"),
-        std::string(R"([[{"shotPosition":[0,0]}]])"), std::string("[[[[[[[]]]]]]]"), big, many})
+        std::string(R"([[{"shotPosition":[0,0]}]])"), std::string("[[[[[[[]]]]]]]"), big, many,
+        std::string(R"([[{"shotPosition":[0,0,1e39],"shotRotation":[0,0,0],"bulletPosition":[0,0,0],)"
+                    R"("bulletDirection":[0,0,1],"targetPos":[0,0,0]}]])"),
+        std::string(R"([[{"shotPosition":[0,0,0],"shotRotation":[0,0,0,1],"bulletPosition":[0,0,0],)"
+                    R"("bulletDirection":[0,0,1],"targetPos":[0,0,0]}]])")})
     EXPECT_FALSE(halvane::ReadPlacementGrid(bad).has_value()) << bad.substr(0, 40);
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "battle/shots/SelfShotManager.h"
 #include "core/EnginePhysicsQueries.h"
 #include "core/GameSoundManager.h"
 #include "core/GameUtilsLog.h"
@@ -562,6 +563,11 @@ void InGame::Awake() {
   if (InGameLink::Instance() == this && !ShotLinks::stage) ShotLinks::stage = &InGameShotStage::Link();
   if (InGameLink::Instance() == this && !SkillVolumeLinks::placement) {
     SkillVolumeLinks::placement = &skillPlacement;
+  }
+  // The stage's self shots: a root built without one gets its own, under the root.
+  if (!selfShotManager) {
+    selfShotManager =
+        engine::GameObject::Create("SelfShotManager", gameObject())->AddComponent<SelfShotManager>();
   }
   // The in-game scene also runs without the boot scene: it brings its own hub.
   if (!engine::GameObject::Find(Core::ObjectName)) {

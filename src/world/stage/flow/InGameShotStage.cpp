@@ -1,7 +1,11 @@
 #include "world/stage/flow/InGameShotStage.h"
 
 #include "battle/actors/ActorLinks.h"
+#include "battle/heroes/Player.h"
+#include "core/GameUtilsRandom.h"
 #include "engine/GameObject.h"
+#include "world/maps/MapLinks.h"
+#include "world/maps/StageMap.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/stage/flow/InGame.h"
 
@@ -73,6 +77,39 @@ std::vector<AIActor*> InGameShotStage::RoomMonsters() const {
 
 bool InGameShotStage::CantShowSkillEffect() const {
   return ActorBuffLinks::buff && ActorBuffLinks::buff->CantShowSkillEffect();
+}
+
+namespace {
+const StageMap* CurrentRoom() {
+  engine::GameObject* map = MapLinks::stage ? MapLinks::stage->CurrentMap() : nullptr;
+  return map ? map->GetComponent<StageMap>() : nullptr;
+}
+}  // namespace
+
+float InGameShotStage::Height_OverHeadProjectile() const {
+  InGame* root = InGame::Instance();
+  return root ? root->Height_OverHeadProjectile : Defaults().Height_OverHeadProjectile();
+}
+
+base::Vector3 InGameShotStage::GetCurrentMapRandomPosition() const {
+  const StageMap* room = CurrentRoom();
+  if (!room) return base::Vector3::zero();
+  // A uniform point of the room's floor around its centre.
+  const float halfWidth = room->Width() / 2, halfHeight = room->Height() / 2;
+  const base::Vector3 centre = room->FinalOffset;
+  return {centre.x + GameUtils::RandomRange(-halfWidth, halfWidth), 0,
+          centre.z + GameUtils::RandomRange(-halfHeight, halfHeight)};
+}
+
+base::Vector3 InGameShotStage::CurrentMapFinalOffset() const {
+  const StageMap* room = CurrentRoom();
+  return room ? room->FinalOffset : base::Vector3::zero();
+}
+
+Player* InGameShotStage::ControlledHero() const {
+  InGame* root = InGame::Instance();
+  PlayerManagerLink* players = root ? root->playerManager.Get() : nullptr;
+  return players ? dynamic_cast<Player*>(players->player().Get()) : nullptr;
 }
 
 }  // namespace halvane

@@ -29,6 +29,13 @@ class InGameShotStage final : public ShotStageLink {
   int32_t GroundLayer() const override;
   std::optional<int32_t> TileObjectKind(const engine::GameObject& obstacle) const override;
   std::vector<AIActor*> RoomMonsters() const override;
+  // The firing patterns' stage: the over-head height, the current room's random point and centre
+  // offset (zero without a room), and the controlled hero. The test scene has no switch of its
+  // own yet and answers false.
+  float Height_OverHeadProjectile() const override;
+  base::Vector3 GetCurrentMapRandomPosition() const override;
+  base::Vector3 CurrentMapFinalOffset() const override;
+  Player* ControlledHero() const override;
 };
 
 }  // namespace halvane
