@@ -54,6 +54,10 @@ class ShotStageLink {
   }
   // The room's monsters, the targets of a bounce off a wall.
   virtual std::vector<AIActor*> RoomMonsters() const { return {}; }
+  // The gravity of arcing projectiles, units per second squared.
+  virtual float AccelGravity() const { return 7; }
+  // The point lies more than a unit outside the current room (x and z); false without a room.
+  virtual bool CheckOutOfMap(const base::Vector3& /*point*/) const { return false; }
 };
 
 // The skill hit volumes start an explosion's volume; the firing patterns fire a follow-up

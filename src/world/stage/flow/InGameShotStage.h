@@ -29,6 +29,9 @@ class InGameShotStage final : public ShotStageLink {
   int32_t GroundLayer() const override;
   std::optional<int32_t> TileObjectKind(const engine::GameObject& obstacle) const override;
   std::vector<AIActor*> RoomMonsters() const override;
+  // The root's arc gravity; the out-of-room test against the current room map.
+  float AccelGravity() const override;
+  bool CheckOutOfMap(const base::Vector3& point) const override;
 };
 
 }  // namespace halvane
