@@ -12,6 +12,7 @@
 #include "base/Quaternion.h"
 #include "base/Vector2.h"
 #include "base/Vector3.h"
+#include "battle/skills/SkillVolumeLinks.h"
 #include "battle/stats/SkillRecords.h"
 #include "core/GameDefine.h"
 #include "data/balance/BalanceRecords.h"
@@ -51,8 +52,10 @@ using ProjectileAnimDeleaget = std::function<void(bool)>;
 // kind's initialiser fill the owner's skill data and call Init, then Throw launches it: placed
 // by the shot's appear type, handed to the flight kind of its flight card, and ended by its
 // lifetime. Contacts relaunch it with JustThrow. Every flight operation is virtual, so a kind
-// may replace one. Nothing is created per shot: Init resets every per-flight field.
-class Projectile : public engine::Component {
+// may replace one. Nothing is created per shot: Init resets every per-flight field. The hit
+// volumes see it through their projectile link: they may end it, and a skill projectile's child
+// relays forward their contacts to it.
+class Projectile : public SkillProjectileLink {
  public:
   using Vector3 = base::Vector3;
   using ShotTypeRow = std::shared_ptr<const MSP_Shot_Type>;
@@ -232,14 +235,14 @@ class Projectile : public engine::Component {
   // The card's end-of-life reaction.
   virtual void OnDurationReaction();
   // The normal end: motion stopped, trails cleared, ticks stopped, back to the pool.
-  void ThrowComplete();
+  void ThrowComplete() override;
   // The end of a move that reached its target: the target's monster is hit.
   virtual void ThrowCompleteHit();
   // The follow-up pattern of a card collection [type, flight, bullet] from here; the firing
   // patterns fill it through ShotLinks::followUp.
   virtual void RespawnProjectile(const std::vector<int32_t>& collection, const Vector3& towards,
                                  const std::string& statusEffectId);
-  engine::Transform* SpawnHitEffect(const std::string& name, engine::Collider* other);
+  engine::Transform* SpawnHitEffect(const std::string& name, engine::Collider* other) override;
   engine::Transform* SpawnHitEffect(const std::string& name, const Vector3& position, float scale);
   engine::Transform* SpawnjustEffect(const std::string& name);
   void SpawnParticleFrom(const std::shared_ptr<const Data_Skill>& skill, const std::string& name,
@@ -261,6 +264,13 @@ class Projectile : public engine::Component {
   void SetHeightScale();
   void SetShadowPos();
   void SetShadowRotation(const Vector3& rotation, bool shadowRot);
+
+  // ---- the hit volumes' view ----
+  AIActor* ProjectileOwner() const override { return owner.Get(); }
+  GameDefine::HitType ProjectileHitType() const override { return hitType; }
+  bool IsProjectileActive() const override { return CheckActive(); }
+  void OnChildTriggerEnter(engine::Collider* other) override { ContactEnter(other); }
+  void OnChildTriggerExit(engine::Collider* other) override { ContactExit(other); }
 
   void OnDisable() override;
   void OnDestroy() override;

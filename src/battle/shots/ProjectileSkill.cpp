@@ -3,6 +3,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/shots/ProjectileBullet.h"
 #include "battle/skills/SkillDataSet.h"
+#include "battle/skills/SkillParticle.h"
 #include "core/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -29,6 +30,12 @@ void ProjectileSkill::Init(AIActor* actor, std::shared_ptr<const Data_Skill> ski
   hitType = skill ? SkillDataSet::GetHitType(skill->skillProperty, skill->skillAttackType)
                   : GameDefine::HitType::Range;
   Projectile::Init(actor, std::move(shotType), std::move(shotFlight), std::move(shotBullet));
+  // The look's child trigger volumes hear their own contacts; their relays pass them on to this
+  // projectile while it flies. A relay on the projectile's own object is left out: the
+  // projectile hears that contact itself.
+  for (SkillCollider* relay : gameObject()->GetComponentsInChildren<SkillCollider>(true)) {
+    if (relay->gameObject() != gameObject()) relay->skillProjectile = this;
+  }
 }
 
 }  // namespace halvane

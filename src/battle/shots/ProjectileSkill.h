@@ -10,7 +10,8 @@ namespace halvane {
 class ProjectileSkill : public Projectile {
  public:
   // Parents the projectile under the owner's fire point, takes the skill (none: a Range hit)
-  // and initialises the record. Without an owner the projectile goes back at once.
+  // and initialises the record, then binds the relays of its child trigger volumes to itself.
+  // Without an owner the projectile goes back at once.
   void Init(AIActor* owner, std::shared_ptr<const Data_Skill> skill, ShotTypeRow shotType,
             ShotFlightRow shotFlight, ShotBulletRow shotBullet);
   using Projectile::Init;

@@ -72,6 +72,11 @@ class ShotStageLink {
   virtual bool IsTestScene() const { return false; }
   // The controlled hero, who fires for heroes that are not players; none without one.
   virtual Player* ControlledHero() const { return nullptr; }
+
+  // The gravity of arcing projectiles, units per second squared.
+  virtual float AccelGravity() const { return 7; }
+  // The point lies more than a unit outside the current room (x and z); false without a room.
+  virtual bool CheckOutOfMap(const base::Vector3& /*point*/) const { return false; }
 };
 
 // The guide-line drawer: a warning circle on the ground and a straight guide line that reflects

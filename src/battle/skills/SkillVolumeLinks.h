@@ -72,8 +72,9 @@ class SkillProjectileLink : public engine::Component {
   virtual bool IsProjectileActive() const = 0;
   // Ends the flight.
   virtual void ThrowComplete() = 0;
-  // Shows a hit effect at the contact with the given collider.
-  virtual void SpawnHitEffect(const std::string& name, engine::Collider* collider) = 0;
+  // Shows a hit effect at the contact with the given collider; the effect, or none when it is
+  // not shown.
+  virtual engine::Transform* SpawnHitEffect(const std::string& name, engine::Collider* collider) = 0;
   // A contact of one of the projectile's child colliders.
   virtual void OnChildTriggerEnter(engine::Collider* other) = 0;
   virtual void OnChildTriggerExit(engine::Collider* other) = 0;

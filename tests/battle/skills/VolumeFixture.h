@@ -97,7 +97,10 @@ class FakeProjectile : public SkillProjectileLink {
     ++ended;
     gameObject()->SetActive(false);
   }
-  void SpawnHitEffect(const std::string& name, engine::Collider*) override { effects.push_back(name); }
+  engine::Transform* SpawnHitEffect(const std::string& name, engine::Collider*) override {
+    effects.push_back(name);
+    return nullptr;
+  }
   void OnChildTriggerEnter(engine::Collider*) override {}
   void OnChildTriggerExit(engine::Collider*) override {}
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "battle/shots/SelfShotManager.h"
+#include "battle/shots/ProjectileExplosions.h"
 #include "core/EnginePhysicsQueries.h"
 #include "core/GameSoundManager.h"
 #include "core/GameUtilsLog.h"
@@ -561,6 +562,8 @@ void InGame::Awake() {
   if (InGameLink::Instance() == this && !ActorLinks::stage) ActorLinks::stage = &actorStage;
   if (InGameLink::Instance() == this && !MapLinks::root) MapLinks::root = &mapRoot;
   if (InGameLink::Instance() == this && !ShotLinks::stage) ShotLinks::stage = &InGameShotStage::Link();
+  if (InGameLink::Instance() == this && !ShotLinks::explosion)
+    ShotLinks::explosion = &ProjectileExplosions::Link();
   if (InGameLink::Instance() == this && !SkillVolumeLinks::placement) {
     SkillVolumeLinks::placement = &skillPlacement;
   }
@@ -590,6 +593,7 @@ void InGame::OnDestroy() {
   if (ActorLinks::stage == &actorStage) ActorLinks::stage = nullptr;
   if (MapLinks::root == &mapRoot) MapLinks::root = nullptr;
   if (ShotLinks::stage == &InGameShotStage::Link()) ShotLinks::stage = nullptr;
+  if (ShotLinks::explosion == &ProjectileExplosions::Link()) ShotLinks::explosion = nullptr;
   if (SkillVolumeLinks::placement == &skillPlacement) SkillVolumeLinks::placement = nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "world/stage/flow/InGameShotStage.h"
 
+#include <cmath>
+
 #include "battle/actors/ActorLinks.h"
 #include "battle/heroes/Player.h"
 #include "core/GameUtilsRandom.h"
@@ -73,6 +75,21 @@ std::vector<AIActor*> InGameShotStage::RoomMonsters() const {
   for (const auto& monster : root->monsterManager->monsterList())
     if (AIActor* actor = monster.Get()) out.push_back(actor);
   return out;
+}
+
+float InGameShotStage::AccelGravity() const {
+  InGame* root = InGame::Instance();
+  return root ? root->AccelGravity : Defaults().AccelGravity();
+}
+
+bool InGameShotStage::CheckOutOfMap(const base::Vector3& point) const {
+  const StageMap* room = StageMap::CurrentMap();
+  if (!room) return false;
+  // The path grid's base centre is the origin; the room's offset moves it. Half sizes are cut
+  // to whole units.
+  const float cx = room->FinalOffset.x, cz = room->FinalOffset.z;
+  const float w = std::trunc(room->Width() / 2), d = std::trunc(room->Height() / 2);
+  return point.x < cx - w - 1 || point.x > cx + w + 1 || point.z < cz - d - 1 || point.z > cz + d + 1;
 }
 
 bool InGameShotStage::CantShowSkillEffect() const {

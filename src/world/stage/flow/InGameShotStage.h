@@ -36,6 +36,9 @@ class InGameShotStage final : public ShotStageLink {
   base::Vector3 GetCurrentMapRandomPosition() const override;
   base::Vector3 CurrentMapFinalOffset() const override;
   Player* ControlledHero() const override;
+  // The root's arc gravity; the out-of-room test against the current room map.
+  float AccelGravity() const override;
+  bool CheckOutOfMap(const base::Vector3& point) const override;
 };
 
 }  // namespace halvane

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/actors/AIActor.h"
+#include "battle/shots/ProjectileExplosions.h"
 #include "core/AppSwitch.h"
 #include "core/GameSoundManager.h"
 #include "core/StaticSet.h"
@@ -20,9 +21,12 @@
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/camera/Camera.h"
+#include "engine/tilemap/Tilemap.h"
 #include "platform/AudioToolkit.h"
 #include "support/ActorStandIns.h"
 #include "support/InGameStandIns.h"
+#include "support/MapStandIns.h"
+#include "world/maps/StageMap.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/monsters/AggroSystem.h"
 #include "world/stage/data/StageDataFixture.h"
@@ -184,9 +188,35 @@ TEST_F(InGameTest, TheRunningRootAnswersTheProjectiles) {
   Monsters(root).monsters.push_back(monster);
   ASSERT_EQ(1u, stage.RoomMonsters().size());
   EXPECT_EQ(monster, stage.RoomMonsters()[0]);
+  EXPECT_EQ(&ProjectileExplosions::Link(), ShotLinks::explosion);
+  EXPECT_FLOAT_EQ(7, stage.AccelGravity());
+  root->AccelGravity = 9;
+  EXPECT_FLOAT_EQ(9, stage.AccelGravity());
+
+  // The out-of-room test: a room 10.6 wide and 8 deep at (20, 0, 30) has half sizes 5 and 4,
+  // and a unit of slack around them. No room: nothing is out.
+  testing::RecordingMapStage maps;
+  testing::ScopedMapLink<MapStageLink> scopedMaps(MapLinks::stage, &maps);
+  EXPECT_FALSE(stage.CheckOutOfMap({1000, 0, 1000}));
+  engine::GameObject* roomObject = engine::GameObject::Create("Room");
+  auto* room = roomObject->AddComponent<StageMap>();
+  auto* tiles = engine::GameObject::Create("Tiles", roomObject)->AddComponent<engine::Tilemap>();
+  tiles->SetCellSize(1.06f, 1);
+  tiles->SetBounds(0, 0, 9, 7);
+  room->TileMap = tiles;
+  room->FinalOffset = {20, 0, 30};
+  maps.currentMap = roomObject;
+  struct Case {
+    base::Vector3 point;
+    bool out;
+  } cases[] = {{{25.9f, 50, 30}, false}, {{26.1f, 0, 30}, true}, {{13.9f, 0, 30}, true},
+               {{20, 0, 34.9f}, false},  {{20, 0, 35.1f}, true}, {{20, 0, 24.9f}, true}};
+  for (const Case& c : cases) EXPECT_EQ(c.out, stage.CheckOutOfMap(c.point)) << c.point.x << " " << c.point.z;
+
   engine::Destroy(root->gameObject());
   host.Step();
   EXPECT_EQ(nullptr, ShotLinks::stage);
+  EXPECT_EQ(nullptr, ShotLinks::explosion);
 }
 
 TEST_F(InGameTest, AnObjectOfTheSameNameWithoutTheComponentLeavesNoInstance) {
