@@ -309,14 +309,6 @@ struct RecordingHeroBattle final : HeroBattleLink {
     return true;
   }
   void RemoveBubble(AIActor*) override {}
-  std::unique_ptr<HeroSkillGimmick> CreateHealthConditionGimmick(Player*, const Data_HeroSkill&) override {
-    Note("hp gimmick");
-    return nullptr;
-  }
-  std::unique_ptr<HeroSkillGimmick> CreateKillCountConditionGimmick(Player*, const Data_HeroSkill&) override {
-    Note("kill gimmick");
-    return nullptr;
-  }
   void PrePoolLaunchSkill(const Data_HeroSkill& skill, bool) override { Note("pool " + skill.key); }
 };
 

@@ -200,7 +200,7 @@ class HeroSkillGimmick {
 
 // What a hero's death, resurrection and the AI heroes' set-up ask of the stage flow, the
 // party manager, the result, the HUD's special-skill icons, the effect and sound services,
-// analytics and the skill gimmicks. With nothing registered: the stage is in progress, nothing
+// and analytics. With nothing registered: the stage is in progress, nothing
 // fails, nothing is shown or counted.
 class HeroBattleLink {
  public:
@@ -249,11 +249,6 @@ class HeroBattleLink {
   // retreat lines (the caller runs onEnd at once).
   virtual bool AddRetreatBubble(AIActor* hero, float seconds, std::function<void()> onEnd) = 0;
   virtual void RemoveBubble(AIActor* hero) = 0;
-  // ---- skill gimmicks ----
-  virtual std::unique_ptr<HeroSkillGimmick> CreateHealthConditionGimmick(Player* hero,
-                                                                         const Data_HeroSkill& skill) = 0;
-  virtual std::unique_ptr<HeroSkillGimmick> CreateKillCountConditionGimmick(Player* hero,
-                                                                            const Data_HeroSkill& skill) = 0;
   // Pools the bullets of a launch skill ahead of its first shot (with the bullets they spawn
   // unless withSpawned is false).
   virtual void PrePoolLaunchSkill(const Data_HeroSkill& skill, bool withSpawned) = 0;

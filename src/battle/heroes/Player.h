@@ -282,6 +282,11 @@ class Player : public AIActor {
   void StopLoop();
   void ResetTimersOnDisable() override;
   size_t TimeStatCount() const { return _timeStats.size(); }
+  // The live skill gimmick of that type; none.
+  HeroSkillGimmick* CachedGimmick(GimmickType type) const {
+    const auto it = _cachingGimmickValue.find(type);
+    return it == _cachingGimmickValue.end() ? nullptr : it->second.get();
+  }
   bool TimeStatLoopRunning() const { return _timeStatLoop; }
 
  protected:

@@ -9,6 +9,7 @@
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
+#include "battle/heroes/SkillGimmicks.h"
 #include "battle/stats/CoreStats.h"
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsRandom.h"
@@ -69,16 +70,16 @@ void Player::RebuildSpecialGimmicks(const std::vector<Data_HeroSkill>& skills, b
         battle->PrePoolLaunchSkill(skill, withSpawned);
       continue;
     }
-    const bool numbered = type == GimmickType::Resurrection || type == GimmickType::HealthConditionBuff ||
-                          type == GimmickType::KillCountCondition;
+    // A kill-count skill names its fired skill in entry 3: the gimmick reads its own values.
+    const bool numbered = type == GimmickType::Resurrection || type == GimmickType::HealthConditionBuff;
     if (numbered && !GimmickNumbers(skill)) continue;
     std::vector<Data_HeroSkill>& list = _cachingSpecialSkill[type];
     list.clear();
     list.push_back(skill);
     if (type == GimmickType::HealthConditionBuff)
-      _cachingGimmickValue[type] = battle ? battle->CreateHealthConditionGimmick(this, skill) : nullptr;
+      _cachingGimmickValue[type] = std::make_unique<HealthConditionGimmick>(this, skill, nullptr);
     else if (type == GimmickType::KillCountCondition)
-      _cachingGimmickValue[type] = battle ? battle->CreateKillCountConditionGimmick(this, skill) : nullptr;
+      _cachingGimmickValue[type] = std::make_unique<KillCountConditionGimmick>(this, skill);
   }
   // The events look the gimmick up when raised, so a later rebuild never leaves them dangling.
   engine::Ref<Player> self(this);

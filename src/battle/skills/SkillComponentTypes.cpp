@@ -4,8 +4,12 @@
 #include <string>
 
 #include "battle/skills/AnimationEvent.h"
+#include "battle/skills/RotateObjectComponent.h"
+#include "battle/skills/SkillBuffObject.h"
 #include "battle/skills/SkillParticle.h"
+#include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
+#include "engine/Templates.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/DataTemplates.h"
 
@@ -50,6 +54,20 @@ void RegisterSkillComponentTypes() {
   types.Register<SkillCollider>("SkillCollider");
   types.Register<AnimationEventManager>("AnimationEventManager");
   types.Register<ModelAnimationController>("ModelAnimationController");
+  RegisterSkillObjectTemplates();
+}
+
+void RegisterSkillObjectTemplates() {
+  auto& templates = engine::TemplateRegistry::Global();
+  const std::string folder(InGamePools::ResourceFolder);
+  // The orbit a rotation buff parents to its caster; its volumes are spawned under it.
+  templates.Register(folder + "RotationBuffObject",
+                     [](engine::GameObject& root) { root.AddComponent<RotationBuffObject>(); });
+  // The token ring of a kill-count skill, spawned hidden under its hero.
+  templates.Register(folder + "RotateObject", [](engine::GameObject& root) {
+    root.AddComponent<RotateObjectComponent>();
+    root.SetActive(false);
+  });
 }
 
 bool LoadSkillTemplates(const std::filesystem::path& contentDir) {

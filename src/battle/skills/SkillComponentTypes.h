@@ -8,6 +8,9 @@ namespace halvane {
 // SkillParticleHit), their relays (SkillCollider), the animation-event receiver and the
 // animator contract. Called once at start, before the content's templates load.
 void RegisterSkillComponentTypes();
+// The code templates of the skill objects: "InGamePools/RotationBuffObject" and
+// "InGamePools/RotateObject" (also registered by RegisterSkillComponentTypes).
+void RegisterSkillObjectTemplates();
 
 // Registers the types and loads the hit-volume and action-effect templates of the content's
 // "skills" folder (every *.json, the pool's "InGamePools/" names the skill rows' ActionFX use).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/OrderedMap.h"
+#include "base/Vector3.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/skills/AnimationEvent.h"
 #include "battle/skills/ReinforcedBaseSkill.h"
@@ -17,6 +18,7 @@
 #include "battle/stats/SkillRecords.h"
 #include "core/GameDefine.h"
 #include "engine/Object.h"
+#include "engine/Subscription.h"
 
 namespace engine {
 class Transform;
@@ -25,6 +27,7 @@ class Transform;
 namespace halvane {
 
 class AIActor;
+class SkillBuffObject;
 
 // The skill caster of one actor: the cool-down tables of its skills and potions, the freezing of
 // cool-downs while the game is paused, and the priority choice of an AI caster's next pattern.
@@ -217,8 +220,8 @@ class SkillController : public SkillControllerLink {
   // The summon at the clip's attack event, or at once.
   void UseSummonSkill(const std::shared_ptr<const Data_Skill>& skill);
   void UseSummonSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill);
-  // The kinds other Parts carry out (attack casting, movements, skill buffs, reinforced normal
-  // attacks, the hero's shot switch); this caster has none of them yet and logs the skill.
+  // The kinds: attack casting, movements (SkillControllerBehaviour.cpp), skill buffs at the
+  // clip's effect frame (SkillControllerBuffs.cpp), reinforced normal attacks, the shot switch.
   virtual void UseAttackSkill(const std::shared_ptr<const Data_Skill>& skill);
   virtual void UseBehaviourSkill(const std::shared_ptr<const Data_Skill>& skill);
   virtual void UseSkillBuff(const std::shared_ptr<const Data_Skill>& skill);
@@ -259,6 +262,43 @@ class SkillController : public SkillControllerLink {
   virtual void UseAttackSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill);
   virtual void UseBehaviourSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill);
   virtual void SpawnSkillBuff(const std::shared_ptr<const Data_Skill>& skill);
+
+  // ---- behaviour skills: charge, jump, teleport (SkillControllerBehaviour.cpp) ----
+  // Starts the movement of the skill's gimmick; onComplete (may be none) runs when a charge ends.
+  // Every parameter is read first: a missing or unreadable one moves nothing.
+  void GetBehaviourAction(const std::shared_ptr<const Data_Skill>& skill, std::function<void()> onComplete);
+  // 1: toward the target (else along the fire position's forward), 2: random, other: zero;
+  // turned by up to atan2(accuracy, 57.29578) degrees either way.
+  base::Vector3 GetBehaviourDirection(int32_t directionType, float accuracy);
+  void SetRotateDirection(int32_t rotateDirection, const base::Vector3& dir,
+                          std::function<void()> onComplete);
+  // `posDistance` is the offset mode (1 short of, 2 past the point), `posType` the offset distance.
+  base::Vector3 GetTeleportPos(const Data_Skill& skill, int32_t targetType, AIActor* target,
+                               int32_t posDistance, float posType);
+  // The projectile part of a behaviour skill: the pattern laid out now with no target; the
+  // answer fires it. This caster has no shot controller: the answer only logs.
+  virtual std::function<void()> BehaviourPattern(const std::shared_ptr<const Data_Skill>& skill);
+
+  // ---- skill buffs (SkillControllerBuffs.cpp) ----
+  // A buff row without a duration of its own lasts this long.
+  static constexpr float DefaultBuffSeconds = 100;
+  // Every live buff object in creation order with its lifetime timer (empty for a loop buff).
+  std::vector<std::pair<engine::Ref<SkillBuffObject>, engine::Subscription>> RotationBuffObjects;
+  // Group -> its live buff objects in creation order; a group without objects is removed.
+  base::OrderedMap<int32_t, std::vector<engine::Ref<SkillBuffObject>>> RotationGroups;
+  void UseSkillBuff_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill) { SpawnSkillBuff(skill); }
+  // The buff of the skill's row for `duration` seconds (a loop buff ignores it).
+  void UseSkillBuff_Force(const std::shared_ptr<const Data_Skill>& skillData, float duration);
+  SkillBuffObject* SpawnRotationBuff(const std::shared_ptr<const Data_Skill>& skill, float duration);
+  SkillBuffObject* IntervallyUseSkill(const std::shared_ptr<const Data_Skill>& skill, float duration);
+  SkillBuffObject* AlwaysUseSKill(const std::shared_ptr<const Data_Skill>& inSkill);
+  void AddSkillBuff(SkillBuffObject* item, engine::Subscription timer);
+  // Spreads the orbiting objects of each group over half a turn: 180 / n degrees apart.
+  void InitBuffObjects();
+  void RemoveSkillBuff(SkillBuffObject* skillBuffObject);
+  // The first live object cast by the skill of that key.
+  void RemoveSkillBuff_Force(const std::string& key);
+  virtual void RemoveAllSkillBuff();
 
   // ---- reinforced normal attacks and the passive road (SkillControllerForce.cpp) ----
   std::vector<std::shared_ptr<ReinforcedBaseSkill>> ReinforcedBaseSkills;

@@ -15,10 +15,6 @@ using Property = GameDefine::SkillProperty;
 // How long the costume's icon shows over a hero using its active skill.
 constexpr float kCostumeIconSeconds = 0.3f;
 
-void LogNotCarried(const char* what, const Data_Skill& skill) {
-  GameUtils::Log(std::string("SkillController ") + what + ": not carried out by this caster " + skill.key);
-}
-
 }  // namespace
 
 template <class SkillPtr>
@@ -177,12 +173,6 @@ void SkillController::UseSummonSkill_WithoutAnim(const std::shared_ptr<const Dat
   SkillLinks::summon->SummonTarget(aiActor.Get(), *skill);
 }
 
-void SkillController::UseBehaviourSkill(const std::shared_ptr<const Data_Skill>& skill) {
-  if (skill) LogNotCarried("UseBehaviourSkill", *skill);
-}
-void SkillController::UseSkillBuff(const std::shared_ptr<const Data_Skill>& skill) {
-  if (skill) LogNotCarried("UseSkillBuff", *skill);
-}
 template void SkillController::Dispatch(const HeroSkillPtr&, bool, bool);
 template void SkillController::Dispatch(const MonsterSkillPtr&, bool, bool);
 

@@ -202,13 +202,6 @@ void SkillController::UseSkill(const std::string& inSkillKey) {
     UseSkill_ForceWithoutAnim(MonsterSkillPtr(skill), skill->index);
 }
 
-void SkillController::UseBehaviourSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill) {
-  if (skill) LogNotCarried("UseBehaviourSkill_WithoutAnim", *skill);
-}
-void SkillController::SpawnSkillBuff(const std::shared_ptr<const Data_Skill>& skill) {
-  if (skill) LogNotCarried("SpawnSkillBuff", *skill);
-}
-
 // ---- the passive road ------------------------------------------------------------------------
 
 void SkillController::UsePassiveSkill(const std::shared_ptr<const Data_Skill>& skill) {

@@ -91,6 +91,17 @@ class SkillGuideLineLink {
   virtual std::function<void()> DrawLine(AIActor* actor, const Data_Skill& skill, float length) = 0;
 };
 
+// What a behaviour skill asks of the heroes: a hero's rush target when it has no target, and the
+// player camera's glide after the controlled hero teleports.
+class SkillBehaviourLink {
+ public:
+  virtual ~SkillBehaviourLink() = default;
+  // None for an actor that is not a hero or has no rush target.
+  virtual AIActor* GetPriorityRushTarget(AIActor* hero) = 0;
+  // The camera's follow softened to these values, back to its normal ones over `seconds`.
+  virtual void SetPlayerCameraSmoothness(float horizontal, float vertical, float seconds) = 0;
+};
+
 struct SkillLinks {
   static inline SkillHeroLink* hero = nullptr;
   static inline SkillStageLink* stage = nullptr;
@@ -99,6 +110,7 @@ struct SkillLinks {
   static inline SkillHudLink* hud = nullptr;
   static inline SkillMarkLink* mark = nullptr;
   static inline SkillGuideLineLink* guideLines = nullptr;
+  static inline SkillBehaviourLink* behaviour = nullptr;
 };
 
 }  // namespace halvane
