@@ -2,6 +2,7 @@
 
 #include "engine/templates/ComponentTypes.h"
 #include "world/monsters/MonsterSpawner.h"
+#include "world/monsters/MonsterTableSpawners.h"
 
 namespace halvane {
 
@@ -10,6 +11,15 @@ void RegisterMonsterComponentTypes() {
   types.Register<MonsterSpawner>("MonsterSpawner")
       .Float("spawnDelay", &MonsterSpawner::spawnDelay)
       .Int("totalSpawnCount", &MonsterSpawner::totalSpawnCount);
+  types.Register<MonsterDB_KEY_LV_Spawner>("MonsterDB_KEY_LV_Spawner");
+  types.Register<MonsterDB_LV_Spawner>("MonsterDB_LV_Spawner");
+  // A template may give a hero spawner other starting values than the code's.
+  types.Register<HeroSpawner>("HeroSpawner")
+      .Text("Key", &HeroSpawner::Key)
+      .Int("grade", &HeroSpawner::grade)
+      .Int("level", &HeroSpawner::level)
+      .Int("teamIndex", &HeroSpawner::teamIndex);
+  types.Register<EnemySpawner>("EnemySpawner");
 }
 
 }  // namespace halvane

@@ -261,7 +261,11 @@ void MonsterSpawner::TrySpawnMonster(bool AIOnOff) {
     // it is on its way or alive.
     if (!countedByStart_) CountLateSpawn();
     if (spawnDelay > 0) {
-      Schedule(spawnDelay, engine::EndOn::Destroy, true, true, [this] { SpawnMonster(true); });
+      Schedule(spawnDelay, engine::EndOn::Destroy, true, true, [this] {
+        delayedFire_ = true;
+        SpawnMonster(true);
+        delayedFire_ = false;
+      });
     } else {
       SpawnMonster(AIOnOff);
     }
@@ -313,8 +317,8 @@ void MonsterSpawner::Watch(Monster& monster) {
   };
 }
 
-Monster* MonsterSpawner::SpawnMonster(const MonsterTileParameters& parameters, const base::Vector3& position,
-                                      bool AIOnOff) {
+Monster* MonsterSpawner::PlaceAndInit(const MonsterTileParameters& parameters,
+                                      const base::Vector3& position) {
   MonsterManager* manager = MonsterManager::Current();
   const bool counted = !respawning_;
   Monster* monster = manager ? manager->Place(position) : nullptr;
@@ -330,6 +334,13 @@ Monster* MonsterSpawner::SpawnMonster(const MonsterTileParameters& parameters, c
   manager->StartInit(InitMonster(*monster, parameters));
   if (!alive || failedNow_) return nullptr;
   manager->monsterSpawnList.emplace_back(monster);
+  return monster;
+}
+
+Monster* MonsterSpawner::SpawnMonster(const MonsterTileParameters& parameters, const base::Vector3& position,
+                                      bool AIOnOff) {
+  Monster* monster = PlaceAndInit(parameters, position);
+  if (!monster) return nullptr;
   if (MonsterRoomLink* room = MonsterRoomLink::registered) room->AddActorToList(*monster);
   if (AIOnOff) monster->TryStartAI();
   if (respawnTime > 0) SetRespawn(*monster);

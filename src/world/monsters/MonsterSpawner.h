@@ -149,7 +149,7 @@ class MonsterSpawner : public MonsterTileSpawnerLink {
 
  protected:
   // The start test: spawns what the spawn type allows and says whether the start counts.
-  bool TrySpawnMonsterStart();
+  virtual bool TrySpawnMonsterStart();
   void SetSpawnPos();
   // Reads the parameters shared with the chance spawner: spawn type (with `none` for a tile
   // naming none), delay and roaming. False when one did not read.
@@ -166,6 +166,9 @@ class MonsterSpawner : public MonsterTileSpawnerLink {
   void Watch(Monster& monster);
   // The start's result: the owed count when the start test says yes, less what failed at once.
   int32_t StartResult();
+  // Pool, counted flag, the monster's set-up and the manager's spawn list; none when no monster
+  // came up (its count, when it had one, is taken back).
+  Monster* PlaceAndInit(const MonsterTileParameters& parameters, const base::Vector3& position);
   // The set-up of a placed monster (table-driven spawners hand it their stat).
   virtual engine::Task<bool> InitMonster(Monster& monster, const MonsterTileParameters& parameters);
   // Respawns: spawn type Wave and a new monster after respawnTime, for as long as the object is
@@ -179,6 +182,8 @@ class MonsterSpawner : public MonsterTileSpawnerLink {
   // Spawns made for a respawn are outside the room's counts.
   bool respawning_ = false;
   bool failedNow_ = false;
+  // True while a delayed spawn's timer fires.
+  bool delayedFire_ = false;
 
  private:
   struct Pending {
