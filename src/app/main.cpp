@@ -46,6 +46,7 @@
 #include "server/GameServer.h"
 #include "world/maps/MapComponentTypes.h"
 #include "world/maps/StageMap.h"
+#include "world/monsters/MonsterComponentTypes.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
 #include "world/stage/flow/InGame.h"
@@ -238,6 +239,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> contentErrors;
   // The content's tile-object templates name the maps' components: they are known before it loads.
   RegisterMapComponentTypes();
+  RegisterMonsterComponentTypes();
   if (!HubContent::Load(content.dir, &contentErrors)) {
     return Fail("the content in " + content.dir.string() + " is incomplete: " + Summary(contentErrors));
   }

@@ -28,6 +28,7 @@
 #include "world/maps/MapComponentTypes.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/TileRecords.h"
+#include "world/monsters/MonsterComponentTypes.h"
 
 namespace halvane {
 namespace {
@@ -65,6 +66,7 @@ TEST_F(SampleMapsTest, TheDefaultRoomAppliesWithItsHeroTilesAndSpawners) {
   auto room = std::make_shared<MSP_TileDataSet>(std::move(*decoded));
 
   RegisterMapComponentTypes();
+  RegisterMonsterComponentTypes();
   ASSERT_TRUE(engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates").string()));
   auto tiles = engine::TileSet::LoadFile((testsupport::SourceDir() / "content/tiles/halvane.json").string());
   ASSERT_TRUE(tiles);
@@ -165,6 +167,7 @@ TEST_F(SampleMapsTest, TheTempleFloorBuildsAndStartsOnItsFirstLine) {
 // trigger box, the saw blade with its end points, rail and a blade that carries its own volume.
 TEST_F(SampleMapsTest, TheHazardTemplatesCarryTheirPartsAndVolumes) {
   RegisterMapComponentTypes();
+  RegisterMonsterComponentTypes();
   ASSERT_TRUE(engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates").string()));
   engine::GameObject* spikes = engine::Instantiate("Tiles/Tile_SpearField");
   ASSERT_TRUE(spikes);

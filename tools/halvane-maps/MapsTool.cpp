@@ -26,6 +26,7 @@
 #include "world/maps/MapComponentTypes.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/TileRecords.h"
+#include "world/monsters/MonsterComponentTypes.h"
 
 namespace halvane::maps {
 
@@ -413,6 +414,7 @@ class Session {
   Session(std::ostream& err) : err_(err) {
     if (!engine::Engine::Current()) host_.emplace();
     RegisterMapComponentTypes();
+    RegisterMonsterComponentTypes();
     serializer = engine::GameObject::Create("TileMapSerializer")->AddComponent<TileMapSerializer>();
   }
   ~Session() {

@@ -11,6 +11,7 @@
 #include "engine/templates/DataTemplates.h"
 #include "engine/tilemap/TileSet.h"
 #include "world/maps/MapComponentTypes.h"
+#include "world/monsters/MonsterComponentTypes.h"
 
 namespace halvane::TemplatesTool {
 
@@ -32,6 +33,7 @@ Report CheckContent(const fs::path& contentDir) {
 
   // Tile objects carry the map components; their templates are checked with them.
   RegisterMapComponentTypes();
+  RegisterMonsterComponentTypes();
   engine::DataTemplates::UnloadAll();
   std::error_code ec;
   if (!fs::is_directory(contentDir / "templates", ec)) {

@@ -399,6 +399,10 @@ Monster* MonsterManager::Place(const base::Vector3& position) {
 void MonsterManager::TakeBackCount(Monster& monster) {
   if (!monster.countedForRoom) return;
   monster.countedForRoom = false;
+  TakeBackCount();
+}
+
+void MonsterManager::TakeBackCount() {
   AllMonsterAmount = std::max(0, AllMonsterAmount - 1);
   if (MonsterRoomLink* room = MonsterRoomLink::registered) room->TryClear_Monster();
 }

@@ -14,6 +14,7 @@
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
+#include "world/maps/TileScript.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/stage/flow/InGameOwners.h"
@@ -30,14 +31,18 @@ struct MonsterRoomTile {
   engine::Transform* transform = nullptr;
 };
 
-// A spawner component on a tile object (the spawner tiles implement it). Init reads the tile's
-// record (table-driven spawners); SpawnerKey is the record's monster key (empty when unset);
-// InitAmount prepares the tile and answers how many monsters it will bring.
-class MonsterTileSpawnerLink : public engine::Component {
+// A spawner component on a tile object (the spawner tiles implement it). Init (the tile
+// script's) reads the tile's record (table-driven spawners); SpawnerKey is the record's monster
+// key (empty when unset); InitAmount prepares the tile and answers how many monsters it will
+// bring; InitAmount_Wave does so for a wave, each spawn of the tile after `delay` seconds.
+class MonsterTileSpawnerLink : public TileScript {
  public:
-  virtual void Init(const MonsterTileParameters& /*parameters*/) {}
   virtual std::string SpawnerKey() const { return {}; }
   virtual int32_t InitAmount(const MonsterTileParameters& parameters, const base::Vector3& position) = 0;
+  virtual int32_t InitAmount_Wave(const MonsterTileParameters& parameters, const base::Vector3& position,
+                                  float /*delay*/) {
+    return InitAmount(parameters, position);
+  }
 };
 
 // What the monster manager asks of the stage manager, the room map, the root and the HUD, which
@@ -192,17 +197,23 @@ class MonsterManager : public MonsterManagerLink, public MonsterManagerValuesLin
   // Scheduled spawns not yet up (for tests and the debug panel).
   size_t PendingSpawnCount() const { return pending_.size(); }
 
+  // ---- what the spawner tiles place their monsters with ----
+  // Takes a monster from the pool and places it on the ground at the position under the room's
+  // monster parent, on the object layer, marked counted (not initialised); none on a pool miss.
+  Monster* Place(const base::Vector3& position);
+  // Keeps the monster's set-up running; a counted monster that does not come up is taken back.
+  void StartInit(engine::Task<bool> task);
+  // A counted monster that will not come: out of the total, and the clear test runs.
+  void TakeBackCount(Monster& monster);
+  // A counted spawn that will not come, before it had a monster.
+  void TakeBackCount();
+
  private:
   struct PendingSpawn {
     uint64_t id = 0;
     bool counted = false;
     engine::Subscription timer;
   };
-  // Takes a monster from the pool and places it (not initialised).
-  Monster* Place(const base::Vector3& position);
-  // Starts the monster's set-up; counted monsters that do not come up are taken back.
-  void StartInit(engine::Task<bool> task);
-  void TakeBackCount(Monster& monster);
   uint64_t Schedule(double seconds, bool counted, engine::EndOn end, std::function<void()> fire);
   void Unschedule(uint64_t id);
   float Progress(int32_t line, int32_t maxLine, float part) const;

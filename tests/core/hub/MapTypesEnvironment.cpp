@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "world/maps/MapComponentTypes.h"
+#include "world/monsters/MonsterComponentTypes.h"
 
 namespace {
 
 class MapTypesEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { halvane::RegisterMapComponentTypes(); }
+  void SetUp() override {
+    halvane::RegisterMapComponentTypes();
+    halvane::RegisterMonsterComponentTypes();
+  }
 };
 
 [[maybe_unused]] ::testing::Environment* const kMapTypes =
