@@ -608,6 +608,14 @@ void InGame::RunTransitionCompleteActions() {
   for (auto& action : actions) action();
 }
 
+void InGame::StageManager_DespawnAllMap() {
+  if (auto* owner = dynamic_cast<StageManager*>(stageManager.Get())) owner->DespawnAllMap();
+}
+
+void InGame::StageManager_ClearFloorDatas() {
+  if (auto* owner = dynamic_cast<StageManager*>(stageManager.Get())) owner->ClearFloorDatas();
+}
+
 void InGame::TryClear_Monster() {
   if (auto* owner = dynamic_cast<StageManager*>(stageManager.Get())) owner->TryClear_Monster(nullptr);
 }

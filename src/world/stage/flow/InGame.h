@@ -304,6 +304,9 @@ class InGame : public InGameLink, public MonsterStageLink {
   bool IsSpectateCamera() const override;
   void SetPlayerCameraDistance(float distance) override;
   void FlipHeroNicknameLabels() override;
+  // The stage owner's rooms and floor records (nothing without a stage owner of ours).
+  void StageManager_DespawnAllMap() override;
+  void StageManager_ClearFloorDatas() override;
 
   // ---- MonsterStageLink: the monsters' view of the running stage ----
   float GroundY() const override { return MonsterStageLink::DefaultGroundY; }

@@ -2,15 +2,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Vector2.h"
 #include "base/Vector3.h"
 #include "core/GameDefine.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "engine/Object.h"
+#include "engine/navigation/PathGrid.h"
 #include "world/maps/MapLinks.h"
 #include "world/stage/StageLoadData.h"
 #include "world/stage/flow/InGameOwners.h"
@@ -204,10 +207,70 @@ class StageManager : public StageManagerLink {
   // A screen transition runs (the root's transition state is not None).
   bool IsTransiting() const;
 
+  // ---- room window and floor records (StageManagerRooms.cpp) ----
+  // One room of the floor's grid: its line (from 1), its slot (from 0), its name and the room
+  // object spawned for it (none until spawned).
+  struct MapData {
+    int32_t line = 0, slot = 0;
+    std::string name;
+    engine::Ref<StageMap> room;
+  };
+  // The floor's room grid in insertion order; the loaders visit it in that order.
+  std::vector<MapData> MapDataList;
+  std::vector<engine::Ref<StageMap>> StageMapList;
+  std::map<std::string, RecordPtr<MSP_PackageData_FloorMapData>> FloorDatas;
+  // One-shot: the room to make current cannot be built (no entry, no record); the load chain
+  // recovers. Armed beside MapLoadComplete; the text names line, slot and room.
+  std::function<void(const std::string&)> MapLoadFailed;
+
+  // False (logged) for a (line, slot) already listed.
+  bool AddMapData(int32_t line, int32_t slot, const std::string& name);
+  MapData* FindMapData(int32_t line, int32_t slot);
+  static std::string GetFloorDataKey(int32_t chapterLevel, int32_t stageLevel, int32_t floorLevel);
+  static std::string GetFloorDataKey(const StageDataSet& stage);
+  RecordPtr<MSP_PackageData_FloorMapData> GetCurrentFloorData() const;
+  void ClearFloorDatas() { FloorDatas.clear(); }
+  int32_t CurrentMaxLine() const;
+  int32_t CurrentFloor() const;
+  int32_t CurrentMaxFloor() const;
+  int32_t CurrentLine() const;
+  int32_t StageStep() const { return static_cast<int32_t>(StageMapList.size()); }
+  std::string MapSpriteName() const;
+  std::string MapTileName() const;
+
+  void LoadMapStageStart();
+  void LoadMapStepStart();
+  void LoadJumpMapStart();
+  StageMap* SpawnMap(int32_t step, bool isStageTrans);
+  void DespawnAllMap();
+  void DespawnExceptCurrentMapLine();
+  void DespawnExceptCurrentMap();
+  void TryMapLoadCompleteAction();
+  int32_t GetCurrentMapWayCount() const;
+  bool CheckCurrentMapFadeOut();
+  // There is never a next room ahead of the current one.
+  bool CheckNextMapDespawnPlayer() const { return false; }
+  bool CheckOutOfMap(float pos_x, float pos_y, float pos_z) const;
+
+  // ---- path grid over the current room ----
+  static engine::PathGrid* AstarPath() { return engine::PathGrid::Active(); }
+  void SetGridGraphWidth(int32_t newWidth, int32_t newHeight);
+  void AstarSetNextStep();
+  void AstarScan(std::function<void()> OnComplete);
+  void AstarSetInitStep();
+  void AstarLoadNextStep();
+  void TestGridGraphWidth();
+
   // The room maps' view of this owner (MapLinks::stage while it runs).
   StageManagerMapStage mapStage{*this};
 
  private:
+  // Path grid, background and scan of the room made current.
+  void MakeReady(StageMap* room);
+  // The two passes over the room window; current is the entry to make current.
+  void LoadWindow(MapData* current);
+  void ReportFailedLoad(int32_t line, int32_t slot, const std::string& name, const std::string& why);
+  void ReturnToPool(StageMap* room);
   // The resurrection offer after the death animation; offerA is the Normal stage's.
   void ResurrectionOffer(bool offerA, bool flag);
   void GiveUp(bool offerA);

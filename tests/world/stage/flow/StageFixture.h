@@ -15,9 +15,11 @@
 #include "battle/heroes/PlayerManager.h"
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"
+#include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/tilemap/TileSet.h"
 #include "support/InGameStandIns.h"
 #include "support/StageOwnerStandIns.h"
@@ -52,6 +54,8 @@ class StageFixture : public stagedata::StageDataTest {
     core = hub->AddComponent<Core>();
     core->staticSet = hub->AddComponent<StaticSet>();
     core->userSecureDataManager = &store;
+    auto* pool = hub->AddComponent<engine::ObjectPool>(std::string(InGamePools::ResourceFolder));
+    core->inGamePools = pools = hub->AddComponent<InGamePools>(pool);
     auto& templates = engine::TemplateRegistry::Global();
     templates.Register("StageTest/Plain",
                        [](engine::GameObject& root) { root.AddComponent<TileProperty_Component>(); });
@@ -104,12 +108,12 @@ class StageFixture : public stagedata::StageDataTest {
     Kind kind;
     Params parameters;
   };
-  // A room of maxX + 1 by maxY + 1 cells of size 1 holding the tiles, made current.
-  StageMap* Room(const std::string& key, const std::vector<TileSpec>& tiles, int32_t maxX = 29,
-                 int32_t maxY = 38) {
+  // The running floor's record of a room of maxX + 1 by maxY + 1 cells holding the tiles.
+  RecordPtr<MSP_TileDataSet> Record(const std::string& key, const std::vector<TileSpec>& tiles,
+                                    int32_t maxX = 29, int32_t maxY = 38, float cell = 1) {
     auto room = std::make_shared<MSP_TileDataSet>();
     room->MinGridX = 0, room->MaxGridX = maxX, room->MinGridY = 0, room->MaxGridY = maxY;
-    room->CellSizeX = room->CellSizeY = 1;
+    room->CellSizeX = room->CellSizeY = cell;
     TileRecords::Init(*room);
     for (const TileSpec& t : tiles) {
       auto property = std::make_shared<MSP_TileProperty>();
@@ -120,6 +124,12 @@ class StageFixture : public stagedata::StageDataTest {
       TileRecords::Add(*room, t.x, t.y, t.id, property, {});
     }
     running->AddMapdatas(key, room);
+    return room;
+  }
+  // The same room built and made current.
+  StageMap* Room(const std::string& key, const std::vector<TileSpec>& tiles, int32_t maxX = 29,
+                 int32_t maxY = 38, float cell = 1) {
+    Record(key, tiles, maxX, maxY, cell);
     auto* map = engine::Instantiate(StageMap::TemplatePath)->GetComponent<StageMap>();
     map->Init();
     owner->SetCurrentMap(map);
@@ -163,6 +173,7 @@ class StageFixture : public stagedata::StageDataTest {
   PlayerManager* party = nullptr;
   MonsterManager* monsters = nullptr;
   StageManager* owner = nullptr;
+  InGamePools* pools = nullptr;
   TileMapSerializer* serializer = nullptr;
   RecordingHeroAnimation* animation = nullptr;
   std::shared_ptr<StageDataSet> running = std::make_shared<StageDataSet>();
