@@ -13,7 +13,10 @@
 #include "core/GameDefine.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "engine/Object.h"
+#include "engine/Subscription.h"
 #include "engine/navigation/PathGrid.h"
+#include "engine/transition/TransitionEffect.h"
+#include "engine/tween/Tween.h"
 #include "world/maps/MapLinks.h"
 #include "world/stage/StageLoadData.h"
 #include "world/stage/flow/InGameOwners.h"
@@ -261,6 +264,32 @@ class StageManager : public StageManagerLink {
   void AstarLoadNextStep();
   void TestGridGraphWidth();
 
+  // ---- screen transitions (StageManagerTransitions.cpp) ----
+  engine::Ref<engine::FocusCutoffEffect> screenTransition;
+  float minCutOff = 1.5f, maxCutOff = 2.5f;
+  engine::Ref<engine::WipeEffect> WipeCamera;
+  engine::Ref<engine::FadeEffect> FadeCamera;
+  engine::Tween transitionTweener;
+  float TransitionSec_UpDown = 0.05f, TransitionSec_Up = 0, TransitionSec_Fade = 0.18f;
+  float SpawnSec = 0.4f, DespawnSec = 0.7f;
+  float CloseTransitionDelay_UpDown = 0;
+  std::string Texture_TopToBottom;
+  std::function<void()> TransitionComplete;
+  std::function<void()> NextTransition;
+
+  void CloseTransition_UpDown(std::function<void()> transitionAction);
+  void OpenTransition_UpDown(std::function<void()> transitionAction);
+  void CloseTransition_Fade(std::function<void()> transitionAction);
+  void OpenTransition_Fade(std::function<void()> transitionAction);
+  void SetCutoff(float cutoff);
+  void SetCutoff(float startcutoff, float cutoff, float time, std::function<void()> transitionAction);
+  void SetTransitionFocus(engine::Transform* trans);
+  void SetTransition(bool check);
+  float GetTransitionTime() const;
+  void SetColor(const base::Color& color);
+  void SetSoftness(float softness);
+  void StartToBeMonochrome(std::function<void()> /*monoAction*/) {}
+
   // The room maps' view of this owner (MapLinks::stage while it runs).
   StageManagerMapStage mapStage{*this};
 
@@ -271,6 +300,9 @@ class StageManager : public StageManagerLink {
   void LoadWindow(MapData* current);
   void ReportFailedLoad(int32_t line, int32_t slot, const std::string& name, const std::string& why);
   void ReturnToPool(StageMap* room);
+  void CloseStep_UpDown(std::function<void()> transitionAction);
+  void Wipe(std::function<void()> transitionAction);
+  engine::Subscription closeDelay_;
   // The resurrection offer after the death animation; offerA is the Normal stage's.
   void ResurrectionOffer(bool offerA, bool flag);
   void GiveUp(bool offerA);
