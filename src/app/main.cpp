@@ -51,6 +51,7 @@
 #include "world/monsters/MonsterTemplate.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
+#include "world/stage/flow/StageManager.h"
 
 namespace {
 
@@ -301,6 +302,8 @@ int main(int argc, char** argv) {
   StageMap::RegisterTemplate();
   // The in-game root makes its path-finding service objects from these.
   InGame::RegisterServiceTemplates();
+  // The stage owner the in-game template wires beside the root.
+  StageManager::RegisterTemplate();
   // Pooled monsters are made from this template.
   MonsterTemplate::Register();
   // Tile-object templates written as data name the maps' components.

@@ -246,7 +246,7 @@ void Monster::OnDead(AIActor* killer) {
   OnDeadEvent(killer);
   GiveReward(killer);
   if (MonsterManager* manager = MonsterManager::Current()) manager->UpdateStageInfo(*this, true);
-  if (stage) stage->TryClear_Monster();
+  if (stage) stage->MonsterDied(*this);
 }
 
 void Monster::Init_OnDespawn() {

@@ -65,6 +65,9 @@ class MonsterStageLink {
   virtual void ItemsDropped(AIActor& /*monster*/) {}
   // The stage's clear test after a monster died or a count changed.
   virtual void TryClear_Monster() {}
+  // The stage's clear test after this monster died (a boss stage clears only on a boss-grade
+  // death); by default the test without a monster.
+  virtual void MonsterDied(AIActor& /*monster*/) { TryClear_Monster(); }
 };
 
 // The head-up display as a monster's set-up uses it: the stage-info bar and the HUD's own HP

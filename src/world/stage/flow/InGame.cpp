@@ -15,10 +15,12 @@
 #include "engine/camera/Camera.h"
 #include "engine/physics/Layers.h"
 #include "world/monsters/AggroSystem.h"
+#include "world/monsters/Monster.h"
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGameShotStage.h"
 #include "world/stage/flow/PathServices.h"
+#include "world/stage/flow/StageManager.h"
 
 namespace halvane {
 
@@ -601,6 +603,36 @@ void InGame::OnDestroy() {
 base::Quaternion InGame::PlayerCameraRotation() const {
   if (playerCamera) return playerCamera->transform()->rotation();
   return base::Quaternion::identity();
+}
+
+// ---- transitions and the stage owner's clear test ----
+
+void InGame::AddTransitionCompleteAction(std::function<void()> action) {
+  if (action) TransitionCompleteActions.push_back(std::move(action));
+}
+
+void InGame::RunTransitionCompleteActions() {
+  // Actions added while these run wait for the next transition.
+  std::vector<std::function<void()>> actions = std::move(TransitionCompleteActions);
+  TransitionCompleteActions.clear();
+  for (auto& action : actions) action();
+}
+
+void InGame::StageManager_DespawnAllMap() {
+  if (auto* owner = dynamic_cast<StageManager*>(stageManager.Get())) owner->DespawnAllMap();
+}
+
+void InGame::StageManager_ClearFloorDatas() {
+  if (auto* owner = dynamic_cast<StageManager*>(stageManager.Get())) owner->ClearFloorDatas();
+}
+
+void InGame::TryClear_Monster() {
+  if (auto* owner = dynamic_cast<StageManager*>(stageManager.Get())) owner->TryClear_Monster(nullptr);
+}
+
+void InGame::MonsterDied(AIActor& monster) {
+  if (auto* owner = dynamic_cast<StageManager*>(stageManager.Get()))
+    owner->TryClear_Monster(dynamic_cast<Monster*>(&monster));
 }
 
 }  // namespace halvane

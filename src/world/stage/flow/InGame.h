@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +17,10 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "world/stage/flow/InGameActorStage.h"
-#include "world/stage/flow/InGameSkillPlacement.h"
 #include "world/stage/flow/InGameMapRoot.h"
 #include "world/stage/flow/InGameOwners.h"
+#include "world/stage/flow/InGameSkillPlacement.h"
+#include "world/stage/flow/InGameTransition.h"
 
 // The monsters' view of the running stage, answered by the root.
 #include "world/monsters/MonsterStageLink.h"
@@ -150,6 +152,17 @@ class InGame : public InGameLink, public MonsterStageLink {
   bool IsPause = false;
   bool IsPauseSkillCoomTime = false;
   bool IsPauseBattle = false;
+
+  // ---- screen transitions: the load chain sets the state; loads start only in None ----
+  InGameTransitionType TransitionType = InGameTransitionType::None;
+  bool IsTransiting() const { return TransitionType != InGameTransitionType::None; }
+  bool Transitioning() const {
+    return TransitionType == InGameTransitionType::UpDown || TransitionType == InGameTransitionType::Fade;
+  }
+  // Run once, in order, when the current screen transition completes.
+  std::vector<std::function<void()>> TransitionCompleteActions;
+  void AddTransitionCompleteAction(std::function<void()> action);
+  void RunTransitionCompleteActions();
 
   // ---- start and spawn counts (the queues come with the delayed-start operations) ----
   int32_t delayedSpawnCount = 0;
@@ -291,6 +304,9 @@ class InGame : public InGameLink, public MonsterStageLink {
   bool IsSpectateCamera() const override;
   void SetPlayerCameraDistance(float distance) override;
   void FlipHeroNicknameLabels() override;
+  // The stage owner's rooms and floor records (nothing without a stage owner of ours).
+  void StageManager_DespawnAllMap() override;
+  void StageManager_ClearFloorDatas() override;
 
   // ---- MonsterStageLink: the monsters' view of the running stage ----
   float GroundY() const override { return MonsterStageLink::DefaultGroundY; }
@@ -306,6 +322,9 @@ class InGame : public InGameLink, public MonsterStageLink {
   void SetModelLayer(engine::GameObject* object) override { SetModelLayerRecursively(object); }
   void SetTransparentLayer(engine::GameObject* object) override { SetLayerTransparentRecursively(object); }
   base::Quaternion PlayerCameraRotation() const override;
+  // The stage owner's clear test after a monster's death or a change of the counts.
+  void TryClear_Monster() override;
+  void MonsterDied(AIActor& monster) override;
 
  private:
   static std::vector<AIActor*> Live(const std::vector<engine::Ref<AIActor>>& list);

@@ -1,0 +1,313 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Vector2.h"
+#include "base/Vector3.h"
+#include "core/GameDefine.h"
+#include "data/balance/MSP_PackageData_FloorMapData.h"
+#include "engine/Object.h"
+#include "engine/Subscription.h"
+#include "engine/navigation/PathGrid.h"
+#include "engine/transition/TransitionEffect.h"
+#include "engine/tween/Tween.h"
+#include "world/maps/MapLinks.h"
+#include "world/stage/StageLoadData.h"
+#include "world/stage/flow/InGameOwners.h"
+#include "world/stage/flow/InGameTransition.h"
+
+namespace engine {
+class BoxCollider;
+class Collider2D;
+class SpriteRenderer;
+class Transform;
+}  // namespace engine
+
+namespace halvane {
+
+class Monster;
+class MonsterManager;
+class Player;
+class StageDataSet;
+class StageMap;
+class StageWaveManagerLink;
+class TileMapSerializer;
+
+// The owner of the running stage, beside the in-game root: its progress state and the guard on
+// it, the clear tests that deaths and room starts run, the waves of a room, the fail path with
+// the resurrection offer, the card offer after a numbered stage, the way on to the next room,
+// floor or stage (handed on once per clear), the next stage's data, the cached Normal chapter and
+// stage numbers, and random free positions in the current room. It answers the room maps' stage
+// questions (MapLinks::stage) while it runs.
+class StageManager;
+
+// The stage owner as the room maps see it (MapLinks::stage while the owner runs).
+class StageManagerMapStage final : public MapStageLink {
+ public:
+  explicit StageManagerMapStage(StageManager& owner) : owner_(owner) {}
+  bool TryNextStep() override;
+  bool TryPassNext(int32_t stageLoadType, const std::string& id, int32_t mapIndex) override;
+  float StageMapScale() const override;
+  engine::GameObject* CurrentMap() const override;
+  engine::GameObject* PreviousMap() const override;
+  base::Vector3 GetCurrentMapRandomPosition_ExceptObstacles(int32_t offset) override;
+  base::Vector3 GetRandomPosition_ExceptStageObstacle() override;
+  base::Vector3 GetRandomPosition_ExceptAIActor() override;
+  // The drops of the room behind an exit are the drops part's.
+  void PrepareNextMapDrop(const std::string& /*roomKey*/) override {}
+  TileMapSerializer* GetTileMapSerializer() const override;
+  engine::Transform* ObstacleParent() const override;
+
+ private:
+  StageManager& owner_;
+};
+
+class StageManager : public StageManagerLink {
+ public:
+  using Condition = GameDefine::StageProgressCondition;
+  using LoadType = GameDefine::StageLoadType;
+  using TransitionType = InGameTransitionType;
+
+  static constexpr const char* TemplatePath = "InGame/StageManager";
+  static constexpr float DeadAnimationSeconds = 2.0f;
+  static constexpr float RetreatBubbleSeconds = 1.2f;
+  static constexpr float RandomPositionRadius = 2.0f;
+
+  // ---- fields (drops and fog have their own parts) ----
+  float clearWaitTime = 1.0f;
+  Condition StageProgressCondition = Condition::Progress;
+  std::function<void()> failAction;
+  std::function<void()> MapLoadComplete;
+  static inline engine::Ref<engine::Collider2D> collider2D;
+  static inline float GroundY = 0.01f;
+  engine::Ref<engine::Transform> Obstacle_Parent;
+  engine::Ref<halvane::TileMapSerializer> TileMapSerializer;
+  engine::Ref<StageMap> previousMap, currentMap, nextMap;
+  engine::Ref<engine::SpriteRenderer> currentMapSprite, pubMapSprite;
+  float StageMapScale = 1;
+  std::function<void(LoadType, const std::string&)> PassNextStepAction;
+  bool CheckLoadBGOfLeftAndRight = false;
+  int32_t GridGrapth_Width = 40, GridGrapth_Depth = 40;
+  float GridGrapth_NodeSize = 0.25f;
+  base::Vector3 GridGrapth_Center;
+  int32_t width = 80;
+  float CameraShakeDuration = 1.0f, CameraShakeForce = 0.5f;
+  int32_t CurrentWave = 0;
+  // The floor record last loaded (tile-map stages).
+  RecordPtr<MSP_PackageData_FloorMapData> CurrentFloorData;
+
+  // The stage owner's template ("InGame/StageManager"), which the in-game template wires into the
+  // root's stage slot.
+  static void RegisterTemplate();
+  // The root's stage manager when it is one of ours, else the registered one (tests).
+  static StageManager* Current();
+  static inline StageManager* registered = nullptr;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // ---- the running stage record (the root's stageData; also the running-stage slot) ----
+  std::shared_ptr<StageDataSet> stageData() const override { return stageData_; }
+  void SetStageData(std::shared_ptr<StageDataSet> stage) override;
+
+  // ---- progress state ----
+  bool CheckStageProgressCondition(Condition condition) const;
+  bool CheckStageProgress() const { return StageProgressCondition == Condition::Progress; }
+
+  // ---- clear tests ----
+  void TryClear_Monster(const Monster* mon);
+  bool CheckClear_Monster(const Monster* mon);
+  void TryClear_Player(const Player* plr);
+  bool CheckClear_Player(const Player* plr);
+  void TryClear_Stage();
+  // Unless in a transition, when the guard allows Clear: the state Clear, the timer paused, the
+  // heroes' HP stored, the hero area off, the drops collected, the clear follow-up (Normal and
+  // Pub) and the Supporter drop count taken off.
+  void ClearStage();
+
+  // ---- waves of the room ----
+  bool CheckHasWave() const;
+  bool CheckClearCurrentWave() const;
+  // False (logged) without a wave manager.
+  bool CheckLastWave();
+  bool CheckClearAllWave();
+  void CheckLoadNextWave();
+  StageWaveManagerLink* CurrentWaveManager();
+  void SetWaveManager();
+  // -1 (logged) without a wave manager.
+  int32_t MaxWave();
+
+  // ---- fail ----
+  void TryFail_Player(const Player* plr);
+  void FailStage();
+
+  // ---- card offer ----
+  void StartSelectLevelSkill(int32_t currentStage, std::function<void()> action);
+
+  // ---- leaving the room ----
+  bool TryPassNext(LoadType stageLoadType, const std::string& id, int32_t mapIndex);
+  bool TryNextStep(LoadType loadType, const std::string& id);
+  bool TryNextStep();
+  bool TryNextStep_Check();
+  bool CheckCurrentMapDespawnPlayer() const;
+  bool PassNextStepStart(LoadType loadType, const std::string& id);
+  bool PassNextStepComplete(std::function<void()> OnComplete = nullptr);
+
+  // ---- next stage data ----
+  std::shared_ptr<StageDataSet> SetNextStageData(GameDefine::StageType stageType, int32_t stage,
+                                                 const StageLoadData& loadData);
+  // def unless the room's one portal names a stage number; a number that does not parse is
+  // logged and gives def.
+  int32_t GetNextStageLevel(int32_t def) const;
+  std::shared_ptr<StageDataSet> GetNextStageData(GameDefine::StageType stageType, int32_t def,
+                                                 bool checkSkip);
+
+  // ---- floor position ----
+  bool CheckLastLine() const;
+
+  // ---- stage numbers ----
+  static int32_t normalChapterLevel();
+  static void set_normalChapterLevel(int32_t value);
+  static int32_t normalStageLevel();
+  static void set_normalStageLevel(int32_t value);
+  // The stored stage number of a difficulty, and storing one.
+  static int32_t GetStageLevel(GameDefine::DifficultyType difficulty);
+  static void SetStageLevel(GameDefine::DifficultyType difficulty, int32_t level);
+  static int32_t dungeonFloorLevel();
+  static void set_dungeonFloorLevel(int32_t value);
+  void SetNormalStage(int32_t level) { set_normalStageLevel(level); }
+  void SetDungeonStage(int32_t level) { set_dungeonFloorLevel(level); }
+  void SetEndlessTowerStage(int32_t inFloor) { set_dungeonFloorLevel(inFloor); }
+  // What a Raid stage number sets is not decided: nothing.
+  void SetRaidStage(int32_t /*level*/) {}
+  static inline int32_t _normalStageLevel = 0, _normalChapterLevel = 0;
+
+  // ---- random positions in the current room ----
+  static engine::BoxCollider* boxCollider();
+  static base::Vector3 GetRandomPosition_ExceptAIActor();
+  static base::Vector3 GetRandomPosition_ExceptStageObstacle();
+  static base::Vector3 GetMonsterRandomPosition_FromStageMap(int32_t monsterGrade, int32_t index);
+  static bool CheckCanMonsterRandomPosition_FromStageMap(int32_t, int32_t) { return true; }
+  static base::Vector2 GetRandomPosition2D_ExceptAIActor();
+  static base::Vector2 GetRandomPosition2D_ExceptStageObstacle();
+  static base::Vector2 GetRandomScale();
+  static base::Vector3 GetCurrentMapRandomPosition();
+  static base::Vector3 GetCurrentMapRandomPosition_ExceptObstacles(int32_t offset);
+  static base::Vector3 GetNearestAstarPos(const base::Vector3& position);
+
+  // The room the heroes are in.
+  static StageMap* CurrentMap();
+  void SetCurrentMap(StageMap* stageMap);
+  bool CheckCurrentMap(const StageMap* map) const { return map && currentMap.Get() == map; }
+  // The running stage type (the record's, else the root's).
+  GameDefine::StageType RunningStageType() const;
+  // A screen transition runs (the root's transition state is not None).
+  bool IsTransiting() const;
+
+  // ---- room window and floor records (StageManagerRooms.cpp) ----
+  // One room of the floor's grid: its line (from 1), its slot (from 0), its name and the room
+  // object spawned for it (none until spawned).
+  struct MapData {
+    int32_t line = 0, slot = 0;
+    std::string name;
+    engine::Ref<StageMap> room;
+  };
+  // The floor's room grid in insertion order; the loaders visit it in that order.
+  std::vector<MapData> MapDataList;
+  std::vector<engine::Ref<StageMap>> StageMapList;
+  std::map<std::string, RecordPtr<MSP_PackageData_FloorMapData>> FloorDatas;
+  // One-shot: the room to make current cannot be built (no entry, no record); the load chain
+  // recovers. Armed beside MapLoadComplete; the text names line, slot and room.
+  std::function<void(const std::string&)> MapLoadFailed;
+
+  // False (logged) for a (line, slot) already listed.
+  bool AddMapData(int32_t line, int32_t slot, const std::string& name);
+  MapData* FindMapData(int32_t line, int32_t slot);
+  static std::string GetFloorDataKey(int32_t chapterLevel, int32_t stageLevel, int32_t floorLevel);
+  static std::string GetFloorDataKey(const StageDataSet& stage);
+  RecordPtr<MSP_PackageData_FloorMapData> GetCurrentFloorData() const;
+  void ClearFloorDatas() { FloorDatas.clear(); }
+  int32_t CurrentMaxLine() const;
+  int32_t CurrentFloor() const;
+  int32_t CurrentMaxFloor() const;
+  int32_t CurrentLine() const;
+  int32_t StageStep() const { return static_cast<int32_t>(StageMapList.size()); }
+  std::string MapSpriteName() const;
+  std::string MapTileName() const;
+
+  void LoadMapStageStart();
+  void LoadMapStepStart();
+  void LoadJumpMapStart();
+  StageMap* SpawnMap(int32_t step, bool isStageTrans);
+  void DespawnAllMap();
+  void DespawnExceptCurrentMapLine();
+  void DespawnExceptCurrentMap();
+  void TryMapLoadCompleteAction();
+  int32_t GetCurrentMapWayCount() const;
+  bool CheckCurrentMapFadeOut();
+  // There is never a next room ahead of the current one.
+  bool CheckNextMapDespawnPlayer() const { return false; }
+  bool CheckOutOfMap(float pos_x, float pos_y, float pos_z) const;
+
+  // ---- path grid over the current room ----
+  static engine::PathGrid* AstarPath() { return engine::PathGrid::Active(); }
+  void SetGridGraphWidth(int32_t newWidth, int32_t newHeight);
+  void AstarSetNextStep();
+  void AstarScan(std::function<void()> OnComplete);
+  void AstarSetInitStep();
+  void AstarLoadNextStep();
+  void TestGridGraphWidth();
+
+  // ---- screen transitions (StageManagerTransitions.cpp) ----
+  engine::Ref<engine::FocusCutoffEffect> screenTransition;
+  float minCutOff = 1.5f, maxCutOff = 2.5f;
+  engine::Ref<engine::WipeEffect> WipeCamera;
+  engine::Ref<engine::FadeEffect> FadeCamera;
+  engine::Tween transitionTweener;
+  float TransitionSec_UpDown = 0.05f, TransitionSec_Up = 0, TransitionSec_Fade = 0.18f;
+  float SpawnSec = 0.4f, DespawnSec = 0.7f;
+  float CloseTransitionDelay_UpDown = 0;
+  std::string Texture_TopToBottom;
+  std::function<void()> TransitionComplete;
+  std::function<void()> NextTransition;
+
+  void CloseTransition_UpDown(std::function<void()> transitionAction);
+  void OpenTransition_UpDown(std::function<void()> transitionAction);
+  void CloseTransition_Fade(std::function<void()> transitionAction);
+  void OpenTransition_Fade(std::function<void()> transitionAction);
+  void SetCutoff(float cutoff);
+  void SetCutoff(float startcutoff, float cutoff, float time, std::function<void()> transitionAction);
+  void SetTransitionFocus(engine::Transform* trans);
+  void SetTransition(bool check);
+  float GetTransitionTime() const;
+  void SetColor(const base::Color& color);
+  void SetSoftness(float softness);
+  void StartToBeMonochrome(std::function<void()> /*monoAction*/) {}
+
+  // The room maps' view of this owner (MapLinks::stage while it runs).
+  StageManagerMapStage mapStage{*this};
+
+ private:
+  // Path grid, background and scan of the room made current.
+  void MakeReady(StageMap* room);
+  // The two passes over the room window; current is the entry to make current.
+  void LoadWindow(MapData* current);
+  void ReportFailedLoad(int32_t line, int32_t slot, const std::string& name, const std::string& why);
+  void ReturnToPool(StageMap* room);
+  void CloseStep_UpDown(std::function<void()> transitionAction);
+  void Wipe(std::function<void()> transitionAction);
+  engine::Subscription closeDelay_;
+  // The resurrection offer after the death animation; offerA is the Normal stage's.
+  void ResurrectionOffer(bool offerA, bool flag);
+  void GiveUp(bool offerA);
+  std::shared_ptr<StageDataSet> stageData_;
+  engine::Ref<StageWaveManagerLink> currentWaveManager_;
+};
+
+}  // namespace halvane

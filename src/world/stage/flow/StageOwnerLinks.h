@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/Component.h"
+
+// What the stage owner asks of the subsystems built above or beside it: the in-game screens
+// (popups, the stage timer, the defeat result, speech bubbles, the toast), the drops, the clear
+// follow-up, the room NPCs and the room's waves. Each registers its implementation in its slot;
+// an empty slot answers neutrally (no popup opens and its action runs at once, nothing drops,
+// no NPC shows, no wave follows).
+namespace halvane {
+
+class AIActor;
+class StageMap;
+
+// The in-game screens the stage owner opens or tells.
+class StageScreensLink {
+ public:
+  virtual ~StageScreensLink() = default;
+  // The HUD's stage timer ("UI_Top_StageInfo").
+  virtual void PauseStageTimer(bool pause) = 0;
+  // "UI_PopUp_ResurrectionRequest", made hidden and set up with the give-up action: it asks the
+  // server for a resurrection, shows itself or runs giveUp (after showing the defeat result).
+  virtual void ShowResurrectionRequest(std::function<void()> giveUp, bool flag) = 0;
+  // The defeat result (the result type Fail).
+  virtual void ShowDefeatResult() = 0;
+  // The card popups after a numbered stage; each runs action when the player is done.
+  virtual void ShowSelectShot(std::function<void()> action) = 0;
+  virtual void ShowSelectShotClearFinalBoss(std::function<void()> action) = 0;
+  virtual void ShowAbilityPopup(int32_t abilityCnt, bool canSelect, int32_t blessType, bool onAdButton,
+                                std::function<void()> action) = 0;
+  // The hero's Retreat bubble for seconds; onEnd runs when it ends. False when no bubble shows
+  // (the caller then runs onEnd itself).
+  virtual bool AddRetreatBubble(AIActor* hero, float seconds, std::function<void()> onEnd) = 0;
+  // The toast "UI_Information" with a text key.
+  virtual void ShowInformation(const std::string& textKey, float peak) = 0;
+};
+
+// The stage drops of the current room.
+class StageDropsLink {
+ public:
+  virtual ~StageDropsLink() = default;
+  // The room's remaining drops fly to the hero.
+  virtual void StartGetItems() = 0;
+};
+
+// What follows a clear: the route choice, doors and the way on (the clear follow-up procedure).
+class StageClearFlowLink {
+ public:
+  virtual ~StageClearFlowLink() = default;
+  // Normal and Pub stages: opens the way on and arms the pass to the next room or stage.
+  virtual void CheckLoadNextStageMap(int32_t stageType, int32_t stage) = 0;
+};
+
+// The room NPCs.
+class StageNpcLink {
+ public:
+  virtual ~StageNpcLink() = default;
+  // An NPC of the room (select-shot, clear-boss, final-boss) is shown.
+  virtual bool CheckViewAllNPC(const StageMap& room) const = 0;
+};
+
+// The wave manager on a room's wave tile (tile kind 41000).
+class StageWaveManagerLink : public engine::Component {
+ public:
+  // The number of waves of the room.
+  virtual int32_t WaveCount() const = 0;
+};
+
+// The monsters' wave start.
+class StageWavesLink {
+ public:
+  virtual ~StageWavesLink() = default;
+  // Starts the next wave: raises the stage owner's CurrentWave and spawns that wave.
+  virtual void StartSpawn_NextWave() = 0;
+};
+
+struct StageOwnerLinks {
+  static inline StageScreensLink* screens = nullptr;
+  static inline StageDropsLink* drops = nullptr;
+  static inline StageClearFlowLink* clearFlow = nullptr;
+  static inline StageNpcLink* npcs = nullptr;
+  static inline StageWavesLink* waves = nullptr;
+};
+
+}  // namespace halvane
