@@ -20,7 +20,7 @@ class Transform;
 // the in-game root, the presentation, the in-game screens of the map NPCs and the monsters. Each
 // registers its implementation in the slot; an empty slot answers the neutral value (no stage:
 // nothing passes on, scale 1, the room's own origin; no presentation: nothing fades or spawns; no
-// screens: no choice opens; no monsters: no waves).
+// screens: no choice opens; no monsters: no waves; no shots: a turret's volley is not fired).
 namespace halvane {
 
 class AIActor;
@@ -130,12 +130,25 @@ class MapMonstersLink {
                               const std::vector<engine::GameObject*>& spawners) = 0;
 };
 
+// The shots of map objects: a turret's projectile volley goes through the in-game self-shot
+// manager of the shots subsystem.
+class MapShotsLink {
+ public:
+  virtual ~MapShotsLink() = default;
+  // One volley of the pattern that the three ability-card indexes of `shotSet` make, owned by
+  // `owner` (the turret's summoned-object actor), from `origin` along `direction`; no skill, no
+  // target, no status effect.
+  virtual void FireSelfShot(AIActor* owner, const base::Vector3& origin, const base::Vector3& direction,
+                            const std::vector<int32_t>& shotSet) = 0;
+};
+
 struct MapLinks {
   static inline MapStageLink* stage = nullptr;
   static inline MapRootLink* root = nullptr;
   static inline MapPresentationLink* presentation = nullptr;
   static inline MapScreensLink* screens = nullptr;
   static inline MapMonstersLink* monsters = nullptr;
+  static inline MapShotsLink* shots = nullptr;
 };
 
 }  // namespace halvane
