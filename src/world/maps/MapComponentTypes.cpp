@@ -16,6 +16,7 @@
 #include "world/maps/HazardObjects.h"
 #include "world/maps/InteractionFloors.h"
 #include "world/maps/MapExits.h"
+#include "world/maps/MapNPCs.h"
 #include "world/maps/MeshCombine.h"
 #include "world/maps/StageMap.h"
 #include "world/maps/StageObstacle.h"
@@ -193,6 +194,30 @@ void RegisterMapComponentTypes() {
               [floorAnimator](SwampStatusControlObject& c, const Json& v, const FieldContext& ctx) {
                 floorAnimator(c, v, ctx);
               });
+  types.Register<EncounterNPC>("EncounterNPC")
+      .Custom("NpcType", FieldKind::Int,
+              [](EncounterNPC& c, const Json& v, const FieldContext&) {
+                c.NpcType = static_cast<ZF_TileProperty_Type>(v.get<int32_t>());
+              })
+      .Bool("ImmediateEncounter", &EncounterNPC::ImmediateEncounter)
+      .Text("appearEffect", &EncounterNPC::appearEffect)
+      .Int("SelectShotCount", &EncounterNPC::SelectShotCount)
+      .Custom("npcGimmickType", FieldKind::Int, [](EncounterNPC& c, const Json& v, const FieldContext&) {
+        c.npcGimmickType = static_cast<EncounterNPC::NPCGimmickType>(v.get<int32_t>());
+      });
+  types.Register<StageFog>("StageFog")
+      .Custom("SizeOffset", FieldKind::Vector3,
+              [](StageFog& c, const Json& v, const FieldContext&) {
+                c.SizeOffset = {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()};
+              })
+      .Float("colliderMinusOffset", &StageFog::colliderMinusOffset)
+      .Custom("FogSprite", FieldKind::ChildReference,
+              [](StageFog& c, const Json& v, const FieldContext& ctx) {
+                c.FogSprite = ComponentAt<engine::SpriteRenderer>(v, ctx);
+              })
+      .Custom("FogBox", FieldKind::ChildReference, [](StageFog& c, const Json& v, const FieldContext& ctx) {
+        c.FogBox = ComponentAt<engine::BoxCollider>(v, ctx);
+      });
   types.Register<TileOutCollider>("TileOutCollider")
       .Custom("stageMapColliderType", FieldKind::Int,
               [](TileOutCollider& c, const Json& v, const FieldContext&) {

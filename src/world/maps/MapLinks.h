@@ -65,6 +65,9 @@ class MapStageLink {
   }
   // The room behind the exit has no drops.
   virtual void ClearMapDrop() {}
+  // The parent of the running stage's effects (the map NPCs' appearance effects); none: they
+  // stay where they were spawned.
+  virtual engine::Transform* EffectsParent() const { return nullptr; }
 };
 
 // The in-game root (answered by InGame).
@@ -112,6 +115,11 @@ class MapScreensLink {
   virtual bool OpenCardBoard(CardBoard board, int32_t count, std::function<void()> onComplete) = 0;
   virtual bool OpenPubRoulette(std::function<void()> onComplete) = 0;
   virtual bool CheckIsView(const std::string& popUpName) const = 0;
+  // Appends `action` to the completion of the open screen `popUpName` (for "UI_AbilityPopup"
+  // its onComplete); false when that screen is not open.
+  virtual bool AppendOnComplete(const std::string& /*popUpName*/, std::function<void()> /*action*/) {
+    return false;
+  }
 };
 
 // The monsters: the wave manager of a room and its spawners.
@@ -128,6 +136,10 @@ class MapMonstersLink {
   // The spawner tiles of a nested room are handed to its room map.
   virtual void SetSpawnerList(engine::GameObject* roomMap,
                               const std::vector<engine::GameObject*>& spawners) = 0;
+  // Whether a tile object carries a monster spawner (chance spawners included).
+  virtual bool HasMonsterSpawner(engine::GameObject* /*tileObject*/) const { return false; }
+  // The spawner on a tile object spawns what it owes now, with the monsters' AI on.
+  virtual void TrySpawnMonster(engine::GameObject* /*tileObject*/) {}
 };
 
 // The shots of map objects: a turret's projectile volley goes through the in-game self-shot
