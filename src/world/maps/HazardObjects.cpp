@@ -6,15 +6,21 @@
 #include <memory>
 #include <stdexcept>
 
+#include "base/Format.h"
 #include "battle/actors/AIActor.h"
+#include "battle/actors/AIObject.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/actors/ActorSides.h"
+#include "core/GameUtilsGeometry.h"
 #include "core/GameUtilsLog.h"
+#include "core/hub/Core.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "world/maps/MapLinks.h"
 #include "world/maps/TileProperty_Component.h"
 
 namespace halvane {
@@ -34,8 +40,9 @@ std::string Decimal(float value) {
 
 // ---- hit base ----
 
-engine::Subscription TileHitObject::StartHitTimer(float waitingTime, std::function<bool()> finishCondition,
-                                                  std::function<void()> finishAction) {
+engine::Subscription StartHazardTimer(engine::Object* owner, float waitingTime,
+                                      std::function<bool()> finishCondition,
+                                      std::function<void()> finishAction) {
   if (!std::isfinite(waitingTime)) waitingTime = kDefaultInterval;
   auto fire = [condition = std::move(finishCondition), action = std::move(finishAction)] {
     if (condition && !condition()) return;
@@ -61,8 +68,13 @@ engine::Subscription TileHitObject::StartHitTimer(float waitingTime, std::functi
     });
     timer = *self;
   }
-  timer.AddTo(this);
+  if (owner) timer.AddTo(owner);
   return timer;
+}
+
+engine::Subscription TileHitObject::StartHitTimer(float waitingTime, std::function<bool()> finishCondition,
+                                                  std::function<void()> finishAction) {
+  return StartHazardTimer(this, waitingTime, std::move(finishCondition), std::move(finishAction));
 }
 
 void TileHitObject::DisposeAndClear(engine::Subscription& timer) {
@@ -432,6 +444,214 @@ void SawBladeObject::Dress(float distance, int32_t startSide) {
   }
   engine::Transform* end = startSide != 0 ? b : TileA.Get();
   if (engine::Transform* moving = blade.Get(); moving && end) setZ(moving, end->localPosition().z);
+}
+
+// ---- turret ----
+
+void TurretObject::Init(const ParamDict& parameters) {
+  DisposeAndClear(attackCoolTimer);
+  DisposeAndClear(particelEndTimer);
+  datas = parameters;
+  const std::string tile = gameObject()->name();
+  int32_t direction = 0, targeting = 0, attack = 0, trigger = 0;
+  damage = 0.1f;
+  damageWaitingTime = kDefaultInterval;
+  attackCoolTime = 2;
+  rotateDuration = 0.8f;
+  rotateTowardAngle = 0.5f;
+  TileProperty_Component::ReadInt(datas, Key::Map_Object_AreaAttack_0_Direction, direction, tile);
+  TileProperty_Component::ReadInt(datas, Key::Map_Object_AreaAttack_0_Targeting_Type, targeting, tile);
+  TileProperty_Component::ReadInt(datas, Key::Map_Object_AreaAttack_0_Attack_Type, attack, tile);
+  auto effect = datas.find(Key::Map_Object_AreaAttack_0_Effect_Prefab);
+  EffectName = effect != datas.end() && !effect->second.empty() ? effect->second : "ActionFX_FireBreath_1";
+  auto shots = datas.find(Key::Map_Object_AreaAttack_0_Shot_Type);
+  ShotSet = shots == datas.end() || shots->second.empty() || shots->second == "0"
+                ? std::vector<int32_t>{60100, 60100, 60100}
+                : GetDataFromSerializeString(shots->second);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_AreaAttack_0_Damage, damage, tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_AreaAttack_0_Damage_Interval, damageWaitingTime,
+                                    tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_AreaAttack_0_Attack_Cooldown, attackCoolTime,
+                                    tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_AreaAttack_0_Rotate_Time, rotateDuration, tile);
+  TileProperty_Component::ReadFloat(datas, Key::Map_Object_AreaAttack_0_Rotate_Angle, rotateTowardAngle,
+                                    tile);
+  TileProperty_Component::ReadInt(datas, Key::Map_Object_AreaAttack_0_Trigger_Type, trigger, tile);
+  rotateInitAngle = static_cast<float>(direction);
+  targetType = static_cast<TargetType>(targeting);
+  launchType = static_cast<LaunchType>(attack);
+  triggerType = static_cast<TriggerType>(trigger);
+  if (AIObject* object = Object()) object->damage = damage;
+  InitSet();
+}
+
+AIObject* TurretObject::Object() const { return gameObject()->GetComponent<AIObject>(); }
+
+void TurretObject::InitSet() {
+  engine::Transform* head = Head.Get();
+  HeadAngle = head ? head->forward() : transform()->forward();
+  Init_Rotate();
+  StartAttackCoolTimer(triggerType == TriggerType::OnTimer);
+}
+
+void TurretObject::Init_Rotate() {
+  const base::Vector3 look =
+      GameUtils::GetAppliedDirection(rotateInitAngle, base::Vector3::forward(), base::Vector3::up());
+  TurnHead(base::Quaternion::LookRotation(look, base::Vector3::up()));
+}
+
+void TurretObject::TurnHead(const base::Quaternion& to) {
+  engine::Transform* head = Head.Get();
+  if (!head) return;
+  // A newer turn replaces the one still running instead of fighting it.
+  rotateTween_.Kill();
+  rotateTween_ =
+      engine::Tween::Rotate(head, to.eulerAngles(), rotateDuration, engine::Tween::RotateMode::Fast);
+}
+
+void TurretObject::StartAttackCoolTimer(bool IsTimer) {
+  IsReadyToCool = false;
+  OnInactive();
+  DisposeAndClear(attackCoolTimer);
+  attackCoolTimer = StartHitTimer(attackCoolTime, {}, [this, IsTimer] {
+    IsReadyToCool = true;
+    PruneReadyActors();
+    if (!IsTimer && ReadyActor.empty()) return;  // ready: the next hero in range sets it off
+    OnActive();
+    AttackStart([this, IsTimer] { StartAttackCoolTimer(IsTimer); });
+  });
+}
+
+void TurretObject::AttackStart(std::function<void()> onComplete) {
+  RotateCheck();
+  engine::Transform* muzzle = FirePos.Get();
+  if (launchType == LaunchType::Projectile) {
+    const base::Vector3 origin = muzzle ? muzzle->position() : transform()->position();
+    if (MapLinks::presentation && muzzle)
+      MapLinks::presentation->SpawnHitEffect(MuzzleEffect, muzzle, origin, 1);
+    engine::Transform* head = Head.Get();
+    const base::Vector3 direction = head ? head->forward() : transform()->forward();
+    if (MapLinks::shots) MapLinks::shots->FireSelfShot(Object(), origin, direction, ShotSet);
+    if (onComplete) onComplete();
+    return;
+  }
+  IsReadyToCool = false;
+  float duration = 1;
+  Core* hub = Core::Instance();
+  InGamePoolsLink* pools = hub ? hub->inGamePools.Get() : nullptr;
+  if (engine::Transform* effect =
+          pools ? pools->Spawn(EffectName, true, muzzle ? muzzle : transform()) : nullptr) {
+    effect->SetLocalPosition(base::Vector3::zero());
+    effect->SetLocalRotation(base::Quaternion::identity());
+    effect->SetLocalScale(base::Vector3::one());
+    if (auto* particles = effect->gameObject()->GetComponentInChildren<engine::ParticleSystem>(true)) {
+      // A duration that is no time span keeps the breath's default second.
+      if (std::isfinite(particles->duration) && particles->duration >= 0) duration = particles->duration;
+    }
+    if (MapLinks::root) MapLinks::root->SetLayerRecursively(effect->gameObject());
+  }
+  DisposeAndClear(particelEndTimer);
+  particelEndTimer = StartHitTimer(duration, {}, [onComplete = std::move(onComplete)] {
+    if (onComplete) onComplete();
+  });
+}
+
+void TurretObject::RotateCheck() {
+  if (targetType != TargetType::ToTarget) return;
+  PruneReadyActors();
+  base::Quaternion target = base::Quaternion::Euler(0, 0, 0);
+  if (!ReadyActor.empty()) {
+    AIActor* first = ReadyActor.front().Get();
+    base::Vector3 flat = (first->transform()->position() - transform()->position()).normalized();
+    flat.y = 0;
+    const float angle =
+        std::clamp(base::Vector3::Angle(HeadAngle, flat), -rotateTowardAngle, rotateTowardAngle);
+    const base::Vector3 axis = base::Vector3::Cross(HeadAngle.normalized(), flat.normalized());
+    // A hero straight ahead or straight behind gives no axis to turn about: the head stays.
+    if (!(axis.sqrMagnitude() > 1e-12f)) return;
+    const base::Vector3 aim = base::Quaternion::AngleAxis(angle, axis.normalized()) * HeadAngle;
+    target = base::Quaternion::LookRotation(aim);
+    if (MapLinks::root) {
+      auto text = [](const base::Vector3& v) { return base::Format("({0}, {1}, {2})", v.x, v.y, v.z); };
+      MapLinks::root->InGameLog(base::Format("TurretObject RotateCheck {0} to {1} / {2} => {3}",
+                                             text(HeadAngle), text(flat), angle, text(target.eulerAngles())));
+    }
+  }
+  TurnHead(target);
+}
+
+void TurretObject::PruneReadyActors() {
+  std::erase_if(ReadyActor, [](const engine::Ref<AIActor>& actor) { return !actor.Get(); });
+}
+
+void TurretObject::OnTileTriggerEnter(engine::Collider* other) {
+  AIActor* actor = CheckHeroAllies(other);
+  if (!actor || Tracked(actor)) return;
+  Track(actor);
+  if (!IsActive) return;
+  Hit(actor, damage);
+  SetStartHitTimer(actor);
+}
+
+void TurretObject::OnTileTriggerExit(engine::Collider* other) {
+  if (AIActor* actor = CheckHeroAllies(other)) Forget(actor);
+}
+
+void TurretObject::OnReadyTriggerEnter(engine::Collider* other) {
+  if (triggerType != TriggerType::OnTrigger) return;
+  AIActor* actor = CheckHeroAllies(other);
+  if (!actor) return;
+  const bool known = std::any_of(ReadyActor.begin(), ReadyActor.end(),
+                                 [actor](const engine::Ref<AIActor>& r) { return r.Get() == actor; });
+  if (!known) ReadyActor.emplace_back(actor);
+  if (!IsReadyToCool) return;
+  OnActive();
+  AttackStart([this] { StartAttackCoolTimer(false); });
+}
+
+void TurretObject::OnReadyTriggerExit(engine::Collider* other) {
+  if (triggerType != TriggerType::OnTrigger || !other) return;
+  // Whoever leaves is let go, alive or not: a hero that died in range would otherwise keep the
+  // turret firing at the spot for the rest of the stage.
+  auto* model = other->gameObject()->GetComponent<ModelActorLink>();
+  AIActor* actor = model ? model->AiActor.Get() : nullptr;
+  if (!actor || !ActorSides::CheckUnmonsterActorType(actor->actorType)) return;
+  std::erase_if(ReadyActor, [actor](const engine::Ref<AIActor>& r) { return r.Get() == actor; });
+}
+
+void TurretObject::Hit(AIActor* target, float value) {
+  if (AIActor* actor = Live(target)) actor->BeHitRatio(GameDefine::HitType::Magic, value);
+}
+
+void TurretObject::ResetTimers() {
+  DisposeAndClear(attackCoolTimer);
+  DisposeAndClear(particelEndTimer);
+  TileHitObject::ResetTimers();
+}
+
+void TurretObject::SetDatasToTileParameters() {
+  TileProperty_Component* property = PropertyOf(this);
+  if (!property) return;
+  ParamDict d;
+  d.insert_or_assign(Key::Map_Object_AreaAttack_0_Direction, Decimal(rotateInitAngle));
+  d.insert_or_assign(Key::Map_Object_AreaAttack_0_Targeting_Type,
+                     std::to_string(static_cast<int32_t>(targetType)));
+  d.insert_or_assign(Key::Map_Object_AreaAttack_0_Attack_Type,
+                     std::to_string(static_cast<int32_t>(launchType)));
+  d.insert_or_assign(Key::Map_Object_AreaAttack_0_Effect_Prefab, EffectName);
+  if (ShotSet.size() == 3)
+    d.insert_or_assign(Key::Map_Object_AreaAttack_0_Shot_Type,
+                       base::Format("[{0},{1},{2}]", ShotSet[0], ShotSet[1], ShotSet[2]));
+  d.insert_or_assign(Key::Map_Object_AreaAttack_0_Damage, Decimal(damage));
+  d.insert_or_assign(Key::Map_Object_AreaAttack_0_Damage_Interval, Decimal(damageWaitingTime));
+  d.insert_or_assign(Key::Map_Object_AreaAttack_0_Attack_Cooldown, Decimal(attackCoolTime));
+  d.insert_or_assign(Key::Map_Object_AreaAttack_0_Rotate_Time, Decimal(rotateDuration));
+  d.insert_or_assign(Key::Map_Object_AreaAttack_0_Rotate_Angle, Decimal(rotateTowardAngle));
+  property->SetDictionary(d);
+}
+
+void TurretObject::GetDatasFromTileParameters() {
+  if (TileProperty_Component* property = PropertyOf(this)) Init(property->GetDictionary());
 }
 
 }  // namespace halvane

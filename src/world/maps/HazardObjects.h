@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Quaternion.h"
+#include "base/Vector3.h"
 #include "core/GameDefine.h"
 #include "engine/Subscription.h"
 #include "engine/tween/Tween.h"
@@ -11,12 +13,22 @@
 
 namespace engine {
 class Animator;
+class BoxCollider;
 class Transform;
 }  // namespace engine
 
 namespace halvane {
 
 class AIActor;
+class AIObject;
+
+// A one-shot of `waitingTime` seconds of scaled game time, ended with `owner`: when it completes,
+// `finishAction` runs if `finishCondition` (when given) answers true. It never completes before
+// the next frame, so a hazard with a zero interval acts at most once a frame; a non-finite wait
+// is the hazards' default interval of 0.5 s.
+engine::Subscription StartHazardTimer(engine::Object* owner, float waitingTime,
+                                      std::function<bool()> finishCondition,
+                                      std::function<void()> finishAction);
 
 // The base of the damaging hazards: it keeps the hero-side actors inside its volume and hits each
 // one again on its own one-shot timer, re-armed after every hit, while the tile is harmful
@@ -133,6 +145,58 @@ class SawBladeObject final : public TileHitObject {
  private:
   void Rest();
   void StartMoveTo(Side target);
+};
+
+// A turret with a turning head that attacks on a cool-down, when a hero comes into its detection
+// volume or on a fixed timer: a particle attack (a fire breath by default) whose damage volume
+// hurts the heroes inside while it lasts, or one projectile volley from the head. Its
+// summoned-object actor (an `AIObject` on the same object) owns the projectiles.
+class TurretObject final : public TileHitObject {
+ public:
+  using TriggerType = GameDefine::TurretTriggerType;
+  using TargetType = GameDefine::TurretTargetType;
+  using LaunchType = GameDefine::TurretLaunchType;
+  static constexpr const char* MuzzleEffect = "FX_TowerMuzzle_01";
+
+  TriggerType triggerType = TriggerType::OnTrigger;
+  TargetType targetType = TargetType::ToDirection;
+  LaunchType launchType = LaunchType::Particle;
+  engine::Ref<engine::Transform> Head, FirePos;
+  engine::Ref<engine::BoxCollider> CheckCollider;
+  bool IsReadyToCool = false;
+  float attackCoolTime = 2;
+  base::Vector3 HeadAngle;
+  float rotateInitAngle = 80;
+  float rotateDuration = 0.8f;
+  float rotateTowardAngle = 0.5f;
+  std::string EffectName = "ActionFX_FireBreath_0";
+  std::vector<int32_t> ShotSet{10000, 10000, 10000};
+  // Hero-side actors inside the detection volume, in order of entry.
+  std::vector<engine::Ref<AIActor>> ReadyActor;
+  engine::Subscription attackCoolTimer, particelEndTimer;
+
+  void Init(const ParamDict& parameters) override;
+  void OnTileTriggerEnter(engine::Collider* other) override;
+  void OnTileTriggerExit(engine::Collider* other) override;
+  void OnReadyTriggerEnter(engine::Collider* other) override;
+  void OnReadyTriggerExit(engine::Collider* other) override;
+  void Hit(AIActor* target, float damage) override;
+  void ResetTimers() override;
+
+  void InitSet();
+  void Init_Rotate();
+  void StartAttackCoolTimer(bool IsTimer);
+  void AttackStart(std::function<void()> onComplete);
+  void RotateCheck();
+  // The summoned-object actor of the turret, or none.
+  AIObject* Object() const;
+  void SetDatasToTileParameters();
+  void GetDatasFromTileParameters();
+
+ private:
+  engine::Tween rotateTween_;
+  void TurnHead(const base::Quaternion& to);
+  void PruneReadyActors();
 };
 
 }  // namespace halvane

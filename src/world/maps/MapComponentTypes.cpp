@@ -5,14 +5,18 @@
 #include <vector>
 
 #include "base/NumberFormat.h"
+#include "battle/actors/AIObject.h"
 #include "core/GameUtils.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/physics/Collider.h"
 #include "engine/templates/ComponentTypes.h"
 #include "world/maps/HazardObjects.h"
+#include "world/maps/InteractionFloors.h"
 #include "world/maps/MapExits.h"
+#include "world/maps/MapNPCs.h"
 #include "world/maps/MeshCombine.h"
 #include "world/maps/StageMap.h"
 #include "world/maps/StageObstacle.h"
@@ -164,6 +168,56 @@ void RegisterMapComponentTypes() {
       .Custom("TileB", FieldKind::ChildReference, part(&SawBladeObject::TileB))
       .Custom("rail", FieldKind::ChildReference, part(&SawBladeObject::rail))
       .Custom("blade", FieldKind::ChildReference, part(&SawBladeObject::blade));
+  auto turretPart = [](engine::Ref<engine::Transform> TurretObject::*member) {
+    return [member](TurretObject& c, const Json& v, const FieldContext& ctx) {
+      engine::GameObject* object = ctx.Resolve(v.get<std::string>());
+      c.*member = object ? object->transform() : nullptr;
+    };
+  };
+  types.Register<TurretObject>("TurretObject")
+      .Custom("Head", FieldKind::ChildReference, turretPart(&TurretObject::Head))
+      .Custom("FirePos", FieldKind::ChildReference, turretPart(&TurretObject::FirePos))
+      .Custom("CheckCollider", FieldKind::ChildReference,
+              [](TurretObject& c, const Json& v, const FieldContext& ctx) {
+                c.CheckCollider = ComponentAt<engine::BoxCollider>(v, ctx);
+              });
+  // The turret's actor, the owner of its projectiles: set up by the room as a map object.
+  if (!types.Find("AIObject")) types.Register<AIObject>("AIObject");
+  types.Register<StatusHolder>("StatusHolder");
+  auto floorAnimator = [](StatusControlObject& c, const Json& v, const FieldContext& ctx) {
+    c.animator = ComponentAt<engine::Animator>(v, ctx);
+  };
+  types.Register<StatusControlObject>("StatusControlObject")
+      .Custom("animator", FieldKind::ChildReference, floorAnimator);
+  types.Register<SwampStatusControlObject>("SwampStatusControlObject")
+      .Custom("animator", FieldKind::ChildReference,
+              [floorAnimator](SwampStatusControlObject& c, const Json& v, const FieldContext& ctx) {
+                floorAnimator(c, v, ctx);
+              });
+  types.Register<EncounterNPC>("EncounterNPC")
+      .Custom("NpcType", FieldKind::Int,
+              [](EncounterNPC& c, const Json& v, const FieldContext&) {
+                c.NpcType = static_cast<ZF_TileProperty_Type>(v.get<int32_t>());
+              })
+      .Bool("ImmediateEncounter", &EncounterNPC::ImmediateEncounter)
+      .Text("appearEffect", &EncounterNPC::appearEffect)
+      .Int("SelectShotCount", &EncounterNPC::SelectShotCount)
+      .Custom("npcGimmickType", FieldKind::Int, [](EncounterNPC& c, const Json& v, const FieldContext&) {
+        c.npcGimmickType = static_cast<EncounterNPC::NPCGimmickType>(v.get<int32_t>());
+      });
+  types.Register<StageFog>("StageFog")
+      .Custom("SizeOffset", FieldKind::Vector3,
+              [](StageFog& c, const Json& v, const FieldContext&) {
+                c.SizeOffset = {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()};
+              })
+      .Float("colliderMinusOffset", &StageFog::colliderMinusOffset)
+      .Custom("FogSprite", FieldKind::ChildReference,
+              [](StageFog& c, const Json& v, const FieldContext& ctx) {
+                c.FogSprite = ComponentAt<engine::SpriteRenderer>(v, ctx);
+              })
+      .Custom("FogBox", FieldKind::ChildReference, [](StageFog& c, const Json& v, const FieldContext& ctx) {
+        c.FogBox = ComponentAt<engine::BoxCollider>(v, ctx);
+      });
   types.Register<TileOutCollider>("TileOutCollider")
       .Custom("stageMapColliderType", FieldKind::Int,
               [](TileOutCollider& c, const Json& v, const FieldContext&) {

@@ -20,7 +20,7 @@ class Transform;
 // the in-game root, the presentation, the in-game screens of the map NPCs and the monsters. Each
 // registers its implementation in the slot; an empty slot answers the neutral value (no stage:
 // nothing passes on, scale 1, the room's own origin; no presentation: nothing fades or spawns; no
-// screens: no choice opens; no monsters: no waves).
+// screens: no choice opens; no monsters: no waves; no shots: a turret's volley is not fired).
 namespace halvane {
 
 class AIActor;
@@ -65,6 +65,9 @@ class MapStageLink {
   }
   // The room behind the exit has no drops.
   virtual void ClearMapDrop() {}
+  // The parent of the running stage's effects (the map NPCs' appearance effects); none: they
+  // stay where they were spawned.
+  virtual engine::Transform* EffectsParent() const { return nullptr; }
 };
 
 // The in-game root (answered by InGame).
@@ -112,6 +115,11 @@ class MapScreensLink {
   virtual bool OpenCardBoard(CardBoard board, int32_t count, std::function<void()> onComplete) = 0;
   virtual bool OpenPubRoulette(std::function<void()> onComplete) = 0;
   virtual bool CheckIsView(const std::string& popUpName) const = 0;
+  // Appends `action` to the completion of the open screen `popUpName` (for "UI_AbilityPopup"
+  // its onComplete); false when that screen is not open.
+  virtual bool AppendOnComplete(const std::string& /*popUpName*/, std::function<void()> /*action*/) {
+    return false;
+  }
 };
 
 // The monsters: the wave manager of a room and its spawners.
@@ -128,6 +136,22 @@ class MapMonstersLink {
   // The spawner tiles of a nested room are handed to its room map.
   virtual void SetSpawnerList(engine::GameObject* roomMap,
                               const std::vector<engine::GameObject*>& spawners) = 0;
+  // Whether a tile object carries a monster spawner (chance spawners included).
+  virtual bool HasMonsterSpawner(engine::GameObject* /*tileObject*/) const { return false; }
+  // The spawner on a tile object spawns what it owes now, with the monsters' AI on.
+  virtual void TrySpawnMonster(engine::GameObject* /*tileObject*/) {}
+};
+
+// The shots of map objects: a turret's projectile volley goes through the in-game self-shot
+// manager of the shots subsystem.
+class MapShotsLink {
+ public:
+  virtual ~MapShotsLink() = default;
+  // One volley of the pattern that the three ability-card indexes of `shotSet` make, owned by
+  // `owner` (the turret's summoned-object actor), from `origin` along `direction`; no skill, no
+  // target, no status effect.
+  virtual void FireSelfShot(AIActor* owner, const base::Vector3& origin, const base::Vector3& direction,
+                            const std::vector<int32_t>& shotSet) = 0;
 };
 
 struct MapLinks {
@@ -136,6 +160,7 @@ struct MapLinks {
   static inline MapPresentationLink* presentation = nullptr;
   static inline MapScreensLink* screens = nullptr;
   static inline MapMonstersLink* monsters = nullptr;
+  static inline MapShotsLink* shots = nullptr;
 };
 
 }  // namespace halvane

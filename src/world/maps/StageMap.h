@@ -119,7 +119,20 @@ class StageMap : public engine::Component {
   // decoration (the hazards and nested rooms go first, in their places).
   virtual void CheckObject();
   // The map NPCs and the doors of the room are set up before its tile objects.
-  void InitAllNPC() {}
+  void InitAllNPC();
+  void InitNPC(ZF_TileProperty_Type type);
+  // ---- showing the map NPCs by the kinds met in the running stage ----
+  using NPCFlags = base::OrderedMap<ZF_TileProperty_Type, bool>;
+  void SetAppearNPC_BeforeClear(const NPCFlags& flags);
+  void SetAppearNPC_AfterClear(const NPCFlags& flags);
+  // The same, with the kinds met of the saved resume state.
+  void SetAppearNPC_BeforeClear();
+  void SetAppearNPC_AfterClear();
+  void CheckTileAndAppearNPC(ZF_TileProperty_Type type, const NPCFlags& flags);
+  void SetAppearNPC(ZF_TileProperty_Type npcType, bool OnOff);
+  // Whether an NPC of the kind is shown now; the pub bonus NPCs do not count for all.
+  bool CheckViewNPC(ZF_TileProperty_Type npcType);
+  bool CheckViewAllNPC();
   // Doors closed, pub exits hidden.
   void InitDoor();
   // Opens every exit and draws the one the hero walks to; then the drops of the room behind it

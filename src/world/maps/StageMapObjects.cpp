@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/Format.h"
+#include "battle/actors/AIObject.h"
 #include "core/GameUtils.h"
 #include "core/GameUtilsRandom.h"
 #include "core/GameUtilsResource.h"
@@ -12,6 +13,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
 #include "world/maps/HazardObjects.h"
+#include "world/maps/InteractionFloors.h"
 #include "world/maps/MapExits.h"
 #include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"
@@ -51,13 +53,22 @@ const MSP_MapTool_Mob* MapToolRow(const StageDataSet* stage) {
 // ---- set-up ----
 
 void StageMap::CheckObject() {
-  // The turrets (step 1), status floors (step 4) and nested rooms (step 5) come with their own
-  // objects; the thorns and saw blades start their cycles here, before the portals.
+  // Hazards start their cycles before the portals; nested rooms (step 5) come with their own
+  // objects. A turret's actor is set up first: the turret hands it its damage.
+  for (const auto& [parameters, tile] : GetPropertiesFromType(Kind::Map_Object_AreaAttack_0)) {
+    auto* turret = On<TurretObject>(tile);
+    if (!turret) continue;
+    if (AIObject* object = turret->Object()) object->InitStatus(false);
+    turret->Init(*parameters);
+  }
   for (const auto& [parameters, tile] : GetPropertiesFromType(Kind::Map_Object_SpearField_0)) {
     if (auto* thorn = On<ThornObject>(tile)) thorn->Init(*parameters);
   }
   for (const auto& [parameters, tile] : GetPropertiesFromType(Kind::Map_Object_FloorSawBlade_0)) {
     if (auto* saw = On<SawBladeObject>(tile)) saw->Init(*parameters);
+  }
+  for (const auto& [parameters, tile] : GetPropertiesFromType(Kind::Map_Object_FieldCrowdControl_0)) {
+    if (auto* floor = On<StatusControlObject>(tile)) floor->Init(*parameters);
   }
   for (const auto& [parameters, tile] : GetPropertiesFromType(Kind::Map_Object_Stage_Load)) {
     if (auto* portal = tile->GetComponent<MapLoadObject>()) portal->Init(*parameters);

@@ -143,6 +143,31 @@ engine::Task<void> TileProperty_Component::UpdateTileObject(engine::Tilemap* til
           if (value == 3) Pose(gate, {1.7f, 0, 0}, {0, 60, 270});
         }
         break;
+      case Kind::Map_Object_AreaAttack_0: {
+        const Key angleKey = Key::Map_Object_AreaAttack_0_Direction;
+        const Key centerKey = Key::Map_Object_AreaAttack_0_Detection_Center;
+        const Key sizeKey = Key::Map_Object_AreaAttack_0_Detection_Size;
+        if (!GetPropertyData(angleKey) && !GetPropertyData(centerKey) && !GetPropertyData(sizeKey)) break;
+        auto* turret = self->GetComponentInChildren<TurretObject>(true);
+        if (!turret) throw std::runtime_error("no turret");
+        if (GetPropertyData(angleKey)) {
+          float angle = 0;
+          engine::Transform* head = turret->Head.Get();
+          if (!head || !ReadFloat(d, angleKey, angle, tile)) throw std::runtime_error("turret head");
+          head->SetLocalRotation(base::Quaternion::AngleAxis(angle, {0, 1, 0}));
+        }
+        base::Vector3 center, size;
+        engine::BoxCollider* box = turret->CheckCollider.Get();
+        if (GetPropertyData(centerKey)) {
+          if (!box || !ReadVector3(d, centerKey, center, tile)) throw std::runtime_error("turret detection");
+          box->center = center;
+        }
+        if (GetPropertyData(sizeKey)) {
+          if (!box || !ReadVector3(d, sizeKey, size, tile)) throw std::runtime_error("turret detection");
+          box->size = size;
+        }
+        break;
+      }
       case Kind::Map_Object_FloorSawBlade_0: {
         const Key angleKey = Key::Map_Object_FloorSawBlade_0_Direction;
         const Key distanceKey = Key::Map_Object_FloorSawBlade_0_Distance;

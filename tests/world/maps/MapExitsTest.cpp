@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/actors/AIActor.h"
+#include "battle/actors/AIObject.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
@@ -19,6 +20,7 @@
 #include "engine/tilemap/Tilemap.h"
 #include "support/MapStandIns.h"
 #include "world/maps/HazardObjects.h"
+#include "world/maps/InteractionFloors.h"
 #include "world/maps/MapExits.h"
 #include "world/maps/StageMap.h"
 #include "world/maps/TileMapSerializer.h"
@@ -37,7 +39,8 @@ using testing::RecordingMapRoot;
 using testing::ScopedMapLink;
 using Params = std::vector<std::pair<Key, std::string>>;
 
-constexpr uint32_t kPortal = 3, kPub = 3000, kDeco = 60, kWave = 41, kSpikes = 70, kSaw = 71;
+constexpr uint32_t kPortal = 3, kPub = 3000, kDeco = 60, kWave = 41, kSpikes = 70, kSaw = 71, kTurret = 72,
+                   kFloor = 73;
 constexpr const char* kDoorController = R"({"parameters": [{"name": "Open", "type": "Bool"}],
   "default": "Closed", "states": [{"name": "Closed", "clip": {"length": 1, "loop": true}}]})";
 
@@ -73,6 +76,16 @@ void RegisterTiles() {
     saw->rail = engine::GameObject::Create("Rail", &root)->transform();
     saw->blade = engine::GameObject::Create("Blade", &root)->transform();
   });
+  templates.Register("ExitTest/Turret", [](engine::GameObject& root) {
+    root.AddComponent<TileProperty_Component>();
+    root.AddComponent<AIObject>();
+    auto* turret = root.AddComponent<TurretObject>();
+    turret->Head = engine::GameObject::Create("Head", &root)->transform();
+  });
+  templates.Register("ExitTest/Floor", [](engine::GameObject& root) {
+    root.AddComponent<TileProperty_Component>();
+    root.AddComponent<StatusControlObject>();
+  });
   templates.Register("ExitTest/Plain", [](engine::GameObject& root) {
     root.AddComponent<TileProperty_Component>();
     engine::GameObject::Create("Placeholder", &root);
@@ -84,8 +97,8 @@ void RegisterTiles() {
 
 void UnregisterTiles() {
   auto& templates = engine::TemplateRegistry::Global();
-  for (const char* path :
-       {"ExitTest/Portal", "ExitTest/Pub", "ExitTest/Plain", "ExitTest/Spikes", "ExitTest/Saw"})
+  for (const char* path : {"ExitTest/Portal", "ExitTest/Pub", "ExitTest/Plain", "ExitTest/Spikes",
+                           "ExitTest/Saw", "ExitTest/Turret", "ExitTest/Floor"})
     templates.Unregister(path);
   templates.Unregister(std::string(StageMap::DecorationPath) + "Map_Object_Map_Deco_Normal_3");
   templates.Unregister(StageMap::TemplatePath);
@@ -133,6 +146,8 @@ class MapExitsTest : public stagedata::StageDataTest {
     set->SetTile(kWave, "ExitTest/Plain");
     set->SetTile(kSpikes, "ExitTest/Spikes");
     set->SetTile(kSaw, "ExitTest/Saw");
+    set->SetTile(kTurret, "ExitTest/Turret");
+    set->SetTile(kFloor, "ExitTest/Floor");
     serializer = engine::GameObject::Create("Serializer")->AddComponent<TileMapSerializer>();
     serializer->deserialize_tileset = set;
     stage.serializer = serializer;
@@ -488,6 +503,34 @@ TEST_F(MapExitsTest, TheRoomStartsItsSpikeAndSawBladeCyclesAfterDressingThem) {
   host.Step(0.3);
   EXPECT_TRUE(thorn->IsActive);
   EXPECT_TRUE(saw->IsActive);
+}
+
+TEST_F(MapExitsTest, TheRoomSetsUpItsTurretsActorBeforeTheTurretAndStartsItsFloors) {
+  StageMap* map =
+      Room("Turrets",
+           {{4,
+             kTurret,
+             Kind::Map_Object_AreaAttack_0,
+             {{Key::Map_Object_AreaAttack_0_Direction, "90"}, {Key::Map_Object_AreaAttack_0_Damage, "0.25"}}},
+            {6,
+             kFloor,
+             Kind::Map_Object_FieldCrowdControl_0,
+             {{Key::Map_Object_FieldCrowdControl_0_Start_Delay, "0.5"}}}});
+  auto* turret = At<TurretObject>(map, 4);
+  auto* floor = At<StatusControlObject>(map, 6);
+  ASSERT_TRUE(turret && floor);
+  EXPECT_EQ(GameDefine::AiActorType::MapObject, turret->Object()->actorType);
+  EXPECT_FLOAT_EQ(0.25f, turret->Object()->damage);
+  EXPECT_FLOAT_EQ(90, turret->rotateInitAngle);
+  // The dressing turned the head before Init took its direction as the reference.
+  EXPECT_NEAR(0, base::Vector3::Distance(turret->Head->TransformDirection({0, 0, 1}), turret->HeadAngle),
+              1e-4);
+  EXPECT_FALSE(turret->attackCoolTimer.IsDisposed());
+  EXPECT_FLOAT_EQ(0.5f, floor->startDelayTime);
+  host.Step(0.3);
+  EXPECT_FALSE(floor->IsActive);
+  host.Step(0.3);
+  EXPECT_TRUE(floor->IsActive);
 }
 
 TEST_F(MapExitsTest, WaveManagersAreArmedThroughTheMonsters) {
