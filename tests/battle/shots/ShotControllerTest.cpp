@@ -8,6 +8,7 @@
 #include "battle/shots/SelfShotManager.h"
 #include "battle/shots/ShotController.h"
 #include "battle/shots/ShotFixture.h"
+#include "battle/shots/ShotSkillServices.h"
 #include "core/hub/Core.h"
 #include "core/hub/InGamePools.h"
 #include "data/balance/BalanceRows.h"
@@ -418,6 +419,36 @@ TEST_F(SelfShotTest, AProjectileBurstsIntoItsFollowUpCollection) {
   ASSERT_EQ(1u, thrown.size());
   EXPECT_EQ("Stun", thrown[0].statusEffect);
   EXPECT_EQ(Vector3(4, 1, 4), thrown[0].position);
+}
+
+TEST_F(SelfShotTest, NetworkReplaysFireTheReceivedGridAndCastsDrawTheirLine) {
+  type->Shot_Count = 2;
+  type->Bullet_Count = 2;
+  ShotController* own = owner->gameObject()->AddComponent<MonsterShotController>();
+  owner->shotController = own;
+  const PlacementGrid received{{Data_PositionDirection({0, 0, 0}, {1, 0, 0}, {0, 0, 4})}};
+  ShotSkillServices& services = ShotSkillServices::Link();
+  EXPECT_TRUE(services.FireGrid(*owner, *skill, received, nullptr));
+  Run(0.5);
+  ASSERT_EQ(1u, thrown.size());
+  EXPECT_EQ(Vector3(0, 0, 4), thrown[0].target);
+  // The self-shooter fires the grid from the sender's position.
+  services.SelfShot(*owner, {2, 0, 2}, {0, 0, 1}, *skill, received, nullptr);
+  Run(0.5);
+  ASSERT_EQ(2u, thrown.size());
+  EXPECT_EQ(Vector3(2, 0, 2), thrown[1].position);
+  EXPECT_TRUE(manager->ShotControllers.empty());
+  owner->shotController = nullptr;
+  EXPECT_FALSE(services.FireGrid(*owner, *skill, received, nullptr));
+
+  // A cast's guide line: 100 long from the fire point along the effect point's forward.
+  std::function<void()> erase = services.DrawLine(owner, *skill, 100);
+  ASSERT_EQ(1u, lines.drawn.size());
+  EXPECT_FALSE(lines.drawn[0].circle);
+  EXPECT_FLOAT_EQ(100, lines.drawn[0].size);
+  ExpectNear({0, 0, 1}, lines.drawn[0].direction);
+  erase();
+  EXPECT_EQ(1, lines.erased);
 }
 
 }  // namespace
