@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "battle/actors/AIActor.h"
+#include "battle/actors/ActorNetworkLinks.h"
+#include "battle/shots/SelfShotManager.h"
+#include "battle/shots/ShotSkillServices.h"
+#include "battle/skills/SkillLinks.h"
+#include "battle/skills/SkillShotLinks.h"
 #include "core/AppSwitch.h"
 #include "core/GameSoundManager.h"
 #include "core/StaticSet.h"
@@ -184,9 +189,22 @@ TEST_F(InGameTest, TheRunningRootAnswersTheProjectiles) {
   Monsters(root).monsters.push_back(monster);
   ASSERT_EQ(1u, stage.RoomMonsters().size());
   EXPECT_EQ(monster, stage.RoomMonsters()[0]);
+  // The firing patterns' stage, and the shot services the root hands out while it runs.
+  root->Height_OverHeadProjectile = 14;
+  EXPECT_FLOAT_EQ(14, stage.Height_OverHeadProjectile());
+  EXPECT_EQ(base::Vector3::zero(), stage.CurrentMapFinalOffset());  // no room
+  ASSERT_NE(nullptr, root->selfShotManager.Get());
+  EXPECT_EQ(dynamic_cast<SkillSelfShotLink*>(root->selfShotManager.Get()), SkillShotLinks::selfShots);
+  EXPECT_EQ(dynamic_cast<ShotFollowUpLink*>(root->selfShotManager.Get()), ShotLinks::followUp);
+  EXPECT_EQ(&ShotSkillServices::Link(), SkillLinks::guideLines);
+  EXPECT_EQ(&ShotSkillServices::Link(), ActorNetworkLinks::skills);
   engine::Destroy(root->gameObject());
   host.Step();
   EXPECT_EQ(nullptr, ShotLinks::stage);
+  EXPECT_EQ(nullptr, SkillShotLinks::selfShots);
+  EXPECT_EQ(nullptr, ShotLinks::followUp);
+  EXPECT_EQ(nullptr, SkillLinks::guideLines);
+  EXPECT_EQ(nullptr, ActorNetworkLinks::skills);
 }
 
 TEST_F(InGameTest, AnObjectOfTheSameNameWithoutTheComponentLeavesNoInstance) {
