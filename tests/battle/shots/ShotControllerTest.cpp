@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/heroes/Player.h"
+#include "battle/shots/ProjectileBullet.h"
 #include "battle/shots/SelfShotManager.h"
 #include "battle/shots/ShotController.h"
 #include "battle/shots/ShotFixture.h"
@@ -35,6 +37,26 @@ class ThrowRecorder : public ProjectileSkill {
       log->push_back({position, towards, targetPosition, engine::Clock().MonotonicSeconds(),
                       DataSkill ? DataSkill->statusEffect_ID : std::string()});
   }
+};
+
+// A hero bullet that records its launches.
+class BulletRecorder : public ProjectileBullet {
+ public:
+  static inline std::vector<Thrown>* log = nullptr;
+  void Throw(const Vector3& position, const Vector3& towards, const Vector3& targetPosition,
+             AIActor*) override {
+    if (log) log->push_back({position, towards, targetPosition, 0, owner ? owner->gameObject()->name() : ""});
+  }
+};
+
+// The hero's shot set as the patterns read it.
+class ShotSetStandIn : public PlayerShotSetLink {
+ public:
+  engine::Ref<Player> hero;
+  Player* player() const override { return hero.Get(); }
+  std::shared_ptr<const Data_HeroSkill> NormalAttack() const override { return nullptr; }
+  std::string firePrefab() const override { return "Test_Bullet"; }
+  const Data_ProjectileBullet* bulletData() const override { return nullptr; }
 };
 
 float Degrees(const Vector3& direction) {
@@ -449,6 +471,40 @@ TEST_F(SelfShotTest, NetworkReplaysFireTheReceivedGridAndCastsDrawTheirLine) {
   ExpectNear({0, 0, 1}, lines.drawn[0].direction);
   erase();
   EXPECT_EQ(1, lines.erased);
+}
+
+TEST_F(ShotControllerTest, HeroPatternsThrowTheShotSetsBullets) {
+  engine::TemplateRegistry::Global().Register(
+      "InGamePools/Test_Bullet", [](engine::GameObject& root) { root.AddComponent<BulletRecorder>(); });
+  std::vector<Thrown> bullets;
+  BulletRecorder::log = &bullets;
+  engine::GameObject* body = engine::GameObject::Create("Hero");
+  engine::GameObject::Create("FirePos", engine::GameObject::Create("RotatePos", body));
+  Player* hero = body->AddComponent<Player>();
+  auto* set = body->AddComponent<ShotSetStandIn>();
+  set->hero = hero;
+  bullet->BulletPrefab = base::Text("");  // no skill projectile: the shot set's bullet
+  AIActor* target = Owner({0, 0, 9});
+  const PlacementGrid grid{{Data_PositionDirection({}, {0, 0, 1}, {1, 1, 1})}};
+
+  // The hero's own pattern aims at the pattern's aim point, not the placement's.
+  auto* own = engine::GameObject::Create("HeroPattern")->AddComponent<PlayerShotController>();
+  own->Init(set);
+  own->InitTypes(hero, skill, type, flight, bullet, target);
+  own->Fire(grid, nullptr);
+  ASSERT_EQ(1u, bullets.size());
+  EXPECT_EQ(Vector3(0, 0, 9), bullets[0].target);
+  EXPECT_EQ("Hero", bullets[0].statusEffect);  // thrown for the shot set's hero
+
+  // A plain pattern of a hero finds the shot set on the hero and keeps the placement's aim.
+  ShotController* plain = Pattern();
+  plain->InitTypes(hero, skill, type, flight, bullet, target);
+  plain->Fire(grid, nullptr);
+  ASSERT_EQ(2u, bullets.size());
+  EXPECT_EQ(Vector3(1, 1, 1), bullets[1].target);
+  EXPECT_TRUE(thrown.empty());
+  BulletRecorder::log = nullptr;
+  engine::TemplateRegistry::Global().Unregister("InGamePools/Test_Bullet");
 }
 
 }  // namespace
