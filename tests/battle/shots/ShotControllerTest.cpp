@@ -244,6 +244,28 @@ TEST_F(ShotControllerTest, TheCollectionFormKeepsItsAimAndNeedsThreeCards) {
   EXPECT_FALSE(done);
 }
 
+TEST_F(ShotControllerTest, TheReplayFormAndTheAppearPointThatFollowsTheOwner) {
+  // Replayed from the network: the given point at height 0.5 and the given aim turned by InitAngle.
+  type->InitAngle = 90;
+  ShotController* p = Pattern();
+  PlacementGrid grid = p->InitTypes(owner, skill, type, flight, bullet, nullptr, {3, 7, 4}, {0, 2, 1});
+  EXPECT_EQ(Vector3(3, 0.5f, 4), p->InitPos);
+  ExpectNear({1, 0, 0}, Direction(grid[0][0], *p));
+
+  // An appear point refreshed at every bullet: the second bullet leaves from where the owner went.
+  type->InitAngle = 0;
+  type->InitAppearType_OnShot = 1;
+  type->Bullet_Count = 2;
+  type->Bullet_Delay = 0.2f;
+  grid = LayOut(p);
+  p->Fire(grid, nullptr);
+  owner->transform()->SetPosition({5, 0, 5});
+  Run(0.5);
+  ASSERT_EQ(2u, thrown.size());
+  EXPECT_EQ(Vector3(0, 0.7f, 0), thrown[0].position);
+  EXPECT_EQ(Vector3(5, 0.7f, 5), thrown[1].position);
+}
+
 TEST_F(ShotControllerTest, ShotsWaitTheirDelayScaledByAttackSpeed) {
   type->Shot_Count = 3;
   type->Shot_Delay = 0.5f;
