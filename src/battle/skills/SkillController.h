@@ -11,6 +11,7 @@
 #include "base/OrderedMap.h"
 #include "base/Vector3.h"
 #include "battle/actors/ActorModelLinks.h"
+#include "battle/actors/Data_PositionDirection.h"
 #include "battle/skills/AnimationEvent.h"
 #include "battle/skills/ReinforcedBaseSkill.h"
 #include "battle/skills/SkillDataSet.h"
@@ -19,6 +20,7 @@
 #include "core/GameDefine.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
+#include "engine/Task.h"
 
 namespace engine {
 class Transform;
@@ -246,9 +248,19 @@ class SkillController : public SkillControllerLink {
                                                    const std::string& particleName);
   SkillHitAction SpawnParticle_ActionTriggerAttack(const MonsterSkillPtr& skill,
                                                    const std::string& particleName);
-  // The projectile part of a cast (launch types Launch and Both): the shot controller's pattern
-  // for the actor's target; this caster has no shot controller and logs the skill.
+  // The projectile part of a cast (launch types Launch and Both). With the clip: the actor's
+  // pattern laid out now and fired at the clip's fire event (after the support part when asked).
+  // At once: in network play a hero sends the grid of its own pattern to every client; a skill
+  // with guide lines fires a self shot from the caster toward world forward; a hero's Launch
+  // without guide lines a self shot at the target; otherwise the actor's own pattern fires.
   virtual void CastPattern(const std::shared_ptr<const Data_Skill>& skill, bool animated, bool supportPart);
+  // The actor's pattern fires the grid (nothing without a pattern).
+  void Fire(const PlacementGrid& positionDirections);
+  // The start effect at the fire point (nothing for "" or "0").
+  void SpawnStartFX(const Data_Skill& skill, const std::string& skillFX, engine::Transform* firePos);
+  // Repeats the skill's action-hit volume skillRepeaet times, skillRepeaetDelay apart (in network
+  // play the use call instead). Nothing starts it; kept for tools.
+  engine::Task<void> ShotSKill(HeroSkillPtr skill);
 
   // ---- forced use without animation (SkillControllerForce.cpp) ----
   // Every use outside the caster's own choice: start buffs, buff objects, passives, reinforced
@@ -338,6 +350,9 @@ class SkillController : public SkillControllerLink {
   // Hit volume now, without the network branch: a WithTick trigger volume switched on, else an
   // always-hit volume.
   void HitVolumeNow(const std::shared_ptr<const Data_Skill>& skill);
+  // The same with a hero's network branches: at once, and after a guide line.
+  void HitVolumeNow_Network(const std::shared_ptr<const Data_Skill>& skill);
+  void HitVolumeAfterLine(const std::shared_ptr<const Data_Skill>& skill);
   void RunSupportPart(const std::shared_ptr<const Data_Skill>& skill);
   // A follow-up skill's hero skills, each forced at once without a cool-down record.
   void CastFollowUps(const Data_Skill& skill);

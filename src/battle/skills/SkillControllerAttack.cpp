@@ -7,8 +7,11 @@
 
 #include "base/NumberFormat.h"
 #include "battle/actors/AIActor.h"
+#include "battle/actors/ActorLinks.h"
+#include "battle/actors/ActorRosterLink.h"
 #include "battle/skills/SkillController.h"
 #include "battle/skills/SkillParticle.h"
+#include "battle/skills/SkillShotLinks.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
@@ -16,7 +19,9 @@
 #include "data/balance/SkillSchemas.h"
 #include "engine/GameObject.h"
 #include "engine/Subscription.h"
+#include "engine/Task.h"
 #include "engine/Transform.h"
+#include "engine/physics/Layers.h"
 
 namespace halvane {
 
@@ -36,6 +41,19 @@ InGamePoolsLink* Pools() {
 }
 
 bool IsHero(const Data_Skill& skill) { return dynamic_cast<const Data_HeroSkill*>(&skill) != nullptr; }
+
+// The stage runs in a real-time room and the caster is there.
+bool NetworkPlay(const AIActor* caster) {
+  return caster && InGameLink::CheckNeedPhoton(ActorRoster::CurrentStageType());
+}
+
+// The hit-volume part's network test also needs the in-game root.
+bool NetworkPlayWithRoot(const AIActor* caster) { return NetworkPlay(caster) && InGameLink::Instance(); }
+
+// The caster's own firing pattern, none when it has none.
+SkillShotPattern* PatternOf(AIActor* actor) {
+  return actor ? dynamic_cast<SkillShotPattern*>(actor->shotController.Get()) : nullptr;
+}
 
 // Spawns the volume template and links it to the caster; none (logged, returned to the pool) when
 // it has no hit volume.
@@ -168,6 +186,24 @@ void SkillController::HitVolumeNow(const std::shared_ptr<const Data_Skill>& skil
   if (trigger) trigger(1);
 }
 
+void SkillController::HitVolumeNow_Network(const std::shared_ptr<const Data_Skill>& skill) {
+  AIActor* caster = aiActor.Get();
+  if (!IsHero(*skill) || !NetworkPlayWithRoot(caster)) return HitVolumeNow(skill);
+  // Every client spawns a ticking volume; any other volume is this client's alone.
+  if (skill->skillGimmick_Type == Gimmick::WithTick) {
+    caster->SendUseSkillRpc(caster->target, *skill, skill->index);
+  } else {
+    SpawnParticle_AlwaysHit(skill, skill->actionFX);
+  }
+}
+
+void SkillController::HitVolumeAfterLine(const std::shared_ptr<const Data_Skill>& skill) {
+  AIActor* caster = aiActor.Get();
+  if (!IsHero(*skill) || !NetworkPlayWithRoot(caster)) return HitVolumeNow(skill);
+  caster->SendUseSkillRpc(skill->skillGimmick_Type == Gimmick::WithTick ? caster->target : nullptr, *skill,
+                          skill->index);
+}
+
 std::function<void()> SkillController::DrawAttackGuideLines(const Data_Skill& skill) {
   if (!SkillLinks::guideLines || !aiActor) return {};
   return SkillLinks::guideLines->DrawLine(aiActor.Get(), skill, kGuideLineLength);
@@ -175,6 +211,8 @@ std::function<void()> SkillController::DrawAttackGuideLines(const Data_Skill& sk
 
 void SkillController::UseAttackSkill_WithoutAnim(const std::shared_ptr<const Data_Skill>& skill) {
   if (!skill) return;
+  AIActor* caster = aiActor.Get();
+  SpawnStartFX(*skill, skill->startFX, caster ? caster->firePos() : nullptr);
   const Launch launch = skill->skillLaunchType;
   if (launch == Launch::None || launch == Launch::Both) {
     if (skill->HasGuideLines) {
@@ -183,10 +221,10 @@ void SkillController::UseAttackSkill_WithoutAnim(const std::shared_ptr<const Dat
       std::function<void()> removeLine = DrawAttackGuideLines(*skill);
       engine::Timer(GuideLineSeconds, [self, skill, removeLine] {
         if (removeLine) removeLine();
-        if (self) self->HitVolumeNow(skill);
+        if (self) self->HitVolumeAfterLine(skill);
       });
     } else {
-      HitVolumeNow(skill);
+      HitVolumeNow_Network(skill);
     }
   }
   if (launch == Launch::Launch || launch == Launch::Both) CastPattern(skill, false, false);
@@ -207,9 +245,140 @@ void SkillController::CastFollowUps(const Data_Skill& skill) {
   }
 }
 
-void SkillController::CastPattern(const std::shared_ptr<const Data_Skill>& skill, bool, bool) {
-  if (skill)
+void SkillController::Fire(const PlacementGrid& positionDirections) {
+  if (SkillShotPattern* pattern = PatternOf(aiActor.Get())) pattern->Fire(positionDirections, [] {});
+}
+
+void SkillController::CastPattern(const std::shared_ptr<const Data_Skill>& skill, bool animated,
+                                  bool supportPart) {
+  if (!skill) return;
+  AIActor* caster = aiActor.Get();
+  if (!caster) return;
+  SkillShotPattern* pattern = PatternOf(caster);
+  if (animated) {
+    // Laid out now: a target that moves before the fire frame is aimed at where it was.
+    auto* animation = dynamic_cast<ModelAnimationController*>(AnimationController.Get());
+    if (!pattern || !animation) {
+      GameUtils::Log("SkillController CastPattern: no shot controller or animator for " + skill->key);
+      return;
+    }
+    PlacementGrid grid = pattern->InitTypes(caster, skill, caster->target);
+    engine::Ref<SkillController> self(this);
+    animation->TriggerSkill(skill, AnimationEvent::GetFireEvent(
+                                       skill, AnimationEvent::Type::FireTo, [self, skill, grid, supportPart] {
+                                         if (!self) return;
+                                         if (supportPart && skill->skillProperty == Property::AttackSupport)
+                                           self->RunSupportPart(skill);
+                                         self->Fire(grid);
+                                       }));
+    return;
+  }
+  const bool guided = skill->HasGuideLines;
+  const bool hero = IsHero(*skill);
+  SkillSelfShotLink* selfShots = SkillShotLinks::selfShots;
+  if (hero && NetworkPlay(caster)) {
+    // Every client lays out the caster's own pattern and fires the grid sent with the call.
+    if (!pattern) {
+      GameUtils::Log("SkillController CastPattern: no shot controller on this caster for " + skill->key);
+      return;
+    }
+    caster->SendUseLaunchSkillRpc(caster, *skill, pattern->InitTypes(caster, skill, caster->target), false);
+    return;
+  }
+  const Launch launch = skill->skillLaunchType;
+  const bool fromCaster = guided;
+  const bool atTarget = hero && !guided && launch == Launch::Launch;
+  if (fromCaster || atTarget) {
+    if (!selfShots) {
+      GameUtils::Log("SkillController CastPattern: no self shots on this stage for " + skill->key);
+      return;
+    }
+    if (fromCaster) {
+      selfShots->Init(caster, caster->transform()->position(), base::Vector3(0, 0, 1), skill,
+                      skill->ShotCollection, nullptr, "");
+    } else {
+      selfShots->Init(caster, skill, caster->target);
+    }
+    return;
+  }
+  if (!pattern) {
     GameUtils::Log("SkillController CastPattern: no shot controller on this caster for " + skill->key);
+    return;
+  }
+  Fire(pattern->InitTypes(caster, skill, caster->target));
+}
+
+void SkillController::SpawnStartFX(const Data_Skill&, const std::string& skillFX,
+                                   engine::Transform* firePos) {
+  if (NoneText(skillFX) || !firePos) return;
+  InGamePoolsLink* pools = Pools();
+  engine::Transform* effect = pools ? pools->Spawn(skillFX) : nullptr;
+  if (!effect) return;
+  effect->SetLocalScale(base::Vector3::one());
+  effect->SetParent(firePos, true);
+  effect->SetPosition(firePos->position());
+  effect->SetLocalRotation(base::Quaternion::identity());
+  if (ActorLinks::stage)
+    ActorLinks::stage->SetLayerRecursively(effect, engine::LayerMask::NameToLayer("InGame"));
+}
+
+engine::Task<void> SkillController::ShotSKill(HeroSkillPtr skill) {
+  if (!skill) co_return;
+  engine::Ref<SkillController> self(this);
+  const int32_t repeats = skill->skillRepeaet;
+  for (int32_t i = 0; i < repeats; ++i) {
+    SkillController* caster = self.Get();
+    AIActor* actor = caster ? caster->aiActor.Get() : nullptr;
+    if (!actor) co_return;
+    if (NetworkPlay(actor)) {
+      actor->SendUseSkillRpc(nullptr, *skill, skill->index);
+    } else {
+      caster->SpawnParticle_ActionHit(skill, skill->actionFX);
+    }
+    if (i + 1 < repeats && skill->skillRepeaetDelay > 0) co_await engine::Delay(skill->skillRepeaetDelay);
+  }
+}
+
+void SkillController::UsePassiveAttackSkill(const std::shared_ptr<const Data_Skill>& skill) {
+  if (!skill) return;
+  AIActor* caster = aiActor.Get();
+  auto* animation = dynamic_cast<ModelAnimationController*>(AnimationController.Get());
+  if (!caster || !animation) return;
+  engine::Ref<SkillController> self(this);
+  if (skill->skillLaunchType == Launch::Launch) {
+    SkillShotPattern* pattern = PatternOf(caster);
+    if (!pattern) {
+      GameUtils::Log("SkillController UsePassiveAttackSkill: no shot controller for " + skill->key);
+      return;
+    }
+    PlacementGrid grid = pattern->InitTypes(caster, skill, nullptr);
+    animation->TriggerSkill(skill,
+                            AnimationEvent::GetFireEvent(skill, AnimationEvent::Type::FireTo, [self, grid] {
+                              if (self) self->Fire(grid);
+                            }));
+    return;
+  }
+  if (skill->skillLaunchType != Launch::None) return;
+  // A passive's ticking volume always hands the clip's attack events its switch (its tick mode is
+  // not read).
+  animation->TriggerSkill(
+      skill, AnimationEvent::GetAttackEvent(
+                 skill, AnimationEvent::Type::AttackTo, [self, skill]() -> SkillHitAction {
+                   if (!self) return {};
+                   auto hero = std::dynamic_pointer_cast<const Data_HeroSkill>(skill);
+                   auto monster = std::dynamic_pointer_cast<const Data_MonsterSkill>(skill);
+                   if (skill->skillGimmick_Type != Gimmick::WithTick) {
+                     if (hero) return self->SpawnParticle_ActionHit(hero, skill->actionFX);
+                     if (monster) return self->SpawnParticle_ActionHit(monster, skill->actionFX);
+                     return {};
+                   }
+                   SkillHitAction trigger =
+                       hero      ? self->SpawnParticle_ActionTriggerAttack(hero, skill->actionFX)
+                       : monster ? self->SpawnParticle_ActionTriggerAttack(monster, skill->actionFX)
+                                 : SkillHitAction();
+                   if (trigger) trigger(1);
+                   return trigger;
+                 }));
 }
 
 }  // namespace halvane

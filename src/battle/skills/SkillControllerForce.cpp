@@ -243,10 +243,6 @@ void SkillController::UsePassiveSupportSkill(const std::shared_ptr<const Data_Sk
 void SkillController::UsePassiveStatusControlSkill(AIActor*, AIActor*, const Data_Skill&,
                                                    const Data_Skill_StatusControl&) {}
 
-void SkillController::UsePassiveAttackSkill(const std::shared_ptr<const Data_Skill>& skill) {
-  if (skill) LogNotCarried("UsePassiveAttackSkill", *skill);
-}
-
 std::string SkillController::Key() const {
   const AIActor* owner = aiActor.Get();
   return owner ? owner->Key : std::string();

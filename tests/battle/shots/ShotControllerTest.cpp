@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "battle/heroes/Player.h"
+#include "battle/shots/ProjectileBullet.h"
 #include "battle/shots/SelfShotManager.h"
 #include "battle/shots/ShotController.h"
 #include "battle/shots/ShotFixture.h"
+#include "battle/shots/ShotSkillServices.h"
 #include "core/hub/Core.h"
 #include "core/hub/InGamePools.h"
 #include "data/balance/BalanceRows.h"
@@ -34,6 +37,26 @@ class ThrowRecorder : public ProjectileSkill {
       log->push_back({position, towards, targetPosition, engine::Clock().MonotonicSeconds(),
                       DataSkill ? DataSkill->statusEffect_ID : std::string()});
   }
+};
+
+// A hero bullet that records its launches.
+class BulletRecorder : public ProjectileBullet {
+ public:
+  static inline std::vector<Thrown>* log = nullptr;
+  void Throw(const Vector3& position, const Vector3& towards, const Vector3& targetPosition,
+             AIActor*) override {
+    if (log) log->push_back({position, towards, targetPosition, 0, owner ? owner->gameObject()->name() : ""});
+  }
+};
+
+// The hero's shot set as the patterns read it.
+class ShotSetStandIn : public PlayerShotSetLink {
+ public:
+  engine::Ref<Player> hero;
+  Player* player() const override { return hero.Get(); }
+  std::shared_ptr<const Data_HeroSkill> NormalAttack() const override { return nullptr; }
+  std::string firePrefab() const override { return "Test_Bullet"; }
+  const Data_ProjectileBullet* bulletData() const override { return nullptr; }
 };
 
 float Degrees(const Vector3& direction) {
@@ -219,6 +242,28 @@ TEST_F(ShotControllerTest, TheCollectionFormKeepsItsAimAndNeedsThreeCards) {
   EXPECT_FALSE(p->TryFire(grid, [&] { done = true; }));
   EXPECT_TRUE(thrown.empty());
   EXPECT_FALSE(done);
+}
+
+TEST_F(ShotControllerTest, TheReplayFormAndTheAppearPointThatFollowsTheOwner) {
+  // Replayed from the network: the given point at height 0.5 and the given aim turned by InitAngle.
+  type->InitAngle = 90;
+  ShotController* p = Pattern();
+  PlacementGrid grid = p->InitTypes(owner, skill, type, flight, bullet, nullptr, {3, 7, 4}, {0, 2, 1});
+  EXPECT_EQ(Vector3(3, 0.5f, 4), p->InitPos);
+  ExpectNear({1, 0, 0}, Direction(grid[0][0], *p));
+
+  // An appear point refreshed at every bullet: the second bullet leaves from where the owner went.
+  type->InitAngle = 0;
+  type->InitAppearType_OnShot = 1;
+  type->Bullet_Count = 2;
+  type->Bullet_Delay = 0.2f;
+  grid = LayOut(p);
+  p->Fire(grid, nullptr);
+  owner->transform()->SetPosition({5, 0, 5});
+  Run(0.5);
+  ASSERT_EQ(2u, thrown.size());
+  EXPECT_EQ(Vector3(0, 0.7f, 0), thrown[0].position);
+  EXPECT_EQ(Vector3(5, 0.7f, 5), thrown[1].position);
 }
 
 TEST_F(ShotControllerTest, ShotsWaitTheirDelayScaledByAttackSpeed) {
@@ -418,6 +463,70 @@ TEST_F(SelfShotTest, AProjectileBurstsIntoItsFollowUpCollection) {
   ASSERT_EQ(1u, thrown.size());
   EXPECT_EQ("Stun", thrown[0].statusEffect);
   EXPECT_EQ(Vector3(4, 1, 4), thrown[0].position);
+}
+
+TEST_F(SelfShotTest, NetworkReplaysFireTheReceivedGridAndCastsDrawTheirLine) {
+  type->Shot_Count = 2;
+  type->Bullet_Count = 2;
+  ShotController* own = owner->gameObject()->AddComponent<MonsterShotController>();
+  owner->shotController = own;
+  const PlacementGrid received{{Data_PositionDirection({0, 0, 0}, {1, 0, 0}, {0, 0, 4})}};
+  ShotSkillServices& services = ShotSkillServices::Link();
+  EXPECT_TRUE(services.FireGrid(*owner, *skill, received, nullptr));
+  Run(0.5);
+  ASSERT_EQ(1u, thrown.size());
+  EXPECT_EQ(Vector3(0, 0, 4), thrown[0].target);
+  // The self-shooter fires the grid from the sender's position.
+  services.SelfShot(*owner, {2, 0, 2}, {0, 0, 1}, *skill, received, nullptr);
+  Run(0.5);
+  ASSERT_EQ(2u, thrown.size());
+  EXPECT_EQ(Vector3(2, 0, 2), thrown[1].position);
+  EXPECT_TRUE(manager->ShotControllers.empty());
+  owner->shotController = nullptr;
+  EXPECT_FALSE(services.FireGrid(*owner, *skill, received, nullptr));
+
+  // A cast's guide line: 100 long from the fire point along the effect point's forward.
+  std::function<void()> erase = services.DrawLine(owner, *skill, 100);
+  ASSERT_EQ(1u, lines.drawn.size());
+  EXPECT_FALSE(lines.drawn[0].circle);
+  EXPECT_FLOAT_EQ(100, lines.drawn[0].size);
+  ExpectNear({0, 0, 1}, lines.drawn[0].direction);
+  erase();
+  EXPECT_EQ(1, lines.erased);
+}
+
+TEST_F(ShotControllerTest, HeroPatternsThrowTheShotSetsBullets) {
+  engine::TemplateRegistry::Global().Register(
+      "InGamePools/Test_Bullet", [](engine::GameObject& root) { root.AddComponent<BulletRecorder>(); });
+  std::vector<Thrown> bullets;
+  BulletRecorder::log = &bullets;
+  engine::GameObject* body = engine::GameObject::Create("Hero");
+  engine::GameObject::Create("FirePos", engine::GameObject::Create("RotatePos", body));
+  Player* hero = body->AddComponent<Player>();
+  auto* set = body->AddComponent<ShotSetStandIn>();
+  set->hero = hero;
+  bullet->BulletPrefab = base::Text("");  // no skill projectile: the shot set's bullet
+  AIActor* target = Owner({0, 0, 9});
+  const PlacementGrid grid{{Data_PositionDirection({}, {0, 0, 1}, {1, 1, 1})}};
+
+  // The hero's own pattern aims at the pattern's aim point, not the placement's.
+  auto* own = engine::GameObject::Create("HeroPattern")->AddComponent<PlayerShotController>();
+  own->Init(set);
+  own->InitTypes(hero, skill, type, flight, bullet, target);
+  own->Fire(grid, nullptr);
+  ASSERT_EQ(1u, bullets.size());
+  EXPECT_EQ(Vector3(0, 0, 9), bullets[0].target);
+  EXPECT_EQ("Hero", bullets[0].statusEffect);  // thrown for the shot set's hero
+
+  // A plain pattern of a hero finds the shot set on the hero and keeps the placement's aim.
+  ShotController* plain = Pattern();
+  plain->InitTypes(hero, skill, type, flight, bullet, target);
+  plain->Fire(grid, nullptr);
+  ASSERT_EQ(2u, bullets.size());
+  EXPECT_EQ(Vector3(1, 1, 1), bullets[1].target);
+  EXPECT_TRUE(thrown.empty());
+  BulletRecorder::log = nullptr;
+  engine::TemplateRegistry::Global().Unregister("InGamePools/Test_Bullet");
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <charconv>
 
+#include "battle/actors/ActorNetworkLinks.h"
 #include "battle/shots/SelfShotManager.h"
 #include "battle/shots/ProjectileExplosions.h"
+#include "battle/shots/ShotSkillServices.h"
+#include "battle/skills/SkillLinks.h"
 #include "core/EnginePhysicsQueries.h"
 #include "core/GameSoundManager.h"
 #include "core/GameUtilsLog.h"
@@ -569,6 +572,11 @@ void InGame::Awake() {
   if (InGameLink::Instance() == this && !SkillVolumeLinks::placement) {
     SkillVolumeLinks::placement = &skillPlacement;
   }
+  // The skill casts' guide line and the network's skill calls go to the shots subsystem.
+  if (InGameLink::Instance() == this) {
+    if (!SkillLinks::guideLines) SkillLinks::guideLines = &ShotSkillServices::Link();
+    if (!ActorNetworkLinks::skills) ActorNetworkLinks::skills = &ShotSkillServices::Link();
+  }
   // The stage's self shots: a root built without one gets its own, under the root.
   if (!selfShotManager) {
     selfShotManager =
@@ -597,6 +605,8 @@ void InGame::OnDestroy() {
   if (ShotLinks::stage == &InGameShotStage::Link()) ShotLinks::stage = nullptr;
   if (ShotLinks::explosion == &ProjectileExplosions::Link()) ShotLinks::explosion = nullptr;
   if (SkillVolumeLinks::placement == &skillPlacement) SkillVolumeLinks::placement = nullptr;
+  if (SkillLinks::guideLines == &ShotSkillServices::Link()) SkillLinks::guideLines = nullptr;
+  if (ActorNetworkLinks::skills == &ShotSkillServices::Link()) ActorNetworkLinks::skills = nullptr;
 }
 
 // The world-space bars of monsters face the player camera.

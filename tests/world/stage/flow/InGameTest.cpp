@@ -11,6 +11,12 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/shots/ProjectileExplosions.h"
+#include "battle/actors/ActorNetworkLinks.h"
+#include "battle/shots/SelfShotManager.h"
+#include "battle/shots/ShotSkillServices.h"
+#include "battle/skills/SkillController.h"
+#include "battle/skills/SkillLinks.h"
+#include "battle/skills/SkillShotLinks.h"
 #include "core/AppSwitch.h"
 #include "core/GameSoundManager.h"
 #include "core/StaticSet.h"
@@ -161,6 +167,48 @@ TEST_F(InGameTest, TheRunningRootAnswersTheMonstersAndKeepsTheAggroRecords) {
   EXPECT_EQ(nullptr, ActorLinks::aggro);
 }
 
+// A caster whose use calls are recorded.
+class SendingActor : public AIActor {
+ public:
+  std::vector<std::string> sent;
+  void SendUseSkillRpc(AIActor* to, const Data_Skill& skill, int32_t index) override {
+    sent.push_back(skill.key + (to ? " target " : " none ") + std::to_string(index));
+  }
+};
+
+TEST_F(InGameTest, InNetworkPlayAHerosVolumesAtOnceReachEveryClientByTheUseCall) {
+  MakeRoot(StageType::BattleRoyal);
+  engine::GameObject* body = engine::GameObject::Create("Caster");
+  auto* actor = body->AddComponent<SendingActor>();
+  actor->target = Actor("Foe", Kind::Monster);
+  auto* caster = body->AddComponent<SkillController>();
+  caster->aiActor = actor;
+  caster->actorType = GameDefine::AiActorType::Hero;
+  auto Cast = [&](const char* key, bool ticking, bool guided) {
+    auto skill = std::make_shared<Data_HeroSkill>();
+    skill->key = key;
+    skill->index = 4;
+    skill->skillLaunchType = GameDefine::SkillLaunchType::None;
+    skill->HasGuideLines = guided;
+    if (ticking) {
+      skill->skillGimmick_Type = GameDefine::SkillGimmickType::WithTick;
+      skill->skillGimmick_Var = {"1"};
+    }
+    caster->UseSkill_ForceWithoutAnim(std::shared_ptr<const Data_HeroSkill>(skill), -1);
+  };
+  // At once: a ticking volume goes to every client with the target; any other stays local.
+  Cast("Tick", true, false);
+  Cast("Plain", false, false);
+  EXPECT_EQ(std::vector<std::string>{"Tick target 4"}, actor->sent);
+  // After the guide line every volume is the call, the target only for a ticking one.
+  actor->sent.clear();
+  Cast("TickLine", true, true);
+  Cast("PlainLine", false, true);
+  EXPECT_TRUE(actor->sent.empty());
+  host.RunFor(1.1);
+  EXPECT_EQ((std::vector<std::string>{"TickLine target 4", "PlainLine none 4"}), actor->sent);
+}
+
 TEST_F(InGameTest, TheRunningRootAnswersTheProjectiles) {
   ASSERT_EQ(nullptr, ShotLinks::stage);
   EXPECT_FALSE(ShotLinks::Stage().IsStageRunning());
@@ -188,6 +236,15 @@ TEST_F(InGameTest, TheRunningRootAnswersTheProjectiles) {
   Monsters(root).monsters.push_back(monster);
   ASSERT_EQ(1u, stage.RoomMonsters().size());
   EXPECT_EQ(monster, stage.RoomMonsters()[0]);
+  // The firing patterns' stage, and the shot services the root hands out while it runs.
+  root->Height_OverHeadProjectile = 14;
+  EXPECT_FLOAT_EQ(14, stage.Height_OverHeadProjectile());
+  EXPECT_EQ(base::Vector3::zero(), stage.CurrentMapFinalOffset());  // no room
+  ASSERT_NE(nullptr, root->selfShotManager.Get());
+  EXPECT_EQ(dynamic_cast<SkillSelfShotLink*>(root->selfShotManager.Get()), SkillShotLinks::selfShots);
+  EXPECT_EQ(dynamic_cast<ShotFollowUpLink*>(root->selfShotManager.Get()), ShotLinks::followUp);
+  EXPECT_EQ(&ShotSkillServices::Link(), SkillLinks::guideLines);
+  EXPECT_EQ(&ShotSkillServices::Link(), ActorNetworkLinks::skills);
   EXPECT_EQ(&ProjectileExplosions::Link(), ShotLinks::explosion);
   EXPECT_FLOAT_EQ(7, stage.AccelGravity());
   root->AccelGravity = 9;
@@ -217,6 +274,10 @@ TEST_F(InGameTest, TheRunningRootAnswersTheProjectiles) {
   host.Step();
   EXPECT_EQ(nullptr, ShotLinks::stage);
   EXPECT_EQ(nullptr, ShotLinks::explosion);
+  EXPECT_EQ(nullptr, SkillShotLinks::selfShots);
+  EXPECT_EQ(nullptr, ShotLinks::followUp);
+  EXPECT_EQ(nullptr, SkillLinks::guideLines);
+  EXPECT_EQ(nullptr, ActorNetworkLinks::skills);
 }
 
 TEST_F(InGameTest, AnObjectOfTheSameNameWithoutTheComponentLeavesNoInstance) {
