@@ -219,6 +219,22 @@ TEST_F(ProjectileFlightKindsTest, APauseDoesNotTurnARandomFlightBack) {
   EXPECT_GT(last, 2.8f);
 }
 
+TEST_F(ProjectileFlightKindsTest, AGuidingPositionFlightHomesOnItsPointAndARelaunchHomesOn) {
+  Flyer* p = Launch(Kind::GuidingPosition, [](auto& f, auto&) { Steering(f, 20, 0.1f, 45, 0.05f); },
+                    {1, 0, 0}, {0, 0, 6});
+  Run(1);
+  EXPECT_GT(p->GuideCount, 2);
+  const Vector3 toPoint = Vector3(0, 0, 6) - p->transform()->position();
+  EXPECT_LT(std::fabs(FlatAngle(toPoint, p->currentDirection)), 25);
+  // A bounce relaunches toward the target actor's position and keeps steering there.
+  AIActor* enemy = Enemy({10, 0, 0});
+  p->JustThrow({-1, 0, 0}, enemy);
+  EXPECT_EQ(Vector3(10, 0, 0), p->guidePosition);
+  Run(1.5);
+  const Vector3 toEnemy = Vector3(10, 0, 0) - p->transform()->position();
+  EXPECT_LT(std::fabs(FlatAngle(toEnemy, p->currentDirection)), 25);
+}
+
 TEST_F(ProjectileFlightKindsTest, AGuidedFlightWhoseTargetDiesFliesOnUntilItsLifeEnds) {
   AIActor* enemy = Enemy({0, 0, 20});
   Flyer* p = Launch(

@@ -148,6 +148,20 @@ TEST_F(ProjectileVersusTest, SelfAndBothChooseWhichVanishes) {
   EXPECT_FALSE(Flying(enemy));
 }
 
+TEST_F(ProjectileVersusTest, APenetratingBulletEndsTheOthersOnceItsOwnCountIsUsed) {
+  ProjectileSkill* piercer = Shield({AllEnemies}, {Other}, {5}, {2});
+  ProjectileSkill* enemy = EnemyShot({0});
+  Touch(piercer, enemy);
+  EXPECT_EQ(1, piercer->ReactionCount_Projectile);
+  EXPECT_TRUE(Flying(enemy));
+  // Still touching: not counted again.
+  piercer->ContactEnter(enemy->collider.Get());
+  piercer->ContactEnter(enemy->collider.Get());
+  EXPECT_EQ(2, piercer->ReactionCount_Projectile);
+  EXPECT_FALSE(Flying(enemy));
+  EXPECT_TRUE(Flying(piercer));
+}
+
 TEST_F(ProjectileVersusTest, StickingAndExplodingReactions) {
   struct Case {
     int32_t crash;
