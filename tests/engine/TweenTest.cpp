@@ -347,6 +347,29 @@ TEST_F(TweenTest, ARunningMoveCanBeReAimed) {
   EXPECT_FALSE(move.IsActive());
 }
 
+TEST_F(TweenTest, AReAimCanChangeTheSpeedOrTheTime) {
+  engine::Transform* t = Mover();
+  Tween fast = Tween::Move(t, {4, 0, 0}, 2).SetSpeedBased().SetEase(Ease::Linear);
+  Run(1);
+  // Speed-based: 4 units at 1 per second from here.
+  fast.ChangeEndValue({2, 0, 4}, 1, true);
+  EXPECT_NEAR(4, fast.Duration(), 1e-4f);
+  Run(2);
+  ExpectNear({2, 0, 2}, t->position());
+  // A bad duration keeps the speed.
+  fast.ChangeEndValue({2, 0, 0}, -1, true);
+  EXPECT_NEAR(2, fast.Duration(), 1e-4f);
+
+  engine::Transform* u = Mover();
+  Tween timed = Tween::Move(u, {4, 0, 0}, 2).SetEase(Ease::Linear);
+  Run(1);
+  timed.ChangeEndValue({2, 0, 4}, 0.5f, true);
+  EXPECT_NEAR(0.5f, timed.Duration(), 1e-4f);
+  Run(0.5);
+  ExpectNear({2, 0, 4}, u->position());
+  EXPECT_FALSE(timed.IsActive());
+}
+
 }  // namespace
 
 namespace {

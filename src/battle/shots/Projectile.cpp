@@ -47,6 +47,10 @@ void Projectile::Init(AIActor* newOwner, ShotTypeRow shotType, ShotFlightRow sho
                       ShotBulletRow shotBullet) {
   IsRespawn = false;
   GuideCount = 0;
+  ++launchId;
+  correctionSpeed = 0;
+  guideEnemy.Reset();
+  guidePosition = Vector3::zero();
   ReactionCount_Obj = ReactionCount_Ground = ReactionCount_Actor = ReactionCount_Projectile = 0;
   owner = newOwner;
   ShotType = std::move(shotType);
@@ -83,6 +87,7 @@ void Projectile::Init(AIActor* newOwner, ShotTypeRow shotType, ShotFlightRow sho
   ResetTimer();
   ActionAfterIgnore = nullptr;
   _projectileInteraction.clear();
+  slowedLaunch_.clear();
   for (auto& entry : _aiactorInteraction) entry.second.routine.Dispose();
   _aiactorInteraction.clear();
 
@@ -375,8 +380,10 @@ void Projectile::ClearParticle() {
 }
 
 void Projectile::OnDisable() {
-  // Ended by a switch-off too: the pulled actors get their navigation back.
+  // Ended by a switch-off too: the pulled actors get their navigation back and the slowed
+  // projectiles their speed.
   ReleaseAllPulls();
+  ReleaseSlowedProjectiles();
   for (auto& timer : despawnTimer) timer.Dispose();
   despawnTimer.clear();
   throwTween.Kill();

@@ -131,6 +131,19 @@ class Projectile : public SkillProjectileLink {
   float timeToRatio = 1;
   float dat = 0;
   bool OnThrowArc = false;
+  // The card speed times the rate another projectile imposes on a guided flight.
+  float correctionSpeed = 0;
+  // What a guided flight homes on for its whole life: the target actor, or the position.
+  engine::Ref<AIActor> guideEnemy;
+  Vector3 guidePosition;
+  // The course-change gap runs on the monotonic clock (seconds of the last change, the launch
+  // first). The range left of a random or side-arc flight runs on game time, which a pause
+  // stops: seconds of the launch and of the last change.
+  double guideUpdateSeconds = 0;
+  float guideInitGameTime = 0, guideUpdateGameTime = 0;
+  // Counts the launches of this pool slot: a projectile slowed during one launch is not
+  // touched once the slot flies again.
+  int32_t launchId = 0;
 
   // ---- derived values ----
   // The bullet card's duration, times the skill's battle-royal correction in a running
@@ -162,9 +175,7 @@ class Projectile : public SkillProjectileLink {
   // A curved path to the enemy; the owner's forward without one.
   void ThrowCurve(engine::Transform* enemy);
 
-  // ---- the other flight kinds: slots the steered, arc, boomerang and stop-near-target
-  // flights fill. Until a kind fills its slot, the launch flies the straight card form and the
-  // relaunch the straight relaunch, so such a shot still travels and ends. ----
+  // ---- the steered, arc, boomerang and stop-near-target flights ----
   virtual void ThrowGuided(const ShotFlightRow& flight, const ShotBulletRow& bullet, const Vector3& towards,
                            AIActor* enemy);
   virtual void ThrowGuided(const ShotFlightRow& flight, const ShotBulletRow& bullet, const Vector3& towards,
@@ -186,6 +197,22 @@ class Projectile : public SkillProjectileLink {
   virtual void ThrowBoomerang(const ShotFlightRow& flight, const ShotBulletRow& bullet,
                               const Vector3& towards);
   virtual void JustThrowBoomerang(const ShotBulletRow& bullet, const Vector3& towards);
+  // The arc along the launch direction, when the target lies too far off it.
+  virtual void ThrowArcToDirection(const ShotFlightRow& flight, const ShotBulletRow& bullet,
+                                   const Vector3& towards, const Vector3& position);
+  // Starts the ballistic mover to endPosition with its apex at the world height `height`.
+  void ThrowArc(const Vector3& endPosition, float height, std::function<void()> onComplete = {});
+  // The course-change gate: the gap since the last change has passed and changes are left;
+  // with an enemy, also that the enemy is initialised, alive and active.
+  bool CanGuideTo(AIActor* enemy) const;
+  bool CanGuideTo() const;
+  bool CanRandomTo() const { return CanGuideTo(); }
+  // `from` turned toward `to` by their angle, at most the card's turn cap (about the world up
+  // axis when they point opposite ways); min and max are the caller's cap.
+  Vector3 GetLerpedAngle(const Vector3& from, const Vector3& to, float min, float max) const;
+  float GetMinMaxAngle(const Vector3& from, const Vector3& to, float min, float max) const;
+  // The boomerang's return mover, homing on the actor once per physics step.
+  engine::Subscription StartBoomerang(AIActor* targetActor, float inSpeedRatio);
 
   // ---- contacts ----
   void OnTriggerEnter(engine::Collider* other) override;
@@ -201,6 +228,13 @@ class Projectile : public SkillProjectileLink {
   bool CantReactionWithActor() const;
   bool CantReactionWithObj() const;
   bool CantReactionWithGround() const;
+  // No bullet-contact count on the card, or the count is used up.
+  bool CantReactionWithProjectile() const;
+  // The reactions of this projectile to another projectile it touches, and to one leaving it.
+  void ProjectileContact(engine::Collider* other);
+  void ProjectileExit(engine::Collider* other);
+  // Every projectile this one slowed flies at full speed again.
+  void ReleaseSlowedProjectiles();
   bool CheckActive() const { return IsActive; }
   Vector3 GetRicochetDirection(engine::Collider* other);
   void StartRicochet(engine::Collider* other);
@@ -294,6 +328,20 @@ class Projectile : public SkillProjectileLink {
   void ReflectOff(engine::Collider* other, float withinDegrees);
   void Explode();
   void ReleasePull(int32_t id);
+  enum class Steer { Guided, GuidingPosition, Random, Curve, Corrected, Hop };
+  void LaunchSteered(Steer kind, const Vector3& towards, bool relaunch);
+  void SteerStep(Steer kind, bool relaunch);
+  void StartTurn(Steer kind, const Vector3& to, bool relaunch);
+  void ApplyTurn(Steer kind, const Vector3& d, bool relaunch, bool completion);
+  void NoteCourseChange();
+  void BoomerangTurn(const Vector3& back, float ratio, bool renewLifetime);
+  void Hop(const Vector3& aim);
+  // The projectile behind a collider's object: the pool's cache, else its component (cached).
+  Projectile* ContactProjectile(engine::Collider* other) const;
+  // Another projectile's speed rate (1: normal), by its flight kind.
+  static void SetSpeedRate(Projectile& slowed, float rate, bool reapplyEase);
+  // The launch each slowed projectile was on when it was slowed, by the same key.
+  std::map<int32_t, int32_t> slowedLaunch_;
   // Lets every pulled actor go, navigation back on: a pull must not outlive the projectile.
   void ReleaseAllPulls();
 };

@@ -128,8 +128,13 @@ void Projectile::ContactEnter(engine::Collider* other) {
     handler = [self, touched] {
       if (self && touched) self->GroundContact(touched.Get());
     };
+  } else if (Projectile* touchedProjectile = ContactProjectile(other);
+             touchedProjectile && touchedProjectile != this) {
+    handler = [self, touched] {
+      if (self && touched) self->ProjectileContact(touched.Get());
+    };
   } else {
-    return;  // projectile against projectile comes with those reactions; anything else is nothing
+    return;
   }
   if (!IsIgnore) {
     handler();
@@ -509,7 +514,8 @@ void Projectile::ContactExit(engine::Collider* other) {
   } else if (FlightType() == ShotFlightType::Arc && object->layer() == ShotLinks::Stage().GroundLayer()) {
     Remove(currentReactColliders, object);
     Remove(currentGroundReactColliders, object);
-  } else if (InGamePoolsLink* pools = Pools(); pools && pools->isProjectileCaching(object->GetInstanceID())) {
+  } else if (Projectile* leaving = ContactProjectile(other); leaving && leaving != this) {
+    ProjectileExit(other);
     Remove(currentReactColliders, object);
   }
 }

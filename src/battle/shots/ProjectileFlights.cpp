@@ -1,5 +1,4 @@
-// The straight flights, the curve to a transform, the speed change, and the slots of the other
-// flight kinds.
+// The straight flights, the curve to a transform and the straight speed change.
 #include <algorithm>
 #include <string>
 
@@ -149,59 +148,6 @@ void Projectile::ChangeStraightToSpeedValue(float inRatio) {
   } else {
     throwTween = engine::Tween::Move(transform(), end, seconds);
   }
-}
-
-// A speed change of the boomerang and the steered flights comes with those flights.
-void Projectile::ChangeBoomerangToSpeedValue(float /*inRatio*/) {}
-void Projectile::ChangeGuidedToSpeedValue(float /*inRatio*/) {}
-
-// ---- slots of the other flight kinds ----
-
-void Projectile::ThrowGuided(const ShotFlightRow&, const ShotBulletRow& bullet, const Vector3& towards,
-                             AIActor*) {
-  ThrowStraight(bullet, towards);
-}
-void Projectile::ThrowGuided(const ShotFlightRow&, const ShotBulletRow& bullet, const Vector3& towards,
-                             const Vector3&) {
-  ThrowStraight(bullet, towards);
-}
-void Projectile::JustThrowGuided(const ShotFlightRow&, const ShotBulletRow& bullet, const Vector3& towards,
-                                 AIActor*) {
-  JustThrowStraight(bullet, towards);
-}
-void Projectile::JustThrowGuided(const ShotFlightRow&, const ShotBulletRow& bullet, const Vector3& towards,
-                                 const Vector3&) {
-  JustThrowStraight(bullet, towards);
-}
-void Projectile::ThrowArc(const ShotFlightRow&, const ShotBulletRow& bullet, const Vector3& towards,
-                          const Vector3&) {
-  if (throwTween.IsActive()) {
-    JustThrowStraight(bullet, towards);
-    return;
-  }
-  ThrowStraight(bullet, towards);
-}
-void Projectile::ThrowRandom(const ShotFlightRow&, const ShotBulletRow& bullet, const Vector3& towards) {
-  ThrowStraight(bullet, towards);
-}
-void Projectile::JustThrowRandom(const ShotFlightRow&, const ShotBulletRow& bullet, const Vector3& towards) {
-  JustThrowStraight(bullet, towards);
-}
-void Projectile::ThrowSideArc(const ShotFlightRow&, const ShotBulletRow& bullet, const Vector3& towards) {
-  ThrowStraight(bullet, towards);
-}
-void Projectile::JustThrowSideArc(const ShotFlightRow&, const ShotBulletRow& bullet, const Vector3& towards) {
-  JustThrowStraight(bullet, towards);
-}
-void Projectile::ThrowNearByTargetStop(const ShotFlightRow&, const ShotBulletRow& bullet,
-                                       const Vector3& towards) {
-  ThrowStraight(bullet, towards);
-}
-void Projectile::ThrowBoomerang(const ShotFlightRow&, const ShotBulletRow& bullet, const Vector3& towards) {
-  ThrowStraight(bullet, towards);
-}
-void Projectile::JustThrowBoomerang(const ShotBulletRow& bullet, const Vector3& towards) {
-  JustThrowStraight(bullet, towards);
 }
 
 }  // namespace halvane

@@ -183,7 +183,9 @@ engine::Subscription Projectile::StartHitTimer(float seconds, std::function<bool
 }
 
 void Projectile::ThrowComplete() {
+  // Every end lets go of what this projectile holds: pulled actors and slowed projectiles.
   ReleaseAllPulls();
+  ReleaseSlowedProjectiles();
   KillTweeners(false);
   ClearTrail();
   ClearParticle();
@@ -193,6 +195,7 @@ void Projectile::ThrowComplete() {
 
 void Projectile::ThrowCompleteHit() {
   ReleaseAllPulls();
+  ReleaseSlowedProjectiles();
   KillTweeners(false);
   ClearTrail();
   ClearParticle();
@@ -214,13 +217,7 @@ void Projectile::OnDurationReaction() {
     case Reaction::Disappear: {
       if (Names(ShotBullet->DurationReaction_FX.str()))
         SpawnjustEffect(ShotBullet->DurationReaction_FX.str());
-      for (auto& entry : _projectileInteraction) {
-        Projectile* slowed = entry.second.Get();
-        if (!slowed || !slowed->gameObject()->activeSelf()) continue;
-        slowed->throwTween.Kill();
-        slowed->timeToRatio = 1;
-      }
-      _projectileInteraction.clear();
+      ReleaseSlowedProjectiles();
       ReleaseAllPulls();
       _boomerangMover.Dispose();
       ThrowComplete();

@@ -324,6 +324,16 @@ Tween& Tween::ChangeEndValue(const Vector3& to, bool snapStartValue) {
   return *this;
 }
 
+Tween& Tween::ChangeEndValue(const Vector3& to, float newDuration, bool snapStartValue) {
+  if (!core_ || !core_->active || !core_->retarget) return *this;
+  if (!Finite(to)) return ChangeEndValue(to, snapStartValue);  // refused and logged there
+  if (std::isfinite(newDuration) && newDuration > 0) {
+    core_->requested = newDuration;
+    if (!core_->speedBased) core_->duration = newDuration;
+  }
+  return ChangeEndValue(to, snapStartValue);
+}
+
 // --- moves
 
 Tween Tween::BlendableMoveBy(Transform* target, const Vector3& by, float duration) {

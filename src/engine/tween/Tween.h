@@ -62,6 +62,10 @@ class Tween {
   // over from where the target is now (a speed-based one re-measures its duration); without,
   // only the end changes and the time runs on. A non-finite end is refused, logged.
   Tween& ChangeEndValue(const base::Vector3& to, bool snapStartValue = true);
+  // The same with a new duration: a speed for a speed-based move (re-measured from its new
+  // start with snapStartValue), seconds for a timed one. A duration that is not finite and
+  // positive keeps the old one.
+  Tween& ChangeEndValue(const base::Vector3& to, float newDuration, bool snapStartValue);
 
   explicit operator bool() const { return IsActive(); }
   bool operator==(const Tween& o) const { return core_ == o.core_; }

@@ -257,16 +257,18 @@ TEST_F(ProjectileHitsTest, TheEndOfLifeReactionFollowsTheCard) {
   auto vanish = std::make_shared<MSP_Shot_Bullet>(*bullet);
   vanish->DurationReactionType = 1;
   RecordingProjectile* holder = Recording();
-  RecordingProjectile* slowed = Recording();
-  slowed->Init(Owner(), nullptr, type, flight, bullet);
-  slowed->Throw({}, {0, 0, 1}, {}, nullptr);
+  // An arc whose time rate was slowed gets its full rate back.
+  auto arc = std::make_shared<MSP_Shot_Flight>(*flight);
+  arc->FlightType = 2;
+  auto* slowed = engine::Instantiate(ProjectileTemplatePath)->GetComponent<ProjectileSkill>();
+  slowed->Init(Owner(), nullptr, type, arc, bullet);
+  slowed->Throw({}, {0, 0, 1}, {0, 0, 4}, nullptr);
   slowed->timeToRatio = 0.5f;
   holder->Init(Owner(), nullptr, type, flight, vanish);
   holder->_projectileInteraction[slowed->gameObject()->GetInstanceID()] = slowed;
   holder->OnDurationReaction();
   EXPECT_TRUE(holder->_projectileInteraction.empty());
   EXPECT_FLOAT_EQ(1, slowed->timeToRatio);
-  EXPECT_FALSE(slowed->throwTween.IsActive());
 }
 
 }  // namespace
