@@ -151,6 +151,9 @@ struct RecordingShotManager final : PlayerShotManagerLink {
   void SetCurrentShotType(int32_t i) override { Note("type " + std::to_string(i)); }
   void SetCurrentShotFlight(int32_t i) override { Note("flight " + std::to_string(i)); }
   void SetCurrentShotBullet(int32_t i) override { Note("bullet " + std::to_string(i)); }
+  void RemoveShotData(int32_t kind, int32_t i) override {
+    Note("remove " + std::to_string(kind) + " " + std::to_string(i));
+  }
   float CurrentShotTypeCoolTimeAdd() const override { return coolTimeAdd; }
   void SetIsFirstShot(bool) override {}
   bool HasReloadManager() const override { return false; }
