@@ -341,6 +341,66 @@ TEST_F(Cards, AStatBuffCardReachesTheSupportersExpiresAndComesBackAfterARestart)
   EXPECT_EQ(std::vector<float>{44}, fresh->shotData().buffChoiceRemainTime);
 }
 
+TEST_F(Cards, OverlappedDrawsMayRepeatACardAndTheReachDrawDropsTopLevels) {
+  Type(101, 1, 0);
+  Type(102, 2, 0);
+  Type(103, 2, 1);
+  Constant("ChoiceBuff_Base_GroupRandom_Shot_Type", {1, 2});
+  {
+    Draws draws({0, 0, 0, 0, 0, 0});
+    GameUtils::ScopedRandom random(&draws);
+    EXPECT_EQ((std::vector<int32_t>{101, 101, 101}), manager->GetRandomCards_Overlapped(3).indexes);
+  }
+  {
+    Draws draws({0, 0, 0, 0, 0, 0});
+    GameUtils::ScopedRandom random(&draws);
+    EXPECT_EQ((std::vector<int32_t>{101, 102}), manager->GetRandomCards(3).indexes);
+  }
+  // 101 has no next level: it leaves the reach draw after its first pick; 102 (next: 103) stays.
+  Draws draws({0, 0, 0, 0, 0, 0});
+  GameUtils::ScopedRandom random(&draws);
+  EXPECT_EQ((ShotSelectManager::PairList{{0, 101}, {0, 102}, {0, 102}}),
+            manager->GetRandomCards_OverlappedReach({}, 3));
+}
+
+TEST_F(Cards, ASkillBuffCardPutsItsObjectOnThePartyAndItsReplacementTakesOnlyTheHerosOff) {
+  Player* one = Spawn();
+  stage.Spawned(1, one);
+  auto skill = std::make_shared<MSP_Hero_Skill>();
+  skill->Key = "Hero_Skill_Orb";
+  base::InsertOrReplace(catalogue.Rows().Rows<MSP_Hero_Skill>(), std::string("Hero_Skill_Orb"), skill);
+  for (int32_t l = 0; l < 2; ++l) {
+    MSP_Buff_Choice& card = Buff(950 + l, 95, l, -1);
+    card.Buff_Type = 2;
+    card.Skill_ID = base::Text("Hero_Skill_Orb");
+  }
+  manager->SelectCard(*catalogue.Rows().Rows<MSP_Buff_Choice>().at("Buff_Choice_950"));
+  EXPECT_EQ(2, Count("buff object Hero_Skill_Orb 3000000"));  // the hero and its supporter
+  manager->SelectCard(*catalogue.Rows().Rows<MSP_Buff_Choice>().at("Buff_Choice_951"));
+  EXPECT_EQ(1, Count("remove buff object Hero_Skill_Orb"));
+  EXPECT_EQ(4, Count("buff object Hero_Skill_Orb 3000000"));
+  EXPECT_EQ(std::vector<int32_t>{951}, manager->shotData().currentBuffChoice);
+}
+
+TEST_F(Cards, AResetTakesTheStatBuffsOffAndLeavesOnlyTheGivenCards) {
+  StatBuff(900, 9, 0, 30);
+  manager->SelectCard(*catalogue.Rows().Rows<MSP_Buff_Choice>().at("Buff_Choice_900"));
+  EXPECT_EQ(1u, Buffs(stage.hero));
+  manager->ResetAll(HeroAbilityList{});
+  EXPECT_EQ(0u, Buffs(stage.hero));
+  EXPECT_TRUE(manager->buffChoiceStatusList.empty());
+  EXPECT_TRUE(manager->shotData().currentBuffChoice.empty());
+  EXPECT_EQ(1, Count("remove buffs"));
+
+  // Without a running stage only the run state, the weights and the offer change.
+  stage.running = false;
+  manager->SelectCard(*catalogue.Rows().Rows<MSP_Buff_Choice>().at("Buff_Choice_900"));
+  EXPECT_EQ(0u, Buffs(stage.hero));
+  manager->ResetAll(HeroAbilityList{{3, 900}});
+  EXPECT_EQ(std::vector<int32_t>{900}, manager->shotData().currentBuffChoice);
+  EXPECT_EQ(1, Count("remove buffs"));
+}
+
 TEST_F(Cards, TheExpiryRunsOnceASecondOfGameTime) {
   Flight(1, 1, 0, 1);
   manager->SelectCard(*catalogue.Rows().Rows<MSP_Shot_Flight>().at("Shot_Flight_1"));
