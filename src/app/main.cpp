@@ -19,6 +19,7 @@
 
 #include "battle/heroes/HeroesInstall.h"
 #include "battle/shots/ProjectileTemplates.h"
+#include "battle/shots/ShotSelectManager.h"
 #include "battle/skills/SkillComponentTypes.h"
 #include "boot/AddressableAssetManager.h"
 #include "boot/BootServices.h"
@@ -315,6 +316,8 @@ int main(int argc, char** argv) {
   StageFlow::Install();
   // The heroes' pool templates and the party manager's.
   InstallHeroes();
+  // The run's ability cards: the hub's card manager.
+  InstallShotSelectManager();
   // The game-server client's managers take their places in the hub; the boot's service objects
   // are the templates of its resource folder.
   RegisterNetManagers();

@@ -125,6 +125,10 @@ struct RecordingSkillCaster final : PlayerSkillCasterLink {
   bool CheckRush() override { return rushReady; }
   void UseAbility(int32_t index) override { Note("buff " + std::to_string(index)); }
   void RemoveAllSkillBuff() override { Note("remove buffs"); }
+  void UseSkillBuff_Force(const Data_Skill& skill, float duration) override {
+    Note("buff object " + skill.key + " " + std::to_string(static_cast<int>(duration)));
+  }
+  void RemoveSkillBuff_Force(const std::string& key) override { Note("remove buff object " + key); }
   void UseSkill(const Data_Skill& skill) override { Note("use " + skill.key); }
   void UseSkill_Force(const Data_Skill& skill, int32_t coolTimeIndex) override {
     Note("force " + skill.key + " " + std::to_string(coolTimeIndex));
@@ -151,6 +155,9 @@ struct RecordingShotManager final : PlayerShotManagerLink {
   void SetCurrentShotType(int32_t i) override { Note("type " + std::to_string(i)); }
   void SetCurrentShotFlight(int32_t i) override { Note("flight " + std::to_string(i)); }
   void SetCurrentShotBullet(int32_t i) override { Note("bullet " + std::to_string(i)); }
+  void RemoveShotData(int32_t kind, int32_t i) override {
+    Note("remove " + std::to_string(kind) + " " + std::to_string(i));
+  }
   float CurrentShotTypeCoolTimeAdd() const override { return coolTimeAdd; }
   void SetIsFirstShot(bool) override {}
   bool HasReloadManager() const override { return false; }

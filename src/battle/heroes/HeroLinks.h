@@ -49,6 +49,9 @@ class PlayerSkillCasterLink : public SkillControllerLink {
   // Uses a buff-choice card.
   virtual void UseAbility(int32_t buffChoiceIndex) = 0;
   virtual void RemoveAllSkillBuff() = 0;
+  // A buff card's skill buff object for `duration` seconds, and its removal by skill key.
+  virtual void UseSkillBuff_Force(const Data_Skill& /*skill*/, float /*duration*/) {}
+  virtual void RemoveSkillBuff_Force(const std::string& /*key*/) {}
   // ---- casting (the AI hero and the resurrection gimmick cast through these) ----
   // The normal skill path: animation, effects, cool-down.
   virtual void UseSkill(const Data_Skill& /*skill*/) {}
@@ -76,6 +79,8 @@ class PlayerShotManagerLink : public engine::Component {
   virtual void SetCurrentShotType(int32_t index) = 0;
   virtual void SetCurrentShotFlight(int32_t index) = 0;
   virtual void SetCurrentShotBullet(int32_t index) = 0;
+  // Takes a card of a kind (0 shot type, 1 flight, 2 bullet) out of the live shot set.
+  virtual void RemoveShotData(int32_t /*kind*/, int32_t /*index*/) {}
   // The extra cool-down of the current shot type, in seconds.
   virtual float CurrentShotTypeCoolTimeAdd() const = 0;
   virtual void SetIsFirstShot(bool on) = 0;

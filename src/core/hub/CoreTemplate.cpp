@@ -60,7 +60,7 @@ void BuildCore(engine::GameObject& root) {
   core->appLovinMaxManager = root.AddComponent<AppLovinMaxManagerStandIn>();
   core->chattingManager = root.AddComponent<ChattingManagerStandIn>();
   core->photonChatManager = root.AddComponent<PhotonChatManagerStandIn>();
-  core->shotSelectManager = root.AddComponent<ShotSelectManagerStandIn>();
+  core->shotSelectManager = MakeManager<ShotSelectManagerStandIn>(managers.shotSelectManager, root);
   core->signalRLoadingUI = MakeManager<SignalRLoadingUIStandIn>(managers.signalRLoadingUI, root);
   core->signalRManager = MakeManager<SignalRManagerStandIn>(managers.signalRManager, root);
   // The pool keeps its instances on a child of its own, out of the way of the hub's fields.

@@ -13,6 +13,7 @@ class InstantDeviceIDLink;
 class SignalRLoadingUILink;
 class SignalRManagerLink;
 class OutGameServerLink;
+class ShotSelectManagerLink;
 
 // Where the subsystems built on the hub put their managers into its template. A factory set here
 // adds the component the hub's field refers to, at the stand-in's place in the build order; a
@@ -25,6 +26,7 @@ struct CoreManagerFactories {
   Factory<SignalRLoadingUILink> signalRLoadingUI;
   Factory<SignalRManagerLink> signalRManager;
   Factory<OutGameServerLink> outGameServer;
+  Factory<ShotSelectManagerLink> shotSelectManager;
 };
 CoreManagerFactories& CoreTemplateManagers();
 
