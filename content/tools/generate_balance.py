@@ -925,7 +925,8 @@ def chapter():
                                             ("Tile_MobSpawnDB_LV", 13), ("Tile_HeroSpawnDB_KEY_LV", 15),
                                             ("Tile_EnemySpawnDB_KEY_LV", 16), ("Tile_Hero_In", 1),
                                             ("Tile_Hero_Out", 2), ("Tile_SpearField", 10000),
-                                            ("Tile_FloorSawBlade", 10002)]):
+                                            ("Tile_FloorSawBlade", 10002), ("Tile_MobSpawnChance", 40000),
+                                            ("Tile_MobSpawnWaveManager", 41000)]):
         row("Map_Object", f"Map_Object_{index}", Index=index, PrefabName=prefab, ObjectType=kind)
 
 

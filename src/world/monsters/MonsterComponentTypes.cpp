@@ -1,8 +1,10 @@
 #include "world/monsters/MonsterComponentTypes.h"
 
 #include "engine/templates/ComponentTypes.h"
+#include "world/monsters/MonsterChanceSpawner.h"
 #include "world/monsters/MonsterSpawner.h"
 #include "world/monsters/MonsterTableSpawners.h"
+#include "world/monsters/MonsterWaves.h"
 
 namespace halvane {
 
@@ -20,6 +22,9 @@ void RegisterMonsterComponentTypes() {
       .Int("level", &HeroSpawner::level)
       .Int("teamIndex", &HeroSpawner::teamIndex);
   types.Register<EnemySpawner>("EnemySpawner");
+  types.Register<MonsterChanceSpawner>("MonsterChanceSpawner");
+  types.Register<MobSpawnWaveManagerObject>("MobSpawnWaveManagerObject")
+      .Int("waveType", &MobSpawnWaveManagerObject::waveType);
 }
 
 }  // namespace halvane

@@ -19,6 +19,7 @@
 #include "engine/Transform.h"
 #include "engine/fsm/StateMachine.h"
 #include "world/monsters/AggroSystem.h"
+#include "world/monsters/MonsterWaves.h"
 #include "world/monsters/NavigationController.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/flow/InGame.h"
@@ -203,6 +204,118 @@ void MonsterManager::StartSpawn_ChanceMonster() {
     if (auto* spawner = tile.transform->gameObject()->GetComponent<MonsterTileSpawnerLink>()) {
       AllMonsterAmount += spawner->InitAmount(tile.parameters, tile.transform->position());
     }
+  }
+}
+
+// ---- waves ----------------------------------------------------------------------------------------
+
+void MonsterManager::StartWaveSpawners(const MobSpawnWave& wave, bool firstWave) {
+  int32_t i = 0;
+  for (const engine::Ref<TileProperty_Component>& tile : wave.spawnerList) {
+    if (!tile) continue;
+    const float delay = wave.mobSpawnInterval * static_cast<float>(i++);
+    const int32_t kind = static_cast<int32_t>(tile->Type);
+    MonsterTileParameters& parameters = tile->GetDictionary();
+    const base::Vector3 position = tile->transform()->position();
+    auto* spawner = tile->gameObject()->GetComponent<MonsterTileSpawnerLink>();
+    if (kind == KindDB_LV || kind == KindDB_KEY_LV) {
+      if (!spawner) continue;
+      if (firstWave) {
+        spawner->Init(parameters);
+        if (spawner->SpawnerKey().empty()) continue;
+      }
+      AllMonsterAmount += spawner->InitAmount_Wave(parameters, position, delay);
+    } else if (kind == KindMobSpawn) {
+      if (spawner) {
+        AllMonsterAmount += spawner->InitAmount_Wave(parameters, position, delay);
+      } else {
+        AllMonsterAmount += 1;
+        SpawnMonster(parameters, position);
+      }
+    }
+  }
+}
+
+void MonsterManager::StartSpawn_Wave() {
+  MonsterStageLink* stage = MonsterStageLinks::stage;
+  MobSpawnWaveManagerObject* waves = stage ? stage->WaveManager() : nullptr;
+  if (!waves || waves->waveList.empty()) {
+    GameUtils::Error("MonsterManager StartSpawn_Wave: the room has no waves");
+    return;
+  }
+  stage->SetCurrentWave(0);
+  StartWaveSpawners(waves->waveList[0], true);
+  StartNextWaveTimer();
+  AdvanceEmptyWaves();
+}
+
+void MonsterManager::StartSpawn_NextWave() {
+  DisposeWaveTimer();
+  MonsterStageLink* stage = MonsterStageLinks::stage;
+  MobSpawnWaveManagerObject* waves = stage ? stage->WaveManager() : nullptr;
+  if (!waves) return;
+  const int32_t next = stage->CurrentWave() + 1;
+  if (next < 0 || static_cast<size_t>(next) >= waves->waveList.size()) return;
+  stage->SetCurrentWave(next);
+  StartWaveSpawners(waves->waveList[static_cast<size_t>(next)], false);
+  MonsterRoomLink* room = MonsterRoomLink::registered;
+  if (room && room->HasHud()) {
+    stage->UpdateWaveView(next + 1, stage->MaxWave() + 1);
+    const float part = AllMonsterAmount == 0
+                           ? 0.0f
+                           : static_cast<float>(KillMonsterAmount) / static_cast<float>(AllMonsterAmount);
+    room->SetCurrentProgress(Progress(room->CurrentLine(), room->CurrentMaxLine(), part));
+  }
+  StartNextWaveTimer();
+  AdvanceEmptyWaves();
+}
+
+void MonsterManager::StartNextWaveTimer() {
+  MonsterStageLink* stage = MonsterStageLinks::stage;
+  MobSpawnWaveManagerObject* waves = stage ? stage->WaveManager() : nullptr;
+  if (!waves || stage->CheckLastWave()) return;
+  const int32_t current = stage->CurrentWave();
+  if (current < 0 || static_cast<size_t>(current) >= waves->waveList.size()) return;
+  const MobSpawnWave& wave = waves->waveList[static_cast<size_t>(current)];
+  if (wave.startCondition == 2) return;
+  const float seconds = std::isfinite(wave.waveStartDelay) ? std::max(0.0f, wave.waveStartDelay) : 0.0f;
+  MonsterRoomLink* room = MonsterRoomLink::registered;
+  if (room && room->HasHud()) stage->StartWaveCountDown(static_cast<int32_t>(std::trunc(seconds)));
+  waveSpawnTimer.Dispose();
+  waveSpawnTimer = engine::Timer(seconds, [this] { StartSpawn_NextWave(); });
+  waveSpawnTimer.AddTo(this, engine::EndOn::Disable);
+}
+
+void MonsterManager::DisposeWaveTimer() {
+  waveSpawnTimer.Dispose();
+  waveSpawnTimer = engine::Subscription();
+  MonsterRoomLink* room = MonsterRoomLink::registered;
+  if (room && room->HasHud() && MonsterStageLinks::stage) MonsterStageLinks::stage->DisposeWaveCountDown();
+}
+
+bool MonsterManager::TryClearWave() {
+  MonsterStageLink* stage = MonsterStageLinks::stage;
+  if (!stage || !stage->WaveManager() || !CheckAllDead()) return false;
+  if (stage->CheckLastWave()) return true;
+  StartSpawn_NextWave();
+  return false;
+}
+
+void MonsterManager::AdvanceEmptyWaves() {
+  // A wave that brought nothing while nothing counted is alive would wait for a death that never
+  // comes: the clear test runs at once, and the waves after it start one by one.
+  if (advancingWaves_ || !CheckAllDead()) return;
+  MonsterStageLink* stage = MonsterStageLinks::stage;
+  if (!stage || !stage->WaveManager()) return;
+  advancingWaves_ = true;
+  while (CheckAllDead() && !stage->CheckLastWave()) {
+    const int32_t before = stage->CurrentWave();
+    StartSpawn_NextWave();
+    if (stage->CurrentWave() == before) break;
+  }
+  advancingWaves_ = false;
+  if (CheckAllDead() && stage->CheckLastWave()) {
+    if (MonsterRoomLink* room = MonsterRoomLink::registered) room->TryClear_Monster();
   }
 }
 

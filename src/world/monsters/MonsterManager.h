@@ -25,6 +25,8 @@ class Transform;
 
 namespace halvane {
 
+struct MobSpawnWave;
+
 // One tile of the current room of a kind: its parameters and its object.
 struct MonsterRoomTile {
   MonsterTileParameters parameters;
@@ -140,6 +142,17 @@ class MonsterManager : public MonsterManagerLink, public MonsterManagerValuesLin
   void TryClearCondition();
   void Init() {}
 
+  // ---- waves ----
+  // The first wave of the room's wave manager, then the next-wave timer.
+  void StartSpawn_Wave();
+  // The next wave (the timer, or the clear test once everything spawned is dead).
+  void StartSpawn_NextWave();
+  void StartNextWaveTimer();
+  void DisposeWaveTimer();
+  // The wave part of the stage's clear test, once every counted monster is dead: false while a
+  // wave remains (the next one starts), true when the last wave is cleared.
+  bool TryClearWave();
+
   // ---- lists and counts ----
   std::vector<engine::Ref<AIActor>> monsterList() const override;
   void AddMonsterToList(AIActor& monster) override;
@@ -218,6 +231,12 @@ class MonsterManager : public MonsterManagerLink, public MonsterManagerValuesLin
   void Unschedule(uint64_t id);
   float Progress(int32_t line, int32_t maxLine, float part) const;
   void ProgressByKills();
+
+  // Starts the spawner tiles of a wave; the first wave tests the table spawners' keys.
+  void StartWaveSpawners(const MobSpawnWave& wave, bool firstWave);
+  // After a wave start with everything counted dead: the next wave, or the clear after the last.
+  void AdvanceEmptyWaves();
+  bool advancingWaves_ = false;
 
   uint64_t nextPending_ = 0;
   std::vector<PendingSpawn> pending_;

@@ -22,6 +22,7 @@ namespace halvane {
 
 class AIActor;
 class HPSliderLink;
+class MobSpawnWaveManagerObject;
 class MonsterDataSet;
 class StageDataSet;
 
@@ -55,6 +56,22 @@ class MonsterStageLink {
   virtual void SetTransparentLayer(engine::GameObject* /*object*/) {}
   // The player camera's rotation, which world-space bars face.
   virtual base::Quaternion PlayerCameraRotation() const { return base::Quaternion::identity(); }
+
+  // ---- the running wave state of the room (kept by the stage manager) ----
+  // The index of the wave last started.
+  virtual int32_t CurrentWave() const { return 0; }
+  virtual void SetCurrentWave(int32_t /*wave*/) {}
+  // The room's wave manager (the first wave-manager tile of the room); none without waves.
+  virtual void SetWaveManager(MobSpawnWaveManagerObject* /*manager*/) {}
+  virtual MobSpawnWaveManagerObject* WaveManager() const { return nullptr; }
+  // CurrentWave + 1 is the number of waves.
+  virtual bool CheckLastWave() const { return true; }
+  // The number of waves - 1.
+  virtual int32_t MaxWave() const { return 0; }
+  // The HUD's wave panel: "wave current of max", its countdown in whole seconds, its stop.
+  virtual void UpdateWaveView(int32_t /*current*/, int32_t /*max*/) {}
+  virtual void StartWaveCountDown(int32_t /*seconds*/) {}
+  virtual void DisposeWaveCountDown() {}
 
   // ---- what a monster's damage and death ask ----
   // The hero is the one the player controls.

@@ -13,6 +13,7 @@
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterControllers.h"
 #include "world/monsters/MonsterManager.h"
+#include "world/monsters/MonsterWaves.h"
 #include "world/monsters/NavigationController.h"
 
 namespace halvane {
@@ -46,6 +47,8 @@ void MonsterTemplate::Register() {
   engine::TemplateRegistry::Global().Register(std::string(Path),
                                               [](engine::GameObject& root) { Build(root); });
   MonsterManager::RegisterTemplate();
+  // The room maps arm and build their wave managers through the monsters.
+  MonsterWavesMapLink::Install();
 }
 
 }  // namespace halvane

@@ -58,7 +58,8 @@ class SpawnerRoom : public halvane::MonsterRoomLink {
   bool IsTransiting() const override { return false; }
   void AddTransitionCompleteAction(std::function<void()>) override {}
   void SetClearView() override {}
-  bool HasHud() const override { return false; }
+  bool hud = false;
+  bool HasHud() const override { return hud; }
   int32_t CurrentLine() const override { return 1; }
   int32_t CurrentMaxLine() const override { return 1; }
   void SetCurrentProgress(float) override {}

@@ -8,6 +8,7 @@
 #include "core/GameUtilsRandom.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
+#include "world/stage/data/Data_FieldBossMonsterSpawn.h"
 #include "world/stage/data/Data_MonsterDrop.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/UI_TopLink.h"
@@ -102,6 +103,9 @@ bool StageDataSet::TakeRow(const RecordPtr<MSP_NormalStage>& row) {
   autoBalanceMobDEFRate = CopyOf(row->AutoBalance_MobDEF_Rate);
   autoBalanceMobHPRate = CopyOf(row->AutoBalance_MobHP_Rate);
   autoBalanceMobEXPRate = CopyOf(row->AutoBalance_MobEXP_Rate);
+  // The stage's one field-boss roll, which every chance tile of its rooms uses.
+  fieldBossMonsterSpawnTotalData = std::make_shared<Data_TotalFieldBossMonsterSpawn>(
+      row->FieldBoss.str(), stageType, difficultyType, row->ChapterID);
   playLimitTime = ShareList(row, row->PlayLimitTime);
   return true;
 }

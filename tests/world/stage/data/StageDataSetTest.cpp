@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/GameDefine.h"
+#include "world/stage/data/Data_FieldBossMonsterSpawn.h"
 #include "world/stage/data/StageDataFixture.h"
 #include "world/stage/data/StageDataSet.h"
 
@@ -65,7 +66,9 @@ TEST_F(StageDataSetTest, ANormalStageTakesItsRow) {
   EXPECT_EQ((std::vector<float>{1.0f, 2.0f}), stage->autoBalanceMobHPRate);
   EXPECT_TRUE(stage->autoBalanceMobATKRate.empty());
   EXPECT_EQ(&*row->PlayLimitTime, stage->playLimitTime.get());
-  EXPECT_FALSE(stage->fieldBossMonsterSpawnTotalData);
+  // The field-boss record comes with the row: this one names no boss.
+  ASSERT_TRUE(stage->fieldBossMonsterSpawnTotalData);
+  EXPECT_FALSE(stage->fieldBossMonsterSpawnTotalData->currentFieldBossMonsterSpawn.MonID);
   EXPECT_EQ(0, stage->stageCustomValue_Int);
   EXPECT_TRUE(stage->stageCustomValue_String.IsNull());
   EXPECT_EQ("", stage->CurrentMapData);
