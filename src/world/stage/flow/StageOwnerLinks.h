@@ -78,6 +78,16 @@ class StageWavesLink {
   virtual void StartSpawn_NextWave() = 0;
 };
 
+// The fog tile on the pooled template "StageFog": a fog sprite with a blocking box.
+class StageFogTileLink : public engine::Component {
+ public:
+  // Fades the sprite to value (0 to 1) over duration seconds, then runs onComplete; the box
+  // blocks from the start of a fade towards 1 and stops at the start of one towards 0.
+  virtual void StartFade(float duration, float value, std::function<void()> onComplete) = 0;
+  // The tile's ground size: width along x, depth along z.
+  virtual void SetSize(float width, float depth) = 0;
+};
+
 struct StageOwnerLinks {
   static inline StageScreensLink* screens = nullptr;
   static inline StageDropsLink* drops = nullptr;
