@@ -227,6 +227,12 @@ class StageManager : public StageManagerLink {
   // recovers. Armed beside MapLoadComplete; the text names line, slot and room.
   std::function<void(const std::string&)> MapLoadFailed;
 
+  // A floor record taken by the floor load (fetched by the load chain): cached under its key,
+  // the floor record last loaded on tile-map stages, its rooms given to the running record, the
+  // room grid refilled (slot 0 of every line, then slot 1, then slot 2), the current room (the
+  // saved one when the floor has it, else the first) and its line set, and the floor's first
+  // passed room recorded. False (logged) for no record.
+  bool SetFloorData(const std::string& floorKey, RecordPtr<MSP_PackageData_FloorMapData> record);
   // False (logged) for a (line, slot) already listed.
   bool AddMapData(int32_t line, int32_t slot, const std::string& name);
   MapData* FindMapData(int32_t line, int32_t slot);
