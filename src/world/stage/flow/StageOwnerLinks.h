@@ -60,7 +60,7 @@ class StageNpcLink {
  public:
   virtual ~StageNpcLink() = default;
   // An NPC of the room (select-shot, clear-boss, final-boss) is shown.
-  virtual bool CheckViewAllNPC(const StageMap& room) const = 0;
+  virtual bool CheckViewAllNPC(StageMap& room) const = 0;
 };
 
 // The wave manager on a room's wave tile (tile kind 41000).
