@@ -233,6 +233,13 @@ class StageManager : public StageManagerLink {
   // saved one when the floor has it, else the first) and its line set, and the floor's first
   // passed room recorded. False (logged) for no record.
   bool SetFloorData(const std::string& floorKey, RecordPtr<MSP_PackageData_FloorMapData> record);
+  // Whether stageData is another stage than the running one (Dungeon: type, dungeon type,
+  // level; Normal: type, level; every other type: always).
+  bool NeedUpdateStageData(const StageDataSet& stageData) const;
+  // Left empty: the floor background is the room maps', tutorials are their screens'.
+  void SetBGSprite(int32_t /*direction*/) {}
+  void CheckStageTutorial() {}
+  void CheckTutorialDespawn(bool /*force*/) {}
   // False (logged) for a (line, slot) already listed.
   bool AddMapData(int32_t line, int32_t slot, const std::string& name);
   MapData* FindMapData(int32_t line, int32_t slot);

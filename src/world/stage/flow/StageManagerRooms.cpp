@@ -94,6 +94,20 @@ bool StageManager::SetFloorData(const std::string& floorKey, RecordPtr<MSP_Packa
   return true;
 }
 
+bool StageManager::NeedUpdateStageData(const StageDataSet& stageData) const {
+  using GameDefine::StageType;
+  const StageType running = stageData_ ? stageData_->stageType : StageType::None;
+  const int32_t level = stageData_ ? stageData_->level : 0;
+  if (stageData.stageType == StageType::Dungeon) {
+    if (running != stageData.stageType) return true;
+    if (stageData_->dungeonType != stageData.dungeonType) return true;
+    return level != stageData.level;
+  }
+  if (stageData.stageType == StageType::Normal)
+    return running != StageType::Normal || level != stageData.level;
+  return true;
+}
+
 std::string StageManager::GetFloorDataKey(int32_t chapterLevel, int32_t stageLevel, int32_t floorLevel) {
   return base::Format("MapData_Chapter{0}_Stage{1}_Floor_{2}", chapterLevel, stageLevel, floorLevel);
 }

@@ -211,6 +211,36 @@ TEST_F(StageRoomsTest, ThePathGridFitsTheCurrentRoomOrTwoRooms) {
   EXPECT_EQ((base::Vector3{25, 0, 31}), grid->center());
 }
 
+TEST_F(StageRoomsTest, ANewStageNeedsUpdatingByItsTypesOwnRule) {
+  running->stageType = StageType::Dungeon;
+  running->dungeonType = GameDefine::DungeonType::Fire;
+  running->level = 3;
+  struct Case {
+    StageType type;
+    GameDefine::DungeonType dungeon;
+    int32_t level;
+    bool needs;
+  } cases[] = {
+      {StageType::Dungeon, GameDefine::DungeonType::Fire, 3, false},
+      {StageType::Dungeon, GameDefine::DungeonType::Fire, 4, true},
+      {StageType::Dungeon, GameDefine::DungeonType::None, 3, true},
+      {StageType::Normal, GameDefine::DungeonType::Fire, 3, true},  // the running stage is no Normal one
+      {StageType::Raid, GameDefine::DungeonType::Fire, 3, true},
+  };
+  for (const Case& c : cases) {
+    StageDataSet next;
+    next.stageType = c.type;
+    next.dungeonType = c.dungeon;
+    next.level = c.level;
+    EXPECT_EQ(c.needs, owner->NeedUpdateStageData(next)) << static_cast<int>(c.type) << " " << c.level;
+  }
+  running->stageType = StageType::Normal;
+  StageDataSet same;
+  same.stageType = StageType::Normal;
+  same.level = 3;
+  EXPECT_FALSE(owner->NeedUpdateStageData(same));
+}
+
 TEST_F(StageRoomsTest, TheHubEmptiesTheRoomsAndFloorRecordsThroughTheRoot) {
   Room("Hub", {});
   owner->FloorDatas["MapData_Chapter1_Stage1_Floor_1"] = std::make_shared<MSP_PackageData_FloorMapData>();
