@@ -66,7 +66,7 @@ struct RecordingStageNpcs final : StageNpcLink {
   bool shown = false;
   RecordingStageNpcs() { StageOwnerLinks::npcs = this; }
   ~RecordingStageNpcs() override { StageOwnerLinks::npcs = nullptr; }
-  bool CheckViewAllNPC(const StageMap&) const override { return shown; }
+  bool CheckViewAllNPC(StageMap&) const override { return shown; }
 };
 
 // The wave start raises the owner's wave through the callback the test gives.

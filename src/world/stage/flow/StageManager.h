@@ -18,6 +18,7 @@
 #include "engine/transition/TransitionEffect.h"
 #include "engine/tween/Tween.h"
 #include "world/maps/MapLinks.h"
+#include "world/maps/ZF_TilerProperty_Parameter.h"
 #include "world/stage/StageLoadData.h"
 #include "world/stage/flow/InGameOwners.h"
 #include "world/stage/flow/InGameTransition.h"
@@ -226,6 +227,19 @@ class StageManager : public StageManagerLink {
   // recovers. Armed beside MapLoadComplete; the text names line, slot and room.
   std::function<void(const std::string&)> MapLoadFailed;
 
+  // A floor record taken by the floor load (fetched by the load chain): cached under its key,
+  // the floor record last loaded on tile-map stages, its rooms given to the running record, the
+  // room grid refilled (slot 0 of every line, then slot 1, then slot 2), the current room (the
+  // saved one when the floor has it, else the first) and its line set, and the floor's first
+  // passed room recorded. False (logged) for no record.
+  bool SetFloorData(const std::string& floorKey, RecordPtr<MSP_PackageData_FloorMapData> record);
+  // Whether stageData is another stage than the running one (Dungeon: type, dungeon type,
+  // level; Normal: type, level; every other type: always).
+  bool NeedUpdateStageData(const StageDataSet& stageData) const;
+  // Left empty: the floor background is the room maps', tutorials are their screens'.
+  void SetBGSprite(int32_t /*direction*/) {}
+  void CheckStageTutorial() {}
+  void CheckTutorialDespawn(bool /*force*/) {}
   // False (logged) for a (line, slot) already listed.
   bool AddMapData(int32_t line, int32_t slot, const std::string& name);
   MapData* FindMapData(int32_t line, int32_t slot);
@@ -290,6 +304,36 @@ class StageManager : public StageManagerLink {
   void SetSoftness(float softness);
   void StartToBeMonochrome(std::function<void()> /*monoAction*/) {}
 
+  // ---- fog around the room (StageManagerFog.cpp) ----
+  enum class FogDirection : int32_t { Left = 0, Bottom = 1, Right = 2, Top = 3 };
+  using FogTiles = std::vector<engine::Ref<engine::GameObject>>;
+  static constexpr const char* FogTemplateName = "StageFog";
+  static constexpr float FogSlideSeconds = 2, FogFadeInSeconds = 2, FogFadeOutSeconds = 1;
+  engine::Ref<engine::Transform> StageFogs;
+  base::Vector3 FogSizeOffset{6, 6, 7};
+  base::Vector3 AdditionalFogOffset{1.5f, 0, 2};
+  base::Vector3 RemoveFogOffset{10, 0, 10};
+  // The fog tiles shown, per side, in the order the sides were laid.
+  std::vector<std::pair<FogDirection, FogTiles>> FogList;
+
+  using FogFlags = ZF_TileMapProperty_Direction;
+  void SetStageFogImages(FogFlags previousDirection, FogFlags currentDirection, const base::Vector3& center,
+                         float width, float height);
+  void SetStageFogImage(FogFlags previousDirection, FogFlags currentDirection, const base::Vector3& center,
+                        float width, float height);
+  void SetFogsList(FogFlags currentDirection, const base::Vector3& center, float width, float height,
+                   const base::Vector3& leftbottom, const base::Vector3& lefttop,
+                   const base::Vector3& rightbottom, const base::Vector3& righttop);
+  void SetFogList(FogFlags currentDirection, const base::Vector3& center, float width, float height,
+                  const base::Vector3& leftbottom, const base::Vector3& lefttop,
+                  const base::Vector3& rightbottom, const base::Vector3& righttop);
+  void SetFogPrefabs(FogFlags currentDirection);
+  void RemoveFogPrefabs(FogFlags previousDirection);
+  engine::GameObject* SpawnFogImage(const base::Vector3& position, const base::Vector3& imageScale,
+                                    const base::Vector3& rotation);
+  engine::GameObject* SpawnFog(const base::Vector3& position, const base::Vector3& rotation);
+  void DespawnFog(engine::GameObject* fog);
+
   // The room maps' view of this owner (MapLinks::stage while it runs).
   StageManagerMapStage mapStage{*this};
 
@@ -300,6 +344,8 @@ class StageManager : public StageManagerLink {
   void LoadWindow(MapData* current);
   void ReportFailedLoad(int32_t line, int32_t slot, const std::string& name, const std::string& why);
   void ReturnToPool(StageMap* room);
+  // A side's list; a side still listed is lifted first, so laying never fails on it.
+  void AddFogSide(FogDirection side, FogTiles tiles);
   void CloseStep_UpDown(std::function<void()> transitionAction);
   void Wipe(std::function<void()> transitionAction);
   engine::Subscription closeDelay_;

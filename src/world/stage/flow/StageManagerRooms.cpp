@@ -8,6 +8,7 @@
 #include "base/Format.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
+#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
@@ -15,6 +16,7 @@
 #include "world/maps/MapExits.h"
 #include "world/maps/StageMap.h"
 #include "world/stage/StageDataUtils.h"
+#include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
@@ -50,6 +52,60 @@ StageManager::MapData* StageManager::FindMapData(int32_t line, int32_t slot) {
   for (MapData& entry : MapDataList)
     if (entry.line == line && entry.slot == slot) return &entry;
   return nullptr;
+}
+
+bool StageManager::SetFloorData(const std::string& floorKey, RecordPtr<MSP_PackageData_FloorMapData> record) {
+  if (!record) {
+    GameUtils::Error(base::Format("StageManager SetFloorData: no floor record for {0}", floorKey));
+    return false;
+  }
+  FloorDatas[floorKey] = record;
+  if (StageDataUtils::CheckLoadTileMap(RunningStageType())) CurrentFloorData = record;
+  if (stageData_) {
+    stageData_->ClearMapDatas();
+    if (record->data)
+      for (const auto& [name, room] : *record->data) stageData_->AddMapdatas(name, room);
+  }
+  MapDataList.clear();
+  if (const auto& grid = record->minimapRoom) {
+    for (int32_t i = 0; i < grid->rows && i < 3; ++i) {
+      for (int32_t j = 0; j < grid->cols; ++j) {
+        const std::string name = grid->At(i, j).str();
+        if (name.empty()) continue;
+        const int32_t slot = i == 0 ? 0 : (FindMapData(j + 1, i - 1) ? i : i - 1);
+        AddMapData(j + 1, slot, name);
+      }
+    }
+  }
+  if (!stageData_) return true;
+  UserSecureDataManager* store = StageDataLinks::Instance().UserData();
+  const std::string saved =
+      store ? store->GetStageLevelRoom(stageData_->difficultyType).str() : std::string();
+  const bool floorHasSaved = !saved.empty() && record->data && record->data->contains(saved);
+  stageData_->SetCurrentMap(floorHasSaved ? saved : record->firstRoomKey.str());
+  if (floorHasSaved) {
+    for (const MapData& entry : MapDataList)
+      if (entry.name == saved) {
+        stageData_->SetLineLevel(entry.line);
+        break;
+      }
+  }
+  if (store) store->AddStageFloorPass(stageData_->floorLevel, 1, 0);
+  return true;
+}
+
+bool StageManager::NeedUpdateStageData(const StageDataSet& stageData) const {
+  using GameDefine::StageType;
+  const StageType running = stageData_ ? stageData_->stageType : StageType::None;
+  const int32_t level = stageData_ ? stageData_->level : 0;
+  if (stageData.stageType == StageType::Dungeon) {
+    if (running != stageData.stageType) return true;
+    if (stageData_->dungeonType != stageData.dungeonType) return true;
+    return level != stageData.level;
+  }
+  if (stageData.stageType == StageType::Normal)
+    return running != StageType::Normal || level != stageData.level;
+  return true;
 }
 
 std::string StageManager::GetFloorDataKey(int32_t chapterLevel, int32_t stageLevel, int32_t floorLevel) {
@@ -211,7 +267,6 @@ void StageManager::LoadWindow(MapData* current) {
     MakeReady(room);
   }
   // Pass 2: the rest of the window, placed against the room to play.
-  const std::string currentName = current->name;
   const int32_t currentSlot = current->slot;
   for (size_t i = 0; i < MapDataList.size(); ++i) {
     MapData& entry = MapDataList[i];
@@ -227,7 +282,6 @@ void StageManager::LoadWindow(MapData* current) {
     }
     room->LoadBGStart(room->mspTileDataSet ? room->mspTileDataSet->BG.str() : std::string(), nullptr);
   }
-  (void)currentName;
 }
 
 void StageManager::LoadMapStageStart() {

@@ -60,7 +60,7 @@ class StageNpcLink {
  public:
   virtual ~StageNpcLink() = default;
   // An NPC of the room (select-shot, clear-boss, final-boss) is shown.
-  virtual bool CheckViewAllNPC(const StageMap& room) const = 0;
+  virtual bool CheckViewAllNPC(StageMap& room) const = 0;
 };
 
 // The wave manager on a room's wave tile (tile kind 41000).
@@ -76,6 +76,16 @@ class StageWavesLink {
   virtual ~StageWavesLink() = default;
   // Starts the next wave: raises the stage owner's CurrentWave and spawns that wave.
   virtual void StartSpawn_NextWave() = 0;
+};
+
+// The fog tile on the pooled template "StageFog": a fog sprite with a blocking box.
+class StageFogTileLink : public engine::Component {
+ public:
+  // Fades the sprite to value (0 to 1) over duration seconds, then runs onComplete; the box
+  // blocks from the start of a fade towards 1 and stops at the start of one towards 0.
+  virtual void StartFade(float duration, float value, std::function<void()> onComplete) = 0;
+  // The tile's ground size: width along x, depth along z.
+  virtual void SetSize(float width, float depth) = 0;
 };
 
 struct StageOwnerLinks {

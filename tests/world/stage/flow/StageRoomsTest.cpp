@@ -93,6 +93,43 @@ TEST_F(StageRoomsTest, TheWindowKeepsTheLinesAroundThePartySpawned) {
   EXPECT_TRUE(failures.empty());
 }
 
+TEST_F(StageRoomsTest, AFloorRecordFillsTheGridSlotByLineAndStartsInTheSavedRoom) {
+  SetType(StageType::Dungeon);
+  auto floor = std::make_shared<MSP_PackageData_FloorMapData>();
+  floor->minimapRoom.emplace(3, 3);  // three slots of three lines
+  const char* cells[3][3] = {{"A1", "A2", "A3"}, {"B1", "", ""}, {"", "C2", "C3"}};
+  floor->data.emplace();
+  for (int32_t slot = 0; slot < 3; ++slot) {
+    for (int32_t line = 0; line < 3; ++line) {
+      floor->minimapRoom->At(slot, line) = cells[slot][line];
+      if (*cells[slot][line]) floor->data->insert_or_assign(cells[slot][line], Record("unused", {}));
+    }
+  }
+  floor->firstRoomKey = "A1";
+  store.SetStageLevelRoom(running->difficultyType, "A2");
+  ASSERT_TRUE(owner->SetFloorData("MapData_Chapter1_Stage1_Floor_1", floor));
+  std::vector<std::string> order;
+  for (const auto& entry : owner->MapDataList)
+    order.push_back(std::to_string(entry.line) + "," + std::to_string(entry.slot) + " " + entry.name);
+  // A slot-2 room whose slot 1 is empty moves in to slot 1.
+  EXPECT_EQ((std::vector<std::string>{"1,0 A1", "2,0 A2", "3,0 A3", "1,1 B1", "2,1 C2", "3,1 C3"}), order);
+  EXPECT_EQ("A2", running->CurrentMapData);
+  EXPECT_EQ(2, running->lineLevel);
+  EXPECT_EQ(floor, owner->CurrentFloorData);
+  EXPECT_EQ(3, owner->CurrentMaxLine());
+  EXPECT_TRUE(store.GetStageFloorPass().datas.contains(running->floorLevel));
+
+  owner->LoadMapStepStart();
+  EXPECT_EQ((std::vector<int32_t>{1, 1, 2, 2, 3, 3}), SpawnedLines());
+  EXPECT_EQ("StageMap_A2", owner->currentMap->gameObject()->name());
+  EXPECT_EQ(1, completed);
+  // A saved room the floor does not hold: the floor's first room.
+  store.SetStageLevelRoom(running->difficultyType, "Elsewhere");
+  owner->SetFloorData("MapData_Chapter1_Stage1_Floor_1", floor);
+  EXPECT_EQ("A1", running->CurrentMapData);
+  EXPECT_FALSE(owner->SetFloorData("MapData_Chapter1_Stage1_Floor_2", nullptr));
+}
+
 TEST_F(StageRoomsTest, ALoadThatCannotMakeARoomCurrentFailsOnceNamingTheRoom) {
   SetType(StageType::Dungeon);
   FiveLines();
@@ -172,6 +209,36 @@ TEST_F(StageRoomsTest, ThePathGridFitsTheCurrentRoomOrTwoRooms) {
   EXPECT_EQ(80, grid->width());
   EXPECT_EQ(30, grid->height());
   EXPECT_EQ((base::Vector3{25, 0, 31}), grid->center());
+}
+
+TEST_F(StageRoomsTest, ANewStageNeedsUpdatingByItsTypesOwnRule) {
+  running->stageType = StageType::Dungeon;
+  running->dungeonType = GameDefine::DungeonType::Fire;
+  running->level = 3;
+  struct Case {
+    StageType type;
+    GameDefine::DungeonType dungeon;
+    int32_t level;
+    bool needs;
+  } cases[] = {
+      {StageType::Dungeon, GameDefine::DungeonType::Fire, 3, false},
+      {StageType::Dungeon, GameDefine::DungeonType::Fire, 4, true},
+      {StageType::Dungeon, GameDefine::DungeonType::None, 3, true},
+      {StageType::Normal, GameDefine::DungeonType::Fire, 3, true},  // the running stage is no Normal one
+      {StageType::Raid, GameDefine::DungeonType::Fire, 3, true},
+  };
+  for (const Case& c : cases) {
+    StageDataSet next;
+    next.stageType = c.type;
+    next.dungeonType = c.dungeon;
+    next.level = c.level;
+    EXPECT_EQ(c.needs, owner->NeedUpdateStageData(next)) << static_cast<int>(c.type) << " " << c.level;
+  }
+  running->stageType = StageType::Normal;
+  StageDataSet same;
+  same.stageType = StageType::Normal;
+  same.level = 3;
+  EXPECT_FALSE(owner->NeedUpdateStageData(same));
 }
 
 TEST_F(StageRoomsTest, TheHubEmptiesTheRoomsAndFloorRecordsThroughTheRoot) {

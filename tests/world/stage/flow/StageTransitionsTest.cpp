@@ -37,7 +37,9 @@ TEST_F(StageTransitionsTest, WithTransitionsOffEachRunsItsActionBeforeReturning)
   core->TransitionOnOff = false;
   owner->CloseTransition_Fade([this] { ran.push_back("close fade"); });
   owner->OpenTransition_Fade([this] { ran.push_back("open fade"); });
+  owner->CloseTransitionDelay_UpDown = 0.5f;  // not applied with transitions off
   owner->CloseTransition_UpDown([this] { ran.push_back("close wipe"); });
+  owner->CloseTransitionDelay_UpDown = 0;
   owner->OpenTransition_UpDown([this] { ran.push_back("open wipe"); });
   EXPECT_EQ((std::vector<std::string>{"close fade", "open fade", "close wipe", "open wipe"}), ran);
   EXPECT_FALSE(fade->enabled());
@@ -70,6 +72,33 @@ TEST_F(StageTransitionsTest, WithTransitionsOnTheCloseWaitsForTheOutStep) {
   Step(0.3);
   EXPECT_EQ("second", ran.back());
   EXPECT_EQ(0, std::count(ran.begin(), ran.end(), "first"));
+}
+
+TEST_F(StageTransitionsTest, TheCloseDelayHoldsTheWipe) {
+  core->TransitionOnOff = true;
+  owner->CloseTransitionDelay_UpDown = 0.5f;
+  owner->CloseTransition_UpDown([this] { ran.push_back("closed"); });
+  Step(0.4);
+  EXPECT_FALSE(wipe->transitioning());
+  Step(0.2);
+  EXPECT_TRUE(wipe->transitioning());
+  Step(0.4);
+  EXPECT_EQ(std::vector<std::string>{"closed"}, ran);
+}
+
+TEST_F(StageTransitionsTest, ATileMapCloseWaitsForTheHerosDespawnEffect) {
+  core->TransitionOnOff = true;
+  SetType(StageType::Dungeon);
+  AddHero();
+  owner->CloseTransition_UpDown([this] { ran.push_back("closed"); });
+  EXPECT_FALSE(wipe->transitioning());
+  Step(0.6);
+  EXPECT_FALSE(wipe->transitioning());  // the hero still rises out over DespawnSec 0.7
+  Step(0.4);
+  EXPECT_TRUE(wipe->transitioning());
+  EXPECT_TRUE(ran.empty());
+  Step(0.4);
+  EXPECT_EQ(std::vector<std::string>{"closed"}, ran);
 }
 
 TEST_F(StageTransitionsTest, QueuedCutOffsRunOnlyTheLastAfterTheRunningOne) {
