@@ -6,11 +6,13 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/templates/DataTemplates.h"
 #include "engine/tilemap/TileSet.h"
 #include "world/maps/MapComponentTypes.h"
+#include "world/maps/MapNPCs.h"
 
 namespace halvane::TemplatesTool {
 
@@ -76,6 +78,10 @@ Report CheckContent(const fs::path& contentDir) {
       continue;
     }
     ++report.templates;
+    // A map NPC's fades drive its appearance and its leaving: without a sprite it cannot fade.
+    if (!built->GetComponentsInChildren<EncounterNPC>(true).empty() &&
+        built->GetComponentsInChildren<engine::SpriteRenderer>(true).empty())
+      fail(path + ": a map NPC without a sprite renderer");
     host.engine().DestroyImmediate(built);
   }
   return report;
