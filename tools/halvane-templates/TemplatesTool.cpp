@@ -1,4 +1,5 @@
 #include "TemplatesTool.h"
+#include "world/maps/MapNPCs.h"
 
 #include <algorithm>
 #include <fstream>
@@ -12,7 +13,6 @@
 #include "engine/templates/DataTemplates.h"
 #include "engine/tilemap/TileSet.h"
 #include "world/maps/MapComponentTypes.h"
-#include "world/maps/MapNPCs.h"
 
 namespace halvane::TemplatesTool {
 
