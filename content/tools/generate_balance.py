@@ -921,12 +921,18 @@ def chapter():
             DescriptionText_Key=text(f"Description_{key}", english))
 
     # The map editor's tile-set check: spawner tiles and their kinds.
-    for index, (prefab, kind) in enumerate([("Tile_MobSpawn", 4), ("Tile_MobSpawnDB_KEY_LV", 12),
-                                            ("Tile_MobSpawnDB_LV", 13), ("Tile_HeroSpawnDB_KEY_LV", 15),
-                                            ("Tile_EnemySpawnDB_KEY_LV", 16), ("Tile_Hero_In", 1),
-                                            ("Tile_Hero_Out", 2), ("Tile_SpearField", 10000),
-                                            ("Tile_FloorSawBlade", 10002), ("Tile_MobSpawnChance", 40000),
-                                            ("Tile_MobSpawnWaveManager", 41000)]):
+    # A row's index is its tile id; the swamp floor must be tile 38 (its footprints go by the id).
+    tiles = list(enumerate([("Tile_MobSpawn", 4), ("Tile_MobSpawnDB_KEY_LV", 12), ("Tile_MobSpawnDB_LV", 13),
+                            ("Tile_HeroSpawnDB_KEY_LV", 15), ("Tile_EnemySpawnDB_KEY_LV", 16), ("Tile_Hero_In", 1),
+                            ("Tile_Hero_Out", 2), ("Tile_SpearField", 10000), ("Tile_FloorSawBlade", 10002),
+                            ("Tile_AreaAttack", 10001), ("Tile_FieldCrowdControl", 11000),
+                            ("Tile_NPC_SelectShot", 9), ("Tile_NPC_SelectShot_Before", 9001),
+                            ("Tile_NPC_ClearBoss", 10), ("Tile_NPC_ClearFinalBoss", 11),
+                            ("Tile_NPC_Pub_Bonus_Item", 50000), ("Tile_NPC_Pub_Bonus_Ability", 50001),
+                            ("Tile_Room", 14000), ("Tile_RoomCollider", 14001),
+                            ("Tile_MobSpawnChance", 40000), ("Tile_MobSpawnWaveManager", 41000)]))
+    tiles.append((38, ("Tile_FieldCrowdControl_Swamp", 11000)))
+    for index, (prefab, kind) in tiles:
         row("Map_Object", f"Map_Object_{index}", Index=index, PrefabName=prefab, ObjectType=kind)
 
 

@@ -12,6 +12,7 @@
 #include "data/balance/MSPDictionarySet.h"
 #include "data/serialization/Serializer.h"
 #include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
@@ -25,7 +26,10 @@
 #include "platform/AtomicFile.h"
 #include "support/TestSupport.h"
 #include "world/maps/HazardObjects.h"
+#include "world/maps/InteractionFloors.h"
 #include "world/maps/MapComponentTypes.h"
+#include "world/maps/MapNPCs.h"
+#include "world/maps/NestedRooms.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/TileRecords.h"
 #include "world/monsters/MonsterComponentTypes.h"
@@ -191,6 +195,56 @@ TEST_F(SampleMapsTest, TheHazardTemplatesCarryTheirPartsAndVolumes) {
   EXPECT_TRUE(saw->blade->gameObject()->GetComponent<engine::BoxCollider>()->isTrigger);
   EXPECT_EQ(ZF_TileProperty_Type::Map_Object_FloorSawBlade_0,
             sawObject->GetComponent<TileProperty_Component>()->Type);
+}
+
+// The turret, floor, NPC, nested-room and fog templates carry their parts; the swamp floor is the
+// tile set's tile 38, the one whose heroes leave footprints.
+TEST_F(SampleMapsTest, TheTurretFloorNPCRoomAndFogTemplatesCarryTheirParts) {
+  RegisterMapComponentTypes();
+  ASSERT_TRUE(engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates").string()));
+  auto tiles = engine::TileSet::LoadFile((testsupport::SourceDir() / "content/tiles/halvane.json").string());
+  ASSERT_TRUE(tiles);
+  ASSERT_TRUE(tiles->GetTemplate(SwampStatusControlObject::SwampTileId));
+  EXPECT_EQ("Tiles/Tile_FieldCrowdControl_Swamp", *tiles->GetTemplate(SwampStatusControlObject::SwampTileId));
+
+  engine::GameObject* turretObject = engine::Instantiate("Tiles/Tile_AreaAttack");
+  ASSERT_TRUE(turretObject);
+  auto* turret = turretObject->GetComponent<TurretObject>();
+  ASSERT_TRUE(turret && turret->Object());
+  ASSERT_TRUE(turret->Head.Get() && turret->FirePos.Get() && turret->CheckCollider.Get());
+  auto* detection = turret->CheckCollider->gameObject()->GetComponent<TileCollider>();
+  ASSERT_TRUE(detection);
+  EXPECT_EQ(TileColliderType::OnReadyTrigger, detection->colliderType);
+
+  for (const char* path : {"Tiles/Tile_FieldCrowdControl", "Tiles/Tile_FieldCrowdControl_Swamp"}) {
+    engine::GameObject* floor = engine::Instantiate(path);
+    ASSERT_TRUE(floor) << path;
+    auto* control = floor->GetComponent<StatusControlObject>();
+    ASSERT_TRUE(control && control->animator.Get()) << path;
+    EXPECT_EQ(std::string(path).ends_with("Swamp"),
+              dynamic_cast<SwampStatusControlObject*>(control) != nullptr);
+  }
+
+  engine::GameObject* npcObject = engine::Instantiate("Tiles/Tile_NPC_ClearBoss");
+  ASSERT_TRUE(npcObject);
+  auto* npc = npcObject->GetComponent<EncounterNPC>();
+  ASSERT_TRUE(npc);
+  EXPECT_EQ(ZF_TileProperty_Type::Map_Object_NPC_ClearBoss, npc->NpcType);
+  EXPECT_FALSE(npcObject->GetComponentsInChildren<engine::SpriteRenderer>(true).empty());
+
+  engine::GameObject* roomObject = engine::Instantiate("Tiles/Tile_Room");
+  ASSERT_TRUE(roomObject);
+  auto* room = roomObject->GetComponent<StageRoomObject>();
+  ASSERT_TRUE(room && room->tilemap.Get() && roomObject->GetComponent<StageRoomMap>());
+  engine::GameObject* colliderObject = engine::Instantiate("Tiles/Tile_RoomCollider");
+  ASSERT_TRUE(colliderObject && colliderObject->GetComponent<StageRoomMapCollider>()->boxCollider.Get());
+
+  engine::GameObject* fogObject = engine::Instantiate("InGamePools/StageFog");
+  ASSERT_TRUE(fogObject);
+  auto* fog = fogObject->GetComponent<StageFog>();
+  ASSERT_TRUE(fog && fog->FogSprite.Get() && fog->FogBox.Get());
+  fog->StartFade(0, 1, nullptr);
+  EXPECT_TRUE(fog->FogBox->enabled());
 }
 
 }  // namespace

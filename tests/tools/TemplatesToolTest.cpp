@@ -49,6 +49,8 @@ TEST_F(TemplatesToolTest, ABrokenFixtureFailsTheCheckAndTheCommand) {
        "names no template 'Tiles/Nowhere'"},
       {"tiles/Other.json", R"({"name": "NotOther", "tiles": []})", "differs from its file name"},
       {"tiles/Bad.json", R"({"name": "Bad", "tiles": [{"id": "one"}]})", "Bad.json"},
+      {"templates/npc.json", R"({"templates": {"Tiles/N": {"components": [{"type": "EncounterNPC"}]}}})",
+       "a map NPC without a sprite renderer"},
   };
   for (const Case& c : cases) {
     testsupport::TempDir dir;

@@ -1,4 +1,5 @@
 #include "TemplatesTool.h"
+#include "world/maps/MapNPCs.h"
 
 #include <algorithm>
 #include <fstream>
@@ -6,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/templates/DataTemplates.h"
@@ -78,6 +80,10 @@ Report CheckContent(const fs::path& contentDir) {
       continue;
     }
     ++report.templates;
+    // A map NPC's fades drive its appearance and its leaving: without a sprite it cannot fade.
+    if (!built->GetComponentsInChildren<EncounterNPC>(true).empty() &&
+        built->GetComponentsInChildren<engine::SpriteRenderer>(true).empty())
+      fail(path + ": a map NPC without a sprite renderer");
     host.engine().DestroyImmediate(built);
   }
   return report;

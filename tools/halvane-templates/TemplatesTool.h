@@ -7,7 +7,7 @@
 
 // The content build's check of the data templates and tile sets: every file under
 // content/templates loads, every tile set under content/tiles loads and names only templates
-// that exist, and every data template builds.
+// that exist, and every data template builds (a map NPC with a sprite renderer).
 namespace halvane::TemplatesTool {
 
 struct Report {

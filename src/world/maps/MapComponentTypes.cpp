@@ -18,6 +18,7 @@
 #include "world/maps/MapExits.h"
 #include "world/maps/MapNPCs.h"
 #include "world/maps/MeshCombine.h"
+#include "world/maps/NestedRooms.h"
 #include "world/maps/StageMap.h"
 #include "world/maps/StageObstacle.h"
 #include "world/maps/TileProperty_Component.h"
@@ -218,6 +219,20 @@ void RegisterMapComponentTypes() {
       .Custom("FogBox", FieldKind::ChildReference, [](StageFog& c, const Json& v, const FieldContext& ctx) {
         c.FogBox = ComponentAt<engine::BoxCollider>(v, ctx);
       });
+  types.Register<StageRoomObject>("StageRoomObject")
+      .Int("Index", &StageRoomObject::Index)
+      .Int("Step", &StageRoomObject::Step);
+  types.Register<StageRoomMapCollider>("StageRoomMapCollider")
+      .Custom("stageMapColliderType", FieldKind::Int,
+              [](StageRoomMapCollider& c, const Json& v, const FieldContext&) {
+                c.stageMapColliderType =
+                    static_cast<StageRoomMapCollider::StageRoomColliderType>(v.get<int32_t>());
+              })
+      .Custom("boxCollider", FieldKind::ChildReference,
+              [](StageRoomMapCollider& c, const Json& v, const FieldContext& ctx) {
+                c.boxCollider = ComponentAt<engine::BoxCollider>(v, ctx);
+              });
+  types.Register<StageRoomMap>("StageRoomMap");
   types.Register<TileOutCollider>("TileOutCollider")
       .Custom("stageMapColliderType", FieldKind::Int,
               [](TileOutCollider& c, const Json& v, const FieldContext&) {

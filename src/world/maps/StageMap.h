@@ -142,6 +142,10 @@ class StageMap : public engine::Component {
   engine::Task<void> OpenDoor(int32_t index);
   // Arms the room's wave managers when its monsters start.
   void InitWave();
+  // Object set-up steps shared with the nested rooms: turrets (their actors first), thorns,
+  // saw blades and status floors; and the room tiles with their nested room maps.
+  void InitHazards();
+  void InitRooms();
   // The decoration template of the chapter for the stage's map-tool row (none: no boss, no gold
   // box); empty in chapter 1 for a plain room.
   static std::string ChapterDecorationName(const MSP_MapTool_Mob* row, int32_t chapter);

@@ -16,6 +16,7 @@
 #include "world/maps/InteractionFloors.h"
 #include "world/maps/MapExits.h"
 #include "world/maps/MapLinks.h"
+#include "world/maps/NestedRooms.h"
 #include "world/maps/StageMap.h"
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataLinks.h"
@@ -53,8 +54,17 @@ const MSP_MapTool_Mob* MapToolRow(const StageDataSet* stage) {
 // ---- set-up ----
 
 void StageMap::CheckObject() {
-  // Hazards start their cycles before the portals; nested rooms (step 5) come with their own
-  // objects. A turret's actor is set up first: the turret hands it its damage.
+  // Hazards start their cycles and nested rooms build themselves before the portals.
+  InitHazards();
+  InitRooms();
+  for (const auto& [parameters, tile] : GetPropertiesFromType(Kind::Map_Object_Stage_Load)) {
+    if (auto* portal = tile->GetComponent<MapLoadObject>()) portal->Init(*parameters);
+  }
+  if (CheckHasTile(Kind::Map_Object_Decoration_Type_Default)) SetChapterDecoration();
+}
+
+void StageMap::InitHazards() {
+  // A turret's actor is set up first: the turret hands it its damage.
   for (const auto& [parameters, tile] : GetPropertiesFromType(Kind::Map_Object_AreaAttack_0)) {
     auto* turret = On<TurretObject>(tile);
     if (!turret) continue;
@@ -70,10 +80,25 @@ void StageMap::CheckObject() {
   for (const auto& [parameters, tile] : GetPropertiesFromType(Kind::Map_Object_FieldCrowdControl_0)) {
     if (auto* floor = On<StatusControlObject>(tile)) floor->Init(*parameters);
   }
-  for (const auto& [parameters, tile] : GetPropertiesFromType(Kind::Map_Object_Stage_Load)) {
-    if (auto* portal = tile->GetComponent<MapLoadObject>()) portal->Init(*parameters);
+}
+
+void StageMap::InitRooms() {
+  if (!CheckHasTile(Kind::Map_Object_Room)) return;
+  std::vector<engine::GameObject*> spawners;
+  for (Kind kind : {Kind::Map_Object_MobSpawn, Kind::Map_Object_MobSpawnChance,
+                    Kind::Map_Object_MobSpawnDB_LV, Kind::Map_Object_MobSpawnDB_KEY_LV}) {
+    for (engine::Transform* tile : GetObjectsFromType(kind)) spawners.push_back(tile->gameObject());
   }
-  if (CheckHasTile(Kind::Map_Object_Decoration_Type_Default)) SetChapterDecoration();
+  for (const auto& [parameters, tile] : GetPropertiesFromType(Kind::Map_Object_Room)) {
+    if (auto* room = On<StageRoomObject>(tile)) room->Init(*parameters);
+    if (auto* nested = On<StageRoomMap>(tile)) {
+      nested->SetDepth(1);
+      nested->Init();
+      nested->CheckObject();
+      nested->SetColliders();
+      nested->SetSpawnerList(spawners);
+    }
+  }
 }
 
 void StageMap::InitDoor() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -134,6 +135,13 @@ class TileMapSerializer final : public engine::Component {
   bool ValidateTileMapPrefab();
   bool ValidateTileset();
   bool ValidateTileProperty(const TileProperty_Component& tile, std::string_view tilemapName) const;
+  // The same checks, a monster key being valid when `isMonsterKey` says so.
+  static bool ValidateTileProperty(const TileProperty_Component& tile, std::string_view tilemapName,
+                                   const std::function<bool(const std::string&)>& isMonsterKey);
+  // A tile map's room over its own bounds with those checks, without a minimap type (a nested
+  // room's record); none when a check failed or the map has no background.
+  static RecordPtr<MSP_TileDataSet> ConvertRoomTiles(
+      engine::Tilemap* tilemap, const std::function<bool(const std::string&)>& isMonsterKey);
 
   // "MapData_Chapter{n}_Stage{n}_Floor_{n}" with decimal numbers.
   static bool IsFloorKey(std::string_view name);

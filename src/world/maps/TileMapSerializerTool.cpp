@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "base/Base64.h"
 #include "base/Format.h"
@@ -126,8 +127,10 @@ const MSP_MapTool_Mob* TileMapSerializer::MapToolRow(std::string_view key) const
 
 namespace {
 
-RecordPtr<MSP_TileDataSet> ConvertRoom(TileMapSerializer& self, engine::Tilemap* tilemap,
-                                       const Bounds& bounds) {
+// The room of the cells within `bounds`, each tile checked by `validate`; no minimap type. None
+// when a check failed.
+RecordPtr<MSP_TileDataSet> ConvertCells(engine::Tilemap* tilemap, const Bounds& bounds,
+                                        const std::function<bool(const TileProperty_Component&)>& validate) {
   if (!tilemap) return nullptr;
   const std::string name = tilemap->gameObject()->name();
   auto* roomProperty = tilemap->GetComponent<TileMapProperty_Component>();
@@ -182,7 +185,7 @@ RecordPtr<MSP_TileDataSet> ConvertRoom(TileMapSerializer& self, engine::Tilemap*
         continue;
       }
       tile->BuildToData();
-      valid = self.ValidateTileProperty(*tile, name) && valid;
+      valid = validate(*tile) && valid;
       add(x, y, word, tile->TileProperty, std::nullopt);
     }
   }
@@ -197,6 +200,17 @@ RecordPtr<MSP_TileDataSet> ConvertRoom(TileMapSerializer& self, engine::Tilemap*
     }
   }
   if (!valid) return nullptr;
+  return room;
+}
+
+RecordPtr<MSP_TileDataSet> ConvertRoom(TileMapSerializer& self, engine::Tilemap* tilemap,
+                                       const Bounds& bounds) {
+  if (!tilemap) return nullptr;
+  const std::string name = tilemap->gameObject()->name();
+  RecordPtr<MSP_TileDataSet> room = ConvertCells(tilemap, bounds, [&](const TileProperty_Component& tile) {
+    return self.ValidateTileProperty(tile, name);
+  });
+  if (!room) return nullptr;
   engine::GameObject* parent = tilemap->gameObject()->parent();
   if (!parent) return room;
   const std::vector<std::string> parts = SplitOn(WithoutMapData(parent->name()), '_');
@@ -216,6 +230,15 @@ RecordPtr<MSP_TileDataSet> ConvertRoom(TileMapSerializer& self, engine::Tilemap*
 }
 
 }  // namespace
+
+RecordPtr<MSP_TileDataSet> TileMapSerializer::ConvertRoomTiles(
+    engine::Tilemap* tilemap, const std::function<bool(const std::string&)>& isMonsterKey) {
+  if (!tilemap) return nullptr;
+  const std::string name = tilemap->gameObject()->name();
+  return ConvertCells(tilemap, BoundsOf(*tilemap), [&](const TileProperty_Component& tile) {
+    return ValidateTileProperty(tile, name, isMonsterKey);
+  });
+}
 
 RecordPtr<MSP_TileDataSet> TileMapSerializer::ConvertMapToData(engine::Tilemap* tilemap) {
   if (!tilemap) return nullptr;
@@ -755,6 +778,13 @@ bool TileMapSerializer::ValidateTileset() {
 
 bool TileMapSerializer::ValidateTileProperty(const TileProperty_Component& tile,
                                              std::string_view tilemapName) const {
+  return ValidateTileProperty(tile, tilemapName, [this](const std::string& key) {
+    return mspManager && mspManager->monsterKeys.count(key) != 0;
+  });
+}
+
+bool TileMapSerializer::ValidateTileProperty(const TileProperty_Component& tile, std::string_view tilemapName,
+                                             const std::function<bool(const std::string&)>& isMonsterKey) {
   auto error = [&](std::string_view what) {
     GameUtils::Error(base::Format("잘못된 타일! / {0} / tilemap: {1}, position: {2}, {3}", what, tilemapName,
                                   tile.GridX, tile.GridY));
@@ -770,8 +800,7 @@ bool TileMapSerializer::ValidateTileProperty(const TileProperty_Component& tile,
     case Kind::Map_Object_MobSpawn: {
       const std::string* key = Parameter(tile, Key::MobSpawn_ID);
       if (!key) return error("MobSpawn_ID 키가 없음!");
-      if (!mspManager || !mspManager->monsterKeys.count(*key))
-        return error("MobSpawn_ID 값이 정상적이지 않음!");
+      if (!isMonsterKey || !isMonsterKey(*key)) return error("MobSpawn_ID 값이 정상적이지 않음!");
       return true;
     }
     default:
