@@ -26,10 +26,6 @@ using Launch = GameDefine::SkillLaunchType;
 
 constexpr int32_t kKeepCard = 10000;
 
-void LogNotCarried(const char* what, const Data_Skill& skill) {
-  GameUtils::Log(std::string("SkillController ") + what + ": not carried out by this caster " + skill.key);
-}
-
 // Pops the skill off the forced chain however the cast leaves.
 class ChainEntry {
  public:
