@@ -20,6 +20,7 @@
 #include "engine/fsm/StateMachine.h"
 #include "world/monsters/AggroSystem.h"
 #include "world/monsters/MonsterWaves.h"
+#include "world/monsters/MonsterControllers.h"
 #include "world/monsters/NavigationController.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/flow/InGame.h"
@@ -752,6 +753,8 @@ void MonsterManager::DespawnMonster(engine::GameObject* object) {
       }
     }
     AggroSystem::RemoveAggroData(monster);
+    // Buff objects go with the monster rather than come back with the pooled object.
+    if (monster->monsterSkillController) monster->monsterSkillController->RemoveAllSkillBuff();
     // The next taker of the pooled object starts from a counted monster.
     monster->countedForRoom = true;
   }

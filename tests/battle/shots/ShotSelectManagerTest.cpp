@@ -401,6 +401,27 @@ TEST_F(Cards, AResetTakesTheStatBuffsOffAndLeavesOnlyTheGivenCards) {
   EXPECT_EQ(1, Count("remove buffs"));
 }
 
+TEST_F(Cards, AFullResetGoesBackToTheCostumesBaseCards) {
+  // A costume without a normal attack row holds the base card of every kind.
+  Type(10000, 1, 0);
+  Flight(10000, 1, 0);
+  Bullet(10000, 1, 0);
+  Type(501, 5, 0);
+  StatBuff(900, 9, 0, 30);
+  manager->SelectCard(*catalogue.Rows().Rows<MSP_Shot_Type>().at("Shot_Type_501"));
+  manager->SelectCard(*catalogue.Rows().Rows<MSP_Buff_Choice>().at("Buff_Choice_900"));
+  store.SetShotTypeAppearRate({9, 9, 9, 9});
+  manager->ResetAll();
+  const CurrentShotData& d = manager->shotData();
+  EXPECT_EQ(std::vector<int32_t>{10000}, d.currentShotType);
+  EXPECT_EQ(std::vector<int32_t>{10000}, d.currentShotFlight);
+  EXPECT_EQ(std::vector<int32_t>{10000}, d.currentShotBullet);
+  EXPECT_TRUE(d.currentBuffChoice.empty());
+  EXPECT_EQ(0u, Buffs(stage.hero));
+  EXPECT_EQ((std::vector<int32_t>{40, 30, 20, 10}), Weights());
+  EXPECT_EQ(d, store.GetCurrentShotData());
+}
+
 TEST_F(Cards, TheExpiryRunsOnceASecondOfGameTime) {
   Flight(1, 1, 0, 1);
   manager->SelectCard(*catalogue.Rows().Rows<MSP_Shot_Flight>().at("Shot_Flight_1"));

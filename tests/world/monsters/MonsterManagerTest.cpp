@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "battle/heroes/Player.h"
+#include "battle/skills/SkillBuffObject.h"
 #include "core/hub/Core.h"
 #include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/pool/ObjectPool.h"
+#include "world/monsters/MonsterControllers.h"
 #include "world/monsters/MonsterFixture.h"
 
 namespace monstertest {
@@ -266,6 +268,20 @@ TEST_F(MonsterManagerTest, DespawningAMonsterReturnsItsPooledProjectiles) {
   EXPECT_EQ(0, monster->firePos()->childCount());
   EXPECT_FALSE(core->inGamePools->IsSpawned(monster->transform()));
   EXPECT_TRUE(manager->monsterList().empty());
+}
+
+TEST_F(MonsterManagerTest, DespawningAMonsterTakesItsBuffObjectsDown) {
+  Monster* monster = manager->SpawnMonster(MonsterGrade::Normal, "Mon_Normal_Fire_0", 1);
+  ASSERT_NE(nullptr, monster);
+  Steps(3);
+  halvane::SkillController* caster = monster->monsterSkillController.Get();
+  ASSERT_NE(nullptr, caster);
+  caster->AddSkillBuff(monster->gameObject()->AddComponent<halvane::LoopSkillBuffObject>(),
+                       engine::Subscription());
+  manager->DespawnAll();
+  EXPECT_TRUE(caster->RotationBuffObjects.empty());
+  Steps(1);
+  EXPECT_EQ(nullptr, monster->GetComponent<halvane::LoopSkillBuffObject>());
 }
 
 TEST_F(MonsterManagerTest, AnAdditionalSpawnTakesTheWholeLevelAndCountsAndDebugSpawnsDoNot) {
