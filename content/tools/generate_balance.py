@@ -920,13 +920,16 @@ def chapter():
         row("StarGet", key, Type=kind, Index=index + 1, Var_0=var0, Var_1=var1, Var_2=var2,
             DescriptionText_Key=text(f"Description_{key}", english))
 
+    # The field-boss chance tile and the wave-manager tile (their indexes are their tile ids).
+    for index, (prefab, kind) in [(19, ("Tile_MobSpawnChance", 40000)), (20, ("Tile_MobSpawnWaveManager", 41000))]:
+        row("Map_Object", f"Map_Object_{index}", Index=index, PrefabName=prefab, ObjectType=kind)
+
     # The map editor's tile-set check: spawner tiles and their kinds.
     for index, (prefab, kind) in enumerate([("Tile_MobSpawn", 4), ("Tile_MobSpawnDB_KEY_LV", 12),
                                             ("Tile_MobSpawnDB_LV", 13), ("Tile_HeroSpawnDB_KEY_LV", 15),
                                             ("Tile_EnemySpawnDB_KEY_LV", 16), ("Tile_Hero_In", 1),
                                             ("Tile_Hero_Out", 2), ("Tile_SpearField", 10000),
-                                            ("Tile_FloorSawBlade", 10002), ("Tile_MobSpawnChance", 40000),
-                                            ("Tile_MobSpawnWaveManager", 41000)]):
+                                            ("Tile_FloorSawBlade", 10002)]):
         row("Map_Object", f"Map_Object_{index}", Index=index, PrefabName=prefab, ObjectType=kind)
 
 
