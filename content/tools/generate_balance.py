@@ -920,6 +920,10 @@ def chapter():
         row("StarGet", key, Type=kind, Index=index + 1, Var_0=var0, Var_1=var1, Var_2=var2,
             DescriptionText_Key=text(f"Description_{key}", english))
 
+    # The field-boss chance tile and the wave-manager tile (their indexes are their tile ids).
+    for index, (prefab, kind) in [(19, ("Tile_MobSpawnChance", 40000)), (20, ("Tile_MobSpawnWaveManager", 41000))]:
+        row("Map_Object", f"Map_Object_{index}", Index=index, PrefabName=prefab, ObjectType=kind)
+
     # The map editor's tile-set check: spawner tiles and their kinds.
     # A row's index is its tile id; the swamp floor must be tile 38 (its footprints go by the id).
     tiles = list(enumerate([("Tile_MobSpawn", 4), ("Tile_MobSpawnDB_KEY_LV", 12), ("Tile_MobSpawnDB_LV", 13),
@@ -929,8 +933,7 @@ def chapter():
                             ("Tile_NPC_SelectShot", 9), ("Tile_NPC_SelectShot_Before", 9001),
                             ("Tile_NPC_ClearBoss", 10), ("Tile_NPC_ClearFinalBoss", 11),
                             ("Tile_NPC_Pub_Bonus_Item", 50000), ("Tile_NPC_Pub_Bonus_Ability", 50001),
-                            ("Tile_Room", 14000), ("Tile_RoomCollider", 14001),
-                            ("Tile_MobSpawnChance", 40000), ("Tile_MobSpawnWaveManager", 41000)]))
+                            ("Tile_Room", 14000), ("Tile_RoomCollider", 14001)]))
     tiles.append((38, ("Tile_FieldCrowdControl_Swamp", 11000)))
     for index, (prefab, kind) in tiles:
         row("Map_Object", f"Map_Object_{index}", Index=index, PrefabName=prefab, ObjectType=kind)

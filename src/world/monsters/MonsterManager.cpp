@@ -516,6 +516,11 @@ void MonsterManager::TakeBackCount(Monster& monster) {
   TakeBackCount();
 }
 
+void MonsterManager::TrackSpawner(MonsterTileSpawnerLink& spawner) {
+  const engine::Ref<MonsterTileSpawnerLink> ref(&spawner);
+  if (std::find(spawners_.begin(), spawners_.end(), ref) == spawners_.end()) spawners_.push_back(ref);
+}
+
 void MonsterManager::TakeBackCount() {
   AllMonsterAmount = std::max(0, AllMonsterAmount - 1);
   if (MonsterRoomLink* room = MonsterRoomLink::registered) room->TryClear_Monster();
@@ -722,6 +727,10 @@ void MonsterManager::DespawnAll() {
     if (spawn.counted) AllMonsterAmount = std::max(0, AllMonsterAmount - 1);
   }
   pending_.clear();
+  // So are those the room's spawner tiles still hold.
+  for (const engine::Ref<MonsterTileSpawnerLink>& spawner : std::exchange(spawners_, {})) {
+    if (spawner) spawner->DropPendingSpawns();
+  }
   waveSpawnTimer.Dispose();
   const std::vector<engine::Ref<Monster>> monsters = std::move(monsterList_);
   monsterList_.clear();

@@ -45,6 +45,8 @@ class MonsterTileSpawnerLink : public TileScript {
                                   float /*delay*/) {
     return InitAmount(parameters, position);
   }
+  // The room is left: spawns still on their way never come (their counts go back).
+  virtual void DropPendingSpawns() {}
 };
 
 // What the monster manager asks of the stage manager, the room map, the root and the HUD, which
@@ -220,6 +222,8 @@ class MonsterManager : public MonsterManagerLink, public MonsterManagerValuesLin
   void TakeBackCount(Monster& monster);
   // A counted spawn that will not come, before it had a monster.
   void TakeBackCount();
+  // A spawner tile with spawns on their way, dropped by DespawnAll.
+  void TrackSpawner(MonsterTileSpawnerLink& spawner);
 
  private:
   struct PendingSpawn {
@@ -241,6 +245,7 @@ class MonsterManager : public MonsterManagerLink, public MonsterManagerValuesLin
   uint64_t nextPending_ = 0;
   std::vector<PendingSpawn> pending_;
   std::vector<engine::Task<bool>> inits_;
+  std::vector<engine::Ref<MonsterTileSpawnerLink>> spawners_;
 };
 
 }  // namespace halvane

@@ -387,6 +387,7 @@ void MonsterSpawner::Schedule(double seconds, engine::EndOn end, bool counted, b
   pending.timer.AddTo(this, end);
   if (delayed) spawnTimer = pending.timer;
   pending_.push_back(std::move(pending));
+  if (MonsterManager* manager = MonsterManager::Current()) manager->TrackSpawner(*this);
 }
 
 void MonsterSpawner::Unschedule(uint64_t id) {
@@ -417,6 +418,11 @@ void MonsterSpawner::DisposePending(bool all) {
 void MonsterSpawner::ResetTimers() {
   DisposePending(false);
   spawnTimer.Dispose();
+  spawnTimer = engine::Subscription();
+}
+
+void MonsterSpawner::DropPendingSpawns() {
+  DisposePending(true);
   spawnTimer = engine::Subscription();
 }
 

@@ -138,6 +138,7 @@ class MonsterSpawner : public MonsterTileSpawnerLink {
   virtual Monster* SpawnMonster(const MonsterTileParameters& parameters, const base::Vector3& position,
                                 bool AIOnOff);
   void ResetTimers();
+  void DropPendingSpawns() override;
 
   // ---- the map tool ----
   virtual void SetDatasToTileParameters();

@@ -85,6 +85,23 @@ TEST_F(MonsterSpawnerTest, ADelayedDefaultSpawnComesWithItsAIAndAnImmediateOneWi
   EXPECT_EQ(2, manager->AllMonsterAmount);
 }
 
+TEST_F(MonsterSpawnerTest, LeavingTheRoomDropsTheSpawnsStillOnTheirWay) {
+  MonsterSpawner* delayed = Spawner({{Parameter::MobSpawn_Spawn_Delay, "2"}}, 10, 10);
+  MonsterSpawner* wave = Spawner({}, 20, 20);
+  chances.draws = {0.5, 0.5};
+  Start(delayed);
+  const halvane::MonsterRoomTile tile = RoomTile(wave);
+  manager->AllMonsterAmount += wave->InitAmount_Wave(tile.parameters, tile.transform->position(), 0);
+  EXPECT_EQ(2, manager->AllMonsterAmount);
+  Seconds(0.2);
+  manager->DespawnAll();
+  EXPECT_EQ(0, manager->AllMonsterAmount);
+  Seconds(3);
+  Steps(5);
+  EXPECT_TRUE(manager->monsterList().empty());
+  EXPECT_EQ(0, manager->AllMonsterAmount);
+}
+
 TEST_F(MonsterSpawnerTest, TheChanceRollDecidesTheStartAndAFailedOneLeavesTheMonsterOwed) {
   MonsterSpawner* spawner = Spawner({{Parameter::MobSpawn_Spawn_Chance, "0.3"}});
   // Draws at and under the chance spawn; above it the start spawns nothing and counts 0.
