@@ -180,7 +180,6 @@ bool EncounterNPC::OpenCardChoice(int32_t abilityCnt, int32_t blessType, bool on
   auto done = [self] {
     if (EncounterNPC* npc = self.Get()) npc->LeaveAfterChoice();
   };
-  MapScreensLink* screens = MapLinks::screens;
   switch (SelectShotCount) {
     case 1:
       CheckAndSetView([self, abilityCnt, blessType, onAdButton, done] {
@@ -211,7 +210,6 @@ bool EncounterNPC::OpenCardChoice(int32_t abilityCnt, int32_t blessType, bool on
       return true;
     }
     default:
-      (void)screens;
       return false;
   }
 }
