@@ -45,6 +45,7 @@ std::optional<int32_t> IntParameter(const TileScript::ParamDict& d, Key key) {
 
 void EncounterNPC::Init(const ParamDict& datas_) {
   ++appearance_;
+  initialised_ = true;
   IsActive = true;
   for (engine::Tween& tween : tweeners) tween.Kill();
   tweeners.clear();
@@ -84,6 +85,8 @@ void EncounterNPC::Fade(float alpha, float duration, std::function<void()> onCom
 }
 
 void EncounterNPC::OnEnable() {
+  // The tile object is active while it is built; the NPC appears once its room has set it up.
+  if (!initialised_) return;
   const int32_t generation = ++appearance_;
   engine::Ref<EncounterNPC> self(this);
   // Each step goes on only while this appearance is the latest and the NPC is still shown.
@@ -177,7 +180,6 @@ bool EncounterNPC::OpenCardChoice(int32_t abilityCnt, int32_t blessType, bool on
   auto done = [self] {
     if (EncounterNPC* npc = self.Get()) npc->LeaveAfterChoice();
   };
-  MapScreensLink* screens = MapLinks::screens;
   switch (SelectShotCount) {
     case 1:
       CheckAndSetView([self, abilityCnt, blessType, onAdButton, done] {
@@ -208,7 +210,6 @@ bool EncounterNPC::OpenCardChoice(int32_t abilityCnt, int32_t blessType, bool on
       return true;
     }
     default:
-      (void)screens;
       return false;
   }
 }

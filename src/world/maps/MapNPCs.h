@@ -66,7 +66,8 @@ class EncounterNPC final : public TileScript {
   void OnEnable() override;
 
  private:
-  int32_t appearance_ = 0;  // bumped by Init and each appearance: a stale fade step does nothing
+  int32_t appearance_ = 0;    // bumped by Init and each appearance: a stale fade step does nothing
+  bool initialised_ = false;  // the object's first activation, while it is built, is no appearance
   void Touch(engine::Collider* other);
   // A fade of the NPC's sprites; without sprites it completes at once.
   void Fade(float alpha, float duration, std::function<void()> onComplete);

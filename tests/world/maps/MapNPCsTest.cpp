@@ -9,12 +9,15 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
+#include "core/hub/Core.h"
+#include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/tilemap/TileSet.h"
 #include "engine/tilemap/Tilemap.h"
 #include "support/MapStandIns.h"
@@ -108,6 +111,8 @@ class MapNPCsTest : public stagedata::StageDataTest {
   struct Stage : RecordingMapStage {
     TileMapSerializer* serializer = nullptr;
     TileMapSerializer* GetTileMapSerializer() const override { return serializer; }
+    engine::Transform* effects = nullptr;
+    engine::Transform* EffectsParent() const override { return effects; }
   };
 
   EncounterNPC* NPC(Kind kind, const TileScript::ParamDict& parameters = {}) {
@@ -303,6 +308,40 @@ TEST_F(MapNPCsTest, AppearanceGimmicksAndImmediateEncounters) {
   lonely->ActionEncounterNPC();
   EXPECT_FALSE(bare->activeSelf());
   EXPECT_EQ(std::vector<std::string>{"TryNextStep"}, stage.calls);
+}
+
+TEST_F(MapNPCsTest, TheAppearanceEffectGoesUnderTheStagesEffectsWhereTheNPCStands) {
+  engine::GameObject* hub = engine::GameObject::Create(Core::ObjectName);
+  Core* core = hub->AddComponent<Core>();
+  auto* pool = hub->AddComponent<engine::ObjectPool>(std::string(InGamePools::ResourceFolder));
+  core->inGamePools = hub->AddComponent<InGamePools>(pool);
+  engine::TemplateRegistry::Global().Register("InGamePools/FX_Appear_Smoke_01", [](engine::GameObject&) {});
+  stage.effects = engine::GameObject::Create("Effects")->transform();
+  testing::RecordingMapPresentation presentation;
+  ScopedMapLink<MapPresentationLink> presentationLink(MapLinks::presentation, &presentation);
+
+  EncounterNPC* npc = NPC(Kind::Map_Object_NPC_SelectShot);
+  npc->transform()->SetPosition({3, 0, 4});
+  npc->SetObjectAsync(true, nullptr);
+  host.StepFrames(25, 0.05);
+  ASSERT_EQ(1, stage.effects->childCount());
+  engine::Transform* effect = stage.effects->GetChild(0);
+  EXPECT_EQ((base::Vector3{3, 0, 4}), effect->position());
+  EXPECT_EQ(std::vector<engine::GameObject*>{effect->gameObject()}, root.layered);
+
+  // Minor effects hidden by the graphics settings, or no effect named: none.
+  presentation.cantShowETC = true;
+  NPC(Kind::Map_Object_NPC_ClearBoss)->SetObjectAsync(true, nullptr);
+  host.StepFrames(25, 0.05);
+  EXPECT_EQ(1, stage.effects->childCount());
+  presentation.cantShowETC = false;
+  EncounterNPC* plain = NPC(Kind::Map_Object_NPC_ClearBoss);
+  plain->appearEffect = "0";
+  plain->SetObjectAsync(true, nullptr);
+  host.StepFrames(25, 0.05);
+  EXPECT_EQ(1, stage.effects->childCount());
+  engine::TemplateRegistry::Global().Unregister("InGamePools/FX_Appear_Smoke_01");
+  engine::Destroy(hub);
 }
 
 TEST_F(MapNPCsTest, TheRoomShowsTheNPCsNotMetYet) {

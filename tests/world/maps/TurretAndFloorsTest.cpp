@@ -10,14 +10,19 @@
 #include "battle/actors/AIObject.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "core/AppSwitch.h"
+#include "core/hub/Core.h"
+#include "core/hub/InGamePools.h"
 #include "data/balance/StatusCatalogue.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/render/ParticleSystem.h"
 #include "support/MapStandIns.h"
 #include "world/maps/HazardObjects.h"
 #include "world/maps/InteractionFloors.h"
@@ -216,6 +221,32 @@ TEST_F(TurretAndFloorsTest, AnOnTriggerTurretBreathesWhenAHeroIsInRangeAndItsCoo
   turret->gameObject()->SetActive(false);
   EXPECT_TRUE(turret->attackCoolTimer.IsDisposed());
   EXPECT_TRUE(turret->currentHitTime.empty());
+}
+
+TEST_F(TurretAndFloorsTest, AParticleAttackLastsItsFirstParticleSystemUnderTheMuzzle) {
+  engine::GameObject* hub = engine::GameObject::Create(Core::ObjectName);
+  Core* core = hub->AddComponent<Core>();
+  auto* pool = hub->AddComponent<engine::ObjectPool>(std::string(InGamePools::ResourceFolder));
+  core->inGamePools = hub->AddComponent<InGamePools>(pool);
+  engine::TemplateRegistry::Global().Register("InGamePools/FX_Test_Breath", [](engine::GameObject& root) {
+    engine::GameObject::Create("Flame", &root)->AddComponent<engine::ParticleSystem>()->duration = 0.6f;
+  });
+  TurretObject* turret = Turret();
+  turret->Init({{Key::Map_Object_AreaAttack_0_Effect_Prefab, "FX_Test_Breath"},
+                {Key::Map_Object_AreaAttack_0_Trigger_Type, "1"},
+                {Key::Map_Object_AreaAttack_0_Damage_Interval, "0.25"}});
+  Body hero = Hero();
+  turret->OnTileTriggerEnter(hero.collider);
+  RunTo(2.01f);
+  ASSERT_EQ(1u, turret->FirePos->childCount());
+  engine::Transform* effect = turret->FirePos->GetChild(0);
+  EXPECT_EQ((base::Vector3{0, 0, 0}), effect->localPosition());
+  EXPECT_EQ(std::vector<engine::GameObject*>{effect->gameObject()}, root.layered);
+  RunTo(2.9f);
+  EXPECT_EQ(3u, hero.actor->hits.size());  // 2.0, 2.25, 2.5: harmless again from 2.6
+  EXPECT_FALSE(turret->IsActive);
+  engine::TemplateRegistry::Global().Unregister("InGamePools/FX_Test_Breath");
+  engine::Destroy(hub);
 }
 
 TEST_F(TurretAndFloorsTest, AnOnTimerTurretFiresItsVolleysOwnedByItsActorAndLooksAhead) {
