@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "battle/heroes/OtherPlayer.h"
+#include "battle/heroes/PlayerTemplate.h"
 #include "data/balance/ColumnTable.h"
+#include "data/balance/HeroSchemas.h"
 #include "data/balance/MapToolSchemas.h"
 #include "world/monsters/SpawnerFixture.h"
 
@@ -281,6 +283,33 @@ TEST_F(TableSpawnersTest, WithoutItsRowAHeroSpawnerKeepsItsOwnHeroAndAnEnemySpaw
   EXPECT_TRUE(log.Contains("no map-tool row Chapter9_Stage9_MapTool_Mob"));
   Steps(3);
   EXPECT_TRUE(Alive().empty());
+}
+
+TEST_F(TableSpawnersTest, AHeroSpawnerWithoutItsRowSpawnsItsOwnEnemyHero) {
+  halvane::OtherPlayerTemplate::Register();
+  // The spawner's own key, as a row of the hero table.
+  auto costume =
+      std::make_shared<halvane::MSP_Costume>(*balance.Rows<halvane::MSP_Costume>().at("Costume_2_1002"));
+  costume->Key = "Costume_2_1000";
+  balance.SetRow("Costume_2_1000", costume);
+  stage.stageData->stageLevel = "Chapter9_Stage9";
+  auto* spawner = Table<HeroSpawner>({{Parameter::UniqueMonsterIndex, "H1"}},
+                                     Kind::Map_Object_HeroSpawnDB_KEY_LV, 12, 14);
+  const halvane::MonsterRoomTile tile = RoomTile(spawner);
+  EXPECT_EQ(1, spawner->InitAmount(tile.parameters, tile.transform->position()));
+  const std::vector<halvane::OtherPlayer*> heroes = engine::FindObjectsOfType<halvane::OtherPlayer>(true);
+  ASSERT_EQ(1u, heroes.size());
+  halvane::OtherPlayer* enemy = heroes[0];
+  ASSERT_TRUE(enemy->OtherPlayerData);
+  EXPECT_EQ("Costume_2_1000", enemy->OtherPlayerData->HeroKey);
+  EXPECT_EQ(4, enemy->OtherPlayerData->Grade);
+  EXPECT_EQ(20, enemy->OtherPlayerData->Level);
+  EXPECT_TRUE(enemy->fromSpawner);
+  EXPECT_EQ("H1", enemy->UniqueMonsterIndex);
+  EXPECT_FLOAT_EQ(12, enemy->transform()->position().x);
+  EXPECT_FLOAT_EQ(14, enemy->transform()->position().z);
+  engine::TemplateRegistry::Global().Unregister(halvane::OtherPlayerTemplate::Path);
+  engine::TemplateRegistry::Global().Unregister(halvane::OtherPlayerTemplate::SupportPath);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/balance/StageSchemas.h"
 #include "world/monsters/MonsterChanceSpawner.h"
 #include "world/monsters/MonsterSpawner.h"
 #include "world/monsters/SpawnerFixture.h"
@@ -97,6 +98,28 @@ TEST_F(FieldBossTest, RulesThatNameNoBossOrDoNotReadGiveNone) {
     EXPECT_TRUE(log.Contains("FieldBoss"));
     chances.draws.clear();
   }
+}
+
+TEST_F(FieldBossTest, TheSampleStagesFieldBossRulesRead) {
+  LoadSheet("NormalStage");
+  int withBoss = 0;
+  for (const auto& [key, row] : balance.Rows<halvane::MSP_NormalStage>()) {
+    const std::string text = row->FieldBoss.str();
+    if (text.empty() || text == "0") continue;
+    SCOPED_TRACE(key);
+    ++withBoss;
+    const auto classes = Data_TotalFieldBossMonsterSpawn::Parse(text);
+    ASSERT_TRUE(classes);
+    for (const auto& chapterClass : *classes) {
+      for (const auto& rule : chapterClass.FieldBoss) {
+        EXPECT_FALSE(rule.MonID.empty());
+        EXPECT_GE(rule.MonRate.size(), rule.MonID.size());
+        for (const std::string& id : rule.MonID)
+          EXPECT_TRUE(balance.Rows<halvane::MSP_Monster>().contains(id)) << id;
+      }
+    }
+  }
+  EXPECT_GT(withBoss, 0);
 }
 
 class ChanceSpawnerTest : public SpawnerTest {
