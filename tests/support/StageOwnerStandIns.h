@@ -1,6 +1,8 @@
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,9 +50,35 @@ struct RecordingStageScreens final : StageScreensLink {
 
 struct RecordingStageDrops final : StageDropsLink {
   int collected = 0;
+  std::vector<std::string> notices;
   RecordingStageDrops() { StageOwnerLinks::drops = this; }
   ~RecordingStageDrops() override { StageOwnerLinks::drops = nullptr; }
   void StartGetItems() override { ++collected; }
+  void GetItem(const MSP_ItemData& item) override { notices.push_back(item.Key.str()); }
+};
+
+// Floor records answered from a queue (none once it is empty); room drops from a fixed map.
+struct RecordingFloorSource final : StageFloorSourceLink {
+  std::deque<RecordPtr<MSP_PackageData_FloorMapData>> records;
+  std::map<std::string, std::vector<MSP_ItemData>> roomDrops;
+  std::vector<std::string> asked;
+  RecordingFloorSource() { StageOwnerLinks::floors = this; }
+  ~RecordingFloorSource() override { StageOwnerLinks::floors = nullptr; }
+  engine::Task<RecordPtr<MSP_PackageData_FloorMapData>> GetFloorMapData(std::string floorKey) override {
+    asked.push_back("floor " + floorKey);
+    RecordPtr<MSP_PackageData_FloorMapData> record;
+    if (!records.empty()) {
+      record = records.front();
+      records.pop_front();
+    }
+    co_return record;
+  }
+  engine::Task<std::map<std::string, std::vector<MSP_ItemData>>> GetRoomDropLists(
+      int32_t chapter, int32_t stage, int32_t floor, base::Text roomKey) override {
+    asked.push_back("drops " + std::to_string(chapter) + "-" + std::to_string(stage) + "-" +
+                    std::to_string(floor) + " " + roomKey.str());
+    co_return roomDrops;
+  }
 };
 
 struct RecordingClearFlow final : StageClearFlowLink {

@@ -23,6 +23,8 @@
 // registers itself while it lives; a manager is wired into the hub by the hub's template.
 namespace halvane {
 
+class StageDataSet;
+
 // A screen root found through a static slot, as the original's singletons are: the root sets
 // itself when it wakes and the slot reads as none once it is destroyed.
 template <class Self>
@@ -124,6 +126,10 @@ class OutGameLink : public ScreenRootLink<OutGameLink> {
   // The skill-and-potion panel's alignment: lower-left or lower-right. False when there is
   // no panel.
   virtual bool SetPotionAlignLeft(bool left) = 0;
+  // A new stage on the HUD: the top bar's stage info, the left area, the move indicator hidden.
+  virtual void StageInfo_SetStageInfo(const StageDataSet& /*stage*/) {}
+  virtual void LeftArea_TryUpdate(const StageDataSet& /*stage*/) {}
+  virtual void StageMoveIndicator_Hide() {}
 };
 
 // ---- the lobby ----

@@ -16,6 +16,8 @@ class UI_TopLink {
   // The floor display of the bar and of its game information.
   virtual void UpdateFloor(int32_t floor) = 0;
   virtual void GameInfo_SetCurrentFloor(int32_t floor) = 0;
+  // The number of floors of the stage.
+  virtual void GameInfo_SetMaxFloor(int32_t /*floors*/) {}
 
   // None while no HUD is up.
   static UI_TopLink* Instance();
@@ -33,6 +35,9 @@ class RecordingUI_Top final : public UI_TopLink {
   void UpdateFloor(int32_t floor) override { calls.push_back("UpdateFloor(" + std::to_string(floor) + ")"); }
   void GameInfo_SetCurrentFloor(int32_t floor) override {
     calls.push_back("GameInfo_SetCurrentFloor(" + std::to_string(floor) + ")");
+  }
+  void GameInfo_SetMaxFloor(int32_t floors) override {
+    calls.push_back("GameInfo_SetMaxFloor(" + std::to_string(floors) + ")");
   }
 
   std::vector<std::string> calls;

@@ -163,6 +163,21 @@ class InGame : public InGameLink, public MonsterStageLink {
   std::vector<std::function<void()>> TransitionCompleteActions;
   void AddTransitionCompleteAction(std::function<void()> action);
   void RunTransitionCompleteActions();
+  // The hub's in-game and lobby set-ups drop what is queued.
+  void InitTransitionCompleteAction() override { TransitionCompleteActions.clear(); }
+
+  // ---- per-load resets (InGameLoads.cpp) ----
+  // Effects reset, aggro records cleared, the damage cache's marks but the controlled hero's
+  // dropped; with clearData the saved resume state of the stage too (step and stage loads).
+  void Init_Stage(bool clearData) override;
+  // The children of the hit texts, effects, hit effects and projectiles: detached, pooled ones
+  // given back, others hidden.
+  void ResetEffects();
+  // AI objects and monsters despawned, pooled projectiles given back, the AI opponents dropped.
+  void Init_Items() override;
+  void Init_Monster();
+  void Init_Projectiles();
+  void Init_AIObjects();
 
   // ---- start and spawn counts (the queues come with the delayed-start operations) ----
   int32_t delayedSpawnCount = 0;

@@ -101,6 +101,10 @@ class ActorMarkManagerLink : public engine::Component {
 class GameEffectManagerLink : public engine::Component {
  public:
   virtual void StopAllSkillDirecting() = 0;
+  // A new stage's reset of the effects.
+  virtual void Init() {}
+  // The sprite list becomes the floor background sprite alone.
+  virtual void Init_Spirtes(engine::Component* /*floorSprite*/) {}
 };
 
 // The on-screen move control.
@@ -116,7 +120,11 @@ class DPadManagerLink : public engine::Component {
 };
 
 // The result bookkeeping of the in-game screens.
-class GameResultManagerLink : public engine::Component {};
+class GameResultManagerLink : public engine::Component {
+ public:
+  // Takes the user's state at the start of the stage, for the result screen's differences.
+  virtual void GetUserData(const StageDataSet& /*stage*/) {}
+};
 
 // The stage manager's running stage record.
 class StageManagerLink : public engine::Component {

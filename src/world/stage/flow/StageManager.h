@@ -11,9 +11,11 @@
 #include "base/Vector2.h"
 #include "base/Vector3.h"
 #include "core/GameDefine.h"
+#include "data/balance/MSP_ItemData.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
+#include "engine/Task.h"
 #include "engine/navigation/PathGrid.h"
 #include "engine/transition/TransitionEffect.h"
 #include "engine/tween/Tween.h"
@@ -334,6 +336,57 @@ class StageManager : public StageManagerLink {
   engine::GameObject* SpawnFog(const base::Vector3& position, const base::Vector3& rotation);
   void DespawnFog(engine::GameObject* fog);
 
+  // ---- stage set-up and floor loading (StageManagerSetup.cpp) ----
+  // The one room of every Normal floor, kept in the balance data.
+  static constexpr const char* NormalBaseRoomKey = "MapData_NormalStage_Base";
+  static constexpr double FloorSpriteTimeout = 10;
+  // The drop lists the server prepared for the stage (Normal) or the room, by drop id.
+  std::map<std::string, std::vector<MSP_ItemData>> CurrentMapDrop;
+  // Drop ids of the monsters killed since the last confirmation, each once.
+  std::vector<std::string> DropMonsterIDs;
+  // EXP drops whose flight has not started, and every counted item with its drop object (none
+  // until spawned); the timers and tweens the drops started.
+  std::vector<engine::Ref<engine::GameObject>> dropFakePrefabList;
+  std::vector<std::pair<std::shared_ptr<MSP_ItemData>, engine::Ref<engine::GameObject>>> dropItemPrefabList;
+  std::vector<engine::Subscription> timerList;
+  std::vector<engine::Tween> sequenceList, tweenerList;
+  // The parent of every drop object while it is in the world.
+  engine::Ref<engine::Transform> DropItemPos;
+
+  // The drop state of a new stage: timers and tweens stopped, EXP drops given back, every
+  // listed item's drop notice shown and its object given back, the lists and ids emptied.
+  void Init() { InitDrop(); }
+  void InitDrop();
+  // Every object under DropItemPos detached: pooled ones go back, others are hidden.
+  void Reset_DropItem();
+  void ResetTimers();
+  void ResetTweeners();
+  void AddDropMonster(const std::string& id);
+  const std::vector<std::string>& GetDropMonsterIDs() const { return DropMonsterIDs; }
+  void ClearDropMonsterIDs() { DropMonsterIDs.clear(); }
+
+  // The first in-game set-up: resumes from the saved progress (the pub after a cleared stage,
+  // else the stage of the type at the saved floor). False when a step failed (logged).
+  engine::Task<bool> InitBase(GameDefine::StageType type);
+  // A stage by type, chapter and number. False when a step failed (logged).
+  engine::Task<bool> InitStage(GameDefine::StageType stageType, int32_t chapter, int32_t level);
+  // Back into a room of the running stage; a failure ends the task with it.
+  engine::Task<bool> InitStage(GameDefine::StageType stageType, int32_t level, std::string map);
+  engine::Task<bool> InitStage_Map(GameDefine::StageType stageType, int32_t chapter, int32_t level);
+  engine::Task<bool> InitStage_Step(GameDefine::StageType stageType, int32_t level);
+  engine::Task<bool> InitStage_Room(GameDefine::StageType stageType, int32_t level, std::string map);
+  // Installs the record, loads its floor and sets up the HUD and the root; a failure before the
+  // HUD step ends the task with it.
+  engine::Task<void> UpdateStageData(std::shared_ptr<StageDataSet> stageData);
+  // The floor's rooms for the running stage: the default room on Normal floors (none returned),
+  // the fetched floor record elsewhere. A failure ends the task with it.
+  engine::Task<RecordPtr<MSP_PackageData_FloorMapData>> LoadFloor(std::shared_ptr<StageDataSet> stageDataSet,
+                                                                  std::string floorKey);
+  // The floor's base effect and background sprite (queued, arriving later).
+  engine::Task<void> LoadAsyncBGCoroutine(std::string item);
+  // The drop lists of the stage (Normal) or of the current room into CurrentMapDrop.
+  engine::Task<void> LoadDropLists();
+
   // The room maps' view of this owner (MapLinks::stage while it runs).
   StageManagerMapStage mapStage{*this};
 
@@ -354,6 +407,9 @@ class StageManager : public StageManagerLink {
   void GiveUp(bool offerA);
   std::shared_ptr<StageDataSet> stageData_;
   engine::Ref<StageWaveManagerLink> currentWaveManager_;
+  // The Normal floor's default room and the tile-map floor's record.
+  void LoadNormalFloor(const StageDataSet& stageDataSet);
+  engine::Task<RecordPtr<MSP_PackageData_FloorMapData>> FetchFloorRecord(std::string floorKey);
 };
 
 }  // namespace halvane

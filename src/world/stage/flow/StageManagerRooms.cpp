@@ -59,7 +59,7 @@ bool StageManager::SetFloorData(const std::string& floorKey, RecordPtr<MSP_Packa
     GameUtils::Error(base::Format("StageManager SetFloorData: no floor record for {0}", floorKey));
     return false;
   }
-  FloorDatas[floorKey] = record;
+  FloorDatas.try_emplace(floorKey, record);  // the first record of a key stays cached
   if (StageDataUtils::CheckLoadTileMap(RunningStageType())) CurrentFloorData = record;
   if (stageData_) {
     stageData_->ClearMapDatas();

@@ -2,9 +2,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "base/Nullable.h"
+#include "data/balance/MSPBase.h"
+#include "data/balance/MSP_ItemData.h"
+#include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "engine/Component.h"
+#include "engine/Task.h"
 
 // What the stage owner asks of the subsystems built above or beside it: the in-game screens
 // (popups, the stage timer, the defeat result, speech bubbles, the toast), the drops, the clear
@@ -45,6 +52,19 @@ class StageDropsLink {
   virtual ~StageDropsLink() = default;
   // The room's remaining drops fly to the hero.
   virtual void StartGetItems() = 0;
+  // The HUD's drop notice of an item counted but never collected (a new stage's reset).
+  virtual void GetItem(const MSP_ItemData& /*item*/) {}
+};
+
+// Where floor records and room drop lists come from: the game server in the running game.
+class StageFloorSourceLink {
+ public:
+  virtual ~StageFloorSourceLink() = default;
+  // The floor record of the key; none when it cannot be delivered.
+  virtual engine::Task<RecordPtr<MSP_PackageData_FloorMapData>> GetFloorMapData(std::string floorKey) = 0;
+  // The room's drop lists by drop id; empty for no room (empty or "0") or a refused request.
+  virtual engine::Task<std::map<std::string, std::vector<MSP_ItemData>>> GetRoomDropLists(
+      int32_t chapter, int32_t stage, int32_t floor, base::Text roomKey) = 0;
 };
 
 // What follows a clear: the route choice, doors and the way on (the clear follow-up procedure).
@@ -94,6 +114,8 @@ struct StageOwnerLinks {
   static inline StageClearFlowLink* clearFlow = nullptr;
   static inline StageNpcLink* npcs = nullptr;
   static inline StageWavesLink* waves = nullptr;
+  // Empty: the game server through the hub's client.
+  static inline StageFloorSourceLink* floors = nullptr;
 };
 
 }  // namespace halvane
