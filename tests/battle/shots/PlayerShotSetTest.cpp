@@ -201,6 +201,85 @@ TEST_F(HeroShots, AFreshBattleRoyalHeroHasAFullLoadAndSpendsOneShotPerAttack) {
   EXPECT_TRUE(reload->CheckLoadedShotMax());
 }
 
+// The model's clip as a name: standing still.
+class IdleModel final : public ModelAnimationControllerLink {
+ public:
+  void SetParameters_Hit() override {}
+  void SetParameters_Move(bool) override {}
+  std::string CurrentAnimation() const override { return "Idle"; }
+};
+
+// A controlled, standing hero with a monster in reach.
+class HeroFire : public HeroShots {
+ protected:
+  HeroFire() {
+    Ready();
+    hero->animationController = hero->gameObject()->AddComponent<IdleModel>();
+    hero->playerController->IsNavMove = true;
+    hero->playerController->autoMove = false;
+    stage.controlled = hero;
+    monster = Monster({0, 0, 1});
+    hero->UpdateEnemies();
+  }
+  // Physics steps over `seconds`; the number of attacks started meanwhile.
+  int Attacks(double seconds) {
+    int attacks = 0;
+    for (double t = 0; t < seconds - 1e-9; t += engine::Time::fixedDeltaTime()) {
+      const double before = set->normalAttackTime;
+      Physics();
+      if (set->normalAttackTime != before) ++attacks;
+    }
+    return attacks;
+  }
+  AIActor* monster = nullptr;
+};
+
+TEST_F(HeroFire, TheHeroWaitsItsAttackDelayUnlessItWasSteeredSinceItsLastShot) {
+  EXPECT_EQ(Attacks(0.9), 0);  // the delay of 1 s runs from the set-up
+  EXPECT_EQ(Attacks(0.2), 1);
+  EXPECT_EQ(hero->target, monster);
+  EXPECT_EQ(Attacks(0.5), 0);
+  // Steered and released: the first-attack delay (0.25 s) since the last shot is enough.
+  set->SetIsFirstShot(true);
+  EXPECT_EQ(Attacks(0.1), 1);
+  EXPECT_FALSE(set->IsFirstShot);
+  // Held by the stick, or in a safe room: nothing.
+  hero->playerController->IsNavMove = false;
+  EXPECT_EQ(Attacks(2), 0);
+  hero->playerController->IsNavMove = true;
+  stage.pacific = true;
+  EXPECT_EQ(Attacks(2), 0);
+  stage.pacific = false;
+  EXPECT_EQ(Attacks(0.1), 1);
+  // The pause record: one entry, the seconds since the last attack.
+  const auto record = set->GetNormalAttackCoolTime();
+  ASSERT_EQ(record.size(), 1u);
+  EXPECT_EQ(record[0].first, 0);
+}
+
+TEST_F(HeroFire, AFreshBattleRoyalHeroFiresOnItsFullLoadAndStopsWhenItIsSpent) {
+  stage.stageType = GameDefine::StageType::BattleRoyal;
+  auto* reload = Part<ReloadManager>(hero);
+  reload->reloadingSpeed = 0.01f;  // hardly refills within the test
+  EXPECT_EQ(Attacks(1.1), 1);
+  EXPECT_EQ(reload->GetCurrentLoadedShot(), 2);
+  EXPECT_EQ(Attacks(1.1), 1);
+  EXPECT_EQ(Attacks(1.1), 1);
+  EXPECT_EQ(reload->GetCurrentLoadedShot(), 0);
+  EXPECT_EQ(Attacks(2.2), 0);
+}
+
+TEST_F(HeroFire, SwitchingAutoFireOnWaitsForTheStageToRunAgain) {
+  set->set_autoFire(false);
+  EXPECT_EQ(Attacks(1.2), 0);
+  stage.pause = true;
+  set->set_autoFire(true);
+  EXPECT_FALSE(set->autoFire());
+  stage.pause = false;
+  set->set_autoFire(true);
+  EXPECT_EQ(Attacks(0.1), 1);
+}
+
 TEST(ReloadGauge, CellsWidthAndFills) {
   ReloadSlider gauge;
   gauge.SetView(2.5f);
