@@ -369,6 +369,9 @@ void PlayerShotControllerManager::RemoveGuideLines() {
 
 void PlayerShotControllerManager::Init() {
   normalAttackTime = Now();
+  // The hero may be added to its object after this component.
+  if (!player) player = GetComponent<Player>();
+  if (!reloadManager) reloadManager = GetComponent<ReloadManager>();
   Player* hero = player.Get();
   if (!hero) return;
   std::string key;
