@@ -249,6 +249,23 @@ void SkillController::Fire(const PlacementGrid& positionDirections) {
   if (SkillShotPattern* pattern = PatternOf(aiActor.Get())) pattern->Fire(positionDirections, [] {});
 }
 
+// A behaviour skill's projectiles: laid out now with no target, fired when the movement asks.
+std::function<void()> SkillController::BehaviourPattern(const std::shared_ptr<const Data_Skill>& skill) {
+  AIActor* caster = aiActor.Get();
+  SkillShotPattern* pattern = PatternOf(caster);
+  if (!skill || !pattern) {
+    const std::string key = skill ? skill->key : std::string();
+    return [key] {
+      GameUtils::Log("SkillController BehaviourPattern: no shot controller on this caster for " + key);
+    };
+  }
+  PlacementGrid grid = pattern->InitTypes(caster, skill, nullptr);
+  engine::Ref<SkillController> self(this);
+  return [self, grid] {
+    if (self) self->Fire(grid);
+  };
+}
+
 void SkillController::CastPattern(const std::shared_ptr<const Data_Skill>& skill, bool animated,
                                   bool supportPart) {
   if (!skill) return;

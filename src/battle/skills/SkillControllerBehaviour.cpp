@@ -159,13 +159,6 @@ AnimationEvent BehaviourTick(SkillController& caster, const std::shared_ptr<cons
 
 }  // namespace
 
-std::function<void()> SkillController::BehaviourPattern(const std::shared_ptr<const Data_Skill>& skill) {
-  const std::string key = skill ? skill->key : std::string();
-  return [key] {
-    GameUtils::Log("SkillController BehaviourPattern: no shot controller on this caster for " + key);
-  };
-}
-
 // ---- casts ---------------------------------------------------------------------------------
 
 void SkillController::UseBehaviourSkill(const std::shared_ptr<const Data_Skill>& skill) {
