@@ -1,6 +1,7 @@
 #include "presentation/ModelActor.h"
 
 #include <cmath>
+#include <utility>
 
 #include "battle/actors/AIActor.h"
 #include "core/GameUtilsGeometry.h"
@@ -9,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
+#include "engine/tween/Tween.h"
 #include "world/stage/flow/InGame.h"
 
 namespace halvane {
@@ -134,10 +136,74 @@ void ModelActor::TryModelRotate(const base::Vector3& direction) {
   transform()->SetRotation(TiltedLook(direction));
 }
 
-void ModelActor::TryModelRotate_Force(const base::Vector3& eulerAngles, float /*seconds*/) {
+void ModelActor::TryModelRotate_Force(const base::Vector3& eulerAngles, float seconds) {
   IsRotating = true;
-  transform()->SetEulerAngles(eulerAngles);
-  IsRotating = false;
+  engine::Ref<ModelActor> self(this);
+  engine::Tween::Rotate(transform(), eulerAngles, seconds).SetTarget(this).OnComplete([self] {
+    if (self) self->IsRotating = false;
+  });
+}
+
+bool ModelActor::HoldWhileRotating(const base::Vector3& direction, float speed,
+                                   std::function<void()> onComplete, engine::Ease ease) {
+  if (!IsRotating) return false;
+  engine::Ref<ModelActor> self(this);
+  TryModelRotateComplete = [self, direction, speed, onComplete, ease] {
+    if (self) self->TryModelRotate_3D(direction, speed, onComplete, ease);
+  };
+  return true;
+}
+
+std::function<void()> ModelActor::TurnEnded(std::function<void()> onComplete) {
+  engine::Ref<ModelActor> self(this);
+  return [self, onComplete] {
+    if (!self) return;
+    self->IsRotating = false;
+    if (auto done = std::exchange(self->RotateComplete, nullptr)) done();
+    if (!self) return;
+    if (auto pending = std::exchange(self->TryModelRotateComplete, nullptr)) pending();
+    if (onComplete) onComplete();
+  };
+}
+
+void ModelActor::TryModelRotate_2D(const base::Vector3& direction, float speed,
+                                   std::function<void()> onComplete, engine::Ease ease) {
+  if (HoldWhileRotating(direction, speed, onComplete, ease)) return;
+  IsRotating = true;
+  AIActor* actor = AiActor.Get();
+  if (actor) actor->KillMoveTweeners();
+  engine::Transform* node = RotationObj ? RotationObj.Get() : transform();
+  const base::Quaternion look =
+      IsZero(direction) ? base::Quaternion::identity() : base::Quaternion::LookRotation(direction);
+  engine::Tween tween = engine::Tween::LocalRotate(node, look.eulerAngles(), speed)
+                            .SetSpeedBased()
+                            .SetEase(ease)
+                            .SetTarget(this)
+                            .OnComplete(TurnEnded(std::move(onComplete)));
+  if (actor) actor->RotateTweener = tween;
+}
+
+void ModelActor::TryModelRotate_3D(const base::Vector3& direction, float speed,
+                                   std::function<void()> onComplete, engine::Ease ease) {
+  if (HoldWhileRotating(direction, speed, onComplete, ease)) return;
+  IsRotating = true;
+  AIActor* actor = AiActor.Get();
+  if (actor) actor->KillMoveTweeners();
+  engine::Ref<engine::Transform> node(RotationObj ? RotationObj.Get() : transform());
+  const base::Quaternion from = node->localRotation();
+  const base::Quaternion to =
+      IsZero(direction) ? base::Quaternion::identity() : base::Quaternion::LookRotation(direction);
+  // Speed-based: the arc in degrees over the speed.
+  const float seconds = speed > 0 ? base::Quaternion::Angle(from, to) / speed : 0;
+  engine::Tween tween =
+      engine::Tween::Value(from, to, seconds,
+                           [node](const base::Quaternion& step) {
+                             if (node) node->SetLocalRotation(TiltedLook(step * base::Vector3(0, 0, 1)));
+                           })
+          .SetEase(ease)
+          .SetTarget(this)
+          .OnComplete(TurnEnded(std::move(onComplete)));
+  if (actor) actor->RotateTweener = tween;
 }
 
 void ModelActor::TryArmRotate(const base::Vector3& eulerAngles) {

@@ -10,6 +10,7 @@
 #include "base/Vector3.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "engine/Object.h"
+#include "engine/tween/Ease.h"
 #include "world/monsters/Monster.h"
 #include "world/stage/data/MonsterDataSet.h"
 
@@ -53,11 +54,17 @@ class ModelActor : public ModelActorLink, public MonsterModelPartsLink {
   const std::vector<Json_ModelParts>& rules() const { return rules_->list; }
 
   // Turning: the rotation node (or the root) along the direction at once; the root's tilted
-  // look rotation unless a timed turn runs; the root to given angles at once (the timed turn's
-  // end state: the turn itself is not animated here); both arm joints.
+  // look rotation unless a timed turn runs; the root to given angles over seconds whatever
+  // runs; both arm joints.
   void SetModelRotate(const base::Vector3& direction);
   void TryModelRotate(const base::Vector3& direction);
   void TryModelRotate_Force(const base::Vector3& eulerAngles, float seconds);
+  // Timed turns of the rotation node at speed degrees per second; while one runs a further
+  // request is held (the latest only) and replayed through the 3D form when it ends.
+  void TryModelRotate_2D(const base::Vector3& direction, float speed, std::function<void()> onComplete,
+                         engine::Ease ease = engine::Ease::InOutSine);
+  void TryModelRotate_3D(const base::Vector3& direction, float speed, std::function<void()> onComplete,
+                         engine::Ease ease = engine::Ease::InOutSine);
   void TryArmRotate(const base::Vector3& eulerAngles);
   static base::Quaternion TiltedLook(const base::Vector3& direction);
 
@@ -66,6 +73,10 @@ class ModelActor : public ModelActorLink, public MonsterModelPartsLink {
   void DespawnWeaponPrefabs() {}
 
  private:
+  // Holds the request when a turn runs; true when it did.
+  bool HoldWhileRotating(const base::Vector3& direction, float speed, std::function<void()> onComplete,
+                         engine::Ease ease);
+  std::function<void()> TurnEnded(std::function<void()> onComplete);
   // The rules of one life. A rule's HP watcher holds this block weakly and checks `live`, so a
   // watcher left on the actor's event by an earlier life applies nothing to a later one.
   struct PartsLife {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "battle/actors/AIActor.h"
 #include "presentation/PresentationFixture.h"
@@ -124,6 +125,26 @@ TEST_F(ModelActorTest, TurningTiltsTheLookAndAZeroDirectionGivesIdentity) {
   model->TryModelRotate(base::Vector3(1, 0, 0));
   EXPECT_NEAR(base::Quaternion::Angle(model->transform()->rotation(), base::Quaternion::identity()), 0,
               1e-3f);
+}
+
+TEST_F(ModelActorTest, ATimedTurnHoldsOnlyTheLatestRequestAndReplaysItInThe3DForm) {
+  std::vector<int> done;
+  model->TryModelRotate_2D(base::Vector3(1, 0, 0), 90, [&] { done.push_back(0); });
+  host.StepFrames(10);
+  const base::Quaternion during = model->transform()->rotation();
+  model->TryModelRotate(base::Vector3(0, 0, -1));  // refused while the tween runs
+  EXPECT_NEAR(base::Quaternion::Angle(model->transform()->rotation(), during), 0, 1e-3f);
+  for (int i = 1; i <= 3; ++i) {
+    const base::Vector3 to = i == 3 ? base::Vector3(-1, 0, 0) : base::Vector3(0, 0, -1);
+    model->TryModelRotate_2D(to, 180, [&done, i] { done.push_back(i); });
+  }
+  host.StepFrames(60 * 3);
+  EXPECT_EQ(done, (std::vector<int>{0, 3}));
+  EXPECT_FALSE(model->IsRotating);
+  // The 3D form ends on the tilted look along the last direction.
+  EXPECT_NEAR(
+      base::Quaternion::Angle(model->transform()->localRotation(), ModelActor::TiltedLook({-1, 0, 0})), 0,
+      0.5f);
 }
 
 TEST_F(ModelActorTest, ArmsTurnOnlyWhenBothJointsExist) {
