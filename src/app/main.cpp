@@ -45,6 +45,7 @@
 #include "platform/DataRoot.h"
 #include "platform/Settings.h"
 #include "platform/net/Url.h"
+#include "presentation/PresentationInstall.h"
 #include "server/GameServer.h"
 #include "world/maps/MapComponentTypes.h"
 #include "world/maps/StageMap.h"
@@ -250,6 +251,10 @@ int main(int argc, char** argv) {
   if (!LoadSkillTemplates(content.dir)) {
     return Fail("the skill templates in " + content.dir.string() + " are refused");
   }
+  // The character models name the presentation's components.
+  if (!LoadModelTemplates(content.dir)) {
+    return Fail("the model templates in " + content.dir.string() + " are refused");
+  }
 
   // The key of the shipped balance copies: without it no balance row reads.
   if (const std::string problem = LocalCopyCipher::SettingsProblem(); !problem.empty()) {
@@ -315,6 +320,8 @@ int main(int argc, char** argv) {
 
   // The hub asks the stage flow for mop-ups and potion auto-use.
   StageFlow::Install();
+  // The hero object's model setter and animator contract, before its template is first built.
+  InstallPresentation();
   // The heroes' pool templates and the party manager's.
   InstallHeroes();
   // The run's ability cards: the hub's card manager.

@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
+#include "battle/skills/AnimationEvent.h"
 #include "battle/stats/CoreCards.h"
 #include "battle/stats/CoreStats.h"
 #include "core/AppSwitch.h"
@@ -13,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/animation/Animator.h"
 #include "engine/fsm/StateMachine.h"
 
 namespace halvane {
@@ -114,6 +116,8 @@ void Player::Awake() {
   rotationPos = transform()->Find("RotatePos");
   modelPos = transform()->Find("ModelPos");
   if (rotationPos) SetFirePos(rotationPos->Find("FirePos"));
+  // The model holder, when the template gave the model point one.
+  if (!ModelActor && modelPos) ModelActor = modelPos->gameObject()->GetComponent<ModelActorLink>();
 }
 
 void Player::FixedUpdate() {
@@ -389,6 +393,10 @@ void Player::SetModelActor(ModelActorLink* model) {
   ModelActor->heightCollider = model->heightCollider;
   suppleCollider = ModelActor->heightCollider;
   ModelActor->Init(this);
+  // The model's animator drives the hero, through the animator contract.
+  modelAnimator = model->gameObject()->GetComponentInChildren<engine::Animator>(true);
+  if (auto* contract = dynamic_cast<ModelAnimationController*>(animationController.Get()))
+    contract->Init(modelAnimator.Get(), this);
   if (ActorLinks::stage) ActorLinks::stage->SetLayerRecursively(model->transform(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "battle/actors/AIActor.h"
 #include "engine/GameObject.h"
 #include "engine/animation/Animator.h"
 
@@ -222,6 +223,16 @@ void AnimationEventManager::AnimEvent_AttackTriggerEnd() {
 void ModelAnimationController::Awake() {
   if (!animator) animator = GetComponent<engine::Animator>();
   if (!animationEventManager) animationEventManager = GetComponent<AnimationEventManager>();
+}
+
+void ModelAnimationController::Init(engine::Animator* modelAnimator, AIActor* actor) {
+  animator = modelAnimator;
+  if (!modelAnimator) return;
+  AnimationEventManager* events = modelAnimator->gameObject()->GetComponent<AnimationEventManager>();
+  if (!events) events = modelAnimator->gameObject()->AddComponent<AnimationEventManager>();
+  events->animator = modelAnimator;
+  animationEventManager = events;
+  if (actor) actor->animationEventManager = events;
 }
 
 void ModelAnimationController::TriggerSkill(std::shared_ptr<const Data_Skill> skill,

@@ -112,6 +112,9 @@ class ModelAnimationController : public ModelAnimationControllerLink {
   engine::Ref<AnimationEventManager> animationEventManager;
 
   void Awake() override;
+  // Takes a new model's animator: its object gets the event manager the clips call (added
+  // when missing), which becomes the actor's.
+  virtual void Init(engine::Animator* modelAnimator, AIActor* actor);
 
   // Nothing without a skill; a normal attack starts the normal attack; otherwise speed 1, the
   // trigger "Skill_{triggerIndex}" (not for -1 or an inactive model) and the registration.

@@ -48,6 +48,9 @@ class MonsterModelPartsLink {
  public:
   virtual ~MonsterModelPartsLink() = default;
   virtual void Init_ModelParts(const std::vector<Json_ModelParts>& parts) = 0;
+  // Shows (true) or hides (false) every part when the monster goes back to the pool; the
+  // rules of the life that ends apply no more.
+  virtual void InitOnDespawn_ModelParts(bool /*on*/) {}
 };
 
 // The actor of every monster, elite, field boss and raid boss: a pooled object whose numbers

@@ -287,6 +287,10 @@ void Monster::Init_OnDespawn() {
     RemoveAllBuff();
     AggroSystem::RemoveAggroData(this);
     CurrentTriggerColliders.clear();
+    // The model's parts hide and its HP rules stop with this life.
+    if (ModelActorLink* model = ModelActor.Get()) {
+      if (auto* parts = dynamic_cast<MonsterModelPartsLink*>(model)) parts->InitOnDespawn_ModelParts(false);
+    }
     ResetTimers();
   } catch (const std::exception& e) {
     GameUtils::LogException(e);

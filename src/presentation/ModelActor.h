@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Quaternion.h"
+#include "base/Vector3.h"
+#include "battle/actors/ActorModelLinks.h"
+#include "engine/Object.h"
+#include "engine/tween/Ease.h"
+#include "world/monsters/Monster.h"
+#include "world/stage/data/MonsterDataSet.h"
+
+namespace engine {
+class Animator;
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace halvane {
+
+// The component on a character model's root: its anchors, colliders and switchable parts, the
+// actor it is bound to, its turning and the part rules a monster's balance row gives.
+class ModelActor : public ModelActorLink, public MonsterModelPartsLink {
+ public:
+  engine::Ref<engine::Transform> Wing, shadowPos, armLPos, armRPos, scaleObj, weaponPos, weaponSecondPos;
+  engine::Ref<engine::Transform> RotationObj;
+  engine::Ref<engine::Animator> animator;
+  std::vector<engine::Ref<engine::GameObject>> ModelParts;
+  std::vector<engine::Ref<engine::Transform>> ModelPartsEffectPos;
+  std::string currentWeapon, currentSubWeapon;
+  float TestMagnification = 1;
+  bool IsRotating = false;
+  std::function<void()> RotateComplete, TryModelRotateComplete;
+
+  // The tilt of the 3D view: 90 minus this about the left axis.
+  static constexpr float LookOffset = 120;
+
+  // The model sits at its point's origin, unturned, bound to the actor.
+  void Init(AIActor* actor) override;
+
+  // Shows every part, applies the first set-up rule and watches the HP rules. The rules of an
+  // earlier life are forgotten first.
+  void Init_ModelParts(const std::vector<Json_ModelParts>& rules) override;
+  // Shows or hides every part, and stops watching the HP of this life's rules.
+  void InitOnDespawn_ModelParts(bool on) override;
+  void Set_ModelParts(Json_ModelParts& rule);
+  void SetPartsOnOff(int32_t index, bool on);
+  void SpawnEffect(const std::string& name, const base::Vector3& position);
+  // The rules of the current life, as applied so far.
+  const std::vector<Json_ModelParts>& rules() const { return rules_->list; }
+
+  // Turning: the rotation node (or the root) along the direction at once; the root's tilted
+  // look rotation unless a timed turn runs; the root to given angles over seconds whatever
+  // runs; both arm joints.
+  void SetModelRotate(const base::Vector3& direction);
+  void TryModelRotate(const base::Vector3& direction);
+  void TryModelRotate_Force(const base::Vector3& eulerAngles, float seconds);
+  // Timed turns of the rotation node at speed degrees per second; while one runs a further
+  // request is held (the latest only) and replayed through the 3D form when it ends.
+  void TryModelRotate_2D(const base::Vector3& direction, float speed, std::function<void()> onComplete,
+                         engine::Ease ease = engine::Ease::InOutSine);
+  void TryModelRotate_3D(const base::Vector3& direction, float speed, std::function<void()> onComplete,
+                         engine::Ease ease = engine::Ease::InOutSine);
+  void TryArmRotate(const base::Vector3& eulerAngles);
+  static base::Quaternion TiltedLook(const base::Vector3& direction);
+
+  // Clears a node's children: pooled ones go back to the pool, the others are destroyed.
+  void DespawnChildren(engine::Transform* node);
+  void DespawnWeaponPrefabs() {}
+
+ private:
+  // Holds the request when a turn runs; true when it did.
+  bool HoldWhileRotating(const base::Vector3& direction, float speed, std::function<void()> onComplete,
+                         engine::Ease ease);
+  std::function<void()> TurnEnded(std::function<void()> onComplete);
+  // The rules of one life. A rule's HP watcher holds this block weakly and checks `live`, so a
+  // watcher left on the actor's event by an earlier life applies nothing to a later one.
+  struct PartsLife {
+    std::vector<Json_ModelParts> list;
+    bool live = true;
+  };
+  void EndLife();
+  std::shared_ptr<PartsLife> rules_ = std::make_shared<PartsLife>();
+};
+
+}  // namespace halvane

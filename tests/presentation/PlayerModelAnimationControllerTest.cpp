@@ -1,0 +1,130 @@
+#include "presentation/PlayerModelAnimationController.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "battle/actors/AIActor.h"
+#include "engine/GameObject.h"
+#include "engine/TestHost.h"
+#include "engine/Transform.h"
+
+namespace halvane::testing {
+namespace {
+
+std::shared_ptr<const engine::AnimatorController> Controller(bool withMoveAndHit) {
+  auto c = std::make_shared<engine::AnimatorController>();
+  using T = engine::AnimatorParameterType;
+  if (withMoveAndHit) {
+    c->parameters.push_back({"Move", T::Bool, 0});
+    c->parameters.push_back({"Hit", T::Trigger, 0});
+  }
+  c->parameters.push_back({"TriggerIdle_Force", T::Trigger, 0});
+  for (const char* state : {"Idle", "Walk", "Skill_0", "Skill_2", "Skill_3", "Idle_BackView"}) {
+    engine::AnimatorController::State s;
+    s.name = state;
+    s.clip.name = state;
+    s.clip.loop = true;
+    c->states.push_back(s);
+  }
+  c->defaultState = "Idle";
+  return c;
+}
+
+class AnimatorContractTest : public ::testing::Test {
+ protected:
+  void Build(bool withMoveAndHit) {
+    actor = engine::GameObject::Create("Hero")->AddComponent<AIActor>();
+    actor->modelPos = engine::GameObject::Create("ModelPos", actor->gameObject())->transform();
+    auto* model = engine::GameObject::Create("Model", actor->modelPos->gameObject());
+    animator = engine::GameObject::Create("Animation_Object", model)->AddComponent<engine::Animator>();
+    animator->SetController(Controller(withMoveAndHit));
+    actor->modelAnimator = animator;
+    contract = actor->gameObject()->AddComponent<PlayerModelAnimationController>();
+    contract->Init(animator, actor);
+  }
+  engine::TestHost host;
+  AIActor* actor = nullptr;
+  engine::Animator* animator = nullptr;
+  PlayerModelAnimationController* contract = nullptr;
+};
+
+TEST_F(AnimatorContractTest, MoveAndHitNeedTheirParametersDieIsPassedAnyway) {
+  Build(false);
+  contract->SetParameters_Move(true);
+  EXPECT_FALSE(animator->HasParameter("Move"));
+  contract->SetParameters_Hit();
+  contract->SetParameters_Die(true);  // reaches the animator without a name test
+  Build(true);
+  EXPECT_EQ(contract->validParameters, (std::vector<std::string>{"Move", "Hit", "TriggerIdle_Force"}));
+  contract->SetParameters_Move(true);
+  EXPECT_TRUE(animator->GetBool("Move"));
+}
+
+TEST_F(AnimatorContractTest, StatesThatAllowASkillAndANormalAttack) {
+  Build(true);
+  struct Case {
+    const char* state;
+    bool canPlay3, normalAttack;
+  } cases[] = {{"Skill_3", true, false},       {"Skill_0", true, true}, {"Skill_2", false, false},
+               {"Idle_BackView", false, true}, {"Idle", true, true},    {"Walk", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    animator->Play(c.state);
+    EXPECT_EQ(contract->CanPlayingAnimation(3), c.canPlay3);
+    EXPECT_EQ(contract->CheckNormalAttack(), c.normalAttack);
+    EXPECT_TRUE(contract->CheckCurrentAnimation(c.state));
+  }
+}
+
+TEST_F(AnimatorContractTest, SettersDoNothingWhileTheModelIsInactive) {
+  Build(true);
+  animator->gameObject()->SetActive(false);
+  contract->SetParameters_Move(true);
+  animator->gameObject()->SetActive(true);
+  EXPECT_FALSE(animator->GetBool("Move"));
+  actor->modelPos->gameObject()->SetActive(false);
+  contract->SetParameters_Move(true);
+  actor->modelPos->gameObject()->SetActive(true);
+  EXPECT_FALSE(animator->GetBool("Move"));
+}
+
+TEST_F(AnimatorContractTest, IdleForceInIdleFiresNothingButClearsTheEvents) {
+  Build(true);
+  auto skill = std::make_shared<Data_Skill>();
+  actor->animationEventManager->ResetEvent();
+  contract->animationEventManager->RegisterEvent(
+      AnimationEvent::GetFireEvent(skill, AnimationEvent::Type::FireTo, [] {}));
+  ASSERT_TRUE(contract->animationEventManager->HasRegistration());
+  contract->SetIdle_Force();
+  EXPECT_FALSE(contract->animationEventManager->HasRegistration());
+  host.Step();
+  EXPECT_TRUE(animator->IsName("Idle"));
+}
+
+TEST_F(AnimatorContractTest, UnscaledTimeTwiceThenBackLeavesNormalTime) {
+  Build(true);
+  contract->SetAnimatorUnscaled(true);
+  contract->SetAnimatorUnscaled(true);
+  EXPECT_EQ(animator->updateMode, engine::Animator::UpdateMode::UnscaledTime);
+  contract->SetAnimatorUnscaled(false);
+  EXPECT_EQ(animator->updateMode, engine::Animator::UpdateMode::Normal);
+  EXPECT_FALSE(contract->IsAnimatorUnscaled);
+}
+
+TEST_F(AnimatorContractTest, ASkillSlotsClipIsReplacedByItsBaseClipName) {
+  Build(true);
+  contract->SetAnimtorController();
+  ASSERT_NE(contract->clipOverrides, nullptr);
+  engine::AnimationClip slash;
+  slash.name = "Skill_Slash";
+  contract->SetMotion(7, slash);  // no clip "Skill_7": nothing changes
+  EXPECT_EQ(contract->clipOverrides->Get("Skill_2"), nullptr);
+  contract->SetMotion(2, slash);
+  ASSERT_NE(contract->clipOverrides->Get("Skill_2"), nullptr);
+  EXPECT_EQ(contract->clipOverrides->Get("Skill_2")->name, "Skill_Slash");
+  EXPECT_TRUE(PlayerModelAnimationController::CheckAnimationClips({slash}, "Skill_Slash"));
+}
+
+}  // namespace
+}  // namespace halvane::testing
