@@ -107,16 +107,18 @@ struct Options {
   std::string dataDir;  // empty: the setting data_dir, else halvane-data under the working directory
   std::string server;   // the game server's hub address; empty: the local server, started in-process
   std::optional<uint64_t> seed;
+  int stepLimitSeconds = 30;  // a boot step still running after this long fails the start
 };
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(
       to,
-      "Usage: halvane [--data-dir DIR] [--server URL] [--seed N] [--help]\n"
+      "Usage: halvane [--data-dir DIR] [--server URL] [--seed N] [--step-limit S] [--help]\n"
       "  --data-dir DIR  folder of the player's files (default: halvane-data under the working directory)\n"
       "  --server URL    the game server's hub (default: the setting server_url, else a local server\n"
       "                  started in this process on 127.0.0.1)\n"
       "  --seed N        seed of the game's random generators (default: time-dependent)\n"
+      "  --step-limit S  seconds a boot step may run before the start fails (default: 30)\n"
       "  --help          this text\n");
 }
 
@@ -152,6 +154,17 @@ int ParseOptions(int argc, char** argv, Options& options) {
         return 2;
       }
       options.seed = value;
+    } else if (arg == "--step-limit" && hasValue) {
+      const std::string text = argv[++i];
+      char* end = nullptr;
+      errno = 0;
+      const long value = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || errno == ERANGE || value < 1 || value > 3600) {
+        std::fprintf(stderr, "halvane: --step-limit needs whole seconds from 1 to 3600, not \"%s\"\n",
+                     text.c_str());
+        return 2;
+      }
+      options.stepLimitSeconds = static_cast<int>(value);
     } else {
       std::fprintf(stderr, "halvane: unknown option or missing value: %.*s\n", static_cast<int>(arg.size()),
                    arg.data());
@@ -358,7 +371,7 @@ int main(int argc, char** argv) {
   bool assetsWired = false;
   // Headless, a step that waits for a player (the network error popup of a server that does
   // not answer) never ends: a step still running after this long fails the start.
-  constexpr auto StepLimit = std::chrono::seconds(30);
+  const auto StepLimit = std::chrono::seconds(options.stepLimitSeconds);
   std::string watchedLabel;
   auto watchedSince = std::chrono::steady_clock::now();
   static std::unique_ptr<HubAssetDownload> download;

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +15,8 @@
 #include <vector>
 
 #include "support/TestSupport.h"
+
+extern char** environ;
 
 // The halvane program run as a user runs it: from another folder, from an install, and with
 // what it needs taken away, when it must stop with a non-zero exit and say what is missing.
@@ -41,10 +46,11 @@ fs::path Program() { return HALVANE_PROGRAM; }
 
 // Runs `program` in `cwd` with only the given HALVANE_* variables of its own.
 Outcome RunProgram(const fs::path& program, const fs::path& cwd, const std::vector<std::string>& env,
-            const std::vector<std::string>& args, const fs::path& logs) {
+                   const std::vector<std::string>& args, const fs::path& logs) {
   std::string command = "cd " + Quoted(cwd.string()) + " && env";
-  for (const char* name : {"HALVANE_CONFIG", "HALVANE_CONTENT_DIR", "HALVANE_RESOURCES_DIR", "HALVANE_DATA_DIR",
-                           "HALVANE_BALANCE_LOCAL_PASS", "HALVANE_BALANCE_LOCAL_SALT", "HALVANE_BALANCE_LOCAL_IV"}) {
+  for (const char* name :
+       {"HALVANE_CONFIG", "HALVANE_CONTENT_DIR", "HALVANE_RESOURCES_DIR", "HALVANE_DATA_DIR",
+        "HALVANE_BALANCE_LOCAL_PASS", "HALVANE_BALANCE_LOCAL_SALT", "HALVANE_BALANCE_LOCAL_IV"}) {
     command += std::string(" -u ") + name;
   }
   for (const std::string& assignment : env) command += " " + Quoted(assignment);
@@ -142,7 +148,10 @@ TEST_F(ProgramStart, AMissingPieceStopsTheStartAndIsNamed) {
        {"HALVANE_CONFIG=" + (dir / "no-pass.conf").string()},
        {},
        {"balance.local_pass is not set", (dir / "no-pass.conf").string()}},
-      {"malformed salt", {"HALVANE_BALANCE_LOCAL_SALT=c2hvcnQ="}, {}, {"balance.local_salt is not Base64 of 16 bytes"}},
+      {"malformed salt",
+       {"HALVANE_BALANCE_LOCAL_SALT=c2hvcnQ="},
+       {},
+       {"balance.local_salt is not Base64 of 16 bytes"}},
       {"wrong key", {"HALVANE_BALANCE_LOCAL_PASS=not-the-key"}, {}, {"do not read (", "does not decrypt"}},
       {"a local copy cut short",
        {"HALVANE_RESOURCES_DIR=" + (dir / "cut-copy").string()},
@@ -209,8 +218,8 @@ TEST_F(ProgramStart, TheInstalledProgramRunsFromItsPrefix) {
   EXPECT_TRUE(fs::exists(prefix / "bin" / "halvane-sheets"));
   EXPECT_TRUE(fs::exists(prefix / "share" / "halvane" / "config" / "halvane.conf"));
 
-  const Outcome run =
-      RunHere(prefix / "bin" / "halvane", outside.path(), {}, {"--data-dir", (outside.path() / "data").string()});
+  const Outcome run = RunHere(prefix / "bin" / "halvane", outside.path(), {},
+                              {"--data-dir", (outside.path() / "data").string()});
   ASSERT_EQ(0, run.exit) << run.out << run.err;
   EXPECT_NE(std::string::npos, run.out.find((prefix / "share" / "halvane" / "content").string() +
                                             " (the install's share folder)"))
@@ -241,3 +250,82 @@ TEST_F(ProgramStart, ASecondStartBootsTheSameAccountToTheLobby) {
   EXPECT_EQ(account(first.out), account(second.out));
 }
 }  // namespace
+
+#ifdef HALVANE_SERVER_PROGRAM
+namespace {
+// halvane-server started on its own, its hub address read from its first line of output.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const fs::path& data) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string dataDir = data.string();
+    std::vector<std::string> args{HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", dataDir};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    out_ = out[0];
+    const std::string line = ReadLine();
+    const std::string prefix = "listening on ";
+    if (line.rfind(prefix, 0) == 0) url_ = line.substr(prefix.size());
+  }
+  ~ServerProcess() {
+    Stop();
+    if (out_ >= 0) close(out_);
+  }
+  const std::string& url() const { return url_; }
+  // Stops the server and waits for it; its exit status.
+  int Stop() {
+    if (pid_ <= 0) return -1;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  std::string ReadLine() {
+    std::string line;
+    for (;;) {
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, 20000) <= 0) return line;
+      char c;
+      if (read(out_, &c, 1) != 1 || c == '\n') return line;
+      line.push_back(c);
+    }
+  }
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string url_;
+};
+
+// --server boots against that server instead of one of its own; once the server is gone the
+// start fails at the connect, names the step and exits non-zero.
+TEST_F(ProgramStart, BootsAgainstASeparateServerAndNamesAStoppedOne) {
+  ServerProcess server(temp_.path() / "server");
+  ASSERT_FALSE(server.url().empty());
+  const Outcome run = RunHere(Program(), temp_.path(), {}, {"--server", server.url()});
+  ASSERT_EQ(0, run.exit) << run.out << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("lobby reached")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("Account: ")) << run.out;
+  EXPECT_TRUE(fs::exists(temp_.path() / "server" / "halvane-server.sqlite3"));  // the account is the server's
+
+  const std::string url = server.url();
+  EXPECT_EQ(0, server.Stop());
+  const Outcome stopped = RunHere(Program(), temp_.path(), {}, {"--server", url, "--step-limit", "2"});
+  EXPECT_EQ(1, stopped.exit) << stopped.out << stopped.err;
+  EXPECT_NE(std::string::npos, (stopped.out + stopped.err).find("SignalRManager.StartConnect"))
+      << stopped.err;
+  EXPECT_NE(std::string::npos, (stopped.out + stopped.err).find("no progress in 2 s")) << stopped.err;
+  EXPECT_EQ(std::string::npos, stopped.out.find("lobby reached"));
+}
+}  // namespace
+#endif

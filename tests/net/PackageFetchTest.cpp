@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "NetFixture.h"
 #include "data/balance/MSPManager.h"
@@ -161,6 +162,55 @@ TEST_F(PackageFetchTest, APackageThatDoesNotReadIsNullAndMergesNothing) {
   Write("ChapterMonsterData", "MainChapter_1", {0x92});  // truncated
   EXPECT_FALSE(Await(manager->GetPackageData_ChapterMonsterDataAsync("MainChapter_1")));
   EXPECT_FALSE(Rows<MSP_Monster_Skill>().contains("Monster_Skill_9"));
+}
+
+// A refused answer (any code but Success) leaves the stored files, the run's confirmed keys and
+// the store as they were, for each kind of package.
+TEST_F(PackageFetchTest, ARefusedAnswerChangesNothing) {
+  struct Case {
+    int32_t protocol;
+    std::string cacheKey;
+    std::function<bool()> fetch;  // true: something came back
+  };
+  const std::vector<Case> cases = {
+      {20000, "MSP_PackageData_StageBalanceData_Chapter1_Stage1",
+       [this] {
+         return Await(manager->GetPackageData_StageBalanceDataAsync("Chapter1_Stage1", false)).has_value();
+       }},
+      {20003, "MSP_PackageData_ChapterMonsterData_MainChapter_1",
+       [this] {
+         return Await(manager->GetPackageData_ChapterMonsterDataAsync("MainChapter_1")).has_value();
+       }},
+      {20002, "MSP_PackageData_IngameHeroData_Costume_A",
+       [this] {
+         return Await(manager->GetPackageData_IngameHeroDataAsync({"Costume_A"})) &&
+                !Rows<MSP_Hero_Skill>().empty();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cacheKey);
+    ASSERT_TRUE(c.fetch());  // stored and confirmed
+    const auto timestamp = manager->GetES3Timestamp(c.cacheKey);
+    const auto size = manager->GetES3Size(c.cacheKey);
+    const std::vector<uint8_t> data = manager->GetES3Data(c.cacheKey);
+    ASSERT_NE(0, timestamp);
+    manager->successKeySet_GetPackageData.clear();
+    Rows<MSP_Monster>().clear();
+    Rows<MSP_Monster_Skill>().clear();
+    Rows<MSP_NormalStage>().clear();
+    Rows<MSP_Hero_Skill>().clear();
+    server->Requests().SetProtocolHandler(
+        c.protocol, [](server::RequestContext&) { return server::ProtocolAnswer::Refuse("scripted"); });
+
+    EXPECT_FALSE(c.fetch());
+    EXPECT_EQ(timestamp, manager->GetES3Timestamp(c.cacheKey));
+    EXPECT_EQ(size, manager->GetES3Size(c.cacheKey));
+    EXPECT_EQ(data, manager->GetES3Data(c.cacheKey));
+    EXPECT_FALSE(manager->successKeySet_GetPackageData.contains(c.cacheKey));
+    EXPECT_TRUE(Rows<MSP_Monster>().empty());
+    EXPECT_TRUE(Rows<MSP_Monster_Skill>().empty());
+    EXPECT_TRUE(Rows<MSP_NormalStage>().empty());
+  }
 }
 
 }  // namespace

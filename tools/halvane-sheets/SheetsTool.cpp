@@ -16,6 +16,7 @@
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPDictionarySet.h"
 #include "data/balance/MSPManager.h"
+#include "halvane-sheets/PackageBuild.h"
 #include "halvane-sheets/SheetJson.h"
 #include "platform/AtomicFile.h"
 #include "platform/Settings.h"
@@ -33,6 +34,7 @@ constexpr int BadUsage = 2;
 constexpr std::string_view Usage =
     "usage: halvane-sheets convert --schema NAME --sheet FILE [-o OUT]\n"
     "       halvane-sheets build --sheets DIR --out DIR [--local-copies DIR] [--config FILE]\n"
+    "       halvane-sheets packages --sheets DIR --out DIR\n"
     "       halvane-sheets skeleton --schema NAME\n";
 
 // "--name value" options after the command; a repeated or unknown option, or one without its
@@ -205,6 +207,30 @@ int Build(std::span<const std::string> args, std::ostream& out, std::ostream& er
   return Done;
 }
 
+// The stage, hero and chapter packages, each as OUT/<Kind>/<key>.bytes; all or nothing.
+int Packages(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  auto options = ParseOptions(args, {"--sheets", "--out"}, err);
+  if (!options || !Require(*options, {"--sheets", "--out"}, err)) return BadUsage;
+  std::string error;
+  std::optional<std::vector<ComposedPackage>> packages = ComposePackages(options->at("--sheets"), &error);
+  if (!packages) {
+    err << "halvane-sheets: " << error << "; no package written\n";
+    return Failed;
+  }
+  const fs::path target = options->at("--out");
+  for (const ComposedPackage& package : *packages) {
+    std::error_code ec;
+    fs::create_directories(target / package.kind, ec);
+    if (ec) {
+      err << (target / package.kind).string() << ": cannot be made: " << ec.message() << "\n";
+      return Failed;
+    }
+    if (!WriteFile(target / package.kind / (package.key + ".bytes"), package.bytes, err)) return Failed;
+  }
+  out << "halvane-sheets: " << packages->size() << " packages composed\n";
+  return Done;
+}
+
 int Skeleton(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   auto options = ParseOptions(args, {"--schema"}, err);
   if (!options || !Require(*options, {"--schema"}, err)) return BadUsage;
@@ -230,6 +256,7 @@ int RunSheetsTool(std::span<const std::string> args, std::ostream& out, std::ost
     if (command == "convert") return Convert(rest, out, err);
     if (command == "build") return Build(rest, out, err);
     if (command == "skeleton") return Skeleton(rest, out, err);
+    if (command == "packages") return Packages(rest, out, err);
     if (command == "help" || command == "--help" || command == "-h") {
       out << Usage;
       return Done;

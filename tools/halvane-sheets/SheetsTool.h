@@ -6,6 +6,8 @@
 //   build --sheets DIR --out DIR [--local-copies DIR] [--config FILE]
 //                                                 every <Schema>.json of DIR to <Schema>.bytes,
 //                                                 and the local copies the store reads
+//   packages --sheets DIR --out DIR               the stage, hero and chapter packages the local
+//                                                 server serves, as OUT/<Kind>/<key>.bytes
 //   skeleton --schema NAME                        a one-row sheet with every column empty
 //
 // A failure (a sheet that does not convert, a file named after no schema, an unusable key)
