@@ -1,0 +1,91 @@
+#pragma once
+
+// The running stage's answers to the links that the room maps, the monsters and the shots
+// declared for the stage: the turrets' self shots, the monsters' room questions, the stage
+// owner's wave start and the wave count of a room's wave manager. The root registers them
+// while it runs; a slot another implementation (a test's stand-in) holds is left alone.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+#include "world/maps/MapLinks.h"
+#include "world/monsters/MonsterManager.h"
+#include "world/stage/flow/StageOwnerLinks.h"
+
+namespace halvane {
+
+class InGame;
+class MobSpawnWaveManagerObject;
+
+// Beside a room's wave manager: its wave count as the stage owner reads it.
+class MobSpawnWaveCount final : public StageWaveManagerLink {
+ public:
+  engine::Ref<MobSpawnWaveManagerObject> manager;
+  int32_t WaveCount() const override;
+};
+
+// A turret's volley through the root's self-shot manager.
+class InGameMapShots final : public MapShotsLink {
+ public:
+  explicit InGameMapShots(InGame& root) : root_(root) {}
+  void FireSelfShot(AIActor* owner, const base::Vector3& origin, const base::Vector3& direction,
+                    const std::vector<int32_t>& shotSet) override;
+
+ private:
+  InGame& root_;
+};
+
+// The stage owner's next wave is the monster manager's.
+class InGameStageWaves final : public StageWavesLink {
+ public:
+  void StartSpawn_NextWave() override;
+};
+
+// The monster manager's questions about the current room and the stage.
+class InGameMonsterRoom final : public MonsterRoomLink {
+ public:
+  explicit InGameMonsterRoom(InGame& root) : root_(root) {}
+  GameDefine::StageType StageType() const override;
+  GameDefine::StageClearCondition ClearCondition() const override;
+  std::string StageText() const override;
+  bool IsSavedRoomCleared() const override;
+  bool CheckHasWave() const override;
+  void InitWave() override;
+  std::vector<MonsterRoomTile> TilesOfKind(int32_t kind) const override;
+  void TryClear_Stage() override;
+  void TryClear_Monster() override;
+  bool IsTransiting() const override;
+  void AddTransitionCompleteAction(std::function<void()> action) override;
+  // The HUD's clear view and floor progress are the screens'; no HUD runs here.
+  void SetClearView() override {}
+  bool HasHud() const override { return false; }
+  int32_t CurrentLine() const override;
+  int32_t CurrentMaxLine() const override;
+  void SetCurrentProgress(float /*progress*/) override {}
+  base::Vector3 BossSpawnPosition() const override;
+  base::Vector3 FinalOffset() const override;
+  base::Vector3 RandomPositionExceptObstacle() const override;
+  void AddActorToList(AIActor& actor) override;
+  // The kill counts of the result are the result screen's.
+  void AddKillMon(GameDefine::ElementalType /*elemental*/) override {}
+
+ private:
+  InGame& root_;
+};
+
+// The root's set of the above, registered by Awake and withdrawn by OnDestroy.
+class InGameStageWiring {
+ public:
+  explicit InGameStageWiring(InGame& root) : shots(root), monsterRoom(root) {}
+  void Register();
+  void Unregister();
+
+  InGameMapShots shots;
+  InGameStageWaves waves;
+  InGameMonsterRoom monsterRoom;
+};
+
+}  // namespace halvane
