@@ -132,13 +132,36 @@ base::Vector3 InGameMonsterRoom::RandomPositionExceptObstacle() const {
 
 void InGameMonsterRoom::AddActorToList(AIActor& actor) { root_.AddActorToList(actor); }
 
+bool InGameHeroBattle::CheckStageProgress() const {
+  const StageManager* owner = Owner(root_);
+  return !owner || owner->CheckStageProgress();
+}
+
+void InGameHeroBattle::FailStage() {
+  if (StageManager* owner = Owner(root_)) owner->FailStage();
+}
+
+void InGameHeroBattle::TryFail_Player() {
+  if (StageManager* owner = Owner(root_)) owner->TryFail_Player(nullptr);
+}
+
+int32_t InGameHeroBattle::PlayerTeamIndex() const { return InGame::PlayerTeamIndex; }
+
+base::Vector3 InGameHeroBattle::GetCurrentMapRandomPosition_ExceptObstacles(int32_t margin) {
+  return StageManager::GetCurrentMapRandomPosition_ExceptObstacles(margin);
+}
+
+void InGameHeroBattle::UpdateAllActorList() { root_.UpdateAllActorList(); }
+
 void InGameStageWiring::Register() {
+  if (!HeroLinks::battle) HeroLinks::battle = &heroBattle;
   if (!MapLinks::shots) MapLinks::shots = &shots;
   if (!StageOwnerLinks::waves) StageOwnerLinks::waves = &waves;
   if (!MonsterRoomLink::registered) MonsterRoomLink::registered = &monsterRoom;
 }
 
 void InGameStageWiring::Unregister() {
+  if (HeroLinks::battle == &heroBattle) HeroLinks::battle = nullptr;
   if (MapLinks::shots == &shots) MapLinks::shots = nullptr;
   if (StageOwnerLinks::waves == &waves) StageOwnerLinks::waves = nullptr;
   if (MonsterRoomLink::registered == &monsterRoom) MonsterRoomLink::registered = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/heroes/HeroLinks.h"
 #include "engine/Object.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterManager.h"
@@ -76,16 +77,55 @@ class InGameMonsterRoom final : public MonsterRoomLink {
   InGame& root_;
 };
 
+// What a hero's death and the AI heroes ask of the stage: the fail calls go to the stage owner,
+// the room questions to the current room; the screens, sounds and counts this layer has no part
+// for answer neutrally.
+class InGameHeroBattle final : public HeroBattleLink {
+ public:
+  explicit InGameHeroBattle(InGame& root) : root_(root) {}
+  bool CheckStageProgress() const override;
+  void FailStage() override;
+  void TryFail_Player() override;
+  void ItemsDropped(AIActor* /*hero*/) override {}
+  int32_t PlayerTeamIndex() const override;
+  base::Vector3 GetCurrentMapRandomPosition_ExceptObstacles(int32_t margin) override;
+  void UpdateAllActorList() override;
+  void AddHeroDeadCount(int32_t /*actorIndex*/) override {}
+  void LogEvent_RessurrectionRequest(const std::string& /*type*/) override {}
+  void RemovePlayerFromList(Player* /*hero*/) override {}
+  void DespawnPlayer(Player* /*hero*/, bool /*withEffect*/) override {}
+  void HeroReadyToSpawn(OtherPlayer* /*hero*/, int32_t /*actorIndex*/) override {}
+  void Update_BuffSkill() override {}
+  bool HasSpecialSkillIcon(int32_t /*actorIndex*/) const override { return false; }
+  void StopCooldownTimer_Force(int32_t /*actorIndex*/) override {}
+  void StartCooldownTimer(int32_t /*actorIndex*/) override {}
+  HPSliderLink* GetOtherPlayerHPSlider(int32_t /*teamIndex*/) override { return nullptr; }
+  HPSliderLink* SpawnHPSlider(const std::string& /*name*/) override { return nullptr; }
+  void DespawnHPSlider(HPSliderLink* /*bar*/) override {}
+  bool CantShowETCEffect() const override { return false; }
+  void SpawnEffect(const std::string& /*name*/, const base::Vector3& /*at*/, float /*scale*/) override {}
+  void PlaySound(const std::string& /*key*/) override {}
+  bool AddRetreatBubble(AIActor* /*hero*/, float /*seconds*/, std::function<void()> /*onEnd*/) override {
+    return false;
+  }
+  void RemoveBubble(AIActor* /*hero*/) override {}
+  void PrePoolLaunchSkill(const Data_HeroSkill& /*skill*/, bool /*withSpawned*/) override {}
+
+ private:
+  InGame& root_;
+};
+
 // The root's set of the above, registered by Awake and withdrawn by OnDestroy.
 class InGameStageWiring {
  public:
-  explicit InGameStageWiring(InGame& root) : shots(root), monsterRoom(root) {}
+  explicit InGameStageWiring(InGame& root) : shots(root), monsterRoom(root), heroBattle(root) {}
   void Register();
   void Unregister();
 
   InGameMapShots shots;
   InGameStageWaves waves;
   InGameMonsterRoom monsterRoom;
+  InGameHeroBattle heroBattle;
 };
 
 }  // namespace halvane
