@@ -5,10 +5,13 @@
 #include "base/Format.h"
 #include "battle/shots/SelfShotManager.h"
 #include "core/GameUtilsLog.h"
+#include "core/hub/Core.h"
+#include "core/hub/HubLinks.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "world/maps/StageMap.h"
+#include "world/monsters/MonsterTableSpawners.h"
 #include "world/monsters/MonsterWaves.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
@@ -153,7 +156,73 @@ base::Vector3 InGameHeroBattle::GetCurrentMapRandomPosition_ExceptObstacles(int3
 
 void InGameHeroBattle::UpdateAllActorList() { root_.UpdateAllActorList(); }
 
+namespace {
+
+InGamePoolsLink* Pools() {
+  Core* hub = Core::Instance();
+  return hub ? hub->inGamePools.Get() : nullptr;
+}
+
+}  // namespace
+
+base::Vector3 InGamePartyStage::GetPlayerInitPositon(int32_t slot) const {
+  StageMap* room = StageManager::CurrentMap();
+  return room ? room->GetPlayerInitPositon(slot) : base::Vector3{};
+}
+
+base::Vector3 InGamePartyStage::PlayerInitPositon() const {
+  StageMap* room = StageManager::CurrentMap();
+  return room ? room->PlayerInitPositon() : base::Vector3{};
+}
+
+float InGamePartyStage::GroundY() const { return StageManager::GroundY; }
+
+void InGamePartyStage::InitAllMonsterCount() {
+  if (MonsterManager* monsters = MonsterManager::Current()) monsters->InitAllMonsterCount();
+}
+
+int32_t InGamePartyStage::PrepareHeroSpawners() { return HeroSpawnerStarts::StartRoom(); }
+
+void InGamePartyStage::TryClear_Player(Player* hero) {
+  if (StageManager* owner = Owner(root_)) owner->TryClear_Player(hero);
+}
+
+engine::Transform* InGamePartyStage::Spawn(std::string_view name) {
+  InGamePoolsLink* pools = Pools();
+  return pools ? pools->Spawn(name) : nullptr;
+}
+
+bool InGamePartyStage::IsSpawned(const engine::Transform* instance) const {
+  InGamePoolsLink* pools = Pools();
+  return pools && pools->IsSpawned(instance);
+}
+
+void InGamePartyStage::Despawn(engine::Transform* instance) {
+  if (InGamePoolsLink* pools = Pools()) pools->Despawn(instance);
+}
+
+engine::Transform* InGamePartyStage::CurrentMapTransform() {
+  StageMap* room = StageManager::CurrentMap();
+  return room ? room->transform() : nullptr;
+}
+
+int32_t InGamePartyStage::NextMapDirection() const {
+  const StageMap* room = StageManager::CurrentMap();
+  return room ? static_cast<int32_t>(room->NextMapDirection) : 0;
+}
+
+float InGamePartyStage::CameraShakeDuration() const {
+  const StageManager* owner = Owner(root_);
+  return owner ? owner->CameraShakeDuration : 1.0f;
+}
+
+float InGamePartyStage::CameraShakeForce() const {
+  const StageManager* owner = Owner(root_);
+  return owner ? owner->CameraShakeForce : 0.5f;
+}
+
 void InGameStageWiring::Register() {
+  if (!PartyStageLink::registered) PartyStageLink::registered = &party;
   if (!HeroLinks::battle) HeroLinks::battle = &heroBattle;
   if (!MapLinks::shots) MapLinks::shots = &shots;
   if (!StageOwnerLinks::waves) StageOwnerLinks::waves = &waves;
@@ -161,6 +230,7 @@ void InGameStageWiring::Register() {
 }
 
 void InGameStageWiring::Unregister() {
+  if (PartyStageLink::registered == &party) PartyStageLink::registered = nullptr;
   if (HeroLinks::battle == &heroBattle) HeroLinks::battle = nullptr;
   if (MapLinks::shots == &shots) MapLinks::shots = nullptr;
   if (StageOwnerLinks::waves == &waves) StageOwnerLinks::waves = nullptr;

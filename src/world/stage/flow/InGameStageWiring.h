@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/heroes/HeroLinks.h"
+#include "battle/heroes/PlayerManager.h"
 #include "engine/Object.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterManager.h"
@@ -115,10 +117,37 @@ class InGameHeroBattle final : public HeroBattleLink {
   InGame& root_;
 };
 
+// The party manager's questions about the current room and the stage.
+class InGamePartyStage final : public PartyStageLink {
+ public:
+  explicit InGamePartyStage(InGame& root) : root_(root) {}
+  base::Vector3 GetPlayerInitPositon(int32_t slot) const override;
+  base::Vector3 PlayerInitPositon() const override;
+  float GroundY() const override;
+  void InitAllMonsterCount() override;
+  // The room's hero and enemy spawner tiles (kinds 15, then 16).
+  int32_t PrepareHeroSpawners() override;
+  void TryClear_Player(Player* hero) override;
+  engine::Transform* Spawn(std::string_view name) override;
+  bool IsSpawned(const engine::Transform* instance) const override;
+  void Despawn(engine::Transform* instance) override;
+  engine::Transform* CurrentMapTransform() override;
+  int32_t NextMapDirection() const override;
+  // No HUD canvas runs in this layer: the neutral match.
+  float CanvasMatchWidthOrHeight() const override { return 1; }
+  float CameraShakeDuration() const override;
+  float CameraShakeForce() const override;
+  // The local account's id is the network part's; none here.
+  int32_t LocalUniqueID() const override { return 0; }
+
+ private:
+  InGame& root_;
+};
+
 // The root's set of the above, registered by Awake and withdrawn by OnDestroy.
 class InGameStageWiring {
  public:
-  explicit InGameStageWiring(InGame& root) : shots(root), monsterRoom(root), heroBattle(root) {}
+  explicit InGameStageWiring(InGame& root) : shots(root), monsterRoom(root), heroBattle(root), party(root) {}
   void Register();
   void Unregister();
 
@@ -126,6 +155,7 @@ class InGameStageWiring {
   InGameStageWaves waves;
   InGameMonsterRoom monsterRoom;
   InGameHeroBattle heroBattle;
+  InGamePartyStage party;
 };
 
 }  // namespace halvane
