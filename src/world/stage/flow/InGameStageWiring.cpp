@@ -221,7 +221,10 @@ float InGamePartyStage::CameraShakeForce() const {
   return owner ? owner->CameraShakeForce : 0.5f;
 }
 
+int InGameActorAI::PlayerTeamIndex() const { return InGame::PlayerTeamIndex; }
+
 void InGameStageWiring::Register() {
+  if (!ActorAILinks::stage) ActorAILinks::stage = &actorAI;
   if (!PartyStageLink::registered) PartyStageLink::registered = &party;
   if (!HeroLinks::battle) HeroLinks::battle = &heroBattle;
   if (!MapLinks::shots) MapLinks::shots = &shots;
@@ -230,6 +233,7 @@ void InGameStageWiring::Register() {
 }
 
 void InGameStageWiring::Unregister() {
+  if (ActorAILinks::stage == &actorAI) ActorAILinks::stage = nullptr;
   if (PartyStageLink::registered == &party) PartyStageLink::registered = nullptr;
   if (HeroLinks::battle == &heroBattle) HeroLinks::battle = nullptr;
   if (MapLinks::shots == &shots) MapLinks::shots = nullptr;

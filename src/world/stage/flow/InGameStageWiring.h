@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/actors/ActorAILinks.h"
 #include "battle/heroes/HeroLinks.h"
 #include "battle/heroes/PlayerManager.h"
 #include "engine/Object.h"
@@ -144,6 +145,15 @@ class InGamePartyStage final : public PartyStageLink {
   InGame& root_;
 };
 
+// The actors' AI behaviours: the player's team; no indicator manager runs in this layer, so the
+// off-screen indicator list is not kept.
+class InGameActorAI final : public ActorAILink {
+ public:
+  int PlayerTeamIndex() const override;
+  void AddIndicatorTarget(engine::Transform* /*target*/) override {}
+  void RemoveIndicatorTarget(engine::Transform* /*target*/) override {}
+};
+
 // The root's set of the above, registered by Awake and withdrawn by OnDestroy.
 class InGameStageWiring {
  public:
@@ -156,6 +166,7 @@ class InGameStageWiring {
   InGameMonsterRoom monsterRoom;
   InGameHeroBattle heroBattle;
   InGamePartyStage party;
+  InGameActorAI actorAI;
 };
 
 }  // namespace halvane

@@ -38,6 +38,7 @@ TEST_F(StageWiringTest, TheRootsOwnPartsHoldTheFreeSlotsAndLeaveAStandInsSlotAlo
   EXPECT_EQ(&root->stageWiring.heroBattle, HeroLinks::battle);
   EXPECT_EQ(&root->stageWiring.shots, MapLinks::shots);
   EXPECT_EQ(&root->stageWiring.party, PartyStageLink::registered);
+  EXPECT_EQ(&root->stageWiring.actorAI, ActorAILinks::stage);
   EXPECT_EQ(root, MonsterStageLinks::stage);
   // The fixture's recording wave start took its slot before the root ran.
   EXPECT_EQ(&waves, StageOwnerLinks::waves);
