@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/tilemap/Tilemap.h"
 #include "world/monsters/MonsterManager.h"
+#include "world/monsters/MonsterSpawner.h"
 #include "world/monsters/MonsterStageLink.h"
 
 namespace halvane {
@@ -216,6 +217,19 @@ void MonsterWavesMapLink::InitWave(engine::GameObject* tileObject) {
   TileScript::ParamDict parameters;
   if (auto* tile = tileObject->GetComponent<TileProperty_Component>()) parameters = tile->GetDictionary();
   manager->Init(parameters);
+}
+
+bool MonsterWavesMapLink::HasMonsterSpawner(engine::GameObject* tileObject) const {
+  return tileObject && tileObject->GetComponent<MonsterSpawner>();
+}
+
+void MonsterWavesMapLink::TrySpawnMonster(engine::GameObject* tileObject) {
+  auto* spawner = tileObject ? tileObject->GetComponent<MonsterSpawner>() : nullptr;
+  if (!spawner) {
+    GameUtils::Error("MonsterSpawner: a spawn trigger names a tile without a spawner; nothing spawns");
+    return;
+  }
+  spawner->TrySpawnMonster(true);
 }
 
 void MonsterWavesMapLink::Install() {

@@ -92,6 +92,10 @@ class MonsterWavesMapLink final : public MapMonstersLink {
   void InitWave(engine::GameObject* tileObject) override;
   void SetSpawnerList(engine::GameObject* /*roomMap*/,
                       const std::vector<engine::GameObject*>& /*spawners*/) override {}
+  // The plain spawner (and the chance spawner on it) answers for its tile.
+  bool HasMonsterSpawner(engine::GameObject* tileObject) const override;
+  // The tile's spawner spawns what it owes now, AI on; a tile without one is logged.
+  void TrySpawnMonster(engine::GameObject* tileObject) override;
 
   // Takes the maps' slot when it is free.
   static void Install();

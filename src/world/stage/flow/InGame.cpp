@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "battle/actors/ActorNetworkLinks.h"
-#include "battle/shots/SelfShotManager.h"
 #include "battle/shots/ProjectileExplosions.h"
+#include "battle/shots/SelfShotManager.h"
 #include "battle/shots/ShotSkillServices.h"
 #include "battle/skills/SkillLinks.h"
 #include "core/EnginePhysicsQueries.h"
@@ -19,6 +19,7 @@
 #include "engine/physics/Layers.h"
 #include "world/monsters/AggroSystem.h"
 #include "world/monsters/Monster.h"
+#include "world/monsters/MonsterWaves.h"
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGameShotStage.h"
@@ -593,10 +594,12 @@ void InGame::Awake() {
   if (InGameLink::Instance() == this) {
     if (!MonsterStageLinks::stage) MonsterStageLinks::stage = this;
     if (!ActorLinks::aggro) ActorLinks::aggro = &AggroSystem::Link();
+    stageWiring.Register();
   }
 }
 
 void InGame::OnDestroy() {
+  stageWiring.Unregister();
   if (MonsterStageLinks::stage == this) MonsterStageLinks::stage = nullptr;
   if (ActorLinks::aggro == &AggroSystem::Link()) ActorLinks::aggro = nullptr;
   if (InGameLink::Instance() == this) InGameLink::SetInstance(nullptr);
@@ -643,6 +646,38 @@ void InGame::TryClear_Monster() {
 void InGame::MonsterDied(AIActor& monster) {
   if (auto* owner = dynamic_cast<StageManager*>(stageManager.Get()))
     owner->TryClear_Monster(dynamic_cast<Monster*>(&monster));
+}
+
+// ---- the room's waves, kept by the stage owner ----
+
+int32_t InGame::CurrentWave() const {
+  const auto* owner = dynamic_cast<const StageManager*>(stageManager.Get());
+  return owner ? owner->CurrentWave : 0;
+}
+
+void InGame::SetCurrentWave(int32_t wave) {
+  if (auto* owner = dynamic_cast<StageManager*>(stageManager.Get())) owner->CurrentWave = wave;
+}
+
+void InGame::SetWaveManager(MobSpawnWaveManagerObject* manager) {
+  if (manager) manager->gameObject()->GetOrAddComponent<MobSpawnWaveCount>()->manager = manager;
+  if (auto* owner = dynamic_cast<StageManager*>(stageManager.Get())) owner->SetWaveManager();
+}
+
+MobSpawnWaveManagerObject* InGame::WaveManager() const {
+  auto* owner = dynamic_cast<StageManager*>(stageManager.Get());
+  auto* count = owner ? dynamic_cast<MobSpawnWaveCount*>(owner->CurrentWaveManager()) : nullptr;
+  return count ? count->manager.Get() : nullptr;
+}
+
+bool InGame::CheckLastWave() const {
+  auto* owner = dynamic_cast<StageManager*>(stageManager.Get());
+  return !owner || !owner->CurrentWaveManager() || owner->CheckLastWave();
+}
+
+int32_t InGame::MaxWave() const {
+  auto* owner = dynamic_cast<StageManager*>(stageManager.Get());
+  return owner && owner->CurrentWaveManager() ? owner->MaxWave() : 0;
 }
 
 }  // namespace halvane

@@ -20,6 +20,7 @@
 #include "world/stage/flow/InGameMapRoot.h"
 #include "world/stage/flow/InGameOwners.h"
 #include "world/stage/flow/InGameSkillPlacement.h"
+#include "world/stage/flow/InGameStageWiring.h"
 #include "world/stage/flow/InGameTransition.h"
 
 // The monsters' view of the running stage, answered by the root.
@@ -340,6 +341,16 @@ class InGame : public InGameLink, public MonsterStageLink {
   // The stage owner's clear test after a monster's death or a change of the counts.
   void TryClear_Monster() override;
   void MonsterDied(AIActor& monster) override;
+  // The room's wave state is the stage owner's (neutral without one).
+  int32_t CurrentWave() const override;
+  void SetCurrentWave(int32_t wave) override;
+  void SetWaveManager(MobSpawnWaveManagerObject* manager) override;
+  MobSpawnWaveManagerObject* WaveManager() const override;
+  bool CheckLastWave() const override;
+  int32_t MaxWave() const override;
+
+  // The turrets' shots, the monsters' room questions and the waves' start, while this root runs.
+  InGameStageWiring stageWiring{*this};
 
  private:
   static std::vector<AIActor*> Live(const std::vector<engine::Ref<AIActor>>& list);

@@ -29,10 +29,12 @@
 #include "world/maps/TileRecords.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
+#include "world/monsters/MonsterWaves.h"
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
+#include "world/stage/flow/InGameStageWiring.h"
 #include "world/stage/flow/StageOwnerLinks.h"
 
 namespace halvane {
@@ -257,6 +259,13 @@ void StageManager::SetWaveManager() {
       currentWaveManager_ = manager;
       return;
     }
+    // The monsters' wave manager gets its count beside it.
+    if (auto* waves = transform->gameObject()->GetComponentInChildren<MobSpawnWaveManagerObject>(true)) {
+      auto* count = waves->gameObject()->AddComponent<MobSpawnWaveCount>();
+      count->manager = waves;
+      currentWaveManager_ = count;
+      return;
+    }
   }
 }
 
@@ -419,7 +428,9 @@ bool StageManager::TryNextStep(LoadType loadType, const std::string& id) {
   const bool ready = room->CheckIsDespawnPlayer() || (room->autoOutIndex != -1 && room->CurrentLoadObject);
   UserSecureDataManager* store = Store();
   const bool inPub = store && store->GetStageLoadData().IsPub;
-  const bool npcShown = StageOwnerLinks::npcs && StageOwnerLinks::npcs->CheckViewAllNPC(*room);
+  // The room's own NPC tiles answer; a registered NPC link (tools, tests) may add its own.
+  const bool npcShown =
+      room->CheckViewAllNPC() || (StageOwnerLinks::npcs && StageOwnerLinks::npcs->CheckViewAllNPC(*room));
   if (!ready || (!inPub && npcShown)) return false;
   return PassNextStepStart(loadType, id);
 }

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/tween/Tween.h"
+#include "world/maps/MapNPCs.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 #include "world/stage/flow/StageOwnerLinks.h"
@@ -25,9 +26,33 @@ InGamePoolsLink* Pools() {
   return hub ? hub->inGamePools.Get() : nullptr;
 }
 
-StageFogTileLink* FogOf(engine::GameObject* fog) {
-  return fog ? fog->GetComponent<StageFogTileLink>() : nullptr;
-}
+// A fog tile: the maps' StageFog of the pooled template, or any other tile that answers the
+// fog tile link (tools and tests lay their own tiles).
+class FogTile {
+ public:
+  explicit FogTile(engine::GameObject* fog)
+      : fog_(fog ? fog->GetComponent<StageFog>() : nullptr),
+        link_(fog && !fog_ ? fog->GetComponent<StageFogTileLink>() : nullptr) {}
+  explicit operator bool() const { return fog_ || link_; }
+  void StartFade(float duration, float value, std::function<void()> onComplete) {
+    if (fog_)
+      fog_->StartFade(duration, value, std::move(onComplete));
+    else if (link_)
+      link_->StartFade(duration, value, std::move(onComplete));
+  }
+  void SetSize(float width, float depth) {
+    if (fog_)
+      fog_->SetSize(width, depth);
+    else if (link_)
+      link_->SetSize(width, depth);
+  }
+
+ private:
+  StageFog* fog_;
+  StageFogTileLink* link_;
+};
+
+FogTile FogOf(engine::GameObject* fog) { return FogTile(fog); }
 
 // The axis a side slides along and its sign away from the room.
 int Axis(Side side) { return side == Side::Left || side == Side::Right ? 0 : 2; }
@@ -186,13 +211,13 @@ void StageManager::SetFogPrefabs(FogFlags currentDirection) {
     const FadeIn how = inTransition ? FadeIn::AtOnce : FadeInOf(side, currentDirection);
     for (const auto& ref : tiles) {
       engine::GameObject* fog = ref.Get();
-      StageFogTileLink* tile = FogOf(fog);
+      FogTile tile = FogOf(fog);
       if (!tile || how == FadeIn::Unchanged) continue;
       if (how == FadeIn::AtOnce) {
-        tile->StartFade(0, 1, nullptr);
+        tile.StartFade(0, 1, nullptr);
         continue;
       }
-      tile->StartFade(FogFadeInSeconds, 1, nullptr);
+      tile.StartFade(FogFadeInSeconds, 1, nullptr);
       if (how != FadeIn::Slide) continue;
       const int axis = Axis(side);
       const float distance = Along(RemoveFogOffset, axis);
@@ -215,7 +240,7 @@ void StageManager::RemoveFogPrefabs(FogFlags previousDirection) {
     for (const auto& ref : tiles) {
       engine::GameObject* fog = ref.Get();
       if (!fog) continue;
-      StageFogTileLink* tile = FogOf(fog);
+      FogTile tile = FogOf(fog);
       engine::Ref<engine::GameObject> keep(fog);
       auto despawn = [self, keep] {
         if (self) self->DespawnFog(keep.Get());
@@ -226,9 +251,9 @@ void StageManager::RemoveFogPrefabs(FogFlags previousDirection) {
         engine::Transform* t = fog->transform();
         engine::Tween::LocalMoveAxis(t, axis, Along(t->position(), axis) + distance, FogSlideSeconds)
             .OnComplete(despawn);
-        if (tile) tile->StartFade(FogFadeOutSeconds, 0, nullptr);
+        if (tile) tile.StartFade(FogFadeOutSeconds, 0, nullptr);
       } else if (tile) {
-        tile->StartFade(FogFadeOutSeconds, 0, despawn);
+        tile.StartFade(FogFadeOutSeconds, 0, despawn);
       } else {
         DespawnFog(fog);
       }
@@ -252,7 +277,7 @@ engine::GameObject* StageManager::SpawnFogImage(const base::Vector3& position,
                                                 const base::Vector3& imageScale,
                                                 const base::Vector3& rotation) {
   engine::GameObject* fog = SpawnFog(position, rotation);
-  if (StageFogTileLink* tile = FogOf(fog)) tile->SetSize(imageScale.x, imageScale.z);
+  if (FogTile tile = FogOf(fog)) tile.SetSize(imageScale.x, imageScale.z);
   return fog;
 }
 

@@ -1,0 +1,172 @@
+#pragma once
+
+// The running stage's answers to the links that the room maps, the monsters and the shots
+// declared for the stage: the turrets' self shots, the monsters' room questions, the stage
+// owner's wave start and the wave count of a room's wave manager. The root registers them
+// while it runs; a slot another implementation (a test's stand-in) holds is left alone.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "battle/actors/ActorAILinks.h"
+#include "battle/heroes/HeroLinks.h"
+#include "battle/heroes/PlayerManager.h"
+#include "engine/Object.h"
+#include "world/maps/MapLinks.h"
+#include "world/monsters/MonsterManager.h"
+#include "world/stage/flow/StageOwnerLinks.h"
+
+namespace halvane {
+
+class InGame;
+class MobSpawnWaveManagerObject;
+
+// Beside a room's wave manager: its wave count as the stage owner reads it.
+class MobSpawnWaveCount final : public StageWaveManagerLink {
+ public:
+  engine::Ref<MobSpawnWaveManagerObject> manager;
+  int32_t WaveCount() const override;
+};
+
+// A turret's volley through the root's self-shot manager.
+class InGameMapShots final : public MapShotsLink {
+ public:
+  explicit InGameMapShots(InGame& root) : root_(root) {}
+  void FireSelfShot(AIActor* owner, const base::Vector3& origin, const base::Vector3& direction,
+                    const std::vector<int32_t>& shotSet) override;
+
+ private:
+  InGame& root_;
+};
+
+// The stage owner's next wave is the monster manager's.
+class InGameStageWaves final : public StageWavesLink {
+ public:
+  void StartSpawn_NextWave() override;
+};
+
+// The monster manager's questions about the current room and the stage.
+class InGameMonsterRoom final : public MonsterRoomLink {
+ public:
+  explicit InGameMonsterRoom(InGame& root) : root_(root) {}
+  GameDefine::StageType StageType() const override;
+  GameDefine::StageClearCondition ClearCondition() const override;
+  std::string StageText() const override;
+  bool IsSavedRoomCleared() const override;
+  bool CheckHasWave() const override;
+  void InitWave() override;
+  std::vector<MonsterRoomTile> TilesOfKind(int32_t kind) const override;
+  void TryClear_Stage() override;
+  void TryClear_Monster() override;
+  bool IsTransiting() const override;
+  void AddTransitionCompleteAction(std::function<void()> action) override;
+  // The HUD's clear view and floor progress are the screens'; no HUD runs here.
+  void SetClearView() override {}
+  bool HasHud() const override { return false; }
+  int32_t CurrentLine() const override;
+  int32_t CurrentMaxLine() const override;
+  void SetCurrentProgress(float /*progress*/) override {}
+  base::Vector3 BossSpawnPosition() const override;
+  base::Vector3 FinalOffset() const override;
+  base::Vector3 RandomPositionExceptObstacle() const override;
+  void AddActorToList(AIActor& actor) override;
+  // The kill counts of the result are the result screen's.
+  void AddKillMon(GameDefine::ElementalType /*elemental*/) override {}
+
+ private:
+  InGame& root_;
+};
+
+// What a hero's death and the AI heroes ask of the stage: the fail calls go to the stage owner,
+// the room questions to the current room; the screens, sounds and counts this layer has no part
+// for answer neutrally.
+class InGameHeroBattle final : public HeroBattleLink {
+ public:
+  explicit InGameHeroBattle(InGame& root) : root_(root) {}
+  bool CheckStageProgress() const override;
+  void FailStage() override;
+  void TryFail_Player() override;
+  void ItemsDropped(AIActor* /*hero*/) override {}
+  int32_t PlayerTeamIndex() const override;
+  base::Vector3 GetCurrentMapRandomPosition_ExceptObstacles(int32_t margin) override;
+  void UpdateAllActorList() override;
+  void AddHeroDeadCount(int32_t /*actorIndex*/) override {}
+  void LogEvent_RessurrectionRequest(const std::string& /*type*/) override {}
+  void RemovePlayerFromList(Player* /*hero*/) override {}
+  void DespawnPlayer(Player* /*hero*/, bool /*withEffect*/) override {}
+  void HeroReadyToSpawn(OtherPlayer* /*hero*/, int32_t /*actorIndex*/) override {}
+  void Update_BuffSkill() override {}
+  bool HasSpecialSkillIcon(int32_t /*actorIndex*/) const override { return false; }
+  void StopCooldownTimer_Force(int32_t /*actorIndex*/) override {}
+  void StartCooldownTimer(int32_t /*actorIndex*/) override {}
+  HPSliderLink* GetOtherPlayerHPSlider(int32_t /*teamIndex*/) override { return nullptr; }
+  HPSliderLink* SpawnHPSlider(const std::string& /*name*/) override { return nullptr; }
+  void DespawnHPSlider(HPSliderLink* /*bar*/) override {}
+  bool CantShowETCEffect() const override { return false; }
+  void SpawnEffect(const std::string& /*name*/, const base::Vector3& /*at*/, float /*scale*/) override {}
+  void PlaySound(const std::string& /*key*/) override {}
+  bool AddRetreatBubble(AIActor* /*hero*/, float /*seconds*/, std::function<void()> /*onEnd*/) override {
+    return false;
+  }
+  void RemoveBubble(AIActor* /*hero*/) override {}
+  void PrePoolLaunchSkill(const Data_HeroSkill& /*skill*/, bool /*withSpawned*/) override {}
+
+ private:
+  InGame& root_;
+};
+
+// The party manager's questions about the current room and the stage.
+class InGamePartyStage final : public PartyStageLink {
+ public:
+  explicit InGamePartyStage(InGame& root) : root_(root) {}
+  base::Vector3 GetPlayerInitPositon(int32_t slot) const override;
+  base::Vector3 PlayerInitPositon() const override;
+  float GroundY() const override;
+  void InitAllMonsterCount() override;
+  // The room's hero and enemy spawner tiles (kinds 15, then 16).
+  int32_t PrepareHeroSpawners() override;
+  void TryClear_Player(Player* hero) override;
+  engine::Transform* Spawn(std::string_view name) override;
+  bool IsSpawned(const engine::Transform* instance) const override;
+  void Despawn(engine::Transform* instance) override;
+  engine::Transform* CurrentMapTransform() override;
+  int32_t NextMapDirection() const override;
+  // No HUD canvas runs in this layer: the neutral match.
+  float CanvasMatchWidthOrHeight() const override { return 1; }
+  float CameraShakeDuration() const override;
+  float CameraShakeForce() const override;
+  // The local account's id is the network part's; none here.
+  int32_t LocalUniqueID() const override { return 0; }
+
+ private:
+  InGame& root_;
+};
+
+// The actors' AI behaviours: the player's team; no indicator manager runs in this layer, so the
+// off-screen indicator list is not kept.
+class InGameActorAI final : public ActorAILink {
+ public:
+  int PlayerTeamIndex() const override;
+  void AddIndicatorTarget(engine::Transform* /*target*/) override {}
+  void RemoveIndicatorTarget(engine::Transform* /*target*/) override {}
+};
+
+// The root's set of the above, registered by Awake and withdrawn by OnDestroy.
+class InGameStageWiring {
+ public:
+  explicit InGameStageWiring(InGame& root) : shots(root), monsterRoom(root), heroBattle(root), party(root) {}
+  void Register();
+  void Unregister();
+
+  InGameMapShots shots;
+  InGameStageWaves waves;
+  InGameMonsterRoom monsterRoom;
+  InGameHeroBattle heroBattle;
+  InGamePartyStage party;
+  InGameActorAI actorAI;
+};
+
+}  // namespace halvane
