@@ -245,6 +245,7 @@ class StageManager : public StageManagerLink {
   // False (logged) for a (line, slot) already listed.
   bool AddMapData(int32_t line, int32_t slot, const std::string& name);
   MapData* FindMapData(int32_t line, int32_t slot);
+  void LoadCurrentLineRoom(bool despawnFirst);
   static std::string GetFloorDataKey(int32_t chapterLevel, int32_t stageLevel, int32_t floorLevel);
   static std::string GetFloorDataKey(const StageDataSet& stage);
   RecordPtr<MSP_PackageData_FloorMapData> GetCurrentFloorData() const;

@@ -295,25 +295,16 @@ void StageManager::LoadMapStageStart() {
     MakeReady(room);
     return;
   }
-  try {
-    MapData* current = nullptr;
-    for (MapData& entry : MapDataList)
-      if (entry.line == CurrentLine() && entry.name == MapTileName()) {
-        current = &entry;
-        break;
-      }
-    if (!current)
-      return ReportFailedLoad(CurrentLine(), -1, MapTileName(), "the line holds no room of that name");
-    LoadWindow(current);
-  } catch (const std::exception& e) {
-    GameUtils::LogException(e);
-    ReportFailedLoad(CurrentLine(), -1, MapTileName(), e.what());
-  }
+  LoadCurrentLineRoom(false);
 }
 
-void StageManager::LoadMapStepStart() {
+void StageManager::LoadMapStepStart() { LoadCurrentLineRoom(true); }
+
+// The room of the current line named by the stage's tile map, with its window; a failed load is
+// reported rather than left waiting.
+void StageManager::LoadCurrentLineRoom(bool despawnFirst) {
   try {
-    DespawnAllMap();
+    if (despawnFirst) DespawnAllMap();
     MapData* current = nullptr;
     for (MapData& entry : MapDataList)
       if (entry.line == CurrentLine() && entry.name == MapTileName()) {
