@@ -92,6 +92,27 @@ std::vector<int32_t> IndexesOf(const std::vector<RecordPtr<Row>>& rows) {
   return out;
 }
 
+// Chooses the card of a kind (0 shot type, 1 flight, 2 bullet, 3 buff choice) by its index; an
+// index without a row, or another kind, chooses nothing.
+void SelectCardOfKind(ShotSelectManager& manager, int32_t kind, int32_t index) {
+  switch (kind) {
+    case 0:
+      if (auto r = shotcards::ShotType(index)) manager.SelectCard(*r);
+      break;
+    case 1:
+      if (auto r = shotcards::ShotFlight(index)) manager.SelectCard(*r);
+      break;
+    case 2:
+      if (auto r = shotcards::ShotBullet(index)) manager.SelectCard(*r);
+      break;
+    case 3:
+      if (auto r = shotcards::BuffChoice(index)) manager.SelectCard(*r);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 // ---- choice ----------------------------------------------------------------------------------
@@ -287,22 +308,7 @@ void ShotSelectManager::Test_SelectCard(int32_t i) {
     return;
   const int32_t kind = test_selectedTypeList[static_cast<size_t>(i)];
   const int32_t index = test_selectedIndexList[static_cast<size_t>(i)];
-  switch (kind) {
-    case 0:
-      if (auto r = shotcards::ShotType(index)) SelectCard(*r);
-      break;
-    case 1:
-      if (auto r = shotcards::ShotFlight(index)) SelectCard(*r);
-      break;
-    case 2:
-      if (auto r = shotcards::ShotBullet(index)) SelectCard(*r);
-      break;
-    case 3:
-      if (auto r = shotcards::BuffChoice(index)) SelectCard(*r);
-      break;
-    default:
-      break;
-  }
+  SelectCardOfKind(*this, kind, index);
 }
 
 void ShotSelectManager::Test_GetAllBuffChoice() {
@@ -383,19 +389,8 @@ void ShotSelectManager::RebuildShotKind(int32_t kind, const std::vector<int32_t>
   const KindLists lists = Lists(shotData(), kind);
   lists.indexes->clear();
   lists.times->clear();
-  for (int32_t index : indexes) {
-    switch (kind) {
-      case 0:
-        if (auto r = shotcards::ShotType(index)) SelectCard(*r);
-        break;
-      case 1:
-        if (auto r = shotcards::ShotFlight(index)) SelectCard(*r);
-        break;
-      default:
-        if (auto r = shotcards::ShotBullet(index)) SelectCard(*r);
-        break;
-    }
-  }
+  // Any kind past the flight rebuilds bullets, as the bullet list is the last of the shot kinds.
+  for (int32_t index : indexes) SelectCardOfKind(*this, kind == 0 || kind == 1 ? kind : 2, index);
 }
 
 void ShotSelectManager::RebuildBuffChoice(const std::vector<int32_t>& indexes) {
