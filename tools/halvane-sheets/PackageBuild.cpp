@@ -210,6 +210,19 @@ struct Tables {
            Read(sheets, costumes, error) && Read(sheets, heroSkills, error);
   }
 
+  // The skill kit a stage and a hero package both carry: hero skills, shot cards, status effects,
+  // summons and skill buffs among the rows reached.
+  template <class Package>
+  void PickSkillKit(Package& package, const Picked& picked) const {
+    package.Hero_Skill = PickRows(heroSkills, picked);
+    package.Shot_Type = PickRows(shotTypes, picked);
+    package.Shot_Flight = PickRows(shotFlights, picked);
+    package.Shot_Bullet = PickRows(shotBullets, picked);
+    package.StatusEffect = PickRows(statusEffects, picked);
+    package.SummonSkill = PickRows(summonSkills, picked);
+    package.SkillBuff = PickRows(skillBuffs, picked);
+  }
+
  private:
   template <class T>
   static bool Read(SheetSet& sheets, SchemaDictionary<T>& into, std::string* error) {
@@ -284,15 +297,9 @@ std::optional<std::vector<ComposedPackage>> ComposePackages(const fs::path& fold
     package.NormalStage = stage;
     package.Monster = PickRows(tables.monsters, picked);
     package.Monster_Skill = PickRows(tables.monsterSkills, picked);
-    package.StatusEffect = PickRows(tables.statusEffects, picked);
-    package.SummonSkill = PickRows(tables.summonSkills, picked);
-    package.SkillBuff = PickRows(tables.skillBuffs, picked);
-    package.Shot_Type = PickRows(tables.shotTypes, picked);
-    package.Shot_Flight = PickRows(tables.shotFlights, picked);
-    package.Shot_Bullet = PickRows(tables.shotBullets, picked);
     package.Buff_Choice = PickRows(tables.buffChoices, picked);
     package.Costume = PickRows(tables.costumes, picked);
-    package.Hero_Skill = PickRows(tables.heroSkills, picked);
+    tables.PickSkillKit(package, picked);
     package.Weapon_Max_Count = RewardCount(*stage, "Item_Weapon");
     package.Armor_Max_Count = RewardCount(*stage, "Item_Armor");
     package.HeroItem_Max_Count = package.Weapon_Max_Count + package.Armor_Max_Count;
@@ -307,13 +314,7 @@ std::optional<std::vector<ComposedPackage>> ComposePackages(const fs::path& fold
     const Picked& picked = reach.Result();
     MSP_PackageData_IngameHeroData package;
     package.Costume = costume;
-    package.Hero_Skill = PickRows(tables.heroSkills, picked);
-    package.Shot_Type = PickRows(tables.shotTypes, picked);
-    package.Shot_Flight = PickRows(tables.shotFlights, picked);
-    package.Shot_Bullet = PickRows(tables.shotBullets, picked);
-    package.StatusEffect = PickRows(tables.statusEffects, picked);
-    package.SummonSkill = PickRows(tables.summonSkills, picked);
-    package.SkillBuff = PickRows(tables.skillBuffs, picked);
+    tables.PickSkillKit(package, picked);
     if (!Encoded("IngameHeroData", key, package, packages, error)) return std::nullopt;
   }
 
