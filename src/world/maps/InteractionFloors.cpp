@@ -61,44 +61,6 @@ std::string ListText(const std::vector<T>& values) {
 
 // ---- interaction base ----
 
-engine::Subscription TileBaseObject::StartHitTimer(float waitingTime, std::function<bool()> finishCondition,
-                                                   std::function<void()> finishAction) {
-  return StartHazardTimer(this, waitingTime, std::move(finishCondition), std::move(finishAction));
-}
-
-void TileBaseObject::DisposeAndClear(engine::Subscription& timer) {
-  timer.Dispose();
-  timer = engine::Subscription();
-}
-
-void TileBaseObject::Track(AIActor* target) {
-  currentHitTime.emplace(target, Data_InteractionTarget(engine::Subscription()));
-  alive_[target] = engine::Ref<AIActor>(target);
-}
-
-void TileBaseObject::Forget(AIActor* target) {
-  auto it = currentHitTime.find(target);
-  if (it == currentHitTime.end()) return;
-  it->second.timer.Dispose();
-  currentHitTime.erase(it);
-  alive_.erase(target);
-}
-
-AIActor* TileBaseObject::Live(AIActor* target) const {
-  auto it = alive_.find(target);
-  return it == alive_.end() ? nullptr : it->second.Get();
-}
-
-std::vector<AIActor*> TileBaseObject::Snapshot() const {
-  std::vector<AIActor*> snapshot;
-  for (const auto& entry : currentHitTime) snapshot.push_back(entry.first);
-  return snapshot;
-}
-
-AIActor* TileBaseObject::CheckHeroAllies(engine::Collider* collider) {
-  return TileHitObject::CheckHeroAllies(collider);
-}
-
 void TileBaseObject::SetStartInteractionTimer(AIActor* target) {
   auto it = currentHitTime.find(target);
   if (it == currentHitTime.end()) return;
@@ -106,7 +68,7 @@ void TileBaseObject::SetStartInteractionTimer(AIActor* target) {
   it->second.timer = StartHitTimer(
       interactWaitingTime, [this, target] { return Tracked(target) && IsActive && Live(target); },
       [this, target] {
-        InteractsTo(target, interactValue);
+        InteractOnce(target);
         SetStartInteractionTimer(target);
       });
 }
@@ -115,7 +77,7 @@ void TileBaseObject::OnActive() {
   IsActive = true;
   for (AIActor* actor : Snapshot()) {
     if (!Tracked(actor)) continue;
-    InteractsTo(actor, interactValue);
+    InteractOnce(actor);
     SetStartInteractionTimer(actor);
   }
 }
@@ -152,11 +114,7 @@ void TileBaseObject::InteractTo(AIActor* target, GameDefine::ObjectInteractionTy
   }
 }
 
-void TileBaseObject::ResetTimers() {
-  for (auto& entry : currentHitTime) entry.second.timer.Dispose();
-  currentHitTime.clear();
-  alive_.clear();
-}
+void TileBaseObject::ResetTimers() { ForgetAll(); }
 
 std::optional<std::vector<int32_t>> TileBaseObject::GetDataFromSerializeString_Int(const std::string& text) {
   std::vector<int32_t> values;
@@ -183,8 +141,7 @@ std::optional<std::vector<float>> TileBaseObject::GetDataFromSerializeString_Flo
 // ---- status-control floor ----
 
 void StatusControlObject::Init(const ParamDict& parameters) {
-  DisposeAndClear(startDelayTimer);
-  DisposeAndClear(typeChangeTimer);
+  StopCycle();
   datas = parameters;
   const std::string tile = gameObject()->name();
   int32_t start = 1;
@@ -225,82 +182,10 @@ void StatusControlObject::Init(const ParamDict& parameters) {
   InitStartTimer();
 }
 
-void StatusControlObject::InitStartTimer() {
-  startDelayTimer = StartHitTimer(startDelayTime, {}, [this] {
-    gameObject()->SetActive(true);
-    IsActive = true;
-    currentObjectInOutType = startObjectInOutType;
-    tweeners.clear();
-    sprites.clear();
-    InitSprites();
-    InitChangeTimer(currentObjectInOutType == InOut::Inside);
-  });
-}
-
-void StatusControlObject::InitChangeTimer(bool toOutside) {
-  if (toOutside) {
-    OnInactive();
-  } else {
-    OnActive();
-  }
-  StartChangeTimer(toOutside);
-}
-
-void StatusControlObject::StartChangeTimer(bool toOutside) {
-  const float delay = toOutside ? typeChangeTimeToOutside : typeChangeTimeToInside;
-  DisposeAndClear(typeChangeTimer);
-  // A delay under a tenth of a second keeps the floor in the state it has just entered.
-  if (!(std::fabs(delay) >= 0.1f)) return;
-  typeChangeTimer = StartHitTimer(delay, {}, [this] { ChangeStep(); });
-}
-
-void StatusControlObject::ChangeStep() {
-  if (currentObjectInOutType == InOut::OutSide) {
-    currentObjectInOutType = InOut::Inside;
-    OnInactive();
-  } else {
-    currentObjectInOutType = InOut::OutSide;
-    OnActive();
-  }
-  StartChangeTimer(currentObjectInOutType == InOut::Inside);
-}
-
-void StatusControlObject::SetAnimator(bool active) {
-  if (engine::Animator* a = animator.Get()) a->SetBool(Active, active);
-}
-
 void StatusControlObject::InteractsTo(AIActor* target, const std::vector<float>& values) {
   if (values.empty()) return;  // logged at set-up
   for (size_t i = 0; i < interactionType.size(); ++i)
     InteractTo(target, interactionType[i], i < values.size() ? values[i] : values.front());
-}
-
-void StatusControlObject::SetStartInteractionTimer(AIActor* target) {
-  auto it = currentHitTime.find(target);
-  if (it == currentHitTime.end()) return;
-  DisposeAndClear(it->second.timer);
-  it->second.timer = StartHitTimer(
-      interactWaitingTime, [this, target] { return Tracked(target) && IsActive && Live(target); },
-      [this, target] {
-        InteractsTo(target, interactValues);
-        SetStartInteractionTimer(target);
-      });
-}
-
-void StatusControlObject::OnActive() {
-  IsActive = true;
-  SetAnimator(true);
-  for (AIActor* actor : Snapshot()) {
-    if (!Tracked(actor)) continue;
-    InteractsTo(actor, interactValues);
-    SetStartInteractionTimer(actor);
-  }
-}
-
-void StatusControlObject::OnInactive() {
-  IsActive = false;
-  SetAnimator(false);
-  for (AIActor* actor : Snapshot()) InteractEnd(actor);
 }
 
 AIActor* StatusControlObject::Enter(engine::Collider* other) {
@@ -308,7 +193,7 @@ AIActor* StatusControlObject::Enter(engine::Collider* other) {
   if (!actor || Tracked(actor)) return actor;
   Track(actor);
   if (currentObjectInOutType == InOut::OutSide) {
-    InteractsTo(actor, interactValues);
+    InteractOnce(actor);
     SetStartInteractionTimer(actor);
   }
   return actor;
@@ -324,12 +209,6 @@ AIActor* StatusControlObject::Leave(engine::Collider* other) {
 
 void StatusControlObject::OnTileTriggerEnter(engine::Collider* other) { Enter(other); }
 void StatusControlObject::OnTileTriggerExit(engine::Collider* other) { Leave(other); }
-
-void StatusControlObject::ResetTimers() {
-  DisposeAndClear(startDelayTimer);
-  DisposeAndClear(typeChangeTimer);
-  TileBaseObject::ResetTimers();
-}
 
 void StatusControlObject::SetDatasToTileParameters() {
   TileProperty_Component* property = PropertyOf(this);
