@@ -160,22 +160,14 @@ void ThornObject::Init(const ParamDict& parameters) {
   StopCycle();
   datas = parameters;
   const std::string tile = gameObject()->name();
-  int32_t start = 1;
-  startDelayTime = 0;
-  typeChangeTimeToOutside = 2;
-  typeChangeTimeToInside = 2;
+  ReadCycle(tile, Key::Map_Object_SpearField_0_Start_Type, Key::Map_Object_SpearField_0_Start_Delay,
+            Key::Map_Object_SpearField_0_Change_Delay_0_to_1,
+            Key::Map_Object_SpearField_0_Change_Delay_1_to_0);
   damage = 0.1f;
   damageWaitingTime = kDefaultInterval;
-  TileProperty_Component::ReadInt(datas, Key::Map_Object_SpearField_0_Start_Type, start, tile);
-  TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Start_Delay, startDelayTime, tile);
-  TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Change_Delay_0_to_1,
-                                    typeChangeTimeToOutside, tile);
-  TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Change_Delay_1_to_0,
-                                    typeChangeTimeToInside, tile);
   TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Damage, damage, tile);
   TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Damage_Interval, damageWaitingTime,
                                     tile);
-  startObjectInOutType = start == 0 ? InOut::Inside : InOut::OutSide;
   InitStartTimer();
 }
 

@@ -144,20 +144,13 @@ void StatusControlObject::Init(const ParamDict& parameters) {
   StopCycle();
   datas = parameters;
   const std::string tile = gameObject()->name();
-  int32_t start = 1;
-  startDelayTime = 0;
-  typeChangeTimeToOutside = 2;
-  typeChangeTimeToInside = 2;
+  ReadCycle(tile, Key::Map_Object_FieldCrowdControl_0_Start_Type,
+            Key::Map_Object_FieldCrowdControl_0_Start_Delay,
+            Key::Map_Object_FieldCrowdControl_0_Change_Delay_0_to_1,
+            Key::Map_Object_FieldCrowdControl_0_Change_Delay_1_to_0);
   interactionType = {Effect::SpeedControl};
   interactValues = {0.1f};
   interactWaitingTime = 0.3f;
-  TileProperty_Component::ReadInt(datas, Key::Map_Object_FieldCrowdControl_0_Start_Type, start, tile);
-  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FieldCrowdControl_0_Start_Delay, startDelayTime,
-                                    tile);
-  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FieldCrowdControl_0_Change_Delay_0_to_1,
-                                    typeChangeTimeToOutside, tile);
-  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FieldCrowdControl_0_Change_Delay_1_to_0,
-                                    typeChangeTimeToInside, tile);
   if (auto it = datas.find(Key::Map_Object_FieldCrowdControl_0_Effect_Type); it != datas.end()) {
     if (std::optional<std::vector<int32_t>> types = GetDataFromSerializeString_Int(it->second)) {
       interactionType.clear();
@@ -178,7 +171,6 @@ void StatusControlObject::Init(const ParamDict& parameters) {
     GameUtils::Error(tile + ": the floor's value list is empty; its effects are skipped");
   TileProperty_Component::ReadFloat(datas, Key::Map_Object_FieldCrowdControl_0_Effect_CheckType,
                                     interactWaitingTime, tile);
-  startObjectInOutType = start == 0 ? InOut::Inside : InOut::OutSide;
   InitStartTimer();
 }
 

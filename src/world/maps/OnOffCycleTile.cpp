@@ -16,6 +16,22 @@ void OnOffCycleTile<Base>::StopCycle() {
 }
 
 template <class Base>
+void OnOffCycleTile<Base>::ReadCycle(const std::string& tile, ZF_TilerProperty_Parameter startType,
+                                     ZF_TilerProperty_Parameter startDelay,
+                                     ZF_TilerProperty_Parameter toOutside,
+                                     ZF_TilerProperty_Parameter toInside) {
+  int32_t start = 1;
+  startDelayTime = 0;
+  typeChangeTimeToOutside = 2;
+  typeChangeTimeToInside = 2;
+  TileProperty_Component::ReadInt(this->datas, startType, start, tile);
+  TileProperty_Component::ReadFloat(this->datas, startDelay, startDelayTime, tile);
+  TileProperty_Component::ReadFloat(this->datas, toOutside, typeChangeTimeToOutside, tile);
+  TileProperty_Component::ReadFloat(this->datas, toInside, typeChangeTimeToInside, tile);
+  startObjectInOutType = start == 0 ? InOut::Inside : InOut::OutSide;
+}
+
+template <class Base>
 void OnOffCycleTile<Base>::InitStartTimer() {
   startDelayTimer = this->StartHitTimer(startDelayTime, {}, [this] {
     this->gameObject()->SetActive(true);

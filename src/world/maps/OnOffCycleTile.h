@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "core/GameDefine.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
+#include "world/maps/TileProperty_Component.h"
 
 namespace engine {
 class Animator;
@@ -34,6 +37,11 @@ class OnOffCycleTile : public Base {
  protected:
   // Stops the start delay and the running change.
   void StopCycle();
+  // The cycle's settings back to their defaults, then read from the tile's parameters under its
+  // own keys: the start state (0 in, anything else out), the start delay and the two change delays.
+  void ReadCycle(const std::string& tile, ZF_TilerProperty_Parameter startType,
+                 ZF_TilerProperty_Parameter startDelay, ZF_TilerProperty_Parameter toOutside,
+                 ZF_TilerProperty_Parameter toInside);
   // After the start delay the tile shows itself and enters its start state.
   void InitStartTimer();
   void SetAnimator(bool active);
