@@ -72,34 +72,6 @@ engine::Subscription StartHazardTimer(engine::Object* owner, float waitingTime,
   return timer;
 }
 
-engine::Subscription TileHitObject::StartHitTimer(float waitingTime, std::function<bool()> finishCondition,
-                                                  std::function<void()> finishAction) {
-  return StartHazardTimer(this, waitingTime, std::move(finishCondition), std::move(finishAction));
-}
-
-void TileHitObject::DisposeAndClear(engine::Subscription& timer) {
-  timer.Dispose();
-  timer = engine::Subscription();
-}
-
-void TileHitObject::Track(AIActor* target) {
-  currentHitTime.emplace(target, engine::Subscription());
-  alive_[target] = engine::Ref<AIActor>(target);
-}
-
-void TileHitObject::Forget(AIActor* target) {
-  auto it = currentHitTime.find(target);
-  if (it == currentHitTime.end()) return;
-  it->second.Dispose();
-  currentHitTime.erase(it);
-  alive_.erase(target);
-}
-
-AIActor* TileHitObject::Live(AIActor* target) const {
-  auto it = alive_.find(target);
-  return it == alive_.end() ? nullptr : it->second.Get();
-}
-
 void TileHitObject::SetStartHitTimer(AIActor* target) {
   auto it = currentHitTime.find(target);
   if (it == currentHitTime.end()) return;
@@ -118,9 +90,7 @@ void TileHitObject::SetStartHitTimer(AIActor* target) {
 
 void TileHitObject::OnActive() {
   IsActive = true;
-  std::vector<AIActor*> snapshot;
-  for (const auto& entry : currentHitTime) snapshot.push_back(entry.first);
-  for (AIActor* actor : snapshot) {
+  for (AIActor* actor : Snapshot()) {
     if (!Tracked(actor) || !Live(actor)) continue;
     Hit(actor, damage);
     SetStartHitTimer(actor);
@@ -136,11 +106,7 @@ void TileHitObject::Hit(AIActor* target, float value) {
   if (AIActor* actor = Live(target)) actor->BeHit(GameDefine::HitType::Melee, value);
 }
 
-void TileHitObject::ResetTimers() {
-  for (auto& entry : currentHitTime) entry.second.Dispose();
-  currentHitTime.clear();
-  alive_.clear();
-}
+void TileHitObject::ResetTimers() { ForgetAll(); }
 
 std::vector<int32_t> TileHitObject::GetDataFromSerializeString(const std::string& text) {
   std::string stripped;
@@ -160,15 +126,6 @@ std::vector<int32_t> TileHitObject::GetDataFromSerializeString(const std::string
     values.push_back(value);
   }
   return values;
-}
-
-AIActor* TileHitObject::CheckHeroAllies(engine::Collider* collider) {
-  if (!collider) return nullptr;
-  auto* model = collider->gameObject()->GetComponent<ModelActorLink>();
-  AIActor* actor = model ? model->AiActor.Get() : nullptr;
-  if (!actor || !actor->CheckActive() || !ActorSides::CheckUnmonsterActorType(actor->actorType))
-    return nullptr;
-  return actor;
 }
 
 // ---- registry ----
@@ -200,81 +157,18 @@ TileProperty_Component* PropertyOf(engine::Component* self) {
 // ---- spikes ----
 
 void ThornObject::Init(const ParamDict& parameters) {
-  DisposeAndClear(startDelayTimer);
-  DisposeAndClear(typeChangeTimer);
+  StopCycle();
   datas = parameters;
   const std::string tile = gameObject()->name();
-  int32_t start = 1;
-  startDelayTime = 0;
-  typeChangeTimeToOutside = 2;
-  typeChangeTimeToInside = 2;
+  ReadCycle(tile, Key::Map_Object_SpearField_0_Start_Type, Key::Map_Object_SpearField_0_Start_Delay,
+            Key::Map_Object_SpearField_0_Change_Delay_0_to_1,
+            Key::Map_Object_SpearField_0_Change_Delay_1_to_0);
   damage = 0.1f;
   damageWaitingTime = kDefaultInterval;
-  TileProperty_Component::ReadInt(datas, Key::Map_Object_SpearField_0_Start_Type, start, tile);
-  TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Start_Delay, startDelayTime, tile);
-  TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Change_Delay_0_to_1,
-                                    typeChangeTimeToOutside, tile);
-  TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Change_Delay_1_to_0,
-                                    typeChangeTimeToInside, tile);
   TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Damage, damage, tile);
   TileProperty_Component::ReadFloat(datas, Key::Map_Object_SpearField_0_Damage_Interval, damageWaitingTime,
                                     tile);
-  startObjectInOutType = start == 0 ? InOut::Inside : InOut::OutSide;
   InitStartTimer();
-}
-
-void ThornObject::InitStartTimer() {
-  startDelayTimer = StartHitTimer(startDelayTime, {}, [this] {
-    gameObject()->SetActive(true);
-    IsActive = true;
-    currentObjectInOutType = startObjectInOutType;
-    tweeners.clear();
-    sprites.clear();
-    InitSprites();
-    InitChangeTimer(currentObjectInOutType == InOut::Inside);
-  });
-}
-
-void ThornObject::InitChangeTimer(bool toOutside) {
-  if (toOutside) {
-    OnInactive();
-  } else {
-    OnActive();
-  }
-  StartChangeTimer(toOutside);
-}
-
-void ThornObject::StartChangeTimer(bool toOutside) {
-  const float delay = toOutside ? typeChangeTimeToOutside : typeChangeTimeToInside;
-  DisposeAndClear(typeChangeTimer);
-  // A delay under a tenth of a second freezes the trap in the state it has just entered.
-  if (!(std::fabs(delay) >= 0.1f)) return;
-  typeChangeTimer = StartHitTimer(delay, {}, [this] { ChangeStep(); });
-}
-
-void ThornObject::ChangeStep() {
-  if (currentObjectInOutType == InOut::OutSide) {
-    currentObjectInOutType = InOut::Inside;
-    OnInactive();
-  } else {
-    currentObjectInOutType = InOut::OutSide;
-    OnActive();
-  }
-  StartChangeTimer(currentObjectInOutType == InOut::Inside);
-}
-
-void ThornObject::SetAnimator(bool active) {
-  if (engine::Animator* a = animator.Get()) a->SetBool(Active, active);
-}
-
-void ThornObject::OnActive() {
-  SetAnimator(true);
-  TileHitObject::OnActive();
-}
-
-void ThornObject::OnInactive() {
-  TileHitObject::OnInactive();
-  SetAnimator(false);
 }
 
 void ThornObject::OnTileTriggerEnter(engine::Collider* other) {
@@ -292,12 +186,6 @@ void ThornObject::OnTileTriggerExit(engine::Collider* other) {
 
 void ThornObject::Hit(AIActor* target, float value) {
   if (AIActor* actor = Live(target)) actor->BeHitRatio(GameDefine::HitType::Melee, value);
-}
-
-void ThornObject::ResetTimers() {
-  DisposeAndClear(startDelayTimer);
-  DisposeAndClear(typeChangeTimer);
-  TileHitObject::ResetTimers();
 }
 
 void ThornObject::SetDatasToTileParameters() {

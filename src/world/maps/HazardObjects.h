@@ -9,6 +9,8 @@
 #include "core/GameDefine.h"
 #include "engine/Subscription.h"
 #include "engine/tween/Tween.h"
+#include "world/maps/ActorTrackingTile.h"
+#include "world/maps/OnOffCycleTile.h"
 #include "world/maps/TileScript.h"
 
 namespace engine {
@@ -33,10 +35,8 @@ engine::Subscription StartHazardTimer(engine::Object* owner, float waitingTime,
 // The base of the damaging hazards: it keeps the hero-side actors inside its volume and hits each
 // one again on its own one-shot timer, re-armed after every hit, while the tile is harmful
 // (`IsActive`).
-class TileHitObject : public TileScript {
+class TileHitObject : public ActorTrackingTile<engine::Subscription> {
  public:
-  // Tracked actors and their running repeat timer (the empty handle when none).
-  std::map<AIActor*, engine::Subscription> currentHitTime;
   float damageWaitingTime = 0.5f;
   float damage = 0.1f;
 
@@ -45,29 +45,12 @@ class TileHitObject : public TileScript {
   virtual void Hit(AIActor* target, float damage);
   virtual void ResetTimers();
 
-  // A one-shot of `waitingTime` seconds of scaled game time, ended with this object. It never
-  // completes before the next frame, so a hazard with a zero interval hits at most once a frame.
-  engine::Subscription StartHitTimer(float waitingTime, std::function<bool()> finishCondition,
-                                     std::function<void()> finishAction);
   void SetStartHitTimer(AIActor* target);
   // "[1,2,3]" to its integers; a piece that does not convert gives [60100, 60100, 60100].
   static std::vector<int32_t> GetDataFromSerializeString(const std::string& text);
-  // The actor behind a collider when it is hero-side (Hero or Supporter) and active, else none.
-  static AIActor* CheckHeroAllies(engine::Collider* collider);
 
   void OnDisable() override { ResetTimers(); }
   void OnDestroy() override { ResetTimers(); }
-
- protected:
-  bool Tracked(AIActor* target) const { return currentHitTime.count(target) != 0; }
-  void Forget(AIActor* target);
-  void Track(AIActor* target);
-  static void DisposeAndClear(engine::Subscription& timer);
-  // The tracked actor while it still exists, else none.
-  AIActor* Live(AIActor* target) const;
-
- private:
-  std::map<AIActor*, engine::Ref<AIActor>> alive_;
 };
 
 // A registry of hit tiles; nothing registers with it in play.
@@ -79,36 +62,15 @@ class TileHitObjectManager final : public engine::Component {
 };
 
 // Spikes that come out of the floor and go back in on a fixed cycle; out, they hurt.
-class ThornObject final : public TileHitObject {
+class ThornObject final : public OnOffCycleTile<TileHitObject> {
  public:
-  using InOut = GameDefine::ObjectInOutType;
-  static constexpr const char* Active = "Active";
-
-  InOut startObjectInOutType = InOut::OutSide;
-  InOut currentObjectInOutType = InOut::Inside;
-  float startDelayTime = 1;
-  float typeChangeTimeToOutside = 2;
-  float typeChangeTimeToInside = 2;
-  engine::Subscription startDelayTimer, typeChangeTimer;
-  engine::Ref<engine::Animator> animator;
-
   void Init(const ParamDict& parameters) override;
   void OnTileTriggerEnter(engine::Collider* other) override;
   void OnTileTriggerExit(engine::Collider* other) override;
-  void OnActive() override;
-  void OnInactive() override;
   void Hit(AIActor* target, float damage) override;
-  void ResetTimers() override;
   // The map tool's pair: settings to the tile's parameters and back.
   void SetDatasToTileParameters();
   void GetDatasFromTileParameters();
-
- private:
-  void InitStartTimer();
-  void InitChangeTimer(bool toOutside);
-  void StartChangeTimer(bool toOutside);
-  void ChangeStep();
-  void SetAnimator(bool active);
 };
 
 // A blade that shuttles along its rail between the end points A and B, resting at each end; it

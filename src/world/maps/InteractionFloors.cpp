@@ -61,44 +61,6 @@ std::string ListText(const std::vector<T>& values) {
 
 // ---- interaction base ----
 
-engine::Subscription TileBaseObject::StartHitTimer(float waitingTime, std::function<bool()> finishCondition,
-                                                   std::function<void()> finishAction) {
-  return StartHazardTimer(this, waitingTime, std::move(finishCondition), std::move(finishAction));
-}
-
-void TileBaseObject::DisposeAndClear(engine::Subscription& timer) {
-  timer.Dispose();
-  timer = engine::Subscription();
-}
-
-void TileBaseObject::Track(AIActor* target) {
-  currentHitTime.emplace(target, Data_InteractionTarget(engine::Subscription()));
-  alive_[target] = engine::Ref<AIActor>(target);
-}
-
-void TileBaseObject::Forget(AIActor* target) {
-  auto it = currentHitTime.find(target);
-  if (it == currentHitTime.end()) return;
-  it->second.timer.Dispose();
-  currentHitTime.erase(it);
-  alive_.erase(target);
-}
-
-AIActor* TileBaseObject::Live(AIActor* target) const {
-  auto it = alive_.find(target);
-  return it == alive_.end() ? nullptr : it->second.Get();
-}
-
-std::vector<AIActor*> TileBaseObject::Snapshot() const {
-  std::vector<AIActor*> snapshot;
-  for (const auto& entry : currentHitTime) snapshot.push_back(entry.first);
-  return snapshot;
-}
-
-AIActor* TileBaseObject::CheckHeroAllies(engine::Collider* collider) {
-  return TileHitObject::CheckHeroAllies(collider);
-}
-
 void TileBaseObject::SetStartInteractionTimer(AIActor* target) {
   auto it = currentHitTime.find(target);
   if (it == currentHitTime.end()) return;
@@ -106,7 +68,7 @@ void TileBaseObject::SetStartInteractionTimer(AIActor* target) {
   it->second.timer = StartHitTimer(
       interactWaitingTime, [this, target] { return Tracked(target) && IsActive && Live(target); },
       [this, target] {
-        InteractsTo(target, interactValue);
+        InteractOnce(target);
         SetStartInteractionTimer(target);
       });
 }
@@ -115,7 +77,7 @@ void TileBaseObject::OnActive() {
   IsActive = true;
   for (AIActor* actor : Snapshot()) {
     if (!Tracked(actor)) continue;
-    InteractsTo(actor, interactValue);
+    InteractOnce(actor);
     SetStartInteractionTimer(actor);
   }
 }
@@ -152,11 +114,7 @@ void TileBaseObject::InteractTo(AIActor* target, GameDefine::ObjectInteractionTy
   }
 }
 
-void TileBaseObject::ResetTimers() {
-  for (auto& entry : currentHitTime) entry.second.timer.Dispose();
-  currentHitTime.clear();
-  alive_.clear();
-}
+void TileBaseObject::ResetTimers() { ForgetAll(); }
 
 std::optional<std::vector<int32_t>> TileBaseObject::GetDataFromSerializeString_Int(const std::string& text) {
   std::vector<int32_t> values;
@@ -183,24 +141,16 @@ std::optional<std::vector<float>> TileBaseObject::GetDataFromSerializeString_Flo
 // ---- status-control floor ----
 
 void StatusControlObject::Init(const ParamDict& parameters) {
-  DisposeAndClear(startDelayTimer);
-  DisposeAndClear(typeChangeTimer);
+  StopCycle();
   datas = parameters;
   const std::string tile = gameObject()->name();
-  int32_t start = 1;
-  startDelayTime = 0;
-  typeChangeTimeToOutside = 2;
-  typeChangeTimeToInside = 2;
+  ReadCycle(tile, Key::Map_Object_FieldCrowdControl_0_Start_Type,
+            Key::Map_Object_FieldCrowdControl_0_Start_Delay,
+            Key::Map_Object_FieldCrowdControl_0_Change_Delay_0_to_1,
+            Key::Map_Object_FieldCrowdControl_0_Change_Delay_1_to_0);
   interactionType = {Effect::SpeedControl};
   interactValues = {0.1f};
   interactWaitingTime = 0.3f;
-  TileProperty_Component::ReadInt(datas, Key::Map_Object_FieldCrowdControl_0_Start_Type, start, tile);
-  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FieldCrowdControl_0_Start_Delay, startDelayTime,
-                                    tile);
-  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FieldCrowdControl_0_Change_Delay_0_to_1,
-                                    typeChangeTimeToOutside, tile);
-  TileProperty_Component::ReadFloat(datas, Key::Map_Object_FieldCrowdControl_0_Change_Delay_1_to_0,
-                                    typeChangeTimeToInside, tile);
   if (auto it = datas.find(Key::Map_Object_FieldCrowdControl_0_Effect_Type); it != datas.end()) {
     if (std::optional<std::vector<int32_t>> types = GetDataFromSerializeString_Int(it->second)) {
       interactionType.clear();
@@ -221,52 +171,7 @@ void StatusControlObject::Init(const ParamDict& parameters) {
     GameUtils::Error(tile + ": the floor's value list is empty; its effects are skipped");
   TileProperty_Component::ReadFloat(datas, Key::Map_Object_FieldCrowdControl_0_Effect_CheckType,
                                     interactWaitingTime, tile);
-  startObjectInOutType = start == 0 ? InOut::Inside : InOut::OutSide;
   InitStartTimer();
-}
-
-void StatusControlObject::InitStartTimer() {
-  startDelayTimer = StartHitTimer(startDelayTime, {}, [this] {
-    gameObject()->SetActive(true);
-    IsActive = true;
-    currentObjectInOutType = startObjectInOutType;
-    tweeners.clear();
-    sprites.clear();
-    InitSprites();
-    InitChangeTimer(currentObjectInOutType == InOut::Inside);
-  });
-}
-
-void StatusControlObject::InitChangeTimer(bool toOutside) {
-  if (toOutside) {
-    OnInactive();
-  } else {
-    OnActive();
-  }
-  StartChangeTimer(toOutside);
-}
-
-void StatusControlObject::StartChangeTimer(bool toOutside) {
-  const float delay = toOutside ? typeChangeTimeToOutside : typeChangeTimeToInside;
-  DisposeAndClear(typeChangeTimer);
-  // A delay under a tenth of a second keeps the floor in the state it has just entered.
-  if (!(std::fabs(delay) >= 0.1f)) return;
-  typeChangeTimer = StartHitTimer(delay, {}, [this] { ChangeStep(); });
-}
-
-void StatusControlObject::ChangeStep() {
-  if (currentObjectInOutType == InOut::OutSide) {
-    currentObjectInOutType = InOut::Inside;
-    OnInactive();
-  } else {
-    currentObjectInOutType = InOut::OutSide;
-    OnActive();
-  }
-  StartChangeTimer(currentObjectInOutType == InOut::Inside);
-}
-
-void StatusControlObject::SetAnimator(bool active) {
-  if (engine::Animator* a = animator.Get()) a->SetBool(Active, active);
 }
 
 void StatusControlObject::InteractsTo(AIActor* target, const std::vector<float>& values) {
@@ -275,40 +180,12 @@ void StatusControlObject::InteractsTo(AIActor* target, const std::vector<float>&
     InteractTo(target, interactionType[i], i < values.size() ? values[i] : values.front());
 }
 
-void StatusControlObject::SetStartInteractionTimer(AIActor* target) {
-  auto it = currentHitTime.find(target);
-  if (it == currentHitTime.end()) return;
-  DisposeAndClear(it->second.timer);
-  it->second.timer = StartHitTimer(
-      interactWaitingTime, [this, target] { return Tracked(target) && IsActive && Live(target); },
-      [this, target] {
-        InteractsTo(target, interactValues);
-        SetStartInteractionTimer(target);
-      });
-}
-
-void StatusControlObject::OnActive() {
-  IsActive = true;
-  SetAnimator(true);
-  for (AIActor* actor : Snapshot()) {
-    if (!Tracked(actor)) continue;
-    InteractsTo(actor, interactValues);
-    SetStartInteractionTimer(actor);
-  }
-}
-
-void StatusControlObject::OnInactive() {
-  IsActive = false;
-  SetAnimator(false);
-  for (AIActor* actor : Snapshot()) InteractEnd(actor);
-}
-
 AIActor* StatusControlObject::Enter(engine::Collider* other) {
   AIActor* actor = CheckHeroAllies(other);
   if (!actor || Tracked(actor)) return actor;
   Track(actor);
   if (currentObjectInOutType == InOut::OutSide) {
-    InteractsTo(actor, interactValues);
+    InteractOnce(actor);
     SetStartInteractionTimer(actor);
   }
   return actor;
@@ -324,12 +201,6 @@ AIActor* StatusControlObject::Leave(engine::Collider* other) {
 
 void StatusControlObject::OnTileTriggerEnter(engine::Collider* other) { Enter(other); }
 void StatusControlObject::OnTileTriggerExit(engine::Collider* other) { Leave(other); }
-
-void StatusControlObject::ResetTimers() {
-  DisposeAndClear(startDelayTimer);
-  DisposeAndClear(typeChangeTimer);
-  TileBaseObject::ResetTimers();
-}
 
 void StatusControlObject::SetDatasToTileParameters() {
   TileProperty_Component* property = PropertyOf(this);

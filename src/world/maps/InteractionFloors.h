@@ -10,11 +10,9 @@
 #include "core/GameDefine.h"
 #include "data/balance/MSP_Status.h"
 #include "engine/Subscription.h"
+#include "world/maps/ActorTrackingTile.h"
+#include "world/maps/OnOffCycleTile.h"
 #include "world/maps/TileScript.h"
-
-namespace engine {
-class Animator;
-}
 
 namespace halvane {
 
@@ -23,13 +21,11 @@ class AIActor;
 // The base of the interaction floors: it keeps the hero-side actors standing on it and applies
 // its effect to each one again on its own one-shot timer, re-armed after every application,
 // while the floor is harmful (`IsActive`).
-class TileBaseObject : public TileScript {
+class TileBaseObject : public ActorTrackingTile<Data_InteractionTarget> {
  public:
   static constexpr const char* MoveSpeedIcon = "Icons/Buff/ETC/Icon_BuffList_MoveSpeed";
   static constexpr const char* MoveSpeedRate = "Status_Type_MoveSpeed_Rate";
 
-  // Tracked actors; the record's timer is the running repeat timer (the empty handle when none).
-  std::map<AIActor*, Data_InteractionTarget> currentHitTime;
   float interactWaitingTime = 0.5f;
   float interactValue = 0.1f;
 
@@ -43,27 +39,18 @@ class TileBaseObject : public TileScript {
   virtual void SetStartInteractionTimer(AIActor* target);
   virtual void ResetTimers();
 
-  engine::Subscription StartHitTimer(float waitingTime, std::function<bool()> finishCondition,
-                                     std::function<void()> finishAction);
   // "[1,0]" / "[0.05,0.1]" to their numbers; "[]" is the empty list, a piece that does not
   // convert gives none.
   static std::optional<std::vector<int32_t>> GetDataFromSerializeString_Int(const std::string& text);
   static std::optional<std::vector<float>> GetDataFromSerializeString_Float(const std::string& text);
-  static AIActor* CheckHeroAllies(engine::Collider* collider);
 
   void OnDisable() override { ResetTimers(); }
   void OnDestroy() override { ResetTimers(); }
 
  protected:
-  bool Tracked(AIActor* target) const { return currentHitTime.count(target) != 0; }
-  void Track(AIActor* target);
-  void Forget(AIActor* target);
-  AIActor* Live(AIActor* target) const;
-  std::vector<AIActor*> Snapshot() const;
-  static void DisposeAndClear(engine::Subscription& timer);
-
- private:
-  std::map<AIActor*, engine::Ref<AIActor>> alive_;
+  // One application of the floor's effect to a tracked actor, on entry, on switching on and on
+  // every repeat: `InteractsTo` with `interactValue`.
+  virtual void InteractOnce(AIActor* target) { InteractsTo(target, interactValue); }
 };
 
 // A holder of one stat container; nothing reads it in play.
@@ -74,48 +61,29 @@ class StatusHolder final : public engine::Component {
 
 // A floor patch that switches on and off on a fixed cycle and, while on, slows or hurts (or
 // both) every hero-side actor standing on it, again every `interactWaitingTime` seconds.
-class StatusControlObject : public TileBaseObject {
+class StatusControlObject : public OnOffCycleTile<TileBaseObject> {
  public:
-  using InOut = GameDefine::ObjectInOutType;
   using Effect = GameDefine::ObjectInteractionType;
-  static constexpr const char* Active = "Active";
 
-  InOut startObjectInOutType = InOut::OutSide;
-  InOut currentObjectInOutType = InOut::Inside;
-  float startDelayTime = 1;
-  float typeChangeTimeToOutside = 2;
-  float typeChangeTimeToInside = 2;
-  engine::Subscription startDelayTimer, typeChangeTimer;
   std::vector<Effect> interactionType;
   std::vector<float> interactValues;
-  engine::Ref<engine::Animator> animator;
 
   void Init(const ParamDict& parameters) override;
   void OnTileTriggerEnter(engine::Collider* other) override;
   void OnTileTriggerExit(engine::Collider* other) override;
-  void OnActive() override;
-  void OnInactive() override;
-  void ResetTimers() override;
   using TileBaseObject::InteractsTo;
   // Every effect of the floor in order, each with the value at its position or the first value.
   void InteractsTo(AIActor* target, const std::vector<float>& values);
-  // The floor's own repeat: its effects every interval while it is on and the actor stays.
-  void SetStartInteractionTimer(AIActor* target) override;
   void SetDatasToTileParameters();
   void GetDatasFromTileParameters();
 
  protected:
+  // The floor's own repeat: its effects every interval while it is on and the actor stays.
+  void InteractOnce(AIActor* target) override { InteractsTo(target, interactValues); }
   // Tracks a newly entered actor and, while the floor is on, applies the effects at once; false
   // when the collider is no hero-side actor.
   AIActor* Enter(engine::Collider* other);
   AIActor* Leave(engine::Collider* other);
-
- private:
-  void InitStartTimer();
-  void InitChangeTimer(bool toOutside);
-  void StartChangeTimer(bool toOutside);
-  void ChangeStep();
-  void SetAnimator(bool active);
 };
 
 // A status floor on swamp tiles: a hero walking on it leaves swamp footprints.
