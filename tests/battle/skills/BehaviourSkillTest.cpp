@@ -61,18 +61,7 @@ class BehaviourCast : public VolumeFixture {
     caster = owner->gameObject()->AddComponent<BehaviourCaster>();
     caster->aiActor = owner;
     caster->actorType = Kind::Hero;
-    auto* model = engine::GameObject::Create("Model", owner->gameObject());
-    auto* animator = model->AddComponent<engine::Animator>();
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->states = {{"Idle", {"Idle", 1, true, {}}, 1}};
-    controller->defaultState = "Idle";
-    animator->SetController(controller);
-    events = model->AddComponent<AnimationEventManager>();
-    auto* contract = model->AddComponent<ModelAnimationController>();
-    contract->animator = animator;
-    contract->animationEventManager = events;
-    caster->AnimationController = contract;
-    owner->animationController = contract;
+    events = AttachCasterModel(owner->gameObject(), caster, owner);
   }
   ~BehaviourCast() override { owner->navigationController = nullptr; }
 

@@ -11,6 +11,8 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
+#include "battle/skills/AnimationEvent.h"
+#include "battle/skills/SkillController.h"
 #include "battle/skills/SkillFixture.h"
 #include "battle/skills/SkillParticle.h"
 #include "battle/skills/SkillVolumeLinks.h"
@@ -20,6 +22,7 @@
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
+#include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/ParticleSystem.h"
@@ -104,6 +107,25 @@ class FakeProjectile : public SkillProjectileLink {
   void OnChildTriggerEnter(engine::Collider*) override {}
   void OnChildTriggerExit(engine::Collider*) override {}
 };
+
+// An Idle-only model under `body` with its event manager and animator contract, handed to the
+// caster and its actor; the casts' animation events are fired through the returned manager.
+inline AnimationEventManager* AttachCasterModel(engine::GameObject* body, SkillController* caster,
+                                                AIActor* actor) {
+  auto* model = engine::GameObject::Create("Model", body);
+  auto* animator = model->AddComponent<engine::Animator>();
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->states = {{"Idle", {"Idle", 1, true, {}}, 1}};
+  controller->defaultState = "Idle";
+  animator->SetController(controller);
+  auto* events = model->AddComponent<AnimationEventManager>();
+  auto* contract = model->AddComponent<ModelAnimationController>();
+  contract->animator = animator;
+  contract->animationEventManager = events;
+  caster->AnimationController = contract;
+  actor->animationController = contract;
+  return events;
+}
 
 class VolumeFixture : public ::testing::Test, protected SkillRows {
  protected:
