@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Format.h"
+#include "base/JsonNesting.h"
 #include "battle/actors/AIActor.h"
 #include "battle/stats/CoreStats.h"
 #include "battle/stats/StatusPresentation.h"
@@ -54,33 +55,6 @@ float At(const base::List<float>& list, size_t i) {
   return i < items.size() ? items[i] : 0.0f;
 }
 
-// Nesting depth of arrays and objects, strings skipped; stops counting past the limit.
-int NestingDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > kMaxEffectListDepth) break;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 // The column's JSON array, or none (logged) when it is too long, too deep, not JSON or not an
 // array.
 std::optional<Json> ParseEffectList(const std::string& rowKey, const char* column, const std::string& text) {
@@ -89,7 +63,7 @@ std::optional<Json> ParseEffectList(const std::string& rowKey, const char* colum
     return std::optional<Json>();
   };
   if (text.size() > kMaxEffectListText) return refuse("text too long");
-  if (NestingDepth(text) > kMaxEffectListDepth) return refuse("nested too deeply");
+  if (!base::JsonNestingWithin(text, kMaxEffectListDepth)) return refuse("nested too deeply");
   Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) return refuse("not JSON");
   if (!parsed.is_array()) return refuse("not an array");

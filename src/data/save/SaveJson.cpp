@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/Base64.h"
+#include "base/JsonNesting.h"
 #include "engine/DeviceClock.h"
 
 namespace halvane::SaveJson {
@@ -114,25 +115,8 @@ std::vector<uint8_t> DecodeBase64(std::string_view text) {
 Json ParseText(std::string_view text) {
   // Nesting has a ceiling: records are shallow, and writing, copying and reading a value
   // recurse once per level.
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth)
-        throw JsonError("JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
+  if (!base::JsonNestingWithin(text, kMaxDepth))
+    throw JsonError("JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {

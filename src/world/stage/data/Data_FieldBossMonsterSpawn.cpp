@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "base/Format.h"
+#include "base/JsonNesting.h"
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsRandom.h"
 #include "data/save/UserSecureDataManager.h"
@@ -14,28 +15,6 @@ namespace halvane {
 namespace {
 
 using Json = nlohmann::json;
-
-// The deepest bracket nesting of the text, strings skipped.
-int Depth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') inString = true;
-    if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-    if (c == ']' || c == '}') --depth;
-  }
-  return deepest;
-}
 
 template <class T>
 void Member(const Json& object, const char* name, T& out) {
@@ -88,7 +67,7 @@ Data_FieldBossMonsterSpawn::Data_FieldBossMonsterSpawn(const Json_FieldBossMonst
 
 std::optional<std::vector<Json_FieldBossMonsterSpawn_DifficultyType>> Data_TotalFieldBossMonsterSpawn::Parse(
     std::string_view json) {
-  if (json.size() > MaxTextSize || Depth(json) > MaxDepth) {
+  if (json.size() > MaxTextSize || !base::JsonNestingWithin(json, MaxDepth)) {
     GameUtils::Error(
         base::Format("FieldBoss: the rules are too large ({0} characters); no field boss", json.size()));
     return std::nullopt;
