@@ -176,8 +176,7 @@ void TableMonsterSpawner::ReadMonsterSlot(int32_t n) {
   GameUtils::Error("몬스터Key/Lv 스포너 " + floor + " -> " + key + " 키 없음!");
 }
 
-int32_t TableMonsterSpawner::InitAmount(const MonsterTileParameters& parameters,
-                                        const base::Vector3& position) {
+bool TableMonsterSpawner::ReadyStart(const MonsterTileParameters& parameters, const base::Vector3& position) {
   if (!IsLastRead(parameters)) Init(parameters);
   spawnCount = 0;
   SpawnPos = position;
@@ -185,8 +184,14 @@ int32_t TableMonsterSpawner::InitAmount(const MonsterTileParameters& parameters,
   if (spawnerStat.key.empty()) {
     GameUtils::Error(
         base::Format("{0}: no monster key; the tile spawns nothing", SpawnerSupport::TileName(gameObject())));
-    return 0;
+    return false;
   }
+  return true;
+}
+
+int32_t TableMonsterSpawner::InitAmount(const MonsterTileParameters& parameters,
+                                        const base::Vector3& position) {
+  if (!ReadyStart(parameters, position)) return 0;
   const int32_t result = StartResult();
   if (result == 0 && logStarts_) GameUtils::Error("MonsetDB_KEY_LV_Spawner 스폰 실패!");
   return result;
@@ -194,16 +199,8 @@ int32_t TableMonsterSpawner::InitAmount(const MonsterTileParameters& parameters,
 
 int32_t TableMonsterSpawner::InitAmount_Wave(const MonsterTileParameters& parameters,
                                              const base::Vector3& position, float delay) {
-  if (!IsLastRead(parameters)) Init(parameters);
-  spawnCount = 0;
-  SpawnPos = position;
-  CanSpawn = true;
   // A later wave does not test the key before starting the tile: an empty one starts nothing.
-  if (spawnerStat.key.empty()) {
-    GameUtils::Error(
-        base::Format("{0}: no monster key; the tile spawns nothing", SpawnerSupport::TileName(gameObject())));
-    return 0;
-  }
+  if (!ReadyStart(parameters, position)) return 0;
   spawnDelay = delay;
   monsterSpawnType = SpawnType::Wave;
   return StartResult();

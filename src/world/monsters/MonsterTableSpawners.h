@@ -55,6 +55,9 @@ class TableMonsterSpawner : public MonsterSpawner {
   // Remembers the dictionary read (its object and its contents).
   void Remember(const ParamDict& parameters);
   bool IsLastRead(const MonsterTileParameters& parameters) const;
+  // Reads the tile when handed another dictionary and readies a start at `position`; false
+  // (logged) when the tile names no monster.
+  bool ReadyStart(const MonsterTileParameters& parameters, const base::Vector3& position);
   // Fills `spawnerStat` from monster slot n of the stage's row on the floor named by 40013; the
   // error lines of the key-and-level spawner.
   void ReadMonsterSlot(int32_t n);
