@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "base/JsonNesting.h"
 #include "platform/msgpack/MsgPackError.h"
 #include "server/Envelope.h"
 
@@ -16,29 +17,6 @@ int64_t SteadyTicks() {
              std::chrono::steady_clock::now().time_since_epoch())
              .count() /
          100;
-}
-
-// Whether the JSON text nests arrays and objects no deeper than the limit (strings skipped),
-// checked before parsing so that no text can exhaust the parser's stack.
-bool NestingWithin(std::string_view text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
 }
 
 struct RetryLater {};
@@ -209,7 +187,8 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   nlohmann::json body;
   RequestHeader header;
   try {
-    if (!NestingWithin(*envelope.json, MaxBodyDepth)) return refuse("the request body nests too deeply");
+    if (!base::JsonNestingWithin(*envelope.json, MaxBodyDepth))
+      return refuse("the request body nests too deeply");
     body = nlohmann::json::parse(*envelope.json);
     if (!body.is_object()) return refuse("the request body is not a JSON object");
     header = ReadHeader(body);
