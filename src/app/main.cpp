@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "battle/heroes/HeroesInstall.h"
+#include "battle/heroes/PlayerSkillController.h"
 #include "battle/shots/PlayerShotControllerManager.h"
 #include "battle/shots/ProjectileTemplates.h"
 #include "battle/shots/ShotSelectManager.h"
@@ -340,6 +341,7 @@ int main(int argc, char** argv) {
   // The run's ability cards: the hub's card manager.
   InstallShotSelectManager();
   InstallHeroShots();
+  InstallHeroSkills();
   // The game-server client's managers take their places in the hub; the boot's service objects
   // are the templates of its resource folder.
   RegisterNetManagers();

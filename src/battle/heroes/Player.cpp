@@ -4,6 +4,7 @@
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/skills/AnimationEvent.h"
+#include "battle/skills/SkillController.h"
 #include "battle/stats/CoreCards.h"
 #include "battle/stats/CoreStats.h"
 #include "core/AppSwitch.h"
@@ -106,7 +107,13 @@ void Player::Awake() {
   engine::GameObject* object = gameObject();
   playerController = object->GetComponent<PlayerController>();
   playerSkillController = object->GetComponent<PlayerSkillCasterLink>();
-  skillController = playerSkillController.Get();
+  // The actor's caster is the one that keeps the cool-down tables, when the hero's link has one.
+  SkillController* own = playerSkillController ? playerSkillController->CoolTimes() : nullptr;
+  if (own) {
+    skillController = own;
+  } else {
+    skillController = playerSkillController.Get();
+  }
   playerShotManager = object->GetComponent<PlayerShotManagerLink>();
   playerCharacterModelSetter = object->GetComponent<PlayerModelSetterLink>();
   animationController = object->GetComponent<ModelAnimationControllerLink>();

@@ -232,6 +232,51 @@ void PlayerShotControllerManager::StartShotTimer(const ShotBulletPtr& card) {
   StartTimer(*this, ShotBulletTimers, card);
 }
 
+namespace {
+
+template <class Row>
+std::shared_ptr<Row> TestCopy(const std::shared_ptr<Row>& row, float seconds) {
+  if (!row) return nullptr;
+  auto copy = std::make_shared<Row>(*row);
+  copy->Duration = static_cast<int32_t>(seconds);
+  return copy;
+}
+
+}  // namespace
+
+bool PlayerShotControllerManager::Test_AddNewShotDatas() {
+  const CoreCards cards = Cards();
+  const bool timed = Test_ShotDuration > 0;
+  switch (Test_ShotDataType) {
+    case 0:
+      if (auto card = TestCopy(cards.GetShotTypeData(Test_ShotDataIndex), Test_ShotDuration)) {
+        SetCurrentShotData(ShotTypePtr(card));
+        if (timed) StartShotTimer(ShotTypePtr(card));
+        return true;
+      }
+      break;
+    case 1:
+      if (auto card = TestCopy(cards.GetShotFlightData(Test_ShotDataIndex), Test_ShotDuration)) {
+        SetCurrentShotData(ShotFlightPtr(card));
+        if (timed) StartShotTimer(ShotFlightPtr(card));
+        return true;
+      }
+      break;
+    case 2:
+      if (auto card = TestCopy(cards.GetShotBulletData(Test_ShotDataIndex), Test_ShotDuration)) {
+        SetCurrentShotData(ShotBulletPtr(card));
+        if (timed) StartShotTimer(ShotBulletPtr(card));
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  GameUtils::Error(base::Format("Test_AddNewShotDatas: no card of kind {0} with index {1}", Test_ShotDataType,
+                                Test_ShotDataIndex));
+  return false;
+}
+
 // ---- taking cards out ---------------------------------------------------------------------
 
 void PlayerShotControllerManager::RemoveShotData(const ShotTypePtr& card) {

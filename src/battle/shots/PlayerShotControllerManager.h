@@ -87,6 +87,15 @@ class PlayerShotControllerManager : public PlayerShotManagerLink {
   void AddShotDatas(int32_t kind, int32_t index);
   void RemoveShotDatas(int32_t kind, int32_t index);
 
+  // ---- debug hook of the tooling; no game code calls it ----
+  int32_t Test_ShotDataType = 0;
+  int32_t Test_ShotDataIndex = 0;
+  float Test_ShotDuration = 5;
+  // A copy of the card (Test_ShotDataType, Test_ShotDataIndex) lasting Test_ShotDuration seconds,
+  // switched in, with its expiry timer when that is above 0. False (logged) for a missing row or a
+  // kind outside 0 to 2: this build has no test endpoint to ask for the row.
+  bool Test_AddNewShotDatas();
+
   // ---- patterns ----
   void InitTypes(AIActor* owner, AIActor* target);
   void InitTypes(AIActor* owner, AIActor* target, const base::Vector3& position,

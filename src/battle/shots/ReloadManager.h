@@ -72,6 +72,8 @@ class ReloadManager : public engine::Component {
   void SetReloadSliderView(bool on) { sliderShown = on; }
   void UpdateView();
   void UpdateView(float value);
+  // Debug hook of the tooling: the refill starts now (the gauge is this manager's own state).
+  void Test_Update() { StartReloading(); }
 
   void OnDisable() override;
 

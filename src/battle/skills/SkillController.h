@@ -8,11 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/DateTime.h"
 #include "base/OrderedMap.h"
 #include "base/Vector3.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/actors/Data_PositionDirection.h"
 #include "battle/skills/AnimationEvent.h"
+#include "battle/skills/PotionDataSet.h"
 #include "battle/skills/ReinforcedBaseSkill.h"
 #include "battle/skills/SkillDataSet.h"
 #include "battle/skills/SkillLinks.h"
@@ -331,6 +333,34 @@ class SkillController : public SkillControllerLink {
                                             const Data_Skill_StatusControl& control);
   // The owning actor's key; "" without an owner.
   std::string Key() const;
+
+  // ---- potions (SkillControllerPotions.cpp) ----
+  // Potions now in effect, each once, in the order they took effect.
+  std::vector<std::shared_ptr<AppliedPotionInfo>> AppliedPotions;
+  // The potion of the row, drunk when its cool-down has passed and no potion in effect excludes
+  // it; false otherwise (nothing marked, nothing applied).
+  bool TryPotion(const MSP_Item_ETC& row);
+  // Strictly more than the potion's delay since its last use; a potion never drunk is ready.
+  virtual bool CanUse(const Data_Potion& potion);
+  // False (with the toast) when a potion in effect excludes `key`.
+  bool CanUsePotion(const std::string& key);
+  // Marks the potion used now and applies its controls to the caster's actor; always true.
+  bool UsePotion(const Data_Potion& potion);
+  // One control on `user`: a stat buff or a heal over time for the potion's duration, the heals
+  // raised by the user's Potion_HP_Up_Rate. A control named "" or "0" does nothing.
+  void UsePotionStatusControlSkill(AIActor* user, const std::string& target, const Data_Potion& potion,
+                                   const Data_Potion_StatusControl& control);
+  // A saved potion on the caster's own actor until `endTime` (game time). Blank controls are
+  // passed over, as when drinking.
+  void ApplyPotionStatusControlSkill(const Data_Potion& potion, base::DateTime endTime);
+  void AddAppliedPotion(const Data_Potion& potion);
+  bool IsAppliedPotion(const std::string& key) const;
+  void RemoveAppliedPotion(const std::string& key);
+  void RemoveAllAppliedPotions() { AppliedPotions.clear(); }
+  // Forgets the potions in effect and every potion cool-down.
+  void Init_PotionCoolTimer();
+  // (elapsed since last use clamped to [0, delay], delay); a potion never drunk is (delay, delay).
+  std::pair<double, double> GetPotionCoolTime(const Data_Potion& potion) const;
 
   // ---- debug casts ----
   // The hero skill "Hero_Skill_FireBreath" with its action volume at the clip's effect frame.

@@ -102,6 +102,13 @@ class SkillBehaviourLink {
   virtual void SetPlayerCameraSmoothness(float horizontal, float vertical, float seconds) = 0;
 };
 
+// What drinking a potion shows: a short toast of the information popup by text key.
+class SkillPotionLink {
+ public:
+  virtual ~SkillPotionLink() = default;
+  virtual void ShowInformation(const std::string& textKey, float seconds) = 0;
+};
+
 struct SkillLinks {
   static inline SkillHeroLink* hero = nullptr;
   static inline SkillStageLink* stage = nullptr;
@@ -111,6 +118,7 @@ struct SkillLinks {
   static inline SkillMarkLink* mark = nullptr;
   static inline SkillGuideLineLink* guideLines = nullptr;
   static inline SkillBehaviourLink* behaviour = nullptr;
+  static inline SkillPotionLink* potions = nullptr;
 };
 
 }  // namespace halvane

@@ -155,6 +155,24 @@ TEST_F(HeroShots, ARecastTimedCardIsTakenOutOnceFifteenSecondsAfterTheFirstCast)
   EXPECT_EQ(set->ShotDatas[0], (std::vector<int32_t>{101}));
 }
 
+TEST_F(HeroShots, TheDebugCardLastsItsTestDurationAndAMissingRowIsRefused) {
+  Type(701, 7, {7}, 1.0f);  // an endless card, shortened by the hook
+  Ready();
+  set->Test_ShotDataType = 0;
+  set->Test_ShotDataIndex = 701;
+  set->Test_ShotDuration = 3;
+  EXPECT_TRUE(set->Test_AddNewShotDatas());
+  EXPECT_TRUE(set->CurrentShotTypes.contains(7));
+  EXPECT_EQ(TypeRow(701)->Duration, -1);  // the row is untouched
+  Advance(3.5);
+  EXPECT_FALSE(set->CurrentShotTypes.contains(7));
+  set->Test_ShotDataIndex = 999;
+  EXPECT_FALSE(set->Test_AddNewShotDatas());
+  set->Test_ShotDataType = 3;
+  set->Test_ShotDataIndex = 701;
+  EXPECT_FALSE(set->Test_AddNewShotDatas());
+}
+
 TEST_F(HeroShots, TakingACardOutRebuildsItsKindAndDespawnsOnlyTheGroupsNoLongerCurrent) {
   Type(501, 5, {5}, 1.2f);
   Ready();

@@ -89,6 +89,8 @@ class SkillManagerLink : public engine::Component {
  public:
   virtual void Reset_AppliedPotion() = 0;
   virtual void Update_AppliedPotion() = 0;
+  // The start buffs of a Normal stage, cast again (load complete, the hero's resurrection).
+  virtual void Update_BuffSkill() {}
 };
 
 // The marks over actors (speech bubbles, warning marks).

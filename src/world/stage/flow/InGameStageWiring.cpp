@@ -150,6 +150,10 @@ void InGameHeroBattle::TryFail_Player() {
 
 int32_t InGameHeroBattle::PlayerTeamIndex() const { return InGame::PlayerTeamIndex; }
 
+void InGameHeroBattle::Update_BuffSkill() {
+  if (SkillManagerLink* skills = root_.skillManager.Get()) skills->Update_BuffSkill();
+}
+
 base::Vector3 InGameHeroBattle::GetCurrentMapRandomPosition_ExceptObstacles(int32_t margin) {
   return StageManager::GetCurrentMapRandomPosition_ExceptObstacles(margin);
 }

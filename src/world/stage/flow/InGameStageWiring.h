@@ -98,7 +98,7 @@ class InGameHeroBattle final : public HeroBattleLink {
   void RemovePlayerFromList(Player* /*hero*/) override {}
   void DespawnPlayer(Player* /*hero*/, bool /*withEffect*/) override {}
   void HeroReadyToSpawn(OtherPlayer* /*hero*/, int32_t /*actorIndex*/) override {}
-  void Update_BuffSkill() override {}
+  void Update_BuffSkill() override;
   bool HasSpecialSkillIcon(int32_t /*actorIndex*/) const override { return false; }
   void StopCooldownTimer_Force(int32_t /*actorIndex*/) override {}
   void StartCooldownTimer(int32_t /*actorIndex*/) override {}
