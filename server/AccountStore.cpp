@@ -128,6 +128,24 @@ AccountStore::AccountStore(const std::string& path) {
         " slot INTEGER NOT NULL,"
         " data TEXT NOT NULL,"
         " PRIMARY KEY (user_id, kind, tab, slot))");
+    // A stage entry: opened as the player enters a stage, with the drops rolled for each
+    // monster key then; the stage's result report claims them and closes it.
+    Execute(
+        "CREATE TABLE IF NOT EXISTS stage_entries ("
+        " entry_id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " user_id INTEGER NOT NULL REFERENCES accounts(user_id),"
+        " chapter INTEGER NOT NULL,"
+        " stage INTEGER NOT NULL,"
+        " open INTEGER NOT NULL,"
+        " opened_ticks INTEGER NOT NULL)");
+    Execute(
+        "CREATE TABLE IF NOT EXISTS stage_entry_drops ("
+        " entry_id INTEGER NOT NULL REFERENCES stage_entries(entry_id),"
+        " monster_key TEXT NOT NULL,"
+        " seq INTEGER NOT NULL,"
+        " item TEXT NOT NULL,"
+        " claimed INTEGER NOT NULL,"
+        " PRIMARY KEY (entry_id, monster_key, seq))");
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;
@@ -279,6 +297,54 @@ void AccountStore::SetPlayerRecord(int32_t userId, int32_t kind, const PlayerRec
               "INSERT INTO player_records (user_id, kind, tab, slot, data) VALUES (?1, ?2, ?3, ?4, ?5)"
               " ON CONFLICT (user_id, kind, tab, slot) DO UPDATE SET data = excluded.data");
   s.Bind(1, userId).Bind(2, kind).Bind(3, record.tab).Bind(4, record.slot).Bind(5, record.data).Run();
+}
+
+int64_t AccountStore::OpenStageEntry(int32_t userId, int32_t chapter, int32_t stage, int64_t ticks) {
+  Statement close(db_, "UPDATE stage_entries SET open = 0 WHERE user_id = ?1 AND open = 1");
+  close.Bind(1, userId).Run();
+  Statement s(
+      db_,
+      "INSERT INTO stage_entries (user_id, chapter, stage, open, opened_ticks) VALUES (?1, ?2, ?3, 1, ?4)");
+  s.Bind(1, userId).Bind(2, chapter).Bind(3, stage).Bind(4, ticks).Run();
+  return sqlite3_last_insert_rowid(db_);
+}
+
+void AccountStore::AddStageEntryDrop(int64_t entryId, const std::string& monsterKey,
+                                     const std::string& item) {
+  Statement s(db_,
+              "INSERT INTO stage_entry_drops (entry_id, monster_key, seq, item, claimed)"
+              " SELECT ?1, ?2, COALESCE(MAX(seq), -1) + 1, ?3, 0 FROM stage_entry_drops"
+              " WHERE entry_id = ?1 AND monster_key = ?2");
+  s.Bind(1, entryId).Bind(2, monsterKey).Bind(3, item).Run();
+}
+
+std::optional<int64_t> AccountStore::FindOpenStageEntry(int32_t userId, int32_t chapter, int32_t stage) {
+  Statement s(
+      db_,
+      "SELECT entry_id FROM stage_entries WHERE user_id = ?1 AND chapter = ?2 AND stage = ?3 AND open = 1"
+      " ORDER BY entry_id DESC LIMIT 1");
+  s.Bind(1, userId).Bind(2, chapter).Bind(3, stage);
+  if (!s.Step()) return std::nullopt;
+  return s.Int(0);
+}
+
+std::vector<std::string> AccountStore::ClaimStageEntryDrops(int64_t entryId, const std::string& monsterKey) {
+  std::vector<std::string> items;
+  {
+    Statement s(db_,
+                "SELECT item FROM stage_entry_drops WHERE entry_id = ?1 AND monster_key = ?2 AND claimed = 0"
+                " ORDER BY seq");
+    s.Bind(1, entryId).Bind(2, monsterKey);
+    while (s.Step()) items.push_back(s.TextOrEmpty(0));
+  }
+  Statement claim(db_, "UPDATE stage_entry_drops SET claimed = 1 WHERE entry_id = ?1 AND monster_key = ?2");
+  claim.Bind(1, entryId).Bind(2, monsterKey).Run();
+  return items;
+}
+
+void AccountStore::CloseStageEntry(int64_t entryId) {
+  Statement s(db_, "UPDATE stage_entries SET open = 0 WHERE entry_id = ?1");
+  s.Bind(1, entryId).Run();
 }
 
 std::optional<std::string> AccountStore::Setting(const std::string& key) {

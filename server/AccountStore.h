@@ -83,6 +83,16 @@ class AccountStore {
   std::vector<PlayerRecord> PlayerRecords(int32_t userId, int32_t kind);
   void SetPlayerRecord(int32_t userId, int32_t kind, const PlayerRecord& record);
 
+  // ---- stage entries: one open entry per account, opened as a stage is entered ----
+  // Opens an entry of the stage (closing the account's other open entry) and gives its id.
+  int64_t OpenStageEntry(int32_t userId, int32_t chapter, int32_t stage, int64_t ticks);
+  // One item rolled at entry for the monster key, as Base64 text of the item record.
+  void AddStageEntryDrop(int64_t entryId, const std::string& monsterKey, const std::string& item);
+  std::optional<int64_t> FindOpenStageEntry(int32_t userId, int32_t chapter, int32_t stage);
+  // The monster key's drops not claimed yet, in order; they are claimed from now on.
+  std::vector<std::string> ClaimStageEntryDrops(int64_t entryId, const std::string& monsterKey);
+  void CloseStageEntry(int64_t entryId);
+
   std::optional<std::string> Setting(const std::string& key);
   void SetSetting(const std::string& key, const std::string& value);
 

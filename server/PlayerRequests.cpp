@@ -8,12 +8,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
+#include <set>
 
 #include "base/Base64.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManagerSchemas.h"
 #include "data/balance/MSP_HeroData.h"
+#include "data/balance/MSP_ItemData.h"
+#include "data/balance/ProgressSchemas.h"
 #include "data/balance/StageSchemas.h"
 #include "data/serialization/Serializer.h"
 #include "platform/msgpack/MsgPackReader.h"
@@ -169,6 +173,8 @@ class Player {
   std::map<std::string, std::string> Consumables() {
     return c_.store.PlayerDataWithPrefix(user_, ConsumablePrefix);
   }
+  int32_t UserId() const { return user_; }
+  AccountStore& Store() { return c_.store; }
 
  private:
   // A new account: full energy, no currency, and a hero of every default costume.
@@ -215,6 +221,228 @@ bool ReadKeys(const nlohmann::json& body, const char* member, std::vector<std::s
     keys.push_back(key.get<std::string>());
   }
   return true;
+}
+
+// ---- the stage result report (1101) ----
+
+constexpr const char* UserExpKey = "UserExp";
+constexpr const char* UserLevelKey = "UserLevel";
+constexpr const char* MaxClearedChapterKey = "MaxClearedChapter";
+constexpr const char* MaxClearedStageKey = "MaxClearedStage";
+constexpr size_t MaxReportedMonsters = 4096;
+constexpr int32_t MaxGrantCount = 1000;
+
+std::mt19937& Random() {
+  static std::mt19937 engine{std::random_device{}()};
+  return engine;
+}
+
+// "[min,max]" (both kept); none when the text is not such a pair.
+std::optional<std::pair<int32_t, int32_t>> ParseRange(const std::string& text) {
+  const nlohmann::json range = nlohmann::json::parse(text, nullptr, false);
+  if (!range.is_array() || range.size() != 2 || !range[0].is_number_integer() ||
+      !range[1].is_number_integer())
+    return std::nullopt;
+  const int64_t low = range[0].get<int64_t>(), high = range[1].get<int64_t>();
+  if (low < 0 || high < low || high > MaxGrantCount) return std::nullopt;
+  return std::pair<int32_t, int32_t>(static_cast<int32_t>(low), static_cast<int32_t>(high));
+}
+
+// What one report grants: the won items as the answer lists them and the records it changed.
+class Grant {
+ public:
+  Grant(Player& player) : player_(player) {}
+
+  // An item by key and schema: consumables add to their amount, equipment gets new records.
+  void Add(const std::string& key, const std::string& schema, int32_t count) {
+    if (key.empty() || count <= 0) return;
+    MSP_ItemData item;
+    item.Key = key;
+    item.Schema = schema.empty() && key.starts_with(ConsumablePrefix) ? std::string("Item_ETC") : schema;
+    item.Count = count;
+    Add(std::move(item));
+  }
+  void Add(MSP_ItemData item) {
+    const std::string key = item.Key.str();
+    if (key.empty() || item.Count <= 0) return;
+    if (item.Schema.str() == "Item_ETC" || key.starts_with(ConsumablePrefix)) {
+      item.Schema = std::string("Item_ETC");
+      const double held = ParseNumber(player_.Get(key), 0);
+      player_.Set(key, NumberText(held + item.Count));
+      etcKeys_.insert(key);
+    } else {
+      // Equipment: weapons in tab 0, the rest in tab 1, each in the next free slot.
+      const int32_t tab = item.Schema.str() == "Item_Weapon_Pistol" ? 0 : 1;
+      int32_t slot = 0;
+      for (const auto& record : player_.Records(ItemRecord))
+        if (record.tab == tab) slot = std::max(slot, record.slot + 1);
+      if (item.UniqueID.IsNullOrEmpty())
+        item.UniqueID = "Item_" + std::to_string(player_.UserId()) + "_" + std::to_string(tab) + "_" +
+                        std::to_string(slot);
+      const std::vector<uint8_t> bytes = serialization::Encode(item);
+      if (bytes.empty()) return;
+      const std::string text = base::Base64Encode(bytes);
+      player_.Store().SetPlayerRecord(player_.UserId(), ItemRecord, {tab, slot, text});
+      equipment_[std::to_string(tab)][std::to_string(slot)] = text;
+    }
+    const std::vector<uint8_t> bytes = serialization::Encode(item);
+    if (!bytes.empty()) rewardItems_.push_back(base::Base64Encode(bytes));
+  }
+
+  Json RewardItems() const { return rewardItems_; }
+  Json Equipment() const { return equipment_; }
+
+ private:
+  Player& player_;
+  std::set<std::string> etcKeys_;
+  Json rewardItems_ = Json::array();
+  Json equipment_ = Json::object();
+};
+
+ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
+  const auto number = [&c](const char* name) -> std::optional<int32_t> {
+    const auto it = c.body.find(name);
+    if (it == c.body.end() || !it->is_number_integer()) return std::nullopt;
+    const int64_t value = it->get<int64_t>();
+    if (value < 0 || value > 1'000'000) return std::nullopt;
+    return static_cast<int32_t>(value);
+  };
+  const std::optional<int32_t> chapter = number("chapter"), stage = number("stage");
+  if (!chapter || !stage) return ProtocolAnswer::Refuse("no chapter and stage");
+  std::vector<std::string> monsterKeys;
+  if (c.body.contains("monsterKey") && !c.body["monsterKey"].is_null() &&
+      !ReadKeys(c.body, "monsterKey", monsterKeys))
+    return ProtocolAnswer::Refuse("monster keys that are not texts");
+  if (monsterKeys.size() > MaxReportedMonsters) return ProtocolAnswer::Refuse("too many monster keys");
+  const auto clear = c.body.find("isClear");
+  const bool isClear = clear != c.body.end() && clear->is_boolean() && clear->get<bool>();
+  std::set<int32_t> gainStars;
+  if (const auto stars = c.body.find("gainStars"); stars != c.body.end() && !stars->is_null()) {
+    if (!stars->is_array()) return ProtocolAnswer::Refuse("stars that are not a list");
+    for (const auto& star : *stars) {
+      if (!star.is_number_integer() || star.get<int64_t>() < 0 || star.get<int64_t>() > 2)
+        return ProtocolAnswer::Refuse("a star that is not 0, 1 or 2");
+      gainStars.insert(star.get<int32_t>());
+    }
+  }
+  const std::string stageKey = "Chapter" + std::to_string(*chapter) + "_Stage" + std::to_string(*stage);
+  const auto stages = content.Rows<MSP_NormalStage>();
+  const auto found = stages.find(stageKey);
+  if (found == stages.end() || !found->second) return ProtocolAnswer::Refuse("no stage " + stageKey);
+  const MSP_NormalStage& row = *found->second;
+
+  Player player(c, content);
+  const std::optional<int64_t> entry = c.store.FindOpenStageEntry(player.UserId(), *chapter, *stage);
+  if (!entry) return ProtocolAnswer::Refuse("no open entry of " + stageKey);
+  c.store.CloseStageEntry(*entry);
+
+  Grant grant(player);
+  bool firstClear = false;
+  const int32_t levelBefore = std::max(1, static_cast<int32_t>(ParseNumber(player.Get(UserLevelKey), 1)));
+  int32_t level = levelBefore;
+  double exp = ParseNumber(player.Get(UserExpKey), 0);
+  Json levelUpReward = Json::object();
+  int32_t maxChapter = static_cast<int32_t>(ParseNumber(player.Get(MaxClearedChapterKey), 0));
+  int32_t maxStage = static_cast<int32_t>(ParseNumber(player.Get(MaxClearedStageKey), 0));
+
+  if (isClear) {
+    const std::string firstKey = "#FirstClear_" + stageKey;
+    firstClear = !player.Get(firstKey);
+    if (firstClear) {
+      const auto& ids = base::Items(row.ClearReward_ItemID);
+      const auto& types = base::Items(row.ClearReward_ItemID_Type);
+      const auto& counts = base::Items(row.ClearReward_ItemCount);
+      for (size_t i = 0; i < ids.size(); ++i)
+        grant.Add(ids[i].str(), i < types.size() ? types[i].str() : std::string(),
+                  i < counts.size() ? std::min(counts[i], MaxGrantCount) : 0);
+      exp += std::max(0.0f, row.ClearReward_UserExp);
+      player.Set(firstKey, "1");
+    } else {
+      // A repeat clear draws each repeat reward by its rate, with a count from its range.
+      const auto& ids = base::Items(row.RetryClearReward_ItemID);
+      const auto& rates = base::Items(row.RetryClearReward_Rate);
+      const auto& ranges = base::Items(row.RetryClearReward_Count);
+      for (size_t i = 0; i < ids.size(); ++i) {
+        const float rate = i < rates.size() ? rates[i] : 1.0f;
+        if (std::uniform_real_distribution<float>(0.0f, 1.0f)(Random()) >= rate) continue;
+        const auto range = i < ranges.size() ? ParseRange(ranges[i].str()) : std::nullopt;
+        if (!range) continue;
+        grant.Add(ids[i].str(), "Item_ETC",
+                  std::uniform_int_distribution<int32_t>(range->first, range->second)(Random()));
+      }
+    }
+    // The drops rolled at entry for each reported monster, each key once.
+    std::set<std::string> seen;
+    for (const std::string& key : monsterKeys) {
+      if (!seen.insert(key).second) continue;
+      for (const std::string& text : c.store.ClaimStageEntryDrops(*entry, key)) {
+        const auto bytes = base::Base64Decode(text);
+        std::optional<MSP_ItemData> item = bytes ? serialization::Decode<MSP_ItemData>(*bytes) : std::nullopt;
+        if (item) grant.Add(std::move(*item));
+      }
+    }
+    // The stars held stay; those won now are added.
+    std::set<int32_t> stars = gainStars;
+    const Json held =
+        Json::parse(player.Get("StageStarClearData_" + stageKey).value_or("[]"), nullptr, false);
+    if (held.is_array())
+      for (const auto& star : held)
+        if (star.is_number_integer() && star.get<int64_t>() >= 0 && star.get<int64_t>() <= 2)
+          stars.insert(star.get<int32_t>());
+    player.Set("StageStarClearData_" + stageKey, Json(stars).dump());
+    if (*chapter > maxChapter || (*chapter == maxChapter && *stage > maxStage)) {
+      maxChapter = *chapter;
+      maxStage = *stage;
+      player.Set(MaxClearedChapterKey, std::to_string(maxChapter));
+      player.Set(MaxClearedStageKey, std::to_string(maxStage));
+    }
+    // The user level rises while the experience reaches the level's need.
+    const auto levels = content.Rows<MSP_User_Exp>();
+    const auto needOf = [&levels](int32_t at) -> const MSP_User_Exp* {
+      for (const auto& [key, levelRow] : levels)
+        if (levelRow && static_cast<int32_t>(levelRow->Var_1) == at && levelRow->Var_0 > 0)
+          return levelRow.get();
+      return nullptr;
+    };
+    while (const MSP_User_Exp* need = needOf(level)) {
+      if (exp < need->Var_0) break;
+      exp -= need->Var_0;
+      ++level;
+      const auto& rewards = base::Items(need->LvUp_Reward);
+      const auto& counts = base::Items(need->LvUp_RewardCount);
+      for (size_t i = 0; i < rewards.size() && i < counts.size(); ++i) {
+        grant.Add(rewards[i].str(), "Item_ETC", std::min(counts[i], MaxGrantCount));
+        levelUpReward[rewards[i].str()] = levelUpReward.value(rewards[i].str(), 0.0) + counts[i];
+      }
+    }
+    player.Set(UserLevelKey, std::to_string(level));
+    player.Set(UserExpKey, NumberText(exp));
+  }
+  const MSP_User_Exp* need = nullptr;
+  const auto levels = content.Rows<MSP_User_Exp>();
+  for (const auto& [key, levelRow] : levels)
+    if (levelRow && static_cast<int32_t>(levelRow->Var_1) == level) need = levelRow.get();
+  const double percent = need && need->Var_0 > 0 ? exp / need->Var_0 : 0;
+
+  Json consumables = Json::object();
+  for (const auto& [key, value] : player.Consumables()) consumables[key] = ParseNumber(value, 0);
+  return ProtocolAnswer::Ok(Json{{"rewardItems", grant.RewardItems()},
+                                 {"isFirstClear", firstClear},
+                                 {"UserLevel_Prev", levelBefore},
+                                 {"UserLevel_Current", isClear ? level : 0},
+                                 {"UserExp", exp},
+                                 {"UserExpPercent", percent},
+                                 {"levelUpReward", std::move(levelUpReward)},
+                                 {"AutoRewardChapter", 0},
+                                 {"MaxClearedChapter", isClear ? maxChapter : 0},
+                                 {"MaxClearedStage", isClear ? maxStage : 0},
+                                 {"HeroDataset", Json::object()},
+                                 {"EquipmentItemDataset", grant.Equipment()},
+                                 {"EtcItemDataset", std::move(consumables)},
+                                 {"adKey", ""},
+                                 {"data", nullptr},
+                                 {"shopItemBuyInfo", Json::object()},
+                                 {"BattlePass_CurrentExp", -1}});
 }
 
 }  // namespace
@@ -295,6 +523,9 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
     answer["isSuccess"] = enough;
     return ProtocolAnswer::Ok(answer);
   });
+
+  requests.SetProtocolHandler(PlayerProtocol::StageClearResult,
+                              [content](RequestContext& c) { return StageClearResult(c, *content); });
 
   requests.SetProtocolHandler(PlayerProtocol::GetItemBuyInfo, [content](RequestContext& c) {
     std::vector<std::string> keys;

@@ -17,6 +17,11 @@ namespace PlayerProtocol {
 inline constexpr int32_t GetUserData = 10000;
 inline constexpr int32_t GetData = 10002;
 inline constexpr int32_t EnterStage = 1005;
+// Against the account's open entry of the stage (opened by the stage entry, 1100): a won first
+// clear grants the row's clear reward and experience, a repeat its repeat-reward draw; every
+// reported monster adds the drops rolled for it at entry, once; stars and the highest cleared
+// stage are kept. A loss grants nothing. The entry closes: a second report of it is refused.
+inline constexpr int32_t StageClearResult = 1101;
 inline constexpr int32_t UpdateUserEnergy = 2000;
 inline constexpr int32_t GetItemBuyInfo = 3000;
 inline constexpr int32_t GetInventoryDataset = 3100;

@@ -913,9 +913,9 @@ def chapter():
         Var_3=js([[2000, 50], [20, 30], [1]]))
     missions = [("StarGet_1_100", 1, [], [], 0, "Clear the stage"),
                 ("StarGet_2_100", 2, [], [], 0, "Clear without losing a hero"),
-                ("StarGet_3_100", 3, [], [], 180, "Clear within {0} minutes"),
-                ("StarGet_3_101", 3, [], [], 300, "Clear within {0} minutes"),
-                ("StarGet_6_100", 6, [], [1], 30, "Defeat {1} fire monsters")]
+                ("StarGet_3_100", 3, [], [], 180, "Clear within {[0]} minutes"),
+                ("StarGet_3_101", 3, [], [], 300, "Clear within {[0]} minutes"),
+                ("StarGet_6_100", 6, [], [1], 30, "Defeat {[1]} fire monsters")]
     for index, (key, kind, var0, var1, var2, english) in enumerate(missions):
         row("StarGet", key, Type=kind, Index=index + 1, Var_0=var0, Var_1=var1, Var_2=var2,
             DescriptionText_Key=text(f"Description_{key}", english))

@@ -56,6 +56,7 @@
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 #include "world/stage/flow/StageManager.h"
+#include "world/stage/flow/UI_PopUp_GameResult.h"
 
 namespace {
 
@@ -325,6 +326,8 @@ int main(int argc, char** argv) {
   InGame::RegisterServiceTemplates();
   // The stage owner the in-game template wires beside the root.
   StageManager::RegisterTemplate();
+  // The stage result popup the result bookkeeping opens.
+  UI_PopUp_GameResult::RegisterTemplate();
   // Pooled monsters are made from this template.
   MonsterTemplate::Register();
   // Tile-object templates written as data name the maps' components.

@@ -12,6 +12,7 @@
 #include "core/GameDefine.h"
 #include "core/MemberEnum.h"
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "engine/Transform.h"
@@ -165,6 +166,11 @@ class AppEventLink {
   virtual ~AppEventLink() = default;
   virtual void LogEvent_UserFlow_Beginning(UserFlowBeginningType step) = 0;
   virtual void LogEvent_HeroLevel() = 0;
+  // A stage attempt's outcome (tryType: Lose_Dead 3, Lose_TimeOut 4, Lose_Quit 5, ...).
+  virtual void LogEvent_StageTryInfo(int32_t stageType, int32_t difficultyType, int32_t chapter,
+                                     int32_t stage, int32_t floor, int32_t tryType) {
+    (void)stageType, (void)difficultyType, (void)chapter, (void)stage, (void)floor, (void)tryType;
+  }
   // Keeps the longest server answer time (ticks of one request attempt) for the next funnel
   // event.
   virtual void AddMaxServerPing(int64_t startTicks, int64_t endTicks) {
@@ -307,6 +313,25 @@ class UIPopUpManagerLink : public engine::Component {
   virtual void CheckResume() {}
   // Hides the popup of that name when it is shown.
   virtual void Hide(std::string_view popUpName) { (void)popUpName; }
+  // Opens the popup of that name ("PopUpPools/{name}", made once and kept) and gives its object;
+  // with isView false it opens inactive, for the popup to show itself once its data is ready.
+  // None when it could not be shown.
+  virtual engine::GameObject* ShowObject(std::string_view popUpName, bool isView) {
+    (void)popUpName;
+    (void)isView;
+    return nullptr;
+  }
+  // The popup's component of type T; none when it could not be shown or has none.
+  template <class T>
+  T* ShowAndGet(std::string_view popUpName, bool isView) {
+    engine::GameObject* object = ShowObject(popUpName, isView);
+    return object ? object->GetComponent<T>() : nullptr;
+  }
+  // The popup of that name is open.
+  virtual bool CheckIsView(std::string_view popUpName) {
+    (void)popUpName;
+    return false;
+  }
 };
 
 // The loaders' step bar.

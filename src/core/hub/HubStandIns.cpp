@@ -94,6 +94,19 @@ bool UIPopUpManagerStandIn::Show(std::string_view popUpName) {
   return true;
 }
 
+void UIPopUpManagerStandIn::Hide(std::string_view popUpName) { open.erase(std::string(popUpName)); }
+
+engine::GameObject* UIPopUpManagerStandIn::ShowObject(std::string_view popUpName, bool isView) {
+  Record("Show(" + std::string(popUpName) + (isView ? ", true)" : ", false)"));
+  const auto it = popups.find(popUpName);
+  if (it == popups.end() || !it->second) return nullptr;
+  open.insert(std::string(popUpName));
+  it->second->SetActive(isView);
+  return it->second.Get();
+}
+
+bool UIPopUpManagerStandIn::CheckIsView(std::string_view popUpName) { return open.contains(popUpName); }
+
 CommonYesNoDialogLink* UIPopUpManagerStandIn::ShowAndGetCommonYesNo() {
   Record("Show(UI_PopUp_Common_YesNo)");
   return &commonYesNo_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -151,7 +153,13 @@ class UIPopUpManagerStandIn final : public UIPopUpManagerLink, public RecordingS
   CommonYesNoDialogLink* ShowAndGetCommonYesNo() override;
   void SetPause(std::string_view origin) override { Record("SetPause(" + std::string(origin) + ")"); }
   void CheckResume() override { Record("CheckResume()"); }
+  void Hide(std::string_view popUpName) override;
+  // Gives the object a test placed under the name; the name is open until hidden.
+  engine::GameObject* ShowObject(std::string_view popUpName, bool isView) override;
+  bool CheckIsView(std::string_view popUpName) override;
   CommonYesNoDialogStandIn& commonYesNo() { return commonYesNo_; }
+  std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> popups;
+  std::set<std::string, std::less<>> open;
 
  private:
   CommonYesNoDialogStandIn commonYesNo_;

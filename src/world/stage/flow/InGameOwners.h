@@ -121,11 +121,22 @@ class DPadManagerLink : public engine::Component {
   virtual void ResetJoyStick() = 0;
 };
 
-// The result bookkeeping of the in-game screens.
+struct Data_InGameResult;
+
+// The result bookkeeping of the in-game screens (GameResultManager): the one running result of
+// the stage in progress, its saving, and the lose road.
 class GameResultManagerLink : public engine::Component {
  public:
-  // Takes the user's state at the start of the stage, for the result screen's differences.
+  // Reloads the stored running result as a stage's data is set up; a Normal stage at its first
+  // room, or another stage than the stored one, starts a new record.
   virtual void GetUserData(const StageDataSet& /*stage*/) {}
+  // Records the current room's play time and saves the record.
+  virtual void UpdateUserData(const StageDataSet& /*stage*/) {}
+  virtual void AddHeroDeadCount(int32_t /*actorIndex*/) {}
+  // Ends the stage as lost with the result type (Fail 2, Quit 5, Fail_TimeOut 6).
+  virtual void SetViewLosePopUp(int32_t /*resultType*/, bool /*goMainMenu*/) {}
+  // The live running result; none before it is loaded.
+  virtual Data_InGameResult* Result() { return nullptr; }
 };
 
 // The stage manager's running stage record.

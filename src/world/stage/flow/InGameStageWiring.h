@@ -73,8 +73,8 @@ class InGameMonsterRoom final : public MonsterRoomLink {
   base::Vector3 FinalOffset() const override;
   base::Vector3 RandomPositionExceptObstacle() const override;
   void AddActorToList(AIActor& actor) override;
-  // The kill counts of the result are the result screen's.
-  void AddKillMon(GameDefine::ElementalType /*elemental*/) override {}
+  // Into the running result (GameResultManager.cpp).
+  void AddKillMon(GameDefine::ElementalType elemental) override;
 
  private:
   InGame& root_;
@@ -93,7 +93,8 @@ class InGameHeroBattle final : public HeroBattleLink {
   int32_t PlayerTeamIndex() const override;
   base::Vector3 GetCurrentMapRandomPosition_ExceptObstacles(int32_t margin) override;
   void UpdateAllActorList() override;
-  void AddHeroDeadCount(int32_t /*actorIndex*/) override {}
+  // The running result's death count (GameResultManager.cpp).
+  void AddHeroDeadCount(int32_t actorIndex) override;
   void LogEvent_RessurrectionRequest(const std::string& /*type*/) override {}
   void RemovePlayerFromList(Player* /*hero*/) override {}
   void DespawnPlayer(Player* /*hero*/, bool /*withEffect*/) override {}

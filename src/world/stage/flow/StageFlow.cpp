@@ -7,6 +7,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/InGame.h"
 
 namespace halvane {
 
@@ -23,6 +24,13 @@ int32_t StageFlow::TotalMonsterExpForMopup(int32_t chapter, int32_t stage) {
 }
 
 MopupResult StageFlow::UpdateRunningResult() {
+  // The live record of the running stage, with the current room's time recorded and saved.
+  if (GameResultManagerLink* manager = InGame::GameResultManager()) {
+    const std::shared_ptr<StageDataSet> stage = InGame::stageData();
+    if (stage) manager->UpdateUserData(*stage);
+    if (const Data_InGameResult* result = manager->Result())
+      return {result->obtainedExp, result->obtainedGold, result->obtainedEtc};
+  }
   UserSecureDataManager* keys = StageDataLinks::Instance().UserData();
   if (!keys) return {};
   const Data_InGameResult result = keys->GetGameResultData();

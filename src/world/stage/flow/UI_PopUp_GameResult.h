@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/OrderedMap.h"
+#include "data/balance/HeroSchemas.h"
+#include "data/balance/MSPBase.h"
+#include "data/balance/MSP_ItemData.h"
+#include "data/save/SaveJson.h"
+#include "engine/Component.h"
+#include "engine/Task.h"
+#include "world/stage/Data_StageStar.h"
+#include "world/stage/flow/StageResultData.h"
+
+namespace halvane {
+
+class RES_InGame_StageClearResult_v2;
+
+// The end-of-stage screen of normal and pub stages: it reports the result to the game server
+// (1101), which grants the rewards, first-clear flags and user level, and writes the answer's
+// heroes, items and counters into the local stores. The views (ribbons, stars, cells, buttons)
+// are built on top of this component; this part is the report and the bookkeeping.
+class UI_PopUp_GameResult : public engine::Component {
+ public:
+  using StageResultData = ::halvane::StageResultData;
+  static constexpr const char* PopUpName = "UI_PopUp_GameResult";
+  static constexpr const char* UserExpItem = "Item_ETC_User_Exp";
+  static constexpr const char* SkippedTeamHero = "Costume_2_1020";
+
+  // The user level-up of one result, handed to the lobby.
+  struct UserLevelUpReward {
+    int32_t LV_before = 0;
+    int32_t LV_After = 0;
+    base::OrderedMap<std::string, double> LevelUp_Reward;
+  };
+
+  // The popup template "PopUpPools/UI_PopUp_GameResult" with this component; the screens add
+  // their views to it.
+  static void RegisterTemplate();
+
+  // The one set-up call; the opener shows the popup inactive first.
+  void SetGameResultAndRefresh(std::shared_ptr<StageResultData> inStageResultData,
+                               std::function<void()> onLoadMainMenu);
+  engine::Task<void> Refresh_Async();
+  // The running refresh, for whoever needs to wait for the report.
+  engine::Task<void>& RunningRefresh() { return refresh_; }
+
+  std::shared_ptr<StageResultData> _stageResultData;
+  std::function<void()> OnLoadMainMenu;
+  std::optional<UserLevelUpReward> LevelUpRewardData;
+  std::vector<RecordPtr<MSP_Costume>> _newCostumeList;
+  std::vector<MSP_ItemData> rewardList;  // the reward cells of this result
+  int32_t _limitSecond = 180;
+  // The server's first-clear flag of the last clear report; kept between results.
+  bool isFirstClear = false;
+  bool isFail = false;
+  bool isHeroGreaterOneDead = false;
+  bool isLimitTimeOut = false;
+  std::string stageKey;
+
+  // The answer of a clear report: stores what it changed; the reward list gets its items.
+  void ApplyClearAnswer(const RES_InGame_StageClearResult_v2& answer);
+
+ private:
+  engine::Task<void> SendClearResult(bool isClear, OrderedSet<int32_t> gainStars);
+  engine::Task<void> CompleteHeroTeam();
+
+  engine::Task<void> refresh_;
+};
+
+}  // namespace halvane
