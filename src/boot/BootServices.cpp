@@ -18,6 +18,10 @@ BootSessionLink*& CurrentSession() {
   static BootSessionLink* session = nullptr;
   return session;
 }
+BootErrorTraceLink*& CurrentErrorTrace() {
+  static BootErrorTraceLink* trace = nullptr;
+  return trace;
+}
 BootProgressLink*& CurrentProgress() {
   static BootProgressLink* progress = nullptr;
   return progress;
@@ -88,6 +92,12 @@ BootSessionLink* BootSessionLink::Instance() {
   return CurrentSession() ? CurrentSession() : &standIn;
 }
 void BootSessionLink::SetInstance(BootSessionLink* link) { CurrentSession() = link; }
+
+BootErrorTraceLink* BootErrorTraceLink::Instance() {
+  static RecordingErrorTrace standIn;
+  return CurrentErrorTrace() ? CurrentErrorTrace() : &standIn;
+}
+void BootErrorTraceLink::SetInstance(BootErrorTraceLink* link) { CurrentErrorTrace() = link; }
 
 BootProgressLink* BootProgressLink::Instance() {
   static BootProgressLink standIn;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,9 @@ class BootSessionLink {
  public:
   virtual ~BootSessionLink() = default;
   virtual void SetConnectedSocialID(const std::map<std::string, std::string>& ids) = 0;
+  // The sign-in kind ("Guest", "Google" ...) and its id, as the entry loader stores a guest.
+  virtual void SetSessionID(const std::string& id) = 0;
+  virtual void SetSessionType(const std::string& type) = 0;
   static BootSessionLink* Instance();  // the recording stand-in when none is set
   static void SetInstance(BootSessionLink* link);
 };
@@ -88,8 +92,35 @@ class RecordingSession final : public BootSessionLink {
     connectedSocialID = ids;
     ++writes;
   }
+  void SetSessionID(const std::string& id) override {
+    sessionID = id;
+    ++writes;
+  }
+  void SetSessionType(const std::string& type) override {
+    sessionType = type;
+    ++writes;
+  }
   std::map<std::string, std::string> connectedSocialID;
+  std::optional<std::string> sessionID;
+  std::optional<std::string> sessionType;
   int writes = 0;
+};
+
+// ---- the error trace service (detailed error lines sent to the log endpoint) ----
+class BootErrorTraceLink {
+ public:
+  virtual ~BootErrorTraceLink() = default;
+  virtual void DetailLog(const std::string& title, const std::string& text) = 0;
+  static BootErrorTraceLink* Instance();  // the recording stand-in when none is set
+  static void SetInstance(BootErrorTraceLink* link);
+};
+
+class RecordingErrorTrace final : public BootErrorTraceLink {
+ public:
+  void DetailLog(const std::string& title, const std::string& text) override {
+    lines.push_back(title + ": " + text);
+  }
+  std::vector<std::string> lines;
 };
 
 // ---- the stage flow's resume check and the tutorial's touch block ----

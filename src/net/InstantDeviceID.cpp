@@ -46,6 +46,11 @@ InstantDeviceID* InstantDeviceID::FromCore() {
 void InstantDeviceID::Awake() {
   deviceID.clear();
   bufferData.clear();
+  AccountIdentityLink::SetInstance(this);
+}
+
+void InstantDeviceID::OnDestroy() {
+  if (AccountIdentityLink::Instance() == this) AccountIdentityLink::SetInstance(nullptr);
 }
 
 void InstantDeviceID::Init() {

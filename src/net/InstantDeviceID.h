@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/AccountIdentityLink.h"
 #include "core/hub/HubLinks.h"
 
 namespace halvane {
@@ -16,19 +17,21 @@ namespace halvane {
 // Each write goes to the file at once. A file that exists but cannot be read is never taken for
 // an absent one: the install id is not made anew then (that would turn the player into a
 // stranger to the server), and the file is left as it is for a later start to read.
-class InstantDeviceID : public InstantDeviceIDLink {
+class InstantDeviceID : public InstantDeviceIDLink, public AccountIdentityLink {
  public:
   static constexpr std::string_view SaveFileName = "wviWxztIio.es";
 
+  // Wakes as the account identity of this device.
   void Awake() override;
+  void OnDestroy() override;
   void Init() override;
 
   std::string GetDeviceID();
   void SetDeviceID();
   std::string GetRealDeviceID();
-  std::string GetNickName();
+  std::string GetNickName() override;
   void SetNickName(const std::string& id);
-  int32_t GetUniqueID();
+  int32_t GetUniqueID() override;
   void SetUniqueID(int32_t id);
 
   // The memory copy of what was read or written, under "GetDeviceID", "GetRealDeviceID",

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "NetFixture.h"
+#include "core/AccountIdentityLink.h"
+#include "engine/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/LogSink.h"
 
@@ -113,6 +115,10 @@ TEST_F(IdentityInHubTest, TheHubsTemplateHoldsTheRealIdentityStore) {
   EXPECT_EQ(identity, InstantDeviceID::FromCore());
   EXPECT_FALSE(identity->GetDeviceID().empty());
   EXPECT_EQ(identity->GetDeviceID(), Stored("InstantDeviceID"));
+  // The store is this device's account identity while it runs.
+  EXPECT_EQ(static_cast<AccountIdentityLink*>(identity), AccountIdentityLink::Instance());
+  engine::DestroyImmediate(identity);
+  EXPECT_EQ(nullptr, AccountIdentityLink::Instance());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // Registered for the life of the scope.
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,19 @@ struct SummonScope : SummonLink {
   }
   void SpawnMonster_AdditionalAfterSec_SpawnEffect(MonsterSpawn spawn) override {
     monsterSpawns.push_back(std::move(spawn));
+  }
+  // The despawn steps on the parts above the actors, in the order they came ("ModelParts",
+  // "Shots", "SkillBuffs"); the shots' step throws when asked to.
+  std::vector<std::string>* steps = nullptr;
+  bool failShots = false;
+  void InitOnDespawn_ModelParts(ModelActorLink&) override { Step("ModelParts"); }
+  void ResetShotController(ShotControllerLink&) override {
+    if (failShots) throw std::runtime_error("the guide lines are gone already");
+    Step("Shots");
+  }
+  void RemoveSkillBuffs(SkillControllerLink&) override { Step("SkillBuffs"); }
+  void Step(const char* name) {
+    if (steps) steps->emplace_back(name);
   }
 };
 

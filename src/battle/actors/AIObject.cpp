@@ -13,6 +13,8 @@
 #include "battle/stats/SkillRecords.h"
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsTimers.h"
+#include "core/hub/Core.h"
+#include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/DeviceClock.h"
@@ -29,6 +31,10 @@ using AiActorType = GameDefine::AiActorType;
 
 namespace {
 bool AlliedTo(AiActorType from, AiActorType to) { return ActorSides::CheckAlliesActorType(from, to); }
+InGamePoolsLink* Pools() {
+  Core* hub = Core::Instance();
+  return hub ? hub->inGamePools.Get() : nullptr;
+}
 // A buff that outlasts any stay in an area: it ends when the actor leaves, not by time.
 constexpr float kAreaBuffSeconds = 3000000;
 constexpr double kRetrySeconds = 0.3;
@@ -365,17 +371,54 @@ void AIObject::OnDead(AIActor* /*from*/) {
   if (link && link->IsSpawned(this)) link->DespawnAIObject(this);
 }
 
+// Every step of the clean-up runs in this order; an error ends it at the failing step.
 void AIObject::Init_OnDespawn() {
-  isAlive = false;
-  if (AIObjectManager* m = manager.Get()) m->RemoveSummonList(this);
-  SetAimed(false, nullptr);
-  if (HPSliderLink* bar = hpSlider.Get()) bar->SetHPBar(false, false);
-  BuffAllExpired();
-  EnableAIAgent(false);
-  RemoveAllBuff();
-  CurrentTriggerColliders.clear();
-  ResetTimers();
-  owner = nullptr;
+  try {
+    isAlive = false;
+    if (AIObjectManager* m = manager.Get()) m->RemoveSummonList(this);
+    SummonLink* link = SummonLinks::link;
+    if (ModelActorLink* model = ModelActor.Get(); model && link) link->InitOnDespawn_ModelParts(*model);
+    SetAimed(false, nullptr);
+    InGamePoolsLink* pools = Pools();
+    if (HPSliderLink* bar = hpSlider.Get()) {
+      bar->SetHPBar(false, false);
+      if (!bar->IsMain()) {
+        // The next life takes a fresh bar from the pool.
+        engine::Transform* barTransform = bar->transform();
+        if (pools && pools->IsSpawned(barTransform)) {
+          barTransform->SetParent(nullptr, true);
+          pools->Despawn(barTransform);
+        }
+        hpSlider = nullptr;
+      }
+    }
+    BuffAllExpired();
+    EnableAIAgent(false);
+    if (navigationController) navigationController->OnOffNavAgent(false);
+    if (ShotControllerLink* shots = shotController.Get(); shots && link) link->ResetShotController(*shots);
+    // What the stage hung on the object from the pool (effects, texts) goes back to it.
+    if (pools) {
+      std::vector<engine::Transform*> children;
+      for (engine::Transform* parent : {firePos(), effectPos.Get(), transform()}) {
+        if (!parent) continue;
+        for (int32_t i = 0; i < parent->childCount(); ++i) children.push_back(parent->GetChild(i));
+      }
+      for (engine::Transform* child : children) {
+        if (child && pools->IsSpawned(child)) {
+          child->SetParent(nullptr, true);
+          pools->Despawn(child);
+        }
+      }
+    }
+    if (SkillControllerLink* skills = skillController.Get(); skills && link) link->RemoveSkillBuffs(*skills);
+    RemoveAllBuff();
+    if (AnimationEventManagerLink* events = animationEventManager.Get()) events->ResetEvent();
+    CurrentTriggerColliders.clear();
+    ResetTimers();
+    owner = nullptr;
+  } catch (const std::exception& e) {
+    GameUtils::LogException(e);
+  }
 }
 
 // ---- AI: stand by until a target shows, then use the skill on its cool-down ----

@@ -14,6 +14,9 @@ namespace halvane {
 class AIActor;
 class AIObject;
 class HPSliderLink;
+class ModelActorLink;
+class ShotControllerLink;
+class SkillControllerLink;
 struct Data_Skill;
 
 // What the summons need of the subsystems above the actors: the balance rows, the stage's
@@ -49,6 +52,14 @@ class SummonLink {
     std::function<void()> onDropped;
   };
   virtual void SpawnMonster_AdditionalAfterSec_SpawnEffect(MonsterSpawn spawn) = 0;
+
+  // ---- the despawn clean-up's steps on parts the subsystems above the actors own ----
+  // The model's parts are reset for the next use of the pooled object.
+  virtual void InitOnDespawn_ModelParts(ModelActorLink& /*model*/) {}
+  // The firing pattern's guide lines go and its run ends.
+  virtual void ResetShotController(ShotControllerLink& /*shots*/) {}
+  // The skill caster's skill buffs go.
+  virtual void RemoveSkillBuffs(SkillControllerLink& /*skills*/) {}
 };
 
 struct SummonLinks {

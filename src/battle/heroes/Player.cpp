@@ -215,6 +215,7 @@ void Player::TakeHPSlider(bool hide) {
     }
   }
   if (!hpSlider) return;
+  hpSlider->SetNickname(NickName());
   hpSlider->SetGauge_Player();
   if (hide) hpSlider->SetHPBar(false, false);
 }

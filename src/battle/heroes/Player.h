@@ -176,6 +176,36 @@ class Player : public AIActor {
   void Test_StartInvincible();
   void Test_SetAngleButton();
 
+  // ---- identity, the debug passive status and the level-up effect (PlayerIdentity.cpp) ----
+  // The controlled hero's are this device's account number, game server and nickname; another
+  // user's hero has its data's; any other hero 0, 0 and "0".
+  int32_t UniqueID() const;
+  int32_t ServerID() const;
+  std::string NickName() const;
+  // The debug passive status: StatusType with StatusValue for a one-value stat, StatusValue_0
+  // and StatusValue_1 for a two-value one.
+  std::string StatusType;
+  float StatusValue = 0, StatusValue_0 = 0, StatusValue_1 = 0;
+  std::shared_ptr<MSP_Status> GetStatus() const;
+  static constexpr const char* LevelUpEffectName = "FX_LevelUp_01";
+  // The pooled level-up effect under the hero, unless the stage shows no effects of that kind.
+  void PlayerLevelUpEffect();
+  // Debug hooks of the tooling (PlayerDebug.cpp): shot cards by index, a locally built status
+  // at Test_HeroLevel, skills and potions reset.
+  bool LocalStatusCalculate = false;
+  int32_t Test_HeroLevel = 1;
+  std::shared_ptr<CalculatedStatus> TestStatus;
+  void Test_UpdateShot() { Test_UpdateShot(TestShotIndex); }
+  void Test_UpdateShot(int32_t i);
+  void Test_ResetLocalStatus();
+  void Test_ResetAllSkills();
+  void Test_ShowCurrentLocalStatus();
+  void Test_AppliedPotionData_ResetToSec();
+  void Test_AppliedPotionData_ResetToDatetime();
+  void Test_AppliedPotionData_ResetTime();
+  void Test_RemoveAllAppliedPotion();
+  void Test_RestPotionCoolTimes();
+
   // ---- target priority (the skill caster, the auto-fire and the controller use it) ----
   virtual void TryStartAI();
   virtual bool SetPriorityTarget();

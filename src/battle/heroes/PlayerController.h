@@ -77,6 +77,15 @@ class PlayerController : public engine::Component {
   // The last arm angle handed to the model (degrees).
   float armAngle() const { return armAngle_; }
 
+  // ---- wall-slide probes (PlayerWallSlide.cpp; the game itself does not call them) ----
+  // The move direction from src slid along the first hero or map object it meets within 0.8:
+  // dir without its part along the wall's normal (flat), or zero when the slide meets the same
+  // kind of object too; dir itself when it meets none.
+  base::Vector3 CheckPositionArea(const base::Vector3& src, const base::Vector3& dir) const;
+  static constexpr float WallProbeLength = 0.8f;
+  // The same on the 2D plane with probes of checkDist, against the 2D path obstacles.
+  base::Vector2 CheckPositionArea2D(const base::Vector2& src, const base::Vector2& dir) const;
+
  private:
   bool IsControlStage() const;
   void ShowPointer(bool on);

@@ -19,8 +19,8 @@
 #include "engine/Transform.h"
 #include "engine/fsm/StateMachine.h"
 #include "world/monsters/AggroSystem.h"
-#include "world/monsters/MonsterWaves.h"
 #include "world/monsters/MonsterControllers.h"
+#include "world/monsters/MonsterWaves.h"
 #include "world/monsters/NavigationController.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/flow/InGame.h"
@@ -642,53 +642,56 @@ void MonsterManager::SpawnMonster_AdditionalAfterSec(const base::Vector3& positi
   });
 }
 
-void MonsterManager::SpawnMonster_AdditionalAfterSec_SpawnEffect(const base::Vector3& position,
-                                                                 const std::string& key, float level,
-                                                                 float damageDealt, float damageTaken,
-                                                                 AttackType attackType, float delay,
-                                                                 std::function<bool()> condition,
-                                                                 std::function<void(AIActor&)> onSpawned) {
+void MonsterManager::SpawnMonster_AdditionalAfterSec_SpawnEffect(
+    const base::Vector3& position, const std::string& key, float level, float damageDealt, float damageTaken,
+    AttackType attackType, float delay, std::function<bool()> condition,
+    std::function<void(AIActor&)> onSpawned, std::function<void()> onDropped) {
   // Counted from the moment it is scheduled, so the room cannot clear while it is on its way.
   AllMonsterAmount += 1;
   auto refuse = [this] {
     AllMonsterAmount = std::max(0, AllMonsterAmount - 1);
     if (MonsterRoomLink* room = MonsterRoomLink::registered) room->TryClear_Monster();
   };
-  Schedule(delay, true, engine::EndOn::Destroy,
-           [this, position, key, level, damageDealt, damageTaken, attackType,
-            condition = std::move(condition), onSpawned = std::move(onSpawned), refuse] {
-             if (condition && !condition()) {
-               refuse();
-               return;
-             }
-             Grade grade = Grade::Normal;
-             if (IBalanceRows* rows = StageDataLinks::Instance().Balance()) {
-               const auto& monsters = rows->Rows<MSP_Monster>();
-               if (const auto it = monsters.find(key); it != monsters.end() && it->second) {
-                 grade = static_cast<Grade>(it->second->Grade);
-               }
-             }
-             StartSpawnEffect(position, grade);
-             Schedule(SummonAppearSeconds, true, engine::EndOn::Disable,
-                      [this, position, key, level, damageDealt, damageTaken, attackType, onSpawned, refuse] {
-                        Monster* monster = Place(position);
-                        if (!monster) {
-                          refuse();
-                          return;
-                        }
-                        monster->InitializeFailed = [this](Monster& failed) { TakeBackCount(failed); };
-                        const engine::Ref<Monster> alive(monster);
-                        StartInit(monster->Init(key, WholeLevel(level), nullptr));
-                        if (!alive || !monster->countedForRoom) return;
-                        monster->monsterAttackType = attackType;
-                        monster->TryStartAI();
-                        if (damageDealt != 1) monster->status().SetValue("DamageInflicted_Rate", damageDealt);
-                        if (damageTaken != 1) monster->status().SetValue("DamageReceived_Rate", damageTaken);
-                        if (MonsterRoomLink* room = MonsterRoomLink::registered)
-                          room->AddActorToList(*monster);
-                        if (onSpawned) onSpawned(*monster);
-                      });
-           });
+  Schedule(
+      delay, true, engine::EndOn::Destroy,
+      [this, position, key, level, damageDealt, damageTaken, attackType, condition = std::move(condition),
+       onSpawned = std::move(onSpawned), onDropped = std::move(onDropped), refuse] {
+        if (condition && !condition()) {
+          refuse();
+          return;
+        }
+        Grade grade = Grade::Normal;
+        if (IBalanceRows* rows = StageDataLinks::Instance().Balance()) {
+          const auto& monsters = rows->Rows<MSP_Monster>();
+          if (const auto it = monsters.find(key); it != monsters.end() && it->second) {
+            grade = static_cast<Grade>(it->second->Grade);
+          }
+        }
+        StartSpawnEffect(position, grade);
+        Schedule(
+            SummonAppearSeconds, true, engine::EndOn::Disable,
+            [this, position, key, level, damageDealt, damageTaken, attackType, onSpawned, onDropped, refuse] {
+              Monster* monster = Place(position);
+              if (!monster) {
+                refuse();
+                if (onDropped) onDropped();
+                return;
+              }
+              monster->InitializeFailed = [this](Monster& failed) { TakeBackCount(failed); };
+              const engine::Ref<Monster> alive(monster);
+              StartInit(monster->Init(key, WholeLevel(level), nullptr));
+              if (!alive || !monster->countedForRoom) {
+                if (onDropped) onDropped();
+                return;
+              }
+              monster->monsterAttackType = attackType;
+              monster->TryStartAI();
+              if (damageDealt != 1) monster->status().SetValue("DamageInflicted_Rate", damageDealt);
+              if (damageTaken != 1) monster->status().SetValue("DamageReceived_Rate", damageTaken);
+              if (MonsterRoomLink* room = MonsterRoomLink::registered) room->AddActorToList(*monster);
+              if (onSpawned) onSpawned(*monster);
+            });
+      });
 }
 
 void MonsterManager::StartSpawnEffect(const base::Vector3& position, Grade grade) {

@@ -190,12 +190,14 @@ class MonsterManager : public MonsterManagerLink, public MonsterManagerValuesLin
   // The caller has counted the monster already.
   void SpawnMonster_AdditionalAfterSec(const base::Vector3& position, const std::string& key, float level,
                                        AttackType attackType, float delay);
-  // A summon: counted when scheduled, taken back when the condition refuses it.
+  // A summon: counted when scheduled, taken back when the condition refuses it. onDropped
+  // hears of a granted summon whose monster could not be made after all.
   void SpawnMonster_AdditionalAfterSec_SpawnEffect(const base::Vector3& position, const std::string& key,
                                                    float level, float damageDealt, float damageTaken,
                                                    AttackType attackType, float delay,
                                                    std::function<bool()> condition = nullptr,
-                                                   std::function<void(AIActor&)> onSpawned = nullptr);
+                                                   std::function<void(AIActor&)> onSpawned = nullptr,
+                                                   std::function<void()> onDropped = nullptr);
   void StartSpawnEffect(const base::Vector3& position, Grade grade);
   void DespawnAll();
   void DespawnMonster(engine::GameObject* object);

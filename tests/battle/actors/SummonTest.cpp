@@ -5,11 +5,16 @@
 #include "battle/actors/AIObject.h"
 #include "battle/actors/AIObjectManager.h"
 #include "battle/actors/BuffTestFixture.h"
+#include "core/AppSwitch.h"
 #include "core/GameUtilsRandom.h"
+#include "core/hub/Core.h"
+#include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
+#include "engine/pool/ObjectPool.h"
 #include "support/ActorRosterStandIn.h"
 #include "support/ActorStandIns.h"
 #include "support/SummonStandIn.h"
@@ -257,6 +262,111 @@ TEST_F(AreaBuffs, HealsOverTimeRunOnAfterLeavingAndTheObjectsEnd) {
   EXPECT_EQ(object->MassSupportDic.size(), 1u);
   object->BuffAllExpired();
   EXPECT_FLOAT_EQ(Atk(), 0);
+}
+
+// ---- the despawn clean-up: its order, the pooled parts and an error inside it ----
+
+struct RecordingBar final : halvane::HPSliderLink {
+  bool main = false;
+  bool shown = true;
+  void UpdateGauge(float, float) override {}
+  void SetHPBar(bool on, bool) override { shown = on; }
+  bool IsMain() const override { return main; }
+};
+
+struct RecordingAnimationEvents final : halvane::AnimationEventManagerLink {
+  std::vector<std::string>* steps = nullptr;
+  bool IsSkillAnimating() const override { return false; }
+  bool IsAnimating() const override { return false; }
+  void ResetEvent() override {
+    if (steps) steps->emplace_back("AnimationEvents");
+  }
+};
+
+class SummonDespawn : public ::testing::Test {
+ protected:
+  SummonDespawn() {
+    auto* hub = engine::GameObject::Create(halvane::Core::ObjectName);
+    core = hub->AddComponent<halvane::Core>();
+    auto* pool = hub->AddComponent<engine::ObjectPool>(std::string(halvane::InGamePools::ResourceFolder),
+                                                       "InGamePools");
+    core->inGamePools = hub->AddComponent<halvane::InGamePools>(pool);
+    engine::TemplateRegistry& templates = engine::TemplateRegistry::Global();
+    templates.Register("InGamePools/TestBar",
+                       [](engine::GameObject& root) { root.AddComponent<RecordingBar>(); });
+    templates.Register("InGamePools/Spark", [](engine::GameObject&) {});
+    summons.steps = &steps;
+
+    summoner = engine::GameObject::Create("Summoner")->AddComponent<AIActor>();
+    engine::GameObject* root = engine::GameObject::Create("Totem");
+    object = root->AddComponent<AIObject>();
+    object->owner = summoner;
+    object->isAlive = true;
+    object->effectPos = engine::GameObject::Create("EffectPos", root)->transform();
+    object->SetFirePos(engine::GameObject::Create("FirePos", root)->transform());
+    object->ModelActor = engine::GameObject::Create("Model", root)->AddComponent<halvane::ModelActorLink>();
+    object->shotController = root->AddComponent<halvane::ShotControllerLink>();
+    object->skillController = root->AddComponent<halvane::SkillControllerLink>();
+    auto* events = root->AddComponent<RecordingAnimationEvents>();
+    events->steps = &steps;
+    object->animationEventManager = events;
+  }
+  engine::Transform* Spawn(const char* name, engine::Transform* under) {
+    engine::Transform* t = core->inGamePools->Spawn(name);
+    t->SetParent(under, false);
+    return t;
+  }
+  bool Pooled(const engine::Transform* t) const { return core->inGamePools->IsSpawned(t); }
+
+  engine::TestHost host;
+  halvane::testing::ActorLinksScope links;
+  SummonScope summons;
+  std::vector<std::string> steps;
+  halvane::Core* core = nullptr;
+  AIActor* summoner = nullptr;
+  AIObject* object = nullptr;
+};
+
+TEST_F(SummonDespawn, TheCleanUpRunsInOrderAndReturnsWhatThePoolLent) {
+  engine::Transform* bar = Spawn("TestBar", object->transform());
+  object->hpSlider = bar->gameObject()->GetComponent<RecordingBar>();
+  engine::Transform* fireSpark = Spawn("Spark", object->firePos());
+  engine::Transform* effectSpark = Spawn("Spark", object->effectPos.Get());
+  engine::Transform* ownSpark = Spawn("Spark", object->transform());
+  engine::Transform* area = engine::GameObject::Create("Area", object->gameObject())->transform();
+
+  object->Init_OnDespawn();
+  EXPECT_EQ((std::vector<std::string>{"ModelParts", "Shots", "SkillBuffs", "AnimationEvents"}), steps);
+  EXPECT_FALSE(object->isAlive);
+  EXPECT_EQ(nullptr, object->owner.Get());
+  // The bar, hidden, and every pooled part went back; the object's own parts stay.
+  EXPECT_EQ(nullptr, object->hpSlider.Get());
+  EXPECT_FALSE(bar->gameObject()->GetComponent<RecordingBar>()->shown);
+  for (engine::Transform* t : {bar, fireSpark, effectSpark, ownSpark}) {
+    EXPECT_FALSE(Pooled(t));
+    EXPECT_NE(object->transform(), t->parent());
+  }
+  EXPECT_EQ(object->transform(), area->parent());
+
+  // A main bar is hidden but kept.
+  auto* mainBar = engine::GameObject::Create("MainBar")->AddComponent<RecordingBar>();
+  mainBar->main = true;
+  object->hpSlider = mainBar;
+  object->Init_OnDespawn();
+  EXPECT_EQ(mainBar, object->hpSlider.Get());
+  EXPECT_FALSE(mainBar->shown);
+}
+
+TEST_F(SummonDespawn, AnErrorEndsTheCleanUpAtItsStepAndIsLogged) {
+  halvane::AppSwitch::Scoped logBuild(true);
+  engine::LogCapture log;
+  summons.failShots = true;
+  object->Init_OnDespawn();
+  EXPECT_TRUE(log.Contains("the guide lines are gone already"));
+  EXPECT_EQ(std::vector<std::string>{"ModelParts"}, steps);
+  EXPECT_FALSE(object->isAlive);
+  // The steps after the failing one did not run.
+  EXPECT_EQ(summoner, object->owner.Get());
 }
 
 }  // namespace

@@ -3,14 +3,26 @@
 #include <utility>
 
 #include "base/Format.h"
+#include "battle/actors/AIAgent.h"
+#include "battle/actors/AIObject.h"
+#include "battle/actors/AIObjectManager.h"
 #include "battle/shots/SelfShotManager.h"
+#include "battle/shots/ShotController.h"
+#include "battle/skills/SkillController.h"
+#include "battle/stats/SkillRecords.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
+#include "data/balance/BalanceRows.h"
+#include "data/balance/SkillSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Templates.h"
 #include "engine/Transform.h"
+#include "engine/physics/Collider.h"
 #include "world/maps/StageMap.h"
+#include "world/monsters/Monster.h"
 #include "world/monsters/MonsterTableSpawners.h"
 #include "world/monsters/MonsterWaves.h"
 #include "world/stage/data/StageDataLinks.h"
@@ -227,7 +239,159 @@ float InGamePartyStage::CameraShakeForce() const {
 
 int InGameActorAI::PlayerTeamIndex() const { return InGame::PlayerTeamIndex; }
 
+// ---- summons ----
+
+namespace {
+
+template <class Row>
+std::shared_ptr<const Row> FindRow(const std::string& key) {
+  IBalanceRows* rows = StageDataLinks::Instance().Balance();
+  if (!rows) return nullptr;
+  const auto& table = rows->Rows<Row>();
+  const auto it = table.find(key);
+  return it == table.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+// The summoned object: its body, an area of radius 1 that its row's range scales, the model,
+// turn, fire and effect points, and its behaviour graph's agent.
+void InGameSummons::RegisterTemplate() {
+  engine::TemplateRegistry& templates = engine::TemplateRegistry::Global();
+  if (templates.Contains(ObjectTemplate)) return;
+  templates.Register(ObjectTemplate, [](engine::GameObject& root) {
+    engine::GameObject* model = engine::GameObject::Create("ModelPos", &root);
+    engine::GameObject* rotate = engine::GameObject::Create("RotatePos", &root);
+    engine::GameObject* fire = engine::GameObject::Create("FirePos", rotate);
+    engine::GameObject* effect = engine::GameObject::Create("EffectPos", &root);
+    engine::GameObject* areaObject = engine::GameObject::Create("Area", &root);
+    auto* object = root.AddComponent<AIObject>();
+    object->modelPos = model->transform();
+    object->rotationPos = rotate->transform();
+    object->SetFirePos(fire->transform());
+    object->effectPos = effect->transform();
+    auto* body = root.AddComponent<engine::SphereCollider>();
+    body->radius = 0.5f;
+    object->collider = body;
+    auto* volume = areaObject->AddComponent<engine::SphereCollider>();
+    volume->radius = 1;
+    volume->isTrigger = true;
+    auto* area = areaObject->AddComponent<AIObjectAreaCollider>();
+    area->AIObject_ = object;
+    area->Img_AllyArea = areaObject->AddComponent<engine::SpriteRenderer>();
+    object->AreaCollider = area;
+    engine::GameObject::Create("AIAgent", &root)->AddComponent<AIAgent>();
+  });
+}
+
+std::shared_ptr<const MSP_SummonSkill> InGameSummons::FindSummonSkill(const std::string& id) const {
+  return FindRow<MSP_SummonSkill>(id);
+}
+
+std::shared_ptr<Data_Skill> InGameSummons::MakeHeroSkill(const std::string& key, float* coolTime) const {
+  const auto row = FindRow<MSP_Hero_Skill>(key);
+  if (!row) return nullptr;
+  auto skill = std::make_shared<Data_HeroSkill>(*row);
+  if (coolTime) *coolTime = skill->coolTime;
+  return skill;
+}
+
+std::shared_ptr<Data_Skill> InGameSummons::MakeMonsterSkill(const std::string& key, float* coolTime) const {
+  const auto row = FindRow<MSP_Monster_Skill>(key);
+  if (!row) return nullptr;
+  auto skill = std::make_shared<Data_MonsterSkill>(*row);
+  if (coolTime) *coolTime = skill->coolTime;
+  return skill;
+}
+
+float InGameSummons::GroundY() const { return StageManager::GroundY; }
+
+base::Vector3 InGameSummons::GetCurrentMapRandomPosition() const {
+  return StageManager::GetCurrentMapRandomPosition();
+}
+
+AIObject* InGameSummons::SpawnAIObject() {
+  InGamePoolsLink* pools = Pools();
+  engine::Transform* spawned = pools ? pools->Spawn("AIObject") : nullptr;
+  if (!spawned) return nullptr;
+  if (AIObject* object = spawned->gameObject()->GetComponent<AIObject>()) return object;
+  GameUtils::Error("InGame: the pooled \"AIObject\" holds no summoned object");
+  pools->Despawn(spawned);
+  return nullptr;
+}
+
+bool InGameSummons::IsSpawned(const AIObject* object) const {
+  InGamePoolsLink* pools = Pools();
+  return object && pools && pools->IsSpawned(object->transform());
+}
+
+void InGameSummons::DespawnAIObject(AIObject* object) {
+  InGamePoolsLink* pools = Pools();
+  if (!object || !pools) return;
+  object->transform()->SetParent(nullptr, true);
+  pools->Despawn(object->transform());
+}
+
+HPSliderLink* InGameSummons::SpawnTimerBar(const std::string& name) {
+  InGamePoolsLink* pools = Pools();
+  engine::Transform* spawned = pools ? pools->Spawn(name) : nullptr;
+  if (!spawned) return nullptr;
+  if (HPSliderLink* bar = spawned->gameObject()->GetComponent<HPSliderLink>()) return bar;
+  pools->Despawn(spawned);
+  return nullptr;
+}
+
+void InGameSummons::SpawnMonster_AdditionalAfterSec_SpawnEffect(MonsterSpawn spawn) {
+  MonsterManager* monsters = MonsterManager::Current();
+  if (!monsters) {
+    // Nothing was asked of the cap yet, so no place is held.
+    GameUtils::Error("InGame: a summon of " + spawn.monsterId + " without the room's monster manager");
+    return;
+  }
+  std::function<void(AIActor*)> onSpawned = std::move(spawn.onSpawned);
+  monsters->SpawnMonster_AdditionalAfterSec_SpawnEffect(
+      spawn.position, spawn.monsterId, static_cast<float>(spawn.level), spawn.damageRatio, spawn.damagedRatio,
+      GameDefine::MonsterAttackType::AttackFirst, spawn.delay, std::move(spawn.canSpawn),
+      [onSpawned](AIActor& monster) {
+        if (onSpawned) onSpawned(&monster);
+      },
+      std::move(spawn.onDropped));
+}
+
+void InGameSummons::InitOnDespawn_ModelParts(ModelActorLink& model) {
+  if (auto* parts = dynamic_cast<MonsterModelPartsLink*>(&model)) parts->InitOnDespawn_ModelParts(false);
+}
+
+void InGameSummons::ResetShotController(ShotControllerLink& shots) {
+  if (auto* controller = dynamic_cast<ShotController*>(&shots)) {
+    controller->RemoveGuideLines();
+    controller->Init_OnComplete();
+  }
+}
+
+void InGameSummons::RemoveSkillBuffs(SkillControllerLink& skills) {
+  if (auto* controller = dynamic_cast<SkillController*>(&skills)) controller->RemoveAllSkillBuff();
+}
+
+void InGameStageWiring::EnsureSummonManager() {
+  if (summonManager_) return;
+  engine::GameObject* holder = root_.gameObject();
+  if (!holder) return;
+  AIObjectManager* manager = holder->GetComponent<AIObjectManager>();
+  if (!manager) manager = holder->AddComponent<AIObjectManager>();
+  if (!manager->aiObjectPos)
+    manager->aiObjectPos = engine::GameObject::Create("AIObjectPos", holder)->transform();
+  summonManager_ = manager;
+}
+
 void InGameStageWiring::Register() {
+  InGameSummons::RegisterTemplate();
+  EnsureSummonManager();
+  if (!SummonLinks::link) SummonLinks::link = &summons;
+  if (!AIObjectManager::registered && summonManager_) {
+    AIObjectManager::registered = summonManager_.Get();
+    registeredManager_ = AIObjectManager::registered;
+  }
   if (!ActorAILinks::stage) ActorAILinks::stage = &actorAI;
   if (!PartyStageLink::registered) PartyStageLink::registered = &party;
   if (!HeroLinks::battle) HeroLinks::battle = &heroBattle;
@@ -237,6 +401,10 @@ void InGameStageWiring::Register() {
 }
 
 void InGameStageWiring::Unregister() {
+  if (SummonLinks::link == &summons) SummonLinks::link = nullptr;
+  if (registeredManager_ && AIObjectManager::registered == registeredManager_)
+    AIObjectManager::registered = nullptr;
+  registeredManager_ = nullptr;
   if (ActorAILinks::stage == &actorAI) ActorAILinks::stage = nullptr;
   if (PartyStageLink::registered == &party) PartyStageLink::registered = nullptr;
   if (HeroLinks::battle == &heroBattle) HeroLinks::battle = nullptr;

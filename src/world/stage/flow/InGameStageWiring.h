@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "battle/actors/ActorAILinks.h"
+#include "battle/actors/SummonLinks.h"
 #include "battle/heroes/HeroLinks.h"
 #include "battle/heroes/PlayerManager.h"
 #include "engine/Object.h"
@@ -21,6 +23,7 @@
 
 namespace halvane {
 
+class AIObjectManager;
 class InGame;
 class MobSpawnWaveManagerObject;
 
@@ -155,10 +158,35 @@ class InGameActorAI final : public ActorAILink {
   void RemoveIndicatorTarget(engine::Transform* /*target*/) override {}
 };
 
+// The summons' stage: their rows and skills from the balance store, the room's ground and
+// random points, summoned objects and timer bars from the hub's pool, monsters through the
+// room's monster manager, and the despawn steps on the models, shots and skill casters.
+class InGameSummons final : public SummonLink {
+ public:
+  // The pooled summoned object's template (under the pool's folder).
+  static constexpr const char* ObjectTemplate = "InGamePools/AIObject";
+  static void RegisterTemplate();
+
+  std::shared_ptr<const MSP_SummonSkill> FindSummonSkill(const std::string& id) const override;
+  std::shared_ptr<Data_Skill> MakeHeroSkill(const std::string& key, float* coolTime) const override;
+  std::shared_ptr<Data_Skill> MakeMonsterSkill(const std::string& key, float* coolTime) const override;
+  float GroundY() const override;
+  base::Vector3 GetCurrentMapRandomPosition() const override;
+  AIObject* SpawnAIObject() override;
+  bool IsSpawned(const AIObject* object) const override;
+  void DespawnAIObject(AIObject* object) override;
+  HPSliderLink* SpawnTimerBar(const std::string& name) override;
+  void SpawnMonster_AdditionalAfterSec_SpawnEffect(MonsterSpawn spawn) override;
+  void InitOnDespawn_ModelParts(ModelActorLink& model) override;
+  void ResetShotController(ShotControllerLink& shots) override;
+  void RemoveSkillBuffs(SkillControllerLink& skills) override;
+};
+
 // The root's set of the above, registered by Awake and withdrawn by OnDestroy.
 class InGameStageWiring {
  public:
-  explicit InGameStageWiring(InGame& root) : shots(root), monsterRoom(root), heroBattle(root), party(root) {}
+  explicit InGameStageWiring(InGame& root)
+      : shots(root), monsterRoom(root), heroBattle(root), party(root), root_(root) {}
   void Register();
   void Unregister();
 
@@ -168,6 +196,16 @@ class InGameStageWiring {
   InGameHeroBattle heroBattle;
   InGamePartyStage party;
   InGameActorAI actorAI;
+  InGameSummons summons;
+
+ private:
+  // The root's summon manager (made on the root's object when it has none), with the parent of
+  // its summoned objects.
+  void EnsureSummonManager();
+  InGame& root_;
+  engine::Ref<AIObjectManager> summonManager_;
+  // The manager this wiring registered (compared only: it may be gone by then).
+  const AIObjectManager* registeredManager_ = nullptr;
 };
 
 }  // namespace halvane

@@ -6,7 +6,12 @@
 
 #include <memory>
 
+#include "battle/actors/AIObject.h"
+#include "battle/actors/AIObjectManager.h"
 #include "battle/heroes/HeroLinks.h"
+#include "battle/stats/SkillRecords.h"
+#include "data/balance/SkillSchemas.h"
+#include "engine/Engine.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterWaves.h"
 #include "world/stage/flow/StageFixture.h"
@@ -88,6 +93,83 @@ TEST_F(StageWiringTest, TheRoomsMonsterWaveManagerGivesTheOwnerItsCountAndTheNex
   AddMonster(GameDefine::MonsterGrade::Normal);  // keeps the empty waves from running on
   root->stageWiring.waves.StartSpawn_NextWave();
   EXPECT_EQ(1, owner->CurrentWave);
+}
+
+TEST_F(StageWiringTest, SummonsTakeTheirRowsPoolAndMonstersFromTheRunningRoot) {
+  auto* manager = root->gameObject()->GetComponent<AIObjectManager>();
+  ASSERT_NE(nullptr, manager);
+  EXPECT_EQ(&root->stageWiring.summons, SummonLinks::link);
+  EXPECT_EQ(manager, AIObjectManager::registered);
+  ASSERT_TRUE(manager->aiObjectPos);
+
+  auto heroSkill = std::make_shared<MSP_Hero_Skill>();
+  heroSkill->CoolTime = 4;
+  balance.SetRow("Totem_Shot", heroSkill);
+  auto row = std::make_shared<MSP_SummonSkill>();
+  row->Index = 1;
+  row->SummonedTargetType = static_cast<int32_t>(GameDefine::SummonedTargetType::Object);
+  row->SummonedTargetValue = std::vector<base::Text>{"Totem", "1", "1", "2", "0", "0"};
+  row->Duration = 5;
+  row->AttackRange = 3;
+  row->SkillKeyActorType = static_cast<int32_t>(GameDefine::SkillKeyActorType::Hero_Skill);
+  row->SkillKey = base::Text("Totem_Shot");
+  balance.SetRow("Summon_Totem", row);
+
+  SummonLink* link = SummonLinks::link;
+  EXPECT_EQ(row, link->FindSummonSkill("Summon_Totem"));
+  EXPECT_EQ(nullptr, link->FindSummonSkill("Summon_None"));
+  float coolTime = 0;
+  const auto skill = link->MakeHeroSkill("Totem_Shot", &coolTime);
+  ASSERT_NE(nullptr, std::dynamic_pointer_cast<Data_HeroSkill>(skill));
+  EXPECT_FLOAT_EQ(4, coolTime);
+  EXPECT_EQ(nullptr, link->MakeMonsterSkill("Totem_Shot", &coolTime));
+
+  // A cast: the object comes from the pool under the manager's parent, on its summoner's side
+  // with the row's skill and cool time, and goes back to the pool when it ends.
+  Player* hero = AddHero();
+  hero->actorType = GameDefine::AiActorType::Hero;
+  // The scatter and the object's AI timers draw from the engine random.
+  random.floats.assign(16, 0.0f);
+  ASSERT_TRUE(manager->SummonTarget(hero, {"Summon_Totem", GameDefine::SkillAppearType::Center}));
+  Step(0.1);
+  ASSERT_EQ(1u, manager->AiObjects.size());
+  AIObject* object = manager->AiObjects[0].Get();
+  ASSERT_NE(nullptr, object);
+  EXPECT_TRUE(link->IsSpawned(object));
+  EXPECT_EQ(manager->aiObjectPos.Get(), object->transform()->parent());
+  EXPECT_EQ(hero, object->owner.Get());
+  EXPECT_EQ(GameDefine::AiActorType::Supporter, object->actorType);
+  EXPECT_FLOAT_EQ(4, object->priorityDelay);
+  ASSERT_TRUE(object->AreaCollider);
+  EXPECT_FLOAT_EQ(3, object->AreaCollider->transform()->localScale().x);
+  Step(6);
+  EXPECT_TRUE(manager->AiObjects.empty());
+  EXPECT_FALSE(link->IsSpawned(object));
+
+  // A monster summon the room cannot place gives its held place back.
+  int dropped = 0, spawned = 0;
+  SummonLink::MonsterSpawn spawn;
+  spawn.monsterId = "Wolf";
+  spawn.canSpawn = [] { return true; };
+  spawn.onSpawned = [&spawned](AIActor*) { ++spawned; };
+  spawn.onDropped = [&dropped] { ++dropped; };
+  const int32_t before = monsters->AllMonsterAmount;
+  link->SpawnMonster_AdditionalAfterSec_SpawnEffect(spawn);
+  EXPECT_EQ(before + 1, monsters->AllMonsterAmount);
+  Step(1);
+  EXPECT_EQ(1, dropped);
+  EXPECT_EQ(0, spawned);
+  EXPECT_EQ(before, monsters->AllMonsterAmount);
+  // One the condition refuses held nothing: nothing to give back.
+  spawn.canSpawn = [] { return false; };
+  link->SpawnMonster_AdditionalAfterSec_SpawnEffect(spawn);
+  Step(1);
+  EXPECT_EQ(1, dropped);
+
+  engine::Destroy(root->gameObject());
+  Step(0.1);
+  EXPECT_EQ(nullptr, SummonLinks::link);
+  EXPECT_EQ(nullptr, AIObjectManager::registered);
 }
 
 }  // namespace
