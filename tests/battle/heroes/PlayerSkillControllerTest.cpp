@@ -297,6 +297,30 @@ TEST_F(HeroCaster, AnEndlessBuffCardAndStartBuffsOfANormalStage) {
   EXPECT_TRUE(caster->supports.empty());
 }
 
+TEST_F(HeroCaster, TheActiveSkillHudReachesTheSlotIconTheRunningResultAndTheHpBar) {
+  Ready();
+  SkillHudLink* hud = SkillLinks::hud;
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->ActiveSkillIndex(hero), 21);
+  EXPECT_EQ(hud->ActiveSkillIndex(Monster({0, 0, 1})), std::nullopt);
+  calls.clear();
+  EXPECT_TRUE(hud->StartSpecialSkillIcon(2, *hero->Data_ActiveSkill));
+  EXPECT_EQ(Count(calls, "icon start 2"), 1);
+  hud->CountHeroSkill("Hero_Skill_Active");
+  hud->CountHeroSkill("Hero_Skill_Active");
+  EXPECT_EQ(store.GetGameResultData().useHeroSkill.at("Hero_Skill_Active"), 2);
+  // The cool-down ring needs a bar.
+  hero->hpSlider = nullptr;
+  EXPECT_FALSE(hud->StartHpBarSkillCoolTime(hero, [] { return std::pair<double, double>{0, 1}; }));
+  auto* bar = engine::GameObject::Create("Bar")->AddComponent<RecordingHPSlider>();
+  hero->hpSlider = bar;
+  EXPECT_TRUE(hud->StartHpBarSkillCoolTime(hero, [] { return std::pair<double, double>{0, 1}; }));
+  EXPECT_TRUE(bar->coolRing);
+  // Summons without a running summon manager do nothing.
+  ASSERT_NE(SkillLinks::summon, nullptr);
+  SkillLinks::summon->SummonTarget(hero, *hero->Data_ActiveSkill);
+}
+
 // ---- potions ------------------------------------------------------------------------------------
 
 class HeroPotions : public HeroCaster {
