@@ -14,6 +14,8 @@
 //   decode vs bare unpack        at least 0.5 (no slower than half its speed)
 //   encode vs pack               at least 1 (at least as fast)
 // Recommended: --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <any>
 #include <cstdio>
@@ -120,6 +122,16 @@ bool SamplesReady(benchmark::State& state) {
 }
 
 namespace {
+
+// Both codecs allocate through the process's allocator, which the build may replace (the
+// HALVANE_MIMALLOC option): the figures are only comparable between runs on the same one.
+std::string AllocatorInUse() {
+  using Version = int (*)();
+  if (auto version = reinterpret_cast<Version>(dlsym(RTLD_DEFAULT, "mi_version"))) {
+    return "mimalloc " + std::to_string(version());
+  }
+  return "the C library's malloc";
+}
 
 void Generated_Decode_Ours(benchmark::State& state) {
   const auto& bytes = GeneratedBytes();
@@ -238,6 +250,7 @@ int main(int argc, char** argv) {
   std::printf("generated payload: %d rows, %zu bytes; sample set: %zu schemas, %zu bytes\n",
               codecbench::GeneratedRows, codecbench::GeneratedBytes().size(),
               codecbench::SampleBytes().size(), codecbench::SampleTotalBytes());
+  std::printf("allocator: %s\n", codecbench::AllocatorInUse().c_str());
   codecbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

@@ -73,8 +73,12 @@ TEST(MsgPackReader, IntegersAcceptAnyFormWhoseValueFits) {
       {"a1 35", no, no, no, no, no},
       {"c3", no, no, no, no, no},
       // Truncated forms.
+      {"cc", no, no, no, no, no},
       {"cd 01", no, no, no, no, no},
+      {"d0", no, no, no, no, no},
+      {"d1 ff", no, no, no, no, no},
       {"d2 ffff", no, no, no, no, no},
+      {"ce 0000", no, no, no, no, no},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hex);
@@ -129,6 +133,11 @@ TEST(MsgPackReader, StrBinBoolAndNilAreKeptApart) {
   EXPECT_EQ("abc", ReadAll("a3 616263", &Reader::ReadString));
   EXPECT_EQ("", ReadAll("a0", &Reader::ReadString));
   EXPECT_EQ("ab", ReadAll("d9 02 6162", &Reader::ReadString));
+  std::string fortyAs = "d9 28 ";
+  for (int i = 0; i < 40; ++i) fortyAs += "61";
+  EXPECT_EQ(std::string(40, 'a'), ReadAll(fortyAs.c_str(), &Reader::ReadString));
+  EXPECT_EQ(std::nullopt, ReadAll("d9 03 6162", &Reader::ReadString));  // truncated
+  EXPECT_EQ(std::nullopt, ReadAll("d9", &Reader::ReadString));
   EXPECT_EQ("ab", ReadAll("da 0002 6162", &Reader::ReadString));
   EXPECT_EQ("ab", ReadAll("db 00000002 6162", &Reader::ReadString));
   EXPECT_EQ(std::nullopt, ReadAll("c0", &Reader::ReadString));
@@ -191,6 +200,8 @@ TEST(MsgPackReader, TimestampsInEveryFormReadBackAsUtc) {
       {"d7 ff 77359400 5fee6600", y2021 + tps / 2},
       {"d7 ff 0000031c 5fee6600", y2021 + 1},  // 199 ns round down to one tick
       {"d7 ff 00000001 00000000", epoch + 4294967296LL * tps},
+      {"d6 ff ffffffff", epoch + 4294967295LL * tps},
+      {"d7 ff 00000003 ffffffff", epoch + 17179869183LL * tps},  // the last second of 64 bits
       {"c7 0c ff 00000000 fffffff1886e0900", 0},
       {"c7 0c ff 1dcd6500 ffffffffffffffff", epoch - tps / 2},
       {"c7 0c ff 00000000 000000005fee6600", y2021},  // a wider form than needed
@@ -205,6 +216,7 @@ TEST(MsgPackReader, TimestampsInEveryFormReadBackAsUtc) {
       {"c7 0c ff 00000000 fffffff1886e08ff", std::nullopt},  // one second before year 1
       {"c7 0c ff 00000000 7fffffffffffffff", std::nullopt},
       {"d6 ff 5fee", std::nullopt},
+      {"d7 ff 00000000 5fee66", std::nullopt},
       // The nanoseconds of a second stop at 999999999.
       {"d7 ff ee6b27fc 5fee6600", y2021 + 9999999},
       {"d7 ff ee6b2800 5fee6600", std::nullopt},

@@ -396,7 +396,7 @@ size_t Reader::ReadExtDataLength(uint8_t code) {
   }
 }
 
-base::DateTime Reader::ReadTimestamp() {
+base::DateTime Reader::ReadTimestampAny() {
   const uint8_t b = Peek();
   if (TypeOf(b) != ValueType::Ext) Fail(Expected("timestamp", TypeOf(b)));
   Rewind rewind(pos_);

@@ -42,13 +42,52 @@ class Reader {
   bool ReadBool();  // only 0xc2 and 0xc3
   // Any integer form whose value fits the target; other forms are an error.
   int32_t ReadInt32() {
-    // Balance columns are mostly small numbers: a fixint is read here, every other form (and
-    // every error) by the full reader.
+    // Balance columns are mostly numbers of one to five bytes: the forms that always fit are
+    // read here, uint32 and int64 forms (whose value may not fit) and every error by the full
+    // reader.
     if (pos_ < data_.size()) {
       const uint8_t b = data_[pos_];
       if (b <= 0x7f || b >= 0xe0) {
         ++pos_;
         return static_cast<int8_t>(b);
+      }
+      const size_t left = data_.size() - pos_;
+      switch (b) {
+        case 0xcc:
+          if (left >= 2) {
+            pos_ += 2;
+            return data_[pos_ - 1];
+          }
+          break;
+        case 0xcd:
+          if (left >= 3) {
+            const uint16_t value = LoadBE16(pos_ + 1);
+            pos_ += 3;
+            return value;
+          }
+          break;
+        case 0xd0:
+          if (left >= 2) {
+            pos_ += 2;
+            return static_cast<int8_t>(data_[pos_ - 1]);
+          }
+          break;
+        case 0xd1:
+          if (left >= 3) {
+            const int16_t value = static_cast<int16_t>(LoadBE16(pos_ + 1));
+            pos_ += 3;
+            return value;
+          }
+          break;
+        case 0xd2:
+          if (left >= 5) {
+            const int32_t value = static_cast<int32_t>(LoadBE32(pos_ + 1));
+            pos_ += 5;
+            return value;
+          }
+          break;
+        default:
+          break;
       }
     }
     return ReadInt32Any();
@@ -78,6 +117,13 @@ class Reader {
         pos_ += 1 + length;
         return value;
       }
+      // Row keys and text keys are often 32 to 255 bytes: str8.
+      if (b == 0xd9 && Remaining() >= 2 && static_cast<size_t>(data_[pos_ + 1]) <= Remaining() - 2) {
+        const size_t length = data_[pos_ + 1];
+        std::string value(reinterpret_cast<const char*>(data_.data() + pos_ + 2), length);
+        pos_ += 2 + length;
+        return value;
+      }
     }
     return ReadStringAny();
   }
@@ -98,7 +144,27 @@ class Reader {
   uint32_t ReadMapHeader() { return ReadMapHeaderAny(); }
   // Timestamp extension -1 with 4, 8 or 12 data bytes; yields a UTC value, nanoseconds
   // rounded down to whole ticks.
-  base::DateTime ReadTimestamp();
+  base::DateTime ReadTimestamp() {
+    // Every row's date: the writer's 32- and 64-bit forms (1970 to 2514, always inside the
+    // calendar) are read here; the 96-bit form, other extensions and every error by the full
+    // reader.
+    if (Remaining() >= 6 && data_[pos_ + 1] == 0xff) {
+      if (data_[pos_] == 0xd6) {
+        const int64_t seconds = LoadBE32(pos_ + 2);
+        pos_ += 6;
+        return TimestampAt(seconds, 0);
+      }
+      if (data_[pos_] == 0xd7 && Remaining() >= 10) {
+        const uint64_t data64 = LoadBE64(pos_ + 2);
+        const uint64_t nanoseconds = data64 >> 34;
+        if (nanoseconds < 1'000'000'000) {
+          pos_ += 10;
+          return TimestampAt(static_cast<int64_t>(data64 & 0x3ffffffffULL), nanoseconds);
+        }
+      }
+    }
+    return ReadTimestampAny();
+  }
   // Skips one whole value with everything nested in it, without recursion.
   void Skip();
 
@@ -122,11 +188,31 @@ class Reader {
   std::string ReadStringAny();
   uint32_t ReadArrayHeaderAny();
   uint32_t ReadMapHeaderAny();
+  base::DateTime ReadTimestampAny();
   [[noreturn]] void FailNesting() const;
+  // A UTC date-time of seconds since 1970 and nanoseconds below one second, inside the calendar.
+  static base::DateTime TimestampAt(int64_t seconds, uint64_t nanoseconds) {
+    constexpr int64_t ticksPerSecond = base::TimeSpan::TicksPerSecond;
+    const int64_t ticks =
+        seconds * ticksPerSecond + base::DateTime::UnixEpochTicks + static_cast<int64_t>(nanoseconds / 100);
+    return base::DateTime(ticks, base::DateTimeKind::Utc);
+  }
+  uint16_t LoadBE16(size_t at) const {
+    uint16_t value;
+    std::memcpy(&value, data_.data() + at, sizeof value);
+    if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap16(value);
+    return value;
+  }
   uint32_t LoadBE32(size_t at) const {
     uint32_t value;
     std::memcpy(&value, data_.data() + at, sizeof value);
     if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap32(value);
+    return value;
+  }
+  uint64_t LoadBE64(size_t at) const {
+    uint64_t value;
+    std::memcpy(&value, data_.data() + at, sizeof value);
+    if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
     return value;
   }
 
