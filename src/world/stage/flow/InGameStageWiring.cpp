@@ -223,6 +223,21 @@ float InGamePartyStage::CameraShakeForce() const {
 
 int InGameActorAI::PlayerTeamIndex() const { return InGame::PlayerTeamIndex; }
 
+namespace {
+IndicatorManagerLink* Indicators() {
+  InGame* root = InGame::Instance();
+  return root ? root->indicatorManager.Get() : nullptr;
+}
+}  // namespace
+
+void InGameActorAI::AddIndicatorTarget(engine::Transform* target) {
+  if (IndicatorManagerLink* indicators = Indicators()) indicators->AddTarget(target);
+}
+
+void InGameActorAI::RemoveIndicatorTarget(engine::Transform* target) {
+  if (IndicatorManagerLink* indicators = Indicators()) indicators->RemoveTarget(target);
+}
+
 void InGameStageWiring::Register() {
   if (!ActorAILinks::stage) ActorAILinks::stage = &actorAI;
   if (!PartyStageLink::registered) PartyStageLink::registered = &party;
