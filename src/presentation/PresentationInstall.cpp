@@ -18,6 +18,7 @@
 #include "presentation/PlayerCharacterModelSetter.h"
 #include "presentation/PlayerModelAnimationController.h"
 #include "presentation/PresentationComponents.h"
+#include "presentation/StageEffectsInstall.h"
 
 namespace halvane {
 
@@ -45,6 +46,7 @@ void RegisterPresentationComponentTypes() {
   auto& types = engine::ComponentTypes::Global();
   // Models carry the animator contract's event manager and controller too.
   RegisterSkillComponentTypes();
+  RegisterStageEffectComponentTypes();
 
   auto model = types.Register<ModelActor>("ModelActor");
   NodeField<ModelActor>(model, "firePos", &ModelActorLink::firePos);
@@ -113,6 +115,7 @@ bool LoadModelTemplates(const std::filesystem::path& contentDir) {
 }
 
 void InstallPresentation() {
+  InstallStageEffects();
   PlayerTemplate::AddPart([](engine::GameObject& root) {
     if (!root.GetComponent<PlayerModelSetterLink>()) root.AddComponent<PlayerCharacterModelSetter>();
     if (!root.GetComponent<ModelAnimationControllerLink>())

@@ -83,7 +83,6 @@ struct RecordingHeroStage final : HeroStageLink {
 
 struct RecordingHeroHud final : HeroHudLink, PlayerCardManagerLink {
   HeroCallLog* log = nullptr;
-  std::vector<engine::Transform*> indicated;
   RecordingHeroHud() {
     HeroLinks::hud = this;
     HeroLinks::cards = this;
@@ -106,8 +105,6 @@ struct RecordingHeroHud final : HeroHudLink, PlayerCardManagerLink {
   void UpdateHeroDPS(int32_t index, float) override { Note("hud dps " + std::to_string(index)); }
   void SetSpecialSkillList(int32_t, int32_t) override {}
   void DPadOnPressed(bool pressed) override { Note(pressed ? "dpad on" : "dpad off"); }
-  void IndicatorAddTarget(engine::Transform* t) override { indicated.push_back(t); }
-  void IndicatorRemoveTarget(engine::Transform*) override {}
   void Init_InGame(Player*) override { Note("cards init"); }
   void ResetAll(const HeroAbilityList& list) override { Note("cards reset " + std::to_string(list.size())); }
 };

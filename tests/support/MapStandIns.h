@@ -52,7 +52,8 @@ struct RecordingMapRoot : MapRootLink {
   void SetObstacleLayerRecursively(engine::GameObject* object) override { obstacleLayered.push_back(object); }
 };
 
-struct RecordingMapPresentation : MapPresentationLink {
+struct RecordingMapPresentation : MapPresentationLink, MapFootPrintLink {
+  using FootPrintType = MapPresentationLink::FootPrintType;
   std::vector<engine::SpriteRenderer*> mapSprites;
   bool cantShowETC = false;
   std::vector<std::string> hitEffects;

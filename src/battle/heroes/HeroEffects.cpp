@@ -270,7 +270,7 @@ void PlayerManager::DespawnAllPlayerEffects() {
 
 // ---- the hero object's effect component ------------------------------------------------------
 
-void PlayerEffect::SpawnPlayerEffect(float seconds, std::function<void()> onComplete) {
+void PlayerWarpEffect::SpawnPlayerEffect(float seconds, std::function<void()> onComplete) {
   if (auto* ai = GetComponent<OtherPlayer>()) {
     ai->SpawnPlayerEffect_AI(seconds, std::move(onComplete));
     return;
@@ -278,7 +278,7 @@ void PlayerEffect::SpawnPlayerEffect(float seconds, std::function<void()> onComp
   if (auto* hero = GetComponent<Player>()) hero->SpawnPlayerEffect(seconds, std::move(onComplete));
 }
 
-void PlayerEffect::DespawnPlayerEffect() {
+void PlayerWarpEffect::DespawnPlayerEffect() {
   PlayerManager* party = PlayerManager::Current();
   if (auto* hero = GetComponent<Player>(); hero && party) party->DespawnPlayerEffect(hero);
 }

@@ -9,8 +9,8 @@ namespace halvane {
 
 // The hero object's appear and vanish effects: the drop-in of the hero (or the AI hero) it sits
 // on, and the return of the effects the party manager registered for it. Footprints are the
-// presentation's; this keeps only their switch.
-class PlayerEffect : public PlayerEffectLink {
+// presentation's (its PlayerEffect derives from this); alone, this keeps only their switch.
+class PlayerWarpEffect : public PlayerEffectLink {
  public:
   void Init(const std::string& modelKey) override { modelKey_ = modelKey; }
   void ViewFootPrint(bool on) override { footprints_ = on; }

@@ -130,7 +130,7 @@ class PlayerEffectLink : public engine::Component {
   virtual void DespawnPlayerEffect() = 0;
 };
 
-// The party HUD, the direction pad and the off-screen indicator.
+// The party HUD and the direction pad (target indicators are the running stage's).
 class HeroHudLink {
  public:
   virtual ~HeroHudLink() = default;
@@ -140,8 +140,6 @@ class HeroHudLink {
   virtual void UpdateHeroDPS(int32_t actorIndex, float damage) = 0;
   virtual void SetSpecialSkillList(int32_t slot, int32_t heroIndex) = 0;
   virtual void DPadOnPressed(bool pressed) = 0;
-  virtual void IndicatorAddTarget(engine::Transform* target) = 0;
-  virtual void IndicatorRemoveTarget(engine::Transform* target) = 0;
 };
 
 // The running stage as the hero sees it.

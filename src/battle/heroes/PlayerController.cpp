@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Mathf.h"
+#include "battle/actors/ActorAILinks.h"
 #include "battle/actors/ActorMovement.h"
 #include "battle/heroes/Player.h"
 #include "core/AppSwitch.h"
@@ -146,18 +147,20 @@ void PlayerController::FixedUpdate_Player() {
 
 void PlayerController::RefreshIndicator() {
   Player* hero = player.Get();
+  // The running stage's target indicators (none without a stage).
+  ActorAILink* indicators = ActorAILinks::stage;
   if (hero->SetPriorityTarget()) {
-    if (NextTarget && HeroLinks::hud) HeroLinks::hud->IndicatorRemoveTarget(NextTarget.Get());
+    if (NextTarget && indicators) indicators->RemoveIndicatorTarget(NextTarget.Get());
     return;
   }
   AIActor* nearest = hero->NearestLiveEnemy(Player::SearchBound);
   engine::Transform* found = nearest ? nearest->transform() : nullptr;
-  if ((!found || found != NextTarget.Get()) && NextTarget && HeroLinks::hud) {
-    HeroLinks::hud->IndicatorRemoveTarget(NextTarget.Get());
+  if ((!found || found != NextTarget.Get()) && NextTarget && indicators) {
+    indicators->RemoveIndicatorTarget(NextTarget.Get());
   }
   if (found) {
     NextTarget = found;
-    if (HeroLinks::hud) HeroLinks::hud->IndicatorAddTarget(found);
+    if (indicators) indicators->AddIndicatorTarget(found);
   }
 }
 

@@ -43,7 +43,7 @@ void PlayerTemplate::BuildCommon(engine::GameObject& root) {
   // The other components first: the hero takes them when it wakes.
   for (const auto& part : Parts()) part(root);
   // The appear and vanish effects, unless a part brought its own.
-  if (!root.GetComponent<PlayerEffectLink>()) root.AddComponent<PlayerEffect>();
+  if (!root.GetComponent<PlayerEffectLink>()) root.AddComponent<PlayerWarpEffect>();
   root.AddComponent<PlayerCollider>();
 }
 

@@ -131,6 +131,11 @@ class OutGameLink : public ScreenRootLink<OutGameLink> {
   virtual void StageInfo_SetStageInfo(const StageDataSet& /*stage*/) {}
   virtual void LeftArea_TryUpdate(const StageDataSet& /*stage*/) {}
   virtual void StageMoveIndicator_Hide() {}
+  // The HUD canvas as the in-game presentation sizes its guide lines and target indicators:
+  // the canvas's size ratio (1 without a HUD canvas) and the current width-or-height match of
+  // its portrait canvas scaler (0 without one).
+  virtual float CanvasSizeRatio() const { return 1; }
+  virtual float CanvasMatchWidthOrHeight() const { return 0; }
 };
 
 // ---- the lobby ----

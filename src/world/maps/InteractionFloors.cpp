@@ -244,9 +244,9 @@ void SwampStatusControlObject::SetFootPrintLater(AIActor* actor, bool swamp) {
   engine::Ref<AIActor> who(actor);
   footPrintTimers_.push_back(StartHitTimer(FootPrintDelay, {}, [who, swamp] {
     AIActor* alive = who.Get();
-    if (alive && MapLinks::presentation)
-      MapLinks::presentation->SetFootPrint(alive, swamp ? MapPresentationLink::FootPrintType::Swamp
-                                                        : MapPresentationLink::FootPrintType::Base);
+    if (alive && MapLinks::footPrints)
+      MapLinks::footPrints->SetFootPrint(alive, swamp ? MapPresentationLink::FootPrintType::Swamp
+                                                      : MapPresentationLink::FootPrintType::Base);
   }));
 }
 

@@ -99,8 +99,13 @@ class MapPresentationLink {
   // An effect from the pool under `parent` at `position`, scaled; none for "" or "0".
   virtual engine::Transform* SpawnHitEffect(const std::string& effectName, engine::Transform* parent,
                                             const base::Vector3& position, float scale) = 0;
-  // The footprint trail of an actor (swamp floors).
-  virtual void SetFootPrint(AIActor* actor, FootPrintType type) = 0;
+};
+
+// The footprint trails of the heroes: swamp floors switch the trail of the hero on them.
+class MapFootPrintLink {
+ public:
+  virtual ~MapFootPrintLink() = default;
+  virtual void SetFootPrint(AIActor* actor, MapPresentationLink::FootPrintType type) = 0;
 };
 
 // The in-game screens the map NPCs open: the ability-card choice and the card boards, the pub
@@ -158,6 +163,7 @@ struct MapLinks {
   static inline MapStageLink* stage = nullptr;
   static inline MapRootLink* root = nullptr;
   static inline MapPresentationLink* presentation = nullptr;
+  static inline MapFootPrintLink* footPrints = nullptr;
   static inline MapScreensLink* screens = nullptr;
   static inline MapMonstersLink* monsters = nullptr;
   static inline MapShotsLink* shots = nullptr;

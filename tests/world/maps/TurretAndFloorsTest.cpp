@@ -129,6 +129,7 @@ class TurretAndFloorsTest : public ::testing::Test {
   ScopedMapLink<MapRootLink> rootLink{MapLinks::root, &root};
   RecordingMapPresentation presentation;
   ScopedMapLink<MapPresentationLink> presentationLink{MapLinks::presentation, &presentation};
+  ScopedMapLink<MapFootPrintLink> footPrintLink{MapLinks::footPrints, &presentation};
   RecordingShots shots;
   ScopedMapLink<MapShotsLink> shotsLink{MapLinks::shots, &shots};
 };

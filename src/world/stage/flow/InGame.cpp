@@ -371,6 +371,19 @@ void InGame::RegisterServiceTemplates() {
                      [](engine::GameObject& root) { root.AddComponent<LocalAvoidanceService>(); });
 }
 
+namespace {
+std::vector<std::function<void(InGame&)>>& RootParts() {
+  static std::vector<std::function<void(InGame&)>> parts;
+  return parts;
+}
+}  // namespace
+
+void InGame::AddRootPart(std::function<void(InGame&)> part) {
+  if (part) RootParts().push_back(std::move(part));
+}
+
+void InGame::ClearRootParts() { RootParts().clear(); }
+
 void InGame::UpdateActorFlight(AIActor& actor, bool on) {
   if (InGameActorView* view = InGameActorView::registered)
     view->SetSeekerTag(actor, static_cast<uint32_t>(BaseObstacleTag), on);
@@ -563,6 +576,7 @@ void InGame::Awake() {
       GameUtils::Log("GamePlay Not Found");
     }
   }
+  for (const auto& part : RootParts()) part(*this);
   // The actors ask the running stage through their link; a slot taken by another (a test's
   // stand-in) is left alone.
   if (InGameLink::Instance() == this && !ActorLinks::stage) ActorLinks::stage = &actorStage;

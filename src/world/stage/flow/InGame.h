@@ -106,7 +106,7 @@ class InGame : public InGameLink, public MonsterStageLink {
   engine::Ref<DPadManagerLink> dPadManager;
   engine::Ref<engine::Component> vectrosityManager;  // guide lines and warning circles
   engine::Ref<engine::Component> selfShotManager;
-  engine::Ref<engine::Component> indicatorManager;
+  engine::Ref<IndicatorManagerLink> indicatorManager;
   engine::Ref<GameResultManagerLink> gameResultManager;
   engine::Ref<engine::Component> transformationManager;
   engine::Ref<AIObjectManagerLink> aiObjectManager;
@@ -273,6 +273,10 @@ class InGame : public InGameLink, public MonsterStageLink {
   void UpdateActorFlight(AIActor& actor, bool on);
   // Registers the two service templates ("GamePlayLoader/PathGraph", ".../RVOSimulator").
   static void RegisterServiceTemplates();
+  // What the layers above put on every root as it wakes, before it registers its links (the
+  // presentation's guide-line drawer and target indicators); a part keeps what the root has.
+  static void AddRootPart(std::function<void(InGame&)> part);
+  static void ClearRootParts();
 
   // ---- music and decorations ----
   static void SetBGMStatic();

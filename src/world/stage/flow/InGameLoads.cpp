@@ -55,6 +55,7 @@ void InGame::ResetEffects() {
 void InGame::Init_Stage(bool clearData) {
   ResetEffects();
   AggroSystem::ClearAggroData();
+  if (indicatorManager) indicatorManager->RemoveAllTarget();
   ClearInteractionUpdate_ExceptCurrentPlayer();
   if (clearData)
     if (UserSecureDataManager* store = StageDataLinks::Instance().UserData()) store->InitStageLoadData();

@@ -11,7 +11,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Transform;
+}  // namespace engine
 
 // The in-game managers the root forwards to, each as the least the root asks of it. The party,
 // monster, AI-object, skill, mark, effect, d-pad and result managers, the stage manager and the
@@ -107,6 +108,17 @@ class GameEffectManagerLink : public engine::Component {
   virtual void Init() {}
   // The sprite list becomes the floor background sprite alone.
   virtual void Init_Spirtes(engine::Component* /*floorSprite*/) {}
+};
+
+// The target indicators of the HUD: the actor the controlled hero aims at and its next
+// auto-move target, each shown once.
+class IndicatorManagerLink : public engine::Component {
+ public:
+  virtual void AddTarget(engine::Transform* target) = 0;
+  virtual void RemoveTarget(engine::Transform* target) = 0;
+  virtual void RemoveAllTarget() = 0;
+  // Points one at the enemy nearest to the controlled hero.
+  virtual void SetAutoTarget() = 0;
 };
 
 // The on-screen move control.

@@ -384,6 +384,21 @@ void InGameStageWiring::EnsureSummonManager() {
   summonManager_ = manager;
 }
 
+namespace {
+IndicatorManagerLink* Indicators() {
+  InGame* root = InGame::Instance();
+  return root ? root->indicatorManager.Get() : nullptr;
+}
+}  // namespace
+
+void InGameActorAI::AddIndicatorTarget(engine::Transform* target) {
+  if (IndicatorManagerLink* indicators = Indicators()) indicators->AddTarget(target);
+}
+
+void InGameActorAI::RemoveIndicatorTarget(engine::Transform* target) {
+  if (IndicatorManagerLink* indicators = Indicators()) indicators->RemoveTarget(target);
+}
+
 void InGameStageWiring::Register() {
   InGameSummons::RegisterTemplate();
   EnsureSummonManager();

@@ -149,13 +149,13 @@ class InGamePartyStage final : public PartyStageLink {
   InGame& root_;
 };
 
-// The actors' AI behaviours: the player's team; no indicator manager runs in this layer, so the
-// off-screen indicator list is not kept.
+// The actors' AI behaviours: the player's team and the running root's target indicators
+// (nothing without an indicator manager).
 class InGameActorAI final : public ActorAILink {
  public:
   int PlayerTeamIndex() const override;
-  void AddIndicatorTarget(engine::Transform* /*target*/) override {}
-  void RemoveIndicatorTarget(engine::Transform* /*target*/) override {}
+  void AddIndicatorTarget(engine::Transform* target) override;
+  void RemoveIndicatorTarget(engine::Transform* target) override;
 };
 
 // The summons' stage: their rows and skills from the balance store, the room's ground and

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace halvane {
+
+// The stage's guide lines, target indicators and effect helpers: the code templates of the
+// in-game pool ("TargetIndicator", "WarnFX_Circle", "FX_Hero_Appear_01" and the two default
+// footprint trails), the guide-line drawer and the indicator manager on every in-game root,
+// the hero's footprint part and the maps' footprint link.
+void InstallStageEffects();
+// The helpers' component types, for data templates.
+void RegisterStageEffectComponentTypes();
+
+}  // namespace halvane
