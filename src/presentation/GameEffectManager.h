@@ -1,17 +1,111 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "engine/Component.h"
+#include "base/Color.h"
+#include "base/Vector3.h"
+#include "battle/stats/SkillRecords.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
+#include "presentation/SkillDirectingData.h"
+#include "world/stage/flow/InGameOwners.h"
+
+namespace engine {
+class SpriteRenderer;
+}
 
 namespace halvane {
 
-// The in-game effect manager. Its graphics switches answer without an instance: each reads its
-// level from the user data store once (a cache of -1 is unread) and hides its kind of effect at
-// level 1; the options popup refreshes the caches.
-class GameEffectManager : public engine::Component {
+class AIActor;
+
+// The in-game effect manager: pooled effects placed in the world, the caps on simultaneous hit
+// effects and hit texts, and the skill close-up (the scene greyed and slowed while the casters
+// keep full speed). Its graphics switches and the close-up flag answer without an instance:
+// each switch reads its level from the user data store once (a cache of -1 is unread) and hides
+// its kind of effect at level 1; the options popup refreshes the caches.
+class GameEffectManager : public GameEffectManagerLink {
  public:
+  // The manager of the running in-game root; none without one.
+  static GameEffectManager* Instance();
+  void Awake() override;
+  void OnDestroy() override;
+
+  // ---- spawning: the spawned object, active, or none for "", "0" or a template the pool lacks ----
+  engine::Transform* SpawnEffect(const std::string& effectName, engine::Transform* parent,
+                                 const base::Vector3& position, float scale);
+  // Moved under the root's hit-effect parent, keeping its world placement.
+  engine::Transform* SpawnHitEffect(const std::string& effectName, engine::Transform* parent,
+                                    const base::Vector3& position, float scale);
+  // Under the hit-effect cap: at most maxHitEffectCount + 1 stay; the oldest goes back to the
+  // pool unless it already went back by itself (and may now be out in a newer use).
+  engine::Transform* TrySpawnHitEffect(const std::string& effectName, engine::Transform* parent,
+                                       const base::Vector3& position, float scale);
+  // Nothing while skill effects are switched off.
+  engine::Transform* SpawnHealEffect(const std::string& effectName, engine::Transform* parent,
+                                     const base::Vector3& position, float scale);
+  // A fresh instance of "InGamePools/" + name, never pooled.
+  engine::Transform* SpawnEffectWithoutPools(const std::string& effectName, engine::Transform* parent,
+                                             const base::Vector3& position, float scale);
+  // The pub stage's exit portal, when the pub is skipped to the next stage.
+  void CheckSpawnPubPortal();
+
+  // ---- hit texts ----
+  // Registers a freshly spawned text under the cap and answers its component of type T.
+  template <class T>
+  T* TrySpawnHitText(engine::Transform* item) {
+    RegisterHitText(item);
+    return item ? item->gameObject()->GetComponent<T>() : nullptr;
+  }
+  void RegisterHitText(engine::Transform* item);
+  void TryDequeue(const engine::Transform* item);
+  // Empties both lists (a stage's start).
+  void Init() override;
+
+  // ---- skill close-up ----
+  void Init_Spirtes(engine::Component* floorSprite) override;
+  void AddMapSprite(engine::SpriteRenderer* sprite);
+  void StartSkillDirecting(AIActor* actor, std::shared_ptr<const Data_Skill> skill);
+  void StopSkillDirecting(AIActor* actor);
+  void TryStopSkillDirecting();
+  void StartStopSkillDirecting();
+  void StopAllSkillDirecting() override;
+  void PauseSkillDirecting(bool onOff);
+  void SetSpritesToGrey();
+  void ResetSprites();
+  // Model tints: the engine's models have no material colours, so these change nothing yet.
+  void SetModelsToGreyExcept() {}
+  void ResetModelsColor() {}
+  bool HasDirecting(const AIActor* actor) const;
+  size_t DirectingCount() const { return currentDirectingDatas.size(); }
+
+  static inline bool IsDirecting = false;
+  float DirectingTimeScale = 0.2f;
+  float SkillDirectTime = 0.6f;
+  base::Color directingColor{0.5f, 0.5f, 0.5f, 1};
+  base::Color directingModelColor{0, 0, 0, 1};
+  int32_t maxHitEffectCount = 5;
+  int32_t maxHitTextCount = 15;
+
+  struct HitEffectEntry {
+    engine::Ref<engine::Transform> effect;
+    uint64_t generation = 0;
+  };
+  std::deque<HitEffectEntry> HitEffectList;
+  std::vector<engine::Ref<engine::Transform>> HitTextList;
+  std::vector<engine::Ref<engine::SpriteRenderer>> spriteRenderers;
+  std::vector<std::pair<engine::Ref<AIActor>, std::unique_ptr<SkillDirectingData>>> currentDirectingDatas;
+
+  // The component that returns a spawned effect to the pool once it has played, added by the
+  // effect helpers; none: effects stay until their caller or the pool takes them back.
+  static inline void (*addSelfDespawn)(engine::GameObject& effect) = nullptr;
+
   static constexpr std::string_view Key_Level = "GraphicOption_Level";
   static constexpr std::string_view Key_HitText = "GraphicOption_HitText_Level";
   static constexpr std::string_view Key_HitEffect = "GraphicOption_HitEffect_Level";

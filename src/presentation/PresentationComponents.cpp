@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
+#include "presentation/GameEffectManager.h"
 
 namespace halvane {
 
@@ -45,8 +46,9 @@ void DespawnAnimation::DespawnSelf() {
   Core* hub = Core::Instance();
   InGamePoolsLink* pools = hub ? hub->inGamePools.Get() : nullptr;
   if (pools && pools->IsSpawned(transform())) {
-    // The text queue of the effect manager does not hold template pieces; the pool takes it back
-    // hidden, under itself, with its local placement reset.
+    // A floating text leaves the effect manager's list first; the pool takes it back hidden,
+    // under itself, with its local placement reset.
+    if (GameEffectManager* manager = GameEffectManager::Instance()) manager->TryDequeue(transform());
     pools->Despawn(transform());
     return;
   }

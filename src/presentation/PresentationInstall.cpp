@@ -14,11 +14,16 @@
 #include "engine/physics/Collider.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/DataTemplates.h"
+#include "presentation/ActorPresentation.h"
+#include "presentation/GameEffectManager.h"
+#include "presentation/HPSlider.h"
+#include "presentation/Hit_Text.h"
 #include "presentation/ModelActor.h"
 #include "presentation/PlayerCharacterModelSetter.h"
 #include "presentation/PlayerModelAnimationController.h"
 #include "presentation/PresentationComponents.h"
 #include "presentation/StageEffectsInstall.h"
+#include "presentation/PresentationEffectLinks.h"
 
 namespace halvane {
 
@@ -100,6 +105,12 @@ void RegisterPresentationComponentTypes() {
                 for (const Json& path : v) c.effect.emplace_back(ctx.Resolve(path.get<std::string>()));
               });
   types.Register<DespawnAnimation>("DespawnAnimation");
+  // ---- the effect manager ----
+  types.Register<GameEffectManager>("GameEffectManager");
+  types.Register<Hit_Text>("Hit_Text");
+  types.Register<HPSlider>("HPSlider")
+      .Bool("IsMain", &HPSlider::isMain)
+      .Bool("CheckCanHide", &HPSlider::CheckCanHide);
   auto character = types.Register<CharacterModel>("CharacterModel");
   NodeField<CharacterModel>(character, "centerPos", &CharacterModel::centerPos);
   NodeField<CharacterModel>(character, "attackPos", &CharacterModel::attackPos);
@@ -116,6 +127,12 @@ bool LoadModelTemplates(const std::filesystem::path& contentDir) {
 
 void InstallPresentation() {
   InstallStageEffects();
+  // ---- the effect manager's links (map sprites, hit effects, the clips' cue effects) ----
+  PresentationEffectLinks::Install();
+  // ---- floating texts and the actors' view of the presentation ----
+  Hit_Text::RegisterTemplates();
+  HPSlider::RegisterTemplates();
+  ActorPresentation::Install();
   PlayerTemplate::AddPart([](engine::GameObject& root) {
     if (!root.GetComponent<PlayerModelSetterLink>()) root.AddComponent<PlayerCharacterModelSetter>();
     if (!root.GetComponent<ModelAnimationControllerLink>())

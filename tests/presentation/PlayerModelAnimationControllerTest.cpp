@@ -89,15 +89,19 @@ TEST_F(AnimatorContractTest, SettersDoNothingWhileTheModelIsInactive) {
   EXPECT_FALSE(animator->GetBool("Move"));
 }
 
-TEST_F(AnimatorContractTest, IdleForceInIdleFiresNothingButClearsTheEvents) {
+TEST_F(AnimatorContractTest, IdleForceInIdleFiresNothingButEndsTheAnimationFlags) {
   Build(true);
   auto skill = std::make_shared<Data_Skill>();
+  skill->skillProperty = GameDefine::SkillProperty::Attack;
   actor->animationEventManager->ResetEvent();
   contract->animationEventManager->RegisterEvent(
       AnimationEvent::GetFireEvent(skill, AnimationEvent::Type::FireTo, [] {}));
-  ASSERT_TRUE(contract->animationEventManager->HasRegistration());
+  ASSERT_TRUE(contract->animationEventManager->IsSkillAnimating());
   contract->SetIdle_Force();
-  EXPECT_FALSE(contract->animationEventManager->HasRegistration());
+  EXPECT_FALSE(contract->animationEventManager->IsSkillAnimating());
+  EXPECT_FALSE(contract->animationEventManager->IsAnimating());
+  // The actions stay registered until the next registration.
+  EXPECT_TRUE(contract->animationEventManager->HasRegistration());
   host.Step();
   EXPECT_TRUE(animator->IsName("Idle"));
 }

@@ -3,7 +3,13 @@
 #include <string_view>
 #include <utility>
 
+#include "battle/actors/ActorLinks.h"
+
 #include "battle/actors/AIActor.h"
+#include "battle/skills/SkillLinks.h"
+#include "battle/skills/SkillShotLinks.h"
+#include "core/GameSoundManager.h"
+#include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/animation/Animator.h"
 
@@ -13,16 +19,44 @@ namespace {
 
 using Type = AnimationEvent::Type;
 
+bool Named(const std::string& text) { return !text.empty() && text != "0"; }
+
 AnimationEvent Made(std::shared_ptr<const Data_Skill> skill, Type type) {
   AnimationEvent e;
   e.eventType = type;
-  if (skill && AnimationEvent::PlayCastCues) AnimationEvent::PlayCastCues(*skill);
+  if (skill) {
+    const std::shared_ptr<const Data_Skill> s = skill;
+    if (Named(s->startFX)) {
+      e.FX_Start = [name = s->startFX](AIActor* actor) {
+        if (AnimationEvent::cues) AnimationEvent::cues->SpawnStartEffect(actor, name);
+      };
+    }
+    if (Named(s->warnFX)) {
+      e.FX_Warning = [s](AIActor* actor) {
+        if (AnimationEvent::cues) AnimationEvent::cues->SpawnWarningEffect(actor, s->warnFX, *s);
+      };
+    }
+    if (Named(s->soundFX)) {
+      e.SFX_Start = [name = s->soundFX] {
+        Core* core = Core::Instance();
+        if (core && core->gameSoundManager) core->gameSoundManager->PlayFx(name);
+      };
+    }
+    if (s->HasGuideLines) {
+      e.GuideFireTo = [](AIActor* actor) { AnimationEvent::DrawFireGuideLines(actor); };
+      e.GuideAttackTo = [s](AIActor* actor) { return AnimationEvent::DrawAttackGuideLines(actor, *s); };
+    }
+  }
   e.skill = std::move(skill);
   return e;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+// The action is copied out first: it may register a new event, which replaces the slot.
+template <class F, class... A>
+void Run(const F& slot, A&&... args) {
+  if (!slot) return;
+  F copy = slot;
+  copy(std::forward<A>(args)...);
 }
 
 }  // namespace
@@ -38,6 +72,14 @@ AnimationEvent AnimationEvent::GetFireEvent(std::shared_ptr<const Data_Skill> sk
                                             std::function<void()> eventAction) {
   AnimationEvent e = Made(std::move(skill), type);
   e.eventAction = std::move(eventAction);
+  return e;
+}
+
+AnimationEvent AnimationEvent::GetFireEvent(std::shared_ptr<const Data_Skill> skill, Type type,
+                                            std::function<void()> eventAction,
+                                            std::function<void(AIActor*)> guideFireAction) {
+  AnimationEvent e = GetFireEvent(std::move(skill), type, std::move(eventAction));
+  if (e.skill && e.skill->HasGuideLines) e.GuideFireTo = std::move(guideFireAction);
   return e;
 }
 
@@ -68,154 +110,229 @@ AnimationEvent AnimationEvent::GetBehaviourFireEvent(std::shared_ptr<const Data_
   return e;
 }
 
+void AnimationEvent::DrawFireGuideLines(AIActor* actor) {
+  if (!actor) return;
+  if (auto* pattern = dynamic_cast<SkillShotPattern*>(actor->shotController.Get())) pattern->DrawGuidLines();
+}
+
+std::function<void()> AnimationEvent::DrawAttackGuideLines(AIActor* actor, const Data_Skill& skill) {
+  if (!actor || !SkillLinks::guideLines) return {};
+  return SkillLinks::guideLines->DrawLine(actor, skill, AttackGuideLength);
+}
+
 // ---- the receiver ----
 
 void AnimationEventManager::Awake() {
-  auto* receiver = gameObject()->AddComponent<engine::AnimationEventReceiver>();
+  auto* receiver = gameObject()->GetComponent<engine::AnimationEventReceiver>();
+  if (!receiver) receiver = gameObject()->AddComponent<engine::AnimationEventReceiver>();
   engine::Ref<AnimationEventManager> self(this);
-  auto bind = [&](const char* name,
-                  std::function<void(AnimationEventManager&, const engine::AnimationEvent&)> f) {
-    receiver->Bind(name, [self, f = std::move(f)](const engine::AnimationEvent& e) {
-      if (self) f(*self.Get(), e);
-    });
+  using Handler = void (*)(AnimationEventManager&, const engine::AnimationEvent&);
+  const std::pair<const char*, Handler> handlers[] = {
+      {"FX_Warning", [](AnimationEventManager& m, const engine::AnimationEvent&) { m.FX_Warning(); }},
+      {"FX_Start", [](AnimationEventManager& m, const engine::AnimationEvent&) { m.FX_Start(); }},
+      {"SFX_Start", [](AnimationEventManager& m, const engine::AnimationEvent&) { m.SFX_Start(); }},
+      {"FX_Action", [](AnimationEventManager& m, const engine::AnimationEvent&) { m.FX_Action(); }},
+      {"FX_Behaviour", [](AnimationEventManager& m, const engine::AnimationEvent&) { m.FX_Behaviour(); }},
+      {"AnimEvent_GuideAttackTo",
+       [](AnimationEventManager& m, const engine::AnimationEvent&) { m.AnimEvent_GuideAttackTo(); }},
+      {"AnimEvent_AttackTo", [](AnimationEventManager& m,
+                                const engine::AnimationEvent& e) { m.AnimEvent_AttackTo(e.intParameter); }},
+      {"AnimEvent_GuideFireTo",
+       [](AnimationEventManager& m, const engine::AnimationEvent&) { m.AnimEvent_GuideFireTo(); }},
+      {"AnimEvent_FireTo",
+       [](AnimationEventManager& m, const engine::AnimationEvent&) { m.AnimEvent_FireTo(); }},
+      {"AnimEvent_SupportTo", [](AnimationEventManager& m,
+                                 const engine::AnimationEvent& e) { m.AnimEvent_SupportTo(e.intParameter); }},
+      {"AnimEvent_AttackTriggerStart",
+       [](AnimationEventManager& m, const engine::AnimationEvent&) { m.AnimEvent_AttackTriggerStart(); }},
+      {"AnimEvent_AttackTriggerEnd",
+       [](AnimationEventManager& m, const engine::AnimationEvent&) { m.AnimEvent_AttackTriggerEnd(); }},
+      {"EndEvent", [](AnimationEventManager& m, const engine::AnimationEvent&) { m.EndEvent(); }},
   };
-  bind("FX_Action", [](AnimationEventManager& m, const engine::AnimationEvent&) { m.FX_Action(); });
-  bind("AnimEvent_AttackTo", [](AnimationEventManager& m, const engine::AnimationEvent& e) {
-    m.AnimEvent_AttackTo(e.intParameter);
-  });
-  bind("AnimEvent_FireTo",
-       [](AnimationEventManager& m, const engine::AnimationEvent&) { m.AnimEvent_FireTo(); });
-  bind("AnimEvent_SupportTo",
-       [](AnimationEventManager& m, const engine::AnimationEvent&) { m.AnimEvent_SupportTo(); });
-  bind("FX_Behaviour", [](AnimationEventManager& m, const engine::AnimationEvent&) { m.FX_Behaviour(); });
-  bind("AnimEvent_AttackTriggerStart",
-       [](AnimationEventManager& m, const engine::AnimationEvent&) { m.AnimEvent_AttackTriggerStart(); });
-  bind("AnimEvent_AttackTriggerEnd",
-       [](AnimationEventManager& m, const engine::AnimationEvent&) { m.AnimEvent_AttackTriggerEnd(); });
+  for (const auto& [name, handler] : handlers) {
+    Handler h = handler;
+    receiver->Bind(name, [self, h](const engine::AnimationEvent& e) {
+      if (self) h(*self.Get(), e);
+    });
+  }
 }
 
-void AnimationEventManager::RegisterEvent(const AnimationEvent& animEvent) {
+void AnimationEventManager::Log(const std::string& what) const {
+  if (ActorLinks::stage && ActorLinks::stage->IsLogInGame())
+    ActorLinks::stage->InGameLog(gameObject()->name() + " AnimationEventManager " + what);
+}
+
+void AnimationEventManager::Init(AIActor* actor) {
+  if (!actor) return;
+  aiActor = actor;
+  actorType = actor->actorType;
+  actor->animationEventManager = this;
+  isAnimating_ = false;
+  isSkillAnimating_ = false;
+  Log("Init");
+}
+
+void AnimationEventManager::SetSkillEvent(std::shared_ptr<const Data_Skill> castSkill,
+                                          const AnimationEvent& animEvent) {
   ResetEvent();
+  if (castSkill && castSkill->skillProperty != GameDefine::SkillProperty::NormalAttack) {
+    isSkillAnimating_ = true;
+  } else if (isSkillAnimating_) {
+    // A normal attack does not cut into a skill's clip.
+    return;
+  }
+  Log("SetSkillEvent " + (castSkill ? castSkill->key : std::string()) + " " +
+      (isSkillAnimating_ ? "True" : "False"));
   registered_ = true;
-  type_ = animEvent.eventType;
+  isAnimating_ = true;
+  skill = std::move(castSkill);
+  eventType = animEvent.eventType;
+  if (animEvent.FX_Warning) FX_Warning_Delegate = animEvent.FX_Warning;
+  if (animEvent.FX_Start) FX_Start_Delegate = animEvent.FX_Start;
+  if (animEvent.SFX_Start) SFX_Start_Delegate = animEvent.SFX_Start;
   switch (animEvent.eventType) {
     case Type::AttackTo:
-      fxFactory_ = animEvent.fxAction;
+      if (animEvent.fxAction) FX_Action_Delegate = animEvent.fxAction;
+      if (animEvent.GuideAttackTo) AnimEvent_GuideAttackTo_Delegate = animEvent.GuideAttackTo;
       break;
     case Type::FireTo:
-      fireAction_ = animEvent.eventAction;
+      if (animEvent.eventAction) AnimEvent_FireTo_Delegate = animEvent.eventAction;
+      if (animEvent.GuideFireTo) AnimEvent_GuideFireTo_Delegate = animEvent.GuideFireTo;
       break;
     case Type::SupportTo:
-      effectAction_ = animEvent.effectAction;
-      supportAction_ = animEvent.supportAction;
+      if (animEvent.effectAction) FX_Action_Delegate = animEvent.effectAction;
+      if (animEvent.supportAction) AnimEvent_SupportTo_Delegate = animEvent.supportAction;
       break;
     case Type::BehaviourAttackTickTo:
-      fxFactory_ = animEvent.fxAction;
-      behaviourAction_ = animEvent.behaviourAction;
+      if (animEvent.fxAction) FX_Action_Delegate = animEvent.fxAction;
+      if (animEvent.behaviourAction) FX_Behaviour_Delegate = animEvent.behaviourAction;
       break;
     case Type::BehaviourFireTo:
-      fireAction_ = animEvent.eventAction;
-      behaviourAction_ = animEvent.behaviourAction;
+      if (animEvent.eventAction) AnimEvent_FireTo_Delegate = animEvent.eventAction;
+      if (animEvent.GuideFireTo) AnimEvent_GuideFireTo_Delegate = animEvent.GuideFireTo;
+      if (animEvent.behaviourAction) FX_Behaviour_Delegate = animEvent.behaviourAction;
       break;
   }
 }
 
 void AnimationEventManager::ResetEvent() {
   registered_ = false;
-  fxFactory_ = nullptr;
-  effectAction_ = nullptr;
-  fireAction_ = nullptr;
-  supportAction_ = nullptr;
-  behaviourAction_ = nullptr;
-  attackAction_ = nullptr;
-  triggerAction_ = nullptr;
-  endAction_ = nullptr;
+  AnimEvent_GuideAttackTo_Delegate = nullptr;
+  AnimEvent_SupportTo_Delegate = nullptr;
+  FX_Warning_Delegate = nullptr;
+  FX_Start_Delegate = nullptr;
+  FX_Action_Delegate = nullptr;
+  SFX_Start_Delegate = nullptr;
+  AnimEvent_GuideFireTo_Delegate = nullptr;
+  AnimEvent_FireTo_Delegate = nullptr;
+  AnimEvent_AttackTo_Delegate = nullptr;
+  if (AnimSubEvent_SupportTo_Delegate) {
+    SkillHitAction sub = std::move(AnimSubEvent_SupportTo_Delegate);
+    AnimSubEvent_SupportTo_Delegate = nullptr;
+    sub(0);
+  }
+  FX_Behaviour_Delegate = nullptr;
+  AnimEvent_AttackTrigger_Delegate = nullptr;
 }
 
-engine::Animator* AnimationEventManager::Animator() const {
-  return animator ? animator.Get() : GetComponent<engine::Animator>();
+void AnimationEventManager::ResetEvent_Force() {
+  isAnimating_ = false;
+  isSkillAnimating_ = false;
+  Log("ResetEvent_Force");
 }
 
-bool AnimationEventManager::IsSkillAnimating() const {
-  const engine::Animator* a = Animator();
-  return a && StartsWith(a->currentStateName(), "Skill_");
+void AnimationEventManager::TryDespawnGuide() {
+  if (!DespawnGuide) return;
+  std::function<void()> remove = std::move(DespawnGuide);
+  DespawnGuide = nullptr;
+  remove();
 }
 
-bool AnimationEventManager::IsAnimating() const {
-  const engine::Animator* a = Animator();
-  return a && !a->IsName("Idle") && !a->IsName("Walk");
+void AnimationEventManager::FX_Warning() {
+  Run(FX_Warning_Delegate, aiActor.Get());
+  AIActor* actor = aiActor.Get();
+  if ((eventType == Type::BehaviourAttackTickTo || eventType == Type::BehaviourFireTo) && actor &&
+      actorType == GameDefine::AiActorType::Monster && skill &&
+      skill->skillGimmick_Type == GameDefine::SkillGimmickType::Charge) {
+    actor->SetCanRotate(false);
+  }
 }
+
+void AnimationEventManager::FX_Start() { Run(FX_Start_Delegate, aiActor.Get()); }
+
+void AnimationEventManager::SFX_Start() { Run(SFX_Start_Delegate); }
 
 void AnimationEventManager::FX_Action() {
-  // The previous effect ends before the next is built.
-  if (endAction_) {
-    SkillHitAction end = std::move(endAction_);
-    endAction_ = nullptr;
-    end(0);
+  if (FX_Action_Delegate) {
+    std::function<SkillHitAction()> make = FX_Action_Delegate;
+    switch (eventType) {
+      case Type::AttackTo:
+        AnimEvent_AttackTo_Delegate = make();
+        break;
+      case Type::SupportTo: {
+        // The previous support effect ends before the next is built.
+        if (AnimSubEvent_SupportTo_Delegate) {
+          SkillHitAction previous = std::move(AnimSubEvent_SupportTo_Delegate);
+          AnimSubEvent_SupportTo_Delegate = nullptr;
+          previous(0);
+        }
+        AnimSubEvent_SupportTo_Delegate = make();
+        break;
+      }
+      case Type::BehaviourAttackTickTo:
+        AnimEvent_AttackTrigger_Delegate = make();
+        break;
+      case Type::FireTo:
+      case Type::BehaviourFireTo:
+        break;
+    }
   }
-  switch (type_) {
-    case Type::AttackTo:
-      if (fxFactory_) attackAction_ = fxFactory_();
-      break;
-    case Type::BehaviourAttackTickTo:
-      if (fxFactory_) triggerAction_ = fxFactory_();
-      break;
-    case Type::SupportTo:
-      if (effectAction_) endAction_ = effectAction_();
-      break;
-    default:
-      break;
-  }
+  TryDespawnGuide();
+}
+
+void AnimationEventManager::FX_Behaviour() { Run(FX_Behaviour_Delegate); }
+
+void AnimationEventManager::AnimEvent_GuideAttackTo() {
+  if (!AnimEvent_GuideAttackTo_Delegate) return;
+  // One guide per registration, drawn only for an actor still in play.
+  std::function<std::function<void()>(AIActor*)> draw = std::move(AnimEvent_GuideAttackTo_Delegate);
+  AnimEvent_GuideAttackTo_Delegate = nullptr;
+  AIActor* actor = aiActor.Get();
+  if (actor && actor->CheckActive()) DespawnGuide = draw(actor);
 }
 
 void AnimationEventManager::AnimEvent_AttackTo(int32_t parameter) {
-  if (attackAction_) {
-    SkillHitAction action = attackAction_;  // the action may register a new event
-    action(parameter);
-  }
+  Run(AnimEvent_AttackTo_Delegate, parameter);
 }
 
-void AnimationEventManager::AnimEvent_FireTo() {
-  if (fireAction_) {
-    std::function<void()> fire = fireAction_;
-    fire();
-  }
+void AnimationEventManager::AnimEvent_GuideFireTo() {
+  if (!AnimEvent_GuideFireTo_Delegate) return;
+  std::function<void(AIActor*)> draw = std::move(AnimEvent_GuideFireTo_Delegate);
+  AnimEvent_GuideFireTo_Delegate = nullptr;
+  AIActor* actor = aiActor.Get();
+  if (actor && actor->CheckActive()) draw(actor);
 }
 
-void AnimationEventManager::AnimEvent_SupportTo() {
-  if (!supportAction_) return;
-  std::function<void(std::function<void()>)> support = supportAction_;
-  // The completion ends the effect this registration's FX_Action spawned, whenever it comes.
-  auto end = std::make_shared<SkillHitAction>(endAction_);
-  endAction_ = nullptr;
-  support([end] {
-    if (*end) {
-      SkillHitAction once = std::move(*end);
-      *end = nullptr;
-      once(0);
-    }
+void AnimationEventManager::AnimEvent_FireTo() { Run(AnimEvent_FireTo_Delegate); }
+
+void AnimationEventManager::AnimEvent_SupportTo(int32_t index) {
+  if (!AnimEvent_SupportTo_Delegate) return;
+  std::function<void(std::function<void()>)> support = AnimEvent_SupportTo_Delegate;
+  // Each call of the completion runs the sub-support action of that moment with the frame's
+  // integer (the caster decides when: a heal applied, a buff given).
+  engine::Ref<AnimationEventManager> self(this);
+  support([self, index] {
+    if (self) Run(self->AnimSubEvent_SupportTo_Delegate, index);
   });
 }
 
-void AnimationEventManager::FX_Behaviour() {
-  if (behaviourAction_) {
-    std::function<void()> behaviour = behaviourAction_;
-    behaviour();
-  }
-}
+void AnimationEventManager::AnimEvent_AttackTriggerStart() { Run(AnimEvent_AttackTrigger_Delegate, 1); }
 
-void AnimationEventManager::AnimEvent_AttackTriggerStart() {
-  if (triggerAction_) {
-    SkillHitAction trigger = triggerAction_;
-    trigger(1);
-  }
-}
+void AnimationEventManager::AnimEvent_AttackTriggerEnd() { Run(AnimEvent_AttackTrigger_Delegate, 0); }
 
-void AnimationEventManager::AnimEvent_AttackTriggerEnd() {
-  if (triggerAction_) {
-    SkillHitAction trigger = triggerAction_;
-    trigger(0);
-  }
+void AnimationEventManager::EndEvent() {
+  isAnimating_ = false;
+  isSkillAnimating_ = false;
 }
 
 // ---- the animator contract ----
@@ -232,7 +349,7 @@ void ModelAnimationController::Init(engine::Animator* modelAnimator, AIActor* ac
   if (!events) events = modelAnimator->gameObject()->AddComponent<AnimationEventManager>();
   events->animator = modelAnimator;
   animationEventManager = events;
-  if (actor) actor->animationEventManager = events;
+  events->Init(actor);
 }
 
 void ModelAnimationController::TriggerSkill(std::shared_ptr<const Data_Skill> skill,
@@ -245,14 +362,14 @@ void ModelAnimationController::TriggerSkill(std::shared_ptr<const Data_Skill> sk
   if (animator) animator->speed = 1;
   if (skill->triggerIndex == -1 || !gameObject()->activeInHierarchy()) return;
   if (animator) animator->SetTrigger("Skill_" + std::to_string(skill->triggerIndex));
-  if (animationEventManager) animationEventManager->RegisterEvent(animEvent);
+  if (animationEventManager) animationEventManager->SetSkillEvent(skill, animEvent);
 }
 
 void ModelAnimationController::TriggerNormalAttack(std::shared_ptr<const Data_Skill> skill,
                                                    const AnimationEvent& animEvent) {
   if (!skill) return;
   if (animator) animator->Play("Skill_0");
-  if (animationEventManager) animationEventManager->RegisterEvent(animEvent);
+  if (animationEventManager) animationEventManager->SetSkillEvent(skill, animEvent);
 }
 
 bool ModelAnimationController::CanPlayingAnimation(int32_t index) const {

@@ -12,6 +12,7 @@
 
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/stats/SkillRecords.h"
+#include "core/GameDefine.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -26,6 +27,15 @@ class AIActor;
 // clip event's int parameter.
 using SkillHitAction = std::function<void(int32_t)>;
 
+// What a cast's animation cues need of the presentation: the start effect on the caster and the
+// warning effect placed by the skill's appear type. None registered: no cue effect is shown.
+class AnimationEventCueLink {
+ public:
+  virtual ~AnimationEventCueLink() = default;
+  virtual void SpawnStartEffect(AIActor* actor, const std::string& effectName) = 0;
+  virtual void SpawnWarningEffect(AIActor* actor, const std::string& effectName, const Data_Skill& skill) = 0;
+};
+
 struct AnimationEvent {
   enum class Type { AttackTo = 0, FireTo = 1, SupportTo = 2, BehaviourAttackTickTo = 3, BehaviourFireTo = 4 };
 
@@ -35,19 +45,28 @@ struct AnimationEvent {
   std::function<SkillHitAction()> fxAction;
   // FireTo, BehaviourFireTo: fires the pattern.
   std::function<void()> eventAction;
-  // SupportTo: spawns the action effect and answers its end action; the support action gets a
-  // completion that ends that effect.
+  // SupportTo: spawns the action effect and answers its end action (the sub-support action);
+  // the support action gets a completion that runs it.
   std::function<SkillHitAction()> effectAction;
   std::function<void(std::function<void()>)> supportAction;
   // BehaviourAttackTickTo, BehaviourFireTo: the movement part.
   std::function<void()> behaviourAction;
+  // The skill's cues, set by every builder from the skill's names that are neither empty nor
+  // "0": the start and warning effects, the sound, and with guide lines the two guides (the
+  // attack guide answers what removes it).
+  std::function<void(AIActor*)> FX_Start, FX_Warning, GuideFireTo;
+  std::function<void()> SFX_Start;
+  std::function<std::function<void()>(AIActor*)> GuideAttackTo;
 
-  // Each builder also plays the skill's cast cues (start effect, warning effect, sound) when
-  // their names are neither empty nor "0".
   static AnimationEvent GetAttackEvent(std::shared_ptr<const Data_Skill> skill, Type type,
                                        std::function<SkillHitAction()> fxAction);
+  // A null skill (a plain normal attack) sets the fire action alone.
   static AnimationEvent GetFireEvent(std::shared_ptr<const Data_Skill> skill, Type type,
                                      std::function<void()> eventAction);
+  // The fire guide runs guideFireAction instead of drawing the pattern's guide lines.
+  static AnimationEvent GetFireEvent(std::shared_ptr<const Data_Skill> skill, Type type,
+                                     std::function<void()> eventAction,
+                                     std::function<void(AIActor*)> guideFireAction);
   static AnimationEvent GetSupportEvent(std::shared_ptr<const Data_Skill> skill, Type type,
                                         std::function<SkillHitAction()> effectAction,
                                         std::function<void(std::function<void()>)> supportAction);
@@ -58,51 +77,80 @@ struct AnimationEvent {
                                               std::function<void()> behaviourAction,
                                               std::function<void()> eventAction);
 
-  // The cast cues of a skill; the presentation registers the player (none: no cues).
-  static inline std::function<void(const Data_Skill&)> PlayCastCues;
+  // The pattern's guide lines (the actor's shot controller), and a straight line of 100 from
+  // the fire point along the effect point's forward (answers its removal).
+  static void DrawFireGuideLines(AIActor* actor);
+  static std::function<void()> DrawAttackGuideLines(AIActor* actor, const Data_Skill& skill);
+  static constexpr float AttackGuideLength = 100;
+
+  // The presentation registers the cue effects.
+  static inline AnimationEventCueLink* cues = nullptr;
 };
 
-// The actor's animation-event receiver. Registering an event first clears every action of the
-// previous registration. The clip events arrive through an engine receiver the manager adds to
-// its own object (the animator's object), under the clip function names.
+// The actor's animation-event receiver, on the model's animator object. A registration first
+// clears every action of the previous one; the clip's frames run the registered actions. The
+// clip events arrive through an engine receiver the manager adds to its own object, under the
+// clip function names. IsAnimating and IsSkillAnimating hold from the registration to the clip's
+// EndEvent (or a forced reset).
 class AnimationEventManager : public AnimationEventManagerLink {
  public:
   void Awake() override;
 
-  void RegisterEvent(const AnimationEvent& animEvent);
-  // Drops every pending action (the registration and the kept actions).
+  // Binds the manager to its actor (which takes it as its event manager).
+  virtual void Init(AIActor* actor);
+  // A normal attack registered while a skill animates clears the skill's actions and
+  // registers nothing.
+  virtual void SetSkillEvent(std::shared_ptr<const Data_Skill> skill, const AnimationEvent& animEvent);
+  void RegisterEvent(const AnimationEvent& animEvent) { SetSkillEvent(animEvent.skill, animEvent); }
+  // Drops the registered actions; a sub-support action is first called with 0. The drawn
+  // attack guide and the flags stay.
   void ResetEvent() override;
-  void ResetEvent_Force() { ResetEvent(); }
-  bool IsSkillAnimating() const override;
-  bool IsAnimating() const override;
+  // Ends the flags; the actions stay registered.
+  virtual void ResetEvent_Force();
+  // Removes the drawn attack guide.
+  void TryDespawnGuide();
+  bool IsSkillAnimating() const override { return isSkillAnimating_; }
+  bool IsAnimating() const override { return isAnimating_; }
 
   // ---- clip events ----
+  void FX_Warning();
+  void FX_Start();
+  void SFX_Start();
   void FX_Action();
-  void AnimEvent_AttackTo(int32_t parameter);
-  void AnimEvent_FireTo();
-  void AnimEvent_SupportTo();
   void FX_Behaviour();
+  void AnimEvent_GuideAttackTo();
+  void AnimEvent_AttackTo(int32_t parameter);
+  void AnimEvent_GuideFireTo();
+  void AnimEvent_FireTo();
+  void AnimEvent_SupportTo(int32_t index = 0);
   void AnimEvent_AttackTriggerStart();
   void AnimEvent_AttackTriggerEnd();
+  void EndEvent();
 
-  // The animator whose state tells whether a skill clip plays; the object's own when unset.
+  // The animator of the model (kept for the model's contract).
   engine::Ref<engine::Animator> animator;
+  engine::Ref<AIActor> aiActor;
+  GameDefine::AiActorType actorType = GameDefine::AiActorType::None;
+  AnimationEvent::Type eventType = AnimationEvent::Type::AttackTo;
+  std::shared_ptr<const Data_Skill> skill;
 
   // What a registration left; for tests and the debug panel.
   bool HasRegistration() const { return registered_; }
-  AnimationEvent::Type RegisteredType() const { return type_; }
+  AnimationEvent::Type RegisteredType() const { return eventType; }
+  bool HasGuide() const { return static_cast<bool>(DespawnGuide); }
 
  private:
-  engine::Animator* Animator() const;
+  void Log(const std::string& what) const;
   bool registered_ = false;
-  AnimationEvent::Type type_ = AnimationEvent::Type::AttackTo;
-  std::function<SkillHitAction()> fxFactory_;
-  std::function<SkillHitAction()> effectAction_;
-  std::function<void()> fireAction_;
-  std::function<void(std::function<void()>)> supportAction_;
-  std::function<void()> behaviourAction_;
-  // What FX_Action made: the attack action, the trigger action or the effect's end action.
-  SkillHitAction attackAction_, triggerAction_, endAction_;
+  bool isAnimating_ = false;
+  bool isSkillAnimating_ = false;
+  std::function<void(AIActor*)> FX_Warning_Delegate, FX_Start_Delegate, AnimEvent_GuideFireTo_Delegate;
+  std::function<SkillHitAction()> FX_Action_Delegate;
+  std::function<void()> SFX_Start_Delegate, FX_Behaviour_Delegate, DespawnGuide, AnimEvent_FireTo_Delegate;
+  std::function<std::function<void()>(AIActor*)> AnimEvent_GuideAttackTo_Delegate;
+  SkillHitAction AnimEvent_AttackTo_Delegate, AnimSubEvent_SupportTo_Delegate,
+      AnimEvent_AttackTrigger_Delegate;
+  std::function<void(std::function<void()>)> AnimEvent_SupportTo_Delegate;
 };
 
 // The animator contract of a character model: starts skill clips and registers their events.

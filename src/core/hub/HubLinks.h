@@ -258,6 +258,11 @@ class InGamePoolsLink : public engine::Component {
   virtual engine::Transform* Spawn(std::string_view name, bool active = true,
                                    engine::Transform* parent = nullptr) = 0;
   virtual bool IsSpawned(const engine::Transform* instance) const = 0;
+  // The hand-out an instance is in (grows with every spawn); 0 when it is not out. A pool
+  // that does not count hand-outs answers 1 for every instance out.
+  virtual uint64_t SpawnGeneration(const engine::Transform* instance) const {
+    return IsSpawned(instance) ? 1 : 0;
+  }
   // Deactivated, back under the pool, local position reset; null or not handed out: nothing.
   virtual void Despawn(engine::Transform* instance) = 0;
   // count inactive instances made ahead, unless the pool holds some of that name already.

@@ -12,6 +12,10 @@ bool InGamePools::IsSpawned(const engine::Transform* instance) const {
   return pool_ && pool_->IsSpawned(instance);
 }
 
+uint64_t InGamePools::SpawnGeneration(const engine::Transform* instance) const {
+  return pool_ ? pool_->SpawnGeneration(instance) : 0;
+}
+
 void InGamePools::Despawn(engine::Transform* instance) {
   if (pool_) pool_->Despawn(instance);
 }

@@ -19,6 +19,7 @@ class InGamePools final : public InGamePoolsLink {
   engine::Transform* Spawn(std::string_view name, bool active = true,
                            engine::Transform* parent = nullptr) override;
   bool IsSpawned(const engine::Transform* instance) const override;
+  uint64_t SpawnGeneration(const engine::Transform* instance) const override;
   void Despawn(engine::Transform* instance) override;
   void PoolingAndAddToDespawnPool(std::string_view name, int32_t count,
                                   engine::Transform* parent = nullptr) override;

@@ -109,7 +109,7 @@ Transform* ObjectPool::Spawn(std::string_view name, bool active, Transform* pare
   t->SetLocalPosition(Vector3::zero());
   t->SetLocalRotation(Quaternion::identity());
   t->SetLocalScale(Vector3::one());
-  spawned_[object->GetInstanceID()] = {std::string(name), Ref<GameObject>(object)};
+  spawned_[object->GetInstanceID()] = {std::string(name), Ref<GameObject>(object), ++generation_};
   object->SetActive(active);
   return t;
 }
@@ -118,6 +118,12 @@ bool ObjectPool::IsSpawned(const Transform* instance) const {
   if (!instance) return false;
   auto it = spawned_.find(instance->gameObject()->GetInstanceID());
   return it != spawned_.end() && it->second.object;
+}
+
+uint64_t ObjectPool::SpawnGeneration(const Transform* instance) const {
+  if (!instance) return 0;
+  auto it = spawned_.find(instance->gameObject()->GetInstanceID());
+  return it != spawned_.end() && it->second.object ? it->second.generation : 0;
 }
 
 void ObjectPool::Despawn(Transform* instance) {

@@ -29,6 +29,10 @@ class ObjectPool : public Component {
   // unknown template: the warning "<logName> Spawn Fail : <name>" and null.
   Transform* Spawn(std::string_view name, bool active = true, Transform* parent = nullptr);
   bool IsSpawned(const Transform* instance) const;
+  // Which hand-out an instance is in: a number that grows with every Spawn of the pool, so a
+  // holder of an old hand-out can tell that the instance came back and went out again. 0 for
+  // an instance that is not out.
+  uint64_t SpawnGeneration(const Transform* instance) const;
   // Back to the pool: deactivated, under the pool's object, local position zero. Null or an
   // instance the pool has not handed out: nothing.
   void Despawn(Transform* instance);
@@ -54,7 +58,9 @@ class ObjectPool : public Component {
   struct Entry {
     std::string name;
     Ref<GameObject> object;
+    uint64_t generation = 0;
   };
+  uint64_t generation_ = 0;
   GameObject* Create(std::string_view name, Transform* parent);
   void Forget(int32_t id);
   std::vector<Ref<GameObject>>& Free(std::string_view name);

@@ -1,0 +1,267 @@
+#include "presentation/HPSlider.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/NumberFormat.h"
+#include "battle/actors/AIActor.h"
+#include "core/GameUtilsText.h"
+#include "core/hub/InGamePools.h"
+#include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "engine/Transform.h"
+#include "engine/ui/Widgets.h"
+#include "presentation/GameEffectManager.h"
+#include "world/monsters/Monster.h"
+#include "world/stage/flow/InGame.h"
+
+namespace halvane {
+
+namespace {
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+std::string HP(float value) { return base::ToString(value, "N0"); }
+
+void SetActive(engine::GameObject* object, bool on) {
+  if (object) object->SetActive(on);
+}
+
+template <class T>
+void SetActive(const engine::Ref<T>& part, bool on) {
+  if (part) part->gameObject()->SetActive(on);
+}
+
+}  // namespace
+
+AIActor* HPSlider::Owner() const { return gameObject()->GetComponentInParent<AIActor>(true); }
+
+// ---- visibility ----
+
+bool HPSlider::IsViewHP() const { return hpBar && hpBar->activeSelf(); }
+
+void HPSlider::SetParts(bool on) {
+  SetActive(hpBar.Get(), on);
+  SetActive(Obj_Timer.Get(), on);
+  SetActive(Img_Elemental, on);
+  SetActive(skillBar.Get(), on);
+  SetActive(hpValue, on);
+}
+
+void HPSlider::SetHPBar(bool onOff, bool alpha) {
+  if (CheckCanHide) {
+    if (onOff && isAlpha) {
+      SetHPBarAlphaOne();
+    } else if (!onOff && alpha && !GameEffectManager::CantShowETCEffect()) {
+      SetHPBarAlpha(0, fadeDuration);
+      return;
+    }
+  }
+  SetParts(onOff);
+}
+
+// ---- values ----
+
+void HPSlider::UpdateGauge(float per) {
+  SetActive(gauge, true);
+  if (gaugeSlider) gaugeSlider->SetValueWithoutNotify(Clamp01(per));
+}
+
+void HPSlider::UpdateGauge(float hp, float max) {
+  SetActive(gauge, true);
+  SetHPBar(true, false);
+  if (gaugeSlider) gaugeSlider->SetValueWithoutNotify(Clamp01(hp / (max == 0 ? 1 : max)));
+  if (hpValue) hpValue->text = HP(hp);
+  if (CheckCanHide) {
+    Timer_HideSlider.Dispose();
+    engine::Ref<HPSlider> self(this);
+    Timer_HideSlider = engine::Timer(hideTime, [self] {
+      if (self) self->SetHPBar(false, true);
+    });
+  }
+}
+
+void HPSlider::UpdateGauge_Both(float hp, float max) {
+  SetActive(gauge, true);
+  if (gaugeSlider) gaugeSlider->SetValueWithoutNotify(Clamp01(hp / (max == 0 ? 1 : max)));
+  if (hpValue) hpValue->text = HP(hp) + " / " + HP(max);
+}
+
+void HPSlider::UpdateGauge_Timer(float per) {
+  SetActive(gauge, true);
+  if (gauge_TimerBG) gauge_TimerBG->SetFillAmount(1 - per);
+}
+
+void HPSlider::StartSkillCooltimer(std::function<std::pair<double, double>()> coolTime) {
+  Timer_SkillCool.Dispose();
+  if (!coolTime) return;
+  engine::Ref<HPSlider> self(this);
+  Timer_SkillCool = engine::Interval(SkillCoolPeriod, [self, coolTime](int64_t) {
+    InGame* root = InGame::Instance();
+    if (!self || !root || root->IsPauseSkillCoomTime) return;
+    const auto [elapsed, total] = coolTime();
+    self->UpdateGauge_Skill(elapsed >= total ? 1.0f : static_cast<float>(elapsed / total));
+  });
+}
+
+void HPSlider::UpdateGauge_Skill(float per) {
+  if (skillSlider) skillSlider->SetValueWithoutNotify(per);
+}
+
+// ---- styles ----
+
+void HPSlider::SetElemental(GameDefine::ElementalType elementalType) {
+  if (Img_Elemental)
+    Img_Elemental->sprite =
+        "Icons/Items/Ingame_Icon_Elemental_" + std::to_string(static_cast<int32_t>(elementalType));
+}
+
+void HPSlider::SetBaseGauge() {
+  SetActive(gauge_Deco, false);
+  if (AIActor* owner = Owner()) SetElemental(owner->ElementalType);
+}
+
+void HPSlider::SetGauge_Player() { SetBaseGauge(); }
+
+void HPSlider::SetGauge_SupporterEnemy() {
+  SetActive(gauge_Deco, false);
+  if (gauge) gauge->sprite = "Icons/Gauge/Ingme_Gauge_Monster_Normal_HP";
+  if (gauge_BG) gauge_BG->sprite = "Icons/Gauge/Ingme_Gauge_Monster_Normal_Bg";
+  if (AIActor* owner = Owner()) SetElemental(owner->ElementalType);
+}
+
+void HPSlider::SetGauge_MonsterType(AIActor* monster) {
+  SetActive(gauge_Deco, false);
+  if (!monster) return;
+  SetElemental(monster->ElementalType);
+  if (const auto* m = dynamic_cast<const Monster*>(monster);
+      m && m->monsterGrade == GameDefine::MonsterGrade::MiddleBoss)
+    SetActive(gauge_Deco, true);
+}
+
+void HPSlider::SetNameKey(const std::string& nameKey) {
+  if (!Text_Nickname) return;
+  const bool known = GameUtils::CheckI2Key(nameKey);
+  SetActive(BG_Nickname.Get(), known);
+  SetActive(Text_Nickname, known);
+  if (known) Text_Nickname->text = GameUtils::I2Format(nameKey);
+}
+
+// ---- fades ----
+
+void HPSlider::SetHPBarAlpha(float value, float duration) {
+  isAlpha = true;
+  for (engine::Tween& t : colorTweeners) t.Kill();
+  colorTweeners.clear();
+  engine::Ref<HPSlider> self(this);
+  bool first = true;
+  for (const auto& image : ImageList) {
+    if (!image) continue;
+    base::Color to = image->color;
+    to.a = value;
+    engine::Tween tween = engine::WidgetTween::Color(image.Get(), to, duration).SetEase(engine::Ease::Linear);
+    if (first) {
+      tween.OnComplete([self] {
+        if (self) self->SetParts(false);
+      });
+      first = false;
+    }
+    colorTweeners.push_back(std::move(tween));
+  }
+  if (hpValue) {
+    base::Color to = hpValue->color;
+    to.a = value;
+    colorTweeners.push_back(
+        engine::WidgetTween::Color(hpValue.Get(), to, duration).SetEase(engine::Ease::Linear));
+  }
+  // Without an image to end the fade the parts are hidden when it would have ended.
+  if (first) {
+    colorTweeners.push_back(engine::Tween::Float(0, 1, duration, [](float) {}).OnComplete([self] {
+      if (self) self->SetParts(false);
+    }));
+  }
+}
+
+void HPSlider::SetHPBarAlphaOne() {
+  isAlpha = false;
+  for (engine::Tween& t : colorTweeners) t.Kill();
+  colorTweeners.clear();
+  for (const auto& image : ImageList) {
+    if (image) image->color.a = 1;
+  }
+  // The number faded with the images comes back with them.
+  if (hpValue) hpValue->color.a = 1;
+}
+
+void HPSlider::FillImageList() {
+  ImageList.clear();
+  // A template is built before it is shown, so parts count by their own flags: the skill bar's
+  // images only while it is switched on.
+  auto add = [this](engine::GameObject* root) {
+    if (!root) return;
+    for (engine::Image* image : root->GetComponentsInChildren<engine::Image>(true))
+      ImageList.emplace_back(image);
+  };
+  add(hpBar.Get());
+  add(Obj_Timer.Get());
+  if (Img_Elemental) add(Img_Elemental->gameObject());
+  if (skillBar && skillBar->activeSelf()) add(skillBar.Get());
+}
+
+void HPSlider::OnDisable() {
+  Timer_HideSlider.Dispose();
+  Timer_SkillCool.Dispose();
+}
+
+void HPSlider::OnDestroy() {
+  Timer_HideSlider.Dispose();
+  Timer_SkillCool.Dispose();
+}
+
+void HPSlider::RegisterTemplates() {
+  struct Style {
+    const char* name;
+    bool hideable, number, skill, monster;
+  };
+  static const Style styles[] = {
+      {"HPSlider_Hero", false, true, false, false},   {"HPSlider_SubHero", true, true, false, false},
+      {"HPSlider_AllyHero", true, true, true, false}, {"HPSlider_EnemyHero", true, true, true, false},
+      {"HPSlider_Monster", true, false, false, true}, {"HPSlider_MonsterChampion", true, false, false, true},
+  };
+  for (const Style& style : styles) {
+    engine::TemplateRegistry::Global().Register(
+        std::string(InGamePools::ResourceFolder) + style.name, [style](engine::GameObject& root) {
+          auto* bar = root.AddComponent<HPSlider>();
+          bar->CheckCanHide = style.hideable;
+          bar->hpBar = engine::GameObject::Create("HPBar", &root);
+          bar->gauge_BG =
+              engine::GameObject::Create("Gauge_BG", bar->hpBar.Get())->AddComponent<engine::Image>();
+          bar->gauge = engine::GameObject::Create("Gauge", bar->hpBar.Get())->AddComponent<engine::Image>();
+          bar->gauge->type = engine::Image::Type::Filled;
+          bar->gaugeSlider = bar->hpBar->AddComponent<engine::Slider>();
+          bar->Img_Elemental =
+              engine::GameObject::Create("Img_Elemental", &root)->AddComponent<engine::Image>();
+          if (style.number)
+            bar->hpValue = engine::GameObject::Create("HPValue", &root)->AddComponent<engine::TextMeshText>();
+          if (style.skill) {
+            bar->skillBar = engine::GameObject::Create("SkillBar", &root);
+            engine::GameObject::Create("SkillGauge", bar->skillBar.Get())->AddComponent<engine::Image>();
+            bar->skillSlider = bar->skillBar->AddComponent<engine::Slider>();
+          }
+          if (style.monster) {
+            bar->gauge_Deco =
+                engine::GameObject::Create("Gauge_Deco", bar->hpBar.Get())->AddComponent<engine::Image>();
+            bar->Obj_Timer = engine::GameObject::Create("Obj_Timer", &root);
+            bar->gauge_TimerBG = engine::GameObject::Create("Gauge_TimerBG", bar->Obj_Timer.Get())
+                                     ->AddComponent<engine::Image>();
+            bar->gauge_TimerBG->type = engine::Image::Type::Filled;
+            bar->BG_Nickname = engine::GameObject::Create("BG_Nickname", &root);
+            bar->Text_Nickname =
+                engine::GameObject::Create("Text_Nickname", &root)->AddComponent<engine::TextMeshText>();
+          }
+          bar->FillImageList();
+        });
+  }
+}
+
+}  // namespace halvane

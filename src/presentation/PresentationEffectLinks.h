@@ -1,0 +1,37 @@
+#pragma once
+
+// The effect manager's answers to the links of the layers below: the room maps' presentation
+// (map sprites for the close-up, the minor-effects switch, hit effects) and the animation
+// clips' cue effects (a cast's start effect and its warning effect placed by the skill's appear
+// type). Both work on the running in-game root's manager; without one nothing is spawned.
+
+#include <string>
+
+#include "battle/skills/AnimationEvent.h"
+#include "world/maps/MapLinks.h"
+
+namespace halvane {
+
+class PresentationEffectLinks final : public MapPresentationLink, public AnimationEventCueLink {
+ public:
+  static PresentationEffectLinks& Link();
+  // Takes the empty slots; a slot another implementation holds is left alone.
+  static void Install();
+
+  // ---- the room maps ----
+  void AddMapSprite(engine::SpriteRenderer* sprite) override;
+  bool CantShowETCEffect() const override;
+  engine::Transform* SpawnHitEffect(const std::string& effectName, engine::Transform* parent,
+                                    const base::Vector3& position, float scale) override;
+
+  // ---- the animation clips' cues ----
+  void SpawnStartEffect(AIActor* actor, const std::string& effectName) override;
+  void SpawnWarningEffect(AIActor* actor, const std::string& effectName, const Data_Skill& skill) override {
+    PlaceWarningEffect(actor, effectName, skill);
+  }
+  // The placed effect, or none.
+  engine::Transform* PlaceWarningEffect(AIActor* actor, const std::string& effectName,
+                                        const Data_Skill& skill);
+};
+
+}  // namespace halvane
