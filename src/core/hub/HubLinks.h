@@ -24,6 +24,7 @@
 namespace halvane {
 
 class StageDataSet;
+struct MSP_ItemData;
 
 // A screen root found through a static slot, as the original's singletons are: the root sets
 // itself when it wakes and the slot reads as none once it is destroyed.
@@ -130,6 +131,15 @@ class OutGameLink : public ScreenRootLink<OutGameLink> {
   virtual void StageInfo_SetStageInfo(const StageDataSet& /*stage*/) {}
   virtual void LeftArea_TryUpdate(const StageDataSet& /*stage*/) {}
   virtual void StageMoveIndicator_Hide() {}
+  // ---- the stage's collected drops ----
+  // The hero view collected drops fly into; none when the HUD has none.
+  virtual engine::Transform* HeroInfoView() { return nullptr; }
+  // Where the current hero's portrait rectangle sits, in the HUD's space.
+  virtual base::Vector3 HeroInfo_GetCharacterPosRect() { return {}; }
+  // The left area's drop notice of an item.
+  virtual void LeftArea_AddDropNotice(const MSP_ItemData& /*item*/) {}
+  // The move indicator pointing the way on from a cleared room.
+  virtual void StageMoveIndicator_SetView(int32_t /*stageClearType*/, int32_t /*direction*/) {}
 };
 
 // ---- the lobby ----
@@ -165,6 +175,10 @@ class AppEventLink {
   virtual ~AppEventLink() = default;
   virtual void LogEvent_UserFlow_Beginning(UserFlowBeginningType step) = 0;
   virtual void LogEvent_HeroLevel() = 0;
+  // A stage tried (1) or won (2), with its type, difficulty, chapter, stage number and floor.
+  virtual void LogEvent_StageTryInfo(GameDefine::StageType /*type*/,
+                                     GameDefine::DifficultyType /*difficulty*/, int32_t /*chapter*/,
+                                     int32_t /*stage*/, int32_t /*floor*/, int32_t /*tryType*/) {}
   // Keeps the longest server answer time (ticks of one request attempt) for the next funnel
   // event.
   virtual void AddMaxServerPing(int64_t startTicks, int64_t endTicks) {

@@ -341,6 +341,10 @@ class InGame : public InGameLink, public MonsterStageLink {
   // The stage owner's clear test after a monster's death or a change of the counts.
   void TryClear_Monster() override;
   void MonsterDied(AIActor& monster) override;
+  // ==== drops (StageDrops.cpp) ====
+  // A dead monster's drops: the stage owner's.
+  void ItemsDropped(AIActor& monster) override;
+  // ==== end of drops ====
   // The room's wave state is the stage owner's (neutral without one).
   int32_t CurrentWave() const override;
   void SetCurrentWave(int32_t wave) override;

@@ -209,7 +209,7 @@ void StageManager::ClearStage() {
   if (PlayerManager* party = PlayerManager::Current()) party->SetAllPlayerHP();
   if (Player* hero = ControlledPlayer(); hero && hero->playerController)
     hero->playerController->SetAreaOnOff(false);
-  if (StageOwnerLinks::drops) StageOwnerLinks::drops->StartGetItems();
+  StartGetItems();
   if ((type == StageType::Normal || type == StageType::Pub) && StageOwnerLinks::clearFlow)
     StageOwnerLinks::clearFlow->CheckLoadNextStageMap(static_cast<int32_t>(type), normalStageLevel());
   if (stageData_) StageDataUtils::RemoveStageDropCount(*stageData_, ItemDropType::Supporter);
@@ -300,7 +300,7 @@ void StageManager::FailStage() {
   if (StageOwnerLinks::screens) StageOwnerLinks::screens->PauseStageTimer(true);
   Player* hero = ControlledPlayer();
   if (hero && hero->playerController) hero->playerController->SetAreaOnOff(false);
-  if (StageOwnerLinks::drops) StageOwnerLinks::drops->StartGetItems();
+  StartGetItems();
 
   bool offer = false, offerA = false, flag = true;
   switch (type) {
