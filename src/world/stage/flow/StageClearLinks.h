@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
+
+#include "core/GameDefine.h"
+#include "engine/Task.h"
 
 #include "world/stage/flow/StageResultLink.h"
 
@@ -23,6 +28,21 @@ class StageClearScreensLink {
   virtual void ShowTempleGameResult(const StageResultRecord& record) = 0;
 
   static inline StageClearScreensLink* registered = nullptr;
+};
+
+// The in-game root's load entry points the next step starts (each dropped or queued while a
+// transition runs; the awaitable ones answer false when the load failed and was recovered).
+class StageNextLoadLink {
+ public:
+  virtual ~StageNextLoadLink() = default;
+  virtual engine::Task<bool> LoadStage_Step(GameDefine::StageType type, int32_t level,
+                                            std::function<void()> closeTransition) = 0;
+  virtual engine::Task<bool> LoadStage_Room(GameDefine::StageType type, int32_t stage, std::string roomId,
+                                            std::function<void()> closeTransition) = 0;
+  virtual void LoadStage_NormalMap_Fade(GameDefine::StageType type, int32_t stage, std::string roomId,
+                                        std::function<void()> closeTransition) = 0;
+
+  static inline StageNextLoadLink* registered = nullptr;
 };
 
 }  // namespace halvane
