@@ -152,6 +152,11 @@ class MainMenuLink : public ScreenRootLink<MainMenuLink> {
   virtual void AutoPlayViewer_SetCustomAmbientLight(bool isCustom) = 0;
   // The footer's world tab.
   virtual void Footer_OnWorldButtonClicked() = 0;
+  // The lobby has finished its own set-up; until then the first stage's completion waits for
+  // it (the lobby runs InGameLink::DoInGameLoadComplete when done).
+  virtual bool isInitialized() const { return true; }
+  // Switches the lobby's canvas off under a running stage.
+  virtual void TurnOffCanvas() {}
   // A red dot of the side menu ("Mail": something waits in the mail box).
   virtual void SideMenu_SetRedDot(std::string_view menu, bool on) {
     (void)menu;

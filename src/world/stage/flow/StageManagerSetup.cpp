@@ -341,6 +341,10 @@ void StageManager::LoadNormalFloor(const StageDataSet& stageDataSet) {
   room->BG = base::Format("Ingame_Land_0{0}", *themeNumber + 1);
   // A later Normal floor of the same stage brings its own room.
   running.MapFloorDatas.insert_or_assign(NormalBaseRoomKey, room);
+  // The floor's grid is that one room (line 1, slot 0): a next-stage or next-floor start builds
+  // it from the grid as every other floor's rooms are.
+  MapDataList.clear();
+  AddMapData(1, 0, NormalBaseRoomKey);
 }
 
 engine::Task<RecordPtr<MSP_PackageData_FloorMapData>> StageManager::FetchFloorRecord(std::string floorKey) {
