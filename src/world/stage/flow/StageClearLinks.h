@@ -30,8 +30,9 @@ class StageClearScreensLink {
   static inline StageClearScreensLink* registered = nullptr;
 };
 
-// The in-game root's load entry points the next step starts (each dropped or queued while a
-// transition runs; the awaitable ones answer false when the load failed and was recovered).
+// The load entry points the next step starts (each dropped or queued while a transition runs;
+// the awaitable ones answer false when the load failed and was recovered). Empty: the running
+// in-game root's own.
 class StageNextLoadLink {
  public:
   virtual ~StageNextLoadLink() = default;

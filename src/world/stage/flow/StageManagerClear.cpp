@@ -40,11 +40,37 @@ UserSecureDataManager* Store() { return StageDataLinks::Instance().UserData(); }
 
 Player* ControlledPlayer() { return dynamic_cast<Player*>(InGame::player()); }
 
-// The root's load entry points; without them the step is logged and nothing loads.
+// The running root's own load entry points.
+class RootNextLoads final : public StageNextLoadLink {
+ public:
+  engine::Task<bool> LoadStage_Step(StageType type, int32_t level,
+                                    std::function<void()> closeTransition) override {
+    InGame* root = InGame::Instance();
+    if (!root) co_return false;
+    engine::Task<bool> load = root->LoadStage_Step(type, level, std::move(closeTransition));
+    const bool done = co_await std::move(load);
+    co_return done;
+  }
+  engine::Task<bool> LoadStage_Room(StageType type, int32_t stage, std::string roomId,
+                                    std::function<void()> closeTransition) override {
+    InGame* root = InGame::Instance();
+    if (!root) co_return false;
+    engine::Task<bool> load =
+        root->LoadStage_Room(type, stage, std::move(roomId), std::move(closeTransition));
+    const bool done = co_await std::move(load);
+    co_return done;
+  }
+  void LoadStage_NormalMap_Fade(StageType type, int32_t stage, std::string roomId,
+                                std::function<void()> closeTransition) override {
+    if (InGame* root = InGame::Instance())
+      root->LoadStage_NormalMap_Fade(type, stage, std::move(roomId), std::move(closeTransition));
+  }
+};
+
+// A registered loader (tests), else the running root's.
 StageNextLoadLink* NextLoads() {
-  if (!StageNextLoadLink::registered)
-    GameUtils::Error("StageManager ClearAction: no stage loader for the next step");
-  return StageNextLoadLink::registered;
+  static RootNextLoads rootLoads;
+  return StageNextLoadLink::registered ? StageNextLoadLink::registered : &rootLoads;
 }
 
 RecordPtr<MSP_NormalStage> NormalStageRow(std::string_view key) {
@@ -90,9 +116,9 @@ void LogStageTry(const StageDataSet* stage, int32_t floor, int32_t tryType) {
 // The real-time pause of the clear flow, during which other loads and clears are refused.
 engine::Task<void> ClearWait(float seconds) {
   InGame* root = InGame::Instance();
-  if (root) root->TransitionType = InGameTransitionType::IsTransiting;
+  if (root) root->SetTransitionType(InGameTransitionType::IsTransiting);
   co_await engine::Delay(seconds, engine::TimeKind::Unscaled);
-  if (InGame* after = InGame::Instance()) after->TransitionType = InGameTransitionType::None;
+  if (InGame* after = InGame::Instance()) after->SetTransitionType(InGameTransitionType::None);
 }
 
 // The second "_" piece of a stage key reads as an integer.
