@@ -4,6 +4,7 @@
 
 #include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
+#include "server/DropRequests.h"
 #include "server/PlayerRequests.h"
 
 namespace halvane::server {
@@ -15,6 +16,7 @@ GameServer::GameServer(GameServerOptions options)
   RegisterBootRequests(*requests_);
   RegisterBalanceRequests(*requests_, options_.contentDir);
   RegisterPlayerRequests(*requests_, options_.contentDir);
+  RegisterDropRequests(*requests_, options_.contentDir);
 }
 
 GameServer::~GameServer() { Stop(); }

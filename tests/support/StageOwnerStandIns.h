@@ -79,6 +79,12 @@ struct RecordingFloorSource final : StageFloorSourceLink {
                     std::to_string(floor) + " " + roomKey.str());
     co_return roomDrops;
   }
+  engine::Task<void> ConfirmFloorDrops(std::vector<std::string> ids) override {
+    std::string text = "confirm";
+    for (const std::string& id : ids) text += " " + id;
+    asked.push_back(text);
+    co_return;
+  }
 };
 
 struct RecordingClearFlow final : StageClearFlowLink {

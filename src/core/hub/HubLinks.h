@@ -25,6 +25,7 @@
 namespace halvane {
 
 class StageDataSet;
+struct MSP_ItemData;
 
 // A screen root found through a static slot, as the original's singletons are: the root sets
 // itself when it wakes and the slot reads as none once it is destroyed.
@@ -136,6 +137,15 @@ class OutGameLink : public ScreenRootLink<OutGameLink> {
   // its portrait canvas scaler (0 without one).
   virtual float CanvasSizeRatio() const { return 1; }
   virtual float CanvasMatchWidthOrHeight() const { return 0; }
+  // ---- the stage's collected drops ----
+  // The hero view collected drops fly into; none when the HUD has none.
+  virtual engine::Transform* HeroInfoView() { return nullptr; }
+  // Where the current hero's portrait rectangle sits, in the HUD's space.
+  virtual base::Vector3 HeroInfo_GetCharacterPosRect() { return {}; }
+  // The left area's drop notice of an item.
+  virtual void LeftArea_AddDropNotice(const MSP_ItemData& /*item*/) {}
+  // The move indicator pointing the way on from a cleared room.
+  virtual void StageMoveIndicator_SetView(int32_t /*stageClearType*/, int32_t /*direction*/) {}
 };
 
 // ---- the lobby ----
@@ -148,6 +158,11 @@ class MainMenuLink : public ScreenRootLink<MainMenuLink> {
   virtual void AutoPlayViewer_SetCustomAmbientLight(bool isCustom) = 0;
   // The footer's world tab.
   virtual void Footer_OnWorldButtonClicked() = 0;
+  // The lobby has finished its own set-up; until then the first stage's completion waits for
+  // it (the lobby runs InGameLink::DoInGameLoadComplete when done).
+  virtual bool isInitialized() const { return true; }
+  // Switches the lobby's canvas off under a running stage.
+  virtual void TurnOffCanvas() {}
   // A red dot of the side menu ("Mail": something waits in the mail box).
   virtual void SideMenu_SetRedDot(std::string_view menu, bool on) {
     (void)menu;
@@ -171,11 +186,10 @@ class AppEventLink {
   virtual ~AppEventLink() = default;
   virtual void LogEvent_UserFlow_Beginning(UserFlowBeginningType step) = 0;
   virtual void LogEvent_HeroLevel() = 0;
-  // A stage attempt's outcome (tryType: Lose_Dead 3, Lose_TimeOut 4, Lose_Quit 5, ...).
-  virtual void LogEvent_StageTryInfo(int32_t stageType, int32_t difficultyType, int32_t chapter,
-                                     int32_t stage, int32_t floor, int32_t tryType) {
-    (void)stageType, (void)difficultyType, (void)chapter, (void)stage, (void)floor, (void)tryType;
-  }
+  // A stage tried (1) or won (2), with its type, difficulty, chapter, stage number and floor.
+  virtual void LogEvent_StageTryInfo(GameDefine::StageType /*type*/,
+                                     GameDefine::DifficultyType /*difficulty*/, int32_t /*chapter*/,
+                                     int32_t /*stage*/, int32_t /*floor*/, int32_t /*tryType*/) {}
   // Keeps the longest server answer time (ticks of one request attempt) for the next funnel
   // event.
   virtual void AddMaxServerPing(int64_t startTicks, int64_t endTicks) {

@@ -18,6 +18,10 @@ class UI_TopLink {
   virtual void GameInfo_SetCurrentFloor(int32_t floor) = 0;
   // The number of floors of the stage.
   virtual void GameInfo_SetMaxFloor(int32_t /*floors*/) {}
+  // The floor's progress (current line over the floor's lines) and the pick-up effects.
+  virtual void GameInfo_SetCurrentProgress(float /*progress*/) {}
+  virtual void Play_GetGoldEffect() {}
+  virtual void Play_GetEXPEffect() {}
 
   // None while no HUD is up.
   static UI_TopLink* Instance();
@@ -39,6 +43,11 @@ class RecordingUI_Top final : public UI_TopLink {
   void GameInfo_SetMaxFloor(int32_t floors) override {
     calls.push_back("GameInfo_SetMaxFloor(" + std::to_string(floors) + ")");
   }
+  void GameInfo_SetCurrentProgress(float progress) override {
+    calls.push_back("GameInfo_SetCurrentProgress(" + std::to_string(progress).substr(0, 4) + ")");
+  }
+  void Play_GetGoldEffect() override { calls.push_back("Play_GetGoldEffect()"); }
+  void Play_GetEXPEffect() override { calls.push_back("Play_GetEXPEffect()"); }
 
   std::vector<std::string> calls;
 };

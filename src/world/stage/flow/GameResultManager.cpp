@@ -141,8 +141,7 @@ void GameResultManager::SetViewLosePopUp(int32_t resultType, bool /*goMainMenu*/
       screen->SetGameResultAndRefresh(std::move(data), nullptr);
       if (const int32_t tryType = LossTryType(type); tryType != 0)
         if (AppEventLink* events = AppEventLink::Instance())
-          events->LogEvent_StageTryInfo(static_cast<int32_t>(stage->stageType),
-                                        static_cast<int32_t>(stage->difficultyType), stage->chapterLevel,
+          events->LogEvent_StageTryInfo(stage->stageType, stage->difficultyType, stage->chapterLevel,
                                         stage->level, stage->floorLevel, tryType);
     } else if (stage->stageType == StageType::Temple) {
       auto data = std::make_shared<StageResultData>(type, stage, Shared());

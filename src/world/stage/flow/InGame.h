@@ -16,7 +16,10 @@
 #include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/Subscription.h"
+#include "engine/Task.h"
 #include "world/stage/flow/InGameActorStage.h"
+#include "world/stage/flow/InGameLoadLinks.h"
 #include "world/stage/flow/InGameMapRoot.h"
 #include "world/stage/flow/InGameOwners.h"
 #include "world/stage/flow/InGameSkillPlacement.h"
@@ -180,6 +183,132 @@ class InGame : public InGameLink, public MonsterStageLink {
   void Init_Projectiles();
   void Init_AIObjects();
 
+  // ---- load entry points and the completion chain (InGameLoads.cpp, InGameLoadChain.cpp) ----
+  // Each entry point is dropped or queued while a transition runs (queued ones run again with
+  // their arguments at the next completion). The awaitable ones answer false when the load body
+  // failed: it was logged and recovered (no transition left set, hero free, queue run, the
+  // progress state left Load); true otherwise (started, queued or dropped).
+  using LoadAction = std::function<void()>;
+  engine::Task<bool> LoadStage_NormalChapterMapImmediate(int32_t chapter, int32_t stage,
+                                                         LoadAction closeTransition = nullptr);
+  engine::Task<bool> LoadStage_StageMapImmediate(GameDefine::StageType type, int32_t chapter, int32_t stage,
+                                                 LoadAction closeTransition = nullptr);
+  void LoadStage_NormalMap_Wipe(GameDefine::StageType type, int32_t chapter, int32_t level,
+                                LoadAction closeTransition = nullptr);
+  void LoadStage_NormalMap_WithAD(GameDefine::StageType type, int32_t chapter, int32_t level,
+                                  LoadAction closeTransition = nullptr);
+  void LoadStage_NormalPubMap_Out(GameDefine::StageType type, int32_t level,
+                                  LoadAction closeTransition = nullptr);
+  void LoadStage_NormalPubMap(GameDefine::StageType type, int32_t level,
+                              LoadAction closeTransition = nullptr);
+  // The room id is not used: the new floor's start room comes from the floor load.
+  void LoadStage_NormalMap_Fade(GameDefine::StageType type, int32_t stage, std::string roomId,
+                                LoadAction closeTransition = nullptr);
+  engine::Task<bool> LoadStage_Step(GameDefine::StageType type, int32_t level,
+                                    LoadAction closeTransition = nullptr);
+  engine::Task<bool> LoadStage_Room(GameDefine::StageType type, int32_t stage, std::string roomId,
+                                    LoadAction closeTransition = nullptr);
+  void SetTransitionType(InGameTransitionType kind) { TransitionType = kind; }
+
+  // Map starts: the stage owner builds the rooms and runs its MapLoadComplete slot.
+  void StartLoadMap_Stage();
+  void StartLoadMap_Step();
+  void StartLoadMap_Room();
+
+  // Completion sets: fill the stage owner's, the party's and the monsters' one-shot slots; the
+  // optional action goes to the all-loaded step.
+  void SetCompleteAction_Init(LoadAction action = nullptr);
+  void SetCompleteAction_NextMap(LoadAction action = nullptr);
+  void SetCompleteAction_NextMapPhoton(LoadAction action = nullptr);
+  void SetCompleteAction_NextPubMap(LoadAction action = nullptr);
+  void SetCompleteAction_NextStepFade(LoadAction action = nullptr);
+  void SetCompleteAction_NextStep(LoadAction action = nullptr);
+  void SetCompleteAction_NextRoom(LoadAction action = nullptr);
+  // Party steps.
+  void PlayerLoadStart();
+  void PlayerResetStart();
+  void PlayerReadyStart();
+  void PlayerReadyStart_Transition();
+  // All-loaded steps.
+  void AllLoadComplete();
+  void AllLoadComplete_Init(LoadAction action = nullptr);
+  void AllLoadComplete_Stage(LoadAction action = nullptr);
+  void AllLoadComplete_PubStage(LoadAction action = nullptr);
+  void AllLoadComplete_FadeStep(LoadAction action = nullptr);
+  void AllLoadComplete_Step(LoadAction action = nullptr);
+  void AllLoadComplete_JumpStep(LoadAction action = nullptr);
+  // The lobby's first in-game start waits for the lobby: the deferred completion is chained
+  // here and run by DoInGameLoadComplete.
+  std::vector<LoadAction> AllLoadComplete_InitAction;
+  void AddInGameLoadComplete(LoadAction action);
+  void DoInGameLoadComplete() override;
+  // Transition completion and the start of play.
+  void TransitionComplete();
+  void TransitionComplete_Stage();
+  void TransitionComplete_Step();
+  void StartMove_Stage();
+  void StartMove_Step();
+  // The play pause of a popup (no name: a gate of the UI effect layer).
+  void PauseInGame(bool onOff, std::string_view popupName = {});
+
+  // A chain whose slot never runs is recovered after this many unscaled seconds from its map
+  // start (setting "load_stall_seconds").
+  double LoadStallSeconds = 30;
+  // The slot the running chain waits on ("" when none).
+  const std::string& LoadWaitingOn() const { return loadWaitingOn_; }
+  static constexpr float CoolTimeResumeDelay = 0.5f;
+
+ private:
+  enum class PartyStep { Load, Reset, Ready, ReadyTransition };
+  enum class LoadedStep { Init, Stage, Plain, PubStage, FadeStep, Step, JumpStep };
+  void SetCompleteActions(PartyStep party, LoadedStep loaded, LoadAction action);
+  // The chain's hand-ons: the room is ready, the party is placed, the monsters are started.
+  void OnMapLoaded(PartyStep party);
+  void OnPartyLoaded();
+  void OnMonstersLoaded();
+  // AllLoadComplete_Init's continuation once the lobby is up (or at once when it is).
+  void FinishFirstLoad(bool deferred);
+  LoadedStep pendingLoaded_ = LoadedStep::Plain;
+  LoadAction pendingAction_;
+  void LockHero(bool stop);
+  void SetHeroControl(bool on);
+  void SetMainPlayerInvincible(bool on);
+  // A chain step of load `id` still belongs to the running load.
+  bool IsCurrentLoad(uint64_t id) const { return id == loadId_; }
+  void WaitOn(std::string slot);
+  void StartStallWatch();
+  // TransitionType back to None at the end of a load; the stall watch stops.
+  void EndTransition();
+  // The failure road: logged, TransitionType None, hero lock lifted, a closed screen opened,
+  // the slots emptied (a late completion is ignored), the queue run.
+  void RecoverLoad(std::string_view entry, std::string_view why);
+  void CloseScreen(InGameTransitionType kind, LoadAction then);
+  void OpenScreen(InGameTransitionType kind, LoadAction then);
+  void StartMove();
+  void RunPubPortalCheck();
+  // The last-line clear-condition update of a floor or room load.
+  void UpdateLastLineClear();
+  // The four stage and pub loads differ in these only.
+  struct MapLoadPlan {
+    std::string entry, logLine;
+    InGameTransitionType kind = InGameTransitionType::UpDown;
+    bool closesScreen = false, stopHero = false, clearData = true, stageStart = true;
+    void (InGame::*completion)(LoadAction) = nullptr;
+  };
+  engine::Task<bool> RunMapLoad(MapLoadPlan plan, GameDefine::StageType type, int32_t chapter, int32_t level,
+                                LoadAction closeTransition);
+  engine::Task<bool> RunMapBody(MapLoadPlan plan, GameDefine::StageType type, int32_t chapter, int32_t level,
+                                LoadAction closeTransition);
+  engine::Task<bool> RunFloorLoad(GameDefine::StageType type, int32_t stage, LoadAction closeTransition);
+  engine::Task<bool> RunStepLoad(bool room, GameDefine::StageType type, int32_t level, std::string roomId,
+                                 LoadAction closeTransition);
+  uint64_t loadId_ = 0;
+  bool heroLocked_ = false;
+  InGameTransitionType screenClosed_ = InGameTransitionType::None;
+  std::string loadWaitingOn_;
+  engine::Subscription stallWatch_, coolTimeResume_;
+
+ public:
   // ---- start and spawn counts (the queues come with the delayed-start operations) ----
   int32_t delayedSpawnCount = 0;
   int32_t delayedSpawnFinishedCount = 0;
@@ -345,6 +474,10 @@ class InGame : public InGameLink, public MonsterStageLink {
   // The stage owner's clear test after a monster's death or a change of the counts.
   void TryClear_Monster() override;
   void MonsterDied(AIActor& monster) override;
+  // ==== drops (StageDrops.cpp) ====
+  // A dead monster's drops: the stage owner's.
+  void ItemsDropped(AIActor& monster) override;
+  // ==== end of drops ====
   // The room's wave state is the stage owner's (neutral without one).
   int32_t CurrentWave() const override;
   void SetCurrentWave(int32_t wave) override;

@@ -92,7 +92,8 @@ class InGameHeroBattle final : public HeroBattleLink {
   bool CheckStageProgress() const override;
   void FailStage() override;
   void TryFail_Player() override;
-  void ItemsDropped(AIActor* /*hero*/) override {}
+  // An enemy hero's drops: the stage owner's (StageDrops.cpp).
+  void ItemsDropped(AIActor* hero) override;
   int32_t PlayerTeamIndex() const override;
   base::Vector3 GetCurrentMapRandomPosition_ExceptObstacles(int32_t margin) override;
   void UpdateAllActorList() override;

@@ -201,19 +201,7 @@ bool StageManager::CheckClear_Player(const Player* /*plr*/) {
 
 void StageManager::TryClear_Stage() { ClearStage(); }
 
-void StageManager::ClearStage() {
-  if (IsTransiting() || !CheckStageProgressCondition(Condition::Clear)) return;
-  StageProgressCondition = Condition::Clear;
-  const StageType type = RunningStageType();
-  if (StageOwnerLinks::screens) StageOwnerLinks::screens->PauseStageTimer(true);
-  if (PlayerManager* party = PlayerManager::Current()) party->SetAllPlayerHP();
-  if (Player* hero = ControlledPlayer(); hero && hero->playerController)
-    hero->playerController->SetAreaOnOff(false);
-  if (StageOwnerLinks::drops) StageOwnerLinks::drops->StartGetItems();
-  if ((type == StageType::Normal || type == StageType::Pub) && StageOwnerLinks::clearFlow)
-    StageOwnerLinks::clearFlow->CheckLoadNextStageMap(static_cast<int32_t>(type), normalStageLevel());
-  if (stageData_) StageDataUtils::RemoveStageDropCount(*stageData_, ItemDropType::Supporter);
-}
+// ClearStage is the clear flow's (StageManagerClear.cpp).
 
 // ---- waves ---------------------------------------------------------------------------------------
 
@@ -300,7 +288,7 @@ void StageManager::FailStage() {
   if (StageOwnerLinks::screens) StageOwnerLinks::screens->PauseStageTimer(true);
   Player* hero = ControlledPlayer();
   if (hero && hero->playerController) hero->playerController->SetAreaOnOff(false);
-  if (StageOwnerLinks::drops) StageOwnerLinks::drops->StartGetItems();
+  StartGetItems();
 
   bool offer = false, offerA = false, flag = true;
   switch (type) {

@@ -34,6 +34,7 @@ class Transform;
 
 namespace halvane {
 
+class AIActor;
 class Monster;
 class MonsterManager;
 class Player;
@@ -64,6 +65,11 @@ class StageManagerMapStage final : public MapStageLink {
   base::Vector3 GetRandomPosition_ExceptAIActor() override;
   // The drops of the room behind an exit are the drops part's.
   void PrepareNextMapDrop(const std::string& /*roomKey*/) override {}
+  // ==== drops of the room behind an opened exit (StageDrops.cpp) ====
+  engine::Task<std::function<void()>> RequestMapDrop(int32_t chapter, std::string stageLevel, int32_t floor,
+                                                     std::string roomKey) override;
+  void ClearMapDrop() override;
+  // ==== end of room drops ====
   TileMapSerializer* GetTileMapSerializer() const override;
   engine::Transform* ObstacleParent() const override;
 
@@ -387,6 +393,95 @@ class StageManager : public StageManagerLink {
   engine::Task<void> LoadAsyncBGCoroutine(std::string item);
   // The drop lists of the stage (Normal) or of the current room into CurrentMapDrop.
   engine::Task<void> LoadDropLists();
+
+  // ==== drops of kills and the clear flow (StageDrops.cpp, StageManagerClear.cpp) ====
+  enum class DropPrefabType : int32_t { EXP = 0, Gold = 1, Item = 2 };
+  using DropItemPtr = std::shared_ptr<MSP_ItemData>;
+  static constexpr const char* GoldItemKey = "Item_ETC_Gold";
+  static constexpr const char* GoldDropTemplate = "Prefab_Drop_Item_Gold";
+  static constexpr const char* EXPDropTemplate = "Prefab_Drop_EXP";
+  static constexpr float ItemDropScale = 0.0064f, GoldDropScale = 0.004f, EXPDropScale = 0.004f;
+  static constexpr float ItemFlightScale = 0.25f, GoldFlightScale = 0.3f, EXPFlightScale = 0.3f;
+  static constexpr float DropJumpPower = 0.3f;
+  float dropSpreadRadius = 0.8f;
+  float dropSpreadSecond = 0.03f;
+  float dropMoveSecond = 0;
+  float dropSpawnSecond = 1;
+  float dropGetSpeed = 1300;
+
+  // The drop id of a killed actor: floor key, "_", room key, "_Monster", unique index on tile-map
+  // stages; stage key, "_Monster", unique index on Normal stages.
+  std::string DropId(const AIActor& actor) const;
+  // A killed monster or enemy hero: nothing in DemoPlay; the id's list taken once and the id
+  // recorded; the drops counted and scattered.
+  void ItemsDropped(AIActor& actor);
+  // Counts (by stage type) and schedules the drops of one actor, EXP drops first.
+  void ItemsDropped(AIActor& actor, const std::vector<MSP_ItemData>& list, int32_t exp);
+  // The id's list taken out of CurrentMapDrop; none when the id has none.
+  std::optional<std::vector<MSP_ItemData>> GetTargetDropItems(const std::string& id);
+  void SetCurrentMapDrop(std::map<std::string, std::vector<MSP_ItemData>> drops) {
+    CurrentMapDrop = std::move(drops);
+  }
+  // Normal, Dungeon and Raid: each item's count into the running result, the item registered.
+  void TryGetItems(const std::vector<DropItemPtr>& list, int32_t exp);
+  // EndlessTower: registered without the result totals.
+  void TryGetItems_Endless(const std::vector<DropItemPtr>& list, int32_t exp);
+  int32_t GetDropEXPCount(const AIActor& actor);
+  int32_t GetDropGoldCount(const AIActor& actor);
+  // After sec seconds (scaled, kept in timerList) the drop of the kind spawns.
+  void ItemDropAfterSec(const base::Vector3& from, const base::Vector3& to, DropPrefabType type,
+                        DropItemPtr item, float sec);
+  void DropItemSpawn(const base::Vector3& from, const base::Vector3& to, const DropItemPtr& item);
+  void DropGoldSpawn(const base::Vector3& from, const base::Vector3& to, const DropItemPtr& item);
+  void DropEXPSpawn(const base::Vector3& from, const base::Vector3& to);
+  // Every landed drop flies to the hero; drops not yet spawned fly when they spawn.
+  void StartGetItems();
+  void GetItemEffect(engine::GameObject* object, const DropItemPtr& item);
+  void GetGoldEffect(engine::GameObject* object, const DropItemPtr& item);
+  void GetEXPEffect(engine::GameObject* object);
+  // The HUD's drop notice of the item.
+  void GetItem(const MSP_ItemData* item);
+  // Pooled objects back to the pool, others hidden.
+  void ItemDespawn(engine::GameObject* object);
+  bool HaveSpawnEffect(const MSP_ItemData* item);
+  engine::GameObject* SpawnEffect(const std::string& name, engine::GameObject* parent);
+  engine::GameObject* SpawnSpecialEffect(int32_t specialType, engine::GameObject* parent);
+  static bool CheckGold(const MSP_ItemData& item) { return item.Key == GoldItemKey; }
+  void Init_DropPos() {}
+  // The item's entry of dropItemPrefabList; none when it is not listed.
+  engine::Ref<engine::GameObject>* FindDropItem(const DropItemPtr& item);
+  bool RemoveDropItem(const DropItemPtr& item);
+  // Drop variants that leave the hero's EXP to the stage's total and scatter gold coins too.
+  void ItemsDropped_NotGet(AIActor& actor, const std::vector<MSP_ItemData>& list, int32_t exp);
+  void TryGetItems_NotGet(const std::vector<DropItemPtr>& list, int32_t exp);
+  void EXPDropped(engine::GameObject* object, int32_t exp);
+  void EXPDropped_NotGet(engine::GameObject* object, int32_t exp);
+  void ItemDropAfterSec_NotGet(const base::Vector3& from, const base::Vector3& to, DropPrefabType type,
+                               DropItemPtr item, float sec);
+  void DropItemSpawn_NotGet(const base::Vector3& from, const base::Vector3& to, const DropItemPtr& item);
+  // Pending spawn delays and flight waits end with the owner's object.
+  void OnDisable() override { ResetTimers(); }
+
+  // The clear of the room or stage, started without waiting; a clear refused during a
+  // transition is asked again when the transition completes.
+  engine::Task<void> ClearStageAsync();
+  // Normal and Pub rooms: the way on opened and the next step armed.
+  engine::Task<void> CheckLoadNextStageMap(GameDefine::StageType stageType, int32_t stage,
+                                           std::function<void()> OnComplete);
+  // The armed next step: the won stage's result or the next room, floor or stage load.
+  engine::Task<void> ClearAction(GameDefine::StageType stageType, int32_t currentLevel, LoadType loadType,
+                                 std::optional<std::string> id, std::function<void()> OnComplete);
+  engine::Task<void> TempleResult();
+  // The drop ids sent to the game server (StageManagerSetup.cpp, beside the drop lists).
+  engine::Task<void> ConfirmFloorDrops(std::vector<std::string> ids);
+  // A room's drop lists from the game server (StageManagerSetup.cpp).
+  engine::Task<std::map<std::string, std::vector<MSP_ItemData>>> GetRoomDropLists(int32_t chapter,
+                                                                                  int32_t stage,
+                                                                                  int32_t floor,
+                                                                                  std::string roomKey);
+  // A clear was refused while a transition ran.
+  bool clearAskedDuringTransition = false;
+  // ==== end of drops and clear flow ====
 
   // The room maps' view of this owner (MapLinks::stage while it runs).
   StageManagerMapStage mapStage{*this};

@@ -91,6 +91,14 @@ class ServerFloorSource final : public StageFloorSourceLink {
         co_await client->GetTileDropData_MonsterDropItemListAsync(chapter, stage, floor, std::move(roomKey));
     co_return lists;
   }
+  engine::Task<void> ConfirmFloorDrops(std::vector<std::string> ids) override {
+    SignalRManager* client = Client();
+    if (!client) {
+      GameUtils::Error("StageManager drop confirmation: no game-server client");
+      co_return;
+    }
+    co_await client->PushServer_GetFloorDropItemConfirm(std::move(ids));
+  }
 
  private:
   static SignalRManager* Client() {
@@ -126,7 +134,7 @@ void StageManager::InitDrop() {
   for (const engine::Ref<engine::GameObject>& exp : dropFakePrefabList) GiveBack(exp.Get());
   // An item counted but not collected still gets its notice.
   for (const auto& [item, object] : dropItemPrefabList) {
-    if (item && StageOwnerLinks::drops) StageOwnerLinks::drops->GetItem(*item);
+    GetItem(item.get());
     GiveBack(object.Get());
   }
   dropFakePrefabList.clear();
@@ -333,6 +341,10 @@ void StageManager::LoadNormalFloor(const StageDataSet& stageDataSet) {
   room->BG = base::Format("Ingame_Land_0{0}", *themeNumber + 1);
   // A later Normal floor of the same stage brings its own room.
   running.MapFloorDatas.insert_or_assign(NormalBaseRoomKey, room);
+  // The floor's grid is that one room (line 1, slot 0): a next-stage or next-floor start builds
+  // it from the grid as every other floor's rooms are.
+  MapDataList.clear();
+  AddMapData(1, 0, NormalBaseRoomKey);
 }
 
 engine::Task<RecordPtr<MSP_PackageData_FloorMapData>> StageManager::FetchFloorRecord(std::string floorKey) {
@@ -420,6 +432,17 @@ engine::Task<void> StageManager::LoadDropLists() {
                                                     stageData_->floorLevel, stageData_->CurrentMapData);
   }
   CurrentMapDrop = std::move(lists);
+}
+
+engine::Task<std::map<std::string, std::vector<MSP_ItemData>>> StageManager::GetRoomDropLists(
+    int32_t chapter, int32_t stage, int32_t floor, std::string roomKey) {
+  std::map<std::string, std::vector<MSP_ItemData>> lists =
+      co_await FloorSource().GetRoomDropLists(chapter, stage, floor, std::move(roomKey));
+  co_return lists;
+}
+
+engine::Task<void> StageManager::ConfirmFloorDrops(std::vector<std::string> ids) {
+  co_await FloorSource().ConfirmFloorDrops(std::move(ids));
 }
 
 }  // namespace halvane

@@ -65,6 +65,8 @@ class StageFloorSourceLink {
   // The room's drop lists by drop id; empty for no room (empty or "0") or a refused request.
   virtual engine::Task<std::map<std::string, std::vector<MSP_ItemData>>> GetRoomDropLists(
       int32_t chapter, int32_t stage, int32_t floor, base::Text roomKey) = 0;
+  // The drops taken on a tile-map floor confirmed by the killed actors' drop ids.
+  virtual engine::Task<void> ConfirmFloorDrops(std::vector<std::string> /*ids*/) { co_return; }
 };
 
 // What follows a clear: the route choice, doors and the way on (the clear follow-up procedure).

@@ -27,10 +27,11 @@ struct RecordingEvents final : AppEventLink {
   ~RecordingEvents() override { SetInstance(nullptr); }
   void LogEvent_UserFlow_Beginning(UserFlowBeginningType) override {}
   void LogEvent_HeroLevel() override {}
-  void LogEvent_StageTryInfo(int32_t stageType, int32_t, int32_t chapter, int32_t stage, int32_t floor,
-                             int32_t tryType) override {
-    tries.push_back(std::to_string(stageType) + " " + std::to_string(chapter) + "-" + std::to_string(stage) +
-                    " floor " + std::to_string(floor) + " try " + std::to_string(tryType));
+  void LogEvent_StageTryInfo(GameDefine::StageType stageType, GameDefine::DifficultyType, int32_t chapter,
+                             int32_t stage, int32_t floor, int32_t tryType) override {
+    tries.push_back(std::to_string(static_cast<int32_t>(stageType)) + " " + std::to_string(chapter) + "-" +
+                    std::to_string(stage) + " floor " + std::to_string(floor) + " try " +
+                    std::to_string(tryType));
   }
   std::vector<std::string> tries;
 };
