@@ -16,7 +16,7 @@
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/physics/Bounds.h"
-#include "world/stage/flow/DropItemLink.h"
+#include "world/stage/flow/StageDropLinks.h"
 
 namespace engine {
 class Collider;
@@ -132,7 +132,7 @@ class PhysicsEffect : public engine::Component {
 };
 
 // The label and shadow of a dropped item.
-class DropItem : public DropItemLink {
+class DropItem : public DropItemViewLink {
  public:
   engine::Ref<engine::TextMeshText> Text_ItemName_UI;
   engine::Ref<engine::GameObject> Obj_Shadow;

@@ -50,6 +50,7 @@ PresentationEffectLinks& PresentationEffectLinks::Link() {
 void PresentationEffectLinks::Install() {
   if (!MapLinks::presentation) MapLinks::presentation = &Link();
   if (!AnimationEvent::cues) AnimationEvent::cues = &Link();
+  if (!StageDropLinks::effects) StageDropLinks::effects = &Link();
 }
 
 void PresentationEffectLinks::AddMapSprite(engine::SpriteRenderer* sprite) {
@@ -57,6 +58,8 @@ void PresentationEffectLinks::AddMapSprite(engine::SpriteRenderer* sprite) {
 }
 
 bool PresentationEffectLinks::CantShowETCEffect() const { return GameEffectManager::CantShowETCEffect(); }
+
+bool PresentationEffectLinks::CantShowItemEffect() const { return GameEffectManager::CantShowItemEffect(); }
 
 engine::Transform* PresentationEffectLinks::SpawnHitEffect(const std::string& effectName,
                                                            engine::Transform* parent,

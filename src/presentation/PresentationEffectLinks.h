@@ -9,10 +9,13 @@
 
 #include "battle/skills/AnimationEvent.h"
 #include "world/maps/MapLinks.h"
+#include "world/stage/flow/StageDropLinks.h"
 
 namespace halvane {
 
-class PresentationEffectLinks final : public MapPresentationLink, public AnimationEventCueLink {
+class PresentationEffectLinks final : public MapPresentationLink,
+                                      public AnimationEventCueLink,
+                                      public DropEffectsSwitchLink {
  public:
   static PresentationEffectLinks& Link();
   // Takes the empty slots; a slot another implementation holds is left alone.
@@ -23,6 +26,9 @@ class PresentationEffectLinks final : public MapPresentationLink, public Animati
   bool CantShowETCEffect() const override;
   engine::Transform* SpawnHitEffect(const std::string& effectName, engine::Transform* parent,
                                     const base::Vector3& position, float scale) override;
+
+  // ---- the stage's drops ----
+  bool CantShowItemEffect() const override;
 
   // ---- the animation clips' cues ----
   void SpawnStartEffect(AIActor* actor, const std::string& effectName) override;

@@ -7,7 +7,7 @@
 #include "core/GameDefine.h"
 #include "engine/Task.h"
 
-#include "world/stage/flow/StageResultLink.h"
+#include "world/stage/flow/StageResultRecord.h"
 
 // The screens the clear flow opens: the route choice of a room with several exits and the
 // result popups of a won stage. The in-game screens register their implementation; without one

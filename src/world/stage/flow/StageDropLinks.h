@@ -16,7 +16,7 @@ struct MSP_ItemData;
 class DropItemViewLink : public engine::Component {
  public:
   virtual void OnOffShadow(bool onOff) = 0;
-  // The item's name on the label; none clears it.
+  // The item's display name on the label; none leaves the label as it is.
   virtual void SetDropItem(const MSP_ItemData* item) = 0;
 };
 

@@ -31,7 +31,6 @@
 #include "world/stage/flow/StageDropLinks.h"
 #include "world/stage/flow/StageManager.h"
 #include "world/stage/flow/StageOwnerLinks.h"
-#include "world/stage/flow/StageResultLink.h"
 
 namespace halvane {
 
@@ -194,8 +193,8 @@ void StageManager::ItemsDropped(AIActor& actor, const std::vector<MSP_ItemData>&
 void StageManager::TryGetItems(const std::vector<DropItemPtr>& list, int32_t exp) {
   if (exp != 0)
     if (Core* hub = Core::Instance()) hub->HeroTryLevelUp(static_cast<float>(exp), false);
-  Data_InGameResult* result =
-      StageResultLink::registered ? StageResultLink::registered->DataInGameResult() : nullptr;
+  GameResultManagerLink* results = InGame::GameResultManager();
+  Data_InGameResult* result = results ? results->Result() : nullptr;
   for (const DropItemPtr& item : list) {
     if (!item) continue;
     if (result) result->totalItemTemp[item->Key.str()] += item->Count;

@@ -26,7 +26,7 @@
 #include "world/stage/flow/StageClearLinks.h"
 #include "world/stage/flow/StageManager.h"
 #include "world/stage/flow/StageOwnerLinks.h"
-#include "world/stage/flow/StageResultLink.h"
+#include "world/stage/flow/StageResultRecord.h"
 
 namespace halvane {
 
@@ -86,7 +86,7 @@ void PauseSkillCoolTimer() {
 }
 
 void UpdateUserData(const StageDataSet* stage) {
-  if (stage && StageResultLink::registered) StageResultLink::registered->UpdateUserData(*stage);
+  if (GameResultManagerLink* results = InGame::GameResultManager(); stage && results) results->UpdateUserData(*stage);
 }
 
 // The hero stops on the spot and the run's ability cards are forgotten.
@@ -100,8 +100,8 @@ StageResultRecord WinRecord(const std::shared_ptr<StageDataSet>& stage) {
   StageResultRecord record;
   record.kind = StageResultRecord::Kind::Win;
   record.stage = stage;
-  if (StageResultLink::registered)
-    if (const Data_InGameResult* result = StageResultLink::registered->DataInGameResult())
+  if (GameResultManagerLink* results = InGame::GameResultManager())
+    if (const Data_InGameResult* result = results->Result())
       record.result = *result;
   return record;
 }

@@ -14,7 +14,6 @@
 #include "data/balance/ItemSchemas.h"
 #include "world/stage/flow/StageDropLinks.h"
 #include "world/stage/flow/StageFixture.h"
-#include "world/stage/flow/StageResultLink.h"
 
 namespace halvane {
 namespace {
@@ -50,12 +49,9 @@ struct RecordingHud final : OutGameLink {
   void LeftArea_AddDropNotice(const MSP_ItemData& item) override { notices.push_back(item.Key.str()); }
 };
 
-struct RecordingResult final : StageResultLink {
+struct RecordingResult final : GameResultManagerLink {
   Data_InGameResult result;
-  RecordingResult() { registered = this; }
-  ~RecordingResult() override { registered = nullptr; }
-  Data_InGameResult* DataInGameResult() override { return &result; }
-  void UpdateUserData(const StageDataSet&) override {}
+  Data_InGameResult* Result() override { return &result; }
 };
 
 struct EffectsOff final : DropEffectsSwitchLink {
@@ -98,6 +94,8 @@ class StageDropsTest : public stageflow::StageFixture {
     for (const char* name : {"Prefab_Drop_Item_Gold", "Prefab_Drop_EXP", "Drop_Weapon", "FX_Grade2"})
       templates.Register(std::string(InGamePools::ResourceFolder) + name,
                          [](engine::GameObject& root) { root.AddComponent<RecordingDropView>(); });
+    results = root->gameObject()->AddComponent<RecordingResult>();
+    root->gameResultManager = results;
     owner->DropItemPos = engine::GameObject::Create("DropItemPos")->transform();
     hud = engine::GameObject::Create("OutGame")->AddComponent<RecordingHud>();
     hud->view = engine::GameObject::Create("HeroInfoView")->transform();
@@ -142,7 +140,7 @@ class StageDropsTest : public stageflow::StageFixture {
   // on the order or the spot.
   EngineRandomSource seeded_{7};
   GameUtils::ScopedRandom scopedEngine_{nullptr, &seeded_};
-  RecordingResult results;
+  RecordingResult* results = nullptr;
   RecordingHud* hud = nullptr;
   Monster* monster = nullptr;
 };
@@ -179,8 +177,8 @@ TEST_F(StageDropsTest, ADropsOneAfterAnotherGrowingToItsKindsScaleCountedAtTheKi
   ListFor("Chapter1_Stage1_Monster7");
   owner->ItemsDropped(*monster);
   // Counted at the kill, before anything shows.
-  EXPECT_DOUBLE_EQ(30, results.result.totalItemTemp["Item_ETC_Gold"]);
-  EXPECT_DOUBLE_EQ(2, results.result.totalItemTemp["Shield"]);
+  EXPECT_DOUBLE_EQ(30, results->result.totalItemTemp["Item_ETC_Gold"]);
+  EXPECT_DOUBLE_EQ(2, results->result.totalItemTemp["Shield"]);
   EXPECT_EQ(3u, owner->dropItemPrefabList.size());
   EXPECT_TRUE(Landed().empty());
   // Three timers 0.03 s apart.
@@ -216,7 +214,7 @@ TEST_F(StageDropsTest, EndlessTowerDropsShowAndFlyWithoutTheResultTotals) {
   running->floorLevel = 1;
   ListFor(owner->DropId(*monster));
   owner->ItemsDropped(*monster);
-  EXPECT_TRUE(results.result.totalItemTemp.empty());
+  EXPECT_TRUE(results->result.totalItemTemp.empty());
   EXPECT_EQ(3u, owner->dropItemPrefabList.size());
   Step(1.2);
   EXPECT_EQ(3u, Landed().size());
