@@ -148,7 +148,7 @@ void Player::Init(const std::string& costumeKey, int32_t index) {
   SetModelColor();
   actorType = GameDefine::AiActorType::Hero;
   const PlayerSources sources = PlayerSources::Current();
-  if (sources.store) Key = std::string(sources.store->GetData("HeroJob"));
+  if (sources.store) Key = sources.store->GetHeroJob();
   SizeOfSkill = 1;
   if (!NeedPhoton()) teamIndex = 0;
   InitVirtualTargetPos();
@@ -277,7 +277,7 @@ void Player::OnAppearComplete() {
 void Player::Reset(const std::string& costumeKey, int32_t index) {
   actorType = GameDefine::AiActorType::Hero;
   const PlayerSources sources = PlayerSources::Current();
-  if (sources.store) Key = std::string(sources.store->GetData("HeroJob"));
+  if (sources.store) Key = sources.store->GetHeroJob();
   if (trailmend) trailmend->SetEnabled(false);
   InitVirtualTargetPos();
   if (HeroLinks::stage) HeroLinks::stage->SetCameraTarget(virtualTarget.Get());
@@ -346,8 +346,7 @@ void Player::ReadyToMove(bool FromTransition) {
   forceAvoidStand = false;
   FromForceRunAway = false;
   actorType = GameDefine::AiActorType::Hero;
-  if (UserSecureDataManager* store = PlayerSources::Current().store)
-    Key = std::string(store->GetData("HeroJob"));
+  if (UserSecureDataManager* store = PlayerSources::Current().store) Key = store->GetHeroJob();
   InitVirtualTargetPos();
   if (HeroLinks::stage) HeroLinks::stage->SetCameraTarget(virtualTarget.Get());
   if (playerShotManager) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "battle/heroes/HeroFixture.h"
+#include "data/balance/BalanceRows.h"
+#include "data/balance/HeroSchemas.h"
 
 namespace halvane::testing {
 namespace {
@@ -223,6 +225,29 @@ TEST_F(HeroStatus, UpdateHeroStatusAlwaysUpdatesTheControlledHero) {
   supporter->UpdateHeroStatus();
   EXPECT_FLOAT_EQ(controlled->hp, 333);
   EXPECT_FLOAT_EQ(supporter->hp, 333.3337f);
+}
+
+TEST_F(HeroStatus, JobLevelAndExperienceAreTheSavedHeros) {
+  Player* hero = Spawn();
+  // No job saved yet: the store saves the first job and every hero takes it.
+  hero->Init("", 0);
+  EXPECT_EQ(hero->Key, "Hero_Job_0");
+  EXPECT_EQ(std::string(store.GetData("HeroJob")), "Hero_Job_0");
+  store.SetHeroJob(2);
+  hero->Reset("", 0);
+  EXPECT_EQ(hero->Key, "Hero_Job_2");
+
+  store.SetData("HeroLevel", 80);
+  store.SetHeroCurrentEXP(12.5f);
+  EXPECT_EQ(hero->Level(), 80);  // no balance data yet: no cap
+  EXPECT_FLOAT_EQ(hero->exp(), 12.5f);
+  auto cap = std::make_shared<MSP_Hero_Base>();
+  cap->Var_1 = std::vector<int32_t>{60};
+  catalogue.Rows().Rows<MSP_Hero_Base>().insert_or_assign("Hero_Base_UserLevel", cap);
+  ScopedBalanceRows rows(catalogue.Rows());
+  EXPECT_EQ(hero->Level(), 60);
+  store.SetData("HeroLevel", 59);
+  EXPECT_EQ(hero->Level(), 59);
 }
 
 TEST_F(HeroStatus, DebugHitTakesFortyPercentThroughInvincibility) {
