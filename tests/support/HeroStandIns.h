@@ -10,9 +10,11 @@
 
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/heroes/HeroLinks.h"
+#include "battle/heroes/HeroModelLinks.h"
 #include "battle/heroes/Player.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/animation/Animator.h"
 
 namespace halvane::testing {
 
@@ -220,8 +222,10 @@ struct RecordingPlayerEffect final : PlayerEffectLink {
   void DespawnPlayerEffect() override {}
 };
 
-struct RecordingHPSlider final : HPSliderLink {
+struct RecordingHPSlider final : HPSliderLink, HPSliderReloadLink {
   bool shown = false;
+  bool reloadBar = false;  // carries a reload gauge that is switched on
+  bool HasShownReloadSlider() const override { return reloadBar; }
   bool coolRing = false;
   std::string gauge;
   float lastHp = -1, lastMax = -1;
@@ -238,6 +242,20 @@ struct RecordingHPSlider final : HPSliderLink {
 }  // namespace halvane::testing
 
 namespace halvane::testing {
+
+// A hero's model holder (or a model) that records what it is handed and how it is turned.
+struct RecordingModelHolder final : ModelActorLink, PlayerModelHolderLink {
+  engine::Ref<engine::Animator> animator;
+  ModelActorLink* tookFrom = nullptr;
+  std::vector<base::Vector3> modelTurns, armTurns;
+  void TakeModelReferences(ModelActorLink& model) override {
+    tookFrom = &model;
+    if (auto* other = dynamic_cast<RecordingModelHolder*>(&model)) animator = other->animator;
+  }
+  engine::Animator* HolderAnimator() const override { return animator.Get(); }
+  void TryModelRotate(const base::Vector3& direction) override { modelTurns.push_back(direction); }
+  void TryArmRotate(const base::Vector3& eulerAngles) override { armTurns.push_back(eulerAngles); }
+};
 
 // The model's animator: the clip now playing and the die parameter.
 struct RecordingAnimator final : ModelAnimationControllerLink {

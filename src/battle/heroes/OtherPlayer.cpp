@@ -85,7 +85,7 @@ void OtherPlayer::BeginSetUp(Role role, std::function<void()> onComplete) {
           : static_cast<GameDefine::AiActorType>(static_cast<int32_t>(GameDefine::AiActorType::Hero) |
                                                  static_cast<int32_t>(GameDefine::AiActorType::Enemy));
   const PlayerSources sources = PlayerSources::Current();
-  if (sources.store) Key = std::string(sources.store->GetData("HeroJob"));
+  if (sources.store) Key = sources.store->GetHeroJob();
   SizeOfSkill = Data_HeroJob::sizeOfSkill;
   if (!partyMember) SetTeamIndex(teamIndex);
   ResetModel();

@@ -162,7 +162,7 @@ void OtherPlayer::Resurrection_ForceHP() {
   if (playerController) playerController->SetCanControl(true);
   actorType = GameDefine::AiActorType::Hero;
   UserSecureDataManager* store = PlayerSources::Current().store;
-  if (store) Key = std::string(store->GetData("HeroJob"));
+  if (store) Key = store->GetHeroJob();
   if (!NeedPhoton()) teamIndex = 0;
   InitVirtualTargetPos();
   if (playerShotManager) playerShotManager->Init();

@@ -1,6 +1,7 @@
 #include "battle/heroes/Player.h"
 
 #include "base/Format.h"
+#include "battle/heroes/HeroModelLinks.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/skills/AnimationEvent.h"
@@ -17,6 +18,7 @@
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/fsm/StateMachine.h"
+#include "engine/physics/Collider.h"
 
 namespace halvane {
 
@@ -155,7 +157,7 @@ void Player::Init(const std::string& costumeKey, int32_t index) {
   SetModelColor();
   actorType = GameDefine::AiActorType::Hero;
   const PlayerSources sources = PlayerSources::Current();
-  if (sources.store) Key = std::string(sources.store->GetData("HeroJob"));
+  if (sources.store) Key = sources.store->GetHeroJob();
   SizeOfSkill = 1;
   if (!NeedPhoton()) teamIndex = 0;
   InitVirtualTargetPos();
@@ -284,7 +286,7 @@ void Player::OnAppearComplete() {
 void Player::Reset(const std::string& costumeKey, int32_t index) {
   actorType = GameDefine::AiActorType::Hero;
   const PlayerSources sources = PlayerSources::Current();
-  if (sources.store) Key = std::string(sources.store->GetData("HeroJob"));
+  if (sources.store) Key = sources.store->GetHeroJob();
   if (trailmend) trailmend->SetEnabled(false);
   InitVirtualTargetPos();
   if (HeroLinks::stage) HeroLinks::stage->SetCameraTarget(virtualTarget.Get());
@@ -353,8 +355,7 @@ void Player::ReadyToMove(bool FromTransition) {
   forceAvoidStand = false;
   FromForceRunAway = false;
   actorType = GameDefine::AiActorType::Hero;
-  if (UserSecureDataManager* store = PlayerSources::Current().store)
-    Key = std::string(store->GetData("HeroJob"));
+  if (UserSecureDataManager* store = PlayerSources::Current().store) Key = store->GetHeroJob();
   InitVirtualTargetPos();
   if (HeroLinks::stage) HeroLinks::stage->SetCameraTarget(virtualTarget.Get());
   if (playerShotManager) {
@@ -399,13 +400,28 @@ void Player::SetModelActor(ModelActorLink* model) {
   // The holder takes the model's points; it keeps its own body collider.
   ModelActor->firePos = model->firePos;
   ModelActor->heightCollider = model->heightCollider;
+  auto* holder = dynamic_cast<PlayerModelHolderLink*>(ModelActor.Get());
+  if (holder) holder->TakeModelReferences(*model);
+  // The holder's box volume is the model's, so hits and probes meet the body on show.
+  auto* box = ModelActor->gameObject()->GetComponent<engine::BoxCollider>();
+  const auto* modelBox = model->gameObject()->GetComponent<engine::BoxCollider>();
+  if (box && modelBox && box != modelBox) {
+    box->center = modelBox->center;
+    box->size = modelBox->size;
+  }
   suppleCollider = ModelActor->heightCollider;
   ModelActor->Init(this);
-  // The model's animator drives the hero, through the animator contract.
-  modelAnimator = model->gameObject()->GetComponentInChildren<engine::Animator>(true);
+  // The holder's animator drives the hero, through the animator contract; a holder that hands
+  // none over leaves the model's own.
+  modelAnimator =
+      holder ? holder->HolderAnimator() : model->gameObject()->GetComponentInChildren<engine::Animator>(true);
   if (auto* contract = dynamic_cast<ModelAnimationController*>(animationController.Get()))
     contract->Init(modelAnimator.Get(), this);
   if (ActorLinks::stage) ActorLinks::stage->SetLayerRecursively(model->transform(), 0);
+  if (Check3D() && rotationPos) {
+    if (auto* turns = dynamic_cast<PlayerModelHolderLink*>(model))
+      turns->TryModelRotate(rotationPos->forward());
+  }
 }
 
 void Player::ChangeModel(const std::string& skin, std::function<void(engine::GameObject*)> onComplete) {
@@ -472,6 +488,9 @@ void Player::SetHPSliderHeight() {
   const base::Vector3 offset =
       HeroLinks::stage ? HeroLinks::stage->OffsetHPSlider() : base::Vector3(0, 7.2646f, -4);
   base::Vector3 at(0, head.y + offset.y, head.z + offset.z);
+  if (const auto* reload = dynamic_cast<const HPSliderReloadLink*>(hpSlider.Get());
+      reload && reload->HasShownReloadSlider())
+    at = at + (HeroLinks::stage ? HeroLinks::stage->OffsetReloadSlider() : base::Vector3(0, 0.1154f, 0.2f));
   const float scaleX = transform()->localScale().x == 0 ? 1 : transform()->localScale().x;
   at = at / scaleX;
   hpSlider->offset = at;

@@ -5,6 +5,7 @@
 #include "base/Mathf.h"
 #include "battle/actors/ActorAILinks.h"
 #include "battle/actors/ActorMovement.h"
+#include "battle/heroes/HeroModelLinks.h"
 #include "battle/heroes/Player.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsLog.h"
@@ -37,6 +38,12 @@ Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
 bool ForcedPointCurrent(const Player& hero) { return hero.CheckForceRunAway(); }
 bool HazardRemains(const Player& hero) { return hero.CheckForceFinalRunAway(); }
 Vector3 OldestHazardPoint(const Player& hero) { return hero.GetRunAwayPos(); }
+
+// The model holder turns the arms of a 2D model to the aim.
+void TurnArms(Player& hero, float angle) {
+  if (auto* holder = dynamic_cast<PlayerModelHolderLink*>(hero.ModelActor.Get()))
+    holder->TryArmRotate(Vector3(0, 0, angle));
+}
 
 }  // namespace
 
@@ -343,8 +350,10 @@ void PlayerController::Rotate(const Vector3& lookAt) {
       ActorMovement::Rotate(hero->rotationPos.Get(), LastLookAtPoint, hero->rotSpeed);
       if (hero->Check2D()) {
         hero->SetModelScaleX(LastLookAtPoint.x < 0 ? -1 : 1);
-      } else if (hero->modelPos) {
-        hero->modelPos->SetRotation(hero->rotationPos->rotation());
+      } else {
+        if (hero->modelPos) hero->modelPos->SetRotation(hero->rotationPos->rotation());
+        if (auto* front = dynamic_cast<PlayerModelHolderLink*>(hero->FrontModelActor.Get()))
+          front->TryModelRotate(hero->rotationPos->forward());
       }
     }
   }
@@ -379,6 +388,7 @@ void PlayerController::SetArmRotate() {
   const float y = hero->rotationPos->eulerAngles().y;
   const bool mirrored = (hero->IsFront && LastLookAtPoint.x < 0) || (!hero->IsFront && LastLookAtPoint.x > 0);
   armAngle_ = std::clamp(mirrored ? y - 270 : 90 - y, -40.0f, 35.0f);
+  TurnArms(*hero, armAngle_);
 }
 
 void PlayerController::SetArmRotate2D() {
@@ -387,6 +397,7 @@ void PlayerController::SetArmRotate2D() {
   const float z = hero->rotationPos->eulerAngles().z;
   float angle = LastLookAtPoint2D.x < 0 ? 180 - z : (z > 180 ? z - 360 : z);
   armAngle_ = std::clamp(angle, -40.0f, 35.0f);
+  TurnArms(*hero, armAngle_);
 }
 
 bool PlayerController::CheckBackward(const Vector3& pos) const {

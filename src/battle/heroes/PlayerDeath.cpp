@@ -294,7 +294,7 @@ void Player::Resurrection_ForceHP() {
   if (playerController) playerController->SetCanControl(true);
   actorType = GameDefine::AiActorType::Hero;
   UserSecureDataManager* store = PlayerSources::Current().store;
-  if (store) Key = std::string(store->GetData("HeroJob"));
+  if (store) Key = store->GetHeroJob();
   if (!NeedPhoton()) teamIndex = 0;
   InitVirtualTargetPos();
   if (HeroLinks::stage) HeroLinks::stage->SetCameraTarget(virtualTarget.Get());

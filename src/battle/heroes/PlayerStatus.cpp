@@ -180,12 +180,13 @@ float Player::totalAttackDelay() { return AttackDelay() * (1 - status().GetStatu
 
 int32_t Player::Level() const {
   UserSecureDataManager* store = PlayerSources::Current().store;
-  return store ? std::max(1, store->GetData_Int("HeroLevel", 1)) : 1;
+  // The store caps the saved level at the user-level maximum of the balance data.
+  return store ? store->GetHeroLevel() : 1;
 }
 
 float Player::exp() const {
   UserSecureDataManager* store = PlayerSources::Current().store;
-  return store ? store->GetData_Float("HeroEXP", 0) : 0;
+  return store ? store->GetHeroEXP() : 0;
 }
 
 void Player::SetCurrentSpeed(float speed) {

@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "battle/heroes/HeroFixture.h"
+#include "data/balance/BalanceRows.h"
+#include "data/balance/HeroSchemas.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
 
 namespace halvane::testing {
 namespace {
@@ -158,6 +162,40 @@ TEST_F(HeroObject, HeroesIgnoreForces) {
   EXPECT_EQ(hero->transform()->position(), base::Vector3(1, 0, 1));
 }
 
+TEST_F(HeroObject, ANewModelHandsItsVolumeAnimatorAndFacingToTheHolder) {
+  Player* hero = Spawn();
+  Part<RecordingModelSetter>(hero)->dimension = 3;
+  auto* holder =
+      engine::GameObject::Create("Holder3D", hero->gameObject())->AddComponent<RecordingModelHolder>();
+  auto* holderBox = holder->gameObject()->AddComponent<engine::BoxCollider>();
+  hero->ModelActor = holder;
+  hero->rotationPos->SetRotation(base::Quaternion::Euler(0, 90, 0));
+
+  auto* model = engine::GameObject::Create("Model")->AddComponent<RecordingModelHolder>();
+  model->animator = model->gameObject()->AddComponent<engine::Animator>();
+  auto* modelBox = model->gameObject()->AddComponent<engine::BoxCollider>();
+  modelBox->center = {0, 1.5f, 0.25f};
+  modelBox->size = {1, 3, 0.5f};
+  hero->SetModelActor(model);
+
+  EXPECT_EQ(holder->tookFrom, model);
+  EXPECT_EQ(holderBox->center, modelBox->center);
+  EXPECT_EQ(holderBox->size, modelBox->size);
+  EXPECT_EQ(hero->modelAnimator.Get(), model->animator.Get());
+  ASSERT_EQ(model->modelTurns.size(), 1u);
+  EXPECT_NEAR(model->modelTurns[0].x, 1, 1e-4f);  // the rotation point's forward
+  EXPECT_NEAR(model->modelTurns[0].z, 0, 1e-4f);
+
+  // A 2D model is not turned; its holder turns the arms to the clamped aim.
+  Part<RecordingModelSetter>(hero)->dimension = 2;
+  auto* flat = engine::GameObject::Create("Flat")->AddComponent<RecordingModelHolder>();
+  hero->SetModelActor(flat);
+  EXPECT_TRUE(flat->modelTurns.empty());
+  hero->playerController->Rotate(base::Vector3(1, 0, 1));
+  ASSERT_FALSE(holder->armTurns.empty());
+  EXPECT_EQ(holder->armTurns.back(), base::Vector3(0, 0, hero->playerController->armAngle()));
+}
+
 // ---- status and stage HP ----
 
 struct CountingPlayer : Player {
@@ -223,6 +261,47 @@ TEST_F(HeroStatus, UpdateHeroStatusAlwaysUpdatesTheControlledHero) {
   supporter->UpdateHeroStatus();
   EXPECT_FLOAT_EQ(controlled->hp, 333);
   EXPECT_FLOAT_EQ(supporter->hp, 333.3337f);
+}
+
+TEST_F(HeroStatus, JobLevelAndExperienceAreTheSavedHeros) {
+  Player* hero = Spawn();
+  // No job saved yet: the store saves the first job and every hero takes it.
+  hero->Init("", 0);
+  EXPECT_EQ(hero->Key, "Hero_Job_0");
+  EXPECT_EQ(std::string(store.GetData("HeroJob")), "Hero_Job_0");
+  store.SetHeroJob(2);
+  hero->Reset("", 0);
+  EXPECT_EQ(hero->Key, "Hero_Job_2");
+
+  store.SetData("HeroLevel", 80);
+  store.SetHeroCurrentEXP(12.5f);
+  EXPECT_EQ(hero->Level(), 80);  // no balance data yet: no cap
+  EXPECT_FLOAT_EQ(hero->exp(), 12.5f);
+  auto cap = std::make_shared<MSP_Hero_Base>();
+  cap->Var_1 = std::vector<int32_t>{60};
+  catalogue.Rows().Rows<MSP_Hero_Base>().insert_or_assign("Hero_Base_UserLevel", cap);
+  ScopedBalanceRows rows(catalogue.Rows());
+  EXPECT_EQ(hero->Level(), 60);
+  store.SetData("HeroLevel", 59);
+  EXPECT_EQ(hero->Level(), 59);
+}
+
+TEST_F(HeroStatus, AShownReloadGaugeLiftsTheHPBar) {
+  auto* bar = engine::GameObject::Create("Bar")->AddComponent<RecordingHPSlider>();
+  stage.bar = bar;
+  Player* hero = Spawn();
+  hero->transform()->SetLocalScale({2, 2, 2});
+  hero->Init("", 0);
+  ASSERT_EQ(hero->hpSlider.Get(), bar);
+  const base::Vector3 plain = bar->offset;
+  bar->reloadBar = true;
+  hero->SetHPSliderHeight();
+  // The reload gauge's offset, in the hero's scale like the rest of the placement.
+  const base::Vector3 lift = bar->offset - plain;
+  EXPECT_NEAR(lift.x, 0, 1e-4f);
+  EXPECT_NEAR(lift.y, 0.1154f / 2, 1e-4f);
+  EXPECT_NEAR(lift.z, 0.2f / 2, 1e-4f);
+  EXPECT_EQ(bar->transform()->localPosition(), bar->offset);
 }
 
 TEST_F(HeroStatus, DebugHitTakesFortyPercentThroughInvincibility) {
