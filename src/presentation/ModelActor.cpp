@@ -226,4 +226,17 @@ void ModelActor::DespawnChildren(engine::Transform* node) {
   }
 }
 
+void ModelActor::TakeModelReferences(ModelActorLink& model) {
+  auto* shown = dynamic_cast<ModelActor*>(&model);
+  if (!shown || shown == this) return;
+  animator = shown->animator;
+  shadowPos = shown->shadowPos;
+  armLPos = shown->armLPos;
+  armRPos = shown->armRPos;
+  scaleObj = shown->scaleObj;
+  weaponPos = shown->weaponPos;
+  weaponSecondPos = shown->weaponSecondPos;
+  Wing = shown->Wing;
+}
+
 }  // namespace halvane

@@ -9,6 +9,7 @@
 #include "base/Quaternion.h"
 #include "base/Vector3.h"
 #include "battle/actors/ActorModelLinks.h"
+#include "battle/heroes/HeroModelLinks.h"
 #include "engine/Object.h"
 #include "engine/tween/Ease.h"
 #include "world/monsters/Monster.h"
@@ -24,7 +25,7 @@ namespace halvane {
 
 // The component on a character model's root: its anchors, colliders and switchable parts, the
 // actor it is bound to, its turning and the part rules a monster's balance row gives.
-class ModelActor : public ModelActorLink, public MonsterModelPartsLink {
+class ModelActor : public ModelActorLink, public MonsterModelPartsLink, public PlayerModelHolderLink {
  public:
   engine::Ref<engine::Transform> Wing, shadowPos, armLPos, armRPos, scaleObj, weaponPos, weaponSecondPos;
   engine::Ref<engine::Transform> RotationObj;
@@ -57,7 +58,7 @@ class ModelActor : public ModelActorLink, public MonsterModelPartsLink {
   // look rotation unless a timed turn runs; the root to given angles over seconds whatever
   // runs; both arm joints.
   void SetModelRotate(const base::Vector3& direction);
-  void TryModelRotate(const base::Vector3& direction);
+  void TryModelRotate(const base::Vector3& direction) override;
   void TryModelRotate_Force(const base::Vector3& eulerAngles, float seconds);
   // Timed turns of the rotation node at speed degrees per second; while one runs a further
   // request is held (the latest only) and replayed through the 3D form when it ends.
@@ -65,7 +66,11 @@ class ModelActor : public ModelActorLink, public MonsterModelPartsLink {
                          engine::Ease ease = engine::Ease::InOutSine);
   void TryModelRotate_3D(const base::Vector3& direction, float speed, std::function<void()> onComplete,
                          engine::Ease ease = engine::Ease::InOutSine);
-  void TryArmRotate(const base::Vector3& eulerAngles);
+  void TryArmRotate(const base::Vector3& eulerAngles) override;
+
+  // As a hero's model holder: the shown model's animator and anchors become the holder's.
+  void TakeModelReferences(ModelActorLink& model) override;
+  engine::Animator* HolderAnimator() const override { return animator.Get(); }
   static base::Quaternion TiltedLook(const base::Vector3& direction);
 
   // Clears a node's children: pooled ones go back to the pool, the others are destroyed.
