@@ -33,6 +33,7 @@
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubContent.h"
+#include "core/hub/UIPopUpManager.h"
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
@@ -348,6 +349,8 @@ int main(int argc, char** argv) {
   // The game-server client's managers take their places in the hub; the boot's service objects
   // are the templates of its resource folder.
   RegisterNetManagers();
+  // Popups are shown by name from their templates.
+  UIPopUpManager::Install();
   RegisterCoreTemplate();
   RegisterBootTemplates();
 

@@ -76,7 +76,7 @@ void BuildCore(engine::GameObject& root) {
     const auto curves = EaseTypeCollection::ContentFile(HubContent::ContentDir());
     if (std::filesystem::exists(curves, missing)) core->easeTypeCollection->LoadFile(curves);
   }
-  core->uiPopUpManager = root.AddComponent<UIPopUpManagerStandIn>();
+  core->uiPopUpManager = MakeManager<UIPopUpManagerStandIn>(managers.uiPopUpManager, root);
   core->outGameServer = MakeManager<RecordingOutGameServer>(managers.outGameServer, root);
   core->outGameScreens = root.AddComponent<OutGameScreensStandIn>();
   // The asset delivery manager, when the boot subsystem registered one.

@@ -14,6 +14,7 @@ class SignalRLoadingUILink;
 class SignalRManagerLink;
 class OutGameServerLink;
 class ShotSelectManagerLink;
+class UIPopUpManagerLink;
 
 // Where the subsystems built on the hub put their managers into its template. A factory set here
 // adds the component the hub's field refers to, at the stand-in's place in the build order; a
@@ -27,6 +28,7 @@ struct CoreManagerFactories {
   Factory<SignalRManagerLink> signalRManager;
   Factory<OutGameServerLink> outGameServer;
   Factory<ShotSelectManagerLink> shotSelectManager;
+  Factory<UIPopUpManagerLink> uiPopUpManager;
 };
 CoreManagerFactories& CoreTemplateManagers();
 

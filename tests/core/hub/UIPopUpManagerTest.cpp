@@ -1,0 +1,118 @@
+// The popup manager's show-and-get: one instance per name, made from its template and kept.
+#include <gtest/gtest.h>
+
+#include "core/AppSwitch.h"
+#include "core/hub/CoreTemplate.h"
+#include "core/hub/HubFakes.h"
+#include "core/hub/UIPopUpManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Templates.h"
+#include "engine/TestHost.h"
+
+namespace halvane {
+namespace {
+
+struct Dialog : engine::Component {
+  int built = 0;
+};
+
+class UIPopUpManagerTest : public ::testing::Test {
+ protected:
+  UIPopUpManagerTest() {
+    auto& templates = engine::TemplateRegistry::Global();
+    templates.Register("PopUpPools/UI_Test_A",
+                       [this](engine::GameObject& root) { root.AddComponent<Dialog>()->built = ++made; });
+    templates.Register("PopUpPools/UI_Test_B", [](engine::GameObject& root) { root.AddComponent<Dialog>(); });
+    engine::GameObject* object = engine::GameObject::Create("PopUpRoot");
+    safeArea = engine::GameObject::Create("SafeArea", object)->transform();
+    manager = object->AddComponent<UIPopUpManager>();
+    manager->safeArea = safeArea;
+  }
+  ~UIPopUpManagerTest() override {
+    engine::TemplateRegistry::Global().Unregister("PopUpPools/UI_Test_A");
+    engine::TemplateRegistry::Global().Unregister("PopUpPools/UI_Test_B");
+  }
+
+  engine::TestHost host;
+  engine::Transform* safeArea = nullptr;
+  UIPopUpManager* manager = nullptr;
+  int made = 0;
+};
+
+TEST_F(UIPopUpManagerTest, APopupIsMadeOnceShownOnTopAndParkedWhenHidden) {
+  Dialog* a = manager->ShowAndGet<Dialog>("UI_Test_A", true);
+  ASSERT_NE(nullptr, a);
+  Dialog* b = manager->ShowAndGet<Dialog>("UI_Test_B", true);
+  ASSERT_NE(nullptr, b);
+  EXPECT_EQ(safeArea, a->transform()->parent());
+  EXPECT_EQ(b->transform(), safeArea->GetChild(safeArea->childCount() - 1));
+  EXPECT_TRUE(manager->CheckIsView("UI_Test_A"));
+  EXPECT_TRUE(manager->IsViewPopUps());
+
+  // Shown again, the open popup moves to the top.
+  EXPECT_EQ(a, manager->ShowAndGet<Dialog>("UI_Test_A", true));
+  EXPECT_EQ(a->transform(), safeArea->GetChild(safeArea->childCount() - 1));
+
+  manager->Hide("UI_Test_A");
+  EXPECT_FALSE(manager->CheckIsView("UI_Test_A"));
+  EXPECT_EQ(nullptr, manager->Get<Dialog>("UI_Test_A"));  // the instance is parked, not open
+  EXPECT_FALSE(a->gameObject()->activeSelf());
+  EXPECT_EQ(manager->poolManager->transform(), a->transform()->parent());
+  EXPECT_EQ(a, manager->ShowAndGet<Dialog>("UI_Test_A", true));
+  EXPECT_EQ(1, made);
+
+  manager->HideAll();
+  EXPECT_FALSE(manager->IsViewPopUps());
+  EXPECT_FALSE(manager->CheckIsView("UI_Test_B"));
+}
+
+TEST_F(UIPopUpManagerTest, APopupOpenedWithoutViewStaysInactiveUntilItShowsItself) {
+  Dialog* a = manager->ShowAndGet<Dialog>("UI_Test_A", false);
+  ASSERT_NE(nullptr, a);
+  EXPECT_FALSE(a->gameObject()->activeSelf());
+  EXPECT_TRUE(manager->CheckIsView("UI_Test_A"));
+  EXPECT_EQ(a, manager->Get<Dialog>("UI_Test_A"));  // found while inactive
+  a->gameObject()->SetActive(true);
+  EXPECT_EQ(a, manager->ShowAndGet<Dialog>("UI_Test_A", false));
+  EXPECT_TRUE(a->gameObject()->activeSelf());  // an open popup keeps its state
+}
+
+TEST_F(UIPopUpManagerTest, AMissingTemplateOrADestroyedInstanceShowsNothing) {
+  AppSwitch::Scoped logBuild(true);
+  engine::LogCapture log;
+  EXPECT_EQ(nullptr, manager->ShowObject("UI_Test_None", true));
+  EXPECT_TRUE(log.Contains("PopUpPools Spawn Fail : UI_Test_None"));
+  EXPECT_FALSE(manager->CheckIsView("UI_Test_None"));
+  EXPECT_EQ(nullptr, manager->ShowAndGetCommonYesNo());  // no dialog template here
+
+  Dialog* a = manager->ShowAndGet<Dialog>("UI_Test_A", true);
+  manager->Hide("UI_Test_A");
+  engine::Destroy(a->gameObject());
+  host.Step();
+  EXPECT_EQ(nullptr, manager->ShowObject("UI_Test_A", true));
+  Dialog* again = manager->ShowAndGet<Dialog>("UI_Test_A", true);
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ(2, again->built);
+}
+
+class UIPopUpManagerInstallTest : public hubtest::HubTest {
+ protected:
+  void TearDown() override {
+    CoreTemplateManagers().uiPopUpManager = nullptr;
+    HubTest::TearDown();
+  }
+};
+
+TEST_F(UIPopUpManagerInstallTest, TheHubsTemplateMakesTheManagerOnceInstalled) {
+  UIPopUpManager::Install();
+  MakeHub();
+  auto* manager = dynamic_cast<UIPopUpManager*>(core->uiPopUpManager.Get());
+  ASSERT_NE(nullptr, manager);
+  EXPECT_NE(nullptr, manager->poolManager.Get());
+  EXPECT_EQ(core->gameObject(), manager->gameObject());
+}
+
+}  // namespace
+}  // namespace halvane
