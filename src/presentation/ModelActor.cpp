@@ -10,7 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
-#include "engine/tween/Tween.h"
+#include "engine/render/Renderer.h"
 #include "world/stage/flow/InGame.h"
 
 namespace halvane {
@@ -32,7 +32,59 @@ void ModelActor::Init(AIActor* actor) {
   AiActor = actor;
   transform()->SetLocalPosition(base::Vector3());
   transform()->SetLocalRotation(base::Quaternion::identity());
+  // A renderer not wired by the template is looked up at each binding, the shown one first:
+  // the hero's holder is bound again to every model it takes.
+  if (!MainSkin || skinFound_) {
+    MainSkin = gameObject()->GetComponentInChildren<engine::SkinnedMeshRenderer>(false);
+    if (!MainSkin) MainSkin = gameObject()->GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
+    skinFound_ = true;
+  }
+  engine::Material* material = MainMaterial();
+  if (!material) return;
+  // The colours to come back to are the renderer's own as first bound: a pooled monster bound
+  // again must not take a tint caught half way for its base.
+  if (baseOf_ != MainSkin) {
+    BaseAddColor = material->GetColor(materialAddColorStr);
+    BaseHighColor = material->GetColor(materialHighColorStr);
+    baseOf_ = MainSkin;
+  }
 }
+
+// ---- tints ----
+
+engine::Material* ModelActor::MainMaterial() const {
+  engine::SkinnedMeshRenderer* skin = MainSkin.Get();
+  return skin ? &skin->material() : nullptr;
+}
+
+void ModelActor::Tint(const std::string& property, const base::Color& color, const base::Color& back,
+                      float seconds, engine::Tween& tweener) {
+  engine::Material* material = MainMaterial();
+  if (!material) return;
+  material->SetColor(property, color);
+  tweener.Kill();
+  engine::Ref<engine::SkinnedMeshRenderer> skin = MainSkin;
+  tweener = engine::Tween::Value(color, back, seconds, [skin, property](const base::Color& step) {
+              if (skin) skin->material().SetColor(property, step);
+            }).SetTarget(this);
+}
+
+void ModelActor::Untint(const std::string& property, const base::Color& back, engine::Tween& tweener) {
+  engine::Material* material = MainMaterial();
+  if (!material) return;
+  tweener.Kill();
+  tweener = engine::Tween();
+  material->SetColor(property, back);
+}
+
+void ModelActor::SetBaseColor(const base::Color& color, float seconds) {
+  Tint(materialHighColorStr, color, BaseHighColor, seconds, HighColorTweener);
+}
+void ModelActor::ResetBaseColor() { Untint(materialHighColorStr, BaseHighColor, HighColorTweener); }
+void ModelActor::SetAddColor(const base::Color& color, float seconds) {
+  Tint(materialAddColorStr, color, BaseAddColor, seconds, AddColorTweener);
+}
+void ModelActor::ResetAddColor() { Untint(materialAddColorStr, BaseAddColor, AddColorTweener); }
 
 // ---- part rules ----
 

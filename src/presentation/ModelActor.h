@@ -6,18 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "base/Color.h"
 #include "base/Quaternion.h"
 #include "base/Vector3.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/heroes/HeroModelLinks.h"
 #include "engine/Object.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 #include "world/monsters/Monster.h"
 #include "world/stage/data/MonsterDataSet.h"
 
 namespace engine {
 class Animator;
 class GameObject;
+class Material;
+class Rigidbody;
+class SkinnedMeshRenderer;
 class Transform;
 }  // namespace engine
 
@@ -30,18 +35,34 @@ class ModelActor : public ModelActorLink, public MonsterModelPartsLink, public P
   engine::Ref<engine::Transform> Wing, shadowPos, armLPos, armRPos, scaleObj, weaponPos, weaponSecondPos;
   engine::Ref<engine::Transform> RotationObj;
   engine::Ref<engine::Animator> animator;
+  engine::Ref<engine::Rigidbody> rigidbody;
   std::vector<engine::Ref<engine::GameObject>> ModelParts;
   std::vector<engine::Ref<engine::Transform>> ModelPartsEffectPos;
   std::string currentWeapon, currentSubWeapon;
   float TestMagnification = 1;
   bool IsRotating = false;
   std::function<void()> RotateComplete, TryModelRotateComplete;
+  // The main renderer (the first skinned mesh under the model when not wired) and the tint
+  // colours its material had when the model was bound.
+  engine::Ref<engine::SkinnedMeshRenderer> MainSkin;
+  base::Color BaseHighColor, BaseAddColor;
+  engine::Tween HighColorTweener, AddColorTweener;
+  std::string materialHighColorStr = "_HColor";
+  std::string materialAddColorStr = "_AddColor";
 
   // The tilt of the 3D view: 90 minus this about the left axis.
   static constexpr float LookOffset = 120;
 
-  // The model sits at its point's origin, unturned, bound to the actor.
+  // The model sits at its point's origin, unturned, bound to the actor; its main renderer's
+  // tint colours are read as the ones to come back to.
   void Init(AIActor* actor) override;
+
+  // The main renderer's own material, or none (a sprite model): tints then do nothing.
+  engine::Material* MainMaterial() const;
+  void SetBaseColor(const base::Color& color, float seconds) override;
+  void ResetBaseColor() override;
+  void SetAddColor(const base::Color& color, float seconds) override;
+  void ResetAddColor() override;
 
   // Shows every part, applies the first set-up rule and watches the HP rules. The rules of an
   // earlier life are forgotten first.
@@ -82,6 +103,11 @@ class ModelActor : public ModelActorLink, public MonsterModelPartsLink, public P
   bool HoldWhileRotating(const base::Vector3& direction, float speed, std::function<void()> onComplete,
                          engine::Ease ease);
   std::function<void()> TurnEnded(std::function<void()> onComplete);
+  void Tint(const std::string& property, const base::Color& color, const base::Color& back, float seconds,
+            engine::Tween& tweener);
+  void Untint(const std::string& property, const base::Color& back, engine::Tween& tweener);
+  bool skinFound_ = false;                           // MainSkin was looked up, not wired
+  engine::Ref<engine::SkinnedMeshRenderer> baseOf_;  // whose colours the base colours are
   // The rules of one life. A rule's HP watcher holds this block weakly and checks `live`, so a
   // watcher left on the actor's event by an earlier life applies nothing to a later one.
   struct PartsLife {

@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Renderer.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/DataTemplates.h"
 #include "presentation/ActorPresentation.h"
@@ -84,6 +85,15 @@ void RegisterPresentationComponentTypes() {
                  if (engine::GameObject* o = ctx.Resolve(v.get<std::string>()))
                    c.animator = o->GetComponent<engine::Animator>();
                });
+  // The main renderer, when not the first skinned mesh under the model, and the names of its
+  // material's two tint colours.
+  model.Custom("MainSkin", FieldKind::ChildReference,
+               [](ModelActor& c, const Json& v, const FieldContext& ctx) {
+                 if (engine::GameObject* o = ctx.Resolve(v.get<std::string>()))
+                   c.MainSkin = o->GetComponent<engine::SkinnedMeshRenderer>();
+               });
+  model.Text("materialHighColorStr", &ModelActor::materialHighColorStr)
+      .Text("materialAddColorStr", &ModelActor::materialAddColorStr);
   // Part lists: child paths, in index order.
   model.Custom("ModelParts", FieldKind::TextList, [](ModelActor& c, const Json& v, const FieldContext& ctx) {
     c.ModelParts.clear();

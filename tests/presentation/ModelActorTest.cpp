@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "battle/actors/AIActor.h"
+#include "engine/Templates.h"
+#include "engine/render/Renderer.h"
+#include "engine/templates/DataTemplates.h"
 #include "presentation/PresentationFixture.h"
+#include "presentation/PresentationInstall.h"
 
 namespace halvane::testing {
 namespace {
@@ -157,6 +161,110 @@ TEST_F(ModelActorTest, ArmsTurnOnlyWhenBothJointsExist) {
   model->TryArmRotate(base::Vector3(0, 0, 30));
   EXPECT_NEAR(left->transform()->localEulerAngles().z, 30, 1e-3f);
   EXPECT_NEAR(right->transform()->localEulerAngles().z, 30, 1e-3f);
+}
+
+// ---- tints ----
+
+class ModelTintTest : public ModelActorTest {
+ protected:
+  static constexpr base::Color kBaseAdd{0, 0, 0, 0}, kBaseHigh{1, 1, 1, 1};
+  ModelTintTest() {
+    skin =
+        engine::GameObject::Create("Body", model->gameObject())->AddComponent<engine::SkinnedMeshRenderer>();
+    skin->material().SetColor("_AddColor", kBaseAdd);
+    skin->material().SetColor("_HColor", kBaseHigh);
+    model->Init(actor);
+  }
+  base::Color Add() const { return skin->material().GetColor("_AddColor"); }
+  base::Color High() const { return skin->material().GetColor("_HColor"); }
+  engine::SkinnedMeshRenderer* skin = nullptr;
+};
+
+TEST_F(ModelTintTest, AFlashStartsAtItsColourRestartsOnTheNextAndEasesBackToTheBase) {
+  ASSERT_EQ(model->MainMaterial(), &skin->material());
+  const base::Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  model->SetAddColor(red, 0.25f);
+  EXPECT_EQ(Add(), red);
+  host.StepFrames(6);  // 0.1 s: on its way back
+  EXPECT_GT(Add().r, 0);
+  EXPECT_LT(Add().r, 1);
+  model->SetAddColor(blue, 0.25f);  // within the first flash: starts again from blue
+  EXPECT_EQ(Add(), blue);
+  host.StepFrames(6);
+  EXPECT_EQ(Add().r, 0);
+  EXPECT_GT(Add().b, 0);
+  host.StepFrames(12);
+  EXPECT_EQ(Add(), kBaseAdd);
+  EXPECT_EQ(High(), kBaseHigh);  // the other tint is untouched
+}
+
+TEST_F(ModelTintTest, ResetsEndATintAtTheBaseAndTheHighlightTintsOnlyItsOwnColour) {
+  const base::Color grey{0.3f, 0.3f, 0.3f, 1};
+  model->SetBaseColor(grey, 2);
+  model->SetAddColor(base::Color(1, 1, 1, 1), 0.25f);
+  EXPECT_EQ(High(), grey);
+  host.StepFrames(3);
+  model->ResetAddColor();
+  EXPECT_EQ(Add(), kBaseAdd);
+  host.StepFrames(30);
+  EXPECT_EQ(Add(), kBaseAdd);  // the killed flash moves it no more
+  EXPECT_LT(High().r, 1);      // the highlight still eases back
+  model->ResetBaseColor();
+  EXPECT_EQ(High(), kBaseHigh);
+}
+
+TEST_F(ModelTintTest, ABindingCaughtMidTintKeepsTheModelsOwnBaseColours) {
+  model->SetAddColor(base::Color(1, 0, 0, 1), 1);
+  host.StepFrames(3);
+  model->Init(actor);  // a pooled monster bound again
+  model->ResetAddColor();
+  EXPECT_EQ(Add(), kBaseAdd);
+}
+
+TEST_F(ModelTintTest, AHolderBoundToAnotherModelTintsTheShownOne) {
+  // The hero's holder finds its renderer under it at each binding: the shown model's.
+  skin->gameObject()->SetActive(false);
+  auto* other =
+      engine::GameObject::Create("Back", model->gameObject())->AddComponent<engine::SkinnedMeshRenderer>();
+  other->material().SetColor("_AddColor", base::Color(0, 0.5f, 0, 1));
+  model->Init(actor);
+  model->SetAddColor(base::Color(1, 0, 0, 1), 0.25f);
+  EXPECT_EQ(other->material().GetColor("_AddColor"), base::Color(1, 0, 0, 1));
+  EXPECT_EQ(Add(), kBaseAdd);
+  host.StepFrames(20);
+  EXPECT_EQ(other->material().GetColor("_AddColor"), base::Color(0, 0.5f, 0, 1));
+}
+
+TEST_F(ModelActorTest, AModelWithoutARendererIgnoresTints) {
+  model->SetAddColor(base::Color(1, 0, 0, 1), 0.25f);
+  model->SetBaseColor(base::Color(1, 0, 0, 1), 0.25f);
+  model->ResetAddColor();
+  model->ResetBaseColor();
+  EXPECT_EQ(model->MainMaterial(), nullptr);
+  EXPECT_FALSE(model->AddColorTweener.IsActive());
+}
+
+TEST_F(ModelActorTest, ATemplatedModelWiresItsRendererAndReadsItsMaterialColours) {
+  RegisterPresentationComponentTypes();
+  const char* text = R"({"templates": {"Test/TintedModel": {
+    "components": [{"type": "ModelActor", "fields": {"MainSkin": "Mesh/Skin"}}],
+    "children": [{"name": "Decoy", "components": [{"type": "SkinnedMeshRenderer"}]},
+                 {"name": "Mesh", "children": [{"name": "Skin", "components": [{"type": "SkinnedMeshRenderer",
+                   "fields": {"material": "Hero_Mat", "colors": {"_AddColor": [0.1, 0.2, 0.3], "_HColor": [1, 1, 1, 1]}}}]}]}]}}})";
+  ASSERT_TRUE(engine::DataTemplates::Load(text, "tint test"));
+  engine::GameObject* object = engine::Instantiate("Test/TintedModel");
+  ASSERT_NE(object, nullptr);
+  auto* tinted = object->GetComponent<ModelActor>();
+  tinted->Init(actor);
+  ASSERT_NE(tinted->MainMaterial(), nullptr);
+  EXPECT_EQ(tinted->MainMaterial()->name, "Hero_Mat");
+  EXPECT_EQ(tinted->BaseAddColor, base::Color(0.1f, 0.2f, 0.3f, 1));
+  EXPECT_EQ(tinted->BaseHighColor, base::Color(1, 1, 1, 1));
+  // A colour table holding anything but colours is refused.
+  EXPECT_FALSE(engine::DataTemplates::Load(R"({"templates": {"Test/BadTint": {"components": [
+    {"type": "SkinnedMeshRenderer", "fields": {"colors": {"_AddColor": "red"}}}]}}})",
+                                           "tint test"));
+  engine::TemplateRegistry::Global().Unregister("Test/TintedModel");
 }
 
 }  // namespace

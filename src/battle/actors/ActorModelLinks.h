@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "base/Color.h"
 #include "base/Vector3.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -36,6 +37,15 @@ class ModelActorLink : public engine::Component {
 
   // Binds the model to its actor.
   virtual void Init(AIActor* actor);
+
+  // Tints of the model's main material: the highlight colour (the skill close-up's grey) and
+  // the additive colour (the hit flash), each set at once and eased back to the colour the
+  // model was made with over the seconds; the resets end a tint at once. A model without a
+  // main renderer ignores them.
+  virtual void SetBaseColor(const base::Color& /*color*/, float /*seconds*/) {}
+  virtual void ResetBaseColor() {}
+  virtual void SetAddColor(const base::Color& /*color*/, float /*seconds*/) {}
+  virtual void ResetAddColor() {}
 };
 
 // The actor's HP bar.

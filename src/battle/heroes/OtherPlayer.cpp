@@ -436,6 +436,10 @@ void OtherPlayer::Init_OnDespawn() {
     hpSlider = nullptr;
   }
   SetCurrentColor(baseColor);
+  if (ModelActor) {
+    ModelActor->ResetBaseColor();
+    ModelActor->ResetAddColor();
+  }
 }
 
 void OtherPlayer::ReadyToMove(bool /*FromTransition*/) {

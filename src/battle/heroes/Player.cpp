@@ -507,7 +507,10 @@ void Player::UpdateUI() {
 }
 
 void Player::StartBeHitEffect() {
-  if (Check3D()) return;  // the model's own colour add flashes 3D heroes
+  if (Check3D()) {
+    if (ModelActor) ModelActor->SetAddColor(beHitColor, 0.25f);
+    return;
+  }
   ResetSpriteColor(modelSprites());
   SetSpriteColor(modelSprites(), beHitColor, 0.25f);
 }
@@ -531,6 +534,10 @@ void Player::Init_OnDespawn() {
     hpSlider = nullptr;
   }
   SetCurrentColor(baseColor);
+  if (ModelActor) {
+    ModelActor->ResetBaseColor();
+    ModelActor->ResetAddColor();
+  }
 }
 
 void Player::StopAI() {

@@ -9,6 +9,7 @@
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tilemap/Tilemap.h"
@@ -33,6 +34,8 @@ const char* FieldKindName(FieldKind kind) {
       return "vector3";
     case FieldKind::Colour:
       return "colour";
+    case FieldKind::ColourTable:
+      return "colour table";
     case FieldKind::TextList:
       return "text list";
     case FieldKind::Dictionary:
@@ -77,6 +80,12 @@ bool FieldValueFits(FieldKind kind, const Json& v) {
       return NumberArray(v, 2, 3);
     case FieldKind::Colour:
       return NumberArray(v, 3, 4);
+    case FieldKind::ColourTable:
+      if (!v.is_object()) return false;
+      for (const auto& [key, value] : v.items()) {
+        if (!NumberArray(value, 3, 4)) return false;
+      }
+      return true;
     case FieldKind::TextList:
       if (!v.is_array()) return false;
       for (const Json& e : v) {
@@ -167,6 +176,16 @@ ComponentTypes::ComponentTypes() {
       .Vec3("center", &BoxCollider::center)
       .Vec3("size", &BoxCollider::size)
       .Bool("isTrigger", &BoxCollider::isTrigger);
+  Register<CharacterController>("CharacterController")
+      .Vec3("center", &CharacterController::center)
+      .Float("radius", &CharacterController::radius)
+      .Float("height", &CharacterController::height);
+  Register<Rigidbody>("Rigidbody")
+      .Float("mass", &Rigidbody::mass)
+      .Float("drag", &Rigidbody::drag)
+      .Float("angularDrag", &Rigidbody::angularDrag)
+      .Bool("useGravity", &Rigidbody::useGravity)
+      .Bool("isKinematic", &Rigidbody::isKinematic);
   Register<SphereCollider>("SphereCollider")
       .Vec3("center", &SphereCollider::center)
       .Float("radius", &SphereCollider::radius)

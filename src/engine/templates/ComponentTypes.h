@@ -29,6 +29,7 @@ enum class FieldKind {
   Vector2,
   Vector3,
   Colour,
+  ColourTable,
   TextList,
   Dictionary,
   ChildReference,
@@ -38,8 +39,8 @@ const char* FieldKindName(FieldKind kind);
 
 // Checks a JSON value against a kind: numbers for Int must be whole and fit 32 bits, vectors are
 // arrays of 2 or 3 numbers, colours arrays of 3 or 4 numbers, lists arrays of text, dictionaries
-// objects of text (order kept), references text paths of children ("" the root), controllers an
-// object in the animator controller format.
+// objects of text (order kept), colour tables objects of colours, references text paths of children ("" the
+// root), controllers an object in the animator controller format.
 bool FieldValueFits(FieldKind kind, const nlohmann::ordered_json& value);
 
 // While a template is built: the root, to resolve child references, and the controllers parsed.

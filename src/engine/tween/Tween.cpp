@@ -685,6 +685,16 @@ Tween Tween::Value(const Quaternion& from, const Quaternion& to, float duration,
   return Tween(core);
 }
 
+Tween Tween::Value(const base::Color& from, const base::Color& to, float duration,
+                   std::function<void(const base::Color&)> step) {
+  auto core = Make(duration, nullptr);
+  if (step)
+    core->apply = [from, to, step = std::move(step)](float p) {
+      step(base::Color::LerpUnclamped(from, to, p));
+    };
+  return Tween(core);
+}
+
 Tween Tween::Color(SpriteRenderer* target, const base::Color& to, float duration) {
   if (!target) return Tween(Dead());
   auto core = Make(duration, target);

@@ -130,6 +130,9 @@ class Tween {
                      std::function<void(const base::Vector3&)> step);
   static Tween Value(const base::Quaternion& from, const base::Quaternion& to, float duration,
                      std::function<void(const base::Quaternion&)> step);
+  // A colour, channel by channel (a material's colour property, say).
+  static Tween Value(const base::Color& from, const base::Color& to, float duration,
+                     std::function<void(const base::Color&)> step);
   static Tween Color(SpriteRenderer* target, const base::Color& to, float duration);
   static Tween Fade(SpriteRenderer* target, float alpha, float duration);
   // Nothing but time: completes after the duration (a timer that sequences can hold).

@@ -11,6 +11,7 @@
 
 #include "base/Format.h"
 #include "battle/actors/ActorModelLinks.h"
+#include "battle/actors/ActorMotionLinks.h"
 #include "core/AppSwitch.h"
 #include "core/GameSoundManager.h"
 #include "core/GameUtilsGeometry.h"
@@ -159,7 +160,13 @@ void Monster::OnReduceHP(HitType hitType, AIActor* from, float damage) {
 
 void Monster::StartBeHitEffect() {
   if (!isActive || !gameObject()->activeInHierarchy()) return;
-  // The flash itself belongs to the model's colours (the presentation layer tints the model).
+  ResetSpriteColor(modelSprites());
+  if (ActorMotionLinks::Get().CantShowHitEffect()) return;
+  if (Check3D()) {
+    if (ModelActorLink* model = ModelActor.Get()) model->SetAddColor(beHitColor, 0.25f);
+    return;
+  }
+  SetSpriteColor(modelSprites(), beHitColor, 0.25f);
 }
 
 void Monster::ReduceHP(HitType hitType, AIActor* from, float damage) {
@@ -290,6 +297,8 @@ void Monster::Init_OnDespawn() {
     // The model's parts hide and its HP rules stop with this life.
     if (ModelActorLink* model = ModelActor.Get()) {
       if (auto* parts = dynamic_cast<MonsterModelPartsLink*>(model)) parts->InitOnDespawn_ModelParts(false);
+      model->ResetBaseColor();
+      model->ResetAddColor();
     }
     ResetTimers();
   } catch (const std::exception& e) {

@@ -1,0 +1,24 @@
+#include "engine/physics/Body.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Transform.h"
+
+namespace engine {
+
+WorldShape3D CharacterController::WorldShape() const {
+  const Transform* t = transform();
+  const Vector3 scale = t->lossyScale();
+  const float across = std::max(std::fabs(scale.x), std::fabs(scale.z));
+  const float r = std::fabs(radius) * across;
+  const float h = std::max(std::fabs(height) * std::fabs(scale.y), 2 * r);
+  WorldShape3D s;
+  s.kind = WorldShape3D::Kind::Box;
+  s.center = t->TransformPoint(center);
+  s.rotation = t->rotation();
+  s.halfSize = Vector3(r, h / 2, r);
+  return s;
+}
+
+}  // namespace engine
