@@ -45,7 +45,6 @@ class Renderer : public Component {
   Material material_;
 };
 
-class MeshRenderer final : public Renderer {};
 
 // A mesh bent by bones; headless it is a renderer with its mesh's name and a root bone.
 class SkinnedMeshRenderer final : public Renderer {
