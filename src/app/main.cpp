@@ -324,6 +324,8 @@ int main(int argc, char** argv) {
   InGame::RegisterServiceTemplates();
   // The stage owner the in-game template wires beside the root.
   StageManager::RegisterTemplate();
+  // The in-game root with its managers, which the lobby instantiates for its first stage.
+  InGame::RegisterTemplate();
   // Pooled monsters are made from this template.
   MonsterTemplate::Register();
   // Tile-object templates written as data name the maps' components.
