@@ -9,7 +9,6 @@
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
-#include "battle/shots/PlayerShotControllerManager.h"
 #include "battle/skills/SkillController.h"
 #include "core/GameUtilsLog.h"
 #include "engine/Time.h"
@@ -30,14 +29,10 @@ SkillController* Caster(const AIActor* actor) {
   return actor ? dynamic_cast<SkillController*>(actor->skillController.Get()) : nullptr;
 }
 
-PlayerShotControllerManager* Shots(const AIActor* hero) {
-  return hero ? hero->gameObject()->GetComponent<PlayerShotControllerManager>() : nullptr;
-}
-
-// The hero's fighting: auto-fire and its skills.
+// The hero's fighting: its skills (auto-fire and the normal attack's time belong to the shot
+// manager, which this layer does not reach).
 void SetHeroBattle(Player* hero, bool on) {
   if (!hero) return;
-  if (PlayerShotControllerManager* shots = Shots(hero)) shots->set_autoFire(on);
   if (SkillController* caster = Caster(hero)) caster->CanFireSkill = on;
 }
 
@@ -162,8 +157,6 @@ void InGame::PauseSkillCoolTimer(bool onOff, bool force) {
       if (RemainCoolTimes.contains(actor)) continue;
       RemainList list;
       if (SkillController* caster = Caster(actor)) list = caster->GetAllSkillCoolTime();
-      if (PlayerShotControllerManager* shots = Shots(actor))
-        for (const auto& entry : shots->GetNormalAttackCoolTime()) list.push_back(entry);
       RemainCoolTimes.emplace(actor, std::move(list));
     }
     if (hero && !RemainPotionCoolTimes.contains(hero))
@@ -185,11 +178,7 @@ void InGame::PauseSkillCoolTimer(bool onOff, bool force) {
     const auto it = RemainCoolTimes.find(actor);
     if (it == RemainCoolTimes.end()) continue;
     for (const auto& [index, seconds] : it->second) {
-      if (index == 0) {
-        if (PlayerShotControllerManager* shots = Shots(actor)) shots->SetNormalAttackCoolTime(now - seconds);
-      } else if (SkillController* caster = Caster(actor)) {
-        caster->SetCoolTime(index, now - seconds);
-      }
+      if (SkillController* caster = Caster(actor)) caster->SetCoolTime(index, now - seconds);
     }
   }
   if (hero)
