@@ -329,6 +329,8 @@ int main(int argc, char** argv) {
   StageManager::RegisterTemplate();
   // The stage result popup the result bookkeeping opens.
   UI_PopUp_GameResult::RegisterTemplate();
+  // The in-game root with its managers, which the lobby instantiates for its first stage.
+  InGame::RegisterTemplate();
   // Pooled monsters are made from this template.
   MonsterTemplate::Register();
   // Tile-object templates written as data name the maps' components.

@@ -12,6 +12,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
+#include "world/stage/flow/InGame.h"
 
 namespace halvane {
 
@@ -75,6 +76,12 @@ void InstallHeroSkills() {
   engine::TemplateRegistry::Global().Register(
       std::string(SkillManager::TemplatePath),
       [](engine::GameObject& root) { root.AddComponent<SkillManager>(); });
+  // Every in-game root gets its stage-start manager unless its template brought one.
+  InGame::AddRootPart([](InGame& root) {
+    engine::GameObject* object = root.gameObject();
+    if (root.skillManager || !object) return;
+    root.skillManager = object->GetOrAddComponent<SkillManager>();
+  });
 }
 
 }  // namespace halvane

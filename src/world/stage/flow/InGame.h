@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,7 +134,7 @@ class InGame : public InGameLink, public MonsterStageLink {
   // ---- the skills' placement view of the root (SkillVolumeLinks::placement while it runs) ----
   InGameSkillPlacement skillPlacement;
   // The battle pause (fighting stops while the stage runs on); defined with the pause.
-  virtual void PauseInGameBattle(bool onOff) = 0;
+  virtual void PauseInGameBattle(bool onOff);
 
   // ---- the damage cache ----
   // The pair records and the actors' change marks; the hub empties both on its set-ups, a stage
@@ -309,9 +310,69 @@ class InGame : public InGameLink, public MonsterStageLink {
   engine::Subscription stallWatch_, coolTimeResume_;
 
  public:
-  // ---- start and spawn counts (the queues come with the delayed-start operations) ----
+  // ---- pause, return to the lobby, delayed starts (InGamePause.cpp, InGameReturn.cpp) ----
+  // Per actor, seconds since each skill's last use at the freeze (a hero's index 0 is its normal
+  // attack); the controlled hero's potions; the HUD duration bar's remaining seconds by position.
+  using RemainList = std::vector<std::pair<int32_t, double>>;
+  using PotionRemainList = std::vector<std::pair<std::string, double>>;
+  std::map<const AIActor*, RemainList> RemainCoolTimes;
+  std::map<const AIActor*, PotionRemainList> RemainPotionCoolTimes;
+  std::map<int32_t, float> DurationItems;
+  void Pause();
+  void PauseInGameBattle_Force(bool onOff);
+  // Freezes (on) or resumes the cool-downs of every hero and monster and the controlled hero's
+  // potions; refused (logged) outside a running stage, or when already in that state unless forced.
+  void PauseSkillCoolTimer(bool onOff, bool force) override;
+  // Drops the skill and duration lists; the potion list stays for the next stage's resume.
+  void InitSkillCollTimer() override;
+  const RemainList* GetPlayerRemainCoolTimes() const;
+  static bool CheckPause();
+  bool CheckPauseSkill() const { return IsPauseSkillCoomTime; }
+  // BattleRoyal with players in its real-time room is never paused.
+  static bool CheckCantPause();
+
+  // The result screen's level-up record handed to the return.
+  struct UserLevelUpReward {
+    int32_t LV_before = 0;
+    int32_t LV_After = 0;
+    std::vector<std::pair<std::string, double>> LevelUp_Reward;
+  };
+  // Run once when the lobby has been shown, then emptied.
+  std::vector<LoadAction> usage_MainMenuLoadCompleteMethod;
+  void LoadMainMenu(LoadAction onCloseTransition = nullptr, LoadAction onLoadMainMenu = nullptr,
+                    std::optional<UserLevelUpReward> levelUp = std::nullopt);
+  void LoadMainMenu_CheckTransition(LoadAction onCloseTransition = nullptr,
+                                    LoadAction onLoadMainMenu = nullptr,
+                                    std::optional<UserLevelUpReward> levelUp = std::nullopt);
+
+  // Actors spawned outside the room run in together once every registered one has loaded.
+  struct DelayedStartDatas {
+    bool loadComplete = false;
+    base::Vector3 pos;
+  };
+  std::vector<std::pair<engine::Ref<AIActor>, DelayedStartDatas>> DelayedStartActorList;
+  // How far outside its target a delayed actor starts (allies to the left, enemies right).
+  float runFromOutside = 6;
+  void AddDelayedStartActor(AIActor& actor, const base::Vector3& target, bool isAlly);
+  void StartDelayedStart(AIActor& actor);
+  void ClearDelayedStartActorList() override { DelayedStartActorList.clear(); }
+  std::map<GameDefine::AiActorType, std::vector<LoadAction>> DelayedSpawnActorList;
   int32_t delayedSpawnCount = 0;
   int32_t delayedSpawnFinishedCount = 0;
+  void AddDelayedSpawnFunc(GameDefine::AiActorType type, LoadAction action);
+  void ClearDelayedSpawnFunc();
+  void StartDelayedSpawn();
+  void StartDelayedSpawn(GameDefine::AiActorType type);
+  void AddDelayedSpawnFinished();
+  bool CheckAllDelayedSpawn() const;
+
+  // ---- in-stage debug operations (the test panels) ----
+  void AllSkillCoolTimeReset();
+  void AllPotionCoolTimeReset();
+  void SetHeroSpeed();
+  void SetDifficulty();
+  void AddCurrentChapterClearCount();
+  GameDefine::DifficultyType TestDifficulty = GameDefine::DifficultyType::Normal;
 
   std::vector<PvPAIPlayerData> PvPAIDatas;
 
@@ -406,6 +467,10 @@ class InGame : public InGameLink, public MonsterStageLink {
   // presentation's guide-line drawer and target indicators); a part keeps what the root has.
   static void AddRootPart(std::function<void(InGame&)> part);
   static void ClearRootParts();
+  // The in-game template "GamePlayLoader/InGame": the root with the party, monster, AI-object,
+  // stage and result managers wired into its slots (the other slots stay empty until their parts
+  // exist).
+  static void RegisterTemplate();
 
   // ---- music and decorations ----
   static void SetBGMStatic();

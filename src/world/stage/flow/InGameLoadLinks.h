@@ -2,14 +2,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/GameDefine.h"
 
 namespace halvane {
 
-// What the load chain asks of the HUD, the popups, the effects layer and the analytics while a
-// load runs. Each answer is neutral without a registered implementation: no gate is busy, the
-// ability choice completes at once, the HUD refreshes do nothing, so a load always reaches play.
+// What the load chain, the pause and the return to the lobby ask of the HUD, the popups, the
+// lobby, the effects layer and the analytics. Each answer is neutral without a registered implementation: no
+// gate is busy, the ability choice completes at once, the HUD refreshes do nothing, so a load always reaches
+// play.
 class InGameLoadScreens {
  public:
   virtual ~InGameLoadScreens() = default;
@@ -33,6 +38,33 @@ class InGameLoadScreens {
   // The analytics event of a stage try (floor 1, try type Try).
   virtual void LogStageTryInfo(GameDefine::StageType /*type*/, GameDefine::DifficultyType /*difficulty*/,
                                int32_t /*chapter*/, int32_t /*stage*/, int32_t /*floor*/) {}
+
+  // ---- the pause ----
+  // A popup of that name is shown.
+  virtual bool IsPopupShown(std::string_view /*popUpName*/) const { return false; }
+  // Players in the real-time room of the running stage (0 without a room).
+  virtual int32_t RealTimeRoomPlayerCount() const { return 0; }
+  // The HUD's duration bar: its positions, an icon's remaining seconds and its restart.
+  virtual int32_t DurationItemCount() const { return 0; }
+  virtual float DurationItemRemain(int32_t /*position*/) const { return 0; }
+  virtual void RestartDurationItem(int32_t /*position*/, float /*seconds*/) {}
+  // The special-skill icons' cool-down timers: stopped without their end effect, or restarted.
+  virtual void StopSpecialSkillTimers() {}
+  virtual void ResetSpecialSkillList() {}
+
+  // ---- the return to the lobby ----
+  // Hides the pause, options and quit-confirmation popups.
+  virtual void HideAllPause() {}
+  // Shows the lobby (done runs once it is shown), or the lobby and the level-up popup, which runs
+  // onLoadMainMenu itself.
+  virtual void ShowMainMenu(bool /*isLevelUp*/, std::function<void()> done) {
+    if (done) done();
+  }
+  virtual void ShowMainMenu_And_ShowLevelUpPopup(
+      int32_t /*before*/, int32_t /*after*/, const std::vector<std::pair<std::string, double>>& /*rewards*/,
+      std::function<void()> onLoadMainMenu) {
+    if (onLoadMainMenu) onLoadMainMenu();
+  }
 
   static InGameLoadScreens& Current() {
     static InGameLoadScreens neutral;

@@ -104,6 +104,8 @@ class ActorMarkManagerLink : public engine::Component {
 class GameEffectManagerLink : public engine::Component {
  public:
   virtual void StopAllSkillDirecting() = 0;
+  // The skill close-ups hold still while the stage is paused.
+  virtual void PauseSkillDirecting(bool /*pause*/) {}
   // A new stage's reset of the effects.
   virtual void Init() {}
   // The sprite list becomes the floor background sprite alone.
