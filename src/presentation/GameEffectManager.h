@@ -76,7 +76,7 @@ class GameEffectManager : public GameEffectManagerLink {
   void TryStopSkillDirecting();
   void StartStopSkillDirecting();
   void StopAllSkillDirecting() override;
-  void PauseSkillDirecting(bool onOff);
+  void PauseSkillDirecting(bool onOff) override;
   void SetSpritesToGrey();
   void ResetSprites();
   // Model tints: the engine's models have no material colours, so these change nothing yet.

@@ -281,7 +281,9 @@ void ModelActor::DespawnChildren(engine::Transform* node) {
 void ModelActor::TakeModelReferences(ModelActorLink& model) {
   auto* shown = dynamic_cast<ModelActor*>(&model);
   if (!shown || shown == this) return;
-  animator = shown->animator;
+  // A model whose root was not given its animator still carries one among its children.
+  animator = shown->animator ? shown->animator.Get()
+                             : shown->gameObject()->GetComponentInChildren<engine::Animator>(true);
   shadowPos = shown->shadowPos;
   armLPos = shown->armLPos;
   armRPos = shown->armRPos;

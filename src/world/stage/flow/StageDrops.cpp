@@ -26,6 +26,7 @@
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/data/UI_TopLink.h"
+#include "world/stage/Data_InGameResult.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/InGameStageWiring.h"
 #include "world/stage/flow/StageDropLinks.h"
