@@ -402,35 +402,30 @@ void InGame::TransitionComplete() {
   coolTimeResume_.AddTo(this);
 }
 
-void InGame::TransitionComplete_Stage() {
-  TransitionComplete();
-  engine::Ref<InGame> self(this);
+namespace {
+
+// A room or step transition that completes starts the hero's move once its appear effect has
+// ended (after whatever else waited for that effect), or at once when none runs.
+void CompleteTransitionThenMove(InGame& root, void (InGame::*startMove)()) {
+  root.TransitionComplete();
+  engine::Ref<InGame> self(&root);
   if (Player* hero = Hero(); hero && hero->isEffecting) {
-    LoadAction earlier = std::move(hero->EffectComplete);
-    hero->EffectComplete = [earlier, self] {
+    InGame::LoadAction earlier = std::move(hero->EffectComplete);
+    hero->EffectComplete = [earlier, self, startMove] {
       if (earlier) earlier();
-      if (self) self->StartMove_Stage();
+      if (self) (self.Get()->*startMove)();
     };
   } else {
-    StartMove_Stage();
+    (root.*startMove)();
   }
-  RunTransitionCompleteActions();
+  root.RunTransitionCompleteActions();
 }
 
-void InGame::TransitionComplete_Step() {
-  TransitionComplete();
-  engine::Ref<InGame> self(this);
-  if (Player* hero = Hero(); hero && hero->isEffecting) {
-    LoadAction earlier = std::move(hero->EffectComplete);
-    hero->EffectComplete = [earlier, self] {
-      if (earlier) earlier();
-      if (self) self->StartMove_Step();
-    };
-  } else {
-    StartMove_Step();
-  }
-  RunTransitionCompleteActions();
-}
+}  // namespace
+
+void InGame::TransitionComplete_Stage() { CompleteTransitionThenMove(*this, &InGame::StartMove_Stage); }
+
+void InGame::TransitionComplete_Step() { CompleteTransitionThenMove(*this, &InGame::StartMove_Step); }
 
 void InGame::StartMove_Stage() { StartMove(); }
 void InGame::StartMove_Step() { StartMove(); }
