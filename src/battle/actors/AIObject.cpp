@@ -9,6 +9,7 @@
 #include "battle/actors/ActorMovement.h"
 #include "battle/actors/ActorParts.h"
 #include "battle/actors/ActorSides.h"
+#include "battle/actors/PooledChildren.h"
 #include "battle/actors/SummonLinks.h"
 #include "battle/stats/SkillRecords.h"
 #include "core/GameUtilsLog.h"
@@ -397,19 +398,7 @@ void AIObject::Init_OnDespawn() {
     if (navigationController) navigationController->OnOffNavAgent(false);
     if (ShotControllerLink* shots = shotController.Get(); shots && link) link->ResetShotController(*shots);
     // What the stage hung on the object from the pool (effects, texts) goes back to it.
-    if (pools) {
-      std::vector<engine::Transform*> children;
-      for (engine::Transform* parent : {firePos(), effectPos.Get(), transform()}) {
-        if (!parent) continue;
-        for (int32_t i = 0; i < parent->childCount(); ++i) children.push_back(parent->GetChild(i));
-      }
-      for (engine::Transform* child : children) {
-        if (child && pools->IsSpawned(child)) {
-          child->SetParent(nullptr, true);
-          pools->Despawn(child);
-        }
-      }
-    }
+    if (pools) DespawnPooledChildren(*pools, {firePos(), effectPos.Get(), transform()});
     if (SkillControllerLink* skills = skillController.Get(); skills && link) link->RemoveSkillBuffs(*skills);
     RemoveAllBuff();
     if (AnimationEventManagerLink* events = animationEventManager.Get()) events->ResetEvent();

@@ -12,6 +12,7 @@
 #include "base/Format.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/actors/ActorMotionLinks.h"
+#include "battle/actors/PooledChildren.h"
 #include "core/AppSwitch.h"
 #include "core/GameSoundManager.h"
 #include "core/GameUtilsGeometry.h"
@@ -278,19 +279,8 @@ void Monster::Init_OnDespawn() {
       monsterShotController->Init_OnComplete();
     }
     // Pooled children of the fire and effect positions and of the object go back to the pool.
-    if (InGamePoolsLink* pools = Pools()) {
-      std::vector<engine::Transform*> children;
-      for (engine::Transform* parent : {firePos(), effectPos.Get(), transform()}) {
-        if (!parent) continue;
-        for (int32_t i = 0; i < parent->childCount(); ++i) children.push_back(parent->GetChild(i));
-      }
-      for (engine::Transform* child : children) {
-        if (child && pools->IsSpawned(child)) {
-          child->SetParent(nullptr, true);
-          pools->Despawn(child);
-        }
-      }
-    }
+    if (InGamePoolsLink* pools = Pools())
+      DespawnPooledChildren(*pools, {firePos(), effectPos.Get(), transform()});
     RemoveAllBuff();
     AggroSystem::RemoveAggroData(this);
     CurrentTriggerColliders.clear();
