@@ -5,6 +5,7 @@
 
 #include "base/NumberFormat.h"
 #include "battle/actors/AIActor.h"
+#include "battle/shots/ReloadManager.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
@@ -147,6 +148,13 @@ void HPSlider::SetNameKey(const std::string& nameKey) {
   if (known) Text_Nickname->text = GameUtils::I2Format(nameKey);
 }
 
+// ---- ammunition gauge ----
+
+// Its own flag, not the hierarchy's: the hero places its bar before showing it.
+bool HPSlider::HasShownReloadSlider() const {
+  return reloadSlider && reloadSlider->enabled() && reloadSlider->gameObject()->activeSelf();
+}
+
 // ---- fades ----
 
 void HPSlider::SetHPBarAlpha(float value, float duration) {
@@ -259,6 +267,46 @@ void HPSlider::RegisterTemplates() {
             bar->Text_Nickname =
                 engine::GameObject::Create("Text_Nickname", &root)->AddComponent<engine::TextMeshText>();
           }
+          if (!style.monster) AddReloadGauge(*bar);
+          bar->FillImageList();
+        });
+  }
+  RegisterTimerTemplates();
+}
+
+// Hero bars carry the ammunition gauge under the bar, so it hides with it; switched off until
+// the hero's ammunition shows it.
+void HPSlider::AddReloadGauge(HPSlider& bar) {
+  engine::GameObject* gauge = engine::GameObject::Create("ReloadSlider", bar.hpBar.Get());
+  bar.reloadSlider = gauge->AddComponent<ReloadSlider>();
+  bar.reloadSlider->sliderParent =
+      engine::GameObject::Create("SliderParent", gauge)->AddComponent<engine::RectTransform>();
+  gauge->SetActive(false);
+}
+
+// The summoned objects' bars: the gauge and the ring of the time left, on the allies' or the
+// enemies' colours; they never hide by themselves.
+void HPSlider::RegisterTimerTemplates() {
+  for (const bool enemy : {false, true}) {
+    const std::string name = enemy ? "TimerSlider_Enemy" : "TimerSlider_Ally";
+    engine::TemplateRegistry::Global().Register(
+        std::string(InGamePools::ResourceFolder) + name, [enemy](engine::GameObject& root) {
+          auto* bar = root.AddComponent<HPSlider>();
+          bar->hpBar = engine::GameObject::Create("HPBar", &root);
+          bar->gauge_BG =
+              engine::GameObject::Create("Gauge_BG", bar->hpBar.Get())->AddComponent<engine::Image>();
+          bar->gauge = engine::GameObject::Create("Gauge", bar->hpBar.Get())->AddComponent<engine::Image>();
+          bar->gauge->type = engine::Image::Type::Filled;
+          bar->gaugeSlider = bar->hpBar->AddComponent<engine::Slider>();
+          if (enemy) {
+            bar->gauge->sprite = "Icons/Gauge/Ingme_Gauge_Monster_Normal_HP";
+            bar->gauge_BG->sprite = "Icons/Gauge/Ingme_Gauge_Monster_Normal_Bg";
+          }
+          bar->Obj_Timer = engine::GameObject::Create("Obj_Timer", &root);
+          bar->gauge_TimerBG = engine::GameObject::Create("Gauge_TimerBG", bar->Obj_Timer.Get())
+                                   ->AddComponent<engine::Image>();
+          bar->gauge_TimerBG->type = engine::Image::Type::Filled;
+          bar->gauge_TimerBG->fillMethod = engine::Image::FillMethod::Radial360;
           bar->FillImageList();
         });
   }

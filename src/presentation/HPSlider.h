@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "battle/actors/ActorModelLinks.h"
+#include "battle/actors/SummonLinks.h"
+#include "battle/heroes/HeroModelLinks.h"
 #include "core/GameDefine.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
@@ -26,8 +28,9 @@ class TextMeshText;
 namespace halvane {
 
 class AIActor;
+class ReloadSlider;
 
-class HPSlider : public HPSliderLink {
+class HPSlider : public HPSliderLink, public HPSliderReloadLink, public HPSliderTimerLink {
  public:
   static constexpr float hideTime = 8;
   static constexpr float fadeDuration = 0.5f;
@@ -44,6 +47,8 @@ class HPSlider : public HPSliderLink {
   std::vector<engine::Tween> colorTweeners;
   bool isAlpha = false;
   engine::Subscription Timer_HideSlider, Timer_SkillCool;
+  // The ammunition gauge of hero bars, hidden until the hero's ammunition shows it.
+  engine::Ref<ReloadSlider> reloadSlider;
 
   HPSlider() {
     offset = base::Vector3(0, 0, 0.35f);
@@ -59,7 +64,7 @@ class HPSlider : public HPSliderLink {
   void UpdateGauge(float per);
   void UpdateGauge(float hp, float max) override;
   void UpdateGauge_Both(float hp, float max) override;
-  void UpdateGauge_Timer(float per);
+  void UpdateGauge_Timer(float per) override;
   void StartSkillCooltimer(std::function<std::pair<double, double>()> coolTime) override;
   void UpdateGauge_Skill(float per);
 
@@ -74,6 +79,10 @@ class HPSlider : public HPSliderLink {
   void SetNameKey(const std::string& nameKey) override;
   void SetNickname(const std::string& /*name*/) override {}
 
+  // ---- ammunition gauge ----
+  bool HasShownReloadSlider() const override;
+  ReloadSlider* ReloadGauge() const override { return reloadSlider.Get(); }
+
   // ---- fades ----
   void SetHPBarAlpha(float value, float duration);
   void SetHPBarAlphaOne();
@@ -87,8 +96,10 @@ class HPSlider : public HPSliderLink {
 
   // The pooled bar templates, made in code.
   static void RegisterTemplates();
+  static void RegisterTimerTemplates();
 
  private:
+  static void AddReloadGauge(HPSlider& bar);
   void SetBaseGauge();
   void SetParts(bool on);
   AIActor* Owner() const;

@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/DataTemplates.h"
+#include "presentation/ActorBuffs.h"
 #include "presentation/ActorPresentation.h"
 #include "presentation/GameEffectManager.h"
 #include "presentation/HPSlider.h"
@@ -23,8 +24,8 @@
 #include "presentation/PlayerCharacterModelSetter.h"
 #include "presentation/PlayerModelAnimationController.h"
 #include "presentation/PresentationComponents.h"
-#include "presentation/StageEffectsInstall.h"
 #include "presentation/PresentationEffectLinks.h"
+#include "presentation/StageEffectsInstall.h"
 
 namespace halvane {
 
@@ -143,6 +144,7 @@ void InstallPresentation() {
   Hit_Text::RegisterTemplates();
   HPSlider::RegisterTemplates();
   ActorPresentation::Install();
+  ActorBuffs::Install();
   PlayerTemplate::AddPart([](engine::GameObject& root) {
     if (!root.GetComponent<PlayerModelSetterLink>()) root.AddComponent<PlayerCharacterModelSetter>();
     if (!root.GetComponent<ModelAnimationControllerLink>())

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "battle/shots/ReloadManager.h"
 #include "data/save/MemoryStorage.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/ui/Widgets.h"
@@ -25,8 +26,9 @@ class HPSliderTest : public PresentationFixture {
   }
   ~HPSliderTest() override {
     GameEffectManager::ForgetCachingLevels();
-    for (const char* name : {"HPSlider_Hero", "HPSlider_SubHero", "HPSlider_AllyHero", "HPSlider_EnemyHero",
-                             "HPSlider_Monster", "HPSlider_MonsterChampion"})
+    for (const char* name :
+         {"HPSlider_Hero", "HPSlider_SubHero", "HPSlider_AllyHero", "HPSlider_EnemyHero", "HPSlider_Monster",
+          "HPSlider_MonsterChampion", "TimerSlider_Ally", "TimerSlider_Enemy"})
       engine::TemplateRegistry::Global().Unregister(std::string(InGamePools::ResourceFolder) + name);
   }
   HPSlider* Bar(const char* name) {
@@ -134,6 +136,62 @@ TEST_F(HPSliderTest, TheCoolDownPollHoldsWhilePausedAndNeverPassesOne) {
   elapsed = 9;
   host.Step(0.03);
   EXPECT_FLOAT_EQ(1, bar->skillSlider->value());
+}
+
+TEST_F(HPSliderTest, SummonTimerBarsShowTheTimeLeftOnTheirRingAndNeverHideByThemselves) {
+  for (const char* name : {"TimerSlider_Ally", "TimerSlider_Enemy"}) {
+    HPSlider* bar = Bar(name);
+    ASSERT_TRUE(bar) << name;
+    ASSERT_TRUE(bar->gauge_TimerBG) << name;
+    EXPECT_EQ(nullptr, bar->ReloadGauge()) << name;
+    // The summoned object feeds the elapsed share through the bar's timer link.
+    auto* ring = dynamic_cast<HPSliderTimerLink*>(static_cast<HPSliderLink*>(bar));
+    ASSERT_TRUE(ring) << name;
+    bar->SetHPBar(true, false);
+    ring->UpdateGauge_Timer(0.25f);
+    EXPECT_FLOAT_EQ(0.75f, bar->gauge_TimerBG->fillAmount()) << name;
+    bar->UpdateGauge(1, 1);
+    host.RunFor(9);
+    EXPECT_TRUE(bar->IsViewHP()) << name;
+    EXPECT_TRUE(bar->Obj_Timer->activeSelf()) << name;
+  }
+  EXPECT_EQ("Icons/Gauge/Ingme_Gauge_Monster_Normal_HP", Bar("TimerSlider_Enemy")->gauge->sprite);
+}
+
+TEST_F(HPSliderTest, HeroBarsCarryAnAmmunitionGaugeThatLiftsThemOnlyWhileSwitchedOn) {
+  ReloadSliderGauge::RegisterTemplate();
+  EXPECT_EQ(nullptr, Bar("HPSlider_Monster")->ReloadGauge());
+  for (const char* name : {"HPSlider_Hero", "HPSlider_SubHero", "HPSlider_AllyHero", "HPSlider_EnemyHero"}) {
+    HPSlider* bar = Bar(name);
+    ASSERT_TRUE(bar->ReloadGauge()) << name;
+    EXPECT_FALSE(bar->HasShownReloadSlider()) << name;
+  }
+  // An actor with ammunition whose bar this is.
+  HPSlider* bar = Bar("HPSlider_Hero");
+  auto* actor = engine::GameObject::Create("Hero")->AddComponent<Monster>();
+  auto* reload = actor->gameObject()->AddComponent<ReloadManager>();
+  EXPECT_EQ(actor, reload->aiActor.Get());
+  reload->UpdateView();  // no bar yet: nothing
+  actor->hpSlider = bar;
+  reload->Init_ReloadSlider();
+  ASSERT_EQ(bar->ReloadGauge(), reload->reloadSlider.Get());
+  reload->UpdateView();  // switched off: nothing built
+  EXPECT_TRUE(bar->ReloadGauge()->sliders.empty());
+  reload->SetReloadSliderView(true);
+  // The hero places its bar before showing it: the gauge's own flag counts.
+  bar->SetHPBar(false, false);
+  EXPECT_TRUE(bar->HasShownReloadSlider());
+  bar->SetHPBar(true, false);
+  reload->AddLoadedShot(2);
+  reload->UpdateView();
+  ASSERT_EQ(3u, bar->ReloadGauge()->sliders.size());
+  EXPECT_FLOAT_EQ(100, bar->ReloadGauge()->width());
+  EXPECT_FLOAT_EQ(1, bar->ReloadGauge()->sliders[1]->value());
+  EXPECT_FLOAT_EQ(0, bar->ReloadGauge()->sliders[2]->value());
+  reload->SetReloadSliderView(false);
+  EXPECT_FALSE(bar->HasShownReloadSlider());
+  engine::TemplateRegistry::Global().Unregister(std::string(InGamePools::ResourceFolder) +
+                                                std::string(ReloadSliderGauge::TemplateName));
 }
 
 }  // namespace

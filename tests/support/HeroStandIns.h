@@ -226,6 +226,8 @@ struct RecordingHPSlider final : HPSliderLink, HPSliderReloadLink {
   bool shown = false;
   bool reloadBar = false;  // carries a reload gauge that is switched on
   bool HasShownReloadSlider() const override { return reloadBar; }
+  engine::Ref<ReloadSlider> reloadGauge;  // the gauge the hero's ammunition fills, when given
+  ReloadSlider* ReloadGauge() const override { return reloadGauge.Get(); }
   bool coolRing = false;
   std::string gauge;
   float lastHp = -1, lastMax = -1;

@@ -69,7 +69,7 @@ struct SummonScope : SummonLink {
     monsterSpawns.push_back(std::move(spawn));
   }
   // The despawn steps on the parts above the actors, in the order they came ("ModelParts",
-  // "Shots", "SkillBuffs"); the shots' step throws when asked to.
+  // "Shots", "SkillBuffs", "AnimationGuide"); the shots' step throws when asked to.
   std::vector<std::string>* steps = nullptr;
   bool failShots = false;
   void InitOnDespawn_ModelParts(ModelActorLink&) override { Step("ModelParts"); }
@@ -78,6 +78,7 @@ struct SummonScope : SummonLink {
     Step("Shots");
   }
   void RemoveSkillBuffs(SkillControllerLink&) override { Step("SkillBuffs"); }
+  void DespawnAnimationGuide(AnimationEventManagerLink&) override { Step("AnimationGuide"); }
   void Step(const char* name) {
     if (steps) steps->emplace_back(name);
   }

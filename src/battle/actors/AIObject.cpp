@@ -3,9 +3,12 @@
 #include "battle/actors/AIObject.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/Format.h"
 #include "battle/actors/AIObjectManager.h"
+#include "battle/actors/ActorLinks.h"
+#include "battle/actors/ActorModelLinks.h"
 #include "battle/actors/ActorMovement.h"
 #include "battle/actors/ActorParts.h"
 #include "battle/actors/ActorSides.h"
@@ -350,8 +353,14 @@ void AIObject::StartDespawnTimer() {
       0.02f, duration,
       [self, duration](int64_t k) {
         AIObject* o = self.Get();
-        if (o && o->hpSlider && duration > 0)
-          o->hpSlider->UpdateGauge(1 - static_cast<float>(k) * 0.02f / duration, 1);
+        HPSliderLink* bar = o ? o->hpSlider.Get() : nullptr;
+        if (!bar || !(duration > 0)) return;
+        const float share = static_cast<float>(k) * 0.02f / duration;
+        if (auto* ring = dynamic_cast<HPSliderTimerLink*>(bar)) {
+          ring->UpdateGauge_Timer(share);
+        } else {
+          bar->UpdateGauge(1 - share, 1);
+        }
       },
       [self] {
         if (AIObject* o = self.Get()) o->OnDead(o);
@@ -397,11 +406,25 @@ void AIObject::Init_OnDespawn() {
     EnableAIAgent(false);
     if (navigationController) navigationController->OnOffNavAgent(false);
     if (ShotControllerLink* shots = shotController.Get(); shots && link) link->ResetShotController(*shots);
-    // What the stage hung on the object from the pool (effects, texts) goes back to it.
-    if (pools) DespawnPooledChildren(*pools, {firePos(), effectPos.Get(), transform()});
+    // Damage texts anywhere under the object, hidden ones too, are taken off it first; they and
+    // what the stage hung on the fire and effect points and the object go back to the pool.
+    std::vector<engine::Transform*> texts;
+    for (ActorTextLink* text : gameObject()->GetComponentsInChildren<ActorTextLink>(true)) {
+      if (auto* component = dynamic_cast<engine::Component*>(text)) texts.push_back(component->transform());
+    }
+    for (engine::Transform* text : texts) text->SetParent(nullptr, true);
+    if (pools) {
+      for (engine::Transform* text : texts) {
+        if (pools->IsSpawned(text)) pools->Despawn(text);
+      }
+      DespawnPooledChildren(*pools, {firePos(), effectPos.Get(), transform()});
+    }
     if (SkillControllerLink* skills = skillController.Get(); skills && link) link->RemoveSkillBuffs(*skills);
     RemoveAllBuff();
-    if (AnimationEventManagerLink* events = animationEventManager.Get()) events->ResetEvent();
+    if (AnimationEventManagerLink* events = animationEventManager.Get()) {
+      events->ResetEvent();
+      if (link) link->DespawnAnimationGuide(*events);
+    }
     CurrentTriggerColliders.clear();
     ResetTimers();
     owner = nullptr;

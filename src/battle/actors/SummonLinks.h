@@ -13,6 +13,7 @@ namespace halvane {
 
 class AIActor;
 class AIObject;
+class AnimationEventManagerLink;
 class HPSliderLink;
 class ModelActorLink;
 class ShotControllerLink;
@@ -60,6 +61,17 @@ class SummonLink {
   virtual void ResetShotController(ShotControllerLink& /*shots*/) {}
   // The skill caster's skill buffs go.
   virtual void RemoveSkillBuffs(SkillControllerLink& /*skills*/) {}
+  // The attack guide the animation events drew goes (their handlers were reset before).
+  virtual void DespawnAnimationGuide(AnimationEventManagerLink& /*events*/) {}
+};
+
+// The time ring of a summoned object's timer bar, beside its HP bar link: the elapsed share of
+// the object's life (the ring's remaining fill is 1 minus it). A bar without one shows the
+// time left on its gauge instead.
+class HPSliderTimerLink {
+ public:
+  virtual ~HPSliderTimerLink() = default;
+  virtual void UpdateGauge_Timer(float share) = 0;
 };
 
 struct SummonLinks {

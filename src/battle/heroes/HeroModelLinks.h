@@ -12,6 +12,7 @@ class Animator;
 namespace halvane {
 
 class ModelActorLink;
+class ReloadSlider;
 
 // The reload gauge under a hero's HP bar (battle-royal ammunition).
 class HPSliderReloadLink {
@@ -19,6 +20,8 @@ class HPSliderReloadLink {
   virtual ~HPSliderReloadLink() = default;
   // The bar carries a reload gauge and it is switched on: the hero lifts the bar by its height.
   virtual bool HasShownReloadSlider() const = 0;
+  // The gauge itself, which the hero's ammunition fills; none on a bar without one.
+  virtual ReloadSlider* ReloadGauge() const { return nullptr; }
 };
 
 // The model holder of a hero: it takes the points and the animator of the model on show, and

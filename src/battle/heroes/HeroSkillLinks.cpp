@@ -67,7 +67,7 @@ void InstallHeroSkills() {
   static HeroSkillHud hud;
   SkillLinks::hero = &costumes;
   SkillLinks::hud = &hud;
-  SkillLinks::summon = &SkillSummons::Link();
+  SkillSummons::Install();
   PlayerTemplate::AddPart([](engine::GameObject& root) {
     // The AI heroes' templates bring their own caster.
     if (!root.GetComponent<PlayerSkillController>()) root.AddComponent<PlayerSkillController>();

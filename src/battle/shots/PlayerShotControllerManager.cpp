@@ -694,6 +694,7 @@ class HeroShotSwitch final : public SkillShotLink {
 void InstallHeroShots() {
   static HeroShotSwitch shots;
   SkillLinks::shots = &shots;
+  ReloadSliderGauge::RegisterTemplate();
   PlayerTemplate::AddPart([](engine::GameObject& root) {
     auto* reload = root.AddComponent<ReloadManager>();
     auto* set = root.AddComponent<PlayerShotControllerManager>();

@@ -1,45 +1,64 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/GameDefine.h"
 #include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/tween/Tween.h"
+
+namespace engine {
+class Image;
+class RectTransform;
+class Slider;
+}  // namespace engine
 
 namespace halvane {
 
+class AIActor;
 class Player;
 
-// One cell of the ammunition gauge: a 0..1 fill and the "full" mark shown at 1 or more.
-struct ReloadSliderGauge {
-  float slider = 1;
-  bool FullGauge = true;
-  float value() const { return slider; }
-  void set_value(float v) {
-    FullGauge = v >= 1;
-    slider = v;
-  }
+// One cell of the ammunition gauge: a 0..1 slider and the "full" image shown at 1 or more.
+class ReloadSliderGauge : public engine::Component {
+ public:
+  // The pooled cell template, by its name in the hub's pool.
+  static constexpr std::string_view TemplateName = "ReloadSliderGauge";
+  engine::Ref<engine::Slider> slider;
+  engine::Ref<engine::Image> FullGauge;
+  float value() const;
+  void set_value(float v);
+  // The cell template (slider and full image), made in code.
+  static void RegisterTemplate();
 };
 
-// The row of gauge cells under the hero's HP bar, kept as plain state (cell fills and the
-// parent's width) for whatever draws it.
-class ReloadSlider {
+// The row of gauge cells under a hero's HP bar: one pooled cell per started shot of the
+// maximum, under `sliderParent`, whose width grows with a fractional maximum.
+class ReloadSlider : public engine::Component {
  public:
+  engine::Ref<engine::RectTransform> sliderParent;
   float baseWidth = 100;
   float CurrentCount = -1;
   float MaxCount = 0;
-  float width = 0;
-  std::vector<ReloadSliderGauge> sliders;
+  std::vector<engine::Ref<ReloadSliderGauge>> sliders;
   bool Init = false;
 
-  // One cell per started shot of the maximum; a fractional maximum widens the row by the
-  // fraction of one whole shot's width. A maximum below 1 builds no cells.
+  // Gives the cells back and builds ceil(max) new ones; a fractional maximum widens the row by
+  // the fraction of one whole shot's width. A maximum below 1 builds no cells (the width
+  // divides by its whole part).
   void SetView(float max);
   void UpdateView(float count);
   void ResetView(float count);
+  // Every cell re-applies its own value.
+  void ResetView();
+  void DespawnItems();
+  float width() const;
   // Switched off: the next view builds the cells again.
-  void OnDisable() { Init = false; }
+  void OnDisable() override { Init = false; }
+
+ private:
+  void SpawnItems(int32_t count);
 };
 
 // The ammunition of a hero in battle-royal stages: loaded shots as a fraction, refilled at
@@ -50,8 +69,10 @@ class ReloadManager : public engine::Component {
   float LoadedShots = 0;
   float Max_LoadedShots = 3;
   float reloadingSpeed = 1;
-  ReloadSlider reloadSlider;
-  bool sliderShown = true;
+  // The hero whose HP bar carries the gauge (set by the hero's template), and the gauge taken
+  // from that bar by `Init_ReloadSlider`.
+  engine::Ref<AIActor> aiActor;
+  engine::Ref<ReloadSlider> reloadSlider;
 
   static bool CheckReloadStage(GameDefine::StageType stageType) {
     return stageType == GameDefine::StageType::BattleRoyal;
@@ -67,14 +88,23 @@ class ReloadManager : public engine::Component {
   bool CheckMoreLoadedShot(int32_t shots) const { return static_cast<int32_t>(LoadedShots) >= shots; }
   bool CheckLoadedShotMax() const { return LoadedShots >= Max_LoadedShots; }
   void CheckReloadingType(GameDefine::StageType stageType);
-  // A hero starts (and changes model) with a full load, so it can fire at once.
+  // A hero starts (and changes model) with a full load, so it can fire at once; its bar's gauge
+  // is taken and shown only where ammunition counts.
   void InitReload(Player* hero);
-  void SetReloadSliderView(bool on) { sliderShown = on; }
+  // The gauge of the actor's HP bar; none while the actor, its bar or the bar's gauge is missing.
+  ReloadSlider* BarGauge() const;
+  void Init_ReloadSlider();
+  void SetReloadSliderView(bool on);
   void UpdateView();
   void UpdateView(float value);
-  // Debug hook of the tooling: the refill starts now (the gauge is this manager's own state).
-  void Test_Update() { StartReloading(); }
+  // Debug hook of the tooling: takes the bar's gauge and starts the refill.
+  void Test_Update() {
+    Init_ReloadSlider();
+    StartReloading();
+  }
 
+  // The template's link: the actor on the same object, when none was set.
+  void Awake() override;
   void OnDisable() override;
 
  private:

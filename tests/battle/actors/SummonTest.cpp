@@ -274,6 +274,11 @@ struct RecordingBar final : halvane::HPSliderLink {
   bool IsMain() const override { return main; }
 };
 
+// A pooled damage text: found under the object by its text link, wherever it hangs.
+struct RecordingText final : engine::Component, halvane::ActorTextLink {
+  void SetText(const std::string&) override {}
+};
+
 struct RecordingAnimationEvents final : halvane::AnimationEventManagerLink {
   std::vector<std::string>* steps = nullptr;
   bool IsSkillAnimating() const override { return false; }
@@ -295,6 +300,8 @@ class SummonDespawn : public ::testing::Test {
     templates.Register("InGamePools/TestBar",
                        [](engine::GameObject& root) { root.AddComponent<RecordingBar>(); });
     templates.Register("InGamePools/Spark", [](engine::GameObject&) {});
+    templates.Register("InGamePools/TestText",
+                       [](engine::GameObject& root) { root.AddComponent<RecordingText>(); });
     summons.steps = &steps;
 
     summoner = engine::GameObject::Create("Summoner")->AddComponent<AIActor>();
@@ -334,15 +341,25 @@ TEST_F(SummonDespawn, TheCleanUpRunsInOrderAndReturnsWhatThePoolLent) {
   engine::Transform* effectSpark = Spawn("Spark", object->effectPos.Get());
   engine::Transform* ownSpark = Spawn("Spark", object->transform());
   engine::Transform* area = engine::GameObject::Create("Area", object->gameObject())->transform();
+  // A damage text deep under the model, hidden: taken off and returned too.
+  engine::Transform* text = Spawn("TestText", object->ModelActor->transform());
+  text->gameObject()->SetActive(false);
+  // A text the pool did not lend is taken off but not despawned.
+  auto* ownText = engine::GameObject::Create("OwnText", area->gameObject())->AddComponent<RecordingText>();
 
   object->Init_OnDespawn();
-  EXPECT_EQ((std::vector<std::string>{"ModelParts", "Shots", "SkillBuffs", "AnimationEvents"}), steps);
+  EXPECT_EQ(
+      (std::vector<std::string>{"ModelParts", "Shots", "SkillBuffs", "AnimationEvents", "AnimationGuide"}),
+      steps);
+  EXPECT_FALSE(Pooled(text));
+  EXPECT_NE(object->ModelActor->transform(), text->parent());
+  EXPECT_EQ(nullptr, ownText->transform()->parent());
   EXPECT_FALSE(object->isAlive);
   EXPECT_EQ(nullptr, object->owner.Get());
   // The bar, hidden, and every pooled part went back; the object's own parts stay.
   EXPECT_EQ(nullptr, object->hpSlider.Get());
   EXPECT_FALSE(bar->gameObject()->GetComponent<RecordingBar>()->shown);
-  for (engine::Transform* t : {bar, fireSpark, effectSpark, ownSpark}) {
+  for (engine::Transform* t : {bar, fireSpark, effectSpark, ownSpark, text}) {
     EXPECT_FALSE(Pooled(t));
     EXPECT_NE(object->transform(), t->parent());
   }

@@ -16,6 +16,7 @@
 #include "data/balance/ShotSchemas.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/ui/Widgets.h"
 
 namespace halvane::testing {
 namespace {
@@ -49,6 +50,8 @@ class HeroShots : public HeroFixture {
     SkillLinks::shots = nullptr;
     engine::TemplateRegistry::Global().Unregister(PlayerShotControllerTemplate);
     engine::TemplateRegistry::Global().Unregister(SelfShotControllerTemplate);
+    engine::TemplateRegistry::Global().Unregister(std::string(InGamePools::ResourceFolder) +
+                                                  std::string(ReloadSliderGauge::TemplateName));
   }
 
   void NormalAttack(std::vector<int32_t> collection) {
@@ -298,23 +301,93 @@ TEST_F(HeroFire, SwitchingAutoFireOnWaitsForTheStageToRunAgain) {
   EXPECT_EQ(Attacks(0.1), 1);
 }
 
-TEST(ReloadGauge, CellsWidthAndFills) {
-  ReloadSlider gauge;
-  gauge.SetView(2.5f);
-  EXPECT_EQ(gauge.sliders.size(), 3u);
-  EXPECT_FLOAT_EQ(gauge.width, 125);  // 100 + 100 / 2 x 0.5
-  gauge.ResetView(1.25f);
-  EXPECT_FLOAT_EQ(gauge.sliders[0].value(), 1);
-  EXPECT_TRUE(gauge.sliders[0].FullGauge);
-  EXPECT_FLOAT_EQ(gauge.sliders[1].value(), 0.25f);
-  EXPECT_FALSE(gauge.sliders[1].FullGauge);
-  EXPECT_FLOAT_EQ(gauge.sliders[2].value(), 0);
-  gauge.UpdateView(1.75f);  // same whole part: only the partial cell moves
-  EXPECT_FLOAT_EQ(gauge.sliders[1].value(), 0.75f);
+// A hero bar carrying a real ammunition gauge, switched off as the bar templates make it.
+struct GaugeBar {
+  RecordingHPSlider* bar = nullptr;
+  ReloadSlider* gauge = nullptr;
+};
+GaugeBar MakeGaugeBar() {
+  GaugeBar out;
+  out.bar = engine::GameObject::Create("Bar")->AddComponent<RecordingHPSlider>();
+  engine::GameObject* object = engine::GameObject::Create("ReloadSlider", out.bar->gameObject());
+  out.gauge = object->AddComponent<ReloadSlider>();
+  out.gauge->sliderParent =
+      engine::GameObject::Create("SliderParent", object)->AddComponent<engine::RectTransform>();
+  object->SetActive(false);
+  out.bar->reloadGauge = out.gauge;
+  return out;
+}
+
+std::vector<float> Cells(const ReloadSlider& gauge) {
+  std::vector<float> out;
+  for (const auto& cell : gauge.sliders) out.push_back(cell->value());
+  return out;
+}
+
+TEST_F(HeroShots, GaugeCellsComeFromThePoolWithTheWidthOfTheMaximum) {
+  auto* pool = static_cast<InGamePools*>(core->inGamePools.Get())->pool();
+  ReloadSlider* gauge = MakeGaugeBar().gauge;
+  gauge->gameObject()->SetActive(true);
+  gauge->SetView(2.5f);
+  ASSERT_EQ(gauge->sliders.size(), 3u);
+  EXPECT_FLOAT_EQ(gauge->width(), 125);  // 100 + 100 / 2 x 0.5
+  EXPECT_EQ(gauge->sliders[0]->transform()->parent(), gauge->sliderParent->transform());
+  gauge->ResetView(1.25f);
+  EXPECT_EQ(Cells(*gauge), (std::vector<float>{1, 0.25f, 0}));
+  gauge->UpdateView(1.75f);  // same whole part: only the partial cell moves
+  EXPECT_EQ(Cells(*gauge), (std::vector<float>{1, 0.75f, 0}));
+  // Rebuilt for 3: the old cells go back to the pool first, and the next amount fills every new
+  // cell even with the whole part shown before.
+  gauge->SetView(3);
+  EXPECT_FLOAT_EQ(gauge->width(), 100);
+  EXPECT_EQ(pool->SpawnedCount(ReloadSliderGauge::TemplateName), 3u);
+  gauge->UpdateView(1.4f);
+  EXPECT_NEAR(gauge->sliders[1]->value(), 0.4f, 1e-5f);
+  EXPECT_FLOAT_EQ(gauge->sliders[2]->value(), 0);
+  // Only a full cell shows its full image.
+  EXPECT_TRUE(gauge->sliders[0]->FullGauge->gameObject()->activeSelf());
+  EXPECT_FALSE(gauge->sliders[1]->FullGauge->gameObject()->activeSelf());
+  EXPECT_FALSE(gauge->sliders[2]->FullGauge->gameObject()->activeSelf());
+  // Switched off, the next view builds again.
+  gauge->gameObject()->SetActive(false);
+  EXPECT_FALSE(gauge->Init);
   // A maximum below one shot builds no gauge instead of dividing by zero.
-  gauge.SetView(0.5f);
-  EXPECT_TRUE(gauge.sliders.empty());
-  EXPECT_FLOAT_EQ(gauge.width, 0);
+  gauge->SetView(0.5f);
+  EXPECT_TRUE(gauge->sliders.empty());
+  EXPECT_FLOAT_EQ(gauge->width(), 0);
+  EXPECT_EQ(pool->SpawnedCount(ReloadSliderGauge::TemplateName), 0u);
+}
+
+TEST_F(HeroShots, ABattleRoyalHeroShowsItsLoadOnItsBarsGaugeAndOtherStagesHideIt) {
+  stage.stageType = GameDefine::StageType::BattleRoyal;
+  hero = Spawn();
+  set = Part<PlayerShotControllerManager>(hero);
+  auto* reload = Part<ReloadManager>(hero);
+  EXPECT_EQ(reload->aiActor.Get(), hero);  // the template's link
+  const GaugeBar bar = MakeGaugeBar();
+  hero->hpSlider = bar.bar;
+  set->Init();
+  EXPECT_EQ(reload->reloadSlider.Get(), bar.gauge);
+  EXPECT_TRUE(bar.gauge->gameObject()->activeSelf());
+  EXPECT_EQ(Cells(*bar.gauge), (std::vector<float>{1, 1, 1}));
+  // A shot empties the last cell; the refill fills it again.
+  reload->MinusLoadedShot(1);
+  Advance(0.5);
+  ASSERT_EQ(bar.gauge->sliders.size(), 3u);
+  EXPECT_FLOAT_EQ(bar.gauge->sliders[1]->value(), 1);
+  EXPECT_GT(bar.gauge->sliders[2]->value(), 0);
+  EXPECT_LT(bar.gauge->sliders[2]->value(), 1);
+  EXPECT_NEAR(bar.gauge->sliders[2]->value(), reload->LoadedShots - 2, 1e-5f);
+  Advance(1);
+  EXPECT_EQ(Cells(*bar.gauge), (std::vector<float>{1, 1, 1}));
+  // Where ammunition does not count, the bar goes without its gauge.
+  stage.stageType = GameDefine::StageType::Normal;
+  set->Init();
+  EXPECT_FALSE(bar.gauge->gameObject()->activeSelf());
+  // The debug hook takes the bar's gauge again before refilling.
+  reload->reloadSlider = nullptr;
+  reload->Test_Update();
+  EXPECT_EQ(reload->reloadSlider.Get(), bar.gauge);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/actors/AIObject.h"
 #include "battle/skills/SkillController.h"
+#include "battle/skills/SkillSummons.h"
 #include "battle/skills/VolumeFixture.h"
 #include "data/balance/ShotSchemas.h"
 
@@ -300,6 +302,36 @@ TEST_F(ForcedUse, AShotAbilitySwitchesOnlyTheKindsItNames) {
   caster->actorType = Kind::Monster;
   use({3, 12, 4});
   EXPECT_TRUE(shots.cards.empty());
+}
+
+TEST_F(ForcedUse, ASummonedObjectUsesItsSkillOnItsOwnCasterInEitherForm) {
+  SkillSummons::Install();
+  ASSERT_TRUE(AIObject::UseSkill);
+  auto* object = engine::GameObject::Create("Totem")->AddComponent<AIObject>();
+  auto* own = object->gameObject()->AddComponent<ForcedCaster>();
+  object->skillController = own;
+  // The hero form for Hero_Skill rows; the caster is bound to the object at its first use.
+  object->prioritySkill = Of(Property::Attack, Gimmick::None);
+  AIObject::UseSkill(*object, owner);
+  EXPECT_EQ(object, own->aiActor.Get());
+  EXPECT_EQ(std::vector<std::string>{"attack A"}, own->routed);
+  // The monster form for Monster_Skill rows: a monster's support-and-attack only attacks.
+  auto monster = std::make_shared<Data_MonsterSkill>();
+  monster->key = "M";
+  monster->skillProperty = Property::AttackSupport;
+  object->prioritySkill = monster;
+  own->routed.clear();
+  AIObject::UseSkill(*object, owner);
+  EXPECT_EQ(std::vector<std::string>{"attack M"}, own->routed);
+  // Without a caster or a skill nothing is used, and nothing breaks.
+  own->routed.clear();
+  object->prioritySkill = nullptr;
+  AIObject::UseSkill(*object, owner);
+  object->skillController = nullptr;
+  object->prioritySkill = monster;
+  AIObject::UseSkill(*object, owner);
+  EXPECT_TRUE(own->routed.empty());
+  AIObject::UseSkill = nullptr;
 }
 
 }  // namespace

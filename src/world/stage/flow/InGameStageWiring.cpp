@@ -8,6 +8,7 @@
 #include "battle/actors/AIObjectManager.h"
 #include "battle/shots/SelfShotManager.h"
 #include "battle/shots/ShotController.h"
+#include "battle/skills/AnimationEvent.h"
 #include "battle/skills/SkillController.h"
 #include "battle/stats/SkillRecords.h"
 #include "core/GameUtilsLog.h"
@@ -280,6 +281,9 @@ void InGameSummons::RegisterTemplate() {
     area->AIObject_ = object;
     area->Img_AllyArea = areaObject->AddComponent<engine::SpriteRenderer>();
     object->AreaCollider = area;
+    // Its one skill is cast by its own caster, through its own firing pattern.
+    object->skillController = root.AddComponent<SkillController>();
+    object->shotController = root.AddComponent<ShotController>();
     engine::GameObject::Create("AIAgent", &root)->AddComponent<AIAgent>();
   });
 }
@@ -371,6 +375,10 @@ void InGameSummons::ResetShotController(ShotControllerLink& shots) {
 
 void InGameSummons::RemoveSkillBuffs(SkillControllerLink& skills) {
   if (auto* controller = dynamic_cast<SkillController*>(&skills)) controller->RemoveAllSkillBuff();
+}
+
+void InGameSummons::DespawnAnimationGuide(AnimationEventManagerLink& events) {
+  if (auto* manager = dynamic_cast<AnimationEventManager*>(&events)) manager->TryDespawnGuide();
 }
 
 void InGameStageWiring::EnsureSummonManager() {

@@ -181,6 +181,7 @@ class InGameSummons final : public SummonLink {
   void InitOnDespawn_ModelParts(ModelActorLink& model) override;
   void ResetShotController(ShotControllerLink& shots) override;
   void RemoveSkillBuffs(SkillControllerLink& skills) override;
+  void DespawnAnimationGuide(AnimationEventManagerLink& events) override;
 };
 
 // The root's set of the above, registered by Awake and withdrawn by OnDestroy.

@@ -9,6 +9,8 @@
 #include "battle/actors/AIObject.h"
 #include "battle/actors/AIObjectManager.h"
 #include "battle/heroes/HeroLinks.h"
+#include "battle/shots/ShotController.h"
+#include "battle/skills/SkillController.h"
 #include "battle/stats/SkillRecords.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/Engine.h"
@@ -142,6 +144,9 @@ TEST_F(StageWiringTest, SummonsTakeTheirRowsPoolAndMonstersFromTheRunningRoot) {
   EXPECT_FLOAT_EQ(4, object->priorityDelay);
   ASSERT_TRUE(object->AreaCollider);
   EXPECT_FLOAT_EQ(3, object->AreaCollider->transform()->localScale().x);
+  // Its own caster and firing pattern cast its skill.
+  EXPECT_NE(nullptr, dynamic_cast<SkillController*>(object->skillController.Get()));
+  EXPECT_NE(nullptr, dynamic_cast<ShotController*>(object->shotController.Get()));
   Step(6);
   EXPECT_TRUE(manager->AiObjects.empty());
   EXPECT_FALSE(link->IsSpawned(object));

@@ -1,0 +1,44 @@
+#pragma once
+
+// The actors' buffs' view of the running game: the in-game root's stage and damage-pair cache,
+// the model's anchor points, the effect pool and switches, and the skill caster's potions. The
+// in-game HUD is not part of this build yet, so buffs show no screen effects or duration icons.
+
+#include <optional>
+#include <string>
+
+#include "battle/actors/ActorLinks.h"
+
+namespace halvane {
+
+class ActorBuffs final : public ActorBuffLink {
+ public:
+  static ActorBuffs& Link();
+  // Takes the empty slot; one another implementation holds is left alone.
+  static void Install();
+
+  bool HasStage() const override;
+  GameDefine::StageType CurrentStageType() const override;
+  void AddInteractionUpdate(AIActor* actor) override;
+
+  bool HasHud() const override { return false; }
+  void SpawnScreenEffect(const std::string& /*name*/) override {}
+  void RefreshDurationIcons(AIActor* /*actor*/) override {}
+
+  bool HasModel(const AIActor* actor) const override;
+  engine::Transform* GetModelPoint(AIActor* actor, ModelPoint point) override;
+  std::optional<base::Vector3> BodyCenter(const AIActor* actor) const override;
+  engine::Transform* EffectAnchor(AIActor* actor) override;
+
+  bool CantShowSkillEffect() const override;
+  engine::Transform* SpawnPooled(const std::string& name, engine::Transform* parent) override;
+  bool IsSpawned(const engine::Transform* effect) const override;
+  void DespawnPooled(engine::Transform* effect) override;
+  engine::Transform* SpawnHealEffect(const std::string& name, engine::Transform* parent,
+                                     const base::Vector3& position, float scale) override;
+  void AddSelfDespawn(engine::Transform* effect) override;
+
+  void RemoveAllAppliedPotions(AIActor* actor) override;
+};
+
+}  // namespace halvane
