@@ -436,5 +436,19 @@ TEST_F(ActorMarkManagerTest, EveryInGameRootGetsAManagerAndTheRunningGameReaches
   SkillLinks::mark = nullptr;
 }
 
+TEST_F(ActorMarkManagerTest, AMonsterGoingBackToItsPoolTakesItsBubbleWithIt) {
+  ActorOverhead::link = &ActorMarkLinks::Link();
+  Monster* monster = NormalMonster();
+  int ended = 0;
+  marks->AddBubbleAction(
+      monster, Type::Attack, [&] { ++ended; }, 5);
+  ASSERT_TRUE(marks->IsSpeeching(monster));
+  monster->Init_OnDespawn();
+  EXPECT_FALSE(marks->IsSpeeching(monster));
+  EXPECT_EQ(1, ended);
+  EXPECT_EQ(0u, inGame->speechBubbles->childCount());
+  ActorOverhead::link = nullptr;
+}
+
 }  // namespace
 }  // namespace halvane::testing
