@@ -4,6 +4,7 @@
 #include "battle/actors/ActorModelLinks.h"
 #include "core/hub/Core.h"
 #include "engine/GameObject.h"
+#include "presentation/ActorMarkManager.h"
 #include "presentation/GameEffectManager.h"
 #include "presentation/Hit_Text.h"
 
@@ -56,6 +57,10 @@ engine::Transform* ActorPresentation::SpawnEffect(const std::string& name) {
 
 void ActorPresentation::DespawnEffect(engine::Transform* effect) {
   if (InGamePoolsLink* pools = Pools()) pools->Despawn(effect);
+}
+
+void ActorPresentation::DesposeTimer(AIActor* actor, bool resetCoolTime) {
+  if (ActorMarkManager* marks = ActorMarkManager::Current()) marks->DesposeTimer(actor, resetCoolTime);
 }
 
 }  // namespace halvane

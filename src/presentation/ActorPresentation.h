@@ -23,8 +23,8 @@ class ActorPresentation final : public ActorPresentationLink {
   void UpdateGauge(AIActor* actor, float hp, float maxHp) override;
   engine::Transform* SpawnEffect(const std::string& name) override;
   void DespawnEffect(engine::Transform* effect) override;
-  // The warning marks are not shown yet: nothing to end.
-  void DesposeTimer(AIActor* /*actor*/, bool /*resetCoolTime*/) override {}
+  // The running root's mark manager ends the actor's warning mark.
+  void DesposeTimer(AIActor* actor, bool resetCoolTime) override;
 };
 
 }  // namespace halvane

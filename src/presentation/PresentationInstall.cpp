@@ -15,16 +15,20 @@
 #include "engine/render/Renderer.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/DataTemplates.h"
+#include "engine/ui/Widgets.h"
 #include "presentation/ActorBuffs.h"
+#include "presentation/ActorMarkManager.h"
 #include "presentation/ActorPresentation.h"
 #include "presentation/GameEffectManager.h"
 #include "presentation/HPSlider.h"
 #include "presentation/Hit_Text.h"
+#include "presentation/InGameUIFollowTarget.h"
 #include "presentation/ModelActor.h"
 #include "presentation/PlayerCharacterModelSetter.h"
 #include "presentation/PlayerModelAnimationController.h"
 #include "presentation/PresentationComponents.h"
 #include "presentation/PresentationEffectLinks.h"
+#include "presentation/SpeechBubble.h"
 #include "presentation/StageEffectsInstall.h"
 
 namespace halvane {
@@ -122,6 +126,33 @@ void RegisterPresentationComponentTypes() {
   types.Register<HPSlider>("HPSlider")
       .Bool("IsMain", &HPSlider::isMain)
       .Bool("CheckCanHide", &HPSlider::CheckCanHide);
+  // ---- marks and bubbles over actors ----
+  types.Register<ActorMarkManager>("ActorMarkManager");
+  types.Register<InGameUIFollowTarget>("InGameUIFollowTarget");
+  types.Register<SpeechBubble>("SpeechBubble")
+      .Custom("TextSpeech", FieldKind::ChildReference,
+              [](SpeechBubble& c, const Json& v, const FieldContext& ctx) {
+                if (engine::GameObject* o = ctx.Resolve(v.get<std::string>()))
+                  c.TextSpeech = o->GetComponent<engine::TextMeshText>();
+              })
+      .Custom("Image", FieldKind::ChildReference,
+              [](SpeechBubble& c, const Json& v, const FieldContext& ctx) {
+                if (engine::GameObject* o = ctx.Resolve(v.get<std::string>()))
+                  c.Image = o->GetComponent<engine::Image>();
+              });
+  types.Register<SpeechBubble_Stretched>("SpeechBubble_Stretched")
+      .Int("maxCharSize", &SpeechBubble_Stretched::maxCharSize)
+      .Int("maxBubbleHeight", &SpeechBubble_Stretched::maxBubbleHeight)
+      .Custom("TextSpeech", FieldKind::ChildReference,
+              [](SpeechBubble_Stretched& c, const Json& v, const FieldContext& ctx) {
+                if (engine::GameObject* o = ctx.Resolve(v.get<std::string>()))
+                  c.TextSpeech = o->GetComponent<engine::TextMeshText>();
+              })
+      .Custom("verticalLayoutGroup", FieldKind::ChildReference,
+              [](SpeechBubble_Stretched& c, const Json& v, const FieldContext& ctx) {
+                if (engine::GameObject* o = ctx.Resolve(v.get<std::string>()))
+                  c.verticalLayoutGroup = o->GetComponent<engine::VerticalLayoutGroup>();
+              });
   auto character = types.Register<CharacterModel>("CharacterModel");
   NodeField<CharacterModel>(character, "centerPos", &CharacterModel::centerPos);
   NodeField<CharacterModel>(character, "attackPos", &CharacterModel::attackPos);
@@ -145,6 +176,8 @@ void InstallPresentation() {
   HPSlider::RegisterTemplates();
   ActorPresentation::Install();
   ActorBuffs::Install();
+  // ---- warning marks and speech bubbles: a manager on every in-game root ----
+  ActorMarkManager::Install();
   PlayerTemplate::AddPart([](engine::GameObject& root) {
     if (!root.GetComponent<PlayerModelSetterLink>()) root.AddComponent<PlayerCharacterModelSetter>();
     if (!root.GetComponent<ModelAnimationControllerLink>())

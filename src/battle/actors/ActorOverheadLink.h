@@ -30,6 +30,8 @@ class ActorOverheadLink {
   virtual engine::Subscription AddBubble_Changeable(AIActor* actor, const std::string& text,
                                                     float seconds) = 0;
   virtual engine::Subscription AddIconBubble(AIActor* actor, const std::string& iconKey, float seconds) = 0;
+  // The actor's bubble goes (an actor going back to its pool).
+  virtual void RemoveBubble(AIActor* /*actor*/) {}
 
   // HP bar placement: the party manager's hero offset, the monster manager's offset for the
   // monster's grade, the player's nickname and the rotation that faces the camera.

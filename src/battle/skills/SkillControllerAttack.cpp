@@ -1,5 +1,6 @@
 // The attack road of the caster: hit volumes with the skill's clip or at once, the monster's
 // warning mark before its clip, and a follow-up skill's further hero skills.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -162,12 +163,20 @@ void SkillController::UseAttackSkill(const std::shared_ptr<const Data_Skill>& sk
   }
   // A monster shows its warning mark first; the clip starts when the mark's time is over.
   if (launch != Launch::Launch) {
-    if (SkillLinks::mark) SkillLinks::mark->SpawnMarkToActor(aiActor.Get(), WarningMarkSeconds);
     engine::Ref<SkillController> self(this);
     const bool supportPart = launch == Launch::None;
-    engine::Timer(WarningMarkSeconds, [self, skill, supportPart] {
+    auto attack = [self, skill, supportPart] {
       if (self) self->RegisterAttackEvent(skill, supportPart);
-    }).AddTo(this);
+    };
+    // The mark's own timer is the actor's behaviour timer, so an AI reset cancels the attack with
+    // the mark. A plain attack starts when the mark's time is up; the mixed one on the mark's
+    // completion.
+    std::function<void()> onNext, onComplete;
+    (supportPart ? onNext : onComplete) = attack;
+    const bool markWaits =
+        SkillLinks::mark &&
+        SkillLinks::mark->SpawnMarkToActor(aiActor.Get(), skill, onNext, onComplete, WarningMarkSeconds);
+    if (!markWaits) engine::Timer(WarningMarkSeconds, attack).AddTo(this);
   }
   if (launch != Launch::None) CastPattern(skill, true, launch == Launch::Launch);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -81,6 +82,16 @@ class SkillMarkLink {
  public:
   virtual ~SkillMarkLink() = default;
   virtual void SpawnMarkToActor(AIActor* actor, double seconds) = 0;
+  // The mark of `skill` that runs the caster's wait itself: onNext when its time is up, then
+  // onComplete (also when the mark ends early with the stage's marks; not when the actor's
+  // reset cancels it). False when this link only shows the mark and the caster keeps its own
+  // wait (the form above is then called).
+  virtual bool SpawnMarkToActor(AIActor* actor, std::shared_ptr<const Data_Skill> /*skill*/,
+                                std::function<void()> /*onNext*/, std::function<void()> /*onComplete*/,
+                                double seconds) {
+    SpawnMarkToActor(actor, seconds);
+    return false;
+  }
 };
 
 // The stage's guide-line drawer: a straight line of `length` from the actor's fire position along

@@ -12,6 +12,7 @@
 #include "base/Format.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/actors/ActorMotionLinks.h"
+#include "battle/actors/ActorOverheadLink.h"
 #include "battle/actors/PooledChildren.h"
 #include "core/AppSwitch.h"
 #include "core/GameSoundManager.h"
@@ -261,6 +262,7 @@ void Monster::Init_OnDespawn() {
   try {
     if (aiAgent) EnableAIAgent(false);
     isAlive = false;
+    if (ActorOverheadLink* overhead = ActorOverhead::link) overhead->RemoveBubble(this);
     if (hpSlider) {
       hpSlider->SetHPBar(false, false);
       if (!hpSlider->IsMain()) {

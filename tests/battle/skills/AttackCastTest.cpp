@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/skills/SkillController.h"
@@ -32,6 +34,20 @@ class AttackCaster : public SkillController {
 struct RecordingMarks : SkillMarkLink {
   std::vector<double> marks;
   void SpawnMarkToActor(AIActor*, double seconds) override { marks.push_back(seconds); }
+};
+
+// A mark that runs the caster's wait itself, as the stage's mark manager does.
+struct WaitingMarks : SkillMarkLink {
+  int shown = 0;
+  std::function<void()> next, complete;
+  void SpawnMarkToActor(AIActor*, double) override {}
+  bool SpawnMarkToActor(AIActor*, std::shared_ptr<const Data_Skill>, std::function<void()> onNext,
+                        std::function<void()> onComplete, double) override {
+    ++shown;
+    next = std::move(onNext);
+    complete = std::move(onComplete);
+    return true;
+  }
 };
 
 struct RecordingLines : SkillGuideLineLink {
@@ -114,6 +130,23 @@ TEST_F(AttackCast, AMonstersClipWaitsForItsWarningMark) {
   skill->skillLaunchType = Launch::Launch;
   caster->UseSkill(std::shared_ptr<const Data_MonsterSkill>(skill));
   EXPECT_TRUE(marks.marks.empty());
+}
+
+TEST_F(AttackCast, AMarkThatRunsTheWaitStartsTheClipAndNothingElseDoes) {
+  WaitingMarks waiting;
+  SkillLinks::mark = &waiting;
+  caster->actorType = Kind::Monster;
+  auto skill = std::make_shared<Data_MonsterSkill>(*Skill(Target::AllEnemies));
+  skill->actionFX = "Volume";
+  caster->UseSkill(std::shared_ptr<const Data_MonsterSkill>(skill));
+  EXPECT_EQ(1, waiting.shown);
+  // The caster keeps no timer of its own: a wait the actor's reset cancels never starts the clip.
+  Seconds(1);
+  EXPECT_FALSE(events->HasRegistration());
+  ASSERT_TRUE(waiting.next);
+  EXPECT_FALSE(waiting.complete);
+  waiting.next();
+  EXPECT_TRUE(events->HasRegistration());
 }
 
 TEST_F(AttackCast, AnAttackAtOnceHitsWhateverIsInItsVolume) {

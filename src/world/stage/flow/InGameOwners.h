@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,13 @@ class SkillManagerLink : public engine::Component {
 class ActorMarkManagerLink : public engine::Component {
  public:
   virtual void RemoveAllBubble() = 0;
+  // The actor's Retreat line for seconds; onEnd runs when it ends, at once when the actor has
+  // no such line. False when no manager shows lines (the caller runs onEnd).
+  virtual bool AddRetreatBubble(AIActor* /*actor*/, float /*seconds*/, std::function<void()> /*onEnd*/) {
+    return false;
+  }
+  // Removes the actor's bubble (its end action runs).
+  virtual void RemoveBubble(AIActor* /*actor*/) {}
 };
 
 // The actor presentation's effects.

@@ -180,7 +180,40 @@ InGamePoolsLink* Pools() {
   return hub ? hub->inGamePools.Get() : nullptr;
 }
 
+// The bar on a spawned instance; an instance without one goes straight back.
+HPSliderLink* BarOf(engine::Transform* spawned) {
+  if (!spawned) return nullptr;
+  if (HPSliderLink* bar = spawned->gameObject()->GetComponent<HPSliderLink>()) return bar;
+  if (InGamePoolsLink* pools = Pools()) pools->Despawn(spawned);
+  return nullptr;
+}
+
 }  // namespace
+
+HPSliderLink* InGameHeroBattle::GetOtherPlayerHPSlider(int32_t teamIndex) {
+  return BarOf(root_.GetOtherPlayerHPSlider(teamIndex));
+}
+
+HPSliderLink* InGameHeroBattle::SpawnHPSlider(const std::string& name) {
+  InGamePoolsLink* pools = Pools();
+  return BarOf(pools ? pools->Spawn(name) : nullptr);
+}
+
+void InGameHeroBattle::DespawnHPSlider(HPSliderLink* bar) {
+  InGamePoolsLink* pools = Pools();
+  if (!bar || !pools || !pools->IsSpawned(bar->transform())) return;
+  bar->transform()->SetParent(nullptr, true);
+  pools->Despawn(bar->transform());
+}
+
+bool InGameHeroBattle::AddRetreatBubble(AIActor* hero, float seconds, std::function<void()> onEnd) {
+  ActorMarkManagerLink* marks = root_.actorMarkManager.Get();
+  return marks && marks->AddRetreatBubble(hero, seconds, std::move(onEnd));
+}
+
+void InGameHeroBattle::RemoveBubble(AIActor* hero) {
+  if (ActorMarkManagerLink* marks = root_.actorMarkManager.Get()) marks->RemoveBubble(hero);
+}
 
 base::Vector3 InGamePartyStage::GetPlayerInitPositon(int32_t slot) const {
   StageMap* room = StageManager::CurrentMap();

@@ -107,16 +107,16 @@ class InGameHeroBattle final : public HeroBattleLink {
   bool HasSpecialSkillIcon(int32_t /*actorIndex*/) const override { return false; }
   void StopCooldownTimer_Force(int32_t /*actorIndex*/) override {}
   void StartCooldownTimer(int32_t /*actorIndex*/) override {}
-  HPSliderLink* GetOtherPlayerHPSlider(int32_t /*teamIndex*/) override { return nullptr; }
-  HPSliderLink* SpawnHPSlider(const std::string& /*name*/) override { return nullptr; }
-  void DespawnHPSlider(HPSliderLink* /*bar*/) override {}
+  // AI heroes' bars from the hub's pool (InGame::GetOtherPlayerHPSlider picks the template).
+  HPSliderLink* GetOtherPlayerHPSlider(int32_t teamIndex) override;
+  HPSliderLink* SpawnHPSlider(const std::string& name) override;
+  void DespawnHPSlider(HPSliderLink* bar) override;
   bool CantShowETCEffect() const override { return false; }
   void SpawnEffect(const std::string& /*name*/, const base::Vector3& /*at*/, float /*scale*/) override {}
   void PlaySound(const std::string& /*key*/) override {}
-  bool AddRetreatBubble(AIActor* /*hero*/, float /*seconds*/, std::function<void()> /*onEnd*/) override {
-    return false;
-  }
-  void RemoveBubble(AIActor* /*hero*/) override {}
+  // Through the root's mark manager; without one no bubble shows.
+  bool AddRetreatBubble(AIActor* hero, float seconds, std::function<void()> onEnd) override;
+  void RemoveBubble(AIActor* hero) override;
   void PrePoolLaunchSkill(const Data_HeroSkill& /*skill*/, bool /*withSpawned*/) override {}
 
  private:

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "base/NumberFormat.h"
 #include "battle/actors/AIObject.h"
 #include "battle/actors/AIObjectManager.h"
 #include "battle/heroes/HeroLinks.h"
@@ -175,6 +179,58 @@ TEST_F(StageWiringTest, SummonsTakeTheirRowsPoolAndMonstersFromTheRunningRoot) {
   Step(0.1);
   EXPECT_EQ(nullptr, SummonLinks::link);
   EXPECT_EQ(nullptr, AIObjectManager::registered);
+}
+
+// An AI hero's bar as the pool hands it out.
+struct PooledBar final : HPSliderLink {
+  void UpdateGauge(float, float) override {}
+  void SetHPBar(bool, bool) override {}
+};
+
+// The root's mark manager as the heroes reach it.
+struct RetreatMarks final : ActorMarkManagerLink {
+  std::vector<std::string> calls;
+  void RemoveAllBubble() override {}
+  bool AddRetreatBubble(AIActor*, float seconds, std::function<void()> onEnd) override {
+    calls.push_back("retreat " + base::ToString(seconds));
+    if (onEnd) onEnd();
+    return true;
+  }
+  void RemoveBubble(AIActor*) override { calls.push_back("remove"); }
+};
+
+TEST_F(StageWiringTest, AIHeroBarsComeFromThePoolAndTheirBubblesFromTheRootsMarkManager) {
+  const std::string folder(InGamePools::ResourceFolder);
+  for (const char* name : {"HPSlider_EnemyHero", "HPSlider_AllyHero"})
+    engine::TemplateRegistry::Global().Register(
+        folder + name, [](engine::GameObject& bar) { bar.AddComponent<PooledBar>(); });
+  engine::TemplateRegistry::Global().Register(folder + "HPSlider_NoBar", [](engine::GameObject&) {});
+  HeroBattleLink* battle = HeroLinks::battle;
+  ASSERT_NE(nullptr, battle);
+  HPSliderLink* enemy = battle->GetOtherPlayerHPSlider(InGame::PlayerTeamIndex + 1);
+  ASSERT_NE(nullptr, enemy);
+  EXPECT_TRUE(pools->IsSpawned(enemy->transform()));
+  HPSliderLink* ally = battle->SpawnHPSlider("HPSlider_AllyHero");
+  ASSERT_NE(nullptr, ally);
+  battle->DespawnHPSlider(enemy);
+  EXPECT_FALSE(pools->IsSpawned(enemy->transform()));
+  EXPECT_TRUE(pools->IsSpawned(ally->transform()));
+  // A template without a bar, or none at all: no bar.
+  EXPECT_EQ(nullptr, battle->SpawnHPSlider("HPSlider_NoBar"));
+  EXPECT_EQ(nullptr, battle->SpawnHPSlider("HPSlider_Missing"));
+
+  Player* hero = AddHero();
+  root->actorMarkManager = nullptr;
+  EXPECT_FALSE(battle->AddRetreatBubble(hero, 1.2f, [] {}));
+  auto* marks = root->gameObject()->AddComponent<RetreatMarks>();
+  root->actorMarkManager = marks;
+  int ended = 0;
+  EXPECT_TRUE(battle->AddRetreatBubble(hero, 1.2f, [&ended] { ++ended; }));
+  battle->RemoveBubble(hero);
+  EXPECT_EQ((std::vector<std::string>{"retreat 1.2", "remove"}), marks->calls);
+  EXPECT_EQ(1, ended);
+  for (const char* name : {"HPSlider_EnemyHero", "HPSlider_AllyHero", "HPSlider_NoBar"})
+    engine::TemplateRegistry::Global().Unregister(folder + name);
 }
 
 }  // namespace

@@ -1,0 +1,164 @@
+#include "presentation/SpeechBubble.h"
+
+#include <optional>
+#include <string>
+
+#include "base/TextEncoding.h"
+#include "battle/actors/AIActor.h"
+#include "boot/AddressableAssetManager.h"
+#include "core/GameDefine.h"
+#include "core/GameUtilsRandom.h"
+#include "core/GameUtilsText.h"
+#include "core/hub/Core.h"
+#include "core/hub/InGamePools.h"
+#include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "engine/Transform.h"
+#include "engine/ui/Widgets.h"
+#include "presentation/InGameUIFollowTarget.h"
+#include "world/monsters/Monster.h"
+
+namespace halvane {
+
+namespace {
+
+using Kind = GameDefine::AiActorType;
+
+// The key without the chatter suffix.
+std::string BaseKey(const AIActor* from, SpeechBubbleType type) {
+  std::string key = "SpeechBubble_";
+  if (from && from->actorType == Kind::Monster) {
+    const auto* monster = dynamic_cast<const Monster*>(from);
+    key += EnumToString(Kind::Monster);
+    key += EnumToString(monster ? monster->monsterGrade : GameDefine::MonsterGrade::None);
+  } else if (from) {
+    key += from->Key;
+  }
+  return key + "_" + EnumToString(type);
+}
+
+std::string Pooled(std::string_view name) {
+  return std::string(InGamePools::ResourceFolder) + std::string(name);
+}
+
+// The bubble's frame with the follow component; its content hangs under "Bubble".
+engine::GameObject* BuildFrame(engine::GameObject& root) {
+  root.AddComponent<InGameUIFollowTarget>();
+  auto* canvas = root.AddComponent<engine::Canvas>();
+  canvas->renderMode = engine::Canvas::RenderMode::WorldSpace;
+  engine::GameObject* frame = engine::GameObject::Create("Bubble", &root);
+  frame->AddComponent<engine::RectTransform>();
+  frame->AddComponent<engine::Image>()->sprite = "Icons/InGame/Ingame_SpeechBubble";
+  return frame;
+}
+
+engine::TextMeshText* BuildText(engine::GameObject* frame) {
+  engine::GameObject* text = engine::GameObject::Create("TextSpeech", frame);
+  text->AddComponent<engine::RectTransform>()->sizeDelta = {300, 60};
+  auto* speech = text->AddComponent<engine::TextMeshText>();
+  speech->alignment = engine::TextMeshText::Alignment::Center;
+  speech->fontSize = 28;
+  return speech;
+}
+
+}  // namespace
+
+int32_t TextLength(std::string_view text) {
+  if (std::optional<std::u16string> units = base::Utf8ToUtf16(text))
+    return static_cast<int32_t>(units->size());
+  return static_cast<int32_t>(text.size());
+}
+
+void SpeechBubble::SetBubble(AIActor* from, const std::vector<std::string>& keys) {
+  actor = from;
+  if (TextSpeech && !keys.empty()) {
+    const auto pick = static_cast<size_t>(GameUtils::RandomRange(0, static_cast<int32_t>(keys.size())));
+    TextSpeech->text = GameUtils::I2Format(keys[pick]);
+  }
+  OnDespawnAction = nullptr;
+}
+
+void SpeechBubble::SetBubble(AIActor* from, const std::string& text) {
+  actor = from;
+  if (TextSpeech) TextSpeech->text = text;
+  OnDespawnAction = nullptr;
+}
+
+void SpeechBubble::SetIcon(AIActor* from, const std::string& iconKey) {
+  actor = from;
+  if (engine::Image* icon = Image.Get()) {
+    Core* hub = Core::Instance();
+    AddressableAssetManager* assets = hub ? hub->addressableAssetManager.Get() : nullptr;
+    // Without the asset manager the key is the sprite's resource path.
+    if (assets)
+      assets->LoadAndAttachSpriteQueuing(icon, iconKey, IconLoadTimeout);
+    else
+      icon->sprite = iconKey;
+  }
+  OnDespawnAction = nullptr;
+}
+
+std::vector<std::string> SpeechBubble::GetLocalizeKeyList(const AIActor* from, SpeechBubbleType type) {
+  std::vector<std::string> keys;
+  const std::string base = BaseKey(from, type);
+  if (type != SpeechBubbleType::Random) {
+    if (GameUtils::CheckI2Key(base)) keys.push_back(base);
+    return keys;
+  }
+  for (int i = 0; i < 10; ++i) {
+    std::string key = base + "_" + std::to_string(i);
+    if (GameUtils::CheckI2Key(key)) keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+std::string SpeechBubble::GetLocalizeKey(const AIActor* from, SpeechBubbleType type) {
+  std::string key = BaseKey(from, type);
+  if (type == SpeechBubbleType::Random) key += "_" + std::to_string(GameUtils::EngineRandom().Range(0, 10));
+  return key;
+}
+
+void SpeechBubble_Stretched::SetBubble_Changeable(AIActor* from, const std::string& text) {
+  actor = from;
+  engine::RectTransform* area = TextSpeech ? TextSpeech->GetComponent<engine::RectTransform>() : nullptr;
+  if (TextLength(text) > maxCharSize) {
+    if (verticalLayoutGroup) verticalLayoutGroup->childControlHeight = false;
+    if (area) area->sizeDelta = {area->sizeDelta.x, static_cast<float>(maxBubbleHeight)};
+  } else if (verticalLayoutGroup) {
+    verticalLayoutGroup->childControlHeight = true;
+  }
+  if (TextSpeech) TextSpeech->text = text;
+  OnDespawnAction = nullptr;
+}
+
+void SpeechBubble::RegisterTemplates() {
+  engine::TemplateRegistry& templates = engine::TemplateRegistry::Global();
+  templates.Register(Pooled(TemplateName), [](engine::GameObject& root) {
+    auto* bubble = root.AddComponent<SpeechBubble>();
+    bubble->TextSpeech = BuildText(BuildFrame(root));
+  });
+  templates.Register(Pooled(IconTemplateName), [](engine::GameObject& root) {
+    auto* bubble = root.AddComponent<SpeechBubble>();
+    engine::GameObject* icon = engine::GameObject::Create("Icon", BuildFrame(root));
+    icon->AddComponent<engine::RectTransform>()->sizeDelta = {80, 80};
+    bubble->Image = icon->AddComponent<engine::Image>();
+  });
+  templates.Register(Pooled(SpeechBubble_Stretched::TemplateName), [](engine::GameObject& root) {
+    auto* bubble = root.AddComponent<SpeechBubble_Stretched>();
+    engine::GameObject* frame = BuildFrame(root);
+    auto* layout = frame->AddComponent<engine::VerticalLayoutGroup>();
+    layout->childControlHeight = true;
+    layout->paddingTop = 16;
+    layout->childHeight = 60;
+    bubble->verticalLayoutGroup = layout;
+    bubble->TextSpeech = BuildText(frame);
+  });
+}
+
+void SpeechBubble::UnregisterTemplates() {
+  engine::TemplateRegistry& templates = engine::TemplateRegistry::Global();
+  for (std::string_view name : {TemplateName, IconTemplateName, SpeechBubble_Stretched::TemplateName})
+    templates.Unregister(Pooled(name));
+}
+
+}  // namespace halvane
