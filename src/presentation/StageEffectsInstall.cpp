@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/heroes/HeroLinks.h"
 #include "battle/heroes/PlayerTemplate.h"
 #include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
@@ -129,6 +130,9 @@ void InstallStageEffects() {
     if (!root.GetComponent<PlayerEffectLink>()) root.AddComponent<PlayerEffect>();
   });
   MapLinks::footPrints = &FootPrintSwitch::Link();
+  HeroEffectHooks::appearLanded = [](engine::Transform& appear) {
+    if (auto* shockwave = appear.GetComponent<PhysicsEffect>()) shockwave->Hit();
+  };
 }
 
 }  // namespace halvane

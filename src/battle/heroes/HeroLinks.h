@@ -265,4 +265,10 @@ struct HeroLinks {
   static inline HeroBattleLink* battle = nullptr;
 };
 
+// The appear effect's landing shockwave, run on the effect when the hero touches down (the
+// presentation's effect pushes the monsters under it away); none: the landing pushes nothing.
+struct HeroEffectHooks {
+  static inline void (*appearLanded)(engine::Transform& appearEffect) = nullptr;
+};
+
 }  // namespace halvane

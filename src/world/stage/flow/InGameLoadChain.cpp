@@ -392,6 +392,11 @@ void InGame::DoInGameLoadComplete() {
 void InGame::TransitionComplete() {
   if (StageManager* owner = Owner(*this))
     owner->StageProgressCondition = GameDefine::StageProgressCondition::Progress;
+  // The new room's indicators start from its nearest enemy.
+  if (IndicatorManagerLink* indicators = indicatorManager.Get()) {
+    indicators->RemoveAllTarget();
+    indicators->SetAutoTarget();
+  }
   TimeCheck("TransitionComplete");
   // The cool-downs the clear flow paused resume half a second into play.
   coolTimeResume_.Dispose();

@@ -440,6 +440,10 @@ void InGameActorAI::RemoveIndicatorTarget(engine::Transform* target) {
   if (IndicatorManagerLink* indicators = Indicators()) indicators->RemoveTarget(target);
 }
 
+void InGameActorAI::RemoveAllIndicatorTargets() {
+  if (IndicatorManagerLink* indicators = Indicators()) indicators->RemoveAllTarget();
+}
+
 void InGameStageWiring::Register() {
   InGameSummons::RegisterTemplate();
   EnsureSummonManager();
@@ -454,6 +458,7 @@ void InGameStageWiring::Register() {
   if (!MapLinks::shots) MapLinks::shots = &shots;
   if (!StageOwnerLinks::waves) StageOwnerLinks::waves = &waves;
   if (!MonsterRoomLink::registered) MonsterRoomLink::registered = &monsterRoom;
+  if (!ActorMotionLinks::motion) ActorMotionLinks::motion = &motion;
 }
 
 void InGameStageWiring::Unregister() {
@@ -467,6 +472,7 @@ void InGameStageWiring::Unregister() {
   if (MapLinks::shots == &shots) MapLinks::shots = nullptr;
   if (StageOwnerLinks::waves == &waves) StageOwnerLinks::waves = nullptr;
   if (MonsterRoomLink::registered == &monsterRoom) MonsterRoomLink::registered = nullptr;
+  if (ActorMotionLinks::motion == &motion) ActorMotionLinks::motion = nullptr;
 }
 
 }  // namespace halvane

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "battle/actors/ActorAILinks.h"
+#include "battle/actors/ActorMotionLinks.h"
 #include "battle/actors/SummonLinks.h"
 #include "battle/heroes/HeroLinks.h"
 #include "battle/heroes/PlayerManager.h"
 #include "engine/Object.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterManager.h"
+#include "world/stage/flow/EffectSwitchesLink.h"
 #include "world/stage/flow/StageOwnerLinks.h"
 
 namespace halvane {
@@ -78,6 +80,8 @@ class InGameMonsterRoom final : public MonsterRoomLink {
   void AddActorToList(AIActor& actor) override;
   // Into the running result (GameResultManager.cpp).
   void AddKillMon(GameDefine::ElementalType elemental) override;
+  // The spawn effects follow the graphics option of minor effects.
+  bool CantShowETCEffect() const override { return EffectSwitchesLink::ETCEffectHidden(); }
 
  private:
   InGame& root_;
@@ -111,7 +115,7 @@ class InGameHeroBattle final : public HeroBattleLink {
   HPSliderLink* GetOtherPlayerHPSlider(int32_t teamIndex) override;
   HPSliderLink* SpawnHPSlider(const std::string& name) override;
   void DespawnHPSlider(HPSliderLink* bar) override;
-  bool CantShowETCEffect() const override { return false; }
+  bool CantShowETCEffect() const override { return EffectSwitchesLink::ETCEffectHidden(); }
   void SpawnEffect(const std::string& /*name*/, const base::Vector3& /*at*/, float /*scale*/) override {}
   void PlaySound(const std::string& /*key*/) override {}
   // Through the root's mark manager; without one no bubble shows.
@@ -157,6 +161,15 @@ class InGameActorAI final : public ActorAILink {
   int PlayerTeamIndex() const override;
   void AddIndicatorTarget(engine::Transform* target) override;
   void RemoveIndicatorTarget(engine::Transform* target) override;
+  void RemoveAllIndicatorTargets() override;
+};
+
+// The actors' flashes and hit effects follow the graphics options; the stage values keep the
+// link's defaults.
+class InGameActorMotion final : public ActorMotionLink {
+ public:
+  bool CantShowETCEffect() const override { return EffectSwitchesLink::ETCEffectHidden(); }
+  bool CantShowHitEffect() const override { return EffectSwitchesLink::HitEffectHidden(); }
 };
 
 // The summons' stage: their rows and skills from the balance store, the room's ground and
@@ -199,6 +212,7 @@ class InGameStageWiring {
   InGamePartyStage party;
   InGameActorAI actorAI;
   InGameSummons summons;
+  InGameActorMotion motion;
 
  private:
   // The root's summon manager (made on the root's object when it has none), with the parent of
