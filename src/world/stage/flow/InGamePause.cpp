@@ -191,9 +191,11 @@ void InGame::PauseSkillCoolTimer(bool onOff, bool force) {
     const auto it = RemainCoolTimes.find(actor);
     if (it == RemainCoolTimes.end()) continue;
     for (const auto& [index, seconds] : it->second) {
-      // Index 0 is the normal attack, whose time the shot set keeps.
-      if (index == 0) {
-        if (PlayerShotManagerLink* shots = Shots(actor)) shots->SetNormalAttackCoolTime(now - seconds);
+      // Index 0 is the normal attack, whose time the shot set keeps (the caster's own entry
+      // only for a hero without one).
+      PlayerShotManagerLink* shots = index == 0 ? Shots(actor) : nullptr;
+      if (shots) {
+        shots->SetNormalAttackCoolTime(now - seconds);
       } else if (SkillController* caster = Caster(actor)) {
         caster->SetCoolTime(index, now - seconds);
       }
