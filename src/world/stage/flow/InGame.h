@@ -153,6 +153,29 @@ class InGame : public InGameLink, public MonsterStageLink {
     if (AIActor* hero = player()) interactionCache.ClearInteractionUpdate_ExceptCurrentPlayer(hero);
   }
 
+  // ==== the damage rolls (InGameStatusInteraction.cpp) ====
+  // Each draw comes from GameUtils' shared generator. A single hit: the hit chance (a miss is
+  // (Miss, 0) after that one draw), the damage of its hit type, the critical chance (Critical,
+  // times a critical factor), the dealt and taken rates, then times rate. Without a skill record
+  // the attacker-defender pair's own record answers and no skill attack values are written.
+  RolledDamage GetDamage(GameDefine::HitType hitType, const Data_Skill* skill, AIActor* attacker,
+                         AIActor* defender, float rate);
+  RolledDamage GetSkillDamage(GameDefine::HitType hitType, const Data_Skill* skill, AIActor* attacker,
+                              AIActor* defender, float rate);
+  // A hit mixing hit types by weight: the critical chance, then the hit chance, both drawn; each
+  // part draws its own damage and, on a critical, its own factor. Critical or Range (Miss on a
+  // miss); the main hit type does not change the result.
+  RolledDamage GetDamage(GameDefine::HitType mainHitType, const HitTypeWeights& hitTypes,
+                         const Data_Skill* skill, AIActor* attacker, AIActor* defender);
+  // The skill record a hit names by its index: the summoned object's own skill, a monster's
+  // pattern members and normal attack, a hero's skill row of that index. None when the attacker
+  // has no skill of that index (the hit is resolved on the pair's record).
+  std::shared_ptr<const Data_Skill> FindHitSkill(AIActor* attacker, int32_t index);
+  // The actor's interaction key: an AI object's template name and level, "Player_" and a hero's
+  // index, a monster's key and level (the bare key without monster data); "" for anything else.
+  // A failure is reported under "InGameStatusInteraction GetInteractionKey" and answers "".
+  static std::string GetInteractionKey(const AIActor* actor);
+
   // ---- pause state ----
   bool IsPause = false;
   bool IsPauseSkillCoomTime = false;
@@ -373,6 +396,17 @@ class InGame : public InGameLink, public MonsterStageLink {
   void SetDifficulty();
   void AddCurrentChapterClearCount();
   GameDefine::DifficultyType TestDifficulty = GameDefine::DifficultyType::Normal;
+  // The hero skill row named by TestSkillKey, used by the controlled hero as a buff for 100 s.
+  void Hero_Skill_UseForce();
+  // Summons for the controlled hero through a summon skill made from the test buff row: an
+  // object firing "Hero_Skill_EnergyBlaster", a supporting object, a mass-supporting one, and
+  // the monsters of "SummonSkill_20000". The listed rows are changed in the balance store first.
+  void SpawnAIObject_Projectile();
+  void SpawnAIObject_Support();
+  void SpawnAIObject_MassSupport();
+  void SpawnAIObject_SummonMonsters();
+  // The saved applied-potion record follows the pause (root active, stage potions brought back).
+  bool AppliedPotionsTracked() const;
 
   std::vector<PvPAIPlayerData> PvPAIDatas;
 
@@ -505,7 +539,10 @@ class InGame : public InGameLink, public MonsterStageLink {
   void SkillManager_Update_AppliedPotion() override;
   void ActorMarkManager_RemoveAllBubble() override;
   void PlayerManager_DespawnOthers(bool despawnPlayer) override;
-  void ClearInteraction() override { interactionCache.ClearInteraction(); }
+  void ClearInteraction() override {
+    interactionCache.ClearInteraction();
+    hitSkills_.clear();
+  }
   void ClearInteractionUpdate() override { interactionCache.ClearInteractionUpdate(); }
   void GameEffectManager_StopAllSkillDirecting() override;
   void SetUIControl_CanvasOnOff(bool onOff) override;
@@ -557,6 +594,9 @@ class InGame : public InGameLink, public MonsterStageLink {
  private:
   static std::vector<AIActor*> Live(const std::vector<engine::Ref<AIActor>>& list);
   void InitializeService(std::string_view templatePath);
+  // Skill records resolved from balance rows for hits ("H{index}" hero rows, "M{key}" monster
+  // normal attacks); emptied with the record cache.
+  std::map<std::string, std::shared_ptr<const Data_Skill>> hitSkills_;
 };
 
 }  // namespace halvane

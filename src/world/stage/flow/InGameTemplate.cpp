@@ -3,6 +3,7 @@
 
 #include "battle/actors/AIObjectManager.h"
 #include "battle/heroes/PlayerManager.h"
+#include "battle/heroes/SkillManager.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "world/monsters/MonsterManager.h"
@@ -20,6 +21,8 @@ void InGame::RegisterTemplate() {
     // The AI-object reset finds this one beside the root.
     object.AddComponent<AIObjectManager>();
     root->stageManager = object.AddComponent<StageManager>();
+    // The stage-start manager (saved potions, start buffs); a root part may have added it already.
+    root->skillManager = object.GetOrAddComponent<SkillManager>();
     GameResultManager::AttachTo(*root);
   });
 }
