@@ -104,6 +104,12 @@ class TriggerWorld {
     uint64_t key;
     Ref<C> a, b;
   };
+  // A pair found this step: its key and the two entries of live_. Most pairs last many steps,
+  // so the references of a contact are made only when it begins.
+  struct Pair {
+    uint64_t key;
+    int32_t a, b;
+  };
 
   void Gather() {
     live_.clear();
@@ -150,7 +156,7 @@ class TriggerWorld {
     const Live& b = live_[j];
     if (b.trigger && j < i) return;  // a pair of triggers is taken by the earlier one
     if (!a.box.Intersects(b.box) || !shapes::Overlap(a.shape, b.shape)) return;
-    next_.push_back({PairKey(a.c->GetInstanceID(), b.c->GetInstanceID()), Ref<C>(a.c), Ref<C>(b.c)});
+    next_.push_back({PairKey(a.c->GetInstanceID(), b.c->GetInstanceID()), i, j});
   }
 
   void FindPairs() {
@@ -173,7 +179,7 @@ class TriggerWorld {
           }
       for (int32_t j : big_) Consider(i, j);
     }
-    std::sort(next_.begin(), next_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    std::sort(next_.begin(), next_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
   }
 
   static bool StillLive(const Ref<C>& c) { return c && c->IsLive(); }
@@ -181,21 +187,26 @@ class TriggerWorld {
   void Compare() {
     exits_.clear();
     enters_.clear();
+    kept_.clear();
     size_t p = 0, q = 0;
     while (p < contacts_.size() || q < next_.size()) {
       if (q == next_.size() || (p < contacts_.size() && contacts_[p].key < next_[q].key)) {
         // Gone apart; a collider switched off or destroyed meanwhile leaves without a word.
-        if (StillLive(contacts_[p].a) && StillLive(contacts_[p].b)) exits_.push_back(contacts_[p]);
+        if (StillLive(contacts_[p].a) && StillLive(contacts_[p].b)) exits_.push_back(std::move(contacts_[p]));
         ++p;
       } else if (p == contacts_.size() || next_[q].key < contacts_[p].key) {
-        enters_.push_back(next_[q]);
+        const Pair& n = next_[q];
+        kept_.push_back({n.key, Ref<C>(live_[n.a].c), Ref<C>(live_[n.b].c)});
+        enters_.push_back(kept_.back());
         ++q;
       } else {
+        kept_.push_back(std::move(contacts_[p]));
         ++p;
         ++q;
       }
     }
-    contacts_.swap(next_);
+    contacts_.swap(kept_);
+    kept_.clear();
     for (const Contact& c : exits_) Send(c, false);
     for (const Contact& c : enters_) Send(c, true);
     exits_.clear();
@@ -238,7 +249,8 @@ class TriggerWorld {
   std::vector<std::pair<uint64_t, int32_t>> cells_;
   std::vector<int32_t> big_;
   std::vector<int32_t> seen_;
-  std::vector<Contact> contacts_, next_, exits_, enters_;
+  std::vector<Pair> next_;
+  std::vector<Contact> contacts_, kept_, exits_, enters_;
   std::vector<Ref<Component>> listeners_;
 };
 
