@@ -23,8 +23,9 @@ class InGameSkillStage final : public SkillStageLink {
 // unless another part holds the slot): that a stage runs and its type, the change marks of the
 // root's damage cache (so a buff rebuilds the pairs it changes), and the caster's applied
 // potions. The HUD's screen effects and duration icons, the models' points and the pooled and
-// heal effects of buffs are the presentation's: they answer no HUD, effects hidden and no model.
-class InGameActorBuffs final : public ActorBuffLink {
+// heal effects of buffs are the presentation's: they answer no HUD, effects hidden and no model
+// here, and the presentation's link (built on this one) answers them in the running game.
+class InGameActorBuffs : public ActorBuffLink {
  public:
   bool HasStage() const override;
   GameDefine::StageType CurrentStageType() const override;
