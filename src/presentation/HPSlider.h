@@ -59,7 +59,7 @@ class HPSlider : public HPSliderLink {
   void UpdateGauge(float per);
   void UpdateGauge(float hp, float max) override;
   void UpdateGauge_Both(float hp, float max) override;
-  void UpdateGauge_Timer(float per);
+  void UpdateGauge_Timer(float per) override;
   void StartSkillCooltimer(std::function<std::pair<double, double>()> coolTime) override;
   void UpdateGauge_Skill(float per);
 

@@ -78,6 +78,9 @@ class InGameMonsterRoom final : public MonsterRoomLink {
   void AddActorToList(AIActor& actor) override;
   // Into the running result (GameResultManager.cpp).
   void AddKillMon(GameDefine::ElementalType elemental) override;
+  // The graphics switch of minor effects, and the root's parent of in-game effects.
+  bool CantShowETCEffect() const override;
+  engine::Transform* EffectsParent() const override;
 
  private:
   InGame& root_;
