@@ -1,4 +1,5 @@
 // The actor's tint, rotation checks, action permissions and animation freeze.
+#include <algorithm>
 #include <cmath>
 
 #include "battle/actors/AIActor.h"
@@ -31,9 +32,18 @@ void AIActor::SetCurrentColor(const Color& color) {
 }
 
 void AIActor::Init_EffectsTransform() {
-  SetCurrentColor(baseColor);
+  // The old list may still name the sprites of a model destroyed since (a pooled actor's last
+  // model): only those still under the actor are recoloured, none is touched through the list.
+  const auto live = gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);
+  currentColor_ = baseColor;
+  for (const auto& part : modelSprites()) {
+    if (part.modelSprite && std::find(live.begin(), live.end(), part.modelSprite) != live.end())
+      part.modelSprite->color = baseColor;
+  }
   modelSprites().clear();
-  for (engine::SpriteRenderer* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+  // A new model without a shadow must not keep the destroyed model's.
+  shadowSprites = nullptr;
+  for (engine::SpriteRenderer* r : live) {
     if (IsShadowName(r->name())) {
       shadowSprites = r;
     } else {

@@ -22,6 +22,7 @@
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
+#include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterTableSpawners.h"
@@ -147,6 +148,8 @@ base::Vector3 InGameMonsterRoom::RandomPositionExceptObstacle() const {
 }
 
 void InGameMonsterRoom::AddActorToList(AIActor& actor) { root_.AddActorToList(actor); }
+
+engine::Transform* InGameMonsterRoom::EffectsParent() const { return root_.gameEffectsTransform.Get(); }
 
 bool InGameHeroBattle::CheckStageProgress() const {
   const StageManager* owner = Owner(root_);

@@ -82,6 +82,8 @@ class InGameMonsterRoom final : public MonsterRoomLink {
   void AddKillMon(GameDefine::ElementalType elemental) override;
   // The spawn effects follow the graphics option of minor effects.
   bool CantShowETCEffect() const override { return EffectSwitchesLink::ETCEffectHidden(); }
+  // The root's parent of in-game effects.
+  engine::Transform* EffectsParent() const override;
 
  private:
   InGame& root_;
