@@ -35,6 +35,10 @@ class Camera;
 class Transform;
 }  // namespace engine
 
+namespace engine {
+class TileSet;
+}
+
 namespace halvane {
 
 // The engine layers of in-game objects, looked up by name once, and the fixed sprite orders.
@@ -458,6 +462,10 @@ class InGame : public InGameLink, public MonsterStageLink {
   void Test_KillAllEnemies();
   void Test_ChangeCameraMode();
   // ==== end of in-stage test hooks ====
+
+  // The tile set the rooms of the in-game template are built with (the content's tile set); the
+  // template gives its stage owner a room serializer over it. Set before the template is used.
+  static void SetRoomTileSet(std::shared_ptr<const engine::TileSet> tiles);
 
   // ---- class-wide (TimeScale is InGameLink's) ----
   static inline int32_t PlayerLeaderIndex = 0;
