@@ -35,6 +35,10 @@ class Camera;
 class Transform;
 }  // namespace engine
 
+namespace engine {
+class TileSet;
+}
+
 namespace halvane {
 
 // The engine layers of in-game objects, looked up by name once, and the fixed sprite orders.
@@ -284,7 +288,7 @@ class InGame : public InGameLink, public MonsterStageLink {
 
  private:
   enum class PartyStep { Load, Reset, Ready, ReadyTransition };
-  enum class LoadedStep { Init, Stage, Plain, PubStage, FadeStep, Step, JumpStep };
+  enum class LoadedStep { Init, Stage, Plain, PubStage, FadeStep, Step, JumpStep, Test };
   void SetCompleteActions(PartyStep party, LoadedStep loaded, LoadAction action);
   // The chain's hand-ons: the room is ready, the party is placed, the monsters are started.
   void OnMapLoaded(PartyStep party);
@@ -434,6 +438,69 @@ class InGame : public InGameLink, public MonsterStageLink {
   int32_t TestUserAILevel = 2;
   std::string TestUserSkinID;
 
+  // ==== in-stage test hooks (InGameTestHooks.cpp) ====
+  // Test mode: the template (or the stand-alone test scene) sets it; nothing of the release game
+  // depends on the hooks below.
+  bool _IsTest = false;
+  // The status texts of the test panels; a hook writes only a field that exists.
+  std::optional<std::string> Text_TestStatusHero, Text_TestStatusTarget;
+  bool TestFly = false;
+  bool Test_CheckTimeFaster = false;
+  bool Test_AutoResetSkillCoolTimer = false;
+  bool TestInvincible = false;
+  int32_t TestShotTypeIndex = 0, TestShotFlightIndex = 0, TestShotBulletIndex = 0, TestBuffIndex = 0;
+  GameDefine::MonsterGrade TestSpawnSpecialMonster = GameDefine::MonsterGrade::None;
+  int32_t TestUserUniqueID = 0;
+
+  // A root exists and is in test mode.
+  static bool IsTest();
+  // Test mode without a lobby: the in-game scene was started on its own.
+  static bool IsTestScene();
+  static float TestHeroAttackRange();
+  static float TestHeroAttackDelay();
+  static float TestHeroBulletSpeed();
+  static float TestHeroSpeed();
+
+  // The stand-alone test scene's start: the hub when none runs, records cleared, the saved Normal
+  // stage set up, the test completion set and the stage's map started.
+  engine::Task<void> TestStart();
+  // Map loaded: the party is placed (Test) or reset (TestNext); monsters loaded: AllLoadComplete_Test.
+  void SetCompleteAction_Test();
+  void SetCompleteAction_TestNext();
+  // The up-down screen opens; then no transition, the hero steers, the monsters' AI starts.
+  void AllLoadComplete_Test();
+  // Nothing while a transition runs; else behind the up-down transition the given stage loads.
+  void LoadStage_Test(GameDefine::StageType type, int32_t chapter, int32_t level);
+  // The dungeon form: the stage data is not changed (the arguments select nothing).
+  void LoadStage_Test(GameDefine::StageType type, GameDefine::DungeonType dungeon, int32_t level);
+  void Test_InGameReload();
+  void Test_LoadNextFloor();
+  void Test_LoadStage_Map();
+  void Test_LoadStage_ChapterMap();
+  void Test_GetStageStartLevel();
+  void TestOpenAllDifficulty();
+  // Hero hooks (the controlled hero; nothing without one).
+  void Test_UpdatePlayerFly();
+  void Test_Dead();
+  void Test_OnHit();
+  void Test_AutoMoveOnOff();
+  void Test_ApplyTimeFaster();
+  void SetText_Hero(std::string_view text);
+  void SetText_Target(std::string_view text);
+  // Actor hooks.
+  void Test_MonsterAIOnOff();
+  void TestAllDead();
+  void TestBossDead();
+  void TestAllDeadExceptBoss();
+  void Test_KillAllAllies();
+  void Test_KillAllEnemies();
+  void Test_ChangeCameraMode();
+  // ==== end of in-stage test hooks ====
+
+  // The tile set the rooms of the in-game template are built with (the content's tile set); the
+  // template gives its stage owner a room serializer over it. Set before the template is used.
+  static void SetRoomTileSet(std::shared_ptr<const engine::TileSet> tiles);
+
   // ---- class-wide (TimeScale is InGameLink's) ----
   static inline int32_t PlayerLeaderIndex = 0;
   static inline int32_t PlayerTeamIndex = 0;
@@ -522,6 +589,8 @@ class InGame : public InGameLink, public MonsterStageLink {
 
   // ---- life ----
   void Awake() override;
+  // In the stand-alone test scene the first activation starts the test run (InGameTestHooks.cpp).
+  void Start() override;
   void OnDestroy() override;
 
   // ---- InGameLink: the members answered here ----

@@ -23,8 +23,9 @@ class InGameActorStage final : public ActorStageLink {
   RolledDamage GetMixedDamage(GameDefine::HitType mainHitType, const HitTypeWeights& hitTypes, int skill,
                               AIActor* from, AIActor* target) override;
   std::string GetInteractionKey(const AIActor* actor) override;
-  bool IsTest() const override { return combat && combat->IsTest(); }
-  bool TestInvincible() const override { return combat && combat->TestInvincible(); }
+  // The root's test mode and invincibility switch, or the combat link's (InGameTestHooks.cpp).
+  bool IsTest() const override;
+  bool TestInvincible() const override;
   bool IsMasterClient() const override { return !combat || combat->IsMasterClient(); }
   void ShakePlayerCamera_Critical() override;
 

@@ -185,6 +185,8 @@ void InGame::OnMonstersLoaded() {
       return AllLoadComplete_Step(std::move(action));
     case LoadedStep::JumpStep:
       return AllLoadComplete_JumpStep(std::move(action));
+    case LoadedStep::Test:
+      return AllLoadComplete_Test();
   }
 }
 
