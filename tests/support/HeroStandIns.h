@@ -228,7 +228,11 @@ struct RecordingHPSlider final : HPSliderLink, HPSliderReloadLink {
   bool HasShownReloadSlider() const override { return reloadBar; }
   bool coolRing = false;
   std::string gauge;
+  std::string nickname;
+  bool followsTarget = true;
   float lastHp = -1, lastMax = -1;
+  void SetNickname(const std::string& name) override { nickname = name; }
+  void SetFollowTargetEnabled(bool on) override { followsTarget = on; }
   void SetGauge_AllyPlayer() override { gauge = "ally"; }
   void SetGauge_EnemyPlayer() override { gauge = "enemy"; }
   void StartSkillCooltimer(std::function<std::pair<double, double>()>) override { coolRing = true; }
