@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "battle/heroes/HeroesInstall.h"
+#include "battle/heroes/OtherPlayerDataRequests.h"
 #include "battle/heroes/PlayerSkillController.h"
 #include "battle/shots/PlayerShotControllerManager.h"
 #include "battle/shots/ProjectileTemplates.h"
@@ -344,6 +345,8 @@ int main(int argc, char** argv) {
   InstallPresentation();
   // The heroes' pool templates and the party manager's.
   InstallHeroes();
+  // Other users' heroes (network rooms, test spawns) fetch their data from the game server.
+  OtherPlayerDataRequests::Install();
   // The run's ability cards: the hub's card manager.
   InstallShotSelectManager();
   InstallHeroShots();
