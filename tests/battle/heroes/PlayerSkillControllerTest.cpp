@@ -366,6 +366,18 @@ TEST_F(HeroCaster, TheActorsDebugHooksTeleportAndCastThroughTheHerosCaster) {
   EXPECT_EQ(2, flight->FlightType);
   EXPECT_FLOAT_EQ(90, flight->Trajectory_Angle);
 
+  // The tweened test charge runs Test_ChargeSec x Test_ChargeSpeed along the facing in
+  // Test_ChargeSec.
+  hero->Test_ChargeSpeed = 2;
+  hero->Test_ChargeSec = 1;
+  const base::Vector3 start = hero->transform()->position();
+  const base::Vector3 facing = hero->rotationPos->forward();
+  hero->Test_ChargeToDotween();
+  host.StepFrames(90);
+  const base::Vector3 moved = hero->transform()->position() - start;
+  EXPECT_NEAR(2 * facing.x, moved.x, 1e-3);
+  EXPECT_NEAR(2 * facing.z, moved.z, 1e-3);
+
   // Off the log switch the hooks do nothing.
   AppSwitch::SetIsLog(false);
   const base::Vector3 at = hero->transform()->position();
