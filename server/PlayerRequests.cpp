@@ -636,6 +636,44 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
     for (const auto& record : player.Records(HeroRecord)) items[std::to_string(record.slot)] = record.data;
     return ProtocolAnswer::Ok(Json{{"Items", std::move(items)}});
   });
+
+  requests.SetProtocolHandler(PlayerProtocol::GetOtherPlayerData, [](RequestContext& c) {
+    const auto number = [&c](const char* name) -> std::optional<int64_t> {
+      const auto it = c.body.find(name);
+      if (it == c.body.end()) return int64_t{0};
+      if (!it->is_number_integer()) return std::nullopt;
+      return it->get<int64_t>();
+    };
+    const std::optional<int64_t> user = number("targetUserID");
+    const std::optional<int64_t> serverId = number("targetServerID");
+    if (!user || !serverId || *user <= 0 || *user > INT32_MAX) return ProtocolAnswer::Refuse("no such user");
+    const std::optional<Account> account = c.store.FindAccount(static_cast<int32_t>(*user));
+    if (!account) return ProtocolAnswer::Refuse("no such user");
+    if (*serverId != 0 && *serverId != account->serverId)
+      return ProtocolAnswer::Refuse("the user is not on that server");
+    // The hero of the selected costume, else the first one stored.
+    const std::string selected =
+        c.store.PlayerData(account->userId, "CurrentSelectedCostumeData").value_or("");
+    std::optional<MSP_HeroData> shown;
+    for (const auto& record : c.store.PlayerRecords(account->userId, HeroRecord)) {
+      const auto bytes = base::Base64Decode(record.data);
+      if (!bytes) continue;
+      std::optional<MSP_HeroData> hero = serialization::Decode<MSP_HeroData>(*bytes);
+      if (!hero) continue;
+      const bool isSelected = !selected.empty() && std::string(hero->Key) == selected;
+      if (!shown || isSelected) shown = std::move(hero);
+      if (isSelected) break;
+    }
+    return ProtocolAnswer::Ok(Json{
+        {"UniqueID", account->userId},
+        {"Nickname", c.store.PlayerData(account->userId, "NickName").value_or("")},
+        {"Level", shown ? shown->Level : 0},
+        {"LastLoginTicks", 0},
+        {"HeroKey", shown ? std::string(shown->Key) : std::string()},
+        {"Grade", shown ? shown->Grade : 0},
+        {"ServerID", account->serverId},
+    });
+  });
 }
 
 }  // namespace halvane::server

@@ -38,6 +38,11 @@ inline constexpr int32_t UpdateUserEnergy = 2000;
 inline constexpr int32_t GetItemBuyInfo = 3000;
 inline constexpr int32_t GetInventoryDataset = 3100;
 inline constexpr int32_t GetHeroDataset = 3200;
+// Another user's hero as other clients show it: the account's nickname ("NickName" user data,
+// empty without one), server, and the key, grade and level of its selected costume's hero (else
+// its first hero; none for an account that has not played yet). Asking never changes the other
+// account. Refused for an unknown user or one on another game server than the one named.
+inline constexpr int32_t GetOtherPlayerData = 10007;
 }  // namespace PlayerProtocol
 
 }  // namespace halvane::server

@@ -19,6 +19,7 @@
 
 #include "app/TestStage.h"
 #include "battle/heroes/HeroesInstall.h"
+#include "battle/heroes/OtherPlayerDataRequests.h"
 #include "battle/heroes/PlayerSkillController.h"
 #include "battle/shots/PlayerShotControllerManager.h"
 #include "battle/shots/ProjectileTemplates.h"
@@ -367,6 +368,8 @@ int main(int argc, char** argv) {
   InstallPresentation();
   // The heroes' pool templates and the party manager's.
   InstallHeroes();
+  // Other users' heroes (network rooms, test spawns) fetch their data from the game server.
+  OtherPlayerDataRequests::Install();
   // The run's ability cards: the hub's card manager.
   InstallShotSelectManager();
   InstallHeroShots();
