@@ -560,15 +560,17 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
   NavigationController* navigationController = nullptr;
 
   // ---- tint of the 2D model's sprite parts ----
+  // Held weakly: a model is destroyed and replaced (a costume loading, a pooled actor's next model)
+  // while the list still names its parts, and a flash in between must find them gone.
   struct ModelSpritesEffect {
-    engine::SpriteRenderer* modelSprite = nullptr;
+    engine::Ref<engine::SpriteRenderer> modelSprite;
     engine::Tween colorTweener;  // the running flash or fade of the part
   };
   base::Color baseColor{1, 1, 1, 1};
   base::Color pubColor{1, 0.9568f, 0.749f, 1};
   base::Color playerColor{0.505f, 1, 0.459f, 1}, allyColor{0.505f, 1, 0.459f, 1},
       enemyColor{0.505f, 1, 0.459f, 1};
-  engine::SpriteRenderer* shadowSprites = nullptr;
+  engine::Ref<engine::SpriteRenderer> shadowSprites;
   // The resting tint that flashes and resets return to; setting it recolours every part.
   const base::Color& currentColor() const { return currentColor_; }
   void SetCurrentColor(const base::Color& color);

@@ -37,7 +37,7 @@ void AIActor::Init_EffectsTransform() {
   const auto live = gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);
   currentColor_ = baseColor;
   for (const auto& part : modelSprites()) {
-    if (part.modelSprite && std::find(live.begin(), live.end(), part.modelSprite) != live.end())
+    if (part.modelSprite && std::find(live.begin(), live.end(), part.modelSprite.Get()) != live.end())
       part.modelSprite->color = baseColor;
   }
   modelSprites().clear();
@@ -61,7 +61,7 @@ void AIActor::SetSpriteColor(std::vector<ModelSpritesEffect>& sprites, const Col
     part.modelSprite->SetEnabled(true);
     part.modelSprite->color = color;
     part.colorTweener =
-        engine::Tween::Color(part.modelSprite, currentColor_, duration).SetEase(engine::Ease::Linear);
+        engine::Tween::Color(part.modelSprite.Get(), currentColor_, duration).SetEase(engine::Ease::Linear);
   }
 }
 
@@ -70,7 +70,8 @@ void AIActor::SetSpriteFade(std::vector<ModelSpritesEffect>& sprites, float alph
     if (!part.modelSprite) continue;
     part.colorTweener.Kill();
     part.modelSprite->SetEnabled(true);
-    part.colorTweener = engine::Tween::Fade(part.modelSprite, alpha, duration).SetEase(engine::Ease::Linear);
+    part.colorTweener =
+        engine::Tween::Fade(part.modelSprite.Get(), alpha, duration).SetEase(engine::Ease::Linear);
   }
 }
 
