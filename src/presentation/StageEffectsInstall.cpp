@@ -16,6 +16,7 @@
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Widgets.h"
 #include "presentation/EffectHelpers.h"
+#include "presentation/GameEffectManager.h"
 #include "presentation/GuideLineManager.h"
 #include "presentation/IndicatorManager.h"
 #include "presentation/PlayerEffect.h"
@@ -132,6 +133,10 @@ void InstallStageEffects() {
   MapLinks::footPrints = &FootPrintSwitch::Link();
   HeroEffectHooks::appearLanded = [](engine::Transform& appear) {
     if (auto* shockwave = appear.GetComponent<PhysicsEffect>()) shockwave->Hit();
+  };
+  // The skill cue effects go back to the pool by themselves once their particles have played.
+  GameEffectManager::addSelfDespawn = [](engine::GameObject& effect) {
+    if (!effect.GetComponent<DespawnEffect>()) effect.AddComponent<DespawnEffect>();
   };
 }
 

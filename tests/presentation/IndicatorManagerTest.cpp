@@ -17,6 +17,7 @@
 #include "engine/camera/Projection.h"
 #include "engine/ui/Widgets.h"
 #include "presentation/EffectHelpers.h"
+#include "presentation/GameEffectManager.h"
 #include "presentation/GuideLineManager.h"
 #include "presentation/PlayerEffect.h"
 #include "presentation/PresentationFixture.h"
@@ -225,6 +226,7 @@ class StageEffectsInstallTest : public PresentationFixture {
     PlayerTemplate::ClearParts();
     MapLinks::footPrints = nullptr;
     HeroEffectHooks::appearLanded = nullptr;
+    GameEffectManager::addSelfDespawn = nullptr;
     for (const char* name : {"TargetIndicator", "WarnFX_Circle", "FX_Hero_Appear_01", "FX_Hero_FootPrint_01",
                              "FX_Hero_FootPrint_Swamp_01"})
       engine::TemplateRegistry::Global().Unregister(std::string(InGamePools::ResourceFolder) + name);
@@ -269,6 +271,16 @@ TEST_F(StageEffectsInstallTest, AHerosLandingPushesTheMonstersUnderItsAppearEffe
   HeroEffectHooks::appearLanded(*appear);
   for (int i = 0; i < 12; ++i) host.Step(0.1);
   EXPECT_GT(monster->transform()->position().x, 4.0f);  // pushed away from the landing point
+}
+
+TEST_F(StageEffectsInstallTest, CueEffectsGoBackToThePoolOnceTheirParticlesHavePlayed) {
+  InstallStageEffects();
+  ASSERT_NE(GameEffectManager::addSelfDespawn, nullptr);
+  engine::Transform* cue = core->inGamePools->Spawn("WarnFX_Circle");
+  ASSERT_NE(cue, nullptr);
+  GameEffectManager::addSelfDespawn(*cue->gameObject());
+  GameEffectManager::addSelfDespawn(*cue->gameObject());
+  EXPECT_EQ(cue->gameObject()->GetComponents<DespawnEffect>().size(), 1u);
 }
 
 }  // namespace
