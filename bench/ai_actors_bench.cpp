@@ -2,6 +2,13 @@
 // game's 60 frames a second. Reports simulated frames per second of wall time and the cost
 // per actor, which should stay about flat from 10 to 200 actors (goal: 50 actors at 1,000
 // simulated frames per second or more).
+//
+// BM_ActorsStepped keeps the crowd as dense at 200 actors as at 10 (the field grows with the
+// count and each actor fights one partner beside it), so each actor has about the same number
+// of trigger contacts whatever the count, as in a field of monsters spread over a map.
+// BM_ActorsHeaped lets every actor chase the next one round a ring; the ring pulls the crowd
+// into one heap that gets denser as the count grows, so its cost per actor follows the contacts
+// per actor (the "contacts_per_actor" counter), not the count.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +23,7 @@
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 
 namespace {
 
@@ -82,7 +90,9 @@ std::string Graph() {
   return s.str();
 }
 
-void BM_ActorsStepped(benchmark::State& state) {
+enum class Formation { Pairs, Ring };
+
+void RunActors(benchmark::State& state, Formation formation) {
   const int n = static_cast<int>(state.range(0));
   engine::TestHost host;
   halvane::RegisterAIGraphNodes();
@@ -90,10 +100,17 @@ void BM_ActorsStepped(benchmark::State& state) {
   std::mt19937 random(3);
   const float side = std::sqrt(static_cast<float>(n)) * 3.0f;
   std::uniform_real_distribution<float> place(0, side);
+  std::uniform_real_distribution<float> beside(-2.0f, 2.0f);
   std::vector<BenchActor*> actors;
   for (int i = 0; i < n; ++i) {
     auto* o = engine::GameObject::Create("Actor");
-    o->transform()->SetPosition({place(random), 0, place(random)});
+    // In pairs, the second of each pair starts beside the first.
+    if (formation == Formation::Pairs && i % 2 == 1) {
+      o->transform()->SetPosition(actors.back()->transform()->position() +
+                                  base::Vector3(beside(random), 0, beside(random)));
+    } else {
+      o->transform()->SetPosition({place(random), 0, place(random)});
+    }
     auto* a = o->AddComponent<BenchActor>();
     auto* body = o->AddComponent<engine::SphereCollider>();
     body->radius = 0.5f;
@@ -107,10 +124,17 @@ void BM_ActorsStepped(benchmark::State& state) {
     }
     actors.push_back(a);
   }
-  // Pairs chase each other, so every state of the graph is visited.
-  for (int i = 0; i < n; ++i) actors[i]->target = actors[(i + 1) % n];
+  // Every state of the graph is visited: pairs chase each other, or each actor the next round
+  // the ring (with an odd count, the last of the pairs chases the first actor).
+  for (int i = 0; i < n; ++i) {
+    int other = formation == Formation::Pairs ? i ^ 1 : i + 1;
+    if (other >= n) other = 0;
+    actors[i]->target = actors[other];
+  }
   for (BenchActor* a : actors) a->EnableAIAgent(true);
-  host.StepFrames(2);
+  // Five simulated seconds first, so the timed frames see the crowd as it fights rather than
+  // as it was placed.
+  host.StepFrames(300);
   for (auto _ : state) host.Step(1.0 / 60.0);
   int64_t attacks = 0;
   for (BenchActor* a : actors) attacks += a->attacks;
@@ -119,8 +143,14 @@ void BM_ActorsStepped(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(n) / 1e6,
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["attacks"] = static_cast<double>(attacks);
+  state.counters["contacts_per_actor"] =
+      static_cast<double>(engine::PhysicsWorld::Current().ContactCount()) / static_cast<double>(n);
 }
 
+void BM_ActorsStepped(benchmark::State& state) { RunActors(state, Formation::Pairs); }
+void BM_ActorsHeaped(benchmark::State& state) { RunActors(state, Formation::Ring); }
+
 BENCHMARK(BM_ActorsStepped)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ActorsHeaped)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,8 +15,12 @@ GameServer::GameServer(GameServerOptions options)
       requests_(std::make_unique<GameRequests>(hub_, options_.utcTicks)) {
   RegisterBootRequests(*requests_);
   RegisterBalanceRequests(*requests_, options_.contentDir);
-  RegisterPlayerRequests(*requests_, options_.contentDir);
-  RegisterDropRequests(*requests_, options_.contentDir);
+  // The floor drops and the stage entry roll from one generator, seeded when asked.
+  auto drops = std::make_shared<DropRoller>(
+      options_.contentDir,
+      options_.dropSeed ? DropRoller::SeededRandom(*options_.dropSeed) : std::function<int32_t(int32_t)>());
+  RegisterPlayerRequests(*requests_, options_.contentDir, drops);
+  RegisterDropRequests(*requests_, drops);
 }
 
 GameServer::~GameServer() { Stop(); }

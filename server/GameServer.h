@@ -16,6 +16,7 @@ struct GameServerOptions {
   std::filesystem::path dataDir;      // created when absent; empty: the accounts live in memory only
   std::filesystem::path contentDir;   // optional; must exist when given
   std::function<int64_t()> utcTicks;  // the server's clock (UTC ticks); the system clock by default
+  std::optional<uint64_t> dropSeed;   // seed of the drop rolls; from the device when none
 };
 
 // The local game server: the hub host with the game's request method. Every request goes

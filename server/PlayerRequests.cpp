@@ -21,6 +21,7 @@
 #include "data/balance/StageSchemas.h"
 #include "data/serialization/Serializer.h"
 #include "platform/msgpack/MsgPackReader.h"
+#include "server/DropRequests.h"
 
 namespace halvane::server {
 
@@ -195,6 +196,8 @@ class Player {
       if (bytes.empty()) continue;
       c_.store.SetPlayerRecord(user_, HeroRecord, {0, index++, base::Base64Encode(bytes)});
     }
+    // The first team holds the first starting hero, so a new player can enter a stage.
+    if (index > 0) Set("CurrentHeroTeam_0", "[0,-1,-1,-1,-1]");
     Set(StartedKey, "1");
   }
 
@@ -445,10 +448,82 @@ ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
                                  {"BattlePass_CurrentExp", -1}});
 }
 
+ProtocolAnswer EnterStageV2(RequestContext& c, Content& content, DropRoller& drops) {
+  const auto number = [&c](const char* name) -> std::optional<int32_t> {
+    const auto it = c.body.find(name);
+    if (it == c.body.end() || !it->is_number_integer()) return std::nullopt;
+    const int64_t value = it->get<int64_t>();
+    if (value < 0 || value > 1'000'000) return std::nullopt;
+    return static_cast<int32_t>(value);
+  };
+  const std::optional<int32_t> chapter = number("chapter"), stage = number("stage");
+  if (!chapter || !stage) return ProtocolAnswer::Refuse("no chapter and stage");
+  const int32_t selected = number("SelectedHeroTeam").value_or(0);
+  const auto teamIt = c.body.find("CurrentHeroTeam");
+  if (teamIt == c.body.end() || !teamIt->is_array() || teamIt->size() > PlayerProtocol::HeroTeamSize)
+    return ProtocolAnswer::Refuse("no hero team of at most 5 slots");
+  std::vector<int32_t> team;
+  for (const auto& slot : *teamIt) {
+    if (!slot.is_number_integer() || slot.get<int64_t>() < -1 || slot.get<int64_t>() > 1'000'000)
+      return ProtocolAnswer::Refuse("a hero team slot that is no hero index");
+    team.push_back(slot.get<int32_t>());
+  }
+  const std::string stageKey = "Chapter" + std::to_string(*chapter) + "_Stage" + std::to_string(*stage);
+  const auto stages = content.Rows<MSP_NormalStage>();
+  const auto row = stages.find(stageKey);
+  if (row == stages.end() || !row->second) return ProtocolAnswer::Refuse("no stage " + stageKey);
+
+  Player player(c, content);
+  std::set<int32_t> owned;
+  for (const auto& record : player.Records(HeroRecord)) owned.insert(record.slot);
+  for (int32_t index : team)
+    if (index >= 0 && !owned.contains(index))
+      return ProtocolAnswer::Refuse("the account has no hero " + std::to_string(index));
+
+  const double cost = std::max(0, row->second->UseTicket);
+  Energy energy = player.CurrentEnergy();
+  if (energy.amount < cost) {
+    Json answer = EnergyJson(energy);
+    answer["isSuccess"] = false;
+    answer["dropData"] = Json::object();
+    return ProtocolAnswer::Ok(answer);
+  }
+  // A full bar starts charging again from now.
+  if (energy.amount >= player.EnergyMax() && energy.amount - cost < player.EnergyMax())
+    energy.ticks = c.nowTicks;
+  energy.amount -= cost;
+  player.Store(energy);
+  // The entry carries the team to the server: it is the account's selected team from now on.
+  player.Set("SelectedHeroTeam", std::to_string(selected));
+  player.Set("CurrentHeroTeam_" + std::to_string(selected), Json(team).dump());
+
+  // The Normal stages' difficulty the account keeps (Normal when none or out of range).
+  const double storedDifficulty = ParseNumber(player.Get("StageDifficultyType_1"), 0);
+  const int32_t difficulty =
+      storedDifficulty >= 0 && storedDifficulty <= 100 ? static_cast<int32_t>(storedDifficulty) : 0;
+  const int64_t entry = c.store.OpenStageEntry(player.UserId(), *chapter, *stage, c.nowTicks);
+  Json dropData = Json::object();
+  for (const auto& [key, items] : drops.RollNormalStage(stageKey, difficulty)) {
+    for (const MSP_ItemData& item : items)
+      c.store.AddStageEntryDrop(entry, key, base::Base64Encode(serialization::Encode(item)));
+    dropData[key] = base::Base64Encode(serialization::Encode(items));
+  }
+  Json answer = EnergyJson(energy);
+  answer["isSuccess"] = true;
+  answer["dropData"] = std::move(dropData);
+  return ProtocolAnswer::Ok(answer);
+}
+
 }  // namespace
 
-void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path contentDir) {
+void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path contentDir,
+                            std::shared_ptr<DropRoller> drops) {
+  if (!drops) drops = std::make_shared<DropRoller>(contentDir);
   auto content = std::make_shared<Content>(std::move(contentDir));
+
+  requests.SetProtocolHandler(PlayerProtocol::EnterStageV2, [content, drops](RequestContext& c) {
+    return EnterStageV2(c, *content, *drops);
+  });
 
   requests.SetProtocolHandler(PlayerProtocol::GetUserData, [content](RequestContext& c) {
     std::vector<std::string> keys;
@@ -560,6 +635,44 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
     Json items = Json::object();
     for (const auto& record : player.Records(HeroRecord)) items[std::to_string(record.slot)] = record.data;
     return ProtocolAnswer::Ok(Json{{"Items", std::move(items)}});
+  });
+
+  requests.SetProtocolHandler(PlayerProtocol::GetOtherPlayerData, [](RequestContext& c) {
+    const auto number = [&c](const char* name) -> std::optional<int64_t> {
+      const auto it = c.body.find(name);
+      if (it == c.body.end()) return int64_t{0};
+      if (!it->is_number_integer()) return std::nullopt;
+      return it->get<int64_t>();
+    };
+    const std::optional<int64_t> user = number("targetUserID");
+    const std::optional<int64_t> serverId = number("targetServerID");
+    if (!user || !serverId || *user <= 0 || *user > INT32_MAX) return ProtocolAnswer::Refuse("no such user");
+    const std::optional<Account> account = c.store.FindAccount(static_cast<int32_t>(*user));
+    if (!account) return ProtocolAnswer::Refuse("no such user");
+    if (*serverId != 0 && *serverId != account->serverId)
+      return ProtocolAnswer::Refuse("the user is not on that server");
+    // The hero of the selected costume, else the first one stored.
+    const std::string selected =
+        c.store.PlayerData(account->userId, "CurrentSelectedCostumeData").value_or("");
+    std::optional<MSP_HeroData> shown;
+    for (const auto& record : c.store.PlayerRecords(account->userId, HeroRecord)) {
+      const auto bytes = base::Base64Decode(record.data);
+      if (!bytes) continue;
+      std::optional<MSP_HeroData> hero = serialization::Decode<MSP_HeroData>(*bytes);
+      if (!hero) continue;
+      const bool isSelected = !selected.empty() && std::string(hero->Key) == selected;
+      if (!shown || isSelected) shown = std::move(hero);
+      if (isSelected) break;
+    }
+    return ProtocolAnswer::Ok(Json{
+        {"UniqueID", account->userId},
+        {"Nickname", c.store.PlayerData(account->userId, "NickName").value_or("")},
+        {"Level", shown ? shown->Level : 0},
+        {"LastLoginTicks", 0},
+        {"HeroKey", shown ? std::string(shown->Key) : std::string()},
+        {"Grade", shown ? shown->Grade : 0},
+        {"ServerID", account->serverId},
+    });
   });
 }
 

@@ -17,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/TestStage.h"
 #include "battle/heroes/HeroesInstall.h"
+#include "battle/heroes/OtherPlayerDataRequests.h"
 #include "battle/heroes/PlayerSkillController.h"
 #include "battle/shots/PlayerShotControllerManager.h"
 #include "battle/shots/ProjectileTemplates.h"
@@ -39,6 +41,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "engine/tilemap/TileSet.h"
 #include "net/AssetDownloadLink.h"
 #include "net/InstantDeviceID.h"
 #include "net/NetManagers.h"
@@ -54,6 +57,7 @@
 #include "world/monsters/MonsterComponentTypes.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
+#include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 #include "world/stage/flow/StageManager.h"
@@ -111,17 +115,21 @@ struct Options {
   std::string server;   // the game server's hub address; empty: the local server, started in-process
   std::optional<uint64_t> seed;
   int stepLimitSeconds = 30;  // a boot step still running after this long fails the start
+  std::string testStage;      // a Normal stage to play headless once the lobby is reached
 };
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(
       to,
-      "Usage: halvane [--data-dir DIR] [--server URL] [--seed N] [--step-limit S] [--help]\n"
+      "Usage: halvane [--data-dir DIR] [--server URL] [--seed N] [--step-limit S] [--test-stage KEY] "
+      "[--help]\n"
       "  --data-dir DIR  folder of the player's files (default: halvane-data under the working directory)\n"
       "  --server URL    the game server's hub (default: the setting server_url, else a local server\n"
       "                  started in this process on 127.0.0.1)\n"
       "  --seed N        seed of the game's random generators (default: time-dependent)\n"
       "  --step-limit S  seconds a boot step may run before the start fails (default: 30)\n"
+      "  --test-stage KEY  after the boot, play the Normal stage KEY (Chapter1_Stage1) headless: exit 0\n"
+      "                  on a win, 1 when refused, lost or unfinished, 2 for a key without a stage\n"
       "  --help          this text\n");
 }
 
@@ -157,6 +165,12 @@ int ParseOptions(int argc, char** argv, Options& options) {
         return 2;
       }
       options.seed = value;
+    } else if (arg == "--test-stage" && hasValue) {
+      options.testStage = argv[++i];
+      if (options.testStage.empty()) {
+        std::fprintf(stderr, "halvane: --test-stage needs a stage key\n");
+        return 2;
+      }
     } else if (arg == "--step-limit" && hasValue) {
       const std::string text = argv[++i];
       char* end = nullptr;
@@ -298,6 +312,8 @@ int main(int argc, char** argv) {
   if (endpoint.empty()) {
     server::GameServerOptions serverOptions;
     serverOptions.dataDir = platform::DataRoot() / "server";
+    // One seed makes the server's drop rolls repeat too.
+    serverOptions.dropSeed = options.seed;
     // The schema payloads the content build writes beside the local copies.
     if (fs::is_directory(resources.parent_path() / "balance"))
       serverOptions.contentDir = resources.parent_path();
@@ -327,14 +343,22 @@ int main(int argc, char** argv) {
   InGame::RegisterServiceTemplates();
   // The stage owner the in-game template wires beside the root.
   StageManager::RegisterTemplate();
-  // The stage result popup the result bookkeeping opens.
+  // The stage result popup the result bookkeeping opens, and the clear flow's road to it.
   UI_PopUp_GameResult::RegisterTemplate();
-  // The in-game root with its managers, which the lobby instantiates for its first stage.
+  GameResultScreens::Install();
+  // The in-game root with its managers, which the lobby instantiates for its first stage; its
+  // rooms are built with the content's tile set.
+  {
+    const fs::path tiles = content.dir / "tiles" / "halvane.json";
+    std::shared_ptr<const engine::TileSet> set = engine::TileSet::LoadFile(tiles.string());
+    if (!set) return Fail("the tile set " + tiles.string() + " does not read");
+    InGame::SetRoomTileSet(std::move(set));
+  }
   InGame::RegisterTemplate();
   // Pooled monsters are made from this template.
   MonsterTemplate::Register();
-  // Tile-object templates written as data name the maps' components.
-  RegisterMapComponentTypes();
+  // (The maps' component types were registered before the content loaded: registering them again
+  // would free the fields the loaded tile-object templates point at.)
   // The pooled projectiles: the code frame and the bullets whose looks are data.
   RegisterProjectileTemplates();
 
@@ -344,6 +368,8 @@ int main(int argc, char** argv) {
   InstallPresentation();
   // The heroes' pool templates and the party manager's.
   InstallHeroes();
+  // Other users' heroes (network rooms, test spawns) fetch their data from the game server.
+  OtherPlayerDataRequests::Install();
   // The run's ability cards: the hub's card manager.
   InstallShotSelectManager();
   InstallHeroShots();
@@ -466,6 +492,12 @@ int main(int argc, char** argv) {
 
   std::printf("Account: %d\n", InstantDeviceID::FromCore() ? InstantDeviceID::FromCore()->GetUniqueID() : 0);
   std::printf("Lobby: MainMenu (lobby reached)\n");
+  std::fflush(stdout);
+  if (!options.testStage.empty()) {
+    const int code = app::RunTestStage(engine, options.testStage, stdout);
+    engine.Quit();
+    return code;
+  }
 
   engine.Quit();
   return 0;

@@ -32,6 +32,7 @@
   X(10004, General_Ads_CheckAvailable, false)           \
   X(10005, General_Ads_Show, true)                      \
   X(10006, General_PlayTutorial, true)                  \
+  X(10007, General_GetOtherPlayerData, false)           \
   X(20000, GetPackageData_StageBalanceData, false)      \
   X(20001, GetPackageData_FloorMapData, false)          \
   X(20002, GetPackageData_IngameHeroData, false)        \
@@ -98,7 +99,7 @@ class NetworkDefine {
   // The overlay a request asks for while it waits.
   HALVANE_MEMBER_ENUM(LoadingType, None = 0, Semi = 1, Semi_TouchBlocked = 2, Full = 3)
 
-  static constexpr size_t ProtocolCount = 65;
+  static constexpr size_t ProtocolCount = 66;
 
   // Request body type to protocol id, one entry per protocol, keyed by "REQ_" + its name.
   static const std::unordered_map<std::type_index, Protocol>& ProtocolRequestTypeMap();

@@ -358,6 +358,40 @@ class REQ_General_PlayTutorial : public RequestBase {
     HALVANE_M_(tutorialKey);
   }
 };
+// Another user's hero as other clients show it (network rooms, test spawns): the server answers
+// from that user's account and selected (else first) hero. The stats are not sent: a client
+// works them out from its own balance rows for the key, grade and level.
+class REQ_General_GetOtherPlayerData : public RequestBase {
+ public:
+  int32_t targetUserID = 0;
+  int32_t targetServerID = 0;  // 0: the user's own game server
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    HeaderMembers(s, v);
+    HALVANE_M_(targetUserID);
+    HALVANE_M_(targetServerID);
+  }
+};
+class RES_General_GetOtherPlayerData {
+ public:
+  int32_t UniqueID = 0;
+  std::string Nickname;
+  int32_t Level = 0;
+  int64_t LastLoginTicks = 0;
+  std::string HeroKey;
+  int32_t Grade = 0;
+  int32_t ServerID = 0;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    HALVANE_M_(UniqueID);
+    HALVANE_M_(Nickname);
+    HALVANE_M_(Level);
+    HALVANE_M_(LastLoginTicks);
+    HALVANE_M_(HeroKey);
+    HALVANE_M_(Grade);
+    HALVANE_M_(ServerID);
+  }
+};
 class RES_General_PlayTutorial {
  public:
   bool isSuccess = false;

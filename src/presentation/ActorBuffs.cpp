@@ -2,7 +2,6 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
-#include "battle/skills/SkillController.h"
 #include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -10,7 +9,6 @@
 #include "presentation/EffectHelpers.h"
 #include "presentation/GameEffectManager.h"
 #include "presentation/ModelActor.h"
-#include "world/stage/flow/InGame.h"
 
 namespace halvane {
 
@@ -30,19 +28,6 @@ ActorBuffs& ActorBuffs::Link() {
 
 void ActorBuffs::Install() {
   if (!ActorBuffLinks::buff) ActorBuffLinks::buff = &Link();
-}
-
-// ---- the running stage ----
-
-bool ActorBuffs::HasStage() const { return InGame::Instance() != nullptr; }
-
-GameDefine::StageType ActorBuffs::CurrentStageType() const {
-  InGame* root = InGame::Instance();
-  return root ? root->StageType : GameDefine::StageType::None;
-}
-
-void ActorBuffs::AddInteractionUpdate(AIActor* actor) {
-  if (InGame* root = InGame::Instance(); root && actor) root->AddInteractionUpdate(actor);
 }
 
 // ---- the actor's model ----
@@ -96,13 +81,6 @@ engine::Transform* ActorBuffs::SpawnHealEffect(const std::string& name, engine::
 void ActorBuffs::AddSelfDespawn(engine::Transform* effect) {
   if (effect && !effect->gameObject()->GetComponent<DespawnEffect>())
     effect->gameObject()->AddComponent<DespawnEffect>();
-}
-
-// ---- the skill caster ----
-
-void ActorBuffs::RemoveAllAppliedPotions(AIActor* actor) {
-  if (auto* caster = actor ? dynamic_cast<SkillController*>(actor->skillController.Get()) : nullptr)
-    caster->RemoveAllAppliedPotions();
 }
 
 }  // namespace halvane

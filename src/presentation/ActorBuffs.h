@@ -8,18 +8,17 @@
 #include <string>
 
 #include "battle/actors/ActorLinks.h"
+#include "world/stage/flow/InGameCombatLinks.h"
 
 namespace halvane {
 
-class ActorBuffs final : public ActorBuffLink {
+// The stage's answers (the running stage, the damage-pair marks, the caster's potions) are the
+// in-game root's link's; this one adds the models and effects.
+class ActorBuffs final : public InGameActorBuffs {
  public:
   static ActorBuffs& Link();
   // Takes the empty slot; one another implementation holds is left alone.
   static void Install();
-
-  bool HasStage() const override;
-  GameDefine::StageType CurrentStageType() const override;
-  void AddInteractionUpdate(AIActor* actor) override;
 
   bool HasHud() const override { return false; }
   void SpawnScreenEffect(const std::string& /*name*/) override {}
@@ -37,8 +36,6 @@ class ActorBuffs final : public ActorBuffLink {
   engine::Transform* SpawnHealEffect(const std::string& name, engine::Transform* parent,
                                      const base::Vector3& position, float scale) override;
   void AddSelfDespawn(engine::Transform* effect) override;
-
-  void RemoveAllAppliedPotions(AIActor* actor) override;
 };
 
 }  // namespace halvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/actors/AIActor.h"
+#include "battle/actors/ActorModelLinks.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
@@ -90,6 +91,37 @@ engine::Transform* GameEffectManager::SpawnEffect(const std::string& effectName,
   engine::Transform* effect = pools ? pools->Spawn(effectName) : nullptr;
   if (!effect) return nullptr;
   Place(effect, parent, position, scale);
+  return effect;
+}
+
+engine::Transform* GameEffectManager::Play_FX(const std::string& effectName, engine::Transform* p,
+                                              float despawnTime, const base::Vector3& offset,
+                                              const base::Vector3& localDir,
+                                              const base::Vector3& localScale) {
+  if (NoEffect(effectName)) return nullptr;
+  InGamePoolsLink* pools = Pools();
+  engine::Transform* effect = pools ? pools->Spawn(effectName) : nullptr;
+  if (!effect) return nullptr;
+  InGame::SetLayerRecursively(effect->gameObject(), false);
+  effect->SetParent(p, false);
+  effect->SetLocalPosition(offset);
+  effect->SetLocalEulerAngles(localDir);
+  effect->SetLocalScale(localScale);
+  const uint64_t generation = pools->SpawnGeneration(effect);
+  engine::Ref<engine::Transform> played(effect);
+  engine::Timer(despawnTime, [played, generation] {
+    engine::Transform* fx = played.Get();
+    if (!fx) return;
+    InGamePoolsLink* now = Pools();
+    const uint64_t current = now ? now->SpawnGeneration(fx) : 0;
+    if (current != 0 && current != generation) return;  // out again for another use
+    fx->SetParent(nullptr, true);
+    if (current != 0) {
+      now->Despawn(fx);
+    } else {
+      fx->gameObject()->SetActive(false);
+    }
+  }).AddTo(this);
   return effect;
 }
 
@@ -285,6 +317,40 @@ void GameEffectManager::PauseSkillDirecting(bool onOff) {
         engine::TimeKind::Unscaled));
     record->StartUnscaled(true);
   }
+}
+
+namespace {
+
+// The party's heroes, then the room's monsters, that have a model.
+template <class Visit>
+void ForEachModel(Visit visit) {
+  InGame* root = InGame::Instance();
+  if (!root) return;
+  std::vector<engine::Ref<AIActor>> actors;
+  if (PlayerManagerLink* party = root->playerManager.Get()) actors = party->playerList();
+  if (MonsterManagerLink* monsters = root->monsterManager.Get()) {
+    std::vector<engine::Ref<AIActor>> more = monsters->monsterList();
+    actors.insert(actors.end(), more.begin(), more.end());
+  }
+  for (const engine::Ref<AIActor>& actor : actors) {
+    if (actor && actor->ModelActor) visit(*actor, *actor->ModelActor);
+  }
+}
+
+}  // namespace
+
+void GameEffectManager::SetModelsToGreyExcept() {
+  ForEachModel([this](const AIActor& actor, ModelActorLink& model) {
+    if (HasDirecting(&actor)) {
+      model.ResetBaseColor();
+    } else {
+      model.SetBaseColor(directingModelColor, SkillDirectTime);
+    }
+  });
+}
+
+void GameEffectManager::ResetModelsColor() {
+  ForEachModel([](const AIActor&, ModelActorLink& model) { model.ResetBaseColor(); });
 }
 
 void GameEffectManager::SetSpritesToGrey() {

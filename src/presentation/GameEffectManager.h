@@ -55,6 +55,15 @@ class GameEffectManager : public GameEffectManagerLink {
                                              const base::Vector3& position, float scale);
   // The pub stage's exit portal, when the pub is skipped to the next stage.
   void CheckSpawnPubPortal();
+  // A pooled effect under p at the local offset, turn and scale, taken back after despawnTime
+  // seconds of game time: returned to the pool while still out in this same hand-out, only
+  // switched off when the pool no longer counts it, left alone when it went back and is out again
+  // for another use. Ends with the manager.
+  engine::Transform* Play_FX(const std::string& effectName, engine::Transform* p, float despawnTime,
+                             const base::Vector3& offset, const base::Vector3& localDir,
+                             const base::Vector3& localScale);
+  // Damage numbers are the hit texts' (Hit_Text); this entry shows nothing.
+  void Play_DamageText(engine::Transform* /*parent*/, float /*damage*/) {}
 
   // ---- hit texts ----
   // Registers a freshly spawned text under the cap and answers its component of type T.
@@ -79,9 +88,10 @@ class GameEffectManager : public GameEffectManagerLink {
   void PauseSkillDirecting(bool onOff) override;
   void SetSpritesToGrey();
   void ResetSprites();
-  // Model tints: the engine's models have no material colours, so these change nothing yet.
-  void SetModelsToGreyExcept() {}
-  void ResetModelsColor() {}
+  // Model tints of the party and the room's monsters: every model but the casters' takes the
+  // highlight colour and eases back over the close-up; the reset ends every tint at once.
+  void SetModelsToGreyExcept();
+  void ResetModelsColor();
   bool HasDirecting(const AIActor* actor) const;
   size_t DirectingCount() const { return currentDirectingDatas.size(); }
 

@@ -30,7 +30,7 @@ void AnimationClipOverrides::Set(std::string_view name, engine::AnimationClip cl
 
 void PlayerModelAnimationController::Awake() {
   ModelAnimationController::Awake();
-  aiActor = GetComponent<AIActor>();
+  if (AIActor* own = GetComponent<AIActor>()) aiActor = own;
 }
 
 void PlayerModelAnimationController::Init(engine::Animator* modelAnimator, AIActor* actor) {
@@ -39,15 +39,6 @@ void PlayerModelAnimationController::Init(engine::Animator* modelAnimator, AIAct
   const engine::AnimatorController* controller = modelAnimator ? modelAnimator->controller() : nullptr;
   if (!controller) return;
   for (const auto& parameter : controller->parameters) validParameters.push_back(parameter.name);
-}
-
-engine::Animator* PlayerModelAnimationController::GuardedAnimator() const {
-  const AIActor* actor = aiActor.Get();
-  if (!actor) return nullptr;
-  engine::Animator* model = actor->modelAnimator.Get();
-  if (!model || !model->gameObject()->activeInHierarchy()) return nullptr;
-  if (!actor->modelPos || !actor->modelPos->gameObject()->activeInHierarchy()) return nullptr;
-  return model;
 }
 
 void PlayerModelAnimationController::SetParameters_Move(bool on) {

@@ -30,7 +30,6 @@ class PlayerModelAnimationController : public ModelAnimationController {
  public:
   static constexpr const char* SkillAnimationKey = "HeroSkillAnimation_";
 
-  engine::Ref<AIActor> aiActor;
   std::vector<std::string> validParameters;
   bool IsAnimatorUnscaled = false;
   std::unique_ptr<AnimationClipOverrides> clipOverrides;
@@ -57,10 +56,6 @@ class PlayerModelAnimationController : public ModelAnimationController {
   void SetAnimtorController();
   static bool CheckAnimationClips(const std::vector<engine::AnimationClip>& clips, std::string_view name);
   void SetMotion(int32_t index, const engine::AnimationClip& clip);
-
- private:
-  // The actor's model animator on an active object, under an active model point.
-  engine::Animator* GuardedAnimator() const;
 };
 
 }  // namespace halvane

@@ -51,6 +51,8 @@ void PresentationEffectLinks::Install() {
   if (!MapLinks::presentation) MapLinks::presentation = &Link();
   if (!AnimationEvent::cues) AnimationEvent::cues = &Link();
   if (!StageDropLinks::effects) StageDropLinks::effects = &Link();
+  if (!SkillVolumeLinks::effects) SkillVolumeLinks::effects = &Link();
+  if (!EffectSwitchesLink::registered) EffectSwitchesLink::registered = &Link();
 }
 
 void PresentationEffectLinks::AddMapSprite(engine::SpriteRenderer* sprite) {
@@ -60,6 +62,16 @@ void PresentationEffectLinks::AddMapSprite(engine::SpriteRenderer* sprite) {
 bool PresentationEffectLinks::CantShowETCEffect() const { return GameEffectManager::CantShowETCEffect(); }
 
 bool PresentationEffectLinks::CantShowItemEffect() const { return GameEffectManager::CantShowItemEffect(); }
+bool PresentationEffectLinks::CantShowHitEffect() const { return GameEffectManager::CantShowHitEffect(); }
+bool PresentationEffectLinks::CantShowSkillEffect() const { return GameEffectManager::CantShowSkillEffect(); }
+bool PresentationEffectLinks::CantShowShadow() const { return GameEffectManager::CantShowShadow(); }
+
+engine::Transform* PresentationEffectLinks::TrySpawnHitEffect(const std::string& name,
+                                                              engine::Transform* parent,
+                                                              const base::Vector3& position, float scale) {
+  GameEffectManager* manager = GameEffectManager::Instance();
+  return manager ? manager->TrySpawnHitEffect(name, parent, position, scale) : nullptr;
+}
 
 engine::Transform* PresentationEffectLinks::SpawnHitEffect(const std::string& effectName,
                                                            engine::Transform* parent,

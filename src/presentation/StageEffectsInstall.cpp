@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/heroes/HeroLinks.h"
 #include "battle/heroes/PlayerTemplate.h"
 #include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
@@ -15,6 +16,7 @@
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Widgets.h"
 #include "presentation/EffectHelpers.h"
+#include "presentation/GameEffectManager.h"
 #include "presentation/GuideLineManager.h"
 #include "presentation/IndicatorManager.h"
 #include "presentation/PlayerEffect.h"
@@ -129,6 +131,13 @@ void InstallStageEffects() {
     if (!root.GetComponent<PlayerEffectLink>()) root.AddComponent<PlayerEffect>();
   });
   MapLinks::footPrints = &FootPrintSwitch::Link();
+  HeroEffectHooks::appearLanded = [](engine::Transform& appear) {
+    if (auto* shockwave = appear.GetComponent<PhysicsEffect>()) shockwave->Hit();
+  };
+  // The skill cue effects go back to the pool by themselves once their particles have played.
+  GameEffectManager::addSelfDespawn = [](engine::GameObject& effect) {
+    if (!effect.GetComponent<DespawnEffect>()) effect.AddComponent<DespawnEffect>();
+  };
 }
 
 }  // namespace halvane

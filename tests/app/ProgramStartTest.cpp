@@ -249,6 +249,16 @@ TEST_F(ProgramStart, ASecondStartBootsTheSameAccountToTheLobby) {
   EXPECT_NE("Account: 0", account(first.out));
   EXPECT_EQ(account(first.out), account(second.out));
 }
+
+// A stage key without a Normal stage row ends the stage run with exit 2, after the boot.
+TEST_F(ProgramStart, TheStageRunRefusesAKeyWithoutAStage) {
+  for (const char* key : {"Chapter9_Stage9", "Stage1"}) {
+    const Outcome run = RunHere(Program(), testsupport::SourceDir(), {}, {"--test-stage", key});
+    EXPECT_EQ(2, run.exit) << run.out << run.err;
+    EXPECT_NE(std::string::npos, run.out.find("lobby reached")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find(std::string("no Normal stage \"") + key + "\"")) << run.out;
+  }
+}
 }  // namespace
 
 #ifdef HALVANE_SERVER_PROGRAM

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,58 @@ TEST_F(PhysicsTest, BroadPhaseFindsPairsAcrossCellsAndWithLargeVolumes) {
   host.Step(0.02);
   EXPECT_EQ((std::vector<std::string>{"stage enter a", "stage enter b", "b enter stage", "b enter a"}), log);
   EXPECT_EQ(3u, engine::PhysicsWorld::Current().ContactCount());
+}
+
+// Keeps the pairs its object is in, as the enter and exit messages tell them.
+class PairLog : public engine::Component {
+ public:
+  explicit PairLog(std::set<std::pair<std::string, std::string>>* pairs) : pairs_(pairs) {}
+  void OnTriggerEnter(engine::Collider* other) override {
+    EXPECT_TRUE(pairs_->insert({name(), other->name()}).second)
+        << name() << " entered " << other->name() << " twice";
+  }
+  void OnTriggerExit(engine::Collider* other) override {
+    EXPECT_EQ(1u, pairs_->erase({name(), other->name()}))
+        << name() << " left " << other->name() << " unentered";
+  }
+
+ private:
+  std::set<std::pair<std::string, std::string>>* pairs_;
+};
+
+// A moving crowd on a fine grid (many cells, a small hash table and many collisions in it): the
+// contacts the messages announce are at every step exactly the pairs an overlap query over every
+// collider finds.
+TEST_F(PhysicsTest, BroadPhaseContactsMatchAnOverlapCheckOfEveryPair) {
+  engine::PhysicsWorld::Current().broadPhase().cellSize = 0.5f;
+  std::set<std::pair<std::string, std::string>> pairs;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> place(0, 12), step(-0.4f, 0.4f), size(0.2f, 1.2f);
+  std::vector<engine::SphereCollider*> crowd;
+  for (int i = 0; i < 150; ++i) {
+    const std::string name = "c" + std::to_string(i);
+    auto* c = Place<engine::SphereCollider>(name.c_str(), {place(random), 0, place(random)});
+    c->radius = size(random);
+    c->isTrigger = i % 3 != 0;
+    c->gameObject()->AddComponent<PairLog>(&pairs);
+    crowd.push_back(c);
+  }
+  for (int frame = 0; frame < 40; ++frame) {
+    host.Step(0.02);
+    std::set<std::pair<std::string, std::string>> expected;
+    for (engine::SphereCollider* c : crowd) {
+      if (!c->isTrigger) continue;
+      for (engine::Collider* other : engine::Physics::OverlapSphere(c->transform()->position(), c->radius,
+                                                                    engine::LayerMask::Everything)) {
+        if (other == c) continue;
+        expected.insert({c->name(), other->name()});
+        expected.insert({other->name(), c->name()});
+      }
+    }
+    ASSERT_EQ(expected, pairs) << "frame " << frame;
+    ASSERT_EQ(expected.size() / 2, engine::PhysicsWorld::Current().ContactCount());
+    for (engine::SphereCollider* c : crowd) c->transform()->Translate({step(random), 0, step(random)});
+  }
 }
 
 TEST_F(PhysicsTest, TwoDimensionalQueriesAndTriggers) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/DateTime.h"
@@ -141,6 +142,16 @@ TEST(MsgPackReader, StrBinBoolAndNilAreKeptApart) {
   EXPECT_EQ("ab", ReadAll("da 0002 6162", &Reader::ReadString));
   EXPECT_EQ("ab", ReadAll("db 00000002 6162", &Reader::ReadString));
   EXPECT_EQ(std::nullopt, ReadAll("c0", &Reader::ReadString));
+  for (const char* hex : {"a2 6162", "d9 02 6162", "da 0002 6162"}) {
+    SCOPED_TRACE(hex);
+    const std::vector<uint8_t> bytes = FromHex(hex);
+    Reader r(bytes);
+    const std::string_view view = r.ReadStringView();
+    EXPECT_EQ("ab", view);
+    EXPECT_EQ(reinterpret_cast<const char*>(bytes.data() + bytes.size() - 2), view.data()) << "no copy";
+    EXPECT_TRUE(r.AtEnd());
+  }
+  EXPECT_EQ(std::nullopt, ReadAll("a3 6162", &Reader::ReadStringView));
   EXPECT_EQ(std::nullopt, ReadAll("c4 01 61", &Reader::ReadString));  // bin where str is expected
   EXPECT_EQ(std::optional<std::optional<std::string>>(std::in_place, std::nullopt),
             ReadAll("c0", &Reader::ReadNullableString));
@@ -224,6 +235,12 @@ TEST(MsgPackReader, TimestampsInEveryFormReadBackAsUtc) {
       {"c7 0c ff 3b9ac9ff 000000005fee6600", y2021 + 9999999},
       {"c7 0c ff 3b9aca00 000000005fee6600", std::nullopt},
       {"c7 0c ff ffffffff 000000005fee6600", std::nullopt},
+      // The last seconds of the calendar (9999-12-31 23:59:59) and one past it.
+      {"c7 0c ff 00000000 0000003afff4417e", DateTime::MaxTicks - 9999999 - tps},
+      {"c7 0c ff 3b9ac9ff 0000003afff4417f", DateTime::MaxTicks},
+      {"c7 0c ff 00000000 0000003afff44180", std::nullopt},
+      {"c7 0c ff 00000000 00000000 5fee66", std::nullopt},  // truncated
+      {"c7 0c fe 00000000 000000005fee6600", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hex);
@@ -251,6 +268,15 @@ TEST(MsgPackReader, CountsLargerThanTheBytesLeftAreRefusedBeforeAnyReservation) 
   // The limits themselves: n elements in n bytes, n pairs in 2n bytes.
   const std::vector<uint8_t> array = FromHex("93 00 00 00");
   EXPECT_EQ(3u, Reader(array).ReadArrayHeader());
+  const std::vector<uint8_t> array16 = FromHex("dc 0003 00 00 00");
+  EXPECT_EQ(3u, Reader(array16).ReadArrayHeader());
+  for (const char* hex : {"dc 0003 00 00", "dc 00", "dc"}) {
+    SCOPED_TRACE(hex);
+    const std::vector<uint8_t> bytes = FromHex(hex);
+    Reader r(bytes);
+    EXPECT_THROW(r.ReadArrayHeader(), DecodeError);
+    EXPECT_EQ(0u, r.Position());
+  }
   const std::vector<uint8_t> map = FromHex("82 00 00 00 00");
   EXPECT_EQ(2u, Reader(map).ReadMapHeader());
   const std::vector<uint8_t> mapShort = FromHex("82 00 00 00");

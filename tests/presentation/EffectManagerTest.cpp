@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "battle/actors/AIActor.h"
+#include "battle/actors/ActorModelLinks.h"
 #include "core/hub/HubLinks.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "presentation/GameEffectManager.h"
 #include "presentation/PresentationFixture.h"
+#include "support/InGameStandIns.h"
 
 namespace halvane::testing {
 namespace {
@@ -168,6 +170,88 @@ TEST_F(CloseUpTest, APausedCloseUpRunsWhatWasLeftAfterTheResume) {
     host.Step(0.15);
     ExpectCloseUp(false);
   }
+}
+
+TEST_F(EffectManagerTest, APlayedEffectGoesBackAfterItsTimeUnlessItIsOutForAnotherUse) {
+  auto* parent = engine::GameObject::Create("Parent")->transform();
+  parent->SetPosition(base::Vector3(10, 0, 0));
+  engine::Transform* fx = manager->Play_FX("FX_Hit", parent, 0.5f, base::Vector3(1, 2, 3),
+                                           base::Vector3(0, 90, 0), base::Vector3(2, 2, 2));
+  ASSERT_TRUE(fx);
+  EXPECT_EQ(fx->parent(), parent);
+  EXPECT_EQ(fx->localPosition(), base::Vector3(1, 2, 3));
+  EXPECT_EQ(fx->localScale(), base::Vector3(2, 2, 2));
+  host.Step(0.4);
+  EXPECT_TRUE(pools()->IsSpawned(fx));
+  host.Step(0.2);
+  EXPECT_FALSE(pools()->IsSpawned(fx));
+  EXPECT_NE(fx->parent(), parent);
+
+  // Back early by itself and out again for someone else: the late timer leaves it there.
+  fx = manager->Play_FX("FX_Hit", parent, 0.5f, base::Vector3::zero(), base::Vector3::zero(),
+                        base::Vector3::one());
+  pools()->Despawn(fx);
+  engine::Transform* reused = pools()->Spawn("FX_Hit");
+  ASSERT_EQ(reused, fx);
+  host.Step(0.6);
+  EXPECT_TRUE(pools()->IsSpawned(reused));
+  EXPECT_TRUE(reused->gameObject()->activeSelf());
+  EXPECT_EQ(nullptr, manager->Play_FX("0", parent, 1, base::Vector3::zero(), base::Vector3::zero(),
+                                      base::Vector3::one()));
+}
+
+// A model that records its highlight tints.
+struct TintRecorder final : ModelActorLink {
+  std::vector<std::string> calls;
+  void SetBaseColor(const base::Color& color, float seconds) override {
+    calls.push_back(color == base::Color(0, 0, 0, 1) && seconds == 0.6f ? "black 0.6" : "other");
+  }
+  void ResetBaseColor() override { calls.push_back("reset"); }
+};
+
+class CloseUpModelsTest : public CloseUpTest {
+ protected:
+  CloseUpModelsTest() {
+    auto* object = engine::GameObject::Create(InGame::ObjectName);
+    root = object->AddComponent<RecordingInGame>();
+    root->playerManager = party = object->AddComponent<RecordingPlayerManager>();
+    root->monsterManager = monsters = object->AddComponent<RecordingMonsterManager>();
+  }
+  // An actor with a recording model (or none), listed in the party or the room.
+  AIActor* Listed(const char* name, bool hero, bool withModel = true) {
+    AIActor* actor = Caster(name);
+    if (withModel) actor->ModelActor = actor->gameObject()->AddComponent<TintRecorder>();
+    (hero ? party->heroes : monsters->monsters).emplace_back(actor);
+    return actor;
+  }
+  static std::vector<std::string> Calls(const AIActor* actor) {
+    return static_cast<TintRecorder*>(actor->ModelActor.Get())->calls;
+  }
+  RecordingInGame* root = nullptr;
+  RecordingPlayerManager* party = nullptr;
+  RecordingMonsterManager* monsters = nullptr;
+};
+
+TEST_F(CloseUpModelsTest, EveryModelButTheCastersTurnsBlackAndAllAreResetWhenTheCloseUpEnds) {
+  AIActor* hero = Listed("Hero", true);
+  AIActor* ally = Listed("Ally", true);
+  AIActor* monster = Listed("Monster", false);
+  Listed("Modelless", false, false);  // skipped
+  manager->StartSkillDirecting(hero, skill);
+  EXPECT_EQ((std::vector<std::string>{"reset"}), Calls(hero));
+  EXPECT_EQ((std::vector<std::string>{"black 0.6"}), Calls(ally));
+  EXPECT_EQ((std::vector<std::string>{"black 0.6"}), Calls(monster));
+  // A second caster keeps its own colours; the first stays bright.
+  host.Step(0.3);
+  manager->StartSkillDirecting(monster, skill);
+  EXPECT_EQ((std::vector<std::string>{"reset", "reset"}), Calls(hero));
+  EXPECT_EQ((std::vector<std::string>{"black 0.6", "black 0.6"}), Calls(ally));
+  EXPECT_EQ((std::vector<std::string>{"black 0.6", "reset"}), Calls(monster));
+  host.Step(0.35);  // the hero's close-up ends; the monster's runs on, nobody is greyed again
+  EXPECT_EQ(2u, Calls(ally).size());
+  host.Step(0.3);
+  EXPECT_FALSE(GameEffectManager::IsDirecting);
+  for (const AIActor* actor : {hero, ally, monster}) EXPECT_EQ("reset", Calls(actor).back()) << actor->name();
 }
 
 }  // namespace

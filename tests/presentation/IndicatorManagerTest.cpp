@@ -9,12 +9,15 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorAILinks.h"
+#include "battle/heroes/HeroLinks.h"
 #include "battle/heroes/PlayerTemplate.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Projection.h"
 #include "engine/ui/Widgets.h"
+#include "presentation/EffectHelpers.h"
+#include "presentation/GameEffectManager.h"
 #include "presentation/GuideLineManager.h"
 #include "presentation/PlayerEffect.h"
 #include "presentation/PresentationFixture.h"
@@ -222,6 +225,8 @@ class StageEffectsInstallTest : public PresentationFixture {
     InGame::ClearRootParts();
     PlayerTemplate::ClearParts();
     MapLinks::footPrints = nullptr;
+    HeroEffectHooks::appearLanded = nullptr;
+    GameEffectManager::addSelfDespawn = nullptr;
     for (const char* name : {"TargetIndicator", "WarnFX_Circle", "FX_Hero_Appear_01", "FX_Hero_FootPrint_01",
                              "FX_Hero_FootPrint_Swamp_01"})
       engine::TemplateRegistry::Global().Unregister(std::string(InGamePools::ResourceFolder) + name);
@@ -253,6 +258,29 @@ TEST_F(StageEffectsInstallTest, EveryInGameRootGetsTheGuideLinesAndIndicatorsAnd
   engine::Destroy(root->gameObject());
   host.Step();
   EXPECT_EQ(ShotLinks::guideLines, nullptr);
+}
+
+TEST_F(StageEffectsInstallTest, AHerosLandingPushesTheMonstersUnderItsAppearEffect) {
+  InstallStageEffects();
+  ASSERT_NE(HeroEffectHooks::appearLanded, nullptr);
+  engine::Transform* appear = core->inGamePools->Spawn("FX_Hero_Appear_01");
+  ASSERT_NE(appear, nullptr);
+  auto* monster = engine::GameObject::Create("Monster")->AddComponent<AIActor>();
+  monster->transform()->SetPosition(base::Vector3(1, 0, 0));
+  appear->GetComponent<PhysicsEffect>()->OnHitItems.emplace_back(monster);
+  HeroEffectHooks::appearLanded(*appear);
+  for (int i = 0; i < 12; ++i) host.Step(0.1);
+  EXPECT_GT(monster->transform()->position().x, 4.0f);  // pushed away from the landing point
+}
+
+TEST_F(StageEffectsInstallTest, CueEffectsGoBackToThePoolOnceTheirParticlesHavePlayed) {
+  InstallStageEffects();
+  ASSERT_NE(GameEffectManager::addSelfDespawn, nullptr);
+  engine::Transform* cue = core->inGamePools->Spawn("WarnFX_Circle");
+  ASSERT_NE(cue, nullptr);
+  GameEffectManager::addSelfDespawn(*cue->gameObject());
+  GameEffectManager::addSelfDespawn(*cue->gameObject());
+  EXPECT_EQ(cue->gameObject()->GetComponents<DespawnEffect>().size(), 1u);
 }
 
 }  // namespace

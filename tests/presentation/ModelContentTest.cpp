@@ -90,6 +90,7 @@ TEST_F(ModelContentTest, AnAttackStartedOnASampleModelLandsAtItsClipFrame) {
   auto* model = instance->GetComponent<ModelActor>();
   model->Init(actor);
   actor->modelAnimator = model->animator;
+  actor->modelPos = instance->transform();
   auto* contract = actor->gameObject()->AddComponent<ModelAnimationController>();
   contract->Init(model->animator.Get(), actor);
   ASSERT_TRUE(actor->animationEventManager);

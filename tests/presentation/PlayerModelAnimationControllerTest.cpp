@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "battle/actors/AIActor.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
+#include "support/ActorStandIns.h"
 
 namespace halvane::testing {
 namespace {
@@ -20,6 +24,8 @@ std::shared_ptr<const engine::AnimatorController> Controller(bool withMoveAndHit
     c->parameters.push_back({"Hit", T::Trigger, 0});
   }
   c->parameters.push_back({"TriggerIdle_Force", T::Trigger, 0});
+  c->parameters.push_back({"Skill_2", T::Trigger, 0});
+  c->transitions = {{"", "Skill_2", {{"Skill_2", engine::AnimatorCondition::Mode::If, 0}}, {}}};
   for (const char* state : {"Idle", "Walk", "Skill_0", "Skill_2", "Skill_3", "Idle_BackView"}) {
     engine::AnimatorController::State s;
     s.name = state;
@@ -56,7 +62,8 @@ TEST_F(AnimatorContractTest, MoveAndHitNeedTheirParametersDieIsPassedAnyway) {
   contract->SetParameters_Hit();
   contract->SetParameters_Die(true);  // reaches the animator without a name test
   Build(true);
-  EXPECT_EQ(contract->validParameters, (std::vector<std::string>{"Move", "Hit", "TriggerIdle_Force"}));
+  EXPECT_EQ(contract->validParameters,
+            (std::vector<std::string>{"Move", "Hit", "TriggerIdle_Force", "Skill_2"}));
   contract->SetParameters_Move(true);
   EXPECT_TRUE(animator->GetBool("Move"));
 }
@@ -87,6 +94,50 @@ TEST_F(AnimatorContractTest, SettersDoNothingWhileTheModelIsInactive) {
   contract->SetParameters_Move(true);
   actor->modelPos->gameObject()->SetActive(true);
   EXPECT_FALSE(animator->GetBool("Move"));
+}
+
+TEST_F(AnimatorContractTest, ASkillTriggerNeedsTheActorsShownModelAndLogsItsLine) {
+  RecordingStage stage;
+  ActorLinks::stage = &stage;
+  struct Case {
+    const char* what;
+    int32_t index;
+    std::function<void()> change;
+    bool fires;
+  };
+  const Case cases[] = {
+      {"shown model", 2, [] {}, true},
+      {"index -1", -1, [] {}, false},
+      {"hidden model", 2, [this] { animator->gameObject()->SetActive(false); }, false},
+      {"hidden model point", 2, [this] { actor->modelPos->gameObject()->SetActive(false); }, false},
+      {"no model animator", 2, [this] { actor->modelAnimator = nullptr; }, false},
+      {"no model point", 2, [this] { actor->modelPos = nullptr; }, false},
+      {"no actor", 2, [this] { contract->aiActor = nullptr; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build(true);
+    stage.log.clear();
+    c.change();
+    contract->TriggerSkill(c.index);
+    // Shown again before the frame: a trigger set while hidden would play now.
+    animator->gameObject()->SetActive(true);
+    if (actor->modelPos) actor->modelPos->gameObject()->SetActive(true);
+    host.Step();
+    EXPECT_EQ(animator->IsName("Skill_2"), c.fires);
+    EXPECT_EQ(stage.log,
+              c.fires ? std::vector<std::string>{"Hero TriggerSkill 2"} : std::vector<std::string>{});
+  }
+  // A skill whose clip cannot start registers no record, so no caster waits for its end.
+  Build(true);
+  actor->modelPos->gameObject()->SetActive(false);
+  auto skill = std::make_shared<Data_Skill>();
+  skill->skillProperty = GameDefine::SkillProperty::Attack;
+  skill->triggerIndex = 2;
+  contract->animationEventManager->ResetEvent();
+  contract->TriggerSkill(skill, AnimationEvent::GetFireEvent(skill, AnimationEvent::Type::FireTo, [] {}));
+  EXPECT_FALSE(contract->animationEventManager->HasRegistration());
+  ActorLinks::stage = nullptr;
 }
 
 TEST_F(AnimatorContractTest, IdleForceInIdleFiresNothingButEndsTheAnimationFlags) {

@@ -23,6 +23,7 @@ struct ActorAIScope : ActorAILink {
   void RemoveIndicatorTarget(engine::Transform* t) override {
     indicators.erase(std::remove(indicators.begin(), indicators.end(), t), indicators.end());
   }
+  void RemoveAllIndicatorTargets() override { indicators.clear(); }
 };
 
 }  // namespace halvane::testing

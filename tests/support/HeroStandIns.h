@@ -230,7 +230,11 @@ struct RecordingHPSlider final : HPSliderLink, HPSliderReloadLink {
   ReloadSlider* ReloadGauge() const override { return reloadGauge.Get(); }
   bool coolRing = false;
   std::string gauge;
+  std::string nickname;
+  bool followsTarget = true;
   float lastHp = -1, lastMax = -1;
+  void SetNickname(const std::string& name) override { nickname = name; }
+  void SetFollowTargetEnabled(bool on) override { followsTarget = on; }
   void SetGauge_AllyPlayer() override { gauge = "ally"; }
   void SetGauge_EnemyPlayer() override { gauge = "enemy"; }
   void StartSkillCooltimer(std::function<std::pair<double, double>()>) override { coolRing = true; }

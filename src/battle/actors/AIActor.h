@@ -168,7 +168,8 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
   // AI tuning (read by the AI behaviours). The kiting and run-away stamps are monotonic
   // seconds, so a device clock set back cannot hold the AI still; the four gates built on them
   // are the accessors CanRunAway(), CanKiting(), CheckKitingEnd(), CheckRunAwayEnd() below.
-  double Time_Kiting = std::numeric_limits<double>::lowest(), Time_RunAway = std::numeric_limits<double>::lowest();
+  double Time_Kiting = std::numeric_limits<double>::lowest(),
+         Time_RunAway = std::numeric_limits<double>::lowest();
   float RunAwayChance = 0.5f;
   bool FromForceRunAway = false;
   float RunAwayMaxTime = 0.5f;
@@ -416,6 +417,9 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
   virtual void BuffStart(const StatusPtr& status, const engine::Subscription& timer);
   virtual void AddBuffTimer(const engine::Subscription& timer);
   virtual void RemoveBuffTimer(const engine::Subscription& timer);
+  // Debug: as the skill form of BuffStatus, every value of the first control being 10000.
+  virtual StatusPtr Test_BuffStatus(AIActor* from, const Data_Skill& skill, float duration,
+                                    std::function<void()> OnComplete);
   void AddPotionBuffStatus(const StatusPtr& status, const Data_Potion& potion);
   bool CheckHasBuffStatus(std::string_view key) const;
   bool CheckHasDebuffStatus(std::string_view key) const;
@@ -529,6 +533,15 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
   // Death with the controlled hero as the killer.
   void Test_Dead();
   void Test_Jump();
+  // The skill caster's test charges (pushed, tweened, kept on the path grid), its teleport by
+  // Test_TeleportType, and the Test_SkillKey monster skill cast at the target's centre or over
+  // its head (through ActorTestSkillLink).
+  void Test_ChargeZF();
+  void Test_ChargeToDotween();
+  void Test_ChargeToAstar();
+  void Test_Teleport();
+  void Test_UseSkillTarget();
+  void Test_UseSkillTargetOverHead();
   // The view id of an actor; 0 for none or an actor without a view.
   static int32_t PhotonViewIdOf(const AIActor* actor);
   // Writes the lookup miss and answers whether the actor was found.
@@ -547,15 +560,17 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
   NavigationController* navigationController = nullptr;
 
   // ---- tint of the 2D model's sprite parts ----
+  // Held weakly: a model is destroyed and replaced (a costume loading, a pooled actor's next model)
+  // while the list still names its parts, and a flash in between must find them gone.
   struct ModelSpritesEffect {
-    engine::SpriteRenderer* modelSprite = nullptr;
+    engine::Ref<engine::SpriteRenderer> modelSprite;
     engine::Tween colorTweener;  // the running flash or fade of the part
   };
   base::Color baseColor{1, 1, 1, 1};
   base::Color pubColor{1, 0.9568f, 0.749f, 1};
   base::Color playerColor{0.505f, 1, 0.459f, 1}, allyColor{0.505f, 1, 0.459f, 1},
       enemyColor{0.505f, 1, 0.459f, 1};
-  engine::SpriteRenderer* shadowSprites = nullptr;
+  engine::Ref<engine::SpriteRenderer> shadowSprites;
   // The resting tint that flashes and resets return to; setting it recolours every part.
   const base::Color& currentColor() const { return currentColor_; }
   void SetCurrentColor(const base::Color& color);
@@ -732,8 +747,9 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
   // -- movers: each returns its timer's subscription, which the caller keeps in an AI slot --
   // Every frame while master exists: followAction(master's position + offset). Ends when from
   // is disabled or destroyed.
-  engine::Subscription FollowTo(engine::Component* master, const base::Vector3& offset, engine::Component* from,
-                                float speed, std::function<void(const base::Vector3&)> followAction);
+  engine::Subscription FollowTo(engine::Component* master, const base::Vector3& offset,
+                                engine::Component* from, float speed,
+                                std::function<void(const base::Vector3&)> followAction);
   // Every frame: followAction(point()). Ends when from is disabled or destroyed.
   engine::Subscription FollowTo(engine::Component* from, std::function<base::Vector3()> point,
                                 std::function<void(const base::Vector3&)> followAction);
@@ -745,8 +761,10 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
   engine::Subscription StandByTo(engine::Component* from, float period, std::function<base::Vector3()> point,
                                  std::function<void(const base::Vector3&)> followAction);
   // Every attackDelay / once after attackDelay; end when from is destroyed.
-  engine::Subscription AttackInterval(float attackDelay, engine::Object* from, std::function<void()> attackAction);
-  engine::Subscription AttackTimer(float attackDelay, engine::Object* from, std::function<void()> attackAction);
+  engine::Subscription AttackInterval(float attackDelay, engine::Object* from,
+                                      std::function<void()> attackAction);
+  engine::Subscription AttackTimer(float attackDelay, engine::Object* from,
+                                   std::function<void()> attackAction);
   // Every frame while this actor is enabled.
   engine::Subscription KitingTo(AIActor* target, std::function<base::Vector3()> point,
                                 std::function<void(const base::Vector3&)> followAction);

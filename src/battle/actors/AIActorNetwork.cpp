@@ -9,6 +9,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorLinks.h"
 #include "battle/actors/ActorRosterLink.h"
+#include "battle/actors/ActorTestLinks.h"
 #include "battle/stats/CoreStats.h"
 #include "battle/stats/SkillRecords.h"
 #include "core/AppSwitch.h"
@@ -423,6 +424,43 @@ void AIActor::Test_Jump() {
   const base::Vector3 end = transform()->position() + turn->forward() * static_cast<float>(Test_JumpDist);
   const float gravity = ActorMotionLinks::motion ? ActorMotionLinks::motion->ActorGravity() : 85.0f;
   TryJumpToPoint_Angle(end, Test_JumpAnle, gravity, nullptr, nullptr);
+}
+
+namespace {
+// The caster's hooks; false (logged) when nothing serves them.
+ActorTestSkillLink* TestSkills() {
+  if (!AppSwitch::IsLog()) return nullptr;
+  if (!ActorTestSkillLink::registered) GameUtils::Error("AIActor: no skill caster serves the test hooks");
+  return ActorTestSkillLink::registered;
+}
+}  // namespace
+
+void AIActor::Test_ChargeZF() {
+  if (ActorTestSkillLink* skills = TestSkills()) skills->Test_UseBehaviourSkill(*this);
+}
+
+void AIActor::Test_ChargeToDotween() {
+  if (ActorTestSkillLink* skills = TestSkills())
+    skills->Test_UseBehaviourSkill_Dotween(*this, Test_ChargeSec * static_cast<float>(Test_ChargeSpeed),
+                                           Test_ChargeSec);
+}
+
+void AIActor::Test_ChargeToAstar() {
+  if (ActorTestSkillLink* skills = TestSkills())
+    skills->Test_UseBehaviourSkill_Astar(*this, Test_ChargeSec * static_cast<float>(Test_ChargeSpeed),
+                                         Test_ChargeSec);
+}
+
+void AIActor::Test_Teleport() {
+  if (ActorTestSkillLink* skills = TestSkills()) skills->Test_Teleport(*this, Test_TeleportType);
+}
+
+void AIActor::Test_UseSkillTarget() {
+  if (ActorTestSkillLink* skills = TestSkills()) skills->Test_UseSkillTarget(*this, Test_SkillKey, false);
+}
+
+void AIActor::Test_UseSkillTargetOverHead() {
+  if (ActorTestSkillLink* skills = TestSkills()) skills->Test_UseSkillTarget(*this, Test_SkillKey, true);
 }
 
 }  // namespace halvane

@@ -1,4 +1,5 @@
 // The actor's tint, rotation checks, action permissions and animation freeze.
+#include <algorithm>
 #include <cmath>
 
 #include "battle/actors/AIActor.h"
@@ -31,9 +32,18 @@ void AIActor::SetCurrentColor(const Color& color) {
 }
 
 void AIActor::Init_EffectsTransform() {
-  SetCurrentColor(baseColor);
+  // The old list may still name the sprites of a model destroyed since (a pooled actor's last
+  // model): only those still under the actor are recoloured, none is touched through the list.
+  const auto live = gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);
+  currentColor_ = baseColor;
+  for (const auto& part : modelSprites()) {
+    if (part.modelSprite && std::find(live.begin(), live.end(), part.modelSprite.Get()) != live.end())
+      part.modelSprite->color = baseColor;
+  }
   modelSprites().clear();
-  for (engine::SpriteRenderer* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+  // A new model without a shadow must not keep the destroyed model's.
+  shadowSprites = nullptr;
+  for (engine::SpriteRenderer* r : live) {
     if (IsShadowName(r->name())) {
       shadowSprites = r;
     } else {
@@ -51,7 +61,7 @@ void AIActor::SetSpriteColor(std::vector<ModelSpritesEffect>& sprites, const Col
     part.modelSprite->SetEnabled(true);
     part.modelSprite->color = color;
     part.colorTweener =
-        engine::Tween::Color(part.modelSprite, currentColor_, duration).SetEase(engine::Ease::Linear);
+        engine::Tween::Color(part.modelSprite.Get(), currentColor_, duration).SetEase(engine::Ease::Linear);
   }
 }
 
@@ -60,7 +70,8 @@ void AIActor::SetSpriteFade(std::vector<ModelSpritesEffect>& sprites, float alph
     if (!part.modelSprite) continue;
     part.colorTweener.Kill();
     part.modelSprite->SetEnabled(true);
-    part.colorTweener = engine::Tween::Fade(part.modelSprite, alpha, duration).SetEase(engine::Ease::Linear);
+    part.colorTweener =
+        engine::Tween::Fade(part.modelSprite.Get(), alpha, duration).SetEase(engine::Ease::Linear);
   }
 }
 

@@ -172,6 +172,17 @@ AIActor::StatusPtr AIActor::BuffStatus(AIActor* from, const Data_Potion& potion,
   return ApplyTimedStatus(MakeDelta(name, value0, value1), item, &potion, false, left, std::move(OnComplete));
 }
 
+AIActor::StatusPtr AIActor::Test_BuffStatus(AIActor* from, const Data_Skill& skill, float duration,
+                                            std::function<void()> OnComplete) {
+  constexpr float kTestValue = 10000;
+  const Data_Skill_StatusControl& control = skill.skillStatusControl0;
+  LogBuffStatus(control.name, kTestValue, duration);
+  auto item = std::make_shared<Data_DurationItem>(from, skill.key, skill.Icon, BuffProfitType::Buff, duration,
+                                                  duration);
+  return ApplyTimedStatus(MakeDelta(control.name, kTestValue, kTestValue), item, nullptr, false, duration,
+                          std::move(OnComplete));
+}
+
 AIActor::StatusPtr AIActor::DebuffStatus(const Data_Skill& skill, float duration,
                                          std::function<void()> OnComplete) {
   const Data_Skill_StatusControl& control = skill.skillStatusControl0;

@@ -17,6 +17,8 @@ class ActorAILink {
   virtual int PlayerTeamIndex() const = 0;
   virtual void AddIndicatorTarget(engine::Transform* target) = 0;
   virtual void RemoveIndicatorTarget(engine::Transform* target) = 0;
+  // Every indicator goes (the camera leaves the hero).
+  virtual void RemoveAllIndicatorTargets() {}
 };
 
 struct ActorAILinks {

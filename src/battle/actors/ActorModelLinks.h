@@ -74,6 +74,9 @@ class HPSliderLink : public engine::Component {
   virtual bool IsMain() const { return false; }
   // A main bar shows both figures; others the ratio.
   virtual void UpdateGauge_Both(float hp, float max) { UpdateGauge(hp, max); }
+  // The count-down ring of a timed actor, at the elapsed fraction; a bar without a ring
+  // ignores it.
+  virtual void UpdateGauge_Timer(float /*per*/) {}
   // The gauge style of the given monster.
   virtual void SetGauge_MonsterType(AIActor* /*monster*/) {}
   // The name shown with the bar, by localisation key.

@@ -28,6 +28,10 @@ float LandingHeight() { return PlayerManager::GetPlayerInitPos().y; }
 void WarpSound() {
   if (HeroLinks::battle) HeroLinks::battle->PlaySound("Sfx_Inagame_Warf");
 }
+// The landing shockwave of an appear effect that is still there.
+void LandAppearEffect(engine::Transform* appear) {
+  if (appear && HeroEffectHooks::appearLanded) HeroEffectHooks::appearLanded(*appear);
+}
 bool IsEnemyHero(GameDefine::AiActorType type) {
   return (static_cast<int32_t>(type) & static_cast<int32_t>(GameDefine::AiActorType::Enemy)) != 0;
 }
@@ -75,7 +79,7 @@ void Player::TweenUp(float duration, std::function<void()> onTop) {
 void Player::SpawnPlayerEffect(float duration, std::function<void()> OnComplete) {
   Log("스폰이펙트 Player SpawnPlayerEffect");
   const base::Vector3 at = transform()->position();
-  PlaceEffect("FX_Hero_Appear_01", {at.x, LandingHeight(), at.z});
+  engine::Ref<engine::Transform> appear(PlaceEffect("FX_Hero_Appear_01", {at.x, LandingHeight(), at.z}));
   if (IsPlayer) SwitchNavAgent(false);
   base::Vector3 local = transform()->localPosition();
   local.y = SpawnHeight();
@@ -84,8 +88,9 @@ void Player::SpawnPlayerEffect(float duration, std::function<void()> OnComplete)
   SetSpriteFade(modelSprites(), 1, duration);
   WarpSound();
   engine::Ref<Player> self(this);
-  TweenDown(duration, [self, OnComplete] {
+  TweenDown(duration, [self, appear, OnComplete] {
     if (!self) return;
+    LandAppearEffect(appear.Get());
     self->PlaceEffect("FX_Appear_Smoke_01", self->transform()->position());
     auto finish = [self, OnComplete] {
       if (!self) return;
@@ -158,6 +163,7 @@ void OtherPlayer::SpawnPlayerEffect_AI(float duration, std::function<void()> OnC
   engine::Ref<OtherPlayer> self(this);
   TweenDown(duration, [self, appear, OnComplete] {
     if (!self) return;
+    LandAppearEffect(appear.Get());
     self->PlaceEffect("FX_Appear_Smoke_01", appear ? appear->position() : self->transform()->position());
     self->SwitchNavAgent(true);
     self->isEffecting = false;

@@ -95,6 +95,13 @@ class PlayerShotManagerLink : public engine::Component {
                             const base::Vector3& /*direction*/) {
     Fire(target);
   }
+  // ---- the stage pause: auto-fire and the normal attack's cool-down ----
+  // Auto-fire on or off (switching on is refused while the stage is paused).
+  virtual void set_autoFire(bool /*on*/) {}
+  // (0, seconds since the last normal attack) for the pause record; none without one.
+  virtual std::vector<std::pair<int32_t, double>> GetNormalAttackCoolTime() const { return {}; }
+  // The last normal attack's time, in the casters' monotonic seconds.
+  virtual void SetNormalAttackCoolTime(double /*time*/) {}
 };
 
 // The run's card manager of the controlled hero.
@@ -263,6 +270,12 @@ struct HeroLinks {
   static inline HeroHudLink* hud = nullptr;
   static inline PlayerCardManagerLink* cards = nullptr;
   static inline HeroBattleLink* battle = nullptr;
+};
+
+// The appear effect's landing shockwave, run on the effect when the hero touches down (the
+// presentation's effect pushes the monsters under it away); none: the landing pushes nothing.
+struct HeroEffectHooks {
+  static inline void (*appearLanded)(engine::Transform& appearEffect) = nullptr;
 };
 
 }  // namespace halvane

@@ -204,6 +204,7 @@ void Player::Init_OtherPlayer(int32_t team) {
   }
   if (playerShotManager) playerShotManager->SetProjectileName("Projectile");
   SetCostumeKey(costume);
+  TakeOtherUserHPSlider();
   InitStatus(false);
   IsInitialized = true;
   SetCanSkill(true);
@@ -211,14 +212,23 @@ void Player::Init_OtherPlayer(int32_t team) {
   engine::Ref<Player> self(this);
   auto loaded = [self](engine::GameObject*) {
     if (!self) return;
+    self->FaceAfterLoad();
     self->Initialization();
+    self->PlaceOtherUserHPSlider();
     if (self->playerShotManager) {
       self->playerShotManager->Init();
       self->playerShotManager->InitManager(true);
     }
     if (self->playerSkillController) self->playerSkillController->Init(self.Get(), true);
-    self->SpawnPlayerEffect(HeroLinks::stage ? HeroLinks::stage->SpawnSec() : 0.4f, nullptr);
+    self->SpawnPlayerEffect(HeroLinks::stage ? HeroLinks::stage->SpawnSec() : 0.4f, [self] {
+      if (!self) return;
+      self->SetHPSliderHeight();
+      if (self->hpSlider) self->hpSlider->SetHPBar(true, false);
+    });
+    if (!NeedPhoton()) self->StartSpeech();
     self->UpdateStatus(false);
+    self->Init_EffectsTransform();
+    self->InitWeaponCostume();
     if (self->OtherPlayerData)
       InGameLog(base::Format("PlayerInitializer Init_OtherPlayer_{0} PlayerLoadComplete",
                              self->OtherPlayerData->UniqueID));
@@ -228,6 +238,42 @@ void Player::Init_OtherPlayer(int32_t team) {
   } else {
     loaded(nullptr);
   }
+}
+
+void Player::TakeOtherUserHPSlider() {
+  const bool enemy = GameDefine::HasFlag(actorType, GameDefine::AiActorType::Enemy);
+  // A bar left from an earlier role is of the wrong side, and the HUD's own bar is never ours.
+  if (hpSlider) {
+    if (!hpSlider->IsMain() && HeroLinks::battle) HeroLinks::battle->DespawnHPSlider(hpSlider.Get());
+    hpSlider = nullptr;
+  }
+  HPSliderLink* bar =
+      HeroLinks::battle ? HeroLinks::battle->SpawnHPSlider(enemy ? "HPSlider_EnemyHero" : "HPSlider_AllyHero")
+                        : nullptr;
+  if (!bar) return;
+  bar->SetFollowTargetEnabled(false);
+  bar->transform()->SetParent(transform(), false);
+  bar->transform()->SetLocalScale(HPSliderLink::scale_Hero);
+  if (ActorLinks::stage) ActorLinks::stage->SetLayerRecursively(bar->transform(), 0);
+  hpSlider = bar;
+  bar->SetNickname(OtherPlayerData ? OtherPlayerData->Nickname : std::string());
+  if (enemy)
+    bar->SetGauge_EnemyPlayer();
+  else
+    bar->SetGauge_AllyPlayer();
+  bar->SetHPBar(false, false);
+}
+
+void Player::PlaceOtherUserHPSlider() {
+  PlaceHPSlider();
+  if (!hpSlider) return;
+  PlayerManager* party = PlayerManager::Current();
+  if (party && party->playerCamera)
+    hpSlider->transform()->SetRotation(
+        GameUtils::GetRotationStaringCamera(party->playerCamera->transform()->rotation()));
+  // The bar hangs under a scaled hero: undo the hero's scale so every bar reads the same size.
+  const float scaleX = transform()->localScale().x;
+  if (scaleX != 0) hpSlider->transform()->SetLocalScale(hpSlider->transform()->localScale() / scaleX);
 }
 
 // ---------------------------------------------------------------- remote calls
@@ -621,6 +667,33 @@ void PlayerManager::SpawnOtherPlayerEnemy(int32_t userID, const std::string& ski
     ResolveCostume(*self, skinID);
     self->Init_Enemy(1, nullptr);
     if (aiData) self->SetAIDatas(aiData);
+  });
+  AddActor(*hero);
+}
+
+void PlayerManager::SpawnOtherPlayerEnemy(int32_t userID, int32_t serverID, const std::string& skinID,
+                                          std::optional<OtherPlayerAIData> aiData) {
+  SpawnOtherPlayerEnemy(userID, serverID, std::string(), skinID, std::move(aiData));
+}
+
+void PlayerManager::SpawnOtherPlayerEnemy(int32_t userID, int32_t /*serverID*/, const std::string& nickname,
+                                          const std::string& skinID,
+                                          std::optional<OtherPlayerAIData> aiData) {
+  GameUtils::Log(base::Format("PlayerManager SpawnOtherPlayerEnemy {0}", userID));
+  if (!playerPos) playerPos = engine::Ref<engine::Transform>(transform());
+  if (NeedPhoton()) return;
+  OtherPlayer* hero = SpawnOther(*this, AllyPool);
+  if (!hero) return;
+  engine::Ref<OtherPlayer> self(hero);
+  hero->Init_OtherDatas(userID, [self, nickname, skinID, aiData] {
+    if (!self) return;
+    // These forms take the skin only when it is a costume: the fetched costume stays otherwise.
+    self->OtherUserHero = true;
+    if (!self->OtherPlayerData) self->OtherPlayerData = std::make_shared<OtherPlayerData>();
+    if (IsCostume(skinID)) self->OtherPlayerData->HeroKey = skinID;
+    if (!nickname.empty()) self->OtherPlayerData->Nickname = nickname;
+    self->Init_Enemy(1, nullptr);
+    self->SetAIDatas(aiData);
   });
   AddActor(*hero);
 }

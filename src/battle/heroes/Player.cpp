@@ -409,6 +409,8 @@ void Player::SetModelActor(ModelActorLink* model) {
     box->center = modelBox->center;
     box->size = modelBox->size;
   }
+  // The body the hits and probes use is the holder's own, never the model's.
+  collider = ModelActor->collider;
   suppleCollider = ModelActor->heightCollider;
   ModelActor->Init(this);
   // The holder's animator drives the hero, through the animator contract; a holder that hands

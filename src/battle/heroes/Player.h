@@ -345,6 +345,9 @@ class Player : public AIActor {
     if (state != next) state = next;
   }
   void PlaceHPSlider();
+  // Another user's hero: its side's bar from the pool, then placed facing the camera.
+  void TakeOtherUserHPSlider();
+  void PlaceOtherUserHPSlider();
   void AttachHudListeners();
 
   std::map<GimmickType, std::vector<Data_HeroSkill>> _cachingSpecialSkill;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Format.h"
+#include "battle/actors/ActorAILinks.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
@@ -54,6 +55,8 @@ void PlayerManager::SetCameraMode(CameraMode mode) {
         spectateCamera->allowZoom = true;
       }
     }
+    // The spectator looks round the room: no hero's target is pointed at.
+    if (ActorAILinks::stage) ActorAILinks::stage->RemoveAllIndicatorTargets();
     return;
   }
   if (mode == CameraMode::Normal) {

@@ -252,6 +252,12 @@ class PlayerManager : public PlayerManagerLink {
                             std::optional<OtherPlayerAIData> aiData);
   void SpawnOtherPlayerEnemy(int32_t userID, const std::string& skinID,
                              std::optional<OtherPlayerAIData> aiData);
+  // The same with the user's server (not sent: the fetch goes by user id) and a nickname; a
+  // skin that is no costume keeps the fetched costume.
+  void SpawnOtherPlayerEnemy(int32_t userID, int32_t serverID, const std::string& skinID,
+                             std::optional<OtherPlayerAIData> aiData);
+  void SpawnOtherPlayerEnemy(int32_t userID, int32_t serverID, const std::string& nickname,
+                             const std::string& skinID, std::optional<OtherPlayerAIData> aiData);
 
   // ---- despawn and reset ----
   void DespawnPlayer(Player* player, bool Init);

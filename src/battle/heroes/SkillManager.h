@@ -31,6 +31,7 @@ class SkillManager : public SkillManagerLink {
   void AddBuff(const std::shared_ptr<Data_Skill>& skill);
   void Update_AppliedPotion() override;
   void Reset_AppliedPotion() override { AppliedPotionUpdated = false; }
+  bool IsAppliedPotionUpdated() const override { return AppliedPotionUpdated; }
 
   // The saved potions (their seconds left turned into end times first) on that caster.
   static void ApplySavedPotions(PlayerSkillController& caster);

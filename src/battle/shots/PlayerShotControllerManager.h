@@ -111,12 +111,12 @@ class PlayerShotControllerManager : public PlayerShotManagerLink {
   bool CheckFirstShot() const;
   bool CheckNormalAttack() const;
   bool autoFire() const { return _autoFire; }
-  void set_autoFire(bool on);
+  void set_autoFire(bool on) override;
   void TryFire();
   void FireLocal();
   void FireToNearest();
-  std::vector<std::pair<int32_t, double>> GetNormalAttackCoolTime() const;
-  void SetNormalAttackCoolTime(double time) { normalAttackTime = time; }
+  std::vector<std::pair<int32_t, double>> GetNormalAttackCoolTime() const override;
+  void SetNormalAttackCoolTime(double time) override { normalAttackTime = time; }
 
   // ---- the hero's link ----
   void FixedUpdate_Fire() override;

@@ -340,9 +340,11 @@ void AnimationEventManager::EndEvent() {
 void ModelAnimationController::Awake() {
   if (!animator) animator = GetComponent<engine::Animator>();
   if (!animationEventManager) animationEventManager = GetComponent<AnimationEventManager>();
+  if (!aiActor) aiActor = GetComponentInParent<AIActor>(true);
 }
 
 void ModelAnimationController::Init(engine::Animator* modelAnimator, AIActor* actor) {
+  if (actor) aiActor = actor;
   animator = modelAnimator;
   if (!modelAnimator) return;
   AnimationEventManager* events = modelAnimator->gameObject()->GetComponent<AnimationEventManager>();
@@ -360,9 +362,30 @@ void ModelAnimationController::TriggerSkill(std::shared_ptr<const Data_Skill> sk
     return;
   }
   if (animator) animator->speed = 1;
-  if (skill->triggerIndex == -1 || !gameObject()->activeInHierarchy()) return;
-  if (animator) animator->SetTrigger("Skill_" + std::to_string(skill->triggerIndex));
+  // A clip that never starts would never end its registration: the record waits for a
+  // trigger that fired.
+  if (!FireSkillTrigger(skill->triggerIndex)) return;
   if (animationEventManager) animationEventManager->SetSkillEvent(skill, animEvent);
+}
+
+void ModelAnimationController::TriggerSkill(int32_t index) { FireSkillTrigger(index); }
+
+bool ModelAnimationController::FireSkillTrigger(int32_t index) {
+  engine::Animator* model = GuardedAnimator();
+  if (!model || index == -1) return false;
+  const std::string line = gameObject()->name() + " TriggerSkill " + std::to_string(index);
+  if (ActorLinks::stage && ActorLinks::stage->IsLogInGame()) ActorLinks::stage->InGameLog(line);
+  model->SetTrigger("Skill_" + std::to_string(index));
+  return true;
+}
+
+engine::Animator* ModelAnimationController::GuardedAnimator() const {
+  const AIActor* actor = aiActor.Get();
+  if (!actor) return nullptr;
+  engine::Animator* model = actor->modelAnimator.Get();
+  if (!model || !model->gameObject()->activeInHierarchy()) return nullptr;
+  if (!actor->modelPos || !actor->modelPos->gameObject()->activeInHierarchy()) return nullptr;
+  return model;
 }
 
 void ModelAnimationController::TriggerNormalAttack(std::shared_ptr<const Data_Skill> skill,

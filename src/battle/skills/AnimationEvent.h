@@ -158,6 +158,9 @@ class ModelAnimationController : public ModelAnimationControllerLink {
  public:
   engine::Ref<engine::Animator> animator;
   engine::Ref<AnimationEventManager> animationEventManager;
+  // The actor whose model this drives: the one on this object or above it, or the one a model
+  // was bound for.
+  engine::Ref<AIActor> aiActor;
 
   void Awake() override;
   // Takes a new model's animator: its object gets the event manager the clips call (added
@@ -169,6 +172,9 @@ class ModelAnimationController : public ModelAnimationControllerLink {
   void TriggerSkill(std::shared_ptr<const Data_Skill> skill, const AnimationEvent& animEvent);
   // Plays the first skill clip and registers the event.
   void TriggerNormalAttack(std::shared_ptr<const Data_Skill> skill, const AnimationEvent& animEvent);
+  // Fires "Skill_{index}" on the actor's model animator, logged in the stage's log; nothing for
+  // -1, without an actor, or while its model or model point is missing or hidden.
+  void TriggerSkill(int32_t index);
   // The state is "Idle", "Walk", "Skill_0" or "Skill_{index}".
   bool CanPlayingAnimation(int32_t index) const;
   bool CheckNormalAttack() const;
@@ -176,6 +182,13 @@ class ModelAnimationController : public ModelAnimationControllerLink {
 
   void SetParameters_Hit() override;
   void SetParameters_Move(bool on) override;
+
+ protected:
+  // The actor's model animator on an active object, under an active model point.
+  engine::Animator* GuardedAnimator() const;
+
+ private:
+  bool FireSkillTrigger(int32_t index);
 };
 
 }  // namespace halvane

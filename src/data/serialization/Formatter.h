@@ -66,6 +66,17 @@ concept ReadsInPlace = requires(Reader& r, T& value) {
   Formatter<T>::DeserializeInto(r, value);
 };
 
+// Reads one T into `value`: in place where T's formatter can (no temporary to build, move and
+// destroy), otherwise by assignment.
+template <class T>
+void ReadInto(Reader& r, T& value) {
+  if constexpr (ReadsInPlace<T>) {
+    Formatter<T>::DeserializeInto(r, value);
+  } else {
+    value = Formatter<T>::Deserialize(r);
+  }
+}
+
 // A dictionary value that is a shared record read in place: the dictionary's rows then share
 // allocation blocks (RowBlocks.h).
 template <class V>
@@ -141,8 +152,16 @@ struct Formatter<base::Text> {
     }
   }
   static base::Text Deserialize(Reader& r) {
-    if (r.TryReadNil()) return base::Text();
-    return base::Text(r.ReadString());
+    base::Text value;
+    DeserializeInto(r, value);
+    return value;
+  }
+  static void DeserializeInto(Reader& r, base::Text& value) {
+    if (r.TryReadNil()) {
+      value = base::Text();
+    } else {
+      value = base::Text(r.ReadStringView());
+    }
   }
 };
 
@@ -151,6 +170,10 @@ template <>
 struct Formatter<std::string> {
   static void Serialize(Writer& w, const std::string& v) { w.WriteString(v); }
   static std::string Deserialize(Reader& r) { return r.ReadString(); }
+  static void DeserializeInto(Reader& r, std::string& value) {
+    const std::string_view text = r.ReadStringView();
+    value.assign(text.data(), text.size());
+  }
 };
 
 template <>
@@ -182,6 +205,14 @@ struct Formatter<std::optional<T>> {
   static std::optional<T> Deserialize(Reader& r) {
     if (r.TryReadNil()) return std::nullopt;
     return Formatter<T>::Deserialize(r);
+  }
+  static void DeserializeInto(Reader& r, std::optional<T>& value) requires ReadsInPlace<T> {
+    if (r.TryReadNil()) {
+      value.reset();
+      return;
+    }
+    if (!value) value.emplace();
+    Formatter<T>::DeserializeInto(r, *value);
   }
 };
 
@@ -218,18 +249,26 @@ struct Formatter<std::vector<T>> {
     for (const T& item : v) Formatter<T>::Serialize(w, item);
   }
   static std::vector<T> Deserialize(Reader& r) {
+    std::vector<T> items;
+    DeserializeInto(r, items);
+    return items;
+  }
+  static void DeserializeInto(Reader& r, std::vector<T>& items) {
     platform::msgpack::NestingScope nesting(r);
     const uint32_t count = r.ReadArrayHeader();
-    std::vector<T> items;
+    items.clear();
     items.reserve(ReserveFor(count, sizeof(T), r.Remaining()));
     for (uint32_t i = 0; i < count; ++i) {
       try {
-        items.push_back(Formatter<T>::Deserialize(r));
+        if constexpr (ReadsInPlace<T>) {
+          Formatter<T>::DeserializeInto(r, items.emplace_back());
+        } else {
+          items.push_back(Formatter<T>::Deserialize(r));
+        }
       } catch (const platform::msgpack::DecodeError& e) {
         throw e.Within("[" + std::to_string(i) + "]");
       }
     }
-    return items;
   }
 };
 
@@ -402,7 +441,7 @@ struct RecordFormatter {
       using M = std::decay_t<decltype(member)>;
       if (index < count) {
         try {
-          member = Formatter<M>::Deserialize(r);
+          ReadInto(r, member);
         } catch (const platform::msgpack::DecodeError& e) {
           throw e.Within(std::string(std::string_view(name)));
         }

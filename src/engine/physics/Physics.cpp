@@ -104,6 +104,12 @@ class TriggerWorld {
     uint64_t key;
     Ref<C> a, b;
   };
+  // A pair found this step: its key and the two entries of live_. Most pairs last many steps,
+  // so the references of a contact are made only when it begins.
+  struct Pair {
+    uint64_t key;
+    int32_t a, b;
+  };
 
   void Gather() {
     live_.clear();
@@ -126,9 +132,21 @@ class TriggerWorld {
     }
   }
 
+  // The grid is a hash table of the occupied cells, each holding a list of its colliders, so a
+  // step needs neither a sort nor a search; the order a cell lists its colliders in does not
+  // matter, as the pairs are sorted by key afterwards.
   void BuildGrid() {
-    cells_.clear();
     big_.clear();
+    entries_.clear();
+    size_t expected = 0;
+    for (const Live& l : live_)
+      if (!l.big)
+        expected +=
+            static_cast<size_t>((l.hi[0] - l.lo[0] + 1) * (l.hi[1] - l.lo[1] + 1) * (l.hi[2] - l.lo[2] + 1));
+    size_t size = 16;
+    while (size < expected * 2) size *= 2;
+    slots_.assign(size, Slot{0, -1});
+    slotMask_ = size - 1;
     for (int32_t i = 0; i < static_cast<int32_t>(live_.size()); ++i) {
       const Live& l = live_[i];
       if (l.big) {
@@ -137,10 +155,21 @@ class TriggerWorld {
       }
       for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
         for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y)
-          for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z) cells_.push_back({CellKey(x, y, z), i});
+          for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z) {
+            Slot& slot = slots_[Find(CellKey(x, y, z))];
+            slot.key = CellKey(x, y, z);
+            entries_.push_back({i, slot.head});
+            slot.head = static_cast<int32_t>(entries_.size() - 1);
+          }
     }
-    std::sort(cells_.begin(), cells_.end());
     seen_.assign(live_.size(), -1);
+  }
+
+  // The slot of the cell: its own, or the empty one where it would go.
+  size_t Find(uint64_t key) const {
+    size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & slotMask_;
+    while (slots_[at].head >= 0 && slots_[at].key != key) at = (at + 1) & slotMask_;
+    return at;
   }
 
   void Consider(int32_t i, int32_t j) {
@@ -150,7 +179,7 @@ class TriggerWorld {
     const Live& b = live_[j];
     if (b.trigger && j < i) return;  // a pair of triggers is taken by the earlier one
     if (!a.box.Intersects(b.box) || !shapes::Overlap(a.shape, b.shape)) return;
-    next_.push_back({PairKey(a.c->GetInstanceID(), b.c->GetInstanceID()), Ref<C>(a.c), Ref<C>(b.c)});
+    next_.push_back({PairKey(a.c->GetInstanceID(), b.c->GetInstanceID()), i, j});
   }
 
   void FindPairs() {
@@ -165,15 +194,12 @@ class TriggerWorld {
       }
       for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
         for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y)
-          for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z) {
-            const std::pair<uint64_t, int32_t> from{CellKey(x, y, z), -1};
-            for (auto it = std::lower_bound(cells_.begin(), cells_.end(), from);
-                 it != cells_.end() && it->first == from.first; ++it)
-              Consider(i, it->second);
-          }
+          for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z)
+            for (int32_t e = slots_[Find(CellKey(x, y, z))].head; e >= 0; e = entries_[e].next)
+              Consider(i, entries_[e].live);
       for (int32_t j : big_) Consider(i, j);
     }
-    std::sort(next_.begin(), next_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    std::sort(next_.begin(), next_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
   }
 
   static bool StillLive(const Ref<C>& c) { return c && c->IsLive(); }
@@ -181,21 +207,26 @@ class TriggerWorld {
   void Compare() {
     exits_.clear();
     enters_.clear();
+    kept_.clear();
     size_t p = 0, q = 0;
     while (p < contacts_.size() || q < next_.size()) {
       if (q == next_.size() || (p < contacts_.size() && contacts_[p].key < next_[q].key)) {
         // Gone apart; a collider switched off or destroyed meanwhile leaves without a word.
-        if (StillLive(contacts_[p].a) && StillLive(contacts_[p].b)) exits_.push_back(contacts_[p]);
+        if (StillLive(contacts_[p].a) && StillLive(contacts_[p].b)) exits_.push_back(std::move(contacts_[p]));
         ++p;
       } else if (p == contacts_.size() || next_[q].key < contacts_[p].key) {
-        enters_.push_back(next_[q]);
+        const Pair& n = next_[q];
+        kept_.push_back({n.key, Ref<C>(live_[n.a].c), Ref<C>(live_[n.b].c)});
+        enters_.push_back(kept_.back());
         ++q;
       } else {
+        kept_.push_back(std::move(contacts_[p]));
         ++p;
         ++q;
       }
     }
-    contacts_.swap(next_);
+    contacts_.swap(kept_);
+    kept_.clear();
     for (const Contact& c : exits_) Send(c, false);
     for (const Contact& c : enters_) Send(c, true);
     exits_.clear();
@@ -235,10 +266,20 @@ class TriggerWorld {
   std::vector<C*> registry_;
   size_t holes_ = 0;
   std::vector<Live> live_;
-  std::vector<std::pair<uint64_t, int32_t>> cells_;
+  struct Slot {
+    uint64_t key;
+    int32_t head;  // the cell's last entry, -1 for an empty slot
+  };
+  struct Entry {
+    int32_t live, next;
+  };
+  std::vector<Slot> slots_;
+  size_t slotMask_ = 0;
+  std::vector<Entry> entries_;
   std::vector<int32_t> big_;
   std::vector<int32_t> seen_;
-  std::vector<Contact> contacts_, next_, exits_, enters_;
+  std::vector<Pair> next_;
+  std::vector<Contact> contacts_, kept_, exits_, enters_;
   std::vector<Ref<Component>> listeners_;
 };
 

@@ -303,7 +303,7 @@ float Reader::ReadFloatAny() {
   return value;
 }
 
-std::string Reader::ReadStringAny() {
+std::string_view Reader::ReadStringViewAny() {
   const uint8_t b = Peek();
   if (TypeOf(b) != ValueType::Str) Fail(Expected("str", TypeOf(b)));
   Rewind rewind(pos_);
@@ -315,7 +315,7 @@ std::string Reader::ReadStringAny() {
     length = static_cast<size_t>(ReadBE(b == 0xd9 ? 1 : b == 0xda ? 2 : 4));
   }
   Need(length);
-  std::string value(reinterpret_cast<const char*>(data_.data() + pos_), length);
+  const std::string_view value(reinterpret_cast<const char*>(data_.data() + pos_), length);
   pos_ += length;
   rewind.Done();
   return value;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/DateTime.h"
@@ -108,24 +109,26 @@ class Reader {
     return ReadFloatAny();
   }
   double ReadDouble();
-  std::string ReadString() {  // any str form; nil is an error
+  std::string ReadString() { return std::string(ReadStringView()); }  // any str form; nil is an error
+  // The same, as a view of the input's own bytes: valid while the input is.
+  std::string_view ReadStringView() {
     if (pos_ < data_.size()) {
       const uint8_t b = data_[pos_];
       if (b >= 0xa0 && b <= 0xbf && static_cast<size_t>(b & 0x1f) < Remaining()) {
         const size_t length = b & 0x1f;
-        std::string value(reinterpret_cast<const char*>(data_.data() + pos_ + 1), length);
+        const std::string_view value(reinterpret_cast<const char*>(data_.data() + pos_ + 1), length);
         pos_ += 1 + length;
         return value;
       }
       // Row keys and text keys are often 32 to 255 bytes: str8.
       if (b == 0xd9 && Remaining() >= 2 && static_cast<size_t>(data_[pos_ + 1]) <= Remaining() - 2) {
         const size_t length = data_[pos_ + 1];
-        std::string value(reinterpret_cast<const char*>(data_.data() + pos_ + 2), length);
+        const std::string_view value(reinterpret_cast<const char*>(data_.data() + pos_ + 2), length);
         pos_ += 2 + length;
         return value;
       }
     }
-    return ReadStringAny();
+    return ReadStringViewAny();
   }
   std::optional<std::string> ReadNullableString();  // nil gives nullopt
   std::vector<uint8_t> ReadBin();                   // any bin form; nil is an error
@@ -138,6 +141,14 @@ class Reader {
         ++pos_;
         return b & 0x0f;
       }
+      // Records of sixteen elements or more: array16.
+      if (b == 0xdc && Remaining() >= 3) {
+        const uint32_t count = LoadBE16(pos_ + 1);
+        if (count <= Remaining() - 3) {
+          pos_ += 3;
+          return count;
+        }
+      }
     }
     return ReadArrayHeaderAny();
   }
@@ -146,8 +157,20 @@ class Reader {
   // rounded down to whole ticks.
   base::DateTime ReadTimestamp() {
     // Every row's date: the writer's 32- and 64-bit forms (1970 to 2514, always inside the
-    // calendar) are read here; the 96-bit form, other extensions and every error by the full
-    // reader.
+    // calendar) and the 96-bit form inside the calendar (a row without a date carries year 1,
+    // before 1970) are read here; other extensions and every error by the full reader.
+    if (Remaining() >= 15 && data_[pos_] == 0xc7 && data_[pos_ + 1] == 12 && data_[pos_ + 2] == 0xff) {
+      const uint32_t nanoseconds = LoadBE32(pos_ + 3);
+      const int64_t seconds = static_cast<int64_t>(LoadBE64(pos_ + 7));
+      constexpr int64_t ticksPerSecond = base::TimeSpan::TicksPerSecond;
+      constexpr int64_t epochSeconds = base::DateTime::UnixEpochTicks / ticksPerSecond;
+      constexpr int64_t maxSeconds = base::DateTime::MaxTicks / ticksPerSecond - epochSeconds;
+      // Below the last whole second, so that no nanoseconds can carry the value past the end.
+      if (nanoseconds < 1'000'000'000 && seconds >= -epochSeconds && seconds < maxSeconds) {
+        pos_ += 15;
+        return TimestampAt(seconds, nanoseconds);
+      }
+    }
     if (Remaining() >= 6 && data_[pos_ + 1] == 0xff) {
       if (data_[pos_] == 0xd6) {
         const int64_t seconds = LoadBE32(pos_ + 2);
@@ -185,7 +208,7 @@ class Reader {
   // The full readers: every form, every check, and the position kept on failure.
   int32_t ReadInt32Any();
   float ReadFloatAny();
-  std::string ReadStringAny();
+  std::string_view ReadStringViewAny();
   uint32_t ReadArrayHeaderAny();
   uint32_t ReadMapHeaderAny();
   base::DateTime ReadTimestampAny();

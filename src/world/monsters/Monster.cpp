@@ -422,6 +422,9 @@ void Monster::DestroyModelChildren() {
   ModelActor = nullptr;
   CurrentModelActor = nullptr;
   modelAnimator = nullptr;
+  // The destroyed model's sprites are no part to tint any more.
+  modelSprites().clear();
+  shadowSprites = nullptr;
 }
 
 // ---- the model ------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 
 namespace engine {
 class GameObject;
+class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
@@ -262,6 +263,8 @@ class Monster : public AIActor {
   std::string StageText() const;
 
   void StartDeadEffect();
+  // The corpse's sprite, when the corpse has one.
+  engine::SpriteRenderer* CorpseSprite() const;
   void ReturnFallbackModel();
   engine::Subscription corpseTimer_;
   std::function<void()> onComplete_;

@@ -1,6 +1,7 @@
 // A monster's side of the hit path: the damage report, the hit flash, the fallback-model phase,
 // the death and its clean-up, the corpse, the death gimmicks, the drop and the hand-over to the
 // monster manager and the clear test.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "base/Format.h"
+#include "battle/actors/AIObjectManager.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/actors/ActorMotionLinks.h"
 #include "battle/actors/ActorOverheadLink.h"
@@ -22,8 +24,11 @@
 #include "core/hub/Core.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
+#include "engine/animation/Animator.h"
 #include "engine/fsm/StateMachine.h"
+#include "engine/tween/Tween.h"
 #include "world/monsters/AggroSystem.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterControllers.h"
@@ -263,6 +268,9 @@ void Monster::Init_OnDespawn() {
     if (aiAgent) EnableAIAgent(false);
     isAlive = false;
     if (ActorOverheadLink* overhead = ActorOverhead::link) overhead->RemoveBubble(this);
+    // Its summoner's record forgets it (and a summoner's own record goes), and no hero aims at it.
+    if (AIObjectManager* summons = AIObjectManager::registered) summons->RemoveSummonList(this);
+    SetAimed(false, nullptr);
     if (hpSlider) {
       hpSlider->SetHPBar(false, false);
       if (!hpSlider->IsMain()) {
@@ -284,6 +292,8 @@ void Monster::Init_OnDespawn() {
     if (InGamePoolsLink* pools = Pools())
       DespawnPooledChildren(*pools, {firePos(), effectPos.Get(), transform()});
     RemoveAllBuff();
+    // A clip cut short by the death fires none of its pending frames.
+    if (animationEventManager) animationEventManager->ResetEvent();
     AggroSystem::RemoveAggroData(this);
     CurrentTriggerColliders.clear();
     // The model's parts hide and its HP rules stop with this life.
@@ -305,12 +315,30 @@ void Monster::ResetTimers() {
 }
 
 void Monster::StartDeadEffect() {
+  if (modelAnimator) modelAnimator->speed = 1;
   SetDeadBody(true);
   std::string effect = DeathEffect;
   if (MonsterData && MonsterData->HasDeadAnimation && monsterAnimation) {
     monsterAnimation->SetParameters_Die(true);
   } else if (Check3D()) {
     effect = DeathEffect3D;
+    // The model shrinks away over half the corpse's time.
+    if (ModelActorLink* model = ModelActor.Get()) {
+      engine::Tween::KillAll(model->transform());
+      engine::Tween::Scale(model->transform(), 0.1f, deadBodyMaintainTime * 0.5f);
+    }
+  } else {
+    // The sprites and the shadow fade out over a third of the corpse's time; the corpse keeps
+    // its own, longer fade.
+    ResetSpriteColor(modelSprites());
+    std::vector<ModelSpritesEffect>& sprites = modelSprites();
+    const engine::SpriteRenderer* corpse = CorpseSprite();
+    std::erase_if(sprites, [corpse](const ModelSpritesEffect& part) { return part.modelSprite == corpse; });
+    const bool listed = std::any_of(sprites.begin(), sprites.end(), [this](const ModelSpritesEffect& part) {
+      return part.modelSprite == shadowSprites;
+    });
+    if (shadowSprites && !listed) sprites.push_back({shadowSprites, {}});
+    SetSpriteFade(sprites, 0, deadBodyMaintainTime / 3);
   }
   engine::Ref<Monster> self(this);
   deadTimer.Dispose();
@@ -322,7 +350,10 @@ void Monster::StartDeadEffect() {
     hub->gameSoundManager->PlayFx(boss ? GameSoundManager::FX::SoundFX_Mon_Boss_Dead
                                        : GameSoundManager::FX::SoundFX_Mon_Normal_Dead);
   }
-  // The corpse fades for its maintain time, then the object returns to the pool.
+  // The corpse fades for its maintain time, then the object returns to the pool. The return
+  // runs on its own timer, so a corpse without a sprite returns all the same.
+  if (engine::SpriteRenderer* corpse = CorpseSprite())
+    engine::Tween::Fade(corpse, 0, deadBodyMaintainTime).SetEase(engine::Ease::Linear);
   corpseTimer_.Dispose();
   corpseTimer_ = engine::Timer(deadBodyMaintainTime, [self] {
     if (self) self->FinishCorpse();
@@ -342,11 +373,23 @@ void Monster::FinishCorpse() {
   }
 }
 
+engine::SpriteRenderer* Monster::CorpseSprite() const {
+  return deadBody ? deadBody->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+}
+
 void Monster::SetDeadBody(bool on) {
-  if (deadBody) deadBody->gameObject()->SetActive(on);
+  if (!deadBody) return;
+  deadBody->gameObject()->SetActive(on);
+  // A corpse shown again starts opaque: the last life's fade left it clear.
+  if (engine::SpriteRenderer* corpse = on ? CorpseSprite() : nullptr) {
+    engine::Tween::KillAll(corpse);
+    corpse->color.a = 1;
+  }
 }
 
 void Monster::SpawnEffect(const std::string& name) {
+  MonsterRoomLink* room = MonsterRoomLink::registered;
+  if (room && room->CantShowETCEffect()) return;
   InGamePoolsLink* pools = Pools();
   if (!pools || name.empty()) return;
   engine::Transform* effect = pools->Spawn(name);
@@ -355,8 +398,9 @@ void Monster::SpawnEffect(const std::string& name) {
   effect->SetPosition(transform()->position());
   effect->SetLocalScale({0.7f, 0.7f, 0.7f});
   effect->SetLocalRotation(base::Quaternion::identity());
-  // Under the pool's effects again, keeping where it shows: the corpse's return must not take it.
-  effect->SetParent(nullptr, true);
+  // Under the root's effects (the pool's root without a stage), keeping where it shows: the
+  // corpse's return must not take it.
+  effect->SetParent(room ? room->EffectsParent() : nullptr, true);
   if (MonsterStageLinks::stage) MonsterStageLinks::stage->SetObjectLayer(effect->gameObject());
 }
 
@@ -388,7 +432,8 @@ void Monster::StartDeadEvent() {
     _monsterGimmickTimer.Dispose();
     _monsterGimmickTimer = engine::Timer(*ParseFloat(values[1]), [self, skill] {
       if (self && self->monsterSkillController)
-        self->monsterSkillController->UseSkill_Force(*skill, skill->index);
+        self->monsterSkillController->UseSkill_ForceWithoutAnim(SkillController::MonsterSkillPtr(skill),
+                                                                skill->index);
     });
     _monsterGimmickTimer.AddTo(this, engine::EndOn::Disable);
     return;
@@ -433,7 +478,8 @@ void Monster::StartDespawnTimer(float duration) {
   deadTimer = engine::Timer(0.1, 0.1, [self, ticks, duration](int64_t tick) {
     if (!self) return;
     const float elapsed = static_cast<float>(tick + 1) * 0.1f;
-    if (self->hpSlider) self->hpSlider->UpdateGauge(std::max(0.0f, duration - elapsed), duration);
+    if (self->hpSlider)
+      self->hpSlider->UpdateGauge_Timer(duration > 0 ? std::min(1.0f, elapsed / duration) : 1.0f);
     if (tick + 1 >= ticks) {
       self->deadTimer.Dispose();
       if (self->DeadOnTimerEnd) self->OnDead(self.Get());

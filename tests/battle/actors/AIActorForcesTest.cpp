@@ -372,4 +372,26 @@ TEST_F(Rotation, ANewFlashReplacesTheRunningOne) {
   EXPECT_FALSE(actor->modelSprites()[0].colorTweener.IsActive());
 }
 
+// A costume or pooled model is destroyed while the actor still lists its parts: a flash, a fade or
+// a reset before the next model's set-up must not write through the destroyed sprites.
+TEST_F(Rotation, TintsAfterTheModelWasDestroyedTouchNothing) {
+  auto* model = engine::GameObject::Create("Model", actor->gameObject());
+  engine::GameObject::Create("Body", model)->AddComponent<engine::SpriteRenderer>();
+  engine::GameObject::Create("Shadow", model)->AddComponent<engine::SpriteRenderer>();
+  actor->Init_EffectsTransform();
+  ASSERT_EQ(actor->modelSprites().size(), 1u);
+  engine::Engine::Get().DestroyImmediate(model);
+  EXPECT_EQ(actor->shadowSprites, nullptr);
+  actor->SetSpriteColor(actor->modelSprites(), base::Color(1, 0, 0, 1), 1);
+  actor->SetSpriteFade(actor->modelSprites(), 0, 1);
+  actor->ResetSpriteColor(actor->modelSprites());
+  actor->SetCurrentColor(base::Color(0, 1, 0, 1));
+  host.RunFor(1.5);
+  auto* next =
+      engine::GameObject::Create("Body", actor->gameObject())->AddComponent<engine::SpriteRenderer>();
+  actor->Init_EffectsTransform();
+  ASSERT_EQ(actor->modelSprites().size(), 1u);
+  EXPECT_EQ(next->color, base::Color(1, 1, 1, 1));
+}
+
 }  // namespace

@@ -84,6 +84,21 @@ TEST_F(StatusControls, DeltasOfOneAndTwoValueStatsAddUpAndEndApart) {
   EXPECT_FLOAT_EQ(1000, actor->maxHp);
 }
 
+TEST_F(StatusControls, TheDebugBuffPutsTenThousandOnEveryKeyOfTheFirstControl) {
+  int completed = 0;
+  skill.skillStatusControl0 = {"Status_Type_ATK_Base", GameDefine::SkillStatusControlType::BuffStatus, 10,
+                               20};
+  auto pair = actor->Test_BuffStatus(caster, skill, 3, [&] { ++completed; });
+  ASSERT_NE(nullptr, pair);
+  EXPECT_FLOAT_EQ(10000, pair->StoredValue("Status_Type_ATK_Base_0"));
+  EXPECT_FLOAT_EQ(10000, pair->StoredValue("Status_Type_ATK_Base_1"));
+  ASSERT_EQ(1u, actor->durationDatas.size());
+  EXPECT_EQ("Hero_Skill_Guard", actor->durationDatas[0]->key);
+  RunTo(3.1);
+  EXPECT_EQ(1, completed);
+  EXPECT_TRUE(actor->buffDictionary.empty());
+}
+
 TEST_F(StatusControls, HealsOverTimeTickWithinTheirSpan) {
   struct Case {
     const char* name;

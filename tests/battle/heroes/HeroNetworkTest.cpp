@@ -60,7 +60,15 @@ struct NoPartyStage final : PartyStageLink {
   void InitAllMonsterCount() override {}
   int32_t PrepareHeroSpawners() override { return 0; }
   void TryClear_Player(Player*) override {}
-  engine::Transform* Spawn(std::string_view) override { return nullptr; }
+  // The AI heroes' pools, for the local spawns of another user's hero.
+  engine::Transform* Spawn(std::string_view pool) override {
+    engine::GameObject* object = engine::Instantiate("InGamePools/" + std::string(pool));
+    if (!object) return nullptr;
+    auto* hero = object->GetComponent<OtherPlayer>();
+    if (hero)
+      hero->ModelActor = object->transform()->Find("Holder")->gameObject()->GetComponent<ModelActorLink>();
+    return object->transform();
+  }
   bool IsSpawned(const engine::Transform*) const override { return false; }
   void Despawn(engine::Transform*) override {}
   engine::Transform* CurrentMapTransform() override { return nullptr; }
@@ -176,6 +184,71 @@ TEST_F(HeroNetwork, AnotherUsersHeroIsAnEnemyOnlyAgainstALocalHeroOfAnotherTeam)
   Player* alone = Create(5, PlayerTemplate::Path, {NetValue(42), NetValue(3)});
   data.AnswerAll();
   EXPECT_EQ(AiActorType::Hero, alone->actorType);
+}
+
+TEST_F(HeroNetwork, AnotherUsersHeroTakesItsSidesBarWithItsNameAndShowsItOnceItHasAppeared) {
+  Player* local = Spawn();
+  local->teamIndex = 0;
+  stage.controlled = local;
+  stage.stageType = GameDefine::StageType::Square;
+  struct Case {
+    int32_t team;
+    std::string bar, gauge;
+  };
+  for (const Case& c :
+       {Case{0, "bar HPSlider_AllyHero", "ally"}, Case{1, "bar HPSlider_EnemyHero", "enemy"}}) {
+    auto* bar = engine::GameObject::Create("Bar")->AddComponent<RecordingHPSlider>();
+    battle.bars.push_back(bar);
+    calls.clear();
+    Player* hero = Create(5, PlayerTemplate::Path, {NetValue(42), NetValue(c.team)});
+    ASSERT_NE(nullptr, hero);
+    data.AnswerAll();
+    EXPECT_EQ(1, static_cast<int>(std::count(calls.begin(), calls.end(), c.bar))) << c.team;
+    ASSERT_EQ(bar, hero->hpSlider.Get());
+    EXPECT_EQ(hero->transform(), bar->transform()->parent());
+    EXPECT_EQ("Fetched", bar->nickname);
+    EXPECT_EQ(c.gauge, bar->gauge);
+    EXPECT_FALSE(bar->followsTarget);
+    // The hero's scale is taken out of the bar's.
+    EXPECT_NEAR(HPSliderLink::scale_Hero.x / hero->transform()->localScale().x,
+                bar->transform()->localScale().x, 1e-5);
+    // A 3D hero in a stage that loads a tile map is seen from behind.
+    EXPECT_NEAR(-1, hero->rotationPos->forward().z, 1e-3);
+    EXPECT_FALSE(bar->shown);
+    host.StepFrames(120);  // the appear's descent
+    EXPECT_TRUE(bar->shown);
+  }
+}
+
+TEST_F(HeroNetwork, TheEnemyFormsWithAServerTakeOnlyAKnownSkinAndANonEmptyName) {
+  actorLinks.stage.network = false;
+  struct Case {
+    std::string skin, nickname, costume, shownName;
+    bool withName;
+  };
+  const std::vector<Case> cases = {
+      {"Costume_2_1000", "", "Costume_2_1000", "Fetched", false},
+      {"NoSuchCostume", "", "NoSuchCostume", "Fetched", false},  // no fallback in these forms
+      {"Costume_2_1000", "Rival", "Costume_2_1000", "Rival", true},
+      {"Costume_2_1000", "", "Costume_2_1000", "Fetched", true},
+  };
+  for (const Case& c : cases) {
+    manager->players.clear();
+    if (c.withName)
+      manager->SpawnOtherPlayerEnemy(42, 3, c.nickname, c.skin, std::nullopt);
+    else
+      manager->SpawnOtherPlayerEnemy(42, 3, c.skin, std::nullopt);
+    ASSERT_EQ(1u, data.asks.size());
+    EXPECT_EQ(42, data.asks[0].user);
+    ASSERT_EQ(1u, manager->players.size());
+    auto* hero = dynamic_cast<OtherPlayer*>(manager->players.back().Get());
+    ASSERT_NE(nullptr, hero);
+    data.AnswerAll("NoSuchCostume");
+    EXPECT_EQ(c.costume, hero->OtherPlayerData->HeroKey) << c.skin;
+    EXPECT_EQ(c.shownName, hero->OtherPlayerData->Nickname);
+    EXPECT_EQ(1, hero->teamIndex);
+    EXPECT_FLOAT_EQ(OtherPlayerAIData(2).KitingChance, hero->KitingChance);
+  }
 }
 
 TEST_F(HeroNetwork, ShortOrMistypedCreationArraysRefuseTheHero) {

@@ -9,6 +9,7 @@
 #include "battle/heroes/PlayerManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/camera/Camera.h"
+#include "support/ActorAIStandIn.h"
 #include "world/stage/flow/InGame.h"
 
 namespace halvane::testing {
@@ -326,6 +327,25 @@ TEST_F(HeroWarp, EnemyAndAlliedAIHeroesUseTheirOwnAppearEffect) {
   EXPECT_EQ(manager->CameraShakeTime, std::numeric_limits<double>::lowest());
 }
 
+// The landing shockwave hook runs on each appear effect as its hero touches down.
+TEST_F(HeroWarp, EveryLandingRunsTheAppearEffectsShockwaveOnce) {
+  static std::vector<std::string> landed;
+  landed.clear();
+  HeroEffectHooks::appearLanded = [](engine::Transform& appear) {
+    landed.push_back(appear.gameObject()->name());
+  };
+  Player* hero = Spawn();
+  hero->IsPlayer = true;
+  hero->SpawnPlayerEffect(0.4f, nullptr);
+  OtherPlayer* ally = SpawnAI();
+  ally->SpawnPlayerEffect_AI(0.4f, nullptr);
+  Step(0.3);
+  EXPECT_TRUE(landed.empty());
+  Step(0.15);
+  HeroEffectHooks::appearLanded = nullptr;
+  EXPECT_EQ((std::vector<std::string>{"FX_Hero_Appear_01", "FX_Hero_Appear_02"}), landed);
+}
+
 TEST_F(HeroWarp, RegisteredEffectsGoBackWithTheirHero) {
   Player* hero = Spawn();
   EXPECT_FALSE(manager->CheckPlayerEffectSpawned(hero, "FX_Buff"));
@@ -342,6 +362,16 @@ TEST_F(HeroWarp, RegisteredEffectsGoBackWithTheirHero) {
 // ---- the player camera -------------------------------------------------------------------------
 
 using PlayerCameraTest = HeroWarp;
+
+TEST_F(PlayerCameraTest, TheSpectatorCameraTakesEveryIndicatorAway) {
+  ActorAIScope stage;
+  Player* hero = Spawn();
+  stage.AddIndicatorTarget(hero->transform());
+  manager->SetCameraMode(PlayerManager::CameraMode::Normal);
+  EXPECT_EQ(1u, stage.indicators.size());
+  manager->SetCameraMode(PlayerManager::CameraMode::Spectate);
+  EXPECT_TRUE(stage.indicators.empty());
+}
 
 TEST_F(PlayerCameraTest, DistanceFollowsTheStageTypeAndTheCanvasMatch) {
   struct Case {

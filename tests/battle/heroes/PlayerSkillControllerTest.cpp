@@ -16,7 +16,10 @@
 #include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/GameBaseSchemas.h"
+#include "data/balance/MonsterSchemas.h"
+#include "data/balance/ShotSchemas.h"
 #include "data/balance/SkillSchemas.h"
+#include "engine/Log.h"
 #include "support/ActorStandIns.h"
 
 namespace halvane::testing {
@@ -322,6 +325,66 @@ TEST_F(HeroCaster, TheActiveSkillHudReachesTheSlotIconTheRunningResultAndTheHpBa
 }
 
 // ---- potions ------------------------------------------------------------------------------------
+
+TEST_F(HeroCaster, TheActorsDebugHooksTeleportAndCastThroughTheHerosCaster) {
+  AppSwitch::Scoped logOn(true);
+  engine::LogCapture log;
+  Ready();
+  AIActor* monster = Monster({6, 0, 0});
+  hero->target = monster;
+  // Teleport to the target (type 2, no enemy within the empty skill's reach), 1 short of it.
+  hero->Test_TeleportType = {"2", "1", "1"};
+  const base::Vector3 from = hero->transform()->position();
+  base::Vector3 back = from - monster->transform()->position();
+  back.y = 0;
+  const base::Vector3 expected = monster->transform()->position() + back.normalized();
+  hero->Test_Teleport();
+  EXPECT_NEAR(expected.x, hero->transform()->position().x, 1e-4);
+  EXPECT_NEAR(expected.z, hero->transform()->position().z, 1e-4);
+
+  // A missing row is only logged; a known one is cast at once under the hook's own index, and
+  // the over-head form first rewrites its shot rows.
+  hero->Test_SkillKey = "Mon_None";
+  hero->Test_UseSkillTarget();
+  EXPECT_TRUE(log.Contains("no Monster_Skill row Mon_None"));
+  auto row = std::make_shared<MSP_Monster_Skill>();
+  row->Key = "Mon_Test";
+  row->New_Bullet = std::vector<int32_t>{3, 4, 5};
+  base::InsertOrReplace(catalogue.Rows().Rows<MSP_Monster_Skill>(), std::string("Mon_Test"), row);
+  auto type = std::make_shared<MSP_Shot_Type>();
+  base::InsertOrReplace(catalogue.Rows().Rows<MSP_Shot_Type>(), std::string("Shot_Type_3"), type);
+  auto flight = std::make_shared<MSP_Shot_Flight>();
+  flight->Trajectory_Angle = 30;
+  base::InsertOrReplace(catalogue.Rows().Rows<MSP_Shot_Flight>(), std::string("Shot_Flight_4"), flight);
+  hero->Test_SkillKey = "Mon_Test";
+  hero->Test_UseSkillTarget();
+  EXPECT_TRUE(caster->SkillCoolTimer.contains(100));
+  EXPECT_EQ(0, type->AppearType);
+  hero->Test_UseSkillTargetOverHead();
+  EXPECT_TRUE(caster->SkillCoolTimer.contains(200));
+  EXPECT_EQ(5, type->AppearType);
+  EXPECT_EQ(2, flight->FlightType);
+  EXPECT_FLOAT_EQ(90, flight->Trajectory_Angle);
+
+  // The tweened test charge runs Test_ChargeSec x Test_ChargeSpeed along the facing in
+  // Test_ChargeSec.
+  hero->Test_ChargeSpeed = 2;
+  hero->Test_ChargeSec = 1;
+  const base::Vector3 start = hero->transform()->position();
+  const base::Vector3 facing = hero->rotationPos->forward();
+  hero->Test_ChargeToDotween();
+  host.StepFrames(90);
+  const base::Vector3 moved = hero->transform()->position() - start;
+  EXPECT_NEAR(2 * facing.x, moved.x, 1e-3);
+  EXPECT_NEAR(2 * facing.z, moved.z, 1e-3);
+
+  // Off the log switch the hooks do nothing.
+  AppSwitch::SetIsLog(false);
+  const base::Vector3 at = hero->transform()->position();
+  hero->Test_TeleportType = {"2", "2", "3"};
+  hero->Test_Teleport();
+  EXPECT_NEAR(at.x, hero->transform()->position().x, 1e-6);
+}
 
 class HeroPotions : public HeroCaster {
  protected:

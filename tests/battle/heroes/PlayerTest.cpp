@@ -168,6 +168,7 @@ TEST_F(HeroObject, ANewModelHandsItsVolumeAnimatorAndFacingToTheHolder) {
   auto* holder =
       engine::GameObject::Create("Holder3D", hero->gameObject())->AddComponent<RecordingModelHolder>();
   auto* holderBox = holder->gameObject()->AddComponent<engine::BoxCollider>();
+  holder->collider = holderBox;
   hero->ModelActor = holder;
   hero->rotationPos->SetRotation(base::Quaternion::Euler(0, 90, 0));
 
@@ -176,9 +177,13 @@ TEST_F(HeroObject, ANewModelHandsItsVolumeAnimatorAndFacingToTheHolder) {
   auto* modelBox = model->gameObject()->AddComponent<engine::BoxCollider>();
   modelBox->center = {0, 1.5f, 0.25f};
   modelBox->size = {1, 3, 0.5f};
+  model->collider = modelBox;
   hero->SetModelActor(model);
 
   EXPECT_EQ(holder->tookFrom, model);
+  // The hero's body is the holder's collider; the model's own is never taken into the holder.
+  EXPECT_EQ(hero->collider.Get(), holderBox);
+  EXPECT_EQ(holder->collider.Get(), holderBox);
   EXPECT_EQ(holderBox->center, modelBox->center);
   EXPECT_EQ(holderBox->size, modelBox->size);
   EXPECT_EQ(hero->modelAnimator.Get(), model->animator.Get());

@@ -52,6 +52,9 @@ class Dispatch : public VolumeFixture {
     auto* contract = model->AddComponent<ModelAnimationController>();
     contract->animator = animator;
     contract->animationEventManager = events;
+    contract->aiActor = owner;
+    owner->modelAnimator = animator;
+    owner->modelPos = model->transform();
     caster->AnimationController = contract;
     owner->animationController = contract;
   }

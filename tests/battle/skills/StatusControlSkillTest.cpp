@@ -184,6 +184,9 @@ TEST_F(StatusControls, AnAnimatedSupportAppliesAtItsSupportFrameWithTheValuesOfT
   auto* contract = model->AddComponent<ModelAnimationController>();
   contract->animator = animator;
   contract->animationEventManager = events;
+  contract->aiActor = a;
+  a->modelAnimator = animator;
+  a->modelPos = model->transform();
   a->animationController = contract;
 
   auto skill = Support(GameDefine::SkillProperty::Support);
@@ -230,6 +233,9 @@ TEST_F(StatusControls, TheClipsOwnEventsDriveTheSupport) {
   auto* contract = model->AddComponent<ModelAnimationController>();
   contract->animator = animator;
   contract->animationEventManager = events;
+  contract->aiActor = a;
+  a->modelAnimator = animator;
+  a->modelPos = model->transform();
   a->animationController = contract;
 
   auto skill = Support(GameDefine::SkillProperty::Support);

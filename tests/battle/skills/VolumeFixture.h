@@ -122,6 +122,10 @@ inline AnimationEventManager* AttachCasterModel(engine::GameObject* body, SkillC
   auto* contract = model->AddComponent<ModelAnimationController>();
   contract->animator = animator;
   contract->animationEventManager = events;
+  // The contract fires its triggers only on the actor's shown model under its model point.
+  contract->aiActor = actor;
+  actor->modelAnimator = animator;
+  actor->modelPos = model->transform();
   caster->AnimationController = contract;
   actor->animationController = contract;
   return events;

@@ -150,6 +150,30 @@ TEST(RecordFormatter, RecordBaseAloneIsAnArrayOfTwo) {
   EXPECT_EQ(base, *back);
 }
 
+// Members are read in place: a target that already holds values (longer lists, longer texts,
+// lists where the wire has nil, members the wire leaves out) ends up as a fresh read leaves it.
+TEST(RecordFormatter, ReadingInPlaceLeavesNothingOfTheOldValues) {
+  TestConstant held = WorkedExample();
+  held.Key = std::string(40, 'k');
+  held.Var_2 = std::vector<int32_t>{9, 9, 9, 9, 9};
+  held.Var_3 = std::vector<base::Text>{"old", std::string(30, 'o')};
+  held.Var_4 = std::vector<float>{1.0f, 2.0f};
+  held.Var_5 = std::string(20, 't');
+  for (const char* hex :
+       {WorkedExampleHex, "97 d6ff5fee6600 a1 6b 03 ca3f000000 91 05 91 a1 6e 91 ca3f800000",
+        "98 d6ff5fee6600 c0 03 ca3f000000 c0 c0 c0 c0", "92 d6ff5fee6600 a0", "90"}) {
+    SCOPED_TRACE(hex);
+    const auto bytes = FromHex(hex);
+    const auto fresh = Decode<TestConstant>(bytes);
+    ASSERT_TRUE(fresh);
+    TestConstant target = held;
+    platform::msgpack::Reader r(bytes);
+    halvane::serialization::Formatter<TestConstant>::DeserializeInto(r, target);
+    EXPECT_EQ(*fresh, target);
+    EXPECT_TRUE(r.AtEnd());
+  }
+}
+
 TEST(RecordFormatter, LocalDateTimesAreStoredAsUtcAndReadBackAsUtc) {
   engine::ManualClock clock(DateTime(2026, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc),
                             -base::TimeSpan::FromHours(5));

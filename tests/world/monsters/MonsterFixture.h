@@ -67,11 +67,13 @@ class RecordingBar final : public halvane::HPSliderLink {
   bool IsMain() const override { return main; }
   void SetFollowTargetEnabled(bool on) override { following = on; }
   void SetNameKey(const std::string& key) override { nameKey = key; }
+  void UpdateGauge_Timer(float per) override { timers.push_back(per); }
   bool main = false;
   bool shown = false;
   bool following = true;
   std::string nameKey;
   std::vector<std::pair<float, float>> gauges;
+  std::vector<float> timers;
 };
 
 class RecordingHud final : public halvane::MonsterHudLink {

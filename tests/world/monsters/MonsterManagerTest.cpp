@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "battle/actors/AIObjectManager.h"
 #include "battle/heroes/Player.h"
 #include "battle/skills/SkillBuffObject.h"
 #include "core/hub/Core.h"
 #include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/pool/ObjectPool.h"
@@ -73,6 +75,10 @@ class RecordingRoom final : public halvane::MonsterRoomLink {
     if (manager) manager->AddMonsterToList(actor);
   }
   void AddKillMon(halvane::GameDefine::ElementalType) override { calls.push_back("AddKillMon"); }
+  bool cantShowETCEffect = false;
+  engine::Transform* effects = nullptr;
+  bool CantShowETCEffect() const override { return cantShowETCEffect; }
+  engine::Transform* EffectsParent() const override { return effects; }
 };
 
 // A spawner tile that promises a number of monsters.
@@ -375,7 +381,10 @@ class MonsterDeathTest : public MonsterManagerTest {
  protected:
   MonsterDeathTest() {
     engine::TemplateRegistry::Global().Register("InGamePools/Monster_Death_01",
-                                                [this](engine::GameObject&) { ++deathEffects; });
+                                                [this](engine::GameObject& root) {
+                                                  ++deathEffects;
+                                                  deathEffect = &root;
+                                                });
     engine::TemplateRegistry::Global().Register("InGamePools/FX_Mon_Split_01", [](engine::GameObject&) {});
   }
   ~MonsterDeathTest() override {
@@ -408,6 +417,7 @@ class MonsterDeathTest : public MonsterManagerTest {
   HalfRandom chanceDraws;
   halvane::GameUtils::ScopedRandom draws{&chanceDraws, &engineDraws};
   int deathEffects = 0;
+  engine::GameObject* deathEffect = nullptr;
 };
 
 TEST_F(MonsterDeathTest, TheChampionSplitsAndItsRoomClearsOnlyAfterThePiecesDie) {
@@ -480,12 +490,17 @@ TEST_F(MonsterDeathTest, TheDeathEffectFollowsTheDeathAndTheCorpseReturnsToThePo
   row->Key = "Animated";
   row->HasDeadAnimation = 1;
   balance.SetRow("Animated", row);
+  engine::GameObject* effects = engine::GameObject::Create("GameEffects");
+  room.effects = effects->transform();
   Monster* monster = Up("Animated", 1);
   Die(monster);
   EXPECT_EQ(0, deathEffects);
   EXPECT_TRUE(core->inGamePools->IsSpawned(monster->transform()));
   Seconds(0.15);
   EXPECT_EQ(1, deathEffects);
+  // The effect hangs under the root's effects, where the monster died.
+  ASSERT_NE(nullptr, deathEffect);
+  EXPECT_EQ(room.effects, deathEffect->transform()->parent());
   Seconds(monster->deadBodyMaintainTime);
   EXPECT_FALSE(core->inGamePools->IsSpawned(monster->transform()));
 
@@ -494,6 +509,107 @@ TEST_F(MonsterDeathTest, TheDeathEffectFollowsTheDeathAndTheCorpseReturnsToThePo
   EXPECT_TRUE(again->isAlive);
   Die(again);
   EXPECT_EQ(2, manager->KillMonsterAmount);
+}
+
+TEST_F(MonsterDeathTest, A2DMonsterFadesA3DOneShrinksAndTheCorpseFadesUntilItReturns) {
+  auto row = std::make_shared<MSP_Monster>(*balance.Rows<MSP_Monster>().at("Mon_Normal_Fire_0"));
+  row->Key = "Plain";
+  row->HasDeadAnimation = 0;
+  balance.SetRow("Plain", row);
+  room.cantShowETCEffect = true;  // no death effect: only the fades are looked at
+  for (const bool threeD : {false, true}) {
+    SCOPED_TRACE(threeD ? "3D" : "2D");
+    Monster* monster = Up("Plain", 1);
+    monster->currentDimentionType = threeD ? Monster::DimensionType::Three : Monster::DimensionType::Two;
+    engine::Transform* model = monster->ModelActor->transform();
+    auto* body =
+        engine::GameObject::Create("Body", model->gameObject())->AddComponent<engine::SpriteRenderer>();
+    auto* shadow =
+        engine::GameObject::Create("Shadow", model->gameObject())->AddComponent<engine::SpriteRenderer>();
+    monster->Init_EffectsTransform();
+    ASSERT_EQ(shadow, monster->shadowSprites);
+    engine::SpriteRenderer* corpse = monster->deadBody->gameObject()->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(nullptr, corpse);
+    corpse->color.a = 0;  // an earlier life's fade: a corpse shown again starts opaque
+    Die(monster);
+    EXPECT_TRUE(monster->deadBody->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(1, corpse->color.a);
+    const float keep = monster->deadBodyMaintainTime;
+    Seconds(keep / 3);
+    EXPECT_NEAR(threeD ? 1.0f : 0.0f, body->color.a, 1e-3f);
+    EXPECT_NEAR(threeD ? 1.0f : 0.0f, shadow->color.a, 1e-3f);
+    EXPECT_NEAR(2.0f / 3, corpse->color.a, 0.05f);  // the corpse fades over its whole time
+    Seconds(keep / 6);
+    EXPECT_NEAR(threeD ? 0.1f : 1.0f, model->localScale().x, 1e-3f);
+    Seconds(keep / 2);
+    EXPECT_NEAR(0, corpse->color.a, 0.05f);
+    EXPECT_FALSE(core->inGamePools->IsSpawned(monster->transform()));
+  }
+  EXPECT_EQ(0, deathEffects);
+  // The pooled object's next model has no shadow: the destroyed one's is not kept.
+  Monster* again = Up("Plain", 1);
+  EXPECT_EQ(nullptr, again->shadowSprites);
+}
+
+TEST_F(MonsterDeathTest, ADeadMonsterLeavesTheSummonRecordsAndLosesItsAimMark) {
+  auto* summons = engine::GameObject::Create("Summons")->AddComponent<halvane::AIObjectManager>();
+  halvane::AIObjectManager::registered = summons;
+  Monster* summoner = Up("Mon_Normal_Fire_0", 1);
+  Monster* summoned = Up("Mon_Normal_Fire_0", 1);
+  summons->SummonedBySkill[summoner][1] = {engine::Ref<halvane::AIActor>(summoned)};
+  summons->SummonedBySkill[summoned][2] = {};
+  ASSERT_TRUE(summoned->isTargeted);
+  summoned->isTargeted->gameObject()->SetActive(true);
+  Die(summoned);
+  EXPECT_TRUE(summons->SummonedBySkill[summoner][1].empty());
+  EXPECT_EQ(0u, summons->SummonedBySkill.count(summoned));
+  EXPECT_FALSE(summoned->isTargeted->gameObject()->activeSelf());
+  halvane::AIObjectManager::registered = nullptr;
+}
+
+TEST_F(MonsterDeathTest, ADeathSkillIsCastWithoutAnimationAfterItsDelay) {
+  auto skill = std::make_shared<halvane::MSP_Monster_Skill>(
+      *balance.Rows<halvane::MSP_Monster_Skill>().at("Mon_Normal_Land_1_NormalAttack_000"));
+  skill->Index = 77;
+  balance.SetRow("Death_Skill", skill);
+  Monster* monster = Up(Gimmick("Caster", 3, {"Death_Skill", "0.3"}), 1);
+  ASSERT_TRUE(monster->monsterSkillController);
+  const auto& marks = monster->monsterSkillController->SkillCoolTimer;
+  Die(monster);
+  Seconds(0.2);
+  EXPECT_EQ(0u, marks.count(77));
+  const double due = halvane::SkillController::Now() + 0.1;
+  Seconds(0.15);
+  // The skill's own cool-down index is marked when the cast runs.
+  ASSERT_EQ(1u, marks.count(77));
+  EXPECT_NEAR(due, marks.at(77), 0.05);
+}
+
+TEST_F(MonsterDeathTest, TheDespawnCountDownFillsTheTimerRingAndKillsAtItsEnd) {
+  for (const bool kills : {true, false}) {
+    SCOPED_TRACE(kills);
+    Monster* monster = Up("Mon_Normal_Fire_0", 1);
+    auto* bar = engine::GameObject::Create("Bar")->AddComponent<RecordingBar>();
+    bar->main = true;
+    monster->hpSlider = bar;
+    monster->DeadOnTimerEnd = kills;
+    monster->StartDespawnTimer(0.5f);
+    EXPECT_TRUE(bar->shown);
+    Seconds(0.25);
+    ASSERT_EQ(2u, bar->timers.size());
+    EXPECT_NEAR(0.2f, bar->timers[0], 1e-4f);
+    EXPECT_NEAR(0.4f, bar->timers[1], 1e-4f);
+    EXPECT_TRUE(monster->isAlive);
+    Seconds(0.3);
+    ASSERT_EQ(5u, bar->timers.size());
+    EXPECT_FLOAT_EQ(1, bar->timers.back());
+    EXPECT_EQ(!kills, monster->isAlive);
+    if (kills) {
+      manager->RemoveMosterFromList(*monster);
+    } else {
+      Die(monster);
+    }
+  }
 }
 
 TEST_F(MonsterDeathTest, TheFallbackModelTakesHitsAndReturnsTheOwnModelAtFullHP) {

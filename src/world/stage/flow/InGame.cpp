@@ -22,6 +22,7 @@
 #include "world/monsters/MonsterWaves.h"
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/InGameCombatLinks.h"
 #include "world/stage/flow/InGameShotStage.h"
 #include "world/stage/flow/PathServices.h"
 #include "world/stage/flow/StageManager.h"
@@ -589,6 +590,10 @@ void InGame::Awake() {
   }
   // The skill casts' guide line and the network's skill calls go to the shots subsystem.
   if (InGameLink::Instance() == this) {
+    // The casters read the controlled hero's frozen cool-downs from the pause record.
+    if (!SkillLinks::stage) SkillLinks::stage = &InGameSkillStage::Link();
+    // Buff changes mark the damage cache's pairs for a rebuild.
+    if (!ActorBuffLinks::buff) ActorBuffLinks::buff = &InGameActorBuffs::Link();
     if (!SkillLinks::guideLines) SkillLinks::guideLines = &ShotSkillServices::Link();
     if (!ActorNetworkLinks::skills) ActorNetworkLinks::skills = &ShotSkillServices::Link();
   }
@@ -623,6 +628,8 @@ void InGame::OnDestroy() {
   if (ShotLinks::explosion == &ProjectileExplosions::Link()) ShotLinks::explosion = nullptr;
   if (SkillVolumeLinks::placement == &skillPlacement) SkillVolumeLinks::placement = nullptr;
   if (SkillLinks::guideLines == &ShotSkillServices::Link()) SkillLinks::guideLines = nullptr;
+  if (SkillLinks::stage == &InGameSkillStage::Link()) SkillLinks::stage = nullptr;
+  if (ActorBuffLinks::buff == &InGameActorBuffs::Link()) ActorBuffLinks::buff = nullptr;
   if (ActorNetworkLinks::skills == &ShotSkillServices::Link()) ActorNetworkLinks::skills = nullptr;
 }
 

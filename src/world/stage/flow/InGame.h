@@ -35,6 +35,10 @@ class Camera;
 class Transform;
 }  // namespace engine
 
+namespace engine {
+class TileSet;
+}
+
 namespace halvane {
 
 // The engine layers of in-game objects, looked up by name once, and the fixed sprite orders.
@@ -153,6 +157,29 @@ class InGame : public InGameLink, public MonsterStageLink {
     if (AIActor* hero = player()) interactionCache.ClearInteractionUpdate_ExceptCurrentPlayer(hero);
   }
 
+  // ==== the damage rolls (InGameStatusInteraction.cpp) ====
+  // Each draw comes from GameUtils' shared generator. A single hit: the hit chance (a miss is
+  // (Miss, 0) after that one draw), the damage of its hit type, the critical chance (Critical,
+  // times a critical factor), the dealt and taken rates, then times rate. Without a skill record
+  // the attacker-defender pair's own record answers and no skill attack values are written.
+  RolledDamage GetDamage(GameDefine::HitType hitType, const Data_Skill* skill, AIActor* attacker,
+                         AIActor* defender, float rate);
+  RolledDamage GetSkillDamage(GameDefine::HitType hitType, const Data_Skill* skill, AIActor* attacker,
+                              AIActor* defender, float rate);
+  // A hit mixing hit types by weight: the critical chance, then the hit chance, both drawn; each
+  // part draws its own damage and, on a critical, its own factor. Critical or Range (Miss on a
+  // miss); the main hit type does not change the result.
+  RolledDamage GetDamage(GameDefine::HitType mainHitType, const HitTypeWeights& hitTypes,
+                         const Data_Skill* skill, AIActor* attacker, AIActor* defender);
+  // The skill record a hit names by its index: the summoned object's own skill, a monster's
+  // pattern members and normal attack, a hero's skill row of that index. None when the attacker
+  // has no skill of that index (the hit is resolved on the pair's record).
+  std::shared_ptr<const Data_Skill> FindHitSkill(AIActor* attacker, int32_t index);
+  // The actor's interaction key: an AI object's template name and level, "Player_" and a hero's
+  // index, a monster's key and level (the bare key without monster data); "" for anything else.
+  // A failure is reported under "InGameStatusInteraction GetInteractionKey" and answers "".
+  static std::string GetInteractionKey(const AIActor* actor);
+
   // ---- pause state ----
   bool IsPause = false;
   bool IsPauseSkillCoomTime = false;
@@ -261,7 +288,7 @@ class InGame : public InGameLink, public MonsterStageLink {
 
  private:
   enum class PartyStep { Load, Reset, Ready, ReadyTransition };
-  enum class LoadedStep { Init, Stage, Plain, PubStage, FadeStep, Step, JumpStep };
+  enum class LoadedStep { Init, Stage, Plain, PubStage, FadeStep, Step, JumpStep, Test };
   void SetCompleteActions(PartyStep party, LoadedStep loaded, LoadAction action);
   // The chain's hand-ons: the room is ready, the party is placed, the monsters are started.
   void OnMapLoaded(PartyStep party);
@@ -373,6 +400,17 @@ class InGame : public InGameLink, public MonsterStageLink {
   void SetDifficulty();
   void AddCurrentChapterClearCount();
   GameDefine::DifficultyType TestDifficulty = GameDefine::DifficultyType::Normal;
+  // The hero skill row named by TestSkillKey, used by the controlled hero as a buff for 100 s.
+  void Hero_Skill_UseForce();
+  // Summons for the controlled hero through a summon skill made from the test buff row: an
+  // object firing "Hero_Skill_EnergyBlaster", a supporting object, a mass-supporting one, and
+  // the monsters of "SummonSkill_20000". The listed rows are changed in the balance store first.
+  void SpawnAIObject_Projectile();
+  void SpawnAIObject_Support();
+  void SpawnAIObject_MassSupport();
+  void SpawnAIObject_SummonMonsters();
+  // The saved applied-potion record follows the pause (root active, stage potions brought back).
+  bool AppliedPotionsTracked() const;
 
   std::vector<PvPAIPlayerData> PvPAIDatas;
 
@@ -399,6 +437,69 @@ class InGame : public InGameLink, public MonsterStageLink {
   int32_t TestStageLevel = 1;
   int32_t TestUserAILevel = 2;
   std::string TestUserSkinID;
+
+  // ==== in-stage test hooks (InGameTestHooks.cpp) ====
+  // Test mode: the template (or the stand-alone test scene) sets it; nothing of the release game
+  // depends on the hooks below.
+  bool _IsTest = false;
+  // The status texts of the test panels; a hook writes only a field that exists.
+  std::optional<std::string> Text_TestStatusHero, Text_TestStatusTarget;
+  bool TestFly = false;
+  bool Test_CheckTimeFaster = false;
+  bool Test_AutoResetSkillCoolTimer = false;
+  bool TestInvincible = false;
+  int32_t TestShotTypeIndex = 0, TestShotFlightIndex = 0, TestShotBulletIndex = 0, TestBuffIndex = 0;
+  GameDefine::MonsterGrade TestSpawnSpecialMonster = GameDefine::MonsterGrade::None;
+  int32_t TestUserUniqueID = 0;
+
+  // A root exists and is in test mode.
+  static bool IsTest();
+  // Test mode without a lobby: the in-game scene was started on its own.
+  static bool IsTestScene();
+  static float TestHeroAttackRange();
+  static float TestHeroAttackDelay();
+  static float TestHeroBulletSpeed();
+  static float TestHeroSpeed();
+
+  // The stand-alone test scene's start: the hub when none runs, records cleared, the saved Normal
+  // stage set up, the test completion set and the stage's map started.
+  engine::Task<void> TestStart();
+  // Map loaded: the party is placed (Test) or reset (TestNext); monsters loaded: AllLoadComplete_Test.
+  void SetCompleteAction_Test();
+  void SetCompleteAction_TestNext();
+  // The up-down screen opens; then no transition, the hero steers, the monsters' AI starts.
+  void AllLoadComplete_Test();
+  // Nothing while a transition runs; else behind the up-down transition the given stage loads.
+  void LoadStage_Test(GameDefine::StageType type, int32_t chapter, int32_t level);
+  // The dungeon form: the stage data is not changed (the arguments select nothing).
+  void LoadStage_Test(GameDefine::StageType type, GameDefine::DungeonType dungeon, int32_t level);
+  void Test_InGameReload();
+  void Test_LoadNextFloor();
+  void Test_LoadStage_Map();
+  void Test_LoadStage_ChapterMap();
+  void Test_GetStageStartLevel();
+  void TestOpenAllDifficulty();
+  // Hero hooks (the controlled hero; nothing without one).
+  void Test_UpdatePlayerFly();
+  void Test_Dead();
+  void Test_OnHit();
+  void Test_AutoMoveOnOff();
+  void Test_ApplyTimeFaster();
+  void SetText_Hero(std::string_view text);
+  void SetText_Target(std::string_view text);
+  // Actor hooks.
+  void Test_MonsterAIOnOff();
+  void TestAllDead();
+  void TestBossDead();
+  void TestAllDeadExceptBoss();
+  void Test_KillAllAllies();
+  void Test_KillAllEnemies();
+  void Test_ChangeCameraMode();
+  // ==== end of in-stage test hooks ====
+
+  // The tile set the rooms of the in-game template are built with (the content's tile set); the
+  // template gives its stage owner a room serializer over it. Set before the template is used.
+  static void SetRoomTileSet(std::shared_ptr<const engine::TileSet> tiles);
 
   // ---- class-wide (TimeScale is InGameLink's) ----
   static inline int32_t PlayerLeaderIndex = 0;
@@ -488,6 +589,8 @@ class InGame : public InGameLink, public MonsterStageLink {
 
   // ---- life ----
   void Awake() override;
+  // In the stand-alone test scene the first activation starts the test run (InGameTestHooks.cpp).
+  void Start() override;
   void OnDestroy() override;
 
   // ---- InGameLink: the members answered here ----
@@ -505,7 +608,10 @@ class InGame : public InGameLink, public MonsterStageLink {
   void SkillManager_Update_AppliedPotion() override;
   void ActorMarkManager_RemoveAllBubble() override;
   void PlayerManager_DespawnOthers(bool despawnPlayer) override;
-  void ClearInteraction() override { interactionCache.ClearInteraction(); }
+  void ClearInteraction() override {
+    interactionCache.ClearInteraction();
+    hitSkills_.clear();
+  }
   void ClearInteractionUpdate() override { interactionCache.ClearInteractionUpdate(); }
   void GameEffectManager_StopAllSkillDirecting() override;
   void SetUIControl_CanvasOnOff(bool onOff) override;
@@ -557,6 +663,9 @@ class InGame : public InGameLink, public MonsterStageLink {
  private:
   static std::vector<AIActor*> Live(const std::vector<engine::Ref<AIActor>>& list);
   void InitializeService(std::string_view templatePath);
+  // Skill records resolved from balance rows for hits ("H{index}" hero rows, "M{key}" monster
+  // normal attacks); emptied with the record cache.
+  std::map<std::string, std::shared_ptr<const Data_Skill>> hitSkills_;
 };
 
 }  // namespace halvane

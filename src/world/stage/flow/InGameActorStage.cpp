@@ -18,22 +18,30 @@ void SetLayerTree(engine::GameObject* object, int32_t layer) {
 
 RolledDamage InGameActorStage::GetDamage(GameDefine::HitType hitType, int skill, AIActor* from,
                                          AIActor* target, float rate) {
-  return combat ? combat->GetDamage(hitType, skill, from, target, rate) : RolledDamage{hitType, 0.0f};
+  if (combat) return combat->GetDamage(hitType, skill, from, target, rate);
+  InGame* root = InGame::Instance();
+  if (!root) return {hitType, 0.0f};
+  return root->GetDamage(hitType, root->FindHitSkill(from, skill).get(), from, target, rate);
 }
 
 RolledDamage InGameActorStage::GetSkillDamage(GameDefine::HitType hitType, int skill, AIActor* from,
                                               AIActor* target, float rate) {
-  return combat ? combat->GetSkillDamage(hitType, skill, from, target, rate) : RolledDamage{hitType, 0.0f};
+  if (combat) return combat->GetSkillDamage(hitType, skill, from, target, rate);
+  InGame* root = InGame::Instance();
+  if (!root) return {hitType, 0.0f};
+  return root->GetSkillDamage(hitType, root->FindHitSkill(from, skill).get(), from, target, rate);
 }
 
 RolledDamage InGameActorStage::GetMixedDamage(GameDefine::HitType mainHitType, const HitTypeWeights& hitTypes,
                                               int skill, AIActor* from, AIActor* target) {
-  return combat ? combat->GetMixedDamage(mainHitType, hitTypes, skill, from, target)
-                : RolledDamage{mainHitType, 0.0f};
+  if (combat) return combat->GetMixedDamage(mainHitType, hitTypes, skill, from, target);
+  InGame* root = InGame::Instance();
+  if (!root) return {mainHitType, 0.0f};
+  return root->GetDamage(mainHitType, hitTypes, root->FindHitSkill(from, skill).get(), from, target);
 }
 
 std::string InGameActorStage::GetInteractionKey(const AIActor* actor) {
-  return combat ? combat->GetInteractionKey(actor) : std::string();
+  return combat ? combat->GetInteractionKey(actor) : InGame::GetInteractionKey(actor);
 }
 
 void InGameActorStage::ShakePlayerCamera_Critical() {

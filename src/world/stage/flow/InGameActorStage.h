@@ -5,10 +5,11 @@
 #include "battle/actors/ActorLinks.h"
 
 // The running stage as the combat actors see it (ActorLinks::stage), answered by the in-game
-// root: network stage, safe zone, pause, the controlled hero, layers and the stage log. The damage
-// rolls, interaction keys, test flags, master client and camera shake belong to the damage cache
-// and the network room; they are forwarded to `combat` once those register, and answer the neutral
-// value until then (a roll of the asked hit type with no damage, an empty key, no test, master).
+// root: network stage, safe zone, pause, the controlled hero, layers, the stage log, and the damage
+// rolls and interaction keys of the root's damage cache (a hit's skill index found among the
+// attacker's skills). Test flags, master client and camera shake belong to the test scene and the
+// network room; they are forwarded to `combat` once those register, and answer the neutral value
+// until then (no test, master). A registered `combat` answers the rolls and keys too.
 namespace halvane {
 
 class InGameActorStage final : public ActorStageLink {
@@ -22,8 +23,9 @@ class InGameActorStage final : public ActorStageLink {
   RolledDamage GetMixedDamage(GameDefine::HitType mainHitType, const HitTypeWeights& hitTypes, int skill,
                               AIActor* from, AIActor* target) override;
   std::string GetInteractionKey(const AIActor* actor) override;
-  bool IsTest() const override { return combat && combat->IsTest(); }
-  bool TestInvincible() const override { return combat && combat->TestInvincible(); }
+  // The root's test mode and invincibility switch, or the combat link's (InGameTestHooks.cpp).
+  bool IsTest() const override;
+  bool TestInvincible() const override;
   bool IsMasterClient() const override { return !combat || combat->IsMasterClient(); }
   void ShakePlayerCamera_Critical() override;
 

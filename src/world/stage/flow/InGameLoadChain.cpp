@@ -185,6 +185,8 @@ void InGame::OnMonstersLoaded() {
       return AllLoadComplete_Step(std::move(action));
     case LoadedStep::JumpStep:
       return AllLoadComplete_JumpStep(std::move(action));
+    case LoadedStep::Test:
+      return AllLoadComplete_Test();
   }
 }
 
@@ -392,6 +394,11 @@ void InGame::DoInGameLoadComplete() {
 void InGame::TransitionComplete() {
   if (StageManager* owner = Owner(*this))
     owner->StageProgressCondition = GameDefine::StageProgressCondition::Progress;
+  // The new room's indicators start from its nearest enemy.
+  if (IndicatorManagerLink* indicators = indicatorManager.Get()) {
+    indicators->RemoveAllTarget();
+    indicators->SetAutoTarget();
+  }
   TimeCheck("TransitionComplete");
   // The cool-downs the clear flow paused resume half a second into play.
   coolTimeResume_.Dispose();

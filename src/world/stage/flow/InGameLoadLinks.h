@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/GameDefine.h"
+#include "world/stage/flow/EffectSwitchesLink.h"
 
 namespace halvane {
 
@@ -34,7 +35,7 @@ class InGameLoadScreens {
   virtual void UpdateBuffSkill() {}
   // Effects: the pub portal, and whether reduced effects are in force.
   virtual void CheckSpawnPubPortal() {}
-  virtual bool CantShowETCEffect() const { return false; }
+  virtual bool CantShowETCEffect() const { return EffectSwitchesLink::ETCEffectHidden(); }
   // The analytics event of a stage try (floor 1, try type Try).
   virtual void LogStageTryInfo(GameDefine::StageType /*type*/, GameDefine::DifficultyType /*difficulty*/,
                                int32_t /*chapter*/, int32_t /*stage*/, int32_t /*floor*/) {}

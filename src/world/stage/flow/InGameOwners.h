@@ -93,6 +93,9 @@ class SkillManagerLink : public engine::Component {
   virtual void Update_AppliedPotion() = 0;
   // The start buffs of a Normal stage, cast again (load complete, the hero's resurrection).
   virtual void Update_BuffSkill() {}
+  // The saved potions were brought back for the running stage: a pause turns their saved end
+  // times into seconds left, and its resume back.
+  virtual bool IsAppliedPotionUpdated() const { return false; }
 };
 
 // The marks over actors (speech bubbles, warning marks).

@@ -11,8 +11,10 @@
 #include "battle/heroes/PlayerManager.h"
 #include "battle/skills/SkillController.h"
 #include "core/GameUtilsLog.h"
+#include "data/save/UserSecureDataManager.h"
 #include "engine/Time.h"
 #include "world/monsters/MonsterManager.h"
+#include "world/stage/data/StageDataLinks.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 
@@ -29,10 +31,16 @@ SkillController* Caster(const AIActor* actor) {
   return actor ? dynamic_cast<SkillController*>(actor->skillController.Get()) : nullptr;
 }
 
-// The hero's fighting: its skills (auto-fire and the normal attack's time belong to the shot
-// manager, which this layer does not reach).
+// A hero's shot set (auto-fire and the normal attack's time), through the hero's own link.
+PlayerShotManagerLink* Shots(const AIActor* actor) {
+  const auto* hero = dynamic_cast<const Player*>(actor);
+  return hero ? hero->playerShotManager.Get() : nullptr;
+}
+
+// The hero's fighting: auto-fire and its skills.
 void SetHeroBattle(Player* hero, bool on) {
   if (!hero) return;
+  if (PlayerShotManagerLink* shots = Shots(hero)) shots->set_autoFire(on);
   if (SkillController* caster = Caster(hero)) caster->CanFireSkill = on;
 }
 
@@ -157,6 +165,8 @@ void InGame::PauseSkillCoolTimer(bool onOff, bool force) {
       if (RemainCoolTimes.contains(actor)) continue;
       RemainList list;
       if (SkillController* caster = Caster(actor)) list = caster->GetAllSkillCoolTime();
+      if (PlayerShotManagerLink* shots = Shots(actor))
+        for (const auto& entry : shots->GetNormalAttackCoolTime()) list.push_back(entry);
       RemainCoolTimes.emplace(actor, std::move(list));
     }
     if (hero && !RemainPotionCoolTimes.contains(hero))
@@ -170,6 +180,9 @@ void InGame::PauseSkillCoolTimer(bool onOff, bool force) {
     for (int32_t position = 0; position < screens.DurationItemCount(); ++position)
       if (!DurationItems.contains(position))
         DurationItems.emplace(position, screens.DurationItemRemain(position));
+    if (AppliedPotionsTracked())
+      if (UserSecureDataManager* store = StageDataLinks::Instance().UserData())
+        store->ResetToSecAppliedPotionData();
     screens.StopSpecialSkillTimers();
     return;
   }
@@ -178,7 +191,14 @@ void InGame::PauseSkillCoolTimer(bool onOff, bool force) {
     const auto it = RemainCoolTimes.find(actor);
     if (it == RemainCoolTimes.end()) continue;
     for (const auto& [index, seconds] : it->second) {
-      if (SkillController* caster = Caster(actor)) caster->SetCoolTime(index, now - seconds);
+      // Index 0 is the normal attack, whose time the shot set keeps (the caster's own entry
+      // only for a hero without one).
+      PlayerShotManagerLink* shots = index == 0 ? Shots(actor) : nullptr;
+      if (shots) {
+        shots->SetNormalAttackCoolTime(now - seconds);
+      } else if (SkillController* caster = Caster(actor)) {
+        caster->SetCoolTime(index, now - seconds);
+      }
     }
   }
   if (hero)
@@ -192,6 +212,9 @@ void InGame::PauseSkillCoolTimer(bool onOff, bool force) {
       for (const auto& [index, seconds] : it->second) caster->SetCoolTime(index, now - seconds);
   }
   for (const auto& [position, seconds] : DurationItems) screens.RestartDurationItem(position, seconds);
+  if (AppliedPotionsTracked())
+    if (UserSecureDataManager* store = StageDataLinks::Instance().UserData())
+      store->ResetToDateTimeAppliedPotionData();
   RemainCoolTimes.clear();
   RemainPotionCoolTimes.clear();
   DurationItems.clear();
@@ -201,6 +224,12 @@ void InGame::PauseSkillCoolTimer(bool onOff, bool force) {
 void InGame::InitSkillCollTimer() {
   RemainCoolTimes.clear();
   DurationItems.clear();
+}
+
+// The saved applied-potion record follows the pause only while the root runs and the stage's
+// potions were brought back from it (a pause outside that would shift a record nobody applied).
+bool InGame::AppliedPotionsTracked() const {
+  return gameObject()->activeInHierarchy() && skillManager && skillManager->IsAppliedPotionUpdated();
 }
 
 const InGame::RemainList* InGame::GetPlayerRemainCoolTimes() const {

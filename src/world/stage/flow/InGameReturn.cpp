@@ -1,6 +1,9 @@
 // The return to the lobby, the delayed-start and delayed-spawn queues and the in-stage debug
 // operations of the test panels.
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,6 +12,8 @@
 #include "battle/heroes/Player.h"
 #include "battle/skills/SkillController.h"
 #include "core/GameUtilsLog.h"
+#include "data/balance/MSPManager.h"
+#include "data/balance/SkillSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Transform.h"
 #include "world/stage/data/StageDataLinks.h"
@@ -23,6 +28,48 @@ UserSecureDataManager* Store() { return StageDataLinks::Instance().UserData(); }
 
 SkillController* Caster(const AIActor* actor) {
   return actor ? dynamic_cast<SkillController*>(actor->skillController.Get()) : nullptr;
+}
+
+// A balance row the test panels change in memory; none, with an error line, when missing.
+template <class Row>
+RecordPtr<Row> DebugRow(const std::string& key, std::string_view operation) {
+  IBalanceRows* rows = StageDataLinks::Instance().Balance();
+  if (rows) {
+    const auto& table = rows->Rows<Row>();
+    if (const auto it = table.find(key); it != table.end() && it->second) return it->second;
+  }
+  GameUtils::Error(base::Format("InGame {0}: no balance row {1}", operation, key));
+  return nullptr;
+}
+
+// The test buff row made a summon skill of `summonId` (its row changed by `edit` first), summoned
+// for the controlled hero without animation.
+void SummonForHero(AIActor* hero, const std::string& summonId, std::string_view operation,
+                   const std::function<void(MSP_SummonSkill&)>& edit = nullptr) {
+  SkillController* caster = Caster(hero);
+  if (!caster) return;
+  const auto summon = DebugRow<MSP_SummonSkill>(summonId, operation);
+  const auto base = DebugRow<MSP_Hero_Skill>("Hero_Skill_SkillBuff_10001", operation);
+  if (!summon || !base) return;
+  if (edit) edit(*summon);
+  auto skill = std::make_shared<Data_HeroSkill>(*base);
+  skill->skillProperty = GameDefine::SkillProperty::Summon;
+  skill->summonSkill_ID = summonId;
+  caster->UseSummonSkill_WithoutAnim(skill);
+}
+
+// The supporting summons cast "Hero_Skill_SteamPack", made stronger for the panel.
+void SupportSummon(AIActor* hero, int32_t attackType, std::string_view operation) {
+  if (!Caster(hero)) return;
+  if (const auto steamPack = DebugRow<MSP_Hero_Skill>("Hero_Skill_SteamPack", operation)) {
+    steamPack->StatusControl0_Var0_LVUp = 500;
+    steamPack->StatusControl1_Var0 = 0.5f;
+  }
+  SummonForHero(hero, "SummonSkill_10001", operation, [attackType](MSP_SummonSkill& row) {
+    row.SkillKey = "Hero_Skill_SteamPack";
+    row.Duration = 100;
+    row.SkillAttackType = attackType;
+  });
 }
 
 }  // namespace
@@ -193,6 +240,34 @@ void InGame::SetDifficulty() {
 void InGame::AddCurrentChapterClearCount() {
   if (UserSecureDataManager* store = Store())
     store->AddChapterClearCount(GameDefine::DifficultyType::Normal, StageManager::normalChapterLevel());
+}
+
+void InGame::Hero_Skill_UseForce() {
+  SkillController* caster = Caster(player());
+  if (!caster) return;
+  if (const auto row = DebugRow<MSP_Hero_Skill>(TestSkillKey, "Hero_Skill_UseForce"))
+    caster->UseSkillBuff_Force(std::make_shared<Data_HeroSkill>(*row), 100);
+}
+
+void InGame::SpawnAIObject_Projectile() {
+  SummonForHero(player(), "SummonSkill_10000", "SpawnAIObject_Projectile", [](MSP_SummonSkill& row) {
+    row.SkillKey = "Hero_Skill_EnergyBlaster";
+    row.Duration = 100;
+  });
+}
+
+void InGame::SpawnAIObject_Support() {
+  SupportSummon(player(), static_cast<int32_t>(GameDefine::SummonedSkillProperty::Support),
+                "SpawnAIObject_Support");
+}
+
+void InGame::SpawnAIObject_MassSupport() {
+  SupportSummon(player(), static_cast<int32_t>(GameDefine::SummonedSkillProperty::MassSupport),
+                "SpawnAIObject_MassSupport");
+}
+
+void InGame::SpawnAIObject_SummonMonsters() {
+  SummonForHero(player(), "SummonSkill_20000", "SpawnAIObject_SummonMonsters");
 }
 
 }  // namespace halvane

@@ -9,6 +9,7 @@
 #include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"
 #include "world/maps/TileProperty_Component.h"
+#include "world/stage/flow/EffectSwitchesLink.h"
 #include "world/stage/flow/InGame.h"
 
 namespace halvane {
@@ -92,7 +93,11 @@ bool InGameShotStage::CheckOutOfMap(const base::Vector3& point) const {
   return point.x < cx - w - 1 || point.x > cx + w + 1 || point.z < cz - d - 1 || point.z > cz + d + 1;
 }
 
+bool InGameShotStage::CantShowShadow() const { return EffectSwitchesLink::ShadowHidden(); }
+
+// The effect manager's option; a stage without one asks the actors' effect switch.
 bool InGameShotStage::CantShowSkillEffect() const {
+  if (EffectSwitchesLink::registered) return EffectSwitchesLink::SkillEffectHidden();
   return ActorBuffLinks::buff && ActorBuffLinks::buff->CantShowSkillEffect();
 }
 

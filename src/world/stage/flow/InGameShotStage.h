@@ -20,9 +20,8 @@ class InGameShotStage final : public ShotStageLink {
   float Height_ShadowMinScale() const override;
   float GroundY() const override;
   float AngleOf2D() const override;
-  // The graphics options: shadows have no switch of their own yet and show; skill effects
-  // follow the actors' effect switch.
-  bool CantShowShadow() const override { return false; }
+  // The graphics options of shadows and skill effects.
+  bool CantShowShadow() const override;
   bool CantShowSkillEffect() const override;
   // The root's ground layer, a room tile object's kind (its parent's tile property), and the
   // monsters of the running stage.

@@ -23,6 +23,7 @@
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
+#include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/monsters/Monster.h"
@@ -150,6 +151,8 @@ base::Vector3 InGameMonsterRoom::RandomPositionExceptObstacle() const {
 }
 
 void InGameMonsterRoom::AddActorToList(AIActor& actor) { root_.AddActorToList(actor); }
+
+engine::Transform* InGameMonsterRoom::EffectsParent() const { return root_.gameEffectsTransform.Get(); }
 
 bool InGameHeroBattle::CheckStageProgress() const {
   const StageManager* owner = Owner(root_);
@@ -425,11 +428,7 @@ std::vector<AIActor*> InGameActorRoster::Heroes() const { return root_.LivePlaye
 
 std::vector<AIActor*> InGameActorRoster::Monsters() const { return root_.LiveMonsters(); }
 
-std::optional<std::vector<SkillCoolTimeEntry>> InGameSkillStage::GetPlayerRemainCoolTimes() const {
-  const InGame::RemainList* frozen = root_.GetPlayerRemainCoolTimes();
-  if (!frozen) return std::nullopt;
-  return std::vector<SkillCoolTimeEntry>(frozen->begin(), frozen->end());
-}
+bool InGameHeroStage::IsTestScene() const { return InGame::IsTestScene(); }
 
 float InGameActorMotion::MapBoundaryOffset() const { return InGame::MapBoundaryOffset; }
 
@@ -624,6 +623,10 @@ void InGameActorAI::RemoveIndicatorTarget(engine::Transform* target) {
   if (IndicatorManagerLink* indicators = Indicators()) indicators->RemoveTarget(target);
 }
 
+void InGameActorAI::RemoveAllIndicatorTargets() {
+  if (IndicatorManagerLink* indicators = Indicators()) indicators->RemoveAllTarget();
+}
+
 void InGameStageWiring::Register() {
   InGameSummons::RegisterTemplate();
   EnsureSummonManager();
@@ -638,7 +641,6 @@ void InGameStageWiring::Register() {
   if (!HeroLinks::stage) HeroLinks::stage = &heroStage;
   if (!InGameActorView::registered) InGameActorView::registered = &actors;
   if (!ActorRoster::link) ActorRoster::link = &roster;
-  if (!SkillLinks::stage) SkillLinks::stage = &skillStage;
   if (!ActorMotionLinks::motion) ActorMotionLinks::motion = &motion;
   if (!MapLinks::shots) MapLinks::shots = &shots;
   if (!StageOwnerLinks::waves) StageOwnerLinks::waves = &waves;
@@ -656,7 +658,6 @@ void InGameStageWiring::Unregister() {
   if (HeroLinks::stage == &heroStage) HeroLinks::stage = nullptr;
   if (InGameActorView::registered == &actors) InGameActorView::registered = nullptr;
   if (ActorRoster::link == &roster) ActorRoster::link = nullptr;
-  if (SkillLinks::stage == &skillStage) SkillLinks::stage = nullptr;
   if (ActorMotionLinks::motion == &motion) ActorMotionLinks::motion = nullptr;
   if (MapLinks::shots == &shots) MapLinks::shots = nullptr;
   if (StageOwnerLinks::waves == &waves) StageOwnerLinks::waves = nullptr;

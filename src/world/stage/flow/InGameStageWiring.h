@@ -23,6 +23,7 @@
 #include "engine/Object.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterManager.h"
+#include "world/stage/flow/EffectSwitchesLink.h"
 #include "world/stage/flow/StageOwnerLinks.h"
 
 namespace halvane {
@@ -82,6 +83,10 @@ class InGameMonsterRoom final : public MonsterRoomLink {
   void AddActorToList(AIActor& actor) override;
   // Into the running result (GameResultManager.cpp).
   void AddKillMon(GameDefine::ElementalType elemental) override;
+  // The spawn effects follow the graphics option of minor effects.
+  bool CantShowETCEffect() const override { return EffectSwitchesLink::ETCEffectHidden(); }
+  // The root's parent of in-game effects.
+  engine::Transform* EffectsParent() const override;
 
  private:
   InGame& root_;
@@ -115,7 +120,7 @@ class InGameHeroBattle final : public HeroBattleLink {
   HPSliderLink* GetOtherPlayerHPSlider(int32_t teamIndex) override;
   HPSliderLink* SpawnHPSlider(const std::string& name) override;
   void DespawnHPSlider(HPSliderLink* bar) override;
-  bool CantShowETCEffect() const override { return false; }
+  bool CantShowETCEffect() const override { return EffectSwitchesLink::ETCEffectHidden(); }
   void SpawnEffect(const std::string& /*name*/, const base::Vector3& /*at*/, float /*scale*/) override {}
   void PlaySound(const std::string& /*key*/) override {}
   // Through the root's mark manager; without one no bubble shows.
@@ -191,8 +196,8 @@ class InGameHeroStage final : public HeroStageLink {
   void ResetCameraSmoothness() override;
   void SetCutoffMax() override;
   void SetPlayerPos(Player* player) override;
-  // The root has no stand-alone test switch: the stage runs as in the game.
-  bool IsTestScene() const override { return false; }
+  // The root's stand-alone test scene switch.
+  bool IsTestScene() const override;
   float TestHeroAttackDelay() const override;
   bool IsLogInGame() const override;
   void InGameLog(const std::string& text) override;
@@ -231,23 +236,14 @@ class InGameActorRoster final : public ActorRosterLink {
   InGame& root_;
 };
 
-// The skill casters' view of the running root: the controlled hero's cool-downs while the pause
-// holds them frozen.
-class InGameSkillStage final : public SkillStageLink {
- public:
-  explicit InGameSkillStage(InGame& root) : root_(root) {}
-  std::optional<std::vector<SkillCoolTimeEntry>> GetPlayerRemainCoolTimes() const override;
-
- private:
-  InGame& root_;
-};
-
 // The actors' movement tuning from the running root: gravity, height scaling, the ground, the
-// 2D tilt, the current room's box, monster grades and room tile objects. The graphics switches of
-// minor and hit effects are the presentation's and stay on.
+// 2D tilt, the current room's box, monster grades and room tile objects; the flashes and hit
+// effects follow the graphics options.
 class InGameActorMotion final : public ActorMotionLink {
  public:
   explicit InGameActorMotion(InGame& root) : root_(root) {}
+  bool CantShowETCEffect() const override { return EffectSwitchesLink::ETCEffectHidden(); }
+  bool CantShowHitEffect() const override { return EffectSwitchesLink::HitEffectHidden(); }
   float MapBoundaryOffset() const override;
   float ActorGravity() const override;
   float ActorMaxHeightSize() const override;
@@ -269,6 +265,7 @@ class InGameActorAI final : public ActorAILink {
   int PlayerTeamIndex() const override;
   void AddIndicatorTarget(engine::Transform* target) override;
   void RemoveIndicatorTarget(engine::Transform* target) override;
+  void RemoveAllIndicatorTargets() override;
 };
 
 // The summons' stage: their rows and skills from the balance store, the room's ground and
@@ -306,7 +303,6 @@ class InGameStageWiring {
         heroStage(root),
         party(root),
         roster(root),
-        skillStage(root),
         motion(root),
         root_(root) {}
   void Register();
@@ -321,7 +317,6 @@ class InGameStageWiring {
   InGameActorAI actorAI;
   InGameActors actors;
   InGameActorRoster roster;
-  InGameSkillStage skillStage;
   InGameActorMotion motion;
   InGameSummons summons;
 

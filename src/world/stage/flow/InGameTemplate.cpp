@@ -3,14 +3,26 @@
 
 #include "battle/actors/AIObjectManager.h"
 #include "battle/heroes/PlayerManager.h"
+#include "battle/heroes/SkillManager.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
+#include "engine/tilemap/TileSet.h"
+#include "world/maps/TileMapSerializer.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 
 namespace halvane {
+
+namespace {
+std::shared_ptr<const engine::TileSet>& RoomTiles() {
+  static std::shared_ptr<const engine::TileSet> tiles;
+  return tiles;
+}
+}  // namespace
+
+void InGame::SetRoomTileSet(std::shared_ptr<const engine::TileSet> tiles) { RoomTiles() = std::move(tiles); }
 
 void InGame::RegisterTemplate() {
   engine::TemplateRegistry::Global().Register(std::string(TemplatePath), [](engine::GameObject& object) {
@@ -19,7 +31,17 @@ void InGame::RegisterTemplate() {
     root->monsterManager = object.AddComponent<MonsterManager>();
     // The AI-object reset finds this one beside the root.
     object.AddComponent<AIObjectManager>();
-    root->stageManager = object.AddComponent<StageManager>();
+    auto* owner = object.AddComponent<StageManager>();
+    root->stageManager = owner;
+    // The rooms are built from their records with the content's tile set.
+    if (RoomTiles()) {
+      auto* serializer =
+          engine::GameObject::Create("TileMapSerializer", &object)->AddComponent<TileMapSerializer>();
+      serializer->deserialize_tileset = RoomTiles();
+      owner->TileMapSerializer = serializer;
+    }
+    // The stage-start manager (saved potions, start buffs); a root part may have added it already.
+    root->skillManager = object.GetOrAddComponent<SkillManager>();
     GameResultManager::AttachTo(*root);
   });
 }

@@ -375,6 +375,13 @@ class StageManager : public StageManagerLink {
   // The first in-game set-up: resumes from the saved progress (the pub after a cleared stage,
   // else the stage of the type at the saved floor). False when a step failed (logged).
   engine::Task<bool> InitBase(GameDefine::StageType type);
+  // ==== the stand-alone test scene's set-ups (StageManagerTestStage.cpp) ====
+  // Drops reset, the root's stage type Normal, the saved Normal chapter and stage as the running
+  // stage; InitTestStage the same with the given type, chapter and level. False (logged) when the
+  // stage cannot be built.
+  engine::Task<bool> InitTest();
+  engine::Task<bool> InitTestStage(GameDefine::StageType type, int32_t chapter, int32_t level);
+  // ==== end of the test scene's set-ups ====
   // A stage by type, chapter and number. False when a step failed (logged).
   engine::Task<bool> InitStage(GameDefine::StageType stageType, int32_t chapter, int32_t level);
   // Back into a room of the running stage; a failure ends the task with it.

@@ -142,6 +142,8 @@ void StageManager::ClearStage() { ClearStageAsync().Forget(); }
 
 engine::Task<void> StageManager::ClearStageAsync() {
   GameUtils::Log("ClearStage()");
+  // The stand-alone test scene never ends its room.
+  if (InGame::IsTestScene()) co_return;
   if (IsTransiting() && CheckStageProgressCondition(Condition::Clear)) {
     // A room whose last monster fell during a transition ends up cleared once it has ended.
     if (!clearAskedDuringTransition)

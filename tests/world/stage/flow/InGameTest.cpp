@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "battle/actors/AIActor.h"
-#include "battle/shots/ProjectileExplosions.h"
 #include "battle/actors/ActorNetworkLinks.h"
+#include "battle/shots/ProjectileExplosions.h"
 #include "battle/shots/SelfShotManager.h"
 #include "battle/shots/ShotSkillServices.h"
 #include "battle/skills/SkillController.h"
@@ -392,7 +392,7 @@ TEST_F(InGameTest, TheSkillsPlacementIsAnsweredByTheRunningRoot) {
 
 // The actors reach the running root through their stage link: the root registers its adapter
 // while it runs (never over a slot already taken), answers the stage queries from its own state,
-// and forwards the damage rolls to the damage cache once one is registered.
+// and rolls damage from its own cache unless a combat part is registered.
 TEST_F(InGameTest, TheActorsStageLinkIsAnsweredByTheRunningRoot) {
   ASSERT_EQ(nullptr, ActorLinks::stage);
   InGame* root = MakeRoot(StageType::BattleRoyal);
@@ -417,9 +417,13 @@ TEST_F(InGameTest, TheActorsStageLinkIsAnsweredByTheRunningRoot) {
   stage.InGameLog("line");
   EXPECT_TRUE(log.Contains("line"));
 
-  // Without a damage cache a roll keeps its hit type and does no damage; with one it decides.
-  EXPECT_EQ(RolledDamage(GameDefine::HitType::Melee, 0.0f),
+  // The root's own damage cache rolls (a bare actor has no skill and no key); a registered
+  // combat part decides instead. Without the balance's stat tables no record can be worked out:
+  // the hit is a logged miss, not a failure of the frame.
+  log.Clear();
+  EXPECT_EQ(RolledDamage(GameDefine::HitType::Miss, 0.0f),
             stage.GetDamage(GameDefine::HitType::Melee, 0, monster, hero, 1));
+  EXPECT_TRUE(log.Contains("stat index tables"));
   EXPECT_EQ("", stage.GetInteractionKey(hero));
   EXPECT_TRUE(stage.IsMasterClient());
   testing::RecordingStage cache;

@@ -73,6 +73,15 @@ struct LobbyStandIn final : MainMenuLink {
   void TurnOffCanvas() override { ++canvasOff; }
 };
 
+// The HUD's target indicators, recorded.
+struct RecordingIndicators final : IndicatorManagerLink {
+  std::vector<std::string> calls;
+  void AddTarget(engine::Transform*) override { calls.push_back("AddTarget"); }
+  void RemoveTarget(engine::Transform*) override { calls.push_back("RemoveTarget"); }
+  void RemoveAllTarget() override { calls.push_back("RemoveAllTarget"); }
+  void SetAutoTarget() override { calls.push_back("SetAutoTarget"); }
+};
+
 class StageLoadChainTest : public stageflow::StageFixture {
  protected:
   StageLoadChainTest() {
@@ -344,6 +353,19 @@ TEST_F(StageLoadChainTest, TheFirstLoadWaitsForTheLobbyAndAShownPopupOrASpawnEff
   root->TransitionComplete_Stage();
   EXPECT_TRUE(root->IsPause);
   EXPECT_FALSE(controller->canControl());
+}
+
+TEST_F(StageLoadChainTest, ACompletedTransitionPointsTheIndicatorsAtTheNewRoomsNearestEnemy) {
+  auto* indicators = root->gameObject()->AddComponent<RecordingIndicators>();
+  root->indicatorManager = indicators;
+  owner->StageProgressCondition = Load;
+  root->TransitionComplete();
+  EXPECT_EQ(InProgress, Progress());
+  EXPECT_EQ((std::vector<std::string>{"RemoveAllTarget", "SetAutoTarget"}), indicators->calls);
+  // The actors' link reaches the same indicators (the spectator camera clears them).
+  indicators->calls.clear();
+  root->stageWiring.actorAI.RemoveAllIndicatorTargets();
+  EXPECT_EQ((std::vector<std::string>{"RemoveAllTarget"}), indicators->calls);
 }
 
 }  // namespace

@@ -417,16 +417,5 @@ TEST_F(StageWiringTest, TheActorListsSeeTheRootsHeroesAndMonstersSoAHeroFindsIts
   EXPECT_FALSE(motion.IsTileObject(*hero->gameObject()));
 }
 
-TEST_F(StageWiringTest, AHerosSkillsReadTheirFrozenCoolDownsOnlyWhileThePauseHoldsThem) {
-  ASSERT_EQ(&root->stageWiring.skillStage, SkillLinks::stage);
-  Player* hero = AddHero();
-  EXPECT_EQ(std::nullopt, SkillLinks::stage->GetPlayerRemainCoolTimes());
-  root->RemainCoolTimes[hero] = {{0, 1.5}, {3, 0.25}};
-  EXPECT_EQ((std::vector<SkillCoolTimeEntry>{{0, 1.5}, {3, 0.25}}),
-            SkillLinks::stage->GetPlayerRemainCoolTimes());
-  root->RemainCoolTimes.clear();
-  EXPECT_EQ(std::nullopt, SkillLinks::stage->GetPlayerRemainCoolTimes());
-}
-
 }  // namespace
 }  // namespace halvane

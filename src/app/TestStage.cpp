@@ -1,0 +1,294 @@
+#include "app/TestStage.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/Format.h"
+#include "boot/AddressableAssetManager.h"
+#include "core/EnumInfo.h"
+#include "core/hub/Core.h"
+#include "data/balance/MSPManager.h"
+#include "data/balance/MSP_ItemData.h"
+#include "data/save/UserSecureDataManager.h"
+#include "data/serialization/Serializer.h"
+#include "engine/DeviceClock.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "net/ProtocolBodies.h"
+#include "net/RequestBase.h"
+#include "net/RequestRoot.h"
+#include "net/SignalRManager.h"
+#include "world/monsters/MonsterManager.h"
+#include "world/stage/flow/GameResultScreens.h"
+#include "world/stage/flow/InGame.h"
+#include "world/stage/flow/StageManager.h"
+#include "world/stage/flow/UI_PopUp_GameResult.h"
+
+namespace halvane::app {
+
+namespace {
+
+using GameDefine::StageType;
+constexpr double FrameSeconds = 1.0 / 60.0;
+constexpr double PlayLimitSeconds = 600;
+// Frames a request may keep the run waiting on the server, at one real millisecond each.
+constexpr int RequestWaitFrames = 30000;
+
+struct Printer {
+  std::FILE* out;
+  void operator()(const std::string& line) const {
+    std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+  }
+};
+
+std::optional<std::pair<int32_t, int32_t>> ChapterAndStage(const std::string& key) {
+  int32_t chapter = 0, stage = 0;
+  const std::string chapterTag = "Chapter", stageTag = "_Stage";
+  if (key.rfind(chapterTag, 0) != 0) return std::nullopt;
+  const size_t at = key.find(stageTag);
+  if (at == std::string::npos) return std::nullopt;
+  const char* first = key.data() + chapterTag.size();
+  const char* middle = key.data() + at;
+  if (std::from_chars(first, middle, chapter).ptr != middle) return std::nullopt;
+  const char* from = middle + stageTag.size();
+  const char* end = key.data() + key.size();
+  if (from == end || std::from_chars(from, end, stage).ptr != end) return std::nullopt;
+  return std::pair{chapter, stage};
+}
+
+std::string ItemsText(const std::vector<MSP_ItemData>& items) {
+  std::string text;
+  for (const MSP_ItemData& item : items)
+    text += (text.empty() ? "" : ", ") + item.Key.str() + " x" + base::Format("{0}", item.Count);
+  return text.empty() ? "nothing" : text;
+}
+
+// The frames of the run: a hand-moved clock that starts where the device clock stands, so the
+// game's timers run at the fixed rate however fast the frames are computed.
+class FixedRate {
+ public:
+  explicit FixedRate(engine::Engine& engine)
+      : engine_(engine),
+        clock_(engine::Clock().UtcNow() -
+               base::TimeSpan(static_cast<int64_t>(engine::Clock().MonotonicSeconds() *
+                                                   base::TimeSpan::TicksPerSecond))),
+        scoped_(clock_) {
+    clock_.AdvanceSeconds(engine::Clock().MonotonicSeconds());
+  }
+  // One frame; while a request is out the clock holds and the server gets a real millisecond.
+  void Frame(bool waitingOnServer) {
+    if (waitingOnServer) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+      clock_.AdvanceSeconds(FrameSeconds);
+      simulated_ += FrameSeconds;
+    }
+    engine_.Tick();
+  }
+  double simulated() const { return simulated_; }
+
+ private:
+  engine::Engine& engine_;
+  engine::ManualClock clock_;
+  engine::ScopedClock scoped_;
+  double simulated_ = 0;
+};
+
+SignalRManager* Client(Core& core) { return dynamic_cast<SignalRManager*>(core.signalRManager.Get()); }
+
+}  // namespace
+
+int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out) {
+  const Printer print{out};
+  Core* core = Core::Instance();
+  if (!core || !core->mspManager || !core->userSecureDataManager) {
+    print("halvane: --test-stage: the hub is not running");
+    return TestStageRefused;
+  }
+  const auto& stages = core->mspManager->NormalStage();
+  const std::optional<std::pair<int32_t, int32_t>> numbers = ChapterAndStage(stageKey);
+  if (!numbers || stages.find(stageKey) == stages.end()) {
+    print("halvane: --test-stage: no Normal stage \"" + stageKey + "\"");
+    return TestStageUnknown;
+  }
+  const auto [chapter, stage] = *numbers;
+  UserSecureDataManager& store = *core->userSecureDataManager;
+  SignalRManager* client = Client(*core);
+  if (!client) {
+    print("halvane: --test-stage: no game-server client");
+    return TestStageRefused;
+  }
+  FixedRate frames(engine);
+  auto waitFor = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < RequestWaitFrames && !done(); ++i) frames.Frame(true);
+    return done();
+  };
+
+  // The stage-start completion: the stage to play under the stored difficulty.
+  const GameDefine::DifficultyType difficulty = store.GetStageDifficulty(StageType::Normal);
+  store.SetChapterLevel(difficulty, chapter);
+  store.SetStageLevel(difficulty, stage);
+  print(base::Format("Stage: {0} (chapter {1}, stage {2}, difficulty {3})", stageKey, chapter, stage,
+                     EnumToString(difficulty)));
+
+  // The entry (the line-up's start) with the saved team.
+  auto request = RequestBase::GetRequest<REQ_InGame_EnterStage_v2>();
+  request.chapter = chapter;
+  request.stage = stage;
+  request.SelectedHeroTeam = store.GetSelectedHeroTeam();
+  request.CurrentHeroTeam = store.GetCurrentHeroTeam();
+  std::string team;
+  for (int32_t index : request.CurrentHeroTeam) team += (team.empty() ? "" : ",") + std::to_string(index);
+  print("Team: [" + team + "]");
+  std::optional<NetworkDefine::ResponseCode> code;
+  std::optional<RES_InGame_EnterStage_v2> answer;
+  const std::optional<RequestRoot> root = RequestRoot::GetRequestRoot(request);
+  if (!root) {
+    print("halvane: --test-stage: the entry request cannot be built");
+    return TestStageRefused;
+  }
+  engine::Task<void> entry = client->CallProtocolAsync<RES_InGame_EnterStage_v2>(
+      *root,
+      [&](NetworkDefine::ResponseCode c, std::optional<RES_InGame_EnterStage_v2> body) {
+        code = c;
+        answer = std::move(body);
+      },
+      NetworkDefine::LoadingType::Semi);
+  if (!waitFor([&] { return entry.IsCompleted(); }) || !code) {
+    print("Entry: refused (no answer from the game server)");
+    return TestStageRefused;
+  }
+  if (*code != NetworkDefine::ResponseCode::Success || !answer) {
+    print("Entry: refused (" + std::string(EnumToString(*code)) + ")");
+    return TestStageRefused;
+  }
+  store.SetData("Item_ETC_Energy", base::Text(base::Format("{0}", answer->Item_ETC_Energy)));
+  store.SetData("LatestEnergyChargingTicks", answer->LatestEnergyChargingTicks);
+  if (!answer->isSuccess) {
+    print(base::Format("Entry: refused (energy {0} is short of the stage's cost)", answer->Item_ETC_Energy));
+    return TestStageRefused;
+  }
+  core->InGameDropData_Temp.clear();
+  std::vector<std::string> dropIds;
+  for (const auto& [id, bytes] : answer->dropData) {
+    core->InGameDropData_Temp.insert_or_assign(id, bytes.value_or(std::vector<uint8_t>{}));
+    dropIds.push_back(id);
+  }
+  print(base::Format("Entry: admitted, energy {0}, {1} drop lists", answer->Item_ETC_Energy,
+                     static_cast<int32_t>(dropIds.size())));
+  for (const std::string& id : dropIds) {
+    std::string error;
+    const auto items =
+        serialization::Decode<std::vector<MSP_ItemData>>(core->InGameDropData_Temp.at(id), &error);
+    print("Drop list " + id + ": " + (items ? ItemsText(*items) : "unreadable (" + error + ")"));
+  }
+
+  // The first entry's downloads: the team's heroes and the chapter's monsters (the balance comes
+  // from the local copies, so the stage package is not fetched).
+  if (core->addressableAssetManager) {
+    std::vector<std::string> keys;
+    if (core->_HeroesDataSet)
+      for (int32_t index : request.CurrentHeroTeam)
+        if (index >= 0)
+          if (const auto it = core->_HeroesDataSet->UserData.find(index);
+              it != core->_HeroesDataSet->UserData.end() && it->second)
+            keys.push_back(it->second->Key.str());
+    keys.push_back(base::Format("Mon_Chapter{0}", chapter));
+    engine::Task<bool> download = core->addressableAssetManager->DownloadDependenciesAsync(
+        keys, 10, AddressableAssetManager::LoadingType::Full);
+    waitFor([&] { return download.IsCompleted(); });
+  }
+  store.SetisGameInit(true);
+
+  // The lobby's first in-game steps: the run state reset, the in-game root from its template, its
+  // path-finding services, the stage set-up and the first load chain.
+  core->InitializeBeforeInGame(StageType::None);
+  InGame* game = InGame::Instance();
+  if (!game) {
+    engine::GameObject* made = engine::Instantiate(InGame::TemplatePath);
+    if (made) made->SetName(InGame::ObjectName);
+    game = made ? made->GetComponent<InGame>() : nullptr;
+  }
+  if (!game) {
+    print("halvane: --test-stage: no in-game template " + std::string(InGame::TemplatePath));
+    return TestStageRefused;
+  }
+  game->InitializePathGraph();
+  game->InitializeLocalAvoidance();
+  game->Init_Stage(false);
+  auto* owner = dynamic_cast<StageManager*>(game->stageManager.Get());
+  auto* monsters = dynamic_cast<MonsterManager*>(game->monsterManager.Get());
+  if (!owner || !monsters) {
+    print("halvane: --test-stage: the in-game template lacks its stage or monster manager");
+    return TestStageRefused;
+  }
+  owner->SetCutoff(owner->maxCutOff);
+  engine::Task<bool> setUp = owner->InitBase(StageType::Normal);
+  for (int i = 0; i < RequestWaitFrames && !setUp.IsCompleted(); ++i) frames.Frame(false);
+  if (!setUp.IsCompleted() || !setUp.Result()) {
+    print("halvane: --test-stage: the stage set-up failed");
+    return TestStageRefused;
+  }
+  game->Init_Monster();
+  game->SetCompleteAction_Init();
+  game->StartLoadMap_Stage();
+  game->DoInGameLoadComplete();
+
+  // Play: the hero fights on its own once play has started; a line per change.
+  using Progress = GameDefine::StageProgressCondition;
+  std::optional<Progress> lastProgress;
+  int32_t lastAll = -1, lastKills = -1;
+  bool autoMoveSet = false;
+  UI_PopUp_GameResult* result = nullptr;
+  while (frames.simulated() < PlayLimitSeconds) {
+    const Progress progress = owner->StageProgressCondition;
+    if (progress != lastProgress) {
+      print(base::Format("State: {0} at {1} s", EnumToString(progress), std::round(frames.simulated())));
+      lastProgress = progress;
+    }
+    if (monsters->AllMonsterAmount != lastAll) {
+      print(base::Format("Spawns: {0} monsters in the room", monsters->AllMonsterAmount));
+      lastAll = monsters->AllMonsterAmount;
+    }
+    if (monsters->KillMonsterAmount != lastKills) {
+      if (lastKills >= 0) print(base::Format("Kills: {0}", monsters->KillMonsterAmount));
+      lastKills = monsters->KillMonsterAmount;
+    }
+    // The lobby's part of the hand-shake: a first load that ended before the steps did waits here.
+    if (!game->AllLoadComplete_InitAction.empty()) game->DoInGameLoadComplete();
+    if (!autoMoveSet && progress == Progress::Progress && !game->IsTransiting()) {
+      game->Test_AutoMoveOnOff();
+      autoMoveSet = true;
+      print("Play: the hero moves on its own");
+    }
+    if (progress == Progress::Fail) {
+      print("Lose: the stage failed");
+      return TestStageRefused;
+    }
+    if (!result) result = GameResultScreens::LastShown();
+    if (result && result->RunningRefresh().IsCompleted()) break;
+    frames.Frame(false);
+  }
+  if (!result || !result->RunningRefresh().IsCompleted()) {
+    print(base::Format("halvane: --test-stage: no result within {0} simulated seconds", PlayLimitSeconds));
+    return TestStageRefused;
+  }
+  print("Win: " + stageKey);
+  print(std::string("Report: ") + (result->isFirstClear ? "first clear" : "repeat clear"));
+  print("Rewards: " + ItemsText(result->rewardList));
+  for (const char* key : {"Item_ETC_Gold", "Item_ETC_Diamond", "InGameResultData"})
+    print(std::string("Stored ") + key + ": " + store.GetData(key).str());
+  print("Stored StageStarClearData_" + stageKey + ": " +
+        store.GetData("StageStarClearData_" + stageKey).str());
+  return TestStageWon;
+}
+
+}  // namespace halvane::app

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace halvane::app {
+
+// Exit codes of the stage run.
+inline constexpr int TestStageWon = 0;
+inline constexpr int TestStageRefused = 1;  // the entry refused, the stage lost, or no end in time
+inline constexpr int TestStageUnknown = 2;  // no Normal stage of that key
+
+// Plays one Normal stage headless after the boot has reached the lobby: stores it as the
+// stage to play, enters it on the game server (1100) with the saved team, runs the lobby's first
+// in-game steps, lets the hero fight on its own and steps frames at the fixed rate until the
+// result report is answered, the stage fails or ten simulated minutes pass. A line per event on
+// `out`.
+int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out);
+
+}  // namespace halvane::app

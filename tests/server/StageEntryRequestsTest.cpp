@@ -1,0 +1,249 @@
+// The stage entry (1100): the energy charge, the team check, the drop lists rolled for the room's
+// spawners and the entry the result report (1101) then closes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/Base64.h"
+#include "data/balance/ColumnTable.h"
+#include "data/balance/DropSchemas.h"
+#include "data/balance/GameBaseSchemas.h"
+#include "data/balance/HeroSchemas.h"
+#include "data/balance/MSP_ItemData.h"
+#include "data/balance/MSP_TileDataSet.h"
+#include "data/balance/MapToolSchemas.h"
+#include "data/balance/MonsterSchemas.h"
+#include "data/balance/StageSchemas.h"
+#include "data/serialization/Serializer.h"
+#include "server/BootRequests.h"
+#include "server/DropRequests.h"
+#include "server/Envelope.h"
+#include "server/GameRequests.h"
+#include "server/HubServer.h"
+#include "server/PlayerRequests.h"
+#include "support/TestSupport.h"
+
+using namespace halvane;
+using namespace halvane::server;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+template <class T>
+RecordPtr<T> Row(const std::string& key) {
+  auto row = std::make_shared<T>();
+  row->Key = key;
+  return row;
+}
+
+// A spawner tile with its parameters by number.
+RecordPtr<MSP_Tile> Spawner(int32_t x, std::vector<std::pair<int32_t, std::string>> parameters) {
+  auto tile = std::make_shared<MSP_Tile>();
+  tile->X = x;
+  tile->Property = std::make_shared<MSP_TileProperty>();
+  tile->Property->Type = 1;
+  tile->Property->Parameters.emplace();
+  for (const auto& [number, value] : parameters) tile->Property->Parameters->insert_or_assign(number, value);
+  return tile;
+}
+
+class StageEntryRequestsTest : public ::testing::Test {
+ protected:
+  StageEntryRequestsTest() : requests(hub, [this] { return now; }) {
+    SchemaDictionary<MSP_NormalStage> stages;
+    auto stage = Row<MSP_NormalStage>("Chapter1_Stage1");
+    stage->UseTicket = 25;
+    stages["Chapter1_Stage1"] = stage;
+    Write("NormalStage", serialization::Encode(stages));
+    SchemaDictionary<MSP_Costume> costumes;
+    for (const char* key : {"Costume_1", "Costume_2"}) {
+      costumes[key] = Row<MSP_Costume>(key);
+      costumes[key]->IsDefault = 1;
+    }
+    Write("Costume", serialization::Encode(costumes));
+    // Table-driven spawners (slots 0 and 2 of floor 1), one naming its monster, one without an
+    // index, and one whose slot names nothing.
+    MSP_TileDataSet room;
+    room.TileData =
+        std::vector<RecordPtr<MSP_Tile>>{Spawner(0, {{40010, "0"}, {40013, "1"}, {40014, "Monster1"}}),
+                                         Spawner(1, {{40000, "Mon_B"}, {40014, "Monster2"}}),
+                                         Spawner(2, {{40010, "2"}, {40013, "1"}, {40014, "Monster3"}}),
+                                         Spawner(3, {{40010, "0"}, {40013, "1"}})};
+    SchemaDictionary<MSP_Game_Base> base;
+    base["Game_Base_MapData_NormalStageDefault"] = Row<MSP_Game_Base>("Game_Base_MapData_NormalStageDefault");
+    base["Game_Base_MapData_NormalStageDefault"]->Var_5 = base::Base64Encode(serialization::Encode(room));
+    Write("Game_Base", serialization::Encode(base));
+    SchemaDictionary<MSP_MapTool_Mob> tools;
+    auto tool = Row<MSP_MapTool_Mob>("Chapter1_Stage1_MapTool_Mob");
+    *ColumnPtr<base::Text>(*tool, "Floor_1_Mob0_ID") = base::Text("Mon_A");
+    *ColumnPtr<base::Text>(*tool, "Floor_1_Mob2_ID") = base::Text("0");
+    tools["Chapter1_Stage1_MapTool_Mob"] = tool;
+    Write("MapTool_Mob", serialization::Encode(tools));
+    // Each monster drops gold on every draw: 7 at Normal, 9 at Hard.
+    SchemaDictionary<MSP_Monster> monsters;
+    for (const char* key : {"Mon_A", "Mon_B"}) {
+      monsters[key] = Row<MSP_Monster>(key);
+      monsters[key]->DropID_List = std::vector<base::Text>{"Drop_Normal", "Drop_Hard"};
+    }
+    Write("Monster", serialization::Encode(monsters));
+    SchemaDictionary<MSP_Monster_Drop> drops;
+    for (const auto& [key, gold] : {std::pair{"Drop_Normal", 7.0f}, std::pair{"Drop_Hard", 9.0f}}) {
+      drops[key] = Row<MSP_Monster_Drop>(key);
+      drops[key]->DropCount = 1;
+      drops[key]->DropChance_Gold = 100;
+      drops[key]->GoldMin = drops[key]->GoldMax = gold;
+    }
+    Write("Monster_Drop", serialization::Encode(drops));
+    EXPECT_TRUE(requests.Open(":memory:"));
+    RegisterBootRequests(requests);
+    RegisterPlayerRequests(requests, content.path());
+    user = LogIn();
+  }
+  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
+    ASSERT_FALSE(bytes.empty());
+    std::filesystem::create_directories(content.path() / "balance");
+    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  static Json Header(int32_t userID = 0) {
+    return Json{{"userID", userID},           {"serverID", 10000},     {"instantID", "install-1"},
+                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
+                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
+                {"localization", "English"}};
+  }
+  ResponseEnvelope Send(int32_t protocol, Json body) {
+    RequestEnvelope e;
+    e.protocolType = protocol;
+    e.json = body.dump();
+    e.guid = "request-" + std::to_string(++sent);
+    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
+    EXPECT_FALSE(result.error);
+    return DecodeResponseEnvelope(*result.value);
+  }
+  int32_t LogIn() {
+    const ResponseEnvelope answer = Send(BootProtocol::AllInOne, Header());
+    return nlohmann::json::parse(*answer.json)["login"]["UniqueID"].get<int32_t>();
+  }
+  // The entry's answer, or null when refused with `expectCode`.
+  Json Enter(Json team, int32_t expectCode = 1, int32_t stage = 1) {
+    Json body = Header(user);
+    body["chapter"] = 1;
+    body["stage"] = stage;
+    body["SelectedHeroTeam"] = 0;
+    body["CurrentHeroTeam"] = std::move(team);
+    const ResponseEnvelope answer = Send(PlayerProtocol::EnterStageV2, body);
+    EXPECT_EQ(expectCode, answer.rCode) << answer.error.value_or("");
+    return answer.json ? Json::parse(*answer.json) : Json();
+  }
+  std::string Data(const std::string& key) {
+    return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or(""); });
+  }
+  // A drop list of the answer as "key xcount" texts.
+  static std::vector<std::string> Items(const Json& bytes) {
+    std::vector<std::string> out;
+    const auto decoded = base::Base64Decode(bytes.get<std::string>());
+    EXPECT_TRUE(decoded);
+    const auto items = serialization::Decode<std::vector<MSP_ItemData>>(*decoded);
+    EXPECT_TRUE(items);
+    for (const MSP_ItemData& item : *items)
+      out.push_back(item.Key.str() + " x" + std::to_string(static_cast<int>(item.Count)));
+    return out;
+  }
+
+  testsupport::TempDir content;
+  HubServer hub;  // never started
+  int64_t now = 639000000000000000;
+  GameRequests requests;
+  int32_t user = 0;
+  int sent = 0;
+};
+
+TEST_F(StageEntryRequestsTest, ANewAccountsFirstTeamHoldsItsFirstHero) {
+  // The boot reads the team with the user data.
+  Json body = Header(user);
+  body["data"] = Json{"CurrentHeroTeam_0"};
+  const ResponseEnvelope answer = Send(PlayerProtocol::GetUserData, body);
+  ASSERT_EQ(1, answer.rCode);
+  EXPECT_EQ("[0,-1,-1,-1,-1]", Json::parse(*answer.json)["data"]["CurrentHeroTeam_0"].get<std::string>());
+}
+
+TEST_F(StageEntryRequestsTest, AnEntryChargesRollsEachSpawnersListAndOpensTheReportedEntry) {
+  const Json answer = Enter(Json{1, 0, -1, -1, -1});
+  ASSERT_TRUE(answer["isSuccess"].get<bool>());
+  EXPECT_DOUBLE_EQ(35, answer["Item_ETC_Energy"].get<double>());
+  EXPECT_EQ("35", Data("Item_ETC_Energy"));
+  EXPECT_EQ("[1,0,-1,-1,-1]", Data("CurrentHeroTeam_0"));
+  EXPECT_EQ("0", Data("SelectedHeroTeam"));
+  // One list per indexed spawner: the table slot's monster, the named one, and none for a slot
+  // naming nothing; the tile without an index has no list.
+  const Json& drops = answer["dropData"];
+  ASSERT_EQ(3u, drops.size()) << drops.dump();
+  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Gold x7"}), Items(drops["Chapter1_Stage1_MonsterMonster1"]));
+  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Gold x7"}), Items(drops["Chapter1_Stage1_MonsterMonster2"]));
+  EXPECT_TRUE(Items(drops["Chapter1_Stage1_MonsterMonster3"]).empty());
+
+  // The result report claims the lists of the killed monsters from the entry.
+  Json report = Header(user);
+  report["chapter"] = 1;
+  report["stage"] = 1;
+  report["monsterKey"] = Json{"Chapter1_Stage1_MonsterMonster1"};
+  report["isClear"] = true;
+  report["gainStars"] = Json{0};
+  const ResponseEnvelope result = Send(PlayerProtocol::StageClearResult, report);
+  ASSERT_EQ(1, result.rCode) << result.error.value_or("");
+  EXPECT_EQ("7", Data("Item_ETC_Gold"));
+}
+
+TEST_F(StageEntryRequestsTest, TheStoredDifficultyPicksTheMonstersDropTable) {
+  requests.WithStore([&](AccountStore& s) { s.SetPlayerData(user, "StageDifficultyType_1", "1"); });
+  const Json answer = Enter(Json{0, -1, -1, -1, -1});
+  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Gold x9"}),
+            Items(answer["dropData"]["Chapter1_Stage1_MonsterMonster1"]));
+}
+
+TEST_F(StageEntryRequestsTest, ShortEnergyIsAnsweredWithTheEnergyAndOpensNoEntry) {
+  ASSERT_TRUE(Enter(Json{0, -1, -1, -1, -1})["isSuccess"].get<bool>());
+  ASSERT_TRUE(Enter(Json{0, -1, -1, -1, -1})["isSuccess"].get<bool>());
+  const Json refused = Enter(Json{0, -1, -1, -1, -1});  // 10 left, 25 needed
+  EXPECT_FALSE(refused["isSuccess"].get<bool>());
+  EXPECT_DOUBLE_EQ(10, refused["Item_ETC_Energy"].get<double>());
+  EXPECT_TRUE(refused["dropData"].empty());
+  EXPECT_EQ("10", Data("Item_ETC_Energy"));
+}
+
+TEST_F(StageEntryRequestsTest, AMissingHeroABadTeamOrAnUnknownStageIsRefusedAndChargesNothing) {
+  const struct {
+    const char* name;
+    Json team;
+    int32_t stage;
+  } cases[] = {{"a hero the account lacks", Json{0, 5, -1, -1, -1}, 1},
+               {"six slots", Json{0, -1, -1, -1, -1, -1}, 1},
+               {"a slot that is no index", Json{"0", -1, -1, -1, -1}, 1},
+               {"no team", Json(), 1},
+               {"an unknown stage", Json{0, -1, -1, -1, -1}, 9}};
+  for (const auto& c : cases) {
+    Enter(c.team, 2, c.stage);
+    EXPECT_EQ("60", Data("Item_ETC_Energy")) << c.name;
+  }
+  EXPECT_EQ("[0,-1,-1,-1,-1]", Data("CurrentHeroTeam_0"));
+}
+
+TEST(DropRollerTest, OneSeedRollsTheSameLists) {
+  testsupport::TempDir none;
+  // Without content there is nothing to roll; the generator alone is compared.
+  auto first = DropRoller::SeededRandom(7), second = DropRoller::SeededRandom(7),
+       other = DropRoller::SeededRandom(8);
+  std::vector<int32_t> a, b, c;
+  for (int i = 0; i < 32; ++i) {
+    a.push_back(first(1000));
+    b.push_back(second(1000));
+    c.push_back(other(1000));
+  }
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_TRUE(DropRoller(none.path()).RollNormalStage("Chapter1_Stage1", 0).empty());
+}
+
+}  // namespace
