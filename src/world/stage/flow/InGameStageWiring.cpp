@@ -6,6 +6,7 @@
 #include "battle/actors/AIAgent.h"
 #include "battle/actors/AIObject.h"
 #include "battle/actors/AIObjectManager.h"
+#include "battle/heroes/Player.h"
 #include "battle/shots/SelfShotManager.h"
 #include "battle/shots/ShotController.h"
 #include "battle/skills/AnimationEvent.h"
@@ -24,9 +25,11 @@
 #include "engine/physics/Collider.h"
 #include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"
+#include "world/maps/TileProperty_Component.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterTableSpawners.h"
 #include "world/monsters/MonsterWaves.h"
+#include "world/monsters/NavigationController.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
@@ -218,6 +221,120 @@ void InGameHeroBattle::RemoveBubble(AIActor* hero) {
   if (ActorMarkManagerLink* marks = root_.actorMarkManager.Get()) marks->RemoveBubble(hero);
 }
 
+// ---- the heroes' stage ----
+
+PlayerManager* InGameHeroStage::Party() const {
+  return dynamic_cast<PlayerManager*>(root_.playerManager.Get());
+}
+
+GameDefine::StageType InGameHeroStage::StageType() const { return root_.StageType; }
+
+GameDefine::AutomaticCombatType InGameHeroStage::AutoType() const { return root_.AutoType; }
+
+bool InGameHeroStage::IsPause() const { return root_.IsPause; }
+
+bool InGameHeroStage::IsPauseBattle() const { return root_.IsPauseBattle; }
+
+bool InGameHeroStage::IsTransiting() const { return root_.IsTransiting(); }
+
+HeroStageLink::TransitionType InGameHeroStage::CurrentTransitionType() const {
+  switch (root_.TransitionType) {
+    case InGameTransitionType::None:
+      return TransitionType::None;
+    case InGameTransitionType::IsTransiting:
+      return TransitionType::Normal;
+    case InGameTransitionType::UpDown:
+      return TransitionType::UpDown;
+    case InGameTransitionType::Fade:
+      return TransitionType::Fade;
+  }
+  return TransitionType::None;
+}
+
+void InGameHeroStage::AddTransitionCompleteAction(std::function<void()> action) {
+  root_.AddTransitionCompleteAction(std::move(action));
+}
+
+bool InGameHeroStage::IsPacific() const { return InGame::isPacific; }
+
+int32_t InGameHeroStage::LineLevel() const {
+  const auto stage = InGame::stageData();
+  return stage ? stage->lineLevel : 1;
+}
+
+int32_t InGameHeroStage::FloorLevel() const {
+  const auto stage = InGame::stageData();
+  return stage ? stage->floorLevel : 1;
+}
+
+bool InGameHeroStage::HasCurrentRoom() const { return StageManager::CurrentMap() != nullptr; }
+
+base::Vector3 InGameHeroStage::RoomExitPosition() const {
+  StageMap* room = StageManager::CurrentMap();
+  return room ? room->GetOutPosition() : base::Vector3{};
+}
+
+bool InGameHeroStage::RoomHasLayoutOffsets() const {
+  const StageMap* room = StageManager::CurrentMap();
+  return room && room->xValue != 0 && room->zValue != 0;
+}
+
+float InGameHeroStage::SpawnSec() const {
+  const StageManager* owner = Owner(root_);
+  return owner ? owner->SpawnSec : 0.4f;
+}
+
+std::function<void()> InGameHeroStage::TakePlayerLoadComplete() {
+  PlayerManager* party = Party();
+  return party ? std::exchange(party->PlayerLoadComplete, nullptr) : nullptr;
+}
+
+bool InGameHeroStage::CheckPlayer(const Player* player) const {
+  const Player* controlled = ControlledPlayer();
+  return controlled && controlled == player;
+}
+
+Player* InGameHeroStage::ControlledPlayer() const {
+  PlayerManager* party = Party();
+  return party ? party->controlled() : nullptr;
+}
+
+HPSliderLink* InGameHeroStage::GetPlayerHPSlider() { return BarOf(root_.GetPlayerHPSlider()); }
+
+void InGameHeroStage::SetCameraTarget(engine::Transform* target) {
+  PlayerManager* party = Party();
+  if (!party) return;
+  StageMap* room = StageManager::CurrentMap();
+  // Stages without camera control hold the camera on the room, looking along its way on.
+  engine::Transform* follow = root_.CameraControl() ? target : (room ? room->transform() : nullptr);
+  if (!follow) return;
+  party->SetPlayerCamera(follow, room ? static_cast<int32_t>(room->NextMapDirection) : 0);
+}
+
+void InGameHeroStage::ResetCameraSmoothness() {
+  if (PlayerManager* party = Party()) party->ResetPlayerCameraSmoothness();
+}
+
+void InGameHeroStage::SetCutoffMax() {
+  if (StageManager* owner = Owner(root_)) owner->SetCutoff(owner->maxCutOff);
+}
+
+void InGameHeroStage::SetPlayerPos(Player* player) {
+  PlayerManager* party = Party();
+  if (!party || !player) return;
+  if (root_.StageType == GameDefine::StageType::Normal) {
+    party->SetPlayerPos(true);
+  } else {
+    party->SetPlayerPos(player->actorIndex, true);
+  }
+}
+
+float InGameHeroStage::TestHeroAttackDelay() const { return root_._TestHeroAttackDelay; }
+
+bool InGameHeroStage::IsLogInGame() const { return InGame::IsLogInGame; }
+
+void InGameHeroStage::InGameLog(const std::string& text) { InGame::InGameLog(text); }
+
 base::Vector3 InGamePartyStage::GetPlayerInitPositon(int32_t slot) const {
   StageMap* room = StageManager::CurrentMap();
   return room ? room->GetPlayerInitPositon(slot) : base::Vector3{};
@@ -275,6 +392,67 @@ float InGamePartyStage::CameraShakeForce() const {
 }
 
 int InGameActorAI::PlayerTeamIndex() const { return InGame::PlayerTeamIndex; }
+
+// ---- the root's view of the actors ----
+
+InGameActorView::Kind InGameActors::KindOf(const AIActor& actor) const {
+  if (dynamic_cast<const Player*>(&actor)) return Kind::Hero;
+  if (dynamic_cast<const Monster*>(&actor)) return Kind::Monster;
+  return Kind::Other;
+}
+
+std::string InGameActors::Key(const AIActor& actor) const { return actor.Key; }
+
+std::optional<int32_t> InGameActors::NetworkViewID(const AIActor& actor) const {
+  if (const engine::NetworkView* view = actor.GetPhotonView()) return view->viewID();
+  return std::nullopt;
+}
+
+std::optional<int32_t> InGameActors::UniqueID(const AIActor& actor) const {
+  if (const auto* hero = dynamic_cast<const Player*>(&actor)) return hero->UniqueID();
+  return std::nullopt;
+}
+
+void InGameActors::UpdateAllies(AIActor& actor) { actor.UpdateAllies(); }
+
+void InGameActors::UpdateEnemies(AIActor& actor) { actor.UpdateEnemies(); }
+
+void InGameActors::SetSeekerTag(AIActor& actor, uint32_t tag, bool on) {
+  if (auto* follower = dynamic_cast<monsters::NavigationController*>(actor.navigationController))
+    follower->SetSeekerTag(static_cast<int32_t>(tag), on);
+}
+
+GameDefine::StageType InGameActorRoster::StageType() const { return root_.StageType; }
+
+std::vector<AIActor*> InGameActorRoster::Heroes() const { return root_.LivePlayers(); }
+
+std::vector<AIActor*> InGameActorRoster::Monsters() const { return root_.LiveMonsters(); }
+
+float InGameActorMotion::MapBoundaryOffset() const { return InGame::MapBoundaryOffset; }
+
+float InGameActorMotion::ActorGravity() const { return root_.ActorGravity; }
+
+float InGameActorMotion::ActorMaxHeightSize() const { return root_.ActorMaxHeightSize; }
+
+float InGameActorMotion::Height_ActorMaxSize() const { return root_.Height_ActorMaxSize; }
+
+float InGameActorMotion::GroundY() const { return StageManager::GroundY; }
+
+float InGameActorMotion::AngleOf2D() const { return InGame::AngleOf2D; }
+
+std::optional<engine::Bounds> InGameActorMotion::StageBox() const {
+  if (const engine::BoxCollider* box = StageManager::boxCollider()) return box->bounds();
+  return std::nullopt;
+}
+
+std::optional<GameDefine::MonsterGrade> InGameActorMotion::GetMonsterGrade(const AIActor& actor) const {
+  if (const auto* monster = dynamic_cast<const Monster*>(&actor)) return monster->monsterGrade;
+  return std::nullopt;
+}
+
+bool InGameActorMotion::IsTileObject(const engine::GameObject& object) const {
+  return object.GetComponent<TileProperty_Component>() != nullptr;
+}
 
 // ---- summons ----
 
@@ -458,10 +636,13 @@ void InGameStageWiring::Register() {
   if (!ActorAILinks::stage) ActorAILinks::stage = &actorAI;
   if (!PartyStageLink::registered) PartyStageLink::registered = &party;
   if (!HeroLinks::battle) HeroLinks::battle = &heroBattle;
+  if (!HeroLinks::stage) HeroLinks::stage = &heroStage;
+  if (!InGameActorView::registered) InGameActorView::registered = &actors;
+  if (!ActorRoster::link) ActorRoster::link = &roster;
+  if (!ActorMotionLinks::motion) ActorMotionLinks::motion = &motion;
   if (!MapLinks::shots) MapLinks::shots = &shots;
   if (!StageOwnerLinks::waves) StageOwnerLinks::waves = &waves;
   if (!MonsterRoomLink::registered) MonsterRoomLink::registered = &monsterRoom;
-  if (!ActorMotionLinks::motion) ActorMotionLinks::motion = &motion;
 }
 
 void InGameStageWiring::Unregister() {
@@ -472,10 +653,13 @@ void InGameStageWiring::Unregister() {
   if (ActorAILinks::stage == &actorAI) ActorAILinks::stage = nullptr;
   if (PartyStageLink::registered == &party) PartyStageLink::registered = nullptr;
   if (HeroLinks::battle == &heroBattle) HeroLinks::battle = nullptr;
+  if (HeroLinks::stage == &heroStage) HeroLinks::stage = nullptr;
+  if (InGameActorView::registered == &actors) InGameActorView::registered = nullptr;
+  if (ActorRoster::link == &roster) ActorRoster::link = nullptr;
+  if (ActorMotionLinks::motion == &motion) ActorMotionLinks::motion = nullptr;
   if (MapLinks::shots == &shots) MapLinks::shots = nullptr;
   if (StageOwnerLinks::waves == &waves) StageOwnerLinks::waves = nullptr;
   if (MonsterRoomLink::registered == &monsterRoom) MonsterRoomLink::registered = nullptr;
-  if (ActorMotionLinks::motion == &motion) ActorMotionLinks::motion = nullptr;
 }
 
 }  // namespace halvane

@@ -8,15 +8,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "battle/actors/ActorAILinks.h"
 #include "battle/actors/ActorMotionLinks.h"
+#include "battle/actors/ActorRosterLink.h"
 #include "battle/actors/SummonLinks.h"
 #include "battle/heroes/HeroLinks.h"
 #include "battle/heroes/PlayerManager.h"
+#include "battle/skills/SkillLinks.h"
 #include "engine/Object.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterManager.h"
@@ -156,6 +159,105 @@ class InGamePartyStage final : public PartyStageLink {
   InGame& root_;
 };
 
+// The running stage as a hero sees it: the root's settings, pause, transitions and safe zone,
+// the stage owner's room, line and floor, appear time and screen cut-off, and the party manager's
+// load step, placement and camera.
+class InGameHeroStage final : public HeroStageLink {
+ public:
+  // A hero's HP bar above the hero, and a shown reload gauge's lift above that bar.
+  static inline base::Vector3 offset_HPSlider{0, 7.2646f, -4};
+  static inline base::Vector3 offset_ReloadSlider{0, 0.1154f, 0.2f};
+
+  explicit InGameHeroStage(InGame& root) : root_(root) {}
+  // Registered only while its root runs.
+  bool HasStage() const override { return true; }
+  GameDefine::StageType StageType() const override;
+  GameDefine::AutomaticCombatType AutoType() const override;
+  bool IsPause() const override;
+  bool IsPauseBattle() const override;
+  bool IsTransiting() const override;
+  TransitionType CurrentTransitionType() const override;
+  void AddTransitionCompleteAction(std::function<void()> action) override;
+  bool IsPacific() const override;
+  // The running record's (1 without one: the first room).
+  int32_t LineLevel() const override;
+  int32_t FloorLevel() const override;
+  bool HasCurrentRoom() const override;
+  base::Vector3 RoomExitPosition() const override;
+  bool RoomHasLayoutOffsets() const override;
+  float SpawnSec() const override;
+  std::function<void()> TakePlayerLoadComplete() override;
+  bool CheckPlayer(const Player* player) const override;
+  Player* ControlledPlayer() const override;
+  HPSliderLink* GetPlayerHPSlider() override;
+  base::Vector3 OffsetHPSlider() const override { return offset_HPSlider; }
+  base::Vector3 OffsetReloadSlider() const override { return offset_ReloadSlider; }
+  void SetCameraTarget(engine::Transform* target) override;
+  void ResetCameraSmoothness() override;
+  void SetCutoffMax() override;
+  void SetPlayerPos(Player* player) override;
+  // The root has no stand-alone test switch: the stage runs as in the game.
+  bool IsTestScene() const override { return false; }
+  float TestHeroAttackDelay() const override;
+  bool IsLogInGame() const override;
+  void InGameLog(const std::string& text) override;
+
+ private:
+  PlayerManager* Party() const;
+  InGame& root_;
+};
+
+// The root's view of one actor: heroes (the player's and the AI-driven ones) and monsters by
+// their classes, the actor's own key, network view id and account number, its ally and enemy
+// lists and its path follower's tags.
+class InGameActors final : public InGameActorView {
+ public:
+  Kind KindOf(const AIActor& actor) const override;
+  std::string Key(const AIActor& actor) const override;
+  std::optional<int32_t> NetworkViewID(const AIActor& actor) const override;
+  std::optional<int32_t> UniqueID(const AIActor& actor) const override;
+  void UpdateAllies(AIActor& actor) override;
+  void UpdateEnemies(AIActor& actor) override;
+  void SetSeekerTag(AIActor& actor, uint32_t tag, bool on) override;
+  // The HP bar shows its nickname without a mirrored label: nothing to flip.
+  void FlipNicknameLabel(AIActor& /*actor*/) override {}
+};
+
+// The actor lists' view of the running stage: its type and the party and monster managers'
+// lists (actors gone since they were listed left out).
+class InGameActorRoster final : public ActorRosterLink {
+ public:
+  explicit InGameActorRoster(InGame& root) : root_(root) {}
+  GameDefine::StageType StageType() const override;
+  std::vector<AIActor*> Heroes() const override;
+  std::vector<AIActor*> Monsters() const override;
+
+ private:
+  InGame& root_;
+};
+
+// The actors' movement tuning from the running root: gravity, height scaling, the ground, the
+// 2D tilt, the current room's box, monster grades and room tile objects; the actors' flashes and
+// hit effects follow the graphics options.
+class InGameActorMotion final : public ActorMotionLink {
+ public:
+  explicit InGameActorMotion(InGame& root) : root_(root) {}
+  bool CantShowETCEffect() const override { return EffectSwitchesLink::ETCEffectHidden(); }
+  bool CantShowHitEffect() const override { return EffectSwitchesLink::HitEffectHidden(); }
+  float MapBoundaryOffset() const override;
+  float ActorGravity() const override;
+  float ActorMaxHeightSize() const override;
+  float Height_ActorMaxSize() const override;
+  float GroundY() const override;
+  float AngleOf2D() const override;
+  std::optional<engine::Bounds> StageBox() const override;
+  std::optional<GameDefine::MonsterGrade> GetMonsterGrade(const AIActor& actor) const override;
+  bool IsTileObject(const engine::GameObject& object) const override;
+
+ private:
+  InGame& root_;
+};
+
 // The actors' AI behaviours: the player's team and the running root's target indicators
 // (nothing without an indicator manager).
 class InGameActorAI final : public ActorAILink {
@@ -164,14 +266,6 @@ class InGameActorAI final : public ActorAILink {
   void AddIndicatorTarget(engine::Transform* target) override;
   void RemoveIndicatorTarget(engine::Transform* target) override;
   void RemoveAllIndicatorTargets() override;
-};
-
-// The actors' flashes and hit effects follow the graphics options; the stage values keep the
-// link's defaults.
-class InGameActorMotion final : public ActorMotionLink {
- public:
-  bool CantShowETCEffect() const override { return EffectSwitchesLink::ETCEffectHidden(); }
-  bool CantShowHitEffect() const override { return EffectSwitchesLink::HitEffectHidden(); }
 };
 
 // The summons' stage: their rows and skills from the balance store, the room's ground and
@@ -203,7 +297,14 @@ class InGameSummons final : public SummonLink {
 class InGameStageWiring {
  public:
   explicit InGameStageWiring(InGame& root)
-      : shots(root), monsterRoom(root), heroBattle(root), party(root), root_(root) {}
+      : shots(root),
+        monsterRoom(root),
+        heroBattle(root),
+        heroStage(root),
+        party(root),
+        roster(root),
+        motion(root),
+        root_(root) {}
   void Register();
   void Unregister();
 
@@ -211,10 +312,13 @@ class InGameStageWiring {
   InGameStageWaves waves;
   InGameMonsterRoom monsterRoom;
   InGameHeroBattle heroBattle;
+  InGameHeroStage heroStage;
   InGamePartyStage party;
   InGameActorAI actorAI;
-  InGameSummons summons;
+  InGameActors actors;
+  InGameActorRoster roster;
   InGameActorMotion motion;
+  InGameSummons summons;
 
  private:
   // The root's summon manager (made on the root's object when it has none), with the parent of

@@ -5,19 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/NumberFormat.h"
 #include "battle/actors/AIObject.h"
 #include "battle/actors/AIObjectManager.h"
+#include "battle/actors/ActorMotionLinks.h"
+#include "battle/actors/ActorRosterLink.h"
 #include "battle/heroes/HeroLinks.h"
+#include "battle/heroes/PlayerController.h"
 #include "battle/shots/ShotController.h"
 #include "battle/skills/SkillController.h"
 #include "battle/stats/SkillRecords.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/Engine.h"
+#include "engine/camera/Camera.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterWaves.h"
 #include "world/stage/flow/StageFixture.h"
@@ -47,6 +53,7 @@ class StageWiringTest : public stageflow::StageFixture {
 TEST_F(StageWiringTest, TheRootsOwnPartsHoldTheFreeSlotsAndLeaveAStandInsSlotAlone) {
   EXPECT_EQ(&root->stageWiring.monsterRoom, MonsterRoomLink::registered);
   EXPECT_EQ(&root->stageWiring.heroBattle, HeroLinks::battle);
+  EXPECT_EQ(&root->stageWiring.heroStage, HeroLinks::stage);
   EXPECT_EQ(&root->stageWiring.shots, MapLinks::shots);
   EXPECT_EQ(&root->stageWiring.party, PartyStageLink::registered);
   EXPECT_EQ(&root->stageWiring.actorAI, ActorAILinks::stage);
@@ -231,6 +238,183 @@ TEST_F(StageWiringTest, AIHeroBarsComeFromThePoolAndTheirBubblesFromTheRootsMark
   EXPECT_EQ(1, ended);
   for (const char* name : {"HPSlider_EnemyHero", "HPSlider_AllyHero", "HPSlider_NoBar"})
     engine::TemplateRegistry::Global().Unregister(folder + name);
+}
+
+// ---- the heroes' view of the running root ----
+
+TEST_F(StageWiringTest, HeroesSeeTheRootsPauseSafeZoneControlledHeroAndTransitions) {
+  HeroStageLink* stage = HeroLinks::stage;
+  ASSERT_NE(nullptr, stage);
+  EXPECT_TRUE(stage->HasStage());
+  EXPECT_EQ(nullptr, stage->ControlledPlayer());
+  Player* hero = AddHero();
+  auto* other = engine::GameObject::Create("Ally")->AddComponent<Player>();
+  EXPECT_EQ(hero, stage->ControlledPlayer());
+  EXPECT_TRUE(stage->CheckPlayer(hero));
+  EXPECT_FALSE(stage->CheckPlayer(other));
+
+  root->StageType = GameDefine::StageType::Pub;
+  root->AutoType = GameDefine::AutomaticCombatType::Combat;
+  EXPECT_EQ(GameDefine::StageType::Pub, stage->StageType());
+  EXPECT_EQ(GameDefine::AutomaticCombatType::Combat, stage->AutoType());
+
+  // A paused stage keeps the stick from steering the hero.
+  auto* controller = hero->gameObject()->AddComponent<PlayerController>();
+  controller->SetCanControl(false);
+  root->IsPause = true;
+  EXPECT_TRUE(stage->IsPause());
+  controller->SetCanControl(true);
+  EXPECT_FALSE(controller->canControl());
+  root->IsPause = false;
+  root->IsPauseBattle = true;
+  EXPECT_TRUE(stage->IsPauseBattle());
+  root->IsPauseBattle = false;
+  controller->SetCanControl(true);
+  EXPECT_TRUE(controller->canControl());
+
+  // A safe-zone room.
+  EXPECT_FALSE(stage->IsPacific());
+  InGame::isPacific = true;
+  EXPECT_TRUE(stage->IsPacific());
+  InGame::isPacific = false;
+
+  // An action queued by a hero during a transition runs once, when it completes.
+  const std::pair<InGameTransitionType, HeroStageLink::TransitionType> kinds[] = {
+      {InGameTransitionType::None, HeroStageLink::TransitionType::None},
+      {InGameTransitionType::IsTransiting, HeroStageLink::TransitionType::Normal},
+      {InGameTransitionType::UpDown, HeroStageLink::TransitionType::UpDown},
+      {InGameTransitionType::Fade, HeroStageLink::TransitionType::Fade}};
+  for (const auto& kind : kinds) {
+    root->TransitionType = kind.first;
+    EXPECT_EQ(kind.second, stage->CurrentTransitionType());
+    EXPECT_EQ(kind.first != InGameTransitionType::None, stage->IsTransiting());
+  }
+  int ran = 0;
+  stage->AddTransitionCompleteAction([&ran] { ++ran; });
+  EXPECT_EQ(0, ran);
+  root->TransitionType = InGameTransitionType::None;
+  root->RunTransitionCompleteActions();
+  root->RunTransitionCompleteActions();
+  EXPECT_EQ(1, ran);
+
+  running->lineLevel = 2;
+  running->floorLevel = 3;
+  EXPECT_EQ(2, stage->LineLevel());
+  EXPECT_EQ(3, stage->FloorLevel());
+  root->_TestHeroAttackDelay = 0.5f;
+  EXPECT_FLOAT_EQ(0.5f, stage->TestHeroAttackDelay());
+  EXPECT_FALSE(stage->IsTestScene());
+}
+
+TEST_F(StageWiringTest, HeroesReachTheRoomTheCameraAndTheLoadStepAndNothingStaysAfterTheRoot) {
+  HeroStageLink* stage = HeroLinks::stage;
+  ASSERT_NE(nullptr, stage);
+  EXPECT_FALSE(stage->HasCurrentRoom());
+  EXPECT_EQ(base::Vector3(), stage->RoomExitPosition());
+  StageMap* room = Room("Room_H", {{2, 2, stageflow::kPlainTile, Kind::Map_Object_Hero_In, {}},
+                                   {6, 9, stageflow::kPlainTile, Kind::Map_Object_Pub_Out, {}}});
+  ASSERT_TRUE(stage->HasCurrentRoom());
+  ASSERT_NE(base::Vector3(), room->GetOutPosition());
+  EXPECT_EQ(room->GetOutPosition(), stage->RoomExitPosition());
+  room->xValue = 0;
+  room->zValue = 2;
+  EXPECT_FALSE(stage->RoomHasLayoutOffsets());
+  room->xValue = 1;
+  EXPECT_TRUE(stage->RoomHasLayoutOffsets());
+  owner->SpawnSec = 0.6f;
+  EXPECT_FLOAT_EQ(0.6f, stage->SpawnSec());
+
+  // The party's load step is handed over once.
+  int loaded = 0;
+  party->PlayerLoadComplete = [&loaded] { ++loaded; };
+  auto step = stage->TakePlayerLoadComplete();
+  ASSERT_TRUE(step);
+  EXPECT_FALSE(party->PlayerLoadComplete);
+  step();
+  EXPECT_EQ(1, loaded);
+  EXPECT_FALSE(stage->TakePlayerLoadComplete());
+
+  // The camera follows the hero's point, or the room where the stage holds the camera.
+  Player* hero = AddHero();
+  auto* camera = engine::GameObject::Create("PlayerCamera")->AddComponent<engine::Camera2DController>();
+  party->playerCamera = camera;
+  stage->SetCameraTarget(hero->transform());
+  EXPECT_EQ(hero->transform(), party->playerCameraTargetParent.Get());
+  ASSERT_EQ(1u, camera->targets().size());
+  EXPECT_EQ(party->playerCameraTarget.Get(), camera->targets()[0].transform.Get());
+  root->CameraControlField = false;
+  stage->SetCameraTarget(hero->transform());
+  EXPECT_EQ(room->transform(), party->playerCameraTargetParent.Get());
+  camera->horizontalFollowSmoothness = camera->verticalFollowSmoothness = 0.2f;
+  stage->ResetCameraSmoothness();
+  EXPECT_FLOAT_EQ(party->Camera_HorizontalFollowSmoothness, camera->horizontalFollowSmoothness);
+  EXPECT_FLOAT_EQ(party->Camera_VerticalFollowSmoothness, camera->verticalFollowSmoothness);
+
+  // Arriving through a transition puts the hero on the room's entry.
+  stage->SetPlayerPos(hero);
+  EXPECT_EQ(room->GetPlayerInitPositon(InGame::PlayerLeaderIndex), hero->transform()->position());
+
+  engine::Destroy(root->gameObject());
+  Step(0.1);
+  EXPECT_EQ(nullptr, HeroLinks::stage);
+  EXPECT_EQ(nullptr, HeroLinks::battle);
+  EXPECT_EQ(nullptr, InGameActorView::registered);
+  EXPECT_EQ(nullptr, ActorRoster::link);
+  EXPECT_EQ(nullptr, SkillLinks::stage);
+  EXPECT_EQ(nullptr, ActorMotionLinks::motion);
+  EXPECT_EQ(nullptr, PartyStageLink::registered);
+  EXPECT_EQ(nullptr, MonsterRoomLink::registered);
+}
+
+// ---- the actors' view of the running root ----
+
+TEST_F(StageWiringTest, TheActorListsSeeTheRootsHeroesAndMonstersSoAHeroFindsItsEnemies) {
+  ASSERT_EQ(&root->stageWiring.actors, InGameActorView::registered);
+  ASSERT_EQ(&root->stageWiring.roster, ActorRoster::link);
+  Player* hero = AddHero();
+  hero->Key = "Hero_Knight";
+  auto* monster = engine::GameObject::Create("Wolf")->AddComponent<Monster>();
+  monster->Key = "Wolf";
+  monster->monsterGrade = GameDefine::MonsterGrade::MiddleBoss;
+  monster->actorType = GameDefine::AiActorType::Monster;
+  auto* summoned = engine::GameObject::Create("Totem")->AddComponent<AIObject>();
+  for (AIActor* actor : std::initializer_list<AIActor*>{hero, monster}) {
+    actor->IsInitialized = actor->isAlive = actor->isActive = true;
+  }
+
+  const InGameActorView* view = InGameActorView::registered;
+  EXPECT_EQ(InGameActorView::Kind::Hero, view->KindOf(*hero));
+  EXPECT_EQ(InGameActorView::Kind::Monster, view->KindOf(*monster));
+  EXPECT_EQ(InGameActorView::Kind::Other, view->KindOf(*summoned));
+  EXPECT_EQ(std::nullopt, view->NetworkViewID(*hero));
+  EXPECT_EQ(std::nullopt, view->UniqueID(*monster));
+
+  // A room's monster joins the monster manager's list and every hero's enemies.
+  root->AddActorToList(*monster);
+  EXPECT_EQ(std::vector<AIActor*>{hero}, ActorRoster::Heroes());
+  EXPECT_EQ(std::vector<AIActor*>{monster}, ActorRoster::Monsters());
+  ASSERT_EQ(1u, hero->GetAllEnemies().size());
+  EXPECT_EQ(monster, hero->GetAllEnemies()[0].Get());
+  EXPECT_EQ(monster, InGame::FindActor("Wolf"));
+  EXPECT_EQ(hero, InGame::FindActor("Hero_Knight"));
+  root->RemoveActorFromList(*monster);
+  EXPECT_TRUE(ActorRoster::Monsters().empty());
+  EXPECT_TRUE(hero->GetAllEnemies().empty());
+
+  // The movement tuning is the root's; the box is the current room's.
+  const ActorMotionLink& motion = ActorMotionLinks::Get();
+  EXPECT_EQ(&root->stageWiring.motion, &motion);
+  root->ActorGravity = 40;
+  EXPECT_FLOAT_EQ(40, motion.ActorGravity());
+  EXPECT_FLOAT_EQ(InGame::AngleOf2D, motion.AngleOf2D());
+  EXPECT_EQ(GameDefine::MonsterGrade::MiddleBoss, motion.GetMonsterGrade(*monster));
+  EXPECT_EQ(std::nullopt, motion.GetMonsterGrade(*hero));
+  EXPECT_EQ(std::nullopt, motion.StageBox());
+  StageMap* room = Room("Room_M", {{2, 2, stageflow::kPlainTile, Kind::Map_Object_Hero_In, {}}});
+  ASSERT_TRUE(room->BoxCollider);
+  ASSERT_TRUE(motion.StageBox().has_value());
+  EXPECT_EQ(room->BoxCollider->bounds().center, motion.StageBox()->center);
+  EXPECT_FALSE(motion.IsTileObject(*hero->gameObject()));
 }
 
 }  // namespace
