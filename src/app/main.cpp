@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Program.h"
 #include "app/TestStage.h"
 #include "battle/heroes/HeroesInstall.h"
 #include "battle/heroes/OtherPlayerDataRequests.h"
@@ -246,7 +247,7 @@ bool RunFrames(engine::Engine& engine, const std::function<bool()>& done, int ma
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   using namespace halvane;
   Options options;
   if (const int code = ParseOptions(argc, argv, options); code != 0) return code < 0 ? 0 : code;
@@ -494,7 +495,8 @@ int main(int argc, char** argv) {
   std::printf("Lobby: MainMenu (lobby reached)\n");
   std::fflush(stdout);
   if (!options.testStage.empty()) {
-    const int code = app::RunTestStage(engine, options.testStage, stdout);
+    const int code = app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout);
+    if (hooks.afterStage) hooks.afterStage(code);
     engine.Quit();
     return code;
   }
@@ -502,3 +504,8 @@ int main(int argc, char** argv) {
   engine.Quit();
   return 0;
 }
+
+// A test that runs the program in its own process builds this file without its entry point.
+#ifndef HALVANE_PROGRAM_EMBEDDED
+int main(int argc, char** argv) { return halvane::app::RunProgram(argc, argv); }
+#endif

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/actors/AIAgent.h"
 #include "battle/heroes/HeroEffects.h"
 #include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/OtherPlayerController.h"
@@ -57,6 +58,9 @@ void BuildHero(engine::GameObject& root) {
   hero->DirPos = root.transform()->Find("DirPos");
   hero->virtualTarget = root.transform()->Find("VirtualTarget");
   controller->player = hero;
+  // The hero's fight on its own (auto play, AI heroes): the state machine finds the hero when it
+  // wakes, so it comes after it.
+  Child(root, "AIAgent")->AddComponent<AIAgent>();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/actors/AIAgent.h"
 #include "battle/heroes/HeroFixture.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/HeroSchemas.h"
@@ -38,6 +39,12 @@ TEST_F(HeroObject, TemplateCarriesTheHeroPartsAndChildren) {
   EXPECT_NE(hero->playerCharacterModelSetter.Get(), nullptr);
   EXPECT_NE(hero->playerEffect.Get(), nullptr);
   EXPECT_NE(hero->navigationController, nullptr);
+  // The state machine of its fight on its own: without it auto play never starts.
+  ASSERT_NE(root->Find("AIAgent"), nullptr);
+  AIAgent* agent = root->Find("AIAgent")->gameObject()->GetComponent<AIAgent>();
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ(hero->aiAgent.Get(), static_cast<engine::fsm::StateMachineOwner*>(agent));
+  EXPECT_EQ(agent->aiActor.Get(), static_cast<AIActor*>(hero));
 }
 
 TEST_F(HeroObject, PhysicsStepDrivesControllerSkillsAndFireOnlyOnceInitialised) {

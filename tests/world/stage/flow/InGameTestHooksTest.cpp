@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "base/Base64.h"
+#include "battle/actors/ActorLinks.h"
 #include "core/AppSwitch.h"
+#include "data/balance/BalanceRows.h"
+#include "data/balance/StatusCatalogue.h"
 #include "data/serialization/Serializer.h"
 #include "engine/navigation/PathAgent.h"
 #include "engine/navigation/PathGrid.h"
+#include "support/ActorStandIns.h"
 #include "world/stage/flow/StageFixture.h"
 
 namespace halvane {
@@ -140,6 +144,48 @@ TEST_F(InGameTestHooksTest, TheSpeedUpHookTogglesTheStagesTimeScale) {
   root->Test_ApplyTimeFaster();
   EXPECT_EQ(GameDefine::TimeFasterType::Normal, root->TimeFasterType);
   EXPECT_FLOAT_EQ(1, InGameLink::TimeScale);
+}
+
+// The hero hooks hit a real hero: its HP reads the stat tables every status reads, and its hit
+// texts show on a recording presentation.
+class InGameHeroHooksTest : public InGameTestHooksTest {
+ protected:
+  InGameHeroHooksTest() : stats(BuiltStatTables(catalogue)), scopedRows(balance) {
+    previous = ActorLinks::presentation;
+    ActorLinks::presentation = &texts;
+    root->playerManager = party;
+    hero = AddHero();
+    hero->actorType = GameDefine::AiActorType::Hero;
+    hero->isAlive = true;
+    hero->maxHp = 900;
+    hero->hp = 900;
+  }
+  ~InGameHeroHooksTest() override { ActorLinks::presentation = previous; }
+  static bool BuiltStatTables(testing::StatusCatalogue& rows) {
+    rows.AddGameStats();
+    return MSP_Status::InitStringKeyList();
+  }
+
+  testing::StatusCatalogue catalogue;
+  bool stats = false;
+  ScopedBalanceRows scopedRows;
+  testing::RecordingPresentation texts;
+  ActorPresentationLink* previous = nullptr;
+  Player* hero = nullptr;
+};
+
+TEST_F(InGameHeroHooksTest, TheHitHookTakesAThirdOfTheHerosMaximumAsACritical) {
+  ASSERT_TRUE(stats);
+  root->Test_OnHit();
+  EXPECT_FLOAT_EQ(600, hero->hp);
+  ASSERT_EQ(1u, texts.hitTexts.size());
+  EXPECT_EQ(GameDefine::HitType::Critical, texts.hitTexts[0].first);
+  EXPECT_EQ("300", texts.hitTexts[0].second->text);
+  // Test mode keeps the hero standing: the hit that would kill heals it to full instead.
+  root->Test_OnHit();
+  root->Test_OnHit();
+  EXPECT_TRUE(hero->isAlive);
+  EXPECT_FLOAT_EQ(900, hero->hp);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+
+namespace halvane::app {
+
+// What a caller that runs the program inside its own process sees of a stage run.
+struct ProgramHooks {
+  std::FILE* stageOut = stdout;  // where the stage run writes its lines
+  // Once the stage run has ended (its exit code), before the engine stops: the game's objects,
+  // the hub and the store are still up.
+  std::function<void(int)> afterStage;
+};
+
+// The halvane program from its command line to its exit code (main.cpp).
+int RunProgram(int argc, char** argv, const ProgramHooks& hooks = {});
+
+}  // namespace halvane::app
