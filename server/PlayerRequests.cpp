@@ -39,6 +39,15 @@ constexpr int32_t DefaultEnergyDelaySeconds = 300;
 constexpr size_t MaxNameLength = 64;
 constexpr size_t MaxKeyLength = 256;
 
+// A chapter, stage or team number of a stage request: a whole number from 0 to 1,000,000, else none.
+std::optional<int32_t> StageNumber(const nlohmann::json& body, const char* name) {
+  const auto it = body.find(name);
+  if (it == body.end() || !it->is_number_integer()) return std::nullopt;
+  const int64_t value = it->get<int64_t>();
+  if (value < 0 || value > 1'000'000) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
 bool IsPlainName(const std::string& name) {
   if (name.empty() || name.size() > MaxNameLength) return false;
   return std::all_of(name.begin(), name.end(),
@@ -303,13 +312,7 @@ class Grant {
 };
 
 ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
-  const auto number = [&c](const char* name) -> std::optional<int32_t> {
-    const auto it = c.body.find(name);
-    if (it == c.body.end() || !it->is_number_integer()) return std::nullopt;
-    const int64_t value = it->get<int64_t>();
-    if (value < 0 || value > 1'000'000) return std::nullopt;
-    return static_cast<int32_t>(value);
-  };
+  const auto number = [&c](const char* name) { return StageNumber(c.body, name); };
   const std::optional<int32_t> chapter = number("chapter"), stage = number("stage");
   if (!chapter || !stage) return ProtocolAnswer::Refuse("no chapter and stage");
   std::vector<std::string> monsterKeys;
@@ -449,13 +452,7 @@ ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
 }
 
 ProtocolAnswer EnterStageV2(RequestContext& c, Content& content, DropRoller& drops) {
-  const auto number = [&c](const char* name) -> std::optional<int32_t> {
-    const auto it = c.body.find(name);
-    if (it == c.body.end() || !it->is_number_integer()) return std::nullopt;
-    const int64_t value = it->get<int64_t>();
-    if (value < 0 || value > 1'000'000) return std::nullopt;
-    return static_cast<int32_t>(value);
-  };
+  const auto number = [&c](const char* name) { return StageNumber(c.body, name); };
   const std::optional<int32_t> chapter = number("chapter"), stage = number("stage");
   if (!chapter || !stage) return ProtocolAnswer::Refuse("no chapter and stage");
   const int32_t selected = number("SelectedHeroTeam").value_or(0);
