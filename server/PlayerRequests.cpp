@@ -8,17 +8,24 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Base64.h"
 #include "data/balance/GameBaseSchemas.h"
+#include "data/balance/HeroCostumeStats.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManagerSchemas.h"
 #include "data/balance/MSP_HeroData.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/StageSchemas.h"
+#include "data/balance/StatusSchemas.h"
 #include "data/serialization/Serializer.h"
 #include "platform/msgpack/MsgPackReader.h"
 #include "server/DropRequests.h"
@@ -186,6 +193,66 @@ class Player {
   int32_t UserId() const { return user_; }
   AccountStore& Store() { return c_.store; }
 
+  // A stored hero record as the server hands it out: its stats worked out from the content now,
+  // so a record stored before a content change (or before stats were stored) reads right. A
+  // record that does not decode goes out as it is.
+  std::string HeroRecordOut(const std::string& stored) {
+    const auto bytes = base::Base64Decode(stored);
+    if (!bytes) return stored;
+    std::optional<MSP_HeroData> hero = serialization::Decode<MSP_HeroData>(*bytes);
+    if (!hero) return stored;
+    FillStatus(*hero);
+    const std::vector<uint8_t> out = serialization::Encode(*hero);
+    return out.empty() ? stored : base::Base64Encode(out);
+  }
+
+  // The hero's fighting stats: `BaseStatus` is its costume at its level and grade, `Status` the
+  // same with the stats of the items it wears (body, boot, glove, helmet, pants, weapon). Both are
+  // numbered as the client numbers stats from the same rows. A costume the content lacks, or
+  // whose columns do not read, leaves the record's stats as they were.
+  void FillStatus(MSP_HeroData& hero) {
+    const auto costumes = content_.Rows<MSP_Costume>();
+    const auto costume = costumes.find(hero.Key.str());
+    if (costume == costumes.end() || !costume->second) return;
+    const auto types = content_.Rows<MSP_Status_Type>();
+    std::vector<HeroStatLine> lines;
+    try {
+      lines = CostumeStatLines(*costume->second, types, hero.Level, hero.Grade);
+    } catch (const std::invalid_argument&) {
+      return;
+    }
+    const MSP_Status::StringKeyList keys = BuildStatusKeyList(types, content_.Rows<MSP_Status_Calculation>());
+    auto base = std::make_shared<MSP_Status>();
+    for (const HeroStatLine& line : lines) {
+      const auto key = keys.find(line.key);
+      if (key != keys.end()) base->MutableValues()[key->second] += line.value;
+    }
+    auto full = std::make_shared<MSP_Status>();
+    full->MutableValues() = base->Values();
+    const std::pair<int32_t, int32_t> worn[] = {
+        {1, hero.EquippedItemIndex_Body},  {1, hero.EquippedItemIndex_Boot},
+        {1, hero.EquippedItemIndex_Glove}, {1, hero.EquippedItemIndex_Helmet},
+        {1, hero.EquippedItemIndex_Pants}, {0, hero.EquippedItemIndex_Weapon},
+    };
+    std::vector<AccountStore::PlayerRecord> items;
+    for (const auto& [tab, slot] : worn) {
+      if (slot < 0) continue;
+      if (items.empty()) items = Records(ItemRecord);
+      for (const AccountStore::PlayerRecord& record : items) {
+        if (record.tab != tab || record.slot != slot) continue;
+        const auto bytes = base::Base64Decode(record.data);
+        const std::optional<MSP_ItemData> item =
+            bytes ? serialization::Decode<MSP_ItemData>(*bytes) : std::nullopt;
+        if (item && item->Status) {
+          for (const auto& [index, value] : item->Status->Values()) full->MutableValues()[index] += value;
+        }
+        break;
+      }
+    }
+    hero.BaseStatus = std::move(base);
+    hero.Status = std::move(full);
+  }
+
  private:
   // A new account: full energy, no currency, and a hero of every default costume.
   void EnsureStarted() {
@@ -201,6 +268,7 @@ class Player {
       hero.UniqueID = "Hero_" + std::to_string(user_) + "_" + std::to_string(index);
       hero.Grade = costume->Grade;
       hero.Level = 1;
+      FillStatus(hero);
       const std::vector<uint8_t> bytes = serialization::Encode(hero);
       if (bytes.empty()) continue;
       c_.store.SetPlayerRecord(user_, HeroRecord, {0, index++, base::Base64Encode(bytes)});
@@ -630,7 +698,8 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
   requests.SetProtocolHandler(PlayerProtocol::GetHeroDataset, [content](RequestContext& c) {
     Player player(c, *content);
     Json items = Json::object();
-    for (const auto& record : player.Records(HeroRecord)) items[std::to_string(record.slot)] = record.data;
+    for (const auto& record : player.Records(HeroRecord))
+      items[std::to_string(record.slot)] = player.HeroRecordOut(record.data);
     return ProtocolAnswer::Ok(Json{{"Items", std::move(items)}});
   });
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "app/Program.h"
 #include "app/TestStage.h"
+#include "battle/actors/AIAgent.h"
 #include "battle/heroes/HeroesInstall.h"
 #include "battle/heroes/OtherPlayerDataRequests.h"
 #include "battle/heroes/PlayerSkillController.h"
@@ -356,6 +358,15 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     InGame::SetRoomTileSet(std::move(set));
   }
   InGame::RegisterTemplate();
+  // Every combatant's AI agent runs the content's behaviour graph.
+  {
+    const fs::path graphFile = content.dir / "ai" / "AIActorGraph.json";
+    std::ifstream in(graphFile, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<engine::fsm::GraphData> graph = in ? engine::fsm::GraphData::Parse(text) : std::nullopt;
+    if (!graph) return Fail("the behaviour graph " + graphFile.string() + " does not read");
+    AIAgent::SetDefaultGraph(std::make_shared<const engine::fsm::GraphData>(std::move(*graph)));
+  }
   // Pooled monsters are made from this template.
   MonsterTemplate::Register();
   // (The maps' component types were registered before the content loaded: registering them again

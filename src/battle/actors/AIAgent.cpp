@@ -28,8 +28,24 @@ void AIAgent::Awake() {
       break;
     }
   }
+  if (!HasGraph()) {
+    if (const engine::fsm::GraphData* graph = DefaultGraph()) SetGraph(*graph);
+  }
   SetEnabled(false);
 }
+
+namespace {
+std::shared_ptr<const engine::fsm::GraphData>& DefaultGraphSlot() {
+  static std::shared_ptr<const engine::fsm::GraphData> graph;
+  return graph;
+}
+}  // namespace
+
+void AIAgent::SetDefaultGraph(std::shared_ptr<const engine::fsm::GraphData> graph) {
+  DefaultGraphSlot() = std::move(graph);
+}
+
+const engine::fsm::GraphData* AIAgent::DefaultGraph() { return DefaultGraphSlot().get(); }
 
 void AIAgent::Update() {
   if (!aiActor) return;

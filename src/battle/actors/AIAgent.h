@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "battle/actors/AIActor.h"
@@ -64,6 +65,11 @@ class AIAgent : public engine::fsm::StateMachineOwner {
 
   // An unbound agent never runs its graph.
   void Update() override;
+
+  // The behaviour graph every agent runs unless its template set one of its own: the game's
+  // content holds one graph for every combatant. Set once at start, before any agent awakes.
+  static void SetDefaultGraph(std::shared_ptr<const engine::fsm::GraphData> graph);
+  static const engine::fsm::GraphData* DefaultGraph();
 
   // The agent of a graph's owner; none for a graph run by another owner.
   static AIAgent* Of(engine::fsm::StateMachineOwner* owner) { return dynamic_cast<AIAgent*>(owner); }

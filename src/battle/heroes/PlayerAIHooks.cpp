@@ -192,6 +192,9 @@ AIActor::State Player::FollowFinish() {
 AIActor::State Player::FollowEnemyFinish() {
   if (CheckForceRunAway()) return State::RunAway;
   if (Live(target)) {
+    // Auto-move halts the walk once a ready rush reaches the target, and the rush starts only
+    // from Attack: without this the hero would stand there, out of its normal reach, for good.
+    if (RushWithTarget()) return State::Attack;
     return ActorSearch::IsFarFrom(transform(), target->transform(), normalAttackRange) ? State::FollowEnemy
                                                                                        : State::Attack;
   }

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "base/Format.h"
+#include "battle/heroes/HeroModelLinks.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
+#include "battle/skills/AnimationEvent.h"
 #include "battle/stats/CoreCards.h"
 #include "battle/stats/CoreStats.h"
 #include "core/GameUtilsLog.h"
@@ -15,6 +17,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/animation/Animator.h"
 
 namespace halvane {
 
@@ -346,6 +349,20 @@ void Player::SetModelForward(bool onOff) {
     CurrentModelActor = show;
   }
   if (hide) hide->gameObject()->SetActive(false);
+  if (!show) return;
+  // The model on show drives the hero: a hidden model's animator stands still, so the clip
+  // frames an attack waits for (its fire frame) would never come from it.
+  auto* holder = dynamic_cast<PlayerModelHolderLink*>(ModelActor.Get());
+  if (holder && ModelActor.Get() != show) {
+    holder->TakeModelReferences(*show);
+    ModelActor->firePos = show->firePos;
+  }
+  engine::Animator* animator =
+      holder ? holder->HolderAnimator() : show->gameObject()->GetComponentInChildren<engine::Animator>(true);
+  if (!animator || animator == modelAnimator.Get()) return;
+  modelAnimator = animator;
+  if (auto* contract = dynamic_cast<ModelAnimationController*>(animationController.Get()))
+    contract->Init(animator, this);
 }
 
 void Player::RunAwayTo(const base::Vector3& pos) {

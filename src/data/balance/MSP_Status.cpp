@@ -9,6 +9,7 @@
 #include "core/GameUtilsRandom.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/BalanceRows.h"
+#include "data/balance/HeroCostumeStats.h"
 
 namespace halvane {
 
@@ -137,6 +138,14 @@ MSP_Status::StatusMap& MSP_Status::MutableValues() {
 }
 
 // ---- tables ----
+
+MSP_Status::StringKeyList BuildStatusKeyList(const SchemaDictionary<MSP_Status_Type>& statusTypes,
+                                             const SchemaDictionary<MSP_Status_Calculation>& calculations) {
+  KeyTables tables;
+  Init_BaseStatus(tables, statusTypes);
+  Init_CalcStatus(tables, calculations);
+  return std::move(tables.stringKeyList);
+}
 
 bool MSP_Status::InitStringKeyList() {
   if (Tables()) return true;

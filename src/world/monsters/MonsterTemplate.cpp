@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/actors/AIAgent.h"
+#include "battle/heroes/PlayerTemplate.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Templates.h"
@@ -49,6 +50,14 @@ void MonsterTemplate::Register() {
   MonsterManager::RegisterTemplate();
   // The room maps arm and build their wave managers through the monsters.
   MonsterWavesMapLink::Install();
+  // Heroes walk the rooms with the same path follower as the monsters (their auto play, the
+  // supporters following their leader).
+  PlayerTemplate::AddPart([](engine::GameObject& root) {
+    if (root.GetComponent<NavigationController>()) return;
+    if (!root.GetComponent<engine::Seeker>()) root.AddComponent<engine::Seeker>();
+    if (!root.GetComponent<engine::AvoidanceAgent>()) root.AddComponent<engine::AvoidanceAgent>();
+    root.AddComponent<monsters::NavigationController>();
+  });
 }
 
 }  // namespace halvane
