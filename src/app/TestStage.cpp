@@ -12,6 +12,7 @@
 #include "base/Format.h"
 #include "boot/AddressableAssetManager.h"
 #include "core/EnumInfo.h"
+#include "core/GameUtilsRandom.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MSP_ItemData.h"
@@ -25,6 +26,7 @@
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"
 #include "net/SignalRManager.h"
+#include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGame.h"
@@ -106,7 +108,8 @@ SignalRManager* Client(Core& core) { return dynamic_cast<SignalRManager*>(core.s
 
 }  // namespace
 
-int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out) {
+int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out,
+                 std::optional<uint64_t> seed) {
   const Printer print{out};
   Core* core = Core::Instance();
   if (!core || !core->mspManager || !core->userSecureDataManager) {
@@ -208,6 +211,15 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   }
   store.SetisGameInit(true);
 
+  // The boot drew from the generators for as many real-time frames as it took: the fight starts
+  // them again.
+  if (seed) {
+    GameUtils::SeedSysRand(*seed);
+    GameUtils::SeedEngineRandom(*seed);
+  }
+  // So do the physics steps, which the boot's real-time frames left part-way through one.
+  engine.AlignFixedSteps();
+
   // The lobby's first in-game steps: the run state reset, the in-game root from its template, its
   // path-finding services, the stage set-up and the first load chain.
   core->InitializeBeforeInGame(StageType::None);
@@ -230,6 +242,15 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     print("halvane: --test-stage: the in-game template lacks its stage or monster manager");
     return TestStageRefused;
   }
+  using Progress = GameDefine::StageProgressCondition;
+  std::optional<Progress> lastProgress;
+  const auto printProgress = [&] {
+    const Progress progress = owner->StageProgressCondition;
+    if (progress == lastProgress) return;
+    print(base::Format("State: {0} at {1} s", EnumToString(progress), std::round(frames.simulated())));
+    lastProgress = progress;
+  };
+  printProgress();  // the entry starts in Load
   owner->SetCutoff(owner->maxCutOff);
   engine::Task<bool> setUp = owner->InitBase(StageType::Normal);
   for (int i = 0; i < RequestWaitFrames && !setUp.IsCompleted(); ++i) frames.Frame(false);
@@ -240,19 +261,24 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   game->Init_Monster();
   game->SetCompleteAction_Init();
   game->StartLoadMap_Stage();
+  printProgress();
   game->DoInGameLoadComplete();
 
-  // Play: the hero fights on its own once play has started; a line per change.
-  using Progress = GameDefine::StageProgressCondition;
-  std::optional<Progress> lastProgress;
+  // Play: the hero fights on its own once play has started; a line per change, and one for the
+  // first hit each monster takes.
   int32_t lastAll = -1, lastKills = -1;
+  size_t taken = 0;
+  std::set<const Monster*> hit;
   bool autoMoveSet = false;
   UI_PopUp_GameResult* result = nullptr;
   while (frames.simulated() < PlayLimitSeconds) {
+    printProgress();
     const Progress progress = owner->StageProgressCondition;
-    if (progress != lastProgress) {
-      print(base::Format("State: {0} at {1} s", EnumToString(progress), std::round(frames.simulated())));
-      lastProgress = progress;
+    for (const auto& actor : monsters->monsterList()) {
+      const auto* monster = dynamic_cast<const Monster*>(actor.Get());
+      if (!monster || monster->hp >= monster->maxHp || !hit.insert(monster).second) continue;
+      print(base::Format("Hit: {0} HP {1} of {2}", monster->name(), std::round(monster->hp),
+                         std::round(monster->maxHp)));
     }
     if (monsters->AllMonsterAmount != lastAll) {
       print(base::Format("Spawns: {0} monsters in the room", monsters->AllMonsterAmount));
@@ -262,6 +288,8 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
       if (lastKills >= 0) print(base::Format("Kills: {0}", monsters->KillMonsterAmount));
       lastKills = monsters->KillMonsterAmount;
     }
+    for (const auto& ids = owner->GetDropMonsterIDs(); taken < ids.size(); ++taken)
+      print("Drops taken: " + ids[taken]);
     // The lobby's part of the hand-shake: a first load that ended before the steps did waits here.
     if (!game->AllLoadComplete_InitAction.empty()) game->DoInGameLoadComplete();
     if (!autoMoveSet && progress == Progress::Progress && !game->IsTransiting()) {

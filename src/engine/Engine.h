@@ -75,6 +75,10 @@ class Engine {
   double unscaledDeltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : unscaledDeltaTime_; }
   double fixedDeltaTime() const { return fixedDeltaTime_; }
   void SetFixedDeltaTime(double seconds);
+  // Physics steps start afresh from the next frame: the part of a step that the frames so far
+  // left over is dropped. A run that must repeat step for step (a replay on a hand-moved clock)
+  // starts here, whatever frames came before it.
+  void AlignFixedSteps() { accumulator_ = 0; }
   double maximumDeltaTime() const { return maximumDeltaTime_; }
   void SetMaximumDeltaTime(double seconds);
   double time() const { return inFixedStep_ ? fixedTime_ : time_; }

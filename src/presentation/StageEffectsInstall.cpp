@@ -53,6 +53,11 @@ void BuildHeroAppear(engine::GameObject& root) {
 
 // The root's guide-line drawer and target indicators, unless the template wired its own.
 void AddStageParts(InGame& root) {
+  // The effects of the stage: hit and skill effects, the close-ups, the room's sprites.
+  if (!root.gameEffectManager) {
+    auto* effects = root.gameObject()->GetComponent<GameEffectManager>();
+    root.gameEffectManager = effects ? effects : root.gameObject()->AddComponent<GameEffectManager>();
+  }
   if (!root.vectrosityManager) {
     auto* lines = root.gameObject()->GetComponent<GuideLineManager>();
     root.vectrosityManager = lines ? lines : root.gameObject()->AddComponent<GuideLineManager>();

@@ -10,11 +10,13 @@
 #include "data/balance/DropSchemas.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/HeroSchemas.h"
+#include "data/balance/MSP_HeroData.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/MSP_TileDataSet.h"
 #include "data/balance/MapToolSchemas.h"
 #include "data/balance/MonsterSchemas.h"
 #include "data/balance/StageSchemas.h"
+#include "data/balance/StatusSchemas.h"
 #include "data/serialization/Serializer.h"
 #include "server/BootRequests.h"
 #include "server/DropRequests.h"
@@ -61,8 +63,30 @@ class StageEntryRequestsTest : public ::testing::Test {
     for (const char* key : {"Costume_1", "Costume_2"}) {
       costumes[key] = Row<MSP_Costume>(key);
       costumes[key]->IsDefault = 1;
+      // Grade 0: HP 100 plus 10 a level, attack 5 to 7; one stat the catalogue lacks.
+      MSP_Costume& c = *costumes[key];
+      c.StatusTypes = std::vector<base::Text>{"Status_Type_HP", "Status_Type_ATK_Base", "Status_Type_Unknown"};
+      c.Status_Var0 = base::Text(R"([["100","5","1"]])");
+      c.Status_Var1 = base::Text(R"([["0","7","1"]])");
+      c.StatusTypesInc = std::vector<base::Text>{"Status_Type_HP"};
+      c.StatusInc_Var0 = base::Text(R"([["10"]])");
+      c.StatusInc_Var1 = base::Text(R"([["0"]])");
+      c.StatusTypes10_BonusRate = base::Text(R"([["0"]])");
+      c.StatusTypes10 = std::vector<base::Text>{};
+      c.StatusTypes10_Var0 = base::Text("[[]]");
+      c.StatusTypes10_Var1 = base::Text("[[]]");
     }
     Write("Costume", serialization::Encode(costumes));
+    // The stat numbering: HP 0, attack 1 with its halves 2 and 3, then the derived FinalHP 4.
+    SchemaDictionary<MSP_Status_Type> types;
+    types["Status_Type_HP"] = Row<MSP_Status_Type>("Status_Type_HP");
+    types["Status_Type_HP"]->UseVar = std::vector<int32_t>{0};
+    types["Status_Type_ATK_Base"] = Row<MSP_Status_Type>("Status_Type_ATK_Base");
+    types["Status_Type_ATK_Base"]->UseVar = std::vector<int32_t>{0, 1};
+    Write("Status_Type", serialization::Encode(types));
+    SchemaDictionary<MSP_Status_Calculation> calculations;
+    calculations["FinalHP"] = Row<MSP_Status_Calculation>("FinalHP");
+    Write("Status_Calculation", serialization::Encode(calculations));
     // Table-driven spawners (slots 0 and 2 of floor 1), one naming its monster, one without an
     // index, and one whose slot names nothing.
     MSP_TileDataSet room;
@@ -167,6 +191,42 @@ TEST_F(StageEntryRequestsTest, ANewAccountsFirstTeamHoldsItsFirstHero) {
   const ResponseEnvelope answer = Send(PlayerProtocol::GetUserData, body);
   ASSERT_EQ(1, answer.rCode);
   EXPECT_EQ("[0,-1,-1,-1,-1]", Json::parse(*answer.json)["data"]["CurrentHeroTeam_0"].get<std::string>());
+}
+
+TEST_F(StageEntryRequestsTest, HeroRecordsGoOutWithTheirCostumeStatsAndTheStatsOfWhatTheyWear) {
+  // The account's heroes are made by its first player request; then the first one puts on a
+  // body armour (tab 1, slot 4) of 50 HP.
+  ASSERT_EQ(1, Send(PlayerProtocol::GetHeroDataset, Header(user)).rCode);
+  requests.WithStore([&](AccountStore& s) {
+    for (const AccountStore::PlayerRecord& record : s.PlayerRecords(user, HeroRecord)) {
+      if (record.slot != 0) continue;
+      auto hero = serialization::Decode<MSP_HeroData>(*base::Base64Decode(record.data));
+      ASSERT_TRUE(hero);
+      hero->EquippedItemIndex_Body = 4;
+      s.SetPlayerRecord(user, HeroRecord, {0, 0, base::Base64Encode(serialization::Encode(*hero))});
+    }
+    MSP_ItemData armour;
+    armour.Key = "Item_Armor_Body_1";
+    armour.Status = std::make_shared<MSP_Status>();
+    armour.Status->MutableValues()[0] = 50;
+    s.SetPlayerRecord(user, ItemRecord, {1, 4, base::Base64Encode(serialization::Encode(armour))});
+  });
+  const ResponseEnvelope answer = Send(PlayerProtocol::GetHeroDataset, Header(user));
+  ASSERT_EQ(1, answer.rCode);
+  const Json items = Json::parse(*answer.json)["Items"];
+  ASSERT_EQ(2u, items.size());
+  const auto hero = [&](const char* index) {
+    auto decoded = serialization::Decode<MSP_HeroData>(*base::Base64Decode(items[index].get<std::string>()));
+    EXPECT_TRUE(decoded && decoded->Status && decoded->BaseStatus);
+    return *decoded;
+  };
+  using Stats = MSP_Status::StatusMap;
+  const Stats own{{0, 110.0f}, {2, 5.0f}, {3, 7.0f}};
+  const MSP_HeroData first = hero("0"), second = hero("1");
+  EXPECT_EQ(own, first.BaseStatus->Values());
+  EXPECT_EQ((Stats{{0, 160.0f}, {2, 5.0f}, {3, 7.0f}}), first.Status->Values());
+  EXPECT_EQ(own, second.Status->Values());
+  EXPECT_EQ(own, second.BaseStatus->Values());
 }
 
 TEST_F(StageEntryRequestsTest, AnEntryChargesRollsEachSpawnersListAndOpensTheReportedEntry) {

@@ -3,13 +3,18 @@
 // hand-moved clock, one seed. The run's objects are read before the engine stops: the party, the
 // room's monsters, the links the chain goes through, the store.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,9 @@ struct Seen {
   int32_t killed = -1;
   std::vector<std::string> missingLinks;  // links of the chain that are unset or stand-ins
   std::string stageLoadCheck;
+  std::string resultData;
+  std::string starClear;
+  std::string gold;
 };
 
 std::string ReadAll(const fs::path& path) {
@@ -65,16 +73,11 @@ void CheckLink(std::vector<std::string>& missing, const char* name, const void* 
   if (!link) missing.push_back(std::string(name) + " unset");
 }
 
-// The later UI subsystems' screens and HUD, which may stay unset in a headless run, and the two
-// references still to wire.
+// The later UI subsystems' HUD, which stays unset in a headless run.
 const std::set<std::string> LaterScreens = {
     "HeroLinks::hud unset",
     "MonsterStageLinks::hud unset",
     "SkillLinks::hud unset",
-    // Not wired in the running game yet (the effects layer's manager, and the summons' manager,
-    // which the stage wiring makes beside the root without setting the root's reference).
-    "hub.root.gameEffectManager unset",
-    "hub.root.aiObjectManager unset",
 };
 
 void LookAround(Seen& seen) {
@@ -123,6 +126,77 @@ void LookAround(Seen& seen) {
     seen.killed = monsters->KillMonsterAmount;
   }
   seen.stageLoadCheck = store.GetData("StageLoadCheck").str();
+  seen.resultData = store.GetData("InGameResultData").str();
+  seen.starClear = store.GetData("StageStarClearData_Chapter1_Stage1").str();
+  seen.gold = store.GetData("Item_ETC_Gold").str();
+}
+
+// The stage lines from the stage's first line on, without the engine's log lines.
+std::vector<std::string> StageLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  bool started = false;
+  for (std::string line; std::getline(in, line);) {
+    started = started || line.rfind("Stage: ", 0) == 0;
+    if (started && line.rfind("E ", 0) != 0 && line.rfind("W ", 0) != 0 && line.rfind("I ", 0) != 0)
+      out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<std::string> WithPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines)
+    if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
+  return out;
+}
+
+// The lines one seed repeats: the fight's course (hits, the clear's second, the played time) left
+// out, the states kept by name.
+std::vector<std::string> Repeatable(const std::vector<std::string>& lines) {
+  std::vector<std::string> out, taken;
+  for (const std::string& line : lines) {
+    if (line.rfind("Hit: ", 0) == 0 || line.rfind("Stored InGameResultData", 0) == 0) continue;
+    if (line.rfind("Drops taken: ", 0) == 0) {
+      taken.push_back(line);  // in the order of the kills, which may vary
+    } else {
+      out.push_back(line.rfind("State: ", 0) == 0 ? line.substr(0, line.find(" at ")) : line);
+    }
+  }
+  std::sort(taken.begin(), taken.end());
+  out.insert(out.end(), taken.begin(), taken.end());
+  return out;
+}
+
+// The items of one drop or reward line ("Item_ETC_Gold x14, Item_ETC_Diamond x2"), added up.
+void AddItems(std::map<std::string, double>& into, const std::string& list) {
+  std::istringstream in(list);
+  for (std::string item; std::getline(in, item, ',');) {
+    const size_t x = item.rfind(" x");
+    if (x == std::string::npos) continue;
+    const size_t start = item.find_first_not_of(' ');
+    into[item.substr(start, x - start)] += std::stod(item.substr(x + 2));
+  }
+}
+
+// How many requests of a protocol the local server carried out, from its request log.
+int Carried(const fs::path& data, int protocol) {
+  sqlite3* db = nullptr;
+  const std::string file = (data / "server" / "halvane-server.sqlite3").string();
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return -1;
+  }
+  sqlite3_stmt* query = nullptr;
+  int count = -1;
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM applied_requests WHERE protocol = ?1", -1, &query,
+                         nullptr) == SQLITE_OK) {
+    sqlite3_bind_int(query, 1, protocol);
+    if (sqlite3_step(query) == SQLITE_ROW) count = sqlite3_column_int(query, 0);
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return count;
 }
 
 // Runs the program in this process; its stage lines land in `lines`.
@@ -158,27 +232,77 @@ class StageScenario : public ::testing::Test {
   testsupport::TempDir temp_;
 };
 
-TEST_F(StageScenario, Chapter1Stage1FromTheSavedTeamToItsRoom) {
-  const fs::path lines = temp_.path() / "stage.txt";
-  const Seen seen = PlayStage(temp_.path() / "data", lines, "Chapter1_Stage1");
-  const std::string text = ReadAll(lines);
+TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWin) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path linesFile = temp_.path() / "stage.txt";
+  const Seen seen = PlayStage(data, linesFile, "Chapter1_Stage1");
+  const std::string text = ReadAll(linesFile);
+  const std::vector<std::string> lines = StageLines(text);
+  EXPECT_EQ(0, seen.exit) << text;
   // The party is the saved team.
   std::vector<int32_t> team;
   for (int32_t index : seen.savedTeam)
     if (index >= 0) team.push_back(index);
   ASSERT_FALSE(team.empty()) << text;
   EXPECT_EQ(team, seen.partyTeam) << text;
-  // The room's spawners: three and two monsters and a chest.
+  // The room's spawners: three and two monsters and a chest; hits lower their HP and every
+  // death counts.
   EXPECT_EQ(6, seen.spawned) << text;
-  EXPECT_NE(std::string::npos, text.find("Entry: admitted")) << text;
-  EXPECT_NE(std::string::npos, text.find("State: Progress")) << text;
-  // Every link of the chain is the running game's own, but for the later screens.
+  EXPECT_EQ(seen.spawned, seen.killed) << text;
+  EXPECT_FALSE(WithPrefix(lines, "Hit: ").empty()) << text;
+  EXPECT_EQ(WithPrefix(lines, "Kills: "), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"})) << text;
+  // Play, the clear, the Win, in that order.
+  std::vector<std::string> states;
+  for (const std::string& state : WithPrefix(lines, "State: "))
+    states.push_back(state.substr(0, state.find(' ')));
+  EXPECT_EQ(states, (std::vector<std::string>{"Progress", "Clear"})) << text;
+  EXPECT_EQ(WithPrefix(lines, "Win: "), (std::vector<std::string>{"Chapter1_Stage1"})) << text;
+  EXPECT_EQ(WithPrefix(lines, "Report: "), (std::vector<std::string>{"first clear"})) << text;
+  // One entry and one report reached the server.
+  EXPECT_EQ(1, Carried(data, 1100));
+  EXPECT_EQ(1, Carried(data, 1101));
+  // The result holds the kills and the items of the killed spawners' lists.
+  const nlohmann::json result = nlohmann::json::parse(seen.resultData, nullptr, false);
+  ASSERT_TRUE(result.is_object()) << seen.resultData;
+  EXPECT_EQ(seen.killed, result.value("killCount", -1));
+  std::map<std::string, double> dropped;
+  for (const std::string& list : WithPrefix(lines, "Drop list ")) {
+    const size_t colon = list.find(": ");
+    const std::string id = list.substr(0, colon);
+    const std::vector<std::string> taken = WithPrefix(lines, "Drops taken: ");
+    if (std::find(taken.begin(), taken.end(), id) != taken.end()) AddItems(dropped, list.substr(colon + 2));
+  }
+  EXPECT_FALSE(WithPrefix(lines, "Drops taken: ").empty()) << text;
+  std::map<std::string, double> kept;
+  const nlohmann::json items = result.value("totalItemTemp", nlohmann::json::object());
+  for (const auto& [key, count] : items.items()) kept[key] = count.get<double>();
+  EXPECT_EQ(dropped, kept) << seen.resultData;
+  // The report's gold is the account's (a new account starts without), the stars are kept and
+  // the load check was written by this run.
+  std::map<std::string, double> rewards;
+  for (const std::string& list : WithPrefix(lines, "Rewards: ")) AddItems(rewards, list);
+  EXPECT_GT(rewards["Item_ETC_Gold"], 0) << text;
+  EXPECT_EQ(std::to_string(static_cast<int>(rewards["Item_ETC_Gold"])), seen.gold) << text;
+  EXPECT_FALSE(seen.starClear.empty());
+  EXPECT_FALSE(seen.stageLoadCheck.empty());
+  // Every link of the chain is the running game's own, but for the later HUD.
   std::vector<std::string> unexpected;
   for (const std::string& link : seen.missingLinks)
     if (!LaterScreens.contains(link)) unexpected.push_back(link);
   std::string list;
   for (const std::string& link : unexpected) list += link + "; ";
   EXPECT_TRUE(unexpected.empty()) << list;
+
+  // The same seed on a fresh data folder, as its own process: the same entry, drop lists, kills,
+  // clear, report, rewards and stored keys. (Which monster takes the next hit, and the second of
+  // the clear, still vary between runs.)
+  const fs::path again = temp_.path() / "again";
+  const fs::path againOut = temp_.path() / "again.txt";
+  const std::string command = std::string(HALVANE_PROGRAM) + " --data-dir " + again.string() +
+                              " --seed 7 --test-stage Chapter1_Stage1 > " + againOut.string() +
+                              " 2>/dev/null";
+  EXPECT_EQ(0, std::system(command.c_str()));
+  EXPECT_EQ(Repeatable(lines), Repeatable(StageLines(ReadAll(againOut))));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -203,6 +204,26 @@ TEST_F(Agent, TheRunningGraphEntersNodesThroughTheStartHooks) {
   actor->EnableAIAgent(false);
   host.StepFrames(3);
   EXPECT_EQ(actor->started.size(), 4u);
+}
+
+TEST(AgentDefaultGraph, AnAgentMadeWithoutAGraphRunsTheGamesOne) {
+  engine::TestHost host;
+  halvane::testing::ActorLinksScope links;
+  halvane::RegisterAIGraphNodes();
+  auto graph = engine::fsm::GraphData::Parse(GraphText());
+  ASSERT_TRUE(graph);
+  AIAgent::SetDefaultGraph(std::make_shared<const engine::fsm::GraphData>(*graph));
+  auto* actor = engine::GameObject::Create("Goblin")->AddComponent<ScriptedAIActor>();
+  auto* agent = engine::GameObject::Create("AIAgent", actor->gameObject())->AddComponent<AIAgent>();
+  AIAgent::SetDefaultGraph(nullptr);
+  ASSERT_TRUE(agent->HasGraph());
+  actor->answers[State::Follow] = State::Attack;
+  actor->EnableAIAgent(true);
+  host.StepFrames(3);
+  EXPECT_EQ(actor->started, (std::vector<std::string>{"Follow", "Attack"}));
+  // Without a game graph an agent waits for its own.
+  auto* later = engine::GameObject::Create("AIAgent", actor->gameObject())->AddComponent<AIAgent>();
+  EXPECT_FALSE(later->HasGraph());
 }
 
 }  // namespace

@@ -47,7 +47,11 @@ TEST_F(HeroHooks, AReadyRushAttacksFromTheRushRange) {
   Enemies();
   hero->HasRushAttack = true;
   EXPECT_EQ(hero->FollowFinish(), State::FollowEnemy);
+  EXPECT_EQ(hero->FollowEnemyFinish(), State::FollowEnemy);
+  // The rush comes ready while the hero chases: auto-move halts the walk at rush reach, so the
+  // chase must hand over to Attack, where the rush starts.
   Part<RecordingSkillCaster>(hero)->rushReady = true;
+  EXPECT_EQ(hero->FollowEnemyFinish(), State::Attack);
   EXPECT_EQ(hero->FollowFinish(), State::Attack);
   EXPECT_EQ(hero->target, monster);
 }

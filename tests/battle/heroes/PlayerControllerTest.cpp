@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "battle/heroes/HeroFixture.h"
+#include "engine/animation/Animator.h"
 #include "engine/input/Input.h"
 
 namespace halvane::testing {
@@ -83,6 +84,9 @@ TEST_F(HeroControl, TwoDimensionalModelShowsItsBackWalkingUpTheScreen) {
   auto* back = engine::GameObject::Create("Back", hero->gameObject())->AddComponent<ModelActorLink>();
   hero->FrontModelActor = front;
   hero->BackModelActor = back;
+  // Each view has its own animator; a hidden one stands still, so the view on show drives the hero.
+  auto* frontClips = front->gameObject()->AddComponent<engine::Animator>();
+  auto* backClips = back->gameObject()->AddComponent<engine::Animator>();
   struct Case {
     base::Vector3 to;
     bool front;
@@ -94,6 +98,7 @@ TEST_F(HeroControl, TwoDimensionalModelShowsItsBackWalkingUpTheScreen) {
     EXPECT_EQ(hero->IsFront, c.front);
     EXPECT_EQ(front->gameObject()->activeSelf(), c.front);
     EXPECT_EQ(back->gameObject()->activeSelf(), !c.front);
+    EXPECT_EQ(hero->modelAnimator.Get(), c.front ? frontClips : backClips);
   }
 }
 

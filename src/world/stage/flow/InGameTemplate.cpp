@@ -1,6 +1,8 @@
 // The in-game template the lobby instantiates at its first stage start.
 #include <string>
+#include <vector>
 
+#include "battle/actors/AIObject.h"
 #include "battle/actors/AIObjectManager.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/heroes/SkillManager.h"
@@ -16,6 +18,20 @@
 namespace halvane {
 
 namespace {
+
+// The root's view of the summoned and map objects: those of the battle layer's object manager
+// beside it.
+class InGameAIObjects : public AIObjectManagerLink {
+ public:
+  engine::Ref<AIObjectManager> objects;
+  std::vector<engine::Ref<AIActor>> AiObjects() const override {
+    std::vector<engine::Ref<AIActor>> out;
+    if (objects)
+      for (const auto& object : objects->AiObjects) out.emplace_back(object.Get());
+    return out;
+  }
+};
+
 std::shared_ptr<const engine::TileSet>& RoomTiles() {
   static std::shared_ptr<const engine::TileSet> tiles;
   return tiles;
@@ -29,8 +45,10 @@ void InGame::RegisterTemplate() {
     auto* root = object.AddComponent<InGame>();
     root->playerManager = object.AddComponent<PlayerManager>();
     root->monsterManager = object.AddComponent<MonsterManager>();
-    // The AI-object reset finds this one beside the root.
-    object.AddComponent<AIObjectManager>();
+    // The AI-object reset and the summons find this one beside the root.
+    auto* view = object.AddComponent<InGameAIObjects>();
+    view->objects = object.AddComponent<AIObjectManager>();
+    root->aiObjectManager = view;
     auto* owner = object.AddComponent<StageManager>();
     root->stageManager = owner;
     // The rooms are built from their records with the content's tile set.
