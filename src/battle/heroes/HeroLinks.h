@@ -277,6 +277,9 @@ struct HeroLinks {
 // presentation's effect pushes the monsters under it away); none: the landing pushes nothing.
 struct HeroEffectHooks {
   static inline void (*appearLanded)(engine::Transform& appearEffect) = nullptr;
+  // An effect a hero placed in the world and leaves there (the landing smoke, the vanish effect):
+  // the presentation sends it back to the pool once it has played.
+  static inline void (*effectPlaced)(engine::Transform& effect) = nullptr;
 };
 
 }  // namespace halvane
