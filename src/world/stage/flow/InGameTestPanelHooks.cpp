@@ -1,7 +1,8 @@
 // The in-stage test hooks on the hero's kit (automatic fire, the AI switch, invincibility, the
 // run's cards, the close-up), the AI-hero spawns, the monster panel's complete test and the
-// screen hooks. Each reaches its subsystem through that subsystem's own link, so the stage flow
-// stays linkable without the hero kit; nothing happens without the hero or the link.
+// screen hooks. The shot set, the card manager, the effect manager and the screens are reached
+// through their links, so the stage flow names no shot-set symbol; nothing happens without the
+// hero or the link.
 #include <memory>
 #include <string>
 #include <utility>
