@@ -81,6 +81,7 @@ class GameEffectManager : public GameEffectManagerLink {
   void Init_Spirtes(engine::Component* floorSprite) override;
   void AddMapSprite(engine::SpriteRenderer* sprite);
   void StartSkillDirecting(AIActor* actor, std::shared_ptr<const Data_Skill> skill);
+  void StartSkillDirecting(AIActor* actor) override { StartSkillDirecting(actor, nullptr); }
   void StopSkillDirecting(AIActor* actor);
   void TryStopSkillDirecting();
   void StartStopSkillDirecting();

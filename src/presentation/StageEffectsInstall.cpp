@@ -143,6 +143,10 @@ void InstallStageEffects() {
   GameEffectManager::addSelfDespawn = [](engine::GameObject& effect) {
     if (!effect.GetComponent<DespawnEffect>()) effect.AddComponent<DespawnEffect>();
   };
+  // So do the effects a hero leaves where it landed or vanished.
+  HeroEffectHooks::effectPlaced = [](engine::Transform& effect) {
+    if (!effect.GetComponent<DespawnEffect>()) effect.gameObject()->AddComponent<DespawnEffect>();
+  };
 }
 
 }  // namespace halvane

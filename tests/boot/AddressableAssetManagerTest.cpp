@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "platform/DataRoot.h"
+#include "platform/Resources.h"
 #include "support/TestSupport.h"
 
 namespace halvane {
@@ -432,6 +437,67 @@ TEST(AddressableAssetManagerInstall, TheHubsTemplateCarriesTheManagerOverTheShip
   EXPECT_TRUE(download.Result());
   EXPECT_EQ(0, core->addressableAssetManager->GetDownloadSizeAsync({"Hero"}).Result());
   CoreTemplateAddressableAssetManager() = nullptr;
+}
+
+// What a played stage asks of the shipped catalogue: each chapter's monster preload label
+// ("Mon_Chapter" + chapter) names the model of every monster its rooms spawn, and every room
+// theme of a stage has its land sprite ("Ingame_Land_0" + theme + 1).
+nlohmann::json ReadContent(const std::string& file) {
+  std::ifstream in(testsupport::SourceDir() / "content" / file);
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST(ShippedCatalogue, EveryChapterPreloadsItsMonstersAndEveryRoomThemeHasItsLand) {
+  const nlohmann::json catalogue = ReadContent("addressables/catalog.json");
+  const nlohmann::json tools = ReadContent("balance/MapTool_Mob.json");
+  const nlohmann::json monsters = ReadContent("balance/Monster.json");
+  const nlohmann::json models = ReadContent("models/models.json");
+  ASSERT_TRUE(catalogue.is_object() && tools.is_object() && monsters.is_object() && models.is_object());
+  const nlohmann::json& assets = catalogue["assets"];
+  const nlohmann::json& labels = catalogue["labels"];
+  std::set<std::string> lands;
+  int checked = 0;
+  for (const auto& [key, row] : tools.items()) {
+    SCOPED_TRACE(key);
+    const std::string chapter = key.substr(std::string("Chapter").size(), key.find('_') - 7);
+    const std::string label = "Mon_Chapter" + chapter;
+    ASSERT_TRUE(labels.contains(label)) << label;
+    const auto& members = labels[label];
+    for (const auto& [column, value] : row.items()) {
+      if (column.size() < 3 || column.substr(column.size() - 3) != "_ID" || !value.is_string()) continue;
+      const std::string id = value.get<std::string>();
+      if (id.rfind("Mon_", 0) != 0) continue;
+      ASSERT_TRUE(monsters.contains(id)) << id;
+      const std::string prefab = monsters[id]["Prefab"].get<std::string>();
+      EXPECT_NE(std::find(members.begin(), members.end(), prefab), members.end()) << prefab;
+      ASSERT_TRUE(assets.contains(prefab)) << prefab;
+      EXPECT_EQ("template", assets[prefab]["kind"]);
+      const std::string path = assets[prefab]["path"].get<std::string>();
+      EXPECT_EQ("Character/Monster/" + prefab, path);
+      EXPECT_TRUE(models["templates"].contains(path)) << path;
+      ++checked;
+    }
+    std::string theme = row.value("FloorTheme", std::string("[0]"));
+    theme = theme.substr(1, theme.size() - 2);
+    lands.insert("Ingame_Land_0" + std::to_string(std::stoi(theme) + 1));
+  }
+  EXPECT_GT(checked, 0);
+  ASSERT_FALSE(lands.empty());
+
+  // The shipped service downloads the label and loads each land from the shipped resources.
+  engine::TestHost host;
+  testsupport::TempDir temp;
+  platform::Resources& resources = platform::Resources::Instance();
+  ASSERT_TRUE(resources.LoadManifestFile(testsupport::SourceDir() / "content/resources/manifest.json"));
+  LocalAddressableContentService local(
+      AddressableAssetManager::CatalogueIn(testsupport::SourceDir() / "content"), temp.path() / "data");
+  local.InitializeAsync().Result();
+  local.DownloadDependenciesAsync({"Mon_Chapter1"}).Result();
+  EXPECT_EQ(0, local.GetDownloadSizeAsync({"Mon_Chapter1"}).Result());
+  for (const std::string& land : lands) {
+    SCOPED_TRACE(land);
+    EXPECT_NE(nullptr, local.LoadSpriteAsync(land).Result());
+  }
 }
 
 }  // namespace

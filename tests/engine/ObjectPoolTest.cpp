@@ -130,6 +130,24 @@ TEST_F(ObjectPoolTest, ALinkedEffectGoesBackWithItsDropAndTheLinkEndsThere) {
   EXPECT_TRUE(pool->IsSpawned(reused));
 }
 
+TEST_F(ObjectPoolTest, DespawningANameTakesBackEveryInstanceOutAndWhatRidesOnThem) {
+  engine::TemplateRegistry::Global().Register("PoolTest/Shell", [](GameObject&) {});
+  engine::Transform* first = pool->Spawn("Bullet");
+  engine::Transform* second = pool->Spawn("Bullet");
+  engine::Transform* shell = pool->Spawn("Shell");
+  engine::Transform* riding = pool->Spawn("Shell");
+  pool->LinkDespawn(second, riding);
+  pool->DespawnAll("Bullet");
+  EXPECT_FALSE(pool->IsSpawned(first));
+  EXPECT_FALSE(pool->IsSpawned(second));
+  EXPECT_FALSE(pool->IsSpawned(riding));
+  EXPECT_TRUE(pool->IsSpawned(shell));
+  EXPECT_EQ(2u, pool->DespawnedCount("Bullet"));
+  pool->DespawnAll("Bullet");  // none out: nothing
+  EXPECT_EQ(2u, pool->DespawnedCount("Bullet"));
+  engine::TemplateRegistry::Global().Unregister("PoolTest/Shell");
+}
+
 TEST_F(ObjectPoolTest, ATextDespawnCallsTheHookFirst) {
   engine::Transform* label = pool->Spawn("Bullet");
   std::vector<bool> spawnedWhenHeard;

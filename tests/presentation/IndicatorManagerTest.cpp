@@ -15,6 +15,7 @@
 #include "engine/Transform.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Projection.h"
+#include "engine/templates/DataTemplates.h"
 #include "engine/ui/Widgets.h"
 #include "presentation/EffectHelpers.h"
 #include "presentation/GameEffectManager.h"
@@ -23,6 +24,7 @@
 #include "presentation/PresentationFixture.h"
 #include "presentation/StageEffectsInstall.h"
 #include "support/InGameStandIns.h"
+#include "support/TestSupport.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/Monster.h"
 
@@ -226,6 +228,7 @@ class StageEffectsInstallTest : public PresentationFixture {
     PlayerTemplate::ClearParts();
     MapLinks::footPrints = nullptr;
     HeroEffectHooks::appearLanded = nullptr;
+    HeroEffectHooks::effectPlaced = nullptr;
     GameEffectManager::addSelfDespawn = nullptr;
     for (const char* name : {"TargetIndicator", "WarnFX_Circle", "FX_Hero_Appear_01", "FX_Hero_FootPrint_01",
                              "FX_Hero_FootPrint_Swamp_01"})
@@ -271,6 +274,23 @@ TEST_F(StageEffectsInstallTest, AHerosLandingPushesTheMonstersUnderItsAppearEffe
   HeroEffectHooks::appearLanded(*appear);
   for (int i = 0; i < 12; ++i) host.Step(0.1);
   EXPECT_GT(monster->transform()->position().x, 4.0f);  // pushed away from the landing point
+}
+
+// The shipped landing smoke a hero leaves where it lands plays once and goes back to the pool.
+TEST_F(StageEffectsInstallTest, TheShippedLandingSmokeGoesBackToThePoolOnceItHasPlayed) {
+  InstallStageEffects();
+  ASSERT_NE(HeroEffectHooks::effectPlaced, nullptr);
+  ASSERT_TRUE(engine::DataTemplates::LoadFile(
+      (testsupport::SourceDir() / "content/templates/effects.json").string()));
+  engine::Transform* smoke = core->inGamePools->Spawn("FX_Appear_Smoke_01");
+  ASSERT_NE(smoke, nullptr);
+  HeroEffectHooks::effectPlaced(*smoke);
+  HeroEffectHooks::effectPlaced(*smoke);
+  EXPECT_EQ(smoke->gameObject()->GetComponents<DespawnEffect>().size(), 1u);
+  EXPECT_TRUE(core->inGamePools->IsSpawned(smoke));
+  for (int i = 0; i < 30 && core->inGamePools->IsSpawned(smoke); ++i) host.Step(0.1);
+  EXPECT_FALSE(core->inGamePools->IsSpawned(smoke));
+  engine::DataTemplates::UnloadAll();
 }
 
 TEST_F(StageEffectsInstallTest, CueEffectsGoBackToThePoolOnceTheirParticlesHavePlayed) {

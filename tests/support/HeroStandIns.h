@@ -167,6 +167,9 @@ struct RecordingShotManager final : PlayerShotManagerLink {
     fireTarget = t;
     Note("fire");
   }
+  bool autoFireOn = true;
+  void set_autoFire(bool on) override { autoFireOn = on; }
+  bool autoFire() const override { return autoFireOn; }
 };
 
 // Builds a model object (a child of the hero's "ModelPos") with a ModelActorLink when asked, and

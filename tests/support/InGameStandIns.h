@@ -109,7 +109,9 @@ struct RecordingMarks final : ActorMarkManagerLink {
 
 struct RecordingEffects final : GameEffectManagerLink {
   int stopped = 0;
+  std::vector<AIActor*> closeUps;
   void StopAllSkillDirecting() override { ++stopped; }
+  void StartSkillDirecting(AIActor* actor) override { closeUps.push_back(actor); }
 };
 
 struct RecordingDPad final : DPadManagerLink {

@@ -455,6 +455,9 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
   // ---- invincibility and respawn ----
   void StartInvincible(float second);
   void TryInvincibleQuit();
+  // A timed invincibility ended now: no longer invincible, its shield given back (the timer is
+  // the caller's to dispose).
+  void EndInvincible() { EndTimedInvincible(); }
   engine::Subscription StartRespawnTimer(engine::Object* from, float seconds, std::function<bool()> condition,
                                          std::function<void()> action);
   virtual std::function<bool()> CheckRespawnStart();

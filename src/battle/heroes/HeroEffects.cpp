@@ -49,6 +49,7 @@ engine::Transform* Player::PlaceEffect(const std::string& name, const base::Vect
   // Under the effects root it stays where it was placed while the hero moves on.
   effect->SetParent(nullptr);
   if (ActorLinks::stage) ActorLinks::stage->SetLayerRecursively(effect, 0);
+  if (HeroEffectHooks::effectPlaced) HeroEffectHooks::effectPlaced(*effect);
   return effect;
 }
 

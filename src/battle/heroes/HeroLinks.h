@@ -98,6 +98,7 @@ class PlayerShotManagerLink : public engine::Component {
   // ---- the stage pause: auto-fire and the normal attack's cool-down ----
   // Auto-fire on or off (switching on is refused while the stage is paused).
   virtual void set_autoFire(bool /*on*/) {}
+  virtual bool autoFire() const { return false; }
   // (0, seconds since the last normal attack) for the pause record; none without one.
   virtual std::vector<std::pair<int32_t, double>> GetNormalAttackCoolTime() const { return {}; }
   // The last normal attack's time, in the casters' monotonic seconds.
@@ -276,6 +277,9 @@ struct HeroLinks {
 // presentation's effect pushes the monsters under it away); none: the landing pushes nothing.
 struct HeroEffectHooks {
   static inline void (*appearLanded)(engine::Transform& appearEffect) = nullptr;
+  // An effect a hero placed in the world and leaves there (the landing smoke, the vanish effect):
+  // the presentation sends it back to the pool once it has played.
+  static inline void (*effectPlaced)(engine::Transform& effect) = nullptr;
 };
 
 }  // namespace halvane

@@ -242,6 +242,8 @@ class Player : public AIActor {
   virtual AIActor* GetPriorityActiveTarget();
   bool GetPriorityRushTargetCheck(AIActor*& actor);
   bool StartCheckObstaclesToFire(AIActor*) { return true; }
+  // Set by the test panels' auto-move switches; nothing of the game reads it.
+  bool CheckObstaclesToFire = true;
   void FollowToEnemy(const base::Vector3& pos);
   // The active skill's target kind and range, as the skill caster set them.
   std::optional<GameDefine::SkillTargetType> Data_ActiveSkillTarget;

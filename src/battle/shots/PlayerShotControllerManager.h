@@ -110,7 +110,7 @@ class PlayerShotControllerManager : public PlayerShotManagerLink {
   bool CanFire() const;
   bool CheckFirstShot() const;
   bool CheckNormalAttack() const;
-  bool autoFire() const { return _autoFire; }
+  bool autoFire() const override { return _autoFire; }
   void set_autoFire(bool on) override;
   void TryFire();
   void FireLocal();

@@ -302,6 +302,12 @@ void ShotSelectManager::UpdateShot() {
     if (shotcards::ShotBullet(i)) shots->SetCurrentShotBullet(i);
 }
 
+bool ShotSelectManager::SelectCardByIndex(int32_t kind, int32_t index) {
+  if (!shotcards::Card(kind, index)) return false;
+  SelectCardOfKind(*this, kind, index);
+  return true;
+}
+
 void ShotSelectManager::Test_SelectCard(int32_t i) {
   if (i < 0 || static_cast<size_t>(i) >= test_selectedTypeList.size() ||
       static_cast<size_t>(i) >= test_selectedIndexList.size())

@@ -128,6 +128,7 @@ class ShotSelectManager : public ShotSelectManagerLink, public PlayerCardManager
   void SelectCard(const MSP_Shot_Flight& card);
   void SelectCard(const MSP_Shot_Bullet& card);
   void SelectCard(const MSP_Buff_Choice& card);
+  bool SelectCardByIndex(int32_t kind, int32_t index) override;
   void UpdateShotType(const MSP_Shot_Type& card);
   void UpdateShotFlight(const MSP_Shot_Flight& card);
   void UpdateShotBullet(const MSP_Shot_Bullet& card);

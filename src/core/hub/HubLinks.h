@@ -254,6 +254,9 @@ class ShotSelectManagerLink : public engine::Component {
   // cardCount cards of the card draw as (kind, index) pairs, none of them in exceptAbilities.
   virtual std::vector<std::pair<int32_t, int32_t>> GetRandomCards_OverlappedReach(
       const std::vector<std::pair<int32_t, int32_t>>& exceptAbilities, int32_t cardCount) = 0;
+  // Chooses the card of a kind (0 shot type, 1 flight, 2 bullet, 3 buff choice) by its index, as
+  // a card-choice screen would; false when no such card exists (nothing is chosen).
+  virtual bool SelectCardByIndex(int32_t /*kind*/, int32_t /*index*/) { return false; }
 };
 
 class SignalRLoadingUILink : public engine::Component {
@@ -279,6 +282,8 @@ class InGamePoolsLink : public engine::Component {
   }
   // Deactivated, back under the pool, local position reset; null or not handed out: nothing.
   virtual void Despawn(engine::Transform* instance) = 0;
+  // Every instance of the template name that is out goes back as Despawn takes it.
+  virtual void DespawnAll(std::string_view /*name*/) {}
   // count inactive instances made ahead, unless the pool holds some of that name already.
   virtual void PoolingAndAddToDespawnPool(std::string_view name, int32_t count,
                                           engine::Transform* parent = nullptr) = 0;

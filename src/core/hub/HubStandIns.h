@@ -93,6 +93,10 @@ class ShotSelectManagerStandIn final : public ShotSelectManagerLink, public Reco
            std::to_string(cardCount) + ")");
     return {};
   }
+  bool SelectCardByIndex(int32_t kind, int32_t index) override {
+    Record("SelectCardByIndex(" + std::to_string(kind) + ", " + std::to_string(index) + ")");
+    return false;
+  }
 };
 
 // The forced semi overlay: on until switched off, or 10 s of real time after it was forced on.
@@ -118,6 +122,7 @@ class InGamePoolsStandIn final : public InGamePoolsLink, public RecordingStandIn
   }
   bool IsSpawned(const engine::Transform*) const override { return false; }
   void Despawn(engine::Transform*) override { Record("Despawn()"); }
+  void DespawnAll(std::string_view name) override { Record("DespawnAll(" + std::string(name) + ")"); }
   void PoolingAndAddToDespawnPool(std::string_view name, int32_t count, engine::Transform*) override {
     Record("PoolingAndAddToDespawnPool(" + std::string(name) + ", " + std::to_string(count) + ")");
   }

@@ -20,6 +20,10 @@ void InGamePools::Despawn(engine::Transform* instance) {
   if (pool_) pool_->Despawn(instance);
 }
 
+void InGamePools::DespawnAll(std::string_view name) {
+  if (pool_) pool_->DespawnAll(name);
+}
+
 void InGamePools::AddToDespawnLink(engine::Transform* from, engine::Transform* item) {
   if (pool_) pool_->LinkDespawn(from, item);
 }

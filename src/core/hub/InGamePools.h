@@ -21,6 +21,7 @@ class InGamePools final : public InGamePoolsLink {
   bool IsSpawned(const engine::Transform* instance) const override;
   uint64_t SpawnGeneration(const engine::Transform* instance) const override;
   void Despawn(engine::Transform* instance) override;
+  void DespawnAll(std::string_view name) override;
   void PoolingAndAddToDespawnPool(std::string_view name, int32_t count,
                                   engine::Transform* parent = nullptr) override;
   void AddToDespawnLink(engine::Transform* from, engine::Transform* item) override;

@@ -146,6 +146,15 @@ void ObjectPool::Despawn(Transform* instance) {
   Free(name).emplace_back(object);
 }
 
+void ObjectPool::DespawnAll(std::string_view name) {
+  // Gathered first: each despawn changes the map (and may take linked instances with it).
+  std::vector<Ref<GameObject>> out;
+  for (const auto& [id, entry] : spawned_)
+    if (entry.name == name && entry.object) out.push_back(entry.object);
+  for (const Ref<GameObject>& object : out)
+    if (object) Despawn(object->transform());
+}
+
 void ObjectPool::Prewarm(std::string_view name, int32_t count, Transform* parent) {
   for (const auto& [id, known] : known_) {
     if (known == name) return;

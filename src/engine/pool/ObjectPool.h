@@ -36,6 +36,8 @@ class ObjectPool : public Component {
   // Back to the pool: deactivated, under the pool's object, local position zero. Null or an
   // instance the pool has not handed out: nothing.
   void Despawn(Transform* instance);
+  // Every instance of the name that is out, despawned as Despawn does.
+  void DespawnAll(std::string_view name);
   // Makes count inactive instances under parent (the pool when none) ready for Spawn, unless
   // the pool holds some of that name already (out or in). An unknown template: the warning.
   void Prewarm(std::string_view name, int32_t count, Transform* parent = nullptr);

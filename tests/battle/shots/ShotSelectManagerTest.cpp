@@ -270,6 +270,28 @@ TEST_F(Cards, ChoosingACardReplacesTheOwnedCardOfItsGroup) {
   EXPECT_EQ(d, store.GetCurrentShotData());
 }
 
+// The test panels choose cards by kind and index: only an index naming a card of its kind is
+// chosen, and it is chosen as a card-choice screen would.
+TEST_F(Cards, ChoosingByIndexTakesOnlyCardsThatExist) {
+  EveryKind();
+  struct Case {
+    int32_t kind, index;
+    bool chosen;
+  };
+  const Case cases[] = {{0, 101, true},  {0, 999, false}, {1, 202, true},  {2, 301, true},
+                        {2, 101, false}, {3, 402, true},  {4, 101, false}, {-1, 101, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.index));
+    EXPECT_EQ(c.chosen, manager->SelectCardByIndex(c.kind, c.index));
+  }
+  const CurrentShotData& d = manager->shotData();
+  EXPECT_EQ((std::vector<int32_t>{101}), d.currentShotType);
+  EXPECT_EQ((std::vector<int32_t>{202}), d.currentShotFlight);
+  EXPECT_EQ((std::vector<int32_t>{301}), d.currentShotBullet);
+  EXPECT_EQ((std::vector<int32_t>{402}), d.currentBuffChoice);
+  EXPECT_EQ(1, Count("bullet 301"));
+}
+
 TEST_F(Cards, EachTickTakesASecondAndDropsWhatFallsBelowZero) {
   struct Case {
     std::vector<float> before;

@@ -25,6 +25,10 @@ void GameResultScreens::ShowSelectWay(const StageDataSet& /*stage*/, bool /*imme
   GameUtils::Warning("GameResultScreens: no route-choice popup exists; none is shown");
 }
 
+void GameResultScreens::HideSelectWay() {
+  if (Core* hub = Core::Instance(); hub && hub->uiPopUpManager) hub->uiPopUpManager->Hide(SelectWayPopUpName);
+}
+
 void GameResultScreens::ShowGameResult(const StageResultRecord& record, std::function<void()> onComplete) {
   Core* hub = Core::Instance();
   UI_PopUp_GameResult* screen =

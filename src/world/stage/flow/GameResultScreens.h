@@ -16,6 +16,7 @@ class UI_PopUp_GameResult;
 class GameResultScreens final : public StageClearScreensLink {
  public:
   void ShowSelectWay(const StageDataSet& stage, bool immediateSelect) override;
+  void HideSelectWay() override;
   void ShowGameResult(const StageResultRecord& record, std::function<void()> onComplete) override;
   void ShowTempleGameResult(const StageResultRecord& record) override;
 

@@ -25,6 +25,7 @@
 #include "world/stage/flow/InGameOwners.h"
 #include "world/stage/flow/InGameSkillPlacement.h"
 #include "world/stage/flow/InGameStageWiring.h"
+#include "world/stage/flow/InGameTestPanels.h"
 #include "world/stage/flow/InGameTransition.h"
 
 // The monsters' view of the running stage, answered by the root.
@@ -451,6 +452,12 @@ class InGame : public InGameLink, public MonsterStageLink {
   int32_t TestShotTypeIndex = 0, TestShotFlightIndex = 0, TestShotBulletIndex = 0, TestBuffIndex = 0;
   GameDefine::MonsterGrade TestSpawnSpecialMonster = GameDefine::MonsterGrade::None;
   int32_t TestUserUniqueID = 0;
+  // The test buff TestOnInvincibleHero gave the hero; none while it is off.
+  std::shared_ptr<MSP_Status> TestInvincibleStat;
+  // The stand-alone test scene's monster panel, found at its start; none elsewhere.
+  engine::Ref<MonsterTestPanelLink> InGameTestButton_Monster;
+  static constexpr const char* TestInvincibleBuffKey = "Buff_Choice_20003";
+  static constexpr float TestInvincibleSeconds = 10000;
 
   // A root exists and is in test mode.
   static bool IsTest();
@@ -484,7 +491,18 @@ class InGame : public InGameLink, public MonsterStageLink {
   void Test_Dead();
   void Test_OnHit();
   void Test_AutoMoveOnOff();
+  // The hero's AI on or off, with auto-move and the combat type following it.
+  void Test_AutoMoveOnOff_AI();
+  void Test_AutoFireOnOff();
+  // Invincible with the test buff, or back to vulnerable with the buff expired.
+  void TestOnInvincibleHero();
+  // The run's card manager chooses each test card index that names a card (shot type, flight,
+  // bullet, then buff card); Test_ResetAbilities drops every card of the run.
+  void Test_UpdatePlayerShot();
+  void Test_ResetAbilities();
   void Test_ApplyTimeFaster();
+  // The hero's skill close-up without a skill (ASCII name of the close-up hook).
+  void Test_PlaySkillDirecting();
   void SetText_Hero(std::string_view text);
   void SetText_Target(std::string_view text);
   // Actor hooks.
@@ -495,6 +513,19 @@ class InGame : public InGameLink, public MonsterStageLink {
   void Test_KillAllAllies();
   void Test_KillAllEnemies();
   void Test_ChangeCameraMode();
+  // An AI hero of the player's or the other team: TestUserUniqueID, TestUserSkinID, AI level
+  // TestUserAILevel.
+  void Test_SpawnAllyPlayer();
+  void Test_SpawnEnemyPlayer();
+  // Through the monster panel: all monsters killed, its boss spawned, the monsters' AI off; then
+  // the hero's automatic fire off.
+  void SetCompletelyTest();
+  // Screen hooks: the route choice through the clear flow's screens, the hub's debug toggles.
+  void Test_ShowSelectWay();
+  void Test_HideSelectWay();
+  void Test_OnOffLeftArea_DropList();
+  void Test_OnOffTopArea_WorldNotice();
+  void Test_OnOff_HPsliderName();
   // ==== end of in-stage test hooks ====
 
   // The tile set the rooms of the in-game template are built with (the content's tile set); the

@@ -115,6 +115,8 @@ class ActorMarkManagerLink : public engine::Component {
 class GameEffectManagerLink : public engine::Component {
  public:
   virtual void StopAllSkillDirecting() = 0;
+  // The actor's skill close-up without a skill record (the test panels' preview).
+  virtual void StartSkillDirecting(AIActor* /*actor*/) {}
   // The skill close-ups hold still while the stage is paused.
   virtual void PauseSkillDirecting(bool /*pause*/) {}
   // A new stage's reset of the effects.

@@ -88,7 +88,12 @@ float InGame::TestHeroBulletSpeed() { return Instance() ? Instance()->_TestHeroB
 float InGame::TestHeroSpeed() { return Instance() ? Instance()->_TestHeroSpeed : 2; }
 
 void InGame::Start() {
-  if (IsTestScene()) TestStart().Forget();
+  if (!IsTestScene()) return;
+  // The scene's test panels sit on one object beside the root.
+  if (!InGameTestButton_Monster)
+    if (engine::GameObject* panels = engine::GameObject::Find(MonsterTestPanelLink::ObjectName))
+      InGameTestButton_Monster = panels->GetComponent<MonsterTestPanelLink>();
+  TestStart().Forget();
 }
 
 // ---- test-mode start and loads -----------------------------------------------------------------
@@ -256,6 +261,7 @@ void InGame::Test_AutoMoveOnOff() {
   Player* hero = Hero();
   if (!hero || !hero->playerController) return;
   PlayerController& controller = *hero->playerController;
+  hero->CheckObstaclesToFire = controller.autoMove;
   controller.autoMove = !controller.autoMove;
   AutoType = controller.autoMove ? GameDefine::AutomaticCombatType::CombatAndSelect
                                  : GameDefine::AutomaticCombatType::Combat;

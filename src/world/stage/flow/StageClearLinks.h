@@ -22,6 +22,9 @@ class StageClearScreensLink {
   // "UI_PopUp_MiniMap_SelectWay" shown and set up with the running stage; with immediateSelect
   // it chooses a way at once.
   virtual void ShowSelectWay(const StageDataSet& stage, bool immediateSelect) = 0;
+  // "UI_PopUp_MiniMap_SelectWay" hidden.
+  virtual void HideSelectWay() {}
+  static constexpr const char* SelectWayPopUpName = "UI_PopUp_MiniMap_SelectWay";
   // "UI_PopUp_GameResult" with the record; onComplete runs when the player is done.
   virtual void ShowGameResult(const StageResultRecord& record, std::function<void()> onComplete) = 0;
   // "UI_PopUp_Mode_Temple_GameResult" with the record.

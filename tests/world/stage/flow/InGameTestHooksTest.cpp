@@ -6,14 +6,20 @@
 #include <vector>
 
 #include "base/Base64.h"
+#include "battle/actors/AIAgent.h"
 #include "battle/actors/ActorLinks.h"
+#include "battle/heroes/PlayerController.h"
 #include "core/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
+#include "data/balance/BuffSchemas.h"
 #include "data/balance/StatusCatalogue.h"
 #include "data/serialization/Serializer.h"
 #include "engine/navigation/PathAgent.h"
 #include "engine/navigation/PathGrid.h"
+#include "engine/pool/ObjectPool.h"
 #include "support/ActorStandIns.h"
+#include "support/HeroStandIns.h"
+#include "world/stage/flow/StageClearLinks.h"
 #include "world/stage/flow/StageFixture.h"
 
 namespace halvane {
@@ -137,6 +143,68 @@ TEST_F(InGameTestHooksTest, TheBossHooksPickTheirMonsters) {
   EXPECT_TRUE(raidBoss->isAlive);
 }
 
+// The monster panel of the test scene as the root's complete test drives it.
+struct RecordingMonsterPanel final : MonsterTestPanelLink {
+  std::vector<std::string> calls;
+  void KillAll() override { calls.push_back("KillAll"); }
+  void SpawnBossMonster() override { calls.push_back("SpawnBossMonster"); }
+  void AIOff() override { calls.push_back("AIOff"); }
+};
+
+// The run's card manager as the card hooks reach it.
+struct RecordingCards final : ShotSelectManagerLink {
+  std::vector<std::string> calls;
+  void ResetAll() override { calls.push_back("ResetAll"); }
+  std::vector<std::pair<int32_t, int32_t>> GetRandomCards_OverlappedReach(
+      const std::vector<std::pair<int32_t, int32_t>>&, int32_t) override {
+    return {};
+  }
+  bool SelectCardByIndex(int32_t kind, int32_t index) override {
+    calls.push_back(std::to_string(kind) + " " + std::to_string(index));
+    return true;
+  }
+};
+
+TEST_F(InGameTestHooksTest, TheTestScenesStartFindsItsMonsterPanel) {
+  auto* panel =
+      engine::GameObject::Create(MonsterTestPanelLink::ObjectName)->AddComponent<RecordingMonsterPanel>();
+  StartScene();
+  EXPECT_EQ(panel, root->InGameTestButton_Monster.Get());
+}
+
+TEST_F(InGameTestHooksTest, TheCardHooksChooseTheTestCardsInOrderAndResetTheRun) {
+  auto* cards = core->gameObject()->AddComponent<RecordingCards>();
+  core->shotSelectManager = cards;
+  root->TestShotTypeIndex = 11, root->TestShotFlightIndex = 12, root->TestShotBulletIndex = 13;
+  root->TestBuffIndex = 14;
+  root->Test_UpdatePlayerShot();
+  root->Test_ResetAbilities();
+  EXPECT_EQ((std::vector<std::string>{"0 11", "1 12", "2 13", "3 14", "ResetAll"}), cards->calls);
+}
+
+TEST_F(InGameTestHooksTest, TheScreenHooksGoThroughTheClearScreensAndTheHub) {
+  struct Screens final : StageClearScreensLink {
+    std::vector<std::string> calls;
+    void ShowSelectWay(const StageDataSet& stage, bool immediate) override {
+      calls.push_back("show " + std::to_string(stage.level) + (immediate ? " immediate" : " choose"));
+    }
+    void HideSelectWay() override { calls.push_back("hide"); }
+    void ShowGameResult(const StageResultRecord&, std::function<void()>) override {}
+    void ShowTempleGameResult(const StageResultRecord&) override {}
+  } clearScreens;
+  StageClearScreensLink* before = StageClearScreensLink::registered;
+  StageClearScreensLink::registered = &clearScreens;
+  running->level = 4;
+  root->Test_ShowSelectWay();
+  root->Test_HideSelectWay();
+  StageClearScreensLink::registered = before;
+  EXPECT_EQ((std::vector<std::string>{"show 4 choose", "hide"}), clearScreens.calls);
+
+  const bool notices = store.GetNetworkOption_WorldMessage();
+  root->Test_OnOffTopArea_WorldNotice();
+  EXPECT_NE(notices, store.GetNetworkOption_WorldMessage());
+}
+
 TEST_F(InGameTestHooksTest, TheSpeedUpHookTogglesTheStagesTimeScale) {
   root->Test_ApplyTimeFaster();
   EXPECT_EQ(GameDefine::TimeFasterType::TimeFaster, root->TimeFasterType);
@@ -173,6 +241,89 @@ class InGameHeroHooksTest : public InGameTestHooksTest {
   ActorPresentationLink* previous = nullptr;
   Player* hero = nullptr;
 };
+
+TEST_F(InGameHeroHooksTest, TheFireAndAISwitchesAndTheCompleteTestDriveTheHerosKit) {
+  auto* shots = hero->gameObject()->AddComponent<testing::RecordingShotManager>();
+  hero->playerShotManager = shots;
+  root->Test_AutoFireOnOff();
+  EXPECT_FALSE(shots->autoFireOn);
+  root->Test_AutoFireOnOff();
+  EXPECT_TRUE(shots->autoFireOn);
+
+  // The AI switch: off (its timers reset), then on again with auto-move and the combat type.
+  auto* controller = hero->gameObject()->AddComponent<PlayerController>();
+  hero->playerController = controller;
+  auto* agent = engine::GameObject::Create("AIAgent", hero->gameObject())->AddComponent<AIAgent>();
+  ASSERT_EQ(agent, hero->aiAgent.Get());
+  agent->SetEnabled(true);
+  root->Test_AutoMoveOnOff_AI();
+  EXPECT_FALSE(agent->enabled());
+  EXPECT_FALSE(controller->autoMove);
+  EXPECT_TRUE(hero->CheckObstaclesToFire);
+  EXPECT_EQ(GameDefine::AutomaticCombatType::Combat, root->AutoType);
+  root->Test_AutoMoveOnOff_AI();
+  EXPECT_TRUE(agent->enabled());
+  EXPECT_TRUE(controller->autoMove);
+  EXPECT_FALSE(hero->CheckObstaclesToFire);
+  EXPECT_EQ(GameDefine::AutomaticCombatType::CombatAndSelect, root->AutoType);
+  // The plain auto-move switch keeps the old auto-move as the obstacle check.
+  root->Test_AutoMoveOnOff();
+  EXPECT_FALSE(controller->autoMove);
+  EXPECT_TRUE(hero->CheckObstaclesToFire);
+
+  // Without a panel the complete test still stops the hero's fire; with one it drives the panel.
+  root->SetCompletelyTest();
+  EXPECT_FALSE(shots->autoFireOn);
+  shots->autoFireOn = true;
+  auto* panel = engine::GameObject::Create("Panels")->AddComponent<RecordingMonsterPanel>();
+  root->InGameTestButton_Monster = panel;
+  root->SetCompletelyTest();
+  EXPECT_EQ((std::vector<std::string>{"KillAll", "SpawnBossMonster", "AIOff"}), panel->calls);
+  EXPECT_FALSE(shots->autoFireOn);
+
+  // The close-up of the hero goes through the stage's effect manager.
+  root->gameEffectManager = hero->gameObject()->AddComponent<testing::RecordingEffects>();
+  root->Test_PlaySkillDirecting();
+  EXPECT_EQ((std::vector<AIActor*>{hero}),
+            dynamic_cast<testing::RecordingEffects*>(root->gameEffectManager.Get())->closeUps);
+}
+
+TEST_F(InGameHeroHooksTest, TheInvincibilityHookTwiceLeavesTheHeroVulnerableWithItsTestBuffExpired) {
+  ASSERT_TRUE(stats);
+  auto card = testing::Row<MSP_Buff_Choice>(InGame::TestInvincibleBuffKey);
+  card->Index = 20003;
+  card->Buff_Type = 1;
+  card->StatusControl0_Status = std::vector<base::Text>{base::Text("Status_Type_AttackSpeed_Rate")};
+  card->StatusControl0_TargetType = std::vector<int32_t>{5};
+  card->StatusControl0_Var0 = std::vector<float>{0.1f};
+  balance.SetRow(card->Key.str(), card);
+  engine::TemplateRegistry::Global().Register("InGamePools/FX_Shield_01", [](engine::GameObject&) {});
+  const size_t buffsBefore = hero->buffDictionary.size();
+
+  root->TestOnInvincibleHero();
+  EXPECT_TRUE(root->TestInvincible);
+  EXPECT_TRUE(hero->isInvincible);
+  ASSERT_NE(nullptr, root->TestInvincibleStat);
+  EXPECT_EQ(buffsBefore + 1, hero->buffDictionary.size());
+  // Hits do not end it: the test switch holds the hero invincible.
+  hero->TryInvincibleQuit();
+  EXPECT_TRUE(hero->isInvincible);
+
+  engine::Transform* shield = core->inGamePools->Spawn("FX_Shield_01");
+  ASSERT_NE(nullptr, shield);
+  root->TestOnInvincibleHero();
+  EXPECT_FALSE(root->TestInvincible);
+  EXPECT_FALSE(hero->isInvincible);
+  EXPECT_EQ(nullptr, root->TestInvincibleStat);
+  EXPECT_EQ(buffsBefore, hero->buffDictionary.size());
+  EXPECT_FALSE(core->inGamePools->IsSpawned(shield));
+  // The 10000 s timer is gone: nothing switches the hero back on later.
+  Step(1);
+  EXPECT_FALSE(hero->isInvincible);
+  hero->TryInvincibleQuit();
+  EXPECT_FALSE(hero->isInvincible);
+  engine::TemplateRegistry::Global().Unregister("InGamePools/FX_Shield_01");
+}
 
 TEST_F(InGameHeroHooksTest, TheHitHookTakesAThirdOfTheHerosMaximumAsACritical) {
   ASSERT_TRUE(stats);
