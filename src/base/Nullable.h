@@ -20,6 +20,16 @@ public:
     if (value) value_ = std::string(value);
   }
 
+  // Sets the text in place, reusing the room it holds: a decoder fills thousands of texts, and
+  // building each in a temporary first would copy every character twice.
+  void Assign(std::string_view value) {
+    if (value_) {
+      value_->assign(value.data(), value.size());
+    } else {
+      value_.emplace(value.data(), value.size());
+    }
+  }
+
   bool IsNull() const { return !value_.has_value(); }
   bool has_value() const { return value_.has_value(); }
   explicit operator bool() const { return value_.has_value(); }

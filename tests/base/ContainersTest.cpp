@@ -48,3 +48,18 @@ TEST(Nullable, NullIsApartFromEmpty) {
   EXPECT_TRUE(base::Items(none).empty());
   EXPECT_EQ(2u, base::Items(some).size());
 }
+
+TEST(Nullable, AssignSetsTheTextWhateverItHeld) {
+  const std::string longer(40, 'x');
+  const std::vector<base::Text> before = {base::Text(), base::Text(""), base::Text("short"),
+                                          base::Text(longer)};
+  const std::vector<std::string> assigned = {"", "word", std::string(24, 'y'), longer + "z"};
+  for (const base::Text& start : before) {
+    for (const std::string& value : assigned) {
+      base::Text text = start;
+      text.Assign(value);
+      EXPECT_FALSE(text.IsNull()) << value;
+      EXPECT_EQ(base::Text(value), text) << "over \"" << start.str() << "\"";
+    }
+  }
+}

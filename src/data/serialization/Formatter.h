@@ -160,7 +160,7 @@ struct Formatter<base::Text> {
     if (r.TryReadNil()) {
       value = base::Text();
     } else {
-      value = base::Text(r.ReadStringView());
+      value.Assign(r.ReadStringView());
     }
   }
 };

@@ -256,6 +256,51 @@ HALVANE_READ_INTEGER_(ReadUInt32, uint32_t, "uint32")
 HALVANE_READ_INTEGER_(ReadUInt64, uint64_t, "uint64")
 #undef HALVANE_READ_INTEGER_
 
+int32_t Reader::ReadInt32Sized() {
+  // uint32 and int64 forms (whose value may not fit) and every error go to the full reader.
+  const size_t left = Remaining();
+  if (left > 0) {
+    switch (data_[pos_]) {
+      case 0xcc:
+        if (left >= 2) {
+          pos_ += 2;
+          return data_[pos_ - 1];
+        }
+        break;
+      case 0xcd:
+        if (left >= 3) {
+          const uint16_t value = LoadBE16(pos_ + 1);
+          pos_ += 3;
+          return value;
+        }
+        break;
+      case 0xd0:
+        if (left >= 2) {
+          pos_ += 2;
+          return static_cast<int8_t>(data_[pos_ - 1]);
+        }
+        break;
+      case 0xd1:
+        if (left >= 3) {
+          const int16_t value = static_cast<int16_t>(LoadBE16(pos_ + 1));
+          pos_ += 3;
+          return value;
+        }
+        break;
+      case 0xd2:
+        if (left >= 5) {
+          const int32_t value = static_cast<int32_t>(LoadBE32(pos_ + 1));
+          pos_ += 5;
+          return value;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return ReadInt32Any();
+}
+
 double Reader::ReadDouble() {
   const uint8_t b = Peek();
   const ValueType type = TypeOf(b);

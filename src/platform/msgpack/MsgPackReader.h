@@ -43,55 +43,16 @@ class Reader {
   bool ReadBool();  // only 0xc2 and 0xc3
   // Any integer form whose value fits the target; other forms are an error.
   int32_t ReadInt32() {
-    // Balance columns are mostly numbers of one to five bytes: the forms that always fit are
-    // read here, uint32 and int64 forms (whose value may not fit) and every error by the full
-    // reader.
+    // Balance columns are mostly fixints: those are read here, small enough to be inlined into
+    // every record reader; the other forms out of line.
     if (pos_ < data_.size()) {
       const uint8_t b = data_[pos_];
       if (b <= 0x7f || b >= 0xe0) {
         ++pos_;
         return static_cast<int8_t>(b);
       }
-      const size_t left = data_.size() - pos_;
-      switch (b) {
-        case 0xcc:
-          if (left >= 2) {
-            pos_ += 2;
-            return data_[pos_ - 1];
-          }
-          break;
-        case 0xcd:
-          if (left >= 3) {
-            const uint16_t value = LoadBE16(pos_ + 1);
-            pos_ += 3;
-            return value;
-          }
-          break;
-        case 0xd0:
-          if (left >= 2) {
-            pos_ += 2;
-            return static_cast<int8_t>(data_[pos_ - 1]);
-          }
-          break;
-        case 0xd1:
-          if (left >= 3) {
-            const int16_t value = static_cast<int16_t>(LoadBE16(pos_ + 1));
-            pos_ += 3;
-            return value;
-          }
-          break;
-        case 0xd2:
-          if (left >= 5) {
-            const int32_t value = static_cast<int32_t>(LoadBE32(pos_ + 1));
-            pos_ += 5;
-            return value;
-          }
-          break;
-        default:
-          break;
-      }
     }
-    return ReadInt32Any();
+    return ReadInt32Sized();
   }
   int64_t ReadInt64();
   uint8_t ReadUInt8();
@@ -205,6 +166,8 @@ class Reader {
   [[noreturn]] void Fail(const std::string& what) const;
 
  private:
+  // The one- to five-byte integer forms whose value always fits, then the full reader.
+  int32_t ReadInt32Sized();
   // The full readers: every form, every check, and the position kept on failure.
   int32_t ReadInt32Any();
   float ReadFloatAny();
