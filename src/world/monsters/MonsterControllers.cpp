@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/Format.h"
-#include "core/AppSwitch.h"
 #include "core/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/animation/Animator.h"
@@ -58,26 +57,30 @@ bool MonsterSkillController::CanFire(const Data_Skill& skill) {
   return Elapsed(it->second) > skill.totalCoolTime(1) && !pacific;
 }
 
-bool MonsterSkillController::UseSkill(const Data_Skill& skill) {
-  if (!SkillCoolTimer.contains(skill.index)) {
-    if (AppSwitch::IsLog())
-      GameUtils::Error(
-          base::Format("MonsterSkillController SkillCoolTimer does not contains key {0}", skill.index));
-    return false;
-  }
-  if (!CanFireSkill || !CanFire(skill)) return false;
-  auto* animation = dynamic_cast<MonsterModelAnimationController*>(AnimationController.Get());
-  if (animation && !animation->CanPlayingAnimation(skill.index)) return false;
-  SetSkillOnCoolTime(skill.index);
-  if (auto* monster = dynamic_cast<Monster*>(aiActor.Get()); monster && MonsterSkillCastLink::instance)
-    MonsterSkillCastLink::instance->CastSkill(*monster, skill);
-  return true;
+namespace {
+
+// The dispatch's monster form takes a monster record; any other record is cast as its copy.
+SkillController::MonsterSkillPtr AsMonsterSkill(const std::shared_ptr<const Data_Skill>& skill) {
+  if (!skill) return nullptr;
+  if (auto monster = std::dynamic_pointer_cast<const Data_MonsterSkill>(skill)) return monster;
+  return std::make_shared<const Data_MonsterSkill>(*skill);
 }
 
-void MonsterSkillController::UseSkill_Force(const Data_Skill& skill, int32_t entry) {
-  SetSkillOnCoolTime(entry);
-  if (auto* monster = dynamic_cast<Monster*>(aiActor.Get()); monster && MonsterSkillCastLink::instance)
-    MonsterSkillCastLink::instance->CastSkill(*monster, skill);
+}  // namespace
+
+bool MonsterSkillController::UseSkill(const std::shared_ptr<const Data_Skill>& skill) {
+  if (!skill || !CanFireSkill) return false;
+  const auto entry = SkillCoolTimer.find(skill->index);
+  const double before = entry == SkillCoolTimer.end() ? NeverUsed : entry->second;
+  TrySkill(AsMonsterSkill(skill));
+  // The guarded use marks the entry exactly when it casts.
+  const auto after = SkillCoolTimer.find(skill->index);
+  return after != SkillCoolTimer.end() && (entry == SkillCoolTimer.end() || after->second != before);
+}
+
+void MonsterSkillController::UseSkill_Force(const std::shared_ptr<const Data_Skill>& skill, int32_t entry) {
+  if (!skill) return;
+  SkillController::UseSkill_Force(AsMonsterSkill(skill), entry);
 }
 
 std::shared_ptr<Data_Skill> MonsterSkillController::GetPatternSkill(int32_t patternIndex,
@@ -99,9 +102,14 @@ std::shared_ptr<Data_Skill> MonsterSkillController::GetPatternSkill(int32_t patt
 
 // ---- animation controller -------------------------------------------------------------------
 
-void MonsterModelAnimationController::Awake() { aiActor = GetComponent<Monster>(); }
+void MonsterModelAnimationController::Awake() {
+  ModelAnimationController::Awake();
+  aiActor = GetComponent<Monster>();
+}
 
-void MonsterModelAnimationController::Init(engine::Animator* modelAnimator) { animator = modelAnimator; }
+void MonsterModelAnimationController::Init(engine::Animator* modelAnimator) {
+  ModelAnimationController::Init(modelAnimator, aiActor.Get());
+}
 
 void MonsterModelAnimationController::SetBool(std::string_view name, bool on) {
   if (animator && animator->HasParameter(name)) animator->SetBool(name, on);
@@ -114,11 +122,6 @@ void MonsterModelAnimationController::SetParameters_Hit() {
 void MonsterModelAnimationController::SetParameters_Move(bool on) { SetBool(MoveParameter, on); }
 
 void MonsterModelAnimationController::SetParameters_Die(bool on) { SetBool(DieParameter, on); }
-
-bool MonsterModelAnimationController::CanPlayingAnimation(int32_t /*skillIndex*/) const {
-  if (!animator) return true;
-  return !(animator->HasParameter(DieParameter) && animator->GetBool(DieParameter));
-}
 
 bool MonsterModelAnimationController::CheckCurrentAnimation(std::string_view name) const {
   return animator && animator->currentStateName() == name;

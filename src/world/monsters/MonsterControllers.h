@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/shots/ShotController.h"
+#include "battle/skills/AnimationEvent.h"
 #include "battle/skills/SkillController.h"
 #include "engine/Object.h"
 
@@ -17,15 +19,6 @@ namespace halvane {
 class AIActor;
 class Monster;
 
-// What casts a monster's skill once the caster has let it go (effects, projectiles, damage):
-// the skills' dispatch registers itself; with none the use is only marked on the cool-downs.
-class MonsterSkillCastLink {
- public:
-  virtual ~MonsterSkillCastLink() = default;
-  virtual void CastSkill(Monster& monster, const Data_Skill& skill) = 0;
-  static inline MonsterSkillCastLink* instance = nullptr;
-};
-
 // The monster's skill caster: a skill caster whose cool-down table is rebuilt for the monster's
 // normal attack and patterns at every set-up.
 class MonsterSkillController : public SkillController {
@@ -33,11 +26,14 @@ class MonsterSkillController : public SkillController {
   // Ready when strictly more than its level-1 cool time has passed since its entry's mark, it
   // is not a never-usable skill (-99) and the room is no safe zone.
   bool CanFire(const Data_Skill& skill) override;
-  // The guarded use: only with a cool-down entry, when it can fire and the animation can
-  // play it; marks the entry. False when it was not used.
-  bool UseSkill(const Data_Skill& skill);
-  // A pattern step: no test; marks cool-down entry `entry` (the pattern's).
-  void UseSkill_Force(const Data_Skill& skill, int32_t entry);
+  // The guarded use, through the skills' dispatch in its monster form: only while the caster
+  // may fire, with a cool-down entry (else an error line), when it can fire and the model can
+  // play its clip; then the entry is marked and the skill cast (hit volumes, projectiles,
+  // support, summon, movement). False when it was not used.
+  bool UseSkill(const std::shared_ptr<const Data_Skill>& skill);
+  // A pattern step: no test; marks cool-down entry `entry` (the pattern's) and casts the step
+  // through the same dispatch.
+  void UseSkill_Force(const std::shared_ptr<const Data_Skill>& skill, int32_t entry);
   // Step skillIndex of the 0-based pattern patternIndex of the monster's patterns; none, with
   // an error line, for an index out of range.
   std::shared_ptr<Data_Skill> GetPatternSkill(int32_t patternIndex, int32_t skillIndex) override;
@@ -51,26 +47,22 @@ class MonsterSkillController : public SkillController {
   void Init(AIActor* owner, bool force) override;
 };
 
-// The monster's animator contract over its model's animator, with the monster on the same
-// object as its actor.
-class MonsterModelAnimationController : public ModelAnimationControllerLink {
+// The monster's animator contract: the model animator contract of every character, bound to the
+// monster on its own object. Binding a model's animator gives that animator's object the
+// animation-event receiver the skill clips call, which becomes the monster's.
+class MonsterModelAnimationController : public ModelAnimationController {
  public:
   static constexpr std::string_view MoveParameter = "Move";
   static constexpr std::string_view DieParameter = "Die";
   static constexpr std::string_view HitParameter = "Hit";
 
-  engine::Ref<Monster> aiActor;
-  engine::Ref<engine::Animator> animator;
-
   void Awake() override;
-  // The animator of a freshly loaded model.
+  using ModelAnimationController::Init;
+  // The animator of a freshly loaded model (none: the monster has no animated model).
   void Init(engine::Animator* modelAnimator);
   void SetParameters_Hit() override;
   void SetParameters_Move(bool on) override;
   void SetParameters_Die(bool on) override;
-  // The model can play the skill's animation now (always without an animator; never once
-  // the die parameter is set).
-  bool CanPlayingAnimation(int32_t skillIndex) const;
   // The animator is playing the named state.
   bool CheckCurrentAnimation(std::string_view name) const;
 

@@ -97,7 +97,7 @@ bool Monster::UsePrioritySkill() {
   auto pattern = std::dynamic_pointer_cast<Data_SkillPattern>(prioritySkill);
   if (!pattern) {
     TurnToTarget();
-    if (monsterSkillController) monsterSkillController->UseSkill(*prioritySkill);
+    if (monsterSkillController) monsterSkillController->UseSkill(prioritySkill);
     UpdatePrioritySkill();
     return false;
   }
@@ -118,7 +118,7 @@ bool Monster::UsePrioritySkill() {
   if (patternSkillIndex == 0) TurnToTarget();
   if (std::shared_ptr<Data_Skill> step =
           monsterSkillController->GetPatternSkill(pattern->index - 1, patternSkillIndex))
-    monsterSkillController->UseSkill_Force(*step->Clone(), pattern->index);
+    monsterSkillController->UseSkill_Force(step->Clone(), pattern->index);
   MarkPatternCoolDowns(*pattern);
   ++patternSkillIndex;
   if (patternSkillIndex < steps) return true;

@@ -4,6 +4,7 @@
 // prefab, a recording HUD and bar, the stage stand-in and a log build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
+#include "engine/animation/Animator.h"
 #include "engine/fsm/StateMachine.h"
 #include "engine/navigation/AvoidanceAgent.h"
 #include "engine/physics/Collider.h"
@@ -120,16 +122,53 @@ class MonsterTest : public ::testing::Test {
     ASSERT_TRUE(conversion.HasPayload()) << schema;
     ASSERT_TRUE(balance.SetData(schema, conversion.Payload())) << schema;
   }
-  void RegisterModel(const std::string& prefab) {
+  // A stand-in model; an animated one carries the character models' animator: Idle by default,
+  // the normal attack's clip "Skill_0" and the skills' "Skill_100", each with the event frames
+  // the casts use (the hit at 0.3 s, the end at 0.55 s).
+  void RegisterModel(const std::string& prefab, bool animated = false) {
     const std::string path = std::string(Monster::ModelFolder) + prefab;
-    models_.push_back(path);
-    engine::TemplateRegistry::Global().Register(path, [](engine::GameObject& root) {
+    if (std::find(models_.begin(), models_.end(), path) == models_.end()) models_.push_back(path);
+    engine::TemplateRegistry::Global().Register(path, [animated](engine::GameObject& root) {
       auto* model = root.AddComponent<RecordingModel>();
       model->collider = root.AddComponent<engine::SphereCollider>();
       model->heightCollider =
           engine::GameObject::Create("Height", &root)->AddComponent<engine::BoxCollider>();
       model->targetedPos = engine::GameObject::Create("TargetedPos", &root)->transform();
+      if (!animated) return;
+      static const std::shared_ptr<const engine::AnimatorController> controller = [] {
+        const std::string events = R"([{"time": 0.0, "function": "FX_Warning"},
+            {"time": 0.05, "function": "FX_Start"}, {"time": 0.2, "function": "FX_Action"},
+            {"time": 0.3, "function": "AnimEvent_AttackTo", "int": 1},
+            {"time": 0.3, "function": "AnimEvent_FireTo"}, {"time": 0.55, "function": "EndEvent"}])";
+        auto made = engine::AnimatorController::FromJson(
+            R"({"parameters": [{"name": "Move", "type": "Bool"}, {"name": "Die", "type": "Bool"},
+                {"name": "Hit", "type": "Trigger"}, {"name": "Skill_0", "type": "Trigger"},
+                {"name": "Skill_100", "type": "Trigger"}],
+              "states": [{"name": "Idle", "clip": {"name": "Idle", "length": 1, "loop": true}},
+                {"name": "Walk", "clip": {"name": "Walk", "length": 0.8, "loop": true}},
+                {"name": "Die", "clip": {"name": "Die", "length": 0.8}},
+                {"name": "Skill_0", "clip": {"name": "Skill_0", "length": 0.6, "events": )" +
+            events + R"(}}, {"name": "Skill_100", "clip": {"name": "Skill_100", "length": 0.6, "events": )" +
+            events + R"(}}],
+              "default": "Idle",
+              "transitions": [{"from": "", "to": "Die", "conditions": [{"parameter": "Die", "mode": "If"}]},
+                {"from": "", "to": "Skill_0", "conditions": [{"parameter": "Skill_0", "mode": "If"}]},
+                {"from": "", "to": "Skill_100", "conditions": [{"parameter": "Skill_100", "mode": "If"}]},
+                {"from": "Skill_0", "to": "Idle", "exitTime": 1}, {"from": "Skill_100", "to": "Idle", "exitTime": 1},
+                {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Move", "mode": "If"}]},
+                {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "Move", "mode": "IfNot"}]}]})");
+        EXPECT_TRUE(made);
+        return std::make_shared<const engine::AnimatorController>(made ? std::move(*made)
+                                                                       : engine::AnimatorController{});
+      }();
+      engine::GameObject::Create("Animation_Object", &root)
+          ->AddComponent<engine::Animator>()
+          ->SetController(controller);
     });
+  }
+  // Every sample prefab with the animated stand-in model.
+  void AnimateModels() {
+    for (const auto& [key, row] : balance.Rows<MSP_Monster>()) RegisterModel(row->Prefab.str(), true);
   }
   static std::shared_ptr<halvane::StageDataSet> Stage(StageType type) {
     auto data = std::make_shared<halvane::StageDataSet>();

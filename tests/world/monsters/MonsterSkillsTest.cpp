@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "battle/actors/ActorMotionLinks.h"
+#include "battle/skills/SkillLinks.h"
 #include "core/ScriptedRandom.h"
 #include "engine/animation/Animator.h"
 #include "engine/navigation/PathAgent.h"
@@ -28,18 +30,24 @@ using halvane::MSP_Monster_Skill;
 
 namespace {
 
-// What the skills' dispatch would cast, in order.
-class RecordingCaster final : public halvane::MonsterSkillCastLink {
+// The skills' dispatch casts a monster's attack by first putting up its warning mark: the marks
+// are the attacks cast, in order.
+class RecordingCaster final : public halvane::SkillMarkLink {
  public:
-  RecordingCaster() { instance = this; }
-  ~RecordingCaster() override { instance = nullptr; }
-  void CastSkill(Monster&, const halvane::Data_Skill& skill) override { casts.push_back(skill.key); }
+  RecordingCaster() { halvane::SkillLinks::mark = this; }
+  ~RecordingCaster() override { halvane::SkillLinks::mark = nullptr; }
+  void SpawnMarkToActor(halvane::AIActor*, double) override {}
+  bool SpawnMarkToActor(halvane::AIActor*, std::shared_ptr<const halvane::Data_Skill> skill,
+                        std::function<void()>, std::function<void()>, double) override {
+    casts.push_back(skill ? skill->key : std::string());
+    return false;
+  }
   std::vector<std::string> casts;
 };
 
 class MonsterSkillsTest : public MonsterTest {
  protected:
-  MonsterSkillsTest() : scopedRandom_(&draws) {}
+  MonsterSkillsTest() : scopedRandom_(&draws) { AnimateModels(); }
 
   // A fighter without a normal attack whose patterns are the given JSON list.
   std::string Fighter(const std::string& key, const std::string& patterns, std::string normalAttack = "0") {
@@ -166,6 +174,38 @@ TEST_F(MonsterSkillsTest, NothingFiresInASafeRoom) {
   EXPECT_EQ(std::vector<std::string>{"Mon_Normal_Land_1_NormalAttack_000"}, caster.casts);
 }
 
+// The guarded use casts only a registered, ready skill whose clip may start; a refused use marks
+// nothing and creates no entry.
+TEST_F(MonsterSkillsTest, TheGuardedUseCastsOnlyARegisteredReadySkillWhoseClipMayStart) {
+  Monster* monster = Up("Mon_Normal_Land_1");
+  auto* controller = monster->monsterSkillController.Get();
+  ASSERT_NE(nullptr, monster->normalAttack);
+  ASSERT_NE(nullptr, monster->modelAnimator);
+  host.RunFor(2);
+  auto& table = controller->SkillCoolTimer_Test();
+
+  auto stray = std::make_shared<halvane::Data_MonsterSkill>(*monster->normalAttack);
+  stray->index = 99;
+  EXPECT_FALSE(controller->UseSkill(stray));
+  EXPECT_FALSE(table.contains(99));
+  EXPECT_TRUE(log.Contains("MonsterSkillController SkillCoolTimer does not contains key 99"));
+
+  // The model is in another skill's clip: not cast, the entry keeps its time.
+  const double before = table.at(0);
+  monster->modelAnimator->Play("Skill_100");
+  EXPECT_FALSE(controller->UseSkill(monster->normalAttack));
+  EXPECT_EQ(before, table.at(0));
+  EXPECT_TRUE(caster.casts.empty());
+
+  monster->modelAnimator->Play("Idle");
+  EXPECT_TRUE(controller->UseSkill(monster->normalAttack));
+  EXPECT_GT(table.at(0), before);
+  EXPECT_EQ(std::vector<std::string>{"Mon_Normal_Land_1_NormalAttack_000"}, caster.casts);
+  // Cooling down now.
+  EXPECT_FALSE(controller->UseSkill(monster->normalAttack));
+  EXPECT_EQ(1u, caster.casts.size());
+}
+
 TEST_F(MonsterSkillsTest, TheSampleMiddleBossKeepsItsNormalAttackInEntryZero) {
   Monster* monster = Up("Mon_MiddleBoss_Land_1");
   ASSERT_NE(nullptr, monster->normalAttack);
@@ -184,7 +224,8 @@ TEST_F(MonsterSkillsTest, TheSampleMiddleBossKeepsItsNormalAttackInEntryZero) {
 }
 
 TEST_F(MonsterSkillsTest, AShortStartDelayKeepsTheAttackLoopGoing) {
-  Monster* monster = Up(Fighter("Mon_Test_Short", "[" + Pattern(1, {fury, call}, "[1, 1]", "[0.5]") + "]"));
+  Monster* monster =
+      Up(Fighter("Mon_Test_Short", "[" + Pattern(1, {fury, treeFury}, "[1, 1]", "[0.5]") + "]"));
   halvane::AIActor* hero = Hero({1, 0, 0});
   monster->monsterAttackType = halvane::GameDefine::MonsterAttackType::AttackFirst;
   monster->UpdateEnemies();
@@ -195,7 +236,7 @@ TEST_F(MonsterSkillsTest, AShortStartDelayKeepsTheAttackLoopGoing) {
   EXPECT_TRUE(log.Contains("has no start delay for step 1"));
   draws.Push(0.5);
   host.RunFor(0.35);
-  EXPECT_EQ((std::vector<std::string>{fury, call}), caster.casts);
+  EXPECT_EQ((std::vector<std::string>{fury, treeFury}), caster.casts);
 }
 
 TEST_F(MonsterSkillsTest, AMonsterThatDoesNotAttackFirstIgnoresHeroesUntilHit) {
