@@ -103,6 +103,28 @@ TEST_F(MonsterAttackTest, TheNormalAttackBitesTheHeroInFrontAtTheClipsHitFrame) 
   EXPECT_EQ(50, hero->hp);
 }
 
+// A pattern step goes through the forced use: the middle boss's slam lands on its target at the
+// skill clip's hit frame and both of its rings hit.
+TEST_F(MonsterAttackTest, APatternStepSlamsTheTargetInBothRings) {
+  ASSERT_TRUE(loaded);
+  Monster* monster = Up("Mon_MiddleBoss_Land_1");
+  ASSERT_NE(nullptr, monster);
+  AIActor* hero = HeroBefore(monster, 3);
+  monster->UpdateEnemies();
+  monster->target = hero;
+  // The patterns first come one cool time (8 s) after the spawn.
+  host.RunFor(8.1);
+  monster->UpdatePrioritySkill();
+  auto* pattern = dynamic_cast<Data_SkillPattern*>(monster->prioritySkill.get());
+  ASSERT_NE(nullptr, pattern);
+  ASSERT_EQ(1, pattern->index);
+  EXPECT_FALSE(monster->UsePrioritySkill());
+  host.RunFor(0.6);
+  EXPECT_EQ(100, hero->hp);
+  host.RunFor(0.6);
+  EXPECT_EQ(50, hero->hp);
+}
+
 TEST_F(MonsterAttackTest, AHeroOutOfTheBiteKeepsItsHP) {
   ASSERT_TRUE(loaded);
   Monster* monster = Up("Mon_Normal_Land_1");
