@@ -47,6 +47,13 @@ void VolumeFields(engine::ComponentTypes::Builder<V>& b) {
 
 void RegisterSkillComponentTypes() {
   auto& types = engine::ComponentTypes::Global();
+  // Loaded templates keep the fields of the types they name: registering the types again (the
+  // presentation's registration repeats this one) would free them under the skill templates
+  // already read. The types are registered once.
+  if (types.Find("SkillParticle")) {
+    RegisterSkillObjectTemplates();
+    return;
+  }
   auto particle = types.Register<SkillParticle>("SkillParticle");
   VolumeFields(particle);
   auto hit = types.Register<SkillParticleHit>("SkillParticleHit");

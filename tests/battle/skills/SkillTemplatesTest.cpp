@@ -51,6 +51,20 @@ TEST_F(SkillTemplates, EveryActionEffectOfTheSampleSkillsIsAPooledTemplate) {
   EXPECT_GE(volumes, 4);
 }
 
+// The presentation registers the skill types again after the skill templates were read: the
+// templates still build their volumes with every field.
+TEST_F(SkillTemplates, RegisteringTheTypesAgainKeepsTheLoadedTemplatesWhole) {
+  ASSERT_TRUE(LoadSkillTemplates(testsupport::SourceDir() / "content"));
+  RegisterSkillComponentTypes();
+  engine::Transform* t = core->inGamePools->Spawn("FX_Mon_Slam");
+  ASSERT_NE(nullptr, t);
+  auto* volume = t->GetComponent<SkillParticle>();
+  ASSERT_NE(nullptr, volume);
+  EXPECT_TRUE(volume->HitUntilDuration);
+  EXPECT_EQ(2u, volume->colliders.size());
+  core->inGamePools->Despawn(t);
+}
+
 TEST_F(SkillTemplates, TheSlamHitsAnActorInBothRingsTwice) {
   ASSERT_TRUE(LoadSkillTemplates(testsupport::SourceDir() / "content"));
   HitActor* m = Actor("M", Kind::Monster, Vector3(0, 0, 0));
