@@ -232,7 +232,7 @@ class StageScenario : public ::testing::Test {
   testsupport::TempDir temp_;
 };
 
-TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWin) {
+TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainAsARepeat) {
   const fs::path data = temp_.path() / "data";
   const fs::path linesFile = temp_.path() / "stage.txt";
   const Seen seen = PlayStage(data, linesFile, "Chapter1_Stage1");
@@ -303,6 +303,17 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWin) {
                               " 2>/dev/null";
   EXPECT_EQ(0, std::system(command.c_str()));
   EXPECT_EQ(Repeatable(lines), Repeatable(StageLines(ReadAll(againOut))));
+
+  // Once more on the first run's folder: the stage is won again, as a repeat clear.
+  const fs::path repeatOut = temp_.path() / "repeat.txt";
+  const std::string repeat = std::string(HALVANE_PROGRAM) + " --data-dir " + data.string() +
+                             " --seed 7 --test-stage Chapter1_Stage1 > " + repeatOut.string() +
+                             " 2>/dev/null";
+  EXPECT_EQ(0, std::system(repeat.c_str()));
+  const std::vector<std::string> repeated = StageLines(ReadAll(repeatOut));
+  EXPECT_EQ(WithPrefix(repeated, "Report: "), (std::vector<std::string>{"repeat clear"}));
+  EXPECT_EQ(2, Carried(data, 1100));
+  EXPECT_EQ(2, Carried(data, 1101));
 }
 
 }  // namespace
