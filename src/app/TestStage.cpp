@@ -38,7 +38,10 @@ namespace halvane::app {
 namespace {
 
 using GameDefine::StageType;
-constexpr double FrameSeconds = 1.0 / 60.0;
+// A frame length a binary fraction holds exactly: a run's times then add up alike wherever the
+// clock stood when the stage began. (At 1/60 s a timer falling due on a frame tipped either way
+// by rounding, and one seed played a different fight from run to run.)
+constexpr double FrameSeconds = 1.0 / 64.0;
 constexpr double PlayLimitSeconds = 600;
 // Frames a request may keep the run waiting on the server, at one real millisecond each.
 constexpr int RequestWaitFrames = 30000;

@@ -151,14 +151,15 @@ std::vector<std::string> WithPrefix(const std::vector<std::string>& lines, const
   return out;
 }
 
-// The lines one seed repeats: the fight's course (hits, the clear's second, the played time) left
-// out, the states kept by name.
+// The lines one seed repeats however the run is hosted: the fight's course (which monster takes a
+// hit when, the second of the clear, the played time) left out, the states kept by name, the
+// taken drop lists as a set.
 std::vector<std::string> Repeatable(const std::vector<std::string>& lines) {
   std::vector<std::string> out, taken;
   for (const std::string& line : lines) {
     if (line.rfind("Hit: ", 0) == 0 || line.rfind("Stored InGameResultData", 0) == 0) continue;
     if (line.rfind("Drops taken: ", 0) == 0) {
-      taken.push_back(line);  // in the order of the kills, which may vary
+      taken.push_back(line);
     } else {
       out.push_back(line.rfind("State: ", 0) == 0 ? line.substr(0, line.find(" at ")) : line);
     }
@@ -294,8 +295,9 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   EXPECT_TRUE(unexpected.empty()) << list;
 
   // The same seed on a fresh data folder, as its own process: the same entry, drop lists, kills,
-  // clear, report, rewards and stored keys. (Which monster takes the next hit, and the second of
-  // the clear, still vary between runs.)
+  // clear, report, rewards and stored keys. (Two runs of the program repeat the fight line for
+  // line; this process's run, hosted by the test, may still differ from it in the course of the
+  // fight.)
   const fs::path again = temp_.path() / "again";
   const fs::path againOut = temp_.path() / "again.txt";
   const std::string command = std::string(HALVANE_PROGRAM) + " --data-dir " + again.string() +
