@@ -248,6 +248,20 @@ TEST_F(PhysicsTest, BroadPhaseContactsMatchAnOverlapCheckOfEveryPair) {
   }
 }
 
+TEST_F(PhysicsTest, AColliderOfAnyFiniteSizeStillMeetsItsNeighbours) {
+  std::set<std::pair<std::string, std::string>> pairs;
+  auto* huge = Place<engine::BoxCollider>("huge", {0, 0, 0});
+  huge->size = {3e38f, 3e38f, 3e38f};
+  huge->isTrigger = true;
+  huge->gameObject()->AddComponent<PairLog>(&pairs);
+  auto* small = Place<engine::SphereCollider>("small", {5, 0, 5});
+  small->radius = 0.5f;
+  small->gameObject()->AddComponent<PairLog>(&pairs);
+  host.Step(0.02);
+  EXPECT_TRUE(pairs.contains({"huge", "small"}));
+  EXPECT_TRUE(pairs.contains({"small", "huge"}));
+}
+
 TEST_F(PhysicsTest, TwoDimensionalQueriesAndTriggers) {
   std::vector<std::string> log;
   auto* box = Place<engine::BoxCollider2D>("box", {4, 0, 0});

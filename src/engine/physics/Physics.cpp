@@ -41,7 +41,12 @@ uint64_t PairKey(int32_t a, int32_t b) {
   return static_cast<uint64_t>(lo) << 32 | hi;
 }
 
-int64_t CellOf(float v, float cell) { return static_cast<int64_t>(std::floor(v / cell)); }
+// The grid cell of a coordinate. Cells far past any room are held to a bound, so a collider that
+// bad data made huge counts as a big one instead of overflowing the cell arithmetic.
+int64_t CellOf(float v, float cell) {
+  constexpr double kBound = 1e12;
+  return static_cast<int64_t>(std::clamp(static_cast<double>(std::floor(v / cell)), -kBound, kBound));
+}
 
 uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
   constexpr uint64_t kMask = (1u << 21) - 1;
@@ -121,13 +126,13 @@ class TriggerWorld {
       const Vector3 lo = l.box.min(), hi = l.box.max();
       if (!Finite(lo.x) || !Finite(lo.y) || !Finite(lo.z) || !Finite(hi.x) || !Finite(hi.y) || !Finite(hi.z))
         continue;
-      int64_t count = 1;
+      double count = 1;  // a product of three spans of up to 2e12 cells each
       for (int i = 0; i < 3; ++i) {
         l.lo[i] = CellOf(lo[i], cell);
         l.hi[i] = CellOf(hi[i], cell);
-        count *= l.hi[i] - l.lo[i] + 1;
+        count *= static_cast<double>(l.hi[i] - l.lo[i] + 1);
       }
-      l.big = count > options.maxCellsPerCollider;
+      l.big = count > static_cast<double>(options.maxCellsPerCollider);
       live_.push_back(l);
     }
   }
