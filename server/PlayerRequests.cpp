@@ -193,15 +193,27 @@ class Player {
   int32_t UserId() const { return user_; }
   AccountStore& Store() { return c_.store; }
 
+  // The rows a hero's stats are worked out from, read once for all the heroes of an answer.
+  struct HeroStatRows {
+    SchemaDictionary<MSP_Costume> costumes;
+    SchemaDictionary<MSP_Status_Type> types;
+    MSP_Status::StringKeyList keys;
+  };
+  HeroStatRows ReadHeroStatRows() {
+    HeroStatRows rows{content_.Rows<MSP_Costume>(), content_.Rows<MSP_Status_Type>(), {}};
+    rows.keys = BuildStatusKeyList(rows.types, content_.Rows<MSP_Status_Calculation>());
+    return rows;
+  }
+
   // A stored hero record as the server hands it out: its stats worked out from the content now,
   // so a record stored before a content change (or before stats were stored) reads right. A
   // record that does not decode goes out as it is.
-  std::string HeroRecordOut(const std::string& stored) {
+  std::string HeroRecordOut(const std::string& stored, const HeroStatRows& rows) {
     const auto bytes = base::Base64Decode(stored);
     if (!bytes) return stored;
     std::optional<MSP_HeroData> hero = serialization::Decode<MSP_HeroData>(*bytes);
     if (!hero) return stored;
-    FillStatus(*hero);
+    FillStatus(*hero, rows);
     const std::vector<uint8_t> out = serialization::Encode(*hero);
     return out.empty() ? stored : base::Base64Encode(out);
   }
@@ -210,22 +222,19 @@ class Player {
   // same with the stats of the items it wears (body, boot, glove, helmet, pants, weapon). Both are
   // numbered as the client numbers stats from the same rows. A costume the content lacks, or
   // whose columns do not read, leaves the record's stats as they were.
-  void FillStatus(MSP_HeroData& hero) {
-    const auto costumes = content_.Rows<MSP_Costume>();
-    const auto costume = costumes.find(hero.Key.str());
-    if (costume == costumes.end() || !costume->second) return;
-    const auto types = content_.Rows<MSP_Status_Type>();
+  void FillStatus(MSP_HeroData& hero, const HeroStatRows& rows) {
+    const auto costume = rows.costumes.find(hero.Key.str());
+    if (costume == rows.costumes.end() || !costume->second) return;
     std::vector<HeroStatLine> lines;
     try {
-      lines = CostumeStatLines(*costume->second, types, hero.Level, hero.Grade);
+      lines = CostumeStatLines(*costume->second, rows.types, hero.Level, hero.Grade);
     } catch (const std::invalid_argument&) {
       return;
     }
-    const MSP_Status::StringKeyList keys = BuildStatusKeyList(types, content_.Rows<MSP_Status_Calculation>());
     auto base = std::make_shared<MSP_Status>();
     for (const HeroStatLine& line : lines) {
-      const auto key = keys.find(line.key);
-      if (key != keys.end()) base->MutableValues()[key->second] += line.value;
+      const auto key = rows.keys.find(line.key);
+      if (key != rows.keys.end()) base->MutableValues()[key->second] += line.value;
     }
     auto full = std::make_shared<MSP_Status>();
     full->MutableValues() = base->Values();
@@ -261,14 +270,15 @@ class Player {
     Set("Item_ETC_Gold", "0");
     Set("Item_ETC_Diamond", "0");
     int32_t index = 0;
-    for (const auto& [key, costume] : content_.Rows<MSP_Costume>()) {
+    const HeroStatRows rows = ReadHeroStatRows();
+    for (const auto& [key, costume] : rows.costumes) {
       if (!costume || costume->IsDefault != 1) continue;
       MSP_HeroData hero;
       hero.Key = key;
       hero.UniqueID = "Hero_" + std::to_string(user_) + "_" + std::to_string(index);
       hero.Grade = costume->Grade;
       hero.Level = 1;
-      FillStatus(hero);
+      FillStatus(hero, rows);
       const std::vector<uint8_t> bytes = serialization::Encode(hero);
       if (bytes.empty()) continue;
       c_.store.SetPlayerRecord(user_, HeroRecord, {0, index++, base::Base64Encode(bytes)});
@@ -698,8 +708,9 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
   requests.SetProtocolHandler(PlayerProtocol::GetHeroDataset, [content](RequestContext& c) {
     Player player(c, *content);
     Json items = Json::object();
+    const auto rows = player.ReadHeroStatRows();
     for (const auto& record : player.Records(HeroRecord))
-      items[std::to_string(record.slot)] = player.HeroRecordOut(record.data);
+      items[std::to_string(record.slot)] = player.HeroRecordOut(record.data, rows);
     return ProtocolAnswer::Ok(Json{{"Items", std::move(items)}});
   });
 
