@@ -145,7 +145,7 @@ void InstallStageEffects() {
   };
   // So do the effects a hero leaves where it landed or vanished.
   HeroEffectHooks::effectPlaced = [](engine::Transform& effect) {
-    if (!effect.GetComponent<DespawnEffect>()) effect.gameObject()->AddComponent<DespawnEffect>();
+    GameEffectManager::addSelfDespawn(*effect.gameObject());
   };
 }
 
