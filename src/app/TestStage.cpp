@@ -1,5 +1,6 @@
 #include "app/TestStage.h"
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "base/Format.h"
+#include "battle/actors/AIActor.h"
 #include "boot/AddressableAssetManager.h"
 #include "core/EnumInfo.h"
 #include "core/GameUtilsRandom.h"
@@ -21,11 +23,13 @@
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Templates.h"
 #include "net/ProtocolBodies.h"
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"
 #include "net/SignalRManager.h"
+#include "platform/hub/HubConnection.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/stage/flow/GameResultScreens.h"
@@ -43,8 +47,18 @@ using GameDefine::StageType;
 // by rounding, and one seed played a different fight from run to run.)
 constexpr double FrameSeconds = 1.0 / 64.0;
 constexpr double PlayLimitSeconds = 600;
+// The game's times start the stage at the next multiple of this (a boot takes far less).
+constexpr double StageClockUnit = 64;
 // Frames a request may keep the run waiting on the server, at one real millisecond each.
 constexpr int RequestWaitFrames = 30000;
+// Real milliseconds the world may stand still for one answer of the server before frames run on
+// (the client's own time-outs then see the time pass).
+constexpr int AnswerHoldMilliseconds = 30000;
+
+// The run's clock as the local server in this process reads it (from its own threads): the
+// device clock until a run starts, then the run's, so the server's times and the client's agree
+// to the tick and the offset between them stays put.
+std::atomic<int64_t> runUtcTicks{0};
 
 struct Printer {
   std::FILE* out;
@@ -80,28 +94,51 @@ std::string ItemsText(const std::vector<MSP_ItemData>& items) {
 // game's timers run at the fixed rate however fast the frames are computed.
 class FixedRate {
  public:
-  explicit FixedRate(engine::Engine& engine)
+  FixedRate(engine::Engine& engine, std::function<bool()> requestOut)
       : engine_(engine),
+        requestOut_(std::move(requestOut)),
         clock_(engine::Clock().UtcNow() -
                base::TimeSpan(static_cast<int64_t>(engine::Clock().MonotonicSeconds() *
                                                    base::TimeSpan::TicksPerSecond))),
         scoped_(clock_) {
-    clock_.AdvanceSeconds(engine::Clock().MonotonicSeconds());
+    // From a reading on the frames' grid, so that the differences of two readings are whole
+    // frames exactly, wherever the device clock stood.
+    clock_.AdvanceSeconds(std::ceil(engine::Clock().MonotonicSeconds() / FrameSeconds) * FrameSeconds);
+    Publish();
   }
-  // One frame; while a request is out the clock holds and the server gets a real millisecond.
-  void Frame(bool waitingOnServer) {
-    if (waitingOnServer) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    } else {
+  ~FixedRate() { runUtcTicks.store(0); }
+  FixedRate(const FixedRate&) = delete;
+  FixedRate& operator=(const FixedRate&) = delete;
+
+  // One frame: advancing moves the clock by one frame, waiting gives the server a real
+  // millisecond and runs a frame in which no time passes. Either way, while a request is out the
+  // world first stands still until its answer is in, so the answer lands on the frame after the
+  // one that asked however long the server took.
+  void Frame(bool advance) {
+    HoldForAnswers();
+    if (advance) {
       clock_.AdvanceSeconds(FrameSeconds);
       simulated_ += FrameSeconds;
+      Publish();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     engine_.Tick();
   }
   double simulated() const { return simulated_; }
 
  private:
+  void HoldForAnswers() {
+    const std::shared_ptr<engine::MainThreadQueue> queue = engine_.Dispatcher();
+    for (int waited = 0; waited < AnswerHoldMilliseconds && requestOut_ && requestOut_(); ++waited) {
+      queue->WaitForWork(std::chrono::milliseconds(1));
+      queue->Drain();
+    }
+  }
+  void Publish() { runUtcTicks.store(clock_.UtcNow().Ticks()); }
+
   engine::Engine& engine_;
+  std::function<bool()> requestOut_;
   engine::ManualClock clock_;
   engine::ScopedClock scoped_;
   double simulated_ = 0;
@@ -110,6 +147,11 @@ class FixedRate {
 SignalRManager* Client(Core& core) { return dynamic_cast<SignalRManager*>(core.signalRManager.Get()); }
 
 }  // namespace
+
+int64_t RunServerUtcTicks() {
+  const int64_t run = runUtcTicks.load();
+  return run != 0 ? run : engine::SystemClock().UtcNow().Ticks();
+}
 
 int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out,
                  std::optional<uint64_t> seed) {
@@ -132,9 +174,13 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     print("halvane: --test-stage: no game-server client");
     return TestStageRefused;
   }
-  FixedRate frames(engine);
+  engine::Ref<SignalRManager> calls(client);
+  FixedRate frames(engine, [calls] {
+    const SignalRManager* c = calls.Get();
+    return c && (!c->requestSet.empty() || (c->hubConnection && c->hubConnection->PendingInvocations() > 0));
+  });
   auto waitFor = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < RequestWaitFrames && !done(); ++i) frames.Frame(true);
+    for (int i = 0; i < RequestWaitFrames && !done(); ++i) frames.Frame(false);
     return done();
   };
 
@@ -220,8 +266,10 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     GameUtils::SeedSysRand(*seed);
     GameUtils::SeedEngineRandom(*seed);
   }
-  // So do the physics steps, which the boot's real-time frames left part-way through one.
+  // So do the physics steps, which the boot's real-time frames left part-way through one, and
+  // the game's times, which they left wherever the boot's length put them.
   engine.AlignFixedSteps();
+  engine.AlignClocks(StageClockUnit);
 
   // The lobby's first in-game steps: the run state reset, the in-game root from its template, its
   // path-finding services, the stage set-up and the first load chain.
@@ -253,10 +301,10 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     print(base::Format("State: {0} at {1} s", EnumToString(progress), std::round(frames.simulated())));
     lastProgress = progress;
   };
-  printProgress();  // the entry starts in Load
+  printProgress();  // the state the stage owner starts in
   owner->SetCutoff(owner->maxCutOff);
   engine::Task<bool> setUp = owner->InitBase(StageType::Normal);
-  for (int i = 0; i < RequestWaitFrames && !setUp.IsCompleted(); ++i) frames.Frame(false);
+  for (int i = 0; i < RequestWaitFrames && !setUp.IsCompleted(); ++i) frames.Frame(true);
   if (!setUp.IsCompleted() || !setUp.Result()) {
     print("halvane: --test-stage: the stage set-up failed");
     return TestStageRefused;
@@ -267,11 +315,12 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   printProgress();
   game->DoInGameLoadComplete();
 
-  // Play: the hero fights on its own once play has started; a line per change, and one for the
-  // first hit each monster takes.
+  // Play: the hero fights on its own once play has started; a line per change, one for the first
+  // hit each monster takes and one for the first hit each hero takes.
   int32_t lastAll = -1, lastKills = -1;
   size_t taken = 0;
   std::set<const Monster*> hit;
+  std::set<const AIActor*> hurt;
   bool autoMoveSet = false;
   UI_PopUp_GameResult* result = nullptr;
   while (frames.simulated() < PlayLimitSeconds) {
@@ -283,6 +332,13 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
       print(base::Format("Hit: {0} HP {1} of {2}", monster->name(), std::round(monster->hp),
                          std::round(monster->maxHp)));
     }
+    if (game->playerManager)
+      for (const auto& actor : game->playerManager->playerList()) {
+        const AIActor* hero = actor.Get();
+        if (!hero || hero->hp >= hero->maxHp || !hurt.insert(hero).second) continue;
+        print(base::Format("Hurt: {0} HP {1} of {2}", hero->name(), std::round(hero->hp),
+                           std::round(hero->maxHp)));
+      }
     if (monsters->AllMonsterAmount != lastAll) {
       print(base::Format("Spawns: {0} monsters in the room", monsters->AllMonsterAmount));
       lastAll = monsters->AllMonsterAmount;
@@ -306,13 +362,18 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     }
     if (!result) result = GameResultScreens::LastShown();
     if (result && result->RunningRefresh().IsCompleted()) break;
-    frames.Frame(false);
+    frames.Frame(true);
   }
   if (!result || !result->RunningRefresh().IsCompleted()) {
     print(base::Format("halvane: --test-stage: no result within {0} simulated seconds", PlayLimitSeconds));
     return TestStageRefused;
   }
   print("Win: " + stageKey);
+  if (game->playerManager)
+    for (const auto& actor : game->playerManager->playerList())
+      if (const AIActor* hero = actor.Get())
+        print(base::Format("Party: {0} HP {1} of {2}", hero->name(), std::round(hero->hp),
+                           std::round(hero->maxHp)));
   print(std::string("Report: ") + (result->isFirstClear ? "first clear" : "repeat clear"));
   print("Rewards: " + ItemsText(result->rewardList));
   for (const char* key : {"Item_ETC_Gold", "Item_ETC_Diamond", "InGameResultData"})

@@ -25,4 +25,8 @@ inline constexpr int TestStageUnknown = 2;  // no Normal stage of that key
 int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out,
                  std::optional<uint64_t> seed = std::nullopt);
 
+// The clock of the local server in this process while a stage runs: the run's hand-moved clock
+// (UTC ticks), the device clock outside a run. Safe from any thread.
+int64_t RunServerUtcTicks();
+
 }  // namespace halvane::app

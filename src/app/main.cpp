@@ -54,6 +54,7 @@
 #include "platform/Settings.h"
 #include "platform/net/Url.h"
 #include "presentation/PresentationInstall.h"
+#include "presentation/StageEffectsInstall.h"
 #include "server/GameServer.h"
 #include "world/maps/MapComponentTypes.h"
 #include "world/maps/StageMap.h"
@@ -274,9 +275,11 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
               contentSource.data());
   std::printf("Settings: %s\n", settingsFile ? settingsFile->string().c_str() : "none (environment only)");
   std::vector<std::string> contentErrors;
-  // The content's tile-object templates name the maps' components: they are known before it loads.
+  // The content's templates name the maps' components, and its pooled effects and drops the
+  // presentation's: they are known before it loads.
   RegisterMapComponentTypes();
   RegisterMonsterComponentTypes();
+  RegisterStageEffectComponentTypes();
   if (!HubContent::Load(content.dir, &contentErrors)) {
     return Fail("the content in " + content.dir.string() + " is incomplete: " + Summary(contentErrors));
   }
@@ -317,6 +320,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     serverOptions.dataDir = platform::DataRoot() / "server";
     // One seed makes the server's drop rolls repeat too.
     serverOptions.dropSeed = options.seed;
+    // A stage run keeps the server on its own stepped clock, so the times the server hands out
+    // (and the client's offset from them) do not drift with how fast the frames are computed.
+    if (!options.testStage.empty()) serverOptions.utcTicks = app::RunServerUtcTicks;
     // The schema payloads the content build writes beside the local copies.
     if (fs::is_directory(resources.parent_path() / "balance"))
       serverOptions.contentDir = resources.parent_path();

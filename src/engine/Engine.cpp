@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include <cmath>
+
 #include <cxxabi.h>
 #include <coroutine>
 #include <cstdio>
@@ -99,6 +101,15 @@ void Engine::SetFixedDeltaTime(double seconds) {
 
 void Engine::SetMaximumDeltaTime(double seconds) {
   if (seconds > 0) maximumDeltaTime_ = seconds;
+}
+
+void Engine::AlignClocks(double unit) {
+  if (!(unit > 0)) return;
+  const auto up = [unit](double t) { return std::ceil(t / unit) * unit; };
+  time_ = up(time_);
+  unscaledTime_ = up(unscaledTime_);
+  fixedTime_ = up(fixedTime_);
+  lastMonotonic_ = Clock().MonotonicSeconds();
 }
 
 double Engine::realtimeSinceStartup() const { return Clock().MonotonicSeconds() - startMonotonic_; }

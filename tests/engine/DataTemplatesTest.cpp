@@ -115,6 +115,20 @@ TEST_F(DataTemplatesTest, AFixtureBuildsAsWrittenAndABaseOverrideChangesOnlyItsF
   EXPECT_EQ(big->GetChild(0)->GetChild(0), big->GetComponent<Door>()->glow.Get());
 }
 
+// Libraries register their types at start, and one type may be registered again by a second
+// library's registration after templates naming it were read: those templates still build.
+TEST_F(DataTemplatesTest, ATypeRegisteredAgainLeavesTheTemplatesReadBeforeWhole) {
+  ASSERT_TRUE(DataTemplates::Load(kFixture, "fixture.json"));
+  engine::ComponentTypes::Global().Register<Door>("DataTestDoor").Int("kind", &Door::kind);
+  GameObject* exit = engine::Instantiate("DataTest/Exit");
+  ASSERT_NE(nullptr, exit);
+  auto* door = exit->GetComponent<Door>();
+  ASSERT_NE(nullptr, door);
+  EXPECT_EQ(7, door->kind);
+  EXPECT_EQ("exit", door->label);
+  EXPECT_EQ(exit->GetChild(0)->GetChild(0), door->glow.Get());
+}
+
 TEST_F(DataTemplatesTest, APooledDataTemplateIsReusedLikeACodeOne) {
   ASSERT_TRUE(DataTemplates::Load(kFixture, "fixture.json"));
   auto* pool = GameObject::Create("Pools")->AddComponent<engine::ObjectPool>("DataTest/", "DataTest");

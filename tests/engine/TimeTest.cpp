@@ -4,7 +4,9 @@
 
 #include "engine/Component.h"
 #include "engine/DeviceClock.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Subscription.h"
 #include "engine/TestHost.h"
 #include "engine/Time.h"
 
@@ -94,6 +96,43 @@ TEST(TimeTest, NestedClockScopesPutBackTheClockTheyReplaced) {
     EXPECT_EQ(outer.UtcNow(), engine::Clock().UtcNow());
   }
   EXPECT_EQ(nullptr, engine::InstalledClock());
+}
+
+// A replay starts from aligned clocks: two runs whose frames before took different times then
+// read the same times frame for frame, and a deadline the jump passed falls due on the next frame.
+TEST(TimeTest, AlignedClocksStartRunsOfAnyLengthAtTheSameTimes) {
+  struct Run {
+    std::vector<double> before;
+    double time = 0, unscaled = 0, fixed = 0;
+    int steps = 0;
+    bool fired = false;
+  };
+  Run runs[] = {{{0.013, 0.4, 0.0871}}, {{0.25, 1.9, 0.003, 0.5}}};
+  for (Run& run : runs) {
+    engine::TestHost host;
+    auto* counter = engine::GameObject::Create("Counter")->AddComponent<StepCounter>();
+    host.Step(0);
+    const engine::Subscription due = engine::Timer(30, [&run] { run.fired = true; });
+    for (double f : run.before) host.Step(f);
+    host.engine().AlignFixedSteps();
+    host.engine().AlignClocks(64);
+    EXPECT_DOUBLE_EQ(64, host.engine().time());
+    const int stepsBefore = counter->steps;
+    host.Step(1.0 / 64);
+    EXPECT_TRUE(run.fired);
+    for (int i = 0; i < 99; ++i) host.Step(1.0 / 64);
+    run.time = host.engine().time();
+    run.unscaled = host.engine().unscaledTime();
+    run.fixed = host.engine().fixedTime();
+    run.steps = counter->steps - stepsBefore;
+  }
+  EXPECT_EQ(64 + 100.0 / 64, runs[0].time);
+  for (const Run& run : runs) {
+    EXPECT_EQ(runs[0].time, run.time);
+    EXPECT_EQ(runs[0].unscaled, run.unscaled);
+    EXPECT_EQ(runs[0].fixed, run.fixed);
+    EXPECT_EQ(runs[0].steps, run.steps);
+  }
 }
 
 }  // namespace

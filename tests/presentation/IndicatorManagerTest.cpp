@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "battle/actors/AIActor.h"
@@ -27,6 +31,7 @@
 #include "support/TestSupport.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/Monster.h"
+#include "world/stage/flow/StageManager.h"
 
 namespace halvane::testing {
 namespace {
@@ -279,6 +284,7 @@ TEST_F(StageEffectsInstallTest, AHerosLandingPushesTheMonstersUnderItsAppearEffe
 // The shipped landing smoke a hero leaves where it lands plays once and goes back to the pool.
 TEST_F(StageEffectsInstallTest, TheShippedLandingSmokeGoesBackToThePoolOnceItHasPlayed) {
   InstallStageEffects();
+  RegisterStageEffectComponentTypes();
   ASSERT_NE(HeroEffectHooks::effectPlaced, nullptr);
   ASSERT_TRUE(engine::DataTemplates::LoadFile(
       (testsupport::SourceDir() / "content/templates/effects.json").string()));
@@ -290,6 +296,57 @@ TEST_F(StageEffectsInstallTest, TheShippedLandingSmokeGoesBackToThePoolOnceItHas
   EXPECT_TRUE(core->inGamePools->IsSpawned(smoke));
   for (int i = 0; i < 30 && core->inGamePools->IsSpawned(smoke); ++i) host.Step(0.1);
   EXPECT_FALSE(core->inGamePools->IsSpawned(smoke));
+  engine::DataTemplates::UnloadAll();
+}
+
+// Every pooled effect the sheets name for a hit, a vanishing or wall-struck bullet or a warning,
+// and every drop an item, the gold or the experience is shown with, is shipped; the effects go
+// back to the pool by themselves once they have played.
+TEST_F(StageEffectsInstallTest, EveryPooledEffectAndDropTheSheetsNameIsShipped) {
+  InstallStageEffects();
+  RegisterStageEffectComponentTypes();
+  const std::filesystem::path content = testsupport::SourceDir() / "content";
+  for (const char* file : {"effects.json", "drops.json"})
+    ASSERT_TRUE(engine::DataTemplates::LoadFile((content / "templates" / file).string())) << file;
+  std::set<std::string> effects;
+  std::set<std::string> drops{StageManager::GoldDropTemplate, StageManager::EXPDropTemplate};
+  const auto named = [&](const std::string& sheet, const char* column, std::set<std::string>& into) {
+    std::ifstream in(content / "balance" / (sheet + ".json"));
+    const nlohmann::json rows = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(rows.is_object()) << sheet;
+    for (const auto& [key, row] : rows.items()) {
+      const nlohmann::json cell = row.value(column, nlohmann::json());
+      for (const nlohmann::json& name : cell.is_array() ? cell : nlohmann::json::array({cell}))
+        if (name.is_string() && !name.get<std::string>().empty() && name.get<std::string>() != "0")
+          into.insert(name.get<std::string>());
+    }
+  };
+  named("Costume", "FX_HitEffect", effects);
+  named("Hero_Skill", "HitFX", effects);
+  named("Monster_Skill", "HitFX", effects);
+  named("Monster_Skill", "WarnFX", effects);
+  for (const char* column : {"HitFX", "DurationReaction_FX", "ReactionTypeFX_Obj"})
+    named("Shot_Bullet", column, effects);
+  for (const auto& entry : std::filesystem::directory_iterator(content / "balance"))
+    if (entry.path().stem().string().rfind("Item_", 0) == 0)
+      named(entry.path().stem().string(), "DropItemPrefab", drops);
+  ASSERT_GE(effects.size(), 4u);
+  ASSERT_GE(drops.size(), 4u);
+  for (const std::string& name : effects) {
+    SCOPED_TRACE(name);
+    engine::Transform* effect = core->inGamePools->Spawn(name);
+    ASSERT_NE(effect, nullptr);
+    for (int i = 0; i < 30 && core->inGamePools->IsSpawned(effect); ++i) host.Step(0.1);
+    EXPECT_FALSE(core->inGamePools->IsSpawned(effect));
+  }
+  for (const std::string& name : drops) {
+    SCOPED_TRACE(name);
+    engine::Transform* drop = core->inGamePools->Spawn(name);
+    ASSERT_NE(drop, nullptr);
+    const auto* view = drop->GetComponent<DropItem>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->Obj_Shadow);
+  }
   engine::DataTemplates::UnloadAll();
 }
 

@@ -75,7 +75,7 @@ TEST_F(PackageBuildTest, AStageCarriesTheMonstersItsMobRowNamesAndWhatTheirSkill
   EXPECT_FALSE(Has(skills, "Mon_MiddleBoss_Land_1_Skill_001"));
   // Through a skill, and the effect's next level.
   EXPECT_EQ((std::set<std::string>{"StatusEffect_Burn_1", "StatusEffect_Burn_2"}), Keys(stage.StatusEffect));
-  EXPECT_EQ(5u, Keys(stage.Buff_Choice).size());  // every card
+  EXPECT_EQ(6u, Keys(stage.Buff_Choice).size());  // every card, the test hook's included
   EXPECT_TRUE(Keys(stage.Costume).empty());       // a hero handed out as a reward plays no part
 }
 

@@ -24,6 +24,7 @@
 #include "halvane-maps/MapsTool.h"
 #include "halvane-sheets/SheetJson.h"
 #include "platform/AtomicFile.h"
+#include "presentation/StageEffectsInstall.h"
 #include "support/TestSupport.h"
 #include "world/maps/HazardObjects.h"
 #include "world/maps/InteractionFloors.h"
@@ -71,6 +72,7 @@ TEST_F(SampleMapsTest, TheDefaultRoomAppliesWithItsHeroTilesAndSpawners) {
 
   RegisterMapComponentTypes();
   RegisterMonsterComponentTypes();
+  RegisterStageEffectComponentTypes();
   ASSERT_TRUE(engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates").string()));
   auto tiles = engine::TileSet::LoadFile((testsupport::SourceDir() / "content/tiles/halvane.json").string());
   ASSERT_TRUE(tiles);
@@ -172,6 +174,7 @@ TEST_F(SampleMapsTest, TheTempleFloorBuildsAndStartsOnItsFirstLine) {
 TEST_F(SampleMapsTest, TheHazardTemplatesCarryTheirPartsAndVolumes) {
   RegisterMapComponentTypes();
   RegisterMonsterComponentTypes();
+  RegisterStageEffectComponentTypes();
   ASSERT_TRUE(engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates").string()));
   engine::GameObject* spikes = engine::Instantiate("Tiles/Tile_SpearField");
   ASSERT_TRUE(spikes);

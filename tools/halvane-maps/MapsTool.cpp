@@ -23,6 +23,7 @@
 #include "engine/tilemap/Tilemap.h"
 #include "halvane-sheets/SheetJson.h"
 #include "platform/AtomicFile.h"
+#include "presentation/StageEffectsInstall.h"
 #include "world/maps/MapComponentTypes.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/TileRecords.h"
@@ -415,6 +416,7 @@ class Session {
     if (!engine::Engine::Current()) host_.emplace();
     RegisterMapComponentTypes();
     RegisterMonsterComponentTypes();
+    RegisterStageEffectComponentTypes();
     serializer = engine::GameObject::Create("TileMapSerializer")->AddComponent<TileMapSerializer>();
   }
   ~Session() {

@@ -12,6 +12,7 @@
 #include "engine/TestHost.h"
 #include "engine/templates/DataTemplates.h"
 #include "engine/tilemap/TileSet.h"
+#include "presentation/StageEffectsInstall.h"
 #include "world/maps/MapComponentTypes.h"
 #include "world/monsters/MonsterComponentTypes.h"
 
@@ -33,9 +34,11 @@ Report CheckContent(const fs::path& contentDir) {
     log.Clear();
   };
 
-  // Tile objects carry the map components; their templates are checked with them.
+  // Tile objects carry the map components, pooled effects and drops the presentation's; their
+  // templates are checked with them.
   RegisterMapComponentTypes();
   RegisterMonsterComponentTypes();
+  RegisterStageEffectComponentTypes();
   engine::DataTemplates::UnloadAll();
   std::error_code ec;
   if (!fs::is_directory(contentDir / "templates", ec)) {

@@ -23,12 +23,14 @@ namespace {
 
 struct FieldDef {
   std::string name;
-  const ComponentTypes::Field* field = nullptr;
+  // Copies of the type's setter and maker: a template keeps what it was read with, so a type
+  // registered again later (replacing its fields) leaves the templates already read whole.
+  ComponentTypes::Field field;
   Json value;
 };
 struct ComponentDef {
   std::string type;
-  const ComponentTypes::Type* maker = nullptr;
+  std::function<Component*(GameObject&)> make;
   bool enabled = true;
   std::vector<FieldDef> fields;
 };
@@ -279,8 +281,9 @@ class Loader {
     }
     ComponentDef def;
     def.type = comp["type"].get<std::string>();
-    def.maker = ComponentTypes::Global().Find(def.type);
-    if (!def.maker) return Fail(path, prefix + def.type, "unknown component type");
+    const ComponentTypes::Type* maker = ComponentTypes::Global().Find(def.type);
+    if (!maker) return Fail(path, prefix + def.type, "unknown component type");
+    def.make = maker->make;
     for (const auto& [key, value] : comp.items()) {
       if (key == "type") continue;
       if (key == "enabled") {
@@ -290,12 +293,12 @@ class Loader {
         if (!value.is_object()) return Fail(path, prefix + def.type + ".fields", "expected an object");
         for (const auto& [fieldName, fieldValue] : value.items()) {
           const std::string where = prefix + def.type + "." + fieldName;
-          auto it = def.maker->fields.find(fieldName);
-          if (it == def.maker->fields.end()) return Fail(path, where, "unknown field");
+          auto it = maker->fields.find(fieldName);
+          if (it == maker->fields.end()) return Fail(path, where, "unknown field");
           if (!FieldValueFits(it->second.kind, fieldValue)) {
             return Fail(path, where, std::string("expected ") + FieldKindName(it->second.kind));
           }
-          def.fields.push_back(FieldDef{fieldName, &it->second, fieldValue});
+          def.fields.push_back(FieldDef{fieldName, it->second, fieldValue});
         }
       } else {
         return Fail(path, prefix + def.type + "." + key, "unknown key");
@@ -348,7 +351,7 @@ class Loader {
   bool CheckReferences(const std::string& path, const Node& root, const Node& node) {
     for (const ComponentDef& comp : node.components) {
       for (const FieldDef& f : comp.fields) {
-        if (f.field->kind == FieldKind::ChildReference && !Reaches(root, f.value.get<std::string>())) {
+        if (f.field.kind == FieldKind::ChildReference && !Reaches(root, f.value.get<std::string>())) {
           return Fail(path, comp.type + "." + f.name, "no child '" + f.value.get<std::string>() + "'");
         }
       }
@@ -384,7 +387,7 @@ void BuildNode(const Node& node, GameObject& object, std::vector<PendingField>& 
                std::vector<GameObject*>& inactive) {
   ApplyPose(node, object);
   for (const ComponentDef& comp : node.components) {
-    Component* c = comp.maker->make(object);
+    Component* c = comp.make(object);
     if (!comp.enabled) c->SetEnabled(false);
     for (const FieldDef& f : comp.fields) pending.push_back({c, &f});
   }
@@ -474,7 +477,7 @@ bool DataTemplates::Load(std::string_view text, std::string_view source) {
       BuildNode(*node, root, pending, inactive);
       // References and the rest of the fields once the whole tree stands.
       const FieldContext context{&root};
-      for (const PendingField& p : pending) p.field->field->set(*p.component, p.field->value, context);
+      for (const PendingField& p : pending) p.field->field.set(*p.component, p.field->value, context);
       for (GameObject* o : inactive) o->SetActive(false);
       if (!node->active) root.SetActive(false);
     });

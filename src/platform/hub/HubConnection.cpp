@@ -484,6 +484,7 @@ HubConnection::~HubConnection() {
 ConnectionState HubConnection::State() const { return impl_->state; }
 std::string HubConnection::Address() const { return impl_->address; }
 const HubOptions& HubConnection::Options() const { return impl_->options; }
+size_t HubConnection::PendingInvocations() const { return impl_->pending.size(); }
 
 engine::Task<void> HubConnection::StartAsync() {
   Impl& c = *impl_;

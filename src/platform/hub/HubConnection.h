@@ -80,6 +80,8 @@ class HubConnection {
   engine::Task<RawValue> InvokeRawAsync(std::string target, std::vector<RawValue> arguments);
   template <class R, class... A>
   engine::Task<R> InvokeAsync(std::string target, const A&... args);
+  // Invocations sent and not yet answered.
+  size_t PendingInvocations() const;
 
   // Every message from the server, before the connection acts on it.
   engine::Event<HubConnection&, const HubMessage&> OnMessage;

@@ -151,24 +151,6 @@ std::vector<std::string> WithPrefix(const std::vector<std::string>& lines, const
   return out;
 }
 
-// The lines one seed repeats however the run is hosted: the fight's course (which monster takes a
-// hit when, the second of the clear, the played time) left out, the states kept by name, the
-// taken drop lists as a set.
-std::vector<std::string> Repeatable(const std::vector<std::string>& lines) {
-  std::vector<std::string> out, taken;
-  for (const std::string& line : lines) {
-    if (line.rfind("Hit: ", 0) == 0 || line.rfind("Stored InGameResultData", 0) == 0) continue;
-    if (line.rfind("Drops taken: ", 0) == 0) {
-      taken.push_back(line);
-    } else {
-      out.push_back(line.rfind("State: ", 0) == 0 ? line.substr(0, line.find(" at ")) : line);
-    }
-  }
-  std::sort(taken.begin(), taken.end());
-  out.insert(out.end(), taken.begin(), taken.end());
-  return out;
-}
-
 // The items of one drop or reward line ("Item_ETC_Gold x14, Item_ETC_Diamond x2"), added up.
 void AddItems(std::map<std::string, double>& into, const std::string& list) {
   std::istringstream in(list);
@@ -252,6 +234,11 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   EXPECT_EQ(seen.spawned, seen.killed) << text;
   EXPECT_FALSE(WithPrefix(lines, "Hit: ").empty()) << text;
   EXPECT_EQ(WithPrefix(lines, "Kills: "), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"})) << text;
+  // The monsters fight back: their hits reach the hero, who still stands at the end.
+  EXPECT_FALSE(WithPrefix(lines, "Hurt: ").empty()) << text;
+  EXPECT_EQ(WithPrefix(lines, "Party: ").size(), team.size()) << text;
+  for (const std::string& hero : WithPrefix(lines, "Party: "))
+    EXPECT_GT(std::stod(hero.substr(hero.find(" HP ") + 4)), 0) << hero;
   // Play, the clear, the Win, in that order.
   std::vector<std::string> states;
   for (const std::string& state : WithPrefix(lines, "State: "))
@@ -294,17 +281,16 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   for (const std::string& link : unexpected) list += link + "; ";
   EXPECT_TRUE(unexpected.empty()) << list;
 
-  // The same seed on a fresh data folder, as its own process: the same entry, drop lists, kills,
-  // clear, report, rewards and stored keys. (Two runs of the program repeat the fight line for
-  // line; this process's run, hosted by the test, may still differ from it in the course of the
-  // fight.)
+  // The same seed on a fresh data folder, as its own process, prints the same stage line for
+  // line: the entry, drop lists, every hit, kill and state at its second, the report, rewards
+  // and the stored keys, the played time included.
   const fs::path again = temp_.path() / "again";
   const fs::path againOut = temp_.path() / "again.txt";
   const std::string command = std::string(HALVANE_PROGRAM) + " --data-dir " + again.string() +
                               " --seed 7 --test-stage Chapter1_Stage1 > " + againOut.string() +
                               " 2>/dev/null";
   EXPECT_EQ(0, std::system(command.c_str()));
-  EXPECT_EQ(Repeatable(lines), Repeatable(StageLines(ReadAll(againOut))));
+  EXPECT_EQ(lines, StageLines(ReadAll(againOut)));
 
   // Once more on the first run's folder: the stage is won again, as a repeat clear.
   const fs::path repeatOut = temp_.path() / "repeat.txt";

@@ -1,7 +1,9 @@
-// The committed content's tile-object templates name the maps' components; the hub's content
-// loads in these tests know them as the program does before it loads the content.
+// The committed content's templates name the maps' components and the pooled effects' and drops'
+// ones; the hub's content loads in these tests know them as the program does before it loads the
+// content.
 #include <gtest/gtest.h>
 
+#include "presentation/StageEffectsInstall.h"
 #include "world/maps/MapComponentTypes.h"
 #include "world/monsters/MonsterComponentTypes.h"
 
@@ -12,6 +14,7 @@ class MapTypesEnvironment : public ::testing::Environment {
   void SetUp() override {
     halvane::RegisterMapComponentTypes();
     halvane::RegisterMonsterComponentTypes();
+    halvane::RegisterStageEffectComponentTypes();
   }
 };
 
