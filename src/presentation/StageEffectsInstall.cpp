@@ -20,6 +20,7 @@
 #include "presentation/GuideLineManager.h"
 #include "presentation/IndicatorManager.h"
 #include "presentation/PlayerEffect.h"
+#include "presentation/PresentationComponents.h"
 #include "world/maps/MapLinks.h"
 #include "world/stage/flow/InGame.h"
 
@@ -136,6 +137,7 @@ void InstallStageEffects() {
     if (!root.GetComponent<PlayerEffectLink>()) root.AddComponent<PlayerEffect>();
   });
   MapLinks::footPrints = &FootPrintSwitch::Link();
+  InGame::clearDrawOrders = [] { ZOrderManager::Init(); };
   HeroEffectHooks::appearLanded = [](engine::Transform& appear) {
     if (auto* shockwave = appear.GetComponent<PhysicsEffect>()) shockwave->Hit();
   };

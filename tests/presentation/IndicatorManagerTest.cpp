@@ -235,6 +235,7 @@ class StageEffectsInstallTest : public PresentationFixture {
     HeroEffectHooks::appearLanded = nullptr;
     HeroEffectHooks::effectPlaced = nullptr;
     GameEffectManager::addSelfDespawn = nullptr;
+    InGame::clearDrawOrders = nullptr;
     for (const char* name : {"TargetIndicator", "WarnFX_Circle", "FX_Hero_Appear_01", "FX_Hero_FootPrint_01",
                              "FX_Hero_FootPrint_Swamp_01"})
       engine::TemplateRegistry::Global().Unregister(std::string(InGamePools::ResourceFolder) + name);

@@ -542,6 +542,8 @@ class InGame : public InGameLink, public MonsterStageLink {
   static inline bool isPacific = false;
   static inline float AngleOf2D = 60;
   static inline float MapBoundaryOffset = 4;
+  // Empties the presentation's draw-order lists; the presentation sets it when it installs.
+  static inline std::function<void()> clearDrawOrders;
 
   // ---- static access: each answers none, false or nothing without an instance ----
   static InGame* Instance();

@@ -13,6 +13,7 @@
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/CoreTemplate.h"
+#include "core/hub/MemoryPool.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Templates.h"
 #include "engine/fsm/StateMachine.h"
@@ -107,10 +108,12 @@ engine::Task<void> InGame::TestStart() {
       GameUtils::Error(std::string("GamePlay TestStart: no hub template ") + std::string(CoreTemplatePath));
     }
   }
+  MemoryPool::Register();
   GameUtils::Log("GamePlay / TestStart ()");
   AggroSystem::ClearAggroData();
   StageManager* owner = Owner(*this);
   if (owner) owner->SetCutoff(owner->maxCutOff);
+  if (clearDrawOrders) clearDrawOrders();
   engine::Ref<InGame> self(this);
   if (owner) {
     const bool built = co_await owner->InitTest();
@@ -189,6 +192,7 @@ void InGame::LoadStage_Test(GameDefine::StageType /*type*/, GameDefine::DungeonT
 void InGame::Test_InGameReload() {
   if (UserSecureDataManager* store = Store())
     store->SetStageLevel(store->GetStageDifficulty(GameDefine::StageType::Normal), 1);
+  if (clearDrawOrders) clearDrawOrders();
   StageManager* owner = Owner(*this);
   engine::Ref<InGame> self(this);
   auto reload = [self] {

@@ -10,6 +10,7 @@
 #include "battle/actors/ActorLinks.h"
 #include "battle/heroes/PlayerController.h"
 #include "core/AppSwitch.h"
+#include "core/hub/MemoryPool.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/StatusCatalogue.h"
@@ -80,7 +81,14 @@ TEST_F(InGameTestHooksTest, TheTestSceneStartsItsStageButItsRoomNeverClears) {
   ASSERT_TRUE(InGame::IsTest());
   ASSERT_TRUE(InGame::IsTestScene());
   running->level = 3;
+  // The test start begins from empty value registers and draw orders.
+  MemoryPool::SetInt("left over", 4);
+  int drawOrdersCleared = 0;
+  InGame::clearDrawOrders = [&drawOrdersCleared] { ++drawOrdersCleared; };
   StartScene();
+  InGame::clearDrawOrders = nullptr;
+  EXPECT_FALSE(MemoryPool::ContainsKeyInt("left over"));
+  EXPECT_EQ(1, drawOrdersCleared);
   // The saved Normal stage was set up and its map loaded.
   EXPECT_EQ((std::vector<std::string>{"Init_Items"}), root->calls);
   ASSERT_NE(nullptr, owner->stageData());
