@@ -20,8 +20,9 @@ inline constexpr int TestStageUnknown = 2;  // no Normal stage of that key
 // stage to play, enters it on the game server (1100) with the saved team, runs the lobby's first
 // in-game steps, lets the hero fight on its own and steps frames at the fixed rate until the
 // result report is answered, the stage fails or ten simulated minutes pass. A line per event on
-// `out`. With a seed, the game's generators start from it again as the stage begins, so one seed
-// plays the same fight however many frames the boot took.
+// `out`. No frame passes while a request is out. With a seed, the game's generators, physics
+// steps and times start alike as the stage begins, so one seed plays the same fight however long
+// the boot and the server took.
 int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out,
                  std::optional<uint64_t> seed = std::nullopt);
 
