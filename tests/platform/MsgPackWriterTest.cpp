@@ -161,3 +161,28 @@ TEST(MsgPackWriter, ExtensionsAndRawBytes) {
               w.WriteRaw(FromHex("c0 c3"));
             }));
 }
+
+// The writer keeps room past what it has written; looking at the bytes half-way, growing past
+// that room and taking the bytes must each give exactly what was written, in order.
+TEST(MsgPackWriter, BytesSeenHalfWayTakenAndWrittenAgainAreExactlyWhatWasWritten) {
+  Writer w;
+  std::string expected;
+  const std::string shortText = "Icon_7";  // fixstr
+  const std::string longText(40, 'k');     // str8
+  for (int i = 0; i < 600; ++i) {          // far past the first room
+    w.WriteString(i % 3 == 0 ? longText : shortText);
+    w.WriteInt(-i);
+    expected += i % 3 == 0 ? Hex("d9 28") + ToHex(std::vector<uint8_t>(40, 'k')) : Hex("a6 49636f6e5f37");
+    expected += Written([&](Writer& one) { one.WriteInt(-i); });
+    if (i == 0 || i == 37 || i == 300) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(expected, ToHex(w.Bytes()));
+      EXPECT_EQ(expected.size() / 2, w.Size());
+    }
+  }
+  EXPECT_EQ(expected, ToHex(w.Take()));
+  EXPECT_EQ(0u, w.Size());
+  EXPECT_EQ("", ToHex(w.Bytes()));
+  w.WriteFloat(1.5f);
+  EXPECT_EQ(Hex("ca 3fc00000"), ToHex(w.Take()));
+}

@@ -16,20 +16,19 @@ constexpr int64_t EpochSeconds = base::DateTime::UnixEpochTicks / TicksPerSecond
 constexpr int8_t TimestampType = -1;
 }  // namespace
 
-void Writer::PutBE(uint64_t value, int bytes) {
-  uint8_t out[8];
-  for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
-  buffer_.insert(buffer_.end(), out, out + bytes);
+void Writer::Grow(size_t bytes) {
+  constexpr size_t firstRoom = 256;
+  const size_t needed = size_ + bytes;
+  buffer_.resize(std::max({needed, 2 * buffer_.size(), firstRoom}));
 }
 
-void Writer::WriteNil() { Put(0xc0); }
+void Writer::PutBE(uint64_t value, int bytes) {
+  uint8_t* out = Room(static_cast<size_t>(bytes));
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+}
 
-void Writer::WriteBool(bool value) { Put(value ? 0xc3 : 0xc2); }
-
-void Writer::WriteUInt(uint64_t value) {
-  if (value <= 0x7f) {
-    Put(static_cast<uint8_t>(value));
-  } else if (value <= 0xff) {
+void Writer::WriteUIntSized(uint64_t value) {
+  if (value <= 0xff) {
     PutLeadBE(0xcc, value, 1);
   } else if (value <= 0xffff) {
     PutLeadBE(0xcd, value, 2);
@@ -40,12 +39,8 @@ void Writer::WriteUInt(uint64_t value) {
   }
 }
 
-void Writer::WriteInt(int64_t value) {
-  if (value >= 0) {
-    WriteUInt(static_cast<uint64_t>(value));
-  } else if (value >= -32) {
-    Put(static_cast<uint8_t>(value));  // negative fixint 0xe0..0xff
-  } else if (value >= std::numeric_limits<int8_t>::min()) {
+void Writer::WriteNegative(int64_t value) {
+  if (value >= std::numeric_limits<int8_t>::min()) {
     PutLeadBE(0xd0, static_cast<uint64_t>(value), 1);
   } else if (value >= std::numeric_limits<int16_t>::min()) {
     PutLeadBE(0xd1, static_cast<uint64_t>(value), 2);
@@ -56,29 +51,24 @@ void Writer::WriteInt(int64_t value) {
   }
 }
 
-void Writer::WriteFloat(float value) { PutLeadBE(0xca, std::bit_cast<uint32_t>(value), 4); }
-
-void Writer::WriteDouble(double value) { PutLeadBE(0xcb, std::bit_cast<uint64_t>(value), 8); }
-
 namespace {
 void CheckLength(size_t length) {
   if (length > 0xffffffffULL) throw std::length_error("MessagePack value longer than 4 GiB");
 }
 }  // namespace
 
-void Writer::WriteString(std::string_view utf8) {
+// Texts of 32 bytes or more (WriteString puts down the shorter ones).
+void Writer::WriteLongString(std::string_view utf8) {
   const size_t n = utf8.size();
   CheckLength(n);
-  if (n <= 31) {
-    Put(static_cast<uint8_t>(0xa0 | n));
-  } else if (n <= 0xff) {
+  if (n <= 0xff) {
     PutLeadBE(0xd9, n, 1);
   } else if (n <= 0xffff) {
     PutLeadBE(0xda, n, 2);
   } else {
     PutLeadBE(0xdb, n, 4);
   }
-  buffer_.insert(buffer_.end(), utf8.begin(), utf8.end());
+  PutBytes(utf8.data(), n);
 }
 
 void Writer::WriteBin(std::span<const uint8_t> bytes) {
@@ -91,17 +81,7 @@ void Writer::WriteBin(std::span<const uint8_t> bytes) {
   } else {
     PutLeadBE(0xc6, n, 4);
   }
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-}
-
-void Writer::WriteArrayHeader(uint32_t count) {
-  if (count <= 15) {
-    Put(static_cast<uint8_t>(0x90 | count));
-  } else if (count <= 0xffff) {
-    PutLeadBE(0xdc, count, 2);
-  } else {
-    PutLeadBE(0xdd, count, 4);
-  }
+  PutBytes(bytes.data(), n);
 }
 
 void Writer::WriteMapHeader(uint32_t count) {
@@ -177,11 +157,9 @@ void Writer::WriteExt(int8_t type, std::span<const uint8_t> data) {
       }
   }
   Put(static_cast<uint8_t>(type));
-  buffer_.insert(buffer_.end(), data.begin(), data.end());
+  PutBytes(data.data(), n);
 }
 
-void Writer::WriteRaw(std::span<const uint8_t> bytes) {
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-}
+void Writer::WriteRaw(std::span<const uint8_t> bytes) { PutBytes(bytes.data(), bytes.size()); }
 
 }  // namespace platform::msgpack

@@ -244,3 +244,28 @@ TEST(SchemaPayload, RowsKeptFromALargePayloadOutliveIt) {
     CheckRowsKeptOutliveTheirPayload(rowCount);
   }
 }
+
+// A row whose array stops early has every later member at its empty value, even where its
+// room in the row blocks last held a full row of an earlier payload.
+TEST(SchemaPayload, ShortRowsLeaveEveryLaterMemberEmpty) {
+  const auto full = FromHex(
+      "82"
+      " a1 61  98 d6ff5fee6600 a1 61 07 ca3f800000 91 05 91 a1 78 90 b0 41414141414141414141414141414141"
+      " a1 62  98 d6ff5fee6600 a1 62 08 ca40000000 92 01 02 c0 91 01 a3 616263");
+  const auto shortRows = FromHex(
+      "82"
+      " a1 61  93 d6ff5fee6600 a1 61 07"
+      " a1 62  90");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(DecodeSchema<PayloadRow>(full));  // decoded and dropped: its room is free again
+    const auto payload = DecodeSchema<PayloadRow>(shortRows);
+    ASSERT_TRUE(payload);
+    PayloadRow a;
+    a.Modified_Date = DateTime(2021, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc);
+    a.Key = "a";
+    a.Var_0 = 7;
+    EXPECT_EQ(a, *payload->rows.at("a"));
+    EXPECT_EQ(PayloadRow{}, *payload->rows.at("b"));
+  }
+}
