@@ -51,8 +51,7 @@ constexpr double PlayLimitSeconds = 600;
 constexpr double StageClockUnit = 64;
 // Frames a request may keep the run waiting on the server, at one real millisecond each.
 constexpr int RequestWaitFrames = 30000;
-// Real milliseconds the world may stand still for one answer of the server before frames run on
-// (the client's own time-outs then see the time pass).
+// Real milliseconds the world may stand still for the answers of the server before frames run on.
 constexpr int AnswerHoldMilliseconds = 30000;
 
 // The run's clock as the local server in this process reads it (from its own threads): the
@@ -128,12 +127,21 @@ class FixedRate {
   double simulated() const { return simulated_; }
 
  private:
+  // A request still out after the hold stops holding the world until none is out, so the
+  // client's own time-outs see the frames pass instead of the run standing still for good.
   void HoldForAnswers() {
+    if (!requestOut_) return;
+    if (!requestOut_()) {
+      unanswered_ = false;
+      return;
+    }
+    if (unanswered_) return;
     const std::shared_ptr<engine::MainThreadQueue> queue = engine_.Dispatcher();
-    for (int waited = 0; waited < AnswerHoldMilliseconds && requestOut_ && requestOut_(); ++waited) {
+    for (int waited = 0; waited < AnswerHoldMilliseconds && requestOut_(); ++waited) {
       queue->WaitForWork(std::chrono::milliseconds(1));
       queue->Drain();
     }
+    unanswered_ = requestOut_();
   }
   void Publish() { runUtcTicks.store(clock_.UtcNow().Ticks()); }
 
@@ -142,6 +150,7 @@ class FixedRate {
   engine::ManualClock clock_;
   engine::ScopedClock scoped_;
   double simulated_ = 0;
+  bool unanswered_ = false;
 };
 
 SignalRManager* Client(Core& core) { return dynamic_cast<SignalRManager*>(core.signalRManager.Get()); }
