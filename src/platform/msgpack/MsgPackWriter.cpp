@@ -84,15 +84,7 @@ void Writer::WriteBin(std::span<const uint8_t> bytes) {
   PutBytes(bytes.data(), n);
 }
 
-void Writer::WriteMapHeader(uint32_t count) {
-  if (count <= 15) {
-    Put(static_cast<uint8_t>(0x80 | count));
-  } else if (count <= 0xffff) {
-    PutLeadBE(0xde, count, 2);
-  } else {
-    PutLeadBE(0xdf, count, 4);
-  }
-}
+void Writer::WriteMapHeader(uint32_t count) { PutCountHeader(0x80, 0xde, count); }
 
 void Writer::WriteTimestamp(const base::DateTime& value) {
   // Ticks outside the calendar (year 1 to 9999) cannot be a date-time; they are pinned to its

@@ -48,15 +48,7 @@ class Writer {
     }
   }
   void WriteBin(std::span<const uint8_t> bytes);
-  void WriteArrayHeader(uint32_t count) {
-    if (count <= 15) {
-      Put(static_cast<uint8_t>(0x90 | count));
-    } else if (count <= 0xffff) {
-      PutLeadBE(0xdc, count, 2);
-    } else {
-      PutLeadBE(0xdd, count, 4);
-    }
-  }
+  void WriteArrayHeader(uint32_t count) { PutCountHeader(0x90, 0xdc, count); }
   void WriteMapHeader(uint32_t count);
   // Local-kind values are converted to UTC first; the zero date-time takes the 96-bit form.
   void WriteTimestamp(const base::DateTime& value);
@@ -91,6 +83,17 @@ class Writer {
   void Grow(size_t bytes);
   void Put(uint8_t b) { *Room(1) = b; }
   // A lead byte and `bytes` big-endian bytes of `value`, appended at once.
+  // An array or map header: the fix form up to 15, else the 16-bit form (lead16), else the
+  // 32-bit one (lead16 + 1).
+  void PutCountHeader(uint8_t fix, uint8_t lead16, uint32_t count) {
+    if (count <= 15) {
+      Put(static_cast<uint8_t>(fix | count));
+    } else if (count <= 0xffff) {
+      PutLeadBE(lead16, count, 2);
+    } else {
+      PutLeadBE(static_cast<uint8_t>(lead16 + 1), count, 4);
+    }
+  }
   void PutLeadBE(uint8_t lead, uint64_t value, int bytes) {
     uint8_t* out = Room(1 + static_cast<size_t>(bytes));
     out[0] = lead;
