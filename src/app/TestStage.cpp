@@ -29,7 +29,6 @@
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"
 #include "net/SignalRManager.h"
-#include "platform/hub/HubConnection.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/stage/flow/GameResultScreens.h"
@@ -80,6 +79,11 @@ std::optional<std::pair<int32_t, int32_t>> ChapterAndStage(const std::string& ke
   const char* end = key.data() + key.size();
   if (from == end || std::from_chars(from, end, stage).ptr != end) return std::nullopt;
   return std::pair{chapter, stage};
+}
+
+// "<name> HP <hp> of <maximum>", in whole points.
+std::string HpText(const AIActor& actor) {
+  return base::Format("{0} HP {1} of {2}", actor.name(), std::round(actor.hp), std::round(actor.maxHp));
 }
 
 std::string ItemsText(const std::vector<MSP_ItemData>& items) {
@@ -184,10 +188,7 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     return TestStageRefused;
   }
   engine::Ref<SignalRManager> calls(client);
-  FixedRate frames(engine, [calls] {
-    const SignalRManager* c = calls.Get();
-    return c && (!c->requestSet.empty() || (c->hubConnection && c->hubConnection->PendingInvocations() > 0));
-  });
+  FixedRate frames(engine, [calls] { return calls && calls->CallsInFlight(); });
   auto waitFor = [&](const std::function<bool()>& done) {
     for (int i = 0; i < RequestWaitFrames && !done(); ++i) frames.Frame(false);
     return done();
@@ -338,15 +339,13 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     for (const auto& actor : monsters->monsterList()) {
       const auto* monster = dynamic_cast<const Monster*>(actor.Get());
       if (!monster || monster->hp >= monster->maxHp || !hit.insert(monster).second) continue;
-      print(base::Format("Hit: {0} HP {1} of {2}", monster->name(), std::round(monster->hp),
-                         std::round(monster->maxHp)));
+      print("Hit: " + HpText(*monster));
     }
     if (game->playerManager)
       for (const auto& actor : game->playerManager->playerList()) {
         const AIActor* hero = actor.Get();
         if (!hero || hero->hp >= hero->maxHp || !hurt.insert(hero).second) continue;
-        print(base::Format("Hurt: {0} HP {1} of {2}", hero->name(), std::round(hero->hp),
-                           std::round(hero->maxHp)));
+        print("Hurt: " + HpText(*hero));
       }
     if (monsters->AllMonsterAmount != lastAll) {
       print(base::Format("Spawns: {0} monsters in the room", monsters->AllMonsterAmount));
@@ -380,9 +379,7 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   print("Win: " + stageKey);
   if (game->playerManager)
     for (const auto& actor : game->playerManager->playerList())
-      if (const AIActor* hero = actor.Get())
-        print(base::Format("Party: {0} HP {1} of {2}", hero->name(), std::round(hero->hp),
-                           std::round(hero->maxHp)));
+      if (const AIActor* hero = actor.Get()) print("Party: " + HpText(*hero));
   print(std::string("Report: ") + (result->isFirstClear ? "first clear" : "repeat clear"));
   print("Rewards: " + ItemsText(result->rewardList));
   for (const char* key : {"Item_ETC_Gold", "Item_ETC_Diamond", "InGameResultData"})

@@ -80,6 +80,10 @@ NetworkOverlayLink* SignalRManager::Overlay() const {
 
 // ---- the connection ----
 
+bool SignalRManager::CallsInFlight() const {
+  return !requestSet.empty() || (hubConnection && hubConnection->PendingInvocations() > 0);
+}
+
 std::shared_ptr<HubConnection> SignalRManager::GetConnection() {
   platform::hub::HubOptions options;
   options.pingInterval = HubOptions_PingInterval;

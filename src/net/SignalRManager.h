@@ -81,6 +81,8 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
   engine::Task<void> CallProtocolAsync(RequestRoot reqRoot, Callback<T> callback, LoadingType loadingType);
   engine::Task<void> ReConnectExceptionProcess(std::optional<ResponseRoot> result = std::nullopt);
   bool CanCallProtocol(Protocol protocolType) const;
+  // Whether a call is under way: registered and not yet ended, or sent and not yet answered.
+  bool CallsInFlight() const;
 
   // The hub's enter test: CheckCanEnter_ChapterStage's answer as the hub reads it.
   engine::Task<EnterStageAnswer> EnterStage(int32_t chapter, int32_t stage) override;
