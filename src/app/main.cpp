@@ -56,9 +56,7 @@
 #include "presentation/PresentationInstall.h"
 #include "presentation/StageEffectsInstall.h"
 #include "server/GameServer.h"
-#include "world/maps/MapComponentTypes.h"
 #include "world/maps/StageMap.h"
-#include "world/monsters/MonsterComponentTypes.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
 #include "world/stage/flow/GameResultScreens.h"
@@ -277,9 +275,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::vector<std::string> contentErrors;
   // The content's templates name the maps' components, and its pooled effects and drops the
   // presentation's: they are known before it loads.
-  RegisterMapComponentTypes();
-  RegisterMonsterComponentTypes();
-  RegisterStageEffectComponentTypes();
+  RegisterContentComponentTypes();
   if (!HubContent::Load(content.dir, &contentErrors)) {
     return Fail("the content in " + content.dir.string() + " is incomplete: " + Summary(contentErrors));
   }

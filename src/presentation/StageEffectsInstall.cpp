@@ -21,7 +21,9 @@
 #include "presentation/IndicatorManager.h"
 #include "presentation/PlayerEffect.h"
 #include "presentation/PresentationComponents.h"
+#include "world/maps/MapComponentTypes.h"
 #include "world/maps/MapLinks.h"
+#include "world/monsters/MonsterComponentTypes.h"
 #include "world/stage/flow/InGame.h"
 
 namespace halvane {
@@ -119,6 +121,12 @@ void RegisterStageEffectComponentTypes() {
   types.Register<EffectSetter>("EffectSetter");
   types.Register<DrawGizmo>("DrawGizmo");
   types.Register<FlagScript>("FlagScript");
+}
+
+void RegisterContentComponentTypes() {
+  RegisterMapComponentTypes();
+  RegisterMonsterComponentTypes();
+  RegisterStageEffectComponentTypes();
 }
 
 void InstallStageEffects() {

@@ -33,7 +33,6 @@
 #include "world/maps/NestedRooms.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/TileRecords.h"
-#include "world/monsters/MonsterComponentTypes.h"
 
 namespace halvane {
 namespace {
@@ -70,9 +69,7 @@ TEST_F(SampleMapsTest, TheDefaultRoomAppliesWithItsHeroTilesAndSpawners) {
   ASSERT_TRUE(decoded);
   auto room = std::make_shared<MSP_TileDataSet>(std::move(*decoded));
 
-  RegisterMapComponentTypes();
-  RegisterMonsterComponentTypes();
-  RegisterStageEffectComponentTypes();
+  RegisterContentComponentTypes();
   ASSERT_TRUE(engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates").string()));
   auto tiles = engine::TileSet::LoadFile((testsupport::SourceDir() / "content/tiles/halvane.json").string());
   ASSERT_TRUE(tiles);
@@ -172,9 +169,7 @@ TEST_F(SampleMapsTest, TheTempleFloorBuildsAndStartsOnItsFirstLine) {
 // The hazard tiles' templates carry their behaviour: spikes with their animator over the cell's
 // trigger box, the saw blade with its end points, rail and a blade that carries its own volume.
 TEST_F(SampleMapsTest, TheHazardTemplatesCarryTheirPartsAndVolumes) {
-  RegisterMapComponentTypes();
-  RegisterMonsterComponentTypes();
-  RegisterStageEffectComponentTypes();
+  RegisterContentComponentTypes();
   ASSERT_TRUE(engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates").string()));
   engine::GameObject* spikes = engine::Instantiate("Tiles/Tile_SpearField");
   ASSERT_TRUE(spikes);

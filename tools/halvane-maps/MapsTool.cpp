@@ -24,10 +24,8 @@
 #include "halvane-sheets/SheetJson.h"
 #include "platform/AtomicFile.h"
 #include "presentation/StageEffectsInstall.h"
-#include "world/maps/MapComponentTypes.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/TileRecords.h"
-#include "world/monsters/MonsterComponentTypes.h"
 
 namespace halvane::maps {
 
@@ -414,9 +412,7 @@ class Session {
  public:
   Session(std::ostream& err) : err_(err) {
     if (!engine::Engine::Current()) host_.emplace();
-    RegisterMapComponentTypes();
-    RegisterMonsterComponentTypes();
-    RegisterStageEffectComponentTypes();
+    RegisterContentComponentTypes();
     serializer = engine::GameObject::Create("TileMapSerializer")->AddComponent<TileMapSerializer>();
   }
   ~Session() {

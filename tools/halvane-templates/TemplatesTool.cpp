@@ -13,8 +13,6 @@
 #include "engine/templates/DataTemplates.h"
 #include "engine/tilemap/TileSet.h"
 #include "presentation/StageEffectsInstall.h"
-#include "world/maps/MapComponentTypes.h"
-#include "world/monsters/MonsterComponentTypes.h"
 
 namespace halvane::TemplatesTool {
 
@@ -36,9 +34,7 @@ Report CheckContent(const fs::path& contentDir) {
 
   // Tile objects carry the map components, pooled effects and drops the presentation's; their
   // templates are checked with them.
-  RegisterMapComponentTypes();
-  RegisterMonsterComponentTypes();
-  RegisterStageEffectComponentTypes();
+  RegisterContentComponentTypes();
   engine::DataTemplates::UnloadAll();
   std::error_code ec;
   if (!fs::is_directory(contentDir / "templates", ec)) {

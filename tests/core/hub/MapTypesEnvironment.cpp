@@ -4,18 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "presentation/StageEffectsInstall.h"
-#include "world/maps/MapComponentTypes.h"
-#include "world/monsters/MonsterComponentTypes.h"
 
 namespace {
 
 class MapTypesEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    halvane::RegisterMapComponentTypes();
-    halvane::RegisterMonsterComponentTypes();
-    halvane::RegisterStageEffectComponentTypes();
-  }
+  void SetUp() override { halvane::RegisterContentComponentTypes(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const kMapTypes =
