@@ -61,7 +61,7 @@ TempDir::~TempDir() {
 std::filesystem::path SourceDir() {
   const char* dir = std::getenv("HALVANE_SOURCE_DIR");
   if (dir) return dir;
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+  return HALVANE_SOURCE_DIR_DEFAULT;
 }
 
 }  // namespace testsupport
