@@ -5,6 +5,7 @@
 #include "core/AppSwitch.h"
 #include "core/GameUtilsLog.h"
 #include "data/balance/GeneratedResolver.h"
+#include "data/balance/MSPManagerSlots.h"
 #include "data/serialization/StandardResolver.h"
 
 namespace halvane {
@@ -21,7 +22,9 @@ MSPManager::MSPManager(std::shared_ptr<TextAssetLoader> loader)
     : MSPManager(std::move(loader), LocalCopyCipher::FromSettings()) {}
 
 MSPManager::MSPManager(std::shared_ptr<TextAssetLoader> loader, LocalCopyCipher cipher)
-    : loader_(std::move(loader)), cipher_(std::move(cipher)) {}
+    : slots_(std::make_unique<Slots>()), loader_(std::move(loader)), cipher_(std::move(cipher)) {}
+
+MSPManager::~MSPManager() = default;
 
 void MSPManager::Initialize() {
   if (serializerRegistered) return;

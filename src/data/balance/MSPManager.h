@@ -78,6 +78,7 @@ class MSPManager : public engine::Component, public IBalanceRows {
   // Local copies from `loader`; key from the settings, or the given cipher.
   explicit MSPManager(std::shared_ptr<TextAssetLoader> loader);
   MSPManager(std::shared_ptr<TextAssetLoader> loader, LocalCopyCipher cipher);
+  ~MSPManager() override;
 
   // Registers the game's resolver chain (generated resolver, then the standard one) as the
   // process's default resolver, once per run; later calls do nothing.
@@ -93,23 +94,19 @@ class MSPManager : public engine::Component, public IBalanceRows {
   // Replaces the schema's rows whole; none makes the schema unset, so its next read loads it
   // again (empty, or the local copy).
   template <BalanceRecord T>
-  void SetSchema(std::optional<SchemaDictionary<T>> rows) {
-    SlotOf<T>& slot = std::get<SchemaIndexOf<T>()>(slots_);
-    slot.set = rows.has_value();
-    slot.rows = rows ? std::move(*rows) : SchemaDictionary<T>();
-  }
+  void SetSchema(std::optional<SchemaDictionary<T>> rows);
 
   // One row inserted, or replaced in its place, as packages and single-row answers do it.
   template <BalanceRecord T>
-  void SetRow(std::string key, RecordPtr<T> record) {
-    base::InsertOrReplace(Schema<T>(), std::move(key), std::move(record));
-  }
+  void SetRow(std::string key, RecordPtr<T> record);
 
-#define HALVANE_MSPMANAGER_ACCESSORS_(name)                             \
-  SchemaDictionary<MSP_##name>& name() { return Schema<MSP_##name>(); } \
-  void Set_##name(std::optional<SchemaDictionary<MSP_##name>> rows) {   \
-    SetSchema<MSP_##name>(std::move(rows));                             \
-  }
+  // The templates above and the named accessors below are built for the fifty record types in
+  // MSPManagerSchemas*.cpp only: defined here, every unit that reads the store (most of the game)
+  // would compile the fifty typed dictionaries' code again.
+
+#define HALVANE_MSPMANAGER_ACCESSORS_(name) \
+  SchemaDictionary<MSP_##name>& name();     \
+  void Set_##name(std::optional<SchemaDictionary<MSP_##name>> rows);
   HALVANE_BALANCE_SCHEMAS(HALVANE_MSPMANAGER_ACCESSORS_)
 #undef HALVANE_MSPMANAGER_ACCESSORS_
 
@@ -167,14 +164,11 @@ class MSPManager : public engine::Component, public IBalanceRows {
     SchemaDictionary<T> rows;
     bool set = false;  // unset until first read or filled
   };
-  template <class List>
-  struct SlotTuple;
-  template <class... T>
-  struct SlotTuple<TypeList<T...>> {
-    using Type = std::tuple<SlotOf<T>...>;
-  };
+  // The fifty slots, defined with the store's code: a member tuple of fifty typed dictionaries
+  // here would make every unit that sees the store build their types.
+  struct Slots;
 
-  SlotTuple<BalanceRecordTypes>::Type slots_;
+  std::unique_ptr<Slots> slots_;
   std::shared_ptr<TextAssetLoader> loader_;
   LocalCopyCipher cipher_;
   std::vector<std::string> localCopyFailures_;

@@ -13,6 +13,7 @@
 #include "core/AppSwitch.h"
 #include "data/balance/GeneratedResolver.h"
 #include "data/balance/MSPManager.h"
+#include "data/balance/MSPManagerSlots.h"
 
 namespace halvane {
 
@@ -54,8 +55,20 @@ RecordPtr<T> DecodeStoreRow(std::span<const uint8_t> bytes) {
 }  // namespace detail
 
 template <BalanceRecord T>
+void MSPManager::SetSchema(std::optional<SchemaDictionary<T>> rows) {
+  SlotOf<T>& slot = std::get<SchemaIndexOf<T>()>(slots_->slots);
+  slot.set = rows.has_value();
+  slot.rows = rows ? std::move(*rows) : SchemaDictionary<T>();
+}
+
+template <BalanceRecord T>
+void MSPManager::SetRow(std::string key, RecordPtr<T> record) {
+  base::InsertOrReplace(Schema<T>(), std::move(key), std::move(record));
+}
+
+template <BalanceRecord T>
 SchemaDictionary<T>& MSPManager::Schema() {
-  SlotOf<T>& slot = std::get<SchemaIndexOf<T>()>(slots_);
+  SlotOf<T>& slot = std::get<SchemaIndexOf<T>()>(slots_->slots);
   if (!slot.set) {
     slot.rows = LocalLoad<T>(LocalCopyPath(T::SchemaName));
     // A copy that could not be read stays empty until a payload comes: it is not read again
@@ -123,6 +136,12 @@ bool MSPManager::SetRowFromBytesOf(const std::string& schema, const std::string&
 // Used inside namespace halvane: builds the store's templates for one schema.
 #define HALVANE_MSPMANAGER_SCHEMA(name)                                                           \
   template SchemaDictionary<MSP_##name>& MSPManager::Schema<MSP_##name>();                        \
+  template void MSPManager::SetSchema<MSP_##name>(std::optional<SchemaDictionary<MSP_##name>>);   \
+  template void MSPManager::SetRow<MSP_##name>(std::string, RecordPtr<MSP_##name>);               \
+  SchemaDictionary<MSP_##name>& MSPManager::name() { return Schema<MSP_##name>(); }               \
+  void MSPManager::Set_##name(std::optional<SchemaDictionary<MSP_##name>> rows) {                 \
+    SetSchema<MSP_##name>(std::move(rows));                                                       \
+  }                                                                                               \
   template SchemaDictionary<MSP_##name> MSPManager::LocalLoad<MSP_##name>(std::string_view);      \
   template bool MSPManager::SetDataOf<MSP_##name>(std::string_view, std::span<const uint8_t>);    \
   template bool MSPManager::HasRow<MSP_##name>(std::string_view);                                 \
