@@ -159,20 +159,20 @@ TEST_F(StartLoaderTest, ASecondRunReplacesCoreAndEventSystemAndKeepsTheAnalytics
   ASSERT_EQ(State::Completed, loader->runState());
   engine::GameObject* core = StartLoader::FindServiceObject(Core::ObjectName);
   engine::GameObject* events = StartLoader::FindServiceObject("EventSystem");
-  engine::GameObject* analytics = StartLoader::FindServiceObject(AppEventManager::ObjectName);
+  engine::GameObject* analytics = StartLoader::FindServiceObject(BootAnalyticsLink::ObjectName);
   engine::GameObject* lobby = StartLoader::FindServiceObject(EmptyMainMenu::ObjectName);
   Boot();
   ASSERT_EQ(State::Completed, loader->runState());
   EXPECT_NE(core, StartLoader::FindServiceObject(Core::ObjectName));
   EXPECT_NE(events, StartLoader::FindServiceObject("EventSystem"));
-  EXPECT_EQ(analytics, StartLoader::FindServiceObject(AppEventManager::ObjectName));
+  EXPECT_EQ(analytics, StartLoader::FindServiceObject(BootAnalyticsLink::ObjectName));
   EXPECT_EQ(lobby, StartLoader::FindServiceObject(EmptyMainMenu::ObjectName));
 }
 
 TEST_F(StartLoaderTest, FunnelEventsGoBetweenTheStepsOncePerInstall) {
   Boot();
   ASSERT_EQ(State::Completed, loader->runState());
-  const std::vector<std::string>& calls = AppEventManager::Instance()->calls;
+  const std::vector<std::string>& calls = RecordingAppEventManager::Instance()->calls;
   std::vector<std::string> funnel;
   for (const std::string& call : calls)
     if (call.rfind("UserFlow(", 0) == 0) funnel.push_back(call);
