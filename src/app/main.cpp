@@ -510,6 +510,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::printf("Account: %d\n", InstantDeviceID::FromCore() ? InstantDeviceID::FromCore()->GetUniqueID() : 0);
   std::printf("Lobby: MainMenu (lobby reached)\n");
   std::fflush(stdout);
+  if (hooks.afterBoot) hooks.afterBoot();
   if (!options.testStage.empty()) {
     const int code =
         app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout, options.seed);
