@@ -2,6 +2,9 @@
 // whose proofs they carry.
 #include "services/SignInManagers.h"
 
+#include "core/hub/GameSceneManager.h"
+#include "engine/Scene.h"
+#include "net/InstantDeviceID.h"
 #include "platform/LogSink.h"
 #include "platform/SignInProof.h"
 #include "platform/hub/HubConnection.h"
@@ -9,6 +12,7 @@
 #include "server/NetTestSupport.h"
 #include "services/ServicesFixture.h"
 #include "services/SignInPlatform.h"
+#include "services/SocialAccountPanels.h"
 
 namespace halvane::servicestest {
 namespace {
@@ -99,6 +103,44 @@ TEST_F(SignInTest, AchievementAndScoreReportsGoToTheAnalyticsFile) {
                                                  {{"leaderboard", "Leaderboard_001"}, {"score", 1200}},
                                                  {{"leaderboard", "Leaderboard_001"}, {"score", 900}}}),
             Lines());
+}
+
+TEST_F(SignInTest, TheOldAccountPanelsShowTheNicknameAndLogInAgainThroughTheStartMenu) {
+  std::vector<std::string> loaded;
+  engine::SceneRegistry::Global().Register(std::string(GameSceneManager::StartMenuScene),
+                                           [&](engine::Scene& scene) { loaded.push_back(scene.name()); });
+  InstantDeviceID* identity = InstantDeviceID::FromCore();
+  identity->SetUniqueID(812);
+  identity->SetNickName("Mira");
+  const auto panel = [](auto* controller) {
+    controller->nicknameText = engine::GameObject::Create("Nickname", controller->gameObject())
+                                   ->template AddComponent<engine::TextMeshText>();
+    return controller;
+  };
+  engine::GameObject* facebookObject = engine::GameObject::Create("FacebookPanel");
+  facebookObject->SetActive(false);
+  FacebookUIController* facebook = panel(facebookObject->AddComponent<FacebookUIController>());
+  engine::GameObject* iosObject = engine::GameObject::Create("GameCenterPanel");
+  iosObject->SetActive(false);
+  GameCenterUIController* ios = panel(iosObject->AddComponent<GameCenterUIController>());
+  facebookObject->SetActive(true);
+  iosObject->SetActive(true);
+  EXPECT_EQ("", facebook->nicknameText->text);
+  EXPECT_EQ("Mira", ios->nicknameText->text);
+  host.StepFrames(1);
+  EXPECT_EQ("Mira", facebook->nicknameText->text);
+
+  facebook->Click_LogIn();
+  host.StepFrames(2);
+  EXPECT_EQ(812, identity->temporaryUniqueID);
+  EXPECT_EQ(812, identity->GetUniqueID());
+  EXPECT_EQ(std::vector<std::string>{"04_StartMenu"}, loaded);
+  // Logging out forgets the account number.
+  GoogleUIController* google = engine::GameObject::Create("GooglePanel")->AddComponent<GoogleUIController>();
+  google->Click_LogOut();
+  host.StepFrames(2);
+  EXPECT_EQ(0, identity->GetUniqueID());
+  EXPECT_EQ(2u, loaded.size());
 }
 
 // ---- the issuer on the local server ----
