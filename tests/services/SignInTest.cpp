@@ -5,6 +5,7 @@
 #include "core/hub/GameSceneManager.h"
 #include "engine/Scene.h"
 #include "net/InstantDeviceID.h"
+#include "net/SignalRManager.h"
 #include "platform/LogSink.h"
 #include "platform/SignInProof.h"
 #include "platform/hub/HubConnection.h"
@@ -187,6 +188,23 @@ TEST_F(SignInIssuerTest, GoogleGetsTheIssuersIdAndAProofTheSecretVerifies) {
   EXPECT_EQ((platform::SignInClaims{"Google", "g-issuer-7", 1767225600}), *claims);
   EXPECT_FALSE(platform::VerifySignInProof(token, "another secret"));
   EXPECT_EQ(std::string::npos, token.find(Secret));
+}
+
+TEST_F(SignInIssuerTest, TheDesktopSignInAsksTheServerTheGameIsConnectedTo) {
+  auto server = StartServer(Secret);
+  SignalRManager::SetEndpoint(AppSwitch::UseServer(), server->HubUrl());
+  auto* client = dynamic_cast<SignalRManager*>(core->signalRManager.Get());
+  ASSERT_NE(nullptr, client);
+  auto connecting = client->ConnectAsync();
+  ASSERT_TRUE(nettest::PumpUntil(host, [&] { return connecting.IsCompleted(); }));
+  DesktopSignInPlatform game;
+  SignInPlatform::SetInstance(&game);
+  core->googlePlayManager->LogIn(Record());
+  nettest::PumpUntil(host, [&] { return !answers.empty(); });
+  SignInPlatform::SetInstance(&desktop);
+  SignalRManager::ClearEndpoints();
+  EXPECT_EQ(std::vector<std::string>{"Google/g-issuer-7"}, answers);
+  EXPECT_TRUE(platform::VerifySignInProof(core->googlePlayManager->AccessToken(), Secret));
 }
 
 TEST_F(SignInIssuerTest, AServerWithoutASecretSignsNothing) {
