@@ -21,6 +21,8 @@ GameServer::GameServer(GameServerOptions options)
       options_.dropSeed ? DropRoller::SeededRandom(*options_.dropSeed) : std::function<int32_t(int32_t)>());
   RegisterPlayerRequests(*requests_, options_.contentDir, drops);
   RegisterDropRequests(*requests_, drops);
+  RegisterSignInProof(hub_, options_.signIn ? *options_.signIn : SignInIssuerSettings::FromSettings(),
+                      options_.utcTicks);
 }
 
 GameServer::~GameServer() { Stop(); }

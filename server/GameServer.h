@@ -8,15 +8,17 @@
 
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
+#include "server/SignInProofIssuer.h"
 
 namespace halvane::server {
 
 struct GameServerOptions {
   HubServerOptions hub;
-  std::filesystem::path dataDir;      // created when absent; empty: the accounts live in memory only
-  std::filesystem::path contentDir;   // optional; must exist when given
-  std::function<int64_t()> utcTicks;  // the server's clock (UTC ticks); the system clock by default
-  std::optional<uint64_t> dropSeed;   // seed of the drop rolls; from the device when none
+  std::filesystem::path dataDir;               // created when absent; empty: the accounts live in memory only
+  std::filesystem::path contentDir;            // optional; must exist when given
+  std::function<int64_t()> utcTicks;           // the server's clock (UTC ticks); the system clock by default
+  std::optional<uint64_t> dropSeed;            // seed of the drop rolls; from the device when none
+  std::optional<SignInIssuerSettings> signIn;  // the sign-in issuer's; none: from the settings
 };
 
 // The local game server: the hub host with the game's request method. Every request goes

@@ -11,6 +11,9 @@ struct ProgramHooks {
   // Once the stage run has ended (its exit code), before the engine stops: the game's objects,
   // the hub and the store are still up.
   std::function<void(int)> afterStage;
+  // Once the boot has reached the lobby, before a stage run or the stop: the hub, the store and
+  // the boot objects are up.
+  std::function<void()> afterBoot;
 };
 
 // The halvane program from its command line to its exit code (main.cpp).

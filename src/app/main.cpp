@@ -56,6 +56,7 @@
 #include "presentation/PresentationInstall.h"
 #include "presentation/StageEffectsInstall.h"
 #include "server/GameServer.h"
+#include "services/ServicesInstall.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -393,6 +394,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   RegisterNetManagers();
   // Popups are shown by name from their templates.
   UIPopUpManager::Install();
+  // The analytics front's boot object, the iOS bridge and the sign-in wrappers of the hub.
+  InstallServices();
   RegisterCoreTemplate();
   RegisterBootTemplates();
 
@@ -507,8 +510,10 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::printf("Account: %d\n", InstantDeviceID::FromCore() ? InstantDeviceID::FromCore()->GetUniqueID() : 0);
   std::printf("Lobby: MainMenu (lobby reached)\n");
   std::fflush(stdout);
+  if (hooks.afterBoot) hooks.afterBoot();
   if (!options.testStage.empty()) {
-    const int code = app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout, options.seed);
+    const int code =
+        app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout, options.seed);
     if (hooks.afterStage) hooks.afterStage(code);
     engine.Quit();
     return code;

@@ -10,8 +10,8 @@
 namespace halvane {
 
 namespace {
-AppEventManager*& CurrentEvents() {
-  static AppEventManager* events = nullptr;
+RecordingAppEventManager*& CurrentEvents() {
+  static RecordingAppEventManager* events = nullptr;
   return events;
 }
 BootSessionLink*& CurrentSession() {
@@ -29,31 +29,36 @@ BootProgressLink*& CurrentProgress() {
 }  // namespace
 
 // ---- the analytics front ----
-AppEventManager* AppEventManager::Instance() { return CurrentEvents(); }
+BootAnalyticsLink* BootAnalyticsLink::Instance() {
+  engine::GameObject* object = engine::GameObject::Find(ObjectName);
+  return object ? object->GetComponent<BootAnalyticsLink>() : nullptr;
+}
 
-void AppEventManager::Awake() {
+RecordingAppEventManager* RecordingAppEventManager::Instance() { return CurrentEvents(); }
+
+void RecordingAppEventManager::Awake() {
   CurrentEvents() = this;
   AppEventLink::SetInstance(this);
 }
 
-void AppEventManager::OnDestroy() {
+void RecordingAppEventManager::OnDestroy() {
   if (CurrentEvents() == this) CurrentEvents() = nullptr;
   if (AppEventLink::Instance() == this) AppEventLink::SetInstance(nullptr);
 }
 
-void AppEventManager::StartKorva() {
+void RecordingAppEventManager::StartKorva() {
   calls.emplace_back("StartKorva()");
   LogEvent_SessionStart();
   LogEvent_UserFlow_Beginning(UserFlowBeginningType::App_Start);
 }
 
-void AppEventManager::LogEvent_SessionStart() {
+void RecordingAppEventManager::LogEvent_SessionStart() {
   if (sessionStartsSent >= 3) return;
   ++sessionStartsSent;
   calls.emplace_back("LogEvent_SessionStart()");
 }
 
-void AppEventManager::LogEvent_UserFlow_Beginning(UserFlowBeginningType step) {
+void RecordingAppEventManager::LogEvent_UserFlow_Beginning(UserFlowBeginningType step) {
   // Each funnel step counts once per install.
   const std::string key = "UserFlowBeginning_" + std::to_string(static_cast<int32_t>(step));
   platform::Preferences& preferences = platform::Preferences::Instance();
@@ -113,8 +118,8 @@ void RegisterBootTemplates() {
   const std::string folder(StartLoader::ResourceFolder);
   add(folder + "EventSystem", [](engine::GameObject&) {});
   add(folder + std::string(StartLoader::FrameRateCounterName), [](engine::GameObject&) {});
-  add(folder + AppEventManager::ObjectName,
-      [](engine::GameObject& root) { root.AddComponent<AppEventManager>(); });
+  add(folder + BootAnalyticsLink::ObjectName,
+      [](engine::GameObject& root) { root.AddComponent<RecordingAppEventManager>(); });
   add(folder + EmptyMainMenu::ObjectName,
       [](engine::GameObject& root) { root.AddComponent<EmptyMainMenu>(); });
 }

@@ -21,6 +21,10 @@ namespace halvane {
 // ---- "AppEventManager": the analytics front and its back-ends ----
 class BootAnalyticsLink : public engine::Component, public AppEventLink {
  public:
+  static constexpr const char* ObjectName = "AppEventManager";
+  // The front on the active object of that name; none before the boot made it.
+  static BootAnalyticsLink* Instance();
+
   virtual void StartAttribution() = 0;
   // The log endpoint: region, app version code, "session_start" and the App_Start funnel event.
   virtual void StartKorva() = 0;
@@ -31,12 +35,12 @@ class BootAnalyticsLink : public engine::Component, public AppEventLink {
   virtual void LogEvent_FCMInfo() = 0;
 };
 
-// A recording front: every call is kept in order ("StartKorva()", "UserFlow(2)"); the funnel
-// events are kept once per install (preferences "UserFlowBeginning_<n>").
-class AppEventManager final : public BootAnalyticsLink {
+// A recording front for the boot's own tests: every call is kept in order ("StartKorva()",
+// "UserFlow(2)"); the funnel events are kept once per install (preferences
+// "UserFlowBeginning_<n>"). The game's program registers the real front in its place.
+class RecordingAppEventManager final : public BootAnalyticsLink {
  public:
-  static constexpr const char* ObjectName = "AppEventManager";
-  static AppEventManager* Instance();
+  static RecordingAppEventManager* Instance();
 
   void Awake() override;
   void OnDestroy() override;

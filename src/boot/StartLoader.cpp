@@ -282,17 +282,17 @@ engine::Task<void> StartLoader::Run(std::shared_ptr<bool> alive) {
       if (Core* core = Core::Instance()) core->ManagedStart_0();
     });
     HALVANE_BOOT_STEP_("AppEventManager / Load", [](StartLoader* self) -> engine::Task<void> {
-      auto loading = self->LoadResourceReusableAsync(AppEventManager::ObjectName);
+      auto loading = self->LoadResourceReusableAsync(BootAnalyticsLink::ObjectName);
       co_await std::move(loading);
     }(this));
     HALVANE_BOOT_SYNC_STEP_("AppEventManager / Attribution.Init", [] {
-      if (AppEventManager* events = AppEventManager::Instance()) events->StartAttribution();
+      if (BootAnalyticsLink* events = BootAnalyticsLink::Instance()) events->StartAttribution();
     });
     HALVANE_BOOT_SYNC_STEP_("AppEventManager / appEventManager_Korva.Init", [] {
-      if (AppEventManager* events = AppEventManager::Instance()) events->StartKorva();
+      if (BootAnalyticsLink* events = BootAnalyticsLink::Instance()) events->StartKorva();
     });
     HALVANE_BOOT_SYNC_STEP_("AppEventManager / Analytics.Init", [] {
-      if (AppEventManager* events = AppEventManager::Instance()) events->StartAnalyticsService();
+      if (BootAnalyticsLink* events = BootAnalyticsLink::Instance()) events->StartAnalyticsService();
     });
     Funnel(Flow::StartLoader_Start);
     HALVANE_BOOT_STEP_("SignalRManager.StartConnect",
@@ -491,7 +491,7 @@ bool StartLoader::LoginOrCreateAccountCheck(const RES_StartLoader_Login& login) 
   if (BootSessionLink* session = BootSessionLink::Instance())
     session->SetConnectedSocialID(login.SocialID.value_or(std::map<std::string, std::string>{}));
   if (core && core->userSecureDataManager) core->userSecureDataManager->SetCreateDate(login.CreateDateTime);
-  if (AppEventManager* events = AppEventManager::Instance()) events->LogEvent_SessionStart();
+  if (BootAnalyticsLink* events = BootAnalyticsLink::Instance()) events->LogEvent_SessionStart();
   platform::CrashReporter::Instance().SetUserId(std::to_string(login.UniqueID));
   return true;
 }
@@ -649,7 +649,7 @@ engine::Task<void> StartLoader::InitializeAsync_AutoPlayTutorial() {
   }
   if (!*alive) co_return;
   Funnel(Flow::StartLoader_Complete_MainMenu_Init1);
-  if (AppEventManager* events = AppEventManager::Instance()) events->LogEvent_FCMInfo();
+  if (BootAnalyticsLink* events = BootAnalyticsLink::Instance()) events->LogEvent_FCMInfo();
   loadCompleted_ = true;
 }
 
@@ -665,7 +665,7 @@ engine::Task<void> StartLoader::InitializeAsync() {
   }
   if (!*alive) co_return;
   Funnel(Flow::StartLoader_Complete_MainMenu_Init);
-  if (AppEventManager* events = AppEventManager::Instance()) events->LogEvent_FCMInfo();
+  if (BootAnalyticsLink* events = BootAnalyticsLink::Instance()) events->LogEvent_FCMInfo();
   loadCompleted_ = true;
 }
 

@@ -29,6 +29,10 @@ void StaticSet::SetDatas(const AppSwitch& appSwitch) {
   const base::DateTime now = engine::Clock().UtcNow();
   ClientDateTime = now;
   ServerDateTime = now;
+  // The team-chat mirror of analytics events: never in a release build; a log build posts
+  // only when the setting "webhook.enabled" says so ("true" or "1").
+  const std::string mirror = Setting("webhook.enabled");
+  IsAppEventLog_TeamChat = AppSwitch::IsLog() && (mirror == "true" || mirror == "1");
 
   std::string store;
   switch (static_cast<AppSwitch::AppIDType>(appSwitch.AppID)) {

@@ -43,7 +43,8 @@ class StaticSet : public engine::Component {
   static base::DateTime ClientDateTime;
   static base::DateTime ServerDateTime;
 
-  // Whether the chat-webhook event sender sends at all.
+  // Whether the chat-webhook event sender sends at all: off in release builds; set by SetDatas
+  // from the setting "webhook.enabled" in log builds.
   static bool IsAppEventLog_TeamChat;
 };
 

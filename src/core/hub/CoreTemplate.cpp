@@ -82,6 +82,7 @@ void BuildCore(engine::GameObject& root) {
   // The asset delivery manager, when the boot subsystem registered one.
   if (const AddressableAssetManagerFactory& assets = CoreTemplateAddressableAssetManager())
     assets(root, *core);
+  if (managers.platformServices) managers.platformServices(root, *core);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ class GameObject;
 
 namespace halvane {
 
+class Core;
 class InstantDeviceIDLink;
 class SignalRLoadingUILink;
 class SignalRManagerLink;
@@ -29,6 +30,9 @@ struct CoreManagerFactories {
   Factory<OutGameServerLink> outGameServer;
   Factory<ShotSelectManagerLink> shotSelectManager;
   Factory<UIPopUpManagerLink> uiPopUpManager;
+  // The platform services' managers (the iOS bridge, the four sign-in wrappers): adds them to
+  // the hub's object and wires the hub's fields. Unset, those fields stay none.
+  std::function<void(engine::GameObject& root, Core& core)> platformServices;
 };
 CoreManagerFactories& CoreTemplateManagers();
 

@@ -4,6 +4,16 @@
 
 namespace halvane {
 
+namespace {
+IAnalyticsEvents*& CurrentFront() {
+  static IAnalyticsEvents* front = nullptr;
+  return front;
+}
+}  // namespace
+
+IAnalyticsEvents* IAnalyticsEvents::Front() { return CurrentFront(); }
+void IAnalyticsEvents::SetFront(IAnalyticsEvents* front) { CurrentFront() = front; }
+
 void RecordingAnalyticsEvents::LogEvent_GetItem(std::string_view itemKey, double getCount,
                                                 std::string_view where) {
   if (inStage) return;

@@ -24,6 +24,10 @@ class IAnalyticsEvents {
                       ArrowQuiver_Compose_GradeUp = 17, BattleReward = 18, Advancement = 19)
 
   virtual ~IAnalyticsEvents() = default;
+  // The analytics front every store reports to unless one is set on the store itself; none
+  // until the front's boot object exists (not owned; cleared when the front goes).
+  static IAnalyticsEvents* Front();
+  static void SetFront(IAnalyticsEvents* front);
   // "GET_ITEM" with "GetItemKey", "GetCount", "Where"; the front sends nothing while a stage runs.
   virtual void LogEvent_GetItem(std::string_view itemKey, double getCount, std::string_view where) = 0;
   // "USE_ITEM" with "UseItemKey", "UseCount" (negative, as spent), "Where".

@@ -6,7 +6,7 @@
 namespace halvane {
 
 namespace {
-// Until the analytics front is wired, events are only logged.
+// Before the analytics front exists (and in the store's own tests), events are only logged.
 class LoggedAnalyticsEvents final : public IAnalyticsEvents {
  public:
   void LogEvent_GetItem(std::string_view itemKey, double getCount, std::string_view) override {
@@ -24,7 +24,9 @@ class LoggedAnalyticsEvents final : public IAnalyticsEvents {
 
 IAnalyticsEvents& UserSecureDataManager::Analytics() {
   static LoggedAnalyticsEvents logged;
-  return analyticsEvents_ ? *analyticsEvents_ : logged;
+  if (analyticsEvents_) return *analyticsEvents_;
+  if (IAnalyticsEvents* front = IAnalyticsEvents::Front()) return *front;
+  return logged;
 }
 
 void UserSecureDataManager::WriteBool(std::string_view key, bool value) {

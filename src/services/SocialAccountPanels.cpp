@@ -1,0 +1,58 @@
+#include "services/SocialAccountPanels.h"
+
+#include <utility>
+
+#include "core/GameUtilsLog.h"
+#include "core/hub/Core.h"
+#include "core/hub/GameSceneManager.h"
+#include "core/hub/UIPopUpManager.h"
+#include "net/InstantDeviceID.h"
+
+namespace halvane {
+
+namespace {
+void LoadStartMenu() {
+  Core* core = Core::Instance();
+  if (core && core->gameSceneManager) core->gameSceneManager->LoadScene(GameSceneManager::StartMenuScene);
+}
+}  // namespace
+
+void SocialAccountPanel::OnEnable() {
+  if (iosPanel_) {
+    ShowNickname();
+    return;
+  }
+  pending_ = ShowNicknameNextFrame();
+}
+
+engine::Task<void> SocialAccountPanel::ShowNicknameNextFrame() {
+  engine::Ref<SocialAccountPanel> self(this);
+  co_await engine::NextFrame();
+  if (SocialAccountPanel* panel = self.Get()) panel->ShowNickname();
+}
+
+void SocialAccountPanel::ShowNickname() {
+  InstantDeviceID* identity = InstantDeviceID::FromCore();
+  if (engine::TextMeshText* text = nicknameText.Get())
+    text->text = identity ? identity->GetNickName() : std::string();
+}
+
+void SocialAccountPanel::Click_LogIn() {
+  GameUtils::Log("Click_LogIn()");
+  if (InstantDeviceID* identity = InstantDeviceID::FromCore())
+    identity->temporaryUniqueID = identity->GetUniqueID();
+  if (!iosPanel_) {
+    Core* core = Core::Instance();
+    if (auto* popUps = core ? dynamic_cast<UIPopUpManager*>(core->uiPopUpManager.Get()) : nullptr)
+      popUps->HideAll();
+  }
+  LoadStartMenu();
+}
+
+void SocialAccountPanel::Click_LogOut() {
+  GameUtils::Log("Click_LogOut()");
+  if (InstantDeviceID* identity = InstantDeviceID::FromCore()) identity->SetUniqueID(0);
+  LoadStartMenu();
+}
+
+}  // namespace halvane
