@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace halvane::app {
 
@@ -11,6 +12,10 @@ struct ProgramHooks {
   // Once the stage run has ended (its exit code), before the engine stops: the game's objects,
   // the hub and the store are still up.
   std::function<void(int)> afterStage;
+  // Each frame of the stage run, with the simulated seconds so far.
+  std::function<void(double)> onStageFrame;
+  // A play limit for the stage run in place of the stage's own (seconds).
+  std::optional<double> stagePlayLimit;
 };
 
 // The halvane program from its command line to its exit code (main.cpp).

@@ -508,7 +508,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::printf("Lobby: MainMenu (lobby reached)\n");
   std::fflush(stdout);
   if (!options.testStage.empty()) {
-    const int code = app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout, options.seed);
+    const int code = app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout,
+                                       options.seed, {hooks.onStageFrame, hooks.stagePlayLimit});
     if (hooks.afterStage) hooks.afterStage(code);
     engine.Quit();
     return code;
