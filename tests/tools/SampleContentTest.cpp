@@ -390,8 +390,9 @@ TEST_F(SampleContentTest, HeroesCarryTheStatsTheirHitsAndCriticalsRead) {
         const nlohmann::json& cell = grades[grade].at(at(stat));
         return cell.is_string() ? std::stod(cell.get<std::string>()) : cell.get<double>();
       };
-      if (value("Status_Type_CriticalChance") > 0)
+      if (value("Status_Type_CriticalChance") > 0) {
         EXPECT_GT(value("Status_Type_ATK_Critical_Rate"), 1) << key << " grade " << grade;
+      }
     }
   }
 }

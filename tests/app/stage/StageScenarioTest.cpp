@@ -22,23 +22,30 @@
 #include "engine/DeviceClock.h"
 
 #include "app/Program.h"
+#include "battle/actors/ActorAILinks.h"
 #include "battle/actors/ActorLinks.h"
+#include "battle/actors/ActorMotionLinks.h"
+#include "battle/actors/SummonLinks.h"
 #include "battle/heroes/HeroLinks.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/shots/ShotLinks.h"
+#include "battle/skills/AnimationEvent.h"
 #include "battle/skills/SkillLinks.h"
+#include "battle/skills/SkillVolumeLinks.h"
 #include "boot/AddressableAssetManager.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "core/hub/HubStandIns.h"
 #include "data/save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
+#include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/InGameLoadLinks.h"
 #include "world/stage/flow/StageClearLinks.h"
+#include "world/stage/flow/StageDropLinks.h"
 #include "world/stage/flow/StageManager.h"
 #include "world/stage/flow/StageOwnerLinks.h"
 
@@ -90,9 +97,14 @@ void CheckStandIn(std::vector<std::string>& missing, const char* name, const T& 
 // slots stay unset or hold their recording stand-in. (The run plays the resurrection offer's part
 // itself: declined, with the defeat result.)
 const std::set<std::string> LaterScreens = {
-    "HeroLinks::hud unset",           "MonsterStageLinks::hud unset",
-    "SkillLinks::hud unset",          "InGameLoadScreens is a stand-in",
+    "HeroLinks::hud unset",
+    "MonsterStageLinks::hud unset",
+    "SkillLinks::hud unset",
+    "InGameLoadScreens is a stand-in",
     "StageOwnerLinks::screens unset",
+    "MapLinks::screens unset",    // the card-choice screens the map NPCs open
+    "SkillLinks::potions unset",  // the potion toast
+    "MainMenuLink unset",         // the lobby, whose part of the road the run plays
 };
 
 void LookAround(Seen& seen) {
@@ -135,6 +147,33 @@ void LookAround(Seen& seen) {
   CheckLink(missing, "StageClearScreensLink::registered", StageClearScreensLink::registered);
   CheckLink(missing, "AppEventLink", AppEventLink::Instance());
   CheckStandIn(missing, "InGameLoadScreens", InGameLoadScreens::Current());
+  // (The stage owner's drops, clear follow-up, room NPCs and next loads are the game's own code;
+  // their slots only let a test take them over, so they are not walked.)
+  CheckLink(missing, "StageDropLinks::effects", StageDropLinks::effects);
+  CheckLink(missing, "MapLinks::stage", MapLinks::stage);
+  CheckLink(missing, "MapLinks::root", MapLinks::root);
+  CheckLink(missing, "MapLinks::presentation", MapLinks::presentation);
+  CheckLink(missing, "MapLinks::footPrints", MapLinks::footPrints);
+  CheckLink(missing, "MapLinks::screens", MapLinks::screens);
+  CheckLink(missing, "MapLinks::monsters", MapLinks::monsters);
+  CheckLink(missing, "MapLinks::shots", MapLinks::shots);
+  CheckLink(missing, "SkillLinks::summon", SkillLinks::summon);
+  CheckLink(missing, "SkillLinks::mark", SkillLinks::mark);
+  CheckLink(missing, "SkillLinks::guideLines", SkillLinks::guideLines);
+  CheckLink(missing, "SkillLinks::behaviour", SkillLinks::behaviour);
+  CheckLink(missing, "SkillLinks::potions", SkillLinks::potions);
+  CheckLink(missing, "SkillVolumeLinks::placement", SkillVolumeLinks::placement);
+  CheckLink(missing, "SkillVolumeLinks::effects", SkillVolumeLinks::effects);
+  CheckLink(missing, "ShotLinks::guideLines", ShotLinks::guideLines);
+  CheckLink(missing, "ShotLinks::explosion", ShotLinks::explosion);
+  CheckLink(missing, "ShotLinks::followUp", ShotLinks::followUp);
+  CheckLink(missing, "SummonLinks::link", SummonLinks::link);
+  CheckLink(missing, "ActorMotionLinks::motion", ActorMotionLinks::motion);
+  CheckLink(missing, "ActorAILinks::stage", ActorAILinks::stage);
+  CheckLink(missing, "MonsterStageLinks::assets", MonsterStageLinks::assets);
+  CheckLink(missing, "MainMenuLink", MainMenuLink::Instance());
+  CheckLink(missing, "AnimationEvent::cues", AnimationEvent::cues);
+  CheckHub(missing, "root.indicatorManager", game->indicatorManager);
 
   UserSecureDataManager& store = *core->userSecureDataManager;
   seen.savedTeam = store.GetCurrentHeroTeam();

@@ -352,6 +352,7 @@ void StageManager::ResurrectionOffer(bool offerA, bool flag) {
   } else {
     // No resurrection screen (a headless run): the offer ends as declined, which shows the
     // defeat result (and sends its report) before the give-up.
+    GameUtils::Warning("StageManager: no resurrection screen; the offer ends as declined");
     if (GameResultManagerLink* results = InGame::GameResultManager())
       results->SetViewLosePopUp(static_cast<int32_t>(StageResultType::Fail), true);
     giveUp();
