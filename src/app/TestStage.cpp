@@ -354,7 +354,7 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   bool autoMoveSet = false;
   bool timedOut = false;
   // The stage timer the HUD keeps: the play limit of the stage's clear condition, counted while
-  // the stage is in progress and started afresh with each load.
+  // the stage is in play (in progress, no transition) and started afresh with each load.
   double played = 0;
   const auto playLimit = [&]() -> double {
     if (hooks.playLimitSeconds) return *hooks.playLimitSeconds;
@@ -407,7 +407,7 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
       }
       autoMoveSet = true;
     }
-    if (progress == Progress::Progress) {
+    if (progress == Progress::Progress && !game->IsTransiting()) {
       played += FrameSeconds;
       const double limit = playLimit();
       if (!timedOut && limit > 0 && played >= limit) {
