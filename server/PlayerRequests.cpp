@@ -529,6 +529,50 @@ ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
                                  {"BattlePass_CurrentExp", -1}});
 }
 
+// The stage whose stars open (chapter, stage), as the lobby finds it: the stage before it in the
+// chapter, or for a chapter's first stage the last stage the chapter before lists. Chapter 1
+// stage 1 is always open (an empty key); none when nothing names such a stage.
+std::optional<std::string> UnlockingStage(Content& content, int32_t chapter, int32_t stage) {
+  if (chapter == 1 && stage == 1) return std::string();
+  const auto key = [](int32_t c, int32_t s) {
+    return "Chapter" + std::to_string(c) + "_Stage" + std::to_string(s);
+  };
+  std::optional<std::string> found;
+  if (stage >= 2) found = key(chapter, stage - 1);
+  if (chapter >= 2) {
+    const auto chapters = content.Rows<MSP_MainChapter>();
+    const std::string wanted = key(chapter, stage);
+    for (const auto& [rowKey, row] : chapters) {
+      if (!row) continue;
+      const auto& stages = base::Items(row->StageCnt);
+      const auto at =
+          std::find_if(stages.begin(), stages.end(), [&](const base::Text& t) { return t.str() == wanted; });
+      if (at == stages.end()) continue;
+      const auto index = static_cast<int32_t>(at - stages.begin());
+      if (index >= 1) {
+        found = key(chapter, index);
+      } else {
+        const auto previous = chapters.find("MainChapter_" + std::to_string(chapter - 1));
+        found =
+            previous != chapters.end() && previous->second && !base::Items(previous->second->StageCnt).empty()
+                ? std::optional<std::string>(base::Items(previous->second->StageCnt).back().str())
+                : std::nullopt;
+      }
+      break;
+    }
+  }
+  return found;
+}
+
+// Whether the account holds a star of the stage (its cleared stars as the clear report keeps them).
+bool HoldsStar(Player& player, const std::string& stageKey) {
+  const Json held = Json::parse(player.Get("StageStarClearData_" + stageKey).value_or("[]"), nullptr, false);
+  if (!held.is_array()) return false;
+  return std::any_of(held.begin(), held.end(), [](const Json& star) {
+    return star.is_number_integer() && star.get<int64_t>() >= 0 && star.get<int64_t>() <= 2;
+  });
+}
+
 ProtocolAnswer EnterStageV2(RequestContext& c, Content& content, DropRoller& drops) {
   const auto number = [&c](const char* name) { return StageNumber(c.body, name); };
   const std::optional<int32_t> chapter = number("chapter"), stage = number("stage");
@@ -549,6 +593,12 @@ ProtocolAnswer EnterStageV2(RequestContext& c, Content& content, DropRoller& dro
   if (row == stages.end() || !row->second) return ProtocolAnswer::Refuse("no stage " + stageKey);
 
   Player player(c, content);
+  // The progression rule the lobby applies before it offers a stage: a stage opens once the
+  // stage before it has a star. A client that skips the lobby is held to it here.
+  const std::optional<std::string> unlocking = UnlockingStage(content, *chapter, *stage);
+  if (!unlocking || (!unlocking->empty() && !HoldsStar(player, *unlocking)))
+    return ProtocolAnswer::Refuse(
+        stageKey + " is locked: " + (unlocking ? *unlocking + " has no star" : "no stage opens it"));
   std::set<int32_t> owned;
   for (const auto& record : player.Records(HeroRecord)) owned.insert(record.slot);
   for (int32_t index : team)
@@ -660,6 +710,10 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
     if (row == stages.end() || !row->second) return ProtocolAnswer::Refuse("no stage " + stageKey);
     const double cost = std::max(0, row->second->UseTicket);
     Player player(c, *content);
+    const std::optional<std::string> unlocking = UnlockingStage(
+        *content, static_cast<int32_t>(number("chapter")), static_cast<int32_t>(number("stage")));
+    if (!unlocking || (!unlocking->empty() && !HoldsStar(player, *unlocking)))
+      return ProtocolAnswer::Refuse(stageKey + " is locked");
     Energy energy = player.CurrentEnergy();
     const bool enough = energy.amount >= cost;
     if (enough) {

@@ -425,9 +425,11 @@ def heroes():
         grade_factor = [0.0] + [1.0 + 0.25 * (g - 1) for g in range(1, 7)]
         hp, atk, defence = {1: (600, 30, 12), 2: (380, 42, 6), 4: (340, 48, 5), 5: (420, 26, 8)}[cls]
         types = ["Status_Type_HP", "Status_Type_ATK_Base", "Status_Type_DEF_Base", "Status_Type_Hit",
-                 "Status_Type_Evade", "Status_Type_CriticalChance", "Status_Type_ATK_Critical"]
-        var0 = [[round(hp * f), round(atk * f), round(defence * f), 0.9, 0.05, 0.05, 1.5] for f in grade_factor]
-        var1 = [[0, round(atk * f * 1.2), 0, 0, 0, 0, 2.0] for f in grade_factor]
+                 "Status_Type_Evade", "Status_Type_CriticalChance", "Status_Type_ATK_Critical",
+                 "Status_Type_ATK_Critical_Rate"]
+        # A critical hit deals its damage times ATK_Critical_Rate: without it a critical deals 0.
+        var0 = [[round(hp * f), round(atk * f), round(defence * f), 0.9, 0.05, 0.05, 1.5, 1.5] for f in grade_factor]
+        var1 = [[0, round(atk * f * 1.2), 0, 0, 0, 0, 2.0, 0] for f in grade_factor]
         inc = ["Status_Type_HP", "Status_Type_ATK_Base", "Status_Type_DEF_Base"]
         inc0 = [[round(hp * 0.08 * f, 1), round(atk * 0.06 * f, 1), round(defence * 0.05 * f, 1)] for f in grade_factor]
         inc1 = [[0, round(atk * 0.07 * f, 1), 0] for f in grade_factor]

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace halvane::app {
 
@@ -14,6 +15,10 @@ struct ProgramHooks {
   // Once the boot has reached the lobby, before a stage run or the stop: the hub, the store and
   // the boot objects are up.
   std::function<void()> afterBoot;
+  // Each frame of the stage run, with the simulated seconds so far.
+  std::function<void(double)> onStageFrame;
+  // A play limit for the stage run in place of the stage's own (seconds).
+  std::optional<double> stagePlayLimit;
 };
 
 // The halvane program from its command line to its exit code (main.cpp).

@@ -1,5 +1,6 @@
 #include "app/TestStage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -12,10 +13,14 @@
 
 #include "base/Format.h"
 #include "battle/actors/AIActor.h"
+#include "battle/heroes/Player.h"
+#include "battle/heroes/PlayerController.h"
+#include "battle/shots/ShotSelectManager.h"
 #include "boot/AddressableAssetManager.h"
 #include "core/EnumInfo.h"
 #include "core/GameUtilsRandom.h"
 #include "core/hub/Core.h"
+#include "core/hub/HubLinks.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/save/UserSecureDataManager.h"
@@ -31,9 +36,11 @@
 #include "net/SignalRManager.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
+#include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
+#include "world/stage/flow/StageResultData.h"
 #include "world/stage/flow/UI_PopUp_GameResult.h"
 
 namespace halvane::app {
@@ -46,7 +53,8 @@ using GameDefine::StageType;
 // by rounding, and one seed played a different fight from run to run.)
 constexpr double FrameSeconds = 1.0 / 64.0;
 constexpr double PlayLimitSeconds = 600;
-// The game's times start the stage at the next multiple of this (a boot takes far less).
+// The game's times start the stage at the first power of two of seconds from this one that no
+// clock has passed yet: exact in floats and doubles, on the frames' grid, whatever the boot took.
 constexpr double StageClockUnit = 64;
 // Frames a request may keep the run waiting on the server, at one real millisecond each.
 constexpr int RequestWaitFrames = 30000;
@@ -98,17 +106,8 @@ std::string ItemsText(const std::vector<MSP_ItemData>& items) {
 class FixedRate {
  public:
   FixedRate(engine::Engine& engine, std::function<bool()> requestOut)
-      : engine_(engine),
-        requestOut_(std::move(requestOut)),
-        clock_(engine::Clock().UtcNow() -
-               base::TimeSpan(static_cast<int64_t>(engine::Clock().MonotonicSeconds() *
-                                                   base::TimeSpan::TicksPerSecond))),
-        scoped_(clock_) {
-    // From a reading on the frames' grid, so that the differences of two readings are whole
-    // frames exactly, wherever the device clock stood.
-    clock_.AdvanceSeconds(std::ceil(engine::Clock().MonotonicSeconds() / FrameSeconds) * FrameSeconds);
-    Publish();
-  }
+      : FixedRate(engine, std::move(requestOut), engine::Clock().UtcNow(),
+                  engine::Clock().MonotonicSeconds()) {}
   ~FixedRate() { runUtcTicks.store(0); }
   FixedRate(const FixedRate&) = delete;
   FixedRate& operator=(const FixedRate&) = delete;
@@ -131,6 +130,19 @@ class FixedRate {
   double simulated() const { return simulated_; }
 
  private:
+  // The wall clock reads `utc` (the device's, read before this clock replaces it, so the
+  // server's records carry today's time) and the monotonic clock goes on from `monotonic`,
+  // rounded up to the frames' grid, so that the differences of two readings are whole frames
+  // exactly, wherever the device clock stood.
+  FixedRate(engine::Engine& engine, std::function<bool()> requestOut, base::DateTime utc, double monotonic)
+      : engine_(engine), requestOut_(std::move(requestOut)), clock_(utc), scoped_(clock_) {
+    const base::TimeSpan grid(static_cast<int64_t>(
+        std::llround(std::ceil(monotonic / FrameSeconds) * FrameSeconds * base::TimeSpan::TicksPerSecond)));
+    clock_.SetUtc(utc - grid);
+    clock_.Advance(grid);
+    Publish();
+  }
+
   // A request still out after the hold stops holding the world until none is out, so the
   // client's own time-outs see the frames pass instead of the run standing still for good.
   void HoldForAnswers() {
@@ -167,7 +179,7 @@ int64_t RunServerUtcTicks() {
 }
 
 int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out,
-                 std::optional<uint64_t> seed) {
+                 std::optional<uint64_t> seed, const TestStageHooks& hooks) {
   const Printer print{out};
   Core* core = Core::Instance();
   if (!core || !core->mspManager || !core->userSecureDataManager) {
@@ -279,7 +291,9 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   // So do the physics steps, which the boot's real-time frames left part-way through one, and
   // the game's times, which they left wherever the boot's length put them.
   engine.AlignFixedSteps();
-  engine.AlignClocks(StageClockUnit);
+  double start = StageClockUnit;
+  while (start < std::max({engine.time(), engine.unscaledTime(), engine.fixedTime()})) start *= 2;
+  engine.AlignClocks(start);
 
   // The lobby's first in-game steps: the run state reset, the in-game root from its template, its
   // path-finding services, the stage set-up and the first load chain.
@@ -323,7 +337,13 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   game->SetCompleteAction_Init();
   game->StartLoadMap_Stage();
   printProgress();
+  // The run's ability cards start expiring, and the end of the first entry: the first load's
+  // queued completion, and the heroes' timed stats carried over from the last run start again.
+  if (auto* cards = dynamic_cast<ShotSelectManager*>(core->shotSelectManager.Get())) cards->Init();
   game->DoInGameLoadComplete();
+  store.InitContiuneExtraSkillGimmickTypeValue(true);
+  if (AppEventLink* events = AppEventLink::Instance())
+    events->LogEvent_StageTryInfo(StageType::Normal, difficulty, chapter, stage, 1, 1);
 
   // Play: the hero fights on its own once play has started; a line per change, one for the first
   // hit each monster takes and one for the first hit each hero takes.
@@ -332,8 +352,21 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   std::set<const Monster*> hit;
   std::set<const AIActor*> hurt;
   bool autoMoveSet = false;
+  bool timedOut = false;
+  // The stage timer the HUD keeps: the play limit of the stage's clear condition, counted while
+  // the stage is in play (in progress, no transition) and started afresh with each load.
+  double played = 0;
+  const auto playLimit = [&]() -> double {
+    if (hooks.playLimitSeconds) return *hooks.playLimitSeconds;
+    const std::shared_ptr<StageDataSet> data = InGame::stageData();
+    if (!data || !data->playLimitTime) return 0;
+    const size_t at = data->stageClearType == GameDefine::StageClearCondition::Normal ? 0 : 1;
+    return at < data->playLimitTime->size() ? (*data->playLimitTime)[at] : 0;
+  };
   UI_PopUp_GameResult* result = nullptr;
+  const auto reported = [&] { return result && result->RunningRefresh().IsCompleted(); };
   while (frames.simulated() < PlayLimitSeconds) {
+    if (hooks.onFrame) hooks.onFrame(frames.simulated());
     printProgress();
     const Progress progress = owner->StageProgressCondition;
     for (const auto& actor : monsters->monsterList()) {
@@ -360,20 +393,52 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     // The lobby's part of the hand-shake: a first load that ended before the steps did waits here.
     if (!game->AllLoadComplete_InitAction.empty()) game->DoInGameLoadComplete();
     if (!autoMoveSet && progress == Progress::Progress && !game->IsTransiting()) {
-      game->Test_AutoMoveOnOff();
+      // The hero walks to its targets by itself: auto-move is switched on when it is off.
+      const Player* hero = dynamic_cast<const Player*>(InGame::player());
+      const PlayerController* controller = hero ? hero->playerController.Get() : nullptr;
+      if (!controller) {
+        print("Play: no controlled hero to move");
+      } else if (controller->autoMove) {
+        print("Play: auto-move is on; the hero moves on its own");
+      } else {
+        game->Test_AutoMoveOnOff();
+        print(std::string("Play: auto-move switched on; the hero moves on its own") +
+              (hero->playerController->autoMove ? "" : " (it stayed off)"));
+      }
       autoMoveSet = true;
-      print("Play: the hero moves on its own");
     }
-    if (progress == Progress::Fail) {
-      print("Lose: the stage failed");
-      return TestStageRefused;
+    if (progress == Progress::Progress && !game->IsTransiting()) {
+      played += FrameSeconds;
+      const double limit = playLimit();
+      if (!timedOut && limit > 0 && played >= limit) {
+        timedOut = true;
+        print(base::Format("Time out: the play limit of {0} s ran out", limit));
+        if (GameResultManagerLink* results = InGame::GameResultManager())
+          results->SetViewLosePopUp(static_cast<int32_t>(StageResultType::Fail_TimeOut), true);
+      }
+    } else if (progress == Progress::Load) {
+      played = 0;
     }
-    if (!result) result = GameResultScreens::LastShown();
-    if (result && result->RunningRefresh().IsCompleted()) break;
+    result = UI_PopUp_GameResult::LastSetUp();
+    if (reported()) break;
     frames.Frame(true);
   }
-  if (!result || !result->RunningRefresh().IsCompleted()) {
+  if (!reported()) {
     print(base::Format("halvane: --test-stage: no result within {0} simulated seconds", PlayLimitSeconds));
+    return TestStageRefused;
+  }
+  // The report's answer, as the server gave it.
+  const std::string answered =
+      result->reportCode ? std::string(EnumToString(*result->reportCode)) : std::string("none (not sent)");
+  const bool accepted = result->reportCode == NetworkDefine::ResponseCode::Success;
+  if (result->isFail) {
+    print("Lose: " + stageKey + (timedOut ? " (time out)" : " (the party is down)"));
+    print(std::string("Report: defeat ") + (accepted ? "accepted" : "refused") + " (" + answered + ")");
+    return TestStageRefused;
+  }
+  if (!accepted) {
+    print("Report: refused (" + answered + ")");
+    print("No win: " + stageKey + " was cleared but the game server did not accept its report");
     return TestStageRefused;
   }
   print("Win: " + stageKey);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,11 +21,19 @@ inline constexpr int TestStageUnknown = 2;  // no Normal stage of that key
 // stage to play, enters it on the game server (1100) with the saved team, runs the lobby's first
 // in-game steps, lets the hero fight on its own and steps frames at the fixed rate until the
 // result report is answered, the stage fails or ten simulated minutes pass. A line per event on
-// `out`. No frame passes while a request is out. With a seed, the game's generators, physics
-// steps and times start alike as the stage begins, so one seed plays the same fight however long
-// the boot and the server took.
+// `out`. Won (0) only when the stage's result is a Win and the game server accepted its report;
+// a loss (the party down, or the stage's play limit run out) is reported to the server as lost. No frame
+// passes while a request is out. With a seed, the game's generators, physics steps and times start alike as
+// the stage begins, so one seed plays the same fight however long the boot and the server took. What a caller
+// inside this process may add to a run: a look at each frame (the simulated seconds so far), and a play limit
+// in place of the stage's own.
+struct TestStageHooks {
+  std::function<void(double)> onFrame;
+  std::optional<double> playLimitSeconds;
+};
+
 int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out,
-                 std::optional<uint64_t> seed = std::nullopt);
+                 std::optional<uint64_t> seed = std::nullopt, const TestStageHooks& hooks = {});
 
 // The clock of the local server in this process while a stage runs: the run's hand-moved clock
 // (UTC ticks), the device clock outside a run. Safe from any thread.

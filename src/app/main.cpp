@@ -512,8 +512,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::fflush(stdout);
   if (hooks.afterBoot) hooks.afterBoot();
   if (!options.testStage.empty()) {
-    const int code =
-        app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout, options.seed);
+    const int code = app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout,
+                                       options.seed, {hooks.onStageFrame, hooks.stagePlayLimit});
     if (hooks.afterStage) hooks.afterStage(code);
     engine.Quit();
     return code;

@@ -54,7 +54,7 @@ class GameEffectManager : public GameEffectManagerLink {
   engine::Transform* SpawnEffectWithoutPools(const std::string& effectName, engine::Transform* parent,
                                              const base::Vector3& position, float scale);
   // The pub stage's exit portal, when the pub is skipped to the next stage.
-  void CheckSpawnPubPortal();
+  void CheckSpawnPubPortal() override;
   // A pooled effect under p at the local offset, turn and scale, taken back after despawnTime
   // seconds of game time: returned to the pool while still out in this same hand-out, only
   // switched off when the pool no longer counts it, left alone when it went back and is out again

@@ -65,7 +65,8 @@ class StageEntryRequestsTest : public ::testing::Test {
       costumes[key]->IsDefault = 1;
       // Grade 0: HP 100 plus 10 a level, attack 5 to 7; one stat the catalogue lacks.
       MSP_Costume& c = *costumes[key];
-      c.StatusTypes = std::vector<base::Text>{"Status_Type_HP", "Status_Type_ATK_Base", "Status_Type_Unknown"};
+      c.StatusTypes =
+          std::vector<base::Text>{"Status_Type_HP", "Status_Type_ATK_Base", "Status_Type_Unknown"};
       c.Status_Var0 = base::Text(R"([["100","5","1"]])");
       c.Status_Var1 = base::Text(R"([["0","7","1"]])");
       c.StatusTypesInc = std::vector<base::Text>{"Status_Type_HP"};
@@ -288,6 +289,50 @@ TEST_F(StageEntryRequestsTest, AMissingHeroABadTeamOrAnUnknownStageIsRefusedAndC
     EXPECT_EQ("60", Data("Item_ETC_Energy")) << c.name;
   }
   EXPECT_EQ("[0,-1,-1,-1,-1]", Data("CurrentHeroTeam_0"));
+}
+
+TEST_F(StageEntryRequestsTest, AStageOpensOnlyOnceTheStageBeforeItHasAStar) {
+  // Chapter 1 lists stages 1 and 3, so chapter 2's first stage opens from stage 3's stars.
+  SchemaDictionary<MSP_NormalStage> stages;
+  for (const char* key : {"Chapter1_Stage1", "Chapter1_Stage2", "Chapter1_Stage3", "Chapter2_Stage1"}) {
+    stages[key] = Row<MSP_NormalStage>(key);
+    stages[key]->UseTicket = 5;
+  }
+  Write("NormalStage", serialization::Encode(stages));
+  SchemaDictionary<MSP_MainChapter> chapters;
+  chapters["MainChapter_1"] = Row<MSP_MainChapter>("MainChapter_1");
+  chapters["MainChapter_1"]->StageCnt = std::vector<base::Text>{"Chapter1_Stage1", "Chapter1_Stage3"};
+  chapters["MainChapter_2"] = Row<MSP_MainChapter>("MainChapter_2");
+  chapters["MainChapter_2"]->StageCnt = std::vector<base::Text>{"Chapter2_Stage1"};
+  Write("MainChapter", serialization::Encode(chapters));
+  const auto stars = [this](const std::string& key, const std::string& held) {
+    requests.WithStore([&](AccountStore& s) {
+      s.SetPlayerData(user, "StageStarClearData_" + key, held);
+      return 0;
+    });
+  };
+  const auto enter = [this](int32_t chapter, int32_t stage) {
+    Json body = Header(user);
+    body["chapter"] = chapter;
+    body["stage"] = stage;
+    body["SelectedHeroTeam"] = 0;
+    body["CurrentHeroTeam"] = Json{0, -1, -1, -1, -1};
+    return Send(PlayerProtocol::EnterStageV2, body).rCode;
+  };
+  // A new account: only chapter 1 stage 1 is open, and a refused entry costs nothing.
+  EXPECT_EQ(2, enter(1, 2));
+  EXPECT_EQ("60", Data("Item_ETC_Energy"));
+  EXPECT_EQ(1, enter(1, 1));
+  // An empty star list opens nothing; one star opens the next stage.
+  stars("Chapter1_Stage1", "[]");
+  EXPECT_EQ(2, enter(1, 2));
+  stars("Chapter1_Stage1", "[0]");
+  EXPECT_EQ(1, enter(1, 2));
+  stars("Chapter1_Stage2", "[0,1,2]");
+  EXPECT_EQ(2, enter(2, 1));
+  stars("Chapter1_Stage3", "[2]");
+  EXPECT_EQ(1, enter(2, 1));
+  EXPECT_EQ("45", Data("Item_ETC_Energy"));
 }
 
 TEST(DropRollerTest, OneSeedRollsTheSameLists) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -355,6 +356,44 @@ TEST_F(SampleContentTest, ShotCardsAreCoherent) {
   for (int kind = 0; kind < 3; ++kind) {
     EXPECT_TRUE(Has(kinds[kind],
                     std::string(kinds[kind]) + "_" + std::to_string(*(*numbers)[kind].get_if<int32_t>())));
+  }
+}
+
+// The stats a hero's hit reads from the hero: the hit rate, the attack, and for a critical the
+// factor it multiplies the damage by. A hero with a critical chance but no factor above 1 would
+// deal no more (or nothing, without the stat) on its criticals; the check names what is missing.
+TEST_F(SampleContentTest, HeroesCarryTheStatsTheirHitsAndCriticalsRead) {
+  const std::vector<std::string> read = {"Status_Type_Hit", "Status_Type_ATK_Base",
+                                         "Status_Type_CriticalChance", "Status_Type_ATK_Critical_Rate"};
+  ASSERT_FALSE(SheetOf("Costume").empty());
+  for (const auto& [key, row] : SheetOf("Costume")) {
+    std::vector<std::string> types;
+    if (const auto* list = row->at("StatusTypes").get_if<SheetValue::List>())
+      for (const SheetValue& type : *list)
+        if (const std::string* text = type.get_if<std::string>()) types.push_back(*text);
+    std::vector<std::string> missing;
+    for (const std::string& stat : read)
+      if (std::find(types.begin(), types.end(), stat) == types.end()) missing.push_back(stat);
+    std::string named;
+    for (const std::string& stat : missing) named += " " + stat;
+    EXPECT_TRUE(missing.empty()) << key << " lacks" << named;
+    if (!missing.empty()) continue;
+    const std::string* values = row->at("Status_Var0").get_if<std::string>();
+    ASSERT_TRUE(values) << key;
+    const nlohmann::json grades = nlohmann::json::parse(*values, nullptr, false);
+    ASSERT_TRUE(grades.is_array()) << key;
+    const auto at = [&types](const std::string& stat) {
+      return static_cast<size_t>(std::find(types.begin(), types.end(), stat) - types.begin());
+    };
+    for (size_t grade = 0; grade < grades.size(); ++grade) {
+      const auto value = [&](const std::string& stat) {
+        const nlohmann::json& cell = grades[grade].at(at(stat));
+        return cell.is_string() ? std::stod(cell.get<std::string>()) : cell.get<double>();
+      };
+      if (value("Status_Type_CriticalChance") > 0) {
+        EXPECT_GT(value("Status_Type_ATK_Critical_Rate"), 1) << key << " grade " << grade;
+      }
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,22 +19,35 @@
 #include <string>
 #include <vector>
 
+#include "engine/DeviceClock.h"
+
 #include "app/Program.h"
+#include "battle/actors/ActorAILinks.h"
 #include "battle/actors/ActorLinks.h"
+#include "battle/actors/ActorMotionLinks.h"
+#include "battle/actors/SummonLinks.h"
 #include "battle/heroes/HeroLinks.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/shots/ShotLinks.h"
+#include "battle/skills/AnimationEvent.h"
 #include "battle/skills/SkillLinks.h"
+#include "battle/skills/SkillVolumeLinks.h"
 #include "boot/AddressableAssetManager.h"
 #include "core/hub/Core.h"
+#include "core/hub/HubLinks.h"
 #include "core/hub/HubStandIns.h"
 #include "data/save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
+#include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/stage/flow/InGame.h"
+#include "world/stage/flow/InGameLoadLinks.h"
+#include "world/stage/flow/StageClearLinks.h"
+#include "world/stage/flow/StageDropLinks.h"
 #include "world/stage/flow/StageManager.h"
+#include "world/stage/flow/StageOwnerLinks.h"
 
 namespace halvane {
 namespace {
@@ -73,11 +87,24 @@ void CheckLink(std::vector<std::string>& missing, const char* name, const void* 
   if (!link) missing.push_back(std::string(name) + " unset");
 }
 
-// The later UI subsystems' HUD, which stays unset in a headless run.
+// A slot that always holds something: its registered object, or a stand-in when none registered.
+template <class T>
+void CheckStandIn(std::vector<std::string>& missing, const char* name, const T& held) {
+  if (dynamic_cast<const RecordingStandIn*>(&held)) missing.push_back(std::string(name) + " is a stand-in");
+}
+
+// The later UI subsystems' HUD and in-game screens, which a headless run has none of: their
+// slots stay unset or hold their recording stand-in. (The run plays the resurrection offer's part
+// itself: declined, with the defeat result.)
 const std::set<std::string> LaterScreens = {
     "HeroLinks::hud unset",
     "MonsterStageLinks::hud unset",
     "SkillLinks::hud unset",
+    "InGameLoadScreens is a stand-in",
+    "StageOwnerLinks::screens unset",
+    "MapLinks::screens unset",    // the card-choice screens the map NPCs open
+    "SkillLinks::potions unset",  // the potion toast
+    "MainMenuLink unset",         // the lobby, whose part of the road the run plays
 };
 
 void LookAround(Seen& seen) {
@@ -115,6 +142,38 @@ void LookAround(Seen& seen) {
   CheckLink(missing, "SkillLinks::shots", SkillLinks::shots);
   CheckLink(missing, "SkillLinks::hud", SkillLinks::hud);
   CheckLink(missing, "ShotLinks::stage", ShotLinks::stage);
+  CheckLink(missing, "StageOwnerLinks::screens", StageOwnerLinks::screens);
+  CheckLink(missing, "StageOwnerLinks::waves", StageOwnerLinks::waves);
+  CheckLink(missing, "StageClearScreensLink::registered", StageClearScreensLink::registered);
+  CheckLink(missing, "AppEventLink", AppEventLink::Instance());
+  CheckStandIn(missing, "InGameLoadScreens", InGameLoadScreens::Current());
+  // (The stage owner's drops, clear follow-up, room NPCs and next loads are the game's own code;
+  // their slots only let a test take them over, so they are not walked.)
+  CheckLink(missing, "StageDropLinks::effects", StageDropLinks::effects);
+  CheckLink(missing, "MapLinks::stage", MapLinks::stage);
+  CheckLink(missing, "MapLinks::root", MapLinks::root);
+  CheckLink(missing, "MapLinks::presentation", MapLinks::presentation);
+  CheckLink(missing, "MapLinks::footPrints", MapLinks::footPrints);
+  CheckLink(missing, "MapLinks::screens", MapLinks::screens);
+  CheckLink(missing, "MapLinks::monsters", MapLinks::monsters);
+  CheckLink(missing, "MapLinks::shots", MapLinks::shots);
+  CheckLink(missing, "SkillLinks::summon", SkillLinks::summon);
+  CheckLink(missing, "SkillLinks::mark", SkillLinks::mark);
+  CheckLink(missing, "SkillLinks::guideLines", SkillLinks::guideLines);
+  CheckLink(missing, "SkillLinks::behaviour", SkillLinks::behaviour);
+  CheckLink(missing, "SkillLinks::potions", SkillLinks::potions);
+  CheckLink(missing, "SkillVolumeLinks::placement", SkillVolumeLinks::placement);
+  CheckLink(missing, "SkillVolumeLinks::effects", SkillVolumeLinks::effects);
+  CheckLink(missing, "ShotLinks::guideLines", ShotLinks::guideLines);
+  CheckLink(missing, "ShotLinks::explosion", ShotLinks::explosion);
+  CheckLink(missing, "ShotLinks::followUp", ShotLinks::followUp);
+  CheckLink(missing, "SummonLinks::link", SummonLinks::link);
+  CheckLink(missing, "ActorMotionLinks::motion", ActorMotionLinks::motion);
+  CheckLink(missing, "ActorAILinks::stage", ActorAILinks::stage);
+  CheckLink(missing, "MonsterStageLinks::assets", MonsterStageLinks::assets);
+  CheckLink(missing, "MainMenuLink", MainMenuLink::Instance());
+  CheckLink(missing, "AnimationEvent::cues", AnimationEvent::cues);
+  CheckHub(missing, "root.indicatorManager", game->indicatorManager);
 
   UserSecureDataManager& store = *core->userSecureDataManager;
   seen.savedTeam = store.GetCurrentHeroTeam();
@@ -182,8 +241,40 @@ int Carried(const fs::path& data, int protocol) {
   return count;
 }
 
+// One number the local server's store answers (-1 when it cannot be read); `write` opens it for
+// writing, for a statement that changes it.
+int64_t Sql(const fs::path& data, const std::string& statement, bool write = false) {
+  sqlite3* db = nullptr;
+  const std::string file = (data / "server" / "halvane-server.sqlite3").string();
+  if (sqlite3_open_v2(file.c_str(), &db, write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close(db);
+    return -1;
+  }
+  sqlite3_stmt* query = nullptr;
+  int64_t value = -1;
+  if (sqlite3_prepare_v2(db, statement.c_str(), -1, &query, nullptr) == SQLITE_OK) {
+    const int step = sqlite3_step(query);
+    if (step == SQLITE_ROW) value = sqlite3_column_int64(query, 0);
+    if (step == SQLITE_DONE) value = sqlite3_changes(db);
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return value;
+}
+
+// Runs the program on its own, as a player would; its output lands in `out`.
+int RunProgram(const fs::path& data, const fs::path& out, const std::string& key, int seed = 7) {
+  const std::string command = std::string(HALVANE_PROGRAM) + " --data-dir " + data.string() + " --seed " +
+                              std::to_string(seed) + " --test-stage " + key + " > " + out.string() +
+                              " 2>/dev/null";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs the program in this process; its stage lines land in `lines`.
-Seen PlayStage(const fs::path& data, const fs::path& lines, const std::string& key) {
+Seen PlayStage(const fs::path& data, const fs::path& lines, const std::string& key,
+               const app::ProgramHooks& extra = {}) {
   Seen seen;
   const std::string dataDir = data.string();
   std::vector<std::string> args = {"halvane", "--data-dir", dataDir, "--seed", "7", "--test-stage", key};
@@ -192,7 +283,7 @@ Seen PlayStage(const fs::path& data, const fs::path& lines, const std::string& k
   argv.push_back(nullptr);
   std::FILE* out = std::fopen(lines.string().c_str(), "w");
   if (!out) return seen;
-  app::ProgramHooks hooks;
+  app::ProgramHooks hooks = extra;
   hooks.stageOut = out;
   hooks.afterStage = [&](int code) {
     seen.exit = code;
@@ -303,6 +394,116 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   EXPECT_EQ(2, Carried(data, 1100));
   EXPECT_EQ(2, Carried(data, 1101));
 }
+
+// The now of the machine, in ticks, for the server's stamps.
+int64_t NowTicks() { return engine::SystemClock().UtcNow().Ticks(); }
+
+TEST_F(StageScenario, EnergySpentStaysSpentAndTheEntryCarriesTodaysTime) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path out = temp_.path() / "out.txt";
+  ASSERT_EQ(0, RunProgram(data, out, "Chapter1_Stage1")) << ReadAll(out);
+  EXPECT_EQ(WithPrefix(StageLines(ReadAll(out)), "Entry: admitted, energy 55").size(), 1u) << ReadAll(out);
+  const int64_t opened = Sql(data, "SELECT opened_ticks FROM stage_entries ORDER BY entry_id DESC LIMIT 1");
+  EXPECT_LT(std::llabs(opened - NowTicks()), int64_t{600} * 10'000'000) << opened;
+  ASSERT_EQ(0, RunProgram(data, out, "Chapter1_Stage1")) << ReadAll(out);
+  EXPECT_EQ(WithPrefix(StageLines(ReadAll(out)), "Entry: admitted, energy 50").size(), 1u) << ReadAll(out);
+  // A bar short of the stage's cost: the entry is refused, says why and costs nothing.
+  ASSERT_EQ(1, Sql(data, "UPDATE player_data SET value = '4' WHERE key = 'Item_ETC_Energy'", true));
+  EXPECT_EQ(1, RunProgram(data, out, "Chapter1_Stage1"));
+  const std::vector<std::string> lines = StageLines(ReadAll(out));
+  EXPECT_EQ(WithPrefix(lines, "Entry: refused (energy 4 is short of the stage's cost)").size(), 1u)
+      << ReadAll(out);
+  EXPECT_TRUE(WithPrefix(lines, "Win: ").empty());
+  EXPECT_EQ(2, Sql(data, "SELECT count(*) FROM stage_entries"));
+}
+
+TEST_F(StageScenario, AStageTheAccountHasNotOpenedIsRefusedAtEntry) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path out = temp_.path() / "out.txt";
+  EXPECT_EQ(1, RunProgram(data, out, "Chapter1_Stage2"));
+  const std::vector<std::string> lines = StageLines(ReadAll(out));
+  EXPECT_EQ(WithPrefix(lines, "Entry: refused (Fail)").size(), 1u) << ReadAll(out);
+  EXPECT_TRUE(WithPrefix(lines, "Win: ").empty());
+  EXPECT_EQ(0, Sql(data, "SELECT count(*) FROM stage_entries"));
+  EXPECT_EQ("60", std::to_string(Sql(data, "SELECT value FROM player_data WHERE key = 'Item_ETC_Energy'")));
+}
+
+// Two runs on one folder at once: the second entry closes the first, so at most one report is
+// accepted, and a run whose report was refused does not claim a win.
+TEST_F(StageScenario, ARunWhoseReportIsRefusedExitsWithoutAWin) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path out = temp_.path() / "first.txt";
+  ASSERT_EQ(0, RunProgram(data, out, "Chapter1_Stage1")) << ReadAll(out);  // the account exists
+  const fs::path a = temp_.path() / "a.txt", b = temp_.path() / "b.txt";
+  const fs::path aCode = temp_.path() / "a.code", bCode = temp_.path() / "b.code";
+  const std::string run = std::string(HALVANE_PROGRAM) + " --data-dir " + data.string() +
+                          " --seed 7 --test-stage Chapter1_Stage1";
+  const std::string both = "(" + run + " > " + a.string() + " 2>/dev/null; echo $? > " + aCode.string() +
+                           ") & (" + run + " > " + b.string() + " 2>/dev/null; echo $? > " + bCode.string() +
+                           ") & wait";
+  ASSERT_EQ(0, std::system(both.c_str()));
+  for (const auto& [lines, code] : {std::pair{a, aCode}, std::pair{b, bCode}}) {
+    const std::vector<std::string> printed = StageLines(ReadAll(lines));
+    const int exit = std::stoi(ReadAll(code));
+    const bool refused = !WithPrefix(printed, "Report: refused").empty();
+    const bool won = !WithPrefix(printed, "Win: ").empty();
+    if (refused) {
+      EXPECT_NE(0, exit) << ReadAll(lines);
+    }
+    EXPECT_EQ(won, exit == 0) << ReadAll(lines);
+    EXPECT_FALSE(won && refused) << ReadAll(lines);
+  }
+}
+
+// The fail road in a child process of its own (the program keeps process-wide state): the party
+// goes down, or the play limit runs out; the resurrection is declined, the loss is reported and
+// accepted, and the run ends in a Lose with exit 1.
+class StageLoss : public StageScenario, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StageLoss, EndsInALoseWithItsReportAccepted) {
+  const bool timeOut = GetParam();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child runs this body again: it takes the folder of the parent.
+  const char* inherited = std::getenv("HALVANE_LOSS_DIR");
+  const fs::path dir = inherited ? fs::path(inherited) : temp_.path();
+  ::setenv("HALVANE_LOSS_DIR", dir.c_str(), 1);
+  const fs::path data = dir / "data";
+  const fs::path lines = dir / "stage.txt";
+  EXPECT_EXIT(
+      {
+        app::ProgramHooks hooks;
+        bool downed = false;
+        if (timeOut) {
+          hooks.stagePlayLimit = 2;
+        } else {
+          hooks.onStageFrame = [&downed](double seconds) {
+            InGame* game = InGame::Instance();
+            if (downed || seconds < 3 || !game || !InGame::player()) return;
+            downed = true;
+            game->Test_Dead();
+          };
+        }
+        std::_Exit(PlayStage(data, lines, "Chapter1_Stage1", hooks).exit);
+      },
+      ::testing::ExitedWithCode(1), "");
+  ::unsetenv("HALVANE_LOSS_DIR");
+  const std::string text = ReadAll(lines);
+  const std::vector<std::string> printed = StageLines(text);
+  EXPECT_TRUE(WithPrefix(printed, "Win: ").empty()) << text;
+  EXPECT_EQ(WithPrefix(printed, "Lose: "),
+            (std::vector<std::string>{timeOut ? "Chapter1_Stage1 (time out)"
+                                              : "Chapter1_Stage1 (the party is down)"}))
+      << text;
+  EXPECT_EQ(WithPrefix(printed, "Report: "), (std::vector<std::string>{"defeat accepted (Success)"})) << text;
+  EXPECT_EQ(WithPrefix(printed, "Time out: ").size(), timeOut ? 1u : 0u) << text;
+  EXPECT_EQ(1, Carried(data, 1101));
+  // A loss grants nothing and keeps no stars.
+  EXPECT_EQ(0,
+            Sql(data, "SELECT count(*) FROM player_data WHERE key = 'StageStarClearData_Chapter1_Stage1'"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PartyDownOrTimeOut, StageLoss, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "TimeOut" : "PartyDown"; });
 
 }  // namespace
 }  // namespace halvane

@@ -315,6 +315,8 @@ class InGame : public InGameLink, public MonsterStageLink {
   void OpenScreen(InGameTransitionType kind, LoadAction then);
   void StartMove();
   void RunPubPortalCheck();
+  // The start buffs of a Normal stage, cast again by the party's skill manager.
+  void UpdateStartBuffs();
   // The last-line clear-condition update of a floor or room load.
   void UpdateLastLineClear();
   // The four stage and pub loads differ in these only.

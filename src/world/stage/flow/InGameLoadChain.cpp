@@ -14,6 +14,7 @@
 #include "battle/heroes/PlayerManager.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
+#include "core/hub/HubStandIns.h"
 #include "data/save/UserSecureDataManager.h"
 #include "platform/Settings.h"
 #include "world/maps/StageMap.h"
@@ -34,11 +35,31 @@ MonsterManager* Monsters(const InGame& root) {
 Player* Hero() { return dynamic_cast<Player*>(InGame::player()); }
 InGameLoadScreens& Screens() { return InGameLoadScreens::Current(); }
 
+// The HUD's place until the in-game screens exist: neutral answers, and a record of the HUD
+// refreshes the chain asked for, so a walk of the chain's links sees that no HUD took them.
+class InGameLoadScreensStandIn final : public InGameLoadScreens, public RecordingStandIn {
+ public:
+  InGameLoadScreensStandIn() : RecordingStandIn("inGameLoadScreens") {}
+  void ShowAbilityChoice(std::function<void()> onComplete) override {
+    Record("ShowAbilityChoice()");
+    InGameLoadScreens::ShowAbilityChoice(std::move(onComplete));
+  }
+  void RefreshWaveInfo() override { Record("RefreshWaveInfo()"); }
+  void RefreshHeroInfo() override { Record("RefreshHeroInfo()"); }
+  void CheckPlayLimit() override { Record("CheckPlayLimit()"); }
+  void CheckLastLine() override { Record("CheckLastLine()"); }
+};
+
 void PassNextStepComplete(const InGame& root) {
   if (StageManager* owner = Owner(root)) owner->PassNextStepComplete();
 }
 
 }  // namespace
+
+InGameLoadScreens& InGameLoadScreens::Current() {
+  static InGameLoadScreensStandIn standIn;
+  return registered ? *registered : standIn;
+}
 
 // ---- hero lock -----------------------------------------------------------------------------------
 
@@ -243,8 +264,12 @@ void InGame::AllLoadComplete() {
   TimeCheck("AllLoadComplete");
 }
 
+void InGame::UpdateStartBuffs() {
+  if (SkillManagerLink* skills = skillManager.Get()) skills->Update_BuffSkill();
+}
+
 void InGame::AllLoadComplete_Stage(LoadAction action) {
-  Screens().UpdateBuffSkill();
+  UpdateStartBuffs();
   Screens().RefreshHeroInfo();
   AllLoadComplete();
   WaitOn("OpenTransition_UpDown");
@@ -337,7 +362,7 @@ void InGame::AllLoadComplete_JumpStep(LoadAction action) {
 }
 
 void InGame::AllLoadComplete_Init(LoadAction /*action*/) {
-  Screens().UpdateBuffSkill();
+  UpdateStartBuffs();
   MainMenuLink* lobby = MainMenuLink::Instance();
   if (lobby && !lobby->isInitialized()) {
     // The lobby's own loading is no stalled slot of ours: the watch stops until it is done.
@@ -375,7 +400,8 @@ void InGame::FinishFirstLoad(bool deferred) {
 }
 
 void InGame::RunPubPortalCheck() {
-  if (StageType == GameDefine::StageType::Pub) Screens().CheckSpawnPubPortal();
+  if (StageType != GameDefine::StageType::Pub) return;
+  if (GameEffectManagerLink* effects = gameEffectManager.Get()) effects->CheckSpawnPubPortal();
 }
 
 void InGame::AddInGameLoadComplete(LoadAction action) {

@@ -12,10 +12,11 @@
 
 namespace halvane {
 
-// What the load chain, the pause and the return to the lobby ask of the HUD, the popups, the
-// lobby, the effects layer and the analytics. Each answer is neutral without a registered implementation: no
-// gate is busy, the ability choice completes at once, the HUD refreshes do nothing, so a load always reaches
-// play.
+// What the load chain, the pause and the return to the lobby ask of the HUD, the popups and the
+// lobby. Each answer is neutral without a registered implementation: no gate is busy, the ability
+// choice completes at once, the HUD refreshes do nothing, so a load always reaches play. Until the
+// HUD registers its own, the slot holds a recording stand-in (InGameLoadScreensStandIn). The
+// start buffs, the pub portal and the analytics go to their own managers, not through here.
 class InGameLoadScreens {
  public:
   virtual ~InGameLoadScreens() = default;
@@ -31,14 +32,8 @@ class InGameLoadScreens {
   virtual void RefreshHeroInfo() {}
   virtual void CheckPlayLimit() {}
   virtual void CheckLastLine() {}
-  // The party's skills re-apply the buffs chosen at a stage's start.
-  virtual void UpdateBuffSkill() {}
-  // Effects: the pub portal, and whether reduced effects are in force.
-  virtual void CheckSpawnPubPortal() {}
+  // Whether reduced effects are in force.
   virtual bool CantShowETCEffect() const { return EffectSwitchesLink::ETCEffectHidden(); }
-  // The analytics event of a stage try (floor 1, try type Try).
-  virtual void LogStageTryInfo(GameDefine::StageType /*type*/, GameDefine::DifficultyType /*difficulty*/,
-                               int32_t /*chapter*/, int32_t /*stage*/, int32_t /*floor*/) {}
 
   // ---- the pause ----
   // A popup of that name is shown.
@@ -67,10 +62,8 @@ class InGameLoadScreens {
     if (onLoadMainMenu) onLoadMainMenu();
   }
 
-  static InGameLoadScreens& Current() {
-    static InGameLoadScreens neutral;
-    return registered ? *registered : neutral;
-  }
+  // The registered screens, else the recording stand-in (InGameLoadChain.cpp).
+  static InGameLoadScreens& Current();
   static inline InGameLoadScreens* registered = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "battle/heroes/PlayerManager.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
+#include "core/hub/HubLinks.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
@@ -109,8 +110,10 @@ engine::Task<bool> InGame::LoadStage_StageMapImmediate(GameDefine::StageType typ
   const GameDefine::DifficultyType difficulty =
       running ? running->difficultyType : GameDefine::DifficultyType::Normal;
   LoadAction close = [closeTransition = WithAdCount(std::move(closeTransition)), triedType, difficulty] {
-    InGameLoadScreens::Current().LogStageTryInfo(triedType, difficulty, StageManager::normalChapterLevel(),
-                                                 StageManager::normalStageLevel(), 1);
+    // A stage try (1) on floor 1, to the analytics front.
+    if (AppEventLink* events = AppEventLink::Instance())
+      events->LogEvent_StageTryInfo(triedType, difficulty, StageManager::normalChapterLevel(),
+                                    StageManager::normalStageLevel(), 1, 1);
     closeTransition();
   };
   // The task is held first: temporaries in an awaited expression are not safe with every compiler.

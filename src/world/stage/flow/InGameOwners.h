@@ -123,6 +123,8 @@ class GameEffectManagerLink : public engine::Component {
   virtual void Init() {}
   // The sprite list becomes the floor background sprite alone.
   virtual void Init_Spirtes(engine::Component* /*floorSprite*/) {}
+  // The pub's way out shows its portal once the player has passed the pub's start.
+  virtual void CheckSpawnPubPortal() {}
 };
 
 // The target indicators of the HUD: the actor the controlled hero aims at and its next

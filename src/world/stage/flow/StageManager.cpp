@@ -36,6 +36,7 @@
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/InGameStageWiring.h"
 #include "world/stage/flow/StageOwnerLinks.h"
+#include "world/stage/flow/StageResultData.h"
 
 namespace halvane {
 
@@ -349,7 +350,11 @@ void StageManager::ResurrectionOffer(bool offerA, bool flag) {
   if (StageOwnerLinks::screens) {
     StageOwnerLinks::screens->ShowResurrectionRequest(giveUp, flag);
   } else {
-    // No resurrection screen: the offer ends as declined.
+    // No resurrection screen (a headless run): the offer ends as declined, which shows the
+    // defeat result (and sends its report) before the give-up.
+    GameUtils::Warning("StageManager: no resurrection screen; the offer ends as declined");
+    if (GameResultManagerLink* results = InGame::GameResultManager())
+      results->SetViewLosePopUp(static_cast<int32_t>(StageResultType::Fail), true);
     giveUp();
   }
 }

@@ -73,7 +73,14 @@ void MergeByKey(std::vector<MSP_ItemData>& list, MSP_ItemData item) {
   list.push_back(std::move(item));
 }
 
+engine::Ref<UI_PopUp_GameResult>& LastSetUpRef() {
+  static engine::Ref<UI_PopUp_GameResult> last;
+  return last;
+}
+
 }  // namespace
+
+UI_PopUp_GameResult* UI_PopUp_GameResult::LastSetUp() { return LastSetUpRef().Get(); }
 
 void UI_PopUp_GameResult::RegisterTemplate() {
   engine::TemplateRegistry::Global().Register(
@@ -93,6 +100,8 @@ void UI_PopUp_GameResult::SetGameResultAndRefresh(std::shared_ptr<StageResultDat
   }
   _stageResultData = std::move(inStageResultData);
   OnLoadMainMenu = std::move(onLoadMainMenu);
+  reportCode.reset();
+  LastSetUpRef() = this;
   refresh_ = Refresh_Async();
   if (InGame* root = InGame::Instance()) root->TimeFasterType = GameDefine::TimeFasterType::Normal;
   InGameLink::TimeScale = 1.0f;
@@ -163,6 +172,8 @@ engine::Task<void> UI_PopUp_GameResult::SendClearResult(bool isClear, OrderedSet
       [this, isClear](ResponseCode code, std::optional<RES_InGame_StageClearResult_v2> answer) {
         // The drops were reported either way: they are not sent again.
         if (StageManager* current = StageManager::Current()) current->ClearDropMonsterIDs();
+        // A Success without a body that reads is no accepted report.
+        reportCode = code == ResponseCode::Success && !answer ? ResponseCode::Fail : code;
         if (code != ResponseCode::Success || !answer) return;
         if (!isClear) {
           if (answer->BattlePass_CurrentExp >= 0)

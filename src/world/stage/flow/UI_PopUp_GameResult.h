@@ -14,6 +14,7 @@
 #include "data/save/SaveJson.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
+#include "net/NetworkDefine.h"
 #include "world/stage/Data_StageStar.h"
 #include "world/stage/flow/StageResultData.h"
 
@@ -49,6 +50,8 @@ class UI_PopUp_GameResult : public engine::Component {
   engine::Task<void> Refresh_Async();
   // The running refresh, for whoever needs to wait for the report.
   engine::Task<void>& RunningRefresh() { return refresh_; }
+  // The result screen last set up with a result, won or lost; none before.
+  static UI_PopUp_GameResult* LastSetUp();
 
   std::shared_ptr<StageResultData> _stageResultData;
   std::function<void()> OnLoadMainMenu;
@@ -58,6 +61,9 @@ class UI_PopUp_GameResult : public engine::Component {
   int32_t _limitSecond = 180;
   // The server's first-clear flag of the last clear report; kept between results.
   bool isFirstClear = false;
+  // The answer's code of this result's report (1101); none until the answer is in, or when no
+  // report could be sent.
+  std::optional<NetworkDefine::ResponseCode> reportCode;
   bool isFail = false;
   bool isHeroGreaterOneDead = false;
   bool isLimitTimeOut = false;

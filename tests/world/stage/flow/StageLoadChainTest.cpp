@@ -58,7 +58,16 @@ struct RecordingLoadScreens final : InGameLoadScreens {
   void RefreshHeroInfo() override { calls.push_back("hero info"); }
   void CheckPlayLimit() override { calls.push_back("uncovered " + State()); }
   void CheckLastLine() override { calls.push_back("last line"); }
-  void UpdateBuffSkill() override { calls.push_back("buffs"); }
+};
+
+// The party's skill manager: the start buffs it is asked to cast again, in the screens' record.
+struct RecordingSkills final : SkillManagerLink {
+  std::vector<std::string>* calls = nullptr;
+  void Reset_AppliedPotion() override {}
+  void Update_AppliedPotion() override {}
+  void Update_BuffSkill() override {
+    if (calls) calls->push_back("buffs");
+  }
 };
 
 struct LobbyStandIn final : MainMenuLink {
@@ -314,6 +323,9 @@ TEST_F(StageLoadChainTest, TheFirstLoadWaitsForTheLobbyAndAShownPopupOrASpawnEff
   LobbyStandIn* lobby = root->gameObject()->AddComponent<LobbyStandIn>();
   MainMenuLink::SetInstance(lobby);
   lobby->ready = false;
+  auto* skills = root->gameObject()->AddComponent<RecordingSkills>();
+  skills->calls = &screens.calls;
+  root->skillManager = skills;
   owner->StageProgressCondition = Load;
   root->SetCompleteAction_Init();
   root->StartLoadMap_Stage();
