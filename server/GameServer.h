@@ -8,6 +8,7 @@
 
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
+#include "server/RoomService.h"
 
 namespace halvane::server {
 
@@ -17,11 +18,13 @@ struct GameServerOptions {
   std::filesystem::path contentDir;   // optional; must exist when given
   std::function<int64_t()> utcTicks;  // the server's clock (UTC ticks); the system clock by default
   std::optional<uint64_t> dropSeed;   // seed of the drop rolls; from the device when none
+  std::optional<uint64_t> roomSeed;   // seed of the random join's pick; from the device when none
 };
 
 // The local game server: the hub host with the game's request method. Every request goes
 // through the envelope handler (GameRequests), which keeps accounts and applied requests in
-// SQLite under the data folder and answers the boot checks.
+// SQLite under the data folder and answers the boot checks. The real-time rooms are served
+// beside it ("Room_*") for the connections the boot check logged in.
 class GameServer {
  public:
   static constexpr const char* DatabaseFileName = "halvane-server.sqlite3";
@@ -40,12 +43,14 @@ class GameServer {
   std::string HubUrl() const { return hub_.HubUrl(); }
   HubServer& Hub() { return hub_; }
   GameRequests& Requests() { return *requests_; }
+  RoomService& Rooms() { return *rooms_; }
   const GameServerOptions& Options() const { return options_; }
 
  private:
   GameServerOptions options_;
   HubServer hub_;
   std::unique_ptr<GameRequests> requests_;
+  std::unique_ptr<RoomService> rooms_;
   JsonRequestHandler handler_;
   std::string error_;
 };
