@@ -137,6 +137,9 @@ Value RoomService::Dispatch(const std::string& id, std::string_view op, const Va
     if (c.nickName.empty()) c.nickName = "User_" + std::to_string(*account);
   }
   if (op == "Hello") return Hello(c, args);
+  // A join may carry the nickname the player enters the room with.
+  if (op == "Create" || op == "Join" || op == "JoinOrCreate" || op == "JoinRandom")
+    if (auto nick = Text(args, "nickName"); nick && GoodName(*nick)) c.nickName = *nick;
   if (op == "JoinLobby") return JoinLobby(id, c, args);
   if (op == "LeaveLobby") return LeaveLobby(c);
   if (op == "Create") {
@@ -574,7 +577,11 @@ Value RoomService::Rpc(Room& room, RoomService::Member& me, const Value& args) {
       PushToRoom(room, event, me.actor);
       break;
     case RpcTarget::MasterClient:
-      if (RoomService::Member* master = FindMember(room, room.master)) PushTo(master->connection, event);
+      if (RoomService::Member* master = FindMember(room, room.master)) {
+        Value named = event;
+        named["room"] = room.name;
+        PushTo(master->connection, std::move(named));
+      }
       break;
     default:
       PushToRoom(room, event);
@@ -606,8 +613,12 @@ Value RoomService::Stream(Room& room, RoomService::Member& me, const Value& args
 // ---- pushes
 
 void RoomService::PushToRoom(const Room& room, const Value& event, int32_t except) {
+  // Each event names its room, so a client that has just moved on can tell a late event of
+  // the room it left from one of the room it is in.
+  Value named = event;
+  named["room"] = room.name;
   for (const auto& m : room.members)
-    if (m.actor != except) PushTo(m.connection, event);
+    if (m.actor != except) PushTo(m.connection, named);
 }
 
 void RoomService::PushTo(const std::string& connection, Value event) {

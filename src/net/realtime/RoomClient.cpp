@@ -182,16 +182,17 @@ engine::Task<RoomAnswer> RoomClient::JoinLobby(std::string lobby) {
 engine::Task<RoomAnswer> RoomClient::LeaveLobby() { return Invoke("LeaveLobby", Value::object()); }
 
 namespace {
-Value CreateArgs(const RoomOptions& o) {
+Value CreateArgs(const RoomOptions& o, const std::string& nickName) {
   Value keys = Value::array();
   for (const auto& k : o.lobbyKeys) keys.push_back(k);
   return Value{{"lobby", o.lobby},     {"maxPlayers", o.maxPlayers}, {"open", o.open},
-               {"visible", o.visible}, {"props", o.props},           {"lobbyKeys", std::move(keys)}};
+               {"visible", o.visible}, {"props", o.props},           {"lobbyKeys", std::move(keys)},
+               {"nickName", nickName}};
 }
 }  // namespace
 
 engine::Task<RoomAnswer> RoomClient::CreateRoom(std::optional<std::string> name, RoomOptions options) {
-  Value args = CreateArgs(options);
+  Value args = CreateArgs(options, nickName);
   if (name) args["name"] = *name;
   std::weak_ptr<bool> alive = alive_;
   joining_ = true;
@@ -210,7 +211,7 @@ engine::Task<RoomAnswer> RoomClient::CreateRoom(std::optional<std::string> name,
 engine::Task<RoomAnswer> RoomClient::JoinRoom(std::string name) {
   std::weak_ptr<bool> alive = alive_;
   joining_ = true;
-  Value args{{"name", name}};
+  Value args{{"name", name}, {"nickName", nickName}};
   RoomAnswer a = co_await Invoke("Join", std::move(args));
   if (alive.expired()) co_return a;
   joining_ = false;
@@ -222,7 +223,7 @@ engine::Task<RoomAnswer> RoomClient::JoinRoom(std::string name) {
 }
 
 engine::Task<RoomAnswer> RoomClient::JoinOrCreateRoom(std::string name, RoomOptions options) {
-  Value args = CreateArgs(options);
+  Value args = CreateArgs(options, nickName);
   args["name"] = name;
   std::weak_ptr<bool> alive = alive_;
   joining_ = true;
@@ -242,7 +243,10 @@ engine::Task<RoomAnswer> RoomClient::JoinRandomRoom(std::string lobby, std::stri
                                                     int32_t expectedMaxPlayers) {
   std::weak_ptr<bool> alive = alive_;
   joining_ = true;
-  Value args{{"lobby", lobby}, {"filter", filter}, {"expectedMaxPlayers", expectedMaxPlayers}};
+  Value args{{"lobby", lobby},
+             {"filter", filter},
+             {"expectedMaxPlayers", expectedMaxPlayers},
+             {"nickName", nickName}};
   RoomAnswer a = co_await Invoke("JoinRandom", std::move(args));
   if (alive.expired()) co_return a;
   joining_ = false;
@@ -286,6 +290,8 @@ engine::Task<RoomAnswer> RoomClient::SetMasterClient(int32_t actor) {
 
 engine::Task<RoomAnswer> RoomClient::LoadLevel(std::string scene) {
   scene_ = scene;
+  // The master goes first; the others follow when they hear of it.
+  if (automaticallySyncScene && !scene.empty()) engine::Engine::Get().LoadScene(scene);
   return Invoke("LoadScene", Value{{"scene", std::move(scene)}});
 }
 
@@ -430,6 +436,8 @@ void RoomClient::Handle(const Value& event) {
     return;
   }
   if (!inRoom_) return;
+  // A late event of a room this client has left is not for the room it is in now.
+  if (const auto it = event.find("room"); it != event.end() && it->is_string() && *it != roomName_) return;
   if (type == "joined") {
     RoomPlayer p = PlayerOf(event);
     players_.push_back(p);
