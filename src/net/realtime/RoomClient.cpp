@@ -375,9 +375,8 @@ bool RoomClient::ApplyRoom(const RoomAnswer& answer) {
 void RoomClient::ResetRoom() {
   if (inRoom_) NetworkRoom::Bind(nullptr);
   inRoom_ = false;
-  pushes_.erase(std::remove_if(pushes_.begin(), pushes_.end(),
-                               [](const Value& e) { return TextOf(e, "type") != "roomList"; }),
-                pushes_.end());
+  // Events still queued stay: each names its room, so those of the room left are dropped when
+  // handed out, and those of a room being joined wait for it.
   // The objects of a room go with it; the scene's own views stay with the scene.
   for (int32_t id : ViewIds())
     if (engine::NetworkView* view = Find(id); view && id >= ViewBlock) RemoveView(view);
