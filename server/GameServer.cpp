@@ -23,6 +23,19 @@ GameServer::GameServer(GameServerOptions options)
   RegisterDropRequests(*requests_, drops);
   RegisterSignInProof(hub_, options_.signIn ? *options_.signIn : SignInIssuerSettings::FromSettings(),
                       options_.utcTicks);
+
+  RoomService::Options rooms;
+  GameRequests* requests = requests_.get();
+  HubServer* hub = &hub_;
+  rooms.accountOf = [requests](const std::string& id) { return requests->ConnectionAccount(id); };
+  rooms.push = [hub](const std::string& id, const RoomService::Value& event) {
+    return hub->SendInvocation(id, platform::rooms::EventTarget, {platform::rooms::Encode(event)});
+  };
+  rooms.seed = options_.roomSeed;
+  rooms_ = std::make_unique<RoomService>(std::move(rooms));
+  RoomService::Register(hub_, *rooms_);
+  RoomService* service = rooms_.get();
+  hub_.SetDisconnectHandler([service](const std::string& id) { service->Disconnected(id); });
 }
 
 GameServer::~GameServer() { Stop(); }

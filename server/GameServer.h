@@ -9,6 +9,7 @@
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
 #include "server/SignInProofIssuer.h"
+#include "server/RoomService.h"
 
 namespace halvane::server {
 
@@ -19,11 +20,13 @@ struct GameServerOptions {
   std::function<int64_t()> utcTicks;           // the server's clock (UTC ticks); the system clock by default
   std::optional<uint64_t> dropSeed;            // seed of the drop rolls; from the device when none
   std::optional<SignInIssuerSettings> signIn;  // the sign-in issuer's; none: from the settings
+  std::optional<uint64_t> roomSeed;            // seed of the random join's pick; from the device when none
 };
 
 // The local game server: the hub host with the game's request method. Every request goes
 // through the envelope handler (GameRequests), which keeps accounts and applied requests in
-// SQLite under the data folder and answers the boot checks.
+// SQLite under the data folder and answers the boot checks. The real-time rooms are served
+// beside it ("Room_*") for the connections the boot check logged in.
 class GameServer {
  public:
   static constexpr const char* DatabaseFileName = "halvane-server.sqlite3";
@@ -42,12 +45,14 @@ class GameServer {
   std::string HubUrl() const { return hub_.HubUrl(); }
   HubServer& Hub() { return hub_; }
   GameRequests& Requests() { return *requests_; }
+  RoomService& Rooms() { return *rooms_; }
   const GameServerOptions& Options() const { return options_; }
 
  private:
   GameServerOptions options_;
   HubServer hub_;
   std::unique_ptr<GameRequests> requests_;
+  std::unique_ptr<RoomService> rooms_;
   JsonRequestHandler handler_;
   std::string error_;
 };

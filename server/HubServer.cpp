@@ -80,6 +80,7 @@ struct WsSession final : Session, WebSocketWriteQueue<WS> {
 struct HubServer::Core {
   HubServerOptions options;
   std::map<std::string, MethodHandler> methods;
+  std::function<void(const std::string&)> onDisconnected;
   std::string error;
   bool tls = false;
   bool running = false;
@@ -115,6 +116,7 @@ struct HubServer::Core {
   void Track(const std::shared_ptr<Session>& s) { sessions[s->id] = s; }
   void Forget(const std::string& id) {
     sessions.erase(id);
+    if (onDisconnected) onDisconnected(id);
     if (stopping && sessions.empty() && !allClosedSet) {
       allClosedSet = true;
       allClosed.set_value();
@@ -434,6 +436,10 @@ HubServer::~HubServer() { Stop(); }
 
 void HubServer::SetMethod(std::string name, MethodHandler handler) {
   core_->methods[std::move(name)] = std::move(handler);
+}
+
+void HubServer::SetDisconnectHandler(std::function<void(const std::string& connectionId)> handler) {
+  core_->onDisconnected = std::move(handler);
 }
 
 void HubServer::SetJsonRequestHandler(JsonRequestHandler handler) {

@@ -65,6 +65,8 @@ class HubServer {
   // Set before Start.
   void SetMethod(std::string name, MethodHandler handler);
   void SetJsonRequestHandler(JsonRequestHandler handler);  // "OnServerJSONAsync"
+  // Told, on the server thread, of every connection that ended (what it held goes with it).
+  void SetDisconnectHandler(std::function<void(const std::string& connectionId)> handler);
 
   // Binds and starts serving; false (with the reason in Error()) when the address is refused
   // or taken or the certificate unusable.

@@ -41,6 +41,10 @@ void NetworkView::RegisterRpc(std::string name, std::vector<NetType> types, Rece
   receivers_[std::move(name)] = {std::move(types), std::move(receiver)};
 }
 
+void NetworkView::RegisterAnyRpc(std::string name, Receiver receiver) {
+  receivers_[std::move(name)] = {{}, std::move(receiver), true};
+}
+
 void NetworkView::SendRpc(std::string name, std::vector<NetValue> args) {
   if (!room_) {
     WriteLog(LogLevel::Warning, "RPC '" + name + "' sent on a view without a room");
@@ -56,8 +60,8 @@ void NetworkView::Deliver(const std::string& name, const std::vector<NetValue>& 
     return;
   }
   const auto& types = it->second.types;
-  bool fits = args.size() == types.size();
-  for (size_t i = 0; fits && i < args.size(); ++i) fits = TypeOf(args[i]) == types[i];
+  bool fits = it->second.anyArgs || args.size() == types.size();
+  for (size_t i = 0; fits && !it->second.anyArgs && i < args.size(); ++i) fits = TypeOf(args[i]) == types[i];
   if (!fits) {
     std::string got;
     for (const auto& a : args) got += std::string(got.empty() ? "" : ", ") + NameOf(TypeOf(a));
@@ -97,43 +101,77 @@ NetworkRoom& NetworkRoom::Current() {
 
 void NetworkRoom::Bind(NetworkRoom* room) { Bound() = room; }
 
-NetworkView* NetworkRoom::AddView(GameObject* object, int32_t owner, std::vector<NetValue> data) {
-  if (!object) return nullptr;
+NetworkView* NetworkRoom::Attach(GameObject* object, int32_t owner, int32_t viewId,
+                                 std::vector<NetValue> data) {
   NetworkView* view = object->GetOrAddComponent<NetworkView>();
   if (view->room_) views_.erase(view->viewId_);
   view->room_ = this;
-  view->viewId_ = nextView_++;
+  view->viewId_ = viewId;
   view->owner_ = owner;
   view->data_ = std::move(data);
   views_[view->viewId_] = Ref<NetworkView>(view);
   return view;
 }
 
-GameObject* NetworkRoom::Instantiate(std::string_view templatePath, const base::Vector3& position,
-                                     const base::Quaternion& rotation, std::vector<NetValue> data) {
-  GameObject* object =
-      templatePath.empty() ? GameObject::Create("NetworkObject") : engine::Instantiate(templatePath);
+NetworkView* NetworkRoom::AddView(GameObject* object, int32_t owner, std::vector<NetValue> data) {
   if (!object) return nullptr;
-  object->transform()->SetPositionAndRotation(position, rotation);
-  AddView(object, localActor_, std::move(data));
+  return Attach(object, owner, NextViewId(), std::move(data));
+}
+
+NetworkView* NetworkRoom::AddSceneView(GameObject* object, int32_t viewId) {
+  if (!object) return nullptr;
+  if (NetworkView* existing = Find(viewId); existing && existing->gameObject() != object) return nullptr;
+  return Attach(object, 0, viewId, {});
+}
+
+GameObject* NetworkRoom::MakeObject(std::string_view templatePath, const base::Vector3& position,
+                                    const base::Quaternion& rotation) {
+  if (templatePath.empty()) {
+    GameObject* object = GameObject::Create("NetworkObject");
+    object->transform()->SetPositionAndRotation(position, rotation);
+    return object;
+  }
+  if (pool_) {
+    // The pool places it; it comes inactive and is switched on once its view is there.
+    return pool_->Instantiate(templatePath, position, rotation);
+  }
+  GameObject* object = engine::Instantiate(templatePath);
+  if (object) object->transform()->SetPositionAndRotation(position, rotation);
   return object;
 }
 
-void NetworkRoom::Destroy(NetworkView* view) {
+GameObject* NetworkRoom::Instantiate(std::string_view templatePath, const base::Vector3& position,
+                                     const base::Quaternion& rotation, std::vector<NetValue> data) {
+  GameObject* object = MakeObject(templatePath, position, rotation);
+  if (!object) return nullptr;
+  AddView(object, localActor_, std::move(data));
+  if (pool_ && !templatePath.empty()) object->SetActive(true);
+  return object;
+}
+
+void NetworkRoom::RemoveView(NetworkView* view) {
   if (!view || view->room_ != this) return;
   views_.erase(view->viewId_);
   view->room_ = nullptr;
-  engine::Destroy(view->gameObject());
+  if (pool_)
+    pool_->Destroy(view->gameObject());
+  else
+    engine::Destroy(view->gameObject());
 }
 
-GameObject* NetworkRoom::InstantiateFor(int32_t owner, std::string_view templatePath,
-                                        const base::Vector3& position, const base::Quaternion& rotation,
-                                        std::vector<NetValue> data) {
-  GameObject* object =
-      templatePath.empty() ? GameObject::Create("NetworkObject") : engine::Instantiate(templatePath);
+void NetworkRoom::Destroy(NetworkView* view) { RemoveView(view); }
+
+GameObject* NetworkRoom::InstantiateWithView(int32_t owner, int32_t viewId, std::string_view templatePath,
+                                             const base::Vector3& position, const base::Quaternion& rotation,
+                                             std::vector<NetValue> data) {
+  if (Find(viewId)) {
+    WriteLog(LogLevel::Warning, "network object dropped: view " + std::to_string(viewId) + " exists");
+    return nullptr;
+  }
+  GameObject* object = MakeObject(templatePath, position, rotation);
   if (!object) return nullptr;
-  object->transform()->SetPositionAndRotation(position, rotation);
-  NetworkView* view = AddView(object, owner, std::move(data));
+  NetworkView* view = Attach(object, owner, viewId, std::move(data));
+  if (pool_ && !templatePath.empty()) object->SetActive(true);
   Ref<NetworkView> alive(view);
   for (NetworkInstantiated* part : object->GetComponents<NetworkInstantiated>()) {
     if (!alive || alive->room() != this) break;  // a part refused the object and destroyed it
@@ -142,9 +180,22 @@ GameObject* NetworkRoom::InstantiateFor(int32_t owner, std::string_view template
   return alive && alive->room() == this ? object : nullptr;
 }
 
+GameObject* NetworkRoom::InstantiateFor(int32_t owner, std::string_view templatePath,
+                                        const base::Vector3& position, const base::Quaternion& rotation,
+                                        std::vector<NetValue> data) {
+  return InstantiateWithView(owner, NextViewId(), templatePath, position, rotation, std::move(data));
+}
+
 NetworkView* NetworkRoom::Find(int32_t viewId) const {
   auto it = views_.find(viewId);
   return it == views_.end() ? nullptr : it->second.Get();
+}
+
+std::vector<int32_t> NetworkRoom::ViewIds() const {
+  std::vector<int32_t> ids;
+  for (const auto& [id, view] : views_)
+    if (view) ids.push_back(id);
+  return ids;
 }
 
 void NetworkRoom::Enqueue(Call call) { queue_.emplace_back(Engine::Get().frameCount(), std::move(call)); }

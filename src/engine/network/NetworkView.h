@@ -32,6 +32,17 @@ struct RpcInfo {
 
 class NetworkRoom;
 
+// Where a room's network-created objects come from and go back to, when a game keeps its own
+// pool of them. Instantiate gives an inactive object named after the template (or null for an
+// unknown one); the room activates it once its view is set up.
+class NetworkObjectPool {
+ public:
+  virtual ~NetworkObjectPool() = default;
+  virtual GameObject* Instantiate(std::string_view templateId, const base::Vector3& position,
+                                  const base::Quaternion& rotation) = 0;
+  virtual void Destroy(GameObject* object) = 0;
+};
+
 // A component that takes part when the room creates its object on this client (for the
 // owner and for every other client alike).
 class NetworkInstantiated {
@@ -53,6 +64,8 @@ class NetworkView final : public Component {
   const std::vector<NetValue>& instantiationData() const { return data_; }
 
   void RegisterRpc(std::string name, std::vector<NetType> types, Receiver receiver);
+  // A receiver that reads its own arguments (a relay whose calls carry a name and any values).
+  void RegisterAnyRpc(std::string name, Receiver receiver);
   // Sends to all through the room; nothing without a room.
   template <class... Args>
   void Rpc(std::string name, Args&&... args) {
@@ -70,6 +83,7 @@ class NetworkView final : public Component {
   struct Entry {
     std::vector<NetType> types;
     Receiver receiver;
+    bool anyArgs = false;
   };
   NetworkRoom* room_ = nullptr;
   int32_t viewId_ = 0;
@@ -102,17 +116,24 @@ class NetworkRoom {
 
   // A new object from a template (or a plain object for an empty path) with a view owned by
   // this client; null for an unknown template.
-  GameObject* Instantiate(std::string_view templatePath, const base::Vector3& position,
-                          const base::Quaternion& rotation, std::vector<NetValue> data = {});
+  virtual GameObject* Instantiate(std::string_view templatePath, const base::Vector3& position,
+                                  const base::Quaternion& rotation, std::vector<NetValue> data = {});
   // Gives an existing object a view of this room.
   NetworkView* AddView(GameObject* object, int32_t owner, std::vector<NetValue> data = {});
-  void Destroy(NetworkView* view);
+  // A view of the scene itself under an id every client gives it (owned by no client); null
+  // when the id is taken by another object.
+  NetworkView* AddSceneView(GameObject* object, int32_t viewId);
+  virtual void Destroy(NetworkView* view);
+  // The pool network-created objects come from; none: plain templates, destroyed when done.
+  void SetPool(std::shared_ptr<NetworkObjectPool> pool) { pool_ = std::move(pool); }
+  NetworkObjectPool* pool() const { return pool_.get(); }
   // The room creating an object on this client for the client `owner` (this one or another):
   // the view carries the owner and the data, and every component of the object that takes
   // part is told, in component order. Null for an unknown template.
   GameObject* InstantiateFor(int32_t owner, std::string_view templatePath, const base::Vector3& position,
                              const base::Quaternion& rotation, std::vector<NetValue> data = {});
   NetworkView* Find(int32_t viewId) const;
+  std::vector<int32_t> ViewIds() const;
 
   virtual void Send(NetworkView& from, std::string name, std::vector<NetValue> args);
   // Hands out the calls due (the engine runs it once a frame).
@@ -121,8 +142,23 @@ class NetworkRoom {
 
  protected:
   void Enqueue(Call call);
+  // The id of this client's next view; a room shared with others hands out ids that are
+  // unique among them.
+  virtual int32_t NextViewId() { return nextView_++; }
+  // An object for `owner` under a view id the room already agreed on (another client's),
+  // with its taking-part components told; null for an unknown template or a taken id.
+  GameObject* InstantiateWithView(int32_t owner, int32_t viewId, std::string_view templatePath,
+                                  const base::Vector3& position, const base::Quaternion& rotation,
+                                  std::vector<NetValue> data);
+  // Takes the view out of the room and the object back to the pool (or destroys it).
+  void RemoveView(NetworkView* view);
 
  private:
+  GameObject* MakeObject(std::string_view templatePath, const base::Vector3& position,
+                         const base::Quaternion& rotation);
+  NetworkView* Attach(GameObject* object, int32_t owner, int32_t viewId, std::vector<NetValue> data);
+
+  std::shared_ptr<NetworkObjectPool> pool_;
   int32_t localActor_ = 1;
   int32_t nextView_ = 1001;
   std::map<int32_t, Ref<NetworkView>> views_;
