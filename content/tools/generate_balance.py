@@ -9,9 +9,11 @@ kept so the first chapter can be rebuilt from one place; running it again overwr
 Every sheet starts from `halvane-sheets skeleton`, so every column of its schema is present;
 setting a column the schema does not have is an error here.
 
-    content/tools/generate_balance.py build/test/tools/halvane-sheets
+    content/tools/generate_balance.py [HALVANE_SHEETS] [--out DIR]
 
-(halvane-maps, beside halvane-sheets, gives the default room from content/maps.)
+(halvane-maps, beside halvane-sheets, gives the default room from content/maps.) With --out the
+sheets and texts go to DIR/balance and DIR/localization instead of content/: a test writes them
+into a temporary folder and compares them with the committed ones byte for byte.
 """
 
 import base64
@@ -23,7 +25,24 @@ from collections import OrderedDict
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-TOOL = sys.argv[1] if len(sys.argv) > 1 else str(ROOT / "build/test/tools/halvane-sheets")
+
+def _arguments(argv):
+    tool, out = None, ROOT / "content"
+    rest = list(argv)
+    while rest:
+        arg = rest.pop(0)
+        if arg == "--out":
+            if not rest:
+                sys.exit("generate_balance.py: --out needs a folder")
+            out = Path(rest.pop(0))
+        elif tool is None:
+            tool = arg
+        else:
+            sys.exit(f"generate_balance.py: unexpected argument {arg}")
+    return tool or str(ROOT / "build/test/tools/halvane-sheets"), out
+
+
+TOOL, OUT = _arguments(sys.argv[1:])
 
 # The difficulties a stage's own lists cover, Normal to Penance7 (index 10): one entry each.
 STAGE_DIFFICULTIES = 11
@@ -1044,12 +1063,13 @@ def rewards():
                 ("SystemOpen_Ingame_001", "Tutorial_003_v2", 1, (1, 1), 0, "card choices"),
                 ("SystemOpen_Ingame_002", "Tutorial_005_v3", 4, (1, 4), 20, "the pub")]
     for key, tutorial, check, stage, level, what in features:
+        # The lock fills the localiser's numbered places: the level, or the chapter and stage.
         if check == 2:
-            english = "Reach level {0} to unlock " + what + "."
+            english = "Reach level {[0]} to unlock " + what + "."
         elif check in (3, 4):
-            english = "Clear stage {0}-{1} and reach the level to unlock " + what + "."
+            english = "Clear stage {[0]}-{[1]} and reach the level to unlock " + what + "."
         else:
-            english = "Clear stage {0}-{1} to unlock " + what + "."
+            english = "Clear stage {[0]}-{[1]} to unlock " + what + "."
         row("SystemOpen", key, CheckType=check, StageLV=list(stage), TutorialKey=tutorial, DisplayType=1,
             DescriptionText=text(f"Description_{key}", english), HeroLV=level)
         grants = {"Tutorial_001": [("Item_ETC", "Item_ETC_Gold", 500.0)],
@@ -1286,14 +1306,15 @@ def write():
     rewards()
     shop()
     game_base()
-    out = ROOT / "content/balance"
+    out = OUT / "balance"
     out.mkdir(parents=True, exist_ok=True)
     for schema, rows in SHEETS.items():
-        (out / f"{schema}.json").write_text(sheet_text(rows))
+        (out / f"{schema}.json").write_text(sheet_text(rows), encoding="utf-8")
     table = OrderedDict([("languages", ["English"]),
                          ("terms", OrderedDict((key, {"English": english}) for key, english in TEXTS.items()))])
-    (ROOT / "content/localization").mkdir(parents=True, exist_ok=True)
-    (ROOT / "content/localization/balance.json").write_text(json.dumps(table, indent=2, ensure_ascii=False) + "\n")
+    (OUT / "localization").mkdir(parents=True, exist_ok=True)
+    (OUT / "localization/balance.json").write_text(json.dumps(table, indent=2, ensure_ascii=False) + "\n",
+                                                   encoding="utf-8")
     print(f"{len(SHEETS)} sheets, {sum(len(r) for r in SHEETS.values())} rows, {len(TEXTS)} texts")
 
 

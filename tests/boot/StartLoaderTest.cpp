@@ -155,18 +155,26 @@ TEST_F(StartLoaderTest, StepCountsBarMaximaAndTimingLinesPerBuild) {
 }
 
 TEST_F(StartLoaderTest, ASecondRunReplacesCoreAndEventSystemAndKeepsTheAnalyticsAndTheLobby) {
+  // Objects are told apart by instance id: a replacement may be allocated where the freed one was.
+  const auto id = [](std::string_view name) {
+    engine::GameObject* object = StartLoader::FindServiceObject(name);
+    return object ? object->GetInstanceID() : 0;
+  };
   Boot();
   ASSERT_EQ(State::Completed, loader->runState());
-  engine::GameObject* core = StartLoader::FindServiceObject(Core::ObjectName);
-  engine::GameObject* events = StartLoader::FindServiceObject("EventSystem");
-  engine::GameObject* analytics = StartLoader::FindServiceObject(AppEventManager::ObjectName);
-  engine::GameObject* lobby = StartLoader::FindServiceObject(EmptyMainMenu::ObjectName);
+  const int32_t core = id(Core::ObjectName);
+  const int32_t events = id("EventSystem");
+  const int32_t analytics = id(AppEventManager::ObjectName);
+  const int32_t lobby = id(EmptyMainMenu::ObjectName);
+  for (int32_t first : {core, events, analytics, lobby}) EXPECT_NE(0, first);
   Boot();
   ASSERT_EQ(State::Completed, loader->runState());
-  EXPECT_NE(core, StartLoader::FindServiceObject(Core::ObjectName));
-  EXPECT_NE(events, StartLoader::FindServiceObject("EventSystem"));
-  EXPECT_EQ(analytics, StartLoader::FindServiceObject(AppEventManager::ObjectName));
-  EXPECT_EQ(lobby, StartLoader::FindServiceObject(EmptyMainMenu::ObjectName));
+  EXPECT_NE(0, id(Core::ObjectName));
+  EXPECT_NE(core, id(Core::ObjectName));
+  EXPECT_NE(0, id("EventSystem"));
+  EXPECT_NE(events, id("EventSystem"));
+  EXPECT_EQ(analytics, id(AppEventManager::ObjectName));
+  EXPECT_EQ(lobby, id(EmptyMainMenu::ObjectName));
 }
 
 TEST_F(StartLoaderTest, FunnelEventsGoBetweenTheStepsOncePerInstall) {
