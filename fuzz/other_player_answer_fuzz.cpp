@@ -29,7 +29,7 @@ HALVANE_FUZZ_TARGET(other_player_answer) {
     std::fprintf(stderr, "other_player_answer: the body does not survive a round trip\n");
     std::abort();
   }
-  OtherPlayerData hero(body->HeroKey, body->Grade, body->Level);
-  hero.SetRate(1.0f, 1.0f, 1.0f, 1.0f);
+  const OtherPlayerData hero(body->HeroKey, body->Grade, body->Level);
+  (void)hero;
   return 0;
 }

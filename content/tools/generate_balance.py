@@ -389,10 +389,14 @@ def hero_skill(key, index, name, description, **cells):
                   StatusControl1_Status="0", PvP_Damage_Correction=1.0, PvP_Duration_Correction=1.0,
                   AttackDistance=5.0)
     values.update(cells)
+    # Projectile attacks hit every enemy they touch (target type 7), the rest pick their target.
+    if "TargetType" not in cells and values["New_Bullet"]:
+        values["TargetType"] = 7
     return row("Hero_Skill", key, **values)
 
 
 def heroes():
+    base_costume = None
     for h in HERO_SPECS:
         i, cls, element = h["index"], h["cls"], h["element"]
         melee, ranged, magic = h["ratios"]
@@ -455,7 +459,7 @@ def heroes():
         ten0 = [[0.02 * (1 if g else 0)] for g in GRADES]
         ten1 = [[0] for _ in GRADES]
         short = f"{h['name']}"
-        row("Costume", h["key"], IsDefault=h["default"], Grade=h["grade"], index=i,
+        cells = dict(IsDefault=h["default"], Grade=h["grade"], index=i,
             ModelKeys=[f"Hero_{short}"], GhostModelKeys=[], AssetBundleKey="0",
             AssetNameKey=[f"Character/Hero_{short}", f"Character/Hero_{short}_Back"], Dimension=2, HasBackward=1,
             LimitedPeriod=[], Elemental=element, Icon_Hero_Element=f"Icon_Hero_Element_{element}",
@@ -481,6 +485,14 @@ def heroes():
             Size3DForGame=1.0, Eyesight=9.0, NormalAttack=normal, RushAttack=h["rush"],
             ActiveSkill_01=[h["active"]], PassiveSkill_01=[h["passive"]], PassiveSkill_02=[], PassiveSkill_03=[],
             Dissolution_Protect=h["default"], SpeechBubble=[], MinVersion=0)
+        row("Costume", h["key"], **cells)
+        if base_costume is None:
+            # The costume the game falls back to for a key it does not know: the first hero's
+            # fighting rows on the base model, never handed out.
+            base_costume = dict(cells, IsDefault=0, Grade=2, index=1000, ModelKeys=["Hero_Base"],
+                                AssetNameKey=["Character/Hero_Base", "Character/Hero_Base_Back"],
+                                NameText_Key=text("Name_Costume_2_1000", "Recruit"))
+    row("Costume", "Costume_2_1000", **base_costume)
 
     # The skill a buff card hands out and an interval buff repeats.
     hero_skill("Hero_Skill_FlameAura", 99002, "Flame Aura", "Burns nearby enemies.", SkillProperty=3,
@@ -585,6 +597,8 @@ def monster_skill(key, index, name, **cells):
                   CoolTimeLVUp=0.0, SkillATK_Rate_Base=1.0, ElementalType="0", StatusEffect_ID="0",
                   StatusControl0_Status="0", StatusControl1_Status="0", AttackDistance=1.2)
     values.update(cells)
+    if "TargetType" not in cells and values["New_Bullet"]:
+        values["TargetType"] = 7
     return row("Monster_Skill", key, **values)
 
 
@@ -775,6 +789,9 @@ def cards():
     buff(10201, 3, 0, 4, "Flame Aura", "Burns enemies around your heroes.", Buff_Type=2,
          Skill_ID="Hero_Skill_FlameAura", StatusControl0_TargetType=[], StatusControl0_Type=0,
          StatusControl0_Var1=[], StatusControl0_Var2=[], StatusControl0_Var3=[])
+    # The test invincibility's card: never drawn (appear rate 0), handed out by the test hook.
+    buff(20003, 20, 0, 5, "Guardian", "Defence doubled.", TypeAppearControlRate=0,
+         StatusControl0_Status=["Status_Type_DEF_Base_Rate"], StatusControl0_Var0=[1.0])
 
     for index, group, grade, duration, kind, amount, name in [
             (1, 1, 2, 3.0, 3, 0.3, "Second Wind"), (2, 2, 3, 0.0, 4, 0.5, "Revival"),
