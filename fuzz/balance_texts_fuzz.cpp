@@ -19,6 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "fuzz/FuzzTarget.h"
+#include "platform/CrashReporter.h"
 #include "ui/rewards/BattlePassDataSet.h"
 #include "ui/rewards/ConnectionRewardDataset.h"
 #include "ui/rewards/DailyBonusDataset.h"
@@ -78,6 +79,9 @@ HALVANE_FUZZ_TARGET(balance_texts) {
   AppSwitch::SetCurrentDBType(AppSwitch::DBType::Server);  // no local copies behind the rows
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   static Hub& hub = *new Hub;  // kept to the end of the process
+  // A refused text is reported to the crash reporter; each input starts from an empty one, so the
+  // reports of earlier inputs neither pile up nor slow the later ones.
+  platform::CrashReporter::Instance().Reset();
   switch (data[0] % 9) {
     case 0:
       (void)Core::GetVersionData(text, 181);

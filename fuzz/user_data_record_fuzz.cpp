@@ -11,6 +11,7 @@
 #include "engine/TestHost.h"
 #include "fuzz/FuzzTarget.h"
 #include "tests/data/save/MemoryStorage.h"
+#include "world/stage/Data_InGameResult.h"
 
 namespace {
 
@@ -90,6 +91,25 @@ const std::vector<Record>& Records() {
       {"CurrentShotData", [](U& s) { s.GetCurrentShotData_Old(); }},
       {"DailySkinChangeCount", [](U& s) { s.GetDailySkinChangeCountData(); }},
       {"DailySkinChangeInitCount", [](U& s) { s.GetDailySkinChangeInitCountData(); }},
+      // The balance versions are kept in chunks of 50 schemas, read back by their count.
+      {"ServerBalanceDataVersions_0",
+       [](U& s) {
+         s.SetData("ServerBalanceDataVersions_Count", 120);
+         s.GetServerBalanceDataVersions();
+       }},
+      {"ServerBalanceDataVersions_2",
+       [](U& s) {
+         s.SetData("ServerBalanceDataVersions_Count", 120);
+         s.GetServerBalanceDataVersions();
+       }},
+      {"ServerBalanceDataVersions_Count", [](U& s) { s.GetServerBalanceDataVersions(); }},
+      {"InGameBestResultData_1_1_2_0",
+       [](U& s) {
+         halvane::Data_InGameResult result;
+         result.stageType = halvane::GameDefine::StageType::Normal;
+         result.stageLevel = 2;
+         s.GetGameBestResultData(result);
+       }},
   };
   return records;
 }

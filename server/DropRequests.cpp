@@ -143,6 +143,15 @@ class DropRoller::Content {
   }
 
   const SchemaDictionary<MSP_Monster>& Monsters() { return Cached(monsters_); }
+  const EquipmentRows& Equipment() {
+    std::lock_guard lock(mutex_);
+    if (!equipment_)
+      equipment_ = EquipmentRows::Read([this](std::string_view schema) {
+        return dir_.empty() ? std::vector<uint8_t>{}
+                            : ReadBytes(dir_ / "balance" / (std::string(schema) + ".bytes"));
+      });
+    return *equipment_;
+  }
   const SchemaDictionary<MSP_Monster_Drop>& DropTables() { return Cached(drops_); }
   const SchemaDictionary<MSP_MapTool_Mob>& MapTools() { return Cached(mapTools_); }
 
@@ -153,6 +162,7 @@ class DropRoller::Content {
   std::optional<SchemaDictionary<MSP_Monster>> monsters_;
   std::optional<SchemaDictionary<MSP_Monster_Drop>> drops_;
   std::optional<SchemaDictionary<MSP_MapTool_Mob>> mapTools_;
+  std::optional<EquipmentRows> equipment_;
   std::shared_ptr<const MSP_TileDataSet> normalRoom_;
   bool normalRoomRead_ = false;
 
@@ -310,6 +320,14 @@ DropRoller::Lists DropRoller::RollNormalStage(const std::string& stageKey, int32
   return RollTiles(*content_, *room, stageKey, stageKey, difficulty, random_);
 }
 
+const EquipmentRows& DropRoller::Equipment() { return content_->Equipment(); }
+
+float DropRoller::Draw(float low, float high) {
+  if (high < low) std::swap(low, high);
+  constexpr int32_t Steps = 1 << 24;
+  return low + (high - low) * (static_cast<float>(random_(Steps)) / static_cast<float>(Steps));
+}
+
 void RegisterDropRequests(GameRequests& requests, std::filesystem::path contentDir,
                           std::function<int32_t(int32_t)> random) {
   RegisterDropRequests(requests, std::make_shared<DropRoller>(std::move(contentDir), std::move(random)));
@@ -351,7 +369,7 @@ void RegisterDropRequests(GameRequests& requests, std::shared_ptr<DropRoller> ro
     return ProtocolAnswer::Ok(Json{{"dropData", std::move(data)}});
   });
 
-  requests.SetProtocolHandler(DropProtocol::GetFloorDropItemConfirm, [](RequestContext& c) {
+  requests.SetProtocolHandler(DropProtocol::GetFloorDropItemConfirm, [roller](RequestContext& c) {
     const auto keys = c.body.find("monsterKey");
     if (keys != c.body.end() && !keys->is_null() && !keys->is_array())
       return ProtocolAnswer::Refuse("monsterKey is no list");
@@ -372,9 +390,14 @@ void RegisterDropRequests(GameRequests& requests, std::shared_ptr<DropRoller> ro
         if (!items) continue;
         for (const MSP_ItemData& item : *items) {
           const std::string itemKey = item.Key.str();
-          if (itemKey.rfind(ConsumablePrefix, 0) != 0 || item.Count <= 0) continue;
-          c.store.SetPlayerData(user, itemKey,
-                                AmountText(ParseAmount(c.store.PlayerData(user, itemKey)) + item.Count));
+          if (item.Count <= 0) continue;
+          if (itemKey.rfind(ConsumablePrefix, 0) == 0) {
+            c.store.SetPlayerData(user, itemKey,
+                                  AmountText(ParseAmount(c.store.PlayerData(user, itemKey)) + item.Count));
+          } else if (IsEquipmentSchema(item.Schema.str())) {
+            GrantEquipment(c.store, user, item, roller->Equipment(),
+                           [&roller](float low, float high) { return roller->Draw(low, high); });
+          }
         }
       }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/balance/MSP_ItemData.h"
+#include "server/EquipmentGrant.h"
 #include "server/GameRequests.h"
 
 namespace halvane::server {
@@ -36,6 +37,11 @@ class DropRoller {
   // "<stage key>_Monster<index>".
   Lists RollNormalStage(const std::string& stageKey, int32_t difficulty);
 
+  // The rows a granted equipment drop's stats are rolled from, read once.
+  const EquipmentRows& Equipment();
+  // A uniform draw between two bounds from the roller's generator.
+  float Draw(float low, float high);
+
   class Content;  // the content read once; only the rolls use it
 
  private:
@@ -49,7 +55,8 @@ class DropRoller {
 // (<content>/packages/FloorMapData/<floor key>.bytes) and the monsters' drop tables, the same
 // lists again on a later ask; a room the content has no record of gets none. 1004 confirms the
 // drops taken: each id this account was handed is recorded once (its consumables added to the
-// account), any other id is ignored; BattlePass_CurrentExp is -1 (nothing to apply).
+// account, its equipment stored as new item records with rolled stats), any other id is
+// ignored; BattlePass_CurrentExp is -1 (nothing to apply).
 // random(n) draws a whole number in [0, n); the server's own generator when none is given.
 void RegisterDropRequests(GameRequests& requests, std::filesystem::path contentDir,
                           std::function<int32_t(int32_t)> random = {});

@@ -29,6 +29,7 @@
 #include "data/serialization/Serializer.h"
 #include "platform/msgpack/MsgPackReader.h"
 #include "server/DropRequests.h"
+#include "server/EquipmentGrant.h"
 
 namespace halvane::server {
 
@@ -341,7 +342,7 @@ std::optional<std::pair<int32_t, int32_t>> ParseRange(const std::string& text) {
 // What one report grants: the won items as the answer lists them and the records it changed.
 class Grant {
  public:
-  Grant(Player& player) : player_(player) {}
+  Grant(Player& player, const EquipmentRows& equipment) : player_(player), equipment_rows_(equipment) {}
 
   // An item by key and schema: consumables add to their amount, equipment gets new records.
   void Add(const std::string& key, const std::string& schema, int32_t count) {
@@ -361,19 +362,18 @@ class Grant {
       player_.Set(key, NumberText(held + item.Count));
       etcKeys_.insert(key);
     } else {
-      // Equipment: weapons in tab 0, the rest in tab 1, each in the next free slot.
-      const int32_t tab = item.Schema.str() == "Item_Weapon_Pistol" ? 0 : 1;
-      int32_t slot = 0;
-      for (const auto& record : player_.Records(ItemRecord))
-        if (record.tab == tab) slot = std::max(slot, record.slot + 1);
-      if (item.UniqueID.IsNullOrEmpty())
-        item.UniqueID = "Item_" + std::to_string(player_.UserId()) + "_" + std::to_string(tab) + "_" +
-                        std::to_string(slot);
-      const std::vector<uint8_t> bytes = serialization::Encode(item);
-      if (bytes.empty()) return;
-      const std::string text = base::Base64Encode(bytes);
-      player_.Store().SetPlayerRecord(player_.UserId(), ItemRecord, {tab, slot, text});
-      equipment_[std::to_string(tab)][std::to_string(slot)] = text;
+      // Equipment: a record of its own per item, with the stats a new item of its kind rolls.
+      const std::vector<AccountStore::PlayerRecord> records =
+          GrantEquipment(player_.Store(), player_.UserId(), item, equipment_rows_, [](float low, float high) {
+            if (high < low) std::swap(low, high);
+            return low == high ? low : std::uniform_real_distribution<float>(low, high)(Random());
+          });
+      if (records.empty()) return;
+      for (const AccountStore::PlayerRecord& record : records) {
+        equipment_[std::to_string(record.tab)][std::to_string(record.slot)] = record.data;
+        rewardItems_.push_back(record.data);
+      }
+      return;
     }
     const std::vector<uint8_t> bytes = serialization::Encode(item);
     if (!bytes.empty()) rewardItems_.push_back(base::Base64Encode(bytes));
@@ -384,6 +384,7 @@ class Grant {
 
  private:
   Player& player_;
+  const EquipmentRows& equipment_rows_;
   std::set<std::string> etcKeys_;
   Json rewardItems_ = Json::array();
   Json equipment_ = Json::object();
@@ -420,7 +421,9 @@ ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
   if (!entry) return ProtocolAnswer::Refuse("no open entry of " + stageKey);
   c.store.CloseStageEntry(*entry);
 
-  Grant grant(player);
+  const EquipmentRows equipment = EquipmentRows::Read(
+      [&content](std::string_view schema) { return content.Payload(std::string(schema)); });
+  Grant grant(player, equipment);
   bool firstClear = false;
   const int32_t levelBefore = std::max(1, static_cast<int32_t>(ParseNumber(player.Get(UserLevelKey), 1)));
   int32_t level = levelBefore;

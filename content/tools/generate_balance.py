@@ -9,9 +9,11 @@ kept so the first chapter can be rebuilt from one place; running it again overwr
 Every sheet starts from `halvane-sheets skeleton`, so every column of its schema is present;
 setting a column the schema does not have is an error here.
 
-    content/tools/generate_balance.py build/test/tools/halvane-sheets
+    content/tools/generate_balance.py [HALVANE_SHEETS] [--out DIR]
 
-(halvane-maps, beside halvane-sheets, gives the default room from content/maps.)
+(halvane-maps, beside halvane-sheets, gives the default room from content/maps.) With --out the
+sheets and texts go to DIR/balance and DIR/localization instead of content/: a test writes them
+into a temporary folder and compares them with the committed ones byte for byte.
 """
 
 import base64
@@ -23,7 +25,24 @@ from collections import OrderedDict
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-TOOL = sys.argv[1] if len(sys.argv) > 1 else str(ROOT / "build/test/tools/halvane-sheets")
+
+def _arguments(argv):
+    tool, out = None, ROOT / "content"
+    rest = list(argv)
+    while rest:
+        arg = rest.pop(0)
+        if arg == "--out":
+            if not rest:
+                sys.exit("generate_balance.py: --out needs a folder")
+            out = Path(rest.pop(0))
+        elif tool is None:
+            tool = arg
+        else:
+            sys.exit(f"generate_balance.py: unexpected argument {arg}")
+    return tool or str(ROOT / "build/test/tools/halvane-sheets"), out
+
+
+TOOL, OUT = _arguments(sys.argv[1:])
 
 # The difficulties a stage's own lists cover, Normal to Penance7 (index 10): one entry each.
 STAGE_DIFFICULTIES = 11
@@ -370,10 +389,14 @@ def hero_skill(key, index, name, description, **cells):
                   StatusControl1_Status="0", PvP_Damage_Correction=1.0, PvP_Duration_Correction=1.0,
                   AttackDistance=5.0)
     values.update(cells)
+    # Projectile attacks hit every enemy they touch (target type 7), the rest pick their target.
+    if "TargetType" not in cells and values["New_Bullet"]:
+        values["TargetType"] = 7
     return row("Hero_Skill", key, **values)
 
 
 def heroes():
+    base_costume = None
     for h in HERO_SPECS:
         i, cls, element = h["index"], h["cls"], h["element"]
         melee, ranged, magic = h["ratios"]
@@ -438,7 +461,7 @@ def heroes():
         ten0 = [[0.02 * (1 if g else 0)] for g in GRADES]
         ten1 = [[0] for _ in GRADES]
         short = f"{h['name']}"
-        row("Costume", h["key"], IsDefault=h["default"], Grade=h["grade"], index=i,
+        cells = dict(IsDefault=h["default"], Grade=h["grade"], index=i,
             ModelKeys=[f"Hero_{short}"], GhostModelKeys=[], AssetBundleKey="0",
             AssetNameKey=[f"Character/Hero_{short}", f"Character/Hero_{short}_Back"], Dimension=2, HasBackward=1,
             LimitedPeriod=[], Elemental=element, Icon_Hero_Element=f"Icon_Hero_Element_{element}",
@@ -464,6 +487,14 @@ def heroes():
             Size3DForGame=1.0, Eyesight=9.0, NormalAttack=normal, RushAttack=h["rush"],
             ActiveSkill_01=[h["active"]], PassiveSkill_01=[h["passive"]], PassiveSkill_02=[], PassiveSkill_03=[],
             Dissolution_Protect=h["default"], SpeechBubble=[], MinVersion=0)
+        row("Costume", h["key"], **cells)
+        if base_costume is None:
+            # The costume the game falls back to for a key it does not know: the first hero's
+            # fighting rows on the base model, never handed out.
+            base_costume = dict(cells, IsDefault=0, Grade=2, index=1000, ModelKeys=["Hero_Base"],
+                                AssetNameKey=["Character/Hero_Base", "Character/Hero_Base_Back"],
+                                NameText_Key=text("Name_Costume_2_1000", "Recruit"))
+    row("Costume", "Costume_2_1000", **base_costume)
 
     # The skill a buff card hands out and an interval buff repeats.
     hero_skill("Hero_Skill_FlameAura", 99002, "Flame Aura", "Burns nearby enemies.", SkillProperty=3,
@@ -568,6 +599,8 @@ def monster_skill(key, index, name, **cells):
                   CoolTimeLVUp=0.0, SkillATK_Rate_Base=1.0, ElementalType="0", StatusEffect_ID="0",
                   StatusControl0_Status="0", StatusControl1_Status="0", AttackDistance=1.2)
     values.update(cells)
+    if "TargetType" not in cells and values["New_Bullet"]:
+        values["TargetType"] = 7
     return row("Monster_Skill", key, **values)
 
 
@@ -758,6 +791,9 @@ def cards():
     buff(10201, 3, 0, 4, "Flame Aura", "Burns enemies around your heroes.", Buff_Type=2,
          Skill_ID="Hero_Skill_FlameAura", StatusControl0_TargetType=[], StatusControl0_Type=0,
          StatusControl0_Var1=[], StatusControl0_Var2=[], StatusControl0_Var3=[])
+    # The test invincibility's card: never drawn (appear rate 0), handed out by the test hook.
+    buff(20003, 20, 0, 5, "Guardian", "Defence doubled.", TypeAppearControlRate=0,
+         StatusControl0_Status=["Status_Type_DEF_Base_Rate"], StatusControl0_Var0=[1.0])
 
     for index, group, grade, duration, kind, amount, name in [
             (1, 1, 2, 3.0, 3, 0.3, "Second Wind"), (2, 2, 3, 0.0, 4, 0.5, "Revival"),
@@ -1046,12 +1082,13 @@ def rewards():
                 ("SystemOpen_Ingame_001", "Tutorial_003_v2", 1, (1, 1), 0, "card choices"),
                 ("SystemOpen_Ingame_002", "Tutorial_005_v3", 4, (1, 4), 20, "the pub")]
     for key, tutorial, check, stage, level, what in features:
+        # The lock fills the localiser's numbered places: the level, or the chapter and stage.
         if check == 2:
-            english = "Reach level {0} to unlock " + what + "."
+            english = "Reach level {[0]} to unlock " + what + "."
         elif check in (3, 4):
-            english = "Clear stage {0}-{1} and reach the level to unlock " + what + "."
+            english = "Clear stage {[0]}-{[1]} and reach the level to unlock " + what + "."
         else:
-            english = "Clear stage {0}-{1} to unlock " + what + "."
+            english = "Clear stage {[0]}-{[1]} to unlock " + what + "."
         row("SystemOpen", key, CheckType=check, StageLV=list(stage), TutorialKey=tutorial, DisplayType=1,
             DescriptionText=text(f"Description_{key}", english), HeroLV=level)
         grants = {"Tutorial_001": [("Item_ETC", "Item_ETC_Gold", 500.0)],
@@ -1288,14 +1325,15 @@ def write():
     rewards()
     shop()
     game_base()
-    out = ROOT / "content/balance"
+    out = OUT / "balance"
     out.mkdir(parents=True, exist_ok=True)
     for schema, rows in SHEETS.items():
-        (out / f"{schema}.json").write_text(sheet_text(rows))
+        (out / f"{schema}.json").write_text(sheet_text(rows), encoding="utf-8")
     table = OrderedDict([("languages", ["English"]),
                          ("terms", OrderedDict((key, {"English": english}) for key, english in TEXTS.items()))])
-    (ROOT / "content/localization").mkdir(parents=True, exist_ok=True)
-    (ROOT / "content/localization/balance.json").write_text(json.dumps(table, indent=2, ensure_ascii=False) + "\n")
+    (OUT / "localization").mkdir(parents=True, exist_ok=True)
+    (OUT / "localization/balance.json").write_text(json.dumps(table, indent=2, ensure_ascii=False) + "\n",
+                                                   encoding="utf-8")
     print(f"{len(SHEETS)} sheets, {sum(len(r) for r in SHEETS.values())} rows, {len(TEXTS)} texts")
 
 

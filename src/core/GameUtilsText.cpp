@@ -168,11 +168,20 @@ void I2Format(platform::TextObject* text, std::string_view key, TextArgs args) {
   }
   if (!CheckI2Key(key)) {
     // An earlier binding would otherwise put its old key back on the next language change.
-    if (platform::Localize* old = text->GetLocalize()) old->SetTerm("");
+    if (platform::Localize* old = text->GetLocalize()) {
+      old->SetTerm("");
+      old->SetDecoration("", "");
+    }
     text->text = MissingKeyText(key);
     return;
   }
-  text->GetOrAddLocalize().SetTerms(std::string(key), "GameFont");
+  // A decoration belonged to the earlier binding of this text.
+  platform::Localize& localize = text->GetOrAddLocalize();
+  if (localize.HasDecoration()) {
+    localize.SetTerm("");
+    localize.SetDecoration("", "");
+  }
+  localize.SetTerms(std::string(key), "GameFont");
   if (!args.empty()) I2SetLocalizeParam(text, args);
 }
 

@@ -230,11 +230,36 @@ void SignalRLoadingUI::OnReconnectButtonClicked() {
 
 void NetworkError::Awake() { gameObject()->SetActive(false); }
 
+namespace {
+NetworkErrorStageLink*& StageLink() {
+  static NetworkErrorStageLink* link = nullptr;
+  return link;
+}
+// The stage flow while a stage runs, else none.
+NetworkErrorStageLink* RunningStage() {
+  NetworkErrorStageLink* link = StageLink();
+  return link && link->IsStageRunning() ? link : nullptr;
+}
+}  // namespace
+
+NetworkErrorStageLink* NetworkErrorStageLink::Instance() { return StageLink(); }
+void NetworkErrorStageLink::SetInstance(NetworkErrorStageLink* link) { StageLink() = link; }
+
 void NetworkError::Show() {
-  // The running stage's pause belongs to the stage flow, which has no hook for it yet.
   gameObject()->SetActive(true);
+  if (NetworkErrorStageLink* stage = RunningStage()) {
+    stage->PauseInGame(true, "");
+    pausedStage_ = true;
+  }
 }
 
-void NetworkError::Click_Close() { GameUtils::Log("NetworkError / Click_Close()"); }
+void NetworkError::Click_Close() {
+  GameUtils::Log("NetworkError / Click_Close()");
+  gameObject()->SetActive(false);
+  // Only the pause this panel took is given back; a popup that still holds the stage keeps it.
+  if (!pausedStage_) return;
+  pausedStage_ = false;
+  if (NetworkErrorStageLink* stage = RunningStage()) stage->PauseInGame(false, "");
+}
 
 }  // namespace halvane

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
@@ -70,12 +71,27 @@ class SignalRLoadingUI : public SignalRLoadingUILink, public NetworkOverlayLink 
   std::optional<engine::Task<void>> reconnect_;
 };
 
-// A small stand-alone error panel; nothing in the game opens it yet.
+// What the error panel asks of the stage flow: whether a stage runs (its root exists and is
+// active) and the stage's play pause. The stage flow registers it; without it no stage runs.
+class NetworkErrorStageLink {
+ public:
+  virtual ~NetworkErrorStageLink() = default;
+  virtual bool IsStageRunning() const = 0;
+  virtual void PauseInGame(bool onOff, std::string_view popupName) = 0;
+  static NetworkErrorStageLink* Instance();
+  static void SetInstance(NetworkErrorStageLink* link);
+};
+
+// A small stand-alone error panel. Shown during a stage it holds the stage's play pause, which
+// its close gives back, so the fight does not go on under the message.
 class NetworkError : public engine::Component {
  public:
   void Awake() override;
   void Show();
   void Click_Close();
+
+ private:
+  bool pausedStage_ = false;
 };
 
 }  // namespace halvane

@@ -30,14 +30,24 @@ void Localize::SetTerms(std::string primary, std::string secondary) {
   OnLocalize();
 }
 
+void Localize::SetDecoration(std::string prefix, std::string suffix) {
+  prefix_ = std::move(prefix);
+  suffix_ = std::move(suffix);
+  OnLocalize();
+}
+
 void Localize::OnLocalize() {
   const Localization& service = Localization::Instance();
   if (!term_.empty()) {
     if (std::optional<std::string> translation = service.GetTranslation(term_)) {
       const LocalizationParams* params = owner_.GetParams();
-      owner_.text = Localization::ApplyParameters(*translation, [params](std::string_view name) {
-        return params ? params->GetParameterValue(name) : std::nullopt;
-      });
+      owner_.text =
+          prefix_ +
+          Localization::ApplyParameters(*translation,
+                                        [params](std::string_view name) {
+                                          return params ? params->GetParameterValue(name) : std::nullopt;
+                                        }) +
+          suffix_;
     }
   }
   if (!secondaryTerm_.empty()) {

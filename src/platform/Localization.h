@@ -65,6 +65,10 @@ class Localize {
   void SetSecondaryTerm(std::string term) { secondaryTerm_ = std::move(term); }
   // Both terms at once, then a render.
   void SetTerms(std::string primary, std::string secondary);
+  // Text put before and after every render of the term (a colour tag around a line), kept across
+  // changes of language; setting it renders again. Empty texts remove it.
+  void SetDecoration(std::string prefix, std::string suffix);
+  bool HasDecoration() const { return !prefix_.empty() || !suffix_.empty(); }
   // Renders the current language. A term without a translation leaves the text as it was.
   void OnLocalize();
 
@@ -72,6 +76,8 @@ class Localize {
   TextObject& owner_;
   std::string term_;
   std::string secondaryTerm_;
+  std::string prefix_;
+  std::string suffix_;
 };
 
 // Named parameter values of one text object, put in place of "{[name]}" in its translation.

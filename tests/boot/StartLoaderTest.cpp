@@ -167,11 +167,13 @@ TEST_F(StartLoaderTest, ASecondRunReplacesCoreAndEventSystemAndKeepsTheAnalytics
   const int32_t events = id("EventSystem");
   const int32_t analytics = id(BootAnalyticsLink::ObjectName);
   const int32_t lobby = id(EmptyMainMenu::ObjectName);
+  for (int32_t first : {core, events, analytics, lobby}) EXPECT_NE(0, first);
   Boot();
   ASSERT_EQ(State::Completed, loader->runState());
-  EXPECT_NE(core, id(Core::ObjectName));
-  EXPECT_NE(events, id("EventSystem"));
   EXPECT_NE(0, id(Core::ObjectName));
+  EXPECT_NE(core, id(Core::ObjectName));
+  EXPECT_NE(0, id("EventSystem"));
+  EXPECT_NE(events, id("EventSystem"));
   EXPECT_EQ(analytics, id(BootAnalyticsLink::ObjectName));
   EXPECT_EQ(lobby, id(EmptyMainMenu::ObjectName));
 }

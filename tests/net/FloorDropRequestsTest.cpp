@@ -6,13 +6,17 @@
 #include <fstream>
 
 #include "NetFixture.h"
+#include "base/Base64.h"
 #include "data/balance/DropSchemas.h"
+#include "data/balance/ItemSchemas.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "data/balance/MonsterSchemas.h"
+#include "data/balance/StatusSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
 
@@ -59,6 +63,24 @@ class FloorDropRequestsTest : public NetHubFixture {
     drop->Item_Specific_DropChance = std::vector<int32_t>{100};
     drops["Drop_Slime"] = drop;
     Write(content / "balance" / "Monster_Drop.bytes", serialization::Encode(drops));
+    // The sword's attack is rolled between 10 and 20 when it reaches an account.
+    SchemaDictionary<MSP_Status_Type> types;
+    auto attack = Row<MSP_Status_Type>("Status_Type_Weapon_ATK");
+    attack->StatusFildType = std::string("float");
+    attack->UseVar = std::vector<int32_t>{0};
+    types[attack->Key.str()] = attack;
+    Write(content / "balance" / "Status_Type.bytes", serialization::Encode(types));
+    SchemaDictionary<MSP_Item_Weapon_Pistol> weapons;
+    auto sword = Row<MSP_Item_Weapon_Pistol>("Item_Weapon_Pistol_1");
+    sword->BaseStatus0_Type = std::string("Status_Type_Weapon_ATK");
+    for (base::Text* bound :
+         {&sword->BaseStatus0_Var1_Min, &sword->BaseStatus0_Var1_Max, &sword->BaseStatus0_Var2_Min,
+          &sword->BaseStatus0_Var2_Max, &sword->BaseStatus0_Var3_Min, &sword->BaseStatus0_Var3_Max})
+      *bound = std::string("0");
+    sword->BaseStatus0_Var0_Min = std::string("10");
+    sword->BaseStatus0_Var0_Max = std::string("20");
+    weapons[sword->Key.str()] = sword;
+    Write(content / "balance" / "Item_Weapon_Pistol.bytes", serialization::Encode(weapons));
     MSP_TileDataSet room;
     room.TileData =
         std::vector<RecordPtr<MSP_Tile>>{Spawner(0, "Monster_Slime", "1"), Spawner(1, "Monster_Slime", "2")};
@@ -161,6 +183,43 @@ TEST_F(FloorDropRequestsTest, TheConfirmationRecordsEachHandedOutIdOnceAndIgnore
       10, NetworkDefine::LoadingType::Semi)));
   EXPECT_TRUE(answered);
   EXPECT_EQ(0u, seen);
+}
+
+// A confirmed sword becomes an item record of the account, its attack rolled within its bounds,
+// and the next load of the player's items holds it; confirming again gives no second one.
+TEST_F(FloorDropRequestsTest, AConfirmedEquipmentDropReachesTheAccountWithRolledStats) {
+  const auto records = [this] {
+    return server->Requests().WithStore(
+        [this](server::AccountStore& s) { return s.PlayerRecords(account, server::ItemRecord); });
+  };
+  ASSERT_TRUE(records().empty());
+  Await(manager->GetTileDropData_MonsterDropItemListAsync(1, 1, 1, "Room_A"));
+  Await(manager->PushServer_GetFloorDropItemConfirm({Id1}));
+  Await(manager->PushServer_GetFloorDropItemConfirm({Id1}));
+  const std::vector<server::AccountStore::PlayerRecord> stored = records();
+  ASSERT_EQ(1u, stored.size());
+  EXPECT_EQ(0, stored[0].tab);
+  const auto bytes = base::Base64Decode(stored[0].data);
+  ASSERT_TRUE(bytes);
+  const std::optional<MSP_ItemData> item = serialization::Decode<MSP_ItemData>(*bytes);
+  ASSERT_TRUE(item);
+  EXPECT_EQ("Item_Weapon_Pistol_1", item->Key.str());
+  EXPECT_EQ(1, item->Count);
+  EXPECT_FALSE(item->UniqueID.IsNullOrEmpty());
+  ASSERT_TRUE(item->Status && item->BaseStatus);
+  ASSERT_EQ(1u, item->Status->Values().size());
+  const float rolled = item->Status->Values().begin()->second;
+  EXPECT_GE(rolled, 10.0f);
+  EXPECT_LE(rolled, 20.0f);
+  EXPECT_EQ(item->Status->Values(), item->BaseStatus->Values());
+
+  Await(manager->Protocol_OutGame_InitItemDataSet());
+  ASSERT_TRUE(core->_InventoryDataSet);
+  const auto& weapons = core->_InventoryDataSet->EquipmentItemData;
+  const auto tab = weapons.find(0);
+  ASSERT_NE(weapons.end(), tab);
+  ASSERT_EQ(1u, tab->second.size());
+  EXPECT_EQ("Item_Weapon_Pistol_1", tab->second.begin()->second->Key.str());
 }
 
 }  // namespace

@@ -166,6 +166,36 @@ TEST_F(SignalRLoadingUITest, NetworkErrorShowsAndCloses) {
   platform::LogCapture log;
   panel->Click_Close();
   EXPECT_TRUE(log.Contains("NetworkError / Click_Close()"));
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+}
+
+// The error holds a running stage still and the close lets it go on; with no stage running
+// neither touches it.
+TEST_F(SignalRLoadingUITest, NetworkErrorPausesARunningStageUntilClosed) {
+  struct Stage final : NetworkErrorStageLink {
+    bool IsStageRunning() const override { return running; }
+    void PauseInGame(bool onOff, std::string_view popupName) override {
+      calls.push_back(std::string(onOff ? "pause" : "resume") + "(" + std::string(popupName) + ")");
+    }
+    bool running = true;
+    std::vector<std::string> calls;
+  } stage;
+  NetworkErrorStageLink::SetInstance(&stage);
+  auto* panel = engine::GameObject::Create("NetworkError")->AddComponent<NetworkError>();
+
+  panel->Show();
+  EXPECT_EQ(std::vector<std::string>{"pause()"}, stage.calls);
+  panel->Click_Close();
+  EXPECT_EQ((std::vector<std::string>{"pause()", "resume()"}), stage.calls);
+  panel->Click_Close();  // a second close has no pause to give back
+  EXPECT_EQ(2u, stage.calls.size());
+
+  stage.calls.clear();
+  stage.running = false;
+  panel->Show();
+  panel->Click_Close();
+  EXPECT_TRUE(stage.calls.empty());
+  NetworkErrorStageLink::SetInstance(nullptr);
 }
 
 }  // namespace

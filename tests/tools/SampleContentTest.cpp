@@ -326,6 +326,28 @@ TEST_F(SampleContentTest, TextKeysHaveEnglishTexts) {
 }
 
 // The shot collections rows name are cards that exist, and change lists name real columns.
+// A feature lock fills its text's numbered places ({[0]}, {[1]}) with the level or the chapter
+// and stage: a text written with the other braces would show them as they are.
+TEST_F(SampleContentTest, FeatureLockTextsUseTheLocalisersPlaces) {
+  const auto text =
+      platform::AtomicFile::Read(testsupport::SourceDir() / "content/localization/balance.json");
+  ASSERT_TRUE(text);
+  const auto table = nlohmann::json::parse(text.value(), nullptr, false);
+  ASSERT_TRUE(table.is_object());
+  int checked = 0;
+  for (const auto& [key, row] : SheetOf("SystemOpen")) {
+    const std::vector<std::string> names = Named(row->at("DescriptionText"));
+    ASSERT_EQ(1u, names.size()) << key;
+    const std::string english = table["terms"].value(names[0], nlohmann::json::object()).value("English", "");
+    SCOPED_TRACE(key + ": " + english);
+    ++checked;
+    EXPECT_EQ(std::string::npos, english.find("{0}"));
+    EXPECT_EQ(std::string::npos, english.find("{1}"));
+    EXPECT_NE(std::string::npos, english.find("{[0]}"));
+  }
+  EXPECT_GT(checked, 10);
+}
+
 TEST_F(SampleContentTest, ShotCardsAreCoherent) {
   const char* kinds[] = {"Shot_Type", "Shot_Flight", "Shot_Bullet"};
   for (const char* schema : {"Hero_Skill", "Monster_Skill"}) {

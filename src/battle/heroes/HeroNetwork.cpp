@@ -3,6 +3,7 @@
 // the network despawn of an AI hero.
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -380,11 +381,13 @@ OtherPlayerAIData OtherPlayer::ReadAIData(const std::string& json) {
   auto number = [&](const char* name, float& out) {
     auto it = j.find(name);
     if (it == j.end()) return;
-    if (!it->is_number() || !std::isfinite(it->get<double>())) {
+    // A number past a float's range would not convert: it is refused like any bad value.
+    if (!it->is_number() || !std::isfinite(it->get<double>()) ||
+        std::fabs(it->get<double>()) > std::numeric_limits<float>::max()) {
       ok = false;
       return;
     }
-    out = it->get<float>();
+    out = static_cast<float>(it->get<double>());
   };
 #define HALVANE_AI_FIELD(name) number(#name, read.name)
   HALVANE_AI_FIELD(RunAwayChance);

@@ -40,6 +40,22 @@ fs::path FindUpwards(fs::path from, std::vector<fs::path>& looked) {
   return {};
 }
 
+// Whether `path` is `root` or lies under it, both made canonical where they exist.
+bool IsInside(const fs::path& path, const fs::path& root) {
+  if (root.empty() || path.empty()) return false;
+  std::error_code error;
+  const fs::path a = fs::weakly_canonical(path, error);
+  if (error) return false;
+  const fs::path b = fs::weakly_canonical(root, error);
+  if (error) return false;
+  auto ai = a.begin();
+  for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
+    if (bi->empty()) continue;  // a trailing separator
+    if (ai == a.end() || *ai != *bi) return false;
+  }
+  return true;
+}
+
 // Asks each folder in turn.
 class LayeredLoader final : public TextAssetLoader {
  public:
@@ -67,32 +83,45 @@ void Note(std::vector<std::string>* errors, const std::string& what, const std::
 }  // namespace
 
 ContentLocation LocateContent() {
+  if (auto set = platform::Settings::Instance().Get("content_dir")) {
+    ContentLocation at;
+    at.looked.push_back(*set);
+    // A folder named by hand is taken as it is; a wrong one is reported, not searched past.
+    if (IsContentDir(*set)) {
+      at.dir = fs::path(*set);
+      at.source = ContentSource::Setting;
+    }
+    return at;
+  }
+  std::error_code error;
+  const fs::path cwd = fs::current_path(error);
+  return LocateContentFrom(error ? fs::path() : cwd, ProgramDir(),
+                           {BuildRecord::Tree(), BuildRecord::SourceContent()});
+}
+
+ContentLocation LocateContentFrom(const fs::path& workingDir, const fs::path& programDir,
+                                  const RecordedBuild& build) {
   ContentLocation at;
   auto take = [&](fs::path dir, ContentSource source) {
     at.dir = std::move(dir);
     at.source = source;
     return at;
   };
-  if (auto set = platform::Settings::Instance().Get("content_dir")) {
-    at.looked.push_back(*set);
-    // A folder named by hand is taken as it is; a wrong one is reported, not searched past.
-    return IsContentDir(*set) ? take(fs::path(*set), ContentSource::Setting) : at;
-  }
-  std::error_code error;
-  const fs::path cwd = fs::current_path(error);
-  if (!error) {
-    if (fs::path found = FindUpwards(cwd, at.looked); !found.empty()) {
+  if (!workingDir.empty()) {
+    if (fs::path found = FindUpwards(workingDir, at.looked); !found.empty()) {
       return take(std::move(found), ContentSource::WorkingDirectory);
     }
   }
-  const fs::path program = ProgramDir();
-  if (!program.empty()) {
-    if (fs::path found = FindUpwards(program, at.looked); !found.empty()) {
-      return take(std::move(found), ContentSource::ProgramFolder);
-    }
-    const fs::path share = program.parent_path() / "share" / "halvane" / "content";
-    at.looked.push_back(share);
-    if (IsContentDir(share)) return take(share, ContentSource::InstallShare);
+  if (programDir.empty()) return at;
+  if (fs::path found = FindUpwards(programDir, at.looked); !found.empty()) {
+    return take(std::move(found), ContentSource::ProgramFolder);
+  }
+  const fs::path share = programDir.parent_path() / "share" / "halvane" / "content";
+  at.looked.push_back(share);
+  if (IsContentDir(share)) return take(share, ContentSource::InstallShare);
+  if (IsInside(programDir, build.tree)) {
+    at.looked.push_back(build.sourceContent);
+    if (IsContentDir(build.sourceContent)) return take(build.sourceContent, ContentSource::BuildTree);
   }
   return at;
 }
@@ -107,6 +136,8 @@ std::string_view SourceName(ContentSource source) {
       return "found from the program's folder";
     case ContentSource::InstallShare:
       return "the install's share folder";
+    case ContentSource::BuildTree:
+      return "the source folder of the program's build";
     case ContentSource::NotFound:
       break;
   }

@@ -18,7 +18,14 @@ class Engine;
 namespace halvane::HubContent {
 
 // Where the content folder was found.
-enum class ContentSource { Setting, WorkingDirectory, ProgramFolder, InstallShare, NotFound };
+enum class ContentSource { Setting, WorkingDirectory, ProgramFolder, InstallShare, BuildTree, NotFound };
+
+// What the build recorded of where it was made: the source tree's content folder and the build
+// tree; empty when the build recorded none.
+struct BuildRecord {
+  static std::filesystem::path SourceContent();
+  static std::filesystem::path Tree();
+};
 
 struct ContentLocation {
   std::filesystem::path dir;  // empty when not found
@@ -29,8 +36,17 @@ struct ContentLocation {
 // The content folder: the setting "content_dir", else the first folder named "content" holding
 // "localization", looked for from the working directory upwards, then from the program's
 // folder upwards (the repository root and its build trees), then in the install's share folder
-// (<prefix>/share/halvane/content beside <prefix>/bin).
+// (<prefix>/share/halvane/content beside <prefix>/bin), and last, for a program still inside
+// the build tree it was built in (a tree made anywhere, `cmake -S . -B /elsewhere`), the source
+// content folder that build recorded. An installed program never takes the recorded folder.
 ContentLocation LocateContent();
+// The same search past the setting, from the given folders and build record (tests).
+struct RecordedBuild {
+  std::filesystem::path tree;
+  std::filesystem::path sourceContent;
+};
+ContentLocation LocateContentFrom(const std::filesystem::path& workingDir,
+                                  const std::filesystem::path& programDir, const RecordedBuild& build);
 // Says where a content folder came from, for the start-up lines.
 std::string_view SourceName(ContentSource source);
 // LocateContent's folder, or "content" under the working directory when none was found.

@@ -280,7 +280,9 @@ base::OrderedMap<std::string, int32_t> UserSecureDataManager::GetServerBalanceDa
   const int32_t perChunk = std::max(1, maxCountServerBalanceDataVersions);
   for (int32_t number = 0; number <= count / perChunk; ++number) {
     const std::string key = std::string(kVersionChunk) + std::to_string(number);
-    if (GetData(key).IsNull()) continue;
+    // Chunks are written from 0 up without gaps, so the first missing one ends them; a damaged
+    // count then cannot make the read walk millions of absent keys.
+    if (GetData(key).IsNull()) break;
     // The chunks are written from 0 up, so a schema met again in a later chunk comes from a
     // chunk an earlier, longer write left behind: the first one read is the current one.
     for (const auto& [schema, version] : GetJson<base::OrderedMap<std::string, int32_t>>(key)) {

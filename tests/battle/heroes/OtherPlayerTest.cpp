@@ -82,6 +82,21 @@ TEST(OtherPlayerAIDataTable, OtherLevelsTakeTheLastColumnAndNullGivesLevelTwo) {
   EXPECT_FLOAT_EQ(three.RunAwayCoolTime_Min, 0.5f);
 }
 
+// The tuning a creation array carries: known members replace level 2's values, and any value that
+// cannot be a float (out of range, mistyped) leaves level 2's whole.
+TEST(OtherPlayerAIDataTable, TuningTextReplacesLevelTwosValuesOrNone) {
+  const OtherPlayerAIData two(2);
+  const OtherPlayerAIData read =
+      OtherPlayer::ReadAIData(R"({"RunAwayChance": 0.25, "KitingOutOfAttackRange": true})");
+  EXPECT_FLOAT_EQ(0.25f, read.RunAwayChance);
+  EXPECT_TRUE(read.KitingOutOfAttackRange);
+  EXPECT_FLOAT_EQ(two.RoamChance, read.RoamChance);
+  for (const char* text :
+       {R"({"RunAwayChance": 1e300})", R"({"RunAwayChance": -1e39})", R"({"RunAwayChance": "0.5"})",
+        R"({"KitingOutOfAttackRange": 1})", R"({"RunAwayChance": [0.5]})", "[1]", "not json", ""})
+    EXPECT_EQ(two, OtherPlayer::ReadAIData(text)) << text;
+}
+
 TEST_F(AIHero, SetAIDatasWithoutARecordTakesLevelTwo) {
   OtherPlayer* hero = SpawnAI();
   hero->SetAIDatas(OtherPlayerAIData(0));

@@ -7,10 +7,12 @@
 #include "core/AppSwitch.h"
 #include "core/GameUtilsRandom.h"
 #include "core/GameUtilsSprite.h"
+#include "core/hub/GameSoundEvent.h"
 #include "core/hub/HubFakes.h"
 #include "core/hub/PlaySoundComponent.h"
 #include "data/balance/DropBasePresentation.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/ClickSource.h"
 #include "platform/AudioToolkit.h"
 #include "platform/Resources.h"
 
@@ -157,6 +159,55 @@ TEST_F(HubBindings, ASoundComponentPlaysWhenShownOrWhenHidden) {
   closing->SetActive(false);
   EXPECT_EQ(1, plays("Sfx_Common_Popup_Open"));
   EXPECT_EQ(1, plays("Sfx_Common_Popup_Close"));
+}
+
+// The least a button is to the sound components: a click event on its object.
+class TestButton final : public engine::Component, public engine::ClickSource {
+ public:
+  engine::Event<>& OnClick() override { return click; }
+  void Click() { click.Invoke(); }
+  engine::Event<> click;
+};
+
+TEST_F(HubBindings, ButtonSoundsAreAttachedOnceAndPlayOnEachClick) {
+  platform::AudioToolkit& audio = platform::AudioToolkit::Instance();
+  ASSERT_TRUE(audio.LoadConfigFile(testsupport::SourceDir() / "content/audio/audio.json"));
+  const auto plays = [&](std::string_view id) {
+    int n = 0;
+    for (const auto& e : audio.Events()) n += e.kind == platform::AudioToolkit::EventKind::Play && e.id == id;
+    return n;
+  };
+  MakeHub();
+  engine::GameObject* object = engine::GameObject::Create("Button");
+  object->SetActive(false);
+  auto* button = object->AddComponent<TestButton>();
+  object->AddComponent<GameSoundEvent>()->fx = GameSoundManager::FX::Sfx_Common_Popup_Open;
+  auto* named = object->AddComponent<AddGameSoundOnClickEvent>();
+  for (int i = 0; i < 3; ++i) {
+    object->SetActive(true);
+    object->SetActive(false);
+  }
+  object->SetActive(true);
+  EXPECT_EQ(2u, button->click.Count());
+  button->Click();
+  EXPECT_EQ(1, plays("Sfx_Common_Popup_Open"));
+  EXPECT_EQ(1, plays("SoundEffect_Button_Common"));  // the default id
+
+  named->gameSoundName = "Out_Button_Common";
+  button->Click();
+  EXPECT_EQ(2, plays("Sfx_Common_Popup_Open"));
+  EXPECT_EQ(1, plays("Out_Button_Common"));
+
+  // Without a button nothing is attached and nothing fails; a button destroyed before its sound
+  // components leaves them nothing to take off.
+  engine::GameObject* bare = engine::GameObject::Create("Bare");
+  bare->AddComponent<GameSoundEvent>();
+  bare->AddComponent<AddGameSoundOnClickEvent>();
+  engine::Destroy(button);
+  host.StepFrames(1);
+  engine::Destroy(object);
+  engine::Destroy(bare);
+  host.StepFrames(1);
 }
 
 }  // namespace

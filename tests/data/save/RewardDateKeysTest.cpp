@@ -87,6 +87,10 @@ TEST_F(RewardDateKeysTest, BalanceVersionsGoInChunksOfFifty) {
   store.SetServerBalanceDataVersions(newer);
   EXPECT_EQ(newer, store.GetServerBalanceDataVersions());
 
+  // A damaged count far past the chunks stored reads the chunks there are.
+  store.SetData("ServerBalanceDataVersions_Count", "2147483647");
+  EXPECT_EQ(newer, store.GetServerBalanceDataVersions());
+
   store.SetData("ServerBalanceDataVersions_Count", "0");
   EXPECT_TRUE(store.GetServerBalanceDataVersions().empty());
 }

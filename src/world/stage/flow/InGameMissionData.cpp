@@ -168,7 +168,13 @@ void InGameMissionData::SetMissionI2String(platform::TextObject* text, const InG
     default:
       return;
   }
-  if (text && mission.isClear) text->text = "<color=yellow>" + text->text + "</color>";
+  if (!text || !mission.isClear) return;
+  // Kept on the localiser, the colour survives the player changing the language.
+  platform::Localize* bound = text->GetLocalize();
+  if (bound && !bound->Term().empty())
+    bound->SetDecoration("<color=yellow>", "</color>");
+  else
+    text->text = "<color=yellow>" + text->text + "</color>";
 }
 
 }  // namespace halvane

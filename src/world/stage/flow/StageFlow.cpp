@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "core/GameUtilsLog.h"
 #include "data/save/UserSecureDataManager.h"
+#include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
@@ -16,7 +17,36 @@ StageFlow& StageFlow::Shared() {
   return flow;
 }
 
-void StageFlow::Install() { StageFlowLink::SetInstance(&Shared()); }
+void StageFlow::Install() {
+  StageFlowLink::SetInstance(&Shared());
+  BootProgressLink::SetInstance(&StageResumeCheck::Shared());
+  NetworkErrorStageLink::SetInstance(&StageNetworkErrorPause::Shared());
+}
+
+StageResumeCheck& StageResumeCheck::Shared() {
+  static StageResumeCheck check;
+  return check;
+}
+
+bool StageResumeCheck::CheckGameProgress() { return StageDataUtils::CheckGameProgress(); }
+
+StageNetworkErrorPause& StageNetworkErrorPause::Shared() {
+  static StageNetworkErrorPause pause;
+  return pause;
+}
+
+namespace {
+InGame* RunningRoot() {
+  auto* root = dynamic_cast<InGame*>(InGameLink::Instance());
+  return root && root->gameObject() && root->gameObject()->activeInHierarchy() ? root : nullptr;
+}
+}  // namespace
+
+bool StageNetworkErrorPause::IsStageRunning() const { return RunningRoot() != nullptr; }
+
+void StageNetworkErrorPause::PauseInGame(bool onOff, std::string_view popupName) {
+  if (InGame* root = RunningRoot()) root->PauseInGame(onOff, popupName);
+}
 
 int32_t StageFlow::TotalMonsterExpForMopup(int32_t chapter, int32_t stage) {
   const std::shared_ptr<StageDataSet> data = StageDataSet::LoadNormalStage(chapter, stage);

@@ -175,7 +175,17 @@ TEST_F(GameResultTest, MissionLinesCarryTheirArgumentsAndClearedOnesAreYellow) {
   fast.isClear = true;
   InGameMissionData::SetMissionI2String(&text, fast);
   EXPECT_EQ("<color=yellow>Clear within 1 minutes</color>", text.text);
+  // A change of language renders the line again in the new language, still yellow.
+  ASSERT_TRUE(texts.LoadText(R"({"languages": ["English", "Korean"], "terms": {"Description_StarGet_3_100":
+      {"English": "Clear within {[0]} minutes", "Korean": "{[0]}분 안에 클리어"}}})"));
+  ASSERT_TRUE(texts.SetCurrentLanguage("Korean"));
+  EXPECT_EQ("<color=yellow>1분 안에 클리어</color>", text.text);
+  ASSERT_TRUE(texts.SetCurrentLanguage("English"));
+  EXPECT_EQ("<color=yellow>Clear within 1 minutes</color>", text.text);
   InGameMissionData::SetMissionI2String(&text, InGameMissionData(base::Text("StarGet_6_100")));
+  EXPECT_EQ("Defeat 30 fire monsters", text.text);  // the same text bound again loses the colour
+  ASSERT_TRUE(texts.SetCurrentLanguage("Korean"));
+  ASSERT_TRUE(texts.SetCurrentLanguage("English"));
   EXPECT_EQ("Defeat 30 fire monsters", text.text);
 
   InGameMissionData none;

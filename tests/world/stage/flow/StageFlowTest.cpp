@@ -13,13 +13,33 @@ namespace {
 
 class StageFlowTest : public stagedata::StageDataTest {
  protected:
-  ~StageFlowTest() override { StageFlowLink::SetInstance(nullptr); }
+  ~StageFlowTest() override {
+    StageFlowLink::SetInstance(nullptr);
+    halvane::BootProgressLink::SetInstance(nullptr);
+    halvane::NetworkErrorStageLink::SetInstance(nullptr);
+  }
 };
 
 TEST_F(StageFlowTest, InstallMakesItTheHubsStageFlow) {
   EXPECT_EQ(nullptr, StageFlowLink::Instance());
   StageFlow::Install();
   EXPECT_EQ(&StageFlow::Shared(), StageFlowLink::Instance());
+  EXPECT_EQ(&halvane::StageNetworkErrorPause::Shared(), halvane::NetworkErrorStageLink::Instance());
+  EXPECT_FALSE(halvane::NetworkErrorStageLink::Instance()->IsStageRunning());  // no in-game root
+}
+
+// The boot's continue-playing question is answered from the saved run, no longer by the
+// stand-in that always said no.
+TEST_F(StageFlowTest, TheBootsResumeCheckReadsTheSavedRun) {
+  StageFlow::Install();
+  halvane::BootProgressLink* check = halvane::BootProgressLink::Instance();
+  store.SetStageLevelFloor(halvane::GameDefine::DifficultyType::Normal, 1);
+  store.SetStageLevelRoom(halvane::GameDefine::DifficultyType::Normal, "");
+  store.InitStageLoadData();
+  store.SetStageHeroCurrentHP(500, 0);
+  EXPECT_FALSE(check->CheckGameProgress());
+  store.SetStageLevelFloor(halvane::GameDefine::DifficultyType::Normal, 3);
+  EXPECT_TRUE(check->CheckGameProgress());
 }
 
 TEST_F(StageFlowTest, MopupExperienceIsTheBuiltStagesMonsterExperience) {
