@@ -389,27 +389,26 @@ TEST_F(ProjectileReactionsTest, AWallRicochetAimsOnlyAtAMonsterWithinTenDegreesO
   engine::TemplateRegistry::Global().Unregister("Test/AimingProjectile");
 }
 
-TEST_F(ProjectileReactionsTest, ARicochetWhoseSideRayMissesBouncesOffTheSideOfTheWallsBox) {
+TEST_F(ProjectileReactionsTest, ARicochetWhoseSideRayMissesBouncesOffTheNearestRayThatHits) {
   RecordingProjectile* p = Fired([](MSP_Shot_Bullet& b) {
     b.ObjectType = std::vector<int32_t>{3};
     b.CrashReactionType_Obj = std::vector<int32_t>{3};
     b.ReactionCountObj = 1;
   });
   // A wall whose edge lies between the rays: of the five (z 0.1, 0.05, 0, -0.05, -0.1 for the
-  // default radius 0.1) the first passes beside it, so the test reads as a miss.
+  // default radius 0.1) the first passes beside it. A miss does not cancel the bounce: the
+  // nearest of the four that hit the wall decides it (the first of them on a tie).
   auto* box = static_cast<engine::BoxCollider*>(Obstacle(3));
   box->size = {1, 4, 0.58f};
   box->transform()->SetPosition({5, 0, -0.21f});
   p->transform()->SetPosition({4.4f, 0, 0});
   p->ContactEnter(box);
   EXPECT_EQ(1, p->ReactionCount_Obj);
-  // The box side faces x (the centre lies farther along x than along z): the bounce starts
-  // half-way between the bullet and the box's centre, reflected off that side.
-  const Vector3 start(4.7f, 0, -0.105f);
+  const Vector3 start(4.5f, 0, 0.05f);  // where the ray at z 0.05 meets the face
   EXPECT_NEAR(start.x, p->currentStartPosition.x, 1e-4f);
   EXPECT_NEAR(start.z, p->currentStartPosition.z, 1e-4f);
   EXPECT_NEAR(start.x, p->transform()->position().x, 1e-4f);
-  const Vector3 bounce = Vector3(-start.x, 0, start.z).normalized();
+  const Vector3 bounce = Vector3(-start.x, 0, start.z).normalized();  // off the face's normal -x
   EXPECT_NEAR(bounce.x, p->direction.x, 1e-4f);
   EXPECT_NEAR(bounce.z, p->direction.z, 1e-4f);
   EXPECT_TRUE(p->gameObject()->activeSelf());
