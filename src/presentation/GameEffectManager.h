@@ -80,7 +80,7 @@ class GameEffectManager : public GameEffectManagerLink {
   // ---- skill close-up ----
   void Init_Spirtes(engine::Component* floorSprite) override;
   void AddMapSprite(engine::SpriteRenderer* sprite);
-  void StartSkillDirecting(AIActor* actor, std::shared_ptr<const Data_Skill> skill);
+  void StartSkillDirecting(AIActor* actor, std::shared_ptr<const Data_Skill> skill) override;
   void StartSkillDirecting(AIActor* actor) override { StartSkillDirecting(actor, nullptr); }
   void StopSkillDirecting(AIActor* actor);
   void TryStopSkillDirecting();

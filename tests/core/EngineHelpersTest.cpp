@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "core/CoroutineState.h"
@@ -60,8 +61,12 @@ TEST_F(EngineHelpersTest, TickTimerStartsSoThatItsTicksEndWithTheDuration) {
   };
   // The first tick comes n periods before the end: with a period other than 1 s every tick
   // still falls inside the duration.
-  const Case cases[] = {{1.0f, 5.5f, 5, 0.5},  {0.1f, 10.0f, 100, 0.0}, {2.0f, 1.0f, 0, 0.0},
-                        {5.0f, 10.0f, 2, 0.0}, {2.0f, 5.0f, 2, 1.0},    {0.5f, 2.25f, 4, 0.25}};
+  // A period that is D / n rounded to single precision still gives n ticks: 1 / (1/7) comes out
+  // at 6.99999 there, and its whole part would lose the seventh.
+  const Case cases[] = {{1.0f, 5.5f, 5, 0.5},     {0.1f, 10.0f, 100, 0.0},    {2.0f, 1.0f, 0, 0.0},
+                        {5.0f, 10.0f, 2, 0.0},    {2.0f, 5.0f, 2, 1.0},       {0.5f, 2.25f, 4, 0.25},
+                        {1.0f / 7, 1.0f, 7, 0.0}, {2.0f / 13, 2.0f, 13, 0.0}, {4.0f / 7, 4.0f, 7, 0.0},
+                        {5.0f / 5, 5.0f, 5, 0.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.duration);
     std::vector<std::pair<int64_t, double>> got;
@@ -83,6 +88,41 @@ TEST_F(EngineHelpersTest, TickTimerStartsSoThatItsTicksEndWithTheDuration) {
   GameUtils::createCountDownObservable(
       0.0f, 3.0f, [](int64_t) { FAIL(); }, [&] { done = true; });
   EXPECT_TRUE(done);
+}
+
+TEST_F(EngineHelpersTest, TickCountTimerDealsExactlyItsCountOverTheSpan) {
+  struct Case {
+    int64_t count;
+    float duration;
+  };
+  const Case cases[] = {{7, 1}, {13, 2}, {7, 4}, {5, 5}, {2, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.duration);
+    EXPECT_EQ(c.count, GameUtils::CountDownTicks(c.duration / static_cast<float>(c.count), c.duration));
+    std::vector<double> at;
+    bool done = false;
+    const double start = host.engine().time();
+    GameUtils::createTickCountObservable(
+        c.count, c.duration,
+        [&](int64_t i) {
+          EXPECT_EQ(static_cast<int64_t>(at.size()), i);
+          at.push_back(host.engine().time() - start);
+        },
+        [&] { done = true; });
+    host.RunFor(c.duration + 1.0, 0.01);
+    EXPECT_TRUE(done);
+    ASSERT_EQ(static_cast<size_t>(c.count), at.size());
+    const double period = c.duration / static_cast<double>(c.count);
+    EXPECT_NEAR(0, at.front(), 0.011);
+    EXPECT_NEAR(c.duration - period, at.back(), 0.011);  // the last one period before the end
+  }
+  for (const auto& [count, duration] :
+       std::vector<std::pair<int64_t, float>>{{0, 1}, {-3, 1}, {3, 0}, {3, -1}}) {
+    bool done = false;
+    GameUtils::createTickCountObservable(
+        count, duration, [](int64_t) { FAIL(); }, [&] { done = true; });
+    EXPECT_TRUE(done);
+  }
 }
 
 TEST_F(EngineHelpersTest, ChildSearchByWholeOrPartOfTheName) {

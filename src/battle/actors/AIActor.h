@@ -549,6 +549,12 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
   static int32_t PhotonViewIdOf(const AIActor* actor);
   // Writes the lookup miss and answers whether the actor was found.
   static bool ReportMissing(const AIActor* actor, int32_t id, bool asError = false);
+  // Whether this client resolves a hit the attacker deals (damage roll and status effect). In a
+  // network stage every client spawns the same hit volumes and projectiles, so each hit must be
+  // resolved on one of them only, which then sends the hit and its status to all: the client
+  // owning the attacker's view, or the room's master client for a monster, an attacker without a
+  // view of its own and a hit without attacker. Outside network stages this client resolves all.
+  static bool ResolvesHitsOf(const AIActor* attacker);
 
  protected:
   // The call came from the view's owner and names this view (owner-decided calls).

@@ -477,12 +477,13 @@ std::optional<engine::Subscription> AIActor::GetBuffTimer(int32_t type, const Bu
     for (size_t i = 0; i < values.size(); ++i) sum += values[i] * parameter.atkRatio[i];
     perTick = sum / static_cast<float>(ticks);
   }
-  const float period = span / static_cast<float>(ticks);
   // The caster may be gone before the last tick; the damage then has no attacker.
   engine::Ref<AIActor> caster(from);
   const bool relative = kind == StatusEffectType::TickDamage_Relative_0;
+  // Each tick was sized as 1/n of the whole, so the timer is told n itself: a period of D / n
+  // divided back into D in single precision can come out a hair short of n and lose a tick.
   engine::Subscription timer =
-      GameUtils::createCountDownObservable(period, span, [this, perTick, caster, relative](int64_t) {
+      GameUtils::createTickCountObservable(ticks, span, [this, perTick, caster, relative](int64_t) {
         if (relative) {
           BeHitRatio(HitType::Melee, perTick, caster.Get());
         } else {

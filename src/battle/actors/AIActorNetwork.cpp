@@ -14,6 +14,7 @@
 #include "battle/stats/SkillRecords.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtils.h"
+#include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/GameObject.h"
@@ -114,6 +115,16 @@ bool AIActor::ReportMissing(const AIActor* actor, int32_t id, bool asError) {
   return false;
 }
 
+bool AIActor::ResolvesHitsOf(const AIActor* attacker) {
+  const bool network =
+      attacker ? attacker->IsNetworkStage()
+               : (ActorLinks::stage ? ActorLinks::stage->CheckNeedPhoton() : InGameLink::CheckNeedPhoton());
+  if (!network) return true;
+  if (attacker && attacker->AgentKind() != AIActorKind::Monster && attacker->photonView)
+    return attacker->photonView->IsMine();
+  return !ActorLinks::stage || ActorLinks::stage->IsMasterClient();
+}
+
 bool AIActor::FromOwner(const engine::RpcInfo& info, int32_t namedViewId, const char* call) const {
   if (photonView && info.sender == photonView->ownerActorNr() && namedViewId == photonView->viewID())
     return true;
@@ -199,8 +210,10 @@ void AIActor::RegisterNetworkCalls() {
     if (!FromOwner(info, At<int32_t>(a, 0), "RotateToRpc")) return;
     if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) RotateToRpc(p);
   });
-  v->RegisterRpc("UseAppendBuffRpc", {I, I, T}, [this](const Args& a, const Info&) {
-    UseAppendBuffRpc(At<int32_t>(a, 0), At<int32_t>(a, 1), At<std::string>(a, 2));
+  // The call names its source; only the source's owner may put a status effect in its name.
+  v->RegisterRpc("UseAppendBuffRpc", {I, I, T}, [this](const Args& a, const Info& info) {
+    if (FromOwner(info, At<int32_t>(a, 0), "UseAppendBuffRpc"))
+      UseAppendBuffRpc(At<int32_t>(a, 0), At<int32_t>(a, 1), At<std::string>(a, 2));
   });
   v->RegisterRpc("ResurrectionRpc", {I, T, F, F}, [this](const Args& a, const Info& info) {
     const float ratio = At<float>(a, 2), seconds = At<float>(a, 3);
@@ -350,8 +363,12 @@ void AIActor::UseLaunchSkillRpc(int32_t senderId, int32_t targetId, const std::s
 }
 
 void AIActor::UseAppendBuffRpc(int32_t sourceId, int32_t targetId, const std::string& skillKey) {
-  AIActor* source = FindActor_ByPhotonViewID(sourceId);
-  AIActor* buffTarget = FindActor_ByPhotonViewID(targetId);
+  // The call travels on the source's own view, so the source is this actor whatever its kind.
+  // The target is any actor of the room with that view, a monster carrying one included: the
+  // status is part of a hit one client resolved for all, monsters being hit like anyone else.
+  AIActor* source =
+      sourceId == PhotonViewIdOf(this) && photonView ? this : FindActor_ByPhotonViewID(sourceId);
+  AIActor* buffTarget = ActorOfView(targetId);
   if (!ReportMissing(source, sourceId) || !ReportMissing(buffTarget, targetId)) return;
   std::shared_ptr<Data_Skill> skill = SkillOfKey(skillKey);
   if (!skill) return;

@@ -343,7 +343,8 @@ void AIActor::StartHealOverTime(const HealOverTime& heal) {
   item->EndLess = false;
   AddDurationData(item, nullptr);
 
-  const auto ticks = period > 0 ? static_cast<int64_t>(std::trunc(heal.span / period)) : 0;
+  // As many ticks as the count-down below makes, so the whole heal is given.
+  const int64_t ticks = GameUtils::CountDownTicks(period, heal.span);
   const float perTick = ticks > 0 ? heal.value / static_cast<float>(ticks) : 0;
   auto handle = std::make_shared<engine::Subscription>();
   auto done = std::make_shared<bool>(false);

@@ -12,6 +12,7 @@
 #include "core/GameUtilsRandom.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/SkillSchemas.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Subscription.h"
 #include "engine/Transform.h"
@@ -19,6 +20,52 @@
 #include "engine/physics/Collider.h"
 
 namespace halvane {
+
+// One delayed monster summon's place under the cap. The grant holds a place; the monster
+// appearing fills it (and is recorded), a refused or failed spawn frees it, and so does the
+// spawn being disposed without a word (its callbacks, which hold this, are then let go).
+struct SummonPlace {
+  engine::Ref<AIObjectManager> manager;
+  engine::Ref<AIActor> summoner;  // a summoner gone meanwhile counts as none, as for every check
+  std::shared_ptr<const MSP_SummonSkill> row;
+  const AIActor* grantedTo = nullptr;
+  uint64_t id = 0;
+
+  SummonPlace(engine::Ref<AIObjectManager> m, engine::Ref<AIActor> s,
+              std::shared_ptr<const MSP_SummonSkill> r)
+      : manager(std::move(m)), summoner(std::move(s)), row(std::move(r)) {}
+  SummonPlace(const SummonPlace&) = delete;
+  SummonPlace& operator=(const SummonPlace&) = delete;
+  ~SummonPlace() { Release(); }
+
+  bool Grant(int32_t mostLiving) {
+    AIObjectManager* m = manager.Get();
+    if (!m || !row) return false;
+    Release();  // a second check takes the place of the first
+    grantedTo = summoner.Get();
+    id = m->GrantMonsterPlace(grantedTo, *row, mostLiving);
+    return id != 0;
+  }
+  void Fill(AIActor* monster) {
+    Release();
+    AIObjectManager* m = manager.Get();
+    if (m && row) m->RecordMonster(summoner.Get(), *row, monster);
+  }
+  void Release() {
+    AIObjectManager* m = manager.Get();
+    if (id != 0 && m && row) m->ReleasePlace(grantedTo, row->Index, id);
+    id = 0;
+  }
+  // A drop reported without a grant of its own frees the oldest place, as a drop always has.
+  void Drop() {
+    AIObjectManager* m = manager.Get();
+    if (id == 0 && m && row) {
+      m->ReleaseMonsterPlace(summoner.Get(), *row);
+      return;
+    }
+    Release();
+  }
+};
 
 namespace {
 
@@ -100,6 +147,8 @@ bool AIObjectManager::SummonTarget(AIActor* summoner, const SummonCast& skill) {
       engine::Ref<AIObjectManager> self(this);
       engine::Ref<AIActor> from(summoner);
       for (int32_t i = 0; i < count; ++i) {
+        // Held by the spawn's callbacks: a spawn disposed before it reports back lets its place go.
+        auto place = std::make_shared<SummonPlace>(self, from, row);
         SummonLink::MonsterSpawn spawn;
         spawn.position = GameUtils::RandomCircle(GetSummonPosition(summoner, skill), radius);
         spawn.monsterId = monsterId;
@@ -107,16 +156,9 @@ bool AIObjectManager::SummonTarget(AIActor* summoner, const SummonCast& skill) {
         spawn.damageRatio = ratio;
         spawn.damagedRatio = damaged;
         spawn.delay = step * static_cast<float>(i) + 0.5f;
-        spawn.canSpawn = [self, from, row, mostLiving] {
-          AIObjectManager* m = self.Get();
-          return m && m->CanSpawnMosnter(from.Get(), *row, mostLiving);
-        };
-        spawn.onSpawned = [self, from, row](AIActor* monster) {
-          if (AIObjectManager* m = self.Get()) m->AddMonsterDictionary(from.Get(), *row, monster);
-        };
-        spawn.onDropped = [self, from, row] {
-          if (AIObjectManager* m = self.Get()) m->ReleaseMonsterPlace(from.Get(), *row);
-        };
+        spawn.canSpawn = [place, mostLiving] { return place->Grant(mostLiving); };
+        spawn.onSpawned = [place](AIActor* monster) { place->Fill(monster); };
+        spawn.onDropped = [place] { place->Drop(); };
         link->SpawnMonster_AdditionalAfterSec_SpawnEffect(std::move(spawn));
       }
       return true;
@@ -201,17 +243,46 @@ int32_t AIObjectManager::LivingCount(const AIActor* summoner, int32_t index) {
   return static_cast<int32_t>(list.size());
 }
 
+namespace {
+double GameNow() {
+  engine::Engine* engine = engine::Engine::Current();
+  return engine ? engine->time() : 0;
+}
+}  // namespace
+
+int32_t AIObjectManager::HeldPlaces(const AIActor* summoner, int32_t index) {
+  auto s = reserved_.find(summoner);
+  if (s == reserved_.end()) return 0;
+  auto r = s->second.find(index);
+  if (r == s->second.end()) return 0;
+  const double now = GameNow();
+  auto& places = r->second;
+  places.erase(
+      std::remove_if(places.begin(), places.end(), [now](const Place& p) { return p.expires <= now; }),
+      places.end());
+  return static_cast<int32_t>(places.size());
+}
+
+uint64_t AIObjectManager::GrantMonsterPlace(const AIActor* summoner, const MSP_SummonSkill& row,
+                                            int32_t mostLiving) {
+  if (LivingCount(summoner, row.Index) + HeldPlaces(summoner, row.Index) >= mostLiving) return 0;
+  const uint64_t id = ++nextPlace_;
+  reserved_[summoner][row.Index].push_back({id, GameNow() + PlaceDeadlineSeconds});
+  return id;
+}
+
 bool AIObjectManager::CanSpawnMosnter(const AIActor* summoner, const MSP_SummonSkill& row,
                                       int32_t mostLiving) {
-  int32_t& held = reserved_[summoner][row.Index];
-  if (LivingCount(summoner, row.Index) + held >= mostLiving) return false;
-  ++held;
-  return true;
+  return GrantMonsterPlace(summoner, row, mostLiving) != 0;
 }
 
 void AIObjectManager::AddMonsterDictionary(const AIActor* summoner, const MSP_SummonSkill& row,
                                            AIActor* monster) {
   ReleaseMonsterPlace(summoner, row);
+  RecordMonster(summoner, row, monster);
+}
+
+void AIObjectManager::RecordMonster(const AIActor* summoner, const MSP_SummonSkill& row, AIActor* monster) {
   auto s = SummonedBySkill.find(summoner);
   if (s == SummonedBySkill.end()) return;
   auto r = s->second.find(row.Index);
@@ -220,10 +291,18 @@ void AIObjectManager::AddMonsterDictionary(const AIActor* summoner, const MSP_Su
 }
 
 void AIObjectManager::ReleaseMonsterPlace(const AIActor* summoner, const MSP_SummonSkill& row) {
+  ReleasePlace(summoner, row.Index, 0);
+}
+
+void AIObjectManager::ReleasePlace(const AIActor* summoner, int32_t index, uint64_t id) {
   auto s = reserved_.find(summoner);
   if (s == reserved_.end()) return;
-  auto r = s->second.find(row.Index);
-  if (r != s->second.end() && r->second > 0) --r->second;
+  auto r = s->second.find(index);
+  if (r == s->second.end() || r->second.empty()) return;
+  auto& places = r->second;
+  auto it = id == 0 ? places.begin()
+                    : std::find_if(places.begin(), places.end(), [id](const Place& p) { return p.id == id; });
+  if (it != places.end()) places.erase(it);
 }
 
 void AIObjectManager::RemoveSummonList(const AIActor* actor) {

@@ -43,10 +43,15 @@ class AIObjectManager : public engine::Component {
 
   // The cap of summoned monsters per summoner and row. A granted check holds a place until
   // its monster appears (AddMonsterDictionary) or is dropped (ReleaseMonsterPlace), so checks
-  // made together cannot all pass on one living count.
+  // made together cannot all pass on one living count. A place is held for at most
+  // PlaceDeadlineSeconds of game time: a spawn that never reports back cannot hold it for ever.
+  static constexpr double PlaceDeadlineSeconds = 5;
   bool CanSpawnMosnter(const AIActor* summoner, const MSP_SummonSkill& row, int32_t mostLiving);
   void AddMonsterDictionary(const AIActor* summoner, const MSP_SummonSkill& row, AIActor* monster);
+  // Frees the oldest place held for the summoner and row.
   void ReleaseMonsterPlace(const AIActor* summoner, const MSP_SummonSkill& row);
+  // The places held now for the summoner and row (expired ones no longer count).
+  int32_t HeldPlaces(const AIActor* summoner, int32_t index);
   void RemoveSummonList(const AIActor* actor);
 
   void AddObject(AIObject* object);
@@ -61,9 +66,21 @@ class AIObjectManager : public engine::Component {
   void DespawnAll();
 
  private:
-  // Places granted and not yet filled, by summoner and row Index.
-  std::map<const AIActor*, std::map<int32_t, int32_t>> reserved_;
+  // A place granted and not yet filled: its id and the game time it lapses at.
+  struct Place {
+    uint64_t id;
+    double expires;
+  };
+  // The places by summoner and row Index, oldest first.
+  std::map<const AIActor*, std::map<int32_t, std::vector<Place>>> reserved_;
+  uint64_t nextPlace_ = 0;
   int32_t LivingCount(const AIActor* summoner, int32_t index);
+  // Grants a place when the cap allows one; its id, or 0 when refused.
+  uint64_t GrantMonsterPlace(const AIActor* summoner, const MSP_SummonSkill& row, int32_t mostLiving);
+  // Frees one place: the one with the id, or the oldest for id 0.
+  void ReleasePlace(const AIActor* summoner, int32_t index, uint64_t id);
+  void RecordMonster(const AIActor* summoner, const MSP_SummonSkill& row, AIActor* monster);
+  friend struct SummonPlace;
   // In a network stage only the client running the summoner's AI goes on with a summon.
   bool IsNetworkStageOwnerless(AIActor* summoner) const;
 };

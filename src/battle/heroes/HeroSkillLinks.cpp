@@ -31,9 +31,9 @@ class HeroCostumes final : public SkillHeroLink {
   }
 };
 
-// What an active-skill use shows: the special-skill icon of the hero's party slot, the running
-// result's count and the HP bar's cool-down ring. The close-up belongs to the effects manager,
-// which does not run yet: it is logged and skipped.
+// What an active-skill use shows: the special-skill icon of the hero's party slot, the skill's
+// close-up by the stage's effects manager, the running result's count and the HP bar's
+// cool-down ring.
 class HeroSkillHud final : public SkillHudLink {
  public:
   std::optional<int32_t> ActiveSkillIndex(const AIActor* hero) const override {
@@ -46,8 +46,11 @@ class HeroSkillHud final : public SkillHudLink {
     HeroLinks::battle->StartCooldownTimer(actorIndex);
     return true;
   }
-  void StartSkillDirecting(AIActor* /*hero*/, const Data_HeroSkill& skill) override {
-    GameUtils::Log("HeroSkillHud: no close-up is shown for " + skill.key);
+  void StartSkillDirecting(AIActor* hero, const Data_HeroSkill& skill) override {
+    InGame* root = InGame::Instance();
+    GameEffectManagerLink* effects = root ? root->gameEffectManager.Get() : nullptr;
+    if (!hero || !effects) return;
+    effects->StartSkillDirecting(hero, std::make_shared<Data_HeroSkill>(skill));
   }
   void CountHeroSkill(const std::string& key) override {
     UserSecureDataManager* store = PlayerSources::Current().store;

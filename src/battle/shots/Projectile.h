@@ -257,6 +257,10 @@ class Projectile : public SkillProjectileLink {
   // then the skill's push.
   virtual void Hit(AIActor* target, const Vector3& position);
   void AppendBuffToTarget(AIActor* target);
+  // The status-effect step of a hit on the client that resolves it (AIActor::ResolvesHitsOf):
+  // sent to every client in a network stage, put on the target here otherwise. False, with
+  // nothing done, on the other clients of a room, which then leave the damage to that one.
+  bool ResolveHitStatus(AIActor* target);
   // Seconds between the ticks of a PeriodTick bullet; 0 when the card has no tick count.
   float hitTick() const;
   virtual void TriggerHit(AIActor* target);

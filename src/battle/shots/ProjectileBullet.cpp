@@ -215,18 +215,21 @@ void ProjectileBullet::Hit(AIActor* hitActor, const Vector3& position) {
     Core* core = Core::Instance();
     if (core && core->gameSoundManager) core->gameSoundManager->PlayFx(ShotBullet->SoundHitFX.str());
   }
-  AppendBuffToTarget(hitActor);
+  const bool resolves = ResolveHitStatus(hitActor);
   const float rate = ShotType ? ShotType->ATK_Rate_ShotType : 1;
   AIActor* from = owner.Get();
   if (from && from->actorType == GameDefine::AiActorType::MapObject) {
     auto* object = dynamic_cast<AIObject*>(from);
-    hitActor->BeHitRatio(GameDefine::HitType::Magic, rate * (object ? object->damage : 0));
+    if (resolves) hitActor->BeHitRatio(GameDefine::HitType::Magic, rate * (object ? object->damage : 0));
     return;
   }
-  if (DataSkill && DataSkill->skillProperty != GameDefine::SkillProperty::NormalAttack)
+  if (!resolves) {
+    // Shown and pushed below like everywhere; the damage comes from the resolving client.
+  } else if (DataSkill && DataSkill->skillProperty != GameDefine::SkillProperty::NormalAttack) {
     hitActor->BeHit_Skill(hitType, DataSkill->index, from ? &from->status() : nullptr, from, rate);
-  else
+  } else {
     Hit_MixedType(hitActor);
+  }
   if (DataSkill)
     hitActor->BeAppliedPhysicsForce(
         SkillForcePowers{DataSkill->Power_Push, DataSkill->Power_Horizontal, DataSkill->Power_Vertical},

@@ -13,6 +13,7 @@
 #include "core/GameSoundManager.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
+#include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -27,6 +28,11 @@ bool Names(const std::string& text) { return !text.empty() && text != "0"; }
 bool IsBattleRoyal() {
   const ShotStageLink& stage = ShotLinks::Stage();
   return stage.IsStageRunning() && stage.CurrentStageType() == GameDefine::StageType::BattleRoyal;
+}
+
+bool IsNetworkStage() {
+  const ShotStageLink& stage = ShotLinks::Stage();
+  return stage.IsStageRunning() && InGameLink::CheckNeedPhoton(stage.CurrentStageType());
 }
 
 bool LogsInGame() { return ActorLinks::stage && ActorLinks::stage->IsLogInGame(); }
@@ -50,26 +56,41 @@ void Projectile::Hit(AIActor* hitActor, const Vector3& position) {
     Core* core = Core::Instance();
     if (core && core->gameSoundManager) core->gameSoundManager->PlayFx(ShotBullet->SoundHitFX.str());
   }
-  AppendBuffToTarget(hitActor);
+  const bool resolves = ResolveHitStatus(hitActor);
+  AIActor* from = owner.Get();
   float rate = ShotType ? ShotType->ATK_Rate_ShotType : 1;
   if (DataSkill && IsBattleRoyal()) {
     rate *= DataSkill->pvp_damage_correction;
     if (LogsInGame()) ActorLinks::stage->InGameLog(base::Format("Projectile Hit PvP rate {0}", rate));
   }
-  AIActor* from = owner.Get();
   if (from && from->actorType == GameDefine::AiActorType::MapObject) {
     // A summoned map object's shot deals a share of the target's health by the object's damage.
     auto* object = dynamic_cast<AIObject*>(from);
-    hitActor->BeHitRatio(GameDefine::HitType::Magic, rate * (object ? object->damage : 0));
+    if (resolves) hitActor->BeHitRatio(GameDefine::HitType::Magic, rate * (object ? object->damage : 0));
     return;
   }
   const MSP_Status* status = from ? &from->status() : nullptr;
   const int skillIndex = DataSkill ? DataSkill->index : 0;
-  if (DataSkill && DataSkill->skillProperty != GameDefine::SkillProperty::NormalAttack)
-    hitActor->BeHit_Skill(hitType, skillIndex, status, from, rate);
-  else
-    hitActor->BeHit(hitType, skillIndex, status, from, rate);
+  if (resolves) {
+    if (DataSkill && DataSkill->skillProperty != GameDefine::SkillProperty::NormalAttack)
+      hitActor->BeHit_Skill(hitType, skillIndex, status, from, rate);
+    else
+      hitActor->BeHit(hitType, skillIndex, status, from, rate);
+  }
   if (DataSkill) hitActor->BeAppliedPhysicsForce(PushOf(*DataSkill), transform()->position());
+}
+
+bool Projectile::ResolveHitStatus(AIActor* hitActor) {
+  // Every client of a room flies the same projectile: all show the contact and push, and only
+  // the one that resolves the hit rolls it and sends its status effect to all.
+  AIActor* from = owner.Get();
+  if (!AIActor::ResolvesHitsOf(from)) return false;
+  if (from && DataSkill && IsNetworkStage()) {
+    from->SendAppendBuffRpc(hitActor, DataSkill->key);
+  } else {
+    AppendBuffToTarget(hitActor);
+  }
+  return true;
 }
 
 void Projectile::AppendBuffToTarget(AIActor* hitActor) {

@@ -1,6 +1,7 @@
 // The card manager's choices, their effect on the hero and its supporters, the expiry and the
 // resets.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "base/Format.h"
@@ -120,9 +121,11 @@ void SelectCardOfKind(ShotSelectManager& manager, int32_t kind, int32_t index) {
 void ShotSelectManager::SelectShotCard(int32_t kind, int32_t index, int32_t group, int32_t duration) {
   GameUtils::Log(base::Format("ShotSelectManager SelectCard ({0}, {1})", kind, index));
   const KindLists lists = Lists(shotData(), kind);
+  std::optional<int32_t> replaced;
   for (size_t p = 0; p < lists.indexes->size(); ++p) {
     const auto owned = shotcards::Card(kind, (*lists.indexes)[p]);
     if (owned && owned->group == group) {
+      replaced = (*lists.indexes)[p];
       EraseAt(lists, p);
       break;
     }
@@ -130,6 +133,14 @@ void ShotSelectManager::SelectShotCard(int32_t kind, int32_t index, int32_t grou
   lists.indexes->push_back(index);
   lists.times->push_back(RemainTime(duration));
   Store();
+  // The replaced card leaves the hero's live set too. Left in the set's record, it would come
+  // back whenever the set is rebuilt from that record (the new card expiring or dropped, another
+  // card taken out), and the live set would no longer be what the run state builds at the next
+  // hero load. The new card is then merged over what remains.
+  if (replaced) {
+    Player* hero = ShotCardStage::Current().ControlledPlayer();
+    if (hero && hero->playerShotManager) hero->playerShotManager->RemoveShotData(kind, *replaced);
+  }
 }
 
 void ShotSelectManager::SelectCard(const MSP_Shot_Type& card) {

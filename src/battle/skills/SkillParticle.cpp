@@ -489,14 +489,19 @@ void SkillParticle::Hit(AIActor* target) {
     InGameLog("SkillParticle Damage Ratio : " + base::ToString(rate));
   }
   SpawnHitEffect(skill->hitFX, target, at);
-  if (IsNetworkStage() && overrideStatusEffectID != "-1") {
-    o->SendAppendBuffRpc(target, skill->key);
-  } else {
-    AppendBuffToTarget(target);
+  // Every client of a room meets the same volume: all show the contact and push, one resolves it.
+  const bool resolves = AIActor::ResolvesHitsOf(o);
+  if (resolves) {
+    if (IsNetworkStage() && overrideStatusEffectID != "-1") {
+      o->SendAppendBuffRpc(target, skill->key);
+    } else {
+      AppendBuffToTarget(target);
+    }
   }
   target->BeAppliedPhysicsForce(
       SkillForcePowers{skill->Power_Push, skill->Power_Horizontal, skill->Power_Vertical},
       o->transform()->position());
+  if (!resolves) return;
   if (normalAttack) {
     target->BeHit(hitType, skill->index, &o->status(), o, rate);
   } else {
@@ -790,14 +795,18 @@ void SkillParticleHit::Hit(AIActor* target) {
   beHitActors.emplace_back(target);
   const base::Vector3 at = CenterOf(*target);
   SpawnHitEffect(skill->hitFX, target, at);
-  if (IsNetworkStage()) {
-    o->SendAppendBuffRpc(target, skill->key);
-  } else {
-    AppendBuffToTarget(target);
+  const bool resolves = AIActor::ResolvesHitsOf(o);
+  if (resolves) {
+    if (IsNetworkStage()) {
+      o->SendAppendBuffRpc(target, skill->key);
+    } else {
+      AppendBuffToTarget(target);
+    }
   }
   target->BeAppliedPhysicsForce(
       SkillForcePowers{skill->Power_Push, skill->Power_Horizontal, skill->Power_Vertical},
       o->transform()->position());
+  if (!resolves) return;
   if (skill->skillProperty == Property::NormalAttack) {
     target->BeHit(hitType, skill->index, &o->status(), o, 1);
   } else {

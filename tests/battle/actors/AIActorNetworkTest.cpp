@@ -205,6 +205,44 @@ TEST_F(ActorNetwork, CallsOnlyTheOwnerDecidesAreDroppedFromOthersAndBadHitsAreDr
   EXPECT_EQ(1, other->deaths);
 }
 
+TEST_F(ActorNetwork, AStatusEffectCallAppliesOnlyFromItsSourcesOwnerAndReachesMonsters) {
+  auto effect = std::make_shared<halvane::MSP_StatusEffect>();
+  effect->Key = "Slow";
+  effect->Group = 3;
+  effect->Level = 1;
+  effect->ApplyChance = 1;
+  effect->Duration = 5;
+  catalogue.Rows().Rows<halvane::MSP_StatusEffect>()["Slow"] = effect;
+  auto skill = std::make_shared<halvane::MSP_Hero_Skill>();
+  skill->Key = "Hero_Slow";
+  skill->StatusEffect_ID = "Slow";
+  catalogue.Rows().Rows<halvane::MSP_Hero_Skill>()["Hero_Slow"] = skill;
+  struct NetMonster : NetActor {
+    halvane::AIActorKind AgentKind() const override { return halvane::AIActorKind::Monster; }
+  };
+  auto* monster = engine::GameObject::Create("Monster")->AddComponent<NetMonster>();
+  monster->photonView = room.AddView(monster->gameObject(), room.localActorNumber());
+  monster->RegisterNetworkCalls();
+  NetActor* source = Make("Source", 300, 5);  // owned by client 5
+  const NetValue key{std::string("Hero_Slow")};
+  halvane::AppSwitch::Scoped logOn(true);
+  engine::LogCapture log;
+
+  // A stranger speaking for the source, and the owner naming another view, are both dropped.
+  room.Inject(Id(source), "UseAppendBuffRpc", {NetValue(Id(source)), NetValue(Id(target)), key}, 7);
+  room.Inject(Id(source), "UseAppendBuffRpc", {NetValue(Id(attacker)), NetValue(Id(target)), key}, 5);
+  host.Step();
+  EXPECT_TRUE(target->currentBuffList.empty());
+  EXPECT_TRUE(log.Contains("UseAppendBuffRpc dropped"));
+
+  room.Inject(Id(source), "UseAppendBuffRpc", {NetValue(Id(source)), NetValue(Id(target)), key}, 5);
+  room.Inject(Id(source), "UseAppendBuffRpc", {NetValue(Id(source)), NetValue(Id(monster)), key}, 5);
+  host.Step();
+  ASSERT_EQ(1u, target->currentBuffList.size());
+  EXPECT_EQ(source, target->currentBuffList.at(3).durationItem->caster.Get());
+  EXPECT_EQ(1u, monster->currentBuffList.size());
+}
+
 TEST_F(ActorNetwork, SkillCallsServeHeroesByFlagAndMonstersByExactType) {
   AddHeroSkill("Hero_Strike");
   AddMonsterSkill("Mon_Bite");

@@ -209,6 +209,32 @@ TEST_F(StatusEffects, RelativeTicksFallInsideTheLifetime) {
   }
 }
 
+TEST_F(StatusEffects, EveryTickOfTheCountLandsBeforeTheEffectEnds) {
+  // Spans whose period D / n does not come back to n when divided into D in single precision
+  // (1 / (1/7) is 6.99999 there) among them: each tick was sized as 1/n, so all n must land.
+  struct Case {
+    float duration;
+    int ticks;
+  };
+  const Case cases[] = {{1, 7}, {2, 13}, {4, 7}, {5, 5}, {10, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.duration);
+    actor->hp = 1000;
+    start = host.engine().time();
+    auto row = Row("Poison", 7);
+    row->Duration = c.duration;
+    row->EffectList_Type = "[10010]";
+    row->EffectList_Var = "[[0.7," + std::to_string(c.ticks) + "]]";
+    draws.Push({0});
+    actor->AppendBuff(row, nullptr);
+    RunTo(c.duration + 0.2);
+    EXPECT_NEAR(300, actor->hp, 0.01);
+    EXPECT_EQ(nullptr, Record(7));
+    EXPECT_TRUE(actor->buffTimer.empty());
+    EXPECT_TRUE(actor->durationDatas.empty());
+  }
+}
+
 TEST_F(StatusEffects, AbsoluteTicksDealTheCastersAttackShare) {
   caster->status().SetValue("Status_Type_ATK_Base_0", 200);
   caster->status().SetValue("Status_Type_ATK_Base_1", 200);

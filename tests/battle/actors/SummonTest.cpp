@@ -116,6 +116,32 @@ TEST_F(Summons, MonstersTakeTheSummonersLevelAndTheCapHoldsForChecksMadeTogether
   EXPECT_FALSE(manager->CanSpawnMosnter(summoner, *none, 0));
 }
 
+TEST_F(Summons, APlaceGrantedToASpawnThatNeverAppearsIsFreedByItsDisposalOrItsDeadline) {
+  auto row = summons.Row("bats", kMonster, {"Bat", "3", "1", "1", "3", "4", "0", "0", "1"});
+  ASSERT_TRUE(manager->SummonTarget(summoner, Cast("bats")));
+  ASSERT_EQ(summons.monsterSpawns.size(), 3u);
+  EXPECT_TRUE(summons.monsterSpawns[0].canSpawn());
+  EXPECT_FALSE(summons.monsterSpawns[1].canSpawn());
+  // The granted spawn is disposed (its room went) before its monster appeared.
+  summons.monsterSpawns.erase(summons.monsterSpawns.begin());
+  EXPECT_EQ(0, manager->HeldPlaces(summoner, row->Index));
+  EXPECT_TRUE(summons.monsterSpawns[0].canSpawn());
+  EXPECT_FALSE(summons.monsterSpawns[1].canSpawn());
+
+  // A spawn that holds its place and never reports back lets it go at the deadline.
+  host.RunFor(AIObjectManager::PlaceDeadlineSeconds - 0.5, 0.1);
+  EXPECT_FALSE(summons.monsterSpawns[1].canSpawn());
+  host.RunFor(1, 0.1);
+  EXPECT_TRUE(summons.monsterSpawns[1].canSpawn());
+  // The lapsed holder's late report frees nothing that is not its own.
+  summons.monsterSpawns[0].onDropped();
+  EXPECT_EQ(1, manager->HeldPlaces(summoner, row->Index));
+  auto* bat = engine::GameObject::Create("Bat")->AddComponent<AIActor>();
+  summons.monsterSpawns[1].onSpawned(bat);
+  EXPECT_EQ(0, manager->HeldPlaces(summoner, row->Index));
+  EXPECT_FALSE(manager->CanSpawnMosnter(summoner, *row, 1));  // the bat lives
+}
+
 TEST_F(Summons, ATwoDimensionalObjectMirrorsToFaceItsLook) {
   summons.Row("flat", kObject, {"Totem", "1", "1", "2", "0", "0"});
   manager->SummonTarget(summoner, Cast("flat"));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/heroes/HeroFixture.h"
@@ -21,6 +22,7 @@
 #include "data/balance/SkillSchemas.h"
 #include "engine/Log.h"
 #include "support/ActorStandIns.h"
+#include "world/stage/flow/InGame.h"
 
 namespace halvane::testing {
 namespace {
@@ -322,6 +324,30 @@ TEST_F(HeroCaster, TheActiveSkillHudReachesTheSlotIconTheRunningResultAndTheHpBa
   // Summons without a running summon manager do nothing.
   ASSERT_NE(SkillLinks::summon, nullptr);
   SkillLinks::summon->SummonTarget(hero, *hero->Data_ActiveSkill);
+}
+
+TEST_F(HeroCaster, TheActiveSkillsCloseUpIsPlayedByTheStagesEffectsManagerWithTheSkill) {
+  Ready();
+  struct CloseUps final : GameEffectManagerLink {
+    std::vector<std::pair<AIActor*, std::string>> started;
+    void StopAllSkillDirecting() override {}
+    void StartSkillDirecting(AIActor* actor, std::shared_ptr<const Data_Skill> skill) override {
+      started.emplace_back(actor, skill ? skill->key : std::string());
+    }
+  };
+  // A stage root that is only looked up, never woken.
+  engine::GameObject* stageObject = engine::GameObject::Create("Stage");
+  stageObject->SetActive(false);
+  auto* stage = stageObject->AddComponent<InGame>();
+  auto* effects = stageObject->AddComponent<CloseUps>();
+  InGameLink::SetInstance(stage);
+  SkillLinks::hud->StartSkillDirecting(hero, *hero->Data_ActiveSkill);  // no effects manager: nothing
+  stage->gameEffectManager = effects;
+  SkillLinks::hud->StartSkillDirecting(hero, *hero->Data_ActiveSkill);
+  InGameLink::SetInstance(root);
+  ASSERT_EQ(effects->started.size(), 1u);
+  EXPECT_EQ(effects->started[0].first, hero);
+  EXPECT_EQ(effects->started[0].second, "Hero_Skill_Active");
 }
 
 // ---- potions ------------------------------------------------------------------------------------

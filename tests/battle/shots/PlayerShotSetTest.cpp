@@ -8,6 +8,7 @@
 #include "battle/shots/PlayerShotControllerManager.h"
 #include "battle/shots/ReloadManager.h"
 #include "battle/shots/ShotController.h"
+#include "battle/shots/ShotSelectManager.h"
 #include "battle/skills/SkillLinks.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
@@ -139,6 +140,52 @@ TEST_F(HeroShots, AttackRatesMultiplyOverCardGroupsAndALevelUpReplacesItsGroupsR
   set->SetCurrentShotType(502);
   for (float rate : Rates()) EXPECT_NEAR(rate, 1.95f, 1e-5);
   EXPECT_EQ(set->ShotDatas[0], (std::vector<int32_t>{101, 501, 601, 502}));
+}
+
+// The card manager choosing for a running stage whose controlled hero is this fixture's.
+class OneHeroCardStage final : public ShotCardStage {
+ public:
+  Player* hero = nullptr;
+  OneHeroCardStage() { registered = this; }
+  ~OneHeroCardStage() override { registered = nullptr; }
+  bool IsRunning() const override { return true; }
+  bool IsRootActive() const override { return true; }
+  Player* ControlledPlayer() const override { return hero; }
+};
+
+TEST_F(HeroShots, AReplacedCardLeavesTheLiveSetSoItsReplacementsEndLeavesOnlyTheBase) {
+  Type(501, 5, {5}, 1.2f);
+  Type(502, 5, {5}, 1.3f);
+  Type(601, 6, {6}, 1.5f);
+  core->userSecureDataManager = &store;
+  auto* cards = core->gameObject()->AddComponent<ShotSelectManager>();
+  OneHeroCardStage stage;
+  stage.hero = hero = Spawn();
+  set = Part<PlayerShotControllerManager>(hero);
+  set->Init();
+  set->InitManager(true);
+
+  cards->SelectCard(*TypeRow(501));
+  cards->SelectCard(*TypeRow(502));  // the next level of group 5 replaces 501
+  EXPECT_EQ(set->ShotDatas[0], (std::vector<int32_t>{101, 502}));
+  EXPECT_EQ(cards->shotData().currentShotType, (std::vector<int32_t>{502}));
+  for (float rate : Rates()) EXPECT_NEAR(rate, 1.3f, 1e-5);
+
+  // Dropped (as its expiry drops it): nothing of group 5 is left, not even the lower level.
+  cards->ResetShotType(0);
+  EXPECT_FALSE(set->CurrentShotTypes.contains(5));
+  EXPECT_EQ(set->ShotDatas[0], (std::vector<int32_t>{101}));
+  EXPECT_EQ(set->ShotATKRates.size(), 1u);
+  for (float rate : Rates()) EXPECT_NEAR(rate, 1.0f, 1e-5);
+
+  // A card of another group taken out rebuilds the set without bringing 501 back either.
+  cards->SelectCard(*TypeRow(501));
+  cards->SelectCard(*TypeRow(601));
+  cards->SelectCard(*TypeRow(502));
+  cards->ResetShotType(0);  // 601, the first owned
+  EXPECT_EQ(set->ShotDatas[0], (std::vector<int32_t>{101, 502}));
+  EXPECT_FALSE(set->CurrentShotTypes.contains(6));
+  for (float rate : Rates()) EXPECT_NEAR(rate, 1.3f, 1e-5);
 }
 
 TEST_F(HeroShots, ARecastTimedCardIsTakenOutOnceFifteenSecondsAfterTheFirstCast) {

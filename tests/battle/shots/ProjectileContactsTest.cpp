@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,19 @@ struct TileStage : ShotStageStandIn {
     return std::stoi(name.substr(5));
   }
   int32_t GroundLayer() const override { return 9; }
+  std::vector<AIActor*> monsters;
+  std::vector<AIActor*> RoomMonsters() const override { return monsters; }
+};
+
+// A projectile that remembers what each relaunch aimed at.
+class AimingProjectile : public RecordingProjectile {
+ public:
+  std::vector<AIActor*> aims;
+  void JustThrow(const Vector3& towards, AIActor* target) override {
+    aims.push_back(target);
+    RecordingProjectile::JustThrow(towards, target);
+  }
+  using RecordingProjectile::JustThrow;
 };
 
 class ProjectileContactsTest : public ShotFixture {
@@ -334,6 +348,70 @@ TEST_F(ProjectileReactionsTest, AWallRicochetReflectsOnceAndTheNextWallEndsTheBu
   p->ContactExit(first);
   p->ContactEnter(second);
   EXPECT_FALSE(p->gameObject()->activeSelf());
+}
+
+TEST_F(ProjectileReactionsTest, AWallRicochetAimsOnlyAtAMonsterWithinTenDegreesOfItsBounce) {
+  engine::TemplateRegistry::Global().Register("Test/AimingProjectile", [](engine::GameObject& root) {
+    auto* p = root.AddComponent<AimingProjectile>();
+    p->ModelPos = engine::GameObject::Create("ModelPos", &root)->transform();
+    engine::GameObject* shadow = engine::GameObject::Create("Shadow", &root);
+    engine::GameObject::Create("Sprite", shadow)->AddComponent<engine::SpriteRenderer>();
+    p->shadowObj = shadow->transform();
+  });
+  auto card = std::make_shared<MSP_Shot_Bullet>(*bullet);
+  card->ObjectType = std::vector<int32_t>{3};
+  card->CrashReactionType_Obj = std::vector<int32_t>{3};
+  card->ReactionCountObj = 1;
+  // The bounce leaves the wall at x 4.5 along -x; a monster 3 away at these angles off it.
+  struct Case {
+    float degrees;
+    bool aimed;
+  };
+  for (const Case c : {Case{5, true}, Case{20, false}}) {
+    SCOPED_TRACE(c.degrees);
+    auto* monster = engine::GameObject::Create("Monster")->AddComponent<AIActor>();
+    const float rad = c.degrees * 3.14159265f / 180;
+    monster->transform()->SetPosition({4.5f - 3 * std::cos(rad), 0, 3 * std::sin(rad)});
+    tiles.monsters = {monster};
+    auto* p = engine::Instantiate("Test/AimingProjectile")->GetComponent<AimingProjectile>();
+    p->Init(hero, nullptr, type, flight, card);
+    p->Throw({}, {1, 0, 0}, {}, nullptr);
+    engine::Collider* wall = Wall(4.5f);
+    p->transform()->SetPosition({4.4f, 0, 0});
+    p->ContactEnter(wall);
+    ASSERT_EQ(1u, p->aims.size());
+    EXPECT_EQ(c.aimed ? monster : nullptr, p->aims[0]);
+    // Aimed or not, it flies on along the bounce.
+    EXPECT_TRUE(p->gameObject()->activeSelf());
+    EXPECT_NEAR(-1, p->direction.x, 1e-3f);
+    EXPECT_NEAR(4.5f, p->transform()->position().x, 1e-3f);
+  }
+  engine::TemplateRegistry::Global().Unregister("Test/AimingProjectile");
+}
+
+TEST_F(ProjectileReactionsTest, ARicochetWhoseSideRayMissesBouncesOffTheNearestRayThatHits) {
+  RecordingProjectile* p = Fired([](MSP_Shot_Bullet& b) {
+    b.ObjectType = std::vector<int32_t>{3};
+    b.CrashReactionType_Obj = std::vector<int32_t>{3};
+    b.ReactionCountObj = 1;
+  });
+  // A wall whose edge lies between the rays: of the five (z 0.1, 0.05, 0, -0.05, -0.1 for the
+  // default radius 0.1) the first passes beside it. A miss does not cancel the bounce: the
+  // nearest of the four that hit the wall decides it (the first of them on a tie).
+  auto* box = static_cast<engine::BoxCollider*>(Obstacle(3));
+  box->size = {1, 4, 0.58f};
+  box->transform()->SetPosition({5, 0, -0.21f});
+  p->transform()->SetPosition({4.4f, 0, 0});
+  p->ContactEnter(box);
+  EXPECT_EQ(1, p->ReactionCount_Obj);
+  const Vector3 start(4.5f, 0, 0.05f);  // where the ray at z 0.05 meets the face
+  EXPECT_NEAR(start.x, p->currentStartPosition.x, 1e-4f);
+  EXPECT_NEAR(start.z, p->currentStartPosition.z, 1e-4f);
+  EXPECT_NEAR(start.x, p->transform()->position().x, 1e-4f);
+  const Vector3 bounce = Vector3(-start.x, 0, start.z).normalized();  // off the face's normal -x
+  EXPECT_NEAR(bounce.x, p->direction.x, 1e-4f);
+  EXPECT_NEAR(bounce.z, p->direction.z, 1e-4f);
+  EXPECT_TRUE(p->gameObject()->activeSelf());
 }
 
 TEST_F(ProjectileReactionsTest, ExplosionsNeedANamedVolumeAndFollowUpsFireOncePerLaunch) {

@@ -23,6 +23,7 @@ class Transform;
 namespace halvane {
 
 class AIActor;
+struct Data_Skill;
 class StageDataSet;
 
 // What the root asks of one actor: its kind (which registry it belongs to), its identity and
@@ -117,6 +118,10 @@ class GameEffectManagerLink : public engine::Component {
   virtual void StopAllSkillDirecting() = 0;
   // The actor's skill close-up without a skill record (the test panels' preview).
   virtual void StartSkillDirecting(AIActor* /*actor*/) {}
+  // The close-up of a hero's active skill: the skill's hit volumes play on through it.
+  virtual void StartSkillDirecting(AIActor* actor, std::shared_ptr<const Data_Skill> /*skill*/) {
+    StartSkillDirecting(actor);
+  }
   // The skill close-ups hold still while the stage is paused.
   virtual void PauseSkillDirecting(bool /*pause*/) {}
   // A new stage's reset of the effects.
