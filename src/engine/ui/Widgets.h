@@ -19,6 +19,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiDriver.h"
 
 namespace engine {
 
