@@ -22,6 +22,8 @@
 #include "engine/Scene.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/EventSystem.h"
 #include "platform/CrashReporter.h"
 #include "platform/DataRoot.h"
 #include "platform/DeviceInfo.h"
@@ -157,14 +159,17 @@ TEST_F(StartLoaderTest, StepCountsBarMaximaAndTimingLinesPerBuild) {
 TEST_F(StartLoaderTest, ASecondRunReplacesCoreAndEventSystemAndKeepsTheAnalyticsAndTheLobby) {
   Boot();
   ASSERT_EQ(State::Completed, loader->runState());
-  engine::GameObject* core = StartLoader::FindServiceObject(Core::ObjectName);
-  engine::GameObject* events = StartLoader::FindServiceObject("EventSystem");
+  // Replaced objects are told apart by their instance ids: a new one may reuse the old one's
+  // memory, and so its address.
+  const int32_t core = StartLoader::FindServiceObject(Core::ObjectName)->GetInstanceID();
+  const int32_t events = StartLoader::FindServiceObject("EventSystem")->GetInstanceID();
   engine::GameObject* analytics = StartLoader::FindServiceObject(AppEventManager::ObjectName);
   engine::GameObject* lobby = StartLoader::FindServiceObject(EmptyMainMenu::ObjectName);
   Boot();
   ASSERT_EQ(State::Completed, loader->runState());
-  EXPECT_NE(core, StartLoader::FindServiceObject(Core::ObjectName));
-  EXPECT_NE(events, StartLoader::FindServiceObject("EventSystem"));
+  EXPECT_NE(core, StartLoader::FindServiceObject(Core::ObjectName)->GetInstanceID());
+  EXPECT_NE(events, StartLoader::FindServiceObject("EventSystem")->GetInstanceID());
+  EXPECT_TRUE(StartLoader::FindServiceObject("EventSystem")->GetComponent<engine::EventSystem>());
   EXPECT_EQ(analytics, StartLoader::FindServiceObject(AppEventManager::ObjectName));
   EXPECT_EQ(lobby, StartLoader::FindServiceObject(EmptyMainMenu::ObjectName));
 }
