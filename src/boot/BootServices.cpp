@@ -5,6 +5,7 @@
 #include "boot/StartLoader.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
+#include "engine/ui/EventSystem.h"
 #include "platform/Preferences.h"
 
 namespace halvane {
@@ -116,7 +117,8 @@ void RegisterBootTemplates() {
     if (!templates.Contains(path)) templates.Register(std::move(path), std::move(factory));
   };
   const std::string folder(StartLoader::ResourceFolder);
-  add(folder + "EventSystem", [](engine::GameObject&) {});
+  // The engine's event system: screens take touches through it.
+  add(folder + "EventSystem", [](engine::GameObject& root) { root.AddComponent<engine::EventSystem>(); });
   add(folder + std::string(StartLoader::FrameRateCounterName), [](engine::GameObject&) {});
   add(folder + BootAnalyticsLink::ObjectName,
       [](engine::GameObject& root) { root.AddComponent<RecordingAppEventManager>(); });

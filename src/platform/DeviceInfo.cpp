@@ -1,5 +1,7 @@
 #include "platform/DeviceInfo.h"
 
+#include "engine/camera/Projection.h"
+
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -266,6 +268,12 @@ std::string DeviceInfo::AppVersion() {
 
 int32_t DeviceInfo::ScreenWidth() { return screen_ ? screen_->first : IntSetting("screen_width", 1080); }
 int32_t DeviceInfo::ScreenHeight() { return screen_ ? screen_->second : IntSetting("screen_height", 1920); }
+int32_t DeviceInfo::ScreenDpi() { return dpi_ ? *dpi_ : IntSetting("screen_dpi", 320); }
+
+void DeviceInfo::ApplyToEngineScreen() {
+  engine::Screen::SetSize(static_cast<float>(ScreenWidth()), static_cast<float>(ScreenHeight()));
+  engine::Screen::SetDpi(static_cast<float>(ScreenDpi()));
+}
 
 void DeviceInfo::SetSleepTimeout(int32_t timeout) {
   sleepTimeout_ = timeout;

@@ -68,8 +68,8 @@ std::optional<SystemLanguage> SystemLanguageFromName(std::string_view name);
 // and quit), which are recorded so the host and tests can act on them.
 //
 // Values come from settings when present ("platform", "system_language", "region",
-// "currency", "app_version", "screen_width", "screen_height"), else from the process locale
-// and defaults (Android, 1080 x 1920); tests set them directly.
+// "currency", "app_version", "screen_width", "screen_height", "screen_dpi"), else from the process
+// locale and defaults (Android, 1080 x 1920 at 320 dots per inch); tests set them directly.
 class DeviceInfo {
  public:
   static DeviceInfo& Instance();
@@ -88,6 +88,7 @@ class DeviceInfo {
   std::string AppVersion();
   int32_t ScreenWidth();
   int32_t ScreenHeight();
+  int32_t ScreenDpi();
 
   void SetSleepTimeout(int32_t timeout);
   int32_t SleepTimeout() const { return sleepTimeout_; }
@@ -104,6 +105,10 @@ class DeviceInfo {
   void SetCurrency(std::string currency) { currency_ = std::move(currency); }
   void SetAppVersion(std::string version) { appVersion_ = std::move(version); }
   void SetScreenSize(int32_t width, int32_t height) { screen_ = {width, height}; }
+  void SetScreenDpi(int32_t dpi) { dpi_ = dpi; }
+  // The engine's screen takes the device's size and density (the UI's canvases and drag
+  // thresholds follow them).
+  void ApplyToEngineScreen();
   // Forgets overrides, the cached id and the recorded requests.
   void Reset();
 
@@ -115,6 +120,7 @@ class DeviceInfo {
   std::optional<std::string> currency_;
   std::optional<std::string> appVersion_;
   std::optional<std::pair<int32_t, int32_t>> screen_;
+  std::optional<int32_t> dpi_;
   int32_t sleepTimeout_ = SystemSetting;
   bool quitRequested_ = false;
   std::vector<std::string> calls_;

@@ -148,8 +148,7 @@ void SpeechBubble::RegisterTemplates() {
     engine::GameObject* frame = BuildFrame(root);
     auto* layout = frame->AddComponent<engine::VerticalLayoutGroup>();
     layout->childControlHeight = true;
-    layout->paddingTop = 16;
-    layout->childHeight = 60;
+    layout->padding.top = 16;
     bubble->verticalLayoutGroup = layout;
     bubble->TextSpeech = BuildText(frame);
   });

@@ -22,6 +22,8 @@
 #include "engine/Scene.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/EventSystem.h"
 #include "platform/CrashReporter.h"
 #include "platform/DataRoot.h"
 #include "platform/DeviceInfo.h"
@@ -174,6 +176,7 @@ TEST_F(StartLoaderTest, ASecondRunReplacesCoreAndEventSystemAndKeepsTheAnalytics
   EXPECT_NE(core, id(Core::ObjectName));
   EXPECT_NE(0, id("EventSystem"));
   EXPECT_NE(events, id("EventSystem"));
+  EXPECT_TRUE(StartLoader::FindServiceObject("EventSystem")->GetComponent<engine::EventSystem>());
   EXPECT_EQ(analytics, id(BootAnalyticsLink::ObjectName));
   EXPECT_EQ(lobby, id(EmptyMainMenu::ObjectName));
 }

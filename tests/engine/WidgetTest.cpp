@@ -97,11 +97,12 @@ TEST_F(WidgetTest, TheScalerBlendsWidthAndHeightAndTheLayoutStacksChildren) {
   GameObject* list = GameObject::Create("List");
   auto* layout = list->AddComponent<engine::VerticalLayoutGroup>();
   layout->spacing = 10;
-  layout->paddingTop = 5;
+  layout->padding.top = 5;
   std::vector<engine::RectTransform*> rows;
   for (float h : {40.0f, 60.0f, 20.0f}) {
     auto* r = GameObject::Create("Row", list)->AddComponent<engine::RectTransform>();
     r->sizeDelta.y = h;
+    r->pivot = {0.5f, 1};  // the row's top edge is its anchored position
     rows.push_back(r);
   }
   rows[1]->gameObject()->SetActive(false);
@@ -109,7 +110,10 @@ TEST_F(WidgetTest, TheScalerBlendsWidthAndHeightAndTheLayoutStacksChildren) {
   EXPECT_FLOAT_EQ(-5, rows[0]->anchoredPosition.y);
   EXPECT_FLOAT_EQ(-55, rows[2]->anchoredPosition.y);
   layout->childControlHeight = true;
-  layout->childHeight = 30;
+  for (engine::RectTransform* r : rows) {
+    auto* element = r->gameObject()->AddComponent<engine::LayoutElement>();
+    element->minHeight_ = element->preferredHeight_ = 30;
+  }
   layout->Layout();
   EXPECT_FLOAT_EQ(-45, rows[2]->anchoredPosition.y);
   EXPECT_FLOAT_EQ(30, rows[2]->sizeDelta.y);

@@ -4,7 +4,13 @@
 #include <fstream>
 #include <string>
 
+#include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "engine/TestHost.h"
+#include "engine/Transform.h"
+#include "engine/camera/Projection.h"
 #include "engine/templates/DataTemplates.h"
+#include "engine/ui/Widgets.h"
 #include "halvane-templates/TemplatesTool.h"
 #include "support/TestSupport.h"
 
@@ -51,6 +57,12 @@ TEST_F(TemplatesToolTest, ABrokenFixtureFailsTheCheckAndTheCommand) {
       {"tiles/Bad.json", R"({"name": "Bad", "tiles": [{"id": "one"}]})", "Bad.json"},
       {"templates/npc.json", R"({"templates": {"Tiles/N": {"components": [{"type": "EncounterNPC"}]}}})",
        "a map NPC without a sprite renderer"},
+      {"templates/ui.json",
+       R"({"templates": {"UI/Bare": {"components": [{"type": "Canvas"}], "children": [{"name": "Icon", "components": [{"type": "Image"}]}]}}})",
+       "the widget 'Icon' has no RectTransform"},
+      {"templates/ui.json",
+       R"({"templates": {"UI/Odd": {"components": [{"type": "Image", "fields": {"type": "Round"}}]}}})",
+       "Image.type"},
   };
   for (const Case& c : cases) {
     testsupport::TempDir dir;
@@ -78,6 +90,54 @@ TEST_F(TemplatesToolTest, AFileMayExtendOneThatSortsAfterIt) {
   EXPECT_EQ(
       0, halvane::TemplatesTool::Run({"check", "--content", dir.path().string(), "--stamp", stamp.string()}));
   EXPECT_TRUE(fs::exists(stamp));
+}
+
+// The content's own screen, read by the machinery the stage reads its templates with and tapped
+// by path as a finger would on a phone and on a tablet: each tap reaches its own button only.
+TEST_F(TemplatesToolTest, TheContentsButtonColumnTakesEachTapOnEveryScreen) {
+  ASSERT_TRUE(CheckContent(testsupport::SourceDir() / "content").ok);
+  const char* buttons[] = {"Button_Start", "Button_Options", "Button_Quit"};
+  struct Screen {
+    float width, height;
+  } screens[] = {{1080, 1920}, {1536, 2048}};
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.width);
+    engine::TestHost host;
+    engine::Screen::SetSize(screen.width, screen.height);
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::GameObject* column = engine::Instantiate("UI/ButtonColumn");
+    ASSERT_TRUE(column);
+    host.Step();
+    std::vector<std::string> heard;
+    for (const char* name : buttons) {
+      auto* button = column->transform()
+                         ->Find(std::string("Column/") + name)
+                         ->gameObject()
+                         ->GetComponent<engine::Button>();
+      ASSERT_TRUE(button) << name;
+      button->onClick.Subscribe([&heard, name] { heard.push_back(name); });
+    }
+    engine::UiDriver driver;
+    for (const char* name : buttons) {
+      const std::string path = std::string("ButtonColumn/Column/") + name;
+      ASSERT_TRUE(engine::UiDriver::IsShown(path)) << path;
+      const auto rect = engine::UiDriver::ScreenRect(path);
+      ASSERT_TRUE(rect);
+      // Inside the screen, the whole reference fitting it.
+      EXPECT_GE(rect->xMin(), 0);
+      EXPECT_LE(rect->xMax(), screen.width);
+      EXPECT_GT(rect->height, 100);
+      heard.clear();
+      EXPECT_TRUE(driver.Tap(path));
+      EXPECT_EQ(std::vector<std::string>{name}, heard);
+    }
+    // A tap on the dimmed backdrop's corner reaches none of them.
+    heard.clear();
+    engine::EventSystem* system = engine::EventSystem::current();
+    system->ProcessPointer({0, {5, 5}, true, {}, true});
+    system->ProcessPointer({0, {5, 5}, false, {}, true});
+    EXPECT_TRUE(heard.empty());
+  }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "engine/TestHost.h"
 #include "engine/templates/DataTemplates.h"
 #include "engine/tilemap/TileSet.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "presentation/StageEffectsInstall.h"
 
 namespace halvane::TemplatesTool {
@@ -83,6 +85,11 @@ Report CheckContent(const fs::path& contentDir) {
     if (!built->GetComponentsInChildren<EncounterNPC>(true).empty() &&
         built->GetComponentsInChildren<engine::SpriteRenderer>(true).empty())
       fail(path + ": a map NPC without a sprite renderer");
+    // A widget is placed, drawn and touched by its rectangle: without one it never shows.
+    for (engine::Graphic* graphic : built->GetComponentsInChildren<engine::Graphic>(true)) {
+      if (!graphic->GetComponent<engine::RectTransform>())
+        fail(path + ": the widget '" + graphic->gameObject()->name() + "' has no RectTransform");
+    }
     host.engine().DestroyImmediate(built);
   }
   return report;

@@ -7,7 +7,8 @@
 
 // The content build's check of the data templates and tile sets: every file under
 // content/templates loads, every tile set under content/tiles loads and names only templates
-// that exist, and every data template builds (a map NPC with a sprite renderer).
+// that exist, and every data template builds (a map NPC with a sprite renderer, every UI widget
+// with a rect transform).
 namespace halvane::TemplatesTool {
 
 struct Report {

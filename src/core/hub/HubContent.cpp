@@ -1,4 +1,7 @@
 #include "core/hub/HubContent.h"
+#include "engine/Log.h"
+#include "platform/DeviceInfo.h"
+#include "platform/FontMeasurer.h"
 
 #include <system_error>
 
@@ -189,6 +192,11 @@ bool Load(const fs::path& contentDir, std::vector<std::string>* errors) {
     Note(errors, "fonts", error);
     ok = false;
   }
+  // Texts measure with the UI font's file; without it the engine's estimate stands, which lays
+  // screens out but not to the pixel, so it is worth a line and no more.
+  error.clear();
+  if (!platform::InstallFontMeasurer(&error))
+    engine::WriteLog(engine::LogLevel::Warning, "HubContent: " + error);
   error.clear();
   if (!platform::AudioToolkit::Instance().LoadConfigFile(contentDir / "audio" / "audio.json", &error)) {
     Note(errors, "audio", error);
@@ -212,6 +220,7 @@ bool Load(const fs::path& contentDir, std::vector<std::string>* errors) {
 }
 
 void InstallFrameServices(engine::Engine& engine) {
+  platform::DeviceInfo::Instance().ApplyToEngineScreen();
   engine.AddTicker(engine::Engine::Phase::Update, [] {
     platform::Resources::Instance().Update();
     return true;

@@ -72,8 +72,8 @@ std::shared_ptr<TextAssetLoader> MakeResourceLoader();
 // reported in `errors` (when given) and the others still load; true when all loaded.
 bool Load(const std::filesystem::path& contentDir, std::vector<std::string>* errors = nullptr);
 
-// Adds the per-frame services of the platform to the engine's frame: the resource loads that
-// complete on a later frame.
+// Adds the per-frame services of the platform to the engine's frame (the resource loads that
+// complete on a later frame) and gives the engine's screen the device's size and density.
 void InstallFrameServices(engine::Engine& engine);
 
 }  // namespace halvane::HubContent

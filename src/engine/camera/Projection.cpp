@@ -12,11 +12,11 @@
 namespace engine {
 
 namespace {
-constexpr float kDefaultWidth = 1080, kDefaultHeight = 1920;
+constexpr float kDefaultWidth = 1080, kDefaultHeight = 1920, kDefaultDpi = 320;
 constexpr float kDegToRad = 3.14159265f / 180.0f;
 
 struct ScreenState {
-  float width = kDefaultWidth, height = kDefaultHeight;
+  float width = kDefaultWidth, height = kDefaultHeight, dpi = kDefaultDpi;
 };
 ScreenState* State() {
   Engine* e = Engine::Current();
@@ -42,6 +42,21 @@ float Screen::width() {
 float Screen::height() {
   ScreenState* s = State();
   return s ? s->height : kDefaultHeight;
+}
+
+float Screen::dpi() {
+  ScreenState* s = State();
+  return s ? s->dpi : kDefaultDpi;
+}
+
+void Screen::SetDpi(float dpi) {
+  ScreenState* s = State();
+  if (!s) return;
+  if (!(std::isfinite(dpi) && dpi > 0)) {
+    WriteLog(LogLevel::Warning, "Screen: refused dpi " + std::to_string(dpi));
+    return;
+  }
+  s->dpi = dpi;
 }
 
 void Screen::SetSize(float width, float height) {

@@ -7,13 +7,16 @@ namespace engine {
 
 class Camera;
 
-// The device screen's size in pixels, 1080 x 1920 (portrait) until something sets it.
-// A size that is not a positive finite number is refused with a log line and the size kept.
+// The device screen's size in pixels, 1080 x 1920 (portrait) until something sets it, and its
+// dots per inch, 320 until the device says (the platform reads the screen_dpi setting). A size
+// or density that is not a positive finite number is refused with a log line and the old kept.
 class Screen {
  public:
   static float width();
   static float height();
+  static float dpi();
   static void SetSize(float width, float height);
+  static void SetDpi(float dpi);
   static void ResetSize();
 };
 

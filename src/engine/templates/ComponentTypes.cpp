@@ -169,6 +169,8 @@ std::shared_ptr<const AnimatorController> ComponentTypes::ParseController(const 
 
 // Registered apart: the renderer family's header and the mesh header each declare a mesh renderer.
 void RegisterRenderComponentTypes(ComponentTypes& types);
+// The UI layer's types, in their own file.
+void RegisterUiComponentTypes(ComponentTypes& types);
 
 // The engine's own component types.
 ComponentTypes::ComponentTypes() {
@@ -225,6 +227,7 @@ ComponentTypes::ComponentTypes() {
       .Text("material", &MeshRenderer::material)
       .Int("sortingOrder", &MeshRenderer::sortingOrder);
   RegisterRenderComponentTypes(*this);
+  RegisterUiComponentTypes(*this);
   Register<Tilemap>("Tilemap").Custom("cellSize", FieldKind::Vector2,
                                       [](Tilemap& t, const Json& v, const FieldContext&) {
                                         t.SetCellSize(v[0].get<float>(), v[1].get<float>());

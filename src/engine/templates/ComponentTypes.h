@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,10 @@ class ComponentTypes {
   struct Field {
     FieldKind kind;
     std::function<void(Component&, const nlohmann::ordered_json&, const FieldContext&)> set;
+    // A narrower test than the kind's (one of an enum's names), and what it expects, for the
+    // line that refuses a file.
+    std::function<bool(const nlohmann::ordered_json&)> check = {};
+    std::string expected = {};
   };
   struct Type {
     std::function<Component*(GameObject&)> make;
@@ -66,34 +71,44 @@ class ComponentTypes {
   template <class T>
   class Builder {
    public:
-    Builder& Bool(std::string name, bool T::*member) {
+    template <class B>
+    Builder& Bool(std::string name, bool B::*member) {
       return Member(std::move(name), FieldKind::Bool, member);
     }
-    Builder& Int(std::string name, int32_t T::*member) {
+    template <class B>
+    Builder& Int(std::string name, int32_t B::*member) {
       return Member(std::move(name), FieldKind::Int, member);
     }
-    Builder& Float(std::string name, float T::*member) {
+    template <class B>
+    Builder& Float(std::string name, float B::*member) {
       return Member(std::move(name), FieldKind::Float, member);
     }
-    Builder& Text(std::string name, std::string T::*member) {
+    template <class B>
+    Builder& Text(std::string name, std::string B::*member) {
       return Member(std::move(name), FieldKind::Text, member);
     }
-    Builder& Vec2(std::string name, base::Vector2 T::*member) {
+    template <class B>
+    Builder& Vec2(std::string name, base::Vector2 B::*member) {
       return Member(std::move(name), FieldKind::Vector2, member);
     }
-    Builder& Vec3(std::string name, base::Vector3 T::*member) {
+    template <class B>
+    Builder& Vec3(std::string name, base::Vector3 B::*member) {
       return Member(std::move(name), FieldKind::Vector3, member);
     }
-    Builder& Colour(std::string name, base::Color T::*member) {
+    template <class B>
+    Builder& Colour(std::string name, base::Color B::*member) {
       return Member(std::move(name), FieldKind::Colour, member);
     }
-    Builder& TextList(std::string name, std::vector<std::string> T::*member) {
+    template <class B>
+    Builder& TextList(std::string name, std::vector<std::string> B::*member) {
       return Member(std::move(name), FieldKind::TextList, member);
     }
-    Builder& Dictionary(std::string name, std::vector<std::pair<std::string, std::string>> T::*member) {
+    template <class B>
+    Builder& Dictionary(std::string name, std::vector<std::pair<std::string, std::string>> B::*member) {
       return Member(std::move(name), FieldKind::Dictionary, member);
     }
-    Builder& Reference(std::string name, Ref<GameObject> T::*member) {
+    template <class B>
+    Builder& Reference(std::string name, Ref<GameObject> B::*member) {
       return Member(std::move(name), FieldKind::ChildReference, member);
     }
     // Any other shape: the setter gets the checked value of that kind.
@@ -105,11 +120,49 @@ class ComponentTypes {
       return *this;
     }
 
+    // An enum written as one of its names.
+    template <class B, class E>
+    Builder& Enum(std::string name, E B::*member, std::vector<std::pair<std::string, E>> values) {
+      auto table = std::make_shared<const std::vector<std::pair<std::string, E>>>(std::move(values));
+      std::string expected = "one of";
+      for (const auto& [n, v] : *table) expected += " " + n;
+      type_->fields[std::move(name)] =
+          Field{FieldKind::Text,
+                [member, table](Component& c, const nlohmann::ordered_json& v, const FieldContext&) {
+                  for (const auto& [n, e] : *table) {
+                    if (TextOf(v) == n) static_cast<T&>(c).*member = e;
+                  }
+                },
+                [table](const nlohmann::ordered_json& v) {
+                  for (const auto& [n, e] : *table) {
+                    if (TextOf(v) == n) return true;
+                  }
+                  return false;
+                },
+                std::move(expected)};
+      return *this;
+    }
+    // A component on a child, named by the child's path; none when the child lacks it.
+    template <class B, class C>
+    Builder& ComponentRef(std::string name, Ref<C> B::*member) {
+      return Custom(std::move(name), FieldKind::ChildReference,
+                    [member](T& t, const nlohmann::ordered_json& v, const FieldContext& ctx) {
+                      GameObject* o = ctx.Resolve(TextOf(v));
+                      t.*member = o ? o->template GetComponent<C>() : nullptr;
+                    });
+    }
+
    private:
     friend class ComponentTypes;
     explicit Builder(Type* type) : type_(type) {}
-    template <class V>
-    Builder& Member(std::string name, FieldKind kind, V T::*member) {
+    // Read where the JSON type is complete (the registering file includes it).
+    template <class J>
+    static std::string TextOf(const J& v) {
+      return v.template get<std::string>();
+    }
+    template <class B, class V>
+    Builder& Member(std::string name, FieldKind kind, V B::*member) {
+      static_assert(std::is_base_of_v<B, T>, "a field of the type or of one of its bases");
       type_->fields[std::move(name)] =
           Field{kind, [member](Component& c, const nlohmann::ordered_json& v, const FieldContext& ctx) {
                   ComponentTypes::Assign(static_cast<T&>(c).*member, v, ctx);

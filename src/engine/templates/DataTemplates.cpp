@@ -298,6 +298,9 @@ class Loader {
           if (!FieldValueFits(it->second.kind, fieldValue)) {
             return Fail(path, where, std::string("expected ") + FieldKindName(it->second.kind));
           }
+          if (it->second.check && !it->second.check(fieldValue)) {
+            return Fail(path, where, "expected " + it->second.expected);
+          }
           def.fields.push_back(FieldDef{fieldName, it->second, fieldValue});
         }
       } else {

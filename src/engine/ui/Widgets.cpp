@@ -1,72 +1,26 @@
 #include "engine/ui/Widgets.h"
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <optional>
-
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/camera/Projection.h"
 
 namespace engine {
 
 namespace {
-float Finite(float v, const char* what) {
-  if (std::isfinite(v)) return v;
-  WriteLog(LogLevel::Warning, std::string(what) + ": not a number, read as 0");
-  return 0;
+// A tween of one value of a live component: the start is read at the first step, the target
+// may go away meanwhile.
+template <class T, class V, class Read, class Write>
+Tween ValueTween(T* target, V to, float duration, Read read, Write write) {
+  Ref<T> ref(target);
+  auto from = std::make_shared<std::optional<V>>();
+  Tween t = Tween::Float(0, 1, duration, [ref, from, to, read, write](float p) {
+    if (!ref) return;
+    if (!*from) *from = read(*ref);
+    write(*ref, **from + (to - **from) * p);
+  });
+  t.SetTarget(target);
+  return t;
 }
 }  // namespace
-
-float CanvasScaler::scaleFactor() const {
-  if (!(referenceResolution.x > 0 && referenceResolution.y > 0)) return 1;
-  const float logW = std::log2(Screen::width() / referenceResolution.x);
-  const float logH = std::log2(Screen::height() / referenceResolution.y);
-  const float match = std::clamp(std::isfinite(matchWidthOrHeight) ? matchWidthOrHeight : 0.0f, 0.0f, 1.0f);
-  return std::exp2(logW + (logH - logW) * match);
-}
-
-Vector2 CanvasScaler::canvasSize() const {
-  const float s = scaleFactor();
-  return {Screen::width() / s, Screen::height() / s};
-}
-
-void Image::SetFillAmount(float amount) {
-  fillAmount_ = std::clamp(Finite(amount, "Image fill"), 0.0f, 1.0f);
-}
-
-float Slider::normalizedValue() const {
-  if (!(maxValue > minValue)) return 0;
-  return (value_ - minValue) / (maxValue - minValue);
-}
-
-void Slider::Set(float value, bool notify) {
-  float v = Finite(value, "Slider value");
-  const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
-  v = std::clamp(v, lo, hi);
-  if (wholeNumbers) v = std::round(v);
-  if (v == value_) return;
-  value_ = v;
-  if (notify) onValueChanged.Invoke(v);
-}
-
-void VerticalLayoutGroup::Layout() {
-  float y = -paddingTop;
-  GameObject* self = gameObject();
-  for (size_t i = 0; i < self->childCount(); ++i) {
-    GameObject* child = self->GetChild(i);
-    if (!child->activeSelf()) continue;
-    RectTransform* rect = child->GetComponent<RectTransform>();
-    if (!rect) continue;
-    if (childControlHeight) rect->sizeDelta.y = childHeight;
-    // Top-anchored: the child's top edge sits at y.
-    rect->anchorMin = rect->anchorMax = {0.5f, 1};
-    rect->pivot = {0.5f, 1};
-    rect->anchoredPosition = {paddingLeft, y};
-    y -= rect->sizeDelta.y + spacing;
-  }
-}
 
 Tween WidgetTween::Color(Graphic* target, const base::Color& to, float duration) {
   Ref<Graphic> ref(target);
@@ -81,15 +35,27 @@ Tween WidgetTween::Color(Graphic* target, const base::Color& to, float duration)
 }
 
 Tween WidgetTween::Fade(Graphic* target, float alpha, float duration) {
-  Ref<Graphic> ref(target);
-  auto from = std::make_shared<std::optional<float>>();
-  Tween t = Tween::Float(0, 1, duration, [ref, from, alpha](float p) {
-    if (!ref) return;
-    if (!*from) *from = ref->color.a;
-    ref->color.a = **from + (alpha - **from) * p;
-  });
-  t.SetTarget(target);
-  return t;
+  return ValueTween(
+      target, alpha, duration, [](Graphic& g) { return g.color.a; },
+      [](Graphic& g, float a) { g.color.a = a; });
+}
+
+Tween WidgetTween::AnchorPos(RectTransform* target, base::Vector2 to, float duration) {
+  return ValueTween(
+      target, to, duration, [](RectTransform& r) { return r.anchoredPosition; },
+      [](RectTransform& r, base::Vector2 v) { r.anchoredPosition = v; });
+}
+
+Tween WidgetTween::SizeDelta(RectTransform* target, base::Vector2 to, float duration) {
+  return ValueTween(
+      target, to, duration, [](RectTransform& r) { return r.sizeDelta; },
+      [](RectTransform& r, base::Vector2 v) { r.sizeDelta = v; });
+}
+
+Tween WidgetTween::Fade(CanvasGroup* target, float alpha, float duration) {
+  return ValueTween(
+      target, alpha, duration, [](CanvasGroup& g) { return g.alpha; },
+      [](CanvasGroup& g, float a) { g.alpha = a; });
 }
 
 }  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/Vector2.h"
+#include "engine/Component.h"
+
+namespace engine {
+
+using base::Vector2;
+
+// A UI root, or a nested canvas inside one. Screen-space canvases (overlay, or before a
+// camera) span the screen; overlay ones are drawn over everything else. Among canvases the
+// higher sorting order is drawn on top (and raycast first); a nested canvas shares its parent's
+// order unless overrideSorting gives it its own. Each frame, after the updates, a root canvas
+// lays out its tree (layout groups and fitters) so it is drawn and tapped laid out.
+class Canvas final : public Component {
+ public:
+  enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  int32_t sortingOrder = 0;
+  bool overrideSorting = false;
+  // Canvas units to pixels when no scaler sits on the canvas.
+  float scaleFactor_ = 1;
+
+  bool isRootCanvas() const;
+  const Canvas* rootCanvas() const;
+  Canvas* rootCanvas();
+  // The root's mode decides for the whole tree.
+  bool isScreenSpace() const;
+  bool isOverlay() const;
+  // The order this canvas is drawn in: its own when root or overriding, else its parent's.
+  int32_t effectiveSortingOrder() const;
+  // Pixels per canvas unit: the root's scaler when it has one, else scaleFactor_.
+  float scaleFactor() const;
+  // A root screen-space canvas's size in canvas units (the screen divided by the scale).
+  Vector2 canvasSize() const;
+
+  void LateUpdate() override;
+};
+
+// Maps a screen onto a canvas. ScaleWithScreenSize fits the reference resolution: with
+// MatchWidthOrHeight the width and height scales are blended in log space by
+// matchWidthOrHeight (0 follows the width, 1 the height), Expand takes the smaller scale (the
+// whole reference fits) and Shrink the larger. ConstantPixelSize keeps scaleFactor;
+// ConstantPhysicalSize keeps sizes in points (1/72 inch) by the screen's dots per inch.
+class CanvasScaler final : public Component {
+ public:
+  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+  ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  Vector2 referenceResolution{576, 1024};
+  float matchWidthOrHeight = 0;
+  float constantScaleFactor = 1;
+  // Canvas units to screen pixels for the current Screen size.
+  float scaleFactor() const;
+  // The canvas's own size in canvas units.
+  Vector2 canvasSize() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiMath.h"
+
+namespace engine {
+
+using ui_detail::Finite;
+
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+base::Color Graphic::drawnColor() const {
+  base::Color c(color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a);
+  c.a = Finite(c.a, "Graphic alpha") * CanvasGroup::GroupAlpha(gameObject());
+  return c;
+}
+
+float Graphic::drawnAlpha() const { return drawnColor().a; }
+
+bool Graphic::Raycast(base::Vector2 screenPoint) const {
+  const RectTransform* rect = rectTransform();
+  return rect && rect->screenRect().Contains(screenPoint);
+}
+
+void Image::SetFillAmount(float amount) {
+  fillAmount_ = std::clamp(Finite(amount, "Image fill"), 0.0f, 1.0f);
+}
+
+Rect Image::drawnRect() const {
+  const RectTransform* rt = rectTransform();
+  Rect r = rt ? rt->rect() : Rect();
+  const base::Vector2 native = Finite(spriteSize, "Image spriteSize");
+  if (!preserveAspect || (type != Type::Simple && type != Type::Filled) || !(native.x > 0 && native.y > 0))
+    return r;
+  const float aspect = native.x / native.y;
+  if (r.width / std::max(r.height, 1e-6f) > aspect) {
+    const float w = r.height * aspect;
+    r.x += (r.width - w) * 0.5f;
+    r.width = w;
+  } else {
+    const float h = r.width / aspect;
+    r.y += (r.height - h) * 0.5f;
+    r.height = h;
+  }
+  return r;
+}
+
+void Image::SetNativeSize() {
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  const base::Vector2 native = Finite(spriteSize, "Image spriteSize");
+  rt->anchorMax = rt->anchorMin;
+  rt->sizeDelta = native;
+}
+
+namespace {
+float PerUnit(float multiplier) {
+  const float m = Finite(multiplier, "Image pixelsPerUnitMultiplier");
+  return m > 0 ? m : 1.0f;
+}
+}  // namespace
+
+float Image::minWidth() const {
+  if (type != Type::Sliced && type != Type::Tiled) return 0;
+  return (Finite(borderLeft, "Image border") + Finite(borderRight, "Image border")) /
+         PerUnit(pixelsPerUnitMultiplier);
+}
+
+float Image::minHeight() const {
+  if (type != Type::Sliced && type != Type::Tiled) return 0;
+  return (Finite(borderBottom, "Image border") + Finite(borderTop, "Image border")) /
+         PerUnit(pixelsPerUnitMultiplier);
+}
+
+float Image::preferredWidth() const {
+  if (sprite.empty()) return 0;
+  return Finite(spriteSize.x, "Image spriteSize") /
+         (type == Type::Sliced ? PerUnit(pixelsPerUnitMultiplier) : 1.0f);
+}
+
+float Image::preferredHeight() const {
+  if (sprite.empty()) return 0;
+  return Finite(spriteSize.y, "Image spriteSize") /
+         (type == Type::Sliced ? PerUnit(pixelsPerUnitMultiplier) : 1.0f);
+}
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/Vector2.h"
+#include "engine/Component.h"
+#include "engine/ui/LayoutElement.h"
+
+namespace engine {
+
+class GameObject;
+class RectTransform;
+
+struct RectOffset {
+  float left = 0, right = 0, top = 0, bottom = 0;
+  float horizontal() const { return left + right; }
+  float vertical() const { return top + bottom; }
+};
+
+// Where content sits in a larger space: the nine points of a rectangle.
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+// Places the active children that have a rect transform (and do not ignore layout) inside its
+// own rectangle less the padding, and reports the size its children need as its own layout
+// element. Children are pinned to the top-left corner of the group.
+class LayoutGroup : public Component, public ILayoutElement, public ILayoutController {
+ public:
+  RectOffset padding;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
+
+  float minWidth() const override { return total_[0].min; }
+  float preferredWidth() const override { return total_[0].preferred; }
+  float flexibleWidth() const override { return total_[0].flexible; }
+  float minHeight() const override { return total_[1].min; }
+  float preferredHeight() const override { return total_[1].preferred; }
+  float flexibleHeight() const override { return total_[1].flexible; }
+
+  // A group outside any canvas lays itself out each frame; under a canvas the canvas does.
+  void LateUpdate() override;
+
+ protected:
+  struct Totals {
+    float min = 0, preferred = 0, flexible = 0;
+  };
+  std::vector<RectTransform*> RectChildren() const;
+  RectTransform* OwnRect() const;
+  base::Vector2 OwnSize() const;
+  void SetTotals(int axis, float min, float preferred, float flexible) {
+    total_[axis] = {min, preferred, flexible};
+  }
+  const Totals& totals(int axis) const { return total_[axis]; }
+  float AlignmentOnAxis(int axis) const;
+  // Padding before the content plus the share of the surplus the alignment gives.
+  float StartOffset(int axis, float requiredSpaceWithoutPadding) const;
+  static void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size);
+
+ private:
+  Totals total_[2];
+};
+
+// Children side by side (horizontal) or stacked top to bottom (vertical), `spacing` apart.
+// Along an axis it controls, a child gets between its min and preferred size as the space
+// allows, then its flexible share of what is left; without control a child keeps its size and
+// is aligned in its slot. Force-expand gives each child a flexible weight of at least 1.
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+ public:
+  float spacing = 0;
+  bool childForceExpandWidth = true, childForceExpandHeight = true;
+  bool childControlWidth = false, childControlHeight = false;
+  bool reverseArrangement = false;
+
+ protected:
+  void CalcAlongAxis(int axis, bool isVertical);
+  void SetChildrenAlongAxis(int axis, bool isVertical);
+
+ private:
+  void ChildSizes(RectTransform& child, int axis, bool control, bool forceExpand, float& min,
+                  float& preferred, float& flexible) const;
+};
+
+class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
+ public:
+  void CalculateLayoutInputHorizontal() override { CalcAlongAxis(0, false); }
+  void CalculateLayoutInputVertical() override { CalcAlongAxis(1, false); }
+  void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, false); }
+  void SetLayoutVertical() override { SetChildrenAlongAxis(1, false); }
+};
+
+class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
+ public:
+  void CalculateLayoutInputHorizontal() override { CalcAlongAxis(0, true); }
+  void CalculateLayoutInputVertical() override { CalcAlongAxis(1, true); }
+  void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, true); }
+  void SetLayoutVertical() override { SetChildrenAlongAxis(1, true); }
+  // Lays out this group's subtree now.
+  void Layout();
+};
+
+// Cells of cellSize in rows and columns from a start corner, filling along the start axis
+// first. The column count is fixed (FixedColumnCount), the row count (FixedRowCount), or as
+// many cells as fit the width (Flexible).
+class GridLayoutGroup final : public LayoutGroup {
+ public:
+  enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
+  enum class Axis { Horizontal, Vertical };
+  enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+  base::Vector2 cellSize{100, 100};
+  base::Vector2 spacing;
+  Corner startCorner = Corner::UpperLeft;
+  Axis startAxis = Axis::Horizontal;
+  Constraint constraint = Constraint::Flexible;
+  int32_t constraintCount = 2;
+
+  void CalculateLayoutInputHorizontal() override;
+  void CalculateLayoutInputVertical() override;
+  void SetLayoutHorizontal() override;
+  void SetLayoutVertical() override;
+
+ private:
+  int32_t ConstraintCount() const { return constraintCount < 1 ? 1 : constraintCount; }
+};
+
+// Sizes its own rectangle to its layout elements' min or preferred size along each axis it
+// fits (a panel growing with its text or its list).
+class ContentSizeFitter final : public Component, public ILayoutController {
+ public:
+  enum class FitMode { Unconstrained, MinSize, PreferredSize };
+  FitMode horizontalFit = FitMode::Unconstrained;
+  FitMode verticalFit = FitMode::Unconstrained;
+
+  void SetLayoutHorizontal() override { Fit(0); }
+  void SetLayoutVertical() override { Fit(1); }
+  bool controlsSelf() const override { return true; }
+
+ private:
+  void Fit(int axis);
+};
+
+// Layout on demand: every layout element and controller of the subtree, all horizontal work
+// first (inputs from the leaves up, then rectangles from the root down), then the vertical.
+struct LayoutRebuilder {
+  static void ForceRebuild(RectTransform* root);
+  static void ForceRebuildLayoutImmediate(RectTransform* root) { ForceRebuild(root); }
+  static void RebuildTree(GameObject* root);
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+
+#include "base/Vector2.h"
+#include "base/Vector3.h"
+#include "engine/Component.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+using base::Vector2;
+class Canvas;
+
+// A UI element's rectangle, placed within its parent's rectangle: the anchors are fractions of
+// the parent's rectangle (equal anchors pin a point, apart they stretch), the pivot a fraction
+// of the element's own rectangle; anchoredPosition is the pivot's offset from the anchor point
+// and sizeDelta what the rectangle has beyond the anchors' span, both in canvas units.
+//
+// Rectangles are computed from the chain of rect transforms up to the canvas, never cached, so a
+// change shows at once. The root of a screen-space canvas spans the whole canvas (the screen in
+// canvas units); the root of a world-space canvas is its own sizeDelta around its position. An
+// element whose parent has no rect transform is placed in an empty rectangle at the origin.
+// The object's Transform scale and rotation do not enter the UI rectangles.
+class RectTransform final : public Component {
+ public:
+  enum class Axis { Horizontal = 0, Vertical = 1 };
+  enum class Edge { Left, Right, Top, Bottom };
+
+  Vector2 anchoredPosition;
+  Vector2 sizeDelta{100, 100};
+  Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+  Vector2 pivot{0.5f, 0.5f};
+
+  // With the depth, kept in the object's local z.
+  base::Vector3 anchoredPosition3D() const;
+  void SetAnchoredPosition3D(const base::Vector3& p);
+  // The lower-left and upper-right corners' offsets from their anchors.
+  Vector2 offsetMin() const;
+  Vector2 offsetMax() const;
+  void SetOffsetMin(Vector2 value);
+  void SetOffsetMax(Vector2 value);
+
+  // In the element's own units around its pivot (the pivot at the origin).
+  Rect rect() const;
+  // In the root canvas's units, from its lower-left corner.
+  Rect canvasRect() const;
+  // Lower-left, upper-left, upper-right, lower-right: screen pixels (y up) on a screen-space
+  // canvas, world points on a world-space one.
+  std::array<base::Vector3, 4> GetWorldCorners() const;
+  // The rectangle in screen pixels (y up); world-space canvases report their corners' bounds.
+  Rect screenRect() const;
+  // The size along one axis, keeping the anchors (sizeDelta takes what the anchors do not).
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
+  // Pins the element to one edge of the parent at inset from it with the given size.
+  void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+
+  RectTransform* parentRectTransform() const;
+  // The nearest canvas at or above this element; null outside any canvas.
+  Canvas* canvas() const;
+  // Screen pixels to canvas units and back, for this element's canvas (1 outside one).
+  float scaleFactor() const;
+
+ private:
+  Rect ParentCanvasRect() const;
+};
+
+}  // namespace engine

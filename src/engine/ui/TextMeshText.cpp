@@ -1,0 +1,76 @@
+#include "engine/ui/TextMeshText.h"
+
+#include <limits>
+
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextMeasurer.h"
+#include "engine/ui/UiMath.h"
+
+namespace engine {
+
+using ui_detail::Finite;
+
+namespace {
+constexpr float kUnbounded = std::numeric_limits<float>::max() / 4;
+}
+
+TextSettings TextMeshText::Settings(float size) const {
+  TextSettings s;
+  s.font = font;
+  s.fontSize = size;
+  s.wrap = enableWordWrapping;
+  s.overflow = overflowMode;
+  return s;
+}
+
+float TextMeshText::SizeFor(const RichText& rich, float width, float height) const {
+  const float size = Finite(fontSize, "TextMeshText fontSize");
+  if (!enableAutoSizing) return size;
+  return BestFitSize(rich, Settings(size), width, height, Finite(fontSizeMin, "TextMeshText fontSizeMin"),
+                     Finite(fontSizeMax, "TextMeshText fontSizeMax"), TextMeasurer::Current());
+}
+
+TextLayoutResult TextMeshText::Layout() const {
+  const RectTransform* rt = rectTransform();
+  const Rect r = rt ? rt->rect() : Rect(0, 0, kUnbounded, kUnbounded);
+  const RichText rich = ParseRichText(text, richText);
+  return LayoutText(rich, Settings(SizeFor(rich, r.width, r.height)), r.width, r.height,
+                    TextMeasurer::Current());
+}
+
+base::Vector2 TextMeshText::GetPreferredValues(float width) const {
+  const RichText rich = ParseRichText(text, richText);
+  TextSettings s = Settings(Finite(enableAutoSizing ? fontSizeMax : fontSize, "TextMeshText fontSize"));
+  s.overflow = TextOverflow::Overflow;
+  const TextLayoutResult laid =
+      LayoutText(rich, s, Finite(width, "TextMeshText width"), kUnbounded, TextMeasurer::Current());
+  return {laid.width, laid.height};
+}
+
+float TextMeshText::preferredWidth() const {
+  const RichText rich = ParseRichText(text, richText);
+  TextSettings s = Settings(Finite(enableAutoSizing ? fontSizeMax : fontSize, "TextMeshText fontSize"));
+  s.wrap = false;
+  s.overflow = TextOverflow::Overflow;
+  return LayoutText(rich, s, kUnbounded, kUnbounded, TextMeasurer::Current()).width;
+}
+
+float TextMeshText::preferredHeight() const {
+  const RectTransform* rt = rectTransform();
+  return GetPreferredValues(rt ? rt->rect().width : kUnbounded).y;
+}
+
+base::Vector2 TextMeshText::LineOrigin(const TextLayoutResult& layout, size_t line) const {
+  const RectTransform* rt = rectTransform();
+  const Rect r = rt ? rt->rect() : Rect();
+  const int a = static_cast<int>(alignment);
+  const float column = (a % 3) * 0.5f;  // 0 left, 0.5 centre, 1 right
+  const float row = (a / 3) * 0.5f;     // 0 top, 0.5 middle, 1 bottom
+  const float lineWidth = line < layout.lines.size() ? layout.lines[line].width : 0;
+  const float x = r.xMin() + (r.width - lineWidth) * column;
+  const float blockTop = r.yMax() - (r.height - layout.height) * row;
+  const float y = blockTop - layout.lineHeight * static_cast<float>(line + 1);
+  return {x, y};
+}
+
+}  // namespace engine

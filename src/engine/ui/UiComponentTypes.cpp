@@ -1,0 +1,267 @@
+// The UI layer's component types for data templates. Enums are written by name; references to
+// other widgets are child paths of the template ("Frame/Label"); a padding is four numbers
+// [left, right, top, bottom].
+
+#include <nlohmann/json.hpp>
+
+#include "engine/templates/ComponentTypes.h"
+#include "engine/ui/Widgets.h"
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+using Anchor = TextAnchor;
+const std::vector<std::pair<std::string, TextAnchor>> kAnchors = {
+    {"UpperLeft", Anchor::UpperLeft},       {"UpperCenter", Anchor::UpperCenter},
+    {"UpperRight", Anchor::UpperRight},     {"MiddleLeft", Anchor::MiddleLeft},
+    {"MiddleCenter", Anchor::MiddleCenter}, {"MiddleRight", Anchor::MiddleRight},
+    {"LowerLeft", Anchor::LowerLeft},       {"LowerCenter", Anchor::LowerCenter},
+    {"LowerRight", Anchor::LowerRight}};
+
+template <class T>
+void Padding(ComponentTypes::Builder<T>& b) {
+  b.Custom("padding", FieldKind::Colour, [](T& g, const Json& v, const FieldContext&) {
+    // Four numbers; a fourth left out is 0.
+    g.padding = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                 v.size() > 3 ? v[3].get<float>() : 0.0f};
+  });
+  b.Enum("childAlignment", &T::childAlignment, kAnchors);
+}
+
+template <class T>
+void GraphicFields(ComponentTypes::Builder<T>& b) {
+  b.Colour("color", &T::color).Bool("raycastTarget", &T::raycastTarget);
+}
+
+template <class T>
+void SelectableFields(ComponentTypes::Builder<T>& b) {
+  b.Bool("interactable", &T::interactable)
+      .Enum("transition", &T::transition,
+            {{"None", Selectable::Transition::None},
+             {"ColorTint", Selectable::Transition::ColorTint},
+             {"SpriteSwap", Selectable::Transition::SpriteSwap}})
+      .ComponentRef("targetGraphic", &T::targetGraphic);
+  struct Tint {
+    const char* name;
+    base::Color ColorBlock::*member;
+  };
+  for (const Tint& t :
+       {Tint{"normalColor", &ColorBlock::normalColor},
+        Tint{"highlightedColor", &ColorBlock::highlightedColor},
+        Tint{"pressedColor", &ColorBlock::pressedColor}, Tint{"selectedColor", &ColorBlock::selectedColor},
+        Tint{"disabledColor", &ColorBlock::disabledColor}}) {
+    auto member = t.member;
+    b.Custom(t.name, FieldKind::Colour, [member](T& s, const Json& v, const FieldContext& ctx) {
+      ComponentTypes::Assign(s.colors.*member, v, ctx);
+    });
+  }
+  b.Custom("colorMultiplier", FieldKind::Float,
+           [](T& s, const Json& v, const FieldContext&) { s.colors.colorMultiplier = v.get<float>(); });
+  struct Swap {
+    const char* name;
+    std::string SpriteState::*member;
+  };
+  for (const Swap& w : {Swap{"highlightedSprite", &SpriteState::highlightedSprite},
+                        Swap{"pressedSprite", &SpriteState::pressedSprite},
+                        Swap{"selectedSprite", &SpriteState::selectedSprite},
+                        Swap{"disabledSprite", &SpriteState::disabledSprite}}) {
+    auto member = w.member;
+    b.Custom(w.name, FieldKind::Text, [member](T& s, const Json& v, const FieldContext&) {
+      s.spriteState.*member = v.get<std::string>();
+    });
+  }
+}
+
+template <class T>
+void LineGroup(ComponentTypes& types, const char* name) {
+  auto b = types.Register<T>(name);
+  Padding(b);
+  b.Float("spacing", &T::spacing)
+      .Bool("childForceExpandWidth", &T::childForceExpandWidth)
+      .Bool("childForceExpandHeight", &T::childForceExpandHeight)
+      .Bool("childControlWidth", &T::childControlWidth)
+      .Bool("childControlHeight", &T::childControlHeight)
+      .Bool("reverseArrangement", &T::reverseArrangement);
+}
+
+}  // namespace
+
+void RegisterUiComponentTypes(ComponentTypes& types) {
+  types.Register<RectTransform>("RectTransform")
+      .Vec2("anchoredPosition", &RectTransform::anchoredPosition)
+      .Vec2("sizeDelta", &RectTransform::sizeDelta)
+      .Vec2("anchorMin", &RectTransform::anchorMin)
+      .Vec2("anchorMax", &RectTransform::anchorMax)
+      .Vec2("pivot", &RectTransform::pivot)
+      // After the pivot: the offsets move the rectangle's corners from its pivot.
+      .Custom("offsetMin", FieldKind::Vector2,
+              [](RectTransform& r, const Json& v, const FieldContext&) {
+                r.SetOffsetMin({v[0].get<float>(), v[1].get<float>()});
+              })
+      .Custom("offsetMax", FieldKind::Vector2, [](RectTransform& r, const Json& v, const FieldContext&) {
+        r.SetOffsetMax({v[0].get<float>(), v[1].get<float>()});
+      });
+  types.Register<Canvas>("Canvas")
+      .Enum("renderMode", &Canvas::renderMode,
+            {{"ScreenSpaceOverlay", Canvas::RenderMode::ScreenSpaceOverlay},
+             {"ScreenSpaceCamera", Canvas::RenderMode::ScreenSpaceCamera},
+             {"WorldSpace", Canvas::RenderMode::WorldSpace}})
+      .Int("sortingOrder", &Canvas::sortingOrder)
+      .Bool("overrideSorting", &Canvas::overrideSorting)
+      .Float("scaleFactor", &Canvas::scaleFactor_);
+  types.Register<CanvasScaler>("CanvasScaler")
+      .Enum("uiScaleMode", &CanvasScaler::uiScaleMode,
+            {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
+             {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize},
+             {"ConstantPhysicalSize", CanvasScaler::ScaleMode::ConstantPhysicalSize}})
+      .Enum("screenMatchMode", &CanvasScaler::screenMatchMode,
+            {{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
+             {"Expand", CanvasScaler::ScreenMatchMode::Expand},
+             {"Shrink", CanvasScaler::ScreenMatchMode::Shrink}})
+      .Vec2("referenceResolution", &CanvasScaler::referenceResolution)
+      .Float("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+      .Float("scaleFactor", &CanvasScaler::constantScaleFactor);
+  types.Register<CanvasGroup>("CanvasGroup")
+      .Float("alpha", &CanvasGroup::alpha)
+      .Bool("interactable", &CanvasGroup::interactable)
+      .Bool("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .Bool("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+  types.Register<RectMask2D>("RectMask2D");
+
+  auto image = types.Register<Image>("Image");
+  GraphicFields(image);
+  image.Text("sprite", &Image::sprite)
+      .Enum("type", &Image::type,
+            {{"Simple", Image::Type::Simple},
+             {"Sliced", Image::Type::Sliced},
+             {"Tiled", Image::Type::Tiled},
+             {"Filled", Image::Type::Filled}})
+      .Enum("fillMethod", &Image::fillMethod,
+            {{"Horizontal", Image::FillMethod::Horizontal},
+             {"Vertical", Image::FillMethod::Vertical},
+             {"Radial90", Image::FillMethod::Radial90},
+             {"Radial180", Image::FillMethod::Radial180},
+             {"Radial360", Image::FillMethod::Radial360}})
+      .Custom("fillAmount", FieldKind::Float,
+              [](Image& i, const Json& v, const FieldContext&) { i.SetFillAmount(v.get<float>()); })
+      .Bool("preserveAspect", &Image::preserveAspect)
+      .Bool("fillCenter", &Image::fillCenter)
+      .Vec2("spriteSize", &Image::spriteSize)
+      .Custom("border", FieldKind::Colour,
+              [](Image& i, const Json& v, const FieldContext&) {
+                // Left, bottom, right, top, as sprite borders are written.
+                i.borderLeft = v[0].get<float>();
+                i.borderBottom = v[1].get<float>();
+                i.borderRight = v[2].get<float>();
+                i.borderTop = v.size() > 3 ? v[3].get<float>() : 0.0f;
+              })
+      .Float("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
+  auto raw = types.Register<RawImage>("RawImage");
+  GraphicFields(raw);
+  raw.Text("texture", &RawImage::texture);
+  auto text = types.Register<TextMeshText>("TextMeshText");
+  GraphicFields(text);
+  text.Text("text", &TextMeshText::text)
+      .Text("font", &TextMeshText::font)
+      .Float("fontSize", &TextMeshText::fontSize)
+      .Bool("enableAutoSizing", &TextMeshText::enableAutoSizing)
+      .Float("fontSizeMin", &TextMeshText::fontSizeMin)
+      .Float("fontSizeMax", &TextMeshText::fontSizeMax)
+      .Enum("alignment", &TextMeshText::alignment,
+            {{"TopLeft", TextMeshText::Alignment::TopLeft},
+             {"Top", TextMeshText::Alignment::Top},
+             {"TopRight", TextMeshText::Alignment::TopRight},
+             {"Left", TextMeshText::Alignment::Left},
+             {"Center", TextMeshText::Alignment::Center},
+             {"Right", TextMeshText::Alignment::Right},
+             {"BottomLeft", TextMeshText::Alignment::BottomLeft},
+             {"Bottom", TextMeshText::Alignment::Bottom},
+             {"BottomRight", TextMeshText::Alignment::BottomRight}})
+      .Bool("enableWordWrapping", &TextMeshText::enableWordWrapping)
+      .Enum("overflowMode", &TextMeshText::overflowMode,
+            {{"Overflow", TextOverflow::Overflow},
+             {"Ellipsis", TextOverflow::Ellipsis},
+             {"Truncate", TextOverflow::Truncate}})
+      .Bool("richText", &TextMeshText::richText);
+
+  types.Register<LayoutElement>("LayoutElement")
+      .Bool("ignoreLayout", &LayoutElement::ignoreLayout)
+      .Float("minWidth", &LayoutElement::minWidth_)
+      .Float("minHeight", &LayoutElement::minHeight_)
+      .Float("preferredWidth", &LayoutElement::preferredWidth_)
+      .Float("preferredHeight", &LayoutElement::preferredHeight_)
+      .Float("flexibleWidth", &LayoutElement::flexibleWidth_)
+      .Float("flexibleHeight", &LayoutElement::flexibleHeight_)
+      .Int("layoutPriority", &LayoutElement::layoutPriority_);
+  LineGroup<HorizontalLayoutGroup>(types, "HorizontalLayoutGroup");
+  LineGroup<VerticalLayoutGroup>(types, "VerticalLayoutGroup");
+  auto grid = types.Register<GridLayoutGroup>("GridLayoutGroup");
+  Padding(grid);
+  grid.Vec2("cellSize", &GridLayoutGroup::cellSize)
+      .Vec2("spacing", &GridLayoutGroup::spacing)
+      .Enum("startCorner", &GridLayoutGroup::startCorner,
+            {{"UpperLeft", GridLayoutGroup::Corner::UpperLeft},
+             {"UpperRight", GridLayoutGroup::Corner::UpperRight},
+             {"LowerLeft", GridLayoutGroup::Corner::LowerLeft},
+             {"LowerRight", GridLayoutGroup::Corner::LowerRight}})
+      .Enum(
+          "startAxis", &GridLayoutGroup::startAxis,
+          {{"Horizontal", GridLayoutGroup::Axis::Horizontal}, {"Vertical", GridLayoutGroup::Axis::Vertical}})
+      .Enum("constraint", &GridLayoutGroup::constraint,
+            {{"Flexible", GridLayoutGroup::Constraint::Flexible},
+             {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
+             {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}})
+      .Int("constraintCount", &GridLayoutGroup::constraintCount);
+  const std::vector<std::pair<std::string, ContentSizeFitter::FitMode>> fits = {
+      {"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
+      {"MinSize", ContentSizeFitter::FitMode::MinSize},
+      {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}};
+  types.Register<ContentSizeFitter>("ContentSizeFitter")
+      .Enum("horizontalFit", &ContentSizeFitter::horizontalFit, fits)
+      .Enum("verticalFit", &ContentSizeFitter::verticalFit, fits);
+
+  types.Register<EventSystem>("EventSystem").Int("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+  types.Register<EventTrigger>("EventTrigger");
+  auto button = types.Register<Button>("Button");
+  SelectableFields(button);
+  auto toggle = types.Register<Toggle>("Toggle");
+  SelectableFields(toggle);
+  toggle.ComponentRef("graphic", &Toggle::graphic)
+      .Custom("isOn", FieldKind::Bool,
+              [](Toggle& t, const Json& v, const FieldContext&) { t.SetIsOnWithoutNotify(v.get<bool>()); })
+      .Custom("group", FieldKind::ChildReference, [](Toggle& t, const Json& v, const FieldContext& ctx) {
+        GameObject* o = ctx.Resolve(v.get<std::string>());
+        t.SetGroup(o ? o->GetComponent<ToggleGroup>() : nullptr);
+      });
+  types.Register<ToggleGroup>("ToggleGroup").Bool("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+  auto slider = types.Register<Slider>("Slider");
+  SelectableFields(slider);
+  // The range before the value: the value is clamped into the range it finds.
+  slider.Float("minValue", &Slider::minValue)
+      .Float("maxValue", &Slider::maxValue)
+      .Bool("wholeNumbers", &Slider::wholeNumbers)
+      .Custom("value", FieldKind::Float,
+              [](Slider& s, const Json& v, const FieldContext&) { s.SetValueWithoutNotify(v.get<float>()); })
+      .Enum("direction", &Slider::direction,
+            {{"LeftToRight", Slider::Direction::LeftToRight},
+             {"RightToLeft", Slider::Direction::RightToLeft},
+             {"BottomToTop", Slider::Direction::BottomToTop},
+             {"TopToBottom", Slider::Direction::TopToBottom}})
+      .ComponentRef("fillRect", &Slider::fillRect)
+      .ComponentRef("handleRect", &Slider::handleRect);
+  auto field = types.Register<InputField>("InputField");
+  SelectableFields(field);
+  field.Int("characterLimit", &InputField::characterLimit)
+      .Bool("multiLine", &InputField::multiLine)
+      .Custom("text", FieldKind::Text,
+              [](InputField& f, const Json& v, const FieldContext&) {
+                f.SetTextWithoutNotify(v.get<std::string>());
+              })
+      .ComponentRef("textComponent", &InputField::textComponent)
+      .ComponentRef("placeholder", &InputField::placeholder);
+}
+
+}  // namespace engine

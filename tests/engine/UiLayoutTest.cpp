@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "UiTestSupport.h"
+#include "engine/Log.h"
+#include "engine/ui/UiDriver.h"
+
+namespace {
+
+using base::Vector2;
+using engine::GameObject;
+using engine::RectTransform;
+using uitest::MakeCanvas;
+using uitest::MakeRect;
+
+class UiLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Screen::SetSize(600, 1024); }
+  engine::TestHost host;
+};
+
+void ExpectRect(const engine::Rect& r, float x, float y, float w, float h) {
+  EXPECT_NEAR(x, r.x, 1e-3f);
+  EXPECT_NEAR(y, r.y, 1e-3f);
+  EXPECT_NEAR(w, r.width, 1e-3f);
+  EXPECT_NEAR(h, r.height, 1e-3f);
+}
+
+TEST_F(UiLayoutTest, AnchorsPivotAndOffsetsPlaceTheRectangle) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  auto* panel = GameObject::Create("Panel", canvas)->AddComponent<RectTransform>();
+  panel->anchorMin = {0, 0};
+  panel->anchorMax = {1, 1};
+  panel->SetOffsetMin({10, 20});
+  panel->SetOffsetMax({-30, -40});
+  ExpectRect(panel->canvasRect(), 10, 20, 560, 964);
+  EXPECT_EQ(Vector2(10, 20), panel->offsetMin());
+  EXPECT_EQ(Vector2(-30, -40), panel->offsetMax());
+  ExpectRect(panel->rect(), -280, -482, 560, 964);
+
+  // A pinned child by its pivot; sizes kept through the anchors.
+  auto* badge = GameObject::Create("Badge", panel->gameObject())->AddComponent<RectTransform>();
+  badge->anchorMin = badge->anchorMax = {1, 1};
+  badge->pivot = {1, 1};
+  badge->sizeDelta = {50, 30};
+  badge->anchoredPosition = {-5, -5};
+  ExpectRect(badge->canvasRect(), 10 + 560 - 5 - 50, 20 + 964 - 5 - 30, 50, 30);
+  panel->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 300);
+  EXPECT_NEAR(300, panel->canvasRect().width, 1e-3f);
+  EXPECT_NEAR(300 - 600, panel->sizeDelta.x, 1e-3f);
+
+  // The depth rides on the transform; corners are screen pixels through the scaler.
+  badge->SetAnchoredPosition3D({-5, -5, 7});
+  EXPECT_FLOAT_EQ(7, badge->anchoredPosition3D().z);
+  auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {300, 512};
+  const auto corners = badge->GetWorldCorners();
+  const engine::Rect r = badge->canvasRect();
+  EXPECT_NEAR(r.xMin() * 2, corners[0].x, 1e-3f);
+  EXPECT_NEAR(r.yMax() * 2, corners[1].y, 1e-3f);
+  EXPECT_NEAR(r.xMax() * 2, corners[2].x, 1e-3f);
+}
+
+TEST_F(UiLayoutTest, ScalerModesAndTheScreenDensity) {
+  auto* scaler = MakeCanvas("Canvas")->AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {600, 1024};
+  engine::Screen::SetSize(1200, 1024);
+  struct Case {
+    engine::CanvasScaler::ScaleMode mode;
+    engine::CanvasScaler::ScreenMatchMode match;
+    float scale;
+  } cases[] = {
+      {engine::CanvasScaler::ScaleMode::ScaleWithScreenSize, engine::CanvasScaler::ScreenMatchMode::Expand,
+       1},
+      {engine::CanvasScaler::ScaleMode::ScaleWithScreenSize, engine::CanvasScaler::ScreenMatchMode::Shrink,
+       2},
+      {engine::CanvasScaler::ScaleMode::ConstantPhysicalSize, {}, 320.0f / 72},
+      {engine::CanvasScaler::ScaleMode::ConstantPixelSize, {}, 1},
+  };
+  for (const Case& c : cases) {
+    scaler->uiScaleMode = c.mode;
+    scaler->screenMatchMode = c.match;
+    EXPECT_NEAR(c.scale, scaler->scaleFactor(), 1e-5f);
+  }
+  EXPECT_EQ(320, engine::Screen::dpi());
+  engine::Screen::SetDpi(std::numeric_limits<float>::quiet_NaN());
+  engine::Screen::SetDpi(-3);
+  EXPECT_EQ(320, engine::Screen::dpi());
+  engine::Screen::SetDpi(480);
+  EXPECT_EQ(480, engine::Screen::dpi());
+}
+
+TEST_F(UiLayoutTest, AGridWithThreeFixedColumnsWrapsTheFourthCell) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  RectTransform* area = MakeRect(canvas, "Grid", {0, 0}, {600, 1024});
+  auto* grid = area->gameObject()->AddComponent<engine::GridLayoutGroup>();
+  grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+  grid->constraintCount = 3;
+  grid->cellSize = {100, 50};
+  grid->spacing = {10, 5};
+  grid->padding = {20, 0, 30, 0};
+  std::vector<RectTransform*> cells;
+  for (int i = 0; i < 4; ++i)
+    cells.push_back(MakeRect(area->gameObject(), "Cell" + std::to_string(i), {}, {1, 1}));
+  engine::LayoutRebuilder::ForceRebuild(area);
+  ExpectRect(cells[0]->canvasRect(), 20, 1024 - 30 - 50, 100, 50);
+  ExpectRect(cells[2]->canvasRect(), 20 + 220, 1024 - 30 - 50, 100, 50);
+  ExpectRect(cells[3]->canvasRect(), 20, 1024 - 30 - 105, 100, 50);
+  EXPECT_FLOAT_EQ(20 + 320, grid->preferredWidth());
+  EXPECT_FLOAT_EQ(30 + 105, grid->preferredHeight());
+
+  // From the lower-right corner, down the columns first.
+  grid->startCorner = engine::GridLayoutGroup::Corner::LowerRight;
+  grid->startAxis = engine::GridLayoutGroup::Axis::Vertical;
+  engine::LayoutRebuilder::ForceRebuild(area);
+  // Two rows of at most three columns: cell 0 at the bottom of the right-most used column.
+  EXPECT_NEAR(cells[1]->canvasRect().x, cells[0]->canvasRect().x, 1e-3f);
+  EXPECT_GT(cells[1]->canvasRect().y, cells[0]->canvasRect().y);
+  EXPECT_LT(cells[2]->canvasRect().x, cells[0]->canvasRect().x);
+}
+
+TEST_F(UiLayoutTest, AFittedVerticalGroupIsItsChildrenSpacingAndPaddingHigh) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  RectTransform* list = MakeRect(canvas, "List", {0, 0}, {300, 10});
+  list->anchorMin = list->anchorMax = {0, 1};
+  list->pivot = {0, 1};
+  auto* group = list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+  group->spacing = 10;
+  group->padding = {4, 6, 5, 7};
+  group->childForceExpandHeight = false;
+  group->childControlWidth = true;
+  auto* fitter = list->gameObject()->AddComponent<engine::ContentSizeFitter>();
+  fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+  std::vector<RectTransform*> rows;
+  for (float h : {40.0f, 60.0f, 20.0f}) rows.push_back(MakeRect(list->gameObject(), "Row", {}, {10, h}));
+  MakeRect(list->gameObject(), "Ignored", {}, {10, 500})
+      ->gameObject()
+      ->AddComponent<engine::LayoutElement>()
+      ->ignoreLayout = true;
+  host.Step();  // the canvas lays out after the frame's updates
+  EXPECT_NEAR(5 + 40 + 10 + 60 + 10 + 20 + 7, list->canvasRect().height, 1e-3f);
+  // Widths controlled: each row spans the list less the side padding; rows stack from the top.
+  ExpectRect(rows[0]->canvasRect(), 4, 1024 - 5 - 40, 290, 40);
+  ExpectRect(rows[2]->canvasRect(), 4, 1024 - 5 - 40 - 10 - 60 - 10 - 20, 290, 20);
+}
+
+TEST_F(UiLayoutTest, AHorizontalGroupSharesSurplusByFlexibleWeight) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  RectTransform* bar = MakeRect(canvas, "Bar", {0, 0}, {400, 50});
+  auto* group = bar->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+  group->childControlWidth = group->childControlHeight = true;
+  group->childForceExpandWidth = false;
+  group->spacing = 10;
+  RectTransform* fixed = MakeRect(bar->gameObject(), "Fixed", {}, {0, 0});
+  fixed->gameObject()->AddComponent<engine::LayoutElement>()->preferredWidth_ = 90;
+  RectTransform* a = MakeRect(bar->gameObject(), "A", {}, {0, 0});
+  RectTransform* b = MakeRect(bar->gameObject(), "B", {}, {0, 0});
+  a->gameObject()->AddComponent<engine::LayoutElement>()->flexibleWidth_ = 1;
+  b->gameObject()->AddComponent<engine::LayoutElement>()->flexibleWidth_ = 3;
+  engine::LayoutRebuilder::ForceRebuild(bar);
+  // 400 - 90 - 2 x 10 = 290 to share one to three.
+  ExpectRect(fixed->canvasRect(), 0, 0, 90, 50);
+  ExpectRect(a->canvasRect(), 100, 0, 72.5f, 50);
+  ExpectRect(b->canvasRect(), 182.5f, 0, 217.5f, 50);
+}
+
+TEST_F(UiLayoutTest, NotANumberReadsZeroAndNestedCanvasesSortByOverride) {
+  engine::LogCapture log;
+  GameObject* canvas = MakeCanvas("Canvas", 4);
+  RectTransform* bad = MakeRect(canvas, "Bad", {5, 5}, {std::numeric_limits<float>::quiet_NaN(), 20});
+  ExpectRect(bad->canvasRect(), 5, 5, 0, 20);
+  EXPECT_TRUE(log.Contains("not a number"));
+  auto* image = bad->gameObject()->AddComponent<engine::Image>();
+  image->color.a = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(0, image->drawnAlpha());
+
+  GameObject* inner = MakeRect(canvas, "Inner", {}, {10, 10})->gameObject();
+  auto* nested = inner->AddComponent<engine::Canvas>();
+  nested->sortingOrder = 9;
+  EXPECT_EQ(4, nested->effectiveSortingOrder());
+  nested->overrideSorting = true;
+  EXPECT_EQ(9, nested->effectiveSortingOrder());
+  EXPECT_FALSE(nested->isRootCanvas());
+}
+
+TEST_F(UiLayoutTest, AnImageKeepsItsSpritesAspectInsideItsRectangle) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  RectTransform* rt = MakeRect(canvas, "Icon", {}, {200, 100});
+  rt->pivot = {0.5f, 0.5f};
+  auto* image = rt->gameObject()->AddComponent<engine::Image>();
+  image->sprite = "Icons/Gem";
+  image->spriteSize = {50, 50};
+  ExpectRect(image->drawnRect(), -100, -50, 200, 100);
+  image->preserveAspect = true;
+  ExpectRect(image->drawnRect(), -50, -50, 100, 100);
+  image->type = engine::Image::Type::Sliced;
+  image->borderLeft = image->borderRight = 12;
+  EXPECT_FLOAT_EQ(24, image->minWidth());
+  EXPECT_FLOAT_EQ(50, image->preferredHeight());
+  image->SetNativeSize();
+  EXPECT_EQ(Vector2(50, 50), rt->sizeDelta);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/TextMeasurer.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::TextMeshText;
+
+// Every character half an em wide, lines 1.2 em apart: at size 20, 10 px a character and 24 px
+// a line.
+class UiTextTest : public ::testing::Test {
+ protected:
+  TextMeshText* Text(const std::string& content, base::Vector2 box) {
+    GameObject* canvas = uitest::MakeCanvas("Canvas");
+    auto* rt = uitest::MakeRect(canvas, "Label", {}, box);
+    auto* text = rt->gameObject()->AddComponent<TextMeshText>();
+    text->text = content;
+    text->fontSize = 20;
+    return text;
+  }
+  engine::TestHost host;
+  engine::ScopedTextMeasurer measurer{std::make_shared<engine::FixedAdvanceMeasurer>(0.5f, 1.2f)};
+};
+
+TEST_F(UiTextTest, WrapsAtSpacesAndMeasuresItsLines) {
+  TextMeshText* text = Text("aaaa bbbb cccc", {100, 200});
+  const auto laid = text->Layout();
+  ASSERT_EQ(2u, laid.lines.size());
+  EXPECT_EQ("aaaa bbbb", laid.lines[0].utf8());
+  EXPECT_EQ("cccc", laid.lines[1].utf8());
+  EXPECT_FLOAT_EQ(48, laid.height);
+  EXPECT_FLOAT_EQ(48, text->preferredHeight());
+  EXPECT_FLOAT_EQ(140, text->preferredWidth());
+  text->enableWordWrapping = false;
+  EXPECT_EQ(1u, text->Layout().lines.size());
+}
+
+TEST_F(UiTextTest, BreaksBetweenIdeographsAndInsideAWordTooLongForALine) {
+  struct Case {
+    const char* text;
+    float width;
+    std::string shown;
+  } cases[] = {
+      {"\xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4\xEB\x9D\xBC\xEB\xA7\x88", 30,  // five Hangul syllables
+       "\xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4\n\xEB\x9D\xBC\xEB\xA7\x88"},
+      {"\xE3\x81\x82\xE3\x81\x84\xE6\xBC\xA2\xE5\xAD\x97", 20,  // kana and Han
+       "\xE3\x81\x82\xE3\x81\x84\n\xE6\xBC\xA2\xE5\xAD\x97"},
+      {"abcdefghij", 40, "abcd\nefgh\nij"},
+      {"one\ntwo three", 100, "one\ntwo three"},
+      {"ab  cd", 20, "ab\ncd"},  // spaces at a break take no room on either line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.shown, Text(c.text, {c.width, 500})->displayedText());
+  }
+}
+
+TEST_F(UiTextTest, BestFitFindsTheLargestSizeThatFits) {
+  TextMeshText* text = Text("abcdefghij", {100, 24});
+  text->enableAutoSizing = true;
+  text->fontSizeMin = 10;
+  text->fontSizeMax = 40;
+  EXPECT_FLOAT_EQ(20, text->fontSizeUsed());
+  // Nothing fits: the smallest size.
+  text->text = std::string(50, 'x');
+  EXPECT_FLOAT_EQ(10, text->fontSizeUsed());
+}
+
+TEST_F(UiTextTest, TagsColourTheTextAndTakeNoRoom) {
+  TextMeshText* text = Text("<color=red>x</color>", {100, 100});
+  EXPECT_FLOAT_EQ(10, text->preferredWidth());
+  EXPECT_EQ("x", text->displayedText());
+  const auto laid = text->Layout();
+  ASSERT_EQ(1u, laid.lines[0].colors.size());
+  EXPECT_EQ(base::Color::red(), *laid.lines[0].colors[0]);
+
+  struct Case {
+    const char* text;
+    std::string shown;
+  } cases[] = {
+      {"a<color=#00FF0080>b</color>c", "abc"},
+      {"<b>bold</b> <size=40>big</size><br>next", "bold big\nnext"},
+      {"<color=mauve>x</color>", "<color=mauve>x"},  // an unknown colour is text, its closing tag is not
+      {"1 < 2 <unknown>", "1 < 2 <unknown>"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.shown, engine::Utf32ToUtf8(engine::ParseRichText(c.text).chars)) << c.text;
+  const auto rich = engine::ParseRichText("a<color=#00FF0080>b</color>c");
+  EXPECT_FALSE(rich.colors[0].has_value());
+  EXPECT_NEAR(128 / 255.0f, rich.colors[1]->a, 1e-6f);
+  EXPECT_FALSE(rich.colors[2].has_value());
+}
+
+TEST_F(UiTextTest, OverflowEndsWithAnEllipsisOrCutsTheLines) {
+  TextMeshText* text = Text("abcdefghij", {50, 24});
+  text->enableWordWrapping = false;
+  text->overflowMode = engine::TextOverflow::Ellipsis;
+  EXPECT_EQ("abcd\xE2\x80\xA6", text->displayedText());
+  EXPECT_TRUE(text->isTextTruncated());
+  text->enableWordWrapping = true;
+  text->text = "aa bb cc dd";
+  text->overflowMode = engine::TextOverflow::Truncate;
+  EXPECT_EQ("aa bb", text->displayedText());
+  text->overflowMode = engine::TextOverflow::Ellipsis;
+  EXPECT_EQ("aa b\xE2\x80\xA6", text->displayedText());
+}
+
+TEST_F(UiTextTest, NineAlignmentsPlaceTheLines) {
+  TextMeshText* text = Text("ab", {100, 60});
+  const auto laid = text->Layout();  // one line, 20 wide and 24 high, in a box around its centre
+  struct Case {
+    TextMeshText::Alignment alignment;
+    float x, y;
+  } cases[] = {
+      {TextMeshText::Alignment::TopLeft, -50, 30 - 24},
+      {TextMeshText::Alignment::Center, -10, -12},
+      {TextMeshText::Alignment::BottomRight, 30, -30},
+  };
+  text->rectTransform()->pivot = {0.5f, 0.5f};
+  for (const Case& c : cases) {
+    text->alignment = c.alignment;
+    const base::Vector2 at = text->LineOrigin(laid, 0);
+    EXPECT_NEAR(c.x, at.x, 1e-4f);
+    EXPECT_NEAR(c.y, at.y, 1e-4f);
+  }
+}
+
+}  // namespace
