@@ -23,7 +23,6 @@
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/EventSystem.h"
 #include "platform/CrashReporter.h"
 #include "platform/DataRoot.h"
 #include "platform/DeviceInfo.h"
