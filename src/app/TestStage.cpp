@@ -127,8 +127,10 @@ class FixedRate {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     engine_.Tick();
+    if (afterFrame) afterFrame();
   }
   double simulated() const { return simulated_; }
+  std::function<void()> afterFrame;
 
  private:
   // A request still out after the hold stops holding the world until none is out, so the
@@ -189,6 +191,21 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   }
   engine::Ref<SignalRManager> calls(client);
   FixedRate frames(engine, [calls] { return calls && calls->CallsInFlight(); });
+  // The connection's ends and returns, each as it happens: a run that stops for want of answers
+  // says why.
+  bool connected = client->IsConnected();
+  frames.afterFrame = [&print, &frames, &connected, calls] {
+    if (!calls) return;
+    const bool now = calls->IsConnected();
+    if (connected && !now) {
+      const std::string& why = calls->LastConnectionProblem();
+      print(base::Format("Connection: lost at {0} s ({1})", std::round(frames.simulated()),
+                         why.empty() ? std::string("no cause given") : why));
+    } else if (!connected && now) {
+      print(base::Format("Connection: back at {0} s", std::round(frames.simulated())));
+    }
+    connected = now;
+  };
   auto waitFor = [&](const std::function<bool()>& done) {
     for (int i = 0; i < RequestWaitFrames && !done(); ++i) frames.Frame(false);
     return done();

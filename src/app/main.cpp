@@ -322,6 +322,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     // The schema payloads the content build writes beside the local copies.
     if (fs::is_directory(resources.parent_path() / "balance"))
       serverOptions.contentDir = resources.parent_path();
+    if (const std::string problem = server::ApplyHubSettings(serverOptions.hub); !problem.empty())
+      return Fail(problem);
     localServer = std::make_unique<server::GameServer>(serverOptions);
     if (!localServer->Start()) return Fail("the local game server did not start: " + localServer->Error());
     endpoint = localServer->HubUrl();
@@ -451,6 +453,15 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
           default:
             break;
         }
+        // Headless, no one taps the reconnect panel: a boot whose connection failed ends now,
+        // with the cause the client saw, instead of waiting out the step limit.
+        if (hub && hub->signalRManager) {
+          if (auto* client = dynamic_cast<SignalRManager*>(hub->signalRManager.Get());
+              client && client->Reconnecting() && !client->LastConnectionProblem().empty()) {
+            bootProblem = loader->currentLabel() + ": " + client->LastConnectionProblem();
+            return true;
+          }
+        }
         if (loader->currentLabel() != watchedLabel) {
           watchedLabel = loader->currentLabel();
           watchedSince = std::chrono::steady_clock::now();
@@ -508,7 +519,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::printf("Lobby: MainMenu (lobby reached)\n");
   std::fflush(stdout);
   if (!options.testStage.empty()) {
-    const int code = app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout, options.seed);
+    const int code =
+        app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout, options.seed);
     if (hooks.afterStage) hooks.afterStage(code);
     engine.Quit();
     return code;

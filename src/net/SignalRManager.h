@@ -218,6 +218,9 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
 
   // Whether a reconnect procedure is under way (its panel waits for the player).
   bool Reconnecting() const { return reconnecting_ > 0; }
+  // Why the connection last failed or ended (the refused address, the refused connection, the
+  // server gone), as the hub client said it; empty once a connect succeeds again.
+  const std::string& LastConnectionProblem() const { return lastConnectionProblem_; }
 
  private:
   // One answer of the server, or none when the attempts ran out.
@@ -240,6 +243,7 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
   static void ReadBodyFailed(std::string_view protocol, const std::exception& e);
 
   int reconnecting_ = 0;
+  std::string lastConnectionProblem_;
   engine::Ref<UserSecureDataManager> userDataStore_;
 };
 
