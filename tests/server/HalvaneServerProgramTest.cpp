@@ -145,6 +145,53 @@ TEST(HalvaneServerProgramOptions, RefusesBadOptions) {
   }
 }
 
+// One envelope over a fresh connection to the program; the answer.
+halvane::server::ResponseEnvelope Ask(const std::string& url, int32_t protocol, const std::string& json,
+                                      const std::string& guid) {
+  engine::TestHost host;
+  platform::hub::HubConnection c(url);
+  auto start = c.StartAsync();
+  EXPECT_TRUE(nettest::PumpUntil(host, [&] { return start.IsCompleted(); }));
+  start.Result();
+  halvane::server::RequestEnvelope request;
+  request.protocolType = protocol;
+  request.json = json;
+  request.guid = guid;
+  auto call = c.InvokeRawAsync("OnServerJSONAsync", {halvane::server::EncodeRequestEnvelope(request)});
+  EXPECT_TRUE(nettest::PumpUntil(host, [&] { return call.IsCompleted(); }));
+  auto answer = halvane::server::DecodeResponseEnvelope(call.Result());
+  auto close = c.CloseAsync();
+  EXPECT_TRUE(nettest::PumpUntil(host, [&] { return close.IsCompleted(); }));
+  return answer;
+}
+
+// Every answered change is on disk when its answer leaves: a server killed outright keeps them.
+TEST(HalvaneServerProgramKill, KeepsEveryAnsweredChangeThroughAKill) {
+  testsupport::TempDir data;
+  const std::vector<std::string> args{
+      HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", (data.path() / "server").string(), "--content",
+      data.path().string()};
+  std::vector<std::string> answers;
+  for (int round = 0; round < 3; ++round) {
+    Child server(args);
+    const std::string url = HubUrlFrom(server.ReadLine());
+    ASSERT_FALSE(url.empty());
+    // The accounts made in earlier rounds, and their answers, are all still there.
+    for (int i = 0; i < round; ++i)
+      EXPECT_EQ(
+          answers[static_cast<size_t>(i)],
+          Ask(url, 104, R"({"instantID":"install-)" + std::to_string(i) + R"("})", "g" + std::to_string(i))
+              .json.value_or(""));
+    const auto made = Ask(url, 104, R"({"instantID":"install-)" + std::to_string(round) + R"("})",
+                          "g" + std::to_string(round));
+    ASSERT_EQ(1, made.rCode);
+    EXPECT_NE(std::string::npos, made.json->find("\"UniqueID\":" + std::to_string(round + 1))) << *made.json;
+    answers.push_back(*made.json);
+    server.Signal(SIGKILL);
+    EXPECT_EQ(128 + SIGKILL, server.Wait());
+  }
+}
+
 TEST(HalvaneServerProgramOptions, RefusesToStartWithoutContentNamingTheOption) {
   testsupport::TempDir data;
   Child child({HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", data.path().string()}, {}, true);
