@@ -238,10 +238,14 @@ class HubMonsterModels final : public halvane::MonsterAssetLink {
 
 // Real-time frames until done() holds or the frames run out.
 bool RunFrames(engine::Engine& engine, const std::function<bool()>& done, int maxFrames) {
+  const std::shared_ptr<engine::MainThreadQueue> queue = engine.Dispatcher();
   for (int frame = 0; frame < maxFrames; ++frame) {
     if (done()) return true;
     engine.Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Headless, a frame is due when there is something to do: a server answer (or any other
+    // completion) starts the next one at once, and a boot waiting on a timer still yields the
+    // processor between frames instead of napping a fixed time per frame.
+    if (queue->Pending() == 0) queue->WaitForWork(std::chrono::milliseconds(1));
   }
   return done();
 }

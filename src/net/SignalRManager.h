@@ -199,9 +199,17 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
   CacheLookup LookupCache(std::string_view key);
   // Applies the server's answer for key (NoData 0, Update 1, NoChange 2): the bytes to use, or
   // none. Only a key with bytes is confirmed.
+  // With stamps, the new timestamp and size are gathered there instead of written at once, so
+  // an answer for many keys writes the two shared files once (StoreCacheStamps), after every
+  // key's bytes: a crash in between leaves old stamps, which only make the server send again.
+  struct CacheStamps {
+    std::vector<std::pair<std::string, base::Text>> timestamps, sizes;
+  };
   std::optional<std::vector<uint8_t>> StoreCacheAnswer(std::string_view key, int32_t resType,
                                                        int64_t timestamp,
-                                                       const std::optional<std::vector<uint8_t>>& bytes);
+                                                       const std::optional<std::vector<uint8_t>>& bytes,
+                                                       CacheStamps* stamps = nullptr);
+  void StoreCacheStamps(const CacheStamps& stamps);
 
   // Fields as the client has them at creation.
   std::set<std::string> successKeySet_GetPackageData;

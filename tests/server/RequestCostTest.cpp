@@ -132,6 +132,50 @@ TEST_F(RequestCostTest, AListLongerThanTheCapIsRefusedBeforeAnyWork) {
   EXPECT_EQ("0", data[1]["userData"]);
 }
 
+// The store's bytes on disk: the database and its write-ahead journal.
+uintmax_t StoreBytes(const std::filesystem::path& dir) {
+  uintmax_t total = 0;
+  for (const char* name : {"accounts.sqlite3", "accounts.sqlite3-wal"}) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(dir / name, ec);
+    if (!ec) total += size;
+  }
+  return total;
+}
+
+TEST(RequestCostFile, AHugeRequestGrowsTheFileByNothingAndAFullOneByLittle) {
+  testsupport::TempDir data;
+  HubServer hub;
+  GameRequests requests(hub);
+  ASSERT_TRUE(requests.Open((data.path() / "accounts.sqlite3").string()));
+  RegisterBootRequests(requests);
+  RegisterPlayerRequests(requests, data.path());
+  int sent = 0;
+  const auto send = [&](int32_t protocol, const Json& body) {
+    RequestEnvelope e;
+    e.protocolType = protocol;
+    e.json = body.dump();
+    e.guid = "g" + std::to_string(++sent);
+    return DecodeResponseEnvelope(*requests.Handle("c1", EncodeRequestEnvelope(e)).value);
+  };
+  Json header{{"userID", 0}, {"instantID", "install-1"}};
+  header["userID"] = Json::parse(*send(BootProtocol::AllInOne, header).json)["login"]["UniqueID"];
+  Json start = header;  // the account's starting data is made by its first request
+  start["data"] = Json::array();
+  send(PlayerProtocol::GetUserData, start);
+  const uintmax_t before = StoreBytes(data.path());
+  Json huge = header;
+  huge["data"] = std::vector<Json>(14'000, Json{{"isUserData", false}, {"schema", "Costume"}, {"key", "K"}});
+  EXPECT_EQ(2, send(PlayerProtocol::GetData, huge).rCode);
+  EXPECT_EQ(before, StoreBytes(data.path()));
+  Json full = header;
+  full["data"] = Json::array();
+  for (size_t i = 0; i < RequestLimits::MaxListEntries; ++i)
+    full["data"].push_back(Json{{"isUserData", true}, {"key", "Key_" + std::to_string(i)}});
+  EXPECT_EQ(1, send(PlayerProtocol::GetData, full).rCode);
+  EXPECT_LT(StoreBytes(data.path()), before + 4 * 1024 * 1024);
+}
+
 TEST_F(RequestCostTest, ReadsStoreNothingAndAreAnsweredAgainWhenRepeated) {
   LogIn();  // the account is made: a change, kept for a repeat
   EXPECT_EQ(1, Applied());
