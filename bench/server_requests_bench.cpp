@@ -5,11 +5,13 @@
 // pay for their sync. Prints the ratios after the runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,62 @@ BENCHMARK(BM_Requests)
     ->Args({0, 1})
     ->Args({1, 1})
     ->UseRealTime();
+
+// Another player's read while one connection keeps sending requests of 14,000 copies of one
+// data entry (0.9 MB each, refused for their length): the read's round trip, and its longest.
+void BM_ReadBesideHugeRequests(benchmark::State& state) {
+  halvane::server::GameServerOptions options;
+  const fs::path dir = fs::temp_directory_path() / ("halvane-huge-bench-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  options.dataDir = dir;
+  halvane::server::GameServer server(options);
+  if (!server.Start()) {
+    state.SkipWithError(server.Error().c_str());
+    return;
+  }
+  engine::TestHost host;
+  platform::hub::HubConnection attacker(server.HubUrl()), player(server.HubUrl());
+  for (auto* c : {&attacker, &player}) {
+    auto start = c->StartAsync();
+    PumpUntil(host, [&] { return start.IsCompleted(); });
+  }
+  auto login =
+      player.InvokeRawAsync("OnServerJSONAsync", {Envelope(104, Header("player", 0) + "}", "login")});
+  PumpUntil(host, [&] { return login.IsCompleted(); });
+  const std::string json = halvane::server::DecodeResponseEnvelope(login.Result()).json.value_or("");
+  const int32_t user = std::stoi(json.substr(json.find("\"UniqueID\":") + 11));
+  std::string entries;
+  for (int i = 0; i < 14'000; ++i)
+    entries += std::string(i ? "," : "") + R"({"isUserData":false,"schema":"Costume","key":"Costume_1"})";
+  const std::string hugeBody = Header("attacker", 0) + R"(,"data":[)" + entries + "]}";
+  int64_t sent = 0;
+  std::optional<engine::Task<platform::hub::RawValue>> huge;
+  double longest = 0;
+  for (auto _ : state) {
+    if (!huge || huge->IsCompleted()) {
+      huge.reset();
+      huge.emplace(attacker.InvokeRawAsync("OnServerJSONAsync",
+                                           {Envelope(10002, hugeBody, "h" + std::to_string(++sent))}));
+    }
+    const auto began = std::chrono::steady_clock::now();
+    auto read = player.InvokeRawAsync(
+        "OnServerJSONAsync", {Envelope(10000, Header("player", user) + R"(,"data":["Item_ETC_Gold"]})",
+                                       "r" + std::to_string(++sent))});
+    PumpUntil(host, [&] { return read.IsCompleted(); });
+    longest =
+        std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+  }
+  state.counters["longest_ms"] = longest * 1e3;
+  if (huge) PumpUntil(host, [&] { return huge->IsCompleted(); });
+  for (auto* c : {&attacker, &player}) {
+    auto close = c->CloseAsync();
+    PumpUntil(host, [&] { return close.IsCompleted(); });
+  }
+  server.Stop();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_ReadBesideHugeRequests)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

@@ -37,6 +37,7 @@ constexpr size_t ReservedDescriptors = 16;
 // to this, so a server out of descriptors waits instead of spinning.
 constexpr std::chrono::milliseconds AcceptPauseFirst{20};
 constexpr std::chrono::milliseconds AcceptPauseMost{1000};
+constexpr std::chrono::minutes AcceptReportSpell{1};
 
 // Connections the descriptor limit leaves room for.
 size_t DescriptorRoom() {
@@ -478,6 +479,7 @@ asio::awaitable<void> ServeConnection(Core* core, tcp::socket socket, bool full)
 asio::awaitable<void> Listen(Core* core) {
   auto pause = AcceptPauseFirst;
   bool failing = false;
+  std::optional<std::chrono::steady_clock::time_point> reported;
   asio::steady_timer wait(core->io);
   for (;;) {
     boost::system::error_code ec;
@@ -485,18 +487,22 @@ asio::awaitable<void> Listen(Core* core) {
     if (core->stopping || ec == asio::error::operation_aborted) co_return;
     if (ec) {
       // Out of descriptors or memory the same connection fails again at once: wait for some to
-      // be freed instead of spinning, and say so once, not once per try.
-      if (!failing) core->Log("accepting connections fails (" + ec.message() + "); trying again shortly");
+      // be freed instead of spinning. Said once, not once per try (nor per connection that a
+      // freed descriptor lets in between): again only after a quiet spell.
+      const auto now = std::chrono::steady_clock::now();
+      if (!reported || now - *reported >= AcceptReportSpell) {
+        core->Log("accepting connections fails (" + ec.message() + "); waiting for descriptors to be freed");
+        reported = now;
+      }
+      // A failure right after a success starts again from a short pause.
+      pause = failing ? std::min(pause * 2, AcceptPauseMost) : AcceptPauseFirst;
       failing = true;
       wait.expires_after(pause);
       co_await wait.async_wait(asio::redirect_error(asio::use_awaitable, ec));
       if (core->stopping) co_return;
-      pause = std::min(pause * 2, AcceptPauseMost);
       continue;
     }
-    if (failing) core->Log("accepting connections again");
     failing = false;
-    pause = AcceptPauseFirst;
     const bool full = core->liveConnections >= core->sessionLimit;
     ++core->liveConnections;
     asio::co_spawn(core->io, ServeConnection(core, std::move(socket), full), asio::detached);

@@ -385,6 +385,12 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
       print("Lose: the stage failed");
       return TestStageRefused;
     }
+    // Headless, nobody taps the reconnect panel: the run cannot get its answers any more.
+    if (calls && calls->Reconnecting()) {
+      print("halvane: --test-stage: the connection to the game server is lost (" +
+            calls->LastConnectionProblem() + ")");
+      return TestStageRefused;
+    }
     if (!result) result = GameResultScreens::LastShown();
     if (result && result->RunningRefresh().IsCompleted()) break;
     frames.Frame(true);
