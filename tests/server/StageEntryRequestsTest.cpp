@@ -65,8 +65,7 @@ class StageEntryRequestsTest : public ::testing::Test {
       costumes[key]->IsDefault = 1;
       // Grade 0: HP 100 plus 10 a level, attack 5 to 7; one stat the catalogue lacks.
       MSP_Costume& c = *costumes[key];
-      c.StatusTypes =
-          std::vector<base::Text>{"Status_Type_HP", "Status_Type_ATK_Base", "Status_Type_Unknown"};
+      c.StatusTypes = std::vector<base::Text>{"Status_Type_HP", "Status_Type_ATK_Base", "Status_Type_Unknown"};
       c.Status_Var0 = base::Text(R"([["100","5","1"]])");
       c.Status_Var1 = base::Text(R"([["0","7","1"]])");
       c.StatusTypesInc = std::vector<base::Text>{"Status_Type_HP"};
