@@ -1,7 +1,12 @@
 #include "server/AccountStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 namespace halvane::server {
@@ -79,6 +84,17 @@ constexpr const char* AccountColumns = "user_id, instant_id, real_device_id, ser
 }  // namespace
 
 AccountStore::AccountStore(const std::string& path) {
+  const bool inMemory = path.empty() || path == ":memory:";
+  if (!inMemory) {
+    // Made (or kept) owner-only before SQLite opens it; its journal files take the same mode.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+      const std::string reason = std::strerror(errno);
+      if (fd >= 0) ::close(fd);
+      throw StoreError("cannot open the database " + path + ": " + reason);
+    }
+    ::close(fd);
+  }
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -89,6 +105,11 @@ AccountStore::AccountStore(const std::string& path) {
   sqlite3_busy_timeout(db_, 2000);
   try {
     Execute("PRAGMA foreign_keys = ON");
+    if (!inMemory) {
+      // Every acknowledged change is synced before its answer leaves; reads sync nothing.
+      Execute("PRAGMA journal_mode = WAL");
+      Execute("PRAGMA synchronous = FULL");
+    }
     Execute(
         "CREATE TABLE IF NOT EXISTS accounts ("
         " user_id INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -113,6 +134,10 @@ AccountStore::AccountStore(const std::string& path) {
         " error TEXT,"
         " login_user_id INTEGER NOT NULL,"
         " applied_ticks INTEGER NOT NULL)");
+    Execute("CREATE INDEX IF NOT EXISTS applied_requests_by_age ON applied_requests (applied_ticks)");
+    Execute(
+        "CREATE INDEX IF NOT EXISTS applied_requests_by_owner"
+        " ON applied_requests (user_id, instant_id, applied_ticks)");
     Execute("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
     Execute(
         "CREATE TABLE IF NOT EXISTS player_data ("
@@ -157,7 +182,7 @@ AccountStore::~AccountStore() { sqlite3_close(db_); }
 
 void AccountStore::Execute(const char* sql) { Statement(db_, sql).Run(); }
 
-void AccountStore::Begin() { Execute("BEGIN IMMEDIATE"); }
+void AccountStore::Begin() { Execute("BEGIN DEFERRED"); }
 void AccountStore::Commit() { Execute("COMMIT"); }
 void AccountStore::Rollback() {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -221,6 +246,8 @@ int64_t AccountStore::AccountCount() {
   return s.Step() ? s.Int(0) : 0;
 }
 
+int64_t AccountStore::TotalChanges() const { return sqlite3_total_changes64(db_); }
+
 std::optional<AppliedRequest> AccountStore::FindApplied(const std::string& guid) {
   Statement s(db_,
               "SELECT instant_id, user_id, protocol, r_code, json, error, login_user_id"
@@ -253,6 +280,22 @@ void AccountStore::StoreApplied(const std::string& guid, const AppliedRequest& a
       .Bind(8, applied.loginUserId)
       .Bind(9, ticks)
       .Run();
+}
+
+void AccountStore::PruneApplied(int32_t userId, const std::string& instantId, int64_t olderThan,
+                                int64_t keep) {
+  Statement old(db_, "DELETE FROM applied_requests WHERE applied_ticks < ?1");
+  old.Bind(1, olderThan).Run();
+  Statement surplus(db_,
+                    "DELETE FROM applied_requests WHERE rowid IN"
+                    " (SELECT rowid FROM applied_requests WHERE user_id = ?1 AND instant_id = ?2"
+                    "  ORDER BY applied_ticks DESC, rowid DESC LIMIT -1 OFFSET ?3)");
+  surplus.Bind(1, userId).Bind(2, instantId).Bind(3, keep).Run();
+}
+
+int64_t AccountStore::AppliedCount() {
+  Statement s(db_, "SELECT COUNT(*) FROM applied_requests");
+  return s.Step() ? s.Int(0) : 0;
 }
 
 std::optional<std::string> AccountStore::PlayerData(int32_t userId, const std::string& key) {

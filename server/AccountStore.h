@@ -47,15 +47,21 @@ struct AppliedRequest {
 // Not thread-safe: its owner serialises the calls.
 class AccountStore {
  public:
-  // ":memory:" for a store that lives only as long as the object.
+  // ":memory:" for a store that lives only as long as the object. A file is the server's own: it
+  // is made readable by its owner only, and written through SQLite's write-ahead journal, so a
+  // commit is one append and a read costs no sync.
   explicit AccountStore(const std::string& path);
   ~AccountStore();
   AccountStore(const AccountStore&) = delete;
   AccountStore& operator=(const AccountStore&) = delete;
 
+  // A request's transaction: deferred, so one that only reads takes no write lock and its commit
+  // writes nothing.
   void Begin();
   void Commit();
   void Rollback();  // never throws
+  // Rows changed through this store since it opened: whether a request changed anything.
+  int64_t TotalChanges() const;
 
   std::optional<Account> FindAccount(int32_t userId);
   std::optional<Account> FindAccountByInstall(const std::string& instantId);
@@ -68,6 +74,10 @@ class AccountStore {
 
   std::optional<AppliedRequest> FindApplied(const std::string& guid);
   void StoreApplied(const std::string& guid, const AppliedRequest& applied, int64_t ticks);
+  // Forgets the applied requests older than olderThan, and those of the account (and install)
+  // beyond its newest keep.
+  void PruneApplied(int32_t userId, const std::string& instantId, int64_t olderThan, int64_t keep);
+  int64_t AppliedCount();
 
   // ---- a player's own data: user-data values and records (heroes, items) ----
   std::optional<std::string> PlayerData(int32_t userId, const std::string& key);

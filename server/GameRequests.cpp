@@ -5,6 +5,7 @@
 #include "base/JsonNesting.h"
 #include "platform/msgpack/MsgPackError.h"
 #include "server/Envelope.h"
+#include "server/RequestLimits.h"
 
 namespace halvane::server {
 
@@ -133,6 +134,25 @@ std::optional<int32_t> GameRequests::ConnectionAccount(const std::string& connec
   return it->second;
 }
 
+void GameRequests::ConnectionClosed(const std::string& connectionId) {
+  std::lock_guard lock(stateMutex_);
+  if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end()) {
+    if (const auto back = accountConnections_.find(it->second);
+        back != accountConnections_.end() && back->second == connectionId)
+      accountConnections_.erase(back);
+    connectionAccounts_.erase(it);
+  }
+  kicked_.erase(connectionId);
+}
+
+size_t GameRequests::TrackedConnections() {
+  std::lock_guard lock(stateMutex_);
+  std::set<std::string> ids(kicked_);
+  for (const auto& [id, account] : connectionAccounts_) ids.insert(id);
+  for (const auto& [account, id] : accountConnections_) ids.insert(id);
+  return ids.size();
+}
+
 MethodResult GameRequests::Answer(ResponseCode code, std::optional<std::string> json,
                                   std::optional<std::string> error, int64_t startedTicks) {
   ResponseEnvelope envelope;
@@ -192,6 +212,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     body = nlohmann::json::parse(*envelope.json);
     if (!body.is_object()) return refuse("the request body is not a JSON object");
     header = ReadHeader(body);
+    if (auto tooLong = RequestLimits::CheckLists(body)) return refuse(std::move(*tooLong));
   } catch (const nlohmann::json::exception&) {
     return refuse("the request body is not JSON");
   } catch (const HeaderError& e) {
@@ -258,24 +279,39 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   ProtocolAnswer answer;
   bool carriedOut = false;
   bool retryLater = false;
+  bool tooLarge = false;
   {
     std::lock_guard storeLock(storeMutex_);
     try {
       store_->Begin();
+      const int64_t changesBefore = store_->TotalChanges();
       answer = registered.handler(context);
       // "Busy, ask again" is no answer to keep: the repeat must reach the handler.
       if (answer.code == ResponseCode::DuplicatedRequest) throw RetryLater();
-      AppliedRequest record;
-      record.instantId = header.instantID;
-      record.userId = header.userID;
-      record.protocol = protocol;
-      record.rCode = static_cast<int32_t>(answer.code);
-      record.json = answer.json;
-      record.error = answer.error;
-      record.loginUserId = context.loggedIn.value_or(0);
-      store_->StoreApplied(guid, record, context.nowTicks);
-      store_->Commit();
-      carriedOut = true;
+      if ((answer.json && answer.json->size() > RequestLimits::MaxAnswerBytes) ||
+          (answer.error && answer.error->size() > RequestLimits::MaxAnswerBytes)) {
+        store_->Rollback();
+        tooLarge = true;
+      } else {
+        // A request that changed nothing is simply carried out again when repeated: only the
+        // answers of changes are kept, and only for as long as a client may repeat them.
+        if (store_->TotalChanges() != changesBefore) {
+          AppliedRequest record;
+          record.instantId = header.instantID;
+          record.userId = header.userID;
+          record.protocol = protocol;
+          record.rCode = static_cast<int32_t>(answer.code);
+          record.json = answer.json;
+          record.error = answer.error;
+          record.loginUserId = context.loggedIn.value_or(0);
+          store_->StoreApplied(guid, record, context.nowTicks);
+          store_->PruneApplied(header.userID, header.instantID,
+                               context.nowTicks - RequestLimits::AppliedRetentionTicks,
+                               RequestLimits::MaxAppliedPerAccount);
+        }
+        store_->Commit();
+        carriedOut = true;
+      }
     } catch (const RetryLater&) {
       store_->Rollback();
       retryLater = true;
@@ -289,6 +325,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     pending_.erase(guid);
   }
   if (retryLater) return Answer(ResponseCode::DuplicatedRequest, std::nullopt, std::nullopt, started);
+  if (tooLarge) return refuse(RequestLimits::AnswerTooLarge);
   if (!carriedOut) return refuse("the request could not be carried out");
   if (context.loggedIn) BindLogin(connectionId, *context.loggedIn);
   return Answer(answer.code, std::move(answer.json), std::move(answer.error), started);

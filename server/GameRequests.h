@@ -110,6 +110,11 @@ class GameRequests {
   void SetSettings(const ServerSettings& settings);
   // The account a connection is logged in as.
   std::optional<int32_t> ConnectionAccount(const std::string& connectionId);
+  // The connection ended: its account binding and its kick record go now, so neither the maps
+  // nor a later connection of the same account meet it again.
+  void ConnectionClosed(const std::string& connectionId);
+  // Connections that still hold a binding or a kick record (for tests and diagnostics).
+  size_t TrackedConnections();
 
   static constexpr size_t MaxGuidLength = 128;
   static constexpr int MaxBodyDepth = 64;

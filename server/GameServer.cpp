@@ -51,14 +51,25 @@ bool GameServer::Start() {
   std::string database = ":memory:";
   if (!options_.dataDir.empty()) {
     std::error_code ec;
-    std::filesystem::create_directories(options_.dataDir, ec);
+    const bool existed = std::filesystem::is_directory(options_.dataDir, ec);
+    if (!existed) std::filesystem::create_directories(options_.dataDir, ec);
+    // The accounts are the server's alone: a folder it makes is its owner's only.
+    if (!ec && !existed)
+      std::filesystem::permissions(options_.dataDir, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, ec);
     if (ec || !std::filesystem::is_directory(options_.dataDir)) {
-      error_ = "cannot use the data folder " + options_.dataDir.string() + ": " + ec.message();
+      error_ = "cannot use the data folder " + options_.dataDir.string() + ": " +
+               (ec ? ec.message() : std::string("not a folder"));
       return false;
     }
     database = (options_.dataDir / DatabaseFileName).string();
   }
   if (!requests_->Open(database, &error_)) return false;
+  GameRequests* bound = requests_.get();
+  hub_.SetSessionEndHandler([bound, also = options_.hub.onSessionEnd](const std::string& id) {
+    bound->ConnectionClosed(id);
+    if (also) also(id);
+  });
   if (handler_) {
     hub_.SetJsonRequestHandler(handler_);
   } else {

@@ -1,13 +1,18 @@
 #include "server/HubServer.h"
 
 #include <openssl/rand.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <deque>
 #include <future>
+#include <iostream>
 #include <map>
 #include <thread>
 
+#include "platform/Settings.h"
 #include "platform/hub/HubHandshake.h"
 #include "platform/net/AsioNet.h"
 #include "platform/net/WebSocketWriteQueue.h"
@@ -25,6 +30,22 @@ constexpr size_t MaxPendingTokens = 1024;
 constexpr size_t MaxRequestBody = 64 * 1024;
 constexpr std::chrono::seconds HttpIdleBound{30};
 constexpr std::chrono::seconds ShutdownBound{2};
+// Descriptors the process needs besides its connections: standard streams, the event loop, the
+// listening socket, the database with its journal files, files the content is read from.
+constexpr size_t ReservedDescriptors = 16;
+// Accepting that fails (descriptors or memory run out) is tried again after a pause that grows
+// to this, so a server out of descriptors waits instead of spinning.
+constexpr std::chrono::milliseconds AcceptPauseFirst{20};
+constexpr std::chrono::milliseconds AcceptPauseMost{1000};
+constexpr std::chrono::minutes AcceptReportSpell{1};
+
+// Connections the descriptor limit leaves room for.
+size_t DescriptorRoom() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+  const auto soft = static_cast<size_t>(limit.rlim_cur);
+  return soft > ReservedDescriptors + 1 ? soft - ReservedDescriptors : 1;
+}
 
 std::string RandomToken() {
   uint8_t bytes[16];
@@ -94,13 +115,32 @@ struct HubServer::Core {
   std::thread thread;
   uint16_t port = 0;
 
+  size_t sessionLimit = SIZE_MAX;
+
   // Server thread only.
+  size_t liveConnections = 0;                                     // accepted sockets not yet closed
   std::deque<std::pair<std::string, std::string>> pendingTokens;  // token, connection id
   std::map<std::string, std::shared_ptr<Session>> sessions;
   std::promise<void> allClosed;
   bool allClosedSet = false;
 
   double Now() const { return options.clock ? options.clock() : SteadySeconds(); }
+
+  void Log(const std::string& line) const {
+    if (options.log)
+      options.log(line);
+    else
+      std::cerr << "halvane-server: " << line << std::endl;
+  }
+
+  // A browser names the page's origin; native clients name none.
+  bool OriginAllowed(const http::request<http::string_body>& req) const {
+    const auto origin = req.find(http::field::origin);
+    if (origin == req.end()) return true;
+    const std::string_view value(origin->value().data(), origin->value().size());
+    return std::find(options.allowedOrigins.begin(), options.allowedOrigins.end(), value) !=
+           options.allowedOrigins.end();
+  }
 
   // Runs fn on the server thread and waits for it (directly when already there).
   template <class F>
@@ -115,7 +155,8 @@ struct HubServer::Core {
 
   void Track(const std::shared_ptr<Session>& s) { sessions[s->id] = s; }
   void Forget(const std::string& id) {
-    sessions.erase(id);
+    const bool known = sessions.erase(id) != 0;
+    if (known && options.onSessionEnd) options.onSessionEnd(id);
     if (onDisconnected) onDisconnected(id);
     if (stopping && sessions.empty() && !allClosedSet) {
       allClosedSet = true;
@@ -238,6 +279,7 @@ struct HubServer::Core {
     const std::string_view target(req.target().data(), req.target().size());
     const auto parsed = platform::Url::Parse("http://localhost" + std::string(target));
     if (!parsed) return Answer(req, http::status::bad_request, "Bad request target");
+    if (!OriginAllowed(req)) return Answer(req, http::status::forbidden, "Origin not allowed");
     if (parsed->path == options.hubPath) {
       return Answer(req, http::status::bad_request, "Connection ID required or WebSocket upgrade expected");
     }
@@ -271,8 +313,11 @@ struct HubServer::Core {
     const std::string_view target(req.target().data(), req.target().size());
     const auto parsed = platform::Url::Parse("http://localhost" + std::string(target));
     if (!parsed || parsed->path != options.hubPath) return Answer(req, http::status::not_found, "Not found");
+    if (!OriginAllowed(req)) return Answer(req, http::status::forbidden, "Origin not allowed");
+    // Only a connection negotiated first is served: a client that skips negotiate could
+    // otherwise take any id it likes.
     const auto token = platform::QueryValue(parsed->query, "id");
-    if (!token) return RandomToken();  // a client that skips negotiate
+    if (!token) return Answer(req, http::status::bad_request, "Connection ID required");
     for (auto it = pendingTokens.begin(); it != pendingTokens.end(); ++it) {
       if (it->first == *token) {
         std::string id = it->second;
@@ -397,7 +442,20 @@ asio::awaitable<void> ServeHttp(Core* core, Stream stream) {
   }
 }
 
-asio::awaitable<void> ServeConnection(Core* core, tcp::socket socket) {
+// A connection past the session limit: told so at once, in the HTTP its client speaks, and closed.
+template <class Stream>
+asio::awaitable<void> RefuseFull(Core* core, Stream& stream) {
+  http::request<http::string_body> blank;
+  auto res = Core::Answer(blank, http::status::service_unavailable,
+                          "The server is serving as many connections as it may (" +
+                              std::to_string(core->sessionLimit) + "); try again later.");
+  res.keep_alive(false);
+  boost::system::error_code ec;
+  co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
+}
+
+// Counted in liveConnections by the caller; full: past the session limit.
+asio::awaitable<void> ServeConnection(Core* core, tcp::socket socket, bool full) {
   try {
     socket.set_option(tcp::no_delay(true));
     beast::tcp_stream stream(std::move(socket));
@@ -405,24 +463,52 @@ asio::awaitable<void> ServeConnection(Core* core, tcp::socket socket) {
       beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *core->tlsContext);
       beast::get_lowest_layer(secure).expires_after(HttpIdleBound);
       co_await secure.async_handshake(ssl::stream_base::server, asio::use_awaitable);
-      co_await ServeHttp(core, std::move(secure));
+      if (full)
+        co_await RefuseFull(core, secure);
+      else
+        co_await ServeHttp(core, std::move(secure));
+    } else if (full) {
+      stream.expires_after(HttpIdleBound);
+      co_await RefuseFull(core, stream);
     } else {
       co_await ServeHttp(core, std::move(stream));
     }
   } catch (const std::exception&) {
     // A failed TLS handshake or a dropped socket ends this connection only.
   }
+  --core->liveConnections;
 }
 
 asio::awaitable<void> Listen(Core* core) {
+  auto pause = AcceptPauseFirst;
+  bool failing = false;
+  std::optional<std::chrono::steady_clock::time_point> reported;
+  asio::steady_timer wait(core->io);
   for (;;) {
     boost::system::error_code ec;
     tcp::socket socket = co_await core->acceptor->async_accept(asio::redirect_error(asio::use_awaitable, ec));
+    if (core->stopping || ec == asio::error::operation_aborted) co_return;
     if (ec) {
-      if (core->stopping || ec == asio::error::operation_aborted) co_return;
-      continue;  // a connection that failed before it was accepted; go on serving
+      // Out of descriptors or memory the same connection fails again at once: wait for some to
+      // be freed instead of spinning. Said once, not once per try (nor per connection that a
+      // freed descriptor lets in between): again only after a quiet spell.
+      const auto now = std::chrono::steady_clock::now();
+      if (!reported || now - *reported >= AcceptReportSpell) {
+        core->Log("accepting connections fails (" + ec.message() + "); waiting for descriptors to be freed");
+        reported = now;
+      }
+      // A failure right after a success starts again from a short pause.
+      pause = failing ? std::min(pause * 2, AcceptPauseMost) : AcceptPauseFirst;
+      failing = true;
+      wait.expires_after(pause);
+      co_await wait.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+      if (core->stopping) co_return;
+      continue;
     }
-    asio::co_spawn(core->io, ServeConnection(core, std::move(socket)), asio::detached);
+    failing = false;
+    const bool full = core->liveConnections >= core->sessionLimit;
+    ++core->liveConnections;
+    asio::co_spawn(core->io, ServeConnection(core, std::move(socket), full), asio::detached);
   }
 }
 
@@ -452,6 +538,10 @@ void HubServer::SetJsonRequestHandler(JsonRequestHandler handler) {
             });
 }
 
+void HubServer::SetSessionEndHandler(std::function<void(const std::string&)> handler) {
+  core_->options.onSessionEnd = std::move(handler);
+}
+
 bool HubServer::Start() {
   Core& c = *core_;
   if (c.running) return true;
@@ -465,22 +555,42 @@ bool HubServer::Start() {
       c.tlsContext = std::make_unique<ssl::context>(ssl::context::tls_server);
       c.tlsContext->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
                                 ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
-      c.tlsContext->use_certificate_chain(asio::buffer(c.options.tlsCertificatePem));
-      c.tlsContext->use_private_key(asio::buffer(c.options.tlsPrivateKeyPem), ssl::context::pem);
+      try {
+        c.tlsContext->use_certificate_chain(asio::buffer(c.options.tlsCertificatePem));
+      } catch (const std::exception& e) {
+        c.error = std::string("the TLS certificate does not load: ") + e.what();
+        return false;
+      }
+      try {
+        c.tlsContext->use_private_key(asio::buffer(c.options.tlsPrivateKeyPem), ssl::context::pem);
+      } catch (const std::exception& e) {
+        c.error =
+            std::string("the TLS private key does not load (or does not match the certificate): ") + e.what();
+        return false;
+      }
       c.tls = true;
     }
     c.acceptor = std::make_unique<tcp::acceptor>(c.io);
     const tcp::endpoint endpoint(address, c.options.port);
-    c.acceptor->open(endpoint.protocol());
-    c.acceptor->set_option(tcp::acceptor::reuse_address(true));
-    c.acceptor->bind(endpoint);
-    c.acceptor->listen();
+    try {
+      c.acceptor->open(endpoint.protocol());
+      c.acceptor->set_option(tcp::acceptor::reuse_address(true));
+      c.acceptor->bind(endpoint);
+      c.acceptor->listen();
+    } catch (const std::exception& e) {
+      c.error = "cannot listen on " + c.options.address + " port " + std::to_string(c.options.port) + ": " +
+                e.what();
+      c.acceptor.reset();
+      return false;
+    }
     c.port = c.acceptor->local_endpoint().port();
   } catch (const std::exception& e) {
     c.error = e.what();
     c.acceptor.reset();
     return false;
   }
+  c.liveConnections = 0;
+  c.sessionLimit = std::min(DescriptorRoom(), c.options.maxSessions ? c.options.maxSessions : SIZE_MAX);
   c.keepAliveTimer = std::make_unique<asio::steady_timer>(c.io);
   c.stopping = false;
   c.allClosed = std::promise<void>();
@@ -564,6 +674,34 @@ void HubServer::CheckKeepAliveNow() {
 }
 
 size_t HubServer::ConnectionCount() { return ConnectionIds().size(); }
+
+size_t HubServer::SessionLimit() const { return core_->sessionLimit; }
+
+std::string ApplyHubSettings(HubServerOptions& options) {
+  const platform::Settings& settings = platform::Settings::Instance();
+  std::string problems;
+  if (const auto origins = settings.Get("allowed_origins")) {
+    options.allowedOrigins.clear();
+    std::string one;
+    for (const char c : *origins + " ") {
+      if (c == ',' || c == ' ' || c == '\t') {
+        if (!one.empty()) options.allowedOrigins.push_back(one);
+        one.clear();
+      } else {
+        one.push_back(c);
+      }
+    }
+  }
+  if (const auto text = settings.Get("max_sessions")) {
+    size_t value = 0;
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size() || value == 0)
+      problems = "the setting max_sessions is no count of connections: \"" + *text + "\"";
+    else
+      options.maxSessions = value;
+  }
+  return problems;
+}
 
 std::vector<std::string> HubServer::ConnectionIds() {
   Core& c = *core_;

@@ -49,7 +49,24 @@ struct HubServerOptions {
   std::optional<std::string> redirectAccessToken;
   // Sees every message a client sends, on the server thread, before it is acted on.
   std::function<void(const std::string& connectionId, const platform::hub::HubMessage&)> onMessage;
+  // Called on the server thread once a client's WebSocket has ended.
+  std::function<void(const std::string& connectionId)> onSessionEnd;
+  // Origins (as a browser sends them: "https://host:port") whose pages may reach the hub. A
+  // native client sends none; a request that names any other origin is refused with 403, so a
+  // web page open on this machine cannot open accounts or play them.
+  std::vector<std::string> allowedOrigins;
+  // Connections served at once; later ones are answered 503 and closed. 0: as many as the
+  // process's descriptor limit leaves room for. Never more than that.
+  size_t maxSessions = 0;
+  // Where the server reports trouble that has no request to answer (accepting failing); stderr
+  // when unset.
+  std::function<void(const std::string& line)> log;
 };
+
+// The hub settings an operator gives the server: "allowed_origins" (origins separated by commas
+// or spaces) and "max_sessions". A value that does not read leaves the option as it was and is
+// named in the returned text.
+std::string ApplyHubSettings(HubServerOptions& options);
 
 // The hub host of the local game server: negotiate, the WebSocket at {hubPath}?id=<token>,
 // the handshake, framing, pings, dropping silent clients, invocations dispatched to handlers
@@ -67,6 +84,8 @@ class HubServer {
   void SetJsonRequestHandler(JsonRequestHandler handler);  // "OnServerJSONAsync"
   // Told, on the server thread, of every connection that ended (what it held goes with it).
   void SetDisconnectHandler(std::function<void(const std::string& connectionId)> handler);
+  // Replaces options.onSessionEnd.
+  void SetSessionEndHandler(std::function<void(const std::string& connectionId)> handler);
 
   // Binds and starts serving; false (with the reason in Error()) when the address is refused
   // or taken or the certificate unusable.
@@ -88,6 +107,8 @@ class HubServer {
   void CheckKeepAliveNow();
   // Connected clients (past the handshake).
   size_t ConnectionCount();
+  // The most connections served at once (maxSessions, or what the descriptor limit allows).
+  size_t SessionLimit() const;
   std::vector<std::string> ConnectionIds();
 
   struct Core;

@@ -38,6 +38,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr const char* StartedKey = "#started";  // no client key begins with '#'
+constexpr const char* HeroesGrantedKey = "#heroes";
 constexpr const char* EnergyKey = "Item_ETC_Energy";
 constexpr const char* EnergyTicksKey = "LatestEnergyChargingTicks";
 constexpr const char* ConsumablePrefix = "Item_ETC_";
@@ -104,25 +105,16 @@ class Content {
   }
 
   // One row of a schema as the payload holds it (its MessagePack form); none when absent.
+  // The schema's rows are found through an index made on the first ask, so a request naming many
+  // rows costs one look-up each, not a walk through the payload.
   std::optional<std::vector<uint8_t>> RowBytes(const std::string& schema, const std::string& key) {
     const std::vector<uint8_t>& payload = Payload(schema);
     if (payload.empty()) return std::nullopt;
-    try {
-      platform::msgpack::Reader reader(payload);
-      if (reader.TryReadNil()) return std::nullopt;
-      const uint32_t count = reader.ReadMapHeader();
-      for (uint32_t i = 0; i < count; ++i) {
-        const std::string rowKey = reader.ReadString();
-        const size_t start = reader.Position();
-        reader.Skip();
-        if (rowKey == key)
-          return std::vector<uint8_t>(payload.begin() + static_cast<std::ptrdiff_t>(start),
-                                      payload.begin() + static_cast<std::ptrdiff_t>(reader.Position()));
-      }
-    } catch (const std::exception&) {
-      // A payload that does not read holds no rows.
-    }
-    return std::nullopt;
+    const RowIndex& index = IndexOf(schema, payload);
+    const auto row = index.find(key);
+    if (row == index.end()) return std::nullopt;
+    return std::vector<uint8_t>(payload.begin() + static_cast<std::ptrdiff_t>(row->second.first),
+                                payload.begin() + static_cast<std::ptrdiff_t>(row->second.second));
   }
 
   template <class T>
@@ -143,9 +135,33 @@ class Content {
   }
 
  private:
+  using RowIndex = std::map<std::string, std::pair<size_t, size_t>, std::less<>>;  // key: [start, end)
+
+  const RowIndex& IndexOf(const std::string& schema, const std::vector<uint8_t>& payload) {
+    std::lock_guard lock(mutex_);
+    if (const auto it = indexes_.find(schema); it != indexes_.end()) return it->second;
+    RowIndex index;
+    try {
+      platform::msgpack::Reader reader(payload);
+      if (!reader.TryReadNil()) {
+        const uint32_t count = reader.ReadMapHeader();
+        for (uint32_t i = 0; i < count; ++i) {
+          std::string rowKey = reader.ReadString();
+          const size_t start = reader.Position();
+          reader.Skip();
+          index.emplace(std::move(rowKey), std::make_pair(start, reader.Position()));
+        }
+      }
+    } catch (const std::exception&) {
+      // A payload that does not read holds the rows read before the fault.
+    }
+    return indexes_.emplace(schema, std::move(index)).first->second;
+  }
+
   std::filesystem::path dir_;
   std::mutex mutex_;
   std::map<std::string, std::vector<uint8_t>> payloads_;
+  std::map<std::string, RowIndex> indexes_;
 };
 
 struct Energy {
@@ -159,10 +175,17 @@ class Player {
     EnsureStarted();
   }
 
-  std::optional<std::string> Get(const std::string& key) { return c_.store.PlayerData(user_, key); }
+  // A stored value; the energy's two values as they are now once CurrentEnergy was asked.
+  std::optional<std::string> Get(const std::string& key) {
+    if (current_ && key == EnergyKey) return NumberText(current_->amount);
+    if (current_ && key == EnergyTicksKey) return std::to_string(current_->ticks);
+    return c_.store.PlayerData(user_, key);
+  }
   void Set(const std::string& key, const std::string& value) { c_.store.SetPlayerData(user_, key, value); }
 
-  // The energy after the charges that came due since the last one.
+  // The energy after the charges that came due since the last one. It is worked out, not
+  // stored: the stored amount and time give the same value again later, so asking for the
+  // energy (or data that shows it) changes nothing. Store keeps a changed amount.
   Energy CurrentEnergy() {
     const int32_t max = content_.GameBaseValue("Game_Base_Energy_ChargeMaxCount", DefaultEnergyMax);
     const int64_t delay =
@@ -174,14 +197,15 @@ class Player {
       if (charges > 0) {
         energy.amount = std::min<double>(max, energy.amount + static_cast<double>(charges));
         energy.ticks = energy.amount >= max ? c_.nowTicks : energy.ticks + charges * delay;
-        Store(energy);
       }
     }
+    current_ = energy;
     return energy;
   }
   void Store(const Energy& energy) {
     Set(EnergyKey, NumberText(energy.amount));
     Set(EnergyTicksKey, std::to_string(energy.ticks));
+    current_ = energy;
   }
   int32_t EnergyMax() { return content_.GameBaseValue("Game_Base_Energy_ChargeMaxCount", DefaultEnergyMax); }
 
@@ -189,7 +213,9 @@ class Player {
     return c_.store.PlayerRecords(user_, kind);
   }
   std::map<std::string, std::string> Consumables() {
-    return c_.store.PlayerDataWithPrefix(user_, ConsumablePrefix);
+    auto values = c_.store.PlayerDataWithPrefix(user_, ConsumablePrefix);
+    if (current_) values[EnergyKey] = NumberText(current_->amount);
+    return values;
   }
   int32_t UserId() const { return user_; }
   AccountStore& Store() { return c_.store; }
@@ -264,12 +290,23 @@ class Player {
   }
 
  private:
-  // A new account: full energy, no currency, and a hero of every default costume.
+  // A new account: full energy, no currency, and a hero of every default costume. The heroes
+  // are granted apart: an account made while the content had no default costume gets them on
+  // a later request, once the content has them, and never a second time.
   void EnsureStarted() {
-    if (Get(StartedKey)) return;
-    Store(Energy{static_cast<double>(EnergyMax()), c_.nowTicks});
-    Set("Item_ETC_Gold", "0");
-    Set("Item_ETC_Diamond", "0");
+    if (!Get(StartedKey)) {
+      Store(Energy{static_cast<double>(EnergyMax()), c_.nowTicks});
+      current_.reset();
+      Set("Item_ETC_Gold", "0");
+      Set("Item_ETC_Diamond", "0");
+      Set(StartedKey, "1");
+    }
+    if (Get(HeroesGrantedKey)) return;
+    if (!Records(HeroRecord).empty()) {
+      // Started before the heroes were granted apart: they are there already.
+      Set(HeroesGrantedKey, "1");
+      return;
+    }
     int32_t index = 0;
     const HeroStatRows rows = ReadHeroStatRows();
     for (const auto& [key, costume] : rows.costumes) {
@@ -284,14 +321,16 @@ class Player {
       if (bytes.empty()) continue;
       c_.store.SetPlayerRecord(user_, HeroRecord, {0, index++, base::Base64Encode(bytes)});
     }
+    if (index == 0) return;  // no default costume in the content yet
     // The first team holds the first starting hero, so a new player can enter a stage.
-    if (index > 0) Set("CurrentHeroTeam_0", "[0,-1,-1,-1,-1]");
-    Set(StartedKey, "1");
+    Set("CurrentHeroTeam_0", "[0,-1,-1,-1,-1]");
+    Set(HeroesGrantedKey, "1");
   }
 
   RequestContext& c_;
   Content& content_;
   int32_t user_;
+  std::optional<Energy> current_;
 };
 
 Json BuyInfoZero() {
@@ -659,8 +698,9 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
     Player player(c, *content);
     player.CurrentEnergy();
     Json data = Json::object();
+    std::set<std::string> seen;  // a key asked twice is looked up once
     for (const std::string& key : keys)
-      if (key.empty() || key[0] != '#')
+      if ((key.empty() || key[0] != '#') && seen.insert(key).second)
         if (auto value = player.Get(key)) data[key] = *value;
     return ProtocolAnswer::Ok(Json{{"data", std::move(data)}});
   });
@@ -671,15 +711,20 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
     Player player(c, *content);
     player.CurrentEnergy();
     Json data = Json::array();
+    // An entry asked twice is answered once: the client takes the first answer equal to what it
+    // asked (a user-data entry by its key, a balance entry by schema and key).
+    std::set<std::pair<std::string, std::string>> answered;
     for (const auto& entry : *asked) {
       if (!entry.is_object()) return ProtocolAnswer::Refuse("a data entry that is no object");
-      const bool isUserData = entry.value("isUserData", false);
+      const auto flag = entry.find("isUserData");
+      const bool isUserData = flag != entry.end() && flag->is_boolean() && flag->get<bool>();
       const auto text = [&entry](const char* name) {
         const auto it = entry.find(name);
         return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
       };
       const std::string schema = text("schema");
       const std::string key = text("key");
+      if (!answered.emplace(isUserData ? std::string("\n") : schema, key).second) continue;
       Json answer{{"isUserData", isUserData},
                   {"schema", schema},
                   {"key", key},

@@ -18,17 +18,18 @@ namespace {
 
 void Usage() {
   std::cerr
-      << "usage: halvane-server [--port N] [--data-dir DIR] [--content DIR] [--cert PEM --key PEM]\n"
+      << "usage: halvane-server --content DIR [--port N] [--data-dir DIR] [--cert PEM --key PEM]\n"
          "                      [--maintenance TEXT | --open] [--app-version N] [--required-app-version N]\n"
          "  --port N        port on 127.0.0.1 (0, the default, picks a free one)\n"
          "  --data-dir DIR  where the server keeps its accounts (default ./halvane-server-data)\n"
-         "  --content DIR   the game's content folder the server answers from\n"
+         "  --content DIR   the game's content folder the server answers from (required)\n"
          "  --cert, --key   serve https/wss with this certificate and private key\n"
          "  --maintenance TEXT      the server is under maintenance, with this text for the players\n"
          "  --open                  the server is open again (the default)\n"
          "  --app-version N         the newest app version: older apps are told an update is out\n"
          "  --required-app-version N  the oldest app version that may play\n"
-         "  (the state and versions are kept with the accounts until changed)\n";
+         "  (the state and versions are kept with the accounts until changed)\n"
+         "  settings (config file or HALVANE_* environment): allowed_origins, max_sessions\n";
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -113,9 +114,26 @@ int main(int argc, char** argv) {
     std::cerr << "halvane-server: --cert and --key go together\n";
     return 2;
   }
-  if (!certFile.empty() && (!ReadFile(certFile, options.hub.tlsCertificatePem) ||
-                            !ReadFile(keyFile, options.hub.tlsPrivateKeyPem))) {
-    std::cerr << "halvane-server: cannot read the certificate or the key\n";
+  if (!certFile.empty() && !ReadFile(certFile, options.hub.tlsCertificatePem)) {
+    std::cerr << "halvane-server: cannot read the certificate " << certFile << "\n";
+    return 2;
+  }
+  if (!keyFile.empty() && !ReadFile(keyFile, options.hub.tlsPrivateKeyPem)) {
+    std::cerr << "halvane-server: cannot read the private key " << keyFile << "\n";
+    return 2;
+  }
+  // Without the content every balance answer would be empty and new accounts would start with
+  // nothing: the server does not pretend to serve the game.
+  if (options.contentDir.empty()) {
+    std::cerr << "halvane-server: no content folder: name the game's content with --content DIR\n";
+    return 1;
+  }
+  if (!std::filesystem::is_directory(options.contentDir)) {
+    std::cerr << "halvane-server: --content " << options.contentDir.string() << " is not a folder\n";
+    return 1;
+  }
+  if (const std::string problem = halvane::server::ApplyHubSettings(options.hub); !problem.empty()) {
+    std::cerr << "halvane-server: " << problem << "\n";
     return 2;
   }
 
@@ -128,7 +146,11 @@ int main(int argc, char** argv) {
 
   halvane::server::GameServer server(options);
   if (!server.Start()) {
-    std::cerr << "halvane-server: " << server.Error() << "\n";
+    std::string error = server.Error();
+    // The hub names what failed; the files are named here.
+    if (error.starts_with("the TLS certificate")) error += " (" + certFile + ")";
+    if (error.starts_with("the TLS private key")) error += " (" + keyFile + ")";
+    std::cerr << "halvane-server: " << error << "\n";
     return 1;
   }
   if (maintenance || open || appVersion || requiredAppVersion) {

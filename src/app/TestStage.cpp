@@ -126,8 +126,10 @@ class FixedRate {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     engine_.Tick();
+    if (afterFrame) afterFrame();
   }
   double simulated() const { return simulated_; }
+  std::function<void()> afterFrame;
 
  private:
   // The wall clock reads `utc` (the device's, read before this clock replaces it, so the
@@ -201,6 +203,21 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   }
   engine::Ref<SignalRManager> calls(client);
   FixedRate frames(engine, [calls] { return calls && calls->CallsInFlight(); });
+  // The connection's ends and returns, each as it happens: a run that stops for want of answers
+  // says why.
+  bool connected = client->IsConnected();
+  frames.afterFrame = [&print, &frames, &connected, calls] {
+    if (!calls) return;
+    const bool now = calls->IsConnected();
+    if (connected && !now) {
+      const std::string& why = calls->LastConnectionProblem();
+      print(base::Format("Connection: lost at {0} s ({1})", std::round(frames.simulated()),
+                         why.empty() ? std::string("no cause given") : why));
+    } else if (!connected && now) {
+      print(base::Format("Connection: back at {0} s", std::round(frames.simulated())));
+    }
+    connected = now;
+  };
   auto waitFor = [&](const std::function<bool()>& done) {
     for (int i = 0; i < RequestWaitFrames && !done(); ++i) frames.Frame(false);
     return done();
@@ -418,6 +435,12 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
       }
     } else if (progress == Progress::Load) {
       played = 0;
+    }
+    // Headless, nobody taps the reconnect panel: the run cannot get its answers any more.
+    if (calls && calls->Reconnecting()) {
+      print("halvane: --test-stage: the connection to the game server is lost (" +
+            calls->LastConnectionProblem() + ")");
+      return TestStageRefused;
     }
     result = UI_PopUp_GameResult::LastSetUp();
     if (reported()) break;

@@ -239,10 +239,14 @@ class HubMonsterModels final : public halvane::MonsterAssetLink {
 
 // Real-time frames until done() holds or the frames run out.
 bool RunFrames(engine::Engine& engine, const std::function<bool()>& done, int maxFrames) {
+  const std::shared_ptr<engine::MainThreadQueue> queue = engine.Dispatcher();
   for (int frame = 0; frame < maxFrames; ++frame) {
     if (done()) return true;
     engine.Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Headless, a frame is due when there is something to do: a server answer (or any other
+    // completion) starts the next one at once, and a boot waiting on a timer still yields the
+    // processor between frames instead of napping a fixed time per frame.
+    if (queue->Pending() == 0) queue->WaitForWork(std::chrono::milliseconds(1));
   }
   return done();
 }
@@ -323,6 +327,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     // The schema payloads the content build writes beside the local copies.
     if (fs::is_directory(resources.parent_path() / "balance"))
       serverOptions.contentDir = resources.parent_path();
+    if (const std::string problem = server::ApplyHubSettings(serverOptions.hub); !problem.empty())
+      return Fail(problem);
     localServer = std::make_unique<server::GameServer>(serverOptions);
     if (!localServer->Start()) return Fail("the local game server did not start: " + localServer->Error());
     endpoint = localServer->HubUrl();
@@ -453,6 +459,15 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
             return true;
           default:
             break;
+        }
+        // Headless, no one taps the reconnect panel: a boot whose connection failed ends now,
+        // with the cause the client saw, instead of waiting out the step limit.
+        if (hub && hub->signalRManager) {
+          if (auto* client = dynamic_cast<SignalRManager*>(hub->signalRManager.Get());
+              client && client->Reconnecting() && !client->LastConnectionProblem().empty()) {
+            bootProblem = loader->currentLabel() + ": " + client->LastConnectionProblem();
+            return true;
+          }
         }
         if (loader->currentLabel() != watchedLabel) {
           watchedLabel = loader->currentLabel();

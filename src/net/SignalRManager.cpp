@@ -30,6 +30,11 @@ class ConnectTimeout : public std::runtime_error {
 
 int64_t NowTicks() { return engine::Clock().UtcNow().Ticks(); }
 
+// The MessagePack nil a completion without a result carries.
+bool IsNilValue(const platform::hub::RawValue& value) {
+  return value.empty() || (value.size() == 1 && value[0] == 0xc0);
+}
+
 std::string Millis(int64_t ticks) { return std::to_string(ticks / 10'000); }
 
 }  // namespace
@@ -112,10 +117,13 @@ void SignalRManager::Attach(HubConnection& connection) {
   connection.OnError.Subscribe([this](HubConnection& c, const std::string& text) {
     GameUtils::Log(base::Format("#SignalRManager# OnError() => _hub.State : {0} / {1}",
                                 platform::hub::ToString(c.State()), text));
+    if (hubConnection.get() == &c) lastConnectionProblem_ = text;
     if (c.State() == ConnectionState::Closed) Forget(&c);
   });
   connection.OnClosed.Subscribe([this](HubConnection& c) {
     GameUtils::Log("#SignalRManager# OnClosed()");
+    if (hubConnection.get() == &c && lastConnectionProblem_.empty())
+      lastConnectionProblem_ = "the game server closed the connection";
     Forget(&c);
   });
   connection.OnMessage.Subscribe([](HubConnection& c, const platform::hub::HubMessage& message) {
@@ -166,7 +174,11 @@ engine::Task<void> SignalRManager::ConnectAsync() {
   } catch (const std::exception& e) {
     failure = e.what();
   }
-  if (failure.empty()) co_return;
+  if (failure.empty()) {
+    lastConnectionProblem_.clear();
+    co_return;
+  }
+  lastConnectionProblem_ = failure;
   GameUtils::Error("#SignalRManager# ConnectionFailed: " + failure);
   co_await ReConnectExceptionProcess();
 }
@@ -271,22 +283,40 @@ engine::Task<SignalRManager::Outcome> SignalRManager::RunAttempts(RequestRoot re
     if (!IsConnected()) co_await ConnectAsync();
     std::shared_ptr<HubConnection> connection = hubConnection;
     const int64_t attemptStart = NowTicks();
-    std::optional<std::optional<ResponseRoot>> answered;
+    std::optional<platform::hub::RawValue> answered;
     std::string failure;
     try {
       if (!connection) throw platform::hub::HubError("no connection");
-      answered = co_await engine::WithTimeout(connection->InvokeAsync<ResponseRoot>(HubMethod, reqRoot),
-                                              InvokeAsyncTimeout);
+      std::vector<platform::hub::RawValue> arguments;
+      arguments.push_back(platform::hub::EncodeHubValue(reqRoot));
+      engine::Task<platform::hub::RawValue> invocation =
+          connection->InvokeRawAsync(std::string(HubMethod), std::move(arguments));
+      answered = co_await engine::WithTimeout(std::move(invocation), InvokeAsyncTimeout);
     } catch (const std::exception& e) {
       failure = e.what();
     }
+    // A completion without a result (a void method, or nil) is an answer with no response object:
+    // the call ends as ConnectionFail instead of being sent again.
+    std::optional<ResponseRoot> response;
+    if (failure.empty() && answered && !IsNilValue(*answered)) {
+      try {
+        response = platform::hub::DecodeHubValue<ResponseRoot>(*answered);
+      } catch (const std::exception& e) {
+        failure = std::string("unexpected result: ") + e.what();
+      }
+    }
     const int64_t elapsed = NowTicks() - attemptStart;
     ReportPing(attemptStart);
+    if (failure.empty() && answered && !response) {
+      GameUtils::Log(base::Format("#SignalRManager# {0} / {1}ms / the server answered without a response",
+                                  name, Millis(elapsed)));
+      co_return Outcome{false, std::nullopt};
+    }
     const bool timedOut =
-        (failure.empty() && !answered->has_value()) ||
+        (failure.empty() && !answered) ||
         (!failure.empty() && InvokeAsyncTimeout <= static_cast<double>(elapsed / 10'000'000));
     if (failure.empty() && !timedOut) {
-      const ResponseRoot& result = **answered;
+      const ResponseRoot& result = *response;
       if (result.rCode != ToInt(ResponseCode::DuplicatedRequest)) co_return Outcome{false, result};
       GameUtils::Log("#SignalRManager# DuplicatedRequest");
       GameUtils::Log(base::Format("#SignalRManager# {0} / {1}ms", name, Millis(elapsed)));
@@ -294,6 +324,8 @@ engine::Task<SignalRManager::Outcome> SignalRManager::RunAttempts(RequestRoot re
       continue;
     }
     if (timedOut) {
+      lastConnectionProblem_ =
+          base::Format("the game server did not answer {0} within {1} s", name, InvokeAsyncTimeout);
       GameUtils::Error("#SignalRManager# TimeOut");
       GameUtils::Error(
           base::Format("#SignalRManager# {0} / {1}ms / RequestFailed: {2}", name, Millis(elapsed),
@@ -301,6 +333,7 @@ engine::Task<SignalRManager::Outcome> SignalRManager::RunAttempts(RequestRoot re
       co_await ReConnectExceptionProcess();
       continue;
     }
+    lastConnectionProblem_ = failure;
     GameUtils::Log("#SignalRManager# Exception");
     GameUtils::Log(
         base::Format("#SignalRManager# {0} / {1}ms / RequestFailed: {2}", name, Millis(elapsed), failure));

@@ -199,9 +199,17 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
   CacheLookup LookupCache(std::string_view key);
   // Applies the server's answer for key (NoData 0, Update 1, NoChange 2): the bytes to use, or
   // none. Only a key with bytes is confirmed.
+  // With stamps, the new timestamp and size are gathered there instead of written at once, so
+  // an answer for many keys writes the two shared files once (StoreCacheStamps), after every
+  // key's bytes: a crash in between leaves old stamps, which only make the server send again.
+  struct CacheStamps {
+    std::vector<std::pair<std::string, base::Text>> timestamps, sizes;
+  };
   std::optional<std::vector<uint8_t>> StoreCacheAnswer(std::string_view key, int32_t resType,
                                                        int64_t timestamp,
-                                                       const std::optional<std::vector<uint8_t>>& bytes);
+                                                       const std::optional<std::vector<uint8_t>>& bytes,
+                                                       CacheStamps* stamps = nullptr);
+  void StoreCacheStamps(const CacheStamps& stamps);
 
   // Fields as the client has them at creation.
   std::set<std::string> successKeySet_GetPackageData;
@@ -218,6 +226,9 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
 
   // Whether a reconnect procedure is under way (its panel waits for the player).
   bool Reconnecting() const { return reconnecting_ > 0; }
+  // Why the connection last failed or ended (the refused address, the refused connection, the
+  // server gone), as the hub client said it; empty once a connect succeeds again.
+  const std::string& LastConnectionProblem() const { return lastConnectionProblem_; }
 
  private:
   // One answer of the server, or none when the attempts ran out.
@@ -240,6 +251,7 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
   static void ReadBodyFailed(std::string_view protocol, const std::exception& e);
 
   int reconnecting_ = 0;
+  std::string lastConnectionProblem_;
   engine::Ref<UserSecureDataManager> userDataStore_;
 };
 

@@ -100,14 +100,26 @@ SignalRManager::CacheLookup SignalRManager::LookupCache(std::string_view key) {
   return lookup;
 }
 
+void SignalRManager::StoreCacheStamps(const CacheStamps& stamps) {
+  const std::string timestamps = CacheFileName(TimestampFileName);
+  Report(timestamps, platform::KeyValueStore::SaveTexts(timestamps, stamps.timestamps));
+  const std::string sizes = CacheFileName(SizeFileName);
+  Report(sizes, platform::KeyValueStore::SaveTexts(sizes, stamps.sizes));
+}
+
 std::optional<std::vector<uint8_t>> SignalRManager::StoreCacheAnswer(
     std::string_view key, int32_t resType, int64_t timestamp,
-    const std::optional<std::vector<uint8_t>>& bytes) {
+    const std::optional<std::vector<uint8_t>>& bytes, CacheStamps* stamps) {
   if (resType == AnswerUpdate) {
     const std::vector<uint8_t> data = bytes.value_or(std::vector<uint8_t>());
     SetES3Data(key, data);
-    SetES3Timestamp(key, timestamp);
-    SetES3Size(key, static_cast<int32_t>(data.size()));
+    if (stamps) {
+      stamps->timestamps.emplace_back(std::string(key), base::Text(std::to_string(timestamp)));
+      stamps->sizes.emplace_back(std::string(key), base::Text(std::to_string(data.size())));
+    } else {
+      SetES3Timestamp(key, timestamp);
+      SetES3Size(key, static_cast<int32_t>(data.size()));
+    }
     if (data.empty()) return std::nullopt;
     successKeySet_GetPackageData.insert(std::string(key));
     return data;
@@ -150,11 +162,13 @@ engine::Task<bool> SignalRManager::GetVCBalanceDataAsync(std::vector<std::string
           [&](ResponseCode code, std::optional<RES_General_GetVCBalanceData> body) {
             if (code != ResponseCode::Success || !body || !body->data) return;
             try {
+              CacheStamps stamps;
               for (const auto& [name, item] : *body->data) {
                 const std::string key = std::string(BalanceCachePrefix) + name;
-                if (auto bytes = StoreCacheAnswer(key, item.resType, item.timestamp, item.data))
+                if (auto bytes = StoreCacheAnswer(key, item.resType, item.timestamp, item.data, &stamps))
                   result.insert_or_assign(name, std::move(*bytes));
               }
+              StoreCacheStamps(stamps);
               isSuccess = true;
             } catch (const std::exception& e) {
               GameUtils::LogException(e);

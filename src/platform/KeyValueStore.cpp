@@ -32,6 +32,15 @@ FileStatus KeyValueStore::SaveBytes(std::string_view file, std::string_view key,
   });
 }
 
+FileStatus KeyValueStore::SaveTexts(std::string_view file,
+                                    const std::vector<std::pair<std::string, base::Text>>& values) {
+  if (values.empty()) return FileStatus::Ok();
+  return Modify(file, [&](SaveFile& f) {
+    for (const auto& [key, value] : values) f.SaveText(key, value);
+    return true;
+  });
+}
+
 FileResult<base::Text> KeyValueStore::LoadText(std::string_view file, std::string_view key) {
   auto open = SaveFile::Open(file);
   if (!open) return open.status();

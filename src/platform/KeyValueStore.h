@@ -20,6 +20,9 @@ class KeyValueStore {
   // Keys in one file.
   static FileStatus SaveText(std::string_view file, std::string_view key, const base::Text& value);
   static FileStatus SaveBytes(std::string_view file, std::string_view key, std::span<const uint8_t> bytes);
+  // Several keys of one file in one write.
+  static FileStatus SaveTexts(std::string_view file,
+                              const std::vector<std::pair<std::string, base::Text>>& values);
   static FileResult<base::Text> LoadText(std::string_view file, std::string_view key);
   static FileResult<std::vector<uint8_t>> LoadBytes(std::string_view file, std::string_view key);
   static FileResult<bool> KeyExists(std::string_view file, std::string_view key);

@@ -274,7 +274,9 @@ class ServerProcess {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string dataDir = data.string();
-    std::vector<std::string> args{HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", dataDir};
+    const std::string contentDir = (fs::path(HALVANE_BUILD_DIR) / "content").string();
+    std::vector<std::string> args{
+        HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", dataDir, "--content", contentDir};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -318,7 +320,7 @@ class ServerProcess {
 };
 
 // --server boots against that server instead of one of its own; once the server is gone the
-// start fails at the connect, names the step and exits non-zero.
+// start fails at the connect at once, names the step and the cause, and exits non-zero.
 TEST_F(ProgramStart, BootsAgainstASeparateServerAndNamesAStoppedOne) {
   ServerProcess server(temp_.path() / "server");
   ASSERT_FALSE(server.url().empty());
@@ -334,8 +336,14 @@ TEST_F(ProgramStart, BootsAgainstASeparateServerAndNamesAStoppedOne) {
   EXPECT_EQ(1, stopped.exit) << stopped.out << stopped.err;
   EXPECT_NE(std::string::npos, (stopped.out + stopped.err).find("SignalRManager.StartConnect"))
       << stopped.err;
-  EXPECT_NE(std::string::npos, (stopped.out + stopped.err).find("no progress in 2 s")) << stopped.err;
+  EXPECT_NE(std::string::npos, (stopped.out + stopped.err).find("Connection refused")) << stopped.err;
+  EXPECT_EQ(std::string::npos, (stopped.out + stopped.err).find("no progress")) << stopped.err;
   EXPECT_EQ(std::string::npos, stopped.out.find("lobby reached"));
+  // An address the client refuses by itself is named as such.
+  const Outcome refused = RunHere(Program(), temp_.path(), {},
+                                  {"--server", "http://10.1.2.3:80/halvane_hub", "--step-limit", "5"});
+  EXPECT_EQ(1, refused.exit) << refused.out << refused.err;
+  EXPECT_NE(std::string::npos, refused.err.find("not to 10.1.2.3")) << refused.err;
 }
 }  // namespace
 #endif

@@ -72,8 +72,10 @@ class SignalRManagerTest : public NetFixture {
     server::GameServerOptions options;
     options.utcTicks = [] { return ServerTicks; };
     server = std::make_unique<server::GameServer>(options);
-    server->Requests().SetProtocolHandler(3203, [this](server::RequestContext&) {
+    server->Requests().SetProtocolHandler(3203, [this](server::RequestContext& c) {
       ++levelUps;
+      // A level-up changes the account: the server keeps its answer for a repeat.
+      c.store.SetSetting("level_ups", std::to_string(levelUps));
       if (busyAnswers > 0) {
         --busyAnswers;
         return server::ProtocolAnswer{server::ResponseCode::DuplicatedRequest, std::nullopt, std::nullopt};
@@ -94,6 +96,11 @@ class SignalRManagerTest : public NetFixture {
         scriptChanged.notify_all();
         scriptChanged.wait(lock, [this] { return !held; });
         if (errorAfterHold) return server::MethodResult::Error("the server gave up");
+      }
+      if (scriptedNext) {
+        server::MethodResult scripted = std::move(*scriptedNext);
+        scriptedNext.reset();
+        return scripted;
       }
       lock.unlock();
       return server->Requests().Handle(connection, argument);
@@ -179,6 +186,13 @@ class SignalRManagerTest : public NetFixture {
     host.Step(0);
   }
 
+  // Answers the next invocation with this instead of the envelope handler's answer.
+  void AnswerNext(server::MethodResult result) {
+    std::lock_guard lock(scriptMutex);
+    scriptedNext = std::move(result);
+  }
+
+  std::optional<server::MethodResult> scriptedNext;
   std::mutex scriptMutex;
   std::condition_variable scriptChanged;
   bool holdNext = false, held = false, errorAfterHold = false;
@@ -283,6 +297,35 @@ TEST_F(SignalRManagerTest, AnAnswerWithoutBodyIsAFail) {
       Loading::None);
   Finish(call);
   EXPECT_EQ((std::vector<std::pair<Code, bool>>{{Code::Fail, false}}), seen);
+}
+
+TEST_F(SignalRManagerTest, ACompletionWithoutAResponseIsAConnectionFailAtOnce) {
+  LogIn();
+  const struct {
+    const char* what;
+    server::MethodResult result;
+  } cases[] = {
+      {"a void completion", server::MethodResult::Void()},
+      {"a nil result", server::MethodResult::Value({0xc0})},
+  };
+  for (const auto& c : cases) {
+    const int before = Invocations();
+    AnswerNext(c.result);
+    std::vector<std::pair<Code, bool>> seen;
+    auto call = manager->CallProtocolAsync<RES_OutGame_Hero_LevelUp_Answer>(
+        LevelUp(),
+        [&](Code code, std::optional<RES_OutGame_Hero_LevelUp_Answer> b) {
+          seen.emplace_back(code, b.has_value());
+        },
+        Loading::Semi);
+    Finish(call);
+    EXPECT_EQ((std::vector<std::pair<Code, bool>>{{Code::ConnectionFail, false}}), seen) << c.what;
+    EXPECT_EQ(before + 1, Invocations()) << c.what << ": sent once, not retried";
+    EXPECT_FALSE(manager->Reconnecting()) << c.what;
+  }
+  EXPECT_EQ(0, levelUps);
+  // The overlay was released: the protocol can be sent again.
+  EXPECT_TRUE(manager->CanCallProtocol(NetworkDefine::Protocol::OutGame_Hero_LevelUp));
 }
 
 TEST_F(SignalRManagerTest, AnotherDevicesLoginClosesTheConnectionAndQuits) {

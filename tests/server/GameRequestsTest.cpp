@@ -7,6 +7,7 @@
 #include "server/Envelope.h"
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
+#include "server/RequestLimits.h"
 
 using namespace halvane::server;
 
@@ -159,9 +160,10 @@ TEST_F(GameRequestsTest, ARequestStillBeingHandledIsADuplicate) {
   std::shared_future<void> released = release.get_future().share();
   requests.SetProtocolHandler(
       104,
-      [&](RequestContext&) {
+      [&](RequestContext& c) {
         entered.set_value();
         released.wait();
+        c.store.SetSetting("slow", "done");  // a change: its answer is kept for a repeat
         return ProtocolAnswer::Ok(Json{{"done", true}});
       },
       false);
@@ -237,6 +239,38 @@ TEST_F(GameRequestsTest, LoginAndCreateAccountFindThePlayerByInstallOrSocialSign
   // Without an install id nobody can be found or made.
   const auto nobody = nlohmann::json::parse(*Send(104, Header(""), "n").json)["login"];
   EXPECT_FALSE(nobody["isSuccess"].get<bool>());
+}
+
+TEST_F(GameRequestsTest, AnAnswerLargerThanTheServerSendsIsRefusedAndUndone) {
+  requests.SetProtocolHandler(
+      104,
+      [](RequestContext& c) {
+        c.store.CreateAccount("install-1", "", 0, c.nowTicks);
+        return ProtocolAnswer::Ok(Json{{"blob", std::string(RequestLimits::MaxAnswerBytes, 'x')}});
+      },
+      false);
+  const ResponseEnvelope answer = Send(104, Header("install-1"), "big");
+  EXPECT_EQ(2, answer.rCode);
+  EXPECT_FALSE(answer.json);
+  EXPECT_EQ(RequestLimits::AnswerTooLarge, answer.error);
+  EXPECT_EQ(0, Accounts());
+  EXPECT_EQ(0, requests.WithStore([](AccountStore& s) { return s.AppliedCount(); }));
+}
+
+TEST_F(GameRequestsTest, AClosedConnectionDropsItsBindingAndKickRecordAtOnce) {
+  const int32_t account = LogIn("install-1", "c1");
+  EXPECT_EQ(account, LogIn("install-1", "c2"));  // c1 is told the account went elsewhere
+  EXPECT_EQ(2u, requests.TrackedConnections());
+  requests.ConnectionClosed("c1");
+  EXPECT_EQ(1u, requests.TrackedConnections());
+  EXPECT_EQ(account, requests.ConnectionAccount("c2"));
+  requests.ConnectionClosed("c2");
+  EXPECT_EQ(0u, requests.TrackedConnections());
+  EXPECT_EQ(std::nullopt, requests.ConnectionAccount("c2"));
+  // A new connection of the account binds afresh; an old id closing late unbinds nothing.
+  LogIn("install-1", "c3");
+  requests.ConnectionClosed("c2");
+  EXPECT_EQ(account, requests.ConnectionAccount("c3"));
 }
 
 }  // namespace

@@ -22,12 +22,14 @@ namespace {
 // A child process with its standard output on a pipe.
 class Child {
  public:
-  Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+  Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
+        bool withErrors = false) {
     int out[2];
     if (pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (withErrors) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -92,7 +94,7 @@ class HalvaneServerProgram : public ::testing::TestWithParam<int> {};
 TEST_P(HalvaneServerProgram, ServesAClientAndStopsCleanlyOnASignal) {
   testsupport::TempDir data;
   Child server({HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", (data.path() / "server").string(),
-                "--maintenance", "back soon", "--app-version", "200"});
+                "--content", data.path().string(), "--maintenance", "back soon", "--app-version", "200"});
   ASSERT_TRUE(server.Started());
   const std::string url = HubUrlFrom(server.ReadLine());
   ASSERT_FALSE(url.empty());
@@ -143,6 +145,86 @@ TEST(HalvaneServerProgramOptions, RefusesBadOptions) {
   }
 }
 
+// One envelope over a fresh connection to the program; the answer.
+halvane::server::ResponseEnvelope Ask(const std::string& url, int32_t protocol, const std::string& json,
+                                      const std::string& guid) {
+  engine::TestHost host;
+  platform::hub::HubConnection c(url);
+  auto start = c.StartAsync();
+  EXPECT_TRUE(nettest::PumpUntil(host, [&] { return start.IsCompleted(); }));
+  start.Result();
+  halvane::server::RequestEnvelope request;
+  request.protocolType = protocol;
+  request.json = json;
+  request.guid = guid;
+  auto call = c.InvokeRawAsync("OnServerJSONAsync", {halvane::server::EncodeRequestEnvelope(request)});
+  EXPECT_TRUE(nettest::PumpUntil(host, [&] { return call.IsCompleted(); }));
+  auto answer = halvane::server::DecodeResponseEnvelope(call.Result());
+  auto close = c.CloseAsync();
+  EXPECT_TRUE(nettest::PumpUntil(host, [&] { return close.IsCompleted(); }));
+  return answer;
+}
+
+// Every answered change is on disk when its answer leaves: a server killed outright keeps them.
+TEST(HalvaneServerProgramKill, KeepsEveryAnsweredChangeThroughAKill) {
+  testsupport::TempDir data;
+  const std::vector<std::string> args{
+      HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", (data.path() / "server").string(), "--content",
+      data.path().string()};
+  std::vector<std::string> answers;
+  for (int round = 0; round < 3; ++round) {
+    Child server(args);
+    const std::string url = HubUrlFrom(server.ReadLine());
+    ASSERT_FALSE(url.empty());
+    // The accounts made in earlier rounds, and their answers, are all still there.
+    for (int i = 0; i < round; ++i)
+      EXPECT_EQ(
+          answers[static_cast<size_t>(i)],
+          Ask(url, 104, R"({"instantID":"install-)" + std::to_string(i) + R"("})", "g" + std::to_string(i))
+              .json.value_or(""));
+    const auto made = Ask(url, 104, R"({"instantID":"install-)" + std::to_string(round) + R"("})",
+                          "g" + std::to_string(round));
+    ASSERT_EQ(1, made.rCode);
+    EXPECT_NE(std::string::npos, made.json->find("\"UniqueID\":" + std::to_string(round + 1))) << *made.json;
+    answers.push_back(*made.json);
+    server.Signal(SIGKILL);
+    EXPECT_EQ(128 + SIGKILL, server.Wait());
+  }
+}
+
+TEST(HalvaneServerProgramOptions, RefusesToStartWithoutContentNamingTheOption) {
+  testsupport::TempDir data;
+  Child child({HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", data.path().string()}, {}, true);
+  ASSERT_TRUE(child.Started());
+  const std::string output = child.ReadAll();
+  EXPECT_EQ(1, child.Wait());
+  EXPECT_NE(std::string::npos, output.find("--content")) << output;
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "halvane-server.sqlite3"));
+}
+
+TEST(HalvaneServerProgramOptions, KeepsItsFilesToItsOwnerAndNamesThePortItCannotTake) {
+  testsupport::TempDir data;
+  const auto folder = data.path() / "server";
+  Child first({HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", folder.string(), "--content",
+               data.path().string()});
+  const std::string url = HubUrlFrom(first.ReadLine());
+  ASSERT_FALSE(url.empty());
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::perms::owner_all, fs::status(folder).permissions() & fs::perms::all);
+  EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
+            fs::status(folder / "halvane-server.sqlite3").permissions() & fs::perms::all);
+  // A second server on the same port says which port it could not take.
+  const std::string port = url.substr(url.rfind(':') + 1, url.find('/', url.rfind(':')) - url.rfind(':') - 1);
+  Child second({HALVANE_SERVER_PROGRAM, "--port", port, "--data-dir", (data.path() / "other").string(),
+                "--content", data.path().string()},
+               {}, true);
+  const std::string output = second.ReadAll();
+  EXPECT_EQ(1, second.Wait());
+  EXPECT_NE(std::string::npos, output.find("port " + port)) << output;
+  first.Signal(SIGTERM);
+  EXPECT_EQ(0, first.Wait());
+}
+
 // The published JavaScript hub client with its MessagePack protocol, where node and the
 // packages are installed (scripts/standard-client puts them under build/node).
 TEST(StandardClient, NegotiatesConnectsInvokesAndStops) {
@@ -152,7 +234,8 @@ TEST(StandardClient, NegotiatesConnectsInvokesAndStops) {
       !std::filesystem::exists(modules / "@microsoft" / "signalr-protocol-msgpack"))
     GTEST_SKIP() << "node or the standard client packages are not installed (scripts/standard-client)";
   testsupport::TempDir data;
-  Child server({HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", data.path().string()});
+  Child server({HALVANE_SERVER_PROGRAM, "--port", "0", "--data-dir", data.path().string(), "--content",
+                data.path().string()});
   const std::string url = HubUrlFrom(server.ReadLine());
   ASSERT_FALSE(url.empty());
   const auto script = testsupport::SourceDir() / "tests" / "server" / "standard_client.js";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "NetTestSupport.h"
 #include "platform/hub/HubProtocol.h"
 #include "server/HubServer.h"
@@ -88,8 +90,8 @@ TEST_F(HubServerTest, AnswersBadHttpWithItsStatus) {
   }
   EXPECT_EQ(404, nettest::RawWebSocket(server->Port(), "/halvane_hub?id=unknown").RefusedStatus());
   EXPECT_EQ(404, nettest::RawWebSocket(server->Port(), "/other?id=x").RefusedStatus());
-  // A client that skips negotiate connects without an id.
-  EXPECT_TRUE(nettest::RawWebSocket(server->Port(), "/halvane_hub").Connected());
+  // A client that skips negotiate has no id to connect with.
+  EXPECT_EQ(400, nettest::RawWebSocket(server->Port(), "/halvane_hub").RefusedStatus());
 }
 
 TEST_F(HubServerTest, RefusesABadHandshakeWithItsErrorRecord) {
@@ -204,6 +206,66 @@ TEST_F(HubServerTest, SendsAnInvocationToOneConnectionAndClosesAllOnStop) {
     EXPECT_EQ("049307c0c2", ToHex(ws->Read().value()));
     EXPECT_FALSE(ws->Read());
   }
+}
+
+// The upgrade request of a WebSocket, as a browser page would send it.
+std::vector<std::pair<std::string, std::string>> Upgrade(const std::string& origin) {
+  return {{"Connection", "Upgrade"},
+          {"Upgrade", "websocket"},
+          {"Sec-WebSocket-Version", "13"},
+          {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="},
+          {"Origin", origin}};
+}
+
+TEST_F(HubServerTest, RefusesPagesOfOtherOriginsAndWebSocketsNobodyNegotiated) {
+  const uint16_t port = server->Port();
+  EXPECT_EQ(403, nettest::HttpExchange(port, "POST", "/halvane_hub/negotiate?negotiateVersion=1",
+                                       {{"Origin", "https://example.org"}})
+                     .status);
+  EXPECT_EQ(403, nettest::HttpExchange(port, "GET", "/halvane_hub?id=" + nettest::Negotiate(port),
+                                       Upgrade("https://example.org"))
+                     .status);
+  nettest::RawWebSocket unnamed(port, "/halvane_hub");
+  EXPECT_FALSE(unnamed.Connected());
+  EXPECT_EQ(400, unnamed.RefusedStatus());
+  // A native client names no origin and is served.
+  auto ws = Connect();
+  EXPECT_EQ(1u, server->ConnectionCount());
+
+  // An origin the operator allows is served like a native client.
+  HubServerOptions options;
+  options.allowedOrigins = {"http://localhost:8080"};
+  HubServer allowing(options);
+  ASSERT_TRUE(allowing.Start());
+  EXPECT_EQ(200, nettest::HttpExchange(allowing.Port(), "POST", "/halvane_hub/negotiate?negotiateVersion=1",
+                                       {{"Origin", "http://localhost:8080"}})
+                     .status);
+  EXPECT_EQ(403, nettest::HttpExchange(allowing.Port(), "POST", "/halvane_hub/negotiate?negotiateVersion=1",
+                                       {{"Origin", "http://localhost:8081"}})
+                     .status);
+}
+
+TEST_F(HubServerTest, ConnectionsPastTheLimitAreToldSoAndTheEndOfEachSessionIsReported) {
+  std::promise<std::string> ended;
+  HubServerOptions options;
+  options.maxSessions = 1;
+  HubServer limited(options);
+  limited.SetSessionEndHandler([&](const std::string& id) { ended.set_value(id); });
+  ASSERT_TRUE(limited.Start());
+  EXPECT_EQ(1u, limited.SessionLimit());
+  auto held = std::make_unique<nettest::RawWebSocket>(
+      limited.Port(), "/halvane_hub?id=" + nettest::Negotiate(limited.Port()));
+  ASSERT_TRUE(held->Connected());
+  const auto refused =
+      nettest::HttpExchange(limited.Port(), "POST", "/halvane_hub/negotiate?negotiateVersion=1");
+  EXPECT_EQ(503, refused.status);
+  EXPECT_NE(std::string::npos, refused.body.find("as many connections as it may (1)")) << refused.body;
+  held.reset();
+  auto id = ended.get_future();
+  ASSERT_EQ(std::future_status::ready, id.wait_for(std::chrono::seconds(10)));
+  EXPECT_FALSE(id.get().empty());
+  EXPECT_EQ(
+      200, nettest::HttpExchange(limited.Port(), "POST", "/halvane_hub/negotiate?negotiateVersion=1").status);
 }
 
 }  // namespace
