@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <unordered_set>
+#include "engine/ui/TextLayout.h"
 #include "platform/AtomicFile.h"
 #include "platform/JsonNumbers.h"
 
@@ -88,43 +89,8 @@ FontAsset& FontLibrary::Add(std::string name, std::vector<FontAsset::Range> rang
   return *fonts_.back();
 }
 
-std::u32string DecodeUtf8(std::string_view s) {
-  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  std::u32string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    size_t extra;
-    char32_t c;
-    if (b < 0x80) {
-      extra = 0, c = b;
-    } else if ((b >> 5) == 0x6) {
-      extra = 1, c = b & 0x1F;
-    } else if ((b >> 4) == 0xE) {
-      extra = 2, c = b & 0x0F;
-    } else if ((b >> 3) == 0x1E) {
-      extra = 3, c = b & 0x07;
-    } else {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    bool ok = i + extra < s.size();
-    for (size_t k = 1; ok && k <= extra; ++k) {
-      const auto cb = static_cast<unsigned char>(s[i + k]);
-      ok = (cb & 0xC0) == 0x80;
-      c = (c << 6) | (cb & 0x3F);
-    }
-    if (!ok || c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    out.push_back(c);
-    i += extra + 1;
-  }
-  return out;
-}
+// One decoder of UTF-8 for the fonts and the UI texts, so both read malformed bytes alike.
+std::u32string DecodeUtf8(std::string_view s) { return engine::Utf8ToUtf32(s); }
 
 std::string EncodeUtf8(std::u32string_view text) {
   std::string out;
