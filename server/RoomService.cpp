@@ -359,11 +359,13 @@ Value RoomService::JoinRandom(const std::string& id, Client& c, const Value& arg
     if (static_cast<int32_t>(room.members.size()) >= room.maxPlayers) continue;
     if (expectedMax > 0 && room.maxPlayers != expectedMax) continue;
     if (room.nextActor > MaxActorNumber) continue;
-    const bool fits = filter->Matches([&room](const std::string& key) -> std::optional<int64_t> {
-      if (std::find(room.lobbyKeys.begin(), room.lobbyKeys.end(), key) == room.lobbyKeys.end())
+    // A reference of its own: clang 14 cannot capture a structured binding.
+    const auto& candidate = room;
+    const bool fits = filter->Matches([&candidate](const std::string& key) -> std::optional<int64_t> {
+      if (std::find(candidate.lobbyKeys.begin(), candidate.lobbyKeys.end(), key) == candidate.lobbyKeys.end())
         return std::nullopt;
-      const auto it = room.props.find(key);
-      if (it == room.props.end() || !it->is_number_integer()) return std::nullopt;
+      const auto it = candidate.props.find(key);
+      if (it == candidate.props.end() || !it->is_number_integer()) return std::nullopt;
       return it->get<int64_t>();
     });
     if (fits) matches.push_back(&room);
