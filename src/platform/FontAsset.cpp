@@ -89,29 +89,9 @@ FontAsset& FontLibrary::Add(std::string name, std::vector<FontAsset::Range> rang
   return *fonts_.back();
 }
 
-// One decoder of UTF-8 for the fonts and the UI texts, so both read malformed bytes alike.
+// One UTF-8 codec for the fonts and the UI texts, so both read malformed bytes alike.
 std::u32string DecodeUtf8(std::string_view s) { return engine::Utf8ToUtf32(s); }
 
-std::string EncodeUtf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
+std::string EncodeUtf8(std::u32string_view text) { return engine::Utf32ToUtf8(text); }
 
 }  // namespace platform
