@@ -133,3 +133,53 @@ function(halvane_unity_batches)
     endforeach()
   endforeach()
 endfunction()
+
+# One shared library of every library the project builds, which every program then loads instead
+# of carrying its own copy. A sanitizer program holds a gigabyte of instrumentation data per copy of
+# the libraries, so thirty-odd suites linked statically fill a disk; linked this way the libraries'
+# code is on disk once. Call once at the end of the top-level list, before halvane_unity_batches.
+# Libraries under tests/ and fuzz/ (helpers and targets of single suites) stay static.
+function(halvane_shared_programs)
+  set(dirs "${CMAKE_SOURCE_DIR}")
+  set(walked "")
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    list(APPEND walked "${dir}")
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+  endwhile()
+  set(libs "")
+  set(programs "")
+  foreach(dir IN LISTS walked)
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY" AND NOT dir MATCHES "^${CMAKE_SOURCE_DIR}/(tests|fuzz)(/|$)")
+        list(APPEND libs ${target})
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+      elseif(type STREQUAL "EXECUTABLE")
+        list(APPEND programs ${target})
+      endif()
+    endforeach()
+  endforeach()
+  add_library(halvane_all SHARED "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+  set(whole "")
+  foreach(lib IN LISTS libs)
+    list(APPEND whole "$<TARGET_FILE:${lib}>")
+  endforeach()
+  # Every object of every library goes in; listing the libraries again afterwards brings their
+  # third-party dependencies and adds nothing twice.
+  target_link_options(halvane_all PRIVATE "LINKER:--whole-archive" ${whole} "LINKER:--no-whole-archive")
+  target_link_libraries(halvane_all PRIVATE ${libs})
+  foreach(program IN LISTS programs)
+    # First on the line, so the programs' own references resolve to the shared copy and no
+    # archive member is taken a second time.
+    get_target_property(linked ${program} LINK_LIBRARIES)
+    if(NOT linked)
+      set(linked "")
+    endif()
+    set_target_properties(${program} PROPERTIES LINK_LIBRARIES "halvane_all;${linked}")
+    # An install from this tree (a suite installs the game program) still finds the library.
+    set_target_properties(${program} PROPERTIES INSTALL_RPATH "${CMAKE_BINARY_DIR}")
+  endforeach()
+endfunction()
