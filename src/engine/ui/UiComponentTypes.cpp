@@ -75,6 +75,30 @@ void SelectableFields(ComponentTypes::Builder<T>& b) {
   }
 }
 
+// The fields every scroll view has, for the scroll rect and the views built on it.
+template <class T>
+void ScrollRectFields(ComponentTypes::Builder<T> b) {
+  const std::vector<std::pair<std::string, ScrollRect::ScrollbarVisibility>> visibility = {
+      {"Permanent", ScrollRect::ScrollbarVisibility::Permanent},
+      {"AutoHide", ScrollRect::ScrollbarVisibility::AutoHide}};
+  b.ComponentRef("content", &T::content)
+      .ComponentRef("viewport", &T::viewport)
+      .Bool("horizontal", &T::horizontal)
+      .Bool("vertical", &T::vertical)
+      .Enum("movementType", &T::movementType,
+            {{"Unrestricted", ScrollRect::MovementType::Unrestricted},
+             {"Elastic", ScrollRect::MovementType::Elastic},
+             {"Clamped", ScrollRect::MovementType::Clamped}})
+      .Float("elasticity", &T::elasticity)
+      .Bool("inertia", &T::inertia)
+      .Float("decelerationRate", &T::decelerationRate)
+      .Float("scrollSensitivity", &T::scrollSensitivity)
+      .ComponentRef("horizontalScrollbar", &T::horizontalScrollbar)
+      .ComponentRef("verticalScrollbar", &T::verticalScrollbar)
+      .Enum("horizontalScrollbarVisibility", &T::horizontalScrollbarVisibility, visibility)
+      .Enum("verticalScrollbarVisibility", &T::verticalScrollbarVisibility, visibility);
+}
+
 template <class T>
 void LineGroup(ComponentTypes& types, const char* name) {
   auto b = types.Register<T>(name);
@@ -252,6 +276,23 @@ void RegisterUiComponentTypes(ComponentTypes& types) {
              {"TopToBottom", Slider::Direction::TopToBottom}})
       .ComponentRef("fillRect", &Slider::fillRect)
       .ComponentRef("handleRect", &Slider::handleRect);
+  const std::vector<std::pair<std::string, Scrollbar::Direction>> barDirections = {
+      {"LeftToRight", Scrollbar::Direction::LeftToRight},
+      {"RightToLeft", Scrollbar::Direction::RightToLeft},
+      {"BottomToTop", Scrollbar::Direction::BottomToTop},
+      {"TopToBottom", Scrollbar::Direction::TopToBottom}};
+  auto bar = types.Register<Scrollbar>("Scrollbar");
+  SelectableFields(bar);
+  bar.ComponentRef("handleRect", &Scrollbar::handleRect)
+      .Enum("direction", &Scrollbar::direction, barDirections)
+      .Custom("size", FieldKind::Float,
+              [](Scrollbar& b, const Json& v, const FieldContext&) { b.SetSize(v.get<float>()); })
+      .Custom("numberOfSteps", FieldKind::Int,
+              [](Scrollbar& b, const Json& v, const FieldContext&) { b.SetNumberOfSteps(v.get<int32_t>()); })
+      .Custom("value", FieldKind::Float, [](Scrollbar& b, const Json& v, const FieldContext&) {
+        b.SetValueWithoutNotify(v.get<float>());
+      });
+  ScrollRectFields(types.Register<ScrollRect>("ScrollRect"));
   auto field = types.Register<InputField>("InputField");
   SelectableFields(field);
   field.Int("characterLimit", &InputField::characterLimit)
