@@ -293,6 +293,16 @@ void RegisterUiComponentTypes(ComponentTypes& types) {
         b.SetValueWithoutNotify(v.get<float>());
       });
   ScrollRectFields(types.Register<ScrollRect>("ScrollRect"));
+  types.Register<RecyclingScroller>("RecyclingScroller")
+      .Enum("scrollDirection", &RecyclingScroller::scrollDirection,
+            {{"Vertical", RecyclingScroller::ScrollDirection::Vertical},
+             {"Horizontal", RecyclingScroller::ScrollDirection::Horizontal}})
+      .Float("spacing", &RecyclingScroller::spacing)
+      .Custom("padding", FieldKind::Colour, [](RecyclingScroller& r, const Json& v, const FieldContext&) {
+        r.padding = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                     v.size() > 3 ? v[3].get<float>() : 0.0f};
+      });
+  types.Register<RecyclingCellView>("RecyclingCellView");
   auto field = types.Register<InputField>("InputField");
   SelectableFields(field);
   field.Int("characterLimit", &InputField::characterLimit)
