@@ -120,29 +120,27 @@ TEST_F(ScrollRectTest, ElasticEndsGiveWayAndSpringBackClampedOnesNeverPass) {
   EXPECT_NEAR(2100, Y(), 1e-3f);
   EXPECT_EQ(Vector2(0, 0), scroll->velocity());
 
-  // Unrestricted content stays where the finger left it. (The drag starts once the finger is
-  // past the threshold, so the first of the four steps only starts it.)
+  // Unrestricted content stays where the finger left it.
   scroll->movementType = ScrollRect::MovementType::Unrestricted;
   scroll->inertia = false;
   driver.Drag("Canvas/List", {0, 300}, 4);
   host.RunFor(1);
-  EXPECT_NEAR(2100 + 225, Y(), 1e-2f);
+  EXPECT_NEAR(2100 + 300, Y(), 1e-2f);
 }
 
 TEST_F(ScrollRectTest, OnlyTheAxesSwitchedOnMoveAndInertiaOffStopsAtRelease) {
   content->sizeDelta = {800, 3000};  // wider than the view too
   scroll->inertia = false;
-  // The first of the four steps starts the drag; the other three move the content.
   driver.Drag("Canvas/List", {-200, 300}, 4);
   EXPECT_EQ(0, content->anchoredPosition.x);
-  EXPECT_NEAR(225, Y(), 1e-3f);
+  EXPECT_NEAR(300, Y(), 1e-3f);
   host.RunFor(1);
-  EXPECT_NEAR(225, Y(), 1e-3f);
+  EXPECT_NEAR(300, Y(), 1e-3f);
   scroll->horizontal = true;
   scroll->vertical = false;
   driver.Drag("Canvas/List", {-160, 300}, 4);
-  EXPECT_NEAR(-120, content->anchoredPosition.x, 1e-3f);
-  EXPECT_NEAR(225, Y(), 1e-3f);
+  EXPECT_NEAR(-160, content->anchoredPosition.x, 1e-3f);
+  EXPECT_NEAR(300, Y(), 1e-3f);
 }
 
 TEST_F(ScrollRectTest, TheWheelScrollsBySensitivityAndStopsAtTheEnds) {

@@ -144,7 +144,11 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = {}; 
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
   if (!isActiveAndEnabled() || !content) return;
-  pointerStart_ = PointerInCanvas(data);
+  // From where the finger went down: once the drag starts the content is where the finger has
+  // taken it, the threshold's few pixels included.
+  PointerEventData pressed = data;
+  pressed.position = data.pressPosition;
+  pointerStart_ = PointerInCanvas(pressed);
   contentStart_ = content->anchoredPosition;
   dragging_ = true;
   samples_.clear();

@@ -77,7 +77,7 @@ void SelectableFields(ComponentTypes::Builder<T>& b) {
 
 // The fields every scroll view has, for the scroll rect and the views built on it.
 template <class T>
-void ScrollRectFields(ComponentTypes::Builder<T> b) {
+ComponentTypes::Builder<T> ScrollRectFields(ComponentTypes::Builder<T> b) {
   const std::vector<std::pair<std::string, ScrollRect::ScrollbarVisibility>> visibility = {
       {"Permanent", ScrollRect::ScrollbarVisibility::Permanent},
       {"AutoHide", ScrollRect::ScrollbarVisibility::AutoHide}};
@@ -97,6 +97,7 @@ void ScrollRectFields(ComponentTypes::Builder<T> b) {
       .ComponentRef("verticalScrollbar", &T::verticalScrollbar)
       .Enum("horizontalScrollbarVisibility", &T::horizontalScrollbarVisibility, visibility)
       .Enum("verticalScrollbarVisibility", &T::verticalScrollbarVisibility, visibility);
+  return b;
 }
 
 template <class T>
@@ -293,6 +294,10 @@ void RegisterUiComponentTypes(ComponentTypes& types) {
         b.SetValueWithoutNotify(v.get<float>());
       });
   ScrollRectFields(types.Register<ScrollRect>("ScrollRect"));
+  ScrollRectFields(types.Register<SnapCarousel>("SnapCarousel"))
+      .Float("flickVelocity", &SnapCarousel::flickVelocity)
+      .Float("snapRate", &SnapCarousel::snapRate)
+      .Int("startingIndex", &SnapCarousel::startingIndex);
   types.Register<RecyclingScroller>("RecyclingScroller")
       .Enum("scrollDirection", &RecyclingScroller::scrollDirection,
             {{"Vertical", RecyclingScroller::ScrollDirection::Vertical},

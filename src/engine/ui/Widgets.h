@@ -20,6 +20,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SnapCarousel.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiDriver.h"
