@@ -308,6 +308,25 @@ void RegisterUiComponentTypes(ComponentTypes& types) {
                      v.size() > 3 ? v[3].get<float>() : 0.0f};
       });
   types.Register<RecyclingCellView>("RecyclingCellView");
+  types.Register<HoleMask>("HoleMask")
+      .ComponentRef("fitTarget", &HoleMask::fitTarget)
+      .Bool("fitOnLateUpdate", &HoleMask::fitOnLateUpdate)
+      .Vec2("padding", &HoleMask::padding);
+  types.Register<HoleMaskRaycastFilter>("HoleMaskRaycastFilter");
+  types.Register<UIShine>("UIShine")
+      .Float("effectFactor", &UIShine::effectFactor)
+      .Float("width", &UIShine::width)
+      .Float("duration", &UIShine::duration)
+      .Bool("loop", &UIShine::loop)
+      .Float("loopDelay", &UIShine::loopDelay)
+      .Bool("playOnEnable", &UIShine::playOnEnable)
+      .Bool("ignoreTimeScale", &UIShine::ignoreTimeScale);
+  types.Register<UIParticleCanvas>("UIParticleCanvas");
+  types.Register<UIParticleDepth>("UIParticleDepth").Int("depth", &UIParticleDepth::depth);
+  types.Register<OnScreenStick>("OnScreenStick")
+      .Text("joystickName", &OnScreenStick::joystickName)
+      .Float("radius", &OnScreenStick::radius)
+      .ComponentRef("knob", &OnScreenStick::knob);
   auto field = types.Register<InputField>("InputField");
   SelectableFields(field);
   field.Int("characterLimit", &InputField::characterLimit)

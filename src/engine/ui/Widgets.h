@@ -11,9 +11,12 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/HoleMask.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/OnScreenStick.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RecyclingScroller.h"
@@ -23,6 +26,8 @@
 #include "engine/ui/SnapCarousel.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIParticle.h"
+#include "engine/ui/UIShine.h"
 #include "engine/ui/UiDriver.h"
 
 namespace engine {
