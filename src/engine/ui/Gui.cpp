@@ -12,9 +12,9 @@ namespace engine {
 namespace {
 
 // Screen pixels, y up, to the controls' top-left origin.
-base::Vector2 TopLeft(base::Vector2 p) { return {p.x, Screen::height() - p.y}; }
+base::Vector2 ToGuiPoint(base::Vector2 p) { return {p.x, Screen::height() - p.y}; }
 
-bool Inside(const Rect& r, base::Vector2 p) {
+bool InGuiRect(const Rect& r, base::Vector2 p) {
   return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
 }
 
@@ -50,14 +50,14 @@ struct GuiState {
 };
 
 namespace {
-GuiState* State() {
+GuiState* CurrentGuiState() {
   Engine* e = Engine::Current();
   return e ? &e->Service<GuiState>() : nullptr;
 }
 }  // namespace
 
 GuiBehaviour::GuiBehaviour() {
-  GuiState* state = State();
+  GuiState* state = CurrentGuiState();
   if (!state) return;
   state->behaviours.emplace_back(this);
   if (!state->ticking) {
@@ -70,22 +70,22 @@ GuiBehaviour::GuiBehaviour() {
 }
 
 bool Gui::Button(const Rect& rect, std::string_view caption) {
-  GuiState* state = State();
+  GuiState* state = CurrentGuiState();
   if (!state || !state->inPass) return false;
   state->drawing.push_back({Item::Kind::Button, rect, std::string(caption)});
   return std::any_of(state->current.begin(), state->current.end(), [&](const GuiState::Click& c) {
-    return Inside(rect, c.pressed) && Inside(rect, c.released);
+    return InGuiRect(rect, c.pressed) && InGuiRect(rect, c.released);
   });
 }
 
 void Gui::Label(const Rect& rect, std::string_view text) {
-  GuiState* state = State();
+  GuiState* state = CurrentGuiState();
   if (!state || !state->inPass) return;
   state->drawing.push_back({Item::Kind::Label, rect, std::string(text)});
 }
 
 std::vector<Gui::Item> Gui::LastFrame() {
-  GuiState* state = State();
+  GuiState* state = CurrentGuiState();
   return state ? state->drawn : std::vector<Item>{};
 }
 
@@ -96,9 +96,9 @@ void Gui::NotePointer(int32_t pointerId, base::Vector2 screenPoint, bool pressed
   if (!state.ticking) return;  // nothing draws controls
   auto it = state.down.find(pointerId);
   if (pressed && it == state.down.end()) {
-    state.down[pointerId] = TopLeft(screenPoint);
+    state.down[pointerId] = ToGuiPoint(screenPoint);
   } else if (!pressed && it != state.down.end()) {
-    state.pending.push_back({it->second, TopLeft(screenPoint)});
+    state.pending.push_back({it->second, ToGuiPoint(screenPoint)});
     state.down.erase(it);
   }
 }
