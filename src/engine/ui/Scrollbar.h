@@ -30,6 +30,7 @@ class Scrollbar final : public Selectable,
   void SetValueWithoutNotify(float value) { Set(value, false); }
   float size() const { return size_; }
   void SetSize(float size);
+  // 0 or 1: any value; 2 to 11: that many stops (more are taken as 11).
   int32_t numberOfSteps() const { return numberOfSteps_; }
   void SetNumberOfSteps(int32_t steps);
   // Places the handle for the value and size.
