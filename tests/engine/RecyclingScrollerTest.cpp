@@ -216,6 +216,24 @@ TEST_F(RecyclingScrollerTest, BadCountsSizesTemplatesAndAGoneDelegateShowNothing
     EXPECT_EQ(c.expectedViews, shown);
     EXPECT_TRUE(log.Contains(c.logged));
   }
+  // A row without a view is asked for once a reload, not on every frame the list moves.
+  {
+    engine::LogCapture log;
+    int asked = 0;
+    rows->count = 40;
+    rows->templateOf = [&](int32_t i) {
+      if (i == 3) ++asked;
+      return std::string(i == 3 ? "Test/Nowhere" : "Test/RowA");
+    };
+    scroller->ReloadData(0);
+    for (int frame = 0; frame < 10; ++frame) {
+      content->anchoredPosition.y += 7;
+      host.Step();
+    }
+    EXPECT_EQ(1, asked);
+    scroller->ReloadData(0);
+    EXPECT_EQ(2, asked);
+  }
   engine::TemplateRegistry::Global().Unregister("Test/Plain");
   // The screen goes: the list empties on its next reload and nothing reaches the dead delegate.
   rows->count = 5;

@@ -80,6 +80,7 @@ void RecyclingScroller::SetListItemCount(int32_t count, bool resetPosition) {
     return;
   }
   source->count = count;
+  failed_.clear();
   const float position = ScrollPosition();
   RecycleAll();
   ReadSizes();
@@ -309,10 +310,12 @@ void RecyclingScroller::RefreshShown(bool force) {
         at->view->cellIndex = i - first;
         continue;
       }
+      if (failed_.count(i)) continue;
       IRecyclingScrollerDelegate* source = Delegate();
       RecyclingCellView* view = source ? source->GetCellView(*this, i, i - first) : nullptr;
       if (!view || GetCellViewAtDataIndex(view->dataIndex) == view) {
         if (source) WriteLog(LogLevel::Warning, "RecyclingScroller: no view for row " + std::to_string(i));
+        failed_.insert(i);
         continue;
       }
       if (measuring) {
@@ -345,6 +348,7 @@ void RecyclingScroller::RefreshShown(bool force) {
 
 void RecyclingScroller::ReloadData(float positionFactor) {
   jumping_ = false;
+  failed_.clear();
   RecycleAll();
   ReadSizes();
   SizeContent();

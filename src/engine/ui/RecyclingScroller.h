@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +148,8 @@ class RecyclingScroller : public Component {
   bool jumping_ = false;
   float jumpFrom_ = 0, jumpTo_ = 0, jumpSeconds_ = 0, jumpElapsed_ = 0;
   bool refreshing_ = false;
+  // Rows whose view could not be had, asked again only after the next reload.
+  std::set<int32_t> failed_;
 };
 
 }  // namespace engine
