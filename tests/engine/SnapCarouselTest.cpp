@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "engine/Templates.h"
+#include "engine/templates/DataTemplates.h"
 #include "engine/ui/UiDriver.h"
 
 namespace {
@@ -136,6 +138,39 @@ TEST_F(SnapCarouselTest, ReCollectingTakesTheActivePagesInOrder) {
   carousel->CollectElements();
   EXPECT_EQ(3, carousel->ElementCount());
   EXPECT_EQ(2, carousel->SelectedIndex());
+}
+
+TEST(SnapCarouselTemplateTest, ATemplateCarouselStartsOnItsPageAndItsHoleFitsItsTarget) {
+  engine::TestHost host;
+  const char* text = R"({"templates": {"Test/Lobby": {
+    "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+    "children": [
+      {"name": "Chapters", "components": [
+         {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [600, 800]}},
+         {"type": "Image"}, {"type": "RectMask2D"},
+         {"type": "SnapCarousel", "fields": {"content": "Chapters/Pages", "startingIndex": 2, "flickVelocity": 300, "movementType": "Elastic"}}],
+       "children": [{"name": "Pages", "components": [{"type": "RectTransform"}],
+         "children": [{"name": "A", "components": [{"type": "RectTransform"}]}, {"name": "B", "components": [{"type": "RectTransform"}]},
+                      {"name": "C", "components": [{"type": "RectTransform"}]}]}]},
+      {"name": "Block", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}, {"type": "Image"}],
+       "children": [{"name": "Hole", "components": [{"type": "RectTransform"}, {"type": "HoleMask", "fields": {"fitTarget": "Chapters", "padding": [5, 5]}}]}]}]}}})";
+  ASSERT_TRUE(engine::DataTemplates::Load(text, "lobby.json"));
+  GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  GameObject* lobby = engine::Instantiate("Test/Lobby");
+  ASSERT_TRUE(lobby);
+  host.Step();
+  auto* carousel = lobby->transform()->Find("Chapters")->gameObject()->GetComponent<SnapCarousel>();
+  ASSERT_TRUE(carousel);
+  EXPECT_EQ(3, carousel->ElementCount());
+  EXPECT_EQ(2, carousel->SelectedIndex());
+  EXPECT_EQ("C", carousel->SelectedObject()->name());
+  EXPECT_EQ(300, carousel->flickVelocity);
+  EXPECT_EQ(engine::Rect(-5, -5, 610, 810), *engine::UiDriver::ScreenRect("Lobby/Block/Hole"));
+  // The carousel is tapped through the hole; the block elsewhere.
+  auto* system = engine::EventSystem::current();
+  EXPECT_EQ("Chapters", system->RaycastTop({300, 400})->name());
+  EXPECT_EQ("Block", system->RaycastTop({700, 400})->name());
+  engine::DataTemplates::UnloadAll();
 }
 
 }  // namespace
