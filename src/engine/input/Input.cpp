@@ -87,6 +87,17 @@ OnScreenJoystick* InputActions::FindJoystick(std::string_view name) {
   return nullptr;
 }
 
+void InputActions::SetTouchControlsEnabled(bool enabled) {
+  touchControlsEnabled_ = enabled;
+  if (enabled) return;
+  for (auto& j : joysticks_) j->TouchUp();
+}
+
+bool InputActions::NoteControlTouch() {
+  if (!touchControlsEnabled_ && enableControlsOnTouch_) touchControlsEnabled_ = true;
+  return touchControlsEnabled_;
+}
+
 bool InputActions::GetKey(Key key) {
   Sample();
   return now_[K(key)];

@@ -106,6 +106,17 @@ class InputActions {
   bool GetKey(Key key);
   bool GetKeyDown(Key key);
 
+  // The on-screen touch controls (the sticks): while switched off they take no touch and a
+  // held stick lets go. With enableControlsOnTouch set, the next touch that reaches a control
+  // switches them on again (a UI element under a finger clears it while it is pressed, so the
+  // stick below does not react to the same touch).
+  bool touchControlsEnabled() const { return touchControlsEnabled_; }
+  void SetTouchControlsEnabled(bool enabled);
+  bool enableControlsOnTouch() const { return enableControlsOnTouch_; }
+  void SetEnableControlsOnTouch(bool enable) { enableControlsOnTouch_ = enable; }
+  // A touch reached an on-screen control: true when the controls take it.
+  bool NoteControlTouch();
+
  private:
   struct Axis {
     Key up, down, left, right;
@@ -118,6 +129,8 @@ class InputActions {
   std::map<std::string, Axis, std::less<>> axes_;
   std::vector<std::unique_ptr<OnScreenJoystick>> joysticks_;
   int64_t sampled_ = -1;
+  bool touchControlsEnabled_ = true;
+  bool enableControlsOnTouch_ = true;
   std::array<bool, static_cast<size_t>(Key::Count)> now_{}, before_{};
 };
 

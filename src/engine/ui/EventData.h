@@ -55,6 +55,14 @@ class IEventFilter {
   virtual bool Handles(EventKind kind) const = 0;
 };
 
+// Narrows where the graphics of its object take a touch (an enabled component only): a point
+// it finds invalid passes through to whatever lies below.
+class ICanvasRaycastFilter {
+ public:
+  virtual ~ICanvasRaycastFilter() = default;
+  virtual bool IsRaycastLocationValid(base::Vector2 screenPoint) const = 0;
+};
+
 // Keys the focused text field hears.
 enum class UiKey { Enter, Backspace };
 

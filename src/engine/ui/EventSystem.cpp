@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Gui.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
@@ -26,6 +27,14 @@ namespace {
 struct EventSystems {
   std::vector<Ref<EventSystem>> enabled;
 };
+
+bool FilteredAway(const GameObject& o, base::Vector2 p) {
+  for (const ICanvasRaycastFilter* filter : o.GetComponents<ICanvasRaycastFilter>()) {
+    const auto* c = dynamic_cast<const Component*>(filter);
+    if (c && c->isActiveAndEnabled() && !filter->IsRaycastLocationValid(p)) return true;
+  }
+  return false;
+}
 
 bool ClippedAway(const GameObject& o, base::Vector2 p) {
   for (const GameObject* at = &o; at; at = at->parent()) {
@@ -50,7 +59,9 @@ struct Walk {
       for (Graphic* g : o.GetComponents<Graphic>()) {
         ++depth;
         if (!g->isActiveAndEnabled() || !g->raycastTarget) continue;
-        if (!g->Raycast(point) || ClippedAway(o, point) || !CanvasGroup::GroupsBlockRaycasts(&o)) continue;
+        if (!g->Raycast(point) || ClippedAway(o, point) || FilteredAway(o, point) ||
+            !CanvasGroup::GroupsBlockRaycasts(&o))
+          continue;
         out->push_back({g, &o, canvas->effectiveSortingOrder(), depth});
         overlay.push_back(canvas->isOverlay() ? 1 : 0);
       }
@@ -140,6 +151,8 @@ void EventSystem::SetSelectedGameObject(GameObject* selected) {
 }
 
 void EventSystem::ProcessPointer(const PointerState& state) {
+  // The debug controls hear every pointer, also while the UI's input is switched off.
+  Gui::NotePointer(state.pointerId, state.position, state.pressed);
   if (!isActiveAndEnabled()) return;
   PointerEventData& data = pointers_[state.pointerId];
   data.pointerId = state.pointerId;

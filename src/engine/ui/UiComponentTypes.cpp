@@ -75,6 +75,31 @@ void SelectableFields(ComponentTypes::Builder<T>& b) {
   }
 }
 
+// The fields every scroll view has, for the scroll rect and the views built on it.
+template <class T>
+ComponentTypes::Builder<T> ScrollRectFields(ComponentTypes::Builder<T> b) {
+  const std::vector<std::pair<std::string, ScrollRect::ScrollbarVisibility>> visibility = {
+      {"Permanent", ScrollRect::ScrollbarVisibility::Permanent},
+      {"AutoHide", ScrollRect::ScrollbarVisibility::AutoHide}};
+  b.ComponentRef("content", &T::content)
+      .ComponentRef("viewport", &T::viewport)
+      .Bool("horizontal", &T::horizontal)
+      .Bool("vertical", &T::vertical)
+      .Enum("movementType", &T::movementType,
+            {{"Unrestricted", ScrollRect::MovementType::Unrestricted},
+             {"Elastic", ScrollRect::MovementType::Elastic},
+             {"Clamped", ScrollRect::MovementType::Clamped}})
+      .Float("elasticity", &T::elasticity)
+      .Bool("inertia", &T::inertia)
+      .Float("decelerationRate", &T::decelerationRate)
+      .Float("scrollSensitivity", &T::scrollSensitivity)
+      .ComponentRef("horizontalScrollbar", &T::horizontalScrollbar)
+      .ComponentRef("verticalScrollbar", &T::verticalScrollbar)
+      .Enum("horizontalScrollbarVisibility", &T::horizontalScrollbarVisibility, visibility)
+      .Enum("verticalScrollbarVisibility", &T::verticalScrollbarVisibility, visibility);
+  return b;
+}
+
 template <class T>
 void LineGroup(ComponentTypes& types, const char* name) {
   auto b = types.Register<T>(name);
@@ -252,6 +277,56 @@ void RegisterUiComponentTypes(ComponentTypes& types) {
              {"TopToBottom", Slider::Direction::TopToBottom}})
       .ComponentRef("fillRect", &Slider::fillRect)
       .ComponentRef("handleRect", &Slider::handleRect);
+  const std::vector<std::pair<std::string, Scrollbar::Direction>> barDirections = {
+      {"LeftToRight", Scrollbar::Direction::LeftToRight},
+      {"RightToLeft", Scrollbar::Direction::RightToLeft},
+      {"BottomToTop", Scrollbar::Direction::BottomToTop},
+      {"TopToBottom", Scrollbar::Direction::TopToBottom}};
+  auto bar = types.Register<Scrollbar>("Scrollbar");
+  SelectableFields(bar);
+  bar.ComponentRef("handleRect", &Scrollbar::handleRect)
+      .Enum("direction", &Scrollbar::direction, barDirections)
+      .Custom("size", FieldKind::Float,
+              [](Scrollbar& b, const Json& v, const FieldContext&) { b.SetSize(v.get<float>()); })
+      .Custom("numberOfSteps", FieldKind::Int,
+              [](Scrollbar& b, const Json& v, const FieldContext&) { b.SetNumberOfSteps(v.get<int32_t>()); })
+      .Custom("value", FieldKind::Float, [](Scrollbar& b, const Json& v, const FieldContext&) {
+        b.SetValueWithoutNotify(v.get<float>());
+      });
+  ScrollRectFields(types.Register<ScrollRect>("ScrollRect"));
+  ScrollRectFields(types.Register<SnapCarousel>("SnapCarousel"))
+      .Float("flickVelocity", &SnapCarousel::flickVelocity)
+      .Float("snapRate", &SnapCarousel::snapRate)
+      .Int("startingIndex", &SnapCarousel::startingIndex);
+  types.Register<RecyclingScroller>("RecyclingScroller")
+      .Enum("scrollDirection", &RecyclingScroller::scrollDirection,
+            {{"Vertical", RecyclingScroller::ScrollDirection::Vertical},
+             {"Horizontal", RecyclingScroller::ScrollDirection::Horizontal}})
+      .Float("spacing", &RecyclingScroller::spacing)
+      .Custom("padding", FieldKind::Colour, [](RecyclingScroller& r, const Json& v, const FieldContext&) {
+        r.padding = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                     v.size() > 3 ? v[3].get<float>() : 0.0f};
+      });
+  types.Register<RecyclingCellView>("RecyclingCellView");
+  types.Register<HoleMask>("HoleMask")
+      .ComponentRef("fitTarget", &HoleMask::fitTarget)
+      .Bool("fitOnLateUpdate", &HoleMask::fitOnLateUpdate)
+      .Vec2("padding", &HoleMask::padding);
+  types.Register<HoleMaskRaycastFilter>("HoleMaskRaycastFilter");
+  types.Register<UIShine>("UIShine")
+      .Float("effectFactor", &UIShine::effectFactor)
+      .Float("width", &UIShine::width)
+      .Float("duration", &UIShine::duration)
+      .Bool("loop", &UIShine::loop)
+      .Float("loopDelay", &UIShine::loopDelay)
+      .Bool("playOnEnable", &UIShine::playOnEnable)
+      .Bool("ignoreTimeScale", &UIShine::ignoreTimeScale);
+  types.Register<UIParticleCanvas>("UIParticleCanvas");
+  types.Register<UIParticleDepth>("UIParticleDepth").Int("depth", &UIParticleDepth::depth);
+  types.Register<OnScreenStick>("OnScreenStick")
+      .Text("joystickName", &OnScreenStick::joystickName)
+      .Float("radius", &OnScreenStick::radius)
+      .ComponentRef("knob", &OnScreenStick::knob);
   auto field = types.Register<InputField>("InputField");
   SelectableFields(field);
   field.Int("characterLimit", &InputField::characterLimit)

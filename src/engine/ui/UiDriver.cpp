@@ -1,5 +1,7 @@
 #include "engine/ui/UiDriver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -87,6 +89,58 @@ bool UiDriver::Drag(std::string_view path, base::Vector2 by, int32_t steps) {
   for (int32_t i = 1; i <= steps && alive; ++i) {
     state.position = from + by * (static_cast<float>(i) / static_cast<float>(steps));
     system->ProcessPointer(state);
+  }
+  if (!alive) return reached;
+  state.pressed = false;
+  system->ProcessPointer(state);
+  return reached;
+}
+
+bool UiDriver::Scroll(std::string_view path, base::Vector2 delta) {
+  LayoutAll();
+  EventSystem* system = System();
+  GameObject* node = Find(path);
+  const RectTransform* rt = node ? node->GetComponent<RectTransform>() : nullptr;
+  if (!system || !rt) {
+    WriteLog(LogLevel::Warning, "UiDriver: no node '" + std::string(path) + "' to scroll");
+    return false;
+  }
+  const base::Vector2 at = rt->screenRect().center();
+  GameObject* top = system->RaycastTop(at);
+  const bool reached = system->isActiveAndEnabled() && top && top->transform()->IsChildOf(node->transform());
+  PointerState state;
+  state.pointerId = pointerId_;
+  state.position = at;
+  state.scrollDelta = delta;
+  state.touch = false;
+  system->ProcessPointer(state);
+  return reached;
+}
+
+bool UiDriver::Flick(std::string_view path, base::Vector2 velocity, double seconds,
+                     const std::function<void(double)>& stepFrame, double frameSeconds) {
+  LayoutAll();
+  EventSystem* system = System();
+  GameObject* node = Find(path);
+  const RectTransform* rt = node ? node->GetComponent<RectTransform>() : nullptr;
+  if (!system || !rt || !stepFrame || !(frameSeconds > 0)) {
+    WriteLog(LogLevel::Warning, "UiDriver: no node '" + std::string(path) + "' to flick");
+    return false;
+  }
+  const base::Vector2 from = rt->screenRect().center();
+  GameObject* top = system->RaycastTop(from);
+  const bool reached = system->isActiveAndEnabled() && top && top->transform()->IsChildOf(node->transform());
+  Ref<EventSystem> alive(system);
+  PointerState state;
+  state.pointerId = pointerId_;
+  state.position = from;
+  state.pressed = true;
+  system->ProcessPointer(state);
+  const int frames = std::max(1, static_cast<int>(std::ceil(seconds / frameSeconds - 1e-9)));
+  for (int i = 1; i <= frames && alive; ++i) {
+    state.position = from + velocity * static_cast<float>(i * frameSeconds);
+    system->ProcessPointer(state);
+    stepFrame(frameSeconds);
   }
   if (!alive) return reached;
   state.pressed = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -33,6 +34,14 @@ class UiDriver {
   bool Tap(std::string_view path);
   // Presses at the node's centre, moves by `by` pixels in steps, and lifts there.
   bool Drag(std::string_view path, base::Vector2 by, int32_t steps = 4);
+  // A wheel turned over the node's centre by delta (what the pointer source reports for it),
+  // the pointer not pressed.
+  bool Scroll(std::string_view path, base::Vector2 delta);
+  // Presses at the node's centre and moves at `velocity` pixels a second for `seconds`, one step
+  // a frame, running each frame through `stepFrame` (given the frame's seconds), then lets go at
+  // speed, as a finger flicking a list does.
+  bool Flick(std::string_view path, base::Vector2 velocity, double seconds,
+             const std::function<void(double)>& stepFrame, double frameSeconds = 1.0 / 60.0);
   // Text, Enter and Backspace for the selected object (a focused text field).
   bool Type(std::string_view utf8);
   bool Enter();
