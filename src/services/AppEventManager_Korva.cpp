@@ -59,15 +59,18 @@ UserSecureDataManager* PlayerStore() {
   return core ? core->userSecureDataManager.Get() : nullptr;
 }
 
+}  // namespace
+
 // The wait of the re-send, on the game's clock; a client gone meanwhile sends nothing.
 engine::Task<void> ResendLater(engine::Ref<AppEventManager_Korva> client, double seconds,
                                std::string eventName, std::optional<AppEventParameters> parameters,
                                int32_t resendTimeSec) {
   co_await engine::Delay(seconds);
-  if (AppEventManager_Korva* alive = client.Get()) alive->LogEvent(eventName, parameters, resendTimeSec);
+  AppEventManager_Korva* alive = client.Get();
+  if (!alive) co_return;
+  --alive->resendsWaiting_;
+  alive->LogEvent(eventName, parameters, resendTimeSec);
 }
-
-}  // namespace
 
 // ---- the recording stand-in ----
 void RecordingKorvaClient::Init() {
@@ -181,7 +184,7 @@ nlohmann::ordered_json AppEventManager_Korva::Record(std::string_view eventName,
 void AppEventManager_Korva::LogEvent(std::string_view eventName,
                                      const std::optional<AppEventParameters>& parameters,
                                      int32_t resendTimeSec) {
-  if (!endpointRead_) ReadEndpoint();
+  ReadEndpoint();
   const nlohmann::ordered_json record = Record(eventName, parameters);
   // A nickname cut inside a character is sent with the replacement character, not thrown.
   std::string body = record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -199,6 +202,7 @@ void AppEventManager_Korva::LogEvent(std::string_view eventName,
   request.body = body;
   if (!client_) client_ = std::make_shared<platform::HttpClient>();
   engine::Ref<AppEventManager_Korva> self(this);
+  ++postsInFlight_;
   client_->Send(std::move(request), [self, name = std::string(eventName), parameters, resendTimeSec,
                                      body = std::move(body)](platform::HttpResponse response) {
     if (AppEventManager_Korva* client = self.Get())
@@ -209,6 +213,7 @@ void AppEventManager_Korva::LogEvent(std::string_view eventName,
 void AppEventManager_Korva::OnPosted(std::string eventName, std::optional<AppEventParameters> parameters,
                                      int32_t resendTimeSec, const std::string& body, int status,
                                      const std::string& error) {
+  --postsInFlight_;
   if (status >= 200 && status < 300) {
     GameUtils::Log("Korva LogEvent / " + eventName + " 전송성공 / " + body);
     return;
@@ -226,6 +231,7 @@ void AppEventManager_Korva::NetworkFailException(std::string eventName,
                                                     std::to_string(MaxResends) + " re-sends");
     return;
   }
+  ++resendsWaiting_;
   ResendLater(engine::Ref<AppEventManager_Korva>(this), resendTimeSec + 1.0, std::move(eventName),
               std::move(parameters), resendTimeSec + 1)
       .Forget();

@@ -170,8 +170,12 @@ class AppEventManager_Korva final : public AppEventManager_KorvaLink {
   nlohmann::ordered_json Record(std::string_view eventName,
                                 const std::optional<AppEventParameters>& parameters);
 
-  // Where the records go: the endpoint's address, none when they go to the file.
+  // Where the records go: the endpoint's address, none when they go to the file. Read from
+  // the setting at every send.
   const std::optional<std::string>& LogGameEndPointURL() const { return endpoint_; }
+  // Posts whose answer has not come yet, and records waiting for their re-send.
+  int32_t PostsInFlight() const { return postsInFlight_; }
+  int32_t ResendsWaiting() const { return resendsWaiting_; }
 
   std::string region;
   std::string app_version_code;
@@ -188,10 +192,15 @@ class AppEventManager_Korva final : public AppEventManager_KorvaLink {
                 const std::string& body, int status, const std::string& error);
   void NetworkFailException(std::string eventName, std::optional<AppEventParameters> parameters,
                             int32_t resendTimeSec);
+  friend engine::Task<void> ResendLater(engine::Ref<AppEventManager_Korva> client, double seconds,
+                                        std::string eventName, std::optional<AppEventParameters> parameters,
+                                        int32_t resendTimeSec);
   engine::Task<void> SessionStartAsync(AppEventParameters parameters);
 
   std::optional<std::string> endpoint_;
   bool endpointRead_ = false;
+  int32_t postsInFlight_ = 0;
+  int32_t resendsWaiting_ = 0;
   std::shared_ptr<platform::HttpClient> client_;
 };
 
