@@ -178,6 +178,18 @@ TEST_F(KorvaClientTest, WithoutAnEndpointTheRecordsGoToTheDataFolder) {
   EXPECT_EQ(0u, endpoint.Count());
 }
 
+// The debug aid's fifty steps pass the once-per-install rule and leave no mark.
+TEST_F(KorvaClientTest, TheDebugAidSendsFiftyStepsEveryTime) {
+  platform::Settings::Instance().Set(AppEventManager_Korva::EndpointSetting, "");
+  korva->Test();
+  korva->Test();
+  const auto lines = ReadLines(platform::DataRoot() / AppEventManager_Korva::FileName);
+  ASSERT_EQ(100u, lines.size());
+  EXPECT_EQ(Json::parse(R"({"Type":"Type_1","Type_Num":"1"})"), lines[0]["event_params"]);
+  EXPECT_EQ(Json::parse(R"({"Type":"Type_50","Type_Num":"50"})"), lines[99]["event_params"]);
+  EXPECT_FALSE(platform::Preferences::Instance().HasKey("UserFlow_Beginning_1"));
+}
+
 // Three per run, each with the device's locale texts, the nickname and the external address.
 TEST_F(KorvaClientTest, SessionStartGoesThreeTimesARun) {
   identity->SetNickName("Halla");
