@@ -133,6 +133,7 @@ TEST_F(ProgramServices, ABootReportsItsStartAndFunnelToTheLogServerOncePerInstal
   EXPECT_EQ(std::to_string(account), starts.back()["user_id"]);
 
   const auto steps = RecordsNamed(endpoint, "user_flow_beginning");
+  ASSERT_FALSE(steps.empty());
   std::set<std::string> numbers;
   for (const Json& step : steps) {
     EXPECT_TRUE(numbers.insert(step["event_params"]["type_num"].get<std::string>()).second) << step.dump();
