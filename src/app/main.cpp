@@ -51,6 +51,7 @@
 #include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
 #include "platform/DataRoot.h"
+#include "platform/Preferences.h"
 #include "platform/Settings.h"
 #include "platform/net/Url.h"
 #include "presentation/PresentationInstall.h"
@@ -304,6 +305,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::printf("Resources: %s\n", resources.string().c_str());
 
   platform::SetDataRoot(options.dataDir);
+  // The preferences are the data folder's: a run in a process that ran another folder before
+  // (a test running the program twice) must not keep that folder's flags.
+  platform::Preferences::Instance().Reload();
   if (const std::string problem = DataDirProblem(platform::DataRoot()); !problem.empty()) {
     return Fail("the data folder " + platform::DataRoot().string() + " " + problem);
   }

@@ -4,6 +4,7 @@
 #include "core/hub/CoreTemplate.h"
 #include "engine/GameObject.h"
 #include "services/AppEventManager.h"
+#include "services/FCMManager.h"
 #include "services/SignInManagers.h"
 #include "services/VorlixIOSManager.h"
 
@@ -17,6 +18,7 @@ void InstallServices() {
     core.googlePlayManager = root.AddComponent<GooglePlayManager>();
     core.gameCenterManager = root.AddComponent<GameCenterManager>();
     core.appleLoginManager = root.AddComponent<AppleLoginManager>();
+    core.fcmManager = root.AddComponent<FCMManager>();
   };
 }
 

@@ -2,18 +2,26 @@
 // file under the data folder shows what the phone build hands to the service.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/Program.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/DeviceClock.h"
+#include "engine/Engine.h"
+#include "engine/MainThreadQueue.h"
 #include "net/InstantDeviceID.h"
 #include "platform/DeviceInfo.h"
+#include "services/AppEventManager.h"
+#include "support/LoopbackHttpEndpoint.h"
 #include "support/TestSupport.h"
 
 namespace halvane {
@@ -46,6 +54,109 @@ class ProgramServices : public ::testing::Test {
   }
   testsupport::TempDir temp_;
 };
+
+int RunWithDataFolder(const fs::path& data, const app::ProgramHooks& hooks) {
+  std::string dataDir = data.string();
+  std::vector<std::string> args = {"halvane", "--data-dir", dataDir};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+}
+
+// After the boot: frames on a hand-moved clock until every record is posted and answered and
+// no re-send waits. The network's answers are waited for, never the time.
+AppEventManager_Korva* SettleLogPosts() {
+  AppEventManager* front = AppEventManager::Instance();
+  auto* korva = front ? dynamic_cast<AppEventManager_Korva*>(front->appEventManager_Korva.Get()) : nullptr;
+  if (!korva) return nullptr;
+  engine::ManualClock clock(engine::Clock().UtcNow());
+  engine::ScopedClock scoped(clock);
+  engine::Engine& engine = engine::Engine::Get();
+  const auto queue = engine.Dispatcher();
+  engine.Tick();  // the first frame on the new clock measures nothing
+  for (int frame = 0; frame < 2000 && (korva->PostsInFlight() > 0 || korva->ResendsWaiting() > 0); ++frame) {
+    if (korva->PostsInFlight() > 0 && queue->Pending() == 0) {
+      queue->WaitForWork(std::chrono::seconds(5));
+    } else {
+      clock.AdvanceSeconds(0.05);
+    }
+    engine.Tick();
+  }
+  return korva;
+}
+
+std::vector<Json> RecordsNamed(const testsupport::LoopbackHttpEndpoint& endpoint, std::string_view name) {
+  std::vector<Json> records;
+  for (const auto& request : endpoint.Requests()) {
+    Json record = Json::parse(request.body);
+    if (record["event_name"] == name) records.push_back(std::move(record));
+  }
+  return records;
+}
+
+// The log server gets "session_start" and every boot funnel step once per install, from the
+// account once it is known; a refused record comes back a second later.
+TEST_F(ProgramServices, ABootReportsItsStartAndFunnelToTheLogServerOncePerInstall) {
+  std::atomic<bool> refused{false};
+  testsupport::LoopbackHttpEndpoint endpoint([&](const testsupport::LoopbackHttpEndpoint::Request& request,
+                                                 size_t) {
+    const bool sessionStart = request.body.find("\"event_name\":\"session_start\"") != std::string::npos;
+    return testsupport::LoopbackHttpEndpoint::Answer{sessionStart && !refused.exchange(true) ? 500 : 200, ""};
+  });
+  ::setenv("HALVANE_LOG_ENDPOINT_URL", endpoint.Url().c_str(), 1);
+  ::unsetenv("HALVANE_IP_ECHO_URL");
+  const fs::path data = temp_.path() / "data";
+  int32_t account = 0;
+  int32_t sessionStarts = 0;
+  bool settled = false;
+  app::ProgramHooks hooks;
+  hooks.afterBoot = [&] {
+    if (InstantDeviceID* identity = InstantDeviceID::FromCore()) account = identity->GetUniqueID();
+    AppEventManager_Korva* korva = SettleLogPosts();
+    if (!korva) return;
+    sessionStarts = 3 - korva->isLogEvent_SessionStart;
+    settled = korva->PostsInFlight() == 0 && korva->ResendsWaiting() == 0;
+  };
+  ASSERT_EQ(0, RunWithDataFolder(data, hooks));
+  ASSERT_TRUE(settled);
+  ASSERT_NE(0, account);
+
+  const auto starts = RecordsNamed(endpoint, "session_start");
+  ASSERT_GE(sessionStarts, 2);
+  ASSERT_EQ(static_cast<size_t>(sessionStarts) + 1, starts.size()) << "the refused one is sent again";
+  const auto first = base::DateTime::ParseIso8601(starts.front()["event_date"].get<std::string>());
+  const auto last = base::DateTime::ParseIso8601(starts.back()["event_date"].get<std::string>());
+  ASSERT_TRUE(first && last);
+  EXPECT_GE((*last - *first).TotalSeconds(), 1.0);
+  for (const Json& start : starts) EXPECT_EQ("None", start["event_params"]["ip_address"]);
+  EXPECT_EQ(std::to_string(account), starts.back()["user_id"]);
+
+  const auto steps = RecordsNamed(endpoint, "user_flow_beginning");
+  ASSERT_FALSE(steps.empty());
+  std::set<std::string> numbers;
+  for (const Json& step : steps) {
+    EXPECT_TRUE(numbers.insert(step["event_params"]["type_num"].get<std::string>()).second) << step.dump();
+    EXPECT_EQ("Halvane", step["game_id"]);
+    EXPECT_EQ("Android", step["platform"]);
+  }
+  for (const char* boot : {"1", "2", "3", "5", "7", "8", "9", "10", "11", "13", "21", "22"})
+    EXPECT_TRUE(numbers.count(boot)) << "step " << boot;
+  EXPECT_EQ(std::to_string(account), steps.back()["user_id"]);
+  EXPECT_EQ(1u, RecordsNamed(endpoint, "fcm_info").size());
+
+  // The next start on the same data folder sends its session but no funnel step again.
+  testsupport::LoopbackHttpEndpoint second;
+  ::setenv("HALVANE_LOG_ENDPOINT_URL", second.Url().c_str(), 1);
+  settled = false;
+  ASSERT_EQ(0, RunWithDataFolder(data, hooks));
+  EXPECT_TRUE(settled);
+  EXPECT_FALSE(RecordsNamed(second, "session_start").empty());
+  EXPECT_TRUE(RecordsNamed(second, "user_flow_beginning").empty());
+  for (const Json& start : RecordsNamed(second, "session_start"))
+    EXPECT_EQ(std::to_string(account), start["user_id"]);
+  ::unsetenv("HALVANE_LOG_ENDPOINT_URL");
+}
 
 TEST_F(ProgramServices, ABootOnAnAndroidPhoneReportsTheDeviceAndTheItemsItGains) {
   const fs::path data = temp_.path() / "data";
