@@ -528,6 +528,9 @@ void TrailmendAIActor::applyInterpolationOrExtrapolation() {
     return;
   }
 
+  // Finite states at the ends of a float's range can still blend or extrapolate past it: such a
+  // target is not applied, so the actor stays where it is.
+  if (!targetTempState.IsFinite()) return;
   const SmoothStateAIActor& target = targetTempState;
   const Vector3 currentPosition = getPosition();
   float positionDistance = 0;

@@ -249,6 +249,13 @@ TEST_F(TrailmendAIActorTest, AReceivedStateWithANumberThatIsNotFiniteIsDropped) 
     EXPECT_EQ(std::vector<float>({1}), Times(*c)) << k.what;
     EXPECT_TRUE(std::isfinite(c->latestReceivedVelocity.x)) << k.what;
   }
+  // Finite states at the two ends of a float's range blend past it: the actor stays put.
+  TrailmendAIActor* extreme = Remote();
+  extreme->addState(At(0, Vector3(-3e38f, 0, 0)));
+  extreme->addState(At(1, Vector3(3e38f, 0, 0)));
+  extreme->setApproximateNetworkTimeOnOwner(0.5 + 0.12);
+  extreme->applyInterpolationOrExtrapolation();
+  EXPECT_EQ(Vector3(), extreme->transform()->position());
   // A teleport call with such numbers is dropped the same way.
   TrailmendAIActor* c = Remote();
   c->View()->Deliver("RpcTeleport",
