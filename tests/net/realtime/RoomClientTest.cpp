@@ -192,8 +192,9 @@ TEST_F(RoomClientTest, TheClientsOwnCallComesBackThroughTheServerAndItsObjectRea
                       sender = info.sender;
                     });
   view->Rpc("Ping", std::string("hello"));
-  Frames(1);
-  EXPECT_EQ(0, heard);  // never inside the send: it comes back from the server
+  // Never inside the send: it comes back from the server. (A frame later it may already be
+  // back: the loopback server can answer within one.)
+  EXPECT_EQ(0, heard);
   ASSERT_TRUE(::nettest::PumpUntil(host, [&] {
     host.Step(0);
     return heard == 1 && peerEvents.size() >= 2;

@@ -10,12 +10,17 @@
 #include <span>
 #include <vector>
 
+#include "battle/actors/AIActor.h"
+#include "battle/heroes/PlayerTemplate.h"
 #include "engine/GameObject.h"
+#include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
 #include "engine/network/NetworkView.h"
 #include "net/realtime/NetworkSmoothStateAIActor.h"
 #include "net/realtime/TrailmendAIActor.h"
+#include "world/monsters/MonsterTemplate.h"
+#include "world/stage/flow/InGameStageWiring.h"
 
 namespace halvane {
 namespace {
@@ -286,6 +291,39 @@ TEST_F(TrailmendAIActorTest, OnlyTheOwnerOfTheObjectTeleportsItAndABufferClearRe
   // A teleport of an object this client does not own is only a warning here.
   c->teleportOwnedObjectFromOwner();
   EXPECT_EQ(Vector3(), c->latestTeleportedFromPosition);
+}
+
+TEST_F(TrailmendAIActorTest, EveryNetworkedActorsTemplateCarriesTheComponentAndTheActorFindsIt) {
+  PlayerTemplate::Register();
+  OtherPlayerTemplate::Register();
+  MonsterTemplate::Register();
+  InGameSummons::RegisterTemplate();
+  InstallActorSmoothing();
+  for (std::string_view path :
+       {PlayerTemplate::Path, OtherPlayerTemplate::SupportPath, OtherPlayerTemplate::Path,
+        MonsterTemplate::Path, std::string_view(InGameSummons::ObjectTemplate)}) {
+    engine::GameObject* object = engine::Instantiate(path);
+    ASSERT_NE(nullptr, object) << path;
+    auto* smoothing = object->GetComponent<TrailmendAIActor>();
+    ASSERT_NE(nullptr, smoothing) << path;
+    EXPECT_EQ(1u, object->GetComponents<TrailmendAIActor>().size()) << path;
+    auto* actor = object->GetComponent<AIActor>();
+    ASSERT_NE(nullptr, actor) << path;
+    EXPECT_EQ(smoothing, actor->trailmend.Get()) << path;
+    // The defaults: a 30-state buffer, 0.12 s behind, every axis, nothing compressed.
+    EXPECT_EQ(30u, smoothing->stateBuffer.size()) << path;
+    EXPECT_FLOAT_EQ(0.12f, smoothing->interpolationBackTime) << path;
+    EXPECT_EQ(SyncMode::XYZ, smoothing->syncPosition) << path;
+    EXPECT_FALSE(smoothing->isPositionCompressed) << path;
+  }
+  UninstallActorSmoothing();
+  engine::GameObject* plain = engine::Instantiate(MonsterTemplate::Path);
+  ASSERT_NE(nullptr, plain);
+  EXPECT_EQ(nullptr, plain->GetComponent<TrailmendAIActor>());
+  for (std::string_view path :
+       {PlayerTemplate::Path, OtherPlayerTemplate::SupportPath, OtherPlayerTemplate::Path,
+        MonsterTemplate::Path, std::string_view(InGameSummons::ObjectTemplate)})
+    engine::TemplateRegistry::Global().Unregister(path);
 }
 
 }  // namespace
