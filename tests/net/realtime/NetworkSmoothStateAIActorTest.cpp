@@ -37,10 +37,16 @@ uint16_t HalfAt(const std::vector<uint8_t>& b, size_t at) {
 class NetworkSmoothStateAIActorTest : public ::testing::Test {
  protected:
   // An actor object without an actor component: every part is the object's own transform.
+  enum class Body { None, ThreeD, TwoD };
   TrailmendAIActor* Actor(const char* name, bool withBody = false,
                           const std::function<void(TrailmendAIActor&)>& configure = {}) {
+    return Actor(name, withBody ? Body::ThreeD : Body::None, configure);
+  }
+  TrailmendAIActor* Actor(const char* name, Body body,
+                          const std::function<void(TrailmendAIActor&)>& configure = {}) {
     engine::GameObject* object = engine::GameObject::Create(name);
-    if (withBody) object->AddComponent<engine::Rigidbody>();
+    if (body == Body::ThreeD) object->AddComponent<engine::Rigidbody>();
+    if (body == Body::TwoD) object->AddComponent<engine::Rigidbody2D>();
     engine::Engine::DeferAwake defer;
     auto* c = object->AddComponent<TrailmendAIActor>();
     if (configure) configure(*c);
@@ -101,18 +107,21 @@ TEST_F(NetworkSmoothStateAIActorTest, HalvesAreBinary16MadeByTruncation) {
 }
 
 TEST_F(NetworkSmoothStateAIActorTest, BlobSizesFollowTheBlocksAndTheirCompression) {
+  using B = Body;
   struct Case {
     const char* what;
-    bool body, compressed;
+    Body body;
+    bool compressed;
     bool position, rotation, scale, velocity, angular;
     size_t bytes;
   };
   const Case cases[] = {
-      {"position only", false, false, true, false, false, false, false, 34},
-      {"everything", true, false, true, true, true, true, true, 106},
-      {"everything without a body", false, false, true, true, true, true, true, 82},
-      {"everything compressed", true, true, true, true, true, true, true, 58},
-      {"header only", false, false, false, false, false, false, false, 9},
+      {"position only", B::None, false, true, false, false, false, false, 34},
+      {"everything", B::ThreeD, false, true, true, true, true, true, 106},
+      {"everything without a body", B::None, false, true, true, true, true, true, 82},
+      {"everything compressed", B::ThreeD, true, true, true, true, true, true, 58},
+      {"everything of a 2D body: velocity x, y and turn z", B::TwoD, false, true, true, true, true, true, 94},
+      {"header only", B::None, false, false, false, false, false, false, 9},
   };
   for (const Case& c : cases) {
     TrailmendAIActor* actor = Actor(c.what, c.body, [&](TrailmendAIActor& t) {
@@ -120,7 +129,7 @@ TEST_F(NetworkSmoothStateAIActorTest, BlobSizesFollowTheBlocksAndTheirCompressio
           t.isAngularVelocityCompressed = c.compressed;
     });
     // Without a body the velocity modes are off, so those blocks carry no axis.
-    EXPECT_EQ(c.body, actor->syncVelocity != SyncMode::NONE) << c.what;
+    EXPECT_EQ(c.body != B::None, actor->syncVelocity != SyncMode::NONE) << c.what;
     EXPECT_EQ(c.bytes, Blob(*actor, c.position, c.rotation, c.scale, c.velocity, c.angular).size()) << c.what;
   }
 }

@@ -272,6 +272,23 @@ TEST_F(RoomClientTest, TheClientShowsThePeersActorBehindThePeersClockAndTellsALa
   EXPECT_EQ(1, (*teleportToPeer())["sender"]);
   EXPECT_EQ(4.0, (*teleportToPeer())["args"][0][0].get<double>());
 
+  // The client's actor moves: its next tick reaches the peer as a position block.
+  own->transform()->SetPosition(base::Vector3{5, 0, 0});
+  client.SerializeNow();
+  const auto streamToPeer = [&]() -> const Value* {
+    for (const Value& e : peerEvents)
+      if (e["type"] == "stream" && e["view"] == ownView) return &e;
+    return nullptr;
+  };
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] {
+    host.Step(0);
+    return streamToPeer() != nullptr;
+  }));
+  const auto& sent = (*streamToPeer())["data"].get_binary();
+  ASSERT_GE(sent.size(), 5u + 9u);
+  EXPECT_EQ(1, sent[0]);  // a state follows
+  EXPECT_EQ(NetworkSmoothStateAIActor::positionMask, sent[5] & NetworkSmoothStateAIActor::positionMask);
+
   // The peer's hero, and the client's copy of it.
   const int32_t peerView = 2 * RoomClient::ViewBlock + 1;
   ASSERT_EQ(
