@@ -17,6 +17,7 @@
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
 #include "engine/network/NetworkView.h"
+#include "engine/physics/Body.h"
 #include "net/realtime/NetworkSmoothStateAIActor.h"
 #include "net/realtime/TrailmendAIActor.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -291,6 +292,34 @@ TEST_F(TrailmendAIActorTest, OnlyTheOwnerOfTheObjectTeleportsItAndABufferClearRe
   // A teleport of an object this client does not own is only a warning here.
   c->teleportOwnedObjectFromOwner();
   EXPECT_EQ(Vector3(), c->latestTeleportedFromPosition);
+}
+
+TEST_F(TrailmendAIActorTest, InPhysicsStepModeStatesAreAppliedOnPhysicsStepsAndStopTheBody) {
+  engine::GameObject* object = engine::GameObject::Create("Body");
+  engine::NetworkRoom::Current().AddView(object, 2);
+  auto* body = object->AddComponent<engine::Rigidbody>();
+  body->velocity = Vector3(3, 0, 0);
+  TrailmendAIActor* c = nullptr;
+  {
+    engine::Engine::DeferAwake defer;
+    c = object->AddComponent<TrailmendAIActor>();
+    c->whenToUpdateTransform = TrailmendAIActor::WhenToUpdateTransform::FixedUpdate;
+    c->positionLerpSpeed = 1;
+  }
+  EXPECT_TRUE(c->hasRigidbody);
+  EXPECT_EQ(SyncMode::XYZ, c->syncVelocity);
+  c->addState(Resting(1, Vector3(4, 0, 0)));
+  host.Step(0);  // a frame without a physics step
+  EXPECT_EQ(Vector3(), object->transform()->position());
+  host.Step(0.02);
+  EXPECT_EQ(Vector3(4, 0, 0), object->transform()->position());
+  EXPECT_EQ(Vector3(), body->velocity);  // a body that is not kinematic stops where it is put
+  // A 2D body carries its plane's velocity and its turn only.
+  engine::GameObject* flat = engine::GameObject::Create("Flat");
+  flat->AddComponent<engine::Rigidbody2D>();
+  auto* c2 = flat->AddComponent<TrailmendAIActor>();
+  EXPECT_EQ(SyncMode::XY, c2->syncVelocity);
+  EXPECT_EQ(SyncMode::Z, c2->syncAngularVelocity);
 }
 
 TEST_F(TrailmendAIActorTest, EveryNetworkedActorsTemplateCarriesTheComponentAndTheActorFindsIt) {
