@@ -50,6 +50,7 @@
 #include "net/NetManagers.h"
 #include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
+#include "net/realtime/TrailmendAIActor.h"
 #include "platform/DataRoot.h"
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
@@ -393,6 +394,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallPresentation();
   // The heroes' pool templates and the party manager's.
   InstallHeroes();
+  // Every networked actor's state smoothing rides on the pooled actor templates.
+  InstallActorSmoothing();
   // Other users' heroes (network rooms, test spawns) fetch their data from the game server.
   OtherPlayerDataRequests::Install();
   // The run's ability cards: the hub's card manager.

@@ -485,6 +485,8 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
   void SetPhotonView(engine::NetworkView* view) { photonView = view; }
   engine::Component* GetTrailmend() const { return trailmend.Get(); }
   void SetTrailmend(engine::Component* component) { trailmend = engine::Ref<engine::Component>(component); }
+  // Takes the smoothing component of the actor's own object, when it carries one (at wake-up).
+  void FindTrailmend();
   // The creation hook. Outside network stages nothing; in one, only heroes, AI heroes and
   // summoned objects may be created by the room, so the base refuses the object.
   void OnPhotonInstantiate(const engine::RpcInfo& info) override;

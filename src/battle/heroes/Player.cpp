@@ -107,6 +107,7 @@ std::string Player::TeamCostumeKey(int32_t index) {
 
 void Player::Awake() {
   engine::GameObject* object = gameObject();
+  FindTrailmend();
   playerController = object->GetComponent<PlayerController>();
   playerSkillController = object->GetComponent<PlayerSkillCasterLink>();
   // The actor's caster is the one that keeps the cool-down tables, when the hero's link has one.

@@ -188,6 +188,12 @@ ComponentTypes::ComponentTypes() {
       .Float("angularDrag", &Rigidbody::angularDrag)
       .Bool("useGravity", &Rigidbody::useGravity)
       .Bool("isKinematic", &Rigidbody::isKinematic);
+  Register<Rigidbody2D>("Rigidbody2D")
+      .Float("mass", &Rigidbody2D::mass)
+      .Float("drag", &Rigidbody2D::drag)
+      .Float("angularDrag", &Rigidbody2D::angularDrag)
+      .Float("gravityScale", &Rigidbody2D::gravityScale)
+      .Bool("isKinematic", &Rigidbody2D::isKinematic);
   Register<SphereCollider>("SphereCollider")
       .Vec3("center", &SphereCollider::center)
       .Float("radius", &SphereCollider::radius)
