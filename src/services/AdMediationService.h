@@ -60,6 +60,7 @@ class LocalAdMediationService final : public AdMediationService {
   bool IsRewardedAdReady(const std::string& adUnitId) const override;
   void ShowRewardedAd(const std::string& adUnitId) override;
 
+  const std::string& sdkKey() const { return sdkKey_; }
   int32_t failuresLeft() const { return failuresLeft_; }
   int32_t loadRequests() const { return loadRequests_; }
 

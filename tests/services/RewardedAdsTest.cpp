@@ -7,6 +7,9 @@
 #include "ServiceFakes.h"
 #include "ServicesFixture.h"
 #include "core/hub/HubStandIns.h"
+#include "data/balance/MSPManager.h"
+#include "data/save/UserSecureDataManager.h"
+#include "services/AdsMediation.h"
 #include "services/AppLovinMaxManager.h"
 
 namespace halvane::servicestest {
@@ -192,6 +195,7 @@ TEST_F(RewardedAdsTest, TheBuildsServiceFailsAsManyLoadsAsTheSettingSays) {
   LocalAdMediationService* service = local.get();
   auto* manager = engine::GameObject::Create("LocalAds")->AddComponent<AppLovinMaxManager>(std::move(local));
   manager->Init();
+  EXPECT_EQ(SdkKey, service->sdkKey());
   EXPECT_EQ(1, service->loadRequests());
   host.Step(0.5);
   EXPECT_EQ(RewardedState::LoadFail, manager->rewardedAdState);
@@ -203,6 +207,36 @@ TEST_F(RewardedAdsTest, TheBuildsServiceFailsAsManyLoadsAsTheSettingSays) {
   EXPECT_EQ(RewardedState::Loaded, manager->rewardedAdState);
   EXPECT_EQ(3, service->loadRequests());
   EXPECT_EQ(0, service->failuresLeft());
+}
+
+// The older front offers nothing; a completion it hears counts the view and runs the stored
+// step once, on the next frame.
+TEST_F(RewardedAdsTest, TheOlderFrontCountsACompletedViewAndRunsItsStepOnce) {
+  auto row = std::make_shared<MSP_Game_Base>();
+  row->Var_2 = std::vector<int32_t>{3, 2, 30};
+  core->mspManager->SetRow<MSP_Game_Base>("Game_Base_AD_Movie_Test", row);
+  auto* front = engine::GameObject::Create("AdsMediation")->AddComponent<AdsMediation>();
+  EXPECT_FALSE(front->IsAvailable_Video());
+  int runs = 0, fails = 0;
+  // No ready video behind it: the replace path is refused and says so.
+  front->ShowRewardedVideo_ExceptReplaceInterstitial([&] { ++runs; }, [&] { ++fails; },
+                                                     "Game_Base_AD_Movie_Test");
+  EXPECT_EQ(1, fails);
+  front->ShowRewardedVideo([&] { ++runs; }, "Game_Base_AD_Movie_Test");
+  front->OnCompleteRewardedVideo();
+  EXPECT_EQ(0, runs);
+  host.Step();
+  EXPECT_EQ(1, runs);
+  EXPECT_EQ(1, core->userSecureDataManager->GetDailyAdsInfo("Game_Base_AD_Movie_Test").showedCount);
+  front->OnCompleteRewardedVideo();
+  host.Step();
+  EXPECT_EQ(1, runs);
+
+  // An ad key without limits counts nothing and runs nothing.
+  front->ShowRewardedVideo([&] { ++runs; }, "Game_Base_AD_Movie_Missing");
+  front->OnCompleteRewardedVideo();
+  host.Step();
+  EXPECT_EQ(1, runs);
 }
 
 }  // namespace
