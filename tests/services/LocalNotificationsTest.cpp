@@ -205,5 +205,22 @@ TEST_F(LocalNotificationsTest, AReminderFallingDueWhileTheAppRunsIsReceivedAndLe
   EXPECT_TRUE(File()["notifications"].empty());
 }
 
+TEST_F(LocalNotificationsTest, TheOfflineRewardReminderIsThreeHoursAheadWithItsOwnLaterNight) {
+  const struct {
+    DateTime now, expected;
+  } cases[] = {
+      {DateTime(2026, 3, 10, 10, 0, 0), DateTime(2026, 3, 10, 13, 0, 0)},
+      {DateTime(2026, 3, 10, 19, 30, 0), DateTime(2026, 3, 10, 22, 30, 0)},  // left for the pause
+      {DateTime(2026, 3, 10, 20, 0, 0), DateTime(2026, 3, 11, 8, 0, 0)},
+      {DateTime(2026, 3, 10, 2, 0, 0), DateTime(2026, 3, 10, 8, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.now.ToString("HH:mm"));
+    At(c.now);
+    manager->SetLocalPush_OfflineReward();
+    EXPECT_EQ((StoredList{{1001, c.expected}}), this->Stored());
+  }
+}
+
 }  // namespace
 }  // namespace halvane::servicestest
