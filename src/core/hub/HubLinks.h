@@ -245,10 +245,21 @@ class AppEventLink {
   }
 };
 
-// The start of the current focused period of play-time accounting (the app life-cycle
-// manager's clock); the hub resets it at the end of its start.
+// The play-time accounting of the app life-cycle manager: only time with the app in front
+// counts towards the play-time rewards. The hub resets the clock at the end of its start; the
+// lobby's play-time button and reward cell bring the stored play time up to date through the
+// two calls, so it is current whenever it is shown or claimed.
 struct ApplicationLifecycleClock {
+  // When the current foreground stretch began, in game time.
   static inline base::DateTime onFocusTime;
+  // Foreground seconds gathered and not yet added to the reward records.
+  static inline int64_t totalFocusSec = 0;
+
+  // Adds the whole seconds since onFocusTime and restarts the clock there.
+  static void UpdateFocusTime();
+  // Adds totalFocusSec to the stored record of every play-time reward set of the hub and
+  // clears it; with no hub, store or sets the seconds are dropped.
+  static void UpdateConnectionTime();
 };
 
 // ---- managers the hub starts or tears down (components wired by the hub's template) ----
@@ -256,6 +267,12 @@ class LocalNotificationManagerLink : public engine::Component {
  public:
   // Registers the notification handlers and initialises scheduling.
   virtual void Init() = 0;
+  // The app goes to the background: the stored reminders are refreshed and scheduled.
+  virtual void OnPause() = 0;
+  // The app is in front again: everything scheduled is cancelled and the badge cleared.
+  virtual void OnFocus() = 0;
+  // The idle-hunting panel started auto hunting: its reminder is due twelve hours from now.
+  virtual void SetLocalPush_AutoHunting() = 0;
 };
 
 class InstantDeviceIDLink : public engine::Component {
@@ -264,10 +281,25 @@ class InstantDeviceIDLink : public engine::Component {
   virtual void Init() = 0;
 };
 
+// The rewarded-ad manager as every rewarded-ad button uses it: set the reward step, show the
+// ad; the step runs once the service grants the reward.
 class AppLovinMaxManagerLink : public engine::Component {
  public:
+  HALVANE_MEMBER_ENUM(RewardedAdStateType, None = 0, Loading = 1, LoadFail = 2, AdNotReady = 3, Loaded = 4,
+                      Showing = 5)
+
   // Configures and initialises the ads mediation service.
   virtual void Init() = 0;
+  // A rewarded video is loaded and ready to show.
+  virtual bool IsAvailable_Video() const = 0;
+  // Shows the loaded ad; with none ready the state becomes AdNotReady and nothing runs.
+  virtual void ShowRewardedAd() = 0;
+  // The caller's reward step for the next ad shown; it replaces one still waiting.
+  void SetActionAfterAds(std::function<void()> act) { AfterAdsAction = std::move(act); }
+  RewardedAdStateType GetRewardedAdState() const { return rewardedAdState; }
+
+  std::function<void()> AfterAdsAction;
+  RewardedAdStateType rewardedAdState = RewardedAdStateType::None;
 };
 
 class ChattingManagerLink : public engine::Component {
@@ -397,6 +429,8 @@ class UIPopUpManagerLink : public engine::Component {
     (void)popUpName;
     return false;
   }
+  // Some popup is open.
+  virtual bool IsViewPopUps() const { return false; }
 };
 
 // The loaders' step bar.

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "core/GameUtilsTime.h"
+#include "core/StaticSet.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
@@ -23,6 +25,7 @@
 #include "services/AppEventManager.h"
 #include "support/LoopbackHttpEndpoint.h"
 #include "support/TestSupport.h"
+#include "ui/rewards/ConnectionRewardDataset.h"
 
 namespace halvane {
 namespace {
@@ -196,6 +199,80 @@ TEST_F(ProgramServices, ABootOnAnAndroidPhoneReportsTheDeviceAndTheItemsItGains)
   EXPECT_EQ(Json::parse(R"({"event":"GET_ITEM","parameters":{"GetItemKey":"Item_ETC_Diamond","GetCount":"50",
                            "Where":""}})"),
             grant.back());
+}
+
+// After the boot, headless: the idle-hunting reminder, then the app goes to the background and
+// comes back. The reminders reach the scheduler's file and leave it again; the play time
+// reaches the stored reward records.
+TEST_F(ProgramServices, APauseAfterTheBootSchedulesTheRemindersAndCountsThePlayTime) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path file = data / "notifications.json";
+  Json paused, focused;
+  std::vector<int64_t> playTimes;
+  size_t rewardSets = 0;
+  base::DateTime deviceAtPause;
+  app::ProgramHooks hooks;
+  hooks.afterBoot = [&] {
+    Core* core = Core::Instance();
+    // The server-corrected local clock reads 03:00 of the device's day, before every
+    // reminder's time: the content's hot-time windows open at 7 (08:00 by the night rule), 12
+    // and 19.
+    const base::DateTime device = engine::Clock().LocalNow();
+    StaticSet::ServerDateTime = StaticSet::ClientDateTime + (device.Date().AddHours(3) - device);
+    for (const auto& [key, set] : core->GetConnectionRewardDataset()) {
+      ConnectionRewardData record;
+      record.eventKey = base::Text(key);
+      record.connectionTime = 30;
+      core->userSecureDataManager->SetConnectionRewardData(key, set->EventPeriodIndex, record);
+    }
+    rewardSets = core->connectionRewardDatasetList.size();
+    // Ten minutes in front.
+    ApplicationLifecycleClock::onFocusTime = GameUtils::GetGameTime().AddSeconds(-600);
+    core->localNotificationManager->SetLocalPush_AutoHunting();
+    deviceAtPause = engine::Clock().LocalNow();
+    engine::Engine::Get().SetApplicationPaused(true);
+    paused = Json::parse(std::ifstream(file));
+    for (const auto& [key, set] : core->connectionRewardDatasetList) {
+      const auto record = core->userSecureDataManager->GetConnectionRewardData(key, set->EventPeriodIndex);
+      playTimes.push_back(record ? record->connectionTime : -1);
+    }
+    engine::Engine::Get().SetApplicationFocus(true);
+    focused = Json::parse(std::ifstream(file));
+  };
+  std::string dataDir = data.string();
+  std::vector<std::string> args = {"halvane", "--data-dir", dataDir};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int code = app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+  // The next boot measures its own clock offset; until then none.
+  StaticSet::ServerDateTime = StaticSet::ClientDateTime;
+  ASSERT_EQ(0, code);
+
+  // Scheduled in the order the clean-up left them: the hot-time trio reversed, then the
+  // idle-hunting reminder twelve hours ahead.
+  ASSERT_EQ(4u, paused["notifications"].size()) << paused.dump(2);
+  const struct {
+    int id;
+    double hoursAhead;
+  } expected[] = {{2003, 16}, {2002, 9}, {2001, 5}, {3001, 12}};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Json& entry = paused["notifications"][i];
+    EXPECT_EQ(expected[i].id, entry["id"]);
+    const double ahead = static_cast<double>(entry["dueTicks"].get<int64_t>() - deviceAtPause.Ticks()) /
+                         base::TimeSpan::TicksPerHour;
+    EXPECT_NEAR(expected[i].hoursAhead, ahead, 5.0 / 3600);
+    EXPECT_FALSE(entry["title"].get<std::string>().empty());
+  }
+  ASSERT_GE(rewardSets, 1u);
+  ASSERT_EQ(rewardSets, playTimes.size());
+  for (const int64_t seconds : playTimes) {
+    EXPECT_GE(seconds, 630);
+    EXPECT_LE(seconds, 635);
+  }
+  EXPECT_TRUE(focused["notifications"].empty());
+  EXPECT_EQ(0, focused["badge"]);
 }
 
 }  // namespace

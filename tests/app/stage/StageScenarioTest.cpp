@@ -37,6 +37,7 @@
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "core/hub/HubStandIns.h"
+#include "core/hub/ShopLinks.h"
 #include "data/save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "world/maps/MapLinks.h"
@@ -119,6 +120,9 @@ void LookAround(Seen& seen) {
   CheckHub(missing, "inGamePools", core->inGamePools);
   CheckHub(missing, "shotSelectManager", core->shotSelectManager);
   CheckHub(missing, "addressableAssetManager", core->addressableAssetManager);
+  CheckHub(missing, "appLovinMaxManager", core->appLovinMaxManager);
+  CheckHub(missing, "localNotificationManager", core->localNotificationManager);
+  CheckLink(missing, "RewardedVideoLink", RewardedVideoLink::Instance());
   CheckHub(missing, "root.playerManager", game->playerManager);
   CheckHub(missing, "root.monsterManager", game->monsterManager);
   CheckHub(missing, "root.stageManager", game->stageManager);
