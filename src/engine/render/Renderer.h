@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "base/Color.h"
+#include "base/Vector2.h"
 #include "base/Vector3.h"
 #include "engine/Component.h"
 
 namespace engine {
 
-// A material instance as state: its name and its named colour properties ("_Color",
-// "_EmissionColor", ...). A property never written reads clear; writing adds it.
+// A material instance as state: its name, its named colour properties ("_Color",
+// "_EmissionColor", ...) and the offsets of its named textures ("_MainTex"), in texture units.
+// A property never written reads clear (an offset reads zero); writing adds it.
 class Material {
  public:
   std::string name;
@@ -27,9 +29,17 @@ class Material {
   // The main colour, "_Color".
   base::Color color() const { return GetColor("_Color"); }
   void SetColor(const base::Color& color) { SetColor("_Color", color); }
+  base::Vector2 GetTextureOffset(std::string_view texture) const {
+    auto it = offsets_.find(texture);
+    return it == offsets_.end() ? base::Vector2() : it->second;
+  }
+  void SetTextureOffset(std::string_view texture, base::Vector2 offset) {
+    offsets_[std::string(texture)] = offset;
+  }
 
  private:
   std::map<std::string, base::Color, std::less<>> colors_;
+  std::map<std::string, base::Vector2, std::less<>> offsets_;
 };
 
 // Something drawn with a material: whether it shows (the component's enabled flag), its
@@ -44,7 +54,6 @@ class Renderer : public Component {
  private:
   Material material_;
 };
-
 
 // A mesh bent by bones; headless it is a renderer with its mesh's name and a root bone.
 class SkinnedMeshRenderer final : public Renderer {
