@@ -44,6 +44,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "engine/Templates.h"
 #include "engine/tilemap/TileSet.h"
 #include "engine/ui/TextMeshText.h"
 #include "net/AssetDownloadLink.h"
