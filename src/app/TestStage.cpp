@@ -36,7 +36,9 @@
 #include "net/SignalRManager.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
+#include "world/stage/Data_InGameResult.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
@@ -365,6 +367,8 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   // Play: the hero fights on its own once play has started; a line per change, one for the first
   // hit each monster takes and one for the first hit each hero takes.
   int32_t lastAll = -1, lastKills = -1;
+  double dealt = 0;
+  if (const Data_InGameResult* record = GameResultManager::DataInGameResult()) dealt = record->damage;
   size_t taken = 0;
   std::set<const Monster*> hit;
   std::set<const AIActor*> hurt;
@@ -397,6 +401,14 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
         if (!hero || hero->hp >= hero->maxHp || !hurt.insert(hero).second) continue;
         print("Hurt: " + HpText(*hero));
       }
+    // The controlled hero's hits as the running result takes them, a line per frame with hits
+    // (a record started afresh starts the count again).
+    if (const Data_InGameResult* record = GameResultManager::DataInGameResult();
+        record && record->damage != dealt) {
+      if (record->damage > dealt)
+        print(base::Format("Damage: +{0} at {1} s", record->damage - dealt, std::round(frames.simulated())));
+      dealt = record->damage;
+    }
     if (monsters->AllMonsterAmount != lastAll) {
       print(base::Format("Spawns: {0} monsters in the room", monsters->AllMonsterAmount));
       lastAll = monsters->AllMonsterAmount;

@@ -344,6 +344,13 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   const nlohmann::json result = nlohmann::json::parse(seen.resultData, nullptr, false);
   ASSERT_TRUE(result.is_object()) << seen.resultData;
   EXPECT_EQ(seen.killed, result.value("killCount", -1));
+  // The damage the controlled hero dealt, hit by hit as the run printed it, is the stored one;
+  // the hits the party took are there too.
+  double printed = 0;
+  for (const std::string& hits : WithPrefix(lines, "Damage: +")) printed += std::stod(hits);
+  EXPECT_GT(printed, 0) << text;
+  EXPECT_NEAR(printed, result.value("damage", -1.0), 1e-9 * printed) << seen.resultData;
+  EXPECT_GT(result.value("damageReceived", -1.0), 0) << seen.resultData;
   std::map<std::string, double> dropped;
   for (const std::string& list : WithPrefix(lines, "Drop list ")) {
     const size_t colon = list.find(": ");

@@ -1,11 +1,13 @@
 // The star missions of a result, the running result's bookkeeping and the lose road.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/hub/HubStandIns.h"
+#include "data/balance/StatusCatalogue.h"
 #include "platform/Localization.h"
 #include "support/TestSupport.h"
 #include "world/stage/flow/GameResultManager.h"
@@ -278,6 +280,40 @@ TEST_F(GameResultTest, HeroDeathsAndKillsGoIntoTheLiveRecord) {
   EXPECT_EQ(2, store.GetGameResultData().heroDeadCount.at(3));
   InGameMonsterRoom(*root).AddKillMon(ElementalType::Wind);
   EXPECT_EQ(1, GameResultManager::DataInGameResult()->elementalKillCnt.at(ElementalType::Wind));
+}
+
+TEST_F(GameResultTest, HitsOnMonstersAndOnThePartyGoIntoTheLiveRecord) {
+  testing::StatusCatalogue stats;  // the actors' stats, which a hit reads
+  stats.AddGameStats();
+  ASSERT_TRUE(MSP_Status::InitStringKeyList());
+  manager->GetUserData(*running);
+  Player* hero = AddHero();
+  auto* stranger = engine::GameObject::Create("Stranger")->AddComponent<Player>();  // in no party
+  Monster* monster = AddMonster(GameDefine::MonsterGrade::Normal);
+  for (AIActor* actor : std::initializer_list<AIActor*>{hero, stranger, monster}) {
+    actor->maxHp = 1000;
+    actor->hp = 1000;
+  }
+  using Hit = GameDefine::HitType;
+  // Only the controlled hero's hits count as damage dealt, the hit in full.
+  monster->ReduceHP(Hit::Melee, hero, 30);
+  monster->ReduceHP(Hit::Range, hero, 12.5f);
+  monster->ReduceHP(Hit::Melee, stranger, 100);
+  monster->ReduceHP(Hit::Melee, nullptr, 100);
+  // The party's heroes count what they take and the healing they gain, not what they could gain.
+  hero->ReduceHP(Hit::Melee, monster, 40);
+  stranger->ReduceHP(Hit::Melee, monster, 70);
+  hero->BeHealed(25, true);
+  hero->BeHealed(500, true);  // 15 short of the top
+  stranger->BeHealed(50, true);
+  const Data_InGameResult& record = *GameResultManager::DataInGameResult();
+  EXPECT_DOUBLE_EQ(42.5, record.damage);
+  EXPECT_DOUBLE_EQ(40, record.damageReceived);
+  EXPECT_DOUBLE_EQ(40, record.heal);
+  // They reach the store with the next write of the record.
+  manager->AddHeroDeadCount(0);
+  EXPECT_DOUBLE_EQ(42.5, store.GetGameResultData().damage);
+  EXPECT_DOUBLE_EQ(40, store.GetGameResultData().heal);
 }
 
 TEST_F(GameResultTest, AQuitShowsTheResultScreenAsAFailAndLogsIt) {
