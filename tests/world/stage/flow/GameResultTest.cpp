@@ -11,6 +11,7 @@
 #include "platform/Localization.h"
 #include "support/TestSupport.h"
 #include "world/stage/flow/GameResultManager.h"
+#include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGameMissionData.h"
 #include "world/stage/flow/StageFixture.h"
 #include "world/stage/flow/UI_PopUp_GameResult.h"
@@ -337,6 +338,26 @@ TEST_F(GameResultTest, ADungeonLossSetsFailAndShowsNothing) {
   EXPECT_TRUE(popups->Calls().empty());
   EXPECT_EQ(nullptr, screen->_stageResultData);
   EXPECT_TRUE(events.tries.empty());
+}
+
+// The temple mode's result popup is still to come: a temple floor's end keeps its record instead,
+// a won floor's from the clear flow and a lost one's from the loss, so a run can tell them apart.
+TEST_F(GameResultTest, ATempleFloorsEndKeepsItsOwnResultRecordWhileItsPopupIsMissing) {
+  GameResultScreens::ForgetTempleResult();
+  SetType(StageType::Temple);
+  manager->GetUserData(*running);
+  manager->SetViewLosePopUp(static_cast<int32_t>(StageResultType::Fail_TimeOut), false);
+  EXPECT_EQ(GameDefine::StageProgressCondition::Fail, owner->StageProgressCondition);
+  ASSERT_TRUE(GameResultScreens::LastTempleResult());
+  EXPECT_EQ(StageResultRecord::Kind::Fail, GameResultScreens::LastTempleResult()->kind);
+  EXPECT_EQ(running, GameResultScreens::LastTempleResult()->stage);
+  EXPECT_EQ(nullptr, screen->_stageResultData);  // not the Normal road's result screen
+
+  GameResultScreens screens;
+  screens.ShowTempleGameResult({StageResultRecord::Kind::Win, running, {}, {}});
+  EXPECT_EQ(StageResultRecord::Kind::Win, GameResultScreens::LastTempleResult()->kind);
+  GameResultScreens::ForgetTempleResult();
+  EXPECT_FALSE(GameResultScreens::LastTempleResult());
 }
 
 TEST_F(GameResultTest, TheMissionManagerKeepsTheFirstStarGetRow) {
