@@ -193,6 +193,10 @@ class HeroStageLink {
   virtual bool IsTestScene() const = 0;
   virtual float TestHeroAttackDelay() const = 0;
   virtual bool IsLogInGame() const = 0;
+  // The running result's damage received and healing of the party's own heroes (another
+  // player's hero counts in nobody's result); nowhere by default.
+  virtual void AddDamageReceivedToResult(const Player& /*hero*/, float /*damage*/) {}
+  virtual void AddHealToResult(const Player& /*hero*/, float /*heal*/) {}
   virtual void InGameLog(const std::string& text) = 0;
 };
 

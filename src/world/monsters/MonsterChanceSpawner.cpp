@@ -88,7 +88,11 @@ void MonsterChanceSpawner::OnReadyTriggerEnter(engine::Collider* other) {
     TrySpawnMonster(true);
     return;
   }
-  Action_Trigger = [this] { TrySpawnMonster(true); };
+  // Held until the start: the tile may be gone by then, and the action then does nothing.
+  const engine::Ref<MonsterChanceSpawner> self(this);
+  Action_Trigger = [self] {
+    if (MonsterChanceSpawner* spawner = self.Get()) spawner->TrySpawnMonster(true);
+  };
 }
 
 void MonsterChanceSpawner::SpawnMonster(bool AIOnOff) {

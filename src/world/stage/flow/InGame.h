@@ -670,6 +670,8 @@ class InGame : public InGameLink, public MonsterStageLink {
   bool IsStagePaused() const override { return IsPause; }
   bool IsPacific() const override { return isPacific; }
   bool IsControlledHero(const AIActor* hero) const override { return CheckCurrentPlayer(hero); }
+  // A hit of the controlled hero on a monster goes into the running result.
+  void AddDamageToResult(float damage) override;
   std::shared_ptr<StageDataSet> RunningStageData() const override { return stageData(); }
   void RefreshActorEnemyLists() override { UpdateAllPlayerEnemyList(); }
   void RemoveActorFromStage(AIActor& actor) override { RemoveActorFromList(actor); }

@@ -201,9 +201,12 @@ class InGameHeroStage final : public HeroStageLink {
   float TestHeroAttackDelay() const override;
   bool IsLogInGame() const override;
   void InGameLog(const std::string& text) override;
+  void AddDamageReceivedToResult(const Player& hero, float damage) override;
+  void AddHealToResult(const Player& hero, float heal) override;
 
  private:
   PlayerManager* Party() const;
+  bool InParty(const Player& hero) const;
   InGame& root_;
 };
 
