@@ -55,6 +55,8 @@ void BM_OverlapSphereQuery(benchmark::State& state) {
     o->AddComponent<engine::SphereCollider>();
   }
   host.Step();
+  // Second argument 0: every query tests every collider, the cost the cells save.
+  engine::PhysicsWorld::Current().broadPhase().indexQueries = state.range(1) != 0;
   std::vector<engine::Collider*> found;
   for (auto _ : state) {
     engine::Physics::OverlapSphere({place(random), 0, place(random)}, 2, engine::LayerMask::Everything,
@@ -62,7 +64,10 @@ void BM_OverlapSphereQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(found.data());
   }
 }
-BENCHMARK(BM_OverlapSphereQuery)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlapSphereQuery)
+    ->ArgsProduct({{100, 500, 2000}, {1, 0}})
+    ->ArgNames({"colliders", "cells"})
+    ->Unit(benchmark::kMicrosecond);
 
 // A ray as a shot's contact test casts it (a few units ahead), through the same crowd, while a
 // few bodies walk between the casts, as they do between two shots of a frame.
