@@ -502,6 +502,15 @@ def heroes():
                ElementalATK_Base=10.0, StatusEffect_ID="StatusEffect_Burn_1", CoolTime=1.0, CoolTimeLVUp=0.0,
                SkillAttackRange_Base=2.5, AttackDistance=2.5)
 
+    # A start buff a Normal stage can begin with (the stored start record names it): a timed
+    # attack boost cast on the controlled hero when the stage has loaded.
+    hero_skill("Hero_Skill_StartBuff_Might", 99003, "Might",
+               "Raises attack by {[4:P0]} for {[8]} seconds from the start of a stage.", SkillType=1,
+               SkillProperty=2, TargetType=1, SkillAttackType=0, MaxLV=1, HitFX="0", CoolTime=0.0,
+               CoolTimeLVUp=0.0, SkillATK_Rate_Base=0.0, SkillATK_Rate_LVUp=0.0,
+               StatusControl0_Status="Status_Type_ATK_Base_Rate", StatusControl0_Type=2,
+               StatusControl0_Var0=0.1, StatusControl0_Duration_Base=60.0, AttackDistance=0.0)
+
     row("SkillBuff", "SkillBuff_10000", Group=1, AppearType=0, Prefab="SkillBuff_FrostOrb", Duration=8.0,
         SkillBuffType=1, TypeValues=["0", "2.0", "180", "0", "3", "8"])
     row("SkillBuff", "SkillBuff_10001", Group=2, AppearType=0, Prefab="SkillBuff_FlameAura", Duration=0.0,

@@ -34,10 +34,12 @@
 #include "battle/skills/SkillLinks.h"
 #include "battle/skills/SkillVolumeLinks.h"
 #include "boot/AddressableAssetManager.h"
+#include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "core/hub/HubStandIns.h"
 #include "core/hub/ShopLinks.h"
+#include "data/save/SaveJson.h"
 #include "data/save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "world/maps/MapLinks.h"
@@ -404,6 +406,51 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   EXPECT_EQ(WithPrefix(repeated, "Report: "), (std::vector<std::string>{"repeat clear"}));
   EXPECT_EQ(2, Carried(data, 1100));
   EXPECT_EQ(2, Carried(data, 1101));
+}
+
+// A start buff the stored start record of a Normal stage names (the buff booster on, its skill
+// listed) is cast on the controlled hero when the stage has loaded: it is on once play starts,
+// for its own time, and the run still wins.
+TEST_F(StageScenario, AStoredStartBuffIsOnTheControlledHeroOncePlayStarts) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path linesFile = temp_.path() / "stage.txt";
+  static constexpr const char* kBuff = "Hero_Skill_StartBuff_Might";
+  app::ProgramHooks hooks;
+  hooks.afterBoot = [] {
+    NormalStageStartData start;
+    start.isBoosterOn = {false, false, true};
+    start.BoosterBuffInfo = {SaveJson::Json(), SaveJson::Json(), SaveJson::Json(),
+                             SaveJson::Json::array({kBuff})};
+    Core::Instance()->userSecureDataManager->SetCurrentNormalStageStartInfo(start);
+  };
+  bool checked = false;
+  bool onHero = false, raised = false;
+  float duration = 0, left = 0;
+  hooks.onStageFrame = [&](double) {
+    InGame* game = InGame::Instance();
+    auto* owner = game ? dynamic_cast<StageManager*>(game->stageManager.Get()) : nullptr;
+    AIActor* hero = InGame::player();
+    if (checked || !owner || !hero || game->IsTransiting() ||
+        owner->StageProgressCondition != GameDefine::StageProgressCondition::Progress)
+      return;
+    checked = true;
+    onHero = hero->IsActivatingDuration(kBuff);
+    raised = hero->CheckHasBuffStatus("Status_Type_ATK_Base_Rate");
+    for (const auto& item : hero->durationDatas)
+      if (item && item->key == kBuff && !item->EndLess) {
+        duration = item->duration;
+        left = static_cast<float>((item->endTime - GameUtils::GetGameTime()).TotalSeconds());
+      }
+  };
+  const Seen seen = PlayStage(data, linesFile, "Chapter1_Stage1", hooks);
+  const std::string text = ReadAll(linesFile);
+  EXPECT_EQ(0, seen.exit) << text;
+  ASSERT_TRUE(checked) << text;
+  EXPECT_TRUE(onHero) << text;
+  EXPECT_TRUE(raised) << text;
+  EXPECT_FLOAT_EQ(60, duration);
+  EXPECT_GT(left, 50);
+  EXPECT_LE(left, 60);
 }
 
 // The now of the machine, in ticks, for the server's stamps.
