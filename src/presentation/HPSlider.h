@@ -30,7 +30,7 @@ namespace halvane {
 class AIActor;
 class ReloadSlider;
 
-class HPSlider : public HPSliderLink, public HPSliderReloadLink, public HPSliderTimerLink {
+class HPSlider : public HPSliderLink, public HPSliderReloadLink {
  public:
   static constexpr float hideTime = 8;
   static constexpr float fadeDuration = 0.5f;

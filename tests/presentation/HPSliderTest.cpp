@@ -144,9 +144,8 @@ TEST_F(HPSliderTest, SummonTimerBarsShowTheTimeLeftOnTheirRingAndNeverHideByThem
     ASSERT_TRUE(bar) << name;
     ASSERT_TRUE(bar->gauge_TimerBG) << name;
     EXPECT_EQ(nullptr, bar->ReloadGauge()) << name;
-    // The summoned object feeds the elapsed share through the bar's timer link.
-    auto* ring = dynamic_cast<HPSliderTimerLink*>(static_cast<HPSliderLink*>(bar));
-    ASSERT_TRUE(ring) << name;
+    // The summoned object feeds the elapsed share through the bar's own link, as monsters do.
+    HPSliderLink* ring = bar;
     bar->SetHPBar(true, false);
     ring->UpdateGauge_Timer(0.25f);
     EXPECT_FLOAT_EQ(0.75f, bar->gauge_TimerBG->fillAmount()) << name;

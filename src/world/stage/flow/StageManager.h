@@ -72,6 +72,8 @@ class StageManagerMapStage final : public MapStageLink {
   // ==== end of room drops ====
   TileMapSerializer* GetTileMapSerializer() const override;
   engine::Transform* ObstacleParent() const override;
+  // The running root's effects root.
+  engine::Transform* EffectsParent() const override;
 
  private:
   StageManager& owner_;
