@@ -79,6 +79,13 @@ class HPSlider : public HPSliderLink, public HPSliderReloadLink {
   void SetNameKey(const std::string& nameKey) override;
   void SetNickname(const std::string& /*name*/) override {}
 
+  // ---- debug ----
+  // The gauge at 0 of 0.
+  void Test_UpdateGague() { UpdateGauge(0, 0); }
+  // Places the bar anew over its actor from offset_Timer, the actor's head and scale, turned
+  // to the player camera and shown.
+  void Test_ResetPosition();
+
   // ---- ammunition gauge ----
   bool HasShownReloadSlider() const override;
   ReloadSlider* ReloadGauge() const override { return reloadSlider.Get(); }
