@@ -471,6 +471,16 @@ static void AfterWait(StageManager& owner, engine::GameObject* object, float wai
   owner.timerList.push_back(engine::Timer(wait, std::move(start)).AddTo(object, engine::EndOn::Disable));
 }
 
+ItemDrop* StageManager::GetItemDrop() {
+  InGame* root = InGame::Instance();
+  auto* owner = root ? dynamic_cast<StageManager*>(root->stageManager.Get()) : nullptr;
+  return owner ? &owner->_itemDrop : nullptr;
+}
+
+void StageManager::SetItemDrop(const ItemDrop& drop) {
+  if (ItemDrop* current = GetItemDrop()) *current = drop;
+}
+
 void StageManager::GetItemEffect(engine::GameObject* object, const DropItemPtr& item) {
   if (!object) return;
   // A test scene has no lobby to carry the item to: the drop only goes back.

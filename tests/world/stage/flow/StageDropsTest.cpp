@@ -289,6 +289,16 @@ TEST_F(StageDropsTest, AGradeEffectDoublesTheWaitBeforeTheFlightAndGoldNeverWait
   EXPECT_EQ(owner->DropItemPos.Get(), shield->transform()->parent());
 }
 
+// The stage's drop record is the running root's stage manager's.
+TEST_F(StageDropsTest, TheDropRecordIsTheRunningStageManagers) {
+  EXPECT_EQ(&owner->_itemDrop, StageManager::GetItemDrop());
+  StageManager::SetItemDrop(ItemDrop{});
+  root->stageManager = nullptr;
+  EXPECT_EQ(nullptr, StageManager::GetItemDrop());
+  StageManager::SetItemDrop(ItemDrop{});  // no stage: ignored
+  root->stageManager = owner;
+}
+
 // A test scene has no lobby to carry a drop to: the drop goes back at once and nothing is got.
 TEST_F(StageDropsTest, InATestSceneADropOnlyGoesBackToThePool) {
   ListFor("Chapter1_Stage1_Monster7");
