@@ -155,4 +155,15 @@ Vector2 InputActions::GetAxis(std::string_view name) {
   return {v(a.right) - v(a.left), v(a.up) - v(a.down)};
 }
 
+bool InputActions::IsAxisActive(std::string_view name) {
+  Sample();
+  auto it = axes_.find(name);
+  if (it == axes_.end()) return false;
+  if (!it->second.joystick.empty()) {
+    if (OnScreenJoystick* j = FindJoystick(it->second.joystick); j && j->held()) return true;
+  }
+  const Vector2 value = GetAxis(name);
+  return value.x != 0 || value.y != 0;
+}
+
 }  // namespace engine

@@ -121,6 +121,9 @@ class InputActions {
   bool GetButtonDown(std::string_view name);
   bool GetButtonUp(std::string_view name);
   Vector2 GetAxis(std::string_view name);
+  // A bound axis is in use: its stick held, or its keys giving a non-zero value. False for an
+  // axis that is not bound.
+  bool IsAxisActive(std::string_view name);
   bool GetKey(Key key);
   bool GetKeyDown(Key key);
 

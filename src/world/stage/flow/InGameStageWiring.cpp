@@ -396,6 +396,14 @@ engine::Transform* InGamePartyStage::CurrentMapTransform() {
   return room ? room->transform() : nullptr;
 }
 
+engine::Transform* InGamePartyStage::EffectsParent() { return root_.gameEffectsTransform.Get(); }
+
+engine::Transform* InGamePartyStage::CameraParent() { return root_.cameraTransform.Get(); }
+
+std::optional<PartyStageLink::CameraMaximums> InGamePartyStage::CameraMaxSizes() const {
+  return CameraMaximums{root_.CameraMaxSize, root_.Height_CameraMaxSize};
+}
+
 int32_t InGamePartyStage::NextMapDirection() const {
   const StageMap* room = StageManager::CurrentMap();
   return room ? static_cast<int32_t>(room->NextMapDirection) : 0;
