@@ -5,6 +5,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "net/InstantDeviceID.h"
+#include "services/ServiceFakes.h"
 #include "services/ServicesFixture.h"
 #include "services/VorlixIOSManager.h"
 
@@ -128,50 +129,10 @@ TEST_F(AppEventManagerTest, ConditionalEventsFollowTheirRules) {
   EXPECT_EQ("0", events[1]["parameters"]["UseDiamond"]);
 }
 
-// The in-game root as the front sees it: only whether it exists and is active.
-class RunningStage final : public InGameLink {
- public:
-  void Awake() override { SetInstance(this); }
-  GameDefine::StageType CurrentStageType() const override { return GameDefine::StageType::Normal; }
-  std::optional<std::string> RunningStageLevel() const override { return std::nullopt; }
-  bool HasPlayer() const override { return false; }
-  void Player_SkillControllerInit(bool) override {}
-  void Player_BuffAllExpired() override {}
-  void Player_RemoveAllBuff() override {}
-  void Player_RefreshSpecialGimmicType() override {}
-  void Player_DespawnAllEffects() override {}
-  void SkillManager_Reset_AppliedPotion() override {}
-  void SkillManager_Update_AppliedPotion() override {}
-  void PauseSkillCoolTimer(bool, bool) override {}
-  void Init_Items() override {}
-  void Init_Stage(bool) override {}
-  void StageManager_DespawnAllMap() override {}
-  void StageManager_ClearFloorDatas() override {}
-  void InitTransitionCompleteAction() override {}
-  void InitSkillCollTimer() override {}
-  void ActorMarkManager_RemoveAllBubble() override {}
-  void ClearDelayedStartActorList() override {}
-  void PlayerManager_DespawnOthers(bool) override {}
-  void ClearInteraction() override {}
-  void ClearInteractionUpdate() override {}
-  void GameEffectManager_StopAllSkillDirecting() override {}
-  void SetUIControl_CanvasOnOff(bool) override {}
-  void SetPlayerCameraActive(bool) override {}
-  void SetCamera2DControllerEnabled(bool) override {}
-  void SetBGM() override {}
-  void CheckDPadView() override {}
-  void DoInGameLoadComplete() override {}
-  void ResetJoyStick() override {}
-  bool HasPlayerManager() const override { return false; }
-  bool IsSpectateCamera() const override { return false; }
-  void SetPlayerCameraDistance(float) override {}
-  void FlipHeroNicknameLabels() override {}
-};
-
 TEST_F(AppEventManagerTest, CurrencyGainsAreReportedOutsideAStageOnly) {
   UserSecureDataManager& store = *core->userSecureDataManager;
   engine::GameObject* stage = engine::GameObject::Create("InGame");
-  stage->AddComponent<RunningStage>();
+  stage->AddComponent<RunningStageRoot>();
   store.AddCurrency("Item_ETC_Diamond", 100);
   EXPECT_TRUE(Events().empty());
   // Spending is reported inside a stage too.
