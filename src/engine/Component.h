@@ -20,7 +20,8 @@ class Collider2D;
 //   FixedUpdate   every physics step, Update every frame, LateUpdate after every Update;
 //   OnDisable     each time it stops being enabled and active (and before it is destroyed);
 //   OnDestroy     once, at the end of the frame it was destroyed in (only if it was awoken).
-// OnApplicationPause and OnApplicationQuit reach every awoken component of an active object.
+// OnApplicationPause, OnApplicationFocus and OnApplicationQuit reach every awoken component of an
+// active object.
 // An exception thrown by a callback is logged; the loop goes on.
 class Component : public Object {
  public:
@@ -59,6 +60,7 @@ class Component : public Object {
   virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
   virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
 
  private:

@@ -253,6 +253,16 @@ void Engine::SetApplicationPaused(bool paused) {
   }
 }
 
+void Engine::SetApplicationFocus(bool focused) {
+  focused_ = focused;
+  Broadcast("OnApplicationFocus", [focused](Component& c) { c.OnApplicationFocus(focused); });
+  try {
+    applicationFocused.Invoke(focused);
+  } catch (const std::exception& e) {
+    WriteLog(LogLevel::Error, std::string("Exception in a focus handler: ") + e.what());
+  }
+}
+
 void Engine::Quit() {
   if (quitRequested_) return;
   quitRequested_ = true;

@@ -149,12 +149,17 @@ class Engine {
   // object hears it.
   void SetApplicationPaused(bool paused);
   bool ApplicationPaused() const { return paused_; }
+  // The app's window gaining (true) or losing the focus, sent beside the pause; every awoken
+  // component of an active object hears it.
+  void SetApplicationFocus(bool focused);
+  bool ApplicationFocused() const { return focused_; }
   // Tells every awoken component of an active object the app quits; the host stops looping.
   void Quit();
   bool QuitRequested() const { return quitRequested_; }
   // For services outside the scene (preferences, reporters): raised after the components
   // have heard the pause or the quit.
   Event<bool> applicationPaused;
+  Event<bool> applicationFocused;
   Event<> applicationQuitting;
 
   // --- for the engine's own coroutine and timer types
@@ -258,6 +263,7 @@ class Engine {
   bool inFrame_ = false;
   bool inFixedStep_ = false;
   bool paused_ = false;
+  bool focused_ = true;
   bool quitRequested_ = false;
   bool shuttingDown_ = false;
 

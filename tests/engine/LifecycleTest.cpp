@@ -161,4 +161,23 @@ TEST_F(LifecycleTest, QuitAndPauseReachAwokenComponentsOfActiveObjects) {
   EXPECT_TRUE(host.engine().QuitRequested());
 }
 
+TEST_F(LifecycleTest, FocusReachesAwokenComponentsOfActiveObjectsThenTheOutsideServices) {
+  GameObject* active = GameObject::Create("Active");
+  active->AddComponent<Recorder>(&journal, "a.", false);
+  GameObject* inactive = GameObject::Create("Inactive");
+  inactive->AddComponent<Recorder>(&journal, "i.", false);
+  inactive->SetActive(false);
+  Drain(journal);
+  const auto token = host.engine().applicationFocused.Subscribe(
+      [&](bool focused) { journal.push_back(focused ? "service.Focus(true)" : "service.Focus(false)"); });
+  EXPECT_TRUE(host.engine().ApplicationFocused());
+  host.engine().SetApplicationFocus(false);
+  EXPECT_FALSE(host.engine().ApplicationFocused());
+  host.engine().SetApplicationFocus(true);
+  EXPECT_EQ((Lines{"a.Focus(false)", "service.Focus(false)", "a.Focus(true)", "service.Focus(true)"}),
+            Drain(journal));
+  EXPECT_TRUE(host.engine().ApplicationFocused());
+  host.engine().applicationFocused.Unsubscribe(token);
+}
+
 }  // namespace
