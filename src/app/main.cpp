@@ -118,9 +118,9 @@ struct Options {
   std::string dataDir;  // empty: the setting data_dir, else halvane-data under the working directory
   std::string server;   // the game server's hub address; empty: the local server, started in-process
   std::optional<uint64_t> seed;
-  int stepLimitSeconds = 30;      // a boot step still running after this long fails the start
-  std::string testStage;          // a Normal stage to play headless once the lobby is reached
-  app::WindowModeOptions window;  // --window: the game drawn in a window
+  int stepLimitSeconds = 30;               // a boot step still running after this long fails the start
+  std::string testStage;                   // a Normal stage to play headless once the lobby is reached
+  halvane::app::WindowModeOptions window;  // --window: the game drawn in a window
 };
 
 void PrintUsage(std::FILE* to) {
@@ -187,7 +187,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
       options.window.window = false;
     } else if (arg == "--window-size" && hasValue) {
       const std::string text = argv[++i];
-      if (!app::ParseWindowSize(text, options.window.width, options.window.height)) {
+      if (!halvane::app::ParseWindowSize(text, options.window.width, options.window.height)) {
         std::fprintf(stderr, "halvane: --window-size needs WIDTHxHEIGHT in pixels (540x960), not \"%s\"\n",
                      text.c_str());
         return 2;
@@ -582,7 +582,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::fflush(stdout);
   if (hooks.afterBoot) hooks.afterBoot();
   if (!options.testStage.empty()) {
-    app::TestStageHooks stageHooks{hooks.onStageFrame, hooks.stagePlayLimit};
+    app::TestStageHooks stageHooks;
+    stageHooks.onFrame = hooks.onStageFrame;
+    stageHooks.playLimitSeconds = hooks.stagePlayLimit;
     if (window) {
       // The run is drawn frame by frame, its frames counted from its first.
       window->RestartCount();

@@ -159,6 +159,8 @@ struct FrameDrawer::Frame {
 // (orthographic, looking along +z at a centre) when the scenes have none.
 struct FrameDrawer::View {
   const engine::Camera* camera = nullptr;
+  // The stand-in: orthographic along `forward`, `right` and `up` the picture's axes.
+  Vector3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
   Vector2 centre;
   float halfWidth = 1, halfHeight = 1;
   float width = 0, height = 0;
@@ -170,8 +172,9 @@ struct FrameDrawer::View {
       if (!camera->orthographic && v.z <= 0) return std::nullopt;
       return Vector3(v.x * width, (1 - v.y) * height, v.z);
     }
-    return Vector3((world.x - centre.x) / halfWidth * width / 2 + width / 2,
-                   height / 2 - (world.y - centre.y) / halfHeight * height / 2, world.z);
+    const float x = Vector3::Dot(world, right), y = Vector3::Dot(world, up);
+    return Vector3((x - centre.x) / halfWidth * width / 2 + width / 2,
+                   height / 2 - (y - centre.y) / halfHeight * height / 2, Vector3::Dot(world, forward));
   }
 };
 
@@ -227,10 +230,23 @@ void FrameDrawer::Draw(int width, int height) {
       DrawWorld(frame, view);
     }
   } else {
-    // No camera yet: a view that fits every painted tile-map cell (else every sprite).
+    // No camera yet: a view square onto the tile maps' ground that fits every painted cell (else
+    // every sprite). A map laid flat (the rooms' grids lie in x-z) is seen from above.
+    View view;
+    view.width = static_cast<float>(width);
+    view.height = static_cast<float>(height);
+    for (const engine::Tilemap* map : frame.tilemaps) {
+      const Vector3 rows = map->transform()->TransformDirection({0, 1, 0});
+      if (std::fabs(rows.z) > std::fabs(rows.y)) {
+        view.up = {0, 0, 1};
+        view.forward = {0, -1, 0};
+      }
+      break;
+    }
     float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
     const auto take = [&](const Vector3& p) {
-      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      const float x = Vector3::Dot(p, view.right), y = Vector3::Dot(p, view.up);
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     };
     for (const engine::Tilemap* map : frame.tilemaps) {
       if (map->width() <= 0) continue;
@@ -244,9 +260,6 @@ void FrameDrawer::Draw(int width, int height) {
     if (x0 > x1)
       for (const engine::SpriteRenderer* s : frame.sprites) take(s->transform()->position());
     if (x0 <= x1) {
-      View view;
-      view.width = static_cast<float>(width);
-      view.height = static_cast<float>(height);
       view.centre = {(x0 + x1) / 2, (y0 + y1) / 2};
       const float halfW = std::max((x1 - x0) / 2, 1.0f), halfH = std::max((y1 - y0) / 2, 1.0f);
       view.halfHeight = std::max(halfH, halfW / aspect) * 1.05f;
@@ -278,32 +291,38 @@ void FrameDrawer::Draw(int width, int height) {
 
 void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
   SDL_RenderSetClipRect(renderer_, nullptr);
-  // Tile-map cells, under everything else.
-  for (const engine::Tilemap* map : frame.tilemaps) {
-    const Vector2 cell = map->cellSize();
-    const engine::Transform* t = map->transform();
-    for (int32_t y = map->minY(); y <= map->maxY(); ++y) {
-      for (int32_t x = map->minX(); x <= map->maxX(); ++x) {
-        const uint32_t word = map->GetTileWord(x, y);
-        const uint16_t id = engine::TileWord::IdOf(word);
-        if (word == engine::TileWord::kEmpty || id == engine::TileWord::kNoTile) continue;
-        const float left = cell.x * (static_cast<float>(x) - 0.5f),
-                    bottom = cell.y * (static_cast<float>(y) - 0.5f);
-        const Vector3 corners[4] = {{left, bottom, 0},
-                                    {left + cell.x, bottom, 0},
-                                    {left + cell.x, bottom + cell.y, 0},
-                                    {left, bottom + cell.y, 0}};
-        float xy[8];
-        bool seen = true;
-        for (int i = 0; i < 4; ++i) {
-          const std::optional<Vector3> p = view.Project(t->TransformPoint(corners[i]));
-          if (!p) seen = false;
-          if (p) xy[2 * i] = p->x, xy[2 * i + 1] = p->y;
+  // Tile-map cells: over the backgrounds (sprites ordered below 0, as the rooms' pictures are),
+  // under everything else, so the walls and floors the game walks on show.
+  bool tilesDrawn = false;
+  const auto drawTiles = [&] {
+    if (tilesDrawn) return;
+    tilesDrawn = true;
+    for (const engine::Tilemap* map : frame.tilemaps) {
+      const Vector2 cell = map->cellSize();
+      const engine::Transform* t = map->transform();
+      for (int32_t y = map->minY(); y <= map->maxY(); ++y) {
+        for (int32_t x = map->minX(); x <= map->maxX(); ++x) {
+          const uint32_t word = map->GetTileWord(x, y);
+          const uint16_t id = engine::TileWord::IdOf(word);
+          if (word == engine::TileWord::kEmpty || id == engine::TileWord::kNoTile) continue;
+          const float left = cell.x * (static_cast<float>(x) - 0.5f),
+                      bottom = cell.y * (static_cast<float>(y) - 0.5f);
+          const Vector3 corners[4] = {{left, bottom, 0},
+                                      {left + cell.x, bottom, 0},
+                                      {left + cell.x, bottom + cell.y, 0},
+                                      {left, bottom + cell.y, 0}};
+          float xy[8];
+          bool seen = true;
+          for (int i = 0; i < 4; ++i) {
+            const std::optional<Vector3> p = view.Project(t->TransformPoint(corners[i]));
+            if (!p) seen = false;
+            if (p) xy[2 * i] = p->x, xy[2 * i + 1] = p->y;
+          }
+          if (seen) Quad(xy, TileColor(id), nullptr);
         }
-        if (seen) Quad(xy, TileColor(id), nullptr);
       }
     }
-  }
+  };
 
   // Sprites by sorting order, the farther first within one order.
   struct Placed {
@@ -324,6 +343,7 @@ void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
   });
   for (const Placed& entry : placed) {
     const engine::SpriteRenderer& s = *entry.sprite;
+    if (s.sortingOrder >= 0) drawTiles();
     const engine::Transform* t = s.transform();
     const Vector3 scale = t->lossyScale();
     const Vector3 right = t->right() * (s.size.x * scale.x / 2), up = t->up() * (s.size.y * scale.y / 2);
@@ -338,6 +358,21 @@ void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
       if (p) xy[2 * i] = p->x, xy[2 * i + 1] = p->y;
     }
     if (!seen) continue;
+    // A sprite standing up in a view from above shows as a sliver: it is drawn facing the view
+    // instead, at its size in the view's scale.
+    const float area = std::fabs((xy[4] - xy[0]) * (xy[7] - xy[3]) - (xy[5] - xy[1]) * (xy[6] - xy[2])) / 2;
+    const std::optional<Vector3> mid = view.Project(centre);
+    const std::optional<Vector3> unitRight = view.Project(centre + Vector3(1, 0, 0));
+    if (mid && unitRight) {
+      const float perUnit = std::fabs(unitRight->x - mid->x);
+      const float w = s.size.x * std::fabs(scale.x) * perUnit / 2,
+                  h = s.size.y * std::fabs(scale.y) * perUnit / 2;
+      if (area < 0.1f * (4 * w * h)) {
+        const float facing[8] = {mid->x - w, mid->y + h, mid->x + w, mid->y + h,
+                                 mid->x + w, mid->y - h, mid->x - w, mid->y - h};
+        std::copy(facing, facing + 8, xy);
+      }
+    }
     SDL_Texture* texture = s.sprite.empty() ? nullptr : Image(s.sprite);
     if (texture) {
       const float u0 = s.flipX ? 1.0f : 0.0f, u1 = 1 - u0, v0 = s.flipY ? 0.0f : 1.0f, v1 = 1 - v0;
@@ -354,6 +389,8 @@ void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
       Label(s.spriteName(), kLabelPixels, (xy[0] + xy[4]) / 2, (xy[1] + xy[5]) / 2, ink);
     }
   }
+
+  drawTiles();
 
   // A polyline of the given widths in target pixels.
   const auto strip = [&](const std::vector<Vector3>& points, float startWidth, float endWidth,

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
@@ -310,21 +311,67 @@ TEST_F(GameWindowTest, ASpriteShowsItsHashedColourOrItsImageWhereTheCameraSeesIt
 }
 
 TEST_F(GameWindowTest, WithoutACameraTheTileMapsAreFittedIntoView) {
-  GameObject* room = GameObject::Create("Room");
-  auto* map = room->AddComponent<engine::Tilemap>();
-  auto tiles = std::make_shared<engine::TileSet>();
-  tiles->SetTile(1);
-  tiles->SetTile(2);
-  map->tileset = tiles;
-  ASSERT_TRUE(map->SetBounds(0, 0, 9, 9));
-  for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 10; ++x) map->SetTileWord(x, y, (x == 0 || y == 0 || x == 9 || y == 9) ? 1u : 2u);
-  Frame();
-  const Picture shot = Shot("room.png");
-  // Ten cells across the 540-pixel width (with a small margin): the middle is floor, the sides walls.
-  EXPECT_TRUE(Near(FromColor(platform::TileColor(2)), shot.At(270, 480)));
-  EXPECT_TRUE(Near(FromColor(platform::TileColor(1)), shot.At(30, 480)));
+  // Upright in x-y, and laid flat in x-z as the rooms' grids are (then seen from above).
+  for (const base::Vector3& turn : {base::Vector3(0, 0, 0), base::Vector3(90, 0, 0)}) {
+    GameObject* room = GameObject::Create("Room");
+    room->transform()->SetLocalEulerAngles(turn);
+    auto* map = room->AddComponent<engine::Tilemap>();
+    auto tiles = std::make_shared<engine::TileSet>();
+    tiles->SetTile(1);
+    tiles->SetTile(2);
+    map->tileset = tiles;
+    ASSERT_TRUE(map->SetBounds(0, 0, 9, 9));
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) map->SetTileWord(x, y, (x == 0 || y == 0 || x == 9 || y == 9) ? 1u : 2u);
+    Frame();
+    const Picture shot = Shot("room.png");
+    // Ten cells across the 540-pixel width (with a small margin): the middle is floor, the sides walls.
+    EXPECT_TRUE(Near(FromColor(platform::TileColor(2)), shot.At(270, 480))) << turn.x;
+    EXPECT_TRUE(Near(FromColor(platform::TileColor(1)), shot.At(30, 480))) << turn.x;
+    EXPECT_TRUE(Near(FromColor(platform::TileColor(1)), shot.At(270, 480 - 240))) << turn.x;
+    engine::DestroyImmediate(room);
+  }
   EXPECT_FALSE(Near(FromColor(platform::TileColor(1)), FromColor(platform::TileColor(2)), 10));
+}
+
+TEST_F(GameWindowTest, FocusAndMinimiseReachTheEngineAndAHeldKeyLetsGoWithTheFocus) {
+  engine::Engine& engine = host.engine();
+  std::vector<std::string> heard;
+  engine.applicationFocused.Subscribe([&](bool focused) { heard.push_back(focused ? "focus" : "blur"); });
+  engine.applicationPaused.Subscribe([&](bool paused) { heard.push_back(paused ? "pause" : "resume"); });
+  const auto windowEvent = [&](SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+    Push(e);
+  };
+  KeyEvent(SDL_KEYDOWN, SDLK_SPACE);
+  Frame();
+  ASSERT_TRUE(engine::InputActions::Current().GetKey(engine::Key::Space));
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  Frame();
+  EXPECT_FALSE(engine.ApplicationFocused());
+  EXPECT_TRUE(engine.ApplicationPaused());
+  Frame();
+  EXPECT_FALSE(engine::InputActions::Current().GetKey(engine::Key::Space));
+  windowEvent(SDL_WINDOWEVENT_RESTORED);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);  // told once
+  Frame();
+  EXPECT_TRUE(engine.ApplicationFocused());
+  EXPECT_FALSE(engine.ApplicationPaused());
+  EXPECT_EQ((std::vector<std::string>{"blur", "pause", "resume", "focus"}), heard);
+  // The screen's density is the display's, or 96 where SDL knows none.
+  EXPECT_EQ(window->dpi(), engine::Screen::dpi());
+  EXPECT_GT(engine::Screen::dpi(), 0.0f);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  EXPECT_FALSE(window->PumpEvents(engine));
+  EXPECT_TRUE(window->closed());
 }
 
 TEST(GameWindowOpen, AVideoDriverThatDoesNotExistIsRefusedWithSdlsReason) {
