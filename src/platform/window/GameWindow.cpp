@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "engine/camera/Projection.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "platform/DeviceInfo.h"
 
 namespace platform {
 
@@ -81,6 +83,10 @@ bool GameWindow::Fit() {
   if (engine::Screen::width() != static_cast<float>(pw) || engine::Screen::height() != static_cast<float>(ph))
     engine::Screen::SetSize(static_cast<float>(pw), static_cast<float>(ph));
   if (engine::Screen::dpi() != dpi_) engine::Screen::SetDpi(dpi_);
+  // The device's own report of its screen says the same.
+  DeviceInfo& device = DeviceInfo::Instance();
+  device.SetScreenSize(pw, ph);
+  device.SetScreenDpi(static_cast<int32_t>(std::lround(dpi_)));
   if (picture_ && pw == pixelWidth_ && ph == pixelHeight_) return true;
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!picture) return false;

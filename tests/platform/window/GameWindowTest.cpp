@@ -66,6 +66,13 @@ class Picture {
   SDL_Surface* surface_ = nullptr;
 };
 
+// What a wheel scrolled over it.
+class Scrolled final : public engine::Component, public engine::IScrollHandler {
+ public:
+  std::vector<float> heard;
+  void OnScroll(engine::PointerEventData& data) override { heard.push_back(data.scrollDelta.y); }
+};
+
 class GameWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -211,6 +218,39 @@ TEST_F(GameWindowTest, AClickOnTheButtonCallsItOnceAndOneBesideItNot) {
   Mouse(SDL_MOUSEBUTTONUP, 262, 471);
   Frame();
   EXPECT_EQ(2, clicks);
+
+  // A finger is a pointer too: its place is a fraction of the window.
+  const auto finger = [](Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 42;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    Push(e);
+  };
+  finger(SDL_FINGERDOWN, 0.5f, 0.5f);
+  finger(SDL_FINGERUP, 0.5f, 0.5f);
+  Frame();
+  EXPECT_EQ(3, clicks);
+  finger(SDL_FINGERDOWN, 0.05f, 0.05f);
+  finger(SDL_FINGERUP, 0.05f, 0.05f);
+  Frame();
+  EXPECT_EQ(3, clicks);
+
+  // The wheel scrolls what is under the mouse.
+  auto* scrolled = button->gameObject()->AddComponent<Scrolled>();
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 270;
+  move.motion.y = 480;
+  Push(move);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -2;
+  Push(wheel);
+  Frame();
+  EXPECT_EQ(std::vector<float>{-2.0f}, scrolled->heard);
 }
 
 TEST_F(GameWindowTest, KeysAreTheEngineKeysAndTypedTextReachesTheFocusedField) {
