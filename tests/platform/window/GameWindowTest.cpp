@@ -19,6 +19,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/Projection.h"
 #include "engine/input/Input.h"
+#include "engine/render/VectorLine.h"
 #include "engine/tilemap/Tilemap.h"
 #include "engine/ui/Widgets.h"
 #include "platform/window/FrameDrawer.h"
@@ -334,8 +335,18 @@ TEST_F(GameWindowTest, ASpriteShowsItsHashedColourOrItsImageWhereTheCameraSeesIt
     ASSERT_EQ(0, IMG_SavePNG(green, (images.path() / "Test.png").string().c_str()));
     SDL_FreeSurface(green);
   }
+  engine::VectorLine guide;
+  guide.points = {{-2, -3, 0}, {2, -3, 0}};
+  guide.width = 6;
+  guide.color = base::Color(1, 1, 0, 1);
+  engine::VectorLines::Make(guide);
   Frame();
   const Picture shot = Shot("world.png");
+  // The guide line runs at y 480 + 3 * 96 from x 78 to 462, six pixels thick.
+  EXPECT_TRUE(Near({255, 255, 0}, shot.At(270, 768)));
+  EXPECT_TRUE(Near({255, 255, 0}, shot.At(100, 766)));
+  EXPECT_FALSE(Near({255, 255, 0}, shot.At(270, 776)));
+  EXPECT_FALSE(Near({255, 255, 0}, shot.At(40, 768)));
   ASSERT_TRUE(shot.ok());
   // (2, 0) lands at x 270 + 2 * 96 = 462, y 480; its quad is 96 pixels wide. Away from its name
   // written in the middle, it is the colour of its name.
