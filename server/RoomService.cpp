@@ -565,6 +565,17 @@ Value RoomService::Rpc(Room& room, RoomService::Member& me, const Value& args) {
               {"name", *name},
               {"args", callArgs ? *callArgs : Value::array()},
               {"sender", me.actor}};
+  // A call for one player (a late joiner's catch-up) goes to that player alone and is never
+  // kept for later joiners.
+  if (const auto to = Integer(args, "to")) {
+    RoomService::Member* receiver =
+        *to > 0 && *to <= MaxActorNumber ? FindMember(room, static_cast<int32_t>(*to)) : nullptr;
+    if (!receiver) return Answer(Code::BadRequest, "no such player in the room");
+    Value named = event;
+    named["room"] = room.name;
+    PushTo(receiver->connection, std::move(named));
+    return Ok();
+  }
   const auto t = static_cast<RpcTarget>(target);
   const bool buffered =
       t == RpcTarget::AllBuffered || t == RpcTarget::OthersBuffered || t == RpcTarget::AllBufferedViaServer;

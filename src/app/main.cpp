@@ -45,19 +45,25 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "engine/Templates.h"
 #include "engine/tilemap/TileSet.h"
+#include "engine/ui/TextMeshText.h"
 #include "net/AssetDownloadLink.h"
 #include "net/InstantDeviceID.h"
 #include "net/NetManagers.h"
 #include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
+#include "net/realtime/TrailmendAIActor.h"
 #include "platform/DataRoot.h"
+#include "platform/Preferences.h"
 #include "platform/Settings.h"
 #include "platform/net/Url.h"
 #include "presentation/PresentationInstall.h"
 #include "presentation/StageEffectsInstall.h"
 #include "server/GameServer.h"
 #include "services/ServicesInstall.h"
+#include "ui/framework/SequentialProgressBar.h"
+#include "ui/framework/UiFrameworkInstall.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -346,6 +352,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::printf("Resources: %s\n", resources.string().c_str());
 
   platform::SetDataRoot(options.dataDir);
+  // The preferences are the data folder's: a run in a process that ran another folder before
+  // (a test running the program twice) must not keep that folder's flags.
+  platform::Preferences::Instance().Reload();
   if (const std::string problem = DataDirProblem(platform::DataRoot()); !problem.empty()) {
     return Fail("the data folder " + platform::DataRoot().string() + " " + problem);
   }
@@ -387,7 +396,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // Downloadable content comes through the hub's asset manager, over the content folder's
   // catalogue; downloads land in the data folder.
   AddressableAssetManager::Install(AddressableAssetManager::CatalogueIn(content.dir),
-                                   platform::DataRoot() / "Addressables");
+                                   platform::DataRoot() / AddressableAssetManager::DownloadFolderName);
 
   engine::Engine engine;
   HubContent::InstallFrameServices(engine);
@@ -438,6 +447,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallPresentation();
   // The heroes' pool templates and the party manager's.
   InstallHeroes();
+  // Every networked actor's state smoothing rides on the pooled actor templates.
+  InstallActorSmoothing();
   // Other users' heroes (network rooms, test spawns) fetch their data from the game server.
   OtherPlayerDataRequests::Install();
   // The run's ability cards: the hub's card manager.
@@ -451,6 +462,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   UIPopUpManager::Install();
   // The analytics front's boot object, the iOS bridge and the sign-in wrappers of the hub.
   InstallServices();
+  // The data reset manager of the hub.
+  InstallUiFramework();
   RegisterCoreTemplate();
   RegisterBootTemplates();
 
@@ -459,13 +472,23 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   engine::SceneRegistry::Global().Register(
       std::string(GameSceneManager::StartLoaderScene), [](engine::Scene&) {
         engine::GameObject* object = engine::GameObject::Create(StartLoader::ObjectName);
-        engine::GameObject* bar = engine::GameObject::Create("SequentialProgressBar", object);
-        engine::GameObject* overlay = engine::GameObject::Create("SemiLoading", object);
+        engine::GameObject* canvas =
+            engine::Instantiate(UiFrameworkTemplates::StartLoaderCanvas, object->transform());
         StartLoader* loader = object->AddComponent<StartLoader>();
-        loader->sequentialProgressBar = bar->AddComponent<BootProgressBar>();
-        loader->semiLoading = overlay;
-        loader->onStep = [](int32_t step, std::string_view label) {
-          std::printf("Step %d: %.*s\n", step, static_cast<int>(label.size()), label.data());
+        if (canvas) {
+          if (engine::Transform* bar = canvas->transform()->Find("SequentialProgressBar"))
+            loader->sequentialProgressBar = bar->GetComponent<SequentialProgressBar>();
+          if (engine::Transform* overlay = canvas->transform()->Find("SemiLoading"))
+            loader->semiLoading = overlay->gameObject();
+        }
+        // A log build shows the step's count on the bar ("3/22 (13.64%)"): the line carries it.
+        engine::Ref<SequentialProgressBarLink> bar = loader->sequentialProgressBar;
+        loader->onStep = [bar](int32_t step, std::string_view label) {
+          std::string shown;
+          if (auto* stepped = dynamic_cast<SequentialProgressBar*>(bar.Get());
+              stepped && stepped->perText && AppSwitch::IsLog())
+            shown = " [" + stepped->perText->text + "]";
+          std::printf("Step %d: %.*s%s\n", step, static_cast<int>(label.size()), label.data(), shown.c_str());
           std::fflush(stdout);
         };
       });

@@ -60,11 +60,12 @@ void RecordingAppEventManager::LogEvent_SessionStart() {
 }
 
 void RecordingAppEventManager::LogEvent_UserFlow_Beginning(UserFlowBeginningType step) {
-  // Each funnel step counts once per install.
-  const std::string key = "UserFlowBeginning_" + std::to_string(static_cast<int32_t>(step));
+  // Each funnel step counts once per install, under the log client's own key.
+  const std::string key = "UserFlow_Beginning_" + std::to_string(static_cast<int32_t>(step));
   platform::Preferences& preferences = platform::Preferences::Instance();
-  if (preferences.GetInt(key, 0) != 0) return;
-  preferences.SetInt(key, 1);
+  if (!preferences.GetString(key).empty()) return;
+  preferences.SetString(key, "1");
+  preferences.Save();
   calls.push_back("UserFlow(" + std::to_string(static_cast<int32_t>(step)) + ")");
 }
 

@@ -37,7 +37,8 @@ class BootAnalyticsLink : public engine::Component, public AppEventLink {
 
 // A recording front for the boot's own tests: every call is kept in order ("StartKorva()",
 // "UserFlow(2)"); the funnel events are kept once per install (preferences
-// "UserFlowBeginning_<n>"). The game's program registers the real front in its place.
+// "UserFlow_Beginning_<n>", as the log client keeps them). The game's program registers the real front in its
+// place.
 class RecordingAppEventManager final : public BootAnalyticsLink {
  public:
   static RecordingAppEventManager* Instance();

@@ -26,6 +26,23 @@ void TemplateRegistry::Unregister(std::string_view pathOrPrefix) {
   if (auto it = folders_.find(pathOrPrefix); it != folders_.end()) folders_.erase(it);
 }
 
+void TemplateRegistry::Extend(std::string path, std::string key, TemplateFactory part) {
+  auto& parts = extensions_[std::move(path)];
+  for (auto& [k, f] : parts) {
+    if (k != key) continue;
+    f = std::move(part);
+    return;
+  }
+  parts.emplace_back(std::move(key), std::move(part));
+}
+
+void TemplateRegistry::RemoveExtension(std::string_view path, std::string_view key) {
+  const auto it = extensions_.find(path);
+  if (it == extensions_.end()) return;
+  std::erase_if(it->second, [key](const auto& entry) { return entry.first == key; });
+  if (it->second.empty()) extensions_.erase(it);
+}
+
 bool TemplateRegistry::Contains(std::string_view path) const {
   return templates_.find(path) != templates_.end();
 }
@@ -40,6 +57,10 @@ bool TemplateRegistry::Build(std::string_view path, GameObject& root) const {
   if (auto it = templates_.find(path); it != templates_.end()) {
     const TemplateFactory factory = it->second;  // a factory may register others
     factory(root);
+    if (const auto parts = extensions_.find(path); parts != extensions_.end()) {
+      const auto copy = parts->second;
+      for (const auto& entry : copy) entry.second(root);
+    }
     return true;
   }
   // The longest folder that holds the path.

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -25,6 +26,12 @@ class TemplateRegistry {
   void Register(std::string path, TemplateFactory factory);        // replaces an earlier one
   void RegisterFolder(std::string prefix, FolderFactory factory);  // prefix ends with '/'
   void Unregister(std::string_view pathOrPrefix);
+  // A later subsystem's part of a template it does not own (a component every such object
+  // carries): run after the template's own factory, in the order added, for as long as a
+  // template has that path. Parts stay when the template is registered again; adding the same
+  // key twice keeps one.
+  void Extend(std::string path, std::string key, TemplateFactory part);
+  void RemoveExtension(std::string_view path, std::string_view key);
   bool Contains(std::string_view path) const;  // a registered path (folders not asked)
   std::vector<std::string> Paths() const;      // the single templates, for checks over all of them
 
@@ -34,6 +41,7 @@ class TemplateRegistry {
  private:
   std::map<std::string, TemplateFactory, std::less<>> templates_;
   std::map<std::string, FolderFactory, std::less<>> folders_;
+  std::map<std::string, std::vector<std::pair<std::string, TemplateFactory>>, std::less<>> extensions_;
 };
 
 struct InstantiateOptions {

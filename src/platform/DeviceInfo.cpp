@@ -261,6 +261,34 @@ std::string DeviceInfo::Currency() {
   return "USD";
 }
 
+std::string DeviceInfo::LanguageCode() {
+  const SystemLanguage language = Language();
+  if (language == SystemLanguage::Chinese || language == SystemLanguage::ChineseSimplified ||
+      language == SystemLanguage::ChineseTraditional)
+    return "zh";
+  for (const auto& entry : kLocaleLanguages) {
+    if (entry.language == language) return entry.code;
+  }
+  return {};
+}
+
+std::string DeviceInfo::CurrencySymbol() {
+  struct Sign {
+    const char* currency;
+    const char* symbol;
+  };
+  static constexpr Sign kSigns[] = {
+      {"KRW", "\u20a9"}, {"USD", "$"},      {"JPY", "\u00a5"}, {"CNY", "\u00a5"}, {"TWD", "NT$"},
+      {"HKD", "HK$"},    {"EUR", "\u20ac"}, {"GBP", "\u00a3"}, {"RUB", "\u20bd"}, {"CAD", "CA$"},
+      {"AUD", "A$"},     {"THB", "\u0e3f"}, {"VND", "\u20ab"}, {"IDR", "Rp"},
+  };
+  const std::string currency = Currency();
+  for (const Sign& sign : kSigns) {
+    if (currency == sign.currency) return sign.symbol;
+  }
+  return currency;
+}
+
 std::string DeviceInfo::AppVersion() {
   if (appVersion_) return *appVersion_;
   return Settings::Instance().GetOr("app_version", HALVANE_APP_VERSION);

@@ -85,6 +85,10 @@ class DeviceInfo {
   SystemLanguage Language();
   std::string Region();    // ISO country code, "KR"
   std::string Currency();  // ISO currency code, "KRW"
+  // The ISO 639-1 code of Language() ("ko"; "zh" for either Chinese), empty for Unknown.
+  std::string LanguageCode();
+  // The usual sign of Currency() ("₩", "$"); the code itself for a currency without one here.
+  std::string CurrencySymbol();
   std::string AppVersion();
   int32_t ScreenWidth();
   int32_t ScreenHeight();

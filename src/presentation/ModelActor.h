@@ -56,6 +56,7 @@ class ModelActor : public ModelActorLink, public MonsterModelPartsLink, public P
   // The model sits at its point's origin, unturned, bound to the actor; its main renderer's
   // tint colours are read as the ones to come back to.
   void Init(AIActor* actor) override;
+  engine::Animator* ModelAnimator() const override { return animator.Get(); }
 
   // The main renderer's own material, or none (a sprite model): tints then do nothing.
   engine::Material* MainMaterial() const;
@@ -96,7 +97,8 @@ class ModelActor : public ModelActorLink, public MonsterModelPartsLink, public P
 
   // Clears a node's children: pooled ones go back to the pool, the others are destroyed.
   void DespawnChildren(engine::Transform* node);
-  void DespawnWeaponPrefabs() {}
+  // The models carry no pooled weapon objects of their own.
+  void DespawnWeaponPrefabs() override {}
 
  private:
   // Holds the request when a turn runs; true when it did.

@@ -438,7 +438,7 @@ void RegisterAppEventManagerTemplate() {
   engine::TemplateRegistry::Global().Register(
       std::string("StartLoader/") + BootAnalyticsLink::ObjectName, [](engine::GameObject& root) {
         // The back-ends first, so the front finds them when it wakes.
-        auto* korva = root.AddComponent<RecordingKorvaClient>();
+        auto* korva = root.AddComponent<AppEventManager_Korva>();
         auto* facebook = root.AddComponent<AppEventManager_Facebook>();
         auto* firebase = root.AddComponent<AppEventManager_Firebase>();
         auto* teamChat = root.AddComponent<AppEventManager_TeamChat>();

@@ -148,8 +148,8 @@ class AppEventManager final : public BootAnalyticsLink, public IAnalyticsEvents 
   void Send(std::string_view eventName, AppEventParameters parameters);
 };
 
-// Registers "StartLoader/AppEventManager": the object with the front and its back-ends (the
-// log server's client still the recording one).
+// Registers "StartLoader/AppEventManager": the object with the front and its back-ends, the log
+// server's client among them.
 void RegisterAppEventManagerTemplate();
 
 }  // namespace halvane

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "Recorder.h"
 #include "engine/Engine.h"
@@ -101,6 +103,30 @@ TEST_F(SceneTest, TemplatesAreNamedAfterTheirPathAndWiredBeforeAwake) {
   EXPECT_EQ(roots, host.engine().ActiveScene()->rootCount());  // nothing half-built is left
   EXPECT_EQ(nullptr, GameObject::Find("Half"));
   EXPECT_TRUE(engine::TemplateRegistry::Global().Contains("StartLoader/Core"));
+}
+
+TEST_F(SceneTest, ATemplatesPartsFromLaterSubsystemsRunAfterItAndOutliveItsReRegistration) {
+  auto& templates = engine::TemplateRegistry::Global();
+  templates.Extend("StartLoader/Core", "second",
+                   [](GameObject& root) { GameObject::Create("Second", &root); });
+  templates.Extend("StartLoader/Core", "first", [](GameObject& root) {
+    // After the template's own factory: its children are there.
+    GameObject::Create(root.FindChild("UserSecureDataManager") ? "AfterFactory" : "BeforeFactory", &root);
+  });
+  templates.Extend("StartLoader/Core", "second",
+                   [](GameObject& root) { GameObject::Create("Replaced", &root); });
+  templates.Register("StartLoader/Core",
+                     [](GameObject& root) { GameObject::Create("UserSecureDataManager", &root); });
+  GameObject* core = engine::Instantiate("StartLoader/Core");
+  ASSERT_NE(nullptr, core);
+  std::vector<std::string> children;
+  for (size_t i = 0; i < core->childCount(); ++i) children.push_back(core->GetChild(i)->name());
+  EXPECT_EQ((std::vector<std::string>{"UserSecureDataManager", "Replaced", "AfterFactory"}), children);
+  templates.RemoveExtension("StartLoader/Core", "second");
+  templates.RemoveExtension("StartLoader/Core", "first");
+  GameObject* plain = engine::Instantiate("StartLoader/Core");
+  ASSERT_NE(nullptr, plain);
+  EXPECT_EQ(1u, plain->childCount());
 }
 
 TEST_F(SceneTest, SingleLoadsReplaceScenesButKeepDontDestroyOnLoadObjects) {

@@ -181,6 +181,27 @@ TEST_F(RoomServiceTest, ARelayedCallCarriesTheRealSenderInOneOrderForAll) {
   EXPECT_EQ(1, Events("b", "rpc")[1]["sender"]);
 }
 
+TEST_F(RoomServiceTest, ACallForOnePlayerReachesOnlyThatPlayerAndIsNeverKept) {
+  CreateMatchRoom("a", "r", 1, 0);
+  ASSERT_EQ(0, CodeOf(Call("b", "Join", {{"name", "r"}})));
+  ASSERT_EQ(0, CodeOf(Call("c", "Join", {{"name", "r"}})));
+  // The target group is ignored: a buffered group does not keep a call for one player.
+  ASSERT_EQ(0,
+            CodeOf(Call("a", "Rpc", {{"view", 100001}, {"name", "RpcTeleport"}, {"to", 3}, {"target", 3}})));
+  EXPECT_TRUE(Events("a", "rpc").empty());
+  EXPECT_TRUE(Events("b", "rpc").empty());
+  ASSERT_EQ(1u, Events("c", "rpc").size());
+  EXPECT_EQ(1, Events("c", "rpc")[0]["sender"]);
+  EXPECT_EQ("r", Events("c", "rpc")[0]["room"]);
+  for (const int64_t to : {int64_t{9}, int64_t{0}, int64_t{-1}, int64_t{1} << 40})
+    EXPECT_EQ(static_cast<int32_t>(Code::BadRequest),
+              CodeOf(Call("a", "Rpc", {{"view", 100001}, {"name", "RpcTeleport"}, {"to", to}})))
+        << to;
+  const Value joined = Call("a", "Leave");
+  ASSERT_EQ(0, CodeOf(joined));
+  EXPECT_EQ(0u, Call("a", "Join", {{"name", "r"}})["room"]["buffered"].size());
+}
+
 TEST_F(RoomServiceTest, TheMasterPassesOnWhenItLeavesAndAnEmptyRoomCloses) {
   CreateMatchRoom("a", "r", 1, 0);
   ASSERT_EQ(0, CodeOf(Call("b", "Join", {{"name", "r"}})));

@@ -135,6 +135,10 @@ bool AIActor::FromOwner(const engine::RpcInfo& info, int32_t namedViewId, const 
 
 // ---------------------------------------------------------------- creation
 
+void AIActor::FindTrailmend() {
+  if (auto* smoothing = GetComponent<ActorSmoothingLink>()) SetTrailmend(smoothing);
+}
+
 void AIActor::OnPhotonInstantiate(const engine::RpcInfo&) {
   if (!IsNetworkStage()) return;
   RefuseNetworkObject("this kind of actor is not created by the room");

@@ -95,6 +95,7 @@ class AIObject : public AIActor {
   void OnDead(AIActor* from) override;
   // ---- network play: created by the room, its skills and turns decided by its owner and
   // its end a network destroy ----
+  void Awake() override { FindTrailmend(); }
   void OnPhotonInstantiate(const engine::RpcInfo& info) override;
   void DeadCheck_Only(AIActor* from) override;
   void DeadRpc(int32_t killerId) override;

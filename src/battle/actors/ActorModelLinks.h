@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 
 namespace engine {
+class Animator;
 class Collider;
 class Transform;
 }  // namespace engine
@@ -37,6 +38,8 @@ class ModelActorLink : public engine::Component {
 
   // Binds the model to its actor.
   virtual void Init(AIActor* actor);
+  // The model's animator; none for a model without one.
+  virtual engine::Animator* ModelAnimator() const { return nullptr; }
 
   // Tints of the model's main material: the highlight colour (the skill close-up's grey) and
   // the additive colour (the hit flash), each set at once and eased back to the colour the
@@ -46,6 +49,8 @@ class ModelActorLink : public engine::Component {
   virtual void ResetBaseColor() {}
   virtual void SetAddColor(const base::Color& /*color*/, float /*seconds*/) {}
   virtual void ResetAddColor() {}
+  // A hero model's weapon objects go back to the pool with the hero.
+  virtual void DespawnWeaponPrefabs() {}
 };
 
 // The actor's HP bar.

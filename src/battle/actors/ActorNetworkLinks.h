@@ -7,6 +7,7 @@
 
 #include "base/Vector3.h"
 #include "battle/actors/Data_PositionDirection.h"
+#include "engine/Component.h"
 
 // What the actors' network calls ask of the skill caster and the shot subsystems, which sit
 // above the actors: spawning a skill's hit volume, casting a skill without its animation and
@@ -30,6 +31,11 @@ class ActorNetworkSkillLink {
   virtual void SelfShot(AIActor& owner, const base::Vector3& position, const base::Vector3& forward,
                         const Data_Skill& skill, const PlacementGrid& grid, AIActor* target) = 0;
 };
+
+// The state-smoothing component of a networked actor, as the actors know it: they find it on
+// their object when they wake, switch it on when the room creates them and off when they are
+// reset. The real-time layer derives its smoothing component from this.
+class ActorSmoothingLink : public engine::Component {};
 
 struct ActorNetworkLinks {
   static inline ActorNetworkSkillLink* skills = nullptr;

@@ -54,10 +54,11 @@ void BuildCore(engine::GameObject& root) {
   core->textMeshFontAssetManager = root.AddComponent<TextMeshFontAssetManager>(*language);
   core->gameSceneManager = root.AddComponent<GameSceneManager>();
 
-  core->localNotificationManager = root.AddComponent<LocalNotificationManagerStandIn>();
   const CoreManagerFactories& managers = CoreTemplateManagers();
+  core->localNotificationManager =
+      MakeManager<LocalNotificationManagerStandIn>(managers.localNotificationManager, root);
   core->instantDeviceID = MakeManager<InstantDeviceIDStandIn>(managers.instantDeviceID, root);
-  core->appLovinMaxManager = root.AddComponent<AppLovinMaxManagerStandIn>();
+  core->appLovinMaxManager = MakeManager<AppLovinMaxManagerStandIn>(managers.appLovinMaxManager, root);
   core->chattingManager = root.AddComponent<ChattingManagerStandIn>();
   core->photonChatManager = root.AddComponent<PhotonChatManagerStandIn>();
   core->shotSelectManager = MakeManager<ShotSelectManagerStandIn>(managers.shotSelectManager, root);
@@ -83,6 +84,7 @@ void BuildCore(engine::GameObject& root) {
   if (const AddressableAssetManagerFactory& assets = CoreTemplateAddressableAssetManager())
     assets(root, *core);
   if (managers.platformServices) managers.platformServices(root, *core);
+  if (managers.gameDataManager) managers.gameDataManager(root, *core);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ class GameObject;
 namespace halvane {
 
 class Core;
+class AppLovinMaxManagerLink;
 class InstantDeviceIDLink;
+class LocalNotificationManagerLink;
 class SignalRLoadingUILink;
 class SignalRManagerLink;
 class OutGameServerLink;
@@ -30,9 +32,15 @@ struct CoreManagerFactories {
   Factory<OutGameServerLink> outGameServer;
   Factory<ShotSelectManagerLink> shotSelectManager;
   Factory<UIPopUpManagerLink> uiPopUpManager;
+  // The platform services' reminder scheduler and rewarded-ad manager.
+  Factory<LocalNotificationManagerLink> localNotificationManager;
+  Factory<AppLovinMaxManagerLink> appLovinMaxManager;
   // The platform services' managers (the iOS bridge, the four sign-in wrappers): adds them to
   // the hub's object and wires the hub's fields. Unset, those fields stay none.
   std::function<void(engine::GameObject& root, Core& core)> platformServices;
+  // The local data reset (Core::gameDataManager): adds it to the hub's object and wires the
+  // hub's field. Unset, the field stays none.
+  std::function<void(engine::GameObject& root, Core& core)> gameDataManager;
 };
 CoreManagerFactories& CoreTemplateManagers();
 

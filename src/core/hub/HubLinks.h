@@ -173,16 +173,52 @@ class MainMenuLink : public ScreenRootLink<MainMenuLink> {
 // ---- the in-game loaders' lobby-independent hooks: analytics ----
 class AppEventLink {
  public:
-  // The first-run funnel: the boot's steps (1 to 22) and the first stage.
-  HALVANE_MEMBER_ENUM(UserFlowBeginningType, App_Start = 1, StartLoader_Start = 2,
-                      StartLoader_Complete_SignalR_Connect = 3,
-                      StartLoader_Complete_ShowGameTermsAndConditions = 4,
-                      StartLoader_Complete_CheckAllInOneAsync = 5, StartLoader_Complete_Addressable = 7,
-                      StartLoader_Complete_GetVCBalanceData = 8, StartLoader_Complete_GetUserBalanceData = 9,
-                      StartLoader_Complete_GetShopItemCountData = 10, StartLoader_Complete_MainMenuLoad = 11,
-                      MainMenu_Start = 12, StartLoader_Complete_StartLoading_0 = 13,
-                      StartLoader_Complete_MainMenu_Init = 20, StartLoader_Complete_MainMenu_Init0 = 21,
-                      StartLoader_Complete_MainMenu_Init1 = 22, GamePlay_Start = 141)
+  // The first-run funnel, every step the game sends: the boot (1 to 13, 20 to 22), the lobby (12),
+  // the tutorial selection (14 to 16), the tutorials' steps, the first ten stages of chapter 1 and
+  // the game-play scene (141). The numbers are the log server's and are not in the order of play.
+  HALVANE_MEMBER_ENUM(
+      UserFlowBeginningType, None = 0, App_Start = 1, StartLoader_Start = 2,
+      StartLoader_Complete_SignalR_Connect = 3, StartLoader_Complete_ShowGameTermsAndConditions = 4,
+      StartLoader_Complete_CheckAllInOneAsync = 5, StartLoader_Complete_Addressable = 7,
+      StartLoader_Complete_GetVCBalanceData = 8, StartLoader_Complete_GetUserBalanceData = 9,
+      StartLoader_Complete_GetShopItemCountData = 10, StartLoader_Complete_MainMenuLoad = 11,
+      MainMenu_Start = 12, StartLoader_Complete_StartLoading_0 = 13,
+      StartLoader_Try_Tutorial_InitAsync_Start = 14, StartLoader_Complete_Tutorial_Step_Check_Fiter = 15,
+      StartLoader_Complete_Tutorial_Step_LoadData = 16, Tutorial_1_Start = 17,
+      Tutorial_1_ForceActionStart = 18, Tutorial_1_Step_0 = 19, StartLoader_Complete_MainMenu_Init = 20,
+      StartLoader_Complete_MainMenu_Init0 = 21, StartLoader_Complete_MainMenu_Init1 = 22,
+      Tutorial_1_Step_1 = 23, Tutorial_1_Step_2 = 24, Stage_1_1_Prepare = 25, Tutorial_1_Complete = 26,
+      Stage_1_1_Start = 27, Stage_1_1_Finish = 28, Tutorial_2_Start = 29, Tutorial_2_ForceActionStart = 30,
+      Tutorial_2_Step_0 = 31, Tutorial_2_Step_1 = 32, Tutorial_2_Step_2 = 33, Stage_1_2_Prepare = 34,
+      Tutorial_2_Step_3 = 35, Tutorial_2_Step_4 = 36, Tutorial_2_Step_5 = 37, Tutorial_2_Step_6 = 38,
+      Tutorial_2_Step_7 = 39, Tutorial_2_Step_8 = 40, Tutorial_2_Step_9 = 41, Tutorial_2_Complete = 42,
+      Stage_1_2_Start = 43, Stage_1_2_Finish = 44, Stage_1_3_Prepare = 45, Stage_1_3_Start = 46,
+      Stage_1_3_Finish = 47, Stage_1_4_Prepare = 48, Stage_1_4_Start = 49, Stage_1_4_Finish = 50,
+      Stage_1_5_Prepare = 51, Stage_1_5_Start = 52, Stage_1_5_Finish = 53, Stage_1_6_Prepare = 54,
+      Stage_1_6_Start = 55, Stage_1_6_Finish = 56, Stage_1_7_Prepare = 57, Stage_1_7_Start = 58,
+      Stage_1_7_Finish = 59, Stage_1_8_Prepare = 60, Stage_1_8_Start = 61, Stage_1_8_Finish = 62,
+      Stage_1_9_Prepare = 63, Stage_1_9_Start = 64, Stage_1_9_Finish = 65, Stage_1_10_Prepare = 66,
+      Stage_1_10_Start = 67, Stage_1_10_Finish = 68, Tutorial_3_Start = 69, Tutorial_3_ForceActionStart = 70,
+      Tutorial_3_Step_0 = 71, Tutorial_3_Step_1 = 72, Tutorial_3_Step_2 = 73, Tutorial_3_Step_3 = 74,
+      Tutorial_3_Step_4 = 75, Tutorial_3_Step_5 = 76, Tutorial_3_Complete = 77, Tutorial_5_Start = 78,
+      Tutorial_5_ForceActionStart = 79, Tutorial_5_Step_0 = 80, Tutorial_5_Step_1 = 81,
+      Tutorial_5_Step_2 = 82, Tutorial_5_Step_3 = 83, Tutorial_5_Step_4 = 84, Tutorial_5_Step_5 = 85,
+      Tutorial_5_Step_6 = 86, Tutorial_5_Step_7 = 87, Tutorial_5_Complete = 88, Tutorial_4_Start = 89,
+      Tutorial_4_ForceActionStart = 90, Tutorial_4_Step_0 = 91, Tutorial_4_Step_1 = 92,
+      Tutorial_4_Step_2 = 93, Tutorial_4_Step_3 = 94, Tutorial_4_Step_4 = 95, Tutorial_4_Step_5 = 96,
+      Tutorial_4_Step_6 = 97, Tutorial_4_Step_7 = 98, Tutorial_4_Step_8 = 99, Tutorial_4_Step_9 = 100,
+      Tutorial_4_Step_10 = 101, Tutorial_4_Step_11 = 102, Tutorial_4_Step_12 = 103, Tutorial_4_Step_13 = 104,
+      Tutorial_4_Step_14 = 105, Tutorial_4_Step_15 = 106, Tutorial_4_Step_16 = 107, Tutorial_4_Step_17 = 108,
+      Tutorial_4_Step_18 = 109, Tutorial_4_Step_19 = 110, Tutorial_4_Step_20 = 111, Tutorial_4_Step_21 = 112,
+      Tutorial_4_Step_22 = 113, Tutorial_4_Step_23 = 114, Tutorial_4_Step_24 = 115, Tutorial_4_Step_25 = 116,
+      Tutorial_4_Step_26 = 117, Tutorial_4_Step_27 = 118, Tutorial_4_Complete = 119, Tutorial_6_Start = 120,
+      Tutorial_6_ForceActionStart = 121, Tutorial_6_Complete = 122, Tutorial_7_Start = 123,
+      Tutorial_7_ForceActionStart = 124, Tutorial_7_Step_0 = 125, Tutorial_7_Step_1 = 126,
+      Tutorial_7_Step_2 = 127, Tutorial_7_Step_3 = 128, Tutorial_7_Step_4 = 129, Tutorial_7_Step_5 = 130,
+      Tutorial_7_Step_6 = 131, Tutorial_7_Complete = 132, Tutorial_8_Start = 133,
+      Tutorial_8_ForceActionStart = 134, Tutorial_8_Step_0 = 135, Tutorial_8_Step_1 = 136,
+      Tutorial_8_Step_2 = 137, Tutorial_8_Step_3 = 138, Tutorial_8_Step_4 = 139, Tutorial_8_Complete = 140,
+      GamePlay_Start = 141)
   virtual ~AppEventLink() = default;
   virtual void LogEvent_UserFlow_Beginning(UserFlowBeginningType step) = 0;
   virtual void LogEvent_HeroLevel() = 0;
@@ -209,10 +245,21 @@ class AppEventLink {
   }
 };
 
-// The start of the current focused period of play-time accounting (the app life-cycle
-// manager's clock); the hub resets it at the end of its start.
+// The play-time accounting of the app life-cycle manager: only time with the app in front
+// counts towards the play-time rewards. The hub resets the clock at the end of its start; the
+// lobby's play-time button and reward cell bring the stored play time up to date through the
+// two calls, so it is current whenever it is shown or claimed.
 struct ApplicationLifecycleClock {
+  // When the current foreground stretch began, in game time.
   static inline base::DateTime onFocusTime;
+  // Foreground seconds gathered and not yet added to the reward records.
+  static inline int64_t totalFocusSec = 0;
+
+  // Adds the whole seconds since onFocusTime and restarts the clock there.
+  static void UpdateFocusTime();
+  // Adds totalFocusSec to the stored record of every play-time reward set of the hub and
+  // clears it; with no hub, store or sets the seconds are dropped.
+  static void UpdateConnectionTime();
 };
 
 // ---- managers the hub starts or tears down (components wired by the hub's template) ----
@@ -220,6 +267,12 @@ class LocalNotificationManagerLink : public engine::Component {
  public:
   // Registers the notification handlers and initialises scheduling.
   virtual void Init() = 0;
+  // The app goes to the background: the stored reminders are refreshed and scheduled.
+  virtual void OnPause() = 0;
+  // The app is in front again: everything scheduled is cancelled and the badge cleared.
+  virtual void OnFocus() = 0;
+  // The idle-hunting panel started auto hunting: its reminder is due twelve hours from now.
+  virtual void SetLocalPush_AutoHunting() = 0;
 };
 
 class InstantDeviceIDLink : public engine::Component {
@@ -228,10 +281,25 @@ class InstantDeviceIDLink : public engine::Component {
   virtual void Init() = 0;
 };
 
+// The rewarded-ad manager as every rewarded-ad button uses it: set the reward step, show the
+// ad; the step runs once the service grants the reward.
 class AppLovinMaxManagerLink : public engine::Component {
  public:
+  HALVANE_MEMBER_ENUM(RewardedAdStateType, None = 0, Loading = 1, LoadFail = 2, AdNotReady = 3, Loaded = 4,
+                      Showing = 5)
+
   // Configures and initialises the ads mediation service.
   virtual void Init() = 0;
+  // A rewarded video is loaded and ready to show.
+  virtual bool IsAvailable_Video() const = 0;
+  // Shows the loaded ad; with none ready the state becomes AdNotReady and nothing runs.
+  virtual void ShowRewardedAd() = 0;
+  // The caller's reward step for the next ad shown; it replaces one still waiting.
+  void SetActionAfterAds(std::function<void()> act) { AfterAdsAction = std::move(act); }
+  RewardedAdStateType GetRewardedAdState() const { return rewardedAdState; }
+
+  std::function<void()> AfterAdsAction;
+  RewardedAdStateType rewardedAdState = RewardedAdStateType::None;
 };
 
 class ChattingManagerLink : public engine::Component {
@@ -361,11 +429,15 @@ class UIPopUpManagerLink : public engine::Component {
     (void)popUpName;
     return false;
   }
+  // Some popup is open.
+  virtual bool IsViewPopUps() const { return false; }
 };
 
 // The loaders' step bar.
 class SequentialProgressBarLink : public engine::Component {
  public:
+  // The number of steps the bar counts to.
+  virtual void SetTotalCount(int32_t total) = 0;
   // Shows step currentNum of maxNum() with the step's text.
   virtual void SetProgressText(int32_t currentNum, const std::string& whatLoading) = 0;
   virtual int32_t maxNum() const = 0;

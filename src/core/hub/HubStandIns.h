@@ -43,6 +43,9 @@ class LocalNotificationManagerStandIn final : public LocalNotificationManagerLin
  public:
   LocalNotificationManagerStandIn() : RecordingStandIn("localNotificationManager") {}
   void Init() override { Record("Init()"); }
+  void OnPause() override { Record("OnPause()"); }
+  void OnFocus() override { Record("OnFocus()"); }
+  void SetLocalPush_AutoHunting() override { Record("SetLocalPush_AutoHunting()"); }
 };
 
 // Reads the device id, which makes up the install's id on its first start.
@@ -60,6 +63,12 @@ class AppLovinMaxManagerStandIn final : public AppLovinMaxManagerLink, public Re
  public:
   AppLovinMaxManagerStandIn() : RecordingStandIn("appLovinMaxManager") {}
   void Init() override { Record("Init()"); }
+  // No ad is ever ready: a show only records itself and leaves AdNotReady.
+  bool IsAvailable_Video() const override { return false; }
+  void ShowRewardedAd() override {
+    Record("ShowRewardedAd()");
+    rewardedAdState = RewardedAdStateType::AdNotReady;
+  }
 };
 
 class ChattingManagerStandIn final : public ChattingManagerLink, public RecordingStandIn {
@@ -162,6 +171,7 @@ class UIPopUpManagerStandIn final : public UIPopUpManagerLink, public RecordingS
   // Gives the object a test placed under the name; the name is open until hidden.
   engine::GameObject* ShowObject(std::string_view popUpName, bool isView) override;
   bool CheckIsView(std::string_view popUpName) override;
+  bool IsViewPopUps() const override { return !open.empty(); }
   CommonYesNoDialogStandIn& commonYesNo() { return commonYesNo_; }
   std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> popups;
   std::set<std::string, std::less<>> open;

@@ -50,7 +50,7 @@ class UIPopUpManager : public UIPopUpManagerLink {
   void HideAll();
   bool CheckIsView(std::string_view popUpName) override;
   // Any popup (or other object) under the safe area is active.
-  bool IsViewPopUps() const;
+  bool IsViewPopUps() const override;
   // The component of the open popup of that name (active or not); none when it is not open.
   template <class T>
   T* Get(std::string_view popUpName) const {

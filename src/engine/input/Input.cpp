@@ -33,6 +33,10 @@ void OnScreenJoystick::Reset() { TouchUp(); }
 
 void OnScreenJoystick::TouchDown(Vector2 at) {
   if (!visible_) return;
+  if (switches_ && !switches_->controlsEnabled) {
+    if (!switches_->enableControlsOnTouch) return;
+    switches_->controlsEnabled = true;
+  }
   held_ = true;
   origin_ = at;
   value_ = {};
@@ -77,8 +81,14 @@ void InputActions::BindAxis(std::string name, Key up, Key down, Key left, Key ri
 
 OnScreenJoystick& InputActions::AddJoystick(std::string name, float radius) {
   if (OnScreenJoystick* found = FindJoystick(name)) return *found;
-  joysticks_.push_back(std::make_unique<OnScreenJoystick>(std::move(name), radius));
+  joysticks_.push_back(std::make_unique<OnScreenJoystick>(std::move(name), radius, touchControls_));
   return *joysticks_.back();
+}
+
+void InputActions::SetTouchControlsEnabled(bool enabled) {
+  touchControls_->controlsEnabled = enabled;
+  if (!enabled)
+    for (const auto& stick : joysticks_) stick->Reset();
 }
 
 OnScreenJoystick* InputActions::FindJoystick(std::string_view name) {
@@ -143,6 +153,17 @@ Vector2 InputActions::GetAxis(std::string_view name) {
   }
   auto v = [&](Key k) { return now_[K(k)] ? 1.0f : 0.0f; };
   return {v(a.right) - v(a.left), v(a.up) - v(a.down)};
+}
+
+bool InputActions::IsAxisActive(std::string_view name) {
+  Sample();
+  auto it = axes_.find(name);
+  if (it == axes_.end()) return false;
+  if (!it->second.joystick.empty()) {
+    if (OnScreenJoystick* j = FindJoystick(it->second.joystick); j && j->held()) return true;
+  }
+  const Vector2 value = GetAxis(name);
+  return value.x != 0 || value.y != 0;
 }
 
 }  // namespace engine

@@ -7,6 +7,15 @@
 
 namespace engine {
 
+void Rigidbody::MovePosition(const Vector3& position) { transform()->SetPosition(position); }
+
+void Rigidbody::MoveRotation(const Quaternion& rotation) { transform()->SetRotation(rotation); }
+
+void Rigidbody2D::MovePosition(Vector2 position) {
+  Transform* t = transform();
+  t->SetPosition(Vector3(position.x, position.y, t->position().z));
+}
+
 WorldShape3D CharacterController::WorldShape() const {
   const Transform* t = transform();
   const Vector3 scale = t->lossyScale();

@@ -6,7 +6,8 @@
 namespace engine {
 
 // A body the physics step would move, as state only: the headless world moves nothing by
-// force, but model templates carry one and their set-up sets it.
+// force, but model templates carry one and their set-up sets it, and network smoothing reads
+// and writes its velocities.
 class Rigidbody final : public Component {
  public:
   enum class Interpolation { None, Interpolate, Extrapolate };
@@ -18,6 +19,27 @@ class Rigidbody final : public Component {
   bool isKinematic = false;
   Interpolation interpolation = Interpolation::None;
   CollisionDetection collisionDetectionMode = CollisionDetection::Discrete;
+  Vector3 velocity;
+  Vector3 angularVelocity;  // radians per second
+
+  // A kinematic move: with nothing simulated in between, the body's object goes there now.
+  void MovePosition(const Vector3& position);
+  void MoveRotation(const Quaternion& rotation);
+};
+
+// The 2D counterpart on the x-y plane.
+class Rigidbody2D final : public Component {
+ public:
+  float mass = 1;
+  float drag = 0;
+  float angularDrag = 0.05f;
+  float gravityScale = 1;
+  bool isKinematic = false;
+  Vector2 velocity;
+  float angularVelocity = 0;  // degrees per second
+
+  // A kinematic move of the body's object to (x, y), keeping its z.
+  void MovePosition(Vector2 position);
 };
 
 // An upright capsule that walks rather than being pushed. Queries and triggers see the box

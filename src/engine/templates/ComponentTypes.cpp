@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
+#include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/physics/Body.h"
@@ -188,6 +189,12 @@ ComponentTypes::ComponentTypes() {
       .Float("angularDrag", &Rigidbody::angularDrag)
       .Bool("useGravity", &Rigidbody::useGravity)
       .Bool("isKinematic", &Rigidbody::isKinematic);
+  Register<Rigidbody2D>("Rigidbody2D")
+      .Float("mass", &Rigidbody2D::mass)
+      .Float("drag", &Rigidbody2D::drag)
+      .Float("angularDrag", &Rigidbody2D::angularDrag)
+      .Float("gravityScale", &Rigidbody2D::gravityScale)
+      .Bool("isKinematic", &Rigidbody2D::isKinematic);
   Register<SphereCollider>("SphereCollider")
       .Vec3("center", &SphereCollider::center)
       .Float("radius", &SphereCollider::radius)
@@ -214,6 +221,7 @@ ComponentTypes::ComponentTypes() {
         a.updateMode = v.get<bool>() ? Animator::UpdateMode::UnscaledTime : Animator::UpdateMode::Normal;
       });
   Register<AnimationEventReceiver>("AnimationEventReceiver");
+  Register<Animation>("Animation").Text("clip", &Animation::clip);
   Register<ParticleSystem>("ParticleSystem")
       .Float("duration", &ParticleSystem::duration)
       .Bool("loop", &ParticleSystem::loop)

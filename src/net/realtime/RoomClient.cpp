@@ -312,6 +312,12 @@ void RoomClient::SendRpc(int32_t viewId, std::string name, std::vector<engine::N
                     {"target", static_cast<int32_t>(target)}});
 }
 
+void RoomClient::SendRpcTo(int32_t actor, int32_t viewId, std::string name,
+                           std::vector<engine::NetValue> args) {
+  if (!inRoom_) return;
+  Fire("Rpc", Value{{"view", viewId}, {"name", std::move(name)}, {"args", EncodeArgs(args)}, {"to", actor}});
+}
+
 // ---- room state
 
 const Value* RoomClient::RoomProperty(const std::string& key) const {

@@ -108,6 +108,9 @@ class RoomClient final : public engine::NetworkRoom {
   void RemoveRPCs(int32_t viewId);
   void SendRpc(int32_t viewId, std::string name, std::vector<engine::NetValue> args,
                platform::rooms::RpcTarget target);
+  // A call for one player of the room only (never kept for later joiners); nothing outside a
+  // room.
+  void SendRpcTo(int32_t actor, int32_t viewId, std::string name, std::vector<engine::NetValue> args);
 
   // ---- the current room ----
   bool InRoom() const { return inRoom_; }

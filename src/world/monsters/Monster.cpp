@@ -97,6 +97,7 @@ Monster::~Monster() = default;
 void Monster::Awake() {
   engine::GameObject* object = gameObject();
   photonView = object->GetComponent<engine::NetworkView>();
+  FindTrailmend();
   engine::Transform* root = transform();
   if (!modelPos) modelPos = root->Find("modelPos");
   if (!rotationPos) rotationPos = root->Find("RotatePos");

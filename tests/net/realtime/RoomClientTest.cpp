@@ -2,6 +2,9 @@
 // a bare hub peer, each logged in through the boot check as its own install.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "net/realtime/PhotonLauncher.h"
 #include "net/realtime/PhotonPools.h"
 #include "net/realtime/RoomClient.h"
+#include "net/realtime/TrailmendAIActor.h"
 #include "platform/hub/HubConnection.h"
 #include "platform/rooms/RoomWire.h"
 #include "server/GameServer.h"
@@ -38,9 +42,14 @@ class RoomClientTest : public NetHubFixture {
     server = std::make_unique<server::GameServer>(options);
     ASSERT_TRUE(server->Start()) << server->Error();
     engine::TemplateRegistry::Global().Register("InGamePools/FX_Hit", [](engine::GameObject&) {});
+    // A smoothed actor that shows exactly the point it computes (no easing towards it).
+    engine::TemplateRegistry::Global().Register("InGamePools/Smoothed", [](engine::GameObject& root) {
+      root.AddComponent<TrailmendAIActor>()->positionLerpSpeed = 1;
+    });
   }
   void TearDown() override {
     engine::TemplateRegistry::Global().Unregister("InGamePools/FX_Hit");
+    engine::TemplateRegistry::Global().Unregister("InGamePools/Smoothed");
     clients.clear();
     peers.clear();
     server.reset();
@@ -183,8 +192,9 @@ TEST_F(RoomClientTest, TheClientsOwnCallComesBackThroughTheServerAndItsObjectRea
                       sender = info.sender;
                     });
   view->Rpc("Ping", std::string("hello"));
-  Frames(1);
-  EXPECT_EQ(0, heard);  // never inside the send: it comes back from the server
+  // Never inside the send: it comes back from the server. (A frame later it may already be
+  // back: the loopback server can answer within one.)
+  EXPECT_EQ(0, heard);
   ASSERT_TRUE(::nettest::PumpUntil(host, [&] {
     host.Step(0);
     return heard == 1 && peerEvents.size() >= 2;
@@ -212,6 +222,138 @@ TEST_F(RoomClientTest, TheClientsOwnCallComesBackThroughTheServerAndItsObjectRea
   }));
   Frames();
   EXPECT_TRUE(streamSenders.empty());
+}
+
+// One stream entry as an owner writes it by hand: a state follows, its length, then a blob with
+// only a position block (the fire point at the position, "Move" off).
+Value PositionEntry(float time, const base::Vector3& p) {
+  std::vector<uint8_t> blob{0x01, 0, 0, 0, 0};
+  const auto put = [&blob](float f) {
+    const auto bits = std::bit_cast<uint32_t>(f);
+    for (int i = 0; i < 4; ++i) blob.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+  };
+  put(time);
+  for (float axis : {p.x, p.y, p.z}) {
+    put(axis);
+    put(axis);
+  }
+  blob.push_back(0);
+  std::vector<uint8_t> entry{1, static_cast<uint8_t>(blob.size()), 0, 0, 0};
+  entry.insert(entry.end(), blob.begin(), blob.end());
+  return Value::binary(std::move(entry));
+}
+
+TEST_F(RoomClientTest, TheClientShowsThePeersActorBehindThePeersClockAndTellsALateJoinerWhereItsOwnIs) {
+  RoomClient& client = Client("client-install");
+  client.SetPool(std::make_shared<PhotonPools>());
+  ASSERT_TRUE(Await(client.CreateRoom(std::string("smooth"), MatchOptions(4))).ok());
+  engine::GameObject* own =
+      client.Instantiate("InGamePools/Smoothed", base::Vector3{4, 0, 0}, base::Quaternion::identity());
+  ASSERT_NE(nullptr, own);
+  const int32_t ownView = own->GetComponent<engine::NetworkView>()->viewID();
+
+  // The peer joins later and is told, alone, where the client's actor stands.
+  auto peer = LoggedIn("peer-install");
+  std::vector<Value> peerEvents;
+  peer->OnMessage.Subscribe([&](HubConnection&, const platform::hub::HubMessage& m) {
+    if (auto* call = std::get_if<platform::hub::InvocationMessage>(&m); call && call->target == "Room_Event")
+      peerEvents.push_back(*platform::rooms::Decode(call->arguments.at(0)));
+  });
+  ASSERT_EQ(0, PeerCall(*peer, "Join", {{"name", "smooth"}})["code"]);
+  const auto teleportToPeer = [&]() -> const Value* {
+    for (const Value& e : peerEvents)
+      if (e["type"] == "rpc" && e["name"] == "RpcTeleport" && e["view"] == ownView) return &e;
+    return nullptr;
+  };
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] {
+    host.Step(0);
+    return teleportToPeer() != nullptr;
+  }));
+  EXPECT_EQ(1, (*teleportToPeer())["sender"]);
+  EXPECT_EQ(4.0, (*teleportToPeer())["args"][0][0].get<double>());
+
+  // The client's actor moves: its next tick reaches the peer as a position block.
+  own->transform()->SetPosition(base::Vector3{5, 0, 0});
+  client.SerializeNow();
+  const auto streamToPeer = [&]() -> const Value* {
+    for (const Value& e : peerEvents)
+      if (e["type"] == "stream" && e["view"] == ownView) return &e;
+    return nullptr;
+  };
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] {
+    host.Step(0);
+    return streamToPeer() != nullptr;
+  }));
+  const auto& sent = (*streamToPeer())["data"].get_binary();
+  ASSERT_GE(sent.size(), 5u + 9u);
+  EXPECT_EQ(1, sent[0]);  // a state follows
+  EXPECT_EQ(NetworkSmoothStateAIActor::positionMask, sent[5] & NetworkSmoothStateAIActor::positionMask);
+
+  // The peer's hero, and the client's copy of it.
+  const int32_t peerView = 2 * RoomClient::ViewBlock + 1;
+  ASSERT_EQ(
+      0,
+      PeerCall(*peer, "Instantiate",
+               {{"view", peerView}, {"template", "Folder/Smoothed"}, {"position", {0.0, 0.0, 0.0}}})["code"]);
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] {
+    host.Step(0);
+    return client.Find(peerView) != nullptr;
+  }));
+  engine::GameObject* copy = client.Find(peerView)->gameObject();
+  auto* smoothing = copy->GetComponent<TrailmendAIActor>();
+  ASSERT_NE(nullptr, smoothing);
+  int pings = 0;
+  client.Find(peerView)->RegisterRpc(
+      "Ping", {}, [&](const std::vector<engine::NetValue>&, const engine::RpcInfo&) { ++pings; });
+
+  // The peer's clock runs beside the client's, 0.05 s a frame, from 20 s; the hero follows a
+  // curve. Each state is stamped with the peer's clock of the frame after it arrives, as if it
+  // came without delay. From the fourth state on the copy is at the point interpolated between
+  // the states around the peer's clock less 0.12 s, through the client's first ten states (its
+  // clock snapping to the peer's) and the ten after (its clock corrected).
+  const auto path = [](double t) {
+    return base::Vector3{static_cast<float>(3 * t * t), 0, static_cast<float>(t)};
+  };
+  std::vector<float> stamps;
+  std::vector<base::Vector3> samples;
+  for (int k = 0; k < 20; ++k) {
+    const auto stamp = static_cast<float>(20 + 0.05 * k);
+    stamps.push_back(stamp);
+    samples.push_back(path(0.05 * k));
+    ASSERT_EQ(0, PeerCall(*peer, "Stream",
+                          {{"view", peerView}, {"data", PositionEntry(stamp, samples.back())}})["code"]);
+    ASSERT_TRUE(::nettest::PumpUntil(host, [&] {
+      host.Step(0);
+      return smoothing->stateCount > 0 && smoothing->stateBuffer[0]->ownerTimestamp == stamp;
+    })) << k;
+    host.Step(0.05);
+    if (k < 3) continue;
+    const double shown = static_cast<double>(stamp) - 0.12;
+    size_t j = 0;
+    while (j + 2 < stamps.size() && stamps[j + 1] <= shown) ++j;
+    const double t = (shown - stamps[j]) / (stamps[j + 1] - stamps[j]);
+    const base::Vector3 expected = samples[j] + (samples[j + 1] - samples[j]) * static_cast<float>(t);
+    const base::Vector3 at = copy->transform()->position();
+    EXPECT_NEAR(expected.x, at.x, 1e-3f) << "state " << k;
+    EXPECT_NEAR(expected.z, at.z, 1e-3f) << "state " << k;
+  }
+
+  // A blob with a number that is not one leaves the copy where it was.
+  const base::Vector3 before = copy->transform()->position();
+  const int32_t count = smoothing->stateCount;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  ASSERT_EQ(0, PeerCall(*peer, "Stream",
+                        {{"view", peerView}, {"data", PositionEntry(21.0f, {nan, 0, 0})}})["code"]);
+  ASSERT_EQ(0, PeerCall(*peer, "Rpc", {{"view", peerView}, {"name", "Ping"}, {"target", 0}})["code"]);
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] {
+    host.Step(0);
+    return pings == 1;
+  }));
+  Frames();
+  EXPECT_EQ(count, smoothing->stateCount);
+  EXPECT_FLOAT_EQ(stamps.back(), smoothing->stateBuffer[0]->ownerTimestamp);
+  EXPECT_EQ(before, copy->transform()->position());
+  EXPECT_TRUE(std::isfinite(copy->transform()->position().x));
 }
 
 TEST_F(RoomClientTest, TheThirdReadyOfARoomOfThreeStartsTheBattle) {
