@@ -97,15 +97,10 @@ OnScreenJoystick* InputActions::FindJoystick(std::string_view name) {
   return nullptr;
 }
 
-void InputActions::SetTouchControlsEnabled(bool enabled) {
-  touchControlsEnabled_ = enabled;
-  if (enabled) return;
-  for (auto& j : joysticks_) j->TouchUp();
-}
-
 bool InputActions::NoteControlTouch() {
-  if (!touchControlsEnabled_ && enableControlsOnTouch_) touchControlsEnabled_ = true;
-  return touchControlsEnabled_;
+  if (!touchControls_->controlsEnabled && touchControls_->enableControlsOnTouch)
+    touchControls_->controlsEnabled = true;
+  return touchControls_->controlsEnabled;
 }
 
 bool InputActions::GetKey(Key key) {

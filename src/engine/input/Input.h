@@ -111,12 +111,6 @@ class InputActions {
   OnScreenJoystick& AddJoystick(std::string name, float radius = 100);
   OnScreenJoystick* FindJoystick(std::string_view name);
 
-  // The touch controls' switches. Switching the controls off drops every stick's touch.
-  bool touchControlsEnabled() const { return touchControls_->controlsEnabled; }
-  void SetTouchControlsEnabled(bool enabled);
-  bool enableControlsOnTouch() const { return touchControls_->enableControlsOnTouch; }
-  void SetEnableControlsOnTouch(bool enabled) { touchControls_->enableControlsOnTouch = enabled; }
-
   bool GetButton(std::string_view name);
   bool GetButtonDown(std::string_view name);
   bool GetButtonUp(std::string_view name);
@@ -131,10 +125,11 @@ class InputActions {
   // held stick lets go. With enableControlsOnTouch set, the next touch that reaches a control
   // switches them on again (a UI element under a finger clears it while it is pressed, so the
   // stick below does not react to the same touch).
-  bool touchControlsEnabled() const { return touchControlsEnabled_; }
+  // The sticks made here share these switches.
+  bool touchControlsEnabled() const { return touchControls_->controlsEnabled; }
   void SetTouchControlsEnabled(bool enabled);
-  bool enableControlsOnTouch() const { return enableControlsOnTouch_; }
-  void SetEnableControlsOnTouch(bool enable) { enableControlsOnTouch_ = enable; }
+  bool enableControlsOnTouch() const { return touchControls_->enableControlsOnTouch; }
+  void SetEnableControlsOnTouch(bool enable) { touchControls_->enableControlsOnTouch = enable; }
   // A touch reached an on-screen control: true when the controls take it.
   bool NoteControlTouch();
 
@@ -151,8 +146,6 @@ class InputActions {
   std::vector<std::unique_ptr<OnScreenJoystick>> joysticks_;
   std::shared_ptr<TouchControlSwitches> touchControls_ = std::make_shared<TouchControlSwitches>();
   int64_t sampled_ = -1;
-  bool touchControlsEnabled_ = true;
-  bool enableControlsOnTouch_ = true;
   std::array<bool, static_cast<size_t>(Key::Count)> now_{}, before_{};
 };
 
