@@ -403,6 +403,10 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   const auto reported = [&] { return result && result->RunningRefresh().IsCompleted(); };
   while (frames.simulated() < PlayLimitSeconds) {
     if (hooks.onFrame) hooks.onFrame(frames.simulated());
+    if (hooks.stop && hooks.stop()) {
+      print("Stage: stopped before its end (the window was closed)");
+      return TestStageRefused;
+    }
     printProgress();
     const Progress progress = owner->StageProgressCondition;
     for (const auto& actor : monsters->monsterList()) {

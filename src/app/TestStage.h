@@ -30,6 +30,8 @@ inline constexpr int TestStageUnknown = 2;  // no Normal stage of that key
 struct TestStageHooks {
   std::function<void(double)> onFrame;
   std::optional<double> playLimitSeconds;
+  // Asked each frame after onFrame: true ends the run there as unfinished (the window was closed).
+  std::function<bool()> stop;
 };
 
 int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out,

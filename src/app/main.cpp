@@ -20,6 +20,7 @@
 
 #include "app/Program.h"
 #include "app/TestStage.h"
+#include "app/WindowMode.h"
 #include "battle/actors/AIAgent.h"
 #include "battle/heroes/HeroesInstall.h"
 #include "battle/heroes/OtherPlayerDataRequests.h"
@@ -123,15 +124,16 @@ struct Options {
   std::string dataDir;  // empty: the setting data_dir, else halvane-data under the working directory
   std::string server;   // the game server's hub address; empty: the local server, started in-process
   std::optional<uint64_t> seed;
-  int stepLimitSeconds = 30;  // a boot step still running after this long fails the start
-  std::string testStage;      // a Normal stage to play headless once the lobby is reached
+  int stepLimitSeconds = 30;               // a boot step still running after this long fails the start
+  std::string testStage;                   // a Normal stage to play headless once the lobby is reached
+  halvane::app::WindowModeOptions window;  // --window: the game drawn in a window
 };
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(
       to,
       "Usage: halvane [--data-dir DIR] [--server URL] [--seed N] [--step-limit S] [--test-stage KEY] "
-      "[--help]\n"
+      "[--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]]] [--help]\n"
       "  --data-dir DIR  folder of the player's files (default: halvane-data under the working directory)\n"
       "  --server URL    the game server's hub (default: the setting server_url, else a local server\n"
       "                  started in this process on 127.0.0.1)\n"
@@ -139,6 +141,11 @@ void PrintUsage(std::FILE* to) {
       "  --step-limit S  seconds a boot step may run before the start fails (default: 30)\n"
       "  --test-stage KEY  after the boot, play the Normal stage KEY (Chapter1_Stage1) headless: exit 0\n"
       "                  on a win, 1 when refused, lost or unfinished, 2 for a key without a stage\n"
+      "  --window        draw the game in a window and play it with the mouse and keys until it is closed\n"
+      "  --window-size WxH  the window's size (default 540x960)\n"
+      "  --screenshot FILE  save frame N of the window as a PNG (without --test-stage, then quit)\n"
+      "  --screenshot-frame N  the frame --screenshot saves, from 1 (default 1; a stage run counts its own)\n"
+      "  --headless      no window (the default)\n"
       "  --help          this text\n");
 }
 
@@ -180,6 +187,34 @@ int ParseOptions(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "halvane: --test-stage needs a stage key\n");
         return 2;
       }
+    } else if (arg == "--window") {
+      options.window.window = true;
+    } else if (arg == "--headless") {
+      options.window.window = false;
+    } else if (arg == "--window-size" && hasValue) {
+      const std::string text = argv[++i];
+      if (!halvane::app::ParseWindowSize(text, options.window.width, options.window.height)) {
+        std::fprintf(stderr, "halvane: --window-size needs WIDTHxHEIGHT in pixels (540x960), not \"%s\"\n",
+                     text.c_str());
+        return 2;
+      }
+    } else if (arg == "--screenshot" && hasValue) {
+      options.window.screenshot = argv[++i];
+      if (options.window.screenshot.empty()) {
+        std::fprintf(stderr, "halvane: --screenshot needs a file\n");
+        return 2;
+      }
+    } else if (arg == "--screenshot-frame" && hasValue) {
+      const std::string text = argv[++i];
+      char* end = nullptr;
+      errno = 0;
+      const long long value = std::strtoll(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || errno == ERANGE || value < 1) {
+        std::fprintf(stderr, "halvane: --screenshot-frame needs a frame number from 1, not \"%s\"\n",
+                     text.c_str());
+        return 2;
+      }
+      options.window.screenshotFrame = value;
     } else if (arg == "--step-limit" && hasValue) {
       const std::string text = argv[++i];
       char* end = nullptr;
@@ -197,6 +232,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
       PrintUsage(stderr);
       return 2;
     }
+  }
+  if (!options.window.screenshot.empty() && !options.window.window) {
+    std::fprintf(stderr, "halvane: --screenshot needs --window\n");
+    return 2;
   }
   return 0;
 }
@@ -243,12 +282,15 @@ class HubMonsterModels final : public halvane::MonsterAssetLink {
   engine::Ref<halvane::AddressableAssetManager> assets_;
 };
 
-// Real-time frames until done() holds or the frames run out.
-bool RunFrames(engine::Engine& engine, const std::function<bool()>& done, int maxFrames) {
+// Real-time frames until done() holds or the frames run out; afterFrame (the window's
+// drawing) ends them early by returning false.
+bool RunFrames(engine::Engine& engine, const std::function<bool()>& done, int maxFrames,
+               const std::function<bool()>& afterFrame = {}) {
   const std::shared_ptr<engine::MainThreadQueue> queue = engine.Dispatcher();
   for (int frame = 0; frame < maxFrames; ++frame) {
     if (done()) return true;
     engine.Tick();
+    if (afterFrame && !afterFrame()) return false;
     // Headless, a frame is due when there is something to do: a server answer (or any other
     // completion) starts the next one at once, and a boot waiting on a timer still yields the
     // processor between frames instead of napping a fixed time per frame.
@@ -358,6 +400,13 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
 
   engine::Engine engine;
   HubContent::InstallFrameServices(engine);
+  // The window opens before the boot, so its first frames are drawn too; it is the screen.
+  std::unique_ptr<app::WindowMode> window;
+  if (options.window.window) {
+    std::string problem;
+    window = app::WindowMode::Open(options.window, content.dir, platform::DataRoot(), &problem);
+    if (!window) return Fail("no window: " + problem);
+  }
   // The pooled room map the stage owner builds its rooms in.
   StageMap::RegisterTemplate();
   // The in-game root makes its path-finding service objects from these.
@@ -511,7 +560,13 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
         }
         return false;
       },
-      1000000);
+      1000000,
+      window ? std::function<bool()>([&] { return window->Frame(engine); }) : std::function<bool()>());
+  // Closing the window is the player quitting.
+  if (window && window->closed()) {
+    engine.Quit();
+    return 0;
+  }
   if (!booted) {
     const StartLoader* loader = StartLoader::Instance();
     return Fail("the boot did not finish; it stopped at step \"" + (loader ? loader->currentLabel() : "") +
@@ -550,13 +605,35 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::fflush(stdout);
   if (hooks.afterBoot) hooks.afterBoot();
   if (!options.testStage.empty()) {
-    const int code = app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout,
-                                       options.seed, {hooks.onStageFrame, hooks.stagePlayLimit});
+    app::TestStageHooks stageHooks;
+    stageHooks.onFrame = hooks.onStageFrame;
+    stageHooks.playLimitSeconds = hooks.stagePlayLimit;
+    if (window) {
+      // The run is drawn frame by frame, its frames counted from its first.
+      window->RestartCount();
+      stageHooks.onFrame = [&](double simulated) {
+        if (hooks.onStageFrame) hooks.onStageFrame(simulated);
+        window->Frame(engine);
+      };
+      stageHooks.stop = [&] { return window->closed(); };
+    }
+    int code = app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout,
+                                 options.seed, stageHooks);
     if (hooks.afterStage) hooks.afterStage(code);
     engine.Quit();
+    if (window && !window->ScreenshotProblem().empty() && !window->closed()) {
+      Fail(window->ScreenshotProblem());
+      if (code == 0) code = StartFailed;
+    }
     return code;
   }
 
+  if (window) {
+    window->RunUntilClosed(engine);
+    engine.Quit();
+    if (!window->closed() && !window->ScreenshotProblem().empty()) return Fail(window->ScreenshotProblem());
+    return 0;
+  }
   engine.Quit();
   return 0;
 }

@@ -1,3 +1,5 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -257,6 +260,82 @@ TEST_F(ProgramStart, TheStageRunRefusesAKeyWithoutAStage) {
     EXPECT_EQ(2, run.exit) << run.out << run.err;
     EXPECT_NE(std::string::npos, run.out.find("lobby reached")) << run.out;
     EXPECT_NE(std::string::npos, run.out.find(std::string("no Normal stage \"") + key + "\"")) << run.out;
+  }
+}
+
+// The stage's lines from its first on, without the log's.
+std::vector<std::string> StageLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  bool started = false;
+  for (std::string line; std::getline(in, line);) {
+    started = started || line.rfind("Stage: ", 0) == 0;
+    if (started && line.rfind("E ", 0) != 0 && line.rfind("W ", 0) != 0 && line.rfind("I ", 0) != 0)
+      out.push_back(line);
+  }
+  return out;
+}
+
+TEST_F(ProgramStart, TheWindowDrawsTheStageRunAndItPrintsWhatTheHeadlessRunPrints) {
+  const std::vector<std::string> stage = {"--seed", "7", "--test-stage", "Chapter1_Stage1"};
+  std::vector<std::string> headlessArgs = stage;
+  headlessArgs.insert(headlessArgs.end(), {"--data-dir", (temp_.path() / "headless").string()});
+  const Outcome headless = RunHere(Program(), testsupport::SourceDir(), {}, headlessArgs);
+  ASSERT_EQ(0, headless.exit) << headless.out << headless.err;
+
+  const fs::path shot = temp_.path() / "s.png";
+  std::vector<std::string> windowArgs = {"--window", "--screenshot", shot.string(), "--screenshot-frame",
+                                         "300"};
+  windowArgs.insert(windowArgs.end(), stage.begin(), stage.end());
+  windowArgs.insert(windowArgs.end(), {"--data-dir", (temp_.path() / "window").string()});
+  const Outcome windowed =
+      RunHere(Program(), testsupport::SourceDir(), {"SDL_VIDEODRIVER=offscreen"}, windowArgs);
+  ASSERT_EQ(0, windowed.exit) << windowed.out << windowed.err;
+  EXPECT_FALSE(StageLines(headless.out).empty());
+  EXPECT_EQ(StageLines(headless.out), StageLines(windowed.out));
+
+  SDL_Surface* loaded = IMG_Load(shot.string().c_str());
+  ASSERT_TRUE(loaded) << IMG_GetError();
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(540, picture->w);
+  EXPECT_EQ(960, picture->h);
+  // The room fills the middle of the picture: floor, walls and the fighters are not one colour.
+  std::set<uint32_t> colours;
+  for (int y = picture->h / 4; y < picture->h * 3 / 4; y += 8) {
+    for (int x = picture->w / 8; x < picture->w * 7 / 8; x += 8) {
+      const auto* p = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+      colours.insert(static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2]);
+    }
+  }
+  SDL_FreeSurface(picture);
+  EXPECT_GE(colours.size(), 3u);
+}
+
+TEST_F(ProgramStart, WithoutAVideoDriverTheWindowIsRefusedInOneLine) {
+  const Outcome run =
+      RunHere(Program(), testsupport::SourceDir(), {"SDL_VIDEODRIVER=no-such-driver"}, {"--window"});
+  EXPECT_EQ(1, run.exit) << run.out << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("halvane: no window: SDL could not start its video")) << run.err;
+  EXPECT_EQ(std::string::npos, run.out.find("lobby reached")) << run.out;
+}
+
+TEST_F(ProgramStart, WindowOptionsThatDoNotReadAreRefused) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--window", "--window-size", "540"}, "--window-size needs"},
+      {{"--window", "--window-size", "0x960"}, "--window-size needs"},
+      {{"--window", "--window-size", "540x-9"}, "--window-size needs"},
+      {{"--window", "--screenshot", "s.png", "--screenshot-frame", "0"}, "--screenshot-frame needs"},
+      {{"--screenshot", "s.png"}, "--screenshot needs --window"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunHere(Program(), testsupport::SourceDir(), {}, c.args);
+    EXPECT_EQ(2, run.exit) << c.args.back();
+    EXPECT_NE(std::string::npos, run.err.find(c.says)) << run.err;
   }
 }
 }  // namespace

@@ -24,6 +24,8 @@ class Camera final : public Component {
   float orthographicSize = 5;
   float fieldOfView = 60;
   float aspect = 16.0f / 9.0f;
+  // Cameras draw in order of depth, the lowest first (so a higher one draws over it).
+  float depth = 0;
   float halfWidth() const { return orthographicSize * aspect; }
 };
 

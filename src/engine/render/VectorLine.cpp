@@ -1,5 +1,8 @@
 #include "engine/render/VectorLine.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/Engine.h"
 
 namespace engine {
@@ -31,5 +34,15 @@ void VectorLines::Destroy(Handle& handle) {
 }
 
 size_t VectorLines::Count() { return Store().lines.size(); }
+
+std::vector<const VectorLine*> VectorLines::All() {
+  std::vector<std::pair<Handle, const VectorLine*>> byHandle;
+  for (const auto& [handle, line] : Store().lines) byHandle.emplace_back(handle, &line);
+  std::sort(byHandle.begin(), byHandle.end());
+  std::vector<const VectorLine*> out;
+  out.reserve(byHandle.size());
+  for (const auto& entry : byHandle) out.push_back(entry.second);
+  return out;
+}
 
 }  // namespace engine

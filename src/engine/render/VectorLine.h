@@ -42,6 +42,8 @@ class VectorLines {
   // Forgets the line; the caller's handle is set to 0.
   static void Destroy(Handle& handle);
   static size_t Count();
+  // Every line, in the order they were made (the window draws them so).
+  static std::vector<const VectorLine*> All();
 };
 
 }  // namespace engine

@@ -1,0 +1,106 @@
+#include "app/WindowMode.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "platform/Settings.h"
+#include "platform/window/GameWindow.h"
+
+namespace halvane::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 64;  // the stage run's frame; the lobby draws no faster
+
+double Seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+bool ParseWindowSize(std::string_view text, int& width, int& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  const auto number = [](std::string_view part, int& out) {
+    if (part.empty() || part.size() > 5) return false;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), out);
+    return error == std::errc() && end == part.data() + part.size() && out > 0 && out <= 16384;
+  };
+  int w = 0, h = 0;
+  if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+std::unique_ptr<WindowMode> WindowMode::Open(const WindowModeOptions& options, const fs::path& contentDir,
+                                             const fs::path& dataDir, std::string* error) {
+  platform::WindowOptions window;
+  window.width = options.width;
+  window.height = options.height;
+  window.title = platform::Settings::Instance().GetOr("app.name", "Halvane");
+  window.imagesDir = contentDir / "images";
+  window.screenshotDir = dataDir;
+  std::unique_ptr<platform::GameWindow> opened = platform::GameWindow::Open(window, error);
+  if (!opened) return nullptr;
+  auto mode = std::unique_ptr<WindowMode>(new WindowMode());
+  mode->options_ = options;
+  mode->window_ = std::move(opened);
+  // Drivers without a screen draw as fast as they can: tests and CI wait for nobody.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  mode->paced_ = name != "offscreen" && name != "dummy";
+  mode->lastFrame_ = Seconds();
+  return mode;
+}
+
+WindowMode::~WindowMode() = default;
+
+bool WindowMode::Frame(engine::Engine& engine) {
+  if (closed_) return false;
+  if (!window_->PumpEvents(engine)) {
+    closed_ = true;
+    return false;
+  }
+  window_->ConnectInput();
+  window_->DrawFrame();
+  ++frames_;
+  if (!options_.screenshot.empty() && !saved_ && frames_ == options_.screenshotFrame) {
+    std::string why;
+    saved_ = window_->SaveScreenshot(options_.screenshot, &why);
+    if (!saved_) saveError_ = why.empty() ? "not saved" : why;
+  }
+  if (paced_) {
+    const double wait = lastFrame_ + kFrameSeconds - Seconds();
+    if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    lastFrame_ = Seconds();
+  }
+  return true;
+}
+
+void WindowMode::RunUntilClosed(engine::Engine& engine) {
+  const std::shared_ptr<engine::MainThreadQueue> queue = engine.Dispatcher();
+  while (!engine.QuitRequested()) {
+    engine.Tick();
+    if (!Frame(engine)) break;
+    if (!options_.screenshot.empty() && (saved_ || !saveError_.empty())) break;
+    if (!paced_ && queue->Pending() == 0) queue->WaitForWork(std::chrono::milliseconds(1));
+  }
+}
+
+std::string WindowMode::ScreenshotProblem() const {
+  if (options_.screenshot.empty() || saved_) return {};
+  if (!saveError_.empty()) return "the screenshot " + options_.screenshot + " was not saved: " + saveError_;
+  return "the screenshot " + options_.screenshot + " was not saved: frame " +
+         std::to_string(options_.screenshotFrame) + " was never drawn (" + std::to_string(frames_) + " were)";
+}
+
+}  // namespace halvane::app

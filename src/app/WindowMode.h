@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Engine;
+}
+namespace platform {
+class GameWindow;
+}
+
+namespace halvane::app {
+
+// What the command line asks of the window.
+struct WindowModeOptions {
+  bool window = false;
+  int width = 540, height = 960;
+  std::string screenshot;       // a PNG to save; empty for none
+  int64_t screenshotFrame = 1;  // the frame it shows, counted from 1
+};
+
+// "WxH" with whole positive sizes up to 16384; false for anything else.
+bool ParseWindowSize(std::string_view text, int& width, int& height);
+
+// The program's window: it opens before the boot, draws every frame after the engine's, feeds
+// the input back, and saves the screenshot asked for. Frames count from the window's opening,
+// or from RestartCount (a stage run counts its own). On a real display frames are paced to the
+// game's rate; under SDL's offscreen or dummy driver they run as fast as they are computed.
+class WindowMode {
+ public:
+  // Null with SDL's reason in error when no window opens.
+  static std::unique_ptr<WindowMode> Open(const WindowModeOptions& options,
+                                          const std::filesystem::path& contentDir,
+                                          const std::filesystem::path& dataDir, std::string* error);
+  ~WindowMode();
+
+  // After a frame of the engine: the events, the input, the picture and, on its frame, the
+  // screenshot. False once the window is closed.
+  bool Frame(engine::Engine& engine);
+  void RestartCount() { frames_ = 0; }
+  // The lobby's frame loop: runs until the window closes or the app quits; with a screenshot
+  // asked for, until it is saved.
+  void RunUntilClosed(engine::Engine& engine);
+  bool closed() const { return closed_; }
+  // Why the screenshot asked for was not saved (never drawn, or the file refused); empty when it was.
+  std::string ScreenshotProblem() const;
+  platform::GameWindow& window() { return *window_; }
+
+ private:
+  WindowModeOptions options_;
+  std::unique_ptr<platform::GameWindow> window_;
+  int64_t frames_ = 0;
+  bool paced_ = false;
+  double lastFrame_ = 0;
+  bool closed_ = false;
+  bool saved_ = false;
+  std::string saveError_;
+};
+
+}  // namespace halvane::app

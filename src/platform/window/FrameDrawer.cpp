@@ -1,0 +1,692 @@
+#include "platform/window/FrameDrawer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/Vector2.h"
+#include "base/Vector3.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Transform.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/Projection.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/VectorLine.h"
+#include "engine/tilemap/Tilemap.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/TextMeshText.h"
+#include "platform/FontMeasurer.h"
+#include "platform/Settings.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using base::Color;
+using base::Vector2;
+using base::Vector3;
+
+namespace {
+
+constexpr Color kBackground{0.08f, 0.08f, 0.1f, 1};
+constexpr int kLabelPixels = 11;
+
+uint32_t Fnv1a(std::string_view text) {
+  uint32_t hash = 2166136261u;
+  for (const char c : text) {
+    hash ^= static_cast<uint8_t>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+Color FromHsv(float h, float s, float v) {
+  h = h - std::floor(h);
+  const float c = v * s, x = c * (1 - std::fabs(std::fmod(h * 6, 2.0f) - 1)), m = v - c;
+  float r = 0, g = 0, b = 0;
+  switch (static_cast<int>(h * 6) % 6) {
+    case 0:
+      r = c, g = x;
+      break;
+    case 1:
+      r = x, g = c;
+      break;
+    case 2:
+      g = c, b = x;
+      break;
+    case 3:
+      g = x, b = c;
+      break;
+    case 4:
+      r = x, b = c;
+      break;
+    default:
+      r = c, b = x;
+      break;
+  }
+  return {r + m, g + m, b + m, 1};
+}
+
+uint8_t Byte(float f) {
+  if (!(f > 0)) return 0;
+  if (f >= 1) return 255;
+  return static_cast<uint8_t>(std::lround(f * 255));
+}
+
+SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+// A sprite or image name that stays inside the images folder: relative, no parent steps.
+bool PlainRelative(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+  const fs::path path{std::string(name)};
+  for (const fs::path& part : path)
+    if (part == ".." || part == ".") return false;
+  return true;
+}
+
+bool Shows(const engine::Component& c) { return c.isActiveAndEnabled(); }
+
+}  // namespace
+
+Color HashedSpriteColor(std::string_view spriteName) {
+  const uint32_t hash = Fnv1a(spriteName);
+  const float hue = static_cast<float>(hash & 0xFFFF) / 65536.0f;
+  const float value = 0.7f + 0.25f * static_cast<float>((hash >> 16) & 0xFF) / 255.0f;
+  return FromHsv(hue, 0.6f, value);
+}
+
+Color TileColor(uint16_t tileId) {
+  // Golden-ratio steps keep neighbouring ids far apart in hue; tiles stay darker than sprites.
+  const float hue = std::fmod(static_cast<float>(tileId) * 0.618034f, 1.0f);
+  return FromHsv(hue, 0.35f, 0.35f + 0.1f * static_cast<float>(tileId % 3));
+}
+
+// ---------------------------------------------------------------- what a frame holds
+
+struct FrameDrawer::Frame {
+  std::vector<engine::Camera*> cameras;
+  std::vector<engine::Tilemap*> tilemaps;
+  std::vector<engine::SpriteRenderer*> sprites;
+  std::vector<engine::TrailRenderer*> trails;
+  std::vector<engine::ParticleSystem*> particles;
+  struct Layer {
+    engine::GameObject* root;
+    engine::Canvas* canvas;
+    size_t walked;
+  };
+  std::vector<Layer> worldCanvases;
+  std::vector<Layer> screenCanvases;
+
+  void Visit(engine::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    if (auto* c = o.GetComponent<engine::Canvas>(); c && c->enabled()) {
+      if (c->isRootCanvas() || c->overrideSorting) {
+        const size_t walked = worldCanvases.size() + screenCanvases.size();
+        (c->isScreenSpace() ? screenCanvases : worldCanvases).push_back({&o, c, walked});
+      }
+    }
+    for (auto* c : o.GetComponents<engine::Camera>())
+      if (Shows(*c)) cameras.push_back(c);
+    for (auto* t : o.GetComponents<engine::Tilemap>())
+      if (Shows(*t)) tilemaps.push_back(t);
+    for (auto* s : o.GetComponents<engine::SpriteRenderer>())
+      if (Shows(*s) && s->enabled()) sprites.push_back(s);
+    for (auto* t : o.GetComponents<engine::TrailRenderer>())
+      if (Shows(*t)) trails.push_back(t);
+    for (auto* p : o.GetComponents<engine::ParticleSystem>())
+      if (Shows(*p)) particles.push_back(p);
+    for (size_t i = 0; i < o.childCount(); ++i) Visit(*o.GetChild(i));
+  }
+};
+
+// Where world points land on the target: through a camera, or through the stand-in view
+// (orthographic, looking along +z at a centre) when the scenes have none.
+struct FrameDrawer::View {
+  const engine::Camera* camera = nullptr;
+  // The stand-in: orthographic along `forward`, `right` and `up` the picture's axes.
+  Vector3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+  Vector2 centre;
+  float halfWidth = 1, halfHeight = 1;
+  float width = 0, height = 0;
+
+  // Target pixels (y down) and the distance in front; nothing for a point behind the camera.
+  std::optional<Vector3> Project(const Vector3& world) const {
+    if (camera) {
+      const Vector3 v = engine::WorldToViewportPoint(*camera, world);
+      if (!camera->orthographic && v.z <= 0) return std::nullopt;
+      return Vector3(v.x * width, (1 - v.y) * height, v.z);
+    }
+    const float x = Vector3::Dot(world, right), y = Vector3::Dot(world, up);
+    return Vector3((x - centre.x) / halfWidth * width / 2 + width / 2,
+                   height / 2 - (y - centre.y) / halfHeight * height / 2, Vector3::Dot(world, forward));
+  }
+};
+
+// ---------------------------------------------------------------- the drawer
+
+FrameDrawer::FrameDrawer(SDL_Renderer* renderer, fs::path imagesDir)
+    : renderer_(renderer), imagesDir_(std::move(imagesDir)) {
+  ttfStarted_ = TTF_Init() == 0;
+}
+
+FrameDrawer::~FrameDrawer() {
+  for (auto& [key, entry] : texts_)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  for (auto& [name, texture] : images_)
+    if (texture) SDL_DestroyTexture(texture);
+  for (auto& [key, font] : fonts_)
+    if (font) TTF_CloseFont(font);
+  if (ttfStarted_) TTF_Quit();
+}
+
+void FrameDrawer::SetImagesDir(fs::path imagesDir) {
+  imagesDir_ = std::move(imagesDir);
+  for (auto& [name, texture] : images_)
+    if (texture) SDL_DestroyTexture(texture);
+  images_.clear();
+}
+
+void FrameDrawer::Draw(int width, int height) {
+  width_ = width;
+  height_ = height;
+  ++frameNumber_;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  const SDL_Color bg = ToSdl(kBackground);
+  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(renderer_);
+  if (!engine::Engine::Current()) return;
+
+  Frame frame;
+  for (engine::GameObject* root : engine::GameObject::AllRoots()) frame.Visit(*root);
+
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;
+  std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
+                   [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+  if (!frame.cameras.empty()) {
+    for (engine::Camera* camera : frame.cameras) {
+      // A camera's picture has the shape of the screen it is drawn on.
+      camera->aspect = aspect;
+      View view;
+      view.camera = camera;
+      view.width = static_cast<float>(width);
+      view.height = static_cast<float>(height);
+      DrawWorld(frame, view);
+    }
+  } else {
+    // No camera yet: a view square onto the tile maps' ground that fits every painted cell (else
+    // every sprite). A map laid flat (the rooms' grids lie in x-z) is seen from above.
+    View view;
+    view.width = static_cast<float>(width);
+    view.height = static_cast<float>(height);
+    for (const engine::Tilemap* map : frame.tilemaps) {
+      const Vector3 rows = map->transform()->TransformDirection({0, 1, 0});
+      if (std::fabs(rows.z) > std::fabs(rows.y)) {
+        view.up = {0, 0, 1};
+        view.forward = {0, -1, 0};
+      }
+      break;
+    }
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    const auto take = [&](const Vector3& p) {
+      const float x = Vector3::Dot(p, view.right), y = Vector3::Dot(p, view.up);
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    };
+    for (const engine::Tilemap* map : frame.tilemaps) {
+      if (map->width() <= 0) continue;
+      const Vector2 cell = map->cellSize();
+      const engine::Transform* t = map->transform();
+      take(t->TransformPoint({cell.x * (static_cast<float>(map->minX()) - 0.5f),
+                              cell.y * (static_cast<float>(map->minY()) - 0.5f), 0}));
+      take(t->TransformPoint({cell.x * (static_cast<float>(map->maxX()) + 0.5f),
+                              cell.y * (static_cast<float>(map->maxY()) + 0.5f), 0}));
+    }
+    if (x0 > x1)
+      for (const engine::SpriteRenderer* s : frame.sprites) take(s->transform()->position());
+    if (x0 <= x1) {
+      view.centre = {(x0 + x1) / 2, (y0 + y1) / 2};
+      const float halfW = std::max((x1 - x0) / 2, 1.0f), halfH = std::max((y1 - y0) / 2, 1.0f);
+      view.halfHeight = std::max(halfH, halfW / aspect) * 1.05f;
+      view.halfWidth = view.halfHeight * aspect;
+      DrawWorld(frame, view);
+    }
+  }
+
+  // The screen's canvases: those before a camera, then the overlay ones; each in sorting order.
+  std::stable_sort(frame.screenCanvases.begin(), frame.screenCanvases.end(),
+                   [](const Frame::Layer& a, const Frame::Layer& b) {
+                     if (a.canvas->isOverlay() != b.canvas->isOverlay()) return b.canvas->isOverlay();
+                     return a.canvas->effectiveSortingOrder() < b.canvas->effectiveSortingOrder();
+                   });
+  for (const Frame::Layer& layer : frame.screenCanvases) DrawCanvasTree(*layer.root, frame, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  DrawDebugControls();
+
+  // Texts not drawn for a while let their textures go.
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frameNumber_ - it->second.usedInFrame > 2) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // Tile-map cells: over the backgrounds (sprites ordered below 0, as the rooms' pictures are),
+  // under everything else, so the walls and floors the game walks on show.
+  bool tilesDrawn = false;
+  const auto drawTiles = [&] {
+    if (tilesDrawn) return;
+    tilesDrawn = true;
+    for (const engine::Tilemap* map : frame.tilemaps) {
+      const Vector2 cell = map->cellSize();
+      const engine::Transform* t = map->transform();
+      for (int32_t y = map->minY(); y <= map->maxY(); ++y) {
+        for (int32_t x = map->minX(); x <= map->maxX(); ++x) {
+          const uint32_t word = map->GetTileWord(x, y);
+          const uint16_t id = engine::TileWord::IdOf(word);
+          if (word == engine::TileWord::kEmpty || id == engine::TileWord::kNoTile) continue;
+          const float left = cell.x * (static_cast<float>(x) - 0.5f),
+                      bottom = cell.y * (static_cast<float>(y) - 0.5f);
+          const Vector3 corners[4] = {{left, bottom, 0},
+                                      {left + cell.x, bottom, 0},
+                                      {left + cell.x, bottom + cell.y, 0},
+                                      {left, bottom + cell.y, 0}};
+          float xy[8];
+          bool seen = true;
+          for (int i = 0; i < 4; ++i) {
+            const std::optional<Vector3> p = view.Project(t->TransformPoint(corners[i]));
+            if (!p) seen = false;
+            if (p) xy[2 * i] = p->x, xy[2 * i + 1] = p->y;
+          }
+          if (seen) Quad(xy, TileColor(id), nullptr);
+        }
+      }
+    }
+  };
+
+  // Sprites by sorting order, the farther first within one order.
+  struct Placed {
+    const engine::SpriteRenderer* sprite;
+    float depth;
+    size_t walked;
+  };
+  std::vector<Placed> placed;
+  for (size_t i = 0; i < frame.sprites.size(); ++i) {
+    const std::optional<Vector3> at = view.Project(frame.sprites[i]->transform()->position());
+    if (at) placed.push_back({frame.sprites[i], at->z, i});
+  }
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    if (a.sprite->sortingOrder != b.sprite->sortingOrder)
+      return a.sprite->sortingOrder < b.sprite->sortingOrder;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.walked < b.walked;
+  });
+  for (const Placed& entry : placed) {
+    const engine::SpriteRenderer& s = *entry.sprite;
+    if (s.sortingOrder >= 0) drawTiles();
+    const engine::Transform* t = s.transform();
+    const Vector3 scale = t->lossyScale();
+    const Vector3 right = t->right() * (s.size.x * scale.x / 2), up = t->up() * (s.size.y * scale.y / 2);
+    const Vector3 centre = t->position();
+    const Vector3 corners[4] = {centre - right - up, centre + right - up, centre + right + up,
+                                centre - right + up};
+    float xy[8];
+    bool seen = true;
+    for (int i = 0; i < 4; ++i) {
+      const std::optional<Vector3> p = view.Project(corners[i]);
+      if (!p) seen = false;
+      if (p) xy[2 * i] = p->x, xy[2 * i + 1] = p->y;
+    }
+    if (!seen) continue;
+    // A sprite standing up in a view from above shows as a sliver: it is drawn facing the view
+    // instead, at its size in the view's scale.
+    const float area = std::fabs((xy[4] - xy[0]) * (xy[7] - xy[3]) - (xy[5] - xy[1]) * (xy[6] - xy[2])) / 2;
+    const std::optional<Vector3> mid = view.Project(centre);
+    const std::optional<Vector3> unitRight = view.Project(centre + Vector3(1, 0, 0));
+    if (mid && unitRight) {
+      const float perUnit = std::fabs(unitRight->x - mid->x);
+      const float w = s.size.x * std::fabs(scale.x) * perUnit / 2,
+                  h = s.size.y * std::fabs(scale.y) * perUnit / 2;
+      if (area < 0.1f * (4 * w * h)) {
+        const float facing[8] = {mid->x - w, mid->y + h, mid->x + w, mid->y + h,
+                                 mid->x + w, mid->y - h, mid->x - w, mid->y - h};
+        std::copy(facing, facing + 8, xy);
+      }
+    }
+    SDL_Texture* texture = s.sprite.empty() ? nullptr : Image(s.sprite);
+    if (texture) {
+      const float u0 = s.flipX ? 1.0f : 0.0f, u1 = 1 - u0, v0 = s.flipY ? 0.0f : 1.0f, v1 = 1 - v0;
+      const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+      Quad(xy, s.color, texture, uv);
+      continue;
+    }
+    const Color colour = (s.sprite.empty() ? Color::white() : HashedSpriteColor(s.spriteName())) * s.color;
+    Quad(xy, colour, nullptr);
+    const float wide = std::fabs(xy[2] - xy[0]) + std::fabs(xy[3] - xy[1]);
+    if (!s.sprite.empty() && wide >= 2 * kLabelPixels) {
+      const float lum = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b;
+      const Color ink = lum > 0.5f ? Color(0, 0, 0, colour.a) : Color(1, 1, 1, colour.a);
+      Label(s.spriteName(), kLabelPixels, (xy[0] + xy[4]) / 2, (xy[1] + xy[5]) / 2, ink);
+    }
+  }
+
+  drawTiles();
+
+  // A polyline of the given widths in target pixels.
+  const auto strip = [&](const std::vector<Vector3>& points, float startWidth, float endWidth,
+                         const Color& colour, bool pairs) {
+    std::vector<std::optional<Vector3>> projected;
+    projected.reserve(points.size());
+    for (const Vector3& p : points) projected.push_back(view.Project(p));
+    const size_t step = pairs ? 2 : 1;
+    for (size_t i = 0; i + 1 < projected.size(); i += step) {
+      if (!projected[i] || !projected[i + 1]) continue;
+      const Vector3 a = *projected[i], b = *projected[i + 1];
+      const float dx = b.x - a.x, dy = b.y - a.y, length = std::sqrt(dx * dx + dy * dy);
+      if (length <= 0) continue;
+      const float t0 = static_cast<float>(i) / static_cast<float>(points.size() - 1);
+      const float t1 = static_cast<float>(i + 1) / static_cast<float>(points.size() - 1);
+      const float w0 = std::max(1.0f, startWidth + (endWidth - startWidth) * t0) / 2;
+      const float w1 = std::max(1.0f, startWidth + (endWidth - startWidth) * t1) / 2;
+      const float nx = -dy / length, ny = dx / length;
+      const float xy[8] = {a.x + nx * w0, a.y + ny * w0, b.x + nx * w1, b.y + ny * w1,
+                           b.x - nx * w1, b.y - ny * w1, a.x - nx * w0, a.y - ny * w0};
+      Quad(xy, colour, nullptr);
+    }
+  };
+  // Trails are as wide as the world says; their pixels follow the view's scale.
+  for (const engine::TrailRenderer* trail : frame.trails) {
+    if (trail->positionCount() < 2) continue;
+    const std::optional<Vector3> a = view.Project(trail->positions().front());
+    const std::optional<Vector3> b = view.Project(trail->positions().front() + Vector3(1, 0, 0));
+    const float perUnit = a && b ? std::fabs(b->x - a->x) : 1;
+    Color colour = trail->material().HasProperty("_Color") ? trail->material().color() : Color::white();
+    strip(trail->positions(), trail->startWidth * perUnit, trail->endWidth * perUnit, colour, false);
+  }
+  for (const engine::VectorLine* line : engine::VectorLines::All()) {
+    if (!line->active) continue;
+    strip(line->points, line->width, line->width, line->color,
+          line->type == engine::VectorLine::Type::Discrete);
+  }
+  for (const engine::ParticleSystem* system : frame.particles) {
+    if (system->particleCount() <= 0) continue;
+    const std::optional<Vector3> at = view.Project(system->transform()->position());
+    if (!at) continue;
+    const float r = 3;
+    const float xy[8] = {at->x - r, at->y - r, at->x + r, at->y - r,
+                         at->x + r, at->y + r, at->x - r, at->y + r};
+    Quad(xy, Color(1, 0.85f, 0.3f, 1), nullptr);
+  }
+  for (const Frame::Layer& layer : frame.worldCanvases) DrawCanvasTree(*layer.root, frame, &view);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void FrameDrawer::DrawCanvasTree(engine::GameObject& root, const Frame&, const View* view) {
+  // The masks above a nested canvas that sorts on its own still clip it.
+  Clip clip;
+  for (engine::GameObject* up = root.parent(); up; up = up->parent()) {
+    const auto* mask = up->GetComponent<engine::RectMask2D>();
+    const auto* rt = up->GetComponent<engine::RectTransform>();
+    if (!mask || !mask->enabled() || !rt || view) continue;
+    const engine::Rect r = rt->screenRect();
+    const Clip own{true, r.xMin(), static_cast<float>(height_) - r.yMax(), r.xMax(),
+                   static_cast<float>(height_) - r.yMin()};
+    clip = !clip.on ? own
+                    : Clip{true, std::max(clip.x0, own.x0), std::max(clip.y0, own.y0),
+                           std::min(clip.x1, own.x1), std::min(clip.y1, own.y1)};
+  }
+  DrawUiObject(root, root, view, clip);
+}
+
+void FrameDrawer::ApplyClip(const Clip& clip) {
+  if (!clip.on) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  SDL_Rect r;
+  r.x = static_cast<int>(std::floor(clip.x0));
+  r.y = static_cast<int>(std::floor(clip.y0));
+  r.w = std::max(0, static_cast<int>(std::ceil(clip.x1)) - r.x);
+  r.h = std::max(0, static_cast<int>(std::ceil(clip.y1)) - r.y);
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& layerRoot, const View* view,
+                               Clip clip) {
+  if (!object.activeInHierarchy()) return;
+  if (&object != &layerRoot) {
+    // A nested canvas with its own sorting is a layer of its own.
+    if (const auto* c = object.GetComponent<engine::Canvas>(); c && c->enabled() && c->overrideSorting)
+      return;
+  }
+  const engine::RectTransform* rt = object.GetComponent<engine::RectTransform>();
+  // Element units to target pixels: through the rectangle's corners (screen pixels, y up, on
+  // a screen canvas; world points, then the view, on a world canvas).
+  std::array<Vector3, 4> corners{};
+  engine::Rect rect;
+  if (rt) {
+    corners = rt->GetWorldCorners();
+    rect = rt->rect();
+  }
+  const auto map = [&](Vector2 local) -> std::optional<Vector2> {
+    const float u = rect.width != 0 ? (local.x - rect.x) / rect.width : 0;
+    const float v = rect.height != 0 ? (local.y - rect.y) / rect.height : 0;
+    const Vector3 p = corners[0] + (corners[3] - corners[0]) * u + (corners[1] - corners[0]) * v;
+    if (!view) return Vector2(p.x, static_cast<float>(height_) - p.y);
+    const std::optional<Vector3> q = view->Project(p);
+    if (!q) return std::nullopt;
+    return Vector2(q->x, q->y);
+  };
+  const auto quadOf = [&](const engine::Rect& r, float xy[8]) {
+    const Vector2 local[4] = {
+        {r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
+    for (int i = 0; i < 4; ++i) {
+      const std::optional<Vector2> p = map(local[i]);
+      if (!p) return false;
+      xy[2 * i] = p->x, xy[2 * i + 1] = p->y;
+    }
+    return true;
+  };
+
+  if (rt) {
+    if (const auto* mask = object.GetComponent<engine::RectMask2D>(); mask && mask->enabled()) {
+      float xy[8];
+      if (quadOf(rect, xy)) {
+        const Clip own{true, std::min({xy[0], xy[2], xy[4], xy[6]}), std::min({xy[1], xy[3], xy[5], xy[7]}),
+                       std::max({xy[0], xy[2], xy[4], xy[6]}), std::max({xy[1], xy[3], xy[5], xy[7]})};
+        clip = !clip.on ? own
+                        : Clip{true, std::max(clip.x0, own.x0), std::max(clip.y0, own.y0),
+                               std::min(clip.x1, own.x1), std::min(clip.y1, own.y1)};
+      }
+    }
+    ApplyClip(clip);
+    for (engine::Graphic* g : object.GetComponents<engine::Graphic>()) {
+      if (!g->isActiveAndEnabled()) continue;
+      const Color colour = g->drawnColor();
+      if (!(colour.a > 0)) continue;
+      if (auto* image = dynamic_cast<engine::Image*>(g)) {
+        engine::Rect r = image->drawnRect();
+        if (image->type == engine::Image::Type::Filled) {
+          const float fill = image->fillAmount();
+          if (image->fillMethod == engine::Image::FillMethod::Horizontal) r.width *= fill;
+          if (image->fillMethod == engine::Image::FillMethod::Vertical) r.height *= fill;
+        }
+        float xy[8];
+        if (!quadOf(r, xy)) continue;
+        SDL_Texture* texture = image->sprite.empty() ? nullptr : Image(image->sprite);
+        const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+        Quad(xy, colour, texture, texture ? uv : nullptr);
+      } else if (auto* raw = dynamic_cast<engine::RawImage*>(g)) {
+        float xy[8];
+        if (!quadOf(rect, xy)) continue;
+        SDL_Texture* texture = raw->texture.empty() ? nullptr : Image(raw->texture);
+        const engine::Rect& t = raw->uvRect;
+        const float uv[8] = {t.xMin(), 1 - t.yMin(), t.xMax(), 1 - t.yMin(),
+                             t.xMax(), 1 - t.yMax(), t.xMin(), 1 - t.yMax()};
+        Quad(xy, colour, texture, texture ? uv : nullptr);
+      } else if (auto* text = dynamic_cast<engine::TextMeshText*>(g)) {
+        const engine::TextLayoutResult layout = text->Layout();
+        if (layout.lines.empty()) continue;
+        // Pixels per element unit, from how tall the rectangle lands.
+        const std::optional<Vector2> bottom = map({rect.xMin(), rect.yMin()});
+        const std::optional<Vector2> top = map({rect.xMin(), rect.yMax()});
+        if (!bottom || !top || rect.height == 0) continue;
+        const float scale = std::fabs(top->y - bottom->y) / rect.height;
+        const int pixels = static_cast<int>(std::lround(layout.fontSize * scale));
+        if (pixels <= 0) continue;
+        const std::string file = FontFileFor(text->font);
+        _TTF_Font* font = Font(file, pixels);
+        if (!font) continue;
+        for (size_t i = 0; i < layout.lines.size(); ++i) {
+          const engine::TextLine& line = layout.lines[i];
+          const Vector2 origin = text->LineOrigin(layout, i);
+          const std::optional<Vector2> at = map({origin.x, origin.y + layout.lineHeight});
+          if (!at) continue;
+          // Runs of one colour, each placed after the run before it.
+          size_t begin = 0;
+          while (begin < line.chars.size()) {
+            size_t end = begin + 1;
+            while (end < line.chars.size() && line.colors[end] == line.colors[begin]) ++end;
+            const std::string before = engine::Utf32ToUtf8(std::u32string_view(line.chars).substr(0, begin));
+            int offset = 0;
+            if (!before.empty()) TTF_SizeUTF8(font, before.c_str(), &offset, nullptr);
+            const std::optional<Color>& own = line.colors[begin];
+            const Color runColour = own ? Color(own->r, own->g, own->b, own->a * colour.a) : colour;
+            Text(engine::Utf32ToUtf8(std::u32string_view(line.chars).substr(begin, end - begin)), file,
+                 pixels, at->x + static_cast<float>(offset), at->y, runColour);
+            begin = end;
+          }
+        }
+      }
+    }
+  }
+  for (size_t i = 0; i < object.childCount(); ++i) DrawUiObject(*object.GetChild(i), layerRoot, view, clip);
+  ApplyClip(clip);
+}
+
+void FrameDrawer::DrawDebugControls() {
+  for (const engine::Gui::Item& item : engine::Gui::LastFrame()) {
+    const float x0 = item.rect.x, y0 = item.rect.y, x1 = item.rect.x + item.rect.width,
+                y1 = item.rect.y + item.rect.height;
+    if (item.kind == engine::Gui::Item::Kind::Button) {
+      const float xy[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+      Quad(xy, Color(0.2f, 0.2f, 0.25f, 0.85f), nullptr);
+      Label(item.text, 14, (x0 + x1) / 2, (y0 + y1) / 2, Color::white());
+    } else {
+      Text(item.text, FontMeasurer::UiFontFile(), 14, x0, y0, Color::white());
+    }
+  }
+}
+
+void FrameDrawer::Quad(const float xy[8], const Color& color, SDL_Texture* texture, const float uv[8]) {
+  static constexpr float kNoUv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  if (!uv) uv = kNoUv;
+  SDL_Vertex vertices[4];
+  const SDL_Color c = ToSdl(color);
+  for (int i = 0; i < 4; ++i) {
+    vertices[i].position = {xy[2 * i], xy[2 * i + 1]};
+    vertices[i].color = c;
+    vertices[i].tex_coord = {uv[2 * i], uv[2 * i + 1]};
+  }
+  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+void FrameDrawer::Text(std::string_view utf8, const std::string& fontFile, int pixelSize, float left,
+                       float top, const Color& color) {
+  if (utf8.empty()) return;
+  auto key = std::make_tuple(fontFile, pixelSize, std::string(utf8));
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    TextEntry entry;
+    if (_TTF_Font* font = Font(fontFile, pixelSize)) {
+      if (SDL_Surface* surface =
+              TTF_RenderUTF8_Blended(font, std::get<2>(key).c_str(), SDL_Color{255, 255, 255, 255})) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        entry.width = surface->w;
+        entry.height = surface->h;
+        SDL_FreeSurface(surface);
+      }
+    }
+    it = texts_.emplace(std::move(key), entry).first;
+  }
+  it->second.usedInFrame = frameNumber_;
+  if (!it->second.texture) return;
+  const SDL_Color c = ToSdl(color);
+  SDL_SetTextureColorMod(it->second.texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(it->second.texture, c.a);
+  const SDL_FRect to{left, top, static_cast<float>(it->second.width), static_cast<float>(it->second.height)};
+  SDL_RenderCopyF(renderer_, it->second.texture, nullptr, &to);
+}
+
+void FrameDrawer::Label(std::string_view utf8, int pixelSize, float centreX, float centreY,
+                        const Color& color) {
+  const std::string file = FontMeasurer::UiFontFile();
+  _TTF_Font* font = Font(file, pixelSize);
+  if (!font || utf8.empty()) return;
+  int w = 0, h = 0;
+  const std::string text(utf8);
+  TTF_SizeUTF8(font, text.c_str(), &w, &h);
+  Text(text, file, pixelSize, centreX - static_cast<float>(w) / 2, centreY - static_cast<float>(h) / 2,
+       color);
+}
+
+SDL_Texture* FrameDrawer::Image(const std::string& name) {
+  if (auto it = images_.find(name); it != images_.end()) return it->second;
+  SDL_Texture* texture = nullptr;
+  if (PlainRelative(name) && !imagesDir_.empty()) {
+    const fs::path file = imagesDir_ / (name + ".png");
+    std::error_code error;
+    if (fs::is_regular_file(file, error)) {
+      texture = IMG_LoadTexture(renderer_, file.string().c_str());
+      if (!texture)
+        engine::WriteLog(engine::LogLevel::Warning,
+                         "window: the image " + file.string() + " does not read: " + IMG_GetError());
+    }
+  }
+  images_.emplace(name, texture);
+  return texture;
+}
+
+_TTF_Font* FrameDrawer::Font(const std::string& file, int pixelSize) {
+  if (!ttfStarted_) return nullptr;
+  const auto key = std::make_pair(file, std::clamp(pixelSize, 1, 512));
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  _TTF_Font* font = TTF_OpenFont(file.c_str(), key.second);
+  if (!font)
+    engine::WriteLog(engine::LogLevel::Warning,
+                     "window: the font " + file + " does not open: " + TTF_GetError());
+  fonts_.emplace(key, font);
+  return font;
+}
+
+std::string FrameDrawer::FontFileFor(const std::string& fontName) {
+  if (!fontName.empty()) {
+    if (std::optional<std::string> own = Settings::Instance().Get("ui_font." + fontName);
+        own && !own->empty())
+      return *own;
+  }
+  return FontMeasurer::UiFontFile();
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "base/Color.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct _TTF_Font;
+
+namespace engine {
+class GameObject;
+}
+
+namespace platform {
+
+// The flat colour a sprite without an image is drawn in: a hue picked by its name, so two
+// sprites of one name look alike and different sprites apart.
+base::Color HashedSpriteColor(std::string_view spriteName);
+// The colour a tile-map cell is drawn in, by its tile id.
+base::Color TileColor(uint16_t tileId);
+
+// Draws what the engine's objects say into a renderer, one whole frame at a time. First each
+// enabled camera, lowest depth first, draws the world it sees: tile-map cells as quads coloured
+// by tile, sprites as tinted quads of their size (in sorting order, the farther first), textured
+// from <images>/<sprite>.png when there is one, else in their hashed colour with their name
+// written small; then trails and lines, a dot per living particle system, and the world-space
+// canvases. With no camera in the scenes, a view over the tile maps' painted cells stands in, so
+// a room is seen before the game has a camera of its own. Then the screen-space canvases, those
+// before a camera under the overlay ones and each in sorting order, clipped by their masks, in
+// their graphics' drawn colours (group alpha in), texts laid out by the UI layer's measurer; and
+// last the debug controls of the frame.
+class FrameDrawer {
+ public:
+  FrameDrawer(SDL_Renderer* renderer, std::filesystem::path imagesDir);
+  ~FrameDrawer();
+  FrameDrawer(const FrameDrawer&) = delete;
+  FrameDrawer& operator=(const FrameDrawer&) = delete;
+
+  // Clears to the background and draws the frame into a target `width` x `height` pixels.
+  void Draw(int width, int height);
+  // Images come from here from now on (and are read again).
+  void SetImagesDir(std::filesystem::path imagesDir);
+
+ private:
+  struct Frame;
+  struct View;
+  // A clip rectangle in target pixels (y down); off clips nothing.
+  struct Clip {
+    bool on = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  struct TextEntry {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    int64_t usedInFrame = 0;
+  };
+
+  void DrawWorld(const Frame& frame, const View& view);
+  void DrawCanvasTree(engine::GameObject& root, const Frame& frame, const View* view);
+  void DrawUiObject(engine::GameObject& object, engine::GameObject& layerRoot, const View* view, Clip clip);
+  void DrawDebugControls();
+  void ApplyClip(const Clip& clip);
+  void Quad(const float xy[8], const base::Color& color, SDL_Texture* texture, const float uv[8] = nullptr);
+  void Text(std::string_view utf8, const std::string& fontFile, int pixelSize, float left, float top,
+            const base::Color& color);
+  void Label(std::string_view utf8, int pixelSize, float centreX, float centreY, const base::Color& color);
+  SDL_Texture* Image(const std::string& name);
+  _TTF_Font* Font(const std::string& file, int pixelSize);
+  static std::string FontFileFor(const std::string& fontName);
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path imagesDir_;
+  int width_ = 0, height_ = 0;
+  int64_t frameNumber_ = 0;
+  bool ttfStarted_ = false;
+  std::map<std::string, SDL_Texture*, std::less<>> images_;  // null: no such image
+  std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;  // null: the file does not open
+  std::map<std::tuple<std::string, int, std::string>, TextEntry> texts_;
+};
+
+}  // namespace platform

@@ -1,0 +1,442 @@
+// The window under SDL's offscreen driver: frames saved as PNG and read back by region, and input
+// pushed as SDL events.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TestHost.h"
+#include "engine/Transform.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/Projection.h"
+#include "engine/input/Input.h"
+#include "engine/render/VectorLine.h"
+#include "engine/tilemap/Tilemap.h"
+#include "engine/ui/Widgets.h"
+#include "platform/window/FrameDrawer.h"
+#include "platform/window/GameWindow.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using engine::GameObject;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+bool Near(const Rgb& a, const Rgb& b, int slack = 3) {
+  return std::abs(a.r - b.r) <= slack && std::abs(a.g - b.g) <= slack && std::abs(a.b - b.b) <= slack;
+}
+
+Rgb FromColor(const base::Color& c) {
+  const auto byte = [](float f) { return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
+  return {byte(c.r), byte(c.g), byte(c.b)};
+}
+
+// A saved PNG read back, pixels addressed from the top-left corner.
+class Picture {
+ public:
+  explicit Picture(const std::filesystem::path& file) {
+    if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
+      surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  ~Picture() {
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  bool ok() const { return surface_ != nullptr; }
+  int width() const { return surface_ ? surface_->w : 0; }
+  int height() const { return surface_ ? surface_->h : 0; }
+  Rgb At(int x, int y) const {
+    const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+};
+
+// What a wheel scrolled over it.
+class Scrolled final : public engine::Component, public engine::IScrollHandler {
+ public:
+  std::vector<float> heard;
+  void OnScroll(engine::PointerEventData& data) override { heard.push_back(data.scrollDelta.y); }
+};
+
+class GameWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The tests draw without a display; a driver named outside (CI's, ctest's) is kept.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::WindowOptions options;
+    options.imagesDir = images.path();
+    options.screenshotDir = data.path();
+    std::string error;
+    window = platform::GameWindow::Open(options, &error);
+    ASSERT_TRUE(window) << error;
+  }
+
+  // One frame as the program runs it: the events, the input, the engine's frame, the picture.
+  void Frame() {
+    window->PumpEvents(host.engine());
+    window->ConnectInput();
+    host.Step();
+    window->DrawFrame();
+  }
+
+  Picture Shot(const std::string& name) {
+    const std::filesystem::path file = data.path() / name;
+    std::string error;
+    EXPECT_TRUE(window->SaveScreenshot(file, &error)) << error;
+    return Picture(file);
+  }
+
+  static void Push(SDL_Event event) { ASSERT_EQ(1, SDL_PushEvent(&event)); }
+  static void Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.which = 0;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+  }
+  static void KeyEvent(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    Push(e);
+  }
+
+  // A screen canvas in pixels: a full-screen red image and a centred 200 x 100 blue button
+  // labelled "Yes".
+  engine::Button* BuildButtonScreen() {
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    GameObject* back = GameObject::Create("Back", canvas);
+    auto* backRect = back->AddComponent<engine::RectTransform>();
+    backRect->anchorMin = {0, 0};
+    backRect->anchorMax = {1, 1};
+    backRect->sizeDelta = {0, 0};
+    back->AddComponent<engine::Image>()->color = base::Color(1, 0, 0, 1);
+    GameObject* yes = GameObject::Create("Yes", canvas);
+    yes->AddComponent<engine::RectTransform>()->sizeDelta = {200, 100};
+    yes->AddComponent<engine::Image>()->color = base::Color(0, 0, 1, 1);
+    auto* button = yes->AddComponent<engine::Button>();
+    GameObject* label = GameObject::Create("Label", yes);
+    auto* labelRect = label->AddComponent<engine::RectTransform>();
+    labelRect->anchorMin = {0, 0};
+    labelRect->anchorMax = {1, 1};
+    labelRect->sizeDelta = {0, 0};
+    auto* text = label->AddComponent<engine::TextMeshText>();
+    text->text = "Yes";
+    text->fontSize = 48;
+    text->alignment = engine::TextMeshText::Alignment::Center;
+    text->color = base::Color::white();
+    text->raycastTarget = false;
+    return button;
+  }
+
+  testsupport::TempDir images, data;
+  engine::TestHost host;
+  std::unique_ptr<platform::GameWindow> window;
+};
+
+TEST_F(GameWindowTest, ACanvasIsDrawnByRegionAndStaysCentredAfterAResize) {
+  BuildButtonScreen();
+  Frame();
+  EXPECT_EQ(540.0f, engine::Screen::width());
+  EXPECT_EQ(960.0f, engine::Screen::height());
+  {
+    const Picture shot = Shot("frame.png");
+    ASSERT_TRUE(shot.ok());
+    ASSERT_EQ(540, shot.width());
+    ASSERT_EQ(960, shot.height());
+    EXPECT_TRUE(Near({255, 0, 0}, shot.At(10, 10)));
+    EXPECT_TRUE(Near({0, 0, 255}, shot.At(190, 450)));
+    EXPECT_TRUE(Near({255, 0, 0}, shot.At(160, 480)));  // just left of the button
+    // The label: some pixels of the button's middle are neither the button nor the screen.
+    int other = 0;
+    for (int y = 460; y < 500; ++y)
+      for (int x = 230; x < 310; ++x) {
+        const Rgb p = shot.At(x, y);
+        if (!Near({0, 0, 255}, p, 40) && !Near({255, 0, 0}, p, 40)) ++other;
+      }
+    EXPECT_GT(other, 20);
+  }
+
+  window->Resize(600, 800);
+  Frame();
+  EXPECT_EQ(600.0f, engine::Screen::width());
+  EXPECT_EQ(800.0f, engine::Screen::height());
+  const Picture resized = Shot("resized.png");
+  ASSERT_EQ(600, resized.width());
+  ASSERT_EQ(800, resized.height());
+  // The button now spans x 200-400 and y 350-450.
+  EXPECT_TRUE(Near({0, 0, 255}, resized.At(205, 355)));
+  EXPECT_TRUE(Near({0, 0, 255}, resized.At(395, 445)));
+  EXPECT_TRUE(Near({255, 0, 0}, resized.At(195, 400)));
+  EXPECT_TRUE(Near({255, 0, 0}, resized.At(300, 345)));
+  EXPECT_TRUE(Near({255, 0, 0}, resized.At(405, 455)));
+}
+
+TEST_F(GameWindowTest, AClickOnTheButtonCallsItOnceAndOneBesideItNot) {
+  engine::Button* button = BuildButtonScreen();
+  int clicks = 0;
+  button->onClick.Subscribe([&] { ++clicks; });
+  Frame();
+  // Press and release reach the window between two frames: the tap still counts.
+  Mouse(SDL_MOUSEBUTTONDOWN, 270, 480);
+  Mouse(SDL_MOUSEBUTTONUP, 270, 480);
+  Frame();
+  EXPECT_EQ(1, clicks);
+  Frame();
+  EXPECT_EQ(1, clicks);
+  Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  Frame();
+  Mouse(SDL_MOUSEBUTTONUP, 10, 10);
+  Frame();
+  EXPECT_EQ(1, clicks);
+  // Pressed on the button, held over frames, released there: one click.
+  Mouse(SDL_MOUSEBUTTONDOWN, 260, 470);
+  Frame();
+  Frame();
+  Mouse(SDL_MOUSEBUTTONUP, 262, 471);
+  Frame();
+  EXPECT_EQ(2, clicks);
+
+  // A finger is a pointer too: its place is a fraction of the window.
+  const auto finger = [](Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 42;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    Push(e);
+  };
+  finger(SDL_FINGERDOWN, 0.5f, 0.5f);
+  finger(SDL_FINGERUP, 0.5f, 0.5f);
+  Frame();
+  EXPECT_EQ(3, clicks);
+  finger(SDL_FINGERDOWN, 0.05f, 0.05f);
+  finger(SDL_FINGERUP, 0.05f, 0.05f);
+  Frame();
+  EXPECT_EQ(3, clicks);
+
+  // The wheel scrolls what is under the mouse.
+  auto* scrolled = button->gameObject()->AddComponent<Scrolled>();
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 270;
+  move.motion.y = 480;
+  Push(move);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -2;
+  Push(wheel);
+  Frame();
+  EXPECT_EQ(std::vector<float>{-2.0f}, scrolled->heard);
+}
+
+TEST_F(GameWindowTest, KeysAreTheEngineKeysAndTypedTextReachesTheFocusedField) {
+  engine::InputActions& keys = engine::InputActions::Current();
+  Frame();
+  KeyEvent(SDL_KEYDOWN, SDLK_a);
+  Frame();
+  EXPECT_TRUE(keys.GetKey(engine::Key::LeftArrow));
+  Frame();
+  EXPECT_TRUE(keys.GetKey(engine::Key::LeftArrow));  // held
+  EXPECT_FALSE(keys.GetKeyDown(engine::Key::LeftArrow));
+  KeyEvent(SDL_KEYUP, SDLK_a);
+  Frame();
+  EXPECT_FALSE(keys.GetKey(engine::Key::LeftArrow));
+
+  // Escape tapped between two frames is down for one frame, then up.
+  KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
+  KeyEvent(SDL_KEYUP, SDLK_ESCAPE);
+  Frame();
+  EXPECT_TRUE(keys.GetKeyDown(engine::Key::Escape));
+  Frame();
+  EXPECT_FALSE(keys.GetKeyDown(engine::Key::Escape));
+  EXPECT_FALSE(keys.GetKey(engine::Key::Escape));
+
+  const struct {
+    SDL_Keycode sdl;
+    engine::Key key;
+  } table[] = {{SDLK_UP, engine::Key::UpArrow},   {SDLK_s, engine::Key::DownArrow},
+               {SDLK_d, engine::Key::RightArrow}, {SDLK_AC_BACK, engine::Key::Escape},
+               {SDLK_SPACE, engine::Key::Space},  {SDLK_0, engine::Key::Keypad0},
+               {SDLK_3, engine::Key::Keypad3},    {SDLK_KP_2, engine::Key::Keypad2}};
+  for (const auto& entry : table) {
+    KeyEvent(SDL_KEYDOWN, entry.sdl);
+    Frame();
+    EXPECT_TRUE(keys.GetKey(entry.key)) << SDL_GetKeyName(entry.sdl);
+    KeyEvent(SDL_KEYUP, entry.sdl);
+    Frame();
+    EXPECT_FALSE(keys.GetKey(entry.key)) << SDL_GetKeyName(entry.sdl);
+  }
+
+  // A field tapped takes the focus; typed text and Backspace go to it.
+  GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<engine::RectTransform>();
+  canvas->AddComponent<engine::Canvas>();
+  GameObject* fieldObject = GameObject::Create("Name", canvas);
+  fieldObject->AddComponent<engine::RectTransform>()->sizeDelta = {400, 80};
+  fieldObject->AddComponent<engine::Image>();
+  auto* field = fieldObject->AddComponent<engine::InputField>();
+  Frame();
+  Mouse(SDL_MOUSEBUTTONDOWN, 270, 480);
+  Mouse(SDL_MOUSEBUTTONUP, 270, 480);
+  Frame();
+  ASSERT_TRUE(field->isFocused());
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "ab");
+  Push(typed);
+  Frame();
+  EXPECT_EQ("ab", field->text());
+  KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE);
+  Frame();
+  EXPECT_EQ("a", field->text());
+}
+
+TEST_F(GameWindowTest, ASpriteShowsItsHashedColourOrItsImageWhereTheCameraSeesIt) {
+  GameObject* cameraObject = GameObject::Create("Camera");
+  cameraObject->transform()->SetPosition({0, 0, -10});
+  cameraObject->AddComponent<engine::Camera>()->orthographicSize = 5;  // 96 pixels a unit at 960 high
+  GameObject* enemy = GameObject::Create("Enemy");
+  enemy->transform()->SetPosition({2, 0, 0});
+  enemy->AddComponent<engine::SpriteRenderer>()->sprite = "Sprites/Enemy";
+  GameObject* test = GameObject::Create("Test");
+  test->transform()->SetPosition({-2, 3, 0});
+  test->AddComponent<engine::SpriteRenderer>()->sprite = "Test";
+  {
+    // A 4 x 4 green picture as content/images/Test.png.
+    SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(green);
+    SDL_FillRect(green, nullptr, SDL_MapRGBA(green->format, 0, 200, 0, 255));
+    ASSERT_EQ(0, IMG_SavePNG(green, (images.path() / "Test.png").string().c_str()));
+    SDL_FreeSurface(green);
+  }
+  engine::VectorLine guide;
+  guide.points = {{-2, -3, 0}, {2, -3, 0}};
+  guide.width = 6;
+  guide.color = base::Color(1, 1, 0, 1);
+  engine::VectorLines::Make(guide);
+  Frame();
+  const Picture shot = Shot("world.png");
+  // The guide line runs at y 480 + 3 * 96 from x 78 to 462, six pixels thick.
+  EXPECT_TRUE(Near({255, 255, 0}, shot.At(270, 768)));
+  EXPECT_TRUE(Near({255, 255, 0}, shot.At(100, 766)));
+  EXPECT_FALSE(Near({255, 255, 0}, shot.At(270, 776)));
+  EXPECT_FALSE(Near({255, 255, 0}, shot.At(40, 768)));
+  ASSERT_TRUE(shot.ok());
+  // (2, 0) lands at x 270 + 2 * 96 = 462, y 480; its quad is 96 pixels wide. Away from its name
+  // written in the middle, it is the colour of its name.
+  const Rgb hashed = FromColor(platform::HashedSpriteColor("Enemy"));
+  EXPECT_TRUE(Near(hashed, shot.At(462, 480 + 35))) << shot.At(462, 515).r;
+  EXPECT_TRUE(Near(hashed, shot.At(462 - 40, 480 - 40)));
+  EXPECT_FALSE(Near(hashed, shot.At(462 + 60, 480)));  // beyond its edge
+  // (-2, 3) lands at x 78, y 192: the picture's green.
+  EXPECT_TRUE(Near({0, 200, 0}, shot.At(78, 192)));
+  EXPECT_TRUE(Near({0, 200, 0}, shot.At(78 - 40, 192 + 40)));
+  // The colours of two names differ.
+  EXPECT_FALSE(Near(hashed, FromColor(platform::HashedSpriteColor("Hero")), 10));
+}
+
+TEST_F(GameWindowTest, WithoutACameraTheTileMapsAreFittedIntoView) {
+  // Upright in x-y, and laid flat in x-z as the rooms' grids are (then seen from above).
+  for (const base::Vector3& turn : {base::Vector3(0, 0, 0), base::Vector3(90, 0, 0)}) {
+    GameObject* room = GameObject::Create("Room");
+    room->transform()->SetLocalEulerAngles(turn);
+    auto* map = room->AddComponent<engine::Tilemap>();
+    auto tiles = std::make_shared<engine::TileSet>();
+    tiles->SetTile(1);
+    tiles->SetTile(2);
+    map->tileset = tiles;
+    ASSERT_TRUE(map->SetBounds(0, 0, 9, 9));
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) map->SetTileWord(x, y, (x == 0 || y == 0 || x == 9 || y == 9) ? 1u : 2u);
+    Frame();
+    const Picture shot = Shot("room.png");
+    // Ten cells across the 540-pixel width (with a small margin): the middle is floor, the sides walls.
+    EXPECT_TRUE(Near(FromColor(platform::TileColor(2)), shot.At(270, 480))) << turn.x;
+    EXPECT_TRUE(Near(FromColor(platform::TileColor(1)), shot.At(30, 480))) << turn.x;
+    EXPECT_TRUE(Near(FromColor(platform::TileColor(1)), shot.At(270, 480 - 240))) << turn.x;
+    engine::DestroyImmediate(room);
+  }
+  EXPECT_FALSE(Near(FromColor(platform::TileColor(1)), FromColor(platform::TileColor(2)), 10));
+}
+
+TEST_F(GameWindowTest, FocusAndMinimiseReachTheEngineAndAHeldKeyLetsGoWithTheFocus) {
+  engine::Engine& engine = host.engine();
+  std::vector<std::string> heard;
+  engine.applicationFocused.Subscribe([&](bool focused) { heard.push_back(focused ? "focus" : "blur"); });
+  engine.applicationPaused.Subscribe([&](bool paused) { heard.push_back(paused ? "pause" : "resume"); });
+  const auto windowEvent = [&](SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+    Push(e);
+  };
+  KeyEvent(SDL_KEYDOWN, SDLK_SPACE);
+  Frame();
+  ASSERT_TRUE(engine::InputActions::Current().GetKey(engine::Key::Space));
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  Frame();
+  EXPECT_FALSE(engine.ApplicationFocused());
+  EXPECT_TRUE(engine.ApplicationPaused());
+  Frame();
+  EXPECT_FALSE(engine::InputActions::Current().GetKey(engine::Key::Space));
+  windowEvent(SDL_WINDOWEVENT_RESTORED);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);  // told once
+  Frame();
+  EXPECT_TRUE(engine.ApplicationFocused());
+  EXPECT_FALSE(engine.ApplicationPaused());
+  EXPECT_EQ((std::vector<std::string>{"blur", "pause", "resume", "focus"}), heard);
+  // The screen's density is the display's, or 96 where SDL knows none.
+  EXPECT_EQ(window->dpi(), engine::Screen::dpi());
+  EXPECT_GT(engine::Screen::dpi(), 0.0f);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  EXPECT_FALSE(window->PumpEvents(engine));
+  EXPECT_TRUE(window->closed());
+}
+
+TEST(GameWindowOpen, AVideoDriverThatDoesNotExistIsRefusedWithSdlsReason) {
+  const char* before = std::getenv("SDL_VIDEODRIVER");
+  const std::string kept = before ? before : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  std::string error;
+  EXPECT_FALSE(platform::GameWindow::Open({}, &error));
+  EXPECT_NE(std::string::npos, error.find("SDL could not start its video")) << error;
+  if (before) {
+    setenv("SDL_VIDEODRIVER", kept.c_str(), 1);
+  } else {
+    unsetenv("SDL_VIDEODRIVER");
+  }
+}
+
+}  // namespace
