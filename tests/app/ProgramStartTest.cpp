@@ -263,18 +263,7 @@ TEST_F(ProgramStart, TheStageRunRefusesAKeyWithoutAStage) {
   }
 }
 
-// The stage's lines from its first on, without the log's.
-std::vector<std::string> StageLines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  bool started = false;
-  for (std::string line; std::getline(in, line);) {
-    started = started || line.rfind("Stage: ", 0) == 0;
-    if (started && line.rfind("E ", 0) != 0 && line.rfind("W ", 0) != 0 && line.rfind("I ", 0) != 0)
-      out.push_back(line);
-  }
-  return out;
-}
+using testsupport::StageLines;
 
 TEST_F(ProgramStart, TheWindowDrawsTheStageRunAndItPrintsWhatTheHeadlessRunPrints) {
   const std::vector<std::string> stage = {"--seed", "7", "--test-stage", "Chapter1_Stage1"};

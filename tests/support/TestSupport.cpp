@@ -1,9 +1,10 @@
 #include "support/TestSupport.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace testsupport {
 
@@ -62,6 +63,18 @@ std::filesystem::path SourceDir() {
   const char* dir = std::getenv("HALVANE_SOURCE_DIR");
   if (dir) return dir;
   return HALVANE_SOURCE_DIR_DEFAULT;
+}
+
+std::vector<std::string> StageLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  bool started = false;
+  for (std::string line; std::getline(in, line);) {
+    started = started || line.rfind("Stage: ", 0) == 0;
+    if (started && line.rfind("E ", 0) != 0 && line.rfind("W ", 0) != 0 && line.rfind("I ", 0) != 0)
+      out.push_back(line);
+  }
+  return out;
 }
 
 }  // namespace testsupport

@@ -15,18 +15,22 @@ std::string ToHex(const std::vector<uint8_t>& bytes);
 
 // A fresh, empty folder for one test, under the build tree, removed when the object goes.
 class TempDir {
-public:
+ public:
   TempDir();
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
 
-private:
+ private:
   std::filesystem::path path_;
 };
 
 // The repository root, for tests that read committed fixtures or content.
 std::filesystem::path SourceDir();
+
+// What a `--test-stage` run printed from its first "Stage: " line on, without the engine's log
+// lines ("E ", "W ", "I ").
+std::vector<std::string> StageLines(const std::string& text);
 
 }  // namespace testsupport

@@ -34,6 +34,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
     return nullptr;
   };
   if (options.width <= 0 || options.height <= 0) return fail("the window size must be positive");
+  // Frames are drawn in software into the window's own surface: letting SDL back that surface with
+  // a GL texture would load a GL driver for nothing (and, headless, one that leaks at unload).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SdlError("SDL could not start its video"));
   std::unique_ptr<GameWindow> window(new GameWindow(options));
   window->window_ =

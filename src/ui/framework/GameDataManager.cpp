@@ -24,8 +24,12 @@ namespace {
 constexpr std::string_view Tag = "GameDataManager / ";
 constexpr std::string_view UnreadableSuffix = ".unreadable";
 constexpr std::string_view TemporarySuffix = ".tmp";
-// The analytics back-ends' two record files, inside the analytics folder.
-constexpr std::array<std::string_view, 2> AnalyticsFiles = {"analytics-service.jsonl", "attribution.jsonl"};
+// The analytics back-ends' record files, inside the analytics folder: the phone services' two and
+// the log server's fallback file.
+constexpr std::array<std::string_view, 3> AnalyticsFiles = {"analytics-service.jsonl", "attribution.jsonl",
+                                                            "log-endpoint.jsonl"};
+// The local reminders' scheduled list, kept by the platform services.
+constexpr std::string_view RemindersFile = "notifications.json";
 
 void Note(std::string_view text) {
   engine::WriteLog(engine::LogLevel::Info, std::string(Tag) + std::string(text));
@@ -64,7 +68,7 @@ bool IsCacheFile(const fs::path& entry, std::string_view name) {
 
 bool IsOwnFileName(const fs::path& entry, std::string_view name) {
   if (name == InstantDeviceID::SaveFileName || name == GameDataManager::SessionFileName ||
-      name == platform::Preferences::FileName)
+      name == platform::Preferences::FileName || name == RemindersFile)
     return true;
   return IsSaveFile(name) || IsCacheFile(entry, name);
 }
@@ -96,7 +100,7 @@ void RemoveOne(const fs::path& path) {
   if (!fs::remove(path, error) && error) throw fs::filesystem_error("cannot delete", path, error);
 }
 
-// The analytics folder: the game's two record files go, the folder too when nothing else is in it.
+// The analytics folder: the game's record files go, the folder too when nothing else is in it.
 void RemoveAnalytics(const fs::path& folder) {
   for (std::string_view file : AnalyticsFiles) {
     const fs::path path = folder / std::string(file);

@@ -196,18 +196,7 @@ void LookAround(Seen& seen) {
   seen.gold = store.GetData("Item_ETC_Gold").str();
 }
 
-// The stage lines from the stage's first line on, without the engine's log lines.
-std::vector<std::string> StageLines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  bool started = false;
-  for (std::string line; std::getline(in, line);) {
-    started = started || line.rfind("Stage: ", 0) == 0;
-    if (started && line.rfind("E ", 0) != 0 && line.rfind("W ", 0) != 0 && line.rfind("I ", 0) != 0)
-      out.push_back(line);
-  }
-  return out;
-}
+using testsupport::StageLines;
 
 std::vector<std::string> WithPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
   std::vector<std::string> out;
