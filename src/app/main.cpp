@@ -44,7 +44,9 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "engine/Templates.h"
 #include "engine/tilemap/TileSet.h"
+#include "engine/ui/TextMeshText.h"
 #include "net/AssetDownloadLink.h"
 #include "net/InstantDeviceID.h"
 #include "net/NetManagers.h"
@@ -59,6 +61,8 @@
 #include "presentation/StageEffectsInstall.h"
 #include "server/GameServer.h"
 #include "services/ServicesInstall.h"
+#include "ui/framework/SequentialProgressBar.h"
+#include "ui/framework/UiFrameworkInstall.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -350,7 +354,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // Downloadable content comes through the hub's asset manager, over the content folder's
   // catalogue; downloads land in the data folder.
   AddressableAssetManager::Install(AddressableAssetManager::CatalogueIn(content.dir),
-                                   platform::DataRoot() / "Addressables");
+                                   platform::DataRoot() / AddressableAssetManager::DownloadFolderName);
 
   engine::Engine engine;
   HubContent::InstallFrameServices(engine);
@@ -409,6 +413,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   UIPopUpManager::Install();
   // The analytics front's boot object, the iOS bridge and the sign-in wrappers of the hub.
   InstallServices();
+  // The data reset manager of the hub.
+  InstallUiFramework();
   RegisterCoreTemplate();
   RegisterBootTemplates();
 
@@ -417,13 +423,23 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   engine::SceneRegistry::Global().Register(
       std::string(GameSceneManager::StartLoaderScene), [](engine::Scene&) {
         engine::GameObject* object = engine::GameObject::Create(StartLoader::ObjectName);
-        engine::GameObject* bar = engine::GameObject::Create("SequentialProgressBar", object);
-        engine::GameObject* overlay = engine::GameObject::Create("SemiLoading", object);
+        engine::GameObject* canvas =
+            engine::Instantiate(UiFrameworkTemplates::StartLoaderCanvas, object->transform());
         StartLoader* loader = object->AddComponent<StartLoader>();
-        loader->sequentialProgressBar = bar->AddComponent<BootProgressBar>();
-        loader->semiLoading = overlay;
-        loader->onStep = [](int32_t step, std::string_view label) {
-          std::printf("Step %d: %.*s\n", step, static_cast<int>(label.size()), label.data());
+        if (canvas) {
+          if (engine::Transform* bar = canvas->transform()->Find("SequentialProgressBar"))
+            loader->sequentialProgressBar = bar->GetComponent<SequentialProgressBar>();
+          if (engine::Transform* overlay = canvas->transform()->Find("SemiLoading"))
+            loader->semiLoading = overlay->gameObject();
+        }
+        // A log build shows the step's count on the bar ("3/22 (13.64%)"): the line carries it.
+        engine::Ref<SequentialProgressBarLink> bar = loader->sequentialProgressBar;
+        loader->onStep = [bar](int32_t step, std::string_view label) {
+          std::string shown;
+          if (auto* stepped = dynamic_cast<SequentialProgressBar*>(bar.Get());
+              stepped && stepped->perText && AppSwitch::IsLog())
+            shown = " [" + stepped->perText->text + "]";
+          std::printf("Step %d: %.*s%s\n", step, static_cast<int>(label.size()), label.data(), shown.c_str());
           std::fflush(stdout);
         };
       });

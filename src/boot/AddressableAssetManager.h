@@ -39,6 +39,8 @@ class AddressableAssetManager final : public engine::Component {
   static constexpr double VisualDelaySeconds = 0.1;
   static constexpr const char* LoadingMarkerTemplate = "PopUpPools/AddressableLoadingUI";
   static constexpr const char* CheckerPrefix = "ThreadSafeChecker_";
+  // The folder under the data folder the running game downloads its content into.
+  static constexpr std::string_view DownloadFolderName = "Addressables";
 
   explicit AddressableAssetManager(std::shared_ptr<AddressableContentService> service);
   // The running game's manager: the hub's template gets one over the local content service

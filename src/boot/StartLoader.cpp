@@ -35,19 +35,6 @@ StartLoader*& Cached() {
   return loader;
 }
 
-std::string Percent(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
-
-// Loading tips of the release bar, in turn.
-const char* NextTip() {
-  static const char* const tips[] = {"UI_LoadingTip_0", "UI_LoadingTip_1", "UI_LoadingTip_2"};
-  static size_t next = 0;
-  return tips[next++ % (sizeof tips / sizeof *tips)];
-}
-
 SignalRManager* Client(Core* core) {
   return core ? dynamic_cast<SignalRManager*>(core->signalRManager.Get()) : nullptr;
 }
@@ -58,19 +45,6 @@ engine::GameObject* StartLoader::FindServiceObject(std::string_view name) {
   for (engine::GameObject* root : engine::GameObject::AllRoots())
     if (root && !root->IsDestroying() && root->name() == name) return root;
   return nullptr;
-}
-
-// ---- the bar ----
-void BootProgressBar::SetProgressText(int32_t currentNum, const std::string& whatLoading) {
-  count_ = std::clamp(currentNum, 0, std::max(max_, 0));
-  const double percent = max_ > 0 ? 100.0 * count_ / max_ : 100.0;
-  if (AppSwitch::IsLog()) {
-    progressText_ = std::to_string(count_) + "/" + std::to_string(max_) + " (" + Percent(percent) + "%)";
-    labelText_ = whatLoading;
-  } else {
-    progressText_ = Percent(percent) + "%";
-    labelText_ = NextTip();
-  }
 }
 
 // ---- the loader ----
@@ -236,7 +210,7 @@ engine::Task<void> StartLoader::Run(std::shared_ptr<bool> alive) {
   const bool log = AppSwitch::IsLog();
   totalSteps = log ? 22 : 20;
   currentStep = 0;
-  if (sequentialProgressBar) sequentialProgressBar->SetMaxNum(totalSteps);
+  if (sequentialProgressBar) sequentialProgressBar->SetTotalCount(totalSteps);
 
   // Each step is awaited before the next is prepared; a step that restarts or a reload of the
   // scene during it (the loader is gone then) ends the run.

@@ -25,25 +25,6 @@ namespace halvane {
 class Core;
 class UserSecureDataManager;
 
-// The boot's stepped bar: clamps its count to its maximum; in a log build it shows
-// "{count}/{max} ({percent:0.00}%)" and the step's label, in a release build "{percent:0.00}%"
-// and a loading tip.
-class BootProgressBar final : public SequentialProgressBarLink {
- public:
-  void SetMaxNum(int32_t max) { max_ = max; }
-  void SetProgressText(int32_t currentNum, const std::string& whatLoading) override;
-  int32_t maxNum() const override { return max_; }
-  int32_t count() const { return count_; }
-  const std::string& progressText() const { return progressText_; }
-  const std::string& labelText() const { return labelText_; }
-
- private:
-  int32_t max_ = 0;
-  int32_t count_ = 0;
-  std::string progressText_;
-  std::string labelText_;
-};
-
 // The boot loader of the start scene "00_StartLoader", on its object "StartLoader": runs the
 // boot steps one after another from nothing to the lobby (see Run in the source for the list),
 // counting them on its bar and timing them in the log. Two steps wait for the player or the
@@ -130,7 +111,8 @@ class StartLoader final : public engine::Component, public StartLoaderLink {
   engine::Task<void> InitializeAsync();
 
   // ---- scene wiring ----
-  BootProgressBar* sequentialProgressBar = nullptr;
+  // The stepped bar of the start scene (SequentialProgressBar, from its template).
+  engine::Ref<SequentialProgressBarLink> sequentialProgressBar;
   engine::GameObject* semiLoading = nullptr;
   TimeLogger logger;
   int32_t totalSteps = 0;

@@ -21,6 +21,7 @@
 #include "presentation/IndicatorManager.h"
 #include "presentation/PlayerEffect.h"
 #include "presentation/PresentationComponents.h"
+#include "ui/framework/UiFrameworkInstall.h"
 #include "world/maps/MapComponentTypes.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterComponentTypes.h"
@@ -124,6 +125,7 @@ void RegisterStageEffectComponentTypes() {
 }
 
 void RegisterContentComponentTypes() {
+  RegisterUiFrameworkComponentTypes();
   RegisterMapComponentTypes();
   RegisterMonsterComponentTypes();
   RegisterStageEffectComponentTypes();

@@ -23,11 +23,14 @@
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextMeshText.h"
 #include "platform/CrashReporter.h"
 #include "platform/DataRoot.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
+#include "ui/framework/SequentialProgressBar.h"
 
 namespace halvane {
 namespace {
@@ -74,8 +77,12 @@ class StartLoaderTest : public ::testing::Test {
   void MakeLoader() {
     engine::GameObject* object = engine::GameObject::Create(StartLoader::ObjectName);
     loader = object->AddComponent<StartLoader>();
-    loader->sequentialProgressBar =
-        engine::GameObject::Create("Bar", object)->AddComponent<BootProgressBar>();
+    engine::GameObject* bar = engine::GameObject::Create("Bar", object);
+    progressBar = bar->AddComponent<SequentialProgressBar>();
+    progressBar->slider = engine::GameObject::Create("Slider", bar)->AddComponent<engine::Slider>();
+    progressBar->perText =
+        engine::GameObject::Create("Text_Percent", bar)->AddComponent<engine::TextMeshText>();
+    loader->sequentialProgressBar = progressBar;
     loader->semiLoading = engine::GameObject::Create("SemiLoading", object);
     loader->onStep = [this](int32_t, std::string_view label) { labels.emplace_back(label); };
     loader->services.connect = []() -> engine::Task<void> { co_return; };
@@ -122,6 +129,7 @@ class StartLoaderTest : public ::testing::Test {
   AppSwitch::Scoped switches{false};
   engine::TestHost host;
   StartLoader* loader = nullptr;
+  SequentialProgressBar* progressBar = nullptr;
   std::vector<std::string> labels;
   std::deque<std::optional<RES_StartLoader_AllInOne>> allInOne{Answer()};
   std::deque<bool> balance{true};
@@ -144,8 +152,8 @@ TEST_F(StartLoaderTest, StepCountsBarMaximaAndTimingLinesPerBuild) {
     EXPECT_EQ(c.max, loader->totalSteps);
     EXPECT_EQ(c.max, loader->sequentialProgressBar->maxNum());
     // The last step counts one past the maximum; the bar stays full.
-    EXPECT_EQ(c.max, loader->sequentialProgressBar->count());
-    EXPECT_EQ(c.log ? "22/22 (100.00%)" : "100.00%", loader->sequentialProgressBar->progressText());
+    EXPECT_FLOAT_EQ(1.0f, progressBar->slider->value());
+    EXPECT_EQ(c.log ? "22/22 (100.00%)" : "100.00%", progressBar->perText->text);
     // Finished steps are timed from 0 in a log build, not at all in a release build.
     EXPECT_EQ(c.log ? static_cast<int32_t>(c.steps) : 0, loader->logger.checkCount());
     EXPECT_EQ(" StartLoader / CheckAllInOneAsync", labels[c.log ? 13 : 11]);

@@ -84,6 +84,7 @@ void BuildCore(engine::GameObject& root) {
   if (const AddressableAssetManagerFactory& assets = CoreTemplateAddressableAssetManager())
     assets(root, *core);
   if (managers.platformServices) managers.platformServices(root, *core);
+  if (managers.gameDataManager) managers.gameDataManager(root, *core);
 }
 
 }  // namespace

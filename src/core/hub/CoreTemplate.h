@@ -38,6 +38,9 @@ struct CoreManagerFactories {
   // The platform services' managers (the iOS bridge, the four sign-in wrappers): adds them to
   // the hub's object and wires the hub's fields. Unset, those fields stay none.
   std::function<void(engine::GameObject& root, Core& core)> platformServices;
+  // The local data reset (Core::gameDataManager): adds it to the hub's object and wires the
+  // hub's field. Unset, the field stays none.
+  std::function<void(engine::GameObject& root, Core& core)> gameDataManager;
 };
 CoreManagerFactories& CoreTemplateManagers();
 

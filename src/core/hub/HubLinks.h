@@ -436,6 +436,8 @@ class UIPopUpManagerLink : public engine::Component {
 // The loaders' step bar.
 class SequentialProgressBarLink : public engine::Component {
  public:
+  // The number of steps the bar counts to.
+  virtual void SetTotalCount(int32_t total) = 0;
   // Shows step currentNum of maxNum() with the step's text.
   virtual void SetProgressText(int32_t currentNum, const std::string& whatLoading) = 0;
   virtual int32_t maxNum() const = 0;

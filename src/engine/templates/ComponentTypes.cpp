@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
+#include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/physics/Body.h"
@@ -220,6 +221,7 @@ ComponentTypes::ComponentTypes() {
         a.updateMode = v.get<bool>() ? Animator::UpdateMode::UnscaledTime : Animator::UpdateMode::Normal;
       });
   Register<AnimationEventReceiver>("AnimationEventReceiver");
+  Register<Animation>("Animation").Text("clip", &Animation::clip);
   Register<ParticleSystem>("ParticleSystem")
       .Float("duration", &ParticleSystem::duration)
       .Bool("loop", &ParticleSystem::loop)

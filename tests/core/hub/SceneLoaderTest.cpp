@@ -13,6 +13,7 @@ namespace {
 
 class ProgressBarFake final : public SequentialProgressBarLink {
  public:
+  void SetTotalCount(int32_t) override {}
   void SetProgressText(int32_t currentNum, const std::string& whatLoading) override {
     StandInJournal::Record("progressBar.SetProgressText(" + std::to_string(currentNum) + ", " + whatLoading +
                            ")");

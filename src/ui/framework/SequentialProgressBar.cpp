@@ -1,0 +1,58 @@
+#include "ui/framework/SequentialProgressBar.h"
+
+#include <algorithm>
+
+#include "base/Format.h"
+#include "core/AppSwitch.h"
+#include "core/GameUtilsLog.h"
+#include "core/GameUtilsRandom.h"
+#include "core/GameUtilsText.h"
+#include "core/LocalizationDataManager.h"
+#include "core/hub/Core.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextMeshText.h"
+#include "platform/FontAsset.h"
+
+namespace halvane {
+
+void SequentialProgressBar::DrawTip() {
+  for (int32_t draw = 0; draw < TipDraws; ++draw) {
+    const int32_t tip = GameUtils::EngineRandom().Range(0, TipCount);
+    if (tip != whatLoadingNum) {
+      whatLoadingNum = tip;
+      return;
+    }
+  }
+}
+
+void SequentialProgressBar::SetProgressText(int32_t currentNum, const std::string& whatLoading) {
+  currentNum = std::clamp(currentNum, 0, std::max(maxNum_, 0));
+  const float ratio =
+      std::clamp(static_cast<float>(currentNum) / static_cast<float>(std::max(maxNum_, 1)), 0.0f, 1.0f);
+  if (engine::Slider* bar = slider.Get()) bar->SetValue(ratio);
+  DrawTip();
+
+  std::string line = whatLoading;
+  std::string percent;
+  if (AppSwitch::IsLog()) {
+    percent = base::Format("{0}/{1} ({2:0.00}%)", currentNum, maxNum_, ratio * 100);
+  } else {
+    line = GameUtils::I2Format(std::string(TipKeyPrefix) + std::to_string(whatLoadingNum));
+    percent = base::Format("{0:0.00}%", ratio * 100);
+  }
+  if (engine::TextMeshText* text = perText.Get()) text->text = percent;
+  GameUtils::Log(base::Format("{0} / {1}", currentNum, line));
+  SetWhatLoadingText(line);
+}
+
+void SequentialProgressBar::SetWhatLoadingText(const std::string& text) {
+  engine::TextMeshText* below = whatText.Get();
+  if (!below) return;
+  below->text = text;
+  const Core* core = Core::Instance();
+  if (!core || !core->localizationDataManager) return;
+  if (const platform::FontAsset* font = core->localizationDataManager->GetCurrentFont())
+    below->font = font->Name();
+}
+
+}  // namespace halvane

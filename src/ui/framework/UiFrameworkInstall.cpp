@@ -1,0 +1,108 @@
+#include "ui/framework/UiFrameworkInstall.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/hub/Core.h"
+#include "core/hub/CoreTemplate.h"
+#include "core/hub/GamePlayLoader.h"
+#include "engine/GameObject.h"
+#include "engine/templates/ComponentTypes.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextMeshText.h"
+#include "ui/framework/Button_EffectPlay3.h"
+#include "ui/framework/Button_Pressed.h"
+#include "ui/framework/CanvasScalerHelper_Portrait.h"
+#include "ui/framework/CellSizeControl.h"
+#include "ui/framework/DragThresholdController.h"
+#include "ui/framework/GameDataManager.h"
+#include "ui/framework/IgnoreTouchControlsForUI.h"
+#include "ui/framework/NestedScrollView.h"
+#include "ui/framework/SequentialProgressBar.h"
+#include "ui/framework/UvScroll.h"
+
+namespace halvane {
+
+namespace {
+
+// The scroll view's own fields, under the names the engine's scroll view takes.
+void NestedScrollViewFields(engine::ComponentTypes::Builder<NestedScrollView> b) {
+  using View = engine::ScrollRect;
+  const std::vector<std::pair<std::string, View::ScrollbarVisibility>> visibility = {
+      {"Permanent", View::ScrollbarVisibility::Permanent}, {"AutoHide", View::ScrollbarVisibility::AutoHide}};
+  b.ComponentRef("content", &View::content)
+      .ComponentRef("viewport", &View::viewport)
+      .Bool("horizontal", &View::horizontal)
+      .Bool("vertical", &View::vertical)
+      .Enum("movementType", &View::movementType,
+            {{"Unrestricted", View::MovementType::Unrestricted},
+             {"Elastic", View::MovementType::Elastic},
+             {"Clamped", View::MovementType::Clamped}})
+      .Float("elasticity", &View::elasticity)
+      .Bool("inertia", &View::inertia)
+      .Float("decelerationRate", &View::decelerationRate)
+      .Float("scrollSensitivity", &View::scrollSensitivity)
+      .ComponentRef("horizontalScrollbar", &View::horizontalScrollbar)
+      .ComponentRef("verticalScrollbar", &View::verticalScrollbar)
+      .Enum("horizontalScrollbarVisibility", &View::horizontalScrollbarVisibility, visibility)
+      .Enum("verticalScrollbarVisibility", &View::verticalScrollbarVisibility, visibility);
+}
+
+template <class T>
+void HoldButtonFields(engine::ComponentTypes::Builder<T>& type) {
+  type.Float("OnPressFirstDelay", &T::OnPressFirstDelay).Float("OnPressDelay", &T::OnPressDelay);
+}
+
+}  // namespace
+
+void RegisterUiFrameworkComponentTypes() {
+  engine::ComponentTypes& types = engine::ComponentTypes::Global();
+  types.Register<CanvasScalerHelper_Portrait>("CanvasScalerHelper_Portrait")
+      .Float("width", &CanvasScalerHelper_Portrait::width)
+      .Float("height", &CanvasScalerHelper_Portrait::height)
+      .Float("minRatio", &CanvasScalerHelper_Portrait::minRatio)
+      .Float("maxRatio", &CanvasScalerHelper_Portrait::maxRatio);
+  types.Register<CellSizeControl>("CellSizeControl")
+      .ComponentRef("rectTransform", &CellSizeControl::rectTransform)
+      .ComponentRef("gridLayoutGroup", &CellSizeControl::gridLayoutGroup);
+  types.Register<DragThresholdController>("DragThresholdController")
+      .Float("dragThresholdCM_ForUI", &DragThresholdController::dragThresholdCM_ForUI)
+      .Float("dragThresholdCM_ForInGame", &DragThresholdController::dragThresholdCM_ForInGame);
+  types.Register<IgnoreTouchControlsForUI>("IgnoreTouchControlsForUI");
+  NestedScrollViewFields(types.Register<NestedScrollView>("NestedScrollView"));
+  types.Register<UvScroll>("UvScroll")
+      .Float("scrollSpeed_u", &UvScroll::scrollSpeed_u)
+      .Float("scrollSpeed_v", &UvScroll::scrollSpeed_v);
+  auto pressed = types.Register<Button_Pressed>("Button_Pressed");
+  HoldButtonFields(pressed);
+  auto trigger = types.Register<Button_PressEventTrigger>("Button_PressEventTrigger");
+  HoldButtonFields(trigger);
+  trigger.Bool("FirstClicked", &Button_PressEventTrigger::FirstClicked)
+      .Bool("OnPressed", &Button_PressEventTrigger::OnPressed);
+  types.Register<SequentialProgressBar>("SequentialProgressBar")
+      .Int("maxNum", &SequentialProgressBar::maxNum_)
+      .ComponentRef("perText", &SequentialProgressBar::perText)
+      .ComponentRef("whatText", &SequentialProgressBar::whatText)
+      .ComponentRef("slider", &SequentialProgressBar::slider);
+  types.Register<GameDataManager>("GameDataManager");
+  types.Register<Button_EffectPlay3>("Button_EffectPlay3")
+      .Reference("Player", &Button_EffectPlay3::Player)
+      .Reference("Enemy", &Button_EffectPlay3::Enemy)
+      .Reference("Effect", &Button_EffectPlay3::Effect);
+  types.Register<GamePlayLoader>("GamePlayLoader")
+      .Reference("canvas", &GamePlayLoader::canvas)
+      .ComponentRef("sequentialProgressBar", &GamePlayLoader::sequentialProgressBar);
+}
+
+void InstallUiFramework() {
+  CoreTemplateManagers().gameDataManager = [](engine::GameObject& root, Core& core) {
+    core.gameDataManager = root.AddComponent<GameDataManager>();
+  };
+}
+
+}  // namespace halvane
