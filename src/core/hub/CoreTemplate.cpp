@@ -85,6 +85,7 @@ void BuildCore(engine::GameObject& root) {
     assets(root, *core);
   if (managers.platformServices) managers.platformServices(root, *core);
   if (managers.gameDataManager) managers.gameDataManager(root, *core);
+  if (managers.uiFramework) managers.uiFramework(root, *core);
 }
 
 }  // namespace

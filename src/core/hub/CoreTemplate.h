@@ -41,6 +41,9 @@ struct CoreManagerFactories {
   // The local data reset (Core::gameDataManager): adds it to the hub's object and wires the
   // hub's field. Unset, the field stays none.
   std::function<void(engine::GameObject& root, Core& core)> gameDataManager;
+  // The UI framework's effect root and back key (Core::uiEffectManager, Core::backKeyManager).
+  // Unset, those fields stay none.
+  std::function<void(engine::GameObject& root, Core& core)> uiFramework;
 };
 CoreManagerFactories& CoreTemplateManagers();
 
