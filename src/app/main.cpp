@@ -548,6 +548,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::printf("Lobby: MainMenu (lobby reached)\n");
   std::fflush(stdout);
   if (hooks.afterBoot) hooks.afterBoot();
+  if (hooks.afterLobby) hooks.afterLobby(engine);
   if (!options.testStage.empty()) {
     const int code = app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout,
                                        options.seed, {hooks.onStageFrame, hooks.stagePlayLimit});

@@ -79,7 +79,7 @@ void BuildCore(engine::GameObject& root) {
   }
   core->uiPopUpManager = MakeManager<UIPopUpManagerStandIn>(managers.uiPopUpManager, root);
   core->outGameServer = MakeManager<RecordingOutGameServer>(managers.outGameServer, root);
-  core->outGameScreens = root.AddComponent<OutGameScreensStandIn>();
+  core->outGameScreens = MakeManager<OutGameScreensStandIn>(managers.outGameScreens, root);
   // The asset delivery manager, when the boot subsystem registered one.
   if (const AddressableAssetManagerFactory& assets = CoreTemplateAddressableAssetManager())
     assets(root, *core);

@@ -18,6 +18,7 @@ class SignalRManagerLink;
 class OutGameServerLink;
 class ShotSelectManagerLink;
 class UIPopUpManagerLink;
+class OutGameScreensLink;
 
 // Where the subsystems built on the hub put their managers into its template. A factory set here
 // adds the component the hub's field refers to, at the stand-in's place in the build order; a
@@ -32,6 +33,7 @@ struct CoreManagerFactories {
   Factory<OutGameServerLink> outGameServer;
   Factory<ShotSelectManagerLink> shotSelectManager;
   Factory<UIPopUpManagerLink> uiPopUpManager;
+  Factory<OutGameScreensLink> outGameScreens;
   // The platform services' reminder scheduler and rewarded-ad manager.
   Factory<LocalNotificationManagerLink> localNotificationManager;
   Factory<AppLovinMaxManagerLink> appLovinMaxManager;

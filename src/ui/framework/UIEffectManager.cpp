@@ -40,7 +40,9 @@ void UIEffectManager::Show(std::string_view name) {
   if (it == popUpBufferList.end() || !it->second) {
     engine::Transform* spawned = poolManager ? poolManager->Spawn(name, true) : nullptr;
     if (!spawned) return;
-    it = popUpBufferList.insert_or_assign(std::string(name), engine::Ref(spawned->gameObject())).first;
+    it = popUpBufferList
+             .insert_or_assign(std::string(name), engine::Ref<engine::GameObject>(spawned->gameObject()))
+             .first;
   }
   engine::GameObject* effect = it->second.Get();
   SetDepths(*effect, true);

@@ -27,6 +27,7 @@
 #include "ui/framework/GameDataManager.h"
 #include "ui/framework/IgnoreTouchControlsForUI.h"
 #include "ui/framework/NestedScrollView.h"
+#include "ui/framework/OutGameScreens.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UIEffectManager.h"
 #include "ui/framework/UIPopUpManager.h"
@@ -131,7 +132,8 @@ void RegisterUiFrameworkComponentTypes() {
                       view.ViewOptions |= value;
                       known = true;
                     }
-                  if (!known) throw std::invalid_argument("unknown view option " + name);
+                  if (!known)
+                    GameUtils::Error("UIPopUpVisible: the unknown view option " + name + " is left out");
                 }
               })
       .Custom("ShowCallback", engine::FieldKind::Bool,
@@ -163,6 +165,9 @@ void InstallUiFramework() {
     core.gameDataManager = root.AddComponent<GameDataManager>();
   };
   UIPopUpManager::Install();
+  CoreTemplateManagers().outGameScreens = [](engine::GameObject& root) -> OutGameScreensLink* {
+    return root.AddComponent<OutGameScreens>();
+  };
   CoreTemplateManagers().uiFramework = [](engine::GameObject& root, Core& core) {
     if (engine::GameObject* effects = engine::Instantiate(UIEffectManager::RootTemplate, root.transform()))
       core.uiEffectManager = effects->GetComponent<UIEffectManager>();
