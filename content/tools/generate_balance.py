@@ -502,6 +502,15 @@ def heroes():
                ElementalATK_Base=10.0, StatusEffect_ID="StatusEffect_Burn_1", CoolTime=1.0, CoolTimeLVUp=0.0,
                SkillAttackRange_Base=2.5, AttackDistance=2.5)
 
+    # A start buff a Normal stage can begin with (the stored start record names it): a timed
+    # attack boost cast on the controlled hero when the stage has loaded.
+    hero_skill("Hero_Skill_StartBuff_Might", 99003, "Might",
+               "Raises attack by {[4:P0]} for {[8]} seconds from the start of a stage.", SkillType=1,
+               SkillProperty=2, TargetType=1, SkillAttackType=0, MaxLV=1, HitFX="0", CoolTime=0.0,
+               CoolTimeLVUp=0.0, SkillATK_Rate_Base=0.0, SkillATK_Rate_LVUp=0.0,
+               StatusControl0_Status="Status_Type_ATK_Base_Rate", StatusControl0_Type=2,
+               StatusControl0_Var0=0.1, StatusControl0_Duration_Base=60.0, AttackDistance=0.0)
+
     row("SkillBuff", "SkillBuff_10000", Group=1, AppearType=0, Prefab="SkillBuff_FrostOrb", Duration=8.0,
         SkillBuffType=1, TypeValues=["0", "2.0", "180", "0", "3", "8"])
     row("SkillBuff", "SkillBuff_10001", Group=2, AppearType=0, Prefab="SkillBuff_FlameAura", Duration=0.0,
@@ -578,10 +587,10 @@ MONSTER_SPECS = [
     # key, name, grade, element, hp, atk, def, ranged, size[, model when it wears another's]
     ("Mon_Normal_Land_1", "Moss Slime", 1, 3, 120, 12, 2, False, 1.0),
     ("Mon_Normal_Land_2", "Spore Cap", 1, 3, 90, 15, 1, True, 1.0),
-    ("Mon_Normal_Fire_1", "Ember Imp", 1, 1, 100, 18, 2, True, 0.9),
-    ("Mon_Champion_Land_1", "Stone Golem", 2, 3, 600, 25, 10, False, 1.4),
-    ("Mon_MiddleBoss_Land_1", "Elder Treant", 4, 3, 3000, 40, 15, True, 2.0),
-    ("Mon_Boss_Fire_0", "Cinder Drake", 5, 1, 8000, 60, 20, True, 2.5),
+    ("Mon_Normal_Fire_1", "Ember Imp", 1, 1, 80, 9, 2, True, 0.9),
+    ("Mon_Champion_Land_1", "Stone Golem", 2, 3, 300, 12, 6, False, 1.4),
+    ("Mon_MiddleBoss_Land_1", "Elder Treant", 4, 3, 600, 9, 6, True, 2.0),
+    ("Mon_Boss_Fire_0", "Cinder Drake", 5, 1, 500, 6, 8, True, 2.5),
     ("Mon_Normal_ChestBox_1", "Treasure Chest", 1, 0, 50, 0, 0, False, 1.0),
     # What a tile without a monster parameter spawns; it wears the Ember Imp's model.
     ("Mon_Normal_Fire_0", "Ember Sprite", 1, 1, 80, 14, 1, True, 0.8, "Monster_Normal_Fire_1"),
@@ -873,7 +882,9 @@ def chapter():
         key = f"Chapter1_Stage{stage}"
         stage_keys.append(key)
         floors = layouts[stage]
-        low, high = 2 * stage - 1, 2 * stage + 2  # level range, maximum excluded
+        # Level range, maximum excluded: a level a stage, so the starting team that clears stage 1
+        # meets the boss of stage 5 a few levels up, not a dozen.
+        low, high = stage, stage + 3
         cells = {"StageTheme": 1, "FloorTheme": "[0]"}
         for floor in range(1, 4):
             placed = {slot: (monster, count) for slot, monster, count in (floors[floor - 1] if floor <= len(floors)

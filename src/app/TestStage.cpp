@@ -36,7 +36,9 @@
 #include "net/SignalRManager.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
+#include "world/stage/Data_InGameResult.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
@@ -171,6 +173,18 @@ class FixedRate {
   bool unanswered_ = false;
 };
 
+// A chapter's road is the stages its chapter row lists; a stage row of the chapter beyond them is
+// a temple floor of the chapter, played from its floor record with the temple's clear and result.
+StageType TypeOf(MSPManager& balance, const std::string& key, int32_t chapter) {
+  const auto& chapters = balance.MainChapter();
+  const auto row = chapters.find("MainChapter_" + std::to_string(chapter));
+  if (row == chapters.end() || !row->second) return StageType::Normal;
+  const auto& road = base::Items(row->second->StageCnt);
+  const bool onRoad =
+      std::any_of(road.begin(), road.end(), [&](const base::Text& stage) { return stage.str() == key; });
+  return onRoad ? StageType::Normal : StageType::Temple;
+}
+
 SignalRManager* Client(Core& core) { return dynamic_cast<SignalRManager*>(core.signalRManager.Get()); }
 
 }  // namespace
@@ -195,6 +209,7 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     return TestStageUnknown;
   }
   const auto [chapter, stage] = *numbers;
+  const StageType stageType = TypeOf(*core->mspManager, stageKey, chapter);
   UserSecureDataManager& store = *core->userSecureDataManager;
   SignalRManager* client = Client(*core);
   if (!client) {
@@ -227,8 +242,9 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   const GameDefine::DifficultyType difficulty = store.GetStageDifficulty(StageType::Normal);
   store.SetChapterLevel(difficulty, chapter);
   store.SetStageLevel(difficulty, stage);
-  print(base::Format("Stage: {0} (chapter {1}, stage {2}, difficulty {3})", stageKey, chapter, stage,
-                     EnumToString(difficulty)));
+  print(base::Format("Stage: {0} (chapter {1}, stage {2}, difficulty {3}{4})", stageKey, chapter, stage,
+                     EnumToString(difficulty),
+                     stageType == StageType::Temple ? std::string(", a temple floor") : std::string()));
 
   // The entry (the line-up's start) with the saved team.
   auto request = RequestBase::GetRequest<REQ_InGame_EnterStage_v2>();
@@ -344,7 +360,8 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   };
   printProgress();  // the state the stage owner starts in
   owner->SetCutoff(owner->maxCutOff);
-  engine::Task<bool> setUp = owner->InitBase(StageType::Normal);
+  GameResultScreens::ForgetTempleResult();
+  engine::Task<bool> setUp = owner->InitBase(stageType);
   for (int i = 0; i < RequestWaitFrames && !setUp.IsCompleted(); ++i) frames.Frame(true);
   if (!setUp.IsCompleted() || !setUp.Result()) {
     print("halvane: --test-stage: the stage set-up failed");
@@ -360,11 +377,13 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   game->DoInGameLoadComplete();
   store.InitContiuneExtraSkillGimmickTypeValue(true);
   if (AppEventLink* events = AppEventLink::Instance())
-    events->LogEvent_StageTryInfo(StageType::Normal, difficulty, chapter, stage, 1, 1);
+    events->LogEvent_StageTryInfo(stageType, difficulty, chapter, stage, 1, 1);
 
   // Play: the hero fights on its own once play has started; a line per change, one for the first
   // hit each monster takes and one for the first hit each hero takes.
   int32_t lastAll = -1, lastKills = -1;
+  double dealt = 0;
+  if (const Data_InGameResult* record = GameResultManager::DataInGameResult()) dealt = record->damage;
   size_t taken = 0;
   std::set<const Monster*> hit;
   std::set<const AIActor*> hurt;
@@ -397,6 +416,14 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
         if (!hero || hero->hp >= hero->maxHp || !hurt.insert(hero).second) continue;
         print("Hurt: " + HpText(*hero));
       }
+    // The controlled hero's hits as the running result takes them, a line per frame with hits
+    // (a record started afresh starts the count again).
+    if (const Data_InGameResult* record = GameResultManager::DataInGameResult();
+        record && record->damage != dealt) {
+      if (record->damage > dealt)
+        print(base::Format("Damage: +{0} at {1} s", record->damage - dealt, std::round(frames.simulated())));
+      dealt = record->damage;
+    }
     if (monsters->AllMonsterAmount != lastAll) {
       print(base::Format("Spawns: {0} monsters in the room", monsters->AllMonsterAmount));
       lastAll = monsters->AllMonsterAmount;
@@ -444,7 +471,25 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     }
     result = UI_PopUp_GameResult::LastSetUp();
     if (reported()) break;
+    if (GameResultScreens::LastTempleResult()) {
+      printProgress();  // a loss ends the temple in the frame it fails in
+      break;
+    }
     frames.Frame(true);
+  }
+  if (const std::optional<StageResultRecord>& temple = GameResultScreens::LastTempleResult()) {
+    // A temple floor ends in the temple's own result, not the Normal road's report.
+    const bool won = temple->kind == StageResultRecord::Kind::Win;
+    print(std::string("Temple result: ") + (won ? "Win" : "Fail") + " of " + stageKey);
+    print((won ? "Win: " : "Lose: ") + stageKey +
+          (won        ? ""
+           : timedOut ? " (time out)"
+                      : " (the party is down)"));
+    if (game->playerManager)
+      for (const auto& actor : game->playerManager->playerList())
+        if (const AIActor* hero = actor.Get()) print("Party: " + HpText(*hero));
+    print("Stored InGameResultData: " + store.GetData("InGameResultData").str());
+    return won ? TestStageWon : TestStageRefused;
   }
   if (!reported()) {
     print(base::Format("halvane: --test-stage: no result within {0} simulated seconds", PlayLimitSeconds));

@@ -576,6 +576,7 @@ void Engine::Reparent(GameObject* object, GameObject* parent, bool worldPosition
     object->scene_ = scene;
     scene->roots_.push_back(std::move(owned));
   }
+  t->Moved();  // a new parent moves the subtree even where the local values stay
   if (worldPositionStays) {
     t->SetPosition(position);
     t->SetRotation(rotation);

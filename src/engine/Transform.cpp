@@ -15,6 +15,44 @@ Vector3 DivideSafe(const Vector3& v, const Vector3& s) {
 }
 }  // namespace
 
+namespace {
+struct Watch {
+  std::vector<detail::TransformWatcher*> watchers;
+  uint32_t generation = 1;
+};
+Watch& Watching() {
+  static Watch watch;
+  return watch;
+}
+}  // namespace
+
+namespace detail {
+void AddTransformWatcher(TransformWatcher* watcher) {
+  auto& list = Watching().watchers;
+  if (std::find(list.begin(), list.end(), watcher) == list.end()) list.push_back(watcher);
+}
+void RemoveTransformWatcher(TransformWatcher* watcher) {
+  auto& list = Watching().watchers;
+  list.erase(std::remove(list.begin(), list.end(), watcher), list.end());
+}
+void TransformWatcherLooked() { ++Watching().generation; }
+}  // namespace detail
+
+void Transform::Moved() {
+  Watch& watch = Watching();
+  if (watch.watchers.empty() || movedMark_ == watch.generation) return;
+  movedMark_ = watch.generation;
+  for (detail::TransformWatcher* w : watch.watchers) {
+    if (w->overflow) continue;
+    if (w->moved.size() >= w->cap) {
+      w->overflow = true;
+      w->moved.clear();
+    } else {
+      w->moved.emplace_back(this);
+    }
+  }
+}
+
 Transform* Transform::parent() const {
   GameObject* p = gameObject()->parent();
   return p ? p->transform() : nullptr;
@@ -48,6 +86,7 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(const Vector3& world) {
   const Transform* above = parent();
   localPosition_ = above ? above->InverseTransformPoint(world) : world;
+  Moved();
 }
 
 Quaternion Transform::rotation() const {
@@ -59,6 +98,7 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(const Quaternion& world) {
   const Transform* above = parent();
   localRotation_ = above ? Quaternion::Inverse(above->rotation()) * world : world;
+  Moved();
 }
 
 Vector3 Transform::lossyScale() const {

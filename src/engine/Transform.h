@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "base/Quaternion.h"
 #include "base/Vector3.h"
@@ -11,18 +14,44 @@ namespace engine {
 using base::Quaternion;
 using base::Vector3;
 
+namespace detail {
+// Someone who keeps an index of where things stand (the physics queries) and wants to hear of
+// every transform whose world pose changed since it last looked: each moved transform is listed
+// once per watch generation. Past `cap` entries only `overflow` is kept, and the watcher
+// rebuilds its index instead.
+struct TransformWatcher {
+  std::vector<Ref<Transform>> moved;
+  size_t cap = 1024;
+  bool overflow = false;
+};
+// Watchers are added and removed by their owners; `Looked` starts a new generation once a
+// watcher has taken its list.
+void AddTransformWatcher(TransformWatcher* watcher);
+void RemoveTransformWatcher(TransformWatcher* watcher);
+void TransformWatcherLooked();
+}  // namespace detail
+
 // Position, rotation and scale of an object relative to its parent, and the way to the
 // hierarchy: parent, ordered children, sibling index. Every object has exactly one.
 class Transform final : public Component {
  public:
   const Vector3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    Moved();
+  }
   const Quaternion& localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q;
+    Moved();
+  }
   const Vector3& localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    Moved();
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+  void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
   Vector3 position() const;
   void SetPosition(const Vector3& world);
@@ -65,7 +94,13 @@ class Transform final : public Component {
   Transform* Find(std::string_view path) const;
   void DetachChildren();
 
+  // Tells the watchers of moved transforms (the physics queries' index) that this transform's
+  // world pose changed, and with it its subtree's: every setter calls it, and so does a new
+  // parent.
+  void Moved();
+
  private:
+  uint32_t movedMark_ = 0;  // the watch generation this transform was last listed in
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();

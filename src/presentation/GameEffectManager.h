@@ -39,7 +39,7 @@ class GameEffectManager : public GameEffectManagerLink {
 
   // ---- spawning: the spawned object, active, or none for "", "0" or a template the pool lacks ----
   engine::Transform* SpawnEffect(const std::string& effectName, engine::Transform* parent,
-                                 const base::Vector3& position, float scale);
+                                 const base::Vector3& position, float scale) override;
   // Moved under the root's hit-effect parent, keeping its world placement.
   engine::Transform* SpawnHitEffect(const std::string& effectName, engine::Transform* parent,
                                     const base::Vector3& position, float scale);

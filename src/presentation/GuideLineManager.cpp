@@ -15,6 +15,7 @@
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/VectorLine.h"
+#include "presentation/GameEffectManager.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/stage/flow/InGame.h"
 
@@ -211,16 +212,23 @@ GuideLineManager::Removal GuideLineManager::DrawArc(const Vector3& start, const 
 }
 
 GuideLineManager::Removal GuideLineManager::DrawCircle(const Vector3& center, float radius) {
-  InGamePoolsLink* pools = Pools();
-  engine::Transform* effect = pools ? pools->Spawn(CircleTemplate) : nullptr;
-  if (!effect) return [] {};
-  // The hit-effect placement: object layer, unit rotation, under the hit-effect root.
-  InGame::SetLayerRecursively(effect->gameObject(), false);
   const float scale = radius * 0.25f;
-  effect->SetLocalScale(Vector3(scale, scale, scale));
-  effect->SetPosition(center);
-  effect->SetLocalRotation(base::Quaternion::identity());
-  if (InGame* root = InGame::Instance(); root && root->hitFX) effect->SetParent(root->hitFX.Get(), true);
+  engine::Transform* effect = nullptr;
+  if (GameEffectManager* effects = GameEffectManager::Instance()) {
+    // The stage's hit-effect spawn: object layer, unit rotation, under the hit-effect root.
+    effect = effects->SpawnHitEffect(std::string(CircleTemplate), nullptr, center, scale);
+  } else if (InGamePoolsLink* pools = Pools()) {
+    // No effect manager (a stage without one): the same placement by hand.
+    effect = pools->Spawn(CircleTemplate);
+    if (effect) {
+      InGame::SetLayerRecursively(effect->gameObject(), false);
+      effect->SetLocalScale(Vector3(scale, scale, scale));
+      effect->SetPosition(center);
+      effect->SetLocalRotation(base::Quaternion::identity());
+      if (InGame* root = InGame::Instance(); root && root->hitFX) effect->SetParent(root->hitFX.Get(), true);
+    }
+  }
+  if (!effect) return [] {};
   engine::Ref<engine::Transform> shown(effect);
   return [shown] {
     InGamePoolsLink* pools = Pools();

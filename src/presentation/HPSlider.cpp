@@ -37,6 +37,18 @@ void SetActive(const engine::Ref<T>& part, bool on) {
 
 AIActor* HPSlider::Owner() const { return gameObject()->GetComponentInParent<AIActor>(true); }
 
+void HPSlider::Test_ResetPosition() {
+  AIActor* actor = Owner();
+  if (!actor) return;
+  const float scaleX = actor->transform()->localScale().x == 0 ? 1 : actor->transform()->localScale().x;
+  const base::Vector3 head = actor->GetHead();
+  offsetWithoutHeight = offset_Timer / scaleX;
+  offset = base::Vector3(0, head.y + offset_Timer.y, head.z + offset_Timer.z) / scaleX;
+  transform()->SetLocalPosition(offset);
+  if (const InGame* root = InGame::Instance()) transform()->SetRotation(root->PlayerCameraRotation());
+  SetHPBar(true, false);
+}
+
 // ---- visibility ----
 
 bool HPSlider::IsViewHP() const { return hpBar && hpBar->activeSelf(); }

@@ -30,7 +30,7 @@ namespace halvane {
 class AIActor;
 class ReloadSlider;
 
-class HPSlider : public HPSliderLink, public HPSliderReloadLink, public HPSliderTimerLink {
+class HPSlider : public HPSliderLink, public HPSliderReloadLink {
  public:
   static constexpr float hideTime = 8;
   static constexpr float fadeDuration = 0.5f;
@@ -78,6 +78,13 @@ class HPSlider : public HPSliderLink, public HPSliderReloadLink, public HPSlider
   void SetGauge_MonsterType(AIActor* monster) override;
   void SetNameKey(const std::string& nameKey) override;
   void SetNickname(const std::string& /*name*/) override {}
+
+  // ---- debug ----
+  // The gauge at 0 of 0.
+  void Test_UpdateGague() { UpdateGauge(0, 0); }
+  // Places the bar anew over its actor from offset_Timer, the actor's head and scale, turned
+  // to the player camera and shown.
+  void Test_ResetPosition();
 
   // ---- ammunition gauge ----
   bool HasShownReloadSlider() const override;

@@ -97,7 +97,8 @@ class ModelActor : public ModelActorLink, public MonsterModelPartsLink, public P
 
   // Clears a node's children: pooled ones go back to the pool, the others are destroyed.
   void DespawnChildren(engine::Transform* node);
-  void DespawnWeaponPrefabs() {}
+  // The models carry no pooled weapon objects of their own.
+  void DespawnWeaponPrefabs() override {}
 
  private:
   // Holds the request when a turn runs; true when it did.

@@ -38,7 +38,7 @@ class PlayerCharacterModelSetter : public PlayerModelSetterLink {
   void LoadModel(const std::string& costumeKey, std::function<void(engine::GameObject*)> onLoaded) override;
   void LoadModel_Back(const std::string& costumeKey, std::function<void(engine::GameObject*)> onLoaded);
   void LoadTempModel(const std::string& name, std::function<void(ModelActorLink*)> onLoaded) override;
-  void DestroyModels();
+  void DestroyModels() override;
 
   int32_t Dimension() const override { return static_cast<int32_t>(CurrentTransformation.Dimension); }
   bool Check2D() const { return CurrentTransformation.Dimension == Data_Transformation::DimensionType::Two; }

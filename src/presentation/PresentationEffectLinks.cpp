@@ -73,6 +73,10 @@ engine::Transform* PresentationEffectLinks::TrySpawnHitEffect(const std::string&
   return manager ? manager->TrySpawnHitEffect(name, parent, position, scale) : nullptr;
 }
 
+void PresentationEffectLinks::AddSelfDespawn(engine::Transform* effect) {
+  if (effect && GameEffectManager::addSelfDespawn) GameEffectManager::addSelfDespawn(*effect->gameObject());
+}
+
 engine::Transform* PresentationEffectLinks::SpawnHitEffect(const std::string& effectName,
                                                            engine::Transform* parent,
                                                            const base::Vector3& position, float scale) {

@@ -42,6 +42,7 @@ class PresentationEffectLinks final : public MapPresentationLink,
   // ---- the skills' hit effects, within the manager's cap ----
   engine::Transform* TrySpawnHitEffect(const std::string& name, engine::Transform* parent,
                                        const base::Vector3& position, float scale) override;
+  void AddSelfDespawn(engine::Transform* effect) override;
 
   // ---- the animation clips' cues ----
   void SpawnStartEffect(AIActor* actor, const std::string& effectName) override;

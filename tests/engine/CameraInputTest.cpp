@@ -119,6 +119,26 @@ TEST_F(InputTest, OppositeKeysCancelAndTheStickWinsWhileHeld) {
   EXPECT_FALSE(stick.held());
 }
 
+// A two-axis action is on while its stick is held (even at rest) or its keys give a direction.
+TEST_F(InputTest, ATwoAxisActionIsOnWhileItsStickIsHeldOrItsKeysGiveADirection) {
+  EXPECT_FALSE(input().IsAxisActive("Missing"));
+  host.Step();
+  EXPECT_FALSE(input().IsAxisActive("Move"));
+  source->Hold(Key::LeftArrow);
+  host.Step();
+  EXPECT_TRUE(input().IsAxisActive("Move"));
+  source->Hold(Key::RightArrow);  // opposite keys cancel: no direction
+  host.Step();
+  EXPECT_FALSE(input().IsAxisActive("Move"));
+  source->ReleaseAll();
+  engine::OnScreenJoystick& stick = input().AddJoystick("Stick", 100);
+  stick.TouchDown({500, 500});
+  host.Step();
+  EXPECT_TRUE(input().IsAxisActive("Move"));
+  stick.Reset();
+  EXPECT_FALSE(input().IsAxisActive("Move"));
+}
+
 TEST_F(InputTest, ButtonsGoDownAndUpOnTheScriptedFrames) {
   const int64_t next = host.engine().frameCount() + 1;
   source->At(next, [](engine::ScriptedInputSource& s) { s.Hold(Key::Escape); });

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -287,6 +289,165 @@ TEST_F(PhysicsTest, TwoDimensionalQueriesAndTriggers) {
   box->transform()->SetPosition({7.5f, 0, 0});
   host.Step(0.02);
   EXPECT_EQ(std::vector<std::string>{"circle enter2D box"}, log);
+}
+
+// A crowd that changes between queries the ways a room does: bodies walk, turn and grow, move
+// with the parent they hang on, change parents, switch off and on, come and go, and the
+// physics steps run now and then. Every query answers the same through the cells as by testing
+// every collider, in the same order and to the same float.
+class QueryScene {
+ public:
+  explicit QueryScene(bool flat) : flat_(flat) {
+    for (int i = 0; i < 6; ++i) {
+      GameObject* p = GameObject::Create(("parent" + std::to_string(i)).c_str());
+      p->transform()->SetPosition(Spot());
+      parents_.push_back(p);
+    }
+    for (int i = 0; i < 260; ++i) Add();
+  }
+
+  Vector3 Spot() {
+    std::uniform_real_distribution<float> across(-5, 45), height(-2, 2);
+    return {across(random_), flat_ ? 0 : height(random_), across(random_)};
+  }
+  float Between(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random_); }
+  bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
+  size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
+
+  void Add() {
+    GameObject* o = GameObject::Create("body");
+    if (Chance(0.3)) o->transform()->SetParent(parents_[Pick(parents_.size())]->transform(), Chance(0.5));
+    o->transform()->SetPosition(Spot());
+    o->SetLayer(Chance(0.2) ? 3 : 0);
+    if (flat_) {
+      if (Chance(0.5)) {
+        o->AddComponent<engine::CircleCollider2D>()->radius = Between(0.1f, 2.5f);
+      } else {
+        auto* box = o->AddComponent<engine::BoxCollider2D>();
+        box->size = Vector2(Between(0.2f, 5), Between(0.2f, 5));
+        o->transform()->SetEulerAngles({0, 0, Between(0, 360)});
+      }
+    } else if (Chance(0.5)) {
+      auto* sphere = o->AddComponent<engine::SphereCollider>();
+      sphere->radius = Between(0.1f, 2.5f);
+      sphere->isTrigger = Chance(0.3);
+    } else {
+      auto* box = o->AddComponent<engine::BoxCollider>();
+      box->size = Vector3(Between(0.2f, 5), Between(0.2f, 3), Between(0.2f, 5));
+      box->center = Vector3(Between(-1, 1), 0, Between(-1, 1));
+      o->transform()->SetEulerAngles({0, Between(0, 360), 0});
+    }
+    bodies_.push_back(o);
+  }
+
+  void Change() {
+    for (int n = 0; n < 40; ++n) {
+      GameObject* o = bodies_[Pick(bodies_.size())];
+      switch (Pick(9)) {
+        case 0:
+          o->transform()->Translate({Between(-3, 3), 0, Between(-3, 3)});
+          break;
+        case 1:
+          o->transform()->SetLocalScale(Vector3::one() * Between(0.5f, 2));
+          break;
+        case 2:
+          o->transform()->SetRotation(
+              base::Quaternion::Euler({0, Between(0, 360), flat_ ? Between(0, 360) : 0}));
+          break;
+        case 3:
+          if (auto* s = o->GetComponent<engine::SphereCollider>()) s->radius = Between(0.1f, 4);
+          if (auto* b = o->GetComponent<engine::BoxCollider>()) b->size *= Between(0.5f, 1.5f);
+          if (auto* c = o->GetComponent<engine::CircleCollider2D>()) c->offset = Vector2(Between(-1, 1), 0);
+          if (auto* b = o->GetComponent<engine::BoxCollider2D>()) b->size = Vector2(Between(0.2f, 6), 1);
+          break;
+        case 4:
+          o->transform()->SetParent(Chance(0.3) ? nullptr : parents_[Pick(parents_.size())]->transform(),
+                                    Chance(0.5));
+          break;
+        case 5:
+          o->SetActive(!o->activeSelf());
+          break;
+        case 6:
+          for (size_t i = 0; i < o->componentCount(); ++i)
+            if (o->GetComponentAt(i) != o->transform()) o->GetComponentAt(i)->SetEnabled(Chance(0.5));
+          break;
+        case 7:
+          engine::Destroy(o);
+          bodies_.erase(std::find(bodies_.begin(), bodies_.end(), o));
+          Add();
+          break;
+        default:
+          parents_[Pick(parents_.size())]->transform()->Translate({Between(-4, 4), 0, Between(-4, 4)});
+          break;
+      }
+    }
+  }
+
+  std::mt19937 random_{17};
+
+ private:
+  bool flat_;
+  std::vector<GameObject*> parents_;
+  std::vector<GameObject*> bodies_;
+};
+
+template <class Hit>
+std::vector<std::tuple<const void*, float, float, float>> Flat(const std::vector<Hit>& hits) {
+  std::vector<std::tuple<const void*, float, float, float>> out;
+  for (const Hit& h : hits) out.emplace_back(h.collider, h.point.x, h.point.y, h.distance);
+  return out;
+}
+
+TEST(PhysicsQueries, ThroughTheCellsAnswerAsTestingEveryCollider) {
+  for (const bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "2D" : "3D");
+    engine::TestHost scene;
+    QueryScene crowd(flat);
+    engine::BroadPhaseOptions& options3 = engine::PhysicsWorld::Current().broadPhase();
+    engine::BroadPhaseOptions& options2 = engine::PhysicsWorld2D::Current().broadPhase();
+    const int32_t masks[] = {engine::LayerMask::Everything, engine::LayerMask::DefaultRaycastLayers, 1 << 3};
+    size_t found = 0;
+    for (int round = 0; round < 40; ++round) {
+      for (int q = 0; q < 25; ++q) {
+        const Vector3 at = crowd.Spot();
+        const float radius = crowd.Between(0.2f, 7);
+        const int32_t mask = masks[crowd.Pick(3)];
+        const Vector3 way =
+            Vector3(crowd.Between(-1, 1), flat ? 0 : crowd.Between(-0.2f, 0.2f), crowd.Between(-1, 1));
+        const float reach = crowd.Chance(0.1) ? 1e6f : crowd.Between(0.5f, 60);
+        const Vector2 at2(at.x, at.z), way2(way.x, way.z);
+        auto ask = [&](bool indexed) {
+          options3.indexQueries = options2.indexQueries = indexed;
+          std::vector<std::vector<std::tuple<const void*, float, float, float>>> answers;
+          if (flat) {
+            std::vector<const void*> near;
+            for (auto* c : engine::Physics2D::OverlapCircleAll(at2, radius, mask)) near.push_back(c);
+            answers.push_back({});
+            for (const void* c : near) answers.back().emplace_back(c, 0, 0, 0);
+            answers.push_back(Flat(engine::Physics2D::RaycastAll(at2, way2, reach, mask)));
+            answers.push_back(Flat(std::vector{engine::Physics2D::Raycast(at2, way2, reach, mask)}));
+          } else {
+            answers.push_back({});
+            for (auto* c : engine::Physics::OverlapSphere(at, radius, mask))
+              answers.back().emplace_back(c, 0, 0, 0);
+            answers.push_back(Flat(engine::Physics::RaycastAll(at, way, reach, mask)));
+            engine::RaycastHit hit;
+            engine::Physics::Raycast(at, way, hit, reach, mask);
+            answers.push_back(Flat(std::vector{hit}));
+          }
+          return answers;
+        };
+        const auto indexed = ask(true);
+        const auto everyCollider = ask(false);
+        ASSERT_EQ(everyCollider, indexed) << "round " << round << " query " << q;
+        found += indexed[0].size() + indexed[1].size();
+      }
+      crowd.Change();
+      if (crowd.Chance(0.3)) scene.Step(0.02);
+    }
+    options3.indexQueries = options2.indexQueries = true;
+    EXPECT_GT(found, 1000u);  // the scenes are busy enough to tell
+  }
 }
 
 }  // namespace

@@ -52,6 +52,28 @@ TEST_F(HPSliderTest, TheGaugeAndNumberFollowTheHP) {
   EXPECT_TRUE(bar->IsViewHP());
 }
 
+// The debug hooks: an empty gauge, and the bar placed anew over a scaled actor and shown.
+TEST_F(HPSliderTest, TheDebugHooksEmptyTheGaugeAndPlaceTheBarOverItsActor) {
+  HPSlider* bar = Bar("HPSlider_SubHero");
+  ASSERT_TRUE(bar);
+  bar->Test_UpdateGague();
+  EXPECT_FLOAT_EQ(0, bar->gaugeSlider->value());
+  EXPECT_EQ("0", bar->hpValue->text);
+  bar->Test_ResetPosition();  // no actor: nothing moves
+  EXPECT_EQ(base::Vector3(0, 0, 0.35f), bar->offset);
+
+  auto* actor = engine::GameObject::Create("Actor")->AddComponent<AIActor>();
+  actor->transform()->SetLocalScale(base::Vector3(2, 2, 2));
+  bar->transform()->SetParent(actor->transform(), false);
+  bar->SetHPBar(false, false);
+  bar->Test_ResetPosition();
+  const base::Vector3 head = actor->GetHead();
+  EXPECT_EQ(bar->offset_Timer / 2, bar->offsetWithoutHeight);
+  EXPECT_EQ(base::Vector3(0, head.y + 0.52f, head.z + 0.9f) / 2, bar->offset);
+  EXPECT_EQ(bar->offset, bar->transform()->localPosition());
+  EXPECT_TRUE(bar->IsViewHP());
+}
+
 TEST_F(HPSliderTest, AHideableBarHidesEightSecondsAfterItsLastUpdateWithAFade) {
   HPSlider* bar = Bar("HPSlider_SubHero");
   ASSERT_FALSE(bar->ImageList.empty());
@@ -144,9 +166,8 @@ TEST_F(HPSliderTest, SummonTimerBarsShowTheTimeLeftOnTheirRingAndNeverHideByThem
     ASSERT_TRUE(bar) << name;
     ASSERT_TRUE(bar->gauge_TimerBG) << name;
     EXPECT_EQ(nullptr, bar->ReloadGauge()) << name;
-    // The summoned object feeds the elapsed share through the bar's timer link.
-    auto* ring = dynamic_cast<HPSliderTimerLink*>(static_cast<HPSliderLink*>(bar));
-    ASSERT_TRUE(ring) << name;
+    // The summoned object feeds the elapsed share through the bar's own link, as monsters do.
+    HPSliderLink* ring = bar;
     bar->SetHPBar(true, false);
     ring->UpdateGauge_Timer(0.25f);
     EXPECT_FLOAT_EQ(0.75f, bar->gauge_TimerBG->fillAmount()) << name;

@@ -140,6 +140,35 @@ TEST_F(AnimatorContractTest, ASkillTriggerNeedsTheActorsShownModelAndLogsItsLine
   ActorLinks::stage = nullptr;
 }
 
+// The normal attack goes through the model's trigger 0 like any skill, and its record is
+// registered after the trigger, with or without a skill (a reinforced base attack has none).
+TEST_F(AnimatorContractTest, TheNormalAttackFiresTriggerZeroThenRegistersItsRecord) {
+  RecordingStage stage;
+  ActorLinks::stage = &stage;
+  for (const bool withSkill : {true, false}) {
+    SCOPED_TRACE(withSkill);
+    Build(true);
+    auto controller = std::make_shared<engine::AnimatorController>(*Controller(true));
+    controller->parameters.push_back({"Skill_0", engine::AnimatorParameterType::Trigger, 0});
+    controller->transitions.push_back(
+        {"", "Skill_0", {{"Skill_0", engine::AnimatorCondition::Mode::If, 0}}, {}});
+    animator->SetController(controller);
+    stage.log.clear();
+    auto skill = std::make_shared<Data_Skill>();
+    skill->skillProperty = GameDefine::SkillProperty::NormalAttack;
+    contract->TriggerNormalAttack(withSkill ? skill : nullptr,
+                                  AnimationEvent::GetFireEvent(skill, AnimationEvent::Type::FireTo, [] {}));
+    EXPECT_TRUE(contract->animationEventManager->HasRegistration());
+    host.Step();
+    EXPECT_TRUE(animator->IsName("Skill_0"));
+    // The trigger first, then the record's registration.
+    ASSERT_EQ(2u, stage.log.size());
+    EXPECT_EQ("Hero TriggerSkill 0", stage.log[0]);
+    EXPECT_NE(std::string::npos, stage.log[1].find("SetSkillEvent"));
+  }
+  ActorLinks::stage = nullptr;
+}
+
 TEST_F(AnimatorContractTest, IdleForceInIdleFiresNothingButEndsTheAnimationFlags) {
   Build(true);
   auto skill = std::make_shared<Data_Skill>();

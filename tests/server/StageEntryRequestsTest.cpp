@@ -91,11 +91,9 @@ class StageEntryRequestsTest : public ::testing::Test {
     // Table-driven spawners (slots 0 and 2 of floor 1), one naming its monster, one without an
     // index, and one whose slot names nothing.
     MSP_TileDataSet room;
-    room.TileData =
-        std::vector<RecordPtr<MSP_Tile>>{Spawner(0, {{40010, "0"}, {40013, "1"}, {40014, "Monster1"}}),
-                                         Spawner(1, {{40000, "Mon_B"}, {40014, "Monster2"}}),
-                                         Spawner(2, {{40010, "2"}, {40013, "1"}, {40014, "Monster3"}}),
-                                         Spawner(3, {{40010, "0"}, {40013, "1"}})};
+    room.TileData = std::vector<RecordPtr<MSP_Tile>>{
+        Spawner(0, {{40010, "0"}, {40013, "1"}, {40014, "1"}}), Spawner(1, {{40000, "Mon_B"}, {40014, "2"}}),
+        Spawner(2, {{40010, "2"}, {40013, "1"}, {40014, "3"}}), Spawner(3, {{40010, "0"}, {40013, "1"}})};
     SchemaDictionary<MSP_Game_Base> base;
     base["Game_Base_MapData_NormalStageDefault"] = Row<MSP_Game_Base>("Game_Base_MapData_NormalStageDefault");
     base["Game_Base_MapData_NormalStageDefault"]->Var_5 = base::Base64Encode(serialization::Encode(room));
@@ -241,15 +239,15 @@ TEST_F(StageEntryRequestsTest, AnEntryChargesRollsEachSpawnersListAndOpensTheRep
   // naming nothing; the tile without an index has no list.
   const Json& drops = answer["dropData"];
   ASSERT_EQ(3u, drops.size()) << drops.dump();
-  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Gold x7"}), Items(drops["Chapter1_Stage1_MonsterMonster1"]));
-  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Gold x7"}), Items(drops["Chapter1_Stage1_MonsterMonster2"]));
-  EXPECT_TRUE(Items(drops["Chapter1_Stage1_MonsterMonster3"]).empty());
+  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Gold x7"}), Items(drops["Chapter1_Stage1_Monster1"]));
+  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Gold x7"}), Items(drops["Chapter1_Stage1_Monster2"]));
+  EXPECT_TRUE(Items(drops["Chapter1_Stage1_Monster3"]).empty());
 
   // The result report claims the lists of the killed monsters from the entry.
   Json report = Header(user);
   report["chapter"] = 1;
   report["stage"] = 1;
-  report["monsterKey"] = Json{"Chapter1_Stage1_MonsterMonster1"};
+  report["monsterKey"] = Json{"Chapter1_Stage1_Monster1"};
   report["isClear"] = true;
   report["gainStars"] = Json{0};
   const ResponseEnvelope result = Send(PlayerProtocol::StageClearResult, report);
@@ -261,7 +259,7 @@ TEST_F(StageEntryRequestsTest, TheStoredDifficultyPicksTheMonstersDropTable) {
   requests.WithStore([&](AccountStore& s) { s.SetPlayerData(user, "StageDifficultyType_1", "1"); });
   const Json answer = Enter(Json{0, -1, -1, -1, -1});
   EXPECT_EQ((std::vector<std::string>{"Item_ETC_Gold x9"}),
-            Items(answer["dropData"]["Chapter1_Stage1_MonsterMonster1"]));
+            Items(answer["dropData"]["Chapter1_Stage1_Monster1"]));
 }
 
 TEST_F(StageEntryRequestsTest, ShortEnergyIsAnsweredWithTheEnergyAndOpensNoEntry) {

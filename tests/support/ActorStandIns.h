@@ -60,6 +60,8 @@ struct RecordingAggro : ActorAggroLink {
   std::optional<Record> firstAttacker;
   std::vector<Record> GetAggroDataVictim(const AIActor*) const override { return victimRecords; }
   std::optional<Record> GetAggroDataFirstAttacker(const AIActor*) const override { return firstAttacker; }
+  std::vector<const AIActor*> removed;
+  void RemoveAggroData(const AIActor* actor) override { removed.push_back(actor); }
 };
 
 struct RecordingPresentation : ActorPresentationLink {

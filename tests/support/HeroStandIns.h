@@ -159,7 +159,10 @@ struct RecordingShotManager final : PlayerShotManagerLink {
   }
   float CurrentShotTypeCoolTimeAdd() const override { return coolTimeAdd; }
   void SetIsFirstShot(bool) override {}
-  bool HasReloadManager() const override { return false; }
+  bool hasReload = false;
+  float reloadRemain = 0;
+  bool HasReloadManager() const override { return hasReload; }
+  float ReloadRemainTimeLeastOne() const override { return reloadRemain; }
   void InitReload(Player*) override {}
   void UpdateReloadView() override {}
   AIActor* fireTarget = nullptr;
@@ -191,6 +194,9 @@ struct RecordingModelSetter final : PlayerModelSetterLink {
       if (onLoaded) onLoaded(model);
     };
     if (!deferred) Finish();
+  }
+  void DestroyModels() override {
+    if (log) log->push_back("destroy models");
   }
   void Finish() {
     auto run = std::exchange(pending, nullptr);

@@ -46,6 +46,8 @@ class MonsterStageStandIn final : public MonsterStageLink {
   bool pacific = false;
   bool IsPacific() const override { return pacific; }
   std::shared_ptr<StageDataSet> RunningStageData() const override { return stageData; }
+  GameDefine::MonsterGrade testGrade = GameDefine::MonsterGrade::None;
+  GameDefine::MonsterGrade TestSpawnSpecialMonsterGrade() const override { return testGrade; }
   void RefreshActorEnemyLists() override { ++enemyListRefreshes; }
   void RemoveActorFromStage(AIActor& actor) override { removed.push_back(&actor); }
   void SetObjectLayer(engine::GameObject* object) override { objectLayer.push_back(object); }

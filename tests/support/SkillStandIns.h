@@ -23,6 +23,8 @@ struct RecordingSkillHero : SkillHeroLink {
 struct RecordingSkillStage : SkillStageLink {
   std::optional<std::vector<SkillCoolTimeEntry>> frozen;
   std::optional<std::vector<SkillCoolTimeEntry>> GetPlayerRemainCoolTimes() const override { return frozen; }
+  bool autoReset = false;
+  bool AutoResetSkillCoolTimer() const override { return autoReset; }
 };
 
 class ScopedSkillLinks {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,6 +184,91 @@ TEST_F(MapsToolTest, CheckHoldsTheTileSetToTheMapObjectRows) {
   Write("content/maps/rooms/Room_B.json", R"({"background": "B", "cells": [{"x": 1, "y": 1, "tile": 1}]})");
   EXPECT_EQ(1, Run(check));
   EXPECT_EQ(2, Run({"bogus"}));
+}
+
+TEST_F(MapsToolTest, CheckNamesTheTileOfANumberThatIsNot) {
+  const std::vector<std::string> check = {"check", "--maps", P("content/maps").string(), "--sheets",
+                                          P("content/balance").string()};
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* message;  // empty: the value passes
+  } cases[] = {
+      {"Map_Object_SpearField_0_Damage", "abc",
+       "Room_B (4, 7): parameter Map_Object_SpearField_0_Damage (100000004) is \"abc\", not a decimal"},
+      {"Map_Object_SpearField_0_Damage", " 12.5", ""},
+      {"MobSpawn_Floor", "1.5", "parameter MobSpawn_Floor (40013) is \"1.5\", not an integer"},
+      {"RoomObject_ColliderSize", "1,2", "not three decimals"},
+      {"RoomObject_ColliderSize", "1, 2.5, 3", ""},
+      {"UniqueMonsterIndex", "abc", ""},  // a text parameter
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+    Json room = {{"background", "B"},
+                 {"cells",
+                  {{{"x", 4},
+                    {"y", 7},
+                    {"tile", 1},
+                    {"parameters", {{"40010", "0"}, {"40013", "1"}, {c.key, c.value}}}}}}};
+    Write("content/maps/rooms/Room_B.json", room.dump());
+    const bool bad = *c.message != '\0';
+    EXPECT_EQ(bad ? 1 : 0, Run(check)) << err.str();
+    if (bad) {
+      EXPECT_NE(std::string::npos, err.str().find(c.message)) << err.str();
+    }
+  }
+}
+
+TEST_F(MapsToolTest, CompareNamesTheFirstDifference) {
+  ASSERT_EQ(0, Build()) << err.str();
+  struct Case {
+    const char* what;
+    std::function<void(Json&)> change;
+    const char* message;
+  } cases[] = {
+      {"a tile",
+       [](Json& room) {
+         std::string bottom = room["grid"][38];
+         bottom[3] = 'O';
+         room["grid"][38] = bottom;
+       },
+       "differ: cell (3, 0): tile 1 - 0"},
+      {"a parameter", [](Json& room) { room["legend"]["S"]["parameters"]["40013"] = "2"; },
+       "differ: cell (3, 0): parameter MobSpawn_Floor \"1\" - \"2\""},
+      {"a parameter more", [](Json& room) { room["cells"][0]["parameters"]["UniqueMonsterIndex"] = "4"; },
+       "differ: cell (29, 10): parameter UniqueMonsterIndex absent - \"4\""},
+      {"the background", [](Json& room) { room["background"] = "Ingame_Land_03"; },
+       "differ: background Ingame_Land_02 - Ingame_Land_03"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json changed = RoomA();
+    c.change(changed);
+    Write("other/rooms/Room_A2.json", changed.dump());
+    EXPECT_EQ(1, Run({"compare", P("out/rooms/Room_A.byte").string(), P("other/rooms/Room_A2.json").string(),
+                      "--maps", P("content/maps").string()}));
+    EXPECT_NE(std::string::npos, err.str().find(c.message)) << err.str();
+  }
+}
+
+TEST_F(MapsToolTest, RoomAndCompareTakeTheTileSetAndTemplatesNamed) {
+  // The content moves away from beside the rooms: without the options nothing loads.
+  fs::rename(P("content/tiles"), P("elsewhere-tiles"));
+  fs::rename(P("content/templates"), P("elsewhere-templates"));
+  Json base = RoomA();
+  Write("content/maps/rooms/MapData_NormalStage_Base.json", base.dump());
+  const std::string room = P("content/maps/rooms/MapData_NormalStage_Base.json").string();
+  const std::vector<std::string> content = {"--tiles", P("elsewhere-tiles/halvane.json").string(),
+                                            "--templates", P("elsewhere-templates").string()};
+  EXPECT_EQ(1, Run({"room", room}));
+  std::vector<std::string> args = {"room", room};
+  args.insert(args.end(), content.begin(), content.end());
+  ASSERT_EQ(0, Run(args)) << err.str();
+  EXPECT_FALSE(out.str().empty());
+  args = {"compare", room, P("content/maps/rooms/Room_A.json").string()};
+  EXPECT_EQ(1, Run(args));
+  args.insert(args.end(), content.begin(), content.end());
+  EXPECT_EQ(0, Run(args)) << err.str();
 }
 
 TEST_F(MapsToolTest, MonsterListsAreExportedPerRoom) {

@@ -1,6 +1,7 @@
 #include "halvane-maps/MapsTool.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "base/Base64.h"
+#include "base/Format.h"
+#include "base/NumberFormat.h"
 #include "core/EnumInfo.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/MSPDictionarySet.h"
@@ -400,11 +403,12 @@ constexpr std::string_view kUsage =
     "usage: halvane-maps build --maps DIR --sheets DIR --out DIR [--tiles FILE] [--templates DIR] "
     "[--base-row KEY]\n"
     "                          [--server-floors DIR]\n"
-    "       halvane-maps room FILE [--sheets DIR] [--into-sheet SHEET --row KEY --column COL]\n"
-    "       halvane-maps check --maps DIR --sheets DIR\n"
+    "       halvane-maps room FILE [--sheets DIR] [--tiles FILE] [--templates DIR]\n"
+    "                         [--into-sheet SHEET --row KEY --column COL]\n"
+    "       halvane-maps check --maps DIR --sheets DIR [--tiles FILE] [--templates DIR]\n"
     "       halvane-maps summary DIR\n"
     "       halvane-maps dump FILE\n"
-    "       halvane-maps compare A B\n"
+    "       halvane-maps compare A B [--maps DIR] [--tiles FILE] [--templates DIR]\n"
     "       halvane-maps monsters --maps DIR --sheets DIR --out DIR [--row KEY]\n";
 
 // The headless map-tool scene: the content's templates and tile set, a serializer over them.
@@ -731,6 +735,124 @@ int Room(const Options& options, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// The parameters the game reads as numbers: a text there that does not convert would leave the
+// reading object at its default in play, so the check names it instead.
+enum class ValueForm { Integer, Decimal, Vector };
+
+std::optional<ValueForm> FormOf(Key key) {
+  switch (key) {
+    case Key::Map_Object_Hero_In_Direction:
+    case Key::Map_Object_Hero_In_PosType:
+    case Key::Map_Object_Hero_In_SpawnIndex:
+    case Key::Stage_Load_ID:
+    case Key::Stage_Load_Direction:
+    case Key::Stage_Load_MapIndex:
+    case Key::Stage_Load_Type:
+    case Key::MobSpawn_LV:
+    case Key::MobSpawn_AtkType:
+    case Key::MobSpawn_Spawn_KillCount:
+    case Key::MobSpawn_Spawn_Delay:
+    case Key::MobSpawn_MovePath:
+    case Key::MobSpawn_SpawnDB_KEY_LV:
+    case Key::MobSpawn_SpawnDB_LV:
+    case Key::MobSpawn_Floor:
+    case Key::HeroSpawn_SpawnDB_KeyIndex:
+    case Key::Map_Object_Side_Object_BGIndex:
+    case Key::Map_Object_SpearField_0_Start_Type:
+    case Key::Map_Object_AreaAttack_0_Direction:
+    case Key::Map_Object_AreaAttack_0_Targeting_Type:
+    case Key::Map_Object_AreaAttack_0_Attack_Type:
+    case Key::Map_Object_AreaAttack_0_Trigger_Type:
+    case Key::Map_Object_FloorSawBlade_0_Start_Type:
+    case Key::Map_Object_FieldCrowdControl_0_Start_Type:
+    case Key::Map_Object_MobSpawnChance_Spawn_Range:
+    case Key::Map_Object_NPC_SelectShot_Count:
+    case Key::Map_Object_NPC_SelectShot_Before_Count:
+    case Key::Map_Object_NPC_SelectShot_Gimmick:
+    case Key::RoomObject_Index:
+    case Key::RoomObject_StepNumber:
+    case Key::RoomObject_ColliderType:
+    case Key::RoomObject_ColliderDirection:
+    case Key::RoomPassage_Level:
+    case Key::RoomPassage_Opened:
+    case Key::RoomPassage_Closed:
+      return ValueForm::Integer;
+    case Key::MobSpawn_Spawn_Chance:
+    case Key::MobSpawn_RespawnTime:
+    case Key::Map_Object_SpearField_0_Start_Delay:
+    case Key::Map_Object_SpearField_0_Change_Delay_0_to_1:
+    case Key::Map_Object_SpearField_0_Change_Delay_1_to_0:
+    case Key::Map_Object_SpearField_0_Damage:
+    case Key::Map_Object_SpearField_0_Damage_Interval:
+    case Key::Map_Object_AreaAttack_0_Damage:
+    case Key::Map_Object_AreaAttack_0_Damage_Interval:
+    case Key::Map_Object_AreaAttack_0_Attack_Cooldown:
+    case Key::Map_Object_AreaAttack_0_Rotate_Time:
+    case Key::Map_Object_AreaAttack_0_Rotate_Angle:
+    case Key::Map_Object_FloorSawBlade_0_Direction:
+    case Key::Map_Object_FloorSawBlade_0_Distance:
+    case Key::Map_Object_FloorSawBlade_0_Start_Delay:
+    case Key::Map_Object_FloorSawBlade_0_Change_Delay_0_to_1:
+    case Key::Map_Object_FloorSawBlade_0_Change_Delay_1_to_0:
+    case Key::Map_Object_FloorSawBlade_0_Change_Speed_0_to_1:
+    case Key::Map_Object_FloorSawBlade_0_Change_Speed_1_to_0:
+    case Key::Map_Object_FloorSawBlade_0_Damage:
+    case Key::Map_Object_FloorSawBlade_0_Damage_Interval:
+    case Key::Map_Object_FieldCrowdControl_0_Start_Delay:
+    case Key::Map_Object_FieldCrowdControl_0_Change_Delay_0_to_1:
+    case Key::Map_Object_FieldCrowdControl_0_Change_Delay_1_to_0:
+    case Key::Map_Object_FieldCrowdControl_0_Effect_CheckType:
+      return ValueForm::Decimal;
+    case Key::Map_Object_AreaAttack_0_Detection_Center:
+    case Key::Map_Object_AreaAttack_0_Detection_Size:
+    case Key::Map_Object_MobSpawnChance_Detection_Range:
+    case Key::RoomObject_ColliderSize:
+      return ValueForm::Vector;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool IsDecimal(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  const std::optional<float> value = base::ParseFloat(text);
+  return value && std::isfinite(*value);
+}
+
+bool HasForm(ValueForm form, const std::string& text) {
+  switch (form) {
+    case ValueForm::Integer:
+      return base::ParseInt32(text).has_value();
+    case ValueForm::Decimal:
+      return IsDecimal(text);
+    case ValueForm::Vector: {
+      const std::vector<std::string> pieces = TileProperty_Component::Split(text, ',');
+      return pieces.size() == 3 && std::all_of(pieces.begin(), pieces.end(), IsDecimal);
+    }
+  }
+  return false;
+}
+
+// Every number-valued parameter of a tile converts; each one that does not is named with its
+// room and cell.
+bool CheckParameterValues(TileProperty_Component& tile, const std::string& room, std::ostream& err) {
+  bool ok = true;
+  for (const auto& [key, text] : tile.GetDictionary()) {
+    const std::optional<ValueForm> form = FormOf(key);
+    if (!form || HasForm(*form, text)) continue;
+    const char* expected = *form == ValueForm::Integer   ? "an integer"
+                           : *form == ValueForm::Decimal ? "a decimal"
+                                                         : "three decimals x,y,z";
+    err << "halvane-maps: " << room << " (" << tile.GridX << ", " << tile.GridY << "): parameter "
+        << EnumToString(key) << " (" << static_cast<int32_t>(key) << ") is \"" << text << "\", not "
+        << expected << "\n";
+    ok = false;
+  }
+  return ok;
+}
+
 int Check(const Options& options, std::ostream& out, std::ostream& err) {
   const fs::path maps = options.Get("--maps"), sheets = options.Get("--sheets");
   if (maps.empty() || sheets.empty()) {
@@ -762,6 +884,7 @@ int Check(const Options& options, std::ostream& out, std::ostream& err) {
         tile->GridY = y;
         ++tiles;
         if (!session.serializer->ValidateTileProperty(*tile, name)) ok = false;
+        if (!CheckParameterValues(*tile, name, err)) ok = false;
       }
     }
   }
@@ -870,6 +993,59 @@ engine::Tilemap* CompareSide(Session& session, const fs::path& file, std::ostrea
   return tilemap;
 }
 
+// The first place two rooms differ, in the order a reader would look: the bounds, the cell
+// size, the background, then cell by cell (rows from the bottom, columns from the left) the tile,
+// its object and the object's parameters. None when they agree in all of these.
+std::optional<std::string> FirstDifference(engine::Tilemap& a, engine::Tilemap& b) {
+  auto pair = [](auto x, auto y) {
+    return "(" + base::Format("{0}", x) + ", " + base::Format("{0}", y) + ")";
+  };
+  if (a.minX() != b.minX() || a.maxX() != b.maxX() || a.minY() != b.minY() || a.maxY() != b.maxY())
+    return "bounds " + pair(a.minX(), a.maxX()) + " x " + pair(a.minY(), a.maxY()) + " - " +
+           pair(b.minX(), b.maxX()) + " x " + pair(b.minY(), b.maxY());
+  if (a.cellSize().x != b.cellSize().x || a.cellSize().y != b.cellSize().y)
+    return "cell size " + pair(a.cellSize().x, a.cellSize().y) + " - " + pair(b.cellSize().x, b.cellSize().y);
+  auto background = [](engine::Tilemap& map) -> std::string {
+    auto* property = map.GetComponent<TileMapProperty_Component>();
+    engine::SpriteRenderer* bg = property ? property->BG.Get() : nullptr;
+    return bg ? bg->spriteName() : "";
+  };
+  if (background(a) != background(b)) return "background " + background(a) + " - " + background(b);
+  for (int32_t y = a.minY(); y <= a.maxY(); ++y) {
+    for (int32_t x = a.minX(); x <= a.maxX(); ++x) {
+      const std::string at = "cell " + pair(x, y) + ": ";
+      const uint32_t wordA = a.GetTileWord(x, y), wordB = b.GetTileWord(x, y);
+      auto tile = [](uint32_t word) {
+        return word == engine::TileWord::kEmpty ? std::string("none")
+                                                : base::Format("{0}", engine::TileWord::IdOf(word));
+      };
+      if (tile(wordA) != tile(wordB)) return at + "tile " + tile(wordA) + " - " + tile(wordB);
+      engine::GameObject* objectA = a.GetInstantiatedObject(x, y);
+      engine::GameObject* objectB = b.GetInstantiatedObject(x, y);
+      auto* propertyA = objectA ? objectA->GetComponent<TileProperty_Component>() : nullptr;
+      auto* propertyB = objectB ? objectB->GetComponent<TileProperty_Component>() : nullptr;
+      if ((propertyA == nullptr) != (propertyB == nullptr))
+        return at + (propertyA ? "a tile object - none" : "none - a tile object");
+      if (!propertyA) continue;
+      const TileProperty_Component::ParamDict& first = propertyA->GetDictionary();
+      const TileProperty_Component::ParamDict& second = propertyB->GetDictionary();
+      auto value = [](const TileProperty_Component::ParamDict& d, Key key) {
+        const auto it = d.find(key);
+        return it == d.end() ? std::string("absent") : "\"" + it->second + "\"";
+      };
+      std::vector<Key> keys;
+      for (const auto& [key, text] : first) keys.push_back(key);
+      for (const auto& [key, text] : second)
+        if (first.count(key) == 0) keys.push_back(key);
+      for (Key key : keys)
+        if (value(first, key) != value(second, key))
+          return at + "parameter " + std::string(EnumToString(key)) + " " + value(first, key) + " - " +
+                 value(second, key);
+    }
+  }
+  return std::nullopt;
+}
+
 int Compare(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.positional.size() != 2) {
     err << kUsage;
@@ -883,9 +1059,17 @@ int Compare(const Options& options, std::ostream& out, std::ostream& err) {
   engine::Tilemap* first = CompareSide(session, a, err);
   engine::Tilemap* second = CompareSide(session, b, err);
   if (!first || !second) return 1;
+  if (const std::optional<std::string> difference = FirstDifference(*first, *second)) {
+    err << "halvane-maps: " << a.string() << " and " << b.string() << " differ: " << *difference << "\n";
+    return 1;
+  }
   session.serializer->tilemap_testPrefab = first;
   session.serializer->tilemap_testCompare = second;
-  if (!session.serializer->ValidateTileMapPrefab()) return 1;
+  if (!session.serializer->ValidateTileMapPrefab()) {
+    err << "halvane-maps: " << a.string() << " and " << b.string()
+        << " differ in their tile objects (the log names them)\n";
+    return 1;
+  }
   out << "halvane-maps: " << a.string() << " and " << b.string() << " agree\n";
   return 0;
 }

@@ -8,12 +8,14 @@
 //        OUT/rooms/<room>.byte (Base64 text for a "Base" room); a "Base" room must equal the
 //        Var_5 of its Game_Base row (default "Game_Base_MapData_NormalStageDefault"); with
 //        --server-floors DIR each floor also as DIR/<floorKey>.bytes, the local server's package
-//   room FILE [--sheets DIR] [--into-sheet SHEET --row KEY --column COL]
+//   room FILE [--sheets DIR] [--tiles FILE] [--templates DIR] [--into-sheet SHEET --row KEY --column COL]
 //        the Base64 of a room; with --into-sheet, written into that cell of the sheet file
-//   check --maps DIR --sheets DIR      the tile set against the Map_Object rows, every tile
+//   check --maps DIR --sheets DIR      the tile set against the Map_Object rows, every tile and
+//                                      every number-valued parameter (named with its room and cell)
 //   summary DIR                        a summary of every floor file of DIR
 //   dump FILE                          a room or floor record back to the authored form
-//   compare A B                        two rooms (authored or records) cell by cell
+//   compare A B                        two rooms (authored or records) cell by cell; the first
+//                                      difference is printed and the exit is 1
 //   monsters --maps DIR --sheets DIR --out DIR [--row KEY]
 //        the monster list of every room, as Base64 text
 //

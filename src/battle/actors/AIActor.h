@@ -393,6 +393,9 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
   engine::Task<void> Test_AppendBuff();
 
   // -- timed stat changes: each returns the new delta (none when nothing was applied) --
+  // A negative duration (-1 in the sheets) makes an endless change, which lasts this long: the
+  // rest of the run, as endless cards and passive buffs do.
+  static constexpr float EndlessBuffSeconds = 3000000;
   virtual void AppendBuffStatus(const std::any& /*value*/, int32_t /*type*/) {}
   virtual void SetBuffStatus(const std::any& /*value*/, int32_t /*type*/) {}
   virtual StatusPtr BuffStatus(AIActor* from, const Data_SelectionBuffSkill& skill, float duration,
@@ -444,7 +447,8 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
  private:
   struct HealOverTime;
   void StartHealOverTime(const HealOverTime& heal);
-  // A potion's delta is kept apart from the others (null potion: a skill's or card's).
+  // A potion's delta is kept apart from the others (null potion: a skill's or card's). A
+  // negative delay is an endless effect, which lasts EndlessBuffSeconds.
   StatusPtr ApplyTimedStatus(const StatusPtr& delta, const DurationItemPtr& item, const Data_Potion* potion,
                              bool followsHP, float delay, std::function<void()> OnComplete);
   bool IsBattleRoyal() const;

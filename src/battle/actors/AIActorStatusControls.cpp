@@ -89,8 +89,12 @@ AIActor::StatusPtr AIActor::ApplyTimedStatus(const StatusPtr& delta, const Durat
     AddBuffStatus(delta);
   }
   if (followsHP) UpdateHPSlider();
+  // A negative duration is an endless effect (-1 in the sheets, a passive skill's buff, however a
+  // duration bonus scaled it): it holds for the rest of the run, as the other endless effects
+  // do, instead of ending on the next frame. A duration of 0 still ends on the next frame.
+  const float seconds = delay < 0 ? EndlessBuffSeconds : delay;
   engine::Subscription timer =
-      engine::Timer(std::max(0.0f, delay), [this, delta, followsHP, OnComplete = std::move(OnComplete)] {
+      engine::Timer(seconds, [this, delta, followsHP, OnComplete = std::move(OnComplete)] {
         BuffExpired(delta);
         if (followsHP) UpdateHPSlider();
         if (OnComplete) OnComplete();

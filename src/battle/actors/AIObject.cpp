@@ -355,12 +355,8 @@ void AIObject::StartDespawnTimer() {
         AIObject* o = self.Get();
         HPSliderLink* bar = o ? o->hpSlider.Get() : nullptr;
         if (!bar || !(duration > 0)) return;
-        const float share = static_cast<float>(k) * 0.02f / duration;
-        if (auto* ring = dynamic_cast<HPSliderTimerLink*>(bar)) {
-          ring->UpdateGauge_Timer(share);
-        } else {
-          bar->UpdateGauge(1 - share, 1);
-        }
+        // The ring a timed monster's count-down fills too: one route for both.
+        bar->UpdateGauge_Timer(static_cast<float>(k) * 0.02f / duration);
       },
       [self] {
         if (AIObject* o = self.Get()) o->OnDead(o);

@@ -73,6 +73,8 @@ class ActorAggroLink {
   virtual std::vector<Record> GetAggroDataVictim(const AIActor* victim) const = 0;
   // The victim's first attacker record (the earliest valid one); none without records.
   virtual std::optional<Record> GetAggroDataFirstAttacker(const AIActor* victim) const = 0;
+  // Every record in which the actor attacked or was attacked goes (the actor leaves the stage).
+  virtual void RemoveAggroData(const AIActor* /*actor*/) {}
 };
 
 // A floating text once spawned; the actor writes the shown number into it.

@@ -49,6 +49,8 @@ class ModelActorLink : public engine::Component {
   virtual void ResetBaseColor() {}
   virtual void SetAddColor(const base::Color& /*color*/, float /*seconds*/) {}
   virtual void ResetAddColor() {}
+  // A hero model's weapon objects go back to the pool with the hero.
+  virtual void DespawnWeaponPrefabs() {}
 };
 
 // The actor's HP bar.

@@ -124,6 +124,10 @@ bool ActorMovement::IsPressed(std::string_view button) {
   return engine::InputActions::Current().GetButton(button);
 }
 
+bool ActorMovement::IsPressed(TwoAxisAction action) {
+  return engine::InputActions::Current().IsAxisActive(action.name);
+}
+
 Vector3 ActorMovement::GetKitingPosition(const engine::Transform* from, const engine::Transform* target,
                                          float attackRange, float moveRange, bool outOfRange) {
   if (!from) return Vector3::zero();

@@ -48,6 +48,11 @@ struct ActorMovement {
   static bool IsPressed(const Vector2& stick);
   // A bound button of the running input actions is held.
   static bool IsPressed(std::string_view button);
+  // A two-axis action (the move keys and stick) of the running input actions is on.
+  struct TwoAxisAction {
+    std::string_view name;
+  };
+  static bool IsPressed(TwoAxisAction action);
 
   // ---- destinations ----
   static Vector3 GetKitingPosition(const engine::Transform* from, const engine::Transform* target,

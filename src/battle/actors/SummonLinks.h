@@ -65,15 +65,6 @@ class SummonLink {
   virtual void DespawnAnimationGuide(AnimationEventManagerLink& /*events*/) {}
 };
 
-// The time ring of a summoned object's timer bar, beside its HP bar link: the elapsed share of
-// the object's life (the ring's remaining fill is 1 minus it). A bar without one shows the
-// time left on its gauge instead.
-class HPSliderTimerLink {
- public:
-  virtual ~HPSliderTimerLink() = default;
-  virtual void UpdateGauge_Timer(float share) = 0;
-};
-
 struct SummonLinks {
   static inline SummonLink* link = nullptr;
 };

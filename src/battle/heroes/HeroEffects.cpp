@@ -47,7 +47,7 @@ engine::Transform* Player::PlaceEffect(const std::string& name, const base::Vect
   effect->SetLocalScale(base::Vector3(1, 1, 1));
   effect->SetPosition(at);
   // Under the effects root it stays where it was placed while the hero moves on.
-  effect->SetParent(nullptr);
+  effect->SetParent(Stage() ? Stage()->EffectsParent() : nullptr);
   if (ActorLinks::stage) ActorLinks::stage->SetLayerRecursively(effect, 0);
   if (HeroEffectHooks::effectPlaced) HeroEffectHooks::effectPlaced(*effect);
   return effect;

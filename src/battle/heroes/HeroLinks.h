@@ -88,6 +88,8 @@ class PlayerShotManagerLink : public engine::Component {
   virtual bool HasReloadManager() const = 0;
   virtual void InitReload(Player* player) = 0;
   virtual void UpdateReloadView() = 0;
+  // Seconds until the reload manager holds one shot again (0 with a shot loaded or none).
+  virtual float ReloadRemainTimeLeastOne() const { return 0; }
   // Fires one normal attack at the target (the AI hero's attack loop).
   virtual void Fire(AIActor* /*target*/) {}
   // Fires one normal attack from a received position in a received direction (network play).
@@ -126,6 +128,8 @@ class PlayerModelSetterLink : public engine::Component {
   virtual void LoadTempModel(const std::string& /*key*/, std::function<void(ModelActorLink*)> onLoaded) {
     if (onLoaded) onLoaded(nullptr);
   }
+  // Takes the shown models away (a debug reload starts from none).
+  virtual void DestroyModels() {}
 };
 
 // Footprints and the hero's appear and vanish effects.
@@ -193,6 +197,10 @@ class HeroStageLink {
   virtual bool IsTestScene() const = 0;
   virtual float TestHeroAttackDelay() const = 0;
   virtual bool IsLogInGame() const = 0;
+  // The running result's damage received and healing of the party's own heroes (another
+  // player's hero counts in nobody's result); nowhere by default.
+  virtual void AddDamageReceivedToResult(const Player& /*hero*/, float /*damage*/) {}
+  virtual void AddHealToResult(const Player& /*hero*/, float /*heal*/) {}
   virtual void InGameLog(const std::string& text) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/Format.h"
+#include "battle/actors/AIObjectManager.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/skills/SkillController.h"
@@ -417,6 +418,7 @@ void OtherPlayer::Init_OnDespawn() {
   isInvincible = false;
   if (playerEffect) playerEffect->DespawnPlayerEffect();
   if (HeroLinks::battle) HeroLinks::battle->RemoveBubble(this);
+  if (AIObjectManager* summons = AIObjectManager::registered) summons->RemoveSummonList(this);
   if (playerShotManager) {
     playerShotManager->RemoveGuideLines();
     playerShotManager->Init_OnComplete();
@@ -424,6 +426,7 @@ void OtherPlayer::Init_OnDespawn() {
   if (animationEventManager) animationEventManager->ResetEvent();
   SetDestinationHear();
   if (playerEffect) playerEffect->ViewFootPrint(false);
+  if (ActorLinks::aggro) ActorLinks::aggro->RemoveAggroData(this);
   ResetAITimers();
   ResetTimers();
   if (hpSlider && !hpSlider->IsMain()) {

@@ -488,6 +488,11 @@ void OtherPlayer::UpdatePriorityDelay() {
                      static_cast<int32_t>(actorType), prioritySkill->key, priorityDelay));
   } else {
     priorityDelay = totalAttackDelay();
+    // A battle-royal hero out of ammunition waits for its next loaded shot as well.
+    const bool reloadStage =
+        HeroLinks::stage && HeroLinks::stage->StageType() == GameDefine::StageType::BattleRoyal;
+    if (reloadStage && playerShotManager && playerShotManager->HasReloadManager())
+      priorityDelay += playerShotManager->ReloadRemainTimeLeastOne();
     Log(base::Format("OtherPlayer {0} PriorityAttackDelay : NormalAttack {1} -> {2} X {3} -> {4}",
                      static_cast<int32_t>(actorType), prioritySkill->key, AttackDelay(), speedRate,
                      priorityDelay));

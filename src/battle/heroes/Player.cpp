@@ -1,6 +1,8 @@
 #include "battle/heroes/Player.h"
 
 #include "base/Format.h"
+#include "battle/actors/AIObjectManager.h"
+#include "battle/actors/ActorLinks.h"
 #include "battle/heroes/HeroModelLinks.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
@@ -521,19 +523,30 @@ void Player::StartBeHitEffect() {
 void Player::Init_OnDespawn() {
   SetStatus(std::make_shared<CalculatedStatus>());
   RemoveAllBuff();
+  SetAimed(false, nullptr);
   isAlive = false;
   isInvincible = false;
   if (playerEffect) playerEffect->DespawnPlayerEffect();
+  if (HeroLinks::battle) HeroLinks::battle->RemoveBubble(this);
+  // Its summons lose their summoner's record, so a later life starts with none.
+  if (AIObjectManager* summons = AIObjectManager::registered) summons->RemoveSummonList(this);
   if (playerShotManager) {
     playerShotManager->RemoveGuideLines();
     playerShotManager->Init_OnComplete();
   }
   if (animationEventManager) animationEventManager->ResetEvent();
   SetDestinationHear();
+  // Monsters that remember this hero as an attacker (or a victim) forget it.
+  if (ActorLinks::aggro) ActorLinks::aggro->RemoveAggroData(this);
   if (aiAgent) aiAgent->SetEnabled(false);
-  if (hpSlider && HeroLinks::stage && !HeroLinks::stage->CheckPlayer(this)) {
-    hpSlider->transform()->SetParent(nullptr);
-    hpSlider->gameObject()->SetActive(false);
+  // The controlled hero's bar is the stage's own and stays with it; any other goes back.
+  if (hpSlider && !hpSlider->IsMain() && !(HeroLinks::stage && HeroLinks::stage->CheckPlayer(this))) {
+    HPSliderLink* bar = hpSlider.Get();
+    bar->transform()->SetParent(nullptr);
+    if (HeroLinks::battle)
+      HeroLinks::battle->DespawnHPSlider(bar);
+    else
+      bar->gameObject()->SetActive(false);
     hpSlider = nullptr;
   }
   SetCurrentColor(baseColor);

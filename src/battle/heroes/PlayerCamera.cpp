@@ -49,6 +49,7 @@ void PlayerManager::SetCameraMode(CameraMode mode) {
     if (playerCamera) playerCamera->gameObject()->SetActive(false);
     PlayerActions::Hide();
     if (engine::Transform* object = stage ? stage->Spawn("SpectateCamera") : nullptr) {
+      if (engine::Transform* cameras = stage->CameraParent()) object->SetParent(cameras, true);
       spectateCamera = object->GetComponent<engine::Camera2DController>();
       if (spectateCamera) {
         spectateCamera->allowPan = true;
@@ -197,11 +198,18 @@ void PlayerManager::SetHeightCameraScale(float baseSize) {
   base::Vector3 at = camera->position();
   at.y = y - ground + CameraY;
   camera->SetPosition(at);
-  // The stage's largest camera size and the height it is reached at are the stage's; without
-  // them the camera keeps the saved distance.
+  // The higher the hero, the wider the view, up to the stage's largest size at its height;
+  // without a stage the camera keeps the saved distance.
   UserSecureDataManager* store = Store();
   const float distance = store ? store->GetPlayerCameraDistance() : CameraDistance_Default;
-  playerCamera->UpdateScreenSize(std::max(1.0f, distance * baseSize), 0);
+  const auto maximums = stage ? stage->CameraMaxSizes() : std::nullopt;
+  if (!maximums || !(maximums->height != 0)) {
+    playerCamera->UpdateScreenSize(std::max(1.0f, distance * baseSize), 0);
+    return;
+  }
+  const float largest = maximums->size * baseSize;
+  const float size = distance + (largest - distance) * ((y - ground) / maximums->height);
+  playerCamera->UpdateScreenSize(std::clamp(size, 1.0f, std::max(1.0f, largest)), 0);
 }
 
 void PlayerManager::SetCameraBoundary(bool on, const base::Vector3& position) {

@@ -7,6 +7,7 @@
 #include "base/Quaternion.h"
 #include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/PlayerController.h"
+#include "battle/skills/PooledParts.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
@@ -497,16 +498,15 @@ void PlayerManager::ReadyPlayer(bool FromTransition) {
 
 // ---- despawn and reset ------------------------------------------------------------------------
 
+void PlayerManager::DespawnWeapons(Player& hero) {
+  if (ModelActorLink* front = hero.FrontModelActor.Get()) front->DespawnWeaponPrefabs();
+  if (ModelActorLink* back = hero.BackModelActor.Get()) back->DespawnWeaponPrefabs();
+}
+
 void PlayerManager::ReturnChildren(Player& hero, bool withProjectiles) {
   PartyStageLink* stage = Stage();
   if (!stage) return;
-  std::vector<engine::Transform*> parked;
-  // HP bars under the hero (the pooled damage texts and projectiles are the presentation's and
-  // the shots' components, found the same way once they exist).
-  for (HPSliderLink* bar : hero.gameObject()->GetComponentsInChildren<HPSliderLink>(true))
-    parked.push_back(bar->transform());
-  (void)withProjectiles;
-  for (engine::Transform* item : parked) {
+  for (engine::Transform* item : PooledPartsUnder(*hero.gameObject(), withProjectiles)) {
     item->SetParent(nullptr);
     stage->Despawn(item);
   }
@@ -525,6 +525,7 @@ void PlayerManager::DespawnPlayer(Player* hero, bool Init) {
     player_ = nullptr;
     ClearPlayerCamera();
   }
+  DespawnWeapons(*hero);
   if (Init) {
     hero->Init_OnDespawn();
     if (hero->playerSkillController) hero->playerSkillController->RemoveAllSkillBuff();
@@ -545,6 +546,7 @@ void PlayerManager::DestroyPlayer(Player* hero, bool Init) {
     player_ = nullptr;
     ClearPlayerCamera();
   }
+  DespawnWeapons(*hero);
   if (Init) {
     hero->Init_OnDespawn();
     if (hero->playerSkillController) hero->playerSkillController->RemoveAllSkillBuff();
@@ -613,6 +615,24 @@ void PlayerManager::ResetPlayer() {
                                      [slot](const Player* s) { return s->actorIndex == slot; });
     if (!present) SpawnPlayerSupporter(slot, team[static_cast<size_t>(slot)]);
   }
+}
+
+// ---- debug ------------------------------------------------------------------------------------
+
+void PlayerManager::Test_LoadModelString() {
+  Player* hero = player_.Get();
+  PlayerModelSetterLink* models = hero ? hero->playerCharacterModelSetter.Get() : nullptr;
+  if (!models) return;
+  models->DestroyModels();
+  models->LoadModel(ModelString, nullptr);
+}
+
+void PlayerManager::Test_DebuffPlayer() {
+  Player* hero = player_.Get();
+  if (!hero) return;
+  const auto slow =
+      Data_Skill::GetTempSkillData("Icon_Guild_Skill_T1_0", {"Status_Type_MoveSpeed_Rate"}, {-0.5f});
+  hero->DebuffStatus(*slow, 5, nullptr);
 }
 
 }  // namespace halvane

@@ -63,6 +63,16 @@ class PartyStageLink {
   virtual float CameraShakeForce() const = 0;
   // The local account's unique id.
   virtual int32_t LocalUniqueID() const = 0;
+  // The stage's effects root (appear and vanish effects stay there while the heroes move on)
+  // and camera root (the spectator camera hangs there); none without a running stage.
+  virtual engine::Transform* EffectsParent() { return nullptr; }
+  virtual engine::Transform* CameraParent() { return nullptr; }
+  // The stage's largest camera size (a factor of the base size) and the hero height it is
+  // reached at; none without a running stage.
+  struct CameraMaximums {
+    float size = 0, height = 0;
+  };
+  virtual std::optional<CameraMaximums> CameraMaxSizes() const { return std::nullopt; }
 
   static inline PartyStageLink* registered = nullptr;
 };
@@ -124,6 +134,11 @@ class PlayerManager : public PlayerManagerLink {
   void SetHeightCameraScale(float baseSize);
   void SetCameraBoundary(bool on, const base::Vector3& position);
   void Test_SetCameraDistance() { SetPlayerCameraDistance(static_cast<float>(CameraDistance)); }
+  // Debug: the controlled hero's models go and the model ModelString loads in their place.
+  std::string ModelString;
+  void Test_LoadModelString();
+  // Debug: the controlled hero is slowed by half for 5 s, as by a debuff with no source.
+  void Test_DebuffPlayer();
   void Awake() override;
 
   // ---- fields ----
@@ -276,6 +291,8 @@ class PlayerManager : public PlayerManagerLink {
   // An AI hero from the pool set up with the record of a player hero.
   OtherPlayer* SpawnPartyMember(std::string_view pool, int32_t index, int32_t heroIndex);
   void SpawnAllies();
+  void DespawnWeapons(Player& hero);
+  // Damage texts, HP bars, (projectiles) and the fire position's pooled children go back.
   void ReturnChildren(Player& hero, bool withProjectiles);
   void Log(const std::string& text) const;
 };

@@ -11,6 +11,7 @@
 #include "battle/heroes/PlayerController.h"
 #include "battle/skills/SelectionBuffSkill.h"
 #include "battle/stats/CoreStats.h"
+#include "core/AppSwitch.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"
@@ -119,11 +120,15 @@ void PlayerSkillController::SetSkillPattern() {
     hero->SkillPatterns.push_back(std::make_shared<Data_SkillPattern>(ActorKind::Hero, *rush, rush->index));
     hero->rushAttackRange = rush->AttackDistance * rush->AttackDistance;
   }
-  // Current skill keys: the player's hero data for the controlled hero and its supporters, the AI
-  // hero's own data at its level otherwise.
+  // Current skill keys: a tester's local hero level off the live server, the player's hero data
+  // for the controlled hero and its supporters, the AI hero's own data at its level otherwise.
   Data_CurrentHeroSkill current;
+  const bool testLevel =
+      hero->LocalStatusCalculate && AppSwitch::UseServer() != AppSwitch::UseServerType::Real;
   if (std::optional<CoreStats> stats = PlayerSources::Current().Stats()) {
-    if (hero->IsPlayer || hero->IsPlayerSupporter) {
+    if (testLevel) {
+      current = stats->GetCurrentHeroSkill(hero->CostumeKey(), hero->Test_HeroLevel);
+    } else if (hero->IsPlayer || hero->IsPlayerSupporter) {
       current = stats->GetCurrentHeroSkill(hero->HeroDataIndex);
     } else if (hero->OtherPlayerData) {
       current = stats->GetCurrentHeroSkill(hero->CostumeKey(), hero->OtherPlayerData->Level);

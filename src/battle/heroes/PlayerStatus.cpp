@@ -212,14 +212,16 @@ GameDefine::ElementalType Player::HeroElementalType() const {
                       : GameDefine::ElementalType::None;
 }
 
-void Player::OnReduceHP(HitType /*hitType*/, AIActor* /*from*/, float /*damage*/) {
+void Player::OnReduceHP(HitType /*hitType*/, AIActor* /*from*/, float damage) {
   if (ReduceHPEvent_Indicator) ReduceHPEvent_Indicator(hp, maxHp);
   if (ChangeHPEvent) ChangeHPEvent(hp, maxHp);
   if (HpConditionStatusBuffEvent) HpConditionStatusBuffEvent(0);
+  if (HeroLinks::stage) HeroLinks::stage->AddDamageReceivedToResult(*this, damage);
 }
 
-void Player::OnBeHealed(float /*heal*/) {
+void Player::OnBeHealed(float heal) {
   if (HpConditionStatusBuffEvent) HpConditionStatusBuffEvent(1);
+  if (HeroLinks::stage && heal > 0) HeroLinks::stage->AddHealToResult(*this, heal);
 }
 
 // ---- abilities --------------------------------------------------------------------------------

@@ -164,6 +164,11 @@ void PlayerShotControllerManager::ResetAll() {
   InitManager(true);
 }
 
+float PlayerShotControllerManager::ReloadRemainTimeLeastOne() const {
+  const ReloadManager* reload = reloadManager.Get();
+  return reload ? reload->GetRemainTimeLeastOne() : 0;
+}
+
 float PlayerShotControllerManager::FinalShotATKRate() const {
   float rate = 1;
   for (const auto& [group, value] : ShotATKRates) rate *= value;

@@ -134,6 +134,7 @@ class PlayerShotControllerManager : public PlayerShotManagerLink {
   }
   void SetIsFirstShot(bool on) override { IsFirstShot = on; }
   bool HasReloadManager() const override { return static_cast<bool>(reloadManager); }
+  float ReloadRemainTimeLeastOne() const override;
   void InitReload(Player* hero) override;
   void UpdateReloadView() override;
   void Fire(AIActor* target) override;

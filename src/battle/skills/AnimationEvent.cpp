@@ -390,9 +390,10 @@ engine::Animator* ModelAnimationController::GuardedAnimator() const {
 
 void ModelAnimationController::TriggerNormalAttack(std::shared_ptr<const Data_Skill> skill,
                                                    const AnimationEvent& animEvent) {
-  if (!skill) return;
-  if (animator) animator->Play("Skill_0");
-  if (animationEventManager) animationEventManager->SetSkillEvent(skill, animEvent);
+  // The normal attack is the model's trigger 0, fired like any skill's. A reinforced base attack
+  // comes without a skill: its record alone says what the fire frame does.
+  TriggerSkill(0);
+  if (animationEventManager) animationEventManager->SetSkillEvent(std::move(skill), animEvent);
 }
 
 bool ModelAnimationController::CanPlayingAnimation(int32_t index) const {

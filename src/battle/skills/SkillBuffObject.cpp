@@ -9,6 +9,7 @@
 #include "battle/actors/ActorLinks.h"
 #include "battle/skills/SkillController.h"
 #include "battle/skills/SkillParticle.h"
+#include "battle/skills/SkillShotLinks.h"
 #include "battle/stats/CoreStats.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
@@ -311,9 +312,20 @@ void IntervalSkillBuffObject::TryUseSkill_WithoutAnim() {
                           property == Property::AttackSupport;
   ++castCount;
   if (attackLike && skill->skillLaunchType == Launch::Launch) {
-    // The launched form sends the owner's shot grid; without a shot controller on this caster
-    // there is no grid to send.
-    GameUtils::Log("IntervalSkillBuffObject: no shot grid for the launched skill " + SkillKey);
+    // The launched form sends the owner's shot grid, so every client fires the same shots.
+    auto* pattern = dynamic_cast<SkillShotPattern*>(o->shotController.Get());
+    if (!pattern) {
+      GameUtils::Log("IntervalSkillBuffObject: no shot grid for the launched skill " + SkillKey);
+      return;
+    }
+    AIActor* aim = o->target;
+    if (skill->HasGuideLines) {
+      const PlacementGrid grid = pattern->InitTypes_FromCollection(
+          o, transform()->position(), base::Vector3::forward(), skill, skill->ShotCollection, aim);
+      o->SendUseLaunchSkillRpc(aim, *skill, grid, true);
+    } else {
+      o->SendUseLaunchSkillRpc(aim, *skill, pattern->InitTypes(o, skill, aim), false);
+    }
     return;
   }
   o->SendUseSkillForceRpc(SkillKey);

@@ -13,6 +13,7 @@
 #include "battle/skills/SkillController.h"
 #include "battle/skills/SkillParticle.h"
 #include "battle/skills/SkillShotLinks.h"
+#include "battle/skills/SkillVolumeLinks.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
@@ -340,6 +341,8 @@ void SkillController::SpawnStartFX(const Data_Skill&, const std::string& skillFX
   InGamePoolsLink* pools = Pools();
   engine::Transform* effect = pools ? pools->Spawn(skillFX) : nullptr;
   if (!effect) return;
+  // Parented to the fire point it would otherwise ride along until the caster despawned.
+  SkillVolumeLinks::Effects().AddSelfDespawn(effect);
   effect->SetLocalScale(base::Vector3::one());
   effect->SetParent(firePos, true);
   effect->SetPosition(firePos->position());

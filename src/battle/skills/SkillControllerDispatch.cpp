@@ -3,6 +3,7 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/skills/SkillController.h"
+#include "battle/skills/SkillLinks.h"
 #include "core/GameUtilsLog.h"
 
 namespace halvane {
@@ -84,6 +85,7 @@ bool SkillController::TrySkill(const HeroSkillPtr& skill) {
   auto* animation = dynamic_cast<ModelAnimationController*>(AnimationController.Get());
   if (!CanFire(*skill) || !animation || !animation->CanPlayingAnimation(skill->index)) return false;
   UseSkill(skill);
+  if (SkillLinks::stage && SkillLinks::stage->AutoResetSkillCoolTimer()) SetCoolTime(skill->index, NeverUsed);
   return true;
 }
 

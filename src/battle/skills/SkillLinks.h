@@ -36,6 +36,8 @@ class SkillStageLink {
   virtual ~SkillStageLink() = default;
   // While the stage holds the controlled hero's cool-downs frozen: that record; else none.
   virtual std::optional<std::vector<SkillCoolTimeEntry>> GetPlayerRemainCoolTimes() const = 0;
+  // The tester's switch: a hero skill is ready again right after its use.
+  virtual bool AutoResetSkillCoolTimer() const { return false; }
 };
 
 // The stage's manager of summoned objects: summons what the skill's summonSkill_ID names.

@@ -53,6 +53,9 @@ class SkillEffectLink {
                                                const base::Vector3& /*position*/, float /*scale*/) {
     return nullptr;
   }
+  // Gives a spawned effect the component that returns it to the pool once it has played, unless
+  // it has one already; without an effect manager nothing.
+  virtual void AddSelfDespawn(engine::Transform* /*effect*/) {}
 };
 
 // A monster's warning box carried by a volume's collider: it shows where the skill will hit.

@@ -87,15 +87,10 @@ OnScreenJoystick* InputActions::FindJoystick(std::string_view name) {
   return nullptr;
 }
 
-void InputActions::SetTouchControlsEnabled(bool enabled) {
-  touchControlsEnabled_ = enabled;
-  if (enabled) return;
-  for (auto& j : joysticks_) j->TouchUp();
-}
-
 bool InputActions::NoteControlTouch() {
-  if (!touchControlsEnabled_ && enableControlsOnTouch_) touchControlsEnabled_ = true;
-  return touchControlsEnabled_;
+  if (!touchControls_->controlsEnabled && touchControls_->enableControlsOnTouch)
+    touchControls_->controlsEnabled = true;
+  return touchControls_->controlsEnabled;
 }
 
 bool InputActions::GetKey(Key key) {
@@ -143,6 +138,17 @@ Vector2 InputActions::GetAxis(std::string_view name) {
   }
   auto v = [&](Key k) { return now_[K(k)] ? 1.0f : 0.0f; };
   return {v(a.right) - v(a.left), v(a.up) - v(a.down)};
+}
+
+bool InputActions::IsAxisActive(std::string_view name) {
+  Sample();
+  auto it = axes_.find(name);
+  if (it == axes_.end()) return false;
+  if (!it->second.joystick.empty()) {
+    if (OnScreenJoystick* j = FindJoystick(it->second.joystick); j && j->held()) return true;
+  }
+  const Vector2 value = GetAxis(name);
+  return value.x != 0 || value.y != 0;
 }
 
 }  // namespace engine

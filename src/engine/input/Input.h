@@ -103,6 +103,9 @@ class InputActions {
   bool GetButtonDown(std::string_view name);
   bool GetButtonUp(std::string_view name);
   Vector2 GetAxis(std::string_view name);
+  // A bound axis is in use: its stick held, or its keys giving a non-zero value. False for an
+  // axis that is not bound.
+  bool IsAxisActive(std::string_view name);
   bool GetKey(Key key);
   bool GetKeyDown(Key key);
 
@@ -110,10 +113,11 @@ class InputActions {
   // held stick lets go. With enableControlsOnTouch set, the next touch that reaches a control
   // switches them on again (a UI element under a finger clears it while it is pressed, so the
   // stick below does not react to the same touch).
-  bool touchControlsEnabled() const { return touchControlsEnabled_; }
+  // The sticks made here share these switches.
+  bool touchControlsEnabled() const { return touchControls_->controlsEnabled; }
   void SetTouchControlsEnabled(bool enabled);
-  bool enableControlsOnTouch() const { return enableControlsOnTouch_; }
-  void SetEnableControlsOnTouch(bool enable) { enableControlsOnTouch_ = enable; }
+  bool enableControlsOnTouch() const { return touchControls_->enableControlsOnTouch; }
+  void SetEnableControlsOnTouch(bool enable) { touchControls_->enableControlsOnTouch = enable; }
   // A touch reached an on-screen control: true when the controls take it.
   bool NoteControlTouch();
 
@@ -129,8 +133,6 @@ class InputActions {
   std::map<std::string, Axis, std::less<>> axes_;
   std::vector<std::unique_ptr<OnScreenJoystick>> joysticks_;
   int64_t sampled_ = -1;
-  bool touchControlsEnabled_ = true;
-  bool enableControlsOnTouch_ = true;
   std::array<bool, static_cast<size_t>(Key::Count)> now_{}, before_{};
 };
 

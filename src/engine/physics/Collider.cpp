@@ -26,6 +26,17 @@ void Turn2D(const Transform& t, WorldShape2D& s) {
 }
 }  // namespace
 
+namespace detail {
+namespace {
+uint64_t& ShapeWriteCount() {
+  static uint64_t count = 0;
+  return count;
+}
+}  // namespace
+uint64_t ShapeWrites() { return ShapeWriteCount(); }
+void NoteShapeWrite() { ++ShapeWriteCount(); }
+}  // namespace detail
+
 // --- 3D
 
 Collider::~Collider() {

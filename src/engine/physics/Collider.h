@@ -13,7 +13,53 @@ namespace engine {
 namespace detail {
 template <class C, class Shape>
 class TriggerWorld;
-}
+template <class C>
+class QueryIndex;
+
+// How many times a collider's shape (a centre, offset, size or radius) was written: the
+// physics queries rebuild their index when it moved on.
+uint64_t ShapeWrites();
+void NoteShapeWrite();
+
+// A shape value of a collider, read as the value it holds; every write counts as a shape write.
+template <class V>
+class ShapeVector : public V {
+ public:
+  ShapeVector() = default;
+  ShapeVector(const V& v) : V(v) {}  // NOLINT: written like the value
+  ShapeVector(const ShapeVector& o) = default;
+  ShapeVector& operator=(const ShapeVector& o) { return *this = static_cast<const V&>(o); }
+  ShapeVector& operator=(const V& v) {
+    V::operator=(v);
+    NoteShapeWrite();
+    return *this;
+  }
+  ShapeVector& operator+=(const V& v) { return *this = static_cast<const V&>(*this) + v; }
+  ShapeVector& operator-=(const V& v) { return *this = static_cast<const V&>(*this) - v; }
+  ShapeVector& operator*=(float f) { return *this = static_cast<const V&>(*this) * f; }
+  ShapeVector& operator/=(float f) { return *this = static_cast<const V&>(*this) / f; }
+};
+
+class ShapeFloat {
+ public:
+  ShapeFloat(float v = 0) : value_(v) {}  // NOLINT: written like the value
+  ShapeFloat(const ShapeFloat& o) = default;
+  operator float() const { return value_; }  // NOLINT: read like the value
+  ShapeFloat& operator=(const ShapeFloat& o) { return *this = o.value_; }
+  ShapeFloat& operator=(float v) {
+    value_ = v;
+    NoteShapeWrite();
+    return *this;
+  }
+  ShapeFloat& operator+=(float v) { return *this = value_ + v; }
+  ShapeFloat& operator-=(float v) { return *this = value_ - v; }
+  ShapeFloat& operator*=(float v) { return *this = value_ * v; }
+  ShapeFloat& operator/=(float v) { return *this = value_ / v; }
+
+ private:
+  float value_;
+};
+}  // namespace detail
 
 using base::Quaternion;
 using base::Vector2;
@@ -36,16 +82,17 @@ struct WorldShape2D {
 };
 
 // A 3D volume on an object: a box or a sphere around `center` (in the object's space, scaled
-// and turned with it). The physics world knows every collider from the frame its object first
-// became active until it is destroyed; queries list colliders in that order. A collider is
-// found only while it is enabled, its object is active and it is not being destroyed. A
-// trigger (`isTrigger`) reports OnTriggerEnter/OnTriggerExit of what starts and stops
+// and turned with it). Its shape values are written whole (`c.center = v`), so the queries hear
+// of the change; a write to one coordinate (`c.center.x = 1`) goes unheard. The physics world knows every
+// collider from the frame its object first became active until it is destroyed; queries list colliders in
+// that order. A collider is found only while it is enabled, its object is active and it is not being
+// destroyed. A trigger (`isTrigger`) reports OnTriggerEnter/OnTriggerExit of what starts and stops
 // overlapping it, checked after every physics step.
 class Collider : public Component {
  public:
   ~Collider() override;
 
-  Vector3 center;
+  detail::ShapeVector<Vector3> center;
   bool isTrigger = false;
 
   // Enabled, active in the hierarchy and not on its way out.
@@ -63,18 +110,20 @@ class Collider : public Component {
   friend class PhysicsWorld;
   template <class, class>
   friend class detail::TriggerWorld;
+  template <class>
+  friend class detail::QueryIndex;
   int32_t slot_ = -1;  // place in the world's registration order
 };
 
 class BoxCollider final : public Collider {
  public:
-  Vector3 size = Vector3::one();
+  detail::ShapeVector<Vector3> size = Vector3::one();
   WorldShape3D WorldShape() const override;
 };
 
 class SphereCollider final : public Collider {
  public:
-  float radius = 0.5f;
+  detail::ShapeFloat radius = 0.5f;
   WorldShape3D WorldShape() const override;
 };
 
@@ -84,7 +133,7 @@ class Collider2D : public Component {
  public:
   ~Collider2D() override;
 
-  Vector2 offset;
+  detail::ShapeVector<Vector2> offset;
   bool isTrigger = false;
 
   bool IsLive() const;
@@ -100,18 +149,20 @@ class Collider2D : public Component {
   friend class PhysicsWorld2D;
   template <class, class>
   friend class detail::TriggerWorld;
+  template <class>
+  friend class detail::QueryIndex;
   int32_t slot_ = -1;
 };
 
 class BoxCollider2D final : public Collider2D {
  public:
-  Vector2 size = Vector2::one();
+  detail::ShapeVector<Vector2> size = Vector2::one();
   WorldShape2D WorldShape() const override;
 };
 
 class CircleCollider2D final : public Collider2D {
  public:
-  float radius = 0.5f;
+  detail::ShapeFloat radius = 0.5f;
   WorldShape2D WorldShape() const override;
 };
 

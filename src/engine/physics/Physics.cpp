@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -56,6 +58,258 @@ uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
 
 }  // namespace
 
+// Where the registered colliders stand, for the queries: the trigger pass's cells, kept up to
+// date between steps from the transforms that moved and the shapes that were written, so that
+// a query looks at the colliders of the cells it touches and still finds each collider where
+// it stands now. Every registered collider is placed, live or not; a query tests liveness, the
+// layer and the exact shape as the full scan does, so the answers are the same. Each collider
+// is placed in the cells of its box grown by a small margin, so that rounding at a cell border
+// cannot leave out a collider the exact test would find.
+template <class C>
+class QueryIndex {
+ public:
+  QueryIndex() = default;
+  QueryIndex(const QueryIndex&) = delete;
+  QueryIndex& operator=(const QueryIndex&) = delete;
+  ~QueryIndex() {
+    if (watching_) RemoveTransformWatcher(&watcher_);
+  }
+
+  // The registry's slots were renumbered.
+  void Forget() { valid_ = false; }
+  void Added(int32_t slot) {
+    if (valid_) pending_.push_back(slot);
+  }
+  void Removed(int32_t slot) {
+    if (valid_) Unplace(slot);
+  }
+
+  // Brings the index up to date with the registry; false when the options turn it off.
+  bool Refresh(const std::vector<C*>& registry, const BroadPhaseOptions& options) {
+    if (!options.indexQueries) return false;
+    if (!watching_) {
+      AddTransformWatcher(&watcher_);
+      watching_ = true;
+      valid_ = false;
+    }
+    const float cell = options.cellSize > 0 && std::isfinite(options.cellSize) ? options.cellSize : 4.0f;
+    if (cell != cell_ || options.maxCellsPerCollider != maxCells_ || ShapeWrites() != shapeWrites_ ||
+        watcher_.overflow)
+      valid_ = false;
+    cell_ = cell;
+    maxCells_ = options.maxCellsPerCollider;
+    shapeWrites_ = ShapeWrites();
+    if (!valid_) {
+      Rebuild(registry);
+    } else {
+      for (int32_t slot : pending_)
+        if (slot < static_cast<int32_t>(registry.size()) && registry[slot]) Place(registry, slot);
+      for (const Ref<Transform>& moved : watcher_.moved)
+        if (Transform* t = moved.Get()) Walk(registry, t->gameObject());
+    }
+    pending_.clear();
+    watcher_.moved.clear();
+    watcher_.overflow = false;
+    watcher_.cap = std::max<size_t>(1024, registry.size() * 2);
+    TransformWatcherLooked();
+    return true;
+  }
+
+  // The slots a box query must test, in registration order; false when the box covers more
+  // cells than it is worth walking (the caller then tests every collider).
+  bool NearBox(const Bounds& box, size_t registered, std::vector<int32_t>& out) {
+    out.clear();
+    int64_t lo[3], hi[3];
+    if (!CellsOf(box, 0, lo, hi) || CellCount(lo, hi) > WalkLimit(registered)) return false;
+    Begin(registered);
+    for (int64_t x = lo[0]; x <= hi[0]; ++x)
+      for (int64_t y = lo[1]; y <= hi[1]; ++y)
+        for (int64_t z = lo[2]; z <= hi[2]; ++z) Take(CellKey(x, y, z), out);
+    Finish(out);
+    return true;
+  }
+
+  // The slots a ray from origin along the unit direction up to distance must test, from the
+  // cells the ray passes through.
+  bool NearRay(const Vector3& origin, const Vector3& direction, float distance, size_t registered,
+               std::vector<int32_t>& out) {
+    out.clear();
+    const double cell = cell_;
+    double walk = 1;
+    for (int i = 0; i < 3; ++i) walk += std::fabs(direction[i]) * distance / cell + 1;
+    if (!(walk <= static_cast<double>(WalkLimit(registered)))) return false;
+    Begin(registered);
+    int64_t at[3], step[3];
+    double next[3], delta[3];
+    for (int i = 0; i < 3; ++i) {
+      at[i] = CellOf(origin[i], cell_);
+      const double d = direction[i];
+      step[i] = d > 0 ? 1 : d < 0 ? -1 : 0;
+      if (step[i] == 0) {
+        next[i] = delta[i] = std::numeric_limits<double>::infinity();
+      } else {
+        const double border = (static_cast<double>(at[i]) + (step[i] > 0 ? 1 : 0)) * cell;
+        next[i] = (border - origin[i]) / d;
+        delta[i] = cell / std::fabs(d);
+      }
+    }
+    const double end = static_cast<double>(distance) + Margin(origin) + 1e-3 * cell;
+    for (;;) {
+      Take(CellKey(at[0], at[1], at[2]), out);
+      int axis = 0;
+      if (next[1] < next[axis]) axis = 1;
+      if (next[2] < next[axis]) axis = 2;
+      if (!(next[axis] <= end)) break;
+      at[axis] += step[axis];
+      next[axis] += delta[axis];
+    }
+    Finish(out);
+    return true;
+  }
+
+ private:
+  struct Placed {
+    int64_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool placed = false;
+    bool always = false;  // too big for the cells, or not finite: every query tests it
+  };
+
+  static double Margin(const Vector3& p) {
+    const double m = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    return 1e-5 * m;
+  }
+
+  // The cells of a box grown by `grow` (and by the rounding margin of its size); false when it
+  // is not finite.
+  bool CellsOf(const Bounds& box, double grow, int64_t lo[3], int64_t hi[3]) const {
+    const Vector3 a = box.min(), b = box.max();
+    for (int i = 0; i < 3; ++i)
+      if (!Finite(a[i]) || !Finite(b[i])) return false;
+    const double margin = grow > 0 ? grow + Margin(a) + Margin(b) : 0;
+    for (int i = 0; i < 3; ++i) {
+      lo[i] = CellOf(static_cast<float>(a[i] - margin), cell_);
+      hi[i] = CellOf(static_cast<float>(b[i] + margin), cell_);
+    }
+    return true;
+  }
+
+  static double CellCount(const int64_t lo[3], const int64_t hi[3]) {
+    double count = 1;
+    for (int i = 0; i < 3; ++i) count *= static_cast<double>(hi[i] - lo[i] + 1);
+    return count;
+  }
+
+  // A query walking more cells than this would cost more than testing every collider.
+  static size_t WalkLimit(size_t registered) { return std::max<size_t>(64, registered); }
+
+  void Rebuild(const std::vector<C*>& registry) {
+    cells_.clear();
+    always_.clear();
+    placed_.assign(registry.size(), Placed{});
+    for (int32_t slot = 0; slot < static_cast<int32_t>(registry.size()); ++slot)
+      if (registry[slot]) Place(registry, slot);
+    valid_ = true;
+  }
+
+  void Walk(const std::vector<C*>& registry, GameObject* root) {
+    stack_.clear();
+    stack_.push_back(root);
+    while (!stack_.empty()) {
+      GameObject* o = stack_.back();
+      stack_.pop_back();
+      for (size_t i = 0; i < o->componentCount(); ++i) {
+        auto* c = dynamic_cast<C*>(o->GetComponentAt(i));
+        if (c && c->slot_ >= 0 && c->slot_ < static_cast<int32_t>(registry.size()) && registry[c->slot_] == c)
+          Place(registry, c->slot_);
+      }
+      for (size_t i = 0; i < o->childCount(); ++i) stack_.push_back(o->GetChild(i));
+    }
+  }
+
+  // Places the collider of a slot where it stands now (moving it when it was placed before).
+  void Place(const std::vector<C*>& registry, int32_t slot) {
+    if (slot >= static_cast<int32_t>(placed_.size())) placed_.resize(registry.size());
+    Placed now;
+    now.placed = true;
+    const Bounds box = shapes::BoundsOf(registry[slot]->WorldShape());
+    now.always = !CellsOf(box, 1e-4 * cell_, now.lo, now.hi) ||
+                 CellCount(now.lo, now.hi) > static_cast<double>(maxCells_);
+    Placed& was = placed_[slot];
+    if (was.placed && was.always == now.always &&
+        (now.always || (std::equal(now.lo, now.lo + 3, was.lo) && std::equal(now.hi, now.hi + 3, was.hi))))
+      return;
+    Unplace(slot);
+    if (now.always) {
+      always_.push_back(slot);
+    } else {
+      for (int64_t x = now.lo[0]; x <= now.hi[0]; ++x)
+        for (int64_t y = now.lo[1]; y <= now.hi[1]; ++y)
+          for (int64_t z = now.lo[2]; z <= now.hi[2]; ++z) cells_[CellKey(x, y, z)].push_back(slot);
+    }
+    placed_[slot] = now;
+  }
+
+  void Unplace(int32_t slot) {
+    if (slot >= static_cast<int32_t>(placed_.size()) || !placed_[slot].placed) return;
+    Placed& p = placed_[slot];
+    if (p.always) {
+      always_.erase(std::remove(always_.begin(), always_.end(), slot), always_.end());
+    } else {
+      for (int64_t x = p.lo[0]; x <= p.hi[0]; ++x)
+        for (int64_t y = p.lo[1]; y <= p.hi[1]; ++y)
+          for (int64_t z = p.lo[2]; z <= p.hi[2]; ++z) {
+            auto it = cells_.find(CellKey(x, y, z));
+            if (it == cells_.end()) continue;
+            std::vector<int32_t>& list = it->second;
+            for (size_t i = 0; i < list.size(); ++i)
+              if (list[i] == slot) {
+                list[i] = list.back();
+                list.pop_back();
+                break;
+              }
+            if (list.empty()) cells_.erase(it);
+          }
+    }
+    p = Placed{};
+  }
+
+  void Begin(size_t registered) {
+    if (seen_.size() < registered) seen_.resize(registered, 0);
+    if (++stamp_ == 0) {
+      std::fill(seen_.begin(), seen_.end(), 0);
+      stamp_ = 1;
+    }
+  }
+  void Add(int32_t slot, std::vector<int32_t>& out) {
+    if (slot >= static_cast<int32_t>(seen_.size()) || seen_[slot] == stamp_) return;
+    seen_[slot] = stamp_;
+    out.push_back(slot);
+  }
+  void Take(uint64_t key, std::vector<int32_t>& out) {
+    const auto it = cells_.find(key);
+    if (it == cells_.end()) return;
+    for (int32_t slot : it->second) Add(slot, out);
+  }
+  void Finish(std::vector<int32_t>& out) {
+    for (int32_t slot : always_) Add(slot, out);
+    std::sort(out.begin(), out.end());
+  }
+
+  TransformWatcher watcher_;
+  bool watching_ = false;
+  bool valid_ = false;
+  float cell_ = 0;
+  int32_t maxCells_ = 0;
+  uint64_t shapeWrites_ = 0;
+  std::vector<int32_t> pending_;
+  std::vector<Placed> placed_;
+  std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
+  std::vector<int32_t> always_;
+  std::vector<GameObject*> stack_;
+  std::vector<uint32_t> seen_;
+  uint32_t stamp_ = 0;
+};
+
 // The registry in registration order, and the trigger contacts of the last step.
 template <class C, class Shape>
 class TriggerWorld {
@@ -66,11 +320,13 @@ class TriggerWorld {
     if (c->slot_ >= 0) return;
     c->slot_ = static_cast<int32_t>(registry_.size());
     registry_.push_back(c);
+    index_.Added(c->slot_);
   }
 
   void Unregister(C* c) {
     if (c->slot_ < 0 || c->slot_ >= static_cast<int32_t>(registry_.size()) || registry_[c->slot_] != c)
       return;
+    index_.Removed(c->slot_);
     registry_[c->slot_] = nullptr;
     c->slot_ = -1;
     // Keep the order; squeeze out the holes once they are half the list.
@@ -83,10 +339,26 @@ class TriggerWorld {
       }
       registry_.resize(w);
       holes_ = 0;
+      index_.Forget();
     }
   }
 
   const std::vector<C*>& Registry() const { return registry_; }
+
+  // The colliders a query over the box must test, in registration order: those of the cells
+  // near it, or every one when the index is off or the box is too big for the cells to help.
+  const std::vector<C*>& NearBox(const Bounds& box) {
+    if (!index_.Refresh(registry_, options) || !index_.NearBox(box, registry_.size(), nearSlots_))
+      return registry_;
+    return Gathered();
+  }
+  // The same for a ray from origin along the unit direction up to distance.
+  const std::vector<C*>& NearRay(const Vector3& origin, const Vector3& direction, float distance) {
+    if (!index_.Refresh(registry_, options) ||
+        !index_.NearRay(origin, direction, distance, registry_.size(), nearSlots_))
+      return registry_;
+    return Gathered();
+  }
   size_t ContactCount() const { return contacts_.size(); }
 
   void Step() {
@@ -268,8 +540,17 @@ class TriggerWorld {
     }
   }
 
+  const std::vector<C*>& Gathered() {
+    near_.clear();
+    for (int32_t slot : nearSlots_) near_.push_back(registry_[slot]);
+    return near_;
+  }
+
   std::vector<C*> registry_;
   size_t holes_ = 0;
+  QueryIndex<C> index_;
+  std::vector<int32_t> nearSlots_;
+  std::vector<C*> near_;
   std::vector<Live> live_;
   struct Slot {
     uint64_t key;
@@ -356,7 +637,7 @@ void Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float 
   if (!world || !UsablePoint(origin) || !UsableDirection(direction) || !UsableLength(distance)) return;
   const Vector3 d = direction.normalized();
   if (d.sqrMagnitude() == 0) return;
-  for (Collider* c : world->impl_->Registry()) {
+  for (Collider* c : world->impl_->NearRay(origin, d, distance)) {
     if (!Queryable(c, layerMask)) continue;
     if (auto hit = shapes::Raycast(c->WorldShape(), origin, d, distance))
       out.push_back({c, hit->point, hit->normal, hit->distance});
@@ -378,7 +659,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
   if (!world || !UsablePoint(origin) || !UsableDirection(direction) || !UsableLength(distance)) return false;
   const Vector3 d = direction.normalized();
   if (d.sqrMagnitude() == 0) return false;
-  for (Collider* c : world->impl_->Registry()) {
+  for (Collider* c : world->impl_->NearRay(origin, d, distance)) {
     if (!Queryable(c, layerMask)) continue;
     auto h = shapes::Raycast(c->WorldShape(), origin, d, distance);
     if (h && (!hit.collider || h->distance < hit.distance)) hit = {c, h->point, h->normal, h->distance};
@@ -397,7 +678,7 @@ void Physics::OverlapSphere(const Vector3& position, float radius, int32_t layer
   probe.center = position;
   probe.radius = radius;
   const Bounds probeBox = shapes::BoundsOf(probe);
-  for (Collider* c : world->impl_->Registry()) {
+  for (Collider* c : world->impl_->NearBox(probeBox)) {
     if (!Queryable(c, layerMask)) continue;
     const WorldShape3D s = c->WorldShape();
     if (probeBox.Intersects(shapes::BoundsOf(s)) && shapes::Overlap(probe, s)) out.push_back(c);
@@ -424,7 +705,7 @@ void Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, in
   if (!world || !UsablePoint(origin) || !UsableDirection(direction) || !UsableLength(distance)) return;
   const Vector2 d = direction.normalized();
   if (d.sqrMagnitude() == 0) return;
-  for (Collider2D* c : world->impl_->Registry()) {
+  for (Collider2D* c : world->impl_->NearRay({origin.x, origin.y, 0}, {d.x, d.y, 0}, distance)) {
     if (!Queryable(c, layerMask)) continue;
     if (auto hit = shapes::Raycast(c->WorldShape(), origin, d, distance))
       out.push_back({c, hit->point, hit->normal, hit->distance});
@@ -457,7 +738,7 @@ void Physics2D::OverlapCircleAll(Vector2 point, float radius, int32_t layerMask,
   probe.center = point;
   probe.radius = radius;
   const Bounds probeBox = shapes::BoundsOf(probe);
-  for (Collider2D* c : world->impl_->Registry()) {
+  for (Collider2D* c : world->impl_->NearBox(probeBox)) {
     if (!Queryable(c, layerMask)) continue;
     const WorldShape2D s = c->WorldShape();
     if (probeBox.Intersects(shapes::BoundsOf(s)) && shapes::Overlap(probe, s)) out.push_back(c);

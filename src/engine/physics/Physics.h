@@ -75,6 +75,10 @@ struct BroadPhaseOptions {
   float cellSize = 4.0f;
   // A collider covering more cells than this is tested against every other instead.
   int32_t maxCellsPerCollider = 64;
+  // Queries look only at the colliders of the cells they touch (kept up to date between steps
+  // from the transforms that moved and the collider shapes written); off, every query tests
+  // every collider. The answers are the same either way.
+  bool indexQueries = true;
 };
 
 namespace detail {

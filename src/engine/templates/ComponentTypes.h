@@ -20,6 +20,11 @@ namespace engine {
 
 struct AnimatorController;
 class GameObject;
+namespace detail {
+template <class V>
+class ShapeVector;
+class ShapeFloat;
+}  // namespace detail
 
 // What a data template's field value must be.
 enum class FieldKind {
@@ -95,6 +100,19 @@ class ComponentTypes {
     Builder& Vec3(std::string name, base::Vector3 B::*member) {
       return Member(std::move(name), FieldKind::Vector3, member);
     }
+    // A collider's shape values, written whole so that the physics queries hear of it.
+    template <class B>
+    Builder& Float(std::string name, detail::ShapeFloat B::*member) {
+      return Shape<B, float>(std::move(name), FieldKind::Float, member);
+    }
+    template <class B>
+    Builder& Vec2(std::string name, detail::ShapeVector<base::Vector2> B::*member) {
+      return Shape<B, base::Vector2>(std::move(name), FieldKind::Vector2, member);
+    }
+    template <class B>
+    Builder& Vec3(std::string name, detail::ShapeVector<base::Vector3> B::*member) {
+      return Shape<B, base::Vector3>(std::move(name), FieldKind::Vector3, member);
+    }
     template <class B>
     Builder& Colour(std::string name, base::Color B::*member) {
       return Member(std::move(name), FieldKind::Colour, member);
@@ -168,6 +186,16 @@ class ComponentTypes {
                   ComponentTypes::Assign(static_cast<T&>(c).*member, v, ctx);
                 }};
       return *this;
+    }
+    template <class B, class V, class M>
+    Builder& Shape(std::string name, FieldKind kind, M B::*member) {
+      static_assert(std::is_base_of_v<B, T>, "a field of the type or of one of its bases");
+      return Custom(std::move(name), kind,
+                    [member](T& t, const nlohmann::ordered_json& v, const FieldContext& ctx) {
+                      V value{};
+                      ComponentTypes::Assign(value, v, ctx);
+                      t.*member = value;
+                    });
     }
     Type* type_;
   };

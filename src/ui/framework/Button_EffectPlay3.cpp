@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/animation/Animation.h"
-#include "engine/ui/ImmediateGui.h"
+#include "engine/ui/Gui.h"
 
 namespace halvane {
 
@@ -13,8 +13,8 @@ void PlayDefaultClip(engine::GameObject* object) {
 }
 }  // namespace
 
-void Button_EffectPlay3::Update() {
-  if (engine::ImmediateGui::Current().Button(engine::Rect(20, 40, 80, 20), " Play")) Play();
+void Button_EffectPlay3::OnGUI() {
+  if (engine::Gui::Button(engine::Rect(20, 40, 80, 20), " Play")) Play();
 }
 
 void Button_EffectPlay3::Play() {

@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
+#include "engine/ui/Gui.h"
 
 namespace engine {
 class GameObject;
@@ -13,7 +14,7 @@ namespace halvane {
 // A preview stand's control for an attack and its hit: a " Play" button in the screen's corner
 // that plays the attacker's animation, then 0.3 s of game time later the target's, and starts
 // the effect over. Any of the three may be unset.
-class Button_EffectPlay3 final : public engine::Component {
+class Button_EffectPlay3 final : public engine::GuiBehaviour {
  public:
   static constexpr float EnemyDelaySeconds = 0.3f;
   engine::Ref<engine::GameObject> Player;
@@ -21,7 +22,7 @@ class Button_EffectPlay3 final : public engine::Component {
   engine::Ref<engine::GameObject> Effect;
 
   // The GUI pass, every frame: the button at (20, 40), 80 x 20 pixels from the top-left corner.
-  void Update() override;
+  void OnGUI() override;
   // What the button does.
   void Play();
   engine::Task<void> EnemyAnimPlay(float delay);

@@ -111,6 +111,7 @@ class AggroSystemLink final : public ActorAggroLink {
     if (!data) return std::nullopt;
     return ToRecord(*data);
   }
+  void RemoveAggroData(const AIActor* actor) override { AggroSystem::RemoveAggroData(actor); }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "base/Format.h"
 #include "base/NumberFormat.h"
+#include "core/AppSwitch.h"
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsRandom.h"
 #include "engine/GameObject.h"
@@ -29,6 +30,21 @@ const Data_FieldBossMonsterSpawn* MonsterChanceSpawner::StageRoll() {
   const std::shared_ptr<StageDataSet> stage = MonsterStageLinks::stage->RunningStageData();
   if (!stage || !stage->fieldBossMonsterSpawnTotalData) return nullptr;
   return &stage->fieldBossMonsterSpawnTotalData->currentFieldBossMonsterSpawn;
+}
+
+void MonsterChanceSpawner::UseTestRoll() {
+  if (!MonsterStageLinks::stage) return;
+  const GameDefine::MonsterGrade wanted = MonsterStageLinks::stage->TestSpawnSpecialMonsterGrade();
+  const std::shared_ptr<StageDataSet> stage = MonsterStageLinks::stage->RunningStageData();
+  if (wanted == GameDefine::MonsterGrade::None || !stage || !stage->fieldBossMonsterSpawnTotalData) return;
+  Data_TotalFieldBossMonsterSpawn& total = *stage->fieldBossMonsterSpawnTotalData;
+  for (const Json_FieldBossMonsterSpawn& rule : total.FieldBossMonsterSpawns) {
+    if (rule.MonID.empty() || SpawnerSupport::GradeOf(rule.MonID.front()) != wanted) continue;
+    // The tester's grade shows on every tile: the rule's roll, certain to appear.
+    total.currentFieldBossMonsterSpawn = Data_FieldBossMonsterSpawn(rule);
+    total.currentFieldBossMonsterSpawn.AppearChance = 1;
+    return;
+  }
 }
 
 void MonsterChanceSpawner::Put(Parameter key, const std::string& value) {
@@ -66,6 +82,7 @@ int32_t MonsterChanceSpawner::InitAmount(const MonsterTileParameters& parameters
   datas = parameters;
   SpawnPos = position;
   CanSpawn = true;
+  if (AppSwitch::IsLog()) UseTestRoll();
   const Data_FieldBossMonsterSpawn* roll = StageRoll();
   // A stage without a field-boss record, or a roll without a boss, shows nothing.
   if (!roll || !roll->MonID || !GameUtils::RandomBoolFromPercent(roll->AppearChance)) {
@@ -88,7 +105,11 @@ void MonsterChanceSpawner::OnReadyTriggerEnter(engine::Collider* other) {
     TrySpawnMonster(true);
     return;
   }
-  Action_Trigger = [this] { TrySpawnMonster(true); };
+  // Held until the start: the tile may be gone by then, and the action then does nothing.
+  const engine::Ref<MonsterChanceSpawner> self(this);
+  Action_Trigger = [self] {
+    if (MonsterChanceSpawner* spawner = self.Get()) spawner->TrySpawnMonster(true);
+  };
 }
 
 void MonsterChanceSpawner::SpawnMonster(bool AIOnOff) {

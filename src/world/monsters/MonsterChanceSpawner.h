@@ -32,6 +32,9 @@ class MonsterChanceSpawner final : public MonsterSpawner {
   static const Data_FieldBossMonsterSpawn* StageRoll();
 
  private:
+  // A log build's test: the first rule of the stage whose first monster has the grade the root's
+  // TestSpawnSpecialMonster names becomes the stage's roll, certain to appear.
+  static void UseTestRoll();
   // Writes a parameter into the tile's own dictionary (and the one in use).
   void Put(ZF_TilerProperty_Parameter key, const std::string& value);
 };

@@ -8,12 +8,14 @@
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerManager.h"
+#include "battle/skills/PooledParts.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MonsterSchemas.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
@@ -748,8 +750,15 @@ void MonsterManager::DespawnAll() {
 
 void MonsterManager::DespawnMonster(engine::GameObject* object) {
   if (!object) return;
-  for (HPSliderLink* bar : object->GetComponentsInChildren<HPSliderLink>(true)) {
-    if (bar->gameObject() != object) ReturnToPool(bar->transform());
+  // Damage texts, HP bars and projectiles parked anywhere under it; a bar the pool did not make
+  // is only hidden, and a text or projectile of the template's own stays as it is.
+  for (engine::Transform* part : PooledPartsUnder(*object, true)) {
+    if (part->gameObject()->GetComponent<HPSliderLink>())
+      ReturnToPool(part);
+    else if (InGamePoolsLink* pools = Pools(); pools && pools->IsSpawned(part)) {
+      part->SetParent(nullptr, true);
+      pools->Despawn(part);
+    }
   }
   auto* monster = object->GetComponent<Monster>();
   if (monster) {
@@ -791,6 +800,29 @@ void MonsterManager::Test_BossSpawn() {
   MonsterRoomLink* room = MonsterRoomLink::registered;
   SpawnMonster_Additional(room ? room->FinalOffset() : base::Vector3{}, "Mon_Boss_Land_0", 1,
                           AttackType::AttackFirst);
+}
+
+void MonsterManager::Test_AddMonster() {
+  engine::Transform* parent = monsterPos.Get();
+  if (!parent) return;
+  for (int32_t i = 0; i < parent->childCount(); ++i) {
+    engine::GameObject* object = parent->GetChild(i)->gameObject();
+    monsterList_.emplace_back(object->GetOrAddComponent<Monster>());
+  }
+}
+
+void MonsterManager::Test_HitText() {
+  engine::Transform* parent = monsterPos.Get();
+  if (!parent) return;
+  std::vector<engine::GameObject*> texts;
+  for (int32_t i = 0; i < parent->childCount(); ++i)
+    for (ActorTextLink* text :
+         parent->GetChild(i)->gameObject()->GetComponentsInChildren<ActorTextLink>(true))
+      if (auto* component = dynamic_cast<engine::Component*>(text)) texts.push_back(component->gameObject());
+  for (engine::GameObject* text : texts) {
+    GameUtils::Log("Destroy HitText");
+    engine::Destroy(text);
+  }
 }
 
 }  // namespace halvane

@@ -206,6 +206,10 @@ class MonsterManager : public MonsterManagerLink, public MonsterManagerValuesLin
   void Test_Spawn();
   void Test_MiddleBossSpawn();
   void Test_BossSpawn();
+  // Debug: every object placed under monsterPos by hand becomes a listed monster.
+  void Test_AddMonster();
+  // Debug: the damage texts under the monsters of monsterPos are destroyed.
+  void Test_HitText();
 
   // ---- MonsterManagerValuesLink ----
   float baseScale() const override { return baseScale_; }

@@ -46,6 +46,10 @@ class MonsterStageLink {
   virtual bool IsPacific() const { return false; }
   // The record of the stage being played; none outside a stage.
   virtual std::shared_ptr<StageDataSet> RunningStageData() const { return nullptr; }
+  // The grade a tester asked the field-boss spawners to show (log builds only); None: none.
+  virtual GameDefine::MonsterGrade TestSpawnSpecialMonsterGrade() const {
+    return GameDefine::MonsterGrade::None;
+  }
   // Every actor refreshes its enemy list (a monster came up).
   virtual void RefreshActorEnemyLists() {}
   // The actor leaves the root's actor lists.

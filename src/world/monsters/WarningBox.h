@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/Vector3.h"
+#include "battle/skills/SkillVolumeLinks.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -19,7 +20,8 @@ namespace halvane {
 
 class AIActor;
 
-class WarningBox : public engine::Component {
+// A hit volume arming binds the boxes on its collider relays through the volumes' link.
+class WarningBox : public SkillWarningBoxLink {
  public:
   // The skill's owner and key (also the key of the points given).
   engine::Ref<AIActor> aiActor;
@@ -29,7 +31,7 @@ class WarningBox : public engine::Component {
   // The centre of the zone's collider bounds at the room's ground height.
   base::Vector3 centerPos;
 
-  void Init(AIActor* owner, const std::string& skillKey);
+  void Init(AIActor* owner, const std::string& skillKey) override;
   void OnTriggerEnter(engine::Collider* other) override;
   void OnTriggerExit(engine::Collider* other) override;
   void OnDisable() override { RemoveAll(); }

@@ -35,10 +35,12 @@
 #include "battle/skills/SkillLinks.h"
 #include "battle/skills/SkillVolumeLinks.h"
 #include "boot/AddressableAssetManager.h"
+#include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "core/hub/HubStandIns.h"
 #include "core/hub/ShopLinks.h"
+#include "data/save/SaveJson.h"
 #include "data/save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "world/maps/MapLinks.h"
@@ -349,6 +351,13 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   const nlohmann::json result = nlohmann::json::parse(seen.resultData, nullptr, false);
   ASSERT_TRUE(result.is_object()) << seen.resultData;
   EXPECT_EQ(seen.killed, result.value("killCount", -1));
+  // The damage the controlled hero dealt, hit by hit as the run printed it, is the stored one;
+  // the hits the party took are there too.
+  double printed = 0;
+  for (const std::string& hits : WithPrefix(lines, "Damage: +")) printed += std::stod(hits);
+  EXPECT_GT(printed, 0) << text;
+  EXPECT_NEAR(printed, result.value("damage", -1.0), 1e-9 * printed) << seen.resultData;
+  EXPECT_GT(result.value("damageReceived", -1.0), 0) << seen.resultData;
   std::map<std::string, double> dropped;
   for (const std::string& list : WithPrefix(lines, "Drop list ")) {
     const size_t colon = list.find(": ");
@@ -398,6 +407,51 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   EXPECT_EQ(WithPrefix(repeated, "Report: "), (std::vector<std::string>{"repeat clear"}));
   EXPECT_EQ(2, Carried(data, 1100));
   EXPECT_EQ(2, Carried(data, 1101));
+}
+
+// A start buff the stored start record of a Normal stage names (the buff booster on, its skill
+// listed) is cast on the controlled hero when the stage has loaded: it is on once play starts,
+// for its own time, and the run still wins.
+TEST_F(StageScenario, AStoredStartBuffIsOnTheControlledHeroOncePlayStarts) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path linesFile = temp_.path() / "stage.txt";
+  static constexpr const char* kBuff = "Hero_Skill_StartBuff_Might";
+  app::ProgramHooks hooks;
+  hooks.afterBoot = [] {
+    NormalStageStartData start;
+    start.isBoosterOn = {false, false, true};
+    start.BoosterBuffInfo = {SaveJson::Json(), SaveJson::Json(), SaveJson::Json(),
+                             SaveJson::Json::array({kBuff})};
+    Core::Instance()->userSecureDataManager->SetCurrentNormalStageStartInfo(start);
+  };
+  bool checked = false;
+  bool onHero = false, raised = false;
+  float duration = 0, left = 0;
+  hooks.onStageFrame = [&](double) {
+    InGame* game = InGame::Instance();
+    auto* owner = game ? dynamic_cast<StageManager*>(game->stageManager.Get()) : nullptr;
+    AIActor* hero = InGame::player();
+    if (checked || !owner || !hero || game->IsTransiting() ||
+        owner->StageProgressCondition != GameDefine::StageProgressCondition::Progress)
+      return;
+    checked = true;
+    onHero = hero->IsActivatingDuration(kBuff);
+    raised = hero->CheckHasBuffStatus("Status_Type_ATK_Base_Rate");
+    for (const auto& item : hero->durationDatas)
+      if (item && item->key == kBuff && !item->EndLess) {
+        duration = item->duration;
+        left = static_cast<float>((item->endTime - GameUtils::GetGameTime()).TotalSeconds());
+      }
+  };
+  const Seen seen = PlayStage(data, linesFile, "Chapter1_Stage1", hooks);
+  const std::string text = ReadAll(linesFile);
+  EXPECT_EQ(0, seen.exit) << text;
+  ASSERT_TRUE(checked) << text;
+  EXPECT_TRUE(onHero) << text;
+  EXPECT_TRUE(raised) << text;
+  EXPECT_FLOAT_EQ(60, duration);
+  EXPECT_GT(left, 50);
+  EXPECT_LE(left, 60);
 }
 
 // The now of the machine, in ticks, for the server's stamps.
@@ -531,6 +585,69 @@ TEST_P(StageLoss, EndsInALoseWithItsReportAccepted) {
 
 INSTANTIATE_TEST_SUITE_P(PartyDownOrTimeOut, StageLoss, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "TimeOut" : "PartyDown"; });
+
+// The sample chapter's content check: every stage of chapter 1 on seeds 1 to 10, each on a copy
+// of one account that has opened them all (a star on every stage before) with a full energy bar,
+// so each run meets the content as a new team does. Each run ends in a Win or a Lose through the
+// stage's own rules; the starting team always clears stage 1 and now and then the boss; the temple
+// floor ends in its temple result. The report lists wins, losses, clear times and HP left.
+TEST_F(StageScenario, EveryStageOfTheSampleChapterEndsInAWinOrALoseOnTenSeeds) {
+  const fs::path account = temp_.path() / "account";
+  const fs::path first = temp_.path() / "first.txt";
+  ASSERT_EQ(0, RunProgram(account, first, "Chapter1_Stage1")) << ReadAll(first);
+  for (int stage = 1; stage <= 7; ++stage)
+    ASSERT_EQ(1, Sql(account,
+                     "INSERT OR REPLACE INTO player_data (user_id, key, value) SELECT user_id, "
+                     "'StageStarClearData_Chapter1_Stage" +
+                         std::to_string(stage) + "', '[0]' FROM accounts",
+                     true));
+  ASSERT_EQ(1, Sql(account, "UPDATE player_data SET value = '60' WHERE key = 'Item_ETC_Energy'", true));
+
+  struct Tally {
+    int wins = 0, losses = 0;
+    std::string times, hp;
+  };
+  std::map<std::string, Tally> tallies;
+  const std::vector<std::string> stages = {"Chapter1_Stage1", "Chapter1_Stage2", "Chapter1_Stage3",
+                                           "Chapter1_Stage4", "Chapter1_Stage5", "Chapter1_Stage8"};
+  for (const std::string& key : stages) {
+    for (int seed = 1; seed <= 10; ++seed) {
+      SCOPED_TRACE(key + " seed " + std::to_string(seed));
+      const fs::path data = temp_.path() / "run";
+      fs::remove_all(data);
+      fs::copy(account, data, fs::copy_options::recursive);
+      const fs::path out = temp_.path() / "run.txt";
+      const int exit = RunProgram(data, out, key, seed);
+      const std::string text = ReadAll(out);
+      const std::vector<std::string> lines = StageLines(text);
+      const bool won = WithPrefix(lines, "Win: ") == std::vector<std::string>{key};
+      const std::vector<std::string> lost = WithPrefix(lines, "Lose: " + key);
+      EXPECT_NE(won, lost.size() == 1) << text;
+      EXPECT_EQ(won ? 0 : 1, exit) << text;
+      EXPECT_TRUE(WithPrefix(lines, "halvane: --test-stage: no result").empty()) << text;
+      const bool temple = key == "Chapter1_Stage8";
+      EXPECT_EQ(temple, !WithPrefix(lines, "Temple result: ").empty()) << text;
+      EXPECT_EQ(temple, text.find(", a temple floor)") != std::string::npos) << text;
+      Tally& tally = tallies[key];
+      (won ? tally.wins : tally.losses) += 1;
+      std::string end;
+      for (const std::string& state : WithPrefix(lines, "State: "))
+        if (state.rfind("Clear", 0) == 0 || state.rfind("Fail", 0) == 0) end = state;
+      EXPECT_FALSE(end.empty()) << text;
+      tally.times += " " + (end.empty() ? std::string("?") : end.substr(end.find(" at ") + 4));
+      for (const std::string& hero : WithPrefix(lines, "Party: "))
+        tally.hp += " " + hero.substr(hero.find(" HP ") + 4, hero.find(" of ") - hero.find(" HP ") - 4);
+      if (WithPrefix(lines, "Party: ").empty()) tally.hp += " 0";
+    }
+  }
+  for (const std::string& key : stages) {
+    const Tally& tally = tallies[key];
+    std::printf("%s: %d wins, %d losses; ended at%s; HP left%s\n", key.c_str(), tally.wins, tally.losses,
+                tally.times.c_str(), tally.hp.c_str());
+  }
+  EXPECT_EQ(10, tallies["Chapter1_Stage1"].wins);
+  EXPECT_GE(tallies["Chapter1_Stage5"].wins, 1);
+}
 
 }  // namespace
 }  // namespace halvane

@@ -51,6 +51,33 @@ TEST_F(StatusControls, HPRateBuffRaisesAndLowersMaximumHP) {
   EXPECT_FALSE(actor->IsActivatingDuration("Hero_Skill_Guard"));
 }
 
+// A duration of -1 (a passive skill's buff) is endless, however a duration bonus scaled it; a
+// duration of 0 ends on the next frame.
+TEST_F(StatusControls, ANegativeDurationIsEndlessAndZeroEndsAtOnce) {
+  struct Case {
+    const char* name;
+    float duration;
+    bool endless;
+  };
+  for (const Case& c : {Case{"-1", -1, true}, Case{"scaled -1", -1.25f, true}, Case{"0", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    start = host.engine().time();
+    int completed = 0;
+    auto delta = actor->BuffStatus(caster, skill, "Status_Type_MoveSpeed_Rate", 0.1f, 0, c.duration,
+                                   [&] { ++completed; });
+    ASSERT_NE(nullptr, delta);
+    ASSERT_EQ(1u, actor->durationDatas.size());
+    EXPECT_EQ(c.duration == -1, actor->durationDatas[0]->EndLess);
+    RunTo(600);
+    EXPECT_FLOAT_EQ(c.endless ? 0.1f : 0, MoveRate(actor));
+    EXPECT_EQ(c.endless ? 0 : 1, completed);
+    EXPECT_EQ(c.endless ? 1u : 0u, actor->buffDictionary.size());
+    actor->BuffAllExpired();
+    EXPECT_FLOAT_EQ(0, MoveRate(actor));
+    EXPECT_TRUE(actor->durationDatas.empty());
+  }
+}
+
 TEST_F(StatusControls, DeltasOfOneAndTwoValueStatsAddUpAndEndApart) {
   auto pair = actor->BuffStatus(caster, skill, "Status_Type_ATK_Base", 10, 20, 3, nullptr);
   EXPECT_FLOAT_EQ(10, pair->StoredValue("Status_Type_ATK_Base_0"));

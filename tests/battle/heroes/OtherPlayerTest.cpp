@@ -112,6 +112,29 @@ TEST_F(AIHero, SetAIDatasWithoutARecordTakesLevelTwo) {
 
 // ---- set-up -----------------------------------------------------------------------------------
 
+// A battle-royal hero out of ammunition waits for its next loaded shot before its normal attack.
+TEST_F(AIHero, TheNormalAttacksDelayWaitsForTheReloadOnlyInTheBattleRoyal) {
+  OtherPlayer* hero = SpawnAI();
+  auto* shots = Part<RecordingShotManager>(hero);
+  ASSERT_NE(nullptr, shots);
+  hero->playerShotManager = shots;
+  shots->hasReload = true;
+  shots->reloadRemain = 0.75f;
+  auto normal = std::make_shared<Data_Skill>();
+  normal->skillProperty = GameDefine::SkillProperty::NormalAttack;
+  hero->prioritySkill = normal;
+  for (const auto type : {GameDefine::StageType::Normal, GameDefine::StageType::BattleRoyal}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    stage.stageType = type;
+    hero->UpdatePriorityDelay();
+    const float wait = type == GameDefine::StageType::BattleRoyal ? 0.75f : 0;
+    EXPECT_FLOAT_EQ(hero->totalAttackDelay() + wait, hero->priorityDelay);
+  }
+  shots->hasReload = false;  // a costume without reloads never waits
+  hero->UpdatePriorityDelay();
+  EXPECT_FLOAT_EQ(hero->totalAttackDelay(), hero->priorityDelay);
+}
+
 TEST_F(AIHero, TemplatesCarryTheAIHeroItsControllerAndItsCoolDowns) {
   for (std::string_view path : {OtherPlayerTemplate::Path, OtherPlayerTemplate::SupportPath}) {
     OtherPlayer* hero = SpawnAI(path);

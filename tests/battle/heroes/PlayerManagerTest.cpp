@@ -5,11 +5,14 @@
 #include <map>
 #include <set>
 
+#include "battle/actors/AIObjectManager.h"
 #include "battle/heroes/HeroFixture.h"
 #include "battle/heroes/PlayerManager.h"
+#include "battle/skills/SkillVolumeLinks.h"
 #include "engine/DeviceClock.h"
 #include "engine/camera/Camera.h"
 #include "support/ActorAIStandIn.h"
+#include "support/ActorStandIns.h"
 #include "world/stage/flow/InGame.h"
 
 namespace halvane::testing {
@@ -57,8 +60,8 @@ struct RecordingPartyStage final : PartyStageLink {
     }
     engine::GameObject* object = engine::Instantiate("InGamePools/" + std::string(name));
     if (!object) return nullptr;
-    auto* hero = object->GetComponent<Player>();
-    hero->ModelActor = object->transform()->Find("Holder")->gameObject()->GetComponent<ModelActorLink>();
+    if (auto* hero = object->GetComponent<Player>())
+      hero->ModelActor = object->transform()->Find("Holder")->gameObject()->GetComponent<ModelActorLink>();
     spawned.insert(object->transform());
     return object->transform();
   }
@@ -76,6 +79,12 @@ struct RecordingPartyStage final : PartyStageLink {
   int32_t LocalUniqueID() const override { return 1; }
   float CameraShakeDuration() const override { return 1; }
   float CameraShakeForce() const override { return 0.5f; }
+  engine::Transform* effects = nullptr;
+  engine::Transform* cameras = nullptr;
+  std::optional<CameraMaximums> maximums;
+  engine::Transform* EffectsParent() override { return effects; }
+  engine::Transform* CameraParent() override { return cameras; }
+  std::optional<CameraMaximums> CameraMaxSizes() const override { return maximums; }
 };
 
 class Party : public HeroFixture {
@@ -203,6 +212,76 @@ TEST_F(Party, DespawnOthersKeepsTheControlledHeroAndItsCamera) {
   EXPECT_EQ(manager->playerCameraTargetParent.Get(), manager->transform());
 }
 
+// A hero leaving the stage takes its summon records and its aggro records along, and hands back
+// the damage texts and projectiles hanging under it, so the pooled object's next life starts clean.
+struct ParkedText final : engine::Component, ActorTextLink {
+  void SetText(const std::string&) override {}
+};
+struct ParkedShot final : SkillProjectileLink {
+  AIActor* ProjectileOwner() const override { return nullptr; }
+  GameDefine::HitType ProjectileHitType() const override { return {}; }
+  bool IsProjectileActive() const override { return true; }
+  void ThrowComplete() override {}
+  engine::Transform* SpawnHitEffect(const std::string&, engine::Collider*) override { return nullptr; }
+  void OnChildTriggerEnter(engine::Collider*) override {}
+  void OnChildTriggerExit(engine::Collider*) override {}
+};
+
+TEST_F(Party, ADespawnedHeroLeavesNoSummonsAggroTextsOrProjectiles) {
+  auto& templates = engine::TemplateRegistry::Global();
+  templates.Register("InGamePools/ParkedText", [](engine::GameObject& o) { o.AddComponent<ParkedText>(); });
+  templates.Register("InGamePools/ParkedShot", [](engine::GameObject& o) { o.AddComponent<ParkedShot>(); });
+  auto* summons = engine::GameObject::Create("Summons")->AddComponent<AIObjectManager>();
+  AIObjectManager::registered = summons;
+  RecordingAggro aggro;
+  ActorLinks::aggro = &aggro;
+  manager->SpawnPlayer();
+  Player* leader = manager->controlled();
+  ASSERT_FALSE(AIHeroes().empty());
+  std::vector<Player*> heroes{leader, AIHeroes().front()};
+  std::vector<engine::Transform*> parked;
+  for (Player* hero : heroes) {
+    for (int i = 0; i < 2; ++i)
+      summons->SummonedBySkill[hero][1].emplace_back(
+          engine::GameObject::Create("Summon")->AddComponent<AIActor>());
+    engine::Transform* model = hero->transform()->Find("Holder");
+    engine::Transform* text = party.Spawn("ParkedText");
+    engine::Transform* shot = party.Spawn("ParkedShot");
+    ASSERT_TRUE(model && text && shot);
+    text->SetParent(model);
+    shot->SetParent(hero->transform());
+    parked.insert(parked.end(), {text, shot});
+  }
+  manager->DespawnOthers(true);
+  for (Player* hero : heroes) {
+    EXPECT_FALSE(summons->SummonedBySkill.contains(hero));
+    EXPECT_EQ(1, std::count(aggro.removed.begin(), aggro.removed.end(), hero));
+  }
+  for (engine::Transform* item : parked) EXPECT_FALSE(party.IsSpawned(item)) << item->gameObject()->name();
+  ActorLinks::aggro = nullptr;
+  AIObjectManager::registered = nullptr;
+  templates.Unregister("InGamePools/ParkedText");
+  templates.Unregister("InGamePools/ParkedShot");
+}
+
+TEST_F(Party, TheDebugHooksReloadTheLeadersModelAndSlowItForFiveSeconds) {
+  manager->Test_LoadModelString();  // no controlled hero: nothing
+  manager->Test_DebuffPlayer();
+  manager->SpawnPlayer();
+  Player* leader = manager->controlled();
+  ASSERT_NE(nullptr, leader);
+  calls.clear();
+  manager->ModelString = "Costume_2_1000";
+  manager->Test_LoadModelString();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ((HeroCallLog{"destroy models", "load Costume_2_1000"}),
+            HeroCallLog(calls.begin(), calls.begin() + 2));
+  manager->Test_DebuffPlayer();
+  EXPECT_TRUE(leader->CheckHasDebuffStatus("Status_Type_MoveSpeed_Rate"));
+  host.RunFor(5.1);
+  EXPECT_FALSE(leader->CheckHasDebuffStatus("Status_Type_MoveSpeed_Rate"));
+}
+
 TEST_F(Party, ResetRespawnsOnlyTheLostSupporterAndCountsBeforeTheLeaderLoads) {
   manager->SpawnPlayer();
   OtherPlayer* lost = nullptr;
@@ -299,9 +378,13 @@ TEST_F(HeroWarp, AnAppearingHeroHoldsThenFallsFasterAndFasterThenSmokeAndShake) 
 
 TEST_F(HeroWarp, AVanishingHeroRisesSteadilyAndCompletesAFifthOfASecondLater) {
   Player* hero = Spawn();
+  party.effects = engine::GameObject::Create("GameEffects")->transform();
   int done = 0;
   hero->DespawnPlayerEffect(0.7f, [&done] { ++done; });
   EXPECT_EQ(Count(calls, "spawn FX_Hero_Disappear_01"), 1);
+  // The effect stays under the stage's effects root where the hero left.
+  ASSERT_EQ(1, party.effects->childCount());
+  EXPECT_EQ("FX_Hero_Disappear_01", party.effects->GetChild(0)->gameObject()->name());
   Step(0.22);
   EXPECT_NEAR(Height(hero), 0, 1e-3);
   Step(0.24);  // half way through the rise
@@ -371,6 +454,40 @@ TEST_F(PlayerCameraTest, TheSpectatorCameraTakesEveryIndicatorAway) {
   EXPECT_EQ(1u, stage.indicators.size());
   manager->SetCameraMode(PlayerManager::CameraMode::Spectate);
   EXPECT_TRUE(stage.indicators.empty());
+}
+
+// The higher the hero stands, the more the camera shows, up to the stage's largest size.
+TEST_F(PlayerCameraTest,
+       TheHeightScaleGrowsTowardTheStagesLargestSizeAndTheSpectatorHangsUnderTheCameraRoot) {
+  manager->SpawnPlayer();
+  Player* hero = manager->controlled();
+  ASSERT_NE(nullptr, hero);
+  store.SetPlayerCameraDistance(10);
+  party.maximums = PartyStageLink::CameraMaximums{1.68f, 13};
+  auto* camera = manager->playerCamera->GetComponent<engine::Camera>();
+  struct Case {
+    float heroY, size;
+  } cases[] = {{0, 10}, {6.5f, 13.4f}, {26, 16.8f}};
+  for (const Case& c : cases) {
+    hero->transform()->SetPosition(base::Vector3(0, c.heroY, 0));
+    manager->SetHeightCameraScale(10);
+    Step(0.05);
+    EXPECT_NEAR(c.heroY + manager->CameraY, manager->playerCamera->transform()->position().y, 1e-4)
+        << c.heroY;
+    EXPECT_NEAR(c.size, camera->orthographicSize, 1e-3) << c.heroY;
+  }
+
+  party.cameras = engine::GameObject::Create("Cameras")->transform();
+  engine::TemplateRegistry::Global().Register("InGamePools/SpectateCamera", [](engine::GameObject& o) {
+    o.AddComponent<engine::Camera>();
+    o.AddComponent<engine::Camera2DController>();
+  });
+  manager->SetCameraMode(PlayerManager::CameraMode::Spectate);
+  ASSERT_NE(nullptr, manager->spectateCamera.Get());
+  EXPECT_EQ(party.cameras, manager->spectateCamera->transform()->parent());
+  manager->SetCameraMode(PlayerManager::CameraMode::Normal);
+  EXPECT_EQ(nullptr, manager->spectateCamera.Get());
+  engine::TemplateRegistry::Global().Unregister("InGamePools/SpectateCamera");
 }
 
 TEST_F(PlayerCameraTest, DistanceFollowsTheStageTypeAndTheCanvasMatch) {

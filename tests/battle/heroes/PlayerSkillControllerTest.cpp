@@ -159,6 +159,32 @@ TEST_F(HeroCaster, EveryHeroObjectCarriesTheCasterAndItsViewAndTheSkillSetComesF
   EXPECT_EQ(hero->SkillPatterns.size(), 1u);
 }
 
+// A tester's local hero level picks the costume's skills at that level, off the live server only.
+TEST_F(HeroCaster, TheTestersHeroLevelPicksTheCostumesSkillsAtThatLevelOffTheLiveServer) {
+  Skill("Hero_Skill_Active_Late", 22, 10, 5).UseHeroLV = 30;
+  MSP_Costume& costume = *catalogue.Rows().Rows<MSP_Costume>().at("Costume_7");
+  costume.ActiveSkill_01 =
+      std::vector<base::Text>{base::Text("Hero_Skill_Active"), base::Text("Hero_Skill_Active_Late")};
+  AppSwitch::Scoped saved;
+  struct Case {
+    bool local;
+    AppSwitch::UseServerType server;
+    const char* active;
+  } cases[] = {{false, AppSwitch::UseServerType::Local, "Hero_Skill_Active"},
+               {true, AppSwitch::UseServerType::Local, "Hero_Skill_Active_Late"},
+               {true, AppSwitch::UseServerType::Real, "Hero_Skill_Active"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.active);
+    AppSwitch::SetUseServer(c.server);
+    hero = Spawn();
+    hero->LocalStatusCalculate = c.local;
+    hero->Test_HeroLevel = 30;
+    hero->Init("", 0);
+    ASSERT_TRUE(hero->Data_ActiveSkill);
+    EXPECT_EQ(c.active, hero->Data_ActiveSkill->key);
+  }
+}
+
 TEST_F(HeroCaster, TheActiveSkillStartsItsStageWithTheAutoBalancedShareOfItsCoolTimePassed) {
   struct Case {
     const char* name;

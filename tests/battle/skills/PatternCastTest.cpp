@@ -228,6 +228,8 @@ TEST_F(PatternCast, TheStartEffectSitsAtTheFirePointAndRepeatedVolumesFollowThei
   caster->UseSkill_ForceWithoutAnim(std::shared_ptr<const Data_HeroSkill>(skill), -1);
   ASSERT_EQ(1, fire->childCount());
   EXPECT_EQ(fire->position(), fire->GetChild(0)->position());
+  // It goes back to the pool by itself once played.
+  EXPECT_EQ((std::vector<engine::Transform*>{fire->GetChild(0)}), effects.selfDespawning);
   engine::TemplateRegistry::Global().Unregister("InGamePools/FX_Start");
 
   // Three volumes 0.5 s apart (outside network play).

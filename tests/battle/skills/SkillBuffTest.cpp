@@ -10,6 +10,7 @@
 #include "battle/skills/SkillBuffObject.h"
 #include "battle/skills/SkillComponentTypes.h"
 #include "battle/skills/SkillController.h"
+#include "battle/skills/SkillShotLinks.h"
 #include "battle/skills/VolumeFixture.h"
 #include "engine/Time.h"
 #include "engine/network/NetworkView.h"
@@ -234,6 +235,55 @@ TEST_F(SkillBuffs, AnIntervalBuffOnAnotherClientsActorCastsNothing) {
   ASSERT_NE(nullptr, buff);
   EXPECT_EQ(0, buff->castCount);
   EXPECT_TRUE(caster->casts.empty());
+}
+
+// The owner's shot grid, laid out for the launched skill of an interval buff.
+class GridPattern : public ShotControllerLink, public SkillShotPattern {
+ public:
+  int layouts = 0;
+  PlacementGrid grid{{Data_PositionDirection({1, 0, 0}, {0, 0, 1}, {})}};
+  PlacementGrid InitTypes(AIActor*, std::shared_ptr<const Data_Skill>, AIActor*) override {
+    ++layouts;
+    return grid;
+  }
+  PlacementGrid InitTypes_FromCollection(AIActor*, const Vector3&, const Vector3&,
+                                         std::shared_ptr<const Data_Skill>, const std::vector<int32_t>&,
+                                         AIActor*) override {
+    return grid;
+  }
+  void ChangePositionDirections(PlacementGrid) override {}
+  void Fire(const PlacementGrid&, std::function<void()>) override {}
+  void DrawGuidLines() override {}
+  void RemoveGuideLines() override {}
+};
+
+// In network play the owner's device sends a launched skill with its shot grid, so every client
+// fires the same shots; another skill goes by its key.
+TEST_F(SkillBuffs, AnIntervalBuffOfTheOwnersDeviceSendsALaunchedSkillWithItsGrid) {
+  links.stage.network = true;
+  engine::ScriptedRoom room;
+  engine::NetworkRoom::Bind(&room);
+  owner->photonView = room.AddView(owner->gameObject(), room.localActorNumber());
+  auto* pattern = owner->gameObject()->AddComponent<GridPattern>();
+  owner->shotController = pattern;
+  HeroSkill("Hero_Skill_Volley", 52, 1).LaunchType = 1;
+  Buff("Buff_Volley", BuffType::IntervalSkill, {"Hero_Skill_Volley", "1"});
+  caster->SpawnSkillBuff(BuffSkill("Buff_Volley"));
+  Wait(1.2);
+  std::vector<std::string> names;
+  for (const auto& call : room.sent()) names.push_back(call.name);
+  EXPECT_EQ(std::vector<std::string>{"UseLaunchSkillRpc"}, names);
+  EXPECT_EQ(1, pattern->layouts);
+  EXPECT_TRUE(caster->casts.empty());  // nothing cast here before the call comes back
+
+  caster->RemoveAllSkillBuff();
+  Buff("Buff_Every", BuffType::IntervalSkill, {"Hero_Skill_Tick", "1"});
+  caster->SpawnSkillBuff(BuffSkill("Buff_Every"));
+  Wait(1.2);
+  ASSERT_EQ(2u, room.sent().size());
+  EXPECT_EQ("UseSkillForceRpc", room.sent().back().name);
+  owner->photonView = nullptr;
+  engine::NetworkRoom::Bind(nullptr);
 }
 
 TEST_F(SkillBuffs, ALoopVolumeTakesItsRangeOrTheHerosAttackRange) {

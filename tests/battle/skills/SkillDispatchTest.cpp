@@ -4,11 +4,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/skills/SkillController.h"
 #include "battle/skills/VolumeFixture.h"
 #include "engine/animation/Animator.h"
+#include "support/SkillStandIns.h"
 
 namespace halvane::testing {
 namespace {
@@ -131,6 +133,21 @@ TEST_F(Dispatch, TrySkillNeedsARegisteredReadySkillWhoseClipMayStart) {
   EXPECT_TRUE(caster->TrySkill(std::shared_ptr<const Data_HeroSkill>(skill)));
   EXPECT_EQ(std::vector<std::string>{"attack"}, caster->routed);
   EXPECT_FALSE(caster->CanFire(*skill));
+}
+
+// The tester's switch leaves a used skill ready at once.
+TEST_F(Dispatch, TheAutoResetSwitchLeavesAUsedSkillReady) {
+  auto skill = Of(Property::Attack, Gimmick::None);
+  skill->coolTime = 10;
+  caster->AddSkillCoolTimer(*skill, SkillController::NeverUsed);
+  RecordingSkillStage stage;
+  stage.autoReset = true;
+  SkillStageLink* before = std::exchange(SkillLinks::stage, &stage);
+  animator->Play("Idle");
+  EXPECT_TRUE(caster->TrySkill(std::shared_ptr<const Data_HeroSkill>(skill)));
+  EXPECT_TRUE(caster->CanFire(*skill));
+  EXPECT_EQ(SkillController::NeverUsed, caster->SkillCoolTimer.at(skill->index));
+  SkillLinks::stage = before;
 }
 
 TEST_F(Dispatch, ASummonHappensAtTheClipsEffectFrame) {

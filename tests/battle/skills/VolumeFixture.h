@@ -64,6 +64,8 @@ struct RecordingEffects : SkillEffectLink {
   bool hidden = false;
   std::vector<std::string> spawned;
   bool CantShowHitEffect() const override { return hidden; }
+  std::vector<engine::Transform*> selfDespawning;
+  void AddSelfDespawn(engine::Transform* effect) override { selfDespawning.push_back(effect); }
   engine::Transform* TrySpawnHitEffect(const std::string& name, engine::Transform*, const base::Vector3&,
                                        float) override {
     spawned.push_back(name);

@@ -6,7 +6,8 @@
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/animation/Animation.h"
-#include "engine/ui/ImmediateGui.h"
+#include "engine/camera/Projection.h"
+#include "engine/ui/Gui.h"
 #include "ui/framework/Button_EffectPlay3.h"
 #include "ui/framework/GameDataManager.h"
 #include "ui/framework/UiFrameworkInstall.h"
@@ -35,15 +36,22 @@ TEST(Button_EffectPlay3Test, PlayRunsTheAttackerThenTheTargetAndTheEffectAThirdO
   stand->Effect = effect;
   host.Step();
   // The button is drawn every frame where the stand says.
-  ASSERT_EQ(1u, engine::ImmediateGui::Current().controls().size());
-  EXPECT_EQ(" Play", engine::ImmediateGui::Current().controls()[0].text);
-  EXPECT_EQ(engine::Rect(20, 40, 80, 20), engine::ImmediateGui::Current().controls()[0].rect);
+  const auto drawn = engine::Gui::LastFrame();
+  ASSERT_EQ(1u, drawn.size());
+  EXPECT_EQ(" Play", drawn[0].text);
+  EXPECT_EQ(engine::Rect(20, 40, 80, 20), drawn[0].rect);
+  // A click at a point from the top-left corner, as the debug controls count them.
+  const auto click = [](float x, float y) {
+    const base::Vector2 at{x, engine::Screen::height() - y};
+    engine::Gui::NotePointer(0, at, true);
+    engine::Gui::NotePointer(0, at, false);
+  };
 
   // A click beside the button does nothing; one on it plays.
-  engine::ImmediateGui::Current().Click({110, 50});
+  click(110, 50);
   host.Step();
   EXPECT_EQ(0, player->GetComponent<engine::Animation>()->playCount());
-  engine::ImmediateGui::Current().Click({60, 50});
+  click(60, 50);
   host.Step();
   EXPECT_EQ(1, player->GetComponent<engine::Animation>()->playCount());
   EXPECT_EQ("Attack01", player->GetComponent<engine::Animation>()->playingClip());

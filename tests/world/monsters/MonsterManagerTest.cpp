@@ -14,6 +14,7 @@
 #include "battle/actors/AIObjectManager.h"
 #include "battle/heroes/Player.h"
 #include "battle/skills/SkillBuffObject.h"
+#include "battle/skills/SkillVolumeLinks.h"
 #include "core/hub/Core.h"
 #include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
@@ -274,6 +275,59 @@ TEST_F(MonsterManagerTest, DespawningAMonsterReturnsItsPooledProjectiles) {
   EXPECT_EQ(0, monster->firePos()->childCount());
   EXPECT_FALSE(core->inGamePools->IsSpawned(monster->transform()));
   EXPECT_TRUE(manager->monsterList().empty());
+}
+
+// The pooled pieces a hit leaves on a monster, found wherever they hang under it.
+struct ParkedText final : engine::Component, halvane::ActorTextLink {
+  void SetText(const std::string&) override {}
+};
+struct ParkedShot final : halvane::SkillProjectileLink {
+  halvane::AIActor* ProjectileOwner() const override { return nullptr; }
+  halvane::GameDefine::HitType ProjectileHitType() const override { return {}; }
+  bool IsProjectileActive() const override { return true; }
+  void ThrowComplete() override {}
+  engine::Transform* SpawnHitEffect(const std::string&, engine::Collider*) override { return nullptr; }
+  void OnChildTriggerEnter(engine::Collider*) override {}
+  void OnChildTriggerExit(engine::Collider*) override {}
+};
+
+TEST_F(MonsterManagerTest, DespawningAMonsterReturnsTheTextsAndProjectilesUnderItToThePool) {
+  auto& templates = engine::TemplateRegistry::Global();
+  templates.Register("InGamePools/ParkedText", [](engine::GameObject& o) { o.AddComponent<ParkedText>(); });
+  templates.Register("InGamePools/ParkedShot", [](engine::GameObject& o) { o.AddComponent<ParkedShot>(); });
+  Monster* monster = manager->SpawnMonster(MonsterGrade::Normal, "Mon_Normal_Fire_0", 1);
+  ASSERT_NE(nullptr, monster);
+  Steps(3);
+  engine::Transform* deep = engine::GameObject::Create("Deep", monster->gameObject())->transform();
+  engine::Transform* text = core->inGamePools->Spawn("ParkedText", true, deep);
+  engine::Transform* shot = core->inGamePools->Spawn("ParkedShot", false, monster->transform());
+  ASSERT_TRUE(text && shot);
+  manager->DespawnMonster(monster->gameObject());
+  EXPECT_FALSE(core->inGamePools->IsSpawned(text));
+  EXPECT_FALSE(core->inGamePools->IsSpawned(shot));
+  EXPECT_EQ(0, deep->childCount());
+  EXPECT_FALSE(core->inGamePools->IsSpawned(monster->transform()));
+  templates.Unregister("InGamePools/ParkedText");
+  templates.Unregister("InGamePools/ParkedShot");
+}
+
+TEST_F(MonsterManagerTest, TheDebugHooksListHandPlacedMonstersAndDestroyTheirTexts) {
+  manager->monsterPos = engine::GameObject::Create("MonsterPos")->transform();
+  engine::GameObject* placed = engine::GameObject::Create("Placed", manager->monsterPos->gameObject());
+  auto* own = placed->AddComponent<Monster>();
+  engine::GameObject* bare = engine::GameObject::Create("Bare", manager->monsterPos->gameObject());
+  engine::GameObject* text = engine::GameObject::Create("Text", bare);
+  text->AddComponent<ParkedText>();
+  manager->Test_AddMonster();
+  ASSERT_EQ(2u, manager->monsterList().size());
+  EXPECT_EQ(own, manager->monsterList()[0].Get());
+  EXPECT_EQ(bare->GetComponent<Monster>(), manager->monsterList()[1].Get());
+  EXPECT_EQ(1u, placed->GetComponents<Monster>().size());  // one it had is kept, not doubled
+  engine::Ref<engine::GameObject> shown(text);
+  manager->Test_HitText();
+  Steps(1);
+  EXPECT_EQ(nullptr, shown.Get());
+  EXPECT_EQ(0, bare->transform()->childCount());
 }
 
 TEST_F(MonsterManagerTest, DespawningAMonsterTakesItsBuffObjectsDown) {

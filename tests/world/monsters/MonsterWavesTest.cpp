@@ -189,6 +189,27 @@ TEST_F(ChanceSpawnerTest, TwoTilesShowTheStagesBossWhenAHeroComesAndItFallsBefor
   EXPECT_TRUE(manager->CheckAllDead());
 }
 
+// A tester asks for a grade: the stage's first rule whose first monster has it becomes the roll,
+// certain to appear, in place of the rule the stage drew.
+TEST_F(ChanceSpawnerTest, TheTestGradeReplacesTheStagesRollWithItsFirstRuleCertainToAppear) {
+  chances.draws = {0, 0};
+  stage.stageData->fieldBossMonsterSpawnTotalData = std::make_shared<Data_TotalFieldBossMonsterSpawn>(
+      R"([{"ChapterClass":0,"FieldBoss":[{"AppearChance":0.01,"Count":[2,3],"Level":[5,6],
+          "MonID":["Mon_Normal_Land_2"],"MonRate":[1]},{"AppearChance":0.01,"Count":[1,2],"Level":[7,8],
+          "MonID":["Mon_MiddleBoss_Land_1"],"MonRate":[1]}]}])",
+      StageType::Normal, Difficulty::Normal, 1);
+  ASSERT_EQ("Mon_Normal_Land_2",
+            stage.stageData->fieldBossMonsterSpawnTotalData->currentFieldBossMonsterSpawn.MonID.value_or(""));
+  stage.testGrade = halvane::GameDefine::MonsterGrade::MiddleBoss;
+  MonsterChanceSpawner* spawner = Chance(10, 10);
+  chances.draws = {0, 0.99};  // the rule's key, then the appear roll at its highest
+  EXPECT_EQ(0, Start(spawner));
+  EXPECT_TRUE(spawner->CanSpawn);
+  auto* tile = spawner->gameObject()->GetComponent<halvane::TileProperty_Component>();
+  EXPECT_EQ("Mon_MiddleBoss_Land_1", *tile->GetPropertyData(Parameter::MobSpawn_ID));
+  EXPECT_EQ("7", *tile->GetPropertyData(Parameter::MobSpawn_LV));
+}
+
 TEST_F(ChanceSpawnerTest, AnEarlyEntryIsServedAfterTheRollAndAFailedRollShowsNothing) {
   MonsterChanceSpawner* spawner = Chance(10, 10);
   Body hero = Actor(ActorType::Hero);

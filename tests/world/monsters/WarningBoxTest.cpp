@@ -8,6 +8,8 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
+#include "battle/skills/SkillParticle.h"
+#include "battle/stats/SkillRecords.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
@@ -123,3 +125,19 @@ TEST_F(Zones, TheDebugHooksBindTheControlledHero) {
 }
 
 }  // namespace
+
+// A monster skill's hit volume carries its zone on a collider relay: arming the volume binds it.
+TEST_F(Zones, ArmingAHitVolumeBindsTheZoneOnItsRelayToTheOwnerAndTheSkill) {
+  engine::GameObject* volume = engine::GameObject::Create("Volume");
+  auto* particle = volume->AddComponent<halvane::SkillParticle>();
+  engine::GameObject* relay = engine::GameObject::Create("Zone", volume);
+  auto* box = relay->AddComponent<engine::BoxCollider>();
+  box->isTrigger = true;
+  box->size = Vector3(2, 2, 2);
+  auto* zone = relay->AddComponent<WarningBox>();
+  auto skill = std::make_shared<halvane::Data_Skill>();
+  skill->key = "Skill_Warn";
+  particle->Init_HitTo(owner, skill);
+  EXPECT_EQ(owner, zone->aiActor.Get());
+  EXPECT_EQ("Skill_Warn", zone->key);
+}

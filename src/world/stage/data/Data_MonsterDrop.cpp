@@ -1,5 +1,7 @@
 #include "world/stage/data/Data_MonsterDrop.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "base/Format.h"
@@ -24,11 +26,14 @@ base::Text DropIdAt(const MSP_Monster& row, int32_t index) {
   return ids[taken];
 }
 
-// The original computes in 32-bit integers, which wrap.
-int32_t WrappingExp(int32_t base, int32_t level, int32_t perLevel) {
-  const uint32_t sum =
-      static_cast<uint32_t>(base) + static_cast<uint32_t>(level) * static_cast<uint32_t>(perLevel);
-  return static_cast<int32_t>(sum);
+// Base + level x per-level in 64 bits (three 32-bit terms cannot overflow it), held to the 32-bit
+// range the reward counts in: a huge table gives the most experience there is, never a negative
+// reward wrapped round from it.
+int32_t SaturatedExp(int32_t base, int32_t level, int32_t perLevel) {
+  const int64_t sum =
+      static_cast<int64_t>(base) + static_cast<int64_t>(level) * static_cast<int64_t>(perLevel);
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -43,7 +48,7 @@ Data_MonsterDrop::Data_MonsterDrop(const MSP_Monster& row, int32_t level) {
 
   getEXP_Base = row.GetEXP_Base;
   getEXP_LVUp = row.GetEXP_LVUp;
-  getEXP = static_cast<float>(WrappingExp(getEXP_Base, level, getEXP_LVUp));
+  getEXP = static_cast<float>(SaturatedExp(getEXP_Base, level, getEXP_LVUp));
 }
 
 }  // namespace halvane

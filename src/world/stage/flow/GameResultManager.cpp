@@ -10,6 +10,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 #include "world/stage/flow/UI_PopUp_GameResult.h"
@@ -149,7 +150,12 @@ void GameResultManager::SetViewLosePopUp(int32_t resultType, bool /*goMainMenu*/
           hub->uiPopUpManager
               ? hub->uiPopUpManager->ShowAndGet<TempleResultScreenLink>(TempleResultPopUp, true)
               : nullptr;
-      if (screen) screen->SetView(std::move(data), nullptr);
+      if (screen) {
+        screen->SetView(std::move(data), nullptr);
+      } else {
+        // The temple mode's popup is still to come: its record is kept as the clear's is.
+        GameResultScreens::KeepTempleResult({StageResultRecord::Kind::Fail, stage, *Shared(), {}});
+      }
     }
   } catch (const std::exception& e) {
     GameUtils::LogException(e);

@@ -1,6 +1,7 @@
 #include "world/stage/flow/GameResultScreens.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/GameUtilsLog.h"
@@ -17,9 +18,19 @@ engine::Ref<UI_PopUp_GameResult>& Shown() {
   static engine::Ref<UI_PopUp_GameResult> shown;
   return shown;
 }
+std::optional<StageResultRecord>& TempleShown() {
+  static std::optional<StageResultRecord> shown;
+  return shown;
+}
 }  // namespace
 
 UI_PopUp_GameResult* GameResultScreens::LastShown() { return Shown().Get(); }
+
+const std::optional<StageResultRecord>& GameResultScreens::LastTempleResult() { return TempleShown(); }
+
+void GameResultScreens::ForgetTempleResult() { TempleShown().reset(); }
+
+void GameResultScreens::KeepTempleResult(const StageResultRecord& record) { TempleShown() = record; }
 
 void GameResultScreens::ShowSelectWay(const StageDataSet& /*stage*/, bool /*immediateSelect*/) {
   GameUtils::Warning("GameResultScreens: no route-choice popup exists; none is shown");
@@ -48,7 +59,10 @@ void GameResultScreens::ShowGameResult(const StageResultRecord& record, std::fun
   screen->SetGameResultAndRefresh(std::move(data), std::move(onComplete));
 }
 
-void GameResultScreens::ShowTempleGameResult(const StageResultRecord& /*record*/) {
+void GameResultScreens::ShowTempleGameResult(const StageResultRecord& record) {
+  // The temple mode's own popup is still to come: the record it would show is kept, so the
+  // headless run can tell the temple result from a Normal stage's.
+  KeepTempleResult(record);
   GameUtils::Warning("GameResultScreens: no temple result popup exists; none is shown");
 }
 

@@ -20,8 +20,10 @@
 #include "world/monsters/AggroSystem.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterWaves.h"
+#include "world/stage/Data_InGameResult.h"
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGameCombatLinks.h"
 #include "world/stage/flow/InGameShotStage.h"
 #include "world/stage/flow/PathServices.h"
@@ -658,6 +660,10 @@ void InGame::StageManager_DespawnAllMap() {
 
 void InGame::StageManager_ClearFloorDatas() {
   if (auto* owner = dynamic_cast<StageManager*>(stageManager.Get())) owner->ClearFloorDatas();
+}
+
+void InGame::AddDamageToResult(float damage) {
+  if (Data_InGameResult* result = GameResultManager::DataInGameResult()) result->AddDamage(damage);
 }
 
 void InGame::TryClear_Monster() {

@@ -347,7 +347,11 @@ class InGame : public InGameLink, public MonsterStageLink {
   // attack); the controlled hero's potions; the HUD duration bar's remaining seconds by position.
   using RemainList = std::vector<std::pair<int32_t, double>>;
   using PotionRemainList = std::vector<std::pair<std::string, double>>;
-  std::map<const AIActor*, RemainList> RemainCoolTimes;
+  // An actor in one life: a pooled monster or hero despawned and spawned again during a pause
+  // is the same object in a new hand-out of the pool, and must not take the list of the old one.
+  using CoolTimeOwner = std::pair<const AIActor*, uint64_t>;
+  static CoolTimeOwner CoolTimeOwnerOf(const AIActor* actor);
+  std::map<CoolTimeOwner, RemainList> RemainCoolTimes;
   std::map<const AIActor*, PotionRemainList> RemainPotionCoolTimes;
   std::map<int32_t, float> DurationItems;
   void Pause();
@@ -672,7 +676,10 @@ class InGame : public InGameLink, public MonsterStageLink {
   bool IsStagePaused() const override { return IsPause; }
   bool IsPacific() const override { return isPacific; }
   bool IsControlledHero(const AIActor* hero) const override { return CheckCurrentPlayer(hero); }
+  // A hit of the controlled hero on a monster goes into the running result.
+  void AddDamageToResult(float damage) override;
   std::shared_ptr<StageDataSet> RunningStageData() const override { return stageData(); }
+  GameDefine::MonsterGrade TestSpawnSpecialMonsterGrade() const override { return TestSpawnSpecialMonster; }
   void RefreshActorEnemyLists() override { UpdateAllPlayerEnemyList(); }
   void RemoveActorFromStage(AIActor& actor) override { RemoveActorFromList(actor); }
   void SetObjectLayer(engine::GameObject* object) override { SetLayerRecursively(object, false); }

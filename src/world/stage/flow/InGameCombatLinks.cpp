@@ -14,6 +14,11 @@ std::optional<std::vector<SkillCoolTimeEntry>> InGameSkillStage::GetPlayerRemain
   return std::vector<SkillCoolTimeEntry>(frozen->begin(), frozen->end());
 }
 
+bool InGameSkillStage::AutoResetSkillCoolTimer() const {
+  const InGame* root = InGame::Instance();
+  return root && root->Test_AutoResetSkillCoolTimer;
+}
+
 InGameSkillStage& InGameSkillStage::Link() {
   static InGameSkillStage link;
   return link;

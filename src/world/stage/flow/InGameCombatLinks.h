@@ -15,6 +15,8 @@ namespace halvane {
 class InGameSkillStage final : public SkillStageLink {
  public:
   std::optional<std::vector<SkillCoolTimeEntry>> GetPlayerRemainCoolTimes() const override;
+  // The root's Test_AutoResetSkillCoolTimer.
+  bool AutoResetSkillCoolTimer() const override;
 
   static InGameSkillStage& Link();
 };

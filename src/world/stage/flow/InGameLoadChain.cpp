@@ -12,6 +12,7 @@
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
+#include "core/AppSwitch.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubStandIns.h"
@@ -262,6 +263,15 @@ void InGame::AllLoadComplete() {
     owner->currentMap->SetAppearNPC_BeforeClear();
   isPacific = CheckSafeZone();
   TimeCheck("AllLoadComplete");
+  // A tester's speed-up on the test servers holds from room to room.
+  const AppSwitch::UseServerType server = AppSwitch::UseServer();
+  const bool testServer =
+      server == AppSwitch::UseServerType::Test || server == AppSwitch::UseServerType::Alpha;
+  if (testServer && Test_CheckTimeFaster && gameObject()->activeInHierarchy()) {
+    TimeFasterType = GameDefine::TimeFasterType::TimeFaster;
+    TimeScale = Test_TimeFasterValue;
+    if (Core* hub = Core::Instance()) hub->SetTimeScale(GameDefine::TimeScaleType::InGame, 1);
+  }
 }
 
 void InGame::UpdateStartBuffs() {

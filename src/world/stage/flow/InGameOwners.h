@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Vector3.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -130,6 +131,12 @@ class GameEffectManagerLink : public engine::Component {
   virtual void Init_Spirtes(engine::Component* /*floorSprite*/) {}
   // The pub's way out shows its portal once the player has passed the pub's start.
   virtual void CheckSpawnPubPortal() {}
+  // A pooled effect placed under parent at the world position and scale; none for "", "0" or a
+  // template the pool lacks.
+  virtual engine::Transform* SpawnEffect(const std::string& /*effectName*/, engine::Transform* /*parent*/,
+                                         const base::Vector3& /*position*/, float /*scale*/) {
+    return nullptr;
+  }
 };
 
 // The target indicators of the HUD: the actor the controlled hero aims at and its next

@@ -11,6 +11,7 @@
 #include "battle/heroes/PlayerManager.h"
 #include "battle/skills/SkillController.h"
 #include "core/GameUtilsLog.h"
+#include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Time.h"
 #include "world/monsters/MonsterManager.h"
@@ -166,20 +167,20 @@ void InGame::PauseSkillCoolTimer(bool onOff, bool force) {
   if (onOff) {
     for (AIActor* actor : LivePlayers()) {
       actor->SetCanSkill(false);
-      if (RemainCoolTimes.contains(actor)) continue;
+      if (RemainCoolTimes.contains(CoolTimeOwnerOf(actor))) continue;
       RemainList list;
       if (SkillController* caster = Caster(actor)) list = caster->GetAllSkillCoolTime();
       if (PlayerShotManagerLink* shots = Shots(actor))
         for (const auto& entry : shots->GetNormalAttackCoolTime()) list.push_back(entry);
-      RemainCoolTimes.emplace(actor, std::move(list));
+      RemainCoolTimes.emplace(CoolTimeOwnerOf(actor), std::move(list));
     }
     if (hero && !RemainPotionCoolTimes.contains(hero))
       if (SkillController* caster = Caster(hero))
         RemainPotionCoolTimes.emplace(hero, caster->GetAllPotionCoolTime());
     for (AIActor* monster : LiveMonsters()) {
-      if (RemainCoolTimes.contains(monster)) continue;
+      if (RemainCoolTimes.contains(CoolTimeOwnerOf(monster))) continue;
       if (SkillController* caster = Caster(monster))
-        RemainCoolTimes.emplace(monster, caster->GetAllSkillCoolTime());
+        RemainCoolTimes.emplace(CoolTimeOwnerOf(monster), caster->GetAllSkillCoolTime());
     }
     for (int32_t position = 0; position < screens.DurationItemCount(); ++position)
       if (!DurationItems.contains(position))
@@ -192,7 +193,7 @@ void InGame::PauseSkillCoolTimer(bool onOff, bool force) {
   }
   for (AIActor* actor : LivePlayers()) {
     actor->SetCanSkill(true);
-    const auto it = RemainCoolTimes.find(actor);
+    const auto it = RemainCoolTimes.find(CoolTimeOwnerOf(actor));
     if (it == RemainCoolTimes.end()) continue;
     for (const auto& [index, seconds] : it->second) {
       // Index 0 is the normal attack, whose time the shot set keeps (the caster's own entry
@@ -210,7 +211,7 @@ void InGame::PauseSkillCoolTimer(bool onOff, bool force) {
       if (SkillController* caster = Caster(hero))
         for (const auto& [key, seconds] : it->second) caster->SetPotionCoolTime(key, now - seconds);
   for (AIActor* monster : LiveMonsters()) {
-    const auto it = RemainCoolTimes.find(monster);
+    const auto it = RemainCoolTimes.find(CoolTimeOwnerOf(monster));
     if (it == RemainCoolTimes.end()) continue;
     if (SkillController* caster = Caster(monster))
       for (const auto& [index, seconds] : it->second) caster->SetCoolTime(index, now - seconds);
@@ -223,6 +224,13 @@ void InGame::PauseSkillCoolTimer(bool onOff, bool force) {
   RemainPotionCoolTimes.clear();
   DurationItems.clear();
   screens.ResetSpecialSkillList();
+}
+
+InGame::CoolTimeOwner InGame::CoolTimeOwnerOf(const AIActor* actor) {
+  // Actors made outside the pool keep generation 0 for their whole life.
+  Core* hub = Core::Instance();
+  InGamePoolsLink* pools = hub ? hub->inGamePools.Get() : nullptr;
+  return {actor, actor && pools ? pools->SpawnGeneration(actor->transform()) : 0};
 }
 
 void InGame::InitSkillCollTimer() {
@@ -239,7 +247,7 @@ bool InGame::AppliedPotionsTracked() const {
 const InGame::RemainList* InGame::GetPlayerRemainCoolTimes() const {
   const AIActor* hero = player();
   if (!hero) return nullptr;
-  const auto it = RemainCoolTimes.find(hero);
+  const auto it = RemainCoolTimes.find(CoolTimeOwnerOf(hero));
   return it == RemainCoolTimes.end() ? nullptr : &it->second;
 }
 

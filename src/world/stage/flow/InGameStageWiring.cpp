@@ -1,5 +1,6 @@
 #include "world/stage/flow/InGameStageWiring.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/Format.h"
@@ -30,8 +31,10 @@
 #include "world/monsters/MonsterTableSpawners.h"
 #include "world/monsters/MonsterWaves.h"
 #include "world/monsters/NavigationController.h"
+#include "world/stage/Data_InGameResult.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 
@@ -335,6 +338,23 @@ bool InGameHeroStage::IsLogInGame() const { return InGame::IsLogInGame; }
 
 void InGameHeroStage::InGameLog(const std::string& text) { InGame::InGameLog(text); }
 
+bool InGameHeroStage::InParty(const Player& hero) const {
+  const PlayerManager* party = Party();
+  if (!party) return false;
+  return std::any_of(party->players.begin(), party->players.end(),
+                     [&](const engine::Ref<Player>& member) { return member.Get() == &hero; });
+}
+
+void InGameHeroStage::AddDamageReceivedToResult(const Player& hero, float damage) {
+  if (!InParty(hero)) return;
+  if (Data_InGameResult* result = GameResultManager::DataInGameResult()) result->AddDamageReceived(damage);
+}
+
+void InGameHeroStage::AddHealToResult(const Player& hero, float heal) {
+  if (!InParty(hero)) return;
+  if (Data_InGameResult* result = GameResultManager::DataInGameResult()) result->AddHeal(heal);
+}
+
 base::Vector3 InGamePartyStage::GetPlayerInitPositon(int32_t slot) const {
   StageMap* room = StageManager::CurrentMap();
   return room ? room->GetPlayerInitPositon(slot) : base::Vector3{};
@@ -374,6 +394,14 @@ void InGamePartyStage::Despawn(engine::Transform* instance) {
 engine::Transform* InGamePartyStage::CurrentMapTransform() {
   StageMap* room = StageManager::CurrentMap();
   return room ? room->transform() : nullptr;
+}
+
+engine::Transform* InGamePartyStage::EffectsParent() { return root_.gameEffectsTransform.Get(); }
+
+engine::Transform* InGamePartyStage::CameraParent() { return root_.cameraTransform.Get(); }
+
+std::optional<PartyStageLink::CameraMaximums> InGamePartyStage::CameraMaxSizes() const {
+  return CameraMaximums{root_.CameraMaxSize, root_.Height_CameraMaxSize};
 }
 
 int32_t InGamePartyStage::NextMapDirection() const {

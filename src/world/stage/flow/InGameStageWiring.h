@@ -121,12 +121,14 @@ class InGameHeroBattle final : public HeroBattleLink {
   HPSliderLink* SpawnHPSlider(const std::string& name) override;
   void DespawnHPSlider(HPSliderLink* bar) override;
   bool CantShowETCEffect() const override { return EffectSwitchesLink::ETCEffectHidden(); }
-  void SpawnEffect(const std::string& /*name*/, const base::Vector3& /*at*/, float /*scale*/) override {}
-  void PlaySound(const std::string& /*key*/) override {}
+  // Through the root's effect manager under the effects root (InGameHeroEffects.cpp).
+  void SpawnEffect(const std::string& name, const base::Vector3& at, float scale) override;
+  void PlaySound(const std::string& key) override;
   // Through the root's mark manager; without one no bubble shows.
   bool AddRetreatBubble(AIActor* hero, float seconds, std::function<void()> onEnd) override;
   void RemoveBubble(AIActor* hero) override;
-  void PrePoolLaunchSkill(const Data_HeroSkill& /*skill*/, bool /*withSpawned*/) override {}
+  // The launch pattern's bullets made ahead in the hub's pool (InGameHeroEffects.cpp).
+  void PrePoolLaunchSkill(const Data_HeroSkill& skill, bool withSpawned) override;
 
  private:
   InGame& root_;
@@ -154,6 +156,9 @@ class InGamePartyStage final : public PartyStageLink {
   float CameraShakeForce() const override;
   // The local account's id is the network part's; none here.
   int32_t LocalUniqueID() const override { return 0; }
+  engine::Transform* EffectsParent() override;
+  engine::Transform* CameraParent() override;
+  std::optional<CameraMaximums> CameraMaxSizes() const override;
 
  private:
   InGame& root_;
@@ -201,9 +206,12 @@ class InGameHeroStage final : public HeroStageLink {
   float TestHeroAttackDelay() const override;
   bool IsLogInGame() const override;
   void InGameLog(const std::string& text) override;
+  void AddDamageReceivedToResult(const Player& hero, float damage) override;
+  void AddHealToResult(const Player& hero, float heal) override;
 
  private:
   PlayerManager* Party() const;
+  bool InParty(const Player& hero) const;
   InGame& root_;
 };
 

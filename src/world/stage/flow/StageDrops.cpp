@@ -23,10 +23,10 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/Projection.h"
 #include "world/monsters/Monster.h"
+#include "world/stage/Data_InGameResult.h"
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/data/UI_TopLink.h"
-#include "world/stage/Data_InGameResult.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/InGameStageWiring.h"
 #include "world/stage/flow/StageDropLinks.h"
@@ -471,8 +471,23 @@ static void AfterWait(StageManager& owner, engine::GameObject* object, float wai
   owner.timerList.push_back(engine::Timer(wait, std::move(start)).AddTo(object, engine::EndOn::Disable));
 }
 
+ItemDrop* StageManager::GetItemDrop() {
+  InGame* root = InGame::Instance();
+  auto* owner = root ? dynamic_cast<StageManager*>(root->stageManager.Get()) : nullptr;
+  return owner ? &owner->_itemDrop : nullptr;
+}
+
+void StageManager::SetItemDrop(const ItemDrop& drop) {
+  if (ItemDrop* current = GetItemDrop()) *current = drop;
+}
+
 void StageManager::GetItemEffect(engine::GameObject* object, const DropItemPtr& item) {
   if (!object) return;
+  // A test scene has no lobby to carry the item to: the drop only goes back.
+  if (InGame::IsTestScene()) {
+    ItemDespawn(object);
+    return;
+  }
   if (CantShowItemEffect()) {
     GetItem(item.get());
     RemoveDropItem(item);

@@ -99,6 +99,10 @@ TileMapSerializer* StageManagerMapStage::GetTileMapSerializer() const {
   return owner_.TileMapSerializer.Get();
 }
 engine::Transform* StageManagerMapStage::ObstacleParent() const { return owner_.Obstacle_Parent.Get(); }
+engine::Transform* StageManagerMapStage::EffectsParent() const {
+  InGame* root = InGame::Instance();
+  return root ? root->gameEffectsTransform.Get() : nullptr;
+}
 
 // ---- life ----------------------------------------------------------------------------------------
 
@@ -466,8 +470,12 @@ bool StageManager::PassNextStepStart(LoadType loadType, const std::string& id) {
 }
 
 bool StageManager::PassNextStepComplete(std::function<void()> /*OnComplete*/) {
-  // The hero's shots fire on their own once its shot set runs (it has no switch to turn on).
-  if (PlayerManager* party = PlayerManager::Current()) party->SetAllPlayerHP();
+  if (PlayerManager* party = PlayerManager::Current()) {
+    // The new room's fight starts at once: the controlled hero fires on its own.
+    if (Player* hero = party->controlled())
+      if (PlayerShotManagerLink* shots = hero->playerShotManager.Get()) shots->set_autoFire(true);
+    party->SetAllPlayerHP();
+  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "base/Vector2.h"
 #include "base/Vector3.h"
 #include "core/GameDefine.h"
+#include "data/balance/ItemDrop.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "engine/Object.h"
@@ -72,6 +73,8 @@ class StageManagerMapStage final : public MapStageLink {
   // ==== end of room drops ====
   TileMapSerializer* GetTileMapSerializer() const override;
   engine::Transform* ObstacleParent() const override;
+  // The running root's effects root.
+  engine::Transform* EffectsParent() const override;
 
  private:
   StageManager& owner_;
@@ -414,6 +417,11 @@ class StageManager : public StageManagerLink {
   float dropSpreadSecond = 0.03f;
   float dropMoveSecond = 0;
   float dropSpawnSecond = 1;
+  // The stage's drop record, read and replaced through the class: the running root's stage
+  // manager's; none (and a replacement ignored) without one.
+  ItemDrop _itemDrop;
+  static ItemDrop* GetItemDrop();
+  static void SetItemDrop(const ItemDrop& drop);
   float dropGetSpeed = 1300;
 
   // The drop id of a killed actor: floor key, "_", room key, "_Monster", unique index on tile-map

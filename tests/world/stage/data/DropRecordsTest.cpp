@@ -44,6 +44,10 @@ TEST_F(DropRecordsTest, MonsterExperienceAndExtraDrops) {
       {10, 3, 0, 10.0f, 0, 3, 0},
       {1, 1, 9, 10.0f, 0, 3, 2},
       {0, 7, 3, 21.0f, 1, 4, 3},
+      // Past the 32-bit range the experience stays at its top instead of wrapping negative.
+      {1000, 100000, 30000, 2147483647.0f, 0, 1, 0},
+      {2147483647, 1, 1, 2147483647.0f, 0, 1, 0},
+      {-2147483647 - 1, 1, -1, -2147483648.0f, 0, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.base << " + " << c.level << " x " << c.perLevel);

@@ -1,14 +1,17 @@
 // The star missions of a result, the running result's bookkeeping and the lose road.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/hub/HubStandIns.h"
+#include "data/balance/StatusCatalogue.h"
 #include "platform/Localization.h"
 #include "support/TestSupport.h"
 #include "world/stage/flow/GameResultManager.h"
+#include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGameMissionData.h"
 #include "world/stage/flow/StageFixture.h"
 #include "world/stage/flow/UI_PopUp_GameResult.h"
@@ -280,6 +283,40 @@ TEST_F(GameResultTest, HeroDeathsAndKillsGoIntoTheLiveRecord) {
   EXPECT_EQ(1, GameResultManager::DataInGameResult()->elementalKillCnt.at(ElementalType::Wind));
 }
 
+TEST_F(GameResultTest, HitsOnMonstersAndOnThePartyGoIntoTheLiveRecord) {
+  testing::StatusCatalogue stats;  // the actors' stats, which a hit reads
+  stats.AddGameStats();
+  ASSERT_TRUE(MSP_Status::InitStringKeyList());
+  manager->GetUserData(*running);
+  Player* hero = AddHero();
+  auto* stranger = engine::GameObject::Create("Stranger")->AddComponent<Player>();  // in no party
+  Monster* monster = AddMonster(GameDefine::MonsterGrade::Normal);
+  for (AIActor* actor : std::initializer_list<AIActor*>{hero, stranger, monster}) {
+    actor->maxHp = 1000;
+    actor->hp = 1000;
+  }
+  using Hit = GameDefine::HitType;
+  // Only the controlled hero's hits count as damage dealt, the hit in full.
+  monster->ReduceHP(Hit::Melee, hero, 30);
+  monster->ReduceHP(Hit::Range, hero, 12.5f);
+  monster->ReduceHP(Hit::Melee, stranger, 100);
+  monster->ReduceHP(Hit::Melee, nullptr, 100);
+  // The party's heroes count what they take and the healing they gain, not what they could gain.
+  hero->ReduceHP(Hit::Melee, monster, 40);
+  stranger->ReduceHP(Hit::Melee, monster, 70);
+  hero->BeHealed(25, true);
+  hero->BeHealed(500, true);  // 15 short of the top
+  stranger->BeHealed(50, true);
+  const Data_InGameResult& record = *GameResultManager::DataInGameResult();
+  EXPECT_DOUBLE_EQ(42.5, record.damage);
+  EXPECT_DOUBLE_EQ(40, record.damageReceived);
+  EXPECT_DOUBLE_EQ(40, record.heal);
+  // They reach the store with the next write of the record.
+  manager->AddHeroDeadCount(0);
+  EXPECT_DOUBLE_EQ(42.5, store.GetGameResultData().damage);
+  EXPECT_DOUBLE_EQ(40, store.GetGameResultData().heal);
+}
+
 TEST_F(GameResultTest, AQuitShowsTheResultScreenAsAFailAndLogsIt) {
   Mission("Clear", MissionType::StageClear, {}, {}, 0);
   StageMissions({"Clear"});
@@ -301,6 +338,26 @@ TEST_F(GameResultTest, ADungeonLossSetsFailAndShowsNothing) {
   EXPECT_TRUE(popups->Calls().empty());
   EXPECT_EQ(nullptr, screen->_stageResultData);
   EXPECT_TRUE(events.tries.empty());
+}
+
+// The temple mode's result popup is still to come: a temple floor's end keeps its record instead,
+// a won floor's from the clear flow and a lost one's from the loss, so a run can tell them apart.
+TEST_F(GameResultTest, ATempleFloorsEndKeepsItsOwnResultRecordWhileItsPopupIsMissing) {
+  GameResultScreens::ForgetTempleResult();
+  SetType(StageType::Temple);
+  manager->GetUserData(*running);
+  manager->SetViewLosePopUp(static_cast<int32_t>(StageResultType::Fail_TimeOut), false);
+  EXPECT_EQ(GameDefine::StageProgressCondition::Fail, owner->StageProgressCondition);
+  ASSERT_TRUE(GameResultScreens::LastTempleResult());
+  EXPECT_EQ(StageResultRecord::Kind::Fail, GameResultScreens::LastTempleResult()->kind);
+  EXPECT_EQ(running, GameResultScreens::LastTempleResult()->stage);
+  EXPECT_EQ(nullptr, screen->_stageResultData);  // not the Normal road's result screen
+
+  GameResultScreens screens;
+  screens.ShowTempleGameResult({StageResultRecord::Kind::Win, running, {}, {}});
+  EXPECT_EQ(StageResultRecord::Kind::Win, GameResultScreens::LastTempleResult()->kind);
+  GameResultScreens::ForgetTempleResult();
+  EXPECT_FALSE(GameResultScreens::LastTempleResult());
 }
 
 TEST_F(GameResultTest, TheMissionManagerKeepsTheFirstStarGetRow) {

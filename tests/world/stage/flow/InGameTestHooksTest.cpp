@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Base64.h"
@@ -220,6 +221,26 @@ TEST_F(InGameTestHooksTest, TheSpeedUpHookTogglesTheStagesTimeScale) {
   root->Test_ApplyTimeFaster();
   EXPECT_EQ(GameDefine::TimeFasterType::Normal, root->TimeFasterType);
   EXPECT_FLOAT_EQ(1, InGameLink::TimeScale);
+}
+
+// A room loaded on a test server keeps the tester's speed-up; elsewhere the switch does nothing.
+TEST_F(InGameTestHooksTest, ALoadedRoomKeepsTheTestersSpeedUpOnTheTestServersOnly) {
+  AppSwitch::Scoped saved;
+  root->Test_CheckTimeFaster = true;
+  root->Test_TimeFasterValue = 3;
+  for (const auto& [server, applied] :
+       {std::pair{AppSwitch::UseServerType::Real, false}, std::pair{AppSwitch::UseServerType::Alpha, true},
+        std::pair{AppSwitch::UseServerType::Test, true}}) {
+    SCOPED_TRACE(static_cast<int>(server));
+    AppSwitch::SetUseServer(server);
+    InGameLink::TimeScale = 1;
+    root->TimeFasterType = GameDefine::TimeFasterType::Normal;
+    root->AllLoadComplete();
+    EXPECT_FLOAT_EQ(applied ? 3.0f : 1.0f, InGameLink::TimeScale);
+    EXPECT_EQ(applied ? GameDefine::TimeFasterType::TimeFaster : GameDefine::TimeFasterType::Normal,
+              root->TimeFasterType);
+  }
+  InGameLink::TimeScale = 1;
 }
 
 // The hero hooks hit a real hero: its HP reads the stat tables every status reads, and its hit

@@ -289,6 +289,34 @@ TEST_F(StageDropsTest, AGradeEffectDoublesTheWaitBeforeTheFlightAndGoldNeverWait
   EXPECT_EQ(owner->DropItemPos.Get(), shield->transform()->parent());
 }
 
+// The stage's drop record is the running root's stage manager's.
+TEST_F(StageDropsTest, TheDropRecordIsTheRunningStageManagers) {
+  EXPECT_EQ(&owner->_itemDrop, StageManager::GetItemDrop());
+  StageManager::SetItemDrop(ItemDrop{});
+  root->stageManager = nullptr;
+  EXPECT_EQ(nullptr, StageManager::GetItemDrop());
+  StageManager::SetItemDrop(ItemDrop{});  // no stage: ignored
+  root->stageManager = owner;
+}
+
+// A test scene has no lobby to carry a drop to: the drop goes back at once and nothing is got.
+TEST_F(StageDropsTest, InATestSceneADropOnlyGoesBackToThePool) {
+  ListFor("Chapter1_Stage1_Monster7");
+  owner->ItemsDropped(*monster);
+  Step(1.2);
+  engine::GameObject* shield = Labelled(Landed(), "Shield");
+  ASSERT_NE(nullptr, shield);
+  const auto entry = std::find_if(owner->dropItemPrefabList.begin(), owner->dropItemPrefabList.end(),
+                                  [shield](const auto& e) { return e.second.Get() == shield; });
+  ASSERT_NE(owner->dropItemPrefabList.end(), entry);
+  root->_IsTest = true;
+  owner->GetItemEffect(shield, entry->first);
+  EXPECT_FALSE(pools->IsSpawned(shield->transform()));
+  Step(1.5);
+  EXPECT_TRUE(hud->notices.empty());
+  root->_IsTest = false;
+}
+
 TEST_F(StageDropsTest, AGradeBeyondTheDropBaseListsGivesNoEXPDropsOrEffect) {
   monster->monsterGrade = GameDefine::MonsterGrade::Boss;
   EXPECT_EQ(0, owner->GetDropEXPCount(*monster));

@@ -11,6 +11,7 @@
 #include "core/EnginePhysicsQueries.h"
 #include "core/PhysicsQueries.h"
 #include "platform/CrashReporter.h"
+#include "support/HeroStandIns.h"
 #include "world/stage/flow/StageFixture.h"
 
 namespace halvane {
@@ -422,6 +423,28 @@ TEST_F(StageManagerTest, TheRunningRecordIsTheRunningStageSlotAndTheRoomMapsAskT
   InGame::SetStageData(fresh);
   EXPECT_EQ(fresh, RunningStageData::Get());
   EXPECT_EQ(fresh, InGame::stageData());
+}
+
+}  // namespace
+}  // namespace halvane
+
+namespace halvane {
+namespace {
+
+class StageStepCompleteTest : public stageflow::StageFixture {};
+
+// A loaded step, room or floor: the hero fights on its own from the first frame, and the party's
+// HP is saved for a restart.
+TEST_F(StageStepCompleteTest, AStepCompleteSwitchesTheHerosAutoFireOnAndSavesItsHP) {
+  Player* hero = AddHero();
+  auto* shots = hero->gameObject()->AddComponent<testing::RecordingShotManager>();
+  hero->playerShotManager = shots;
+  shots->autoFireOn = false;
+  hero->actorIndex = 0;
+  hero->hp = 321;
+  EXPECT_TRUE(owner->PassNextStepComplete());
+  EXPECT_TRUE(shots->autoFireOn);
+  EXPECT_EQ(321.0f, store.GetStageHeroCurrentHP(0));
 }
 
 }  // namespace

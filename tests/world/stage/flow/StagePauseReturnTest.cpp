@@ -93,6 +93,36 @@ TEST_F(StagePauseReturnTest, AFreezeKeepsEachCoolDownWhereItWasAndOnlyItsFirstLi
   EXPECT_EQ(SkillController::NeverUsed, heroCaster->SkillCoolTimer.at(5));
 }
 
+// The pool hands the same object out again: the monster it becomes is a new one, with no list.
+TEST_F(StagePauseReturnTest, AMonsterRespawnedFromThePoolDuringAPauseTakesNoStaleCoolDown) {
+  AddHero();
+  engine::TemplateRegistry::Global().Register("InGamePools/PauseTestMonster",
+                                              [](engine::GameObject& root) { root.AddComponent<Monster>(); });
+  clock.AdvanceSeconds(1000);
+  engine::Transform* spawned = pools->Spawn("PauseTestMonster");
+  ASSERT_NE(nullptr, spawned);
+  auto* monster = spawned->gameObject()->GetComponent<Monster>();
+  monster->isAlive = true;
+  monsters->monsterList_.emplace_back(monster);
+  SkillController* caster = CasterOf(*monster);
+  caster->SkillCoolTimer.insert_or_assign(3, Now() - 5);
+  root->InGame::PauseSkillCoolTimer(true, false);
+
+  // Killed and despawned during the pause; the pool gives the same object to the next spawn.
+  std::erase_if(monsters->monsterList_,
+                [monster](const engine::Ref<Monster>& m) { return m.Get() == monster; });
+  pools->Despawn(spawned);
+  ASSERT_EQ(spawned, pools->Spawn("PauseTestMonster"));
+  monsters->monsterList_.emplace_back(monster);
+  caster->SkillCoolTimer.insert_or_assign(3, Now() - 1);  // the new monster's own use
+  const double newUse = Now() - 1;
+
+  clock.AdvanceSeconds(60);
+  root->InGame::PauseSkillCoolTimer(false, false);
+  EXPECT_DOUBLE_EQ(newUse, caster->SkillCoolTimer.at(3));
+  engine::TemplateRegistry::Global().Unregister("InGamePools/PauseTestMonster");
+}
+
 TEST_F(StagePauseReturnTest, ThePausePopupLeavesTheHeroAloneOthersStopItAndAResumeAtTimeScaleZeroWaits) {
   Player* hero = AddHero();
   auto* controller = hero->gameObject()->AddComponent<PlayerController>();

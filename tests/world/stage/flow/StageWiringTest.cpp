@@ -20,7 +20,12 @@
 #include "battle/heroes/PlayerController.h"
 #include "battle/shots/ShotController.h"
 #include "battle/skills/SkillController.h"
+#include "battle/skills/SkillParticle.h"
+#include "battle/skills/SkillVolumeLinks.h"
 #include "battle/stats/SkillRecords.h"
+#include "core/GameUtilsRandom.h"
+#include "data/balance/MSPManager.h"
+#include "data/balance/ShotSchemas.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/Engine.h"
 #include "engine/camera/Camera.h"
@@ -242,6 +247,88 @@ TEST_F(StageWiringTest, AIHeroBarsComeFromThePoolAndTheirBubblesFromTheRootsMark
 
 // ---- the heroes' view of the running root ----
 
+struct RecordingEffectManager final : GameEffectManagerLink {
+  std::vector<std::string> spawned;
+  engine::Transform* parent = nullptr;
+  void StopAllSkillDirecting() override {}
+  engine::Transform* SpawnEffect(const std::string& name, engine::Transform* under, const base::Vector3&,
+                                 float) override {
+    spawned.push_back(name);
+    parent = under;
+    return nullptr;
+  }
+};
+
+// Effects a room, an NPC or a hero leaves behind hang under the root's effects root; the
+// spectator camera under its camera root; the camera grows to the root's maximums.
+TEST_F(StageWiringTest, TheLinksHandOutTheRootsEffectsAndCameraRootsAndItsCameraMaximums) {
+  root->gameEffectsTransform = engine::GameObject::Create("GameEffects", root->gameObject())->transform();
+  root->cameraTransform = engine::GameObject::Create("Cameras", root->gameObject())->transform();
+  root->CameraMaxSize = 2.5f;
+  root->Height_CameraMaxSize = 9;
+  ASSERT_NE(nullptr, MapLinks::stage);
+  EXPECT_EQ(root->gameEffectsTransform.Get(), MapLinks::stage->EffectsParent());
+  PartyStageLink* party = PartyStageLink::registered;
+  ASSERT_NE(nullptr, party);
+  EXPECT_EQ(root->gameEffectsTransform.Get(), party->EffectsParent());
+  EXPECT_EQ(root->cameraTransform.Get(), party->CameraParent());
+  ASSERT_TRUE(party->CameraMaxSizes().has_value());
+  EXPECT_EQ(2.5f, party->CameraMaxSizes()->size);
+  EXPECT_EQ(9.0f, party->CameraMaxSizes()->height);
+}
+
+TEST_F(StageWiringTest, AHerosDeathEffectLandsUnderTheEffectsRootAndLaunchBulletsArePooledAhead) {
+  HeroBattleLink* battle = HeroLinks::battle;
+  ASSERT_NE(nullptr, battle);
+  root->gameEffectsTransform = engine::GameObject::Create("GameEffects", root->gameObject())->transform();
+  engine::TemplateRegistry::Global().Register("InGamePools/FX_Hero_Death", [](engine::GameObject&) {});
+  // Without an effect manager the pool's instance is placed directly.
+  battle->SpawnEffect("FX_Hero_Death", base::Vector3(3, 0, 4), 1);
+  ASSERT_EQ(1, root->gameEffectsTransform->childCount());
+  engine::Transform* effect = root->gameEffectsTransform->GetChild(0);
+  EXPECT_TRUE(pools->IsSpawned(effect));
+  EXPECT_EQ(base::Vector3(3, 0, 4), effect->position());
+  // With one, the manager spawns it under the same root.
+  auto* effects = root->gameObject()->AddComponent<RecordingEffectManager>();
+  root->gameEffectManager = effects;
+  battle->SpawnEffect("FX_Hero_Death", base::Vector3(1, 0, 1), 1);
+  EXPECT_EQ((std::vector<std::string>{"FX_Hero_Death"}), effects->spawned);
+  EXPECT_EQ(root->gameEffectsTransform.Get(), effects->parent);
+  engine::TemplateRegistry::Global().Unregister("InGamePools/FX_Hero_Death");
+
+  // A launch skill's bullet (and the bullet it turns into) are made ahead, as many as a volley.
+  SetCurrentBalanceRows(&balance);
+  auto type = std::make_shared<MSP_Shot_Type>();
+  type->Key = "Shot_Type_4";
+  type->Shot_Count = 3;
+  type->Bullet_Count = 5;
+  balance.SetRow<MSP_Shot_Type>("Shot_Type_4", type);
+  auto bullet = std::make_shared<MSP_Shot_Bullet>();
+  bullet->Key = "Shot_Bullet_6";
+  bullet->BulletPrefab = "Bullet_Split";
+  bullet->DurationReactionType = 2;
+  bullet->New_Duration = std::vector<int32_t>{0, 0, 7};
+  balance.SetRow<MSP_Shot_Bullet>("Shot_Bullet_6", bullet);
+  auto piece = std::make_shared<MSP_Shot_Bullet>();
+  piece->Key = "Shot_Bullet_7";
+  piece->BulletPrefab = "Bullet_Piece";
+  balance.SetRow<MSP_Shot_Bullet>("Shot_Bullet_7", piece);
+  for (const char* name : {"InGamePools/Bullet_Split", "InGamePools/Bullet_Piece"})
+    engine::TemplateRegistry::Global().Register(name, [](engine::GameObject&) {});
+  Data_HeroSkill skill;
+  skill.key = "Hero_Skill_Launch";
+  skill.ShotCollection = {4, 0, 6};
+  battle->PrePoolLaunchSkill(skill, false);
+  EXPECT_EQ(5u, pools->pool()->DespawnedCount("Bullet_Split"));
+  EXPECT_EQ(0u, pools->pool()->DespawnedCount("Bullet_Piece"));
+  battle->PrePoolLaunchSkill(skill, true);
+  EXPECT_EQ(5u, pools->pool()->DespawnedCount("Bullet_Split"));  // already held: none more
+  EXPECT_EQ(5u, pools->pool()->DespawnedCount("Bullet_Piece"));
+  for (const char* name : {"InGamePools/Bullet_Split", "InGamePools/Bullet_Piece"})
+    engine::TemplateRegistry::Global().Unregister(name);
+  SetCurrentBalanceRows(nullptr);
+}
+
 TEST_F(StageWiringTest, HeroesSeeTheRootsPauseSafeZoneControlledHeroAndTransitions) {
   HeroStageLink* stage = HeroLinks::stage;
   ASSERT_NE(nullptr, stage);
@@ -415,6 +502,54 @@ TEST_F(StageWiringTest, TheActorListsSeeTheRootsHeroesAndMonstersSoAHeroFindsIts
   ASSERT_TRUE(motion.StageBox().has_value());
   EXPECT_EQ(room->BoxCollider->bounds().center, motion.StageBox()->center);
   EXPECT_FALSE(motion.IsTileObject(*hero->gameObject()));
+}
+
+}  // namespace
+}  // namespace halvane
+
+namespace halvane {
+namespace {
+
+class StagePlacementTest : public stageflow::StageFixture {};
+
+// Volumes and teleports that land on a random room point take it from the current room, not the
+// origin; a room offset far from the origin shows which one they read.
+TEST_F(StagePlacementTest, RoomPointsOfVolumesAndTeleportsLandInsideTheCurrentRoom) {
+  SkillPlacementLink& placement = SkillVolumeLinks::Placement();
+  EXPECT_FALSE(placement.CurrentMapFinalOffset().has_value());  // no room yet
+  StageMap* room = Room("Placement", {}, 19, 29);
+  room->FinalOffset = base::Vector3(200, 0, -120);
+  ASSERT_TRUE(placement.CurrentMapFinalOffset().has_value());
+  EXPECT_EQ(room->FinalOffset, *placement.CurrentMapFinalOffset());
+  const float halfWidth = room->Width() / 2, halfHeight = room->Height() / 2;
+  const auto expectInRoom = [&](const base::Vector3& p) {
+    EXPECT_GE(p.x, room->FinalOffset.x - halfWidth);
+    EXPECT_LE(p.x, room->FinalOffset.x + halfWidth);
+    EXPECT_GE(p.z, room->FinalOffset.z - halfHeight);
+    EXPECT_LE(p.z, room->FinalOffset.z + halfHeight);
+  };
+
+  Monster* owner = AddMonster(GameDefine::MonsterGrade::Normal);
+  auto skill = std::make_shared<Data_Skill>();
+  skill->skillAppearType = GameDefine::SkillAppearType::MapRandomOverHead;
+  for (uint64_t seed = 1; seed <= 50; ++seed) {
+    EngineRandomSource seeded(seed);
+    GameUtils::ScopedRandom draws(nullptr, &seeded);
+    auto* volume = engine::GameObject::Create("Volume")->AddComponent<SkillParticle>();
+    volume->DataSkill = skill;
+    volume->Init_Object(owner);
+    expectInRoom(volume->transform()->position());
+    engine::Destroy(volume->gameObject());
+  }
+
+  // A teleport to a random room point (target type 3).
+  auto* caster = owner->gameObject()->AddComponent<SkillController>();
+  caster->aiActor = owner;
+  owner->transform()->SetPosition(base::Vector3::zero());
+  EngineRandomSource seeded(7);
+  GameUtils::ScopedRandom draws(nullptr, &seeded);
+  const base::Vector3 destination = caster->GetTeleportPos(Data_Skill{}, 3, nullptr, 0, 0);
+  expectInRoom(destination);
 }
 
 }  // namespace
