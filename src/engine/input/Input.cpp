@@ -33,6 +33,10 @@ void OnScreenJoystick::Reset() { TouchUp(); }
 
 void OnScreenJoystick::TouchDown(Vector2 at) {
   if (!visible_) return;
+  if (switches_ && !switches_->controlsEnabled) {
+    if (!switches_->enableControlsOnTouch) return;
+    switches_->controlsEnabled = true;
+  }
   held_ = true;
   origin_ = at;
   value_ = {};
@@ -77,8 +81,14 @@ void InputActions::BindAxis(std::string name, Key up, Key down, Key left, Key ri
 
 OnScreenJoystick& InputActions::AddJoystick(std::string name, float radius) {
   if (OnScreenJoystick* found = FindJoystick(name)) return *found;
-  joysticks_.push_back(std::make_unique<OnScreenJoystick>(std::move(name), radius));
+  joysticks_.push_back(std::make_unique<OnScreenJoystick>(std::move(name), radius, touchControls_));
   return *joysticks_.back();
+}
+
+void InputActions::SetTouchControlsEnabled(bool enabled) {
+  touchControls_->controlsEnabled = enabled;
+  if (!enabled)
+    for (const auto& stick : joysticks_) stick->Reset();
 }
 
 OnScreenJoystick* InputActions::FindJoystick(std::string_view name) {

@@ -56,12 +56,23 @@ class ScriptedInputSource final : public InputSource {
   std::multimap<int64_t, std::function<void(ScriptedInputSource&)>> script_;
 };
 
+// The two switches of the on-screen touch controls. While controlsEnabled is off the sticks take
+// no touch; enableControlsOnTouch lets a new touch on a stick switch them back on (so only a
+// caller that clears both keeps the sticks still, as a UI element under the finger does).
+struct TouchControlSwitches {
+  bool controlsEnabled = true;
+  bool enableControlsOnTouch = true;
+};
+
 // A named on-screen stick. A touch that starts on it drags its knob; the value is the drag
 // over the radius, at most length 1. Hide drops the touch and shows nothing; Reset drops the
-// touch and centres the knob but keeps it shown.
+// touch and centres the knob but keeps it shown. A stick made by InputActions follows its touch
+// control switches.
 class OnScreenJoystick {
  public:
-  explicit OnScreenJoystick(std::string name, float radius = 100) : name_(std::move(name)), radius_(radius) {}
+  explicit OnScreenJoystick(std::string name, float radius = 100,
+                            std::shared_ptr<TouchControlSwitches> switches = nullptr)
+      : name_(std::move(name)), radius_(radius), switches_(std::move(switches)) {}
   const std::string& name() const { return name_; }
   void Show() { visible_ = true; }
   void Hide();
@@ -80,6 +91,7 @@ class OnScreenJoystick {
   bool visible_ = true;
   bool held_ = false;
   Vector2 origin_, value_;
+  std::shared_ptr<TouchControlSwitches> switches_;
 };
 
 // Named actions over the source and the sticks: buttons bound to keys, 2D axes bound to four
@@ -132,6 +144,7 @@ class InputActions {
   std::map<std::string, std::vector<Key>, std::less<>> buttons_;
   std::map<std::string, Axis, std::less<>> axes_;
   std::vector<std::unique_ptr<OnScreenJoystick>> joysticks_;
+  std::shared_ptr<TouchControlSwitches> touchControls_ = std::make_shared<TouchControlSwitches>();
   int64_t sampled_ = -1;
   std::array<bool, static_cast<size_t>(Key::Count)> now_{}, before_{};
 };
