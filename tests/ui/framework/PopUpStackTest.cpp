@@ -141,6 +141,10 @@ TEST_F(PopUpStackTest, AFullScreenPopupSwitchesOffWhatLiesBelowItUnlessNeverHide
 }
 
 TEST_F(PopUpStackTest, APopupShownInactiveStaysSoUntilALaterWalk) {
+  // A popup whose view has a show event leaves its switching on to the event's handler.
+  engine::TemplateRegistry::Global().Register("PopUpPools/UI_Test_A", [](engine::GameObject& root) {
+    root.AddComponent<UIPopUpVisible>()->ShowCallback = std::make_unique<engine::Event<>>();
+  });
   ASSERT_NE(nullptr, manager->ShowObject("UI_Test_A", false));
   EXPECT_FALSE(On("UI_Test_A"));
   EXPECT_NE(nullptr, manager->Get<UIPopUpVisible>("UI_Test_A"));  // open, though inactive
