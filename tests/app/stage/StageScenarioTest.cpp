@@ -43,6 +43,7 @@
 #include "data/save/SaveJson.h"
 #include "data/save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
+#include "ui/framework/UIPopUpManager.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/monsters/MonsterStageLink.h"
@@ -479,12 +480,13 @@ TEST_F(StageScenario, EnergySpentStaysSpentAndTheEntryCarriesTodaysTime) {
 TEST_F(StageScenario, APausePopupWithoutItsTemplateLeavesTheStageRunning) {
   const fs::path data = temp_.path() / "data";
   const fs::path linesFile = temp_.path() / "stage.txt";
-  bool asked = false, shown = true;
+  bool asked = false, shown = true, pausable = false;
   float before = -1, after = -1;
   app::ProgramHooks hooks;
   hooks.onStageFrame = [&](double seconds) {
     if (asked || seconds < 2.0) return;
     asked = true;
+    pausable = PopUpPauseAllowed();  // a template that existed would pause the stage here
     before = engine::Time::timeScale();
     shown = Core::Instance()->uiPopUpManager->ShowObject("UI_Pause", true) != nullptr;
     after = engine::Time::timeScale();
@@ -492,6 +494,7 @@ TEST_F(StageScenario, APausePopupWithoutItsTemplateLeavesTheStageRunning) {
   const Seen seen = PlayStage(data, linesFile, "Chapter1_Stage1", hooks);
   const std::string text = ReadAll(linesFile);
   ASSERT_TRUE(asked) << text;
+  EXPECT_TRUE(pausable);
   EXPECT_FALSE(shown);
   EXPECT_LT(0.0f, before);
   EXPECT_EQ(before, after);
