@@ -4,6 +4,10 @@
 #include <functional>
 #include <optional>
 
+namespace engine {
+class Engine;
+}
+
 namespace halvane::app {
 
 // What a caller that runs the program inside its own process sees of a stage run.
@@ -15,6 +19,9 @@ struct ProgramHooks {
   // Once the boot has reached the lobby, before a stage run or the stop: the hub, the store and
   // the boot objects are up.
   std::function<void()> afterBoot;
+  // Right after afterBoot, with the running engine: a test drives the program's screens through
+  // the UI (UiDriver) and moves its frames with engine.Tick().
+  std::function<void(engine::Engine&)> afterLobby;
   // Each frame of the stage run, with the simulated seconds so far.
   std::function<void(double)> onStageFrame;
   // A play limit for the stage run in place of the stage's own (seconds).

@@ -39,7 +39,6 @@
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubContent.h"
-#include "core/hub/UIPopUpManager.h"
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
@@ -458,11 +457,11 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // The game-server client's managers take their places in the hub; the boot's service objects
   // are the templates of its resource folder.
   RegisterNetManagers();
-  // Popups are shown by name from their templates.
-  UIPopUpManager::Install();
   // The analytics front's boot object, the iOS bridge and the sign-in wrappers of the hub.
   InstallServices();
-  // The data reset manager of the hub.
+  // The data reset manager, the popup and effect roots and the back key of the hub: popups are
+  // shown by name from their templates, and the back key follows the content's table.
+  if (std::string problem; !LoadBackKeyTable(content.dir, &problem)) return Fail(problem);
   InstallUiFramework();
   RegisterCoreTemplate();
   RegisterBootTemplates();
@@ -604,6 +603,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::printf("Lobby: MainMenu (lobby reached)\n");
   std::fflush(stdout);
   if (hooks.afterBoot) hooks.afterBoot();
+  if (hooks.afterLobby) hooks.afterLobby(engine);
   if (!options.testStage.empty()) {
     app::TestStageHooks stageHooks;
     stageHooks.onFrame = hooks.onStageFrame;

@@ -5,7 +5,6 @@
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/GameSceneManager.h"
-#include "core/hub/UIPopUpManager.h"
 #include "net/InstantDeviceID.h"
 
 namespace halvane {
@@ -43,8 +42,7 @@ void SocialAccountPanel::Click_LogIn() {
     identity->temporaryUniqueID = identity->GetUniqueID();
   if (!iosPanel_) {
     Core* core = Core::Instance();
-    if (auto* popUps = core ? dynamic_cast<UIPopUpManager*>(core->uiPopUpManager.Get()) : nullptr)
-      popUps->HideAll();
+    if (core && core->uiPopUpManager) core->uiPopUpManager->HideAll();
   }
   LoadStartMenu();
 }

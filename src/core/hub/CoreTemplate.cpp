@@ -79,12 +79,13 @@ void BuildCore(engine::GameObject& root) {
   }
   core->uiPopUpManager = MakeManager<UIPopUpManagerStandIn>(managers.uiPopUpManager, root);
   core->outGameServer = MakeManager<RecordingOutGameServer>(managers.outGameServer, root);
-  core->outGameScreens = root.AddComponent<OutGameScreensStandIn>();
+  core->outGameScreens = MakeManager<OutGameScreensStandIn>(managers.outGameScreens, root);
   // The asset delivery manager, when the boot subsystem registered one.
   if (const AddressableAssetManagerFactory& assets = CoreTemplateAddressableAssetManager())
     assets(root, *core);
   if (managers.platformServices) managers.platformServices(root, *core);
   if (managers.gameDataManager) managers.gameDataManager(root, *core);
+  if (managers.uiFramework) managers.uiFramework(root, *core);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ class SignalRManagerLink;
 class OutGameServerLink;
 class ShotSelectManagerLink;
 class UIPopUpManagerLink;
+class OutGameScreensLink;
 
 // Where the subsystems built on the hub put their managers into its template. A factory set here
 // adds the component the hub's field refers to, at the stand-in's place in the build order; a
@@ -32,6 +33,7 @@ struct CoreManagerFactories {
   Factory<OutGameServerLink> outGameServer;
   Factory<ShotSelectManagerLink> shotSelectManager;
   Factory<UIPopUpManagerLink> uiPopUpManager;
+  Factory<OutGameScreensLink> outGameScreens;
   // The platform services' reminder scheduler and rewarded-ad manager.
   Factory<LocalNotificationManagerLink> localNotificationManager;
   Factory<AppLovinMaxManagerLink> appLovinMaxManager;
@@ -41,6 +43,9 @@ struct CoreManagerFactories {
   // The local data reset (Core::gameDataManager): adds it to the hub's object and wires the
   // hub's field. Unset, the field stays none.
   std::function<void(engine::GameObject& root, Core& core)> gameDataManager;
+  // The UI framework's effect root and back key (Core::uiEffectManager, Core::backKeyManager).
+  // Unset, those fields stay none.
+  std::function<void(engine::GameObject& root, Core& core)> uiFramework;
 };
 CoreManagerFactories& CoreTemplateManagers();
 

@@ -67,6 +67,15 @@ class InGameLink : public ScreenRootLink<InGameLink> {
   virtual void SkillManager_Update_AppliedPotion() = 0;
 
   virtual void PauseSkillCoolTimer(bool onOff, bool force) = 0;
+  // What the popup manager's stage pause asks: the stage may not be paused now (a battle-royal
+  // room with players), the stage's own play pause for a popup (no name: an overlay), and the
+  // player camera's rotation put back after a resume.
+  virtual bool CantPauseForPopUp() const { return false; }
+  virtual void PauseInGame(bool onOff, std::string_view popupName) {
+    (void)onOff;
+    (void)popupName;
+  }
+  virtual void InitPlayerCameraRotation() {}
   virtual void Init_Items() = 0;
   virtual void Init_Stage(bool clearData) = 0;
   virtual void StageManager_DespawnAllMap() = 0;
@@ -158,6 +167,8 @@ class MainMenuLink : public ScreenRootLink<MainMenuLink> {
   virtual void AutoPlayViewer_SetCustomAmbientLight(bool isCustom) = 0;
   // The footer's world tab.
   virtual void Footer_OnWorldButtonClicked() = 0;
+  // The footer's main tab: outside it, the lobby goes back to it and every popup is hidden.
+  virtual void Footer_OnMainButtonClicked() {}
   // The lobby has finished its own set-up; until then the first stage's completion waits for
   // it (the lobby runs InGameLink::DoInGameLoadComplete when done).
   virtual bool isInitialized() const { return true; }
@@ -410,6 +421,19 @@ class UIPopUpManagerLink : public engine::Component {
   virtual void CheckResume() {}
   // Hides the popup of that name when it is shown.
   virtual void Hide(std::string_view popUpName) { (void)popUpName; }
+  // Hides every open popup without their hide events, then checks the resume.
+  virtual void HideAll() {}
+  // The object of the open popup of that name (active or not); none when it is not open.
+  virtual engine::GameObject* GetOpen(std::string_view popUpName) const {
+    (void)popUpName;
+    return nullptr;
+  }
+  // The component of type T on the open popup of that name; none when it is not open.
+  template <class T>
+  T* Get(std::string_view popUpName) const {
+    engine::GameObject* object = GetOpen(popUpName);
+    return object ? object->GetComponent<T>() : nullptr;
+  }
   // Opens the popup of that name ("PopUpPools/{name}", made once and kept) and gives its object;
   // with isView false it opens inactive, for the popup to show itself once its data is ready.
   // None when it could not be shown.

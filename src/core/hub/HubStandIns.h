@@ -168,6 +168,14 @@ class UIPopUpManagerStandIn final : public UIPopUpManagerLink, public RecordingS
   void SetPause(std::string_view origin) override { Record("SetPause(" + std::string(origin) + ")"); }
   void CheckResume() override { Record("CheckResume()"); }
   void Hide(std::string_view popUpName) override;
+  void HideAll() override {
+    Record("HideAll()");
+    open.clear();
+  }
+  engine::GameObject* GetOpen(std::string_view popUpName) const override {
+    const auto it = popups.find(popUpName);
+    return open.contains(popUpName) && it != popups.end() ? it->second.Get() : nullptr;
+  }
   // Gives the object a test placed under the name; the name is open until hidden.
   engine::GameObject* ShowObject(std::string_view popUpName, bool isView) override;
   bool CheckIsView(std::string_view popUpName) override;

@@ -5,16 +5,20 @@
 #include <utility>
 #include <vector>
 
+#include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/GamePlayLoader.h"
+#include "core/hub/HubContent.h"
 #include "engine/GameObject.h"
+#include "engine/Templates.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
+#include "ui/framework/BackKeyManager.h"
 #include "ui/framework/Button_EffectPlay3.h"
 #include "ui/framework/Button_Pressed.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
@@ -23,7 +27,12 @@
 #include "ui/framework/GameDataManager.h"
 #include "ui/framework/IgnoreTouchControlsForUI.h"
 #include "ui/framework/NestedScrollView.h"
+#include "ui/framework/OutGameScreens.h"
 #include "ui/framework/SequentialProgressBar.h"
+#include "ui/framework/UIEffectManager.h"
+#include "ui/framework/UIPopUpManager.h"
+#include "ui/framework/UIPopUpVisible.h"
+#include "ui/framework/UI_PopUp_Request.h"
 #include "ui/framework/UvScroll.h"
 
 namespace halvane {
@@ -94,15 +103,77 @@ void RegisterUiFrameworkComponentTypes() {
       .Reference("Player", &Button_EffectPlay3::Player)
       .Reference("Enemy", &Button_EffectPlay3::Enemy)
       .Reference("Effect", &Button_EffectPlay3::Effect);
+  types.Register<PopUpPools>("PopUpPools");
+  types.Register<UIPopUpManager>("UIPopUpManager")
+      .Text("location", &UIPopUpManager::location)
+      .Text("layerName", &UIPopUpManager::layerName)
+      .ComponentRef("safeArea", &UIPopUpManager::safeArea)
+      .ComponentRef("CanvasScaler", &UIPopUpManager::CanvasScaler)
+      .ComponentRef("canvasScalerHelper", &UIPopUpManager::canvasScalerHelper)
+      .ComponentRef("poolManager", &UIPopUpManager::poolManager);
+  types.Register<UIEffectManager>("UIEffectManager")
+      .Bool("IsNetworkRun", &UIEffectManager::IsNetworkRun)
+      .ComponentRef("poolManager", &UIEffectManager::poolManager);
+  // The view flags by name ("FullScreen", "NeverHide", "IgnoreBackKey"); the two events exist
+  // when set true (a popup script takes them over when it is made).
+  types.Register<UIPopUpVisible>("UIPopUpVisible")
+      .Custom("ViewOptions", engine::FieldKind::TextList,
+              [](UIPopUpVisible& view, const nlohmann::ordered_json& v, const engine::FieldContext&) {
+                static const std::pair<std::string_view, UIPopUpVisible::ViewOption> flags[] = {
+                    {"FullScreen", UIPopUpVisible::FullScreen},
+                    {"NeverHide", UIPopUpVisible::NeverHide},
+                    {"IgnoreBackKey", UIPopUpVisible::IgnoreBackKey}};
+                view.ViewOptions = UIPopUpVisible::None;
+                for (const auto& flag : v) {
+                  const std::string name = flag.get<std::string>();
+                  bool known = false;
+                  for (const auto& [text, value] : flags)
+                    if (text == name) {
+                      view.ViewOptions |= value;
+                      known = true;
+                    }
+                  if (!known)
+                    GameUtils::Error("UIPopUpVisible: the unknown view option " + name + " is left out");
+                }
+              })
+      .Custom("ShowCallback", engine::FieldKind::Bool,
+              [](UIPopUpVisible& view, const nlohmann::ordered_json& v, const engine::FieldContext&) {
+                if (v.get<bool>()) view.ShowCallback = std::make_unique<engine::Event<>>();
+              })
+      .Custom("HideCallback", engine::FieldKind::Bool,
+              [](UIPopUpVisible& view, const nlohmann::ordered_json& v, const engine::FieldContext&) {
+                if (v.get<bool>()) view.HideCallback = std::make_unique<engine::Event<>>();
+              });
+  types.Register<UI_PopUp_Simple_Close>("UI_PopUp_Simple_Close")
+      .ComponentRef("_text_title", &UI_PopUp_Simple_Close::_text_title)
+      .ComponentRef("_text_description", &UI_PopUp_Simple_Close::_text_description);
   types.Register<GamePlayLoader>("GamePlayLoader")
       .Reference("canvas", &GamePlayLoader::canvas)
       .ComponentRef("sequentialProgressBar", &GamePlayLoader::sequentialProgressBar);
+}
+
+bool LoadBackKeyTable(const std::filesystem::path& contentDir, std::string* error) {
+  std::optional<BackKeyManager::Table> table =
+      BackKeyManager::LoadTable(contentDir / BackKeyManager::TableFile, error);
+  if (!table) return false;
+  BackKeyManager::DefaultTable() = std::move(*table);
+  return true;
 }
 
 void InstallUiFramework() {
   CoreTemplateManagers().gameDataManager = [](engine::GameObject& root, Core& core) {
     core.gameDataManager = root.AddComponent<GameDataManager>();
   };
+  UIPopUpManager::Install();
+  CoreTemplateManagers().outGameScreens = [](engine::GameObject& root) -> OutGameScreensLink* {
+    return root.AddComponent<OutGameScreens>();
+  };
+  CoreTemplateManagers().uiFramework = [](engine::GameObject& root, Core& core) {
+    if (engine::GameObject* effects = engine::Instantiate(UIEffectManager::RootTemplate, root.transform()))
+      core.uiEffectManager = effects->GetComponent<UIEffectManager>();
+    core.backKeyManager = root.AddComponent<BackKeyManager>();
+  };
+  UI_PopUp_Simple_Close::RegisterBackKeyOperations();
 }
 
 }  // namespace halvane

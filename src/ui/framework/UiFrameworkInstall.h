@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace halvane {
@@ -19,7 +21,12 @@ inline constexpr std::string_view GamePlayLoader = "GamePlayLoader/GamePlayLoade
 // Registers the shared UI pieces' component types (and the in-game loader's) for the data
 // templates; runs before the content's templates load.
 void RegisterUiFrameworkComponentTypes();
-// Puts the data reset manager into the hub's template (Core::gameDataManager).
+// Puts the data reset manager, the popup root, the effect root and the back key into the hub's
+// template (Core::gameDataManager, uiPopUpManager, uiEffectManager, backKeyManager) and registers
+// the popups' back-key operations.
 void InstallUiFramework();
+// Makes the content's back-key table the one every back key starts with; false (with the reason)
+// when the table is refused.
+bool LoadBackKeyTable(const std::filesystem::path& contentDir, std::string* error);
 
 }  // namespace halvane

@@ -13,13 +13,22 @@
 #include "core/AppSwitch.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiDriver.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
+#include "ui/framework/BackKeyManager.h"
 #include "ui/framework/DragThresholdController.h"
 #include "ui/framework/GameDataManager.h"
+#include "ui/framework/OutGameScreens.h"
+#include "ui/framework/UIEffectManager.h"
+#include "ui/framework/UIPopUpManager.h"
+#include "ui/framework/UI_PopUp_Request.h"
 
 namespace halvane {
 namespace {
@@ -77,6 +86,61 @@ TEST_F(ProgramUi, ALogBuildBootsThroughTheBarAndTheEventSystemCarriesTheThreshol
   EXPECT_NE(std::string::npos, out.find("Step 1: StartLoader / Wait one frame [1/22 (4.55%)]")) << out;
   EXPECT_NE(std::string::npos, out.find("Step 11: AppEventManager / Analytics.Init [11/22 (50.00%)]")) << out;
   EXPECT_NE(std::string::npos, out.find("[22/22 (100.00%)]")) << out;
+}
+
+// The node's path of names from its scene root, as the UI driver finds it.
+std::string PathOf(const engine::GameObject* node) {
+  std::string path = node->name();
+  for (const engine::Transform* up = node->transform()->parent(); up; up = up->parent())
+    path = up->gameObject()->name() + "/" + path;
+  return path;
+}
+
+TEST_F(ProgramUi, APopupOpenedByNameAfterTheLobbyStopsTheTimeUntilItsButtonClosesIt) {
+  float openScale = -1, closedScale = -1, escapeScale = -1;
+  int actions = 0;
+  bool realManagers = false, tapped = false, closedByTap = false, keptWithoutLobby = false;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Core* core = Core::Instance();
+    realManagers = dynamic_cast<UIPopUpManager*>(core->uiPopUpManager.Get()) && core->uiEffectManager &&
+                   core->backKeyManager && dynamic_cast<OutGameScreens*>(core->outGameScreens.Get());
+    auto* popup = core->uiPopUpManager->ShowAndGet<UI_PopUp_Simple_Close>("UI_PopUp_Simple_Close", true);
+    ASSERT_TRUE(popup);
+    openScale = engine::Time::timeScale();
+    popup->SetView("UI_Popup_Mode_Temple_Information_Title", "UI_Popup_Mode_Temple_Information_Description");
+    popup->SetCloseAction([&actions] { ++actions; });
+    engine.Tick();
+    engine::UiDriver finger;
+    tapped = finger.Tap(PathOf(popup->gameObject()) + "/Panel/Button_Close");
+    engine.Tick();
+    closedByTap = !core->uiPopUpManager->CheckIsView("UI_PopUp_Simple_Close");
+    closedScale = engine::Time::timeScale();
+
+    // The back key (Escape) answers only in the lobby's screens, which the program does not
+    // have yet: the popup stays, and so does the pause.
+    core->uiPopUpManager->ShowObject("UI_PopUp_Simple_Close", true);
+    auto keys = std::make_shared<engine::ScriptedInputSource>();
+    engine::InputActions::Current().SetSource(keys);
+    keys->Hold(engine::Key::Escape);
+    engine.Tick();
+    keys->Release(engine::Key::Escape);
+    engine.Tick();
+    engine::InputActions::Current().SetSource(nullptr);
+    keptWithoutLobby = core->uiPopUpManager->CheckIsView("UI_PopUp_Simple_Close");
+    escapeScale = engine::Time::timeScale();
+    core->uiPopUpManager->Hide("UI_PopUp_Simple_Close");
+  };
+  const int code = Run(hooks);
+  ASSERT_EQ(0, code);
+  EXPECT_TRUE(realManagers);
+  EXPECT_EQ(0.0f, openScale);
+  EXPECT_TRUE(tapped);
+  EXPECT_TRUE(closedByTap);
+  EXPECT_EQ(1, actions);
+  EXPECT_EQ(1.0f, closedScale);
+  EXPECT_TRUE(keptWithoutLobby);
+  EXPECT_EQ(0.0f, escapeScale);
 }
 
 TEST_F(ProgramUi, ResetAllAfterABootLeavesOnlyThePlayersFileAndTheServersFolder) {

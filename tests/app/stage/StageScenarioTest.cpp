@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/DeviceClock.h"
+#include "engine/Time.h"
 
 #include "app/Program.h"
 #include "battle/actors/ActorAILinks.h"
@@ -42,6 +43,7 @@
 #include "data/save/SaveJson.h"
 #include "data/save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
+#include "ui/framework/UIPopUpManager.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/monsters/MonsterStageLink.h"
@@ -462,6 +464,30 @@ TEST_F(StageScenario, EnergySpentStaysSpentAndTheEntryCarriesTodaysTime) {
       << ReadAll(out);
   EXPECT_TRUE(WithPrefix(lines, "Win: ").empty());
   EXPECT_EQ(2, Sql(data, "SELECT count(*) FROM stage_entries"));
+}
+
+TEST_F(StageScenario, APausePopupWithoutItsTemplateLeavesTheStageRunning) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path linesFile = temp_.path() / "stage.txt";
+  bool asked = false, shown = true, pausable = false;
+  float before = -1, after = -1;
+  app::ProgramHooks hooks;
+  hooks.onStageFrame = [&](double seconds) {
+    if (asked || seconds < 2.0) return;
+    asked = true;
+    pausable = PopUpPauseAllowed();  // a template that existed would pause the stage here
+    before = engine::Time::timeScale();
+    shown = Core::Instance()->uiPopUpManager->ShowObject("UI_Pause", true) != nullptr;
+    after = engine::Time::timeScale();
+  };
+  const Seen seen = PlayStage(data, linesFile, "Chapter1_Stage1", hooks);
+  const std::string text = ReadAll(linesFile);
+  ASSERT_TRUE(asked) << text;
+  EXPECT_TRUE(pausable);
+  EXPECT_FALSE(shown);
+  EXPECT_LT(0.0f, before);
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(0, seen.exit) << text;  // the stage went on to its win
 }
 
 TEST_F(StageScenario, AStageTheAccountHasNotOpenedIsRefusedAtEntry) {

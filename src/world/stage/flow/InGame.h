@@ -278,7 +278,9 @@ class InGame : public InGameLink, public MonsterStageLink {
   void StartMove_Stage();
   void StartMove_Step();
   // The play pause of a popup (no name: a gate of the UI effect layer).
-  void PauseInGame(bool onOff, std::string_view popupName = {});
+  void PauseInGame(bool onOff, std::string_view popupName = {}) override;
+  bool CantPauseForPopUp() const override { return CheckCantPause(); }
+  void InitPlayerCameraRotation() override;
 
   // A chain whose slot never runs is recovered after this many unscaled seconds from its map
   // start (setting "load_stall_seconds").

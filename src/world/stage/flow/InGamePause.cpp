@@ -58,6 +58,10 @@ bool InGame::CheckCantPause() {
          InGameLoadScreens::Current().RealTimeRoomPlayerCount() > 0;
 }
 
+void InGame::InitPlayerCameraRotation() {
+  if (auto* party = dynamic_cast<PlayerManager*>(playerManager.Get())) party->InitPlayerCameraRotation();
+}
+
 void InGame::Pause() {
   IsPause = !IsPause;
   PauseInGame(IsPause);

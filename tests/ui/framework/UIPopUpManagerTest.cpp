@@ -4,12 +4,12 @@
 #include "core/AppSwitch.h"
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/HubFakes.h"
-#include "core/hub/UIPopUpManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
+#include "ui/framework/UIPopUpManager.h"
 
 namespace halvane {
 namespace {
@@ -107,11 +107,24 @@ class UIPopUpManagerInstallTest : public hubtest::HubTest {
 
 TEST_F(UIPopUpManagerInstallTest, TheHubsTemplateMakesTheManagerOnceInstalled) {
   UIPopUpManager::Install();
+  {
+    // Without its root's template the hub keeps the stand-in.
+    engine::LogCapture log;
+    MakeHub();
+    EXPECT_EQ(nullptr, dynamic_cast<UIPopUpManager*>(core->uiPopUpManager.Get()));
+    EXPECT_TRUE(log.Contains("StartLoader/UIPopUpManager"));
+    engine::Destroy(core->gameObject());
+    host.Step();
+  }
+  engine::TemplateRegistry::Global().Register(
+      std::string(UIPopUpManager::RootTemplate),
+      [](engine::GameObject& root) { root.AddComponent<UIPopUpManager>(); });
   MakeHub();
+  engine::TemplateRegistry::Global().Unregister(std::string(UIPopUpManager::RootTemplate));
   auto* manager = dynamic_cast<UIPopUpManager*>(core->uiPopUpManager.Get());
   ASSERT_NE(nullptr, manager);
   EXPECT_NE(nullptr, manager->poolManager.Get());
-  EXPECT_EQ(core->gameObject(), manager->gameObject());
+  EXPECT_EQ(core->transform(), manager->transform()->parent());
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#include "ui/framework/OutGameScreens.h"
+
+#include "core/hub/Core.h"
+#include "core/hub/OutGameProtocol.h"
+#include "engine/GameObject.h"
+
+namespace halvane {
+
+namespace {
+
+std::string QuotedText(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+UIPopUpManagerLink* ScreensPopUps() {
+  Core* core = Core::Instance();
+  return core ? core->uiPopUpManager.Get() : nullptr;
+}
+
+}  // namespace
+
+bool OutGameScreens::IsPopupOpen(std::string_view popUpName) {
+  UIPopUpManagerLink* popUps = ScreensPopUps();
+  return popUps && popUps->CheckIsView(popUpName);
+}
+
+void OutGameScreens::BringPopupToFront(std::string_view popUpName) {
+  UIPopUpManagerLink* popUps = ScreensPopUps();
+  engine::GameObject* popup = popUps ? popUps->GetOpen(popUpName) : nullptr;
+  if (!popup) return;
+  engine::Transform* parent = popup->transform()->parent();
+  if (parent) popup->transform()->SetSiblingIndex(parent->childCount() - 1);
+}
+
+void OutGameScreens::ShowGMMessage(const RES_OutGame_MainMenu_Notice& notices) {
+  Record("ShowGMMessage(" + std::to_string(notices.noticeList ? notices.noticeList->size() : 0) + ")");
+}
+void OutGameScreens::ShowSurvey(const std::vector<RecordPtr<MSP_Survey>>& questions) {
+  Record("ShowSurvey(" + std::to_string(questions.size()) + ")");
+}
+void OutGameScreens::ShowGetItems(const std::vector<MSP_ItemData>& items) {
+  Record("ShowGetItems(" + std::to_string(items.size()) + ")");
+}
+void OutGameScreens::RefreshLobbyCurrencyAndEnergy() { Record("RefreshLobbyCurrencyAndEnergy()"); }
+std::string OutGameScreens::GetSessionType() {
+  Record("GetSessionType()");
+  return "Guest";
+}
+void OutGameScreens::LogEvent_Survey_Result(std::string_view key, bool value) {
+  Record("LogEvent_Survey_Result(" + QuotedText(key) + ", " + (value ? "True" : "False") + ")");
+}
+void OutGameScreens::OpenURL(std::string_view url) { Record("OpenURL(" + QuotedText(url) + ")"); }
+
+}  // namespace halvane

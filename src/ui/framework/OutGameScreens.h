@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/hub/HubStandIns.h"
+#include "core/hub/OutGameScreensLink.h"
+
+namespace halvane {
+
+// What the hub's out-game rules ask of the screens: the popup questions go to the popup manager;
+// the data popups, the lobby's top bar, the session, the analytics event and the link opener
+// belong to screens and services not built yet and stay recorded until they are.
+class OutGameScreens final : public OutGameScreensLink, public RecordingStandIn {
+ public:
+  OutGameScreens() : RecordingStandIn("outGameScreens") {}
+
+  bool IsPopupOpen(std::string_view popUpName) override;
+  void BringPopupToFront(std::string_view popUpName) override;
+  void ShowGMMessage(const RES_OutGame_MainMenu_Notice& notices) override;
+  void ShowSurvey(const std::vector<RecordPtr<MSP_Survey>>& questions) override;
+  void ShowGetItems(const std::vector<MSP_ItemData>& items) override;
+  void RefreshLobbyCurrencyAndEnergy() override;
+  std::string GetSessionType() override;
+  void LogEvent_Survey_Result(std::string_view key, bool value) override;
+  void OpenURL(std::string_view url) override;
+};
+
+}  // namespace halvane
