@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -16,6 +17,26 @@
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
+
+namespace {
+
+// Where a pointer aimed at a node lands: its rectangle's centre on screen, and whether the event
+// system's topmost hit there is the node or one of its children.
+struct Aim {
+  base::Vector2 at;
+  bool reached = false;
+};
+
+std::optional<Aim> AimAt(EventSystem* system, GameObject* node) {
+  const RectTransform* rt = node ? node->GetComponent<RectTransform>() : nullptr;
+  if (!system || !rt) return std::nullopt;
+  Aim aim{rt->screenRect().center()};
+  GameObject* top = system->RaycastTop(aim.at);
+  aim.reached = system->isActiveAndEnabled() && top && top->transform()->IsChildOf(node->transform());
+  return aim;
+}
+
+}  // namespace
 
 GameObject* UiDriver::Find(std::string_view path) {
   if (!path.empty() && path.front() == '/') path.remove_prefix(1);
@@ -71,15 +92,13 @@ bool UiDriver::Tap(std::string_view path) { return Drag(path, {}, 0); }
 bool UiDriver::Drag(std::string_view path, base::Vector2 by, int32_t steps) {
   LayoutAll();
   EventSystem* system = System();
-  GameObject* node = Find(path);
-  const RectTransform* rt = node ? node->GetComponent<RectTransform>() : nullptr;
-  if (!system || !rt) {
+  const std::optional<Aim> aim = AimAt(system, Find(path));
+  if (!aim) {
     WriteLog(LogLevel::Warning, "UiDriver: no node '" + std::string(path) + "' to touch");
     return false;
   }
-  const base::Vector2 from = rt->screenRect().center();
-  GameObject* top = system->RaycastTop(from);
-  const bool reached = system->isActiveAndEnabled() && top && top->transform()->IsChildOf(node->transform());
+  const base::Vector2 from = aim->at;
+  const bool reached = aim->reached;
   Ref<EventSystem> alive(system);
   PointerState state;
   state.pointerId = pointerId_;
@@ -99,15 +118,13 @@ bool UiDriver::Drag(std::string_view path, base::Vector2 by, int32_t steps) {
 bool UiDriver::Scroll(std::string_view path, base::Vector2 delta) {
   LayoutAll();
   EventSystem* system = System();
-  GameObject* node = Find(path);
-  const RectTransform* rt = node ? node->GetComponent<RectTransform>() : nullptr;
-  if (!system || !rt) {
+  const std::optional<Aim> aim = AimAt(system, Find(path));
+  if (!aim) {
     WriteLog(LogLevel::Warning, "UiDriver: no node '" + std::string(path) + "' to scroll");
     return false;
   }
-  const base::Vector2 at = rt->screenRect().center();
-  GameObject* top = system->RaycastTop(at);
-  const bool reached = system->isActiveAndEnabled() && top && top->transform()->IsChildOf(node->transform());
+  const base::Vector2 at = aim->at;
+  const bool reached = aim->reached;
   PointerState state;
   state.pointerId = pointerId_;
   state.position = at;
@@ -121,15 +138,13 @@ bool UiDriver::Flick(std::string_view path, base::Vector2 velocity, double secon
                      const std::function<void(double)>& stepFrame, double frameSeconds) {
   LayoutAll();
   EventSystem* system = System();
-  GameObject* node = Find(path);
-  const RectTransform* rt = node ? node->GetComponent<RectTransform>() : nullptr;
-  if (!system || !rt || !stepFrame || !(frameSeconds > 0)) {
+  const std::optional<Aim> aim = AimAt(system, Find(path));
+  if (!aim || !stepFrame || !(frameSeconds > 0)) {
     WriteLog(LogLevel::Warning, "UiDriver: no node '" + std::string(path) + "' to flick");
     return false;
   }
-  const base::Vector2 from = rt->screenRect().center();
-  GameObject* top = system->RaycastTop(from);
-  const bool reached = system->isActiveAndEnabled() && top && top->transform()->IsChildOf(node->transform());
+  const base::Vector2 from = aim->at;
+  const bool reached = aim->reached;
   Ref<EventSystem> alive(system);
   PointerState state;
   state.pointerId = pointerId_;
