@@ -99,8 +99,10 @@ bool TutorialManager::PlayTutorial(TutorialType type, const HeroDatas* heroDatas
   try {
     hook->second(*this, heroDatas, equipmentDatas);
   } catch (...) {
+    // Nothing of the tutorial may be up yet: whatever list is loaded is not moved on.
     GameUtils::LogException(std::current_exception());
-    SkipAfterFailure("Play_" + EnumToString(type));
+    GameUtils::Error("TutorialManager / Play_" + EnumToString(type) + " failed");
+    HidePopUp(ForceTouchPopUp);
   }
   return true;
 }
@@ -319,7 +321,7 @@ void TutorialManager::Action_ClickToInducement(const TutorialActionData* actionD
 }
 
 void TutorialManager::SkipAfterFailure(std::string_view what) {
-  (void)what;
+  GameUtils::Error("TutorialManager / " + std::string(what) + " failed");
   GameUtils::Error("예외처리 : 튜토리얼 액션중 오류 -> 그냥 다음으로 넘김");
   HidePopUp(ForceTouchPopUp);
   NextTutorialAction();

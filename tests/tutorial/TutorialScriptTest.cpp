@@ -174,6 +174,40 @@ TEST_F(TutorialTest, ActionsLackingTheirArgumentsAreLoggedAndSkipped) {
   EXPECT_EQ(Type::Tutorial_007, director->currentPlayTutorialType);
 }
 
+TEST_F(TutorialTest, AStartHookKeepsTheHeroesGivenAndPlaysTheFirstActionOnlyTypesWithOneStart) {
+  TutorialManager::Hooks().start[Type::Tutorial_006] = [](TutorialManager& m,
+                                                          const TutorialManager::HeroDatas* heroes,
+                                                          const TutorialManager::EquipmentDatas* equipment) {
+    m.PlainEntry(Type::Tutorial_006, heroes, equipment);
+  };
+  SetScript(Type::Tutorial_006, Script({{Say, {"UI_A"}}, {Touch, {"0"}}}));
+  TutorialManager::HeroDatas heroes;
+  heroes[7] = std::make_shared<MSP_HeroData>();
+  const TutorialManager::EquipmentDatas equipment = {{1, 2}};
+  director->_equipmentDatas = equipment;
+  EXPECT_TRUE(director->PlayTutorial(Type::Tutorial_006, &heroes, nullptr));
+  EXPECT_EQ(Type::Tutorial_006, director->currentPlayTutorialType);
+  EXPECT_EQ(1, director->currentPlayIndex);
+  EXPECT_EQ(1u, director->_heroDatas.size());
+  EXPECT_EQ(equipment, director->_equipmentDatas);  // none given: the list held stays
+  EXPECT_FALSE(director->PlayTutorial(Type::Tutorial_009, nullptr, nullptr));
+  EXPECT_EQ(Type::Tutorial_006, director->currentPlayTutorialType);
+}
+
+TEST_F(TutorialTest, AFailingForcedActionMovesTheScriptOnAndAFailingEndStillEndsIt) {
+  TutorialManager::Hooks().SetForceAction(Type::Tutorial_008,
+                                          [](TutorialManager&) { throw std::runtime_error("x"); });
+  TutorialManager::Hooks().SetEnd(Type::Tutorial_008,
+                                  [](TutorialManager&) { throw std::runtime_error("y"); });
+  engine::LogCapture log;
+  Start(Type::Tutorial_008, Script({{5, {}}, {Touch, {"0"}}, {8, {}}}));
+  EXPECT_TRUE(log.Contains("ForceAction_Tutorial_008 failed"));
+  EXPECT_EQ(1, director->currentPlayIndex);
+  Talk()->OnTouch();
+  EXPECT_EQ(Type::None, director->currentPlayTutorialType);
+  EXPECT_TRUE(log.Contains("OnComplte_Tutorial_008 failed"));
+}
+
 TEST_F(TutorialTest, TheInStageGuideFlagsLiveInTheUserDataAndResetTogether) {
   using Guide = TutorialManager::InGameTutorialType;
   director->SetInGameTutorialProgress(Guide::MoveGuide, 1);
