@@ -177,6 +177,8 @@ TEST_F(TutorialTest, ATagNoObjectBearsStillFitsAndKeepsTheHoleWhereItWas) {
 }
 
 TEST_F(TutorialTest, OnlyTheLevelUpStepsWaitForAnInFlightLevelUpRequest) {
+  // Without the game-server client nothing is under way.
+  EXPECT_TRUE(savedGate(Tutorial_ForceTouch::HeroLevelUpProtocol));
   bool canLevelUp = false;
   std::vector<int32_t> asked;
   Tutorial_ForceTouch::ProtocolGate() = [&](int32_t protocol) {
