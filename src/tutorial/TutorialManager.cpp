@@ -155,7 +155,8 @@ bool TutorialManager::NextTutorialAction() {
   ++currentPlayIndex;
   if (!actionItems || currentPlayIndex < 0 || static_cast<size_t>(currentPlayIndex) >= actionItems->size())
     return false;
-  const std::optional<TutorialActionData>& action = (*actionItems)[static_cast<size_t>(currentPlayIndex)];
+  // A copy: the action may load another script (NextTutorial, a hook) while it runs.
+  const std::optional<TutorialActionData> action = (*actionItems)[static_cast<size_t>(currentPlayIndex)];
   PlayTutorialAction(action ? &*action : nullptr);
   return true;
 }
