@@ -22,6 +22,12 @@ void FadingNotice::HideCallback() {
   ApplyTransparent();
 }
 
+void FadingNotice::OnDisable() {
+  _disposable.Dispose();
+  seq.Kill();
+  ApplyTransparent();
+}
+
 void FadingNotice::OnDestroy() {
   _disposable.Dispose();
   seq.Kill();
@@ -71,9 +77,15 @@ void FadingNotice::StartHideTimer(double seconds, std::string hideName, std::fun
   _disposable.AddTo(gameObject(), engine::EndOn::Disable);
 }
 
-void FadingNotice::BindText(std::string_view key, TextArgs args) {
-  UiText::I2Format(viewText.Get(), key, args);
+void BindWithOnly(engine::TextMeshText* text, std::string_view key, TextArgs args) {
+  // The text object keeps its arguments by number: a reused toast would otherwise fill a
+  // placeholder this show leaves open with the value of an earlier one.
+  if (UITextLocalize* localize = UITextLocalize::Of(text))
+    if (platform::LocalizationParams* params = localize->textObject.GetParams()) params->Clear();
+  UiText::I2Format(text, key, args);
 }
+
+void FadingNotice::BindText(std::string_view key, TextArgs args) { BindWithOnly(viewText.Get(), key, args); }
 
 void FadingNotice::SetParamsText(std::string_view key, const std::optional<std::vector<std::string>>& args) {
   if (!args) {

@@ -51,6 +51,8 @@ class FadingNotice : public PopUpScript {
   void ShowCallback() override { ApplyTransparent(); }
   // Ends the timer and the fade where they are: a hide from elsewhere never runs onComplete.
   void HideCallback() override;
+  // Any other way of closing (the popup manager hiding everything) also ends both.
+  void OnDisable() override;
   void OnDestroy() override;
 
   void ApplyStrength(float x);
@@ -87,5 +89,8 @@ class FadingNotice : public PopUpScript {
     return {color_bg_transparent, color_bg_fadeout, color_text_transparent, color_text_fadeout};
   }
 };
+
+// Binds the text to the key with these arguments only, none kept from an earlier binding.
+void BindWithOnly(engine::TextMeshText* text, std::string_view key, TextArgs args);
 
 }  // namespace halvane

@@ -121,7 +121,7 @@ void UI_Level_Lock::ShowMsg(std::string_view localizeKey, std::vector<TextValue>
       [self, key = std::string(localizeKey), args = std::move(args)] {
         UI_Level_Lock* lock = self.Get();
         if (!lock) return;
-        UiText::I2Format(lock->levelText.Get(), key, TextArgs(args.data(), args.size()));
+        BindWithOnly(lock->levelText.Get(), key, TextArgs(args.data(), args.size()));
         lock->gameObject()->SetActive(true);
         lock->StartAlphaAnimation();
       },
