@@ -16,25 +16,25 @@ namespace halvane {
 
 namespace {
 
-UIPopUpManagerLink* PopUps() {
+UIPopUpManagerLink* CurrencyPopUps() {
   Core* core = Core::Instance();
   return core ? core->uiPopUpManager.Get() : nullptr;
 }
 
-UserSecureDataManager* Store() {
+UserSecureDataManager* CurrencyStore() {
   Core* core = Core::Instance();
   return core ? core->userSecureDataManager.Get() : nullptr;
 }
 
 // The popup's own name, without the instance suffix.
-std::string_view OwnName(const engine::GameObject* object) {
+std::string_view CurrencyOwnName(const engine::GameObject* object) {
   std::string_view name = object ? std::string_view(object->name()) : std::string_view();
   if (constexpr std::string_view clone = "(Clone)"; name.ends_with(clone)) name.remove_suffix(clone.size());
   return name;
 }
 
 template <class F>
-void OnTap(engine::GameObject* root, std::string_view child, F action) {
+void OnCurrencyTap(engine::GameObject* root, std::string_view child, F action) {
   engine::Transform* node = root->transform()->Find(child);
   if (auto* button = node ? node->GetComponent<engine::Button>() : nullptr) button->onClick.Subscribe(action);
 }
@@ -56,8 +56,8 @@ std::string_view UI_PopUp_CurrencyRequest::TextKey(int32_t itemIndex) {
 
 void UI_PopUp_CurrencyRequest::Awake() {
   UI_PopUp_Request::Awake();
-  OnTap(gameObject(), "Panel/Button_Confirm", [this] { OnComfirmButtonClicked(); });
-  OnTap(gameObject(), "Panel/Button_Close", [this] { OnCloseButtonClicked(); });
+  OnCurrencyTap(gameObject(), "Panel/Button_Confirm", [this] { OnComfirmButtonClicked(); });
+  OnCurrencyTap(gameObject(), "Panel/Button_Close", [this] { OnCloseButtonClicked(); });
 }
 
 void UI_PopUp_CurrencyRequest::SetView(int32_t itemIndex) {
@@ -66,7 +66,7 @@ void UI_PopUp_CurrencyRequest::SetView(int32_t itemIndex) {
 }
 
 void UI_PopUp_CurrencyRequest::OnComfirmButtonClicked() {
-  UIPopUpManagerLink* popUps = PopUps();
+  UIPopUpManagerLink* popUps = CurrencyPopUps();
   if (popUps && !TextKey(_itemIndex).empty()) {
     auto* shop = popUps->ShowAndGet<UI_Popup_MiniShop_HalvaneLink>(UI_Popup_MiniShop_HalvaneLink::Name, true);
     if (shop) {
@@ -101,7 +101,7 @@ std::string_view UI_PopUp_CurrencyLack::TextKey(int32_t itemIndex) {
 
 void UI_PopUp_CurrencyLack::Awake() {
   UI_PopUp_Request::Awake();
-  OnTap(gameObject(), "Panel/Button_Close", [this] { OnCloseButtonClicked(); });
+  OnCurrencyTap(gameObject(), "Panel/Button_Close", [this] { OnCloseButtonClicked(); });
 }
 
 void UI_PopUp_CurrencyLack::SetView(int32_t itemIndex) {
@@ -110,25 +110,25 @@ void UI_PopUp_CurrencyLack::SetView(int32_t itemIndex) {
 
 void UI_Popup_CurrencyInfo::Awake() {
   UI_PopUp_Request::Awake();
-  OnTap(gameObject(), "Panel/Button_Close", [this] { Hide(); });
+  OnCurrencyTap(gameObject(), "Panel/Button_Close", [this] { Hide(); });
 }
 
 void UI_Popup_CurrencyInfo::OnEnable() {
-  UserSecureDataManager* store = Store();
+  UserSecureDataManager* store = CurrencyStore();
   const double gold = store ? store->GetGold() : 0;
   const auto whole = static_cast<int32_t>(std::floor(static_cast<float>(gold)));
   UiText::I2Format(Currency.Get(), TextKeyName, {CurrencyUtils::ToCostString(gold), whole});
 }
 
 void UI_Popup_CurrencyInfo::Hide() {
-  if (UIPopUpManagerLink* popUps = PopUps()) popUps->Hide(OwnName(gameObject()));
+  if (UIPopUpManagerLink* popUps = CurrencyPopUps()) popUps->Hide(CurrencyOwnName(gameObject()));
 }
 
-std::string_view UI_PopUp_TemplateNotice::PopUpName() const { return OwnName(gameObject()); }
+std::string_view UI_PopUp_TemplateNotice::PopUpName() const { return CurrencyOwnName(gameObject()); }
 
 void UI_PopUp_TemplateNotice::Awake() {
   UI_PopUp_Request::Awake();
-  OnTap(gameObject(), "Panel/Button_Close", [this] { OnCloseButtonClicked(); });
+  OnCurrencyTap(gameObject(), "Panel/Button_Close", [this] { OnCloseButtonClicked(); });
 }
 
 void UI_PopUp_TemplateNotice::ShowCallback() {
@@ -137,20 +137,20 @@ void UI_PopUp_TemplateNotice::ShowCallback() {
 }
 
 bool CurrencyPopupManager::CheckCanBuy_Diamond(double cost) {
-  UserSecureDataManager* store = Store();
+  UserSecureDataManager* store = CurrencyStore();
   const double owned = store ? static_cast<double>(store->GetDiamond()) : 0;
   if (owned >= cost) return true;
-  if (UIPopUpManagerLink* popUps = PopUps())
+  if (UIPopUpManagerLink* popUps = CurrencyPopUps())
     if (auto* prompt = popUps->ShowAndGet<UI_PopUp_CurrencyRequest>(UI_PopUp_CurrencyRequest::Name, true))
       prompt->SetView(CurrencyIndex::Diamond);
   return false;
 }
 
 bool CurrencyPopupManager::CheckCanBuy_Gold(float cost) {
-  UserSecureDataManager* store = Store();
+  UserSecureDataManager* store = CurrencyStore();
   const double owned = store ? store->GetGold() : 0;
   if (owned >= static_cast<double>(cost)) return true;
-  if (UIPopUpManagerLink* popUps = PopUps()) popUps->Show(NeedGold);
+  if (UIPopUpManagerLink* popUps = CurrencyPopUps()) popUps->Show(NeedGold);
   return false;
 }
 

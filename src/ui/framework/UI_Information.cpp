@@ -7,7 +7,7 @@
 namespace halvane {
 
 namespace {
-TextArgs Args(const std::vector<TextValue>& args) { return TextArgs(args.data(), args.size()); }
+TextArgs ToastArgs(const std::vector<TextValue>& args) { return TextArgs(args.data(), args.size()); }
 }  // namespace
 
 std::string_view UI_Information::PopUpName() const {
@@ -36,7 +36,7 @@ void UI_Information::Show(std::string_view localizationKey, float maxAlpha,
 
 void UI_Information::Show(std::string_view localizationKey, float maxAlpha,
                           const std::vector<TextValue>& args) {
-  BindText(localizationKey, Args(args));
+  BindText(localizationKey, ToastArgs(args));
   Timed(Name);
   StartAlphaAnimation(maxAlpha);
 }
@@ -49,7 +49,7 @@ void UI_Information::Show_Top(std::string_view localizationKey, float maxAlpha) 
 
 void UI_Information::Show_Top(std::string_view localizationKey, float maxAlpha,
                               const std::vector<TextValue>& args) {
-  BindText(localizationKey, Args(args));
+  BindText(localizationKey, ToastArgs(args));
   Timed(TopName);
   StartAlphaAnimation(maxAlpha);
 }
@@ -97,7 +97,7 @@ void UI_Level_Open_Info::Show(std::string_view localizationKey, float maxAlpha,
 
 void UI_Level_Open_Info::Show(std::string_view localizationKey, float maxAlpha,
                               const std::vector<TextValue>& args) {
-  BindText(localizationKey, Args(args));
+  BindText(localizationKey, ToastArgs(args));
   Timed();
   StartAlphaAnimation(maxAlpha);
 }

@@ -12,7 +12,7 @@
 namespace halvane {
 
 namespace {
-RecordPtr<MSP_SystemOpen> FindRule(SystemOpenKey key) {
+RecordPtr<MSP_SystemOpen> FindSystemOpenRule(SystemOpenKey key) {
   Core* core = Core::Instance();
   MSPManager* balance = core ? core->mspManager.Get() : nullptr;
   if (!balance) return nullptr;
@@ -29,7 +29,7 @@ void UI_Level_Lock::Awake() {
 }
 
 void UI_Level_Lock::SetSystemOpen(SystemOpenKey key) {
-  RecordPtr<MSP_SystemOpen> rule = FindRule(key);
+  RecordPtr<MSP_SystemOpen> rule = FindSystemOpenRule(key);
   if (!rule) return;
   if (_systemOpen && _systemOpen->data == rule) return;
   _systemOpen = std::make_unique<SystemOpenInfo>(std::move(rule));

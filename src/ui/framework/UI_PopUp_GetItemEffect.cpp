@@ -20,19 +20,19 @@ namespace halvane {
 
 namespace {
 
-InGamePoolsLink* Pools() {
+InGamePoolsLink* EffectPools() {
   Core* core = Core::Instance();
   return core ? core->inGamePools.Get() : nullptr;
 }
 
 template <class Root>
-bool ShownRoot() {
+bool EffectScreenShown() {
   Root* root = Root::Instance();
   return root && root->gameObject() && root->gameObject()->activeInHierarchy();
 }
 
 // Where an item flies: the end of its curve and its first waypoint, and what it tells on arrival.
-struct Target {
+struct FlightTarget {
   engine::Transform* curveEnd = nullptr;
   engine::Transform* firstWaypoint = nullptr;
   std::function<void()> arrive;
@@ -105,7 +105,7 @@ engine::GameObject* UI_PopUp_GetItemEffect::GetEXPSpawn(const base::Vector3& fro
 
 engine::GameObject* UI_PopUp_GetItemEffect::Spawn(Kind kind, const base::Vector3& from,
                                                   const base::Vector3& to) {
-  InGamePoolsLink* pools = Pools();
+  InGamePoolsLink* pools = EffectPools();
   engine::Transform* spawned = pools ? pools->Spawn(kind == Kind::Gold ? GoldItem : EXPItem, true) : nullptr;
   if (!spawned) return nullptr;  // the pool has said which template is missing
   engine::GameObject* item = spawned->gameObject();
@@ -146,8 +146,8 @@ void UI_PopUp_GetItemEffect::GetEXPEffect(engine::GameObject* item) { Fly(Kind::
 
 void UI_PopUp_GetItemEffect::Fly(Kind kind, engine::GameObject* item) {
   if (!item) return;
-  Target target;
-  if (MainMenuUITopLink* top = MainMenuUITopLink::Instance(); top && ShownRoot<MainMenuLink>()) {
+  FlightTarget target;
+  if (MainMenuUITopLink* top = MainMenuUITopLink::Instance(); top && EffectScreenShown<MainMenuLink>()) {
     target.curveEnd = top->GetCharacterPosRect();
     target.firstWaypoint = kind == Kind::Gold ? top->Obj_Gold_Pos() : target.curveEnd;
     target.arrive = [kind] {
@@ -155,7 +155,7 @@ void UI_PopUp_GetItemEffect::Fly(Kind kind, engine::GameObject* item) {
         kind == Kind::Gold ? bar->Play_GetGoldEffect() : bar->Play_GetEXPEffect();
     };
   } else if (UI_HeroInfoViewLink* panel = UI_HeroInfoViewLink::Instance();
-             panel && ShownRoot<OutGameLink>()) {
+             panel && EffectScreenShown<OutGameLink>()) {
     // The HUD's counters have no pick-up animation.
     target.curveEnd = target.firstWaypoint = panel->GetCharacterPosRect();
   }
@@ -191,7 +191,7 @@ void UI_PopUp_GetItemEffect::ItemDespawn(engine::GameObject* item) {
 
 void UI_PopUp_GetItemEffect::DespawnPrefab(engine::GameObject* item) {
   if (!item) return;
-  InGamePoolsLink* pools = Pools();
+  InGamePoolsLink* pools = EffectPools();
   if (pools && pools->IsSpawned(item->transform())) {
     item->transform()->SetParent(nullptr, true);
     pools->Despawn(item->transform());
