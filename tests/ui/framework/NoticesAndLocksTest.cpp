@@ -275,6 +275,9 @@ TEST_F(NoticesTest, TwoTestRulesAndShortStageListsShowTheirConditionOnATimedToas
        Rule(SystemOpenCheckType::HeroLevel, {}, 15, SystemDisplyType::Tooltip,
             "Description_SystemOpen_Dissolution"),
        "Reach level 15 to unlock hero dissolution."},
+      // A rule that never opens still says its text, and its toast still closes.
+      {SystemOpenKey::SystemOpen_Survey_01, Rule(SystemOpenCheckType::None, {1, 5}, 0),
+       "Clear stage {[0]}-{[1]} to unlock the shop."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(EnumToString(c.key));
