@@ -70,7 +70,8 @@ class StartLoader final : public engine::Component, public StartLoaderLink {
 
   // ---- StartLoaderLink ----
   bool loadCompleted() const override { return loadCompleted_; }
-  void RunFirstSequence() override { waitAsyncTask = false; }
+  // Releases the wait; the popup it waited on (if any) has answered, so it no longer holds the boot.
+  void RunFirstSequence() override;
   bool IsObjectActive() const override;
 
   // ---- the step machinery ----

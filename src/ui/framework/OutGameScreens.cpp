@@ -3,6 +3,7 @@
 #include "core/hub/Core.h"
 #include "core/hub/OutGameProtocol.h"
 #include "engine/GameObject.h"
+#include "ui/framework/SessionManager.h"
 
 namespace halvane {
 
@@ -41,8 +42,8 @@ void OutGameScreens::ShowGetItems(const std::vector<MSP_ItemData>& items) {
 }
 void OutGameScreens::RefreshLobbyCurrencyAndEnergy() { Record("RefreshLobbyCurrencyAndEnergy()"); }
 std::string OutGameScreens::GetSessionType() {
-  Record("GetSessionType()");
-  return "Guest";
+  if (SessionManager* session = SessionManager::FromCore()) return session->GetSessionType();
+  return std::string(SessionManager::GuestType);
 }
 void OutGameScreens::LogEvent_Survey_Result(std::string_view key, bool value) {
   Record("LogEvent_Survey_Result(" + QuotedText(key) + ", " + (value ? "True" : "False") + ")");
