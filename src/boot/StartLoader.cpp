@@ -413,6 +413,11 @@ bool StartLoader::ServerCheck(const std::optional<RES_StartLoader_ServerCheck>& 
     GameUtils::Log("서버점검 : " + serverCheck->comments.str());
     Hold("the server is under maintenance: " + serverCheck->comments.str());
     ShowPopup("UI_PopUp_ServerState");
+    Core* core = HubCore();
+    if (auto* notice = core && core->uiPopUpManager
+                           ? core->uiPopUpManager->Get<ServerStateNoticeLink>("UI_PopUp_ServerState")
+                           : nullptr)
+      notice->SetComments(serverCheck->comments.str());
     return false;
   }
   if (state == 1) {

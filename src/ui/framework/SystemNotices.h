@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "boot/StartLoader.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -20,11 +21,11 @@ namespace halvane {
 // quit through the platform (DeviceInfo::Quit).
 
 // The server is under maintenance: the operator's text; OK quits.
-class UI_PopUp_ServerState final : public engine::Component {
+class UI_PopUp_ServerState final : public engine::Component, public ServerStateNoticeLink {
  public:
   static constexpr std::string_view Name = "UI_PopUp_ServerState";
   void Awake() override;
-  void SetComments(const std::string& t);
+  void SetComments(const std::string& t) override;
   void Click_OK();
   engine::Ref<engine::TextMeshText> textComments;
 };
