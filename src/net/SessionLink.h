@@ -25,8 +25,10 @@ class GuestSessionStandIn final : public SessionLink {
  public:
   std::string GetSessionType() override { return sessionType; }
   std::string GetSessionID() override { return sessionID; }
+  std::string GetSessionToken() override { return sessionToken; }
   std::string sessionType = "Guest";
   std::string sessionID;
+  std::string sessionToken;
 };
 
 }  // namespace halvane
