@@ -3,6 +3,7 @@
 #include "core/hub/Core.h"
 #include "core/hub/OutGameProtocol.h"
 #include "engine/GameObject.h"
+#include "platform/UrlOpener.h"
 #include "ui/framework/SessionManager.h"
 
 namespace halvane {
@@ -48,6 +49,6 @@ std::string OutGameScreens::GetSessionType() {
 void OutGameScreens::LogEvent_Survey_Result(std::string_view key, bool value) {
   Record("LogEvent_Survey_Result(" + QuotedText(key) + ", " + (value ? "True" : "False") + ")");
 }
-void OutGameScreens::OpenURL(std::string_view url) { Record("OpenURL(" + QuotedText(url) + ")"); }
+void OutGameScreens::OpenURL(std::string_view url) { platform::UrlOpener::Instance().Open(url); }
 
 }  // namespace halvane

@@ -204,6 +204,30 @@ TEST_F(AccountAndNoticesTest, TheLinkFormShowsTheKindsOfItsPlatformByState) {
   EXPECT_FALSE(Active(form->FaceBook_Enabled));
 }
 
+// The request carries the new session, so it is stored first; an answer that does not take it
+// (here: none, the server out of reach) puts back the session the player had.
+TEST_F(AccountAndNoticesTest, ALinkOrSwitchThatIsNotAnsweredPutsBackTheEarlierSession) {
+  const SessionManager::Session before{"Facebook", "f-1", "proof-f"};
+  for (const std::string_view name :
+       {UI_PopUp_GameOption_Login::ConnectName, UI_PopUp_GameOption_Login::SwitchName}) {
+    SCOPED_TRACE(name);
+    session->SetSession(before);
+    auto* form = Open<UI_PopUp_GameOption_Login>(name);
+    if (name == UI_PopUp_GameOption_Login::ConnectName)
+      form->RegistSocialLogin("Google", "1234", "proof-g");
+    else
+      form->SwitchSocialLogin("Google", "1234", "proof-g");
+    host.StepFrames(2);
+    EXPECT_EQ(before, session->GetSession());
+    EXPECT_EQ(0, restarts);
+    // Apple and Game Center sign-ins never answer: nothing changes.
+    form->RegistApple();
+    form->LoginGameCenter();
+    EXPECT_EQ(before, session->GetSession());
+    form->Hide();
+  }
+}
+
 TEST_F(AccountAndNoticesTest, TheGuestPopupLogsInByItselfOnlyOnTheFirstStart) {
   for (const int32_t count : {0, 1, 2}) {
     SCOPED_TRACE(count);
