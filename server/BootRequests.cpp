@@ -18,7 +18,12 @@ struct LoginRequest {
 std::optional<Account> FindPlayer(const LoginRequest& r) {
   RequestContext& c = r.c;
   if (r.social == SocialSignIn::Verified)
-    if (auto account = c.store.FindAccountBySocial(c.header.socialType, c.header.socialID)) return account;
+    if (auto account = c.store.FindAccountBySocial(c.header.socialType, c.header.socialID)) {
+      // The install may carry on as this account after a reconnect.
+      if (!c.header.instantID.empty() && account->instantId != c.header.instantID)
+        c.store.AddSignedInInstall(account->userId, c.header.instantID);
+      return account;
+    }
   if (c.header.instantID.empty()) return std::nullopt;
   return c.store.FindAccountByInstall(c.header.instantID);
 }

@@ -247,7 +247,8 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
           // A bare social id proves nothing: only a verified proof lets it stand for the account.
           if (CheckSocialSignIn(header, body, proofSecret_) == SocialSignIn::Verified)
             social = store_->FindAccountBySocial(header.socialType, header.socialID);
-          if (named && (named->instantId == header.instantID || (social && social->userId == named->userId)))
+          if (named && (named->instantId == header.instantID || (social && social->userId == named->userId) ||
+                        store_->IsSignedInInstall(named->userId, header.instantID)))
             resumed = named->userId;
         }
       } catch (const StoreError&) {

@@ -154,10 +154,13 @@ TEST_F(AccountRequestsTest, TheBootLoginTakesASocialSignInOnlyWithItsProof) {
     requests.ConnectionClosed("cc");
   }
   EXPECT_EQ(1, requests.WithStore([](AccountStore& s) { return s.AccountCount(); }));
-  // A reconnecting client resumes A only with the proof, not by naming A and the id.
-  const Json resumeBare = Header("install-c", a, "Google", "1234");
-  EXPECT_EQ(2, Send(3000, resumeBare, "cd").rCode);
-  EXPECT_EQ(std::nullopt, requests.ConnectionAccount("cd"));
+  // A reconnecting client resumes A by naming it and the id only from an install that proved
+  // the sign-in at a login; a stranger naming both is turned away.
+  requests.SetProtocolHandler(9000, [](RequestContext&) { return ProtocolAnswer::Ok(Json::object()); });
+  EXPECT_EQ(2, Send(9000, Header("install-x", a, "Google", "1234"), "cx").rCode);
+  EXPECT_EQ(std::nullopt, requests.ConnectionAccount("cx"));
+  EXPECT_EQ(1, Send(9000, Header("install-c", a, "Google", "1234"), "cd").rCode);
+  EXPECT_EQ(a, requests.ConnectionAccount("cd"));
 }
 
 class AccountRequestsWithoutSecretTest : public AccountRequestsTest {
