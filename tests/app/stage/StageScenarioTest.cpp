@@ -600,8 +600,16 @@ TEST_F(StageScenario, EveryStageOfTheSampleChapterEndsInAWinOrALoseOnTenSeeds) {
     std::string times, hp;
   };
   std::map<std::string, Tally> tallies;
-  const std::vector<std::string> stages = {"Chapter1_Stage1", "Chapter1_Stage2", "Chapter1_Stage3",
-                                           "Chapter1_Stage4", "Chapter1_Stage5", "Chapter1_Stage8"};
+  // The build runs each stage's ten seeds as a ctest entry of its own (HALVANE_CHAPTER_STAGES), so
+  // the check takes the time of its slowest stage instead of all six in a row.
+  std::vector<std::string> stages = {"Chapter1_Stage1", "Chapter1_Stage2", "Chapter1_Stage3",
+                                     "Chapter1_Stage4", "Chapter1_Stage5", "Chapter1_Stage8"};
+  if (const char* only = std::getenv("HALVANE_CHAPTER_STAGES"); only && *only) {
+    const std::string wanted = std::string(",") + only + ",";
+    std::erase_if(stages,
+                  [&](const std::string& key) { return wanted.find("," + key + ",") == std::string::npos; });
+    ASSERT_FALSE(stages.empty()) << "HALVANE_CHAPTER_STAGES names no stage of the chapter: " << only;
+  }
   for (const std::string& key : stages) {
     for (int seed = 1; seed <= 10; ++seed) {
       SCOPED_TRACE(key + " seed " + std::to_string(seed));
@@ -637,8 +645,15 @@ TEST_F(StageScenario, EveryStageOfTheSampleChapterEndsInAWinOrALoseOnTenSeeds) {
     std::printf("%s: %d wins, %d losses; ended at%s; HP left%s\n", key.c_str(), tally.wins, tally.losses,
                 tally.times.c_str(), tally.hp.c_str());
   }
-  EXPECT_EQ(10, tallies["Chapter1_Stage1"].wins);
-  EXPECT_GE(tallies["Chapter1_Stage5"].wins, 1);
+  const auto played = [&](const char* key) {
+    return std::find(stages.begin(), stages.end(), key) != stages.end();
+  };
+  if (played("Chapter1_Stage1")) {
+    EXPECT_EQ(10, tallies["Chapter1_Stage1"].wins);
+  }
+  if (played("Chapter1_Stage5")) {
+    EXPECT_GE(tallies["Chapter1_Stage5"].wins, 1);
+  }
 }
 
 }  // namespace
