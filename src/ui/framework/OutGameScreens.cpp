@@ -3,6 +3,8 @@
 #include "core/hub/Core.h"
 #include "core/hub/OutGameProtocol.h"
 #include "engine/GameObject.h"
+#include "platform/UrlOpener.h"
+#include "ui/framework/SessionManager.h"
 
 namespace halvane {
 
@@ -41,12 +43,12 @@ void OutGameScreens::ShowGetItems(const std::vector<MSP_ItemData>& items) {
 }
 void OutGameScreens::RefreshLobbyCurrencyAndEnergy() { Record("RefreshLobbyCurrencyAndEnergy()"); }
 std::string OutGameScreens::GetSessionType() {
-  Record("GetSessionType()");
-  return "Guest";
+  if (SessionManager* session = SessionManager::FromCore()) return session->GetSessionType();
+  return std::string(SessionManager::GuestType);
 }
 void OutGameScreens::LogEvent_Survey_Result(std::string_view key, bool value) {
   Record("LogEvent_Survey_Result(" + QuotedText(key) + ", " + (value ? "True" : "False") + ")");
 }
-void OutGameScreens::OpenURL(std::string_view url) { Record("OpenURL(" + QuotedText(url) + ")"); }
+void OutGameScreens::OpenURL(std::string_view url) { platform::UrlOpener::Instance().Open(url); }
 
 }  // namespace halvane

@@ -19,6 +19,7 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
+#include "ui/framework/AccountPopups.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/Button_EffectPlay3.h"
 #include "ui/framework/Button_Pressed.h"
@@ -31,6 +32,8 @@
 #include "ui/framework/NestedScrollView.h"
 #include "ui/framework/OutGameScreens.h"
 #include "ui/framework/SequentialProgressBar.h"
+#include "ui/framework/SessionManager.h"
+#include "ui/framework/SystemNotices.h"
 #include "ui/framework/UIEffectManager.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UIPopUpVisible.h"
@@ -236,6 +239,8 @@ void RegisterUiFrameworkComponentTypes() {
   types.Register<GamePlayLoader>("GamePlayLoader")
       .Reference("canvas", &GamePlayLoader::canvas)
       .ComponentRef("sequentialProgressBar", &GamePlayLoader::sequentialProgressBar);
+  RegisterAccountPopupTypes();
+  RegisterSystemNoticeTypes();
 }
 
 bool LoadBackKeyTable(const std::filesystem::path& contentDir, std::string* error) {
@@ -258,6 +263,8 @@ void InstallUiFramework() {
     if (engine::GameObject* effects = engine::Instantiate(UIEffectManager::RootTemplate, root.transform()))
       core.uiEffectManager = effects->GetComponent<UIEffectManager>();
     core.backKeyManager = root.AddComponent<BackKeyManager>();
+    // The session file's keeper: every request header and the boot login use it from now on.
+    core.sessionManager = root.AddComponent<SessionManager>();
   };
   UI_PopUp_Simple_Close::RegisterBackKeyOperations();
 }
