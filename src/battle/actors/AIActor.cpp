@@ -7,6 +7,7 @@
 #include "battle/actors/ActorSides.h"
 #include "battle/stats/CoreStats.h"
 #include "core/hub/HubLinks.h"
+#include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/network/NetworkView.h"
@@ -28,6 +29,15 @@ void Reset(engine::Subscription& handle) {
   handle.Dispose();
   handle = engine::Subscription();
 }
+
+// The room service makes the actors of a plaza or battle-royal stage outside the pool; the
+// volumes and marks linked to them must still leave with them.
+[[maybe_unused]] const bool aiActorKeepsOutsideLinks = [] {
+  InGamePools::OutsideParentKeepsLinks() = [](engine::GameObject& parent) {
+    return parent.GetComponent<AIActor>() != nullptr && InGameLink::CheckNeedPhoton();
+  };
+  return true;
+}();
 
 }  // namespace
 
