@@ -23,6 +23,7 @@
 #include "ui/framework/Button_Pressed.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/framework/CellSizeControl.h"
+#include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/DragThresholdController.h"
 #include "ui/framework/GameDataManager.h"
 #include "ui/framework/IgnoreTouchControlsForUI.h"
@@ -147,6 +148,7 @@ void RegisterUiFrameworkComponentTypes() {
   types.Register<UI_PopUp_Simple_Close>("UI_PopUp_Simple_Close")
       .ComponentRef("_text_title", &UI_PopUp_Simple_Close::_text_title)
       .ComponentRef("_text_description", &UI_PopUp_Simple_Close::_text_description);
+  RegisterCommonItemDialogTypes();
   types.Register<GamePlayLoader>("GamePlayLoader")
       .Reference("canvas", &GamePlayLoader::canvas)
       .ComponentRef("sequentialProgressBar", &GamePlayLoader::sequentialProgressBar);
@@ -174,6 +176,7 @@ void InstallUiFramework() {
     core.backKeyManager = root.AddComponent<BackKeyManager>();
   };
   UI_PopUp_Simple_Close::RegisterBackKeyOperations();
+  UI_PopUp_Common_GetItems::RegisterBackKeyOperations();
 }
 
 }  // namespace halvane
