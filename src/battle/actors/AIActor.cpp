@@ -30,11 +30,12 @@ void Reset(engine::Subscription& handle) {
   handle = engine::Subscription();
 }
 
-// The room service makes the actors of a plaza or battle-royal stage outside the pool; the
-// volumes and marks linked to them must still leave with them.
+// An actor the pool did not hand out (the room service's network actors, actors a tool or test
+// builds) keeps the volumes and marks linked to it: they end on their own or leave when the actor
+// is despawned, where sending them back at once would cancel every attack the actor casts.
 [[maybe_unused]] const bool aiActorKeepsOutsideLinks = [] {
   InGamePools::OutsideParentKeepsLinks() = [](engine::GameObject& parent) {
-    return parent.GetComponent<AIActor>() != nullptr && InGameLink::CheckNeedPhoton();
+    return parent.GetComponent<AIActor>() != nullptr;
   };
   return true;
 }();

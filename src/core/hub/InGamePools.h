@@ -21,8 +21,8 @@ class InGamePools final : public InGamePoolsLink {
   static constexpr std::string_view ObjectName = "InGamePools";
   explicit InGamePools(engine::ObjectPool* pool) : pool_(pool) {}
 
-  // Whether an object that is not out may still keep despawn links: a combat actor of a stage
-  // that runs in a real-time room is made outside the pool by the room service and keeps them.
+  // Whether an object that is not out may still keep despawn links: a combat actor made outside
+  // the pool (by the room service of a plaza or battle-royal stage, or by a tool) keeps them.
   // Set by the combat actors; unset, no outside object keeps links.
   static std::function<bool(engine::GameObject& parent)>& OutsideParentKeepsLinks() {
     static std::function<bool(engine::GameObject&)> keeps;
