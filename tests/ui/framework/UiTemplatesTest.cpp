@@ -16,6 +16,7 @@
 #include "ui/framework/DragThresholdController.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/InGameHud.h"
 
 namespace halvane {
 namespace {
@@ -25,6 +26,8 @@ class UiTemplatesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     RegisterUiFrameworkComponentTypes();
+    // The folder holds the in-game HUD's template too.
+    RegisterInGameHudComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));
