@@ -408,49 +408,54 @@ TEST_F(StageScenario, TheHudShowsTheSavedTeamItsHitsAndTheSpectatorCamera) {
   const fs::path linesFile = temp_.path() / "stage.txt";
   std::vector<std::string> expectedPortraits, shownPortraits;
   float lowestBar = 1;
-  bool bound = false;
-  app::ProgramHooks hooks;
-  hooks.onStageFrame = [&](double) {
-    OutGame* hud = OutGame::Instance();
-    InGame* game = InGame::Instance();
-    if (!hud || !game || !hud->ui_HeroInfoView) return;
-    UI_HeroInfoView& bar = *hud->ui_HeroInfoView;
-    if (shownPortraits.empty()) {
-      Core* core = Core::Instance();
-      const std::vector<int32_t> team = core->userSecureDataManager->GetCurrentHeroTeam();
-      for (size_t i = 0; i < team.size() && i < bar.HeroViewItems.size(); ++i) {
-        if (team[i] < 0) continue;
-        const auto& hero = core->_HeroesDataSet->UserData.at(team[i]);
-        const auto& costume = core->mspManager->Rows<MSP_Costume>().at(hero->Key.str());
-        expectedPortraits.push_back(costume->Illust_Ingame_Icon.str());
-        Item_HeroInfoView* item = bar.Slot(static_cast<int32_t>(i));
-        shownPortraits.push_back(item && item->gameObject()->activeSelf() ? item->Img_Hero->sprite
-                                                                          : "hidden");
-      }
-    }
-    Player* hero = dynamic_cast<Player*>(InGame::player());
-    if (!hero) return;
-    if (Item_HeroInfoView* item = bar.Slot(hero->actorIndex); item && item->owner.Get() == hero) {
-      bound = true;
-      lowestBar = std::min(lowestBar, item->Slider_HeroHP->value());
-    }
-  };
-  bool spawned = false, despawned = false;
+  bool bound = false, spawned = false, despawned = false;
   SpectateCamera::Boundaries bounds, expected;
-  hooks.afterStage = [&](int) {
+  // The spectator camera, switched on and off again in one frame of play, over the room of then.
+  const auto spectate = [&] {
     InGame* game = InGame::Instance();
     auto* party = game ? dynamic_cast<PlayerManager*>(game->playerManager.Get()) : nullptr;
     StageMap* room = StageManager::CurrentMap();
     if (!party || !room) return;
     game->Test_ChangeCameraMode();
     engine::Camera2DController* camera = party->spectateCamera.Get();
-    if (auto* spectate = camera ? camera->gameObject()->GetComponent<SpectateCamera>() : nullptr) {
+    if (auto* view = camera ? camera->gameObject()->GetComponent<SpectateCamera>() : nullptr) {
       spawned = camera->gameObject()->activeInHierarchy();
       bounds = {camera->topBoundary, camera->bottomBoundary, camera->leftBoundary, camera->rightBoundary};
-      expected = SpectateCamera::BoundsFor(room->FinalOffset, room->Width(), room->Height(), spectate->size);
+      expected = SpectateCamera::BoundsFor(room->FinalOffset, room->Width(), room->Height(), view->size);
     }
     game->Test_ChangeCameraMode();
     despawned = !party->spectateCamera && camera && !camera->gameObject()->activeSelf();
+  };
+  // The portraits as the last frame of play shows them (the queued loads land on later frames).
+  const auto portraits = [&] {
+    expectedPortraits.clear();
+    shownPortraits.clear();
+    OutGame* hud = OutGame::Instance();
+    Core* core = Core::Instance();
+    if (!hud || !hud->ui_HeroInfoView || !core) return;
+    UI_HeroInfoView& bar = *hud->ui_HeroInfoView;
+    const std::vector<int32_t> team = core->userSecureDataManager->GetCurrentHeroTeam();
+    for (size_t i = 0; i < team.size() && i < bar.HeroViewItems.size(); ++i) {
+      if (team[i] < 0) continue;
+      const auto& hero = core->_HeroesDataSet->UserData.at(team[i]);
+      const auto& costume = core->mspManager->Rows<MSP_Costume>().at(hero->Key.str());
+      expectedPortraits.push_back(costume->Illust_Ingame_Icon.str());
+      Item_HeroInfoView* item = bar.Slot(static_cast<int32_t>(i));
+      shownPortraits.push_back(item && item->gameObject()->activeSelf() ? item->Img_Hero->sprite : "hidden");
+    }
+  };
+  app::ProgramHooks hooks;
+  hooks.onStageFrame = [&](double) {
+    portraits();
+    OutGame* hud = OutGame::Instance();
+    Player* hero = dynamic_cast<Player*>(InGame::player());
+    if (!hud || !hud->ui_HeroInfoView || !hero) return;
+    if (Item_HeroInfoView* item = hud->ui_HeroInfoView->Slot(hero->actorIndex);
+        item && item->owner.Get() == hero) {
+      bound = true;
+      lowestBar = std::min(lowestBar, item->Slider_HeroHP->value());
+      if (lowestBar < 1 && !spawned) spectate();
+    }
   };
   const Seen seen = PlayStage(data, linesFile, "Chapter1_Stage1", hooks);
   const std::string text = ReadAll(linesFile);
