@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/heroes/Player.h"
+#include "core/GameUtils.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Widgets.h"
 #include "nlohmann/json.hpp"
@@ -16,8 +17,10 @@
 #include "ui/ingame/UIFollowTarget.h"
 #include "ui/ingame/UI_HeroInfoView.h"
 #include "ui/ingame/UI_InGame.h"
+#include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGame.h"
+#include "world/stage/flow/StageResultData.h"
 
 namespace halvane {
 
@@ -88,6 +91,25 @@ InGameScreens& InGameScreens::Link() {
   return link;
 }
 
+void InGameStageScreens::ShowResurrectionRequest(std::function<void()> giveUp, bool /*flag*/) {
+  // No resurrection screen yet: the offer ends as declined, which shows the defeat result (and
+  // sends its report) before the give-up.
+  GameUtils::Warning("InGameStageScreens: no resurrection screen; the offer ends as declined");
+  if (GameResultManagerLink* results = InGame::GameResultManager())
+    results->SetViewLosePopUp(static_cast<int32_t>(StageResultType::Fail), true);
+  if (giveUp) giveUp();
+}
+
+InGameStageScreens& InGameStageScreens::Link() {
+  static InGameStageScreens link;
+  return link;
+}
+
+InGameMapScreens& InGameMapScreens::Link() {
+  static InGameMapScreens link;
+  return link;
+}
+
 // ---- install ----
 
 void RegisterInGameHudComponentTypes() {
@@ -108,7 +130,8 @@ void RegisterInGameHudComponentTypes() {
   types.Register<UI_SquareChattingStandIn>("UI_SquareChattingStandIn");
   auto bar = types.Register<UI_HeroInfoView>("UI_HeroInfoView");
   bar.ComponentRef("horizontalLayoutGroup", &UI_HeroInfoView::horizontalLayoutGroup)
-      .ComponentRef("BG", &UI_HeroInfoView::BG);
+      .ComponentRef("BG", &UI_HeroInfoView::BG)
+      .ComponentRef("viewTypeButton", &UI_HeroInfoView::viewTypeButton);
   ComponentList(bar, "HeroViewItems", &UI_HeroInfoView::HeroViewItems);
   types.Register<Item_HeroInfoView>("Item_HeroInfoView")
       .ComponentRef("Img_Hero", &Item_HeroInfoView::Img_Hero)
@@ -169,6 +192,8 @@ void InstallInGameScreens() {
   InGame::AddRootPart([](InGame& root) { DPadManager::AddTo(root); });
   if (!HeroLinks::hud) HeroLinks::hud = &HeroHud::Link();
   if (!InGameLoadScreens::registered) InGameLoadScreens::registered = &InGameScreens::Link();
+  if (!StageOwnerLinks::screens) StageOwnerLinks::screens = &InGameStageScreens::Link();
+  if (!MapLinks::screens) MapLinks::screens = &InGameMapScreens::Link();
   GameResultScreens::Install();
 }
 

@@ -2,8 +2,13 @@
 
 #include <cstdint>
 
+#include <functional>
+#include <string>
+
 #include "battle/heroes/HeroLinks.h"
+#include "world/maps/MapLinks.h"
 #include "world/stage/flow/InGameLoadLinks.h"
+#include "world/stage/flow/StageOwnerLinks.h"
 
 namespace halvane {
 
@@ -28,6 +33,45 @@ class InGameScreens final : public InGameLoadScreens {
   void RefreshHeroInfo() override;
 
   static InGameScreens& Link();
+};
+
+// The screens the stage owner opens. None of them is built yet: each member answers as the
+// empty slot did (no popup opens and the action runs at once; a resurrection offer ends as
+// declined, with the defeat result), until its screen fills it in.
+class InGameStageScreens final : public StageScreensLink {
+ public:
+  void PauseStageTimer(bool /*pause*/) override {}
+  void ShowResurrectionRequest(std::function<void()> giveUp, bool flag) override;
+  void ShowDefeatResult() override {}
+  void ShowSelectShot(std::function<void()> action) override { Run(action); }
+  void ShowSelectShotClearFinalBoss(std::function<void()> action) override { Run(action); }
+  void ShowAbilityPopup(int32_t /*abilityCnt*/, bool /*canSelect*/, int32_t /*blessType*/,
+                        bool /*onAdButton*/, std::function<void()> action) override {
+    Run(action);
+  }
+  bool AddRetreatBubble(AIActor* /*hero*/, float /*seconds*/, std::function<void()> /*onEnd*/) override {
+    return false;
+  }
+  void ShowInformation(const std::string& /*textKey*/, float /*peak*/) override {}
+
+  static InGameStageScreens& Link();
+
+ private:
+  static void Run(const std::function<void()>& action) {
+    if (action) action();
+  }
+};
+
+// The choice screens the map NPCs open; none is built yet, so none opens (the NPC leaves as
+// after a choice) and none is shown.
+class InGameMapScreens final : public MapScreensLink {
+ public:
+  bool InitAbility(int32_t, int32_t, int32_t, bool, std::function<void()>) override { return false; }
+  bool OpenCardBoard(CardBoard, int32_t, std::function<void()>) override { return false; }
+  bool OpenPubRoulette(std::function<void()>) override { return false; }
+  bool CheckIsView(const std::string& /*popUpName*/) const override { return false; }
+
+  static InGameMapScreens& Link();
 };
 
 // The HUD's component types, for the content's templates (before the content loads).

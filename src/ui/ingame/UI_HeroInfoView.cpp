@@ -143,6 +143,14 @@ float UI_HeroInfoView::BackgroundHeightFor(float match) {
   return ((match - 0.25f) / -0.75f + 1) * BackgroundHeight;
 }
 
+void UI_HeroInfoView::Start() {
+  if (!viewTypeButton) return;
+  engine::Ref<UI_HeroInfoView> self(this);
+  viewTypeButton->onClick.Subscribe([self] {
+    if (self) self->OnHeroViewTypeButtonClicked();
+  });
+}
+
 void UI_HeroInfoView::OnEnable() {
   for (const auto& item : HeroViewItems) {
     if (!item) continue;

@@ -17,6 +17,7 @@
 
 namespace engine {
 class Animator;
+class Button;
 class GameObject;
 class HorizontalLayoutGroup;
 class Image;
@@ -102,7 +103,10 @@ class UI_HeroInfoView final : public engine::Component {
   engine::Ref<engine::RectTransform> BG;
   std::map<int32_t, engine::Ref<AIActor>> ViewHeroes;
   HeroViewType CurrentViewType = HeroViewType::DamagePerSec;
+  // The bar's button that switches the number under the portraits.
+  engine::Ref<engine::Button> viewTypeButton;
 
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override { backgroundTimer_.Dispose(); }
   // The background's height for the HUD canvas's match value (220 at 0.25, 0 at 1).

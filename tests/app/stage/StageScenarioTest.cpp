@@ -107,8 +107,7 @@ void CheckStandIn(std::vector<std::string>& missing, const char* name, const T& 
 // slots stay unset or hold their recording stand-in. (The run plays the resurrection offer's part
 // itself: declined, with the defeat result.)
 const std::set<std::string> LaterScreens = {
-    "MonsterStageLinks::hud unset", "SkillLinks::hud unset", "StageOwnerLinks::screens unset",
-    "MapLinks::screens unset",    // the card-choice screens the map NPCs open
+    "MonsterStageLinks::hud unset", "SkillLinks::hud unset",
     "SkillLinks::potions unset",  // the potion toast
     "MainMenuLink unset",         // the lobby, whose part of the road the run plays
 };

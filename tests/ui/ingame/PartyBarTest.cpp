@@ -19,6 +19,7 @@
 #include "presentation/StageEffectsInstall.h"
 #include "support/TestSupport.h"
 #include "ui/ingame/ChargeGauge.h"
+#include "ui/ingame/InGameHud.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_HeroInfoView.h"
 
@@ -200,7 +201,9 @@ TEST_F(PartyBarTest, TheDamageViewStaysEmptyAndTheHpViewWritesEveryBoundHero) {
   bar.UpdateHeroDPS(0, 500);
   EXPECT_EQ(bar.Slot(0)->Text_HeroInfo->text, "");
   EXPECT_EQ(bar.Slot(1)->Text_HeroInfo->text, "");
-  bar.OnHeroViewTypeButtonClicked();
+  host.Step();  // the bar takes its button when it starts
+  ASSERT_TRUE(bar.viewTypeButton);
+  bar.viewTypeButton->onClick.Invoke();
   EXPECT_EQ(bar.CurrentViewType, UI_HeroInfoView::HeroViewType::HP);
   EXPECT_EQ(bar.Slot(0)->Text_HeroInfo->text, "1,234");
   EXPECT_EQ(bar.Slot(1)->Text_HeroInfo->text, "75");
@@ -219,6 +222,52 @@ TEST_F(PartyBarTest, TheBackgroundHeightFollowsTheCanvasMatchAFrameAfterTheBarIs
   bar.gameObject()->SetActive(true);
   host.StepFrames(2);
   EXPECT_FLOAT_EQ(bar.BG->sizeDelta.y, 0);
+}
+
+TEST_F(PartyBarTest, TheHeroesHudLinkReachesTheRunningBarAndNothingWithoutOne) {
+  HeroHud& link = HeroHud::Link();
+  EXPECT_FALSE(link.HasHud());
+  link.UpdateHeroHP(0, 10, 100);  // no HUD: nothing to reach
+  link.DPadOnPressed(true);
+  OutGame* hud = MakeHud({1, 2});
+  ASSERT_TRUE(hud);
+  EXPECT_TRUE(link.HasHud());
+  UI_HeroInfoView& bar = *hud->ui_HeroInfoView;
+  auto* hero = engine::GameObject::Create("Hero")->AddComponent<Player>();
+  hero->actorIndex = 1;
+  hero->hp = 30;
+  hero->maxHp = 60;
+  link.AddViewHeroes(1, hero);
+  EXPECT_EQ(bar.Slot(1)->owner.Get(), hero);
+  EXPECT_FLOAT_EQ(bar.Slot(1)->Slider_HeroHP->value(), 0.5f);
+  EXPECT_EQ(bar.Slot(1)->Img_Hero->color, base::Color::white());  // shown on load, no flash
+  link.UpdateHeroHP(1, 15, 60);
+  EXPECT_FLOAT_EQ(bar.Slot(1)->Slider_HeroHP->value(), 0.25f);
+  EXPECT_EQ(bar.Slot(1)->Img_Hero->color, bar.Slot(1)->beHitColor);
+  // The load chain's hero refresh writes the bound heroes in the HP view.
+  bar.CurrentViewType = UI_HeroInfoView::HeroViewType::HP;
+  InGameScreens::Link().RefreshHeroInfo();
+  EXPECT_EQ(bar.Slot(1)->Text_HeroInfo->text, "30");
+}
+
+TEST(InGameScreensTest, TheScreensStillToComeAnswerAsTheEmptySlotsDid) {
+  engine::TestHost host;
+  int runs = 0;
+  const auto count = [&] { ++runs; };
+  InGameStageScreens& stage = InGameStageScreens::Link();
+  stage.ShowSelectShot(count);
+  stage.ShowSelectShotClearFinalBoss(count);
+  stage.ShowAbilityPopup(2, true, 16, false, count);
+  stage.ShowResurrectionRequest(count, true);  // declined at once
+  EXPECT_EQ(runs, 4);
+  EXPECT_FALSE(stage.AddRetreatBubble(nullptr, 1, count));
+  EXPECT_EQ(runs, 4);
+  InGameMapScreens& map = InGameMapScreens::Link();
+  EXPECT_FALSE(map.InitAbility(3, 1, 15, false, count));
+  EXPECT_FALSE(map.OpenCardBoard(MapScreensLink::CardBoard::BinGo, 2, count));
+  EXPECT_FALSE(map.OpenPubRoulette(count));
+  EXPECT_FALSE(map.CheckIsView("UI_AbilityPopup"));
+  EXPECT_EQ(runs, 4);
 }
 
 TEST_F(PartyBarTest, TheSegmentedGaugeFillsItsSegmentsInTurnAndMarksTheLastFull) {
