@@ -15,6 +15,7 @@ namespace {
 // Below the HUD's canvas, so the HUD's buttons take a touch first.
 constexpr int32_t ControlCanvasSortingOrder = 5;
 constexpr float StickRadius = 100;
+constexpr float KnobSize = 80;
 
 }  // namespace
 
@@ -59,18 +60,22 @@ void DPadManager::AddTo(InGame& root) {
   canvas->sortingOrder = ControlCanvasSortingOrder;
   canvasObject->AddComponent<CanvasScalerHelper_Portrait>();
 
-  // The stick takes a touch anywhere on the lower two thirds of the screen.
+  // The stick takes a touch anywhere between the party bar and the upper third of the screen;
+  // its knob rests faintly in the middle of that area.
   engine::GameObject* control = engine::GameObject::Create(std::string(ControlName), canvasObject);
   auto* area = control->AddComponent<engine::RectTransform>();
-  area->anchorMin = {0, 0};
+  area->anchorMin = {0, 0.2f};
   area->anchorMax = {1, 0.66f};
   area->sizeDelta = {0, 0};
   auto* hit = control->AddComponent<engine::Image>();
   hit->color = base::Color{1, 1, 1, 0};
   engine::GameObject* knob = engine::GameObject::Create("Knob", control);
   auto* knobRect = knob->AddComponent<engine::RectTransform>();
-  knobRect->sizeDelta = {StickRadius, StickRadius};
-  knob->AddComponent<engine::Image>()->sprite = "UI/InGame/Img_JoyStick_Knob";
+  knobRect->sizeDelta = {KnobSize, KnobSize};
+  auto* knobImage = knob->AddComponent<engine::Image>();
+  knobImage->sprite = "UI/InGame/Img_JoyStick_Knob";
+  knobImage->color = base::Color{1, 1, 1, 0.35f};
+  knobImage->raycastTarget = false;
   auto* onScreen = control->AddComponent<engine::OnScreenStick>();
   onScreen->joystickName = std::string(PlayerActions::JoyStick_Move);
   onScreen->radius = StickRadius;
