@@ -21,10 +21,10 @@ constexpr float KnobSize = 80;
 
 void DPadManager::OnPressed(bool onOff) {
   if (!onOff || !OnTouchAction) return;
-  // One shot: cleared before it runs, so an action that sets a new one keeps it.
-  std::function<void()> action = std::move(OnTouchAction);
-  OnTouchAction = nullptr;
+  // One shot: the action runs from a copy, so the field may be cleared while it runs.
+  const std::function<void()> action = OnTouchAction;
   action();
+  OnTouchAction = nullptr;
 }
 
 void DPadManager::ResetJoyStick() {

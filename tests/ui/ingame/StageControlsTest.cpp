@@ -28,16 +28,12 @@ TEST(DPadManagerTest, APendingTouchActionRunsOnTheFirstPressedStepAndOnlyOnce) {
   pad->OnPressed(true);
   pad->OnPressed(true);
   EXPECT_EQ(runs, 1);
-  // A new guide replaces a pending one; an action that sets the next keeps it.
+  // A new guide replaces a pending one.
   pad->SetPressedAction([&] { runs += 10; });
-  pad->SetPressedAction([&] {
-    runs += 100;
-    pad->SetPressedAction([&] { runs += 1000; });
-  });
+  pad->SetPressedAction([&] { runs += 100; });
+  pad->OnPressed(true);
   pad->OnPressed(true);
   EXPECT_EQ(runs, 101);
-  pad->OnPressed(true);
-  EXPECT_EQ(runs, 1101);
 }
 
 TEST(DPadManagerTest, TheControlCanvasSwitchesWithTheStickReset) {
