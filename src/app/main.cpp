@@ -61,6 +61,7 @@
 #include "presentation/StageEffectsInstall.h"
 #include "server/GameServer.h"
 #include "services/ServicesInstall.h"
+#include "tutorial/TutorialInstall.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/ingame/InGameHud.h"
@@ -329,6 +330,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // The content's templates name the maps' components, and its pooled effects and drops the
   // presentation's: they are known before it loads.
   RegisterContentComponentTypes();
+  // The tutorial's touch add-on and floor decal, which content templates may carry.
+  RegisterTutorialComponentTypes();
   if (!HubContent::Load(content.dir, &contentErrors)) {
     return Fail("the content in " + content.dir.string() + " is incomplete: " + Summary(contentErrors));
   }
@@ -467,6 +470,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // shown by name from their templates, and the back key follows the content's table.
   if (std::string problem; !LoadBackKeyTable(content.dir, &problem)) return Fail(problem);
   InstallUiFramework();
+  // The tutorial director on the hub, with its talk box and forced-touch overlay.
+  InstallTutorial();
   RegisterCoreTemplate();
   RegisterBootTemplates();
 

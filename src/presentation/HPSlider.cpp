@@ -238,6 +238,16 @@ void HPSlider::OnDestroy() {
   Timer_SkillCool.Dispose();
 }
 
+void HPSlider::SetNickname(const std::string& name) {
+  if (nickname) nickname->text = name;
+}
+
+void HPSlider::FlipNicknameLabel() {
+  if (!nickname) return;
+  engine::GameObject* label = nickname->gameObject();
+  label->SetActive(!label->activeSelf());
+}
+
 void HPSlider::RegisterTemplates() {
   struct Style {
     const char* name;
@@ -279,7 +289,12 @@ void HPSlider::RegisterTemplates() {
             bar->Text_Nickname =
                 engine::GameObject::Create("Text_Nickname", &root)->AddComponent<engine::TextMeshText>();
           }
-          if (!style.monster) AddReloadGauge(*bar);
+          if (!style.monster) {
+            AddReloadGauge(*bar);
+            engine::GameObject* label = engine::GameObject::Create("Nickname", &root);
+            bar->nickname = label->AddComponent<engine::TextMeshText>();
+            label->SetActive(false);
+          }
           bar->FillImageList();
         });
   }

@@ -40,6 +40,8 @@ class HPSlider : public HPSliderLink, public HPSliderReloadLink {
   engine::Ref<engine::Image> gauge, gauge_BG, Img_Elemental, gauge_Deco, gauge_TimerBG;
   engine::Ref<engine::Slider> gaugeSlider, skillSlider;
   engine::Ref<engine::TextMeshText> hpValue, Text_Nickname;
+  // The legacy name label of hero bars: hidden until the tester's toggle shows it.
+  engine::Ref<engine::TextMeshText> nickname;
   bool isMain = false;
   bool CheckCanHide = false;
   base::Vector3 offset_Timer{0, 0.52f, 0.9f};
@@ -77,7 +79,10 @@ class HPSlider : public HPSliderLink, public HPSliderReloadLink {
   void SetGauge_SupporterEnemy() override;
   void SetGauge_MonsterType(AIActor* monster) override;
   void SetNameKey(const std::string& nameKey) override;
-  void SetNickname(const std::string& /*name*/) override {}
+  // The name the legacy label shows once the toggle switches it on; the label's visibility is
+  // left alone.
+  void SetNickname(const std::string& name) override;
+  void FlipNicknameLabel() override;
 
   // ---- debug ----
   // The gauge at 0 of 0.

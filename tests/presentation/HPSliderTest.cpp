@@ -14,6 +14,7 @@
 #include "support/InGameStandIns.h"
 #include "world/monsters/Monster.h"
 #include "world/stage/flow/InGame.h"
+#include "world/stage/flow/InGameStageWiring.h"
 
 namespace halvane::testing {
 namespace {
@@ -213,6 +214,35 @@ TEST_F(HPSliderTest, HeroBarsCarryAnAmmunitionGaugeThatLiftsThemOnlyWhileSwitche
   EXPECT_FALSE(bar->HasShownReloadSlider());
   engine::TemplateRegistry::Global().Unregister(std::string(InGamePools::ResourceFolder) +
                                                 std::string(ReloadSliderGauge::TemplateName));
+}
+
+// The legacy name label of hero bars: hidden until the tester's toggle flips it, holding the name
+// the hero gave its bar; monster bars have none and ignore the toggle.
+TEST_F(HPSliderTest, TheTestersToggleFlipsTheLegacyNameLabelOfHeroBars) {
+  for (const char* name : {"HPSlider_Hero", "HPSlider_SubHero", "HPSlider_AllyHero", "HPSlider_EnemyHero"}) {
+    HPSlider* bar = Bar(name);
+    ASSERT_TRUE(bar->nickname) << name;
+    EXPECT_FALSE(bar->nickname->gameObject()->activeSelf()) << name;
+  }
+  HPSlider* bar = Bar("HPSlider_AllyHero");
+  bar->SetNickname("Rowan");
+  EXPECT_EQ("Rowan", bar->nickname->text);
+  EXPECT_FALSE(bar->nickname->gameObject()->activeSelf());
+
+  // The stage's toggle reaches the bar through the actor that owns it.
+  auto* actor = engine::GameObject::Create("Hero")->AddComponent<AIActor>();
+  actor->hpSlider = bar;
+  InGameActors actors;
+  actors.FlipNicknameLabel(*actor);
+  EXPECT_TRUE(bar->nickname->gameObject()->activeSelf());
+  actors.FlipNicknameLabel(*actor);
+  EXPECT_FALSE(bar->nickname->gameObject()->activeSelf());
+
+  HPSlider* monster = Bar("HPSlider_Monster");
+  EXPECT_FALSE(monster->nickname);
+  monster->FlipNicknameLabel();
+  actor->hpSlider = nullptr;
+  actors.FlipNicknameLabel(*actor);  // no bar: nothing
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ class HPSliderLink : public engine::Component {
   // Shows or hides the bar and its parts.
   virtual void SetHPBar(bool on, bool fade) = 0;
   virtual void SetNickname(const std::string& /*name*/) {}
+  // Shows the legacy name label when hidden and hides it when shown; a bar without one ignores it.
+  virtual void FlipNicknameLabel() {}
   // The controlled hero's gauge style.
   virtual void SetGauge_Player() {}
 

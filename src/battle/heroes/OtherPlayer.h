@@ -98,6 +98,7 @@ class OtherPlayer : public Player {
   // Dies once the set-up has finished (a hero saved dead in an earlier room).
   void OnDead_InitAsync(AIActor* from);
   void Resurrection_ForceHP() override;
+  void Resurrection() override;
   // The receiver's side of a granted resurrection (every client in a room).
   void ResurrectionRpc(const std::string& skillKey, float ratio, float invincibleTime) override;
   // ---- network play (HeroNetwork.cpp) ----
@@ -172,6 +173,8 @@ class OtherPlayer : public Player {
  private:
   void BeginSetUp(Role role, std::function<void()> onComplete);
   void TakeOtherHPSlider();
+  // A revived hero without a bar takes its side's from the pool, styled by side and master.
+  void TakeRevivedHPSlider();
   void OnLoadStep();
   void OnFinishStep();
   void StartAppear();

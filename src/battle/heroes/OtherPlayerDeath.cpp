@@ -152,6 +152,28 @@ void OtherPlayer::OnDead_InitAsync(AIActor* from) {
   initWait_.AddTo(this, engine::EndOn::Disable);
 }
 
+void OtherPlayer::TakeRevivedHPSlider() {
+  HeroBattleLink* battle = HeroLinks::battle;
+  if (hpSlider) {
+    hpSlider->SetHPBar(false, false);
+    return;
+  }
+  if (!battle) return;
+  const bool ownTeam = teamIndex == battle->PlayerTeamIndex();
+  HPSliderLink* bar = battle->SpawnHPSlider(ownTeam ? "HPSlider_AllyHero" : "HPSlider_EnemyHero");
+  if (!bar) return;
+  bar->transform()->SetLocalScale(HPSliderLink::scale_Hero);
+  bar->transform()->SetParent(transform(), false);
+  if (ActorLinks::stage) ActorLinks::stage->SetLayerRecursively(bar->transform(), 0);
+  hpSlider = bar;
+  bar->SetNickname(OtherPlayerData ? OtherPlayerData->Nickname : std::string());
+  bar->SetHPBar(true, false);
+  if (ownTeam)
+    HasMaster() ? bar->SetGauge_Supporter() : bar->SetGauge_AllyPlayer();
+  else
+    HasMaster() ? bar->SetGauge_SupporterEnemy() : bar->SetGauge_EnemyPlayer();
+}
+
 void OtherPlayer::Resurrection_ForceHP() {
   Log(std::string("OtherPlayer ") + std::string(name()) + " Resurrection_ForceHP");
   if (FrontModelActor) SetModelActor(FrontModelActor.Get());
@@ -170,23 +192,7 @@ void OtherPlayer::Resurrection_ForceHP() {
   if (playerShotManager) playerShotManager->SetProjectileName("Projectile");
   if (playerController) playerController->SetAreaOnOff(false);
   HeroBattleLink* battle = HeroLinks::battle;
-  if (hpSlider) {
-    hpSlider->SetHPBar(false, false);
-  } else if (battle) {
-    const bool ownTeam = teamIndex == battle->PlayerTeamIndex();
-    if (HPSliderLink* bar = battle->SpawnHPSlider(ownTeam ? "HPSlider_AllyHero" : "HPSlider_EnemyHero")) {
-      bar->transform()->SetLocalScale(HPSliderLink::scale_Hero);
-      bar->transform()->SetParent(transform(), false);
-      if (ActorLinks::stage) ActorLinks::stage->SetLayerRecursively(bar->transform(), 0);
-      hpSlider = bar;
-      bar->SetNickname(OtherPlayerData ? OtherPlayerData->Nickname : std::string());
-      bar->SetHPBar(true, false);
-      if (ownTeam)
-        HasMaster() ? bar->SetGauge_Supporter() : bar->SetGauge_AllyPlayer();
-      else
-        HasMaster() ? bar->SetGauge_SupporterEnemy() : bar->SetGauge_EnemyPlayer();
-    }
-  }
+  TakeRevivedHPSlider();
   PlaceHPSlider();
   if (hpSlider) hpSlider->SetHPBar(true, false);
   if (store) store->SetStageHeroCurrentHP(hp, actorIndex);
@@ -198,6 +204,45 @@ void OtherPlayer::Resurrection_ForceHP() {
   if (battle) battle->UpdateAllActorList();
   // Initialization cleared the party row's listeners; a revived party member's row follows its
   // HP again.
+  if (role() == Role::Supporter || role() == Role::Ally) AttachHudListeners();
+  if (IsPlayerSupporter && battle && battle->HasSpecialSkillIcon(actorIndex))
+    battle->StartCooldownTimer(actorIndex);
+}
+
+// The older revive (no flow of the game calls it; the debug panel does): the status set-up
+// refills HP after the status is shown, nothing is saved for the slot, and a hero following the
+// controlled hero becomes its supporter again.
+void OtherPlayer::Resurrection() {
+  Log("OtherPlayer Resurrection");
+  if (FrontModelActor) SetModelActor(FrontModelActor.Get());
+  if (animationController) animationController->SetParameters_Die(false);
+  Initialization();
+  SetModelColor();
+  isAlive = true;
+  if (playerController) playerController->SetCanControl(true);
+  actorType = GameDefine::AiActorType::Hero;
+  if (UserSecureDataManager* store = PlayerSources::Current().store) Key = store->GetHeroJob();
+  if (!NeedPhoton()) teamIndex = 0;
+  InitVirtualTargetPos();
+  if (playerShotManager) playerShotManager->Init();
+  if (playerSkillController) playerSkillController->Init(this, true);
+  if (playerShotManager) playerShotManager->SetProjectileName("Projectile");
+  if (playerController) playerController->SetAreaOnOff(false);
+  TakeRevivedHPSlider();
+  PlaceHPSlider();
+  if (hpSlider) hpSlider->SetHPBar(true, false);
+  UpdateStatus(false);
+  InitStatus(true);
+  IsInitialized = true;
+  SetCanSkill(true);
+  HeroBattleLink* battle = HeroLinks::battle;
+  if (battle) battle->UpdateAllActorList();
+  Player* controlled = HeroLinks::stage ? HeroLinks::stage->ControlledPlayer() : nullptr;
+  if (controlled && controlled->playerController && controlled->playerController->autoMove)
+    controlled->StartAI();
+  if (controlled && masterPlayer.Get() == controlled) IsPlayerSupporter = true;
+  if (IsPlayerSupporter && HeroLinks::hud) HeroLinks::hud->UpdateHeroHP(actorIndex, hp, maxHp);
+  // As after the forced revive: a party member's row follows its HP again.
   if (role() == Role::Supporter || role() == Role::Ally) AttachHudListeners();
   if (IsPlayerSupporter && battle && battle->HasSpecialSkillIcon(actorIndex))
     battle->StartCooldownTimer(actorIndex);

@@ -210,7 +210,7 @@ void Player::PlaceHPSlider() {
   SetHPSliderHeight();
 }
 
-void Player::TakeHPSlider(bool hide) {
+void Player::TakeHPSlider(bool hide, bool playerGauge) {
   if (!hpSlider && HeroLinks::stage) {
     if (HPSliderLink* bar = HeroLinks::stage->GetPlayerHPSlider()) {
       bar->transform()->SetParent(transform(), false);
@@ -221,7 +221,7 @@ void Player::TakeHPSlider(bool hide) {
   }
   if (!hpSlider) return;
   hpSlider->SetNickname(NickName());
-  hpSlider->SetGauge_Player();
+  if (playerGauge) hpSlider->SetGauge_Player();
   if (hide) hpSlider->SetHPBar(false, false);
 }
 

@@ -293,6 +293,9 @@ class Player : public AIActor {
   void ShowDeadAnimation(float time, std::function<void()> OnComplete);
   // Brings a dead hero back where it stands (the revive offer, the reviving cards).
   virtual void Resurrection_ForceHP();
+  // The older revive, kept for the debug panel: back at 1 HP refilled by the status set-up,
+  // without the front model, and the party row shown at once.
+  virtual void Resurrection();
   // The four numbers of a resurrection, health-condition or kill-count skill; none (with an
   // error line) when the skill has fewer or one is not a number.
   static std::optional<std::array<float, 4>> GimmickNumbers(const Data_Skill& skill);
@@ -365,7 +368,8 @@ class Player : public AIActor {
   // A ready rush with a live rush target.
   bool RushWithTarget();
   void FaceAfterLoad();
-  void TakeHPSlider(bool hide);
+  // A bar from the stage when the hero has none; the controlled hero's gauge style unless told.
+  void TakeHPSlider(bool hide, bool playerGauge = true);
   void CallPlayerLoadComplete();
   // One pass of the timer loop; false when the loop ends.
   bool OnLoopPass();

@@ -329,4 +329,49 @@ void Player::Resurrection_ForceHP() {
     HeroLinks::battle->StartCooldownTimer(actorIndex);
 }
 
+// The older revive (no flow of the game calls it; the debug panel does). Unlike the forced one
+// the front model stays as it is, the hero restarts from 1 HP that the status set-up refills, a
+// bar it takes keeps its pool style, and its party row is told the new HP at once.
+void Player::Resurrection() {
+  if (animationController) animationController->SetParameters_Die(false);
+  Initialization();
+  SetModelColor();
+  if (playerController) playerController->SetCanControl(true);
+  actorType = GameDefine::AiActorType::Hero;
+  UserSecureDataManager* store = PlayerSources::Current().store;
+  if (store) Key = store->GetHeroJob();
+  if (!NeedPhoton()) teamIndex = 0;
+  InitVirtualTargetPos();
+  if (HeroLinks::stage) HeroLinks::stage->SetCameraTarget(virtualTarget.Get());
+  if (playerShotManager) playerShotManager->Init();
+  hp = 1;
+  InitStatus(true);
+  if (playerSkillController) playerSkillController->Init(this, false);
+  if (playerShotManager) playerShotManager->SetProjectileName("Projectile");
+  if (playerController) playerController->SetAreaOnOff(false);
+  if (hpSlider) {
+    hpSlider->SetHPBar(false, false);
+  } else {
+    TakeHPSlider(false, false);
+    if (hpSlider) hpSlider->SetHPBar(true, false);
+  }
+  PlaceHPSlider();
+  if (hpSlider) hpSlider->SetHPBar(true, false);
+  UpdateStatus(false);
+  IsInitialized = true;
+  SetCanSkill(true);
+  if (HeroLinks::battle) {
+    HeroLinks::battle->UpdateAllActorList();
+    HeroLinks::battle->Update_BuffSkill();
+  }
+  if (HeroLinks::hud) HeroLinks::hud->UpdateHeroHP(actorIndex, hp, maxHp);
+  // As after the forced revive: the row's listeners were cleared by Initialization.
+  AttachHudListeners();
+  if (Player* controlled = HeroLinks::stage ? HeroLinks::stage->ControlledPlayer() : nullptr) {
+    if (controlled->playerController && controlled->playerController->autoMove) controlled->StartAI();
+  }
+  if (HeroLinks::battle && HeroLinks::battle->HasSpecialSkillIcon(actorIndex))
+    HeroLinks::battle->StartCooldownTimer(actorIndex);
+}
+
 }  // namespace halvane

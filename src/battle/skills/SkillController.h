@@ -369,6 +369,12 @@ class SkillController : public SkillControllerLink {
   // clip, under index 200 for a launched skill and 100 otherwise.
   void Test_UseSkillForce();
   void Test_UseSkillForce_WithoutAnim();
+  // The skill named by Test_SkillKey cast once a second for 20 s by an interval buff object.
+  // Its buff row is written anew under its own key each time, so the game's rows stay as they
+  // are. None (logged) without a key, its skill row or a live caster.
+  static constexpr const char* TestIntervalBuffKey = "SkillBuff_Test_Interval";
+  static constexpr float TestIntervalBuffSeconds = 20;
+  SkillBuffObject* Test_UseIntervalSkillBuff();
 
  protected:
   template <class SkillPtr>

@@ -6,6 +6,7 @@
 
 #include "base/Format.h"
 #include "base/NumberFormat.h"
+#include "base/OrderedMap.h"
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorLinks.h"
 #include "battle/skills/SkillController.h"
@@ -343,6 +344,29 @@ void SkillController::Test_UseSkillForce_WithoutAnim() {
   } else if (auto skill = TestSkill<Data_MonsterSkill, MSP_Monster_Skill>(Test_SkillKey)) {
     UseSkill_ForceWithoutAnim(MonsterSkillPtr(skill), TestIndex(*skill));
   }
+}
+
+SkillBuffObject* SkillController::Test_UseIntervalSkillBuff() {
+  IBalanceRows* rows = CurrentBalanceRows();
+  if (!rows || Test_SkillKey.empty()) {
+    GameUtils::Log("SkillController Test_UseIntervalSkillBuff: no test skill key");
+    return nullptr;
+  }
+  std::shared_ptr<Data_Skill> skill;
+  if (GameDefine::HasFlag(actorType, GameDefine::AiActorType::Hero))
+    skill = TestSkill<Data_HeroSkill, MSP_Hero_Skill>(Test_SkillKey);
+  else
+    skill = TestSkill<Data_MonsterSkill, MSP_Monster_Skill>(Test_SkillKey);
+  if (!skill) return nullptr;
+  auto row = std::make_shared<MSP_SkillBuff>();
+  row->Key = base::Text(TestIntervalBuffKey);
+  row->SkillBuffType = static_cast<int32_t>(GameDefine::SkillBuffType::IntervalSkill);
+  // Entry 0 the skill cast, entry 1 the seconds between casts.
+  row->TypeValues = std::vector<base::Text>{base::Text(Test_SkillKey), base::Text("1")};
+  base::InsertOrReplace(rows->Rows<MSP_SkillBuff>(), std::string(TestIntervalBuffKey),
+                        RecordPtr<MSP_SkillBuff>(row));
+  skill->SkillBuffKey = TestIntervalBuffKey;
+  return IntervallyUseSkill(skill, TestIntervalBuffSeconds);
 }
 
 template void SkillController::ForceWithoutAnim(const HeroSkillPtr&, int32_t, bool);

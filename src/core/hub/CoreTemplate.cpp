@@ -86,6 +86,7 @@ void BuildCore(engine::GameObject& root) {
   if (managers.platformServices) managers.platformServices(root, *core);
   if (managers.gameDataManager) managers.gameDataManager(root, *core);
   if (managers.uiFramework) managers.uiFramework(root, *core);
+  if (managers.tutorialManager) managers.tutorialManager(root, *core);
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ struct CoreManagerFactories {
   // The UI framework's effect root and back key (Core::uiEffectManager, Core::backKeyManager).
   // Unset, those fields stay none.
   std::function<void(engine::GameObject& root, Core& core)> uiFramework;
+  // The tutorial director (Core::tutorialManager): adds it to the hub's object and wires the
+  // hub's field. Unset, the field stays none.
+  std::function<void(engine::GameObject& root, Core& core)> tutorialManager;
 };
 CoreManagerFactories& CoreTemplateManagers();
 

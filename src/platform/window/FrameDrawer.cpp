@@ -28,6 +28,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/HoleMask.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLayout.h"
@@ -520,6 +521,33 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
       }
     }
     ApplyClip(clip);
+    // A block with a shown hole among its children (the tutorial's forced touch) is drawn around
+    // the hole, so the control the player must touch shows through it.
+    std::vector<std::array<float, 4>> holes;
+    for (size_t i = 0; i < object.childCount(); ++i) {
+      engine::GameObject& child = *object.GetChild(i);
+      if (!child.activeInHierarchy()) continue;
+      const engine::HoleMask* hole = child.GetComponent<engine::HoleMask>();
+      const engine::RectTransform* holeRect = child.GetComponent<engine::RectTransform>();
+      if (!hole || !hole->isActiveAndEnabled() || !holeRect) continue;
+      const std::array<Vector3, 4> at = holeRect->GetWorldCorners();
+      std::array<float, 4> box{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                               std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+      bool placed = true;
+      for (const Vector3& corner : at) {
+        Vector2 p(corner.x, static_cast<float>(height_) - corner.y);
+        if (view) {
+          const std::optional<Vector3> q = view->Project(corner);
+          if (!q) {
+            placed = false;
+            break;
+          }
+          p = Vector2(q->x, q->y);
+        }
+        box = {std::min(box[0], p.x), std::min(box[1], p.y), std::max(box[2], p.x), std::max(box[3], p.y)};
+      }
+      if (placed && box[0] < box[2] && box[1] < box[3]) holes.push_back(box);
+    }
     for (engine::Graphic* g : object.GetComponents<engine::Graphic>()) {
       if (!g->isActiveAndEnabled()) continue;
       const Color colour = g->drawnColor();
@@ -535,6 +563,7 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
         if (!quadOf(r, xy)) continue;
         SDL_Texture* texture = image->sprite.empty() ? nullptr : Image(image->sprite);
         const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+        if (!holes.empty() && QuadAroundHoles(xy, colour, texture, texture ? uv : nullptr, holes)) continue;
         Quad(xy, colour, texture, texture ? uv : nullptr);
       } else if (auto* raw = dynamic_cast<engine::RawImage*>(g)) {
         float xy[8];
@@ -596,6 +625,51 @@ void FrameDrawer::DrawDebugControls() {
       Text(item.text, FontMeasurer::UiFontFile(), 14, x0, y0, Color::white());
     }
   }
+}
+
+bool FrameDrawer::QuadAroundHoles(const float xy[8], const Color& color, SDL_Texture* texture,
+                                  const float uv[8], const std::vector<std::array<float, 4>>& holes) {
+  // Only an upright rectangle is cut (a block is one); anything else is drawn whole.
+  constexpr float kSlack = 0.5f;
+  if (std::fabs(xy[0] - xy[6]) > kSlack || std::fabs(xy[2] - xy[4]) > kSlack ||
+      std::fabs(xy[1] - xy[3]) > kSlack || std::fabs(xy[5] - xy[7]) > kSlack ||
+      std::fabs(xy[2] - xy[0]) < kSlack || std::fabs(xy[7] - xy[1]) < kSlack)
+    return false;
+  const float x0 = std::min(xy[0], xy[2]), x1 = std::max(xy[0], xy[2]);
+  const float y0 = std::min(xy[1], xy[7]), y1 = std::max(xy[1], xy[7]);
+  // The first hole that overlaps the rectangle; the overlay shows one at a time.
+  const std::array<float, 4>* hole = nullptr;
+  for (const auto& h : holes)
+    if (h[0] < x1 && h[2] > x0 && h[1] < y1 && h[3] > y0) {
+      hole = &h;
+      break;
+    }
+  if (!hole) return false;
+  const float hx0 = std::max(x0, (*hole)[0]), hx1 = std::min(x1, (*hole)[2]);
+  const float hy0 = std::max(y0, (*hole)[1]), hy1 = std::min(y1, (*hole)[3]);
+  // Texture coordinates of a point, linear along the rectangle's two edges from corner 0.
+  const auto uvAt = [&](float x, float y, float out[2]) {
+    const float fx = (x - xy[0]) / (xy[2] - xy[0]);
+    const float fy = (y - xy[1]) / (xy[7] - xy[1]);
+    out[0] = uv[0] + (uv[2] - uv[0]) * fx + (uv[6] - uv[0]) * fy;
+    out[1] = uv[1] + (uv[3] - uv[1]) * fx + (uv[7] - uv[1]) * fy;
+  };
+  const auto part = [&](float a0, float b0, float a1, float b1) {
+    if (a1 - a0 <= 0 || b1 - b0 <= 0) return;
+    const float q[8] = {a0, b1, a1, b1, a1, b0, a0, b0};
+    if (!uv) {
+      Quad(q, color, nullptr, nullptr);
+      return;
+    }
+    float t[8];
+    for (int i = 0; i < 4; ++i) uvAt(q[2 * i], q[2 * i + 1], t + 2 * i);
+    Quad(q, color, texture, t);
+  };
+  part(x0, y0, x1, hy0);    // above the hole
+  part(x0, hy1, x1, y1);    // below
+  part(x0, hy0, hx0, hy1);  // left of it
+  part(hx1, hy0, x1, hy1);  // right of it
+  return true;
 }
 
 void FrameDrawer::Quad(const float xy[8], const Color& color, SDL_Texture* texture, const float uv[8]) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
+#include <vector>
 
 #include "base/Color.h"
 
@@ -67,6 +70,10 @@ class FrameDrawer {
   void DrawDebugControls();
   void ApplyClip(const Clip& clip);
   void Quad(const float xy[8], const base::Color& color, SDL_Texture* texture, const float uv[8] = nullptr);
+  // Draws a quad with the holes (screen boxes x0, y0, x1, y1) left out; false when the quad is
+  // not an upright rectangle or no hole overlaps it, and nothing was drawn.
+  bool QuadAroundHoles(const float xy[8], const base::Color& color, SDL_Texture* texture, const float uv[8],
+                       const std::vector<std::array<float, 4>>& holes);
   void Text(std::string_view utf8, const std::string& fontFile, int pixelSize, float left, float top,
             const base::Color& color);
   void Label(std::string_view utf8, int pixelSize, float centreX, float centreY, const base::Color& color);

@@ -143,8 +143,8 @@ engine::Transform* OutGame::HeroInfoView() {
 }
 
 base::Vector3 OutGame::HeroInfo_GetCharacterPosRect() {
-  engine::RectTransform* portrait = ui_HeroInfoView ? ui_HeroInfoView->GetCharacterPosRect() : nullptr;
-  return portrait ? portrait->transform()->position() : base::Vector3{};
+  engine::Transform* portrait = ui_HeroInfoView ? ui_HeroInfoView->GetCharacterPosRect() : nullptr;
+  return portrait ? portrait->position() : base::Vector3{};
 }
 
 }  // namespace halvane

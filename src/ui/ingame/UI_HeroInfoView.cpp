@@ -261,9 +261,13 @@ void UI_HeroInfoView::OnHeroViewTypeButtonClicked() {
   UpdateViewHeroes();
 }
 
-engine::RectTransform* UI_HeroInfoView::GetCharacterPosRect() const {
+engine::Transform* UI_HeroInfoView::GetCharacterPosRect() {
   if (!MainHeroItem || !MainHeroItem->Img_Hero) return nullptr;
-  return MainHeroItem->Img_Hero->gameObject()->GetComponent<engine::RectTransform>();
+  return MainHeroItem->Img_Hero->transform();
+}
+
+void UI_HeroInfoView::OnDestroy() {
+  if (UI_HeroInfoViewLink::Instance() == this) UI_HeroInfoViewLink::SetInstance(nullptr);
 }
 
 }  // namespace halvane

@@ -14,6 +14,7 @@
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/tween/Tween.h"
+#include "ui/framework/HeroInfoViewLink.h"
 
 namespace engine {
 class Animator;
@@ -90,8 +91,9 @@ class Item_HeroInfoView : public engine::Component {
   void RemoveOldestDPS();
 };
 
-// The party bar: one slot per position of the selected team, fed by the heroes' HP.
-class UI_HeroInfoView final : public engine::Component {
+// The party bar: one slot per position of the selected team, fed by the heroes' HP. It is the
+// hero panel the reward effect flies items to while it lives.
+class UI_HeroInfoView final : public engine::Component, public UI_HeroInfoViewLink {
  public:
   enum class HeroViewType { None = 0, DamagePerSec = 1, HP = 2 };
   static constexpr float SlotWidth = 140, SlotHeight = 180;
@@ -106,7 +108,9 @@ class UI_HeroInfoView final : public engine::Component {
   // The bar's button that switches the number under the portraits.
   engine::Ref<engine::Button> viewTypeButton;
 
+  void Awake() override { UI_HeroInfoViewLink::SetInstance(this); }
   void Start() override;
+  void OnDestroy() override;
   void OnEnable() override;
   void OnDisable() override { backgroundTimer_.Dispose(); }
   // The background's height for the HUD canvas's match value (220 at 0.25, 0 at 1).
@@ -120,8 +124,9 @@ class UI_HeroInfoView final : public engine::Component {
   void UpdateHeroDPS(int32_t /*index*/, float /*damage*/) {}
   void UpdateViewHeroes();
   void OnHeroViewTypeButtonClicked();
-  // Where the main slot's portrait is: the drop and item-gain effects fly there.
-  engine::RectTransform* GetCharacterPosRect() const;
+  // Where the main slot's portrait is: the drop and item-gain effects fly there; none without a
+  // main slot.
+  engine::Transform* GetCharacterPosRect() override;
 
   Item_HeroInfoView* Slot(int32_t index) const;
 

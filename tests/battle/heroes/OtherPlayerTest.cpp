@@ -626,3 +626,50 @@ TEST_F(HeroDeath, AfterARevivePartyRowsFollowHPAgain) {
 
 }  // namespace
 }  // namespace halvane::testing
+
+namespace halvane::testing {
+namespace {
+
+// The older revive: back at full HP (the status set-up refills the 1 HP it starts from), the
+// party row told at once, the buffs chosen at the start and the special-skill icon restarted;
+// a hero following the controlled hero is its supporter again.
+TEST_F(HeroDeath, TheOlderReviveBringsHeroesBackFullAndTellsTheirRows) {
+  Player* leader = Controlled();
+  OtherPlayer* ally = ReadyAlly();
+  ally->masterPlayer = leader;
+  for (Player* hero : {leader, static_cast<Player*>(ally)}) {
+    SCOPED_TRACE(hero->name());
+    hero->ReduceHP(GameDefine::HitType::Range, nullptr, 1e6f);
+    ASSERT_FALSE(hero->isAlive);
+    hero->IsPlayerSupporter = false;
+    // The AI hero gave its bar back at its death and takes its side's again.
+    RecordingHPSlider* fresh = hero == ally ? Bar() : nullptr;
+    calls.clear();
+    hero->Resurrection();
+    EXPECT_TRUE(hero->isAlive);
+    EXPECT_TRUE(hero->IsInitialized);
+    EXPECT_FLOAT_EQ(hero->hp, hero->maxHp);
+    const std::string index = std::to_string(hero->actorIndex);
+    const std::string max = std::to_string(static_cast<int>(hero->maxHp));
+    // The row's last word is the full HP.
+    const auto row = std::find_if(calls.rbegin(), calls.rend(),
+                                  [](const std::string& c) { return c.rfind("hud hp ", 0) == 0; });
+    ASSERT_NE(row, calls.rend());
+    EXPECT_EQ("hud hp " + index + " " + max + "/" + max, *row);
+    EXPECT_EQ(Count(calls, "icon start " + index), 1);
+    EXPECT_EQ(Count(calls, "actor lists"), 1);
+    EXPECT_EQ(Count(calls, "buff skills"), hero == leader ? 1 : 0);
+    if (hero == ally) {
+      EXPECT_TRUE(ally->IsPlayerSupporter);
+      EXPECT_EQ(Count(calls, "bar HPSlider_AllyHero"), 1);
+      EXPECT_EQ(fresh, hero->hpSlider.Get());
+    }
+    ASSERT_TRUE(hero->hpSlider);
+    EXPECT_TRUE(static_cast<RecordingHPSlider*>(hero->hpSlider.Get())->shown);
+    // The row follows later HP changes too.
+    ASSERT_TRUE(hero->ChangeHPEvent);
+  }
+}
+
+}  // namespace
+}  // namespace halvane::testing

@@ -328,3 +328,35 @@ TEST_F(SkillBuffs, AMissingRowOrAnEffectThePoolLacksCreatesNothing) {
 
 }  // namespace
 }  // namespace halvane::testing
+
+namespace halvane::testing {
+namespace {
+
+TEST_F(SkillBuffs, TheTestIntervalBuffCastsTheTestSkillEverySecondFor20Seconds) {
+  // Without a key, or with one that names no skill, nothing starts.
+  for (const std::string key : {"", "No_Such_Skill"}) {
+    caster->Test_SkillKey = key;
+    EXPECT_EQ(nullptr, caster->Test_UseIntervalSkillBuff()) << key;
+  }
+  EXPECT_TRUE(caster->RotationBuffObjects.empty());
+
+  // A game row of the same shape is left alone: the test writes its own.
+  Buff("Buff_Game", BuffType::Rotation, {"0", "2", "90", "0", "3"});
+  caster->Test_SkillKey = "Hero_Skill_Tick";
+  ASSERT_NE(nullptr, caster->Test_UseIntervalSkillBuff());
+  ASSERT_EQ(1u, caster->RotationBuffObjects.size());
+  EXPECT_EQ(static_cast<int32_t>(BuffType::Rotation),
+            catalogue.Rows().Rows<MSP_SkillBuff>().at("Buff_Game")->SkillBuffType);
+  Wait(1.05);
+  EXPECT_EQ(std::vector<std::string>{"Hero_Skill_Tick"}, caster->casts);
+  Wait(18.5);
+  EXPECT_EQ(19u, caster->casts.size());
+  Wait(1);
+  EXPECT_TRUE(caster->RotationBuffObjects.empty());
+  const size_t last = caster->casts.size();
+  Wait(3);
+  EXPECT_EQ(last, caster->casts.size());
+}
+
+}  // namespace
+}  // namespace halvane::testing

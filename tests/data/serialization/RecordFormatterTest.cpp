@@ -232,7 +232,7 @@ TEST(RecordFormatter, MalformedElementsFailTheWholeRecordAndLeaveTheTargetAlone)
 namespace {
 struct Custom {
   int32_t Value = 0;
-  static constexpr int ElementCount = 1;
+  [[maybe_unused]] static constexpr int ElementCount = 1;
   template <class V>
   void VisitMembers(V&& v) {
     v("Value", Value);

@@ -195,6 +195,34 @@ TEST_F(GameWindowTest, ACanvasIsDrawnByRegionAndStaysCentredAfterAResize) {
   EXPECT_TRUE(Near({255, 0, 0}, resized.At(405, 455)));
 }
 
+TEST_F(GameWindowTest, AFullScreenBlockIsDrawnAroundItsHoleSoTheButtonBelowShows) {
+  BuildButtonScreen();
+  GameObject* canvas = GameObject::Find("Canvas");
+  ASSERT_NE(nullptr, canvas);
+  GameObject* block = GameObject::Create("Block", canvas);
+  auto* blockRect = block->AddComponent<engine::RectTransform>();
+  blockRect->anchorMin = {0, 0};
+  blockRect->anchorMax = {1, 1};
+  blockRect->sizeDelta = {0, 0};
+  block->AddComponent<engine::Image>()->color = base::Color(0, 1, 0, 1);
+  GameObject* hole = GameObject::Create("Hole", block);
+  hole->AddComponent<engine::RectTransform>()->sizeDelta = {100, 50};  // centred over the button
+  hole->AddComponent<engine::HoleMask>()->fitOnLateUpdate = false;
+  Frame();
+  {
+    const Picture shot = Shot("hole.png");
+    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(Near({0, 0, 255}, shot.At(225, 460)));  // the button, inside the hole
+    EXPECT_TRUE(Near({0, 255, 0}, shot.At(200, 450)));  // the button, outside the hole: covered
+    EXPECT_TRUE(Near({0, 255, 0}, shot.At(10, 10)));
+    EXPECT_TRUE(Near({0, 255, 0}, shot.At(270, 512)));  // the button, just below the hole
+  }
+  hole->SetActive(false);
+  Frame();
+  const Picture closed = Shot("closed.png");
+  EXPECT_TRUE(Near({0, 255, 0}, closed.At(225, 460)));
+}
+
 TEST_F(GameWindowTest, AClickOnTheButtonCallsItOnceAndOneBesideItNot) {
   engine::Button* button = BuildButtonScreen();
   int clicks = 0;

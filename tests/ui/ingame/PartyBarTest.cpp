@@ -115,6 +115,7 @@ TEST_F(PartyBarTest, TheTemplateWiresEveryPartOfTheRoot) {
   engine::Destroy(hud->gameObject());
   host.Step();
   EXPECT_FALSE(OutGameLink::Instance());
+  EXPECT_FALSE(UI_HeroInfoViewLink::Instance());
 }
 
 TEST_F(PartyBarTest, ATeamWithGapsHidesTheEmptySlotsAndSizesTheOthersByHand) {
@@ -137,8 +138,9 @@ TEST_F(PartyBarTest, ATeamWithGapsHidesTheEmptySlotsAndSizesTheOthersByHand) {
   EXPECT_EQ(bar.Slot(3)->Img_HeroGrade->sprite, "Icons/Hero/Img_Hero_InGameGrade_5");
   EXPECT_FALSE(bar.Slot(0)->Obj_Leader->activeSelf());
   EXPECT_TRUE(bar.Slot(1)->Obj_Leader->activeSelf());
-  EXPECT_EQ(bar.GetCharacterPosRect(),
-            bar.Slot(0)->Img_Hero->gameObject()->GetComponent<engine::RectTransform>());
+  // The reward effect's hero panel is this bar, its target the main slot's portrait.
+  EXPECT_EQ(UI_HeroInfoViewLink::Instance(), &bar);
+  EXPECT_EQ(UI_HeroInfoViewLink::Instance()->GetCharacterPosRect(), bar.Slot(0)->Img_Hero->transform());
 }
 
 TEST_F(PartyBarTest, AFullTeamLetsTheLayoutSizeTheSlots) {

@@ -169,10 +169,13 @@ std::shared_ptr<StageDataSet> StageDataSet::LoadBattleRoyalStage(GameDefine::Bat
 std::shared_ptr<StageDataSet> StageDataSet::LoadDemoStage(GameDefine::DemoType type,
                                                           std::string_view targetSkin,
                                                           std::string_view targetMap) {
-  (void)targetSkin;
   GameUtils::Log(base::Format("InGame StageDataSet LoadDemoStage {0} {1}", EnumToString(type), targetMap));
   std::shared_ptr<StageDataSet> stage = Bare(StageType::DemoPlay, 0, 0);
   stage->DemoType = type;
+  // The skin the demo shows rides on the record as its per-stage text.
+  if (!targetSkin.empty()) stage->stageCustomValue_String = base::Text(std::string(targetSkin));
+  // A demo is one floor: the floor record the map names.
+  if (!targetMap.empty()) stage->floorMapDatas = FloorLayout{{std::string(targetMap)}};
   return stage;
 }
 

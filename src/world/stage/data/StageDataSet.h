@@ -97,6 +97,7 @@ class StageDataSet {
   static std::shared_ptr<StageDataSet> LoadBattleRoyalStage(GameDefine::BattleType type,
                                                             GameDefine::BattleRoyalType royalType,
                                                             int32_t index);
+  // A demo record keeps its skin as the per-stage text and plays the map as its only floor.
   static std::shared_ptr<StageDataSet> LoadDemoStage(GameDefine::DemoType type, std::string_view targetSkin,
                                                      std::string_view targetMap);
   static std::shared_ptr<StageDataSet> LoadStageForce(int32_t level);

@@ -450,6 +450,10 @@ void InGameActors::SetSeekerTag(AIActor& actor, uint32_t tag, bool on) {
     follower->SetSeekerTag(static_cast<int32_t>(tag), on);
 }
 
+void InGameActors::FlipNicknameLabel(AIActor& actor) {
+  if (HPSliderLink* bar = actor.hpSlider.Get()) bar->FlipNicknameLabel();
+}
+
 GameDefine::StageType InGameActorRoster::StageType() const { return root_.StageType; }
 
 std::vector<AIActor*> InGameActorRoster::Heroes() const { return root_.LivePlayers(); }

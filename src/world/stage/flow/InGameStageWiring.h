@@ -227,8 +227,8 @@ class InGameActors final : public InGameActorView {
   void UpdateAllies(AIActor& actor) override;
   void UpdateEnemies(AIActor& actor) override;
   void SetSeekerTag(AIActor& actor, uint32_t tag, bool on) override;
-  // The HP bar shows its nickname without a mirrored label: nothing to flip.
-  void FlipNicknameLabel(AIActor& /*actor*/) override {}
+  // The legacy name label of the actor's HP bar, when it has a bar.
+  void FlipNicknameLabel(AIActor& actor) override;
 };
 
 // The actor lists' view of the running stage: its type and the party and monster managers'

@@ -14,6 +14,7 @@
 #include "data/balance/ItemDrop.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
+#include "data/serialization/Serializer.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
@@ -251,6 +252,11 @@ class StageManager : public StageManagerLink {
   void SetBGSprite(int32_t /*direction*/) {}
   void CheckStageTutorial() {}
   void CheckTutorialDespawn(bool /*force*/) {}
+  // Any record in the game's wire form (MessagePack); empty bytes when it cannot be written.
+  template <class T>
+  static std::vector<uint8_t> ObjectToByteArray(const T& obj) {
+    return serialization::Encode(obj);
+  }
   // False (logged) for a (line, slot) already listed.
   bool AddMapData(int32_t line, int32_t slot, const std::string& name);
   MapData* FindMapData(int32_t line, int32_t slot);
@@ -392,6 +398,10 @@ class StageManager : public StageManagerLink {
   engine::Task<bool> InitStage_Map(GameDefine::StageType stageType, int32_t chapter, int32_t level);
   engine::Task<bool> InitStage_Step(GameDefine::StageType stageType, int32_t level);
   engine::Task<bool> InitStage_Room(GameDefine::StageType stageType, int32_t level, std::string map);
+  // A demo play (a skin trial, a tutorial play): the skin saved as the costume the party plays
+  // in, then the demo record of the floor record `mapData` installed and loaded as any stage's.
+  // False when a step failed (logged).
+  engine::Task<bool> InitDemoMap(GameDefine::DemoType demoType, std::string targetSkin, std::string mapData);
   // Installs the record, loads its floor and sets up the HUD and the root; a failure before the
   // HUD step ends the task with it.
   engine::Task<void> UpdateStageData(std::shared_ptr<StageDataSet> stageData);

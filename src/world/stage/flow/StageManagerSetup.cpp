@@ -240,6 +240,27 @@ engine::Task<bool> StageManager::InitStage_Room(StageType stageType, int32_t lev
   co_return done;
 }
 
+engine::Task<bool> StageManager::InitDemoMap(GameDefine::DemoType demoType, std::string targetSkin,
+                                             std::string mapData) {
+  try {
+    Init();
+    Reset_DropItem();
+    InGame* root = InGame::Instance();
+    if (root && root->gameEffectManager) root->gameEffectManager->Init();
+    // The party's set-up reads the skin from the saved selection in DemoPlay stages.
+    if (UserSecureDataManager* store = Store(); store && !targetSkin.empty())
+      store->SetCurrentSelectedCostumeData(targetSkin);
+    std::shared_ptr<StageDataSet> next = StageDataSet::LoadDemoStage(demoType, targetSkin, mapData);
+    if (!next) throw std::runtime_error("the demo stage cannot be built");
+    co_await UpdateStageData(next);
+    PassNextStepAction = nullptr;
+    co_return true;
+  } catch (const std::exception& e) {
+    GameUtils::LogException(e);
+  }
+  co_return false;
+}
+
 engine::Task<void> StageManager::UpdateStageData(std::shared_ptr<StageDataSet> stage) {
   if (!stage) throw std::runtime_error("StageManager UpdateStageData: no stage data");
   SetStageData(stage);

@@ -305,6 +305,11 @@ TEST_F(StageDataSetTest, TheStagesNoFlowStartsYet) {
   ASSERT_TRUE(demo);
   EXPECT_EQ(StageType::DemoPlay, demo->stageType);
   EXPECT_EQ(1, demo->floorLevel);
+  // The skin rides on the record; the map is its one floor.
+  EXPECT_EQ("Costume_1", demo->stageCustomValue_String.str());
+  EXPECT_EQ(StageDataSet::FloorLayout{{"Map_1"}}, demo->floorMapDatas);
+  random.ints = {0};
+  EXPECT_EQ("Map_1", demo->GetRandomMapFloorData().str());
 
   auto forced = StageDataSet::LoadStageForce(5);
   ASSERT_TRUE(forced);

@@ -299,5 +299,36 @@ TEST_F(StageSetupTest, ReEnteringARoomResetsTheDropsAndKeepsTheRoomOnAnEmptyKey)
   EXPECT_EQ("R2", stage->CurrentMapData);
 }
 
+// A demo play: the skin becomes the saved costume the party plays in, and the map names the
+// floor record the demo loads as its only floor.
+TEST_F(StageSetupTest, ADemoPlaysItsMapWithItsSkin) {
+  auto record = Floor({"D1"}, "2");
+  floors.records.push_back(record);
+  random.ints = {0};
+  ASSERT_TRUE(Run(owner->InitDemoMap(GameDefine::DemoType::SkinCheck, "Costume_9", "MapData_Demo_1")));
+  EXPECT_EQ(StageType::DemoPlay, root->StageType);
+  ASSERT_TRUE(owner->stageData());
+  EXPECT_EQ(GameDefine::DemoType::SkinCheck, owner->stageData()->DemoType);
+  EXPECT_EQ("MapData_Demo_1", owner->stageData()->CurrentFloorKey.str());
+  EXPECT_EQ(record, owner->CurrentFloorData);
+  EXPECT_EQ("D1", owner->stageData()->CurrentMapData);
+  EXPECT_EQ("Costume_9", store.GetCurrentSelectedCostumeData());
+
+  // A demo without a map has no floor to play: it fails without a crash.
+  EXPECT_FALSE(Run(owner->InitDemoMap(GameDefine::DemoType::TutorialPlay, "", "")));
+}
+
+// Any wire record becomes its MessagePack bytes, the same as the serializer writes.
+TEST_F(StageSetupTest, ObjectToByteArrayWritesTheWireForm) {
+  const std::vector<MSP_ItemData> items = {Item("Ring"), Item("Sword")};
+  const std::vector<uint8_t> bytes = StageManager::ObjectToByteArray(items);
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(Bytes(items), bytes);
+  const auto back = serialization::Decode<std::vector<MSP_ItemData>>(bytes);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(2u, back->size());
+  EXPECT_EQ("Sword", (*back)[1].Key.str());
+}
+
 }  // namespace
 }  // namespace halvane

@@ -1,0 +1,50 @@
+#include "tutorial/TutorialInstall.h"
+
+#include <string>
+
+#include "core/hub/Core.h"
+#include "core/hub/CoreTemplate.h"
+#include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "engine/templates/ComponentTypes.h"
+#include "tutorial/ClickTutorialTouchAddOn.h"
+#include "tutorial/TutorialFloor.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/Tutorial_ForceTouch.h"
+#include "tutorial/UI_Tutorial_Talk.h"
+
+namespace halvane {
+
+namespace {
+constexpr std::string_view ScriptPart = "tutorial";
+}
+
+void RegisterTutorialComponentTypes() {
+  engine::ComponentTypes& types = engine::ComponentTypes::Global();
+  types.Register<ClickTutorialTouchAddOn>("ClickTutorialTouchAddOn")
+      .Text("clickTag", &ClickTutorialTouchAddOn::clickTag);
+  types.Register<TutorialFloor>("TutorialFloor")
+      .Reference("Obj_Kor", &TutorialFloor::Obj_Kor)
+      .Reference("Obj_Eng", &TutorialFloor::Obj_Eng);
+}
+
+void InstallTutorial() {
+  CoreTemplateManagers().tutorialManager = [](engine::GameObject& root, Core& core) {
+    core.tutorialManager = root.AddComponent<TutorialManager>();
+  };
+  // The layouts are the content's; their scripts wire themselves to the layouts' nodes.
+  engine::TemplateRegistry& templates = engine::TemplateRegistry::Global();
+  templates.Extend(std::string(TutorialTemplates::Talk), std::string(ScriptPart),
+                   [](engine::GameObject& root) { root.AddComponent<UI_Tutorial_Talk>(); });
+  templates.Extend(std::string(TutorialTemplates::ForceTouch), std::string(ScriptPart),
+                   [](engine::GameObject& root) { root.AddComponent<Tutorial_ForceTouch>(); });
+}
+
+void UninstallTutorial() {
+  CoreTemplateManagers().tutorialManager = nullptr;
+  engine::TemplateRegistry& templates = engine::TemplateRegistry::Global();
+  templates.RemoveExtension(TutorialTemplates::Talk, ScriptPart);
+  templates.RemoveExtension(TutorialTemplates::ForceTouch, ScriptPart);
+}
+
+}  // namespace halvane
