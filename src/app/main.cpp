@@ -66,6 +66,7 @@
 #include "tutorial/TutorialInstall.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/InGameHud.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -447,6 +448,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // The stage result popup the result bookkeeping opens, and the clear flow's road to it.
   UI_PopUp_GameResult::RegisterTemplate();
   GameResultScreens::Install();
+  // The in-game screens: the HUD's links, the control canvas of every in-game root, the spectator
+  // camera, and the stage flow's screen slots.
+  InstallInGameScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {
