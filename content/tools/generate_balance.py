@@ -484,7 +484,10 @@ def heroes():
             Can_SkinChange=0, Icon=f"Icons/Hero/Icon_Hero_{short}", Illust_Icon=f"Illust/Illust_Hero_{short}",
             Illust_Ingame_Icon=f"Illust/Illust_Ingame_Hero_{short}",
             NameText_Key=text(f"Name_{h['key']}", f"{h['name']} {h['title']}"), ChargeKey="0", MoveSpeed=5.0,
-            Size3DForGame=1.0, Eyesight=9.0, NormalAttack=normal, RushAttack=h["rush"],
+            # Eyesight is how far an AI-driven hero (the temple floor's party, a leader's
+            # supporters) picks its enemies from: 16 reaches from the temple room's entry across
+            # its spike field to the first spawners, and from them to the last.
+            Size3DForGame=1.0, Eyesight=16.0, NormalAttack=normal, RushAttack=h["rush"],
             ActiveSkill_01=[h["active"]], PassiveSkill_01=[h["passive"]], PassiveSkill_02=[], PassiveSkill_03=[],
             Dissolution_Protect=h["default"], SpeechBubble=[], MinVersion=0)
         row("Costume", h["key"], **cells)
