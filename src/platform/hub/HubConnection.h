@@ -35,14 +35,14 @@ struct HubOptions {
   double pingInterval = 15;    // seconds between keep-alive pings while nothing else is sent
   double pingTimeout = 30;     // seconds of silence from the server before the connection fails
   double connectTimeout = 60;  // seconds a connect may take from negotiate to the handshake answer
+  int maxRedirects = 100;
+  TlsOptions tls;
+  size_t maxMessageSize = DefaultMaxMessageSize;
   // The seconds the pings and time-outs are measured on; unset: the engine's real-time clock. A
   // program whose frames run on a clock of their own (a stage played faster than real time)
   // gives the wall's here: the server keeps its pings on real time, and its silence is counted in
   // the same seconds.
   std::function<double()> clock;
-  int maxRedirects = 100;
-  TlsOptions tls;
-  size_t maxMessageSize = DefaultMaxMessageSize;
 };
 
 // A failed connect, a failed or refused invocation, a connection that ended under a request.
