@@ -42,6 +42,7 @@
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Templates.h"
@@ -420,6 +421,12 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     std::printf("Server: %s\n", endpoint.c_str());
   }
   SignalRManager::SetEndpoint(AppSwitch::UseServer(), endpoint);
+  // A stage run's frames move the game's clocks faster than the wall's, but the server pings on
+  // real time: the connection counts the server's silence in real seconds, so a long run is not
+  // cut off between two pings.
+  SignalRManager::SetKeepAliveClock(options.testStage.empty() ? std::function<double()>() : [] {
+    return engine::SystemClock().MonotonicSeconds();
+  });
 
   // The balance data comes from the local copies shipped with the game.
   AppSwitch::SetCurrentDBType(AppSwitch::DBType::Local);

@@ -655,7 +655,8 @@ INSTANTIATE_TEST_SUITE_P(PartyDownOrTimeOut, StageLoss, ::testing::Bool(),
 // of one account that has opened them all (a star on every stage before) with a full energy bar,
 // so each run meets the content as a new team does. Each run ends in a Win or a Lose through the
 // stage's own rules; the starting team always clears stage 1 and now and then the boss; the temple
-// floor ends in its temple result. The report lists wins, losses, clear times and HP left.
+// floor ends in its temple result, now and then a win. The report lists wins, losses, clear times and HP
+// left.
 TEST_F(StageScenario, EveryStageOfTheSampleChapterEndsInAWinOrALoseOnTenSeeds) {
   const fs::path account = temp_.path() / "account";
   const fs::path first = temp_.path() / "first.txt";
@@ -698,6 +699,8 @@ TEST_F(StageScenario, EveryStageOfTheSampleChapterEndsInAWinOrALoseOnTenSeeds) {
       EXPECT_NE(won, lost.size() == 1) << text;
       EXPECT_EQ(won ? 0 : 1, exit) << text;
       EXPECT_TRUE(WithPrefix(lines, "halvane: --test-stage: no result").empty()) << text;
+      // However long the run, the connection holds: the server's pings come on real time.
+      EXPECT_TRUE(WithPrefix(lines, "Connection: lost").empty()) << text;
       const bool temple = key == "Chapter1_Stage8";
       EXPECT_EQ(temple, !WithPrefix(lines, "Temple result: ").empty()) << text;
       EXPECT_EQ(temple, text.find(", a temple floor)") != std::string::npos) << text;
@@ -726,6 +729,10 @@ TEST_F(StageScenario, EveryStageOfTheSampleChapterEndsInAWinOrALoseOnTenSeeds) {
   }
   if (played("Chapter1_Stage5")) {
     EXPECT_GE(tallies["Chapter1_Stage5"].wins, 1);
+  }
+  // The temple floor's AI-driven party finds and fights the room's monsters by itself.
+  if (played("Chapter1_Stage8")) {
+    EXPECT_GE(tallies["Chapter1_Stage8"].wins, 1);
   }
 }
 
