@@ -261,9 +261,13 @@ void PhotonManager::HandleDisconnected(const std::string& cause) {
   Log("PhotonMatcher / OnDisconnected() / " + cause);
   connected_ = false;
   offline_ = false;
+  // The disconnection is told to the handler registered before it: the reset below leaves only
+  // the log handler, so raising the event after it alone would reach no one.
+  const auto registered = EventCallbacks.find(PhotonMatcherEvent::OnDisconnected);
+  const PhotonEventCallback told = registered != EventCallbacks.end() ? registered->second : nullptr;
   Init();
   ResetPlayerProperties();
-  EventCallback(PhotonMatcherEvent::OnDisconnected, {Value(cause)});
+  if (told) told({Value(cause)});
 }
 
 RoomOptions PhotonManager::MakeRoomOptions(bool logInitial) {
