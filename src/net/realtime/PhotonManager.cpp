@@ -339,6 +339,7 @@ std::string PhotonManager::RandomRoomFilter() const {
     conditions.push_back(base::Format("C2 < {0}", MatchmakingRatingScore));
     conditions.push_back(base::Format("C3 > {0}", MatchmakingRatingScore));
   }
+  if (!ExtraRoomFilter.empty()) conditions.push_back(ExtraRoomFilter);
   std::string filter;
   for (const std::string& c : conditions) filter += (filter.empty() ? "" : " AND ") + c;
   return filter;

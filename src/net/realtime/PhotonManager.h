@@ -83,7 +83,10 @@ class PhotonManager : public engine::Component {
   int32_t CurrentAICount = 0;
   int32_t MaxAICount = 5;
   // Extra properties of every room this client creates (lobby-visible too), in their order.
-  Value InitRoomProperties;          // null: none
+  Value InitRoomProperties;  // null: none
+  // Conditions the random join adds to its filter (after the others, joined by " AND "); empty
+  // by default. Rooms of different kinds sharing a lobby keep apart by an initial property.
+  std::string ExtraRoomFilter;
   std::vector<std::string> Lobbies;  // built on waking, one per lobby name
   DisconnectConditionDelegate DisconnectConditionChecker = [] { return false; };
   std::map<PhotonMatcherEvent, PhotonEventCallback> EventCallbacks;

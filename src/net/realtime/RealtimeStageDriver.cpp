@@ -133,6 +133,10 @@ void RealtimeStageDriver::Enter(StageType type) {
             : DefaultMaxPlayers;
   const int32_t most = std::clamp(maxPlayers.value_or(stored), 1, 255);
   m->MaxPlayerCount = static_cast<uint8_t>(most);
+  // Plaza and battle-royal rooms share the server's lobby: each kind joins only its own.
+  m->InitRoomProperties = Value::object();
+  m->InitRoomProperties[RoomKindKey] = static_cast<int32_t>(type);
+  m->ExtraRoomFilter = base::Format("{0} = {1}", RoomKindKey, static_cast<int32_t>(type));
   if (square) {
     m->matchingType = MatchingType::FreeForAll;
     m->RoomTimeoutFilter =

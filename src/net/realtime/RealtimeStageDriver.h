@@ -39,6 +39,8 @@ class RealtimeStageDriver final : public engine::Component {
   static constexpr int32_t DefaultSquareRoomMinutes = 1440;
   // The floor row the plaza's record reads, which the battle royal plays on too.
   static constexpr const char* FloorRow = "NormalStage_1";
+  // The room property (lobby-visible) that holds the room's stage type, 10 or 11.
+  static constexpr const char* RoomKindKey = "C4";
 
   enum class Phase { Idle, Matching, Loading, Ready, Playing, Leaving, Left, Failed };
 
