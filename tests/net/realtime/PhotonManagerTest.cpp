@@ -2,6 +2,7 @@
 // one process against the local server's rooms, each over its own logged-in connection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"
 #include "net/realtime/PhotonManager.h"
+#include "net/realtime/RealtimeStageDriver.h"
 #include "net/realtime/RoomClient.h"
 #include "platform/hub/HubConnection.h"
 #include "server/GameServer.h"
@@ -371,6 +373,84 @@ TEST_F(PhotonManagerTest, PropertiesReachTheirLatestCallbacksAndCallsRelayThroug
   ASSERT_TRUE(Until([&] { return left == 1; }));
   EXPECT_FALSE(a.InRoom());
   EXPECT_FALSE(a.IsConnected());
+}
+
+}  // namespace
+}  // namespace halvane::nettest
+
+namespace halvane::nettest {
+namespace {
+
+// The driver's road up to the stage load, with no in-game root registered here: the load
+// itself then stops with its reason, which is as far as a room test goes.
+class RealtimeStageDriverTest : public PhotonManagerTest {
+ protected:
+  RealtimeStageDriver& Driver(const std::string& install, std::vector<RealtimeStageDriver::Phase>& phases) {
+    auto c = LoggedIn(install);
+    engine::GameObject* object = engine::GameObject::Create("Driver_" + install);
+    drivers.emplace_back(object);
+    auto* d = object->AddComponent<RealtimeStageDriver>();
+    d->connectionSource = [c] { return c; };
+    d->gameServerSource = [] { return 10000; };
+    d->OnPhase.Subscribe([&phases](RealtimeStageDriver::Phase p) { phases.push_back(p); });
+    return *d;
+  }
+  void TearDown() override {
+    for (auto& object : drivers)
+      if (object) engine::Destroy(object.Get());
+    PhotonManagerTest::TearDown();
+  }
+  static bool Saw(const std::vector<RealtimeStageDriver::Phase>& phases, RealtimeStageDriver::Phase p) {
+    return std::find(phases.begin(), phases.end(), p) != phases.end();
+  }
+  std::vector<engine::Ref<engine::GameObject>> drivers;
+};
+
+TEST_F(RealtimeStageDriverTest, AFullBattleRoyalStartsOnEveryClientAndAPlazaPlayerNeverJoinsIt) {
+  using Phase = RealtimeStageDriver::Phase;
+  std::vector<Phase> master, guest, plaza;
+  RealtimeStageDriver& a = Driver("master", master);
+  a.maxPlayers = 2;
+  a.EnterBattleRoyal();
+  ASSERT_TRUE(Until([&] { return a.matcher() && a.matcher()->InRoom(); }));
+  EXPECT_EQ(Value(11), *a.matcher()->GetRoomProperty(RealtimeStageDriver::RoomKindKey));
+  EXPECT_EQ(std::vector<Phase>{Phase::Matching}, master) << "one of two: it waits";
+
+  // A plaza player of the same server and maximum makes a room of its own.
+  RealtimeStageDriver& p = Driver("plaza", plaza);
+  p.maxPlayers = 2;
+  std::string plazaRoom;
+  p.OnPhase.Subscribe([&](Phase phase) {
+    if (phase == Phase::Loading) plazaRoom = p.matcher()->room()->roomName();
+  });
+  p.EnterSquare();
+  ASSERT_TRUE(Until([&] { return !plazaRoom.empty(); }));
+  EXPECT_NE(a.matcher()->room()->roomName(), plazaRoom);
+  EXPECT_TRUE(Saw(plaza, Phase::Loading)) << "the plaza loads as soon as it is joined";
+
+  RealtimeStageDriver& b = Driver("guest", guest);
+  b.maxPlayers = 2;
+  b.EnterBattleRoyal();
+  ASSERT_TRUE(Until([&] { return Saw(master, Phase::Loading) && Saw(guest, Phase::Loading); }));
+  EXPECT_EQ(a.matcher()->room()->roomName(), b.matcher()->room()->roomName());
+  EXPECT_NE(nullptr, a.launcher()) << "ready counting starts with the load";
+  EXPECT_NE(nullptr, b.launcher());
+  // Without an in-game root the load ends in a failure that says why, and the room is left.
+  ASSERT_TRUE(Until([&] { return a.phase() == Phase::Failed && b.phase() == Phase::Failed; }));
+  EXPECT_NE(std::string::npos, a.problem().find("in-game root")) << a.problem();
+  EXPECT_FALSE(a.matcher()->InRoom());
+}
+
+TEST_F(RealtimeStageDriverTest, AGameServerWithoutALobbyFailsTheEntry) {
+  std::vector<RealtimeStageDriver::Phase> phases;
+  RealtimeStageDriver& d = Driver("lost", phases);
+  d.gameServerSource = [] { return 12345; };
+  d.EnterSquare();
+  EXPECT_EQ(RealtimeStageDriver::Phase::Failed, d.phase());
+  EXPECT_FALSE(d.matcher()->IsConnected());
+  // A second entry after the failure is taken again (and fails again the same way).
+  d.EnterSquare();
+  EXPECT_EQ(RealtimeStageDriver::Phase::Failed, d.phase());
 }
 
 }  // namespace
