@@ -1332,7 +1332,11 @@ def plaza():
     stage["MapData"] = js([["MapData_Chapter0_Stage1_Floor_1"]])
     stage["FieldBoss"] = "0"
     SHEETS["NormalStage"]["NormalStage_1"] = stage
-    SHEETS["MapTool_Mob"]["Chapter0_Stage1_MapTool_Mob"] = OrderedDict(SHEETS["MapTool_Mob"]["Chapter1_Stage1_MapTool_Mob"])
+    tool = OrderedDict(SHEETS["MapTool_Mob"]["Chapter1_Stage1_MapTool_Mob"])
+    for column in tool:
+        if column.endswith("_ID"):
+            tool[column] = "0"
+    SHEETS["MapTool_Mob"]["Chapter0_Stage1_MapTool_Mob"] = tool
 
 
 def write():
