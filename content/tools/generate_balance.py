@@ -1330,6 +1330,21 @@ def temple():
     SHEETS["MapTool_Mob"]["Chapter1_Stage8_MapTool_Mob"] = mobs
 
 
+def plaza():
+    """The plaza's floor row (NormalStage_1, which the plaza's and the battle royal's stage records read):
+    stage 1's tuning on one authored open square without monsters (content/maps/floors: the plaza is stage 1 of
+    chapter 0, whose map-tool row its floor names)."""
+    stage = OrderedDict(SHEETS["NormalStage"]["Chapter1_Stage1"])
+    stage["MapData"] = js([["MapData_Chapter0_Stage1_Floor_1"]])
+    stage["FieldBoss"] = "0"
+    SHEETS["NormalStage"]["NormalStage_1"] = stage
+    tool = OrderedDict(SHEETS["MapTool_Mob"]["Chapter1_Stage1_MapTool_Mob"])
+    for column in tool:
+        if column.endswith("_ID"):
+            tool[column] = "0"
+    SHEETS["MapTool_Mob"]["Chapter0_Stage1_MapTool_Mob"] = tool
+
+
 def write():
     stats()
     status_effects()
@@ -1339,6 +1354,7 @@ def write():
     cards()
     chapter()
     temple()
+    plaza()
     rewards()
     shop()
     game_base()
