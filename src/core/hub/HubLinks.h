@@ -155,6 +155,14 @@ class OutGameLink : public ScreenRootLink<OutGameLink> {
   virtual void LeftArea_AddDropNotice(const MSP_ItemData& /*item*/) {}
   // The move indicator pointing the way on from a cleared room.
   virtual void StageMoveIndicator_SetView(int32_t /*stageClearType*/, int32_t /*direction*/) {}
+  // ---- what the lobby asks on its road into a stage and back ----
+  // The bottom view (party bar, skills) shown for a stage.
+  virtual void UpdateView() {}
+  // The effect layer emptied when the lobby shows again.
+  virtual void Clear() {}
+  // The first entry's set-up of the top bar and of the notice area.
+  virtual void Top_Init() {}
+  virtual void LeftArea_Init() {}
 };
 
 // ---- the lobby ----
