@@ -11,7 +11,12 @@
 #include "core/hub/Core.h"
 #include "core/hub/OutGameScreensLink.h"
 #include "engine/GameObject.h"
+#include "engine/Templates.h"
 #include "engine/TestHost.h"
+#include "engine/templates/DataTemplates.h"
+#include "support/TestSupport.h"
+#include "ui/framework/SequentialProgressBar.h"
+#include "ui/framework/UiFrameworkInstall.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenuReturn.h"
@@ -86,6 +91,14 @@ class FakeScreens final : public OutGameScreensLink {
 
 class MainMenuTest : public stagedata::StageDataTest {
  protected:
+  // The lobby's view and its loading bar come from the content's UI templates.
+  static void SetUpTestSuite() {
+    RegisterUiFrameworkComponentTypes();
+    engine::DataTemplates::UnloadAll();
+    ASSERT_TRUE(
+        engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));
+  }
+  static void TearDownTestSuite() { engine::DataTemplates::UnloadAll(); }
   MainMenuTest() {
     Journal().clear();
     engine::GameObject* hub = engine::GameObject::Create(Core::ObjectName);
@@ -248,6 +261,8 @@ TEST_F(MainMenuTest, TheStagePackageIsTheListedStageAtOrBelowTheLevel) {
 }
 
 TEST_F(MainMenuTest, AStartWhileARoadRunsIsIgnoredAndAFailedStepLeavesTheLobbyReadyToBuildAgain) {
+  // The loading bar draws a tip per step.
+  for (int32_t i = 0; i < 400; ++i) random.ints.push_back(i % SequentialProgressBar::TipCount);
   MainMenu* lobby = MakeLobby();
   ASSERT_TRUE(lobby);
   std::vector<std::string> labels;
