@@ -11,8 +11,10 @@
 #include "engine/Templates.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/TextMeshText.h"
 #include "ui/framework/DragThresholdController.h"
 #include "ui/framework/SequentialProgressBar.h"
+#include "ui/framework/UITextLocalize.h"
 #include "ui/lobby/LobbyLinks.h"
 
 namespace halvane {

@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/ui/TextMeshText.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
@@ -99,6 +100,7 @@ bool Active(const engine::Component* component) {
 
 TEST_F(ProgramLobby, TheCardsStartBuildsTheWorldInSixteenStepsAndTheReturnAndALaterStartReuseIt) {
   bool lobbyShownAfterBoot = false, realBootLink = false, canvasInLaterRoad = false;
+  std::string startLabel;
   std::vector<std::string> cardCalls, labels, laterLabels;
   bool afterFirst = false, inGameAfterFirst = false, canvasAfterFirst = true, backShown = false,
        inGameOffAfterReturn = false, afterLater = false, inGameAfterLater = false, lobbyOffAfterLater = false;
@@ -110,6 +112,8 @@ TEST_F(ProgramLobby, TheCardsStartBuildsTheWorldInSixteenStepsAndTheReturnAndALa
     lobbyShownAfterBoot = Active(lobby);
     engine::GameObject* object = lobby->gameObject();
     realBootLink = dynamic_cast<MainMenuBoot*>(object->GetComponent<MainMenuBootLink>()) != nullptr;
+    if (engine::Transform* label = lobby->safeArea->Find("Button_Start/Text"))
+      if (auto* text = label->GetComponent<engine::TextMeshText>()) startLabel = text->text;
     lobby->onStep = [&](int32_t, std::string_view label) { labels.emplace_back(label); };
 
     StageStartCardStandIn& card = StageStartCardStandIn::Instance();
@@ -143,6 +147,7 @@ TEST_F(ProgramLobby, TheCardsStartBuildsTheWorldInSixteenStepsAndTheReturnAndALa
   ASSERT_EQ(0, Run(hooks));
   EXPECT_TRUE(lobbyShownAfterBoot);
   EXPECT_TRUE(realBootLink);
+  EXPECT_EQ("Start", startLabel);
   EXPECT_EQ((std::vector<std::string>{"stageStartCard.SetViewAsync(1, 1)"}), cardCalls);
   EXPECT_TRUE(afterFirst);
   EXPECT_EQ(FirstEntrySteps, WithoutEndTime(labels));
