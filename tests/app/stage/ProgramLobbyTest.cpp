@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "core/AppSwitch.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/ui/TextMeshText.h"
 #include "platform/DeviceInfo.h"
@@ -164,21 +166,36 @@ TEST_F(ProgramLobby, TheCardsStartBuildsTheWorldInSixteenStepsAndTheReturnAndALa
 }
 
 TEST_F(ProgramLobby, AnEntryWithoutTheResetRunsFifteenStepsAndKeepsTheResumeState) {
+  AppSwitch::Scoped logBuild(true);
   std::vector<std::string> labels;
   bool done = false;
   app::ProgramHooks hooks;
+  bool skippedPackages = false, contentDownloaded = false;
   hooks.afterLobby = [&](engine::Engine& engine) {
     MainMenu* lobby = MainMenu::Instance();
     ASSERT_TRUE(lobby);
     lobby->onStep = [&](int32_t, std::string_view label) { labels.emplace_back(label); };
+    // The balance from the local copies: the packages are not fetched, the content still is.
+    const AppSwitch::DBType source = AppSwitch::CurrentDBType();
+    AppSwitch::SetCurrentDBType(AppSwitch::DBType::Local);
+    engine::LogCapture log;
     lobby->StartInGame_0(false, false);
     done = Frames(engine, [&] { return !lobby->IsRoadRunning(); });
+    AppSwitch::SetCurrentDBType(source);
+    skippedPackages = log.Contains("LoadInGameFirstData Failed DBType.Local") &&
+                      log.Contains("LoadInGameStageData 1챕터 1스테이지 Failed DBType.Local") &&
+                      log.Contains("LoadInGameData Failed DBType.Local") &&
+                      !log.Contains("LoadInGameData Finished");
+    contentDownloaded =
+        log.Contains("#Addressable# DownloadDependenciesAsync / ") && log.Contains("Mon_Chapter1, ");
   };
   ASSERT_EQ(0, Run(hooks));
   EXPECT_TRUE(done);
   std::vector<std::string> expected = FirstEntrySteps;
   expected.erase(expected.begin() + 1);
   EXPECT_EQ(expected, WithoutEndTime(labels));
+  EXPECT_TRUE(skippedPackages);
+  EXPECT_TRUE(contentDownloaded);
 }
 
 }  // namespace
