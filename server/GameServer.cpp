@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "server/AccountRequests.h"
 #include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
 #include "server/DropRequests.h"
@@ -13,7 +14,11 @@ GameServer::GameServer(GameServerOptions options)
     : options_(std::move(options)),
       hub_(options_.hub),
       requests_(std::make_unique<GameRequests>(hub_, options_.utcTicks)) {
-  RegisterBootRequests(*requests_);
+  const SignInIssuerSettings signIn =
+      options_.signIn ? *options_.signIn : SignInIssuerSettings::FromSettings();
+  RegisterBootRequests(*requests_, signIn.secret);
+  RegisterAccountRequests(*requests_, signIn.secret);
+  requests_->SetSignInProofSecret(signIn.secret);
   RegisterBalanceRequests(*requests_, options_.contentDir);
   // The floor drops and the stage entry roll from one generator, seeded when asked.
   auto drops = std::make_shared<DropRoller>(
@@ -21,8 +26,7 @@ GameServer::GameServer(GameServerOptions options)
       options_.dropSeed ? DropRoller::SeededRandom(*options_.dropSeed) : std::function<int32_t(int32_t)>());
   RegisterPlayerRequests(*requests_, options_.contentDir, drops);
   RegisterDropRequests(*requests_, drops);
-  RegisterSignInProof(hub_, options_.signIn ? *options_.signIn : SignInIssuerSettings::FromSettings(),
-                      options_.utcTicks);
+  RegisterSignInProof(hub_, signIn, options_.utcTicks);
 
   RoomService::Options rooms;
   GameRequests* requests = requests_.get();

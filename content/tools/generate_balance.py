@@ -1096,8 +1096,11 @@ def rewards():
         # The lock fills the localiser's numbered places: the level, or the chapter and stage.
         if check == 2:
             english = "Reach level {[0]} to unlock " + what + "."
-        elif check in (3, 4):
-            english = "Clear stage {[0]}-{[1]} and reach the level to unlock " + what + "."
+        elif check == 3:
+            # Both tests: the chapter, the stage and the level to pass.
+            english = "Clear stage {[0]}-{[1]} and pass level {[2]} to unlock " + what + "."
+        elif check == 4:
+            english = "Clear stage {[0]}-{[1]} or pass level {[2]} to unlock " + what + "."
         else:
             english = "Clear stage {[0]}-{[1]} to unlock " + what + "."
         row("SystemOpen", key, CheckType=check, StageLV=list(stage), TutorialKey=tutorial, DisplayType=1,

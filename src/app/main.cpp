@@ -47,6 +47,7 @@
 #include "engine/Templates.h"
 #include "engine/tilemap/TileSet.h"
 #include "engine/ui/TextMeshText.h"
+#include "engine/ui/UiDriver.h"
 #include "net/AssetDownloadLink.h"
 #include "net/InstantDeviceID.h"
 #include "net/NetManagers.h"
@@ -54,6 +55,7 @@
 #include "net/SignalRManager.h"
 #include "net/realtime/TrailmendAIActor.h"
 #include "platform/DataRoot.h"
+#include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
 #include "platform/net/Url.h"
@@ -301,6 +303,33 @@ bool RunFrames(engine::Engine& engine, const std::function<bool()>& done, int ma
   return done();
 }
 
+// The node path of an open popup's child, as the UI driver finds it from the scene root.
+std::string PopupChildPath(std::string_view popup, std::string_view child) {
+  halvane::Core* core = halvane::Core::Instance();
+  engine::GameObject* object = core && core->uiPopUpManager ? core->uiPopUpManager->GetOpen(popup) : nullptr;
+  if (!object) return {};
+  std::string path = object->name();
+  for (const engine::Transform* up = object->transform()->parent(); up; up = up->parent())
+    path = up->gameObject()->name() + "/" + path;
+  return path + "/" + std::string(child);
+}
+
+// Headless, the program is the player's finger on the popup's button.
+bool TapPopupButton(std::string_view popup, std::string_view button) {
+  const std::string path = PopupChildPath(popup, button);
+  if (path.empty()) return false;
+  engine::UiDriver finger;
+  return finger.Tap(path);
+}
+
+std::string PopupText(std::string_view popup, std::string_view child) {
+  halvane::Core* core = halvane::Core::Instance();
+  engine::GameObject* object = core && core->uiPopUpManager ? core->uiPopUpManager->GetOpen(popup) : nullptr;
+  engine::Transform* node = object ? object->transform()->Find(child) : nullptr;
+  auto* text = node ? node->GetComponent<engine::TextMeshText>() : nullptr;
+  return text ? text->text : std::string();
+}
+
 }  // namespace
 
 int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
@@ -505,7 +534,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   engine::SceneRegistry::Global().Register(std::string(GameSceneManager::MainMenuScene),
                                            [](engine::Scene&) {});
 
-  // Headless, the program is the player: it accepts the terms and closes a recommended update;
+  // Headless, the program is the player: it taps the terms' accept-all and a recommended update's
+  // close; it reads a notice that ends the app (maintenance, a forced update) and taps its button;
   // a boot that restarts, ends or holds on a popup no one can answer fails, naming its step.
   engine.LoadScene(GameSceneManager::StartLoaderScene);
   std::string bootProblem;
@@ -559,11 +589,22 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
                         " s (is the game server running?)";
           return true;
         }
-        const std::string& popup = loader->shownPopup();
+        const std::string popup = loader->shownPopup();
         if (popup == "UI_Agreement") {
-          loader->OnAgreementStart();
+          TapPopupButton(popup, "Panel/Button_AllStart");
         } else if (popup == "UI_VersionCheck_Recommend") {
-          loader->OnRecommendedUpdateClose();
+          TapPopupButton(popup, "Panel/Button_Close");
+        } else if (popup == "UI_PopUp_ServerState" || popup == "UI_VersionCheck_Force") {
+          // A notice that ends the app: the player reads it and taps its one way on.
+          const std::string problem = loader->problem();
+          std::printf("Notice %s: %s\n", popup.c_str(),
+                      PopupText(popup, popup == "UI_PopUp_ServerState" ? "Panel/Text_Comments"
+                                                                       : "Panel/Text_Description")
+                          .c_str());
+          TapPopupButton(popup, popup == "UI_PopUp_ServerState" ? "Panel/Button_OK" : "Panel/Button_Exit");
+          if (platform::DeviceInfo::Instance().QuitRequested()) std::printf("Quit: %s\n", popup.c_str());
+          bootProblem = problem;
+          return true;
         } else if (!popup.empty() && !loader->problem().empty()) {
           bootProblem = loader->problem();
           return true;

@@ -88,6 +88,8 @@ class LocalizationParams {
   void SetParameterValue(const std::string& name, std::string value, bool localize = true);
   std::optional<std::string> GetParameterValue(std::string_view name) const;
   const std::map<std::string, std::string, std::less<>>& Values() const { return values_; }
+  // Forgets every value, so a text bound anew keeps none of its earlier arguments.
+  void Clear() { values_.clear(); }
 
  private:
   TextObject& owner_;

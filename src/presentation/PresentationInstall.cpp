@@ -19,6 +19,7 @@
 #include "presentation/ActorBuffs.h"
 #include "presentation/ActorMarkManager.h"
 #include "presentation/ActorPresentation.h"
+#include "presentation/EffectHelpers.h"
 #include "presentation/GameEffectManager.h"
 #include "presentation/HPSlider.h"
 #include "presentation/Hit_Text.h"
@@ -30,6 +31,7 @@
 #include "presentation/PresentationEffectLinks.h"
 #include "presentation/SpeechBubble.h"
 #include "presentation/StageEffectsInstall.h"
+#include "ui/framework/UI_PopUp_GetItemEffect.h"
 
 namespace halvane {
 
@@ -188,6 +190,10 @@ void InstallPresentation() {
         point->gameObject()->AddComponent<ModelActor>();
     }
   });
+  // ---- the reward effect's pooled coins and orbs carry the drop item's shadow ----
+  UI_PopUp_GetItemEffect::ShadowSwitch = [](engine::GameObject& item, bool onOff) {
+    if (auto* drop = item.GetComponent<DropItem>()) drop->OnOffShadow(onOff);
+  };
 }
 
 }  // namespace halvane

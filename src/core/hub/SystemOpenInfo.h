@@ -24,6 +24,13 @@ class SystemOpenInfo {
         openCheckType(data ? static_cast<GameDefine::SystemOpenCheckType>(data->CheckType)
                            : GameDefine::SystemOpenCheckType::None) {}
 
+  // Whether the feature is open now, from the player's progress read at the call: the cleared
+  // chapter and stage ("MaxClearedChapter", "MaxClearedStage") and the hero level. A missing
+  // rule, or a stage rule without both a chapter and a stage, is closed.
+  bool CheckToOpen() const;
+  // The same test on given progress.
+  bool CheckToOpen(int32_t clearedChapter, int32_t clearedStage, int32_t heroLevel) const;
+
   RecordPtr<MSP_SystemOpen> data;  // none when the balance data has no rule for the feature
   bool isOpen = false;
   // The feature has no rule yet: it is shown as coming.

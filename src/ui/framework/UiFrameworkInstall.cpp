@@ -1,5 +1,6 @@
 #include "ui/framework/UiFrameworkInstall.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -18,20 +19,29 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
+#include "ui/framework/AccountPopups.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/Button_EffectPlay3.h"
 #include "ui/framework/Button_Pressed.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/framework/CellSizeControl.h"
+#include "ui/framework/CommonItemDialogs.h"
+#include "ui/framework/CurrencyPopups.h"
 #include "ui/framework/DragThresholdController.h"
 #include "ui/framework/GameDataManager.h"
 #include "ui/framework/IgnoreTouchControlsForUI.h"
 #include "ui/framework/NestedScrollView.h"
 #include "ui/framework/OutGameScreens.h"
 #include "ui/framework/SequentialProgressBar.h"
+#include "ui/framework/SessionManager.h"
+#include "ui/framework/SystemNotices.h"
 #include "ui/framework/UIEffectManager.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UIPopUpVisible.h"
+#include "ui/framework/UITextKey.h"
+#include "ui/framework/UI_Information.h"
+#include "ui/framework/UI_Level_Lock.h"
+#include "ui/framework/UI_PopUp_GetItemEffect.h"
 #include "ui/framework/UI_PopUp_Request.h"
 #include "ui/framework/UvScroll.h"
 
@@ -60,6 +70,65 @@ void NestedScrollViewFields(engine::ComponentTypes::Builder<NestedScrollView> b)
       .ComponentRef("verticalScrollbar", &View::verticalScrollbar)
       .Enum("horizontalScrollbarVisibility", &View::horizontalScrollbarVisibility, visibility)
       .Enum("verticalScrollbarVisibility", &View::verticalScrollbarVisibility, visibility);
+}
+
+// A colour with byte channels: three or four numbers 0 to 255 (alpha 255 when left out).
+template <class T, class Owner>
+void Colour32Field(engine::ComponentTypes::Builder<T>& type, std::string name, Color32 Owner::*member) {
+  type.Custom(std::move(name), engine::FieldKind::Colour,
+              [member](T& component, const nlohmann::ordered_json& v, const engine::FieldContext&) {
+                uint8_t channels[4] = {0, 0, 0, 255};
+                for (size_t i = 0; i < v.size() && i < 4; ++i)
+                  channels[i] = static_cast<uint8_t>(std::clamp(v[i].get<double>(), 0.0, 255.0));
+                component.*member = {channels[0], channels[1], channels[2], channels[3]};
+              });
+}
+
+// The fading notices' panel, text, colours and timings.
+template <class T>
+void FadingNoticeFields(engine::ComponentTypes::Builder<T> type) {
+  type.ComponentRef("viewText", &T::viewText)
+      .ComponentRef("image_bg", &T::image_bg)
+      .Colour("color_bg_transparent", &T::color_bg_transparent)
+      .Colour("color_bg_fadeout", &T::color_bg_fadeout)
+      .Float("duration_fadein", &T::duration_fadein)
+      .Float("duration_show", &T::duration_show)
+      .Float("duration_fadeout", &T::duration_fadeout);
+  Colour32Field(type, "color_text_transparent", &T::color_text_transparent);
+  Colour32Field(type, "color_text_fadeout", &T::color_text_fadeout);
+}
+
+void LevelLockFields(engine::ComponentTypes::Builder<UI_Level_Lock> type) {
+  using L = UI_Level_Lock;
+  std::vector<std::pair<std::string, SystemOpenKey>> keys;
+  for (const EnumInfo::Member& member : EnumInfoOf(SystemOpenKey{}).Members())
+    keys.emplace_back(std::string(member.name), static_cast<SystemOpenKey>(member.value));
+  type.Enum("_systemOpenKey", &L::_systemOpenKey, std::move(keys))
+      .ComponentRef("levelText", &L::levelText)
+      .ComponentRef("image_bg", &L::image_bg)
+      .ComponentRef("image_lock", &L::image_lock)
+      .Colour("color_bg_transparent", &L::color_bg_transparent)
+      .Colour("color_bg_fadeout", &L::color_bg_fadeout)
+      .Colour("color_lock_transparent", &L::color_lock_transparent)
+      .Colour("color_lock_fadeout", &L::color_lock_fadeout)
+      .Float("duration_fadein", &L::duration_fadein)
+      .Float("duration_show", &L::duration_show)
+      .Float("duration_fadeout", &L::duration_fadeout)
+      // The objects shown only while the feature is open, by their paths in the template.
+      .Custom("_disbleObjects", engine::FieldKind::TextList,
+              [](L& lock, const nlohmann::ordered_json& v, const engine::FieldContext& context) {
+                lock._disbleObjects.clear();
+                for (const auto& path : v) {
+                  engine::GameObject* object = context.Resolve(path.get<std::string>());
+                  if (object) {
+                    lock._disbleObjects.emplace_back(object);
+                  } else {
+                    GameUtils::Error("UI_Level_Lock: no object " + path.get<std::string>() + " to switch");
+                  }
+                }
+              });
+  Colour32Field(type, "color_text_transparent", &L::color_text_transparent);
+  Colour32Field(type, "color_text_fadeout", &L::color_text_fadeout);
 }
 
 template <class T>
@@ -147,9 +216,33 @@ void RegisterUiFrameworkComponentTypes() {
   types.Register<UI_PopUp_Simple_Close>("UI_PopUp_Simple_Close")
       .ComponentRef("_text_title", &UI_PopUp_Simple_Close::_text_title)
       .ComponentRef("_text_description", &UI_PopUp_Simple_Close::_text_description);
+  FadingNoticeFields(types.Register<UI_Information>("UI_Information"));
+  FadingNoticeFields(types.Register<UI_Level_Open_Info>("UI_Level_Open_Info"));
+  LevelLockFields(types.Register<UI_Level_Lock>("UI_Level_Lock"));
+  types.Register<UI_PopUp_CurrencyRequest>("UI_PopUp_CurrencyRequest")
+      .ComponentRef("text", &UI_PopUp_CurrencyRequest::text);
+  types.Register<UI_PopUp_CurrencyLack>("UI_PopUp_CurrencyLack")
+      .ComponentRef("text", &UI_PopUp_CurrencyLack::text);
+  types.Register<UI_Popup_CurrencyInfo>("UI_Popup_CurrencyInfo")
+      .ComponentRef("Currency", &UI_Popup_CurrencyInfo::Currency);
+  types.Register<UI_PopUp_TemplateNotice>("UI_PopUp_TemplateNotice")
+      .ComponentRef("_text_title", &UI_PopUp_TemplateNotice::_text_title)
+      .ComponentRef("_text_description", &UI_PopUp_TemplateNotice::_text_description)
+      .Text("titleKey", &UI_PopUp_TemplateNotice::titleKey)
+      .Text("descriptionKey", &UI_PopUp_TemplateNotice::descriptionKey);
+  types.Register<UITextKey>("UITextKey").Text("key", &UITextKey::key);
+  types.Register<UI_PopUp_GetItemEffect>("UI_PopUp_GetItemEffect")
+      .Float("dropSpreadRadius", &UI_PopUp_GetItemEffect::dropSpreadRadius)
+      .Float("dropSpreadSecond", &UI_PopUp_GetItemEffect::dropSpreadSecond)
+      .Float("dropSpawnSecond", &UI_PopUp_GetItemEffect::dropSpawnSecond)
+      .Float("dropGetSpeed", &UI_PopUp_GetItemEffect::dropGetSpeed)
+      .Float("dropGetSecond", &UI_PopUp_GetItemEffect::dropGetSecond);
+  RegisterCommonItemDialogTypes();
   types.Register<GamePlayLoader>("GamePlayLoader")
       .Reference("canvas", &GamePlayLoader::canvas)
       .ComponentRef("sequentialProgressBar", &GamePlayLoader::sequentialProgressBar);
+  RegisterAccountPopupTypes();
+  RegisterSystemNoticeTypes();
 }
 
 bool LoadBackKeyTable(const std::filesystem::path& contentDir, std::string* error) {
@@ -172,8 +265,11 @@ void InstallUiFramework() {
     if (engine::GameObject* effects = engine::Instantiate(UIEffectManager::RootTemplate, root.transform()))
       core.uiEffectManager = effects->GetComponent<UIEffectManager>();
     core.backKeyManager = root.AddComponent<BackKeyManager>();
+    // The session file's keeper: every request header and the boot login use it from now on.
+    core.sessionManager = root.AddComponent<SessionManager>();
   };
   UI_PopUp_Simple_Close::RegisterBackKeyOperations();
+  UI_PopUp_Common_GetItems::RegisterBackKeyOperations();
 }
 
 }  // namespace halvane

@@ -2,6 +2,7 @@
 // with its drag threshold, and the hub's data reset run in a data folder the player also uses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,21 +14,30 @@
 #include "core/AppSwitch.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextMeshText.h"
 #include "engine/ui/UiDriver.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
 #include "ui/framework/BackKeyManager.h"
+#include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/DragThresholdController.h"
 #include "ui/framework/GameDataManager.h"
 #include "ui/framework/OutGameScreens.h"
 #include "ui/framework/UIEffectManager.h"
 #include "ui/framework/UIPopUpManager.h"
+#include "ui/framework/UI_Information.h"
+#include "ui/framework/UI_Level_Lock.h"
 #include "ui/framework/UI_PopUp_Request.h"
 
 namespace halvane {
@@ -143,6 +153,52 @@ TEST_F(ProgramUi, APopupOpenedByNameAfterTheLobbyStopsTheTimeUntilItsButtonClose
   EXPECT_EQ(1.0f, escapeScale);
 }
 
+TEST_F(ProgramUi, TheRewardListShowsItsItemsInOneRowAndItsCloseRunsTheActionOnce) {
+  std::vector<std::string> shown;
+  int actions = 0;
+  bool tapped = false, closed = false, spawnedFromPool = false;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Core* core = Core::Instance();
+    auto* list = core->uiPopUpManager->ShowAndGet<UI_PopUp_Common_GetItems>("UI_PopUp_Common_GetItems", true);
+    ASSERT_TRUE(list);
+    auto item = [](const char* key, const char* schema, double count, int32_t grade) {
+      MSP_ItemData data;
+      data.Key = key;
+      data.Schema = schema;
+      data.Count = count;
+      data.Grade = grade;
+      return data;
+    };
+    list->SetData({item("Item_Weapon_Pistol_Flint_0", "Item_Weapon_Pistol", 1, 3),
+                   item("Item_ETC_Diamond", "Item_ETC", 30, 1), item("Costume_2_1002", "Costume", 1, 0),
+                   item("Item_ETC_Gold", "Item_ETC", 1500, 1),
+                   item("Item_Armor_Helmet_Leather_0", "Item_Armor_Helmet", 1, 3)},
+                  [&actions] { ++actions; });
+    engine.Tick();
+    auto* row = dynamic_cast<UI_Item_ItemRow_5*>(list->scroller->GetCellViewAtDataIndex(0));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(nullptr, list->scroller->GetCellViewAtDataIndex(1));
+    for (const auto& parent : row->ItemParents) {
+      auto* cell = parent->GetComponentInChildren<Item_Item>();
+      shown.push_back(cell && cell->data() ? cell->data()->Key.str() : std::string("-"));
+      spawnedFromPool = cell && OutGamePools::Find() && OutGamePools::Find()->IsSpawned(cell->transform());
+    }
+    engine::UiDriver finger;
+    tapped = finger.Tap(PathOf(list->gameObject()) + "/Panel/Button_Close");
+    engine.Tick();
+    closed = !core->uiPopUpManager->CheckIsView("UI_PopUp_Common_GetItems");
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Diamond", "Item_ETC_Gold", "Item_Armor_Helmet_Leather_0",
+                                      "Item_Weapon_Pistol_Flint_0", "Costume_2_1002"}),
+            shown);
+  EXPECT_TRUE(spawnedFromPool);
+  EXPECT_TRUE(tapped);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(1, actions);
+}
+
 TEST_F(ProgramUi, ResetAllAfterABootLeavesOnlyThePlayersFileAndTheServersFolder) {
   fs::create_directories(data);
   std::ofstream(data / "notes.txt") << "mine";
@@ -166,6 +222,86 @@ TEST_F(ProgramUi, ResetAllAfterABootLeavesOnlyThePlayersFileAndTheServersFolder)
   // ... and the reset took them all, and nothing else.
   EXPECT_EQ((std::set<std::string>{"notes.txt", "server"}), after);
   EXPECT_TRUE(fs::exists(data / "server" / "halvane-server.sqlite3"));
+}
+
+// The lobby's frames on a hand-moved clock that goes on from where the device clock stands, so
+// real-time timers run by whole frames however fast the frames are computed.
+class LobbyFrames {
+ public:
+  explicit LobbyFrames(engine::Engine& engine)
+      : engine_(engine), clock_(engine::Clock().UtcNow()), scoped_(clock_) {
+    const base::TimeSpan start(static_cast<int64_t>(
+        std::llround(std::ceil(engine::SystemClock().MonotonicSeconds()) * base::TimeSpan::TicksPerSecond)));
+    clock_.SetUtc(clock_.UtcNow() - start);
+    clock_.Advance(start);
+  }
+  void Run(double seconds) {
+    for (double t = 0; t < seconds; t += 1.0 / 64) {
+      clock_.AdvanceSeconds(1.0 / 64);
+      engine_.Tick();
+    }
+  }
+
+ private:
+  engine::Engine& engine_;
+  engine::ManualClock clock_;
+  engine::ScopedClock scoped_;
+};
+
+TEST_F(ProgramUi, AShopButtonLockedOnANewAccountShowsItsConditionUntilTheStageIsCleared) {
+  std::string toastText, flashText;
+  bool toastOpen = false, toastClosed = false, tapped = false;
+  int opened = 0;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Core* core = Core::Instance();
+    LobbyFrames frames(engine);
+    // A screen's guarded button as the screens lay it out: the overlay over it holds the rule.
+    engine::GameObject* screen = engine::GameObject::Create("LockScreen");
+    screen->AddComponent<engine::RectTransform>();
+    screen->AddComponent<engine::Canvas>()->sortingOrder = 5;
+    engine::GameObject* button = engine::GameObject::Create("Button_Shop", screen);
+    auto* rect = button->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+    rect->sizeDelta = {200, 80};
+    button->AddComponent<engine::Image>();
+    engine::GameObject* overlay = engine::GameObject::Create("UI_Level_Lock", button);
+    overlay->SetActive(false);
+    auto* lock = overlay->AddComponent<UI_Level_Lock>();
+    lock->_systemOpenKey = SystemOpenKey::SystemOpen_Shop;
+    lock->levelText = engine::GameObject::Create("Text_Level", overlay)->AddComponent<engine::TextMeshText>();
+    overlay->SetActive(true);
+    button->AddComponent<engine::Button>()->onClick.Subscribe([&, lock] {
+      SystemOpenInfo* rule = lock->TryGetSystemOpen();
+      if (!rule || !rule->CheckToOpen()) {
+        lock->TryCheckAndShowAction(true);
+        return;
+      }
+      ++opened;
+    });
+    engine.Tick();
+
+    engine::UiDriver finger;
+    tapped = finger.Tap("LockScreen/Button_Shop");
+    toastOpen = core->uiPopUpManager->CheckIsView(UI_Information::Name);
+    if (auto* toast = core->uiPopUpManager->Get<UI_Information>(UI_Information::Name))
+      toastText = toast->viewText->text;
+    frames.Run(0.25);
+    flashText = lock->levelText->text;
+    frames.Run(3);
+    toastClosed = !core->uiPopUpManager->CheckIsView(UI_Information::Name);
+
+    core->userSecureDataManager->SetData("MaxClearedStage", 2);
+    finger.Tap("LockScreen/Button_Shop");
+  };
+  const int code = Run(hooks);
+  ASSERT_EQ(0, code);
+  EXPECT_TRUE(tapped);
+  EXPECT_TRUE(toastOpen);
+  EXPECT_EQ("Clear stage 1-2 to unlock the shop.", toastText);
+  EXPECT_EQ("Locked", flashText);
+  EXPECT_TRUE(toastClosed);
+  EXPECT_EQ(1, opened);
 }
 
 }  // namespace

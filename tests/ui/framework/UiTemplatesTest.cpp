@@ -13,8 +13,13 @@
 #include "platform/DeviceInfo.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
+#include "ui/framework/CurrencyPopups.h"
 #include "ui/framework/DragThresholdController.h"
 #include "ui/framework/SequentialProgressBar.h"
+#include "ui/framework/UIPopUpManager.h"
+#include "ui/framework/UI_Information.h"
+#include "ui/framework/UI_Level_Lock.h"
+#include "ui/framework/UI_PopUp_GetItemEffect.h"
 #include "ui/framework/UiFrameworkInstall.h"
 
 namespace halvane {
@@ -95,6 +100,64 @@ TEST_F(UiTemplatesTest, TheInGameLoaderRunsItsStepsOnTheBarThenHidesIt) {
   host.StepFrames(2);
   EXPECT_FALSE(bar->gameObject()->activeSelf());
   EXPECT_FALSE(loader->canvas->activeSelf());
+}
+
+TEST_F(UiTemplatesTest, TheNoticesLocksAndCurrencyPromptsAreWiredToTheirParts) {
+  for (const char* name : {"UI_Information", "UI_TopInformation"}) {
+    SCOPED_TRACE(name);
+    engine::GameObject* toast = engine::Instantiate(std::string("PopUpPools/") + name);
+    ASSERT_TRUE(toast);
+    auto* script = toast->GetComponent<UI_Information>();
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->viewText.Get(), Part<engine::TextMeshText>(toast, "Panel/Text"));
+    EXPECT_EQ(script->image_bg.Get(), Part<engine::Image>(toast, "Panel"));
+    EXPECT_EQ(name, script->PopUpName());
+    EXPECT_GT(script->duration_show, 0);
+    EXPECT_EQ(255, script->color_text_fadeout.a);
+    // A toast never stands in the way of a touch.
+    EXPECT_FALSE(script->image_bg->raycastTarget);
+  }
+  engine::GameObject* notice = engine::Instantiate("PopUpPools/UI_Level_Open_Info");
+  ASSERT_TRUE(notice);
+  ASSERT_TRUE(notice->GetComponent<UI_Level_Open_Info>());
+  EXPECT_TRUE(notice->GetComponent<UI_Level_Open_Info>()->viewText);
+
+  engine::GameObject* overlay = engine::Instantiate("UI/Common/UI_Level_Lock");
+  ASSERT_TRUE(overlay);
+  auto* lock = overlay->GetComponent<UI_Level_Lock>();
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(lock->levelText.Get(), Part<engine::TextMeshText>(overlay, "Text_Level"));
+  EXPECT_EQ(lock->image_bg.Get(), Part<engine::Image>(overlay, "Image_Bg"));
+  EXPECT_EQ(lock->image_lock.Get(), Part<engine::Image>(overlay, "Image_Lock"));
+
+  const struct {
+    const char* name;
+    std::vector<const char*> buttons;
+  } prompts[] = {{"UI_PopUp_CurrencyRequest", {"Button_Confirm", "Button_Close"}},
+                 {"UI_PopUp_CurrencyLack", {"Button_Close"}},
+                 {"UI_Popup_CurrencyInfo", {"Button_Close"}},
+                 {"UI_PopUp_CurrencyRequest_NeedGold", {"Button_Close"}},
+                 {"UI_PopUp_CurrencyRequest_NeedDiamond", {"Button_Close"}}};
+  for (const auto& prompt : prompts) {
+    SCOPED_TRACE(prompt.name);
+    engine::GameObject* popup = engine::Instantiate(std::string("PopUpPools/") + prompt.name);
+    ASSERT_TRUE(popup);
+    for (const char* button : prompt.buttons)
+      EXPECT_TRUE(Part<engine::Button>(popup, std::string("Panel/") + button)) << button;
+  }
+  EXPECT_TRUE(engine::Instantiate("PopUpPools/UI_PopUp_CurrencyRequest")
+                  ->GetComponent<UI_PopUp_CurrencyRequest>()
+                  ->text);
+  EXPECT_TRUE(engine::Instantiate("PopUpPools/UI_Popup_CurrencyInfo")
+                  ->GetComponent<UI_Popup_CurrencyInfo>()
+                  ->Currency);
+
+  engine::GameObject* root = engine::Instantiate(UIPopUpManager::RootTemplate);
+  ASSERT_TRUE(root);
+  auto* effect = root->GetComponent<UI_PopUp_GetItemEffect>();
+  ASSERT_TRUE(effect);
+  EXPECT_FLOAT_EQ(20, effect->dropSpreadRadius);
+  EXPECT_FLOAT_EQ(0.7f, effect->dropGetSecond);
 }
 
 }  // namespace
