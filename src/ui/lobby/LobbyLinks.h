@@ -41,7 +41,9 @@ class StageStartCardStandIn final : public StageStartCardLink, public RecordingS
   std::function<void()> completion;
 };
 
-// ---- the level-up reward list "UI_PopUp_Levelup_Reward" (the common get-items dialog) ----
+// ---- the level-up reward list "UI_PopUp_Levelup_Reward" ----
+// The common get-items dialog under that name is used as it is; another dialog under the name
+// takes the list through this link.
 class LevelUpRewardPopupLink {
  public:
   static constexpr std::string_view PopupName = "UI_PopUp_Levelup_Reward";
@@ -58,7 +60,8 @@ class LobbyTutorialLink {
   // Plays the due lobby tutorial; isLevelUp tells it a level-up dialog is about to open.
   virtual engine::Task<void> CheckAndPlayTutorialAsync(bool isLevelUp) = 0;
 
-  // The registered tutorial, else the recording stand-in.
+  // The registered tutorial, else the tutorial director's own check when it is there, else the
+  // recording stand-in.
   static LobbyTutorialLink& Current();
   static inline LobbyTutorialLink* registered = nullptr;
 };

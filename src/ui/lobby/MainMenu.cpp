@@ -12,7 +12,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextMeshText.h"
+#include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/DragThresholdController.h"
+#include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/lobby/LobbyLinks.h"
@@ -155,6 +157,14 @@ void MainMenu::ShowLevelUpList(int32_t before, int32_t after,
   engine::GameObject* shown = nullptr;
   if (core && core->uiPopUpManager)
     shown = core->uiPopUpManager->ShowObject(LevelUpRewardPopupLink::PopupName, true);
+  if (auto* dialog = shown ? shown->GetComponent<UI_PopUp_Common_GetItems>() : nullptr) {
+    dialog->SetData(before, after, items);
+    // (After SetData, which clears the dialog's action.)
+    dialog->hideAction = std::move(OnComplete);
+    if (core && core->outGameScreens)
+      core->outGameScreens->BringPopupToFront(LevelUpRewardPopupLink::PopupName);
+    return;
+  }
   LevelUpRewardPopupLink* list = shown ? shown->GetComponent<LevelUpRewardPopupLink>() : nullptr;
   if (!list) {
     // Without the dialog the player still gets the list through the common reward screen, and
@@ -256,8 +266,23 @@ bool StageStartCardStandIn::Start() {
   return true;
 }
 
+namespace {
+// The tutorial director's own check, which starts the due tutorial without being awaited.
+class TutorialCheckForward final : public LobbyTutorialLink {
+ public:
+  engine::Task<void> CheckAndPlayTutorialAsync(bool isLevelUp) override {
+    if (TutorialCheckLink* director = TutorialCheckLink::Instance())
+      director->CheckAndPlayTutorialAsync(isLevelUp);
+    co_return;
+  }
+};
+}  // namespace
+
 LobbyTutorialLink& LobbyTutorialLink::Current() {
-  return registered ? *registered : LobbyTutorialStandIn::Instance();
+  static TutorialCheckForward forward;
+  if (registered) return *registered;
+  return TutorialCheckLink::Instance() ? static_cast<LobbyTutorialLink&>(forward)
+                                       : static_cast<LobbyTutorialLink&>(LobbyTutorialStandIn::Instance());
 }
 
 LobbyTutorialStandIn& LobbyTutorialStandIn::Instance() {
