@@ -14,7 +14,9 @@
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/templates/DataTemplates.h"
+#include "engine/ui/TextMeshText.h"
 #include "support/TestSupport.h"
+#include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/lobby/LobbyLinks.h"
@@ -64,12 +66,18 @@ class FakePopups final : public UIPopUpManagerLink {
   engine::GameObject* ShowObject(std::string_view name, bool) override {
     Journal().push_back("show(" + std::string(name) + ")");
     if (name != LevelUpRewardPopupLink::PopupName || !withList) return nullptr;
+    if (realDialog) {
+      if (!dialog) dialog = engine::Instantiate("PopUpPools/" + std::string(name));
+      return dialog;
+    }
     if (!list) list = engine::GameObject::Create(std::string(name))->AddComponent<FakeLevelUpList>();
     return list->gameObject();
   }
   CommonYesNoDialogLink* ShowAndGetCommonYesNo() override { return nullptr; }
   bool withList = true;
+  bool realDialog = false;
   FakeLevelUpList* list = nullptr;
+  engine::GameObject* dialog = nullptr;
 };
 
 class FakeScreens final : public OutGameScreensLink {
@@ -200,6 +208,23 @@ TEST_F(MainMenuTest, ALevelUpOpensTheListAfterTheRefreshAboveAllAndCompletesOnly
   // No reward map: the list opens empty.
   lobby->ShowMainMenu_And_ShowLevelUpPopup(4, 5, {}, nullptr).Forget();
   EXPECT_TRUE(popups->list->items.empty());
+}
+
+TEST_F(MainMenuTest, TheCommonGetItemsDialogUnderTheLevelUpNameShowsTheLevelsAndCompletesWhenHidden) {
+  ASSERT_TRUE(MakeLobby());
+  popups->realDialog = true;
+  int completed = 0;
+  LobbyReturn::ShowMainMenu_And_ShowLevelUpPopup(7, 8, {{"Item_ETC_Gold", 300}}, [&] { ++completed; });
+  ASSERT_TRUE(popups->dialog);
+  auto* dialog = popups->dialog->GetComponent<UI_PopUp_Common_GetItems>();
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(dialog->LV_Before && dialog->LV_After);
+  EXPECT_EQ("7", dialog->LV_Before->text);
+  EXPECT_EQ("8", dialog->LV_After->text);
+  EXPECT_EQ(1u, dialog->itemData().size());
+  EXPECT_EQ(0, completed);
+  dialog->Hide();
+  EXPECT_EQ(1, completed);
 }
 
 TEST_F(MainMenuTest, ALevelUpWithoutTheListsDialogShowsTheItemsAndCompletesAtOnce) {
