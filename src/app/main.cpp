@@ -69,6 +69,8 @@
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/ingame/InGameHud.h"
+#include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenuReturn.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -574,6 +576,10 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallUiFramework();
   // The tutorial director on the hub, with its talk box and forced-touch overlay.
   InstallTutorial();
+  // The lobby "MainMenu" (before the boot's templates, which then keep it), and its answer to
+  // the stage flow's return to the lobby.
+  InstallLobby();
+  LobbyReturnScreens::Install();
   RegisterCoreTemplate();
   RegisterBootTemplates();
 

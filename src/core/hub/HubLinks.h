@@ -159,6 +159,14 @@ class OutGameLink : public ScreenRootLink<OutGameLink> {
   // A full-screen effect of the HUD's effect layer (a status effect's screen effect); nothing
   // when the HUD has no such layer.
   virtual void SpawnEffect(const std::string& /*name*/) {}
+  // ---- what the lobby asks on its road into a stage and back ----
+  // The bottom view (party bar, skills) shown for a stage.
+  virtual void UpdateView() {}
+  // The effect layer emptied when the lobby shows again.
+  virtual void Clear() {}
+  // The first entry's set-up of the top bar and of the notice area.
+  virtual void Top_Init() {}
+  virtual void LeftArea_Init() {}
 };
 
 // ---- the lobby ----
