@@ -64,6 +64,7 @@
 #include "tutorial/TutorialInstall.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/AbilityRouteScreens.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -418,6 +419,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // The stage result popup the result bookkeeping opens, and the clear flow's road to it.
   UI_PopUp_GameResult::RegisterTemplate();
   GameResultScreens::Install();
+  // The ability card choice and the route choice answer the stage flow's screen slots.
+  InstallAbilityRouteScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {
