@@ -71,6 +71,8 @@ class AbilityPopupTest : public popuptest::PopUpHubTest {
       return cards;
     };
     PopUpHubTest::SetUp();
+    // Taps go through the event system, as a finger's would.
+    engine::Instantiate(UiFrameworkTemplates::EventSystem);
     SchemaDictionary<MSP_Shot_Type> types;
     for (int32_t i = 1; i <= 9; ++i) AddRow(types, "Shot_Type_" + std::to_string(i), i);
     core->mspManager->Set_Shot_Type(types);

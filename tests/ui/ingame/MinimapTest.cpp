@@ -61,6 +61,8 @@ class MinimapTest : public popuptest::PopUpHubTest {
  protected:
   void SetUp() override {
     PopUpHubTest::SetUp();
+    // Taps go through the event system, as a finger's would.
+    engine::Instantiate(UiFrameworkTemplates::EventSystem);
     InstallAbilityRouteScreens();
   }
   void TearDown() override {
