@@ -43,8 +43,12 @@ std::shared_ptr<const T> RowByKey(SchemaDictionary<T>& rows, const std::string& 
 template <class T>
 UI_AbilityPopup::SlotData FromRecord(const T& record, int32_t type, int32_t grade) {
   UI_AbilityPopup::SlotData d;
-  d.name = GameUtils::I2Format(record.NameText_Key.str());
-  d.description = GameUtils::I2Format(record.DescriptionText_Key.str());
+  // A record without a text key shows no text rather than the missing-key line.
+  const auto localised = [](const base::Text& key) {
+    return key.IsNullOrEmpty() ? std::string() : GameUtils::I2Format(key.str());
+  };
+  d.name = localised(record.NameText_Key);
+  d.description = localised(record.DescriptionText_Key);
   d.icon = record.Icon.str();
   d.type = type;
   d.index = record.Index;

@@ -1,6 +1,11 @@
 // The ability card choice: its layouts per opener, the flip of each card, the countdown and the
 // automatic badge, a pick, the take-all of an ad-free player and an offer without cards.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <set>
 #include <string>
@@ -15,6 +20,7 @@
 #include "data/balance/ShotSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/ui/UiDriver.h"
+#include "platform/window/GameWindow.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/ingame/AbilityRouteScreens.h"
 #include "ui/ingame/UI_AbilityPopup.h"
@@ -319,6 +325,47 @@ TEST_F(AbilityPopupTest, ANewEncounterWaitsBehindTheOpenChoiceAndTheFloorChoiceC
   EXPECT_EQ((std::vector<std::string>{"after the load step"}), order);
   EXPECT_FALSE(MapLinks::screens->CheckIsView(std::string(UI_AbilityPopup::Name)));
   EXPECT_FALSE(MapLinks::screens->AppendOnComplete(std::string(UI_AbilityPopup::Name), [] {}));
+}
+
+TEST_F(AbilityPopupTest, TheOpenedCardsAreDrawnFaceUpInTheirRowsAndTheMissingOnesNot) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  cards->draw = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}};
+  UI_AbilityPopup* popup = Open(5, 15);
+  ASSERT_NE(nullptr, popup);
+  for (int i = 0; i < 60; ++i) {
+    window->PumpEvents(host.engine());
+    host.Step(0.01);
+    window->DrawFrame();
+  }
+  const std::filesystem::path file = temp.path() / "ability-choice.png";
+  ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  ASSERT_NE(nullptr, loaded);
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  auto pixel = [&](const std::string& path) {
+    const auto rect = engine::UiDriver::ScreenRect(path);
+    EXPECT_TRUE(rect) << path;
+    // Beside the texts, inside the card's face, half way up.
+    const int x = rect ? static_cast<int>(rect->x + 4) : 0;
+    // Screen rectangles count from the bottom, the picture's rows from the top.
+    const int y = rect ? picture->h - 1 - static_cast<int>(rect->y + rect->height / 2) : 0;
+    const auto* p = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  const std::string cards = "Core/UIPopUpManager/SafeArea/UI_AbilityPopup/Cards/";
+  // Every offered card shows its front (the same face colour); the sixth place holds none and
+  // shows the dimmed screen behind it.
+  const auto front = pixel(cards + "Row_0/Card_0");
+  for (const char* card : {"Row_0/Card_1", "Row_0/Card_2", "Row_1/Card_0", "Row_1/Card_1"})
+    EXPECT_EQ(front, pixel(cards + card)) << card;
+  EXPECT_NE(front, pixel(cards + "Row_1/Card_2"));
+  SDL_FreeSurface(picture);
 }
 
 }  // namespace
