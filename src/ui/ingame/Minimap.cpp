@@ -155,6 +155,23 @@ void MinimapNodeItem::SetState(MinimapNodeState state) {
   else
     sprite = on ? &_playerOnStep : &_playerNotOnStep;
   if (_bg && _bg->sprite != *sprite) _bg->sprite = *sprite;
+  // Each look also has its own tint, so the kinds read apart where the sprites have no images.
+  if (_bg) {
+    const std::pair<const std::string*, base::Color> tints[] = {
+        {&_playerOnDead, base::Color(0.55f, 0.08f, 0.1f, 1)},
+        {&_bossOnStep, base::Color(0.95f, 0.3f, 0.25f, 1)},
+        {&_bossNotOnStep, base::Color(0.55f, 0.25f, 0.25f, 1)},
+        {&_middleBossOnStep, base::Color(0.98f, 0.6f, 0.2f, 1)},
+        {&_middleBossNotOnStep, base::Color(0.6f, 0.4f, 0.25f, 1)},
+        {&_boxOnStep, base::Color(0.95f, 0.8f, 0.3f, 1)},
+        {&_boxNotOnStep, base::Color(0.55f, 0.5f, 0.3f, 1)},
+        {&_stairOnStep, base::Color(0.35f, 0.65f, 0.98f, 1)},
+        {&_stairNotOnStep, base::Color(0.3f, 0.4f, 0.55f, 1)},
+        {&_playerOnStep, base::Color(0.45f, 0.85f, 0.5f, 1)},
+        {&_playerNotOnStep, base::Color(0.45f, 0.47f, 0.52f, 1)}};
+    for (const auto& [look, tint] : tints)
+      if (look == sprite) _bg->color = tint;
+  }
   if (_playerOnCurrent) _playerOnCurrent->SetActive(Has(state, MinimapNodeState::PlayerOnCurrent));
   currentState = state;
 }

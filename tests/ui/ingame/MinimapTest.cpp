@@ -1,7 +1,13 @@
 // The floor minimap and the route choice: the drawing of a floor (path segments, room looks,
 // the death mark), the next rooms and their pick by tap, at once, by the badge or with none, and
 // the result screen's drawing of a defeat.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
 
 #include <cmath>
 #include <string>
@@ -10,6 +16,7 @@
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "data/balance/MSP_TileDataSet.h"
 #include "engine/ui/UiDriver.h"
+#include "platform/window/GameWindow.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/ingame/AbilityRouteScreens.h"
 #include "ui/ingame/Minimap.h"
@@ -265,6 +272,48 @@ TEST_F(MinimapTest, ADefeatsResultMapDrawsTheDeathMarkOnlyOnceAndRegistersNoNext
   result->Init(stage, true);
   Run(0.05);
   EXPECT_EQ(1, result->drawings) << "the same result is drawn once";
+}
+
+TEST_F(MinimapTest, TheRouteChoiceIsDrawnWithItsRoomsAndThePathBetweenThem) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  UI_PopUp_MiniMap_SelectWay* popup = ShowSelectWay();
+  ASSERT_TRUE(popup->_groups->DrawFloor(1, Views(), Grid(), PathToStair(MinimapNodeState::PlayerOnCurrent),
+                                        {{4, 0}, {4, 1}}));
+  popup->countdown = 5;
+  popup->StartAutoSelect();
+  for (int i = 0; i < 10; ++i) {
+    window->PumpEvents(host.engine());
+    host.Step(0.01);
+    window->DrawFrame();
+  }
+  const std::filesystem::path file = temp.path() / "route-choice.png";
+  ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT_ROUTE"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  ASSERT_NE(nullptr, loaded);
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  auto pixel = [&](const engine::GameObject* node) {
+    const auto rect = engine::UiDriver::ScreenRect(PathOf(node));
+    EXPECT_TRUE(rect);
+    // Screen rectangles count from the bottom, the picture's rows from the top.
+    const int x = rect ? static_cast<int>(rect->x + 3) : 0;
+    const int y = rect ? picture->h - 1 - static_cast<int>(rect->y + rect->height / 2) : 0;
+    const auto* p = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  MinimapNodeGroup* group = popup->_groups.Get();
+  const auto panel = pixel(Node(group, 1, 0)->gameObject());  // an empty slot shows the panel
+  for (const auto& [line, slot] :
+       std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 0}, {3, 2}, {4, 0}, {4, 2}})
+    EXPECT_NE(panel, pixel(Node(group, line, slot)->gameObject())) << line << "/" << slot;
+  // The stepped rooms and the stair room look different from the unvisited chest room.
+  EXPECT_NE(pixel(Node(group, 3, 0)->gameObject()), pixel(Node(group, 3, 2)->gameObject()));
+  SDL_FreeSurface(picture);
 }
 
 }  // namespace
