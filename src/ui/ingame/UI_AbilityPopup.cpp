@@ -202,14 +202,19 @@ void UI_AbilityPopup::ApplyBossCard(int32_t index, bool refreshBars) {
   PlayerManager* party = Party();
   AIActor* hero = party ? party->player().Get() : nullptr;
   if (!hero) return;
-  std::vector<Player*> supporters = party->GetPlayerSupporters(hero);
+  ApplyBossCardTo(*card, hero, party->GetPlayerSupporters(hero), refreshBars);
+}
+
+void UI_AbilityPopup::ApplyBossCardTo(const MSP_Buff_Choice_Boss& card, AIActor* hero,
+                                      const std::vector<Player*>& supporters, bool refreshBars) {
+  if (!hero) return;
   auto heal = [&](Player* supporter) {
-    supporter->HealHPRatioPerSeconds(hero, *card, nullptr);
+    supporter->HealHPRatioPerSeconds(hero, card, nullptr);
     if (refreshBars) RefreshBar(supporter);
   };
-  switch (card->StatusControl0_Type) {
+  switch (card.StatusControl0_Type) {
     case 3:  // the whole party is healed
-      hero->HealHPRatioPerSeconds(hero, *card, nullptr);
+      hero->HealHPRatioPerSeconds(hero, card, nullptr);
       for (Player* s : supporters)
         if (s) heal(s);
       break;

@@ -16,7 +16,10 @@
 
 namespace halvane {
 
+class AIActor;
+class Player;
 class UI_AbilityPopup_Card;
+struct MSP_Buff_Choice_Boss;
 
 // One face-down card in a row of three; it flips open after its delay and is pressed by a tap,
 // by the countdown or by its badge.
@@ -77,6 +80,10 @@ class UI_AbilityPopup : public UI_PopUp_Request {
   static SlotData GetSlotDataToBuffChoiceDataBoss(int32_t index);
   // A boss card acts on the party at once (heal, or revive the first fallen supporter).
   static void ApplyBossCard(int32_t index, bool refreshBars);
+  // The same on a given party: heal (type 3) everyone, or revive (type 4) the first fallen
+  // supporter, else heal the one with the lowest HP share; nothing without supporters.
+  static void ApplyBossCardTo(const MSP_Buff_Choice_Boss& card, AIActor* hero,
+                              const std::vector<Player*>& supporters, bool refreshBars);
 
   std::function<void()> onComplete;
   std::function<void()> onCompleteShow;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/heroes/Player.h"
 #include "core/hub/HubLinks.h"
 #include "core/hub/ShopLinks.h"
 #include "data/balance/BuffSchemas.h"
@@ -366,6 +367,60 @@ TEST_F(AbilityPopupTest, TheOpenedCardsAreDrawnFaceUpInTheirRowsAndTheMissingOne
     EXPECT_EQ(front, pixel(cards + card)) << card;
   EXPECT_NE(front, pixel(cards + "Row_1/Card_2"));
   SDL_FreeSurface(picture);
+}
+
+// A hero that records the boss card's effects instead of running them.
+class RecordingHero final : public Player {
+ public:
+  using Player::HealHPRatioPerSeconds;
+  void HealHPRatioPerSeconds(AIActor*, const MSP_Buff_Choice_Boss&, std::function<void()>) override {
+    journal->push_back("heal " + label);
+  }
+  void Resurrection_ForceHP() override {
+    journal->push_back("revive " + label);
+    isAlive = true;
+  }
+  std::vector<std::string>* journal = nullptr;
+  std::string label;
+};
+
+TEST_F(AbilityPopupTest, TheBossReviveCardRaisesTheFirstFallenSupporterElseHealsTheWeakest) {
+  std::vector<std::string> journal;
+  engine::GameObject* party = engine::GameObject::Create("Party");
+  party->SetActive(false);
+  auto hero = [&](const char* label, float hpShare, bool alive) {
+    auto* h = party->AddComponent<RecordingHero>();
+    h->journal = &journal;
+    h->label = label;
+    h->maxHp = 100;
+    h->hp = 100 * hpShare;
+    h->isAlive = alive;
+    return h;
+  };
+  RecordingHero* lead = hero("lead", 1, true);
+  RecordingHero* a = hero("a", 0.8f, true);
+  RecordingHero* b = hero("b", 0, false);
+  RecordingHero* c = hero("c", 0.3f, true);
+  MSP_Buff_Choice_Boss revive;
+  revive.StatusControl0_Type = 4;
+  UI_AbilityPopup::ApplyBossCardTo(revive, lead, {a, b, c}, false);
+  EXPECT_EQ((std::vector<std::string>{"revive b", "heal b"}), journal);
+  journal.clear();
+  b->hp = 60;  // everyone stands: the lowest HP share is healed
+  UI_AbilityPopup::ApplyBossCardTo(revive, lead, {a, b, c}, false);
+  EXPECT_EQ((std::vector<std::string>{"heal c"}), journal);
+  journal.clear();
+  UI_AbilityPopup::ApplyBossCardTo(revive, lead, {}, false);
+  EXPECT_TRUE(journal.empty()) << "without supporters nothing happens";
+  MSP_Buff_Choice_Boss heal;
+  heal.StatusControl0_Type = 3;
+  UI_AbilityPopup::ApplyBossCardTo(heal, lead, {a, c}, false);
+  EXPECT_EQ((std::vector<std::string>{"heal lead", "heal a", "heal c"}), journal);
+  journal.clear();
+  MSP_Buff_Choice_Boss other;
+  other.StatusControl0_Type = 7;
+  UI_AbilityPopup::ApplyBossCardTo(other, lead, {a, b, c}, false);
+  EXPECT_TRUE(journal.empty());
 }
 
 }  // namespace
