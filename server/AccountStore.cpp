@@ -123,6 +123,13 @@ AccountStore::AccountStore(const std::string& path) {
         " social_id TEXT NOT NULL,"
         " user_id INTEGER NOT NULL REFERENCES accounts(user_id),"
         " PRIMARY KEY (social_type, social_id))");
+    // Installs that proved a social sign-in of an account they were not made for: a reconnect
+    // from one of them carries on as that account without the proof again.
+    Execute(
+        "CREATE TABLE IF NOT EXISTS signed_in_installs ("
+        " user_id INTEGER NOT NULL REFERENCES accounts(user_id),"
+        " instant_id TEXT NOT NULL,"
+        " PRIMARY KEY (user_id, instant_id))");
     Execute(
         "CREATE TABLE IF NOT EXISTS applied_requests ("
         " guid TEXT PRIMARY KEY,"
@@ -231,6 +238,17 @@ void AccountStore::LinkSocial(int32_t userId, const std::string& socialType, con
   Statement s(db_,
               "INSERT OR REPLACE INTO social_links (social_type, social_id, user_id) VALUES (?1, ?2, ?3)");
   s.Bind(1, socialType).Bind(2, socialId).Bind(3, userId).Run();
+}
+
+void AccountStore::AddSignedInInstall(int32_t userId, const std::string& instantId) {
+  Statement s(db_, "INSERT OR IGNORE INTO signed_in_installs (user_id, instant_id) VALUES (?1, ?2)");
+  s.Bind(1, userId).Bind(2, instantId).Run();
+}
+
+bool AccountStore::IsSignedInInstall(int32_t userId, const std::string& instantId) {
+  Statement s(db_, "SELECT 1 FROM signed_in_installs WHERE user_id = ?1 AND instant_id = ?2");
+  s.Bind(1, userId).Bind(2, instantId);
+  return s.Step();
 }
 
 std::map<std::string, std::string> AccountStore::SocialLinks(int32_t userId) {

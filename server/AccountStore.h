@@ -70,6 +70,9 @@ class AccountStore {
                         int64_t createdTicks);
   void LinkSocial(int32_t userId, const std::string& socialType, const std::string& socialId);
   std::map<std::string, std::string> SocialLinks(int32_t userId);
+  // An install that logged into the account with a verified social sign-in.
+  void AddSignedInInstall(int32_t userId, const std::string& instantId);
+  bool IsSignedInInstall(int32_t userId, const std::string& instantId);
   int64_t AccountCount();
 
   std::optional<AppliedRequest> FindApplied(const std::string& guid);

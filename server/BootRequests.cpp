@@ -1,32 +1,45 @@
 #include "server/BootRequests.h"
 
+#include "server/AccountRequests.h"
+
 namespace halvane::server {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* GuestSession = "Guest";
+// A login's social sign-in counts only with its proof: a bare id would hand its account to
+// anyone who knows it.
+struct LoginRequest {
+  RequestContext& c;
+  SocialSignIn social;
+};
 
-bool HasSocialSignIn(const RequestHeader& h) {
-  return !h.socialType.empty() && h.socialType != GuestSession && !h.socialID.empty();
-}
-
-std::optional<Account> FindPlayer(RequestContext& c) {
-  if (HasSocialSignIn(c.header))
-    if (auto account = c.store.FindAccountBySocial(c.header.socialType, c.header.socialID)) return account;
+std::optional<Account> FindPlayer(const LoginRequest& r) {
+  RequestContext& c = r.c;
+  if (r.social == SocialSignIn::Verified)
+    if (auto account = c.store.FindAccountBySocial(c.header.socialType, c.header.socialID)) {
+      // The install may carry on as this account after a reconnect.
+      if (!c.header.instantID.empty() && account->instantId != c.header.instantID)
+        c.store.AddSignedInInstall(account->userId, c.header.instantID);
+      return account;
+    }
   if (c.header.instantID.empty()) return std::nullopt;
   return c.store.FindAccountByInstall(c.header.instantID);
 }
 
 // The install's new account, linked to the social sign-in it came with.
-std::optional<Account> CreatePlayer(RequestContext& c) {
+std::optional<Account> CreatePlayer(const LoginRequest& r) {
+  RequestContext& c = r.c;
   if (c.header.instantID.empty()) return std::nullopt;
   Account account =
       c.store.CreateAccount(c.header.instantID, c.header.realDeviceID, c.header.serverID, c.nowTicks);
-  if (HasSocialSignIn(c.header)) c.store.LinkSocial(account.userId, c.header.socialType, c.header.socialID);
+  if (r.social == SocialSignIn::Verified)
+    c.store.LinkSocial(account.userId, c.header.socialType, c.header.socialID);
   return account;
 }
+
+constexpr const char* UnprovenSignIn = "the social sign-in's proof does not verify";
 
 Json ServerCheckJson(const ServerSettings& settings) {
   return Json{{"state", settings.state}, {"comments", settings.comments}};
@@ -62,7 +75,7 @@ Json LoginJson(RequestContext& c, const std::optional<Account>& account) {
 
 }  // namespace
 
-void RegisterBootRequests(GameRequests& requests) {
+void RegisterBootRequests(GameRequests& requests, std::optional<std::string> proofSecret) {
   // The settings are read in the handler's own transaction.
   auto settings = [](RequestContext& c) { return LoadServerSettings(c.store); };
   constexpr bool NoLogin = false;
@@ -76,13 +89,20 @@ void RegisterBootRequests(GameRequests& requests) {
       },
       NoLogin);
   requests.SetProtocolHandler(
-      BootProtocol::Login, [](RequestContext& c) { return ProtocolAnswer::Ok(LoginJson(c, FindPlayer(c))); },
+      BootProtocol::Login,
+      [proofSecret](RequestContext& c) {
+        const LoginRequest r{c, CheckSocialSignIn(c.header, c.body, proofSecret)};
+        if (r.social == SocialSignIn::Unproven) return ProtocolAnswer::Refuse(UnprovenSignIn);
+        return ProtocolAnswer::Ok(LoginJson(c, FindPlayer(r)));
+      },
       NoLogin);
   requests.SetProtocolHandler(
       BootProtocol::CreateAccount,
-      [](RequestContext& c) {
-        std::optional<Account> account = FindPlayer(c);
-        if (!account) account = CreatePlayer(c);
+      [proofSecret](RequestContext& c) {
+        const LoginRequest r{c, CheckSocialSignIn(c.header, c.body, proofSecret)};
+        if (r.social == SocialSignIn::Unproven) return ProtocolAnswer::Refuse(UnprovenSignIn);
+        std::optional<Account> account = FindPlayer(r);
+        if (!account) account = CreatePlayer(r);
         Json body{{"isSuccess", account.has_value()},
                   {"UniqueID", account ? account->userId : 0},
                   {"ServerID", account ? account->serverId : 0}};
@@ -91,10 +111,12 @@ void RegisterBootRequests(GameRequests& requests) {
       NoLogin);
   requests.SetProtocolHandler(
       BootProtocol::AllInOne,
-      [settings](RequestContext& c) {
+      [settings, proofSecret](RequestContext& c) {
+        const LoginRequest r{c, CheckSocialSignIn(c.header, c.body, proofSecret)};
+        if (r.social == SocialSignIn::Unproven) return ProtocolAnswer::Refuse(UnprovenSignIn);
         const ServerSettings s = settings(c);
-        std::optional<Account> account = FindPlayer(c);
-        if (!account) account = CreatePlayer(c);
+        std::optional<Account> account = FindPlayer(r);
+        if (!account) account = CreatePlayer(r);
         Json body{{"serverCheck", ServerCheckJson(s)},
                   {"gameVersionCheck", VersionCheckJson(s, c.header.appVersion)},
                   {"login", LoginJson(c, account)}};

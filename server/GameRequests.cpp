@@ -4,6 +4,7 @@
 
 #include "base/JsonNesting.h"
 #include "platform/msgpack/MsgPackError.h"
+#include "server/AccountRequests.h"
 #include "server/Envelope.h"
 #include "server/RequestLimits.h"
 
@@ -105,6 +106,11 @@ bool GameRequests::Open(const std::string& path, std::string* error) {
 void GameRequests::SetProtocolHandler(int32_t protocol, ProtocolHandler handler, bool needsLogin) {
   std::lock_guard lock(stateMutex_);
   handlers_[protocol] = Registered{std::move(handler), needsLogin};
+}
+
+void GameRequests::SetSignInProofSecret(std::optional<std::string> secret) {
+  std::lock_guard lock(stateMutex_);
+  proofSecret_ = std::move(secret);
 }
 
 ServerSettings GameRequests::Settings() {
@@ -238,9 +244,11 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
         if (store_ && header.userID != 0) {
           const std::optional<Account> named = store_->FindAccount(header.userID);
           std::optional<Account> social;
-          if (!header.socialType.empty() && header.socialType != "Guest" && !header.socialID.empty())
+          // A bare social id proves nothing: only a verified proof lets it stand for the account.
+          if (CheckSocialSignIn(header, body, proofSecret_) == SocialSignIn::Verified)
             social = store_->FindAccountBySocial(header.socialType, header.socialID);
-          if (named && (named->instantId == header.instantID || (social && social->userId == named->userId)))
+          if (named && (named->instantId == header.instantID || (social && social->userId == named->userId) ||
+                        store_->IsSignedInInstall(named->userId, header.instantID)))
             resumed = named->userId;
         }
       } catch (const StoreError&) {

@@ -106,6 +106,10 @@ class GameRequests {
   // are the boot checks, which log in.
   void SetProtocolHandler(int32_t protocol, ProtocolHandler handler, bool needsLogin = true);
 
+  // The sign-in issuer's secret: a reconnecting client resumes a social sign-in's account only
+  // with a proof it verifies. None: only by the install the account was made for.
+  void SetSignInProofSecret(std::optional<std::string> secret);
+
   ServerSettings Settings();
   void SetSettings(const ServerSettings& settings);
   // The account a connection is logged in as.
@@ -135,6 +139,7 @@ class GameRequests {
   std::mutex stateMutex_;  // handlers_, pending_, the connection maps
   std::mutex storeMutex_;  // store_; taken after stateMutex_ when both are held
   std::map<int32_t, Registered> handlers_;
+  std::optional<std::string> proofSecret_;
   std::set<std::string> pending_;
   std::map<std::string, int32_t> connectionAccounts_;
   std::map<int32_t, std::string> accountConnections_;

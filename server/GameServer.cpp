@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "server/AdRequests.h"
+#include "server/AccountRequests.h"
 #include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
 #include "server/DropRequests.h"
@@ -14,7 +15,11 @@ GameServer::GameServer(GameServerOptions options)
     : options_(std::move(options)),
       hub_(options_.hub),
       requests_(std::make_unique<GameRequests>(hub_, options_.utcTicks)) {
-  RegisterBootRequests(*requests_);
+  const SignInIssuerSettings signIn =
+      options_.signIn ? *options_.signIn : SignInIssuerSettings::FromSettings();
+  RegisterBootRequests(*requests_, signIn.secret);
+  RegisterAccountRequests(*requests_, signIn.secret);
+  requests_->SetSignInProofSecret(signIn.secret);
   RegisterBalanceRequests(*requests_, options_.contentDir);
   // The floor drops and the stage entry roll from one generator, seeded when asked.
   auto drops = std::make_shared<DropRoller>(
@@ -25,8 +30,7 @@ GameServer::GameServer(GameServerOptions options)
   // One ad ledger for the availability check and every handler that pays out for a video.
   ads_ = std::make_shared<AdLedger>(options_.contentDir);
   RegisterAdRequests(*requests_, ads_);
-  RegisterSignInProof(hub_, options_.signIn ? *options_.signIn : SignInIssuerSettings::FromSettings(),
-                      options_.utcTicks);
+  RegisterSignInProof(hub_, signIn, options_.utcTicks);
 
   RoomService::Options rooms;
   GameRequests* requests = requests_.get();

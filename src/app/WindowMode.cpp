@@ -10,6 +10,8 @@
 
 #include "engine/Engine.h"
 #include "platform/Settings.h"
+#include "platform/UrlOpener.h"
+#include "platform/WebView.h"
 #include "platform/window/GameWindow.h"
 
 namespace halvane::app {
@@ -59,10 +61,19 @@ std::unique_ptr<WindowMode> WindowMode::Open(const WindowModeOptions& options, c
   const std::string name = driver ? driver : "";
   mode->paced_ = name != "offscreen" && name != "dummy";
   mode->lastFrame_ = Seconds();
+  // The desktop has a browser and no in-app web view: links and web pages go to the browser, and
+  // only web addresses leave the game (never a store scheme or a file).
+  platform::UrlOpener::Instance().SetHost([](const std::string& url) {
+    if (platform::UrlOpener::IsWebAddress(url)) SDL_OpenURL(url.c_str());
+  });
+  platform::WebView::SetOpenPagesOutside(true);
   return mode;
 }
 
-WindowMode::~WindowMode() = default;
+WindowMode::~WindowMode() {
+  platform::UrlOpener::Instance().SetHost(nullptr);
+  platform::WebView::SetOpenPagesOutside(false);
+}
 
 bool WindowMode::Frame(engine::Engine& engine) {
   if (closed_) return false;

@@ -87,6 +87,8 @@ class BootSessionLink {
   // The sign-in kind ("Guest", "Google" ...) and its id, as the entry loader stores a guest.
   virtual void SetSessionID(const std::string& id) = 0;
   virtual void SetSessionType(const std::string& type) = 0;
+  // The sign-in's proof of the id (empty for a guest).
+  virtual void SetSessionToken(const std::string& token) { (void)token; }
   static BootSessionLink* Instance();  // the recording stand-in when none is set
   static void SetInstance(BootSessionLink* link);
 };

@@ -19,6 +19,7 @@
 #include "net/InstantDeviceID.h"
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"
+#include "net/SessionLink.h"
 #include "net/SignalRManager.h"
 #include "platform/CrashReporter.h"
 #include "platform/DeviceInfo.h"
@@ -83,7 +84,8 @@ StartLoader::StartLoader() : logger(std::string("StartLoader"), true, true) {
       -> engine::Task<void> {
     SignalRManager* client = Client(Core::Instance());
     if (!client) co_return;
-    const auto request = RequestBase::GetRequest<REQ_StartLoader_AllInOne>();
+    auto request = RequestBase::GetRequest<REQ_StartLoader_AllInOne>();
+    request.socialToken = SessionLink::Instance().GetSessionToken();
     const std::optional<RequestRoot> root = RequestRoot::GetRequestRoot(request);
     if (!root) co_return;
     auto sending = client->CallProtocolAsync<RES_StartLoader_AllInOne>(*root, std::move(handler),
@@ -121,6 +123,12 @@ void StartLoader::OnDestroy() {
   *alive_ = false;
   if (Cached() == this) Cached() = nullptr;
   if (StartLoaderLink::Instance() == this) StartLoaderLink::SetInstance(nullptr);
+}
+
+void StartLoader::RunFirstSequence() {
+  waitAsyncTask = false;
+  shownPopup_.clear();
+  problem_.clear();
 }
 
 bool StartLoader::IsObjectActive() const { return gameObject() && gameObject()->activeSelf(); }
@@ -405,6 +413,11 @@ bool StartLoader::ServerCheck(const std::optional<RES_StartLoader_ServerCheck>& 
     GameUtils::Log("서버점검 : " + serverCheck->comments.str());
     Hold("the server is under maintenance: " + serverCheck->comments.str());
     ShowPopup("UI_PopUp_ServerState");
+    Core* core = HubCore();
+    if (auto* notice = core && core->uiPopUpManager
+                           ? core->uiPopUpManager->Get<ServerStateNoticeLink>("UI_PopUp_ServerState")
+                           : nullptr)
+      notice->SetComments(serverCheck->comments.str());
     return false;
   }
   if (state == 1) {

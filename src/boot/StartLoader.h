@@ -25,6 +25,13 @@ namespace halvane {
 class Core;
 class UserSecureDataManager;
 
+// The maintenance notice as the boot fills it: the operator's text.
+class ServerStateNoticeLink {
+ public:
+  virtual ~ServerStateNoticeLink() = default;
+  virtual void SetComments(const std::string& comments) = 0;
+};
+
 // The boot loader of the start scene "00_StartLoader", on its object "StartLoader": runs the
 // boot steps one after another from nothing to the lobby (see Run in the source for the list),
 // counting them on its bar and timing them in the log. Two steps wait for the player or the
@@ -70,7 +77,8 @@ class StartLoader final : public engine::Component, public StartLoaderLink {
 
   // ---- StartLoaderLink ----
   bool loadCompleted() const override { return loadCompleted_; }
-  void RunFirstSequence() override { waitAsyncTask = false; }
+  // Releases the wait; the popup it waited on (if any) has answered, so it no longer holds the boot.
+  void RunFirstSequence() override;
   bool IsObjectActive() const override;
 
   // ---- the step machinery ----

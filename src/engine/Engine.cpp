@@ -1,6 +1,8 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <cxxabi.h>
 #include <coroutine>
@@ -289,6 +291,7 @@ void Engine::Tick() {
 
 void Engine::RunFrame(double real) {
   inFrame_ = true;
+  lateTickersRan_ = false;
   ++frameCount_;
   unscaledDeltaTime_ = real;
   unscaledTime_ += real;
@@ -317,6 +320,8 @@ void Engine::RunFrame(double real) {
   ResumeWaits(1);
   RunTickers(Phase::Update);
   Dispatch("LateUpdate", &Component::LateUpdate);
+  lateTickersRan_ = true;
+  RunTickers(Phase::Late);
   ResumeWaits(2);
   ProcessDestroyQueue();
   ProcessSceneOps();
@@ -382,8 +387,43 @@ void Engine::ResumeWaits(int phase) {
   waits_ = std::move(keep);
 }
 
+double Engine::SecondsUntilDue(double poll) const {
+  if (!pendingStart_.empty() || !sceneOps_.empty()) return 0;
+  using Kind = detail::Wait::Kind;
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& w : waits_) {
+    if (w.token.IsCancellationRequested()) return 0;
+    switch (w.kind) {
+      case Kind::NextFrame:
+      case Kind::EndOfFrame:
+        return 0;
+      case Kind::FixedStep:
+        // Scaled time owes the step once the accumulator reaches a whole one.
+        if (timeScale_ <= 0) break;
+        due = std::min(due, std::max(0.0, (fixedDeltaTime_ - accumulator_) / timeScale_));
+        break;
+      case Kind::Delay: {
+        const double left = w.deadline - Now(w.time);
+        if (left <= TimeSlack) return 0;
+        if (w.time == TimeKind::Scaled) {
+          if (timeScale_ > 0) due = std::min(due, left / timeScale_);
+        } else {
+          due = std::min(due, left);
+        }
+        break;
+      }
+      case Kind::Until:
+        due = std::min(due, poll);
+        break;
+    }
+  }
+  return due;
+}
+
 void Engine::AddTicker(Phase phase, std::function<bool()> tick) {
-  tickers_.push_back({phase, phase == Phase::Fixed ? fixedStepCount_ : frameCount_, std::move(tick)});
+  int64_t since = phase == Phase::Fixed ? fixedStepCount_ : frameCount_;
+  if (phase == Phase::Late && inFrame_ && !lateTickersRan_) --since;
+  tickers_.push_back({phase, since, std::move(tick)});
 }
 
 void Engine::RunTickers(Phase phase) {

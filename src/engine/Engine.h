@@ -164,12 +164,22 @@ class Engine {
 
   // --- for the engine's own coroutine and timer types
   void AddWait(detail::Wait wait);
-  enum class Phase { Fixed, Update };
-  // Calls tick once per physics step or frame, from the next one on, until it returns false.
+  // Late runs after every component's LateUpdate.
+  enum class Phase { Fixed, Update, Late };
+  // Calls tick once per physics step or frame, from the next one on, until it returns false. A
+  // Late ticker added in a frame before that frame's late phase first runs in it: what a
+  // frame's updates start, the end of the same frame already carries out.
   void AddTicker(Phase phase, std::function<bool()> tick);
   void RegisterFrame(void* address) { frames_.insert(address); }
   void UnregisterFrame(void* address) { frames_.erase(address); }
   size_t PendingWaits() const { return waits_.size(); }
+  // Real seconds until the next frame has something of its own to do: 0 when a task waits for
+  // the next frame (or the end of one, or a physics step that is already owed), a Start or a
+  // scene load is queued or a wait was cancelled; the nearest delay's end otherwise; unknown
+  // (a condition polled each frame) counts as `poll`. Infinity when nothing waits on the loop.
+  // A host that runs frames only when something is due waits this long for work instead of a
+  // fixed nap between frames.
+  double SecondsUntilDue(double poll) const;
 
   // --- engine services (physics world, tween runner ...)
   // The one T of this engine, made on first use and destroyed with the engine after its
@@ -261,6 +271,7 @@ class Engine {
   int64_t fixedStepCount_ = 0;
   int32_t targetFrameRate_ = -1;
   bool inFrame_ = false;
+  bool lateTickersRan_ = false;  // this frame's late phase has begun
   bool inFixedStep_ = false;
   bool paused_ = false;
   bool focused_ = true;

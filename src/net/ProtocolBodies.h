@@ -27,15 +27,30 @@ namespace halvane {
 #define HALVANE_HEADER_ONLY_REQUEST_(name) \
   class REQ_##name : public RequestBase {};
 
+// A sign-in's requests carry, beside the header's social kind and id, the proof the issuer gave
+// for them ("socialToken"; empty for a guest): the server takes the id only when it verifies.
+#define HALVANE_SIGN_IN_REQUEST_(name)    \
+  class REQ_##name : public RequestBase { \
+   public:                                \
+    std::string socialToken;              \
+    template <class S, class V>           \
+    static void Members(S& s, V&& v) {    \
+      HeaderMembers(s, v);                \
+      v("socialToken", s.socialToken);    \
+    }                                     \
+  };
+
 // Boot checks: the header says who asks, which is all the server needs.
 HALVANE_HEADER_ONLY_REQUEST_(StartLoader_ServerCheck)
 HALVANE_HEADER_ONLY_REQUEST_(StartLoader_GameVersionCheck)
-HALVANE_HEADER_ONLY_REQUEST_(StartLoader_Login)
-HALVANE_HEADER_ONLY_REQUEST_(StartLoader_CreateAccount)
-HALVANE_HEADER_ONLY_REQUEST_(StartLoader_AllInOne)
+HALVANE_SIGN_IN_REQUEST_(StartLoader_Login)
+HALVANE_SIGN_IN_REQUEST_(StartLoader_CreateAccount)
+HALVANE_SIGN_IN_REQUEST_(StartLoader_AllInOne)
+// Linking and switching social accounts.
+HALVANE_SIGN_IN_REQUEST_(Account_SocialLogin)
+HALVANE_SIGN_IN_REQUEST_(Account_SocialRegist)
+#undef HALVANE_SIGN_IN_REQUEST_
 // Requests about the player the header names and nothing else.
-HALVANE_HEADER_ONLY_REQUEST_(Account_SocialLogin)
-HALVANE_HEADER_ONLY_REQUEST_(Account_SocialRegist)
 HALVANE_HEADER_ONLY_REQUEST_(Account_GetServerInfo)
 HALVANE_HEADER_ONLY_REQUEST_(OutGame_MainMenu_UpdateUserEnergy)
 HALVANE_HEADER_ONLY_REQUEST_(OutGame_MainMenu_GetInstantReward)

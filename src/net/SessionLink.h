@@ -11,6 +11,9 @@ class SessionLink {
   virtual ~SessionLink() = default;
   virtual std::string GetSessionType() = 0;  // "Guest" when none is stored
   virtual std::string GetSessionID() = 0;    // empty when none is stored
+  // The sign-in's proof of the id, which the boot login and the account requests carry; empty
+  // for a guest.
+  virtual std::string GetSessionToken() { return {}; }
 
   // The store in use (not owned); the guest stand-in while none is set.
   static SessionLink& Instance();
@@ -22,8 +25,10 @@ class GuestSessionStandIn final : public SessionLink {
  public:
   std::string GetSessionType() override { return sessionType; }
   std::string GetSessionID() override { return sessionID; }
+  std::string GetSessionToken() override { return sessionToken; }
   std::string sessionType = "Guest";
   std::string sessionID;
+  std::string sessionToken;
 };
 
 }  // namespace halvane

@@ -53,13 +53,15 @@ void FacebookManager::LogIn(SignInAction action) {
 }
 
 void FacebookManager::LogIn() {
-  LogIn([](const std::string& sessionType, const std::string& id) {
+  engine::Ref<FacebookManager> self(this);
+  LogIn([self](const std::string& sessionType, const std::string& id) {
     Core* core = Core::Instance();
     if (core && core->gameSceneManager) core->gameSceneManager->SetLoadingView(false);
     if (core && core->uiPopUpManager) core->uiPopUpManager->Hide("UI_SocialLogin");
     BootSessionLink* session = BootSessionLink::Instance();
     session->SetSessionType(sessionType);
     session->SetSessionID(id);
+    session->SetSessionToken(self ? self->AccessToken() : std::string());
     if (InstantDeviceID* identity = InstantDeviceID::FromCore()) identity->SetUniqueID(0);
     if (StartLoader* loader = StartLoader::Instance()) loader->RunFirstSequence();
   });

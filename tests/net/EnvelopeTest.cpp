@@ -64,9 +64,10 @@ TEST_F(EnvelopeTest, TheHeaderComesFromItsSourcesBeforeAndAfterLogin) {
   EXPECT_EQ("g-1", request.socialID);
 
   const auto json = SaveJson::ParseText(*RequestRoot::GetRequestRoot(request)->JSONProtocol);
-  const std::vector<std::string> names = {"userID",     "serverID",    "instantID", "realDeviceID",
-                                          "socialType", "socialID",    "platform",  "appID",
-                                          "appVersion", "localization"};
+  const std::vector<std::string> names = {"userID", "serverID", "instantID", "realDeviceID", "socialType",
+                                          "socialID", "platform", "appID", "appVersion", "localization",
+                                          // The boot login's own member: the sign-in's proof.
+                                          "socialToken"};
   std::vector<std::string> written;
   for (const auto& [name, value] : json.items()) written.push_back(name);
   EXPECT_EQ(names, written);

@@ -4,6 +4,7 @@
 #include "net/ProtocolBodies.h"
 #include "net/RequestRoot.h"
 #include "net/SessionLink.h"
+#include "platform/SignInProof.h"
 #include "platform/hub/HubConnection.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
@@ -21,6 +22,7 @@ class LocalServerTest : public NetHubFixture {
   std::unique_ptr<server::GameServer> StartServer() {
     server::GameServerOptions options;
     options.dataDir = temp.path() / "server";
+    options.signIn = server::SignInIssuerSettings{std::string(ProofSecret), {}};
     auto s = std::make_unique<server::GameServer>(options);
     s->Requests().SetProtocolHandler(3203, [](server::RequestContext&) {
       return server::ProtocolAnswer::Ok(nlohmann::ordered_json{{"isSuccess", true}});
@@ -44,8 +46,11 @@ class LocalServerTest : public NetHubFixture {
   ResponseRoot Call(HubConnection& c, const T& body) {
     return Call(c, *RequestRoot::GetRequestRoot(body));
   }
+  static constexpr const char* ProofSecret = "net-test-secret";
   RES_StartLoader_AllInOne AllInOne(HubConnection& c) {
-    const ResponseRoot answer = Call(c, RequestBase::GetRequest<REQ_StartLoader_AllInOne>());
+    auto request = RequestBase::GetRequest<REQ_StartLoader_AllInOne>();
+    request.socialToken = SessionLink::Instance().GetSessionToken();
+    const ResponseRoot answer = Call(c, request);
     EXPECT_EQ(1, answer.rCode) << answer.Error.str();
     EXPECT_GT(answer.ServerTime, 0);
     return SaveJson::Deserialize<RES_StartLoader_AllInOne>(answer.JSONProtocol.str()).value();
@@ -122,6 +127,7 @@ TEST_F(LocalServerTest, ASecondDevicesLoginTellsTheFirstToLeave) {
   GuestSessionStandIn session;
   session.sessionType = "Google";
   session.sessionID = "g-1";
+  session.sessionToken = platform::IssueSignInProof({"Google", "g-1", 1}, ProofSecret);
   SessionLink::SetInstance(&session);
   auto first = Connect(*s);
   std::vector<std::string> told;
@@ -135,6 +141,7 @@ TEST_F(LocalServerTest, ASecondDevicesLoginTellsTheFirstToLeave) {
   auto body = RequestBase::GetRequest<REQ_StartLoader_AllInOne>();
   body.instantID = "other-install";
   body.realDeviceID = "other-device";
+  body.socialToken = session.sessionToken;
   const ResponseRoot answer = Call(*second, body);
   SessionLink::SetInstance(nullptr);
   EXPECT_EQ(account,

@@ -3,6 +3,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/SignInProof.h"
 #include "server/BootRequests.h"
 #include "server/Envelope.h"
 #include "server/GameRequests.h"
@@ -35,8 +36,9 @@ class GameRequestsTest : public ::testing::Test {
  protected:
   GameRequestsTest() : requests(hub, [this] { return now; }) {
     EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
+    RegisterBootRequests(requests, std::string(ProofSecret));
   }
+  static constexpr const char* ProofSecret = "test-secret";
   ResponseEnvelope Send(const platform::hub::RawValue& envelope, const std::string& connection = "c1") {
     const MethodResult result = requests.Handle(connection, envelope);
     EXPECT_FALSE(result.error);
@@ -230,6 +232,7 @@ TEST_F(GameRequestsTest, LoginAndCreateAccountFindThePlayerByInstallOrSocialSign
   Json social = Header("install-2");
   social["socialType"] = "Google";
   social["socialID"] = "g-77";
+  social["socialToken"] = platform::IssueSignInProof({"Google", "g-77", 1}, ProofSecret);
   const auto first = nlohmann::json::parse(*Send(104, social, "s1").json)["login"];
   EXPECT_EQ("g-77", first["SocialID"]["Google"]);
   social["instantID"] = "install-3";

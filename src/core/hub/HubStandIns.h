@@ -125,8 +125,15 @@ class SignalRLoadingUIStandIn final : public SignalRLoadingUILink, public Record
 class InGamePoolsStandIn final : public InGamePoolsLink, public RecordingStandIn {
  public:
   InGamePoolsStandIn() : RecordingStandIn("inGamePools") {}
+  using InGamePoolsLink::IsSpawned;
+  using InGamePoolsLink::OutGameSpawn;
+  using InGamePoolsLink::Spawn;
   engine::Transform* Spawn(std::string_view name, bool active, engine::Transform*) override {
     Record("Spawn(" + std::string(name) + (active ? ", true)" : ", false)"));
+    return nullptr;
+  }
+  engine::Transform* OutGameSpawn(std::string_view name, bool isView, engine::Transform*) override {
+    Record("OutGameSpawn(" + std::string(name) + (isView ? ", true)" : ", false)"));
     return nullptr;
   }
   bool IsSpawned(const engine::Transform*) const override { return false; }
@@ -147,6 +154,7 @@ class InGamePoolsStandIn final : public InGamePoolsLink, public RecordingStandIn
 // The common yes/no dialog, keeping what it was filled with.
 class CommonYesNoDialogStandIn final : public CommonYesNoDialogLink {
  public:
+  using CommonYesNoDialogLink::SetData;
   CommonYesNoDialogLink& SetButtonMode(int32_t mode) override;
   CommonYesNoDialogLink& SetData(const std::string& title, const std::string& description,
                                  bool yesNo) override;

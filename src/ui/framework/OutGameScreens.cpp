@@ -3,6 +3,9 @@
 #include "core/hub/Core.h"
 #include "core/hub/OutGameProtocol.h"
 #include "engine/GameObject.h"
+#include "platform/UrlOpener.h"
+#include "ui/framework/CommonItemDialogs.h"
+#include "ui/framework/SessionManager.h"
 
 namespace halvane {
 
@@ -37,16 +40,19 @@ void OutGameScreens::ShowSurvey(const std::vector<RecordPtr<MSP_Survey>>& questi
   Record("ShowSurvey(" + std::to_string(questions.size()) + ")");
 }
 void OutGameScreens::ShowGetItems(const std::vector<MSP_ItemData>& items) {
-  Record("ShowGetItems(" + std::to_string(items.size()) + ")");
+  UIPopUpManagerLink* popUps = ScreensPopUps();
+  auto* list =
+      popUps ? popUps->ShowAndGet<UI_PopUp_Common_GetItems>(UI_PopUp_Common_GetItems::Name, true) : nullptr;
+  if (list) list->SetData(items, nullptr);
 }
 void OutGameScreens::RefreshLobbyCurrencyAndEnergy() { Record("RefreshLobbyCurrencyAndEnergy()"); }
 std::string OutGameScreens::GetSessionType() {
-  Record("GetSessionType()");
-  return "Guest";
+  if (SessionManager* session = SessionManager::FromCore()) return session->GetSessionType();
+  return std::string(SessionManager::GuestType);
 }
 void OutGameScreens::LogEvent_Survey_Result(std::string_view key, bool value) {
   Record("LogEvent_Survey_Result(" + QuotedText(key) + ", " + (value ? "True" : "False") + ")");
 }
-void OutGameScreens::OpenURL(std::string_view url) { Record("OpenURL(" + QuotedText(url) + ")"); }
+void OutGameScreens::OpenURL(std::string_view url) { platform::UrlOpener::Instance().Open(url); }
 
 }  // namespace halvane

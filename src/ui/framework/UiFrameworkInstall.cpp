@@ -19,11 +19,13 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
+#include "ui/framework/AccountPopups.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/Button_EffectPlay3.h"
 #include "ui/framework/Button_Pressed.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/framework/CellSizeControl.h"
+#include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/CurrencyPopups.h"
 #include "ui/framework/DragThresholdController.h"
 #include "ui/framework/GameDataManager.h"
@@ -31,6 +33,8 @@
 #include "ui/framework/NestedScrollView.h"
 #include "ui/framework/OutGameScreens.h"
 #include "ui/framework/SequentialProgressBar.h"
+#include "ui/framework/SessionManager.h"
+#include "ui/framework/SystemNotices.h"
 #include "ui/framework/UIEffectManager.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UIPopUpVisible.h"
@@ -233,9 +237,12 @@ void RegisterUiFrameworkComponentTypes() {
       .Float("dropSpawnSecond", &UI_PopUp_GetItemEffect::dropSpawnSecond)
       .Float("dropGetSpeed", &UI_PopUp_GetItemEffect::dropGetSpeed)
       .Float("dropGetSecond", &UI_PopUp_GetItemEffect::dropGetSecond);
+  RegisterCommonItemDialogTypes();
   types.Register<GamePlayLoader>("GamePlayLoader")
       .Reference("canvas", &GamePlayLoader::canvas)
       .ComponentRef("sequentialProgressBar", &GamePlayLoader::sequentialProgressBar);
+  RegisterAccountPopupTypes();
+  RegisterSystemNoticeTypes();
 }
 
 bool LoadBackKeyTable(const std::filesystem::path& contentDir, std::string* error) {
@@ -258,8 +265,11 @@ void InstallUiFramework() {
     if (engine::GameObject* effects = engine::Instantiate(UIEffectManager::RootTemplate, root.transform()))
       core.uiEffectManager = effects->GetComponent<UIEffectManager>();
     core.backKeyManager = root.AddComponent<BackKeyManager>();
+    // The session file's keeper: every request header and the boot login use it from now on.
+    core.sessionManager = root.AddComponent<SessionManager>();
   };
   UI_PopUp_Simple_Close::RegisterBackKeyOperations();
+  UI_PopUp_Common_GetItems::RegisterBackKeyOperations();
 }
 
 }  // namespace halvane
