@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "server/AdRequests.h"
 #include "server/AccountRequests.h"
 #include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
@@ -26,6 +27,9 @@ GameServer::GameServer(GameServerOptions options)
       options_.dropSeed ? DropRoller::SeededRandom(*options_.dropSeed) : std::function<int32_t(int32_t)>());
   RegisterPlayerRequests(*requests_, options_.contentDir, drops);
   RegisterDropRequests(*requests_, drops);
+  // One ad ledger for the availability check and every handler that pays out for a video.
+  ads_ = std::make_shared<AdLedger>(options_.contentDir);
+  RegisterAdRequests(*requests_, ads_);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 
   RoomService::Options rooms;

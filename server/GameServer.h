@@ -8,10 +8,12 @@
 
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
-#include "server/SignInProofIssuer.h"
 #include "server/RoomService.h"
+#include "server/SignInProofIssuer.h"
 
 namespace halvane::server {
+
+class AdLedger;
 
 struct GameServerOptions {
   HubServerOptions hub;
@@ -46,6 +48,8 @@ class GameServer {
   HubServer& Hub() { return hub_; }
   GameRequests& Requests() { return *requests_; }
   RoomService& Rooms() { return *rooms_; }
+  // The rewarded-ad view ledger the ad-paid handlers count on.
+  AdLedger& Ads() { return *ads_; }
   const GameServerOptions& Options() const { return options_; }
 
  private:
@@ -53,6 +57,7 @@ class GameServer {
   HubServer hub_;
   std::unique_ptr<GameRequests> requests_;
   std::unique_ptr<RoomService> rooms_;
+  std::shared_ptr<AdLedger> ads_;
   JsonRequestHandler handler_;
   std::string error_;
 };

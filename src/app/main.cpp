@@ -68,6 +68,7 @@
 #include "tutorial/TutorialInstall.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/AbilityRouteScreens.h"
 #include "ui/ingame/InGameHud.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenuReturn.h"
@@ -526,6 +527,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // The in-game screens: the HUD's links, the control canvas of every in-game root, the spectator
   // camera, and the stage flow's screen slots.
   InstallInGameScreens();
+  // The ability card choice and the route choice answer the stage flow's screen slots.
+  InstallAbilityRouteScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {
