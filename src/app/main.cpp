@@ -53,6 +53,7 @@
 #include "net/NetManagers.h"
 #include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
+#include "net/realtime/ChatInstall.h"
 #include "net/realtime/TrailmendAIActor.h"
 #include "platform/DataRoot.h"
 #include "platform/Preferences.h"
@@ -505,6 +506,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallHeroes();
   // Every networked actor's state smoothing rides on the pooled actor templates.
   InstallActorSmoothing();
+  // The chat's store and connection in the hub, and the plaza's chat panel.
+  InstallChat();
   // Other users' heroes (network rooms, test spawns) fetch their data from the game server.
   OtherPlayerDataRequests::Install();
   // The run's ability cards: the hub's card manager.

@@ -19,6 +19,8 @@ class OutGameServerLink;
 class ShotSelectManagerLink;
 class UIPopUpManagerLink;
 class OutGameScreensLink;
+class ChattingManagerLink;
+class PhotonChatManagerLink;
 
 // Where the subsystems built on the hub put their managers into its template. A factory set here
 // adds the component the hub's field refers to, at the stand-in's place in the build order; a
@@ -46,6 +48,9 @@ struct CoreManagerFactories {
   // The UI framework's effect root and back key (Core::uiEffectManager, Core::backKeyManager).
   // Unset, those fields stay none.
   std::function<void(engine::GameObject& root, Core& core)> uiFramework;
+  // The chat's message store and connection.
+  Factory<ChattingManagerLink> chattingManager;
+  Factory<PhotonChatManagerLink> photonChatManager;
 };
 CoreManagerFactories& CoreTemplateManagers();
 
