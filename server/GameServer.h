@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "server/ChatPublisher.h"
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
-#include "server/SignInProofIssuer.h"
 #include "server/RoomService.h"
+#include "server/SignInProofIssuer.h"
 
 namespace halvane::server {
 
@@ -21,6 +22,7 @@ struct GameServerOptions {
   std::optional<uint64_t> dropSeed;            // seed of the drop rolls; from the device when none
   std::optional<SignInIssuerSettings> signIn;  // the sign-in issuer's; none: from the settings
   std::optional<uint64_t> roomSeed;            // seed of the random join's pick; from the device when none
+  ChatSettings chat;                           // where "Chat_Publish" publishes; no url: chat is off
 };
 
 // The local game server: the hub host with the game's request method. Every request goes
@@ -46,6 +48,7 @@ class GameServer {
   HubServer& Hub() { return hub_; }
   GameRequests& Requests() { return *requests_; }
   RoomService& Rooms() { return *rooms_; }
+  ChatPublisher& Chat() { return *chat_; }
   const GameServerOptions& Options() const { return options_; }
 
  private:
@@ -53,6 +56,7 @@ class GameServer {
   HubServer hub_;
   std::unique_ptr<GameRequests> requests_;
   std::unique_ptr<RoomService> rooms_;
+  std::unique_ptr<ChatPublisher> chat_;
   JsonRequestHandler handler_;
   std::string error_;
 };

@@ -437,6 +437,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
       serverOptions.contentDir = resources.parent_path();
     if (const std::string problem = server::ApplyHubSettings(serverOptions.hub); !problem.empty())
       return Fail(problem);
+    // The chat lines of this game go out through this server, on the chat service the game reads.
+    if (std::string chatUrl = platform::Settings::Instance().GetOr("chat.url", ""); !chatUrl.empty())
+      serverOptions.chat = server::ChatSettings::FromSettings(std::move(chatUrl));
     localServer = std::make_unique<server::GameServer>(serverOptions);
     if (!localServer->Start()) return Fail("the local game server did not start: " + localServer->Error());
     endpoint = localServer->HubUrl();
