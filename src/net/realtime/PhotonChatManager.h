@@ -75,6 +75,8 @@ class PhotonChatManager final : public PhotonChatManagerLink, public ChatClientL
   void OnApplicationQuit() override;
 
   static PhotonChatManager* FromCore();
+  // The player's account number.
+  int32_t OwnAccount() const { return Account(); }
 
  private:
   int32_t Account() const;

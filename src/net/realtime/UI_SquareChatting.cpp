@@ -155,8 +155,15 @@ UI_SquareChatting* UI_SquareChatting::GetChattingUI() {
   return dynamic_cast<UI_SquareChatting*>(SquareChattingLink::Current());
 }
 
-void UI_SquareChatting::Awake() {
-  SquareChattingLink::SetCurrent(this);
+void UI_SquareChatting::Awake() { SquareChattingLink::SetCurrent(this); }
+
+PhotonChatManager* UI_SquareChatting::Chat() const {
+  if (PhotonChatManager* chat = chatConnection.Get()) return chat;
+  return PhotonChatManager::FromCore();
+}
+
+// The template wires the controls after the panel wakes: they are heard from here.
+void UI_SquareChatting::Start() {
   if (engine::Button* send = Button_Send.Get())
     sendToken_ = send->onClick.Subscribe([this] { OnSendMsgBtnClicked(); });
   if (engine::Slider* slider = slider_SizeControl.Get())
@@ -176,6 +183,7 @@ ChattingManager_Type* UI_SquareChatting::Store() const {
 }
 
 int32_t UI_SquareChatting::OwnAccount() const {
+  if (PhotonChatManager* chat = Chat()) return chat->OwnAccount();
   InstantDeviceID* id = InstantDeviceID::FromCore();
   return id ? id->GetUniqueID() : 0;
 }
@@ -185,7 +193,7 @@ void UI_SquareChatting::Init(int32_t channel) {
   channelID = channel;
   chatType = ChatType::World;
   InitItem();
-  PhotonChatManager* chat = PhotonChatManager::FromCore();
+  PhotonChatManager* chat = Chat();
   if (chat) chat->Init_WorldChannel(channelID);
   if (engine::InputField* field = Text_Message.Get()) {
     // A character is taken while the text holds at most 200, so a line reaches 201.
@@ -202,6 +210,7 @@ void UI_SquareChatting::Init(int32_t channel) {
 }
 
 void UI_SquareChatting::InitItem() {
+  listReady_ = true;
   if (engine::RecyclingScroller* list = mLoopListView.Get())
     list->InitListView(Store()->TotalItemCount(), [this](engine::RecyclingScroller& l, int32_t index) {
       return OnGetItemByIndex(l, index);
@@ -238,6 +247,7 @@ engine::RecyclingCellView* UI_SquareChatting::OnGetItemByIndex(engine::Recycling
 void UI_SquareChatting::GetMsgFromPhoton(const Data_ChattingChannel_Info& info) {
   ChattingManager_Type* store = Store();
   store->AppendMsg(info);
+  if (!listReady_) InitItem();
   if (engine::RecyclingScroller* list = mLoopListView.Get()) {
     list->SetListItemCount(store->TotalItemCount());
     list->ReloadData(1);
@@ -283,7 +293,7 @@ void UI_SquareChatting::Send(const std::string& text) {
   body.json = ChatBodies::Write(line);
   ++sent_;
   // The game server publishes it on the world channel with the sender it knows.
-  PhotonChatManager* chat = PhotonChatManager::FromCore();
+  PhotonChatManager* chat = Chat();
   if (chat && chat->chatClient() && !chat->worldChannel.empty())
     chat->chatClient()->PublishMessage(chat->worldChannel, ChatBodies::Write(body));
   else

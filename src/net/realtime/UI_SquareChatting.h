@@ -21,6 +21,8 @@ class Button;
 
 namespace halvane {
 
+class PhotonChatManager;
+
 // One line of the chat list: the sender's name and the line, as plain text (lines come from
 // other players, so rich-text tags are shown as typed, never read).
 class UI_SquareChattingItem final : public engine::RecyclingCellView {
@@ -47,6 +49,8 @@ class UI_SquareChatting final : public SquareChattingLink {
   engine::Ref<engine::Slider> slider_SizeControl;
   engine::Ref<engine::RectTransform> Rect_Scale;
   engine::Ref<engine::Button> Button_Send;
+  // The chat connection lines go out through; unset: the hub's.
+  engine::Ref<PhotonChatManager> chatConnection;
 
   int32_t channelID = 0;
   ChatType chatType = ChatType::World;
@@ -76,6 +80,7 @@ class UI_SquareChatting final : public SquareChattingLink {
   int32_t sentLines() const { return sent_; }
 
   void Awake() override;
+  void Start() override;
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -88,7 +93,9 @@ class UI_SquareChatting final : public SquareChattingLink {
 
   engine::Subscription ObserveEnter, SizeChangedTimer;
   ChattingManager_Type fallback_;
+  PhotonChatManager* Chat() const;
   int32_t sent_ = 0;
+  bool listReady_ = false;
   uint64_t endEditToken_ = 0, sliderToken_ = 0, sendToken_ = 0;
 };
 
