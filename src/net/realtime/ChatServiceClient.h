@@ -65,6 +65,7 @@ class NatsChatServiceClient final : public ChatServiceClient {
   bool Unsubscribe(const std::vector<std::string>& channels) override;
   bool PublishMessage(const std::string& channel, const std::string& message) override;
   const std::string& error() const { return chat_.error(); }
+  platform::chat::NatsChat& transport() { return chat_; }
 
  private:
   ChatClientListener& listener_;

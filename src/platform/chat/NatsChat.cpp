@@ -88,6 +88,7 @@ void NatsChat::Close() {
   for (auto& [name, sub] : subs_) natsSubscription_Destroy(static_cast<natsSubscription*>(sub));
   subs_.clear();
   order_.clear();
+  waited_.clear();
   if (impl_->connection) {
     natsConnection_Close(impl_->connection);
     natsConnection_Destroy(impl_->connection);
@@ -122,6 +123,7 @@ void NatsChat::Unsubscribe(const std::string& channel) {
   natsSubscription_Unsubscribe(sub);
   natsSubscription_Destroy(sub);
   subs_.erase(it);
+  std::erase_if(waited_, [&](const ChannelMessage& m) { return m.channel == channel; });
   order_.erase(std::remove(order_.begin(), order_.end(), channel), order_.end());
 }
 
@@ -141,23 +143,45 @@ bool NatsChat::Publish(const std::string& channel, std::string_view body, std::s
   return true;
 }
 
+namespace {
+
+std::optional<ChannelMessage> Next(const std::string& channel, natsSubscription* sub, int32_t timeoutMs) {
+  natsMsg* msg = nullptr;
+  if (natsSubscription_NextMsg(&msg, sub, timeoutMs) != NATS_OK || !msg) return std::nullopt;
+  ChannelMessage m;
+  m.channel = channel;
+  const char* value = nullptr;
+  if (natsMsgHeader_Get(msg, SenderHeader, &value) == NATS_OK && value) m.sender = value;
+  m.body.assign(natsMsg_GetData(msg), static_cast<size_t>(natsMsg_GetDataLength(msg)));
+  natsMsg_Destroy(msg);
+  return m;
+}
+
+}  // namespace
+
 std::vector<ChannelMessage> NatsChat::Take(size_t limit) {
   std::vector<ChannelMessage> out;
+  out.swap(waited_);
   for (const std::string& name : order_) {
     auto* sub = static_cast<natsSubscription*>(subs_[name]);
     while (out.size() < limit) {
-      natsMsg* msg = nullptr;
-      if (natsSubscription_NextMsg(&msg, sub, 0) != NATS_OK || !msg) break;
-      ChannelMessage m;
-      m.channel = name;
-      const char* value = nullptr;
-      if (natsMsgHeader_Get(msg, SenderHeader, &value) == NATS_OK && value) m.sender = value;
-      m.body.assign(natsMsg_GetData(msg), static_cast<size_t>(natsMsg_GetDataLength(msg)));
-      natsMsg_Destroy(msg);
-      out.push_back(std::move(m));
+      std::optional<ChannelMessage> m = Next(name, sub, 0);
+      if (!m) break;
+      out.push_back(std::move(*m));
     }
   }
   return out;
+}
+
+bool NatsChat::WaitFor(const std::string& channel, int32_t timeoutMs) {
+  for (const ChannelMessage& m : waited_)
+    if (m.channel == channel) return true;
+  const auto it = subs_.find(channel);
+  if (it == subs_.end()) return false;
+  std::optional<ChannelMessage> m = Next(channel, static_cast<natsSubscription*>(it->second), timeoutMs);
+  if (!m) return false;
+  waited_.push_back(std::move(*m));
+  return true;
 }
 
 }  // namespace platform::chat

@@ -59,12 +59,16 @@ class NatsChat {
   // The messages that arrived since the last call, channel by channel in subscription order,
   // each channel's in the order they came; never blocks.
   std::vector<ChannelMessage> Take(size_t limit = 1024);
+  // Blocks until a message of the channel is there (it is kept for Take) or timeoutMs passed;
+  // false on the time-out. For tools and tests that wait on the service, not for the game.
+  bool WaitFor(const std::string& channel, int32_t timeoutMs);
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::map<std::string, void*> subs_;
   std::vector<std::string> order_;
+  std::vector<ChannelMessage> waited_;
   std::string error_;
 };
 
