@@ -117,6 +117,9 @@ void PhotonChatManager::CheckConnect() {
 void PhotonChatManager::SubscribeChatChannels() {
   GameUtils::Log("SubscribeChatChannels()");
   channelsToJoinOnConnect = {systemChannel, noticeChannel()};
+  // A world channel joined before the client was connected (the plaza's panel opens before the
+  // game-play loader connects) is kept: it would otherwise never be heard.
+  if (!worldChannel.empty()) channelsToJoinOnConnect.push_back(worldChannel);
   if (chatClient_) chatClient_->Subscribe(channelsToJoinOnConnect, historyLengthToFetch);
 }
 

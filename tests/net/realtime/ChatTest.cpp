@@ -170,6 +170,13 @@ TEST_F(ChatTest, InitWorldChannelWithTheSameNumberTwiceLeavesAndRejoins) {
   EXPECT_EQ("WorldChat_1_3", manager->worldChannel);
 }
 
+TEST_F(ChatTest, AWorldChannelJoinedBeforeTheConnectionIsJoinedOnConnecting) {
+  // The plaza's panel opens before the game-play loader connects the chat.
+  manager->Init_WorldChannel(1);
+  Connected();
+  EXPECT_EQ("Subscribe(SystemChannel,NoticeChannel_10000_1,WorldChat_1_1)", client->calls.back());
+}
+
 TEST_F(ChatTest, WithoutAChatAddressConnectLeavesChatOff) {
   manager->clientFactory = nullptr;
   manager->Connect();
