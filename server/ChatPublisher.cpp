@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "base/JsonNesting.h"
 #include "platform/Settings.h"
 #include "server/HubServer.h"
 
@@ -12,6 +13,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 Json Object(const std::string& text) {
+  if (!base::JsonNestingWithin(text, 8)) return Json();
   Json j = Json::parse(text, nullptr, false);
   return j.is_object() ? j : Json();
 }

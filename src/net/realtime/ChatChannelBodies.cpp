@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/JsonNesting.h"
+
 namespace halvane::ChatBodies {
 
 namespace {
@@ -10,7 +12,11 @@ using Json = nlohmann::ordered_json;
 
 Json TextValue(const base::Text& t) { return t.IsNull() ? Json(nullptr) : Json(t.str()); }
 
+// A body is a flat object: anything nested deeper is no body of ours, refused before parsing.
+constexpr int MaxNesting = 8;
+
 std::optional<Json> Object(std::string_view text) {
+  if (!base::JsonNestingWithin(text, MaxNesting)) return std::nullopt;
   Json j = Json::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   return j;
