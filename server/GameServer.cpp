@@ -44,6 +44,22 @@ GameServer::GameServer(GameServerOptions options)
   RoomService::Register(hub_, *rooms_);
   RoomService* service = rooms_.get();
   hub_.SetDisconnectHandler([service](const std::string& id) { service->Disconnected(id); });
+
+  // Chat lines go out with the sender this server knows: the connection's account.
+  ChatPublisher::Options chat;
+  chat.chat = options_.chat;
+  chat.accountOf = [requests](const std::string& id) { return requests->ConnectionAccount(id); };
+  chat.nickNameOf = [requests](int32_t account) {
+    try {
+      return requests->WithStore(
+          [account](AccountStore& store) { return store.PlayerData(account, "NickName").value_or(""); });
+    } catch (const std::exception&) {
+      return std::string();
+    }
+  };
+  chat.utcTicks = options_.utcTicks ? options_.utcTicks : std::function<int64_t()>(SystemUtcTicks);
+  chat_ = std::make_unique<ChatPublisher>(std::move(chat));
+  ChatPublisher::Register(hub_, *chat_);
 }
 
 GameServer::~GameServer() { Stop(); }

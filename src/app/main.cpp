@@ -55,6 +55,7 @@
 #include "net/NetManagers.h"
 #include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
+#include "net/realtime/ChatInstall.h"
 #include "net/realtime/TrailmendAIActor.h"
 #include "platform/DataRoot.h"
 #include "platform/DeviceInfo.h"
@@ -482,6 +483,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
       serverOptions.contentDir = resources.parent_path();
     if (const std::string problem = server::ApplyHubSettings(serverOptions.hub); !problem.empty())
       return Fail(problem);
+    // The chat lines of this game go out through this server, on the chat service the game reads.
+    if (std::string chatUrl = platform::Settings::Instance().GetOr("chat.url", ""); !chatUrl.empty())
+      serverOptions.chat = server::ChatSettings::FromSettings(std::move(chatUrl));
     localServer = std::make_unique<server::GameServer>(serverOptions);
     if (!localServer->Start()) return Fail("the local game server did not start: " + localServer->Error());
     endpoint = localServer->HubUrl();
@@ -562,6 +566,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallHeroes();
   // Every networked actor's state smoothing rides on the pooled actor templates.
   InstallActorSmoothing();
+  // The chat's store and connection in the hub, and the plaza's chat panel.
+  InstallChat();
   // Other users' heroes (network rooms, test spawns) fetch their data from the game server.
   OtherPlayerDataRequests::Install();
   // The run's ability cards: the hub's card manager.
