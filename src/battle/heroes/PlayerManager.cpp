@@ -5,6 +5,7 @@
 
 #include "base/Format.h"
 #include "base/Quaternion.h"
+#include "battle/actors/ActorLists.h"
 #include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/skills/PooledParts.h"
@@ -552,6 +553,10 @@ void PlayerManager::DestroyPlayer(Player* hero, bool Init) {
     if (hero->playerSkillController) hero->playerSkillController->RemoveAllSkillBuff();
   }
   ReturnChildren(*hero, false);
+  // Actors aim through a plain pointer, fine for pooled heroes that stay alive; one destroyed for
+  // good (a plaza player who left) must not stay anyone's target.
+  for (AIActor* actor : ActorLists::GetAllActor())
+    if (actor && actor != hero && actor->target == hero) actor->target = nullptr;
   RemoveActor(*hero);
   engine::Destroy(hero->gameObject());
 }
