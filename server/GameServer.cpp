@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "server/AdRequests.h"
 #include "server/AccountRequests.h"
 #include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
@@ -26,6 +27,9 @@ GameServer::GameServer(GameServerOptions options)
       options_.dropSeed ? DropRoller::SeededRandom(*options_.dropSeed) : std::function<int32_t(int32_t)>());
   RegisterPlayerRequests(*requests_, options_.contentDir, drops);
   RegisterDropRequests(*requests_, drops);
+  // One ad ledger for the availability check and every handler that pays out for a video.
+  ads_ = std::make_shared<AdLedger>(options_.contentDir);
+  RegisterAdRequests(*requests_, ads_);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 
   RoomService::Options rooms;
@@ -40,6 +44,22 @@ GameServer::GameServer(GameServerOptions options)
   RoomService::Register(hub_, *rooms_);
   RoomService* service = rooms_.get();
   hub_.SetDisconnectHandler([service](const std::string& id) { service->Disconnected(id); });
+
+  // Chat lines go out with the sender this server knows: the connection's account.
+  ChatPublisher::Options chat;
+  chat.chat = options_.chat;
+  chat.accountOf = [requests](const std::string& id) { return requests->ConnectionAccount(id); };
+  chat.nickNameOf = [requests](int32_t account) {
+    try {
+      return requests->WithStore(
+          [account](AccountStore& store) { return store.PlayerData(account, "NickName").value_or(""); });
+    } catch (const std::exception&) {
+      return std::string();
+    }
+  };
+  chat.utcTicks = options_.utcTicks ? options_.utcTicks : std::function<int64_t()>(SystemUtcTicks);
+  chat_ = std::make_unique<ChatPublisher>(std::move(chat));
+  ChatPublisher::Register(hub_, *chat_);
 }
 
 GameServer::~GameServer() { Stop(); }

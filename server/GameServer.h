@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "server/ChatPublisher.h"
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
-#include "server/SignInProofIssuer.h"
 #include "server/RoomService.h"
+#include "server/SignInProofIssuer.h"
 
 namespace halvane::server {
+
+class AdLedger;
 
 struct GameServerOptions {
   HubServerOptions hub;
@@ -21,6 +24,7 @@ struct GameServerOptions {
   std::optional<uint64_t> dropSeed;            // seed of the drop rolls; from the device when none
   std::optional<SignInIssuerSettings> signIn;  // the sign-in issuer's; none: from the settings
   std::optional<uint64_t> roomSeed;            // seed of the random join's pick; from the device when none
+  ChatSettings chat;                           // where "Chat_Publish" publishes; no url: chat is off
 };
 
 // The local game server: the hub host with the game's request method. Every request goes
@@ -46,6 +50,9 @@ class GameServer {
   HubServer& Hub() { return hub_; }
   GameRequests& Requests() { return *requests_; }
   RoomService& Rooms() { return *rooms_; }
+  // The rewarded-ad view ledger the ad-paid handlers count on.
+  AdLedger& Ads() { return *ads_; }
+  ChatPublisher& Chat() { return *chat_; }
   const GameServerOptions& Options() const { return options_; }
 
  private:
@@ -53,6 +60,8 @@ class GameServer {
   HubServer hub_;
   std::unique_ptr<GameRequests> requests_;
   std::unique_ptr<RoomService> rooms_;
+  std::shared_ptr<AdLedger> ads_;
+  std::unique_ptr<ChatPublisher> chat_;
   JsonRequestHandler handler_;
   std::string error_;
 };

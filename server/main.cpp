@@ -28,8 +28,11 @@ void Usage() {
          "  --open                  the server is open again (the default)\n"
          "  --app-version N         the newest app version: older apps are told an update is out\n"
          "  --required-app-version N  the oldest app version that may play\n"
+         "  --chat-url URL  the chat service (NATS: nats:// to loopback, else tls://) the server publishes "
+         "on\n"
          "  (the state and versions are kept with the accounts until changed)\n"
-         "  settings (config file or HALVANE_* environment): allowed_origins, max_sessions\n";
+         "  settings (config file or HALVANE_* environment): allowed_origins, max_sessions,\n"
+         "  chat.publisher_user, chat.publisher_password\n";
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
   halvane::server::GameServerOptions options;
   options.dataDir = "halvane-server-data";
   std::string certFile, keyFile;
+  std::string chatUrl;
   std::optional<std::string> maintenance;
   bool open = false;
   std::optional<int32_t> appVersion, requiredAppVersion;
@@ -82,6 +86,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--content") {
       value(text);
       options.contentDir = text;
+    } else if (arg == "--chat-url") {
+      value(chatUrl);
     } else if (arg == "--cert") {
       value(certFile);
     } else if (arg == "--key") {
@@ -144,6 +150,13 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  if (!chatUrl.empty()) {
+    if (const std::string problem = platform::chat::AddressProblem(chatUrl); !problem.empty()) {
+      std::cerr << "halvane-server: --chat-url: " << problem << "\n";
+      return 2;
+    }
+    options.chat = halvane::server::ChatSettings::FromSettings(chatUrl);
+  }
   halvane::server::GameServer server(options);
   if (!server.Start()) {
     std::string error = server.Error();

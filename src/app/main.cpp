@@ -55,6 +55,7 @@
 #include "net/NetManagers.h"
 #include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
+#include "net/realtime/ChatInstall.h"
 #include "net/realtime/TrailmendAIActor.h"
 #include "platform/DataRoot.h"
 #include "platform/DeviceInfo.h"
@@ -68,7 +69,10 @@
 #include "tutorial/TutorialInstall.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/AbilityRouteScreens.h"
 #include "ui/ingame/InGameHud.h"
+#include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenuReturn.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -479,6 +483,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
       serverOptions.contentDir = resources.parent_path();
     if (const std::string problem = server::ApplyHubSettings(serverOptions.hub); !problem.empty())
       return Fail(problem);
+    // The chat lines of this game go out through this server, on the chat service the game reads.
+    if (std::string chatUrl = platform::Settings::Instance().GetOr("chat.url", ""); !chatUrl.empty())
+      serverOptions.chat = server::ChatSettings::FromSettings(std::move(chatUrl));
     localServer = std::make_unique<server::GameServer>(serverOptions);
     if (!localServer->Start()) return Fail("the local game server did not start: " + localServer->Error());
     endpoint = localServer->HubUrl();
@@ -524,6 +531,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // The in-game screens: the HUD's links, the control canvas of every in-game root, the spectator
   // camera, and the stage flow's screen slots.
   InstallInGameScreens();
+  // The ability card choice and the route choice answer the stage flow's screen slots.
+  InstallAbilityRouteScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {
@@ -557,6 +566,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallHeroes();
   // Every networked actor's state smoothing rides on the pooled actor templates.
   InstallActorSmoothing();
+  // The chat's store and connection in the hub, and the plaza's chat panel.
+  InstallChat();
   // Other users' heroes (network rooms, test spawns) fetch their data from the game server.
   OtherPlayerDataRequests::Install();
   // The run's ability cards: the hub's card manager.
@@ -574,6 +585,10 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallUiFramework();
   // The tutorial director on the hub, with its talk box and forced-touch overlay.
   InstallTutorial();
+  // The lobby "MainMenu" (before the boot's templates, which then keep it), and its answer to
+  // the stage flow's return to the lobby.
+  InstallLobby();
+  LobbyReturnScreens::Install();
   RegisterCoreTemplate();
   RegisterBootTemplates();
 

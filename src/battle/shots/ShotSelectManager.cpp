@@ -396,6 +396,14 @@ ShotSelectManager::Draw ShotSelectManager::GetRandomCards(int32_t cardCount) {
   return Offer(cardCount, false, DrawKind::Plain);
 }
 
+ShotSelectManager::PairList ShotSelectManager::GetRandomCardPairs(int32_t cardCount) {
+  const Draw draw = GetRandomCards(cardCount);
+  PairList pairs;
+  for (size_t i = 0; i < draw.kinds.size() && i < draw.indexes.size(); ++i)
+    pairs.emplace_back(draw.kinds[i], draw.indexes[i]);
+  return pairs;
+}
+
 ShotSelectManager::Draw ShotSelectManager::GetRandomCards_RemoveOverlapAbilities(int32_t cardCount) {
   return Offer(cardCount, true, DrawKind::Plain);
 }

@@ -118,6 +118,8 @@ class ShotSelectManager : public ShotSelectManagerLink, public PlayerCardManager
   PairList GetRandomCards_OverlappedReach(const PairList& exceptAbilities, int32_t cardCount) override;
   // (first, second) boss buff card; -1 for a side whose pool is empty.
   Pair GetRandomCards_ClearBoss();
+  PairList GetRandomCardPairs(int32_t cardCount) override;
+  Pair GetRandomCardsClearBoss() override { return GetRandomCards_ClearBoss(); }
   // (prize kind 0 buff card / 1 item card, card index).
   PairList GetAvailableCards_PubBonus_Free(int32_t count);
   PairList GetAvailableCards_PubBonus_Ad(int32_t count);

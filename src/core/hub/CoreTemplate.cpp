@@ -59,8 +59,8 @@ void BuildCore(engine::GameObject& root) {
       MakeManager<LocalNotificationManagerStandIn>(managers.localNotificationManager, root);
   core->instantDeviceID = MakeManager<InstantDeviceIDStandIn>(managers.instantDeviceID, root);
   core->appLovinMaxManager = MakeManager<AppLovinMaxManagerStandIn>(managers.appLovinMaxManager, root);
-  core->chattingManager = root.AddComponent<ChattingManagerStandIn>();
-  core->photonChatManager = root.AddComponent<PhotonChatManagerStandIn>();
+  core->chattingManager = MakeManager<ChattingManagerStandIn>(managers.chattingManager, root);
+  core->photonChatManager = MakeManager<PhotonChatManagerStandIn>(managers.photonChatManager, root);
   core->shotSelectManager = MakeManager<ShotSelectManagerStandIn>(managers.shotSelectManager, root);
   core->signalRLoadingUI = MakeManager<SignalRLoadingUIStandIn>(managers.signalRLoadingUI, root);
   core->signalRManager = MakeManager<SignalRManagerStandIn>(managers.signalRManager, root);

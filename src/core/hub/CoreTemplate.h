@@ -19,6 +19,8 @@ class OutGameServerLink;
 class ShotSelectManagerLink;
 class UIPopUpManagerLink;
 class OutGameScreensLink;
+class ChattingManagerLink;
+class PhotonChatManagerLink;
 
 // Where the subsystems built on the hub put their managers into its template. A factory set here
 // adds the component the hub's field refers to, at the stand-in's place in the build order; a
@@ -49,6 +51,9 @@ struct CoreManagerFactories {
   // The tutorial director (Core::tutorialManager): adds it to the hub's object and wires the
   // hub's field. Unset, the field stays none.
   std::function<void(engine::GameObject& root, Core& core)> tutorialManager;
+  // The chat's message store and connection.
+  Factory<ChattingManagerLink> chattingManager;
+  Factory<PhotonChatManagerLink> photonChatManager;
 };
 CoreManagerFactories& CoreTemplateManagers();
 

@@ -159,6 +159,14 @@ class OutGameLink : public ScreenRootLink<OutGameLink> {
   // A full-screen effect of the HUD's effect layer (a status effect's screen effect); nothing
   // when the HUD has no such layer.
   virtual void SpawnEffect(const std::string& /*name*/) {}
+  // ---- what the lobby asks on its road into a stage and back ----
+  // The bottom view (party bar, skills) shown for a stage.
+  virtual void UpdateView() {}
+  // The effect layer emptied when the lobby shows again.
+  virtual void Clear() {}
+  // The first entry's set-up of the top bar and of the notice area.
+  virtual void Top_Init() {}
+  virtual void LeftArea_Init() {}
 };
 
 // ---- the lobby ----
@@ -340,6 +348,10 @@ class ShotSelectManagerLink : public engine::Component {
   // Chooses the card of a kind (0 shot type, 1 flight, 2 bullet, 3 buff choice) by its index, as
   // a card-choice screen would; false when no such card exists (nothing is chosen).
   virtual bool SelectCardByIndex(int32_t /*kind*/, int32_t /*index*/) { return false; }
+  // The card choice's offer: cardCount cards of the plain draw as (kind, index) pairs (fewer when
+  // the pools run short), and the two boss buff cards of a cleared boss (-1 for an empty side).
+  virtual std::vector<std::pair<int32_t, int32_t>> GetRandomCardPairs(int32_t /*cardCount*/) { return {}; }
+  virtual std::pair<int32_t, int32_t> GetRandomCardsClearBoss() { return {-1, -1}; }
 };
 
 class SignalRLoadingUILink : public engine::Component {

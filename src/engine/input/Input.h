@@ -27,6 +27,7 @@ enum class Key {
   Keypad3,
   Escape,
   Space,
+  KeypadEnter,
   Count
 };
 

@@ -6,14 +6,18 @@
 #include "core/EnumInfo.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
+#include "core/hub/SquareChattingLink.h"
 #include "data/balance/HeroesDataSet.h"
 #include "data/balance/MSP_HeroData.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "net/InstantDeviceID.h"
 #include "net/realtime/PhotonLauncher.h"
+#include "net/realtime/UI_SquareChatting.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
@@ -329,6 +333,22 @@ void RealtimeStageDriver::StartPlay() {
   }
   game->OpenRealtimeStage();
   SetPhase(Phase::Playing);
+  if (stageType_ == StageType::Square) OpenChat(*game);
+}
+
+void RealtimeStageDriver::OpenChat(InGame& game) {
+  // The HUD's panel when the HUD has one; else the panel of its own, on the in-game root.
+  SquareChattingLink* panel = SquareChattingLink::Current();
+  if (!panel) {
+    engine::GameObject* canvas = engine::GameObject::Create("SquareChattingCanvas", game.gameObject());
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = 20;
+    engine::InstantiateOptions options;
+    options.parent = canvas->transform();
+    if (engine::GameObject* made = engine::Instantiate(UI_SquareChatting::TemplatePath, options))
+      panel = made->GetComponent<UI_SquareChatting>();
+  }
+  if (panel) panel->Init(1);
 }
 
 void RealtimeStageDriver::Leave() {

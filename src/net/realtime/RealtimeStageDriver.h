@@ -17,6 +17,7 @@ namespace halvane {
 
 class PhotonLauncher;
 class Player;
+class InGame;
 
 // Takes the player from the lobby into the plaza or a battle royal and back: the lobby's
 // buttons call EnterSquare and EnterBattleRoyal.
@@ -88,6 +89,7 @@ class RealtimeStageDriver final : public engine::Component {
   void OnFirstLoad();
   void SpawnHero();
   void StartPlay();
+  void OpenChat(InGame& game);
   void CheckFullRoomAsGuest();
 
   engine::Ref<PhotonManager> matcher_;

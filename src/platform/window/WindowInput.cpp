@@ -30,6 +30,8 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
       return Key::Escape;
     case SDLK_SPACE:
       return Key::Space;
+    case SDLK_KP_ENTER:
+      return Key::KeypadEnter;
     case SDLK_0:
     case SDLK_KP_0:
       return Key::Keypad0;

@@ -17,6 +17,7 @@
 #include "ui/ingame/UIFollowTarget.h"
 #include "ui/ingame/UI_HeroInfoView.h"
 #include "ui/ingame/UI_InGame.h"
+#include "ui/lobby/MainMenuReturn.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGame.h"
@@ -84,6 +85,16 @@ HeroHud& HeroHud::Link() {
 
 void InGameScreens::RefreshHeroInfo() {
   if (UI_HeroInfoView* bar = PartyBar()) bar->UpdateViewHeroes();
+}
+
+void InGameScreens::ShowMainMenu(bool isLevelUp, std::function<void()> done) {
+  LobbyReturn::ShowMainMenu(isLevelUp, std::move(done));
+}
+
+void InGameScreens::ShowMainMenu_And_ShowLevelUpPopup(
+    int32_t before, int32_t after, const std::vector<std::pair<std::string, double>>& rewards,
+    std::function<void()> onLoadMainMenu) {
+  LobbyReturn::ShowMainMenu_And_ShowLevelUpPopup(before, after, rewards, std::move(onLoadMainMenu));
 }
 
 InGameScreens& InGameScreens::Link() {

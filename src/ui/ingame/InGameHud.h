@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/heroes/HeroLinks.h"
 #include "world/maps/MapLinks.h"
@@ -31,6 +33,11 @@ class HeroHud final : public HeroHudLink {
 class InGameScreens final : public InGameLoadScreens {
  public:
   void RefreshHeroInfo() override;
+  // The return to the lobby is the lobby's own.
+  void ShowMainMenu(bool isLevelUp, std::function<void()> done) override;
+  void ShowMainMenu_And_ShowLevelUpPopup(int32_t before, int32_t after,
+                                         const std::vector<std::pair<std::string, double>>& rewards,
+                                         std::function<void()> onLoadMainMenu) override;
 
   static InGameScreens& Link();
 };

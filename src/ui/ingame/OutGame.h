@@ -96,10 +96,10 @@ class OutGame final : public OutGameLink {
   float CanvasSizeRatio() const override;
   float CanvasMatchWidthOrHeight() const override;
   static float CanvasSizeRatioFor(float width, float height, float match);
-  void Clear() {
+  void Clear() override {
     if (ui_OutGameEffect) ui_OutGameEffect->Clear();
   }
-  void UpdateView() { OnOffBottomView(true); }
+  void UpdateView() override { OnOffBottomView(true); }
   void OnOffBottomView(bool onOff) override;
   // The skill bar, when one sits in its slot.
   UI_SkillAndPotionLink* SkillAndPotion() const;

@@ -109,7 +109,7 @@ std::string PathOf(const engine::GameObject* node) {
 TEST_F(ProgramUi, APopupOpenedByNameAfterTheLobbyStopsTheTimeUntilItsButtonClosesIt) {
   float openScale = -1, closedScale = -1, escapeScale = -1;
   int actions = 0;
-  bool realManagers = false, tapped = false, closedByTap = false, keptWithoutLobby = false;
+  bool realManagers = false, tapped = false, closedByTap = false, closedByEscape = false;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
     Core* core = Core::Instance();
@@ -127,8 +127,8 @@ TEST_F(ProgramUi, APopupOpenedByNameAfterTheLobbyStopsTheTimeUntilItsButtonClose
     closedByTap = !core->uiPopUpManager->CheckIsView("UI_PopUp_Simple_Close");
     closedScale = engine::Time::timeScale();
 
-    // The back key (Escape) answers only in the lobby's screens, which the program does not
-    // have yet: the popup stays, and so does the pause.
+    // The back key (Escape) answers in the lobby's screens: it closes the popup, and the time
+    // goes on again.
     core->uiPopUpManager->ShowObject("UI_PopUp_Simple_Close", true);
     auto keys = std::make_shared<engine::ScriptedInputSource>();
     engine::InputActions::Current().SetSource(keys);
@@ -137,7 +137,7 @@ TEST_F(ProgramUi, APopupOpenedByNameAfterTheLobbyStopsTheTimeUntilItsButtonClose
     keys->Release(engine::Key::Escape);
     engine.Tick();
     engine::InputActions::Current().SetSource(nullptr);
-    keptWithoutLobby = core->uiPopUpManager->CheckIsView("UI_PopUp_Simple_Close");
+    closedByEscape = !core->uiPopUpManager->CheckIsView("UI_PopUp_Simple_Close");
     escapeScale = engine::Time::timeScale();
     core->uiPopUpManager->Hide("UI_PopUp_Simple_Close");
   };
@@ -149,8 +149,8 @@ TEST_F(ProgramUi, APopupOpenedByNameAfterTheLobbyStopsTheTimeUntilItsButtonClose
   EXPECT_TRUE(closedByTap);
   EXPECT_EQ(1, actions);
   EXPECT_EQ(1.0f, closedScale);
-  EXPECT_TRUE(keptWithoutLobby);
-  EXPECT_EQ(0.0f, escapeScale);
+  EXPECT_TRUE(closedByEscape);
+  EXPECT_EQ(1.0f, escapeScale);
 }
 
 TEST_F(ProgramUi, TheRewardListShowsItsItemsInOneRowAndItsCloseRunsTheActionOnce) {

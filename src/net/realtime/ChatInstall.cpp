@@ -1,0 +1,28 @@
+#include "net/realtime/ChatInstall.h"
+
+#include "core/hub/CoreTemplate.h"
+#include "engine/GameObject.h"
+#include "net/realtime/ChattingManager.h"
+#include "net/realtime/PhotonChatManager.h"
+#include "net/realtime/UI_SquareChatting.h"
+
+namespace halvane {
+
+void InstallChat() {
+  CoreManagerFactories& managers = CoreTemplateManagers();
+  managers.chattingManager = [](engine::GameObject& root) -> ChattingManagerLink* {
+    return root.AddComponent<ChattingManager>();
+  };
+  managers.photonChatManager = [](engine::GameObject& root) -> PhotonChatManagerLink* {
+    return root.AddComponent<PhotonChatManager>();
+  };
+  UI_SquareChatting::RegisterTemplates();
+}
+
+void UninstallChat() {
+  CoreManagerFactories& managers = CoreTemplateManagers();
+  managers.chattingManager = nullptr;
+  managers.photonChatManager = nullptr;
+}
+
+}  // namespace halvane

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace halvane {
+
+// Puts the chat's store and connection into the hub's template (in place of their stand-ins)
+// and registers the plaza chat panel's templates. Call before the hub is made.
+void InstallChat();
+void UninstallChat();
+
+}  // namespace halvane

@@ -1,0 +1,298 @@
+#include "ui/lobby/MainMenu.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "core/GameSoundManager.h"
+#include "core/GameUtilsLog.h"
+#include "core/hub/Core.h"
+#include "core/hub/OutGameScreensLink.h"
+#include "engine/Templates.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TextMeshText.h"
+#include "ui/framework/CommonItemDialogs.h"
+#include "ui/framework/DragThresholdController.h"
+#include "ui/framework/ItemDialogLinks.h"
+#include "ui/framework/SequentialProgressBar.h"
+#include "ui/framework/UITextLocalize.h"
+#include "ui/lobby/LobbyLinks.h"
+
+namespace halvane {
+
+namespace {
+
+engine::GameObject* FindRoot(std::string_view name) {
+  // The lobby is inactive while a stage runs: inactive roots count too.
+  for (engine::GameObject* root : engine::GameObject::AllRoots())
+    if (root && !root->IsDestroying() && root->name() == name) return root;
+  return nullptr;
+}
+
+void SetActive(engine::Component* component, bool active) {
+  if (component && component->gameObject()) component->gameObject()->SetActive(active);
+}
+
+void PlayLobbyMusic() {
+  Core* core = Core::Instance();
+  if (core && core->gameSoundManager) core->gameSoundManager->Play_BGM(GameSoundManager::BGM::OutGameBGM);
+}
+
+}  // namespace
+
+// ---- the controller ----
+
+MainMenu::MainMenu() : maxActionCount(37), initLogger("MainMenu / InitializeInGame()", true, true) {}
+
+MainMenu* MainMenu::Instance() {
+  if (!instance_) {
+    if (engine::GameObject* object = FindRoot(ObjectName)) {
+      instance_ = object->GetComponent<MainMenu>();
+      if (!instance_) GameUtils::Log("MainMenu Instance Null");
+    }
+  }
+  return instance_.Get();
+}
+
+void MainMenu::Awake() {
+  instance_ = this;
+  MainMenuLink::SetInstance(this);
+}
+
+void MainMenu::OnDestroy() {
+  if (instance_.Get() == this) instance_ = nullptr;
+  if (MainMenuLink::Instance() == this) MainMenuLink::SetInstance(nullptr);
+}
+
+engine::Task<void> MainMenu::InitializeAsync() {
+  if (AppEventLink* events = AppEventLink::Instance())
+    events->LogEvent_UserFlow_Beginning(AppEventLink::UserFlowBeginningType::MainMenu_Start);
+  if (gameObject()) gameObject()->SetActive(false);
+  // The chapter backgrounds and the footer join here once their views are wired.
+  PlayLobbyMusic();
+  co_return;
+}
+
+engine::Task<void> MainMenu::DelayedUpdateViewAsync_Chapter() {
+  GameUtils::Log("MainMenu / DelayedUpdateViewAsync()");
+  // The top bar, the instant-ad icon and the chapter carousel refresh here once wired.
+  co_return;
+}
+
+engine::Task<void> MainMenu::DelayedUpdateViewAsync_AutoPlayTutorial() {
+  CheckGrowthHighlight();
+  // The idle-hunting area, the opening offer and the tutorial's decision follow once wired.
+  co_return;
+}
+
+engine::Task<void> MainMenu::DelayedUpdateViewAsync() {
+  engine::Ref<MainMenu> self(this);
+  auto chapter = DelayedUpdateViewAsync_Chapter();
+  co_await std::move(chapter);
+  if (!self) co_return;
+  auto rest = DelayedUpdateViewAsync_AutoPlayTutorial();
+  co_await std::move(rest);
+}
+
+void MainMenu::CheckGrowthHighlight() {
+  // The footer's and the side menu's growth highlights, once those views are wired.
+}
+
+void MainMenu::TurnOffCanvas() {
+  if (gameObject()) gameObject()->SetActive(false);
+  SetActive(sequentialProgressBar.Get(), false);
+  if (engine::Transform* canvas = canvasTr.Get()) canvas->gameObject()->SetActive(false);
+}
+
+// ---- back from a stage ----
+
+engine::Task<void> MainMenu::ShowMainMenu(bool isLevelUp) {
+  GameUtils::Log("MainMenu / ShowMainMenu()");
+  engine::Ref<MainMenu> self(this);
+  SetActive(InGameLink::Instance(), false);
+  if (OutGameLink* hud = OutGameLink::Instance()) {
+    hud->Clear();
+    SetActive(hud, false);
+  }
+  if (gameObject()) gameObject()->SetActive(true);
+  if (Core* core = Core::Instance()) core->InitializeToMainMenu();
+  CheckGrowthHighlight();
+  PlayLobbyMusic();
+  if (DragThresholdController* drag = DragThresholdController::Instance()) drag->SetDragThreshold_ForUI();
+  if (Core* core = Core::Instance()) core->CheckShowShopNotice_EndOfIngame();
+  // The top bar, the battle-pass button and the chapter carousel refresh here once wired.
+  auto tutorial = LobbyTutorialLink::Current().CheckAndPlayTutorialAsync(isLevelUp);
+  co_await std::move(tutorial);
+  if (!self) co_return;
+}
+
+engine::Task<void> MainMenu::ShowMainMenu_And_ShowLevelUpPopup(
+    int32_t before, int32_t after, const std::vector<std::pair<std::string, double>>& data,
+    std::function<void()> OnComplete) {
+  GameUtils::Log("ShowMainMenu_And_ShowLevelUpPopup()");
+  // The rewards are copied before the first wait: the caller's list need not outlive it.
+  std::vector<std::pair<std::string, double>> rewards = data;
+  engine::Ref<MainMenu> self(this);
+  auto showing = ShowMainMenu(true);
+  co_await std::move(showing);
+  if (!self) co_return;
+  GameUtils::Log("ShowMainMenu_And_ShowLevelUpPopup() / UI_PopUp_Levelup_Reward()");
+  ShowLevelUpList(before, after, rewards, std::move(OnComplete));
+}
+
+void MainMenu::ShowLevelUpList(int32_t before, int32_t after,
+                               const std::vector<std::pair<std::string, double>>& data,
+                               std::function<void()> OnComplete) {
+  std::vector<MSP_ItemData> items;
+  items.reserve(data.size());
+  for (const auto& [key, amount] : data) {
+    MSP_ItemData item;
+    item.Key = base::Text(key);
+    item.Count = amount;
+    item.Schema = base::Text("Item_ETC");
+    items.push_back(std::move(item));
+  }
+  Core* core = Core::Instance();
+  engine::GameObject* shown = nullptr;
+  if (core && core->uiPopUpManager)
+    shown = core->uiPopUpManager->ShowObject(LevelUpRewardPopupLink::PopupName, true);
+  if (auto* dialog = shown ? shown->GetComponent<UI_PopUp_Common_GetItems>() : nullptr) {
+    dialog->SetData(before, after, items);
+    // (After SetData, which clears the dialog's action.)
+    dialog->hideAction = std::move(OnComplete);
+    if (core && core->outGameScreens)
+      core->outGameScreens->BringPopupToFront(LevelUpRewardPopupLink::PopupName);
+    return;
+  }
+  LevelUpRewardPopupLink* list = shown ? shown->GetComponent<LevelUpRewardPopupLink>() : nullptr;
+  if (!list) {
+    // Without the dialog the player still gets the list through the common reward screen, and
+    // the return goes on at once instead of waiting for a close that cannot come.
+    GameUtils::Log(
+        "ShowMainMenu_And_ShowLevelUpPopup() / no UI_PopUp_Levelup_Reward: the list is shown as items");
+    if (core && core->outGameScreens) core->outGameScreens->ShowGetItems(items);
+    if (OnComplete) OnComplete();
+    return;
+  }
+  list->SetData(before, after, items);
+  list->SetHideAction(std::move(OnComplete));
+  if (core && core->outGameScreens)
+    core->outGameScreens->BringPopupToFront(LevelUpRewardPopupLink::PopupName);
+}
+
+// ---- the boot's side ----
+
+MainMenu* MainMenuBoot::Lobby() const {
+  return gameObject() ? gameObject()->GetComponent<MainMenu>() : nullptr;
+}
+
+engine::Task<void> MainMenuBoot::InitializeAsync() {
+  if (MainMenu* lobby = Lobby()) {
+    auto task = lobby->InitializeAsync();
+    co_await std::move(task);
+  }
+}
+engine::Task<void> MainMenuBoot::DelayedUpdateViewAsync_Chapter() {
+  if (MainMenu* lobby = Lobby()) {
+    auto task = lobby->DelayedUpdateViewAsync_Chapter();
+    co_await std::move(task);
+  }
+}
+engine::Task<void> MainMenuBoot::DelayedUpdateViewAsync_AutoPlayTutorial() {
+  if (MainMenu* lobby = Lobby()) {
+    auto task = lobby->DelayedUpdateViewAsync_AutoPlayTutorial();
+    co_await std::move(task);
+  }
+}
+engine::Task<void> MainMenuBoot::DelayedUpdateViewAsync() {
+  if (MainMenu* lobby = Lobby()) {
+    auto task = lobby->DelayedUpdateViewAsync();
+    co_await std::move(task);
+  }
+}
+
+// ---- the template ----
+
+void InstallLobby() {
+  engine::TemplateRegistry::Global().Register(
+      std::string(MainMenu::TemplatePath), [](engine::GameObject& root) {
+        engine::GameObject* view = engine::Instantiate(MainMenu::ViewTemplatePath, root.transform());
+        MainMenu* lobby = root.AddComponent<MainMenu>();
+        root.AddComponent<MainMenuBoot>();
+        if (!view) return;
+        engine::Transform* canvas = view->transform();
+        lobby->mainMenuCanvasScaler = view->GetComponent<engine::CanvasScaler>();
+        lobby->safeArea = canvas->Find("SafeArea");
+        // The start button enters the stage the player stands on, through its stage card.
+        if (engine::Transform* start = canvas->Find("SafeArea/Button_Start"))
+          if (auto* button = start->GetComponent<engine::Button>()) {
+            engine::Ref<MainMenu> self(lobby);
+            button->onClick.Subscribe([self] {
+              if (MainMenu* menu = self.Get()) menu->OnStartButtonClicked_StoredStage();
+            });
+          }
+        if (engine::Transform* loading = canvas->Find("LoadingCanvas")) {
+          lobby->canvasTr = loading;
+          if (engine::Transform* bar = loading->Find("SequentialProgressBar"))
+            lobby->sequentialProgressBar = bar->GetComponent<SequentialProgressBarLink>();
+          // Shown only while the in-game world is built.
+          loading->gameObject()->SetActive(false);
+        }
+      });
+}
+
+void UninstallLobby() { engine::TemplateRegistry::Global().Unregister(MainMenu::TemplatePath); }
+
+// ---- the lobby's links ----
+
+StageStartCardStandIn& StageStartCardStandIn::Instance() {
+  static StageStartCardStandIn standIn;
+  return standIn;
+}
+
+engine::Task<void> StageStartCardStandIn::SetViewAsync(int32_t chapter, int32_t stage,
+                                                       std::function<void()> onStart) {
+  Record("SetViewAsync(" + std::to_string(chapter) + ", " + std::to_string(stage) + ")");
+  completion = std::move(onStart);
+  co_return;
+}
+
+bool StageStartCardStandIn::Start() {
+  if (!completion) return false;
+  std::function<void()> run = std::move(completion);
+  completion = nullptr;
+  run();
+  return true;
+}
+
+namespace {
+// The tutorial director's own check, which starts the due tutorial without being awaited.
+class TutorialCheckForward final : public LobbyTutorialLink {
+ public:
+  engine::Task<void> CheckAndPlayTutorialAsync(bool isLevelUp) override {
+    if (TutorialCheckLink* director = TutorialCheckLink::Instance())
+      director->CheckAndPlayTutorialAsync(isLevelUp);
+    co_return;
+  }
+};
+}  // namespace
+
+LobbyTutorialLink& LobbyTutorialLink::Current() {
+  static TutorialCheckForward forward;
+  if (registered) return *registered;
+  return TutorialCheckLink::Instance() ? static_cast<LobbyTutorialLink&>(forward)
+                                       : static_cast<LobbyTutorialLink&>(LobbyTutorialStandIn::Instance());
+}
+
+LobbyTutorialStandIn& LobbyTutorialStandIn::Instance() {
+  static LobbyTutorialStandIn standIn;
+  return standIn;
+}
+
+engine::Task<void> LobbyTutorialStandIn::CheckAndPlayTutorialAsync(bool isLevelUp) {
+  Record(std::string("CheckAndPlayTutorialAsync(") + (isLevelUp ? "True" : "False") + ")");
+  co_return;
+}
+
+}  // namespace halvane

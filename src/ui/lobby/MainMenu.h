@@ -1,0 +1,180 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "boot/BootServices.h"
+#include "core/GameDefine.h"
+#include "core/TimeLogger.h"
+#include "core/hub/HubLinks.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Task.h"
+#include "engine/Transform.h"
+
+namespace engine {
+class CanvasScaler;
+}  // namespace engine
+
+namespace halvane {
+
+class SequentialProgressBarLink;
+
+// The lobby's controller, on the scene object "MainMenu" the boot makes from "StartLoader/MainMenu".
+// It is shown (its object active) between stages and hidden while one runs; it brings the
+// player into a stage (the first entry builds the in-game world behind a loading canvas, later
+// ones reuse it) and back.
+class MainMenu final : public MainMenuLink {
+ public:
+  static constexpr const char* ObjectName = "MainMenu";
+  static constexpr std::string_view TemplatePath = "StartLoader/MainMenu";
+  // The lobby's canvas, safe area and loading canvas (content/templates/ui/lobby/).
+  static constexpr std::string_view ViewTemplatePath = "UI/Lobby/MainMenu";
+  static constexpr std::string_view InGameTemplate = "GamePlayLoader/InGame";
+  static constexpr std::string_view OutGameTemplate = "GamePlayLoader/OutGame";
+  static constexpr const char* OutGameObjectName = "OutGame";
+  static constexpr int32_t InitStepCount = 15;
+
+  // Value record of one stage to load (only LoadInGameStageData_Async takes it).
+  struct StageLoadData {
+    int32_t chapter = 0;
+    int32_t level = 0;
+    GameDefine::StageType stageType = GameDefine::StageType::None;
+    StageLoadData() = default;
+    StageLoadData(int32_t inChapter, int32_t inLevel, GameDefine::StageType inStageType)
+        : chapter(inChapter), level(inLevel), stageType(inStageType) {}
+  };
+  // An entry of the step runner's queue.
+  struct DataAction {
+    std::function<void()> method;
+    std::string whatText;
+    bool autoNext = true;
+  };
+
+  MainMenu();
+
+  // The lobby, found once by its object's name and then kept; none without one ("MainMenu
+  // Instance Null" is logged when the object exists without its controller).
+  static MainMenu* Instance();
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // ---- the boot ----
+  engine::Task<void> InitializeAsync();
+  engine::Task<void> DelayedUpdateViewAsync_Chapter();
+  engine::Task<void> DelayedUpdateViewAsync_AutoPlayTutorial();
+  engine::Task<void> DelayedUpdateViewAsync();
+
+  // ---- back from a stage ----
+  engine::Task<void> ShowMainMenu(bool isLevelUp);
+  // The rewards in their order (a missing map is an empty one); OnComplete runs when the
+  // level-up list is hidden.
+  engine::Task<void> ShowMainMenu_And_ShowLevelUpPopup(
+      int32_t before, int32_t after, const std::vector<std::pair<std::string, double>>& data,
+      std::function<void()> OnComplete);
+  void CheckGrowthHighlight();
+
+  // ---- the road into a stage ----
+  engine::Task<void> OnStartButtonClicked(bool isPopUpOK, int32_t chapter, int32_t stage);
+  // The start button: the stage stored for the Normal stage's difficulty, with its stage card.
+  void OnStartButtonClicked_StoredStage();
+  // Starts the first or the later road; a call while a road runs is ignored (logged).
+  void StartInGame_0(bool firstPlay, bool Init);
+  engine::Task<void> InitializeInGame(bool Init);
+  engine::Task<void> StartInGame_1(bool Init);
+  engine::Task<void> InitializeLoadingAsync_0();
+  engine::Task<void> StartInGameLoadingAsync_0();
+  engine::Task<void> LoadInGameFirstData();
+  engine::Task<void> LoadInGameStageData(int32_t chapter, int32_t level);
+  engine::Task<void> LoadInGameData();
+  engine::Task<void> DownloadAddressableAsync();
+  void LoadInGameStageData_Async(const StageLoadData& loadData);
+  void StartInGame_First();
+  void OnCompleteLoader();
+  // The stage key LoadInGameStageData downloads for (chapter, level): a level below 1 is stage
+  // 1, a level the chapter does not list falls back to the highest listed one below it.
+  static std::string StageKeyToLoad(int32_t chapter, int32_t level);
+  // The star record that opens the stage is read and tested; chapter 1 stage 1 is always open.
+  engine::Task<bool> IsStageOpenAsync(int32_t chapter, int32_t stage);
+
+  // ---- MainMenuLink ----
+  bool HasAutoPlayActorsViewer() const override { return false; }
+  void AutoPlay_RefreshToAotoPlayActor() override {}
+  void AutoPlayViewer_Set3DViewActive(bool) override {}
+  void AutoPlayViewer_SetCustomAmbientLight(bool) override {}
+  void Footer_OnWorldButtonClicked() override {}
+  bool isInitialized() const override { return isInitialized_; }
+  void TurnOffCanvas() override;
+
+  // A road is running (between StartInGame_0 and its end).
+  bool IsRoadRunning() const { return roadRunning_; }
+
+  // ---- fields (wired by the template) ----
+  engine::Ref<engine::CanvasScaler> mainMenuCanvasScaler;
+  engine::Ref<engine::Transform> safeArea;
+  engine::Ref<engine::Transform> canvasTr;
+  engine::Ref<SequentialProgressBarLink> sequentialProgressBar;
+  std::vector<DataAction> sequenceList;
+  int32_t currentActionCount = 0;
+  int32_t maxActionCount = 0;
+  bool isInitialized_ = false;
+  bool isCheat = false;
+  TimeLogger initLogger;
+  int32_t totalSteps = 0;
+  int32_t currentStep = 0;
+  bool waitAsyncTask = false;
+  engine::Ref<engine::GameObject> InstanceAdsIcon;
+
+  // Each step as the bar shows it (its number and label), for the program's and tests' lines.
+  std::function<void(int32_t step, std::string_view label)> onStep;
+  // Runs once the first entry's downloads are done, before the run-state reset: a headless
+  // tester starts its seeded generators and clocks there.
+  std::function<void()> afterFirstDownloads;
+
+ private:
+  void StepProgressLog(std::string_view msg);
+  engine::Task<void> SyncStep(std::string msg, std::function<void()> func);
+  engine::Task<void> Step(std::string msg, engine::Task<void> task);
+  engine::Task<void> Step(std::string msg, engine::Task<void> task, int32_t millisec);
+  engine::Task<void> AsyncStep(std::string msg, std::function<void()> func);
+  engine::Task<void> InitializeInGameSteps(bool Init);
+  engine::Task<void> StartLoaders(bool withFirstData);
+  // The stored difficulty of the Normal stage and the chapter and stage kept under it.
+  struct StoredStage {
+    GameDefine::DifficultyType difficulty = GameDefine::DifficultyType::Normal;
+    int32_t chapter = 1;
+    int32_t stage = 1;
+  };
+  static StoredStage ReadStoredStage();
+  static std::vector<std::string> TeamHeroKeys();
+  void ShowLevelUpList(int32_t before, int32_t after, const std::vector<std::pair<std::string, double>>& data,
+                       std::function<void()> OnComplete);
+
+  static inline engine::Ref<MainMenu> instance_;
+  bool roadRunning_ = false;
+};
+
+// The boot's side of the lobby, on the same object: forwards to its MainMenu.
+class MainMenuBoot final : public MainMenuBootLink {
+ public:
+  engine::Task<void> InitializeAsync() override;
+  engine::Task<void> DelayedUpdateViewAsync_Chapter() override;
+  engine::Task<void> DelayedUpdateViewAsync_AutoPlayTutorial() override;
+  engine::Task<void> DelayedUpdateViewAsync() override;
+
+ private:
+  MainMenu* Lobby() const;
+};
+
+// Registers "StartLoader/MainMenu": the lobby's view template with its controller. Runs before
+// the boot's templates are registered, so the boot finds the real lobby.
+void InstallLobby();
+void UninstallLobby();
+
+}  // namespace halvane

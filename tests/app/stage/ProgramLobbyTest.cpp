@@ -1,0 +1,202 @@
+// The lobby as the program boots it over the local server: the real "MainMenu", the first stage
+// entry that builds the in-game world in its named steps behind the loading canvas, the return
+// to the lobby and a later entry that reuses the world without the canvas.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Program.h"
+#include "core/AppSwitch.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/ui/TextMeshText.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Preferences.h"
+#include "support/TestSupport.h"
+#include "ui/lobby/LobbyLinks.h"
+#include "ui/lobby/MainMenu.h"
+#include "world/stage/flow/InGame.h"
+
+namespace halvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> FirstEntrySteps = {"인게임 통합 로딩 1",
+                                                  "초기화 설정",
+                                                  "InGame 프리팹 로딩",
+                                                  "OutGame 프리팹 로딩",
+                                                  "InGame / PathGraph 프리팹 로딩",
+                                                  "InGame / LocalAvoidance 프리팹 로딩",
+                                                  "InGame ManagedStart / Init_Stage 호출",
+                                                  "InGame ManagedStart / SetCutoff 호출",
+                                                  "InGame ManagedStart / InitBase 호출",
+                                                  "InGame ManagedStart / Init_Monster 호출",
+                                                  "InGame ManagedStart / SetCompleteAction_Init 호출",
+                                                  "InGame ManagedStart / StartLoadMap_Stage 호출",
+                                                  "Core shotSelectManager.Init() 호출",
+                                                  "OutGame / ui_Top.Init 호출",
+                                                  "OutGame / ui_LeftArea.Init 호출",
+                                                  "MainMenu / End / "};
+
+class ProgramLobby : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("HALVANE_CONTENT_DIR", (testsupport::SourceDir() / "content").c_str(), 1);
+    ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 1);
+    ::setenv("HALVANE_CONFIG", (testsupport::SourceDir() / "config" / "halvane.conf").c_str(), 1);
+  }
+  ProgramLobby() {
+    platform::DeviceInfo::Instance().Reset();
+    platform::Preferences::Instance().Reload();
+  }
+  ~ProgramLobby() override {
+    StageStartCardStandIn::Instance().ClearCalls();
+    StageStartCardStandIn::Instance().completion = nullptr;
+    platform::DeviceInfo::Instance().Reset();
+    platform::Preferences::Instance().Reload();
+  }
+
+  int Run(const app::ProgramHooks& hooks) {
+    std::string dataDir = data.string();
+    std::vector<std::string> args = {"halvane", "--data-dir", dataDir};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+  }
+
+  // Frames until done holds, each after the server's answers that are in (a wait on the
+  // socket, not a sleep); the callback sees every frame.
+  static bool Frames(engine::Engine& engine, const std::function<bool()>& done,
+                     const std::function<void()>& each = nullptr, int limit = 20000) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
+      engine.Tick();
+      if (each) each();
+    }
+    return done();
+  }
+
+  static std::vector<std::string> WithoutEndTime(std::vector<std::string> labels) {
+    if (!labels.empty() && labels.back().rfind("MainMenu / End / ", 0) == 0)
+      labels.back() = "MainMenu / End / ";
+    return labels;
+  }
+
+  testsupport::TempDir temp;
+  const fs::path data = temp.path() / "data";
+};
+
+bool Active(const engine::Component* component) {
+  return component && component->gameObject() && component->gameObject()->activeInHierarchy();
+}
+
+TEST_F(ProgramLobby, TheCardsStartBuildsTheWorldInSixteenStepsAndTheReturnAndALaterStartReuseIt) {
+  bool lobbyShownAfterBoot = false, realBootLink = false, canvasInLaterRoad = false;
+  std::string startLabel;
+  std::vector<std::string> cardCalls, labels, laterLabels;
+  bool afterFirst = false, inGameAfterFirst = false, canvasAfterFirst = true, backShown = false,
+       inGameOffAfterReturn = false, afterLater = false, inGameAfterLater = false, lobbyOffAfterLater = false;
+  int32_t barAtEnd = -1;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    ASSERT_TRUE(lobby);
+    lobbyShownAfterBoot = Active(lobby);
+    engine::GameObject* object = lobby->gameObject();
+    realBootLink = dynamic_cast<MainMenuBoot*>(object->GetComponent<MainMenuBootLink>()) != nullptr;
+    if (engine::Transform* label = lobby->safeArea->Find("Button_Start/Text"))
+      if (auto* text = label->GetComponent<engine::TextMeshText>()) startLabel = text->text;
+    lobby->onStep = [&](int32_t, std::string_view label) { labels.emplace_back(label); };
+
+    StageStartCardStandIn& card = StageStartCardStandIn::Instance();
+    lobby->OnStartButtonClicked(true, 1, 1).Forget();
+    ASSERT_TRUE(Frames(engine, [&] { return card.completion != nullptr; }));
+    cardCalls = card.Calls();
+    ASSERT_TRUE(card.Start());
+    afterFirst = Frames(engine, [&] {
+      InGame* game = InGame::Instance();
+      return !lobby->IsRoadRunning() && game && game->isInitialized && !Active(lobby);
+    });
+    inGameAfterFirst = Active(InGame::Instance());
+    canvasAfterFirst = lobby->canvasTr->gameObject()->activeSelf();
+    if (auto* bar = lobby->sequentialProgressBar.Get()) barAtEnd = bar->maxNum();
+
+    ASSERT_TRUE(InGame::Instance());
+    InGame::Instance()->LoadMainMenu();
+    backShown = Frames(engine, [&] { return Active(lobby); });
+    inGameOffAfterReturn = !Active(InGame::Instance());
+
+    lobby->onStep = [&](int32_t, std::string_view label) { laterLabels.emplace_back(label); };
+    lobby->OnStartButtonClicked(true, 1, 1).Forget();
+    ASSERT_TRUE(Frames(engine, [&] { return card.completion != nullptr; }));
+    ASSERT_TRUE(card.Start());
+    afterLater = Frames(
+        engine, [&] { return !lobby->IsRoadRunning(); },
+        [&] { canvasInLaterRoad = canvasInLaterRoad || lobby->canvasTr->gameObject()->activeSelf(); });
+    inGameAfterLater = Active(InGame::Instance());
+    lobbyOffAfterLater = !Active(lobby);
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_TRUE(lobbyShownAfterBoot);
+  EXPECT_TRUE(realBootLink);
+  EXPECT_EQ("Start", startLabel);
+  EXPECT_EQ((std::vector<std::string>{"stageStartCard.SetViewAsync(1, 1)"}), cardCalls);
+  EXPECT_TRUE(afterFirst);
+  EXPECT_EQ(FirstEntrySteps, WithoutEndTime(labels));
+  EXPECT_TRUE(inGameAfterFirst);
+  EXPECT_FALSE(canvasAfterFirst);
+  EXPECT_EQ(MainMenu::InitStepCount, barAtEnd);
+  EXPECT_TRUE(backShown);
+  EXPECT_TRUE(inGameOffAfterReturn);
+  EXPECT_TRUE(afterLater);
+  EXPECT_TRUE(laterLabels.empty());
+  EXPECT_FALSE(canvasInLaterRoad);
+  EXPECT_TRUE(inGameAfterLater);
+  EXPECT_TRUE(lobbyOffAfterLater);
+}
+
+TEST_F(ProgramLobby, AnEntryWithoutTheResetRunsFifteenStepsAndKeepsTheResumeState) {
+  AppSwitch::Scoped logBuild(true);
+  std::vector<std::string> labels;
+  bool done = false;
+  app::ProgramHooks hooks;
+  bool skippedPackages = false, contentDownloaded = false;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    ASSERT_TRUE(lobby);
+    lobby->onStep = [&](int32_t, std::string_view label) { labels.emplace_back(label); };
+    // The balance from the local copies: the packages are not fetched, the content still is.
+    const AppSwitch::DBType source = AppSwitch::CurrentDBType();
+    AppSwitch::SetCurrentDBType(AppSwitch::DBType::Local);
+    engine::LogCapture log;
+    lobby->StartInGame_0(false, false);
+    done = Frames(engine, [&] { return !lobby->IsRoadRunning(); });
+    AppSwitch::SetCurrentDBType(source);
+    skippedPackages = log.Contains("LoadInGameFirstData Failed DBType.Local") &&
+                      log.Contains("LoadInGameStageData 1챕터 1스테이지 Failed DBType.Local") &&
+                      log.Contains("LoadInGameData Failed DBType.Local") &&
+                      !log.Contains("LoadInGameData Finished");
+    contentDownloaded =
+        log.Contains("#Addressable# DownloadDependenciesAsync / ") && log.Contains("Mon_Chapter1, ");
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_TRUE(done);
+  std::vector<std::string> expected = FirstEntrySteps;
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(expected, WithoutEndTime(labels));
+  EXPECT_TRUE(skippedPackages);
+  EXPECT_TRUE(contentDownloaded);
+}
+
+}  // namespace
+}  // namespace halvane

@@ -1,0 +1,156 @@
+// The rewarded-ad availability check (10004) and the view ledger the ad-paid handlers count on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/balance/GameBaseSchemas.h"
+#include "data/serialization/Serializer.h"
+#include "server/AdRequests.h"
+#include "server/BootRequests.h"
+#include "server/Envelope.h"
+#include "server/GameRequests.h"
+#include "server/HubServer.h"
+#include "support/TestSupport.h"
+
+using namespace halvane;
+using namespace halvane::server;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int64_t Minute = 600'000'000;
+constexpr int64_t Day = 1440 * Minute;
+constexpr const char* Ability = "Game_Base_AD_Movie_Ability";
+
+class AdRequestsTest : public ::testing::Test {
+ protected:
+  AdRequestsTest() : requests(hub, [this] { return now; }) {
+    SchemaDictionary<MSP_Game_Base> rows;
+    // Three ticks a day, two views a tick, thirty minutes between ticks.
+    rows[Ability] = std::make_shared<MSP_Game_Base>();
+    rows[Ability]->Key = Ability;
+    rows[Ability]->Var_2 = std::vector<int32_t>{3, 2, 30};
+    rows["Game_Base_AD_TwoLimits"] = std::make_shared<MSP_Game_Base>();
+    rows["Game_Base_AD_TwoLimits"]->Key = "Game_Base_AD_TwoLimits";
+    rows["Game_Base_AD_TwoLimits"]->Var_2 = std::vector<int32_t>{3, 2};
+    const std::vector<uint8_t> bytes = serialization::Encode(rows);
+    std::filesystem::create_directories(content.path() / "balance");
+    std::ofstream(content.path() / "balance" / "Game_Base.bytes", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(requests.Open(":memory:"));
+    RegisterBootRequests(requests);
+    ledger = std::make_shared<AdLedger>(content.path());
+    RegisterAdRequests(requests, ledger);
+    user = Json::parse(*Send(BootProtocol::AllInOne, Header()).json)["login"]["UniqueID"].get<int32_t>();
+  }
+  static Json Header(int32_t userID = 0) {
+    return Json{{"userID", userID},           {"serverID", 10000},     {"instantID", "install-1"},
+                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
+                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
+                {"localization", "English"}};
+  }
+  ResponseEnvelope Send(int32_t protocol, Json body) {
+    RequestEnvelope e;
+    e.protocolType = protocol;
+    e.json = body.dump();
+    e.guid = "request-" + std::to_string(++sent);
+    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
+    EXPECT_FALSE(result.error);
+    return DecodeResponseEnvelope(*result.value);
+  }
+  Json Check(Json keys, int32_t expectCode = 1) {
+    Json body = Header(user);
+    body["adKey"] = std::move(keys);
+    const ResponseEnvelope answer = Send(AdProtocol::CheckAvailable, body);
+    EXPECT_EQ(expectCode, answer.rCode) << answer.error.value_or("");
+    return answer.json ? Json::parse(*answer.json)["data"] : Json();
+  }
+  bool CanShow(const char* key = Ability) { return Check(Json{key})[0]["canShowAds"].get<bool>(); }
+  void View() {
+    ASSERT_TRUE(
+        requests.WithStore([&](AccountStore& s) { return ledger->CountView(s, user, Ability, now); }));
+  }
+
+  testsupport::TempDir content;
+  HubServer hub;  // never started
+  // 10:00 UTC of some day.
+  int64_t now = 639000000000000000 - 639000000000000000 % Day + 600 * Minute;
+  GameRequests requests;
+  std::shared_ptr<AdLedger> ledger;
+  int32_t user = 0;
+  int sent = 0;
+};
+
+TEST_F(AdRequestsTest, ATicksViewsCloseItUntilTheCoolDownHasStrictlyPassed) {
+  const Json first = Check(Json{Ability})[0];
+  EXPECT_TRUE(first["canShowAds"].get<bool>());
+  EXPECT_EQ(0, first["AdShowedCount"].get<int>());
+  EXPECT_EQ(now - now % Day, first["AdLatestShowedTimeTicks"].get<int64_t>());
+  View();
+  EXPECT_TRUE(CanShow());
+  View();
+  const Json used = Check(Json{Ability})[0];
+  EXPECT_FALSE(used["canShowAds"].get<bool>());
+  EXPECT_EQ(2, used["AdShowedCount"].get<int>());
+  EXPECT_EQ(now, used["AdLatestShowedTimeTicks"].get<int64_t>());
+  EXPECT_FALSE(requests.WithStore([&](AccountStore& s) { return ledger->CountView(s, user, Ability, now); }));
+  now += 30 * Minute;
+  EXPECT_FALSE(CanShow()) << "the cool-down is not yet exceeded";
+  now += 1;
+  const Json next = Check(Json{Ability})[0];
+  EXPECT_TRUE(next["canShowAds"].get<bool>());
+  EXPECT_EQ(0, next["AdShowedCount"].get<int>());
+  EXPECT_EQ(1, next["AdDailyUseTickCount"].get<int>());
+}
+
+TEST_F(AdRequestsTest, TheDaysTicksRunOutAndANewDayStartsAfresh) {
+  for (int tick = 0; tick < 3; ++tick) {
+    EXPECT_TRUE(CanShow()) << "tick " << tick;
+    View();
+    View();
+    now += 31 * Minute;
+  }
+  EXPECT_FALSE(CanShow());
+  EXPECT_EQ(3, Check(Json{Ability})[0]["AdDailyUseTickCount"].get<int>());
+  now += Day;
+  const Json fresh = Check(Json{Ability})[0];
+  EXPECT_TRUE(fresh["canShowAds"].get<bool>());
+  EXPECT_EQ(0, fresh["AdDailyUseTickCount"].get<int>());
+  // The ledger lives in the store, not in the handler: a new ledger over it reads the same.
+  View();
+  AdLedger again(content.path());
+  const auto limits = again.LimitsOf(Ability);
+  ASSERT_TRUE(limits);
+  EXPECT_EQ(1, requests.WithStore([&](AccountStore& s) {
+    return again.UpToDate(s, user, Ability, *limits, now).showedCount;
+  }));
+}
+
+TEST_F(AdRequestsTest, EveryAskedKeyIsAnsweredInOrderAndKeysWithoutLimitsAnswerFalse) {
+  View();
+  View();
+  const Json data = Check(Json{"Game_Base_Unknown", Ability, "Game_Base_AD_TwoLimits", Ability});
+  ASSERT_EQ(4u, data.size());
+  EXPECT_FALSE(data[0]["canShowAds"].get<bool>());
+  EXPECT_FALSE(data[1]["canShowAds"].get<bool>());
+  EXPECT_EQ(2, data[1]["AdShowedCount"].get<int>());
+  EXPECT_FALSE(data[2]["canShowAds"].get<bool>());
+  EXPECT_EQ(data[1], data[3]);
+  // Keys without limits leave nothing in the store.
+  EXPECT_EQ(
+      1u, requests.WithStore([&](AccountStore& s) { return s.PlayerDataWithPrefix(user, "#ads:").size(); }));
+  // The shop asks for all its keys at once: a long list is fine.
+  Json many = Json::array();
+  for (int i = 0; i < 1000; ++i) many.push_back(Ability);
+  EXPECT_EQ(1000u, Check(many).size());
+}
+
+TEST_F(AdRequestsTest, ABodyThatIsNoListOfTextsIsRefused) {
+  for (Json keys : {Json(Ability), Json{Ability, 3}, Json(nullptr), Json::object()}) Check(keys, 2);
+  Json body = Header(user);
+  EXPECT_EQ(2, Send(AdProtocol::CheckAvailable, body).rCode);
+}
+
+}  // namespace
