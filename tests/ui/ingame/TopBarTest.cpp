@@ -1,0 +1,191 @@
+// The HUD top bar's boxes: the play-limit timer, the wave count-down, the floor markers, the
+// currency texts and the room-exit arrows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/TestHost.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextMeshText.h"
+#include "ui/ingame/UI_Top.h"
+#include "ui/ingame/UI_Top_StageInfo.h"
+#include "world/stage/data/StageDataSet.h"
+
+namespace halvane {
+namespace {
+
+engine::TextMeshText* MakeText(const char* name, engine::GameObject* parent = nullptr) {
+  engine::GameObject* o = engine::GameObject::Create(name, parent);
+  o->AddComponent<engine::RectTransform>();
+  return o->AddComponent<engine::TextMeshText>();
+}
+
+std::shared_ptr<StageDataSet> Stage(std::vector<int32_t> limits,
+                                    GameDefine::StageClearCondition clear = GameDefine::StageClearCondition::Normal) {
+  auto stage = std::make_shared<StageDataSet>();
+  stage->stageType = GameDefine::StageType::Normal;
+  stage->stageClearType = clear;
+  stage->playLimitTime = std::make_shared<std::vector<int32_t>>(std::move(limits));
+  return stage;
+}
+
+struct TimerBox {
+  UI_Top_StageInfo* info;
+  engine::TextMeshText* text;
+  engine::Slider* slider;
+};
+
+TimerBox MakeTimerBox() {
+  engine::GameObject* root = engine::GameObject::Create("UI_Top_StageInfo");
+  root->AddComponent<engine::RectTransform>();
+  auto* info = root->AddComponent<UI_Top_StageInfo>();
+  engine::GameObject* group = engine::GameObject::Create("Obj_StageTimer", root);
+  group->AddComponent<engine::RectTransform>();
+  info->Obj_StageTimer = group;
+  info->Text_StageTimer = MakeText("Text_StageTimer", group);
+  engine::GameObject* bar = engine::GameObject::Create("Slider_StageTimer", group);
+  bar->AddComponent<engine::RectTransform>();
+  info->Slider_StageTimer = bar->AddComponent<engine::Slider>();
+  return {info, info->Text_StageTimer.Get(), info->Slider_StageTimer.Get()};
+}
+
+TEST(UI_Top_StageInfoTest, TheTimerTextTurnsRedAndLargerFromTenSeconds) {
+  engine::TestHost host;
+  TimerBox box = MakeTimerBox();
+  const struct {
+    int32_t seconds;
+    std::string text;
+    float size;
+  } cases[] = {
+      {600, "10:00", 16}, {60, "01:00", 16}, {59, "00:59", 16}, {11, "00:11", 16},
+      {10, "<color=#FF0E0E>00:10</color>", 18}, {0, "<color=#FF0E0E>00:00</color>", 18},
+  };
+  for (const auto& c : cases) {
+    box.info->SetTimerText(c.seconds);
+    EXPECT_EQ(box.text->text, c.text) << c.seconds;
+    EXPECT_EQ(box.text->fontSize, c.size) << c.seconds;
+  }
+}
+
+TEST(UI_Top_StageInfoTest, ASixtySecondLimitCountsDownOnGameTimeAndPausedResumesOnTheSameBar) {
+  engine::TestHost host;
+  TimerBox box = MakeTimerBox();
+  box.info->SetStageInfo(Stage({60, 90}));
+  ASSERT_TRUE(box.info->HasStageTimer);
+  EXPECT_EQ(box.text->text, "01:00");
+  EXPECT_FLOAT_EQ(box.slider->value(), 1);
+  host.RunFor(0.1, 0.05);
+  EXPECT_EQ(box.text->text, "00:59");
+  host.RunFor(17.95, 0.05);  // 18.05 s in
+  EXPECT_EQ(box.text->text, "00:41");
+  // Paused at 00:41, nothing runs; the resume starts from the seconds shown, on the 60 s bar.
+  box.info->TryPauseTimer(true);
+  host.RunFor(30, 0.05);
+  EXPECT_EQ(box.text->text, "00:41");
+  box.info->TryPauseTimer(false);
+  EXPECT_FLOAT_EQ(box.info->maxSecond, 60);
+  EXPECT_NEAR(box.slider->value(), 41.0f / 60.0f, 1e-4);
+  host.RunFor(31.05, 0.05);
+  EXPECT_EQ(box.text->text, "<color=#FF0E0E>00:09</color>");
+  EXPECT_EQ(box.text->fontSize, 18);
+  // The end: 00:00 in the last 0.9 s, then the count-down is over.
+  host.RunFor(9.0, 0.05);
+  EXPECT_EQ(box.text->text, "<color=#FF0E0E>00:00</color>");
+  host.RunFor(1.0, 0.05);
+  EXPECT_TRUE(box.info->StageTimer.IsDisposed());
+}
+
+TEST(UI_Top_StageInfoTest, TheClearConditionPicksTheLimitAndAShortListStartsNoTimer) {
+  engine::TestHost host;
+  TimerBox box = MakeTimerBox();
+  box.info->SetStageInfo(Stage({60, 90}, GameDefine::StageClearCondition::Boss));
+  EXPECT_EQ(box.text->text, "01:30");
+  box.info->SetStageInfo(Stage({60}, GameDefine::StageClearCondition::Boss));
+  EXPECT_FALSE(box.info->HasStageTimer);
+  box.info->TryPauseTimer(false);  // no timer: a resume asks for nothing
+  EXPECT_FALSE(box.info->HasStageTimer);
+  box.info->SetStageInfo(Stage({}));
+  EXPECT_FALSE(box.info->HasStageTimer);
+}
+
+TEST(UI_Top_StageWaveInfoTest, ANewCountDownReplacesTheRunningOneAndTheSecondsHideAtItsEnd) {
+  engine::TestHost host;
+  engine::GameObject* root = engine::GameObject::Create("UI_Top_StageWaveInfo");
+  root->AddComponent<engine::RectTransform>();
+  auto* waves = root->AddComponent<UI_Top_StageWaveInfo>();
+  waves->Text_WaveSpawnSec = MakeText("Text_WaveSpawnSec", root);
+  waves->Text_WaveTooltip = MakeText("Text_WaveTooltip", root);
+  engine::GameObject* seconds = waves->Text_WaveSpawnSec->gameObject();
+
+  waves->StartCountDown(15);
+  EXPECT_TRUE(seconds->activeSelf());
+  EXPECT_FALSE(waves->Text_WaveTooltip->gameObject()->activeSelf());
+  const std::string first = waves->Text_WaveSpawnSec->text;
+  host.RunFor(5.5, 0.05);
+  EXPECT_NE(waves->Text_WaveSpawnSec->text, first);
+  // A second count-down of 15 at 5.5 s: the first one's end (at 15 s) must not hide it.
+  waves->StartCountDown(15);
+  host.RunFor(12, 0.05);  // 17.5 s in
+  EXPECT_TRUE(seconds->activeSelf());
+  host.RunFor(4, 0.05);  // 21.5 s in: past the second one's 15 s
+  EXPECT_FALSE(seconds->activeSelf());
+  EXPECT_TRUE(waves->countDownTimer.IsDisposed());
+}
+
+TEST(UI_Top_GameInfoTest, AFloorOutsideTheMarkerRowChangesNoMarker) {
+  engine::TestHost host;
+  engine::GameObject* root = engine::GameObject::Create("UI_Top_GameInfo");
+  auto* info = root->AddComponent<UI_Top_GameInfo>();
+  std::vector<engine::GameObject*> marks;
+  for (int i = 0; i < 4; ++i) {
+    engine::GameObject* cell = engine::GameObject::Create("Marker", root);
+    auto* marker = cell->AddComponent<Item_TopFloorInfo>();
+    marker->Obj_OnOff = engine::GameObject::Create("Obj_OnOff", cell);
+    marker->Obj_BattleFloor = engine::GameObject::Create("Obj_BattleFloor", cell);
+    marker->Obj_OnOff->SetActive(false);
+    marker->Obj_BattleFloor->SetActive(false);
+    marker->CheckLast = i == 3;
+    marks.push_back(marker->Obj_OnOff.Get());
+    info->Obj_FloorOpen.emplace_back(marker);
+  }
+  info->SetCurrentFloor(2);
+  EXPECT_EQ(info->CurrentFloor, 2);
+  EXPECT_TRUE(marks[0]->activeSelf());
+  EXPECT_TRUE(marks[1]->activeSelf());
+  EXPECT_FALSE(marks[2]->activeSelf());
+  for (int32_t floor : {0, -1, 4, 99}) {
+    info->SetCurrentFloor(floor);
+    EXPECT_EQ(info->CurrentFloor, 2) << floor;
+    EXPECT_TRUE(marks[1]->activeSelf()) << floor;
+    EXPECT_FALSE(marks[2]->activeSelf()) << floor;
+  }
+  info->CurrentFloor = 9;
+  info->SetCurrentProgress(0.5f);  // logs, changes nothing, does not crash
+}
+
+TEST(UI_StageMoveIndicatorTest, NoArrowEverShows) {
+  engine::TestHost host;
+  engine::GameObject* root = engine::GameObject::Create("ui_StageMoveIndicator");
+  auto* arrows = root->AddComponent<UI_StageMoveIndicator>();
+  std::vector<engine::GameObject*> all;
+  for (auto* member : {&arrows->normal_Right, &arrows->middleBoss_Right, &arrows->mainBoss_Right, &arrows->normal_Up,
+                       &arrows->middleBoss_Up, &arrows->mainBoss_Up}) {
+    engine::GameObject* arrow = engine::GameObject::Create("Arrow", root);
+    *member = arrow;
+    all.push_back(arrow);
+  }
+  host.Step();
+  for (int32_t clear = 0; clear < 8; ++clear)
+    for (int32_t direction : {0, 2, 4, 8}) {
+      arrows->SetView(static_cast<GameDefine::StageClearCondition>(clear), direction);
+      arrows->Hide();
+      for (engine::GameObject* arrow : all) EXPECT_FALSE(arrow->activeSelf()) << clear << " " << direction;
+    }
+}
+
+}  // namespace
+}  // namespace halvane
