@@ -7,6 +7,7 @@
 
 #include "base/Format.h"
 #include "battle/actors/AIActor.h"
+#include "core/AccountIdentityLink.h"
 #include "core/CurrencyUtils.h"
 #include "core/GameUtils.h"
 #include "core/GameUtilsSprite.h"
@@ -18,7 +19,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextMeshText.h"
-#include "core/AccountIdentityLink.h"
 #include "ui/framework/MiniShopLink.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UI_Information.h"
@@ -46,6 +46,18 @@ std::string DiamondText(int32_t diamond) { return base::Format("{0:N0}", diamond
 
 // Passes an amount on once it has stayed the same for SettleFrames frames: an amount that changes
 // every frame is written once, after it settles.
+template <class T>
+engine::Subscription SettledWatcher(std::function<T()> read, std::function<void(T)> write);
+
+}  // namespace
+
+engine::Subscription UI_Top_Currency::WatchSettled(std::function<double()> read,
+                                                   std::function<void(double)> write) {
+  return SettledWatcher<double>(std::move(read), std::move(write));
+}
+
+namespace {
+
 template <class T>
 engine::Subscription SettledWatcher(std::function<T()> read, std::function<void(T)> write) {
   struct State {
@@ -289,12 +301,16 @@ void UI_Top_DurationItems::ResetIcons() {
 void UI_Top_DurationItems::SetView() {
   AIActor* hero = InGame::player();
   if (!hero) return;
+  // A copy: a cell whose item already ended removes itself while the list is walked.
+  const std::vector<AIActor::DurationItemPtr> items = hero->durationDatas;
+  SetView(items);
+}
+
+void UI_Top_DurationItems::SetView(const std::vector<std::shared_ptr<Data_DurationItem>>& items) {
   for (const auto& icon : currentIconList)
     if (icon) icon->Reset();
   durationItems.clear();
   currentIconList.clear();
-  // A copy: a cell whose item already ended removes itself while the list is walked.
-  const std::vector<AIActor::DurationItemPtr> items = hero->durationDatas;
   for (const auto& item : items) {
     if (currentBuffIndex() + 1 > maxBuffCount) break;
     if (currentBuffIndex() >= static_cast<int32_t>(iconList.size())) {

@@ -72,6 +72,8 @@ class UI_Top_Currency final : public engine::Component {
 
   static double ReadGold();
   static int32_t ReadDiamond();
+  // Each frame reads the amount and writes it once it has stayed the same for SettleFrames frames.
+  static engine::Subscription WatchSettled(std::function<double()> read, std::function<void(double)> write);
 
  private:
   void Refresh();
@@ -140,7 +142,10 @@ class UI_Top_DurationItems final : public engine::Component {
   bool CheckIsMax() const { return maxBuffCount < currentBuffIndex() + 1; }
 
   void ResetIcons();
+  // The controlled hero's items; nothing without a controlled hero.
   void SetView();
+  // The cells rebuilt for these items, in order, as far as maxBuffCount and the cells go.
+  void SetView(const std::vector<std::shared_ptr<Data_DurationItem>>& items);
   void AddRemainTimer(std::shared_ptr<Data_DurationItem> durationItem);
   void RemoveRemainTimer(Item_DurationIcon* icon, const Data_DurationItem* data);
   void Init() {

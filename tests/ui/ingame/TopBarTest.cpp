@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/GameUtilsTime.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
@@ -189,6 +191,116 @@ TEST(UI_StageMoveIndicatorTest, NoArrowEverShows) {
       arrows->Hide();
       for (engine::GameObject* arrow : all) EXPECT_FALSE(arrow->activeSelf()) << clear << " " << direction;
     }
+}
+
+// ---- duration icons ----
+
+struct DurationBox {
+  UI_Top_DurationItems* box;
+  std::vector<engine::GameObject*> cells;
+};
+
+DurationBox MakeDurationBox(int cells) {
+  engine::GameObject* root = engine::GameObject::Create("UI_Top_DurationItems");
+  auto* box = root->AddComponent<UI_Top_DurationItems>();
+  DurationBox made{box, {}};
+  for (int i = 0; i < cells; ++i) {
+    engine::GameObject* cell = engine::GameObject::Create("Item_DurationIcon", root);
+    auto* icon = cell->AddComponent<Item_DurationIcon>();
+    engine::GameObject* overlay = engine::GameObject::Create("Image_RemainTime", cell);
+    overlay->AddComponent<engine::RectTransform>();
+    icon->Image_RemainTime = overlay->AddComponent<engine::Image>();
+    cell->SetActive(false);
+    box->iconList.emplace_back(icon);
+    made.cells.push_back(cell);
+  }
+  return made;
+}
+
+std::shared_ptr<Data_DurationItem> Buff(const std::string& icon, float seconds, float total = 60) {
+  auto item = std::make_shared<Data_DurationItem>();
+  item->iconKey = icon;
+  item->duration = total;
+  item->endTime = GameUtils::GetGameTime().AddSeconds(seconds);
+  return item;
+}
+
+TEST(UI_Top_DurationItemsTest, ThirteenBuffsShowTheFirstTwelveAndTheThirteenthOnceOneGoes) {
+  engine::TestHost host;
+  DurationBox made = MakeDurationBox(14);
+  std::vector<std::shared_ptr<Data_DurationItem>> items;
+  for (int i = 0; i < 13; ++i) items.push_back(Buff("Buff_" + std::to_string(i), 30));
+  made.box->SetView(items);
+  ASSERT_EQ(made.box->currentBuffIndex(), 12);
+  EXPECT_TRUE(made.box->CheckIsMax());
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(made.box->durationItems[static_cast<size_t>(i)], items[static_cast<size_t>(i)]);
+  EXPECT_FALSE(made.cells[12]->activeSelf());
+  items.erase(items.begin() + 3);
+  made.box->SetView(items);
+  ASSERT_EQ(made.box->currentBuffIndex(), 12);
+  EXPECT_EQ(made.box->durationItems.back(), items.back());
+  EXPECT_TRUE(made.cells[11]->activeSelf());
+}
+
+TEST(UI_Top_DurationItemsTest, ABuffAlreadyEndedShowsNothingAndARunningOneGoesWhenItEnds) {
+  engine::TestHost host;
+  DurationBox made = MakeDurationBox(12);
+  auto ended = Buff("Ended", -1);
+  auto running = Buff("Running", 2, 4);
+  made.box->SetView({ended, running});
+  ASSERT_EQ(made.box->currentBuffIndex(), 1);
+  EXPECT_EQ(made.box->durationItems[0], running);
+  EXPECT_TRUE(made.cells[0]->activeSelf());
+  EXPECT_FALSE(made.cells[1]->activeSelf());
+  // Half way through its 4 s (2 s left of 4), the overlay shows the half gone.
+  host.Step(0.05);
+  EXPECT_NEAR(made.box->currentIconList[0]->Image_RemainTime->fillAmount(), 0.5f, 0.02f);
+  host.RunFor(2.1, 0.05);
+  EXPECT_EQ(made.box->currentBuffIndex(), 0);
+  EXPECT_FALSE(made.cells[0]->activeSelf());
+}
+
+TEST(UI_Top_DurationItemsTest, ARestartAfterAPauseKeepsTheTimeLeftAtThePause) {
+  engine::TestHost host;
+  DurationBox made = MakeDurationBox(12);
+  made.box->SetView({Buff("Shield", 20, 30)});
+  Item_DurationIcon* cell = made.box->currentIconList[0].Get();
+  const float atPause = cell->GetTotalDuration().first;
+  // The pause stops game time; the clock the end times are read against runs on.
+  host.engine().SetTimeScale(0);
+  host.RunFor(30, 0.5);
+  host.engine().SetTimeScale(1);
+  cell->SetTotalDuration(GameUtils::GetGameTime().AddSeconds(atPause));
+  EXPECT_NEAR(cell->GetTotalDuration().first, atPause, 1e-3);
+  EXPECT_EQ(made.box->currentBuffIndex(), 1);
+  host.RunFor(19, 0.5);
+  EXPECT_EQ(made.box->currentBuffIndex(), 1);
+  host.RunFor(1.5, 0.5);
+  EXPECT_EQ(made.box->currentBuffIndex(), 0);
+}
+
+// ---- currencies ----
+
+TEST(UI_Top_CurrencyTest, AnAmountChangingEveryFrameIsWrittenOnceFiveFramesAfterItSettles) {
+  engine::TestHost host;
+  engine::GameObject* owner = engine::GameObject::Create("UI_Top_Currency");
+  double gold = 100;
+  std::vector<std::pair<int, double>> written;
+  int frame = 0;
+  UI_Top_Currency::WatchSettled([&gold] { return gold; },
+                                [&](double value) { written.emplace_back(frame, value); })
+      .AddTo(owner);
+  host.Step();  // the first reading
+  for (frame = 1; frame <= 60; ++frame) {
+    gold += 7;
+    host.Step();
+  }
+  EXPECT_TRUE(written.empty());
+  for (; frame <= 70; ++frame) host.Step();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].first, 65);  // the last change came on frame 60
+  EXPECT_EQ(written[0].second, 100 + 7 * 60);
 }
 
 }  // namespace
