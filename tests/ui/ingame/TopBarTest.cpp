@@ -9,10 +9,15 @@
 #include "core/GameUtilsTime.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
+#include "engine/Transform.h"
+#include "engine/templates/DataTemplates.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
+#include "presentation/StageEffectsInstall.h"
+#include "support/TestSupport.h"
+#include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "world/stage/data/StageDataSet.h"
@@ -301,6 +306,73 @@ TEST(UI_Top_CurrencyTest, AnAmountChangingEveryFrameIsWrittenOnceFiveFramesAfter
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0].first, 65);  // the last change came on frame 60
   EXPECT_EQ(written[0].second, 100 + 7 * 60);
+}
+
+// ---- the HUD template's top bar ----
+
+class TopBarTemplateTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterContentComponentTypes();
+    engine::DataTemplates::UnloadAll();
+    ASSERT_TRUE(
+        engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));
+  }
+  static void TearDownTestSuite() { engine::DataTemplates::UnloadAll(); }
+  engine::TestHost host;
+};
+
+TEST_F(TopBarTemplateTest, TheHudsBarIsWiredToItsBoxesAndIsTheStagesTopBarWhileItLives) {
+  OutGame* hud = OutGame::MakeOrFind();
+  ASSERT_TRUE(hud);
+  UI_Top* top = hud->Top();
+  ASSERT_TRUE(top);
+  EXPECT_EQ(UI_TopLink::Instance(), top);
+  ASSERT_TRUE(top->uI_Top_Currency && top->uI_Top_Profile && top->uI_Top_DurationItems &&
+              top->uI_Top_StageInfo && top->uI_Top_WaveInfo && top->uI_Top_GameInfo &&
+              top->ui_BonusRewardButton);
+  // At least as many duration cells as buffs are shown, each with its overlay.
+  const auto& cells = top->uI_Top_DurationItems->iconList;
+  ASSERT_GE(static_cast<int32_t>(cells.size()), top->uI_Top_DurationItems->maxBuffCount);
+  for (const auto& cell : cells) {
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->Image_RemainTime && cell->BG_Buff && cell->BG_Debuff && cell->Image_Icon);
+  }
+  // One marker per floor and the goal last.
+  const auto& markers = top->uI_Top_GameInfo->Obj_FloorOpen;
+  ASSERT_GE(markers.size(), 2u);
+  for (size_t i = 0; i < markers.size(); ++i) {
+    ASSERT_TRUE(markers[i]) << i;
+    EXPECT_EQ(markers[i]->CheckLast, i + 1 == markers.size()) << i;
+    EXPECT_TRUE(markers[i]->Obj_OnOff && markers[i]->Obj_BattleFloor) << i;
+  }
+  EXPECT_FALSE(markers.back()->Sprite_DoorOn.empty());
+  UI_Top_StageInfo* info = top->uI_Top_StageInfo.Get();
+  EXPECT_TRUE(info->Obj_StageTimer && info->Text_StageTimer && info->Slider_StageTimer &&
+              info->Animator_StageTimer);
+  EXPECT_TRUE(top->uI_Top_WaveInfo->Text_WaveCount && top->uI_Top_WaveInfo->Text_WaveSpawnSec &&
+              top->uI_Top_WaveInfo->Text_WaveTooltip);
+  EXPECT_TRUE(hud->StageMoveIndicator());
+  EXPECT_TRUE(hud->StageInfo());
+  for (const char* button : {"Button_Pause", "Button_Option", "Button_Menu"})
+    EXPECT_TRUE(top->transform()->Find(button)) << button;
+  for (const char* button : {"Button_Gold", "Button_Diamond", "Button_Heart"})
+    EXPECT_TRUE(top->uI_Top_Currency->transform()->Find(button)) << button;
+
+  // The bonus button is offered once a floor.
+  auto* bonus = dynamic_cast<UI_BonusRewardButtonStandIn*>(top->ui_BonusRewardButton.Get());
+  ASSERT_TRUE(bonus);
+  top->AppearRewardButton();
+  top->AppearRewardButton();
+  EXPECT_EQ(bonus->Calls().size(), 1u);
+  // With no running stage, the bar's start hides the button and forgets the floors.
+  top->Init();
+  EXPECT_FALSE(bonus->gameObject()->activeSelf());
+  EXPECT_TRUE(top->bonusRewardButton.empty());
+
+  engine::Destroy(hud->gameObject());
+  host.Step();
+  EXPECT_EQ(UI_TopLink::Instance(), nullptr);
 }
 
 }  // namespace
