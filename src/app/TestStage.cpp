@@ -355,6 +355,8 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   if (OutGame* hud = OutGame::MakeOrFind()) {
     hud->gameObject()->SetActive(true);
     hud->UpdateView();
+    // The lobby's first in-game step of the top bar: its currency texts start, its boxes reset.
+    if (UI_Top* top = hud->Top()) top->Init();
   }
   game->InitializePathGraph();
   game->InitializeLocalAvoidance();
