@@ -32,6 +32,7 @@
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UIPopUpVisible.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/InGameHud.h"
 
 namespace halvane {
 namespace {
@@ -54,6 +55,7 @@ class CommonItemDialogsTest : public hubtest::HubTest {
  protected:
   static void SetUpTestSuite() {
     RegisterUiFrameworkComponentTypes();
+    RegisterInGameHudComponentTypes();  // the folder holds the HUD's template too
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));
