@@ -7,6 +7,7 @@
 #include "server/BootRequests.h"
 #include "server/DropRequests.h"
 #include "server/PlayerRequests.h"
+#include "server/ProfileRequests.h"
 
 namespace halvane::server {
 
@@ -26,6 +27,7 @@ GameServer::GameServer(GameServerOptions options)
       options_.dropSeed ? DropRoller::SeededRandom(*options_.dropSeed) : std::function<int32_t(int32_t)>());
   RegisterPlayerRequests(*requests_, options_.contentDir, drops);
   RegisterDropRequests(*requests_, drops);
+  RegisterProfileRequests(*requests_, options_.contentDir);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 
   RoomService::Options rooms;
