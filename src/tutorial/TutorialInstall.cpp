@@ -12,6 +12,7 @@
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
+#include "ui/framework/TutorialLink.h"
 
 namespace halvane {
 
@@ -28,7 +29,23 @@ void RegisterTutorialComponentTypes() {
       .Reference("Obj_Eng", &TutorialFloor::Obj_Eng);
 }
 
+namespace {
+// The shared dialogs' way to the hub's director.
+class TutorialDirectorLink final : public TutorialLink {
+ public:
+  void OnComplte_ForceAction_Tutorial_007() override {
+    if (TutorialManager* director = TutorialManager::Instance())
+      director->OnComplte_ForceAction_Tutorial_007();
+  }
+};
+TutorialDirectorLink& DirectorLink() {
+  static TutorialDirectorLink link;
+  return link;
+}
+}  // namespace
+
 void InstallTutorial() {
+  TutorialLink::SetInstance(&DirectorLink());
   CoreTemplateManagers().tutorialManager = [](engine::GameObject& root, Core& core) {
     core.tutorialManager = root.AddComponent<TutorialManager>();
   };
@@ -41,6 +58,7 @@ void InstallTutorial() {
 }
 
 void UninstallTutorial() {
+  if (TutorialLink::Instance() == &DirectorLink()) TutorialLink::SetInstance(nullptr);
   CoreTemplateManagers().tutorialManager = nullptr;
   engine::TemplateRegistry& templates = engine::TemplateRegistry::Global();
   templates.RemoveExtension(TutorialTemplates::Talk, ScriptPart);

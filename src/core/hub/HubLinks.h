@@ -406,6 +406,11 @@ class CommonYesNoDialogLink {
   virtual CommonYesNoDialogLink& SetYesCallBack(std::function<void()> action) = 0;
   virtual CommonYesNoDialogLink& SetNoCallBack(std::function<void()> action) = 0;
   virtual CommonYesNoDialogLink& SetItem(const std::string& sprite, const std::string& description) = 0;
+  // The description's format arguments {[0]}, {[1]} ... (after SetData).
+  virtual CommonYesNoDialogLink& SetDescriptionArgs(const std::vector<std::string>& args) {
+    (void)args;
+    return *this;
+  }
 };
 
 class UIPopUpManagerLink : public engine::Component {

@@ -153,8 +153,13 @@ class CommonYesNoDialogStandIn final : public CommonYesNoDialogLink {
   CommonYesNoDialogLink& SetYesCallBack(std::function<void()> action) override;
   CommonYesNoDialogLink& SetNoCallBack(std::function<void()> action) override;
   CommonYesNoDialogLink& SetItem(const std::string& sprite, const std::string& description) override;
+  CommonYesNoDialogLink& SetDescriptionArgs(const std::vector<std::string>& args) override {
+    descriptionArgs = args;
+    return *this;
+  }
 
   int32_t buttonMode = 0;
+  std::vector<std::string> descriptionArgs;
   std::string title, description, itemSprite, itemDescription;
   bool yesNo = false;
   std::vector<std::function<void()>> yesActions, noActions;

@@ -20,6 +20,12 @@ class MainMenuUITopLink {
   // The gold counter's and the profile's pick-up animations.
   virtual void Play_GetGoldEffect() = 0;
   virtual void Play_GetEXPEffect() = 0;
+  // The profile widget's nickname text shows the name.
+  virtual void SetView_NickName(const std::string& nickName) { (void)nickName; }
+  // The profile widget's nickname text takes the current language's font.
+  virtual void ApplyNickNameFont() {}
+  // Redraws the bar from the user data, not waited for.
+  virtual void UpdateViewAsync() {}
 
   // None while no lobby top bar is up.
   static MainMenuUITopLink* Instance() { return instance_; }
@@ -41,6 +47,11 @@ class MainMenuUITopStandIn final : public MainMenuUITopLink {
   engine::Transform* Obj_Gold_Pos() override { return gold.Get(); }
   void Play_GetGoldEffect() override { calls.push_back("Play_GetGoldEffect()"); }
   void Play_GetEXPEffect() override { calls.push_back("Play_GetEXPEffect()"); }
+  void SetView_NickName(const std::string& nickName) override {
+    calls.push_back("SetView_NickName(\"" + nickName + "\")");
+  }
+  void ApplyNickNameFont() override { calls.push_back("ApplyNickNameFont()"); }
+  void UpdateViewAsync() override { calls.push_back("UpdateViewAsync()"); }
 
   engine::Ref<engine::Transform> profile;
   engine::Ref<engine::Transform> gold;
