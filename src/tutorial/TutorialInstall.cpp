@@ -12,7 +12,7 @@
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
-#include "ui/framework/TutorialLink.h"
+#include "ui/framework/ItemDialogLinks.h"
 
 namespace halvane {
 
@@ -31,8 +31,10 @@ void RegisterTutorialComponentTypes() {
 
 namespace {
 // The shared dialogs' way to the hub's director.
-class TutorialDirectorLink final : public TutorialLink {
+class TutorialDirectorLink final : public TutorialCheckLink {
  public:
+  // The due-tutorial check is the lobby tutorials' own, still to come: nothing is checked.
+  void CheckAndPlayTutorialAsync(bool /*isLevelUp*/) override {}
   void OnComplte_ForceAction_Tutorial_007() override {
     if (TutorialManager* director = TutorialManager::Instance())
       director->OnComplte_ForceAction_Tutorial_007();
@@ -45,7 +47,7 @@ TutorialDirectorLink& DirectorLink() {
 }  // namespace
 
 void InstallTutorial() {
-  TutorialLink::SetInstance(&DirectorLink());
+  TutorialCheckLink::SetInstance(&DirectorLink());
   CoreTemplateManagers().tutorialManager = [](engine::GameObject& root, Core& core) {
     core.tutorialManager = root.AddComponent<TutorialManager>();
   };
@@ -58,7 +60,7 @@ void InstallTutorial() {
 }
 
 void UninstallTutorial() {
-  if (TutorialLink::Instance() == &DirectorLink()) TutorialLink::SetInstance(nullptr);
+  if (TutorialCheckLink::Instance() == &DirectorLink()) TutorialCheckLink::SetInstance(nullptr);
   CoreTemplateManagers().tutorialManager = nullptr;
   engine::TemplateRegistry& templates = engine::TemplateRegistry::Global();
   templates.RemoveExtension(TutorialTemplates::Talk, ScriptPart);

@@ -7,6 +7,7 @@
 #include "battle/actors/ActorSides.h"
 #include "battle/stats/CoreStats.h"
 #include "core/hub/HubLinks.h"
+#include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/network/NetworkView.h"
@@ -28,6 +29,16 @@ void Reset(engine::Subscription& handle) {
   handle.Dispose();
   handle = engine::Subscription();
 }
+
+// An actor the pool did not hand out (the room service's network actors, actors a tool or test
+// builds) keeps the volumes and marks linked to it: they end on their own or leave when the actor
+// is despawned, where sending them back at once would cancel every attack the actor casts.
+[[maybe_unused]] const bool aiActorKeepsOutsideLinks = [] {
+  InGamePools::OutsideParentKeepsLinks() = [](engine::GameObject& parent) {
+    return parent.GetComponent<AIActor>() != nullptr;
+  };
+  return true;
+}();
 
 }  // namespace
 

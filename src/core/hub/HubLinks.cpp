@@ -1,5 +1,7 @@
 #include "core/hub/HubLinks.h"
 
+#include "core/GameUtilsLog.h"
+
 namespace halvane {
 
 namespace {
@@ -12,5 +14,10 @@ void AppEventLink::SetInstance(AppEventLink* link) { appEvents = link; }
 
 StageFlowLink* StageFlowLink::Instance() { return stageFlow; }
 void StageFlowLink::SetInstance(StageFlowLink* link) { stageFlow = link; }
+
+void InGamePoolsLink::LogTypedSpawnFail(std::string_view name) {
+  GameUtils::Error("InGamePools Spawn Fail : the template " + std::string(name) +
+                   " is missing or lacks the component asked for");
+}
 
 }  // namespace halvane

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -354,6 +355,45 @@ class InGamePoolsLink : public engine::Component {
   virtual engine::Transform* Spawn(std::string_view name, bool active = true,
                                    engine::Transform* parent = nullptr) = 0;
   virtual bool IsSpawned(const engine::Transform* instance) const = 0;
+  // The name has instances out.
+  virtual bool IsSpawned(std::string_view name) const {
+    (void)name;
+    return false;
+  }
+  // A pooled lobby cell or small UI piece of the popup template "PopUpPools/" + name, from the
+  // same tables as Spawn: switched on when isView, else left as it is (a reused one stays off);
+  // the error "InGamePools Spawn Fail : " + name and null when there is no such template.
+  virtual engine::Transform* OutGameSpawn(std::string_view name, bool isView = true,
+                                          engine::Transform* parent = nullptr) {
+    (void)name;
+    (void)isView;
+    (void)parent;
+    return nullptr;
+  }
+  // Always a new instance of "InGamePools/" + name, placed as Spawn places it, never recorded
+  // as spawned (the room service's network objects); the error and null without a template.
+  virtual engine::Transform* SpawnWithoutPools(std::string_view name, bool isView = true,
+                                               engine::Transform* parent = nullptr) {
+    (void)name;
+    (void)isView;
+    (void)parent;
+    return nullptr;
+  }
+  // The instances of the name that are out, oldest hand-out first; empty when none.
+  virtual std::vector<engine::Transform*> GetSpawnedItems(std::string_view name) const {
+    (void)name;
+    return {};
+  }
+  // The component T of a spawned instance; null (logged as a missing template) when nothing
+  // came back or it has no T, the instance then staying out.
+  template <class T>
+  T* Spawn(std::string_view name, bool isView = true, engine::Transform* parent = nullptr);
+  // The component T of an out-game spawn; null when nothing was spawned.
+  template <class T>
+  T* OutGameSpawn(std::string_view name, bool isView = true, engine::Transform* parent = nullptr) {
+    engine::Transform* t = OutGameSpawn(name, isView, parent);
+    return t ? t->gameObject()->GetComponent<T>() : nullptr;
+  }
   // The hand-out an instance is in (grows with every spawn); 0 when it is not out. A pool
   // that does not count hand-outs answers 1 for every instance out.
   virtual uint64_t SpawnGeneration(const engine::Transform* instance) const {
@@ -380,7 +420,19 @@ class InGamePoolsLink : public engine::Component {
   virtual engine::Component* TryGetCachingProjectile(int32_t instanceId) const = 0;
   // Empties both caches.
   virtual void ClearCaching() = 0;
+
+ protected:
+  // The typed spawn's failure line (the game's log).
+  static void LogTypedSpawnFail(std::string_view name);
 };
+
+template <class T>
+T* InGamePoolsLink::Spawn(std::string_view name, bool isView, engine::Transform* parent) {
+  engine::Transform* t = Spawn(name, isView, parent);
+  T* component = t ? t->gameObject()->GetComponent<T>() : nullptr;
+  if (!component) LogTypedSpawnFail(name);
+  return component;
+}
 
 // What the hub's enter test gets back of the game server.
 struct EnterStageAnswer {
@@ -406,9 +458,23 @@ class CommonYesNoDialogLink {
   virtual CommonYesNoDialogLink& SetYesCallBack(std::function<void()> action) = 0;
   virtual CommonYesNoDialogLink& SetNoCallBack(std::function<void()> action) = 0;
   virtual CommonYesNoDialogLink& SetItem(const std::string& sprite, const std::string& description) = 0;
-  // The description's format arguments {[0]}, {[1]} ... (after SetData).
-  virtual CommonYesNoDialogLink& SetDescriptionArgs(const std::vector<std::string>& args) {
+  // The text form with the description key's placeholders "{[0]}", "{[1]}" ... set to args.
+  virtual CommonYesNoDialogLink& SetData(const std::string& title, const std::string& description, bool yesNo,
+                                         const std::vector<std::string>& args) {
     (void)args;
+    return SetData(title, description, yesNo);
+  }
+  // The item form: the records in rows of five under the title; No shown exactly when
+  // isNoButtonOn.
+  virtual CommonYesNoDialogLink& SetData(const std::vector<std::shared_ptr<MSP_ItemData>>& itemData,
+                                         const std::string& title, bool isNoButtonOn) {
+    (void)itemData;
+    (void)isNoButtonOn;
+    return SetData(title, std::string(), isNoButtonOn);
+  }
+  // Plain text added to the end of the description as it reads now.
+  virtual CommonYesNoDialogLink& AppendDescriptionText(std::string_view text) {
+    (void)text;
     return *this;
   }
 };

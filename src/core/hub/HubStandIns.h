@@ -125,8 +125,15 @@ class SignalRLoadingUIStandIn final : public SignalRLoadingUILink, public Record
 class InGamePoolsStandIn final : public InGamePoolsLink, public RecordingStandIn {
  public:
   InGamePoolsStandIn() : RecordingStandIn("inGamePools") {}
+  using InGamePoolsLink::IsSpawned;
+  using InGamePoolsLink::OutGameSpawn;
+  using InGamePoolsLink::Spawn;
   engine::Transform* Spawn(std::string_view name, bool active, engine::Transform*) override {
     Record("Spawn(" + std::string(name) + (active ? ", true)" : ", false)"));
+    return nullptr;
+  }
+  engine::Transform* OutGameSpawn(std::string_view name, bool isView, engine::Transform*) override {
+    Record("OutGameSpawn(" + std::string(name) + (isView ? ", true)" : ", false)"));
     return nullptr;
   }
   bool IsSpawned(const engine::Transform*) const override { return false; }
@@ -147,19 +154,15 @@ class InGamePoolsStandIn final : public InGamePoolsLink, public RecordingStandIn
 // The common yes/no dialog, keeping what it was filled with.
 class CommonYesNoDialogStandIn final : public CommonYesNoDialogLink {
  public:
+  using CommonYesNoDialogLink::SetData;
   CommonYesNoDialogLink& SetButtonMode(int32_t mode) override;
   CommonYesNoDialogLink& SetData(const std::string& title, const std::string& description,
                                  bool yesNo) override;
   CommonYesNoDialogLink& SetYesCallBack(std::function<void()> action) override;
   CommonYesNoDialogLink& SetNoCallBack(std::function<void()> action) override;
   CommonYesNoDialogLink& SetItem(const std::string& sprite, const std::string& description) override;
-  CommonYesNoDialogLink& SetDescriptionArgs(const std::vector<std::string>& args) override {
-    descriptionArgs = args;
-    return *this;
-  }
 
   int32_t buttonMode = 0;
-  std::vector<std::string> descriptionArgs;
   std::string title, description, itemSprite, itemDescription;
   bool yesNo = false;
   std::vector<std::function<void()>> yesActions, noActions;

@@ -1,5 +1,7 @@
 #include "engine/pool/ObjectPool.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -38,8 +40,9 @@ void ObjectPool::Unlink(int32_t id) {
   }
 }
 
-void ObjectPool::LinkDespawn(Transform* owner, Transform* linked) {
-  if (!owner || !linked || owner == linked || !IsSpawned(owner) || !IsSpawned(linked)) return;
+void ObjectPool::LinkDespawn(Transform* owner, Transform* linked, bool ownerMayBeOutside) {
+  if (!owner || !linked || owner == linked || !IsSpawned(linked)) return;
+  if (!ownerMayBeOutside && !IsSpawned(owner)) return;
   const int32_t ownerId = owner->gameObject()->GetInstanceID();
   const int32_t linkedId = linked->gameObject()->GetInstanceID();
   UnlinkAsLinked(linkedId);  // one owner at a time
@@ -68,8 +71,10 @@ void ObjectPool::Forget(int32_t id) {
   known_.erase(id);
 }
 
-GameObject* ObjectPool::Create(std::string_view name, Transform* parent) {
-  const std::string path = resourceFolder_ + std::string(name);
+GameObject* ObjectPool::Create(std::string_view name, Transform* parent, const SpawnRule& rule,
+                               bool* templateActive) {
+  const std::string path =
+      std::string(rule.folder.empty() ? std::string_view(resourceFolder_) : rule.folder) + std::string(name);
   // Built under an inactive holder so that nothing wakes before the caller says active or not.
   GameObject* holder = GameObject::Create("PoolStaging", gameObject());
   holder->SetActive(false);
@@ -79,9 +84,10 @@ GameObject* ObjectPool::Create(std::string_view name, Transform* parent) {
   GameObject* object = Instantiate(path, options);
   if (!object) {
     DestroyImmediate(holder);
-    WriteLog(LogLevel::Warning, logName_ + " Spawn Fail : " + std::string(name));
+    WriteLog(rule.missing, logName_ + " Spawn Fail : " + std::string(name));
     return nullptr;
   }
+  if (templateActive) *templateActive = object->activeSelf();
   object->SetActive(false);
   object->transform()->SetParent(parent ? parent : transform(), false);
   DestroyImmediate(holder);
@@ -94,24 +100,58 @@ GameObject* ObjectPool::Create(std::string_view name, Transform* parent) {
   return object;
 }
 
-Transform* ObjectPool::Spawn(std::string_view name, bool active, Transform* parent) {
-  GameObject* object = nullptr;
-  auto& free = Free(name);
-  if (!free.empty()) {
-    object = free.back().Get();
-    free.pop_back();
-  } else {
-    object = Create(name, nullptr);
-    if (!object) return nullptr;
-  }
-  Transform* t = object->transform();
+void ObjectPool::Place(Transform* t, Transform* parent) {
   t->SetParent(parent ? parent : transform(), false);
   t->SetLocalPosition(Vector3::zero());
   t->SetLocalRotation(Quaternion::identity());
   t->SetLocalScale(Vector3::one());
+}
+
+Transform* ObjectPool::Spawn(std::string_view name, bool active, Transform* parent) {
+  return Spawn(name, active, parent, SpawnRule{});
+}
+
+Transform* ObjectPool::Spawn(std::string_view name, bool active, Transform* parent, const SpawnRule& rule) {
+  GameObject* object = nullptr;
+  bool wasActive = false;  // a reused instance waits switched off
+  auto& free = Free(name);
+  if (!free.empty()) {
+    // The oldest first: an instance that has waited longest has finished whatever it did.
+    object = free.front().Get();
+    free.erase(free.begin());
+  } else {
+    object = Create(name, nullptr, rule, &wasActive);
+    if (!object) return nullptr;
+  }
+  Transform* t = object->transform();
+  Place(t, parent);
   spawned_[object->GetInstanceID()] = {std::string(name), Ref<GameObject>(object), ++generation_};
+  if (!rule.onlyActivate)
+    object->SetActive(active);
+  else
+    object->SetActive(active || wasActive);
+  return t;
+}
+
+Transform* ObjectPool::SpawnUnpooled(std::string_view name, bool active, Transform* parent) {
+  GameObject* object = Create(name, nullptr, SpawnRule{{}, false, LogLevel::Error});
+  if (!object) return nullptr;
+  Transform* t = object->transform();
+  Place(t, parent);
   object->SetActive(active);
   return t;
+}
+
+std::vector<Transform*> ObjectPool::Spawned(std::string_view name) const {
+  std::vector<const Entry*> out;
+  for (const auto& [id, e] : spawned_)
+    if (e.name == name && e.object) out.push_back(&e);
+  std::sort(out.begin(), out.end(),
+            [](const Entry* a, const Entry* b) { return a->generation < b->generation; });
+  std::vector<Transform*> list;
+  list.reserve(out.size());
+  for (const Entry* e : out) list.push_back(e->object->transform());
+  return list;
 }
 
 bool ObjectPool::IsSpawned(const Transform* instance) const {
@@ -126,6 +166,28 @@ uint64_t ObjectPool::SpawnGeneration(const Transform* instance) const {
   return it != spawned_.end() && it->second.object ? it->second.generation : 0;
 }
 
+void ObjectPool::Park(Transform* instance) {
+  if (!instance) return;
+  instance->gameObject()->SetActive(false);
+  // Under a switched-off pool object the instance could not be told apart from the pool's
+  // own staging; it waits at the scene root instead.
+  instance->SetParent(gameObject()->activeSelf() ? transform() : nullptr, false);
+  instance->SetLocalPosition(Vector3::zero());
+  instance->SetLocalRotation(Quaternion::identity());
+  instance->SetLocalScale(Vector3::one());
+}
+
+void ObjectPool::DespawnLinked(Transform* owner) {
+  if (!owner) return;
+  const int32_t id = owner->gameObject()->GetInstanceID();
+  std::vector<Ref<GameObject>> linked;
+  if (auto l = links_.find(id); l != links_.end()) linked = l->second;
+  Unlink(id);
+  for (const auto& r : linked) {
+    if (r) Despawn(r->transform());
+  }
+}
+
 void ObjectPool::Despawn(Transform* instance) {
   if (!instance) return;
   GameObject* object = instance->gameObject();
@@ -133,16 +195,8 @@ void ObjectPool::Despawn(Transform* instance) {
   if (it == spawned_.end() || !it->second.object) return;
   const std::string name = it->second.name;
   spawned_.erase(it);
-  const int32_t id = object->GetInstanceID();
-  std::vector<Ref<GameObject>> linked;
-  if (auto l = links_.find(id); l != links_.end()) linked = l->second;
-  Unlink(id);
-  for (const auto& r : linked) {
-    if (r) Despawn(r->transform());
-  }
-  object->SetActive(false);
-  instance->SetParent(transform(), false);
-  instance->SetLocalPosition(Vector3::zero());
+  DespawnLinked(instance);
+  Park(instance);
   Free(name).emplace_back(object);
 }
 
@@ -161,10 +215,30 @@ void ObjectPool::Prewarm(std::string_view name, int32_t count, Transform* parent
   }
   auto& free = Free(name);
   for (int32_t i = 0; i < count; ++i) {
-    GameObject* object = Create(name, parent);
+    GameObject* object = Create(name, parent, SpawnRule{});
     if (!object) return;
     free.emplace_back(object);
   }
+}
+
+bool ObjectPool::Enqueue(std::string_view name, int32_t count, Transform* parent) {
+  if (!Free(name).empty()) return true;
+  const SpawnRule rule{{}, false, LogLevel::Error};
+  if (count <= 0) {
+    // Only loaded: a template a folder serves is known by building it once.
+    if (TemplateRegistry::Global().Contains(resourceFolder_ + std::string(name))) return true;
+    GameObject* probe = Create(name, nullptr, rule);
+    if (!probe) return false;
+    known_.erase(probe->GetInstanceID());
+    DestroyImmediate(probe);
+    return true;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    GameObject* object = Create(name, parent, rule);
+    if (!object) return false;
+    Free(name).emplace_back(object);
+  }
+  return true;
 }
 
 size_t ObjectPool::SpawnedCount(std::string_view name) const {

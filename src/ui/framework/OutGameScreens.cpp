@@ -4,6 +4,7 @@
 #include "core/hub/OutGameProtocol.h"
 #include "engine/GameObject.h"
 #include "platform/UrlOpener.h"
+#include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/SessionManager.h"
 
 namespace halvane {
@@ -39,7 +40,10 @@ void OutGameScreens::ShowSurvey(const std::vector<RecordPtr<MSP_Survey>>& questi
   Record("ShowSurvey(" + std::to_string(questions.size()) + ")");
 }
 void OutGameScreens::ShowGetItems(const std::vector<MSP_ItemData>& items) {
-  Record("ShowGetItems(" + std::to_string(items.size()) + ")");
+  UIPopUpManagerLink* popUps = ScreensPopUps();
+  auto* list =
+      popUps ? popUps->ShowAndGet<UI_PopUp_Common_GetItems>(UI_PopUp_Common_GetItems::Name, true) : nullptr;
+  if (list) list->SetData(items, nullptr);
 }
 void OutGameScreens::RefreshLobbyCurrencyAndEnergy() { Record("RefreshLobbyCurrencyAndEnergy()"); }
 std::string OutGameScreens::GetSessionType() {

@@ -23,9 +23,9 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Url.h"
 #include "ui/framework/AccountPopups.h"
+#include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/ProtocolCall.h"
-#include "ui/framework/TutorialLink.h"
 #include "ui/framework/UIPopUpVisible.h"
 #include "ui/framework/UITextLocalize.h"
 
@@ -259,7 +259,8 @@ engine::Task<void> UI_PopUp_SetNickName::Protocol_SetNickName(std::string text) 
   }
   UI_PopUp_SetNickName* popup = self.Get();
   if (popup && popup->isTutorial)
-    if (TutorialLink* tutorial = TutorialLink::Instance()) tutorial->OnComplte_ForceAction_Tutorial_007();
+    if (TutorialCheckLink* tutorial = TutorialCheckLink::Instance())
+      tutorial->OnComplte_ForceAction_Tutorial_007();
 }
 
 void UI_PopUp_SetNickName::Click_Close() { HideProfilePopUp(Name); }

@@ -372,8 +372,7 @@ void UI_PopUp_SelectServer::ConfirmChange(int32_t server, const std::string& lab
   }
   engine::Ref<UI_PopUp_SelectServer> self(this);
   dialog->SetButtonMode(0)
-      .SetData("UI_GameOption_ChangeServer", "UI_Popup_GameOption_SelectServer_Description", true)
-      .SetDescriptionArgs({label})
+      .SetData("UI_GameOption_ChangeServer", "UI_Popup_GameOption_SelectServer_Description", true, {label})
       .SetYesCallBack([self, server] {
         if (UI_PopUp_SelectServer* popup = self.Get()) popup->changing_ = ChangeServerAsync(server);
       });

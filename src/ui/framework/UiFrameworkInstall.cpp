@@ -25,6 +25,7 @@
 #include "ui/framework/Button_Pressed.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/framework/CellSizeControl.h"
+#include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/CurrencyPopups.h"
 #include "ui/framework/DragThresholdController.h"
 #include "ui/framework/GameDataManager.h"
@@ -239,6 +240,7 @@ void RegisterUiFrameworkComponentTypes() {
       .Float("dropSpawnSecond", &UI_PopUp_GetItemEffect::dropSpawnSecond)
       .Float("dropGetSpeed", &UI_PopUp_GetItemEffect::dropGetSpeed)
       .Float("dropGetSecond", &UI_PopUp_GetItemEffect::dropGetSecond);
+  RegisterCommonItemDialogTypes();
   types.Register<GamePlayLoader>("GamePlayLoader")
       .Reference("canvas", &GamePlayLoader::canvas)
       .ComponentRef("sequentialProgressBar", &GamePlayLoader::sequentialProgressBar);
@@ -273,6 +275,7 @@ void InstallUiFramework() {
     core.sessionManager = root.AddComponent<SessionManager>();
   };
   UI_PopUp_Simple_Close::RegisterBackKeyOperations();
+  UI_PopUp_Common_GetItems::RegisterBackKeyOperations();
 }
 
 }  // namespace halvane

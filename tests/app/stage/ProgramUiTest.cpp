@@ -30,6 +30,7 @@
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
 #include "ui/framework/BackKeyManager.h"
+#include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/DragThresholdController.h"
 #include "ui/framework/GameDataManager.h"
 #include "ui/framework/OutGameScreens.h"
@@ -150,6 +151,52 @@ TEST_F(ProgramUi, APopupOpenedByNameAfterTheLobbyStopsTheTimeUntilItsButtonClose
   EXPECT_EQ(1.0f, closedScale);
   EXPECT_TRUE(keptWithoutLobby);
   EXPECT_EQ(0.0f, escapeScale);
+}
+
+TEST_F(ProgramUi, TheRewardListShowsItsItemsInOneRowAndItsCloseRunsTheActionOnce) {
+  std::vector<std::string> shown;
+  int actions = 0;
+  bool tapped = false, closed = false, spawnedFromPool = false;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Core* core = Core::Instance();
+    auto* list = core->uiPopUpManager->ShowAndGet<UI_PopUp_Common_GetItems>("UI_PopUp_Common_GetItems", true);
+    ASSERT_TRUE(list);
+    auto item = [](const char* key, const char* schema, double count, int32_t grade) {
+      MSP_ItemData data;
+      data.Key = key;
+      data.Schema = schema;
+      data.Count = count;
+      data.Grade = grade;
+      return data;
+    };
+    list->SetData({item("Item_Weapon_Pistol_Flint_0", "Item_Weapon_Pistol", 1, 3),
+                   item("Item_ETC_Diamond", "Item_ETC", 30, 1), item("Costume_2_1002", "Costume", 1, 0),
+                   item("Item_ETC_Gold", "Item_ETC", 1500, 1),
+                   item("Item_Armor_Helmet_Leather_0", "Item_Armor_Helmet", 1, 3)},
+                  [&actions] { ++actions; });
+    engine.Tick();
+    auto* row = dynamic_cast<UI_Item_ItemRow_5*>(list->scroller->GetCellViewAtDataIndex(0));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(nullptr, list->scroller->GetCellViewAtDataIndex(1));
+    for (const auto& parent : row->ItemParents) {
+      auto* cell = parent->GetComponentInChildren<Item_Item>();
+      shown.push_back(cell && cell->data() ? cell->data()->Key.str() : std::string("-"));
+      spawnedFromPool = cell && OutGamePools::Find() && OutGamePools::Find()->IsSpawned(cell->transform());
+    }
+    engine::UiDriver finger;
+    tapped = finger.Tap(PathOf(list->gameObject()) + "/Panel/Button_Close");
+    engine.Tick();
+    closed = !core->uiPopUpManager->CheckIsView("UI_PopUp_Common_GetItems");
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Diamond", "Item_ETC_Gold", "Item_Armor_Helmet_Leather_0",
+                                      "Item_Weapon_Pistol_Flint_0", "Costume_2_1002"}),
+            shown);
+  EXPECT_TRUE(spawnedFromPool);
+  EXPECT_TRUE(tapped);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(1, actions);
 }
 
 TEST_F(ProgramUi, ResetAllAfterABootLeavesOnlyThePlayersFileAndTheServersFolder) {

@@ -41,6 +41,7 @@ class FakePopups : public UIPopUpManagerLink, public CommonYesNoDialogLink {
     shown.emplace_back("UI_PopUp_Common_YesNo");
     return this;
   }
+  using CommonYesNoDialogLink::SetData;
   CommonYesNoDialogLink& SetButtonMode(int32_t) override { return *this; }
   CommonYesNoDialogLink& SetData(const std::string& t, const std::string& d, bool) override {
     title = t;

@@ -30,8 +30,10 @@ class GetItemEffectTest : public popuptest::PopUpHubTest {
     top.profile->SetPosition({200, 900, 0});
     top.gold = engine::GameObject::Create("Obj_Gold_Pos")->transform();
     top.gold->SetPosition({400, 900, 0});
+    MainMenuUITopLink::SetInstance(&top);
   }
   void TearDown() override {
+    MainMenuUITopLink::SetInstance(nullptr);
     UI_PopUp_GetItemEffect::ShadowSwitch = nullptr;
     PopUpHubTest::TearDown();
   }
@@ -44,7 +46,7 @@ class GetItemEffectTest : public popuptest::PopUpHubTest {
   }
   int Calls(const std::string& call) const {
     int n = 0;
-    for (const std::string& c : top.calls) n += c == call;
+    for (const std::string& c : top.Calls()) n += c == "mainMenu.ui_Top." + call;
     return n;
   }
 
@@ -106,7 +108,7 @@ TEST_F(GetItemEffectTest, ASecondInitClearsFlyingItemsWithoutTheirPickUps) {
   EXPECT_TRUE(effect->effectPrefabs.empty());
   for (const auto& item : flying) EXPECT_FALSE(item && item->activeInHierarchy());
   Run(1.5);
-  EXPECT_TRUE(top.calls.empty());
+  EXPECT_TRUE(top.Calls().empty());
 }
 
 TEST_F(GetItemEffectTest, InTheStageItemsFlyToTheHeroPanelAndWithNoScreenTheyStay) {
@@ -117,7 +119,7 @@ TEST_F(GetItemEffectTest, InTheStageItemsFlyToTheHeroPanelAndWithNoScreenTheySta
   Run(1.5);
   EXPECT_TRUE(effect->effectPrefabs.empty());
   EXPECT_EQ(4, panel.asked);
-  EXPECT_TRUE(top.calls.empty());
+  EXPECT_TRUE(top.Calls().empty());
 
   hud->gameObject()->SetActive(false);
   effect->Init({300, 500, 0}, 2, 3);

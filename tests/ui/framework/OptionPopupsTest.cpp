@@ -194,11 +194,13 @@ TEST_F(OptionPopupsTest, ContactUsMailsSupportWithTheAccountInTheSubject) {
 
 TEST_F(OptionPopupsTest, TheLanguageIsStoredWhenThePopupClosesAndTheTopBarTakesItsFont) {
   MainMenuUITopStandIn bar;
+  MainMenuUITopLink::SetInstance(&bar);
   auto* language = popUps->ShowAndGet<UI_GameOption_Language>(UI_GameOption_Language::Name, true);
   ASSERT_NE(nullptr, language);
   language->Click_Korean();
   EXPECT_EQ(platform::SystemLanguage::Korean, core->localizationDataManager->language);
-  EXPECT_EQ((std::vector<std::string>{"ApplyNickNameFont()"}), bar.calls);
+  EXPECT_EQ((std::vector<std::string>{"mainMenu.ui_Top.ApplyNickNameFont()"}), bar.Calls());
+  MainMenuUITopLink::SetInstance(nullptr);
   EXPECT_TRUE(store->GetData("UserLanguage").IsNull());
   language->HidePopup();
   EXPECT_EQ("23", store->GetData("UserLanguage").str());

@@ -7,52 +7,22 @@
 #include <vector>
 
 #include "PopUpHubFixture.h"
-#include "core/hub/HubLinks.h"
+#include "core/hub/GameSceneManager.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/SelectServer.h"
 
 namespace halvane {
 namespace {
 
-// The confirmation dialog as a test template: what it was filled with, and its Yes.
-class YesNoProbe final : public engine::Component, public CommonYesNoDialogLink {
- public:
-  CommonYesNoDialogLink& SetButtonMode(int32_t m) override {
-    mode = m;
-    return *this;
-  }
-  CommonYesNoDialogLink& SetData(const std::string& t, const std::string& d, bool) override {
-    title = t;
-    description = d;
-    return *this;
-  }
-  CommonYesNoDialogLink& SetYesCallBack(std::function<void()> action) override {
-    yes = std::move(action);
-    return *this;
-  }
-  CommonYesNoDialogLink& SetNoCallBack(std::function<void()>) override { return *this; }
-  CommonYesNoDialogLink& SetItem(const std::string&, const std::string&) override { return *this; }
-  CommonYesNoDialogLink& SetDescriptionArgs(const std::vector<std::string>& a) override {
-    args = a;
-    return *this;
-  }
-  int32_t mode = -1;
-  std::string title, description;
-  std::vector<std::string> args;
-  std::function<void()> yes;
-};
-
 class SelectServerTest : public popuptest::PopUpHubTest {
  protected:
   void SetUp() override {
     PopUpHubTest::SetUp();
-    Register("PopUpPools/UI_PopUp_Common_YesNo", [](engine::GameObject& root) {
-      root.AddComponent<engine::RectTransform>();
-      root.AddComponent<YesNoProbe>();
-    });
     SetRegions({"[0,9999]", "[10000,19999]", "[20000,29999]", "[30000,39999]"}, {25, 3, 1, 1}, 10);
     // The hub outlives a restart of the start scene, as the boot loader keeps it.
     engine::DontDestroyOnLoad(core->gameObject());
@@ -186,16 +156,14 @@ TEST_F(SelectServerTest, TouchingTheCurrentServerDoesNothingAndAnotherAsksFirst)
       dynamic_cast<Item_SelectServer*>(popup->Panel_Recommend_Server_->scroller->GetCellViewAtDataIndex(1));
   ASSERT_NE(nullptr, other);
   other->ClickedSelf();
-  auto* dialog = popUps->Get<YesNoProbe>("UI_PopUp_Common_YesNo");
+  auto* dialog = popUps->Get<UI_PopUp_Common_YesNo>(UI_PopUp_Common_YesNo::Name);
   ASSERT_NE(nullptr, dialog);
-  EXPECT_EQ(0, dialog->mode);
-  EXPECT_EQ("UI_GameOption_ChangeServer", dialog->title);
-  EXPECT_EQ("UI_Popup_GameOption_SelectServer_Description", dialog->description);
-  EXPECT_EQ((std::vector<std::string>{"US_2"}), dialog->args);
+  EXPECT_EQ(UI_PopUp_Common_YesNo::Yes_No, dialog->ButtonMode);
+  EXPECT_EQ("Change server", Shown(dialog->Title.Get()));
+  EXPECT_EQ("Move to server US_2? The game restarts.", Shown(dialog->Description.Get()));
   EXPECT_EQ(10000, core->userSecureDataManager->GetGameServer());
   // Yes without a game server: the change still switches locally.
-  ASSERT_TRUE(dialog->yes);
-  dialog->yes();
+  dialog->Click_Yes();
   host.Step();
   EXPECT_EQ(10002, core->userSecureDataManager->GetGameServer());
   EXPECT_EQ(1, restarts);
