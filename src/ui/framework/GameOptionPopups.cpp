@@ -19,6 +19,7 @@
 #include "platform/Settings.h"
 #include "platform/UrlOpener.h"
 #include "ui/framework/AccountPopups.h"
+#include "ui/framework/BackKeyManager.h"
 #include "ui/framework/GraphicOptionCaches.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/SelectServer.h"
@@ -367,6 +368,14 @@ void UI_PopUp_GMMessage_Send::OnClickContactButton() {
 
 void UI_PopUp_GMMessage_Send::Hide() {
   if (UIPopUpManagerLink* popUps = OptionPopUps()) popUps->Hide(Name);
+}
+
+void RegisterGameOptionBackKeyOperations() {
+  BackKeyManager::RegisterOperation(std::string(UI_PopUp_GMMessage_Send::Name), "Hide",
+                                    [](engine::GameObject& popup) {
+                                      if (auto* reply = popup.GetComponent<UI_PopUp_GMMessage_Send>())
+                                        reply->Hide();
+                                    });
 }
 
 void RegisterGameOptionTypes() {

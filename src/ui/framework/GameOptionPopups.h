@@ -119,5 +119,7 @@ class UI_PopUp_GMMessage_Send final : public engine::Component {
 };
 
 void RegisterGameOptionTypes();
+// The back key's own operation of the operator reply.
+void RegisterGameOptionBackKeyOperations();
 
 }  // namespace halvane

@@ -23,6 +23,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Url.h"
 #include "ui/framework/AccountPopups.h"
+#include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/ProtocolCall.h"
@@ -477,6 +478,15 @@ void UI_URLConnection::OnClickURLButton() {
     link->url = *found;
     if (CheckURL(*found)) platform::UrlOpener::Instance().Open(*found);
   }(self, source);
+}
+
+void RegisterProfileBackKeyOperations() {
+  // The back key on the notice closes a nickname popup that succeeded, as its button does.
+  BackKeyManager::RegisterOperation(std::string(UI_PopUp_SetNickName_Notice::Name), "CheckTutorial",
+                                    [](engine::GameObject& popup) {
+                                      if (auto* notice = popup.GetComponent<UI_PopUp_SetNickName_Notice>())
+                                        notice->CheckTutorial();
+                                    });
 }
 
 void RegisterProfilePopupTypes() {

@@ -171,5 +171,7 @@ class UI_URLConnection final : public engine::Component {
 };
 
 void RegisterProfilePopupTypes();
+// The back key's own operations of these popups.
+void RegisterProfileBackKeyOperations();
 
 }  // namespace halvane

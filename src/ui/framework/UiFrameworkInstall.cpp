@@ -275,6 +275,8 @@ void InstallUiFramework() {
     core.sessionManager = root.AddComponent<SessionManager>();
   };
   UI_PopUp_Simple_Close::RegisterBackKeyOperations();
+  RegisterGameOptionBackKeyOperations();
+  RegisterProfileBackKeyOperations();
   UI_PopUp_Common_GetItems::RegisterBackKeyOperations();
 }
 
