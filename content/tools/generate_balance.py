@@ -484,7 +484,10 @@ def heroes():
             Can_SkinChange=0, Icon=f"Icons/Hero/Icon_Hero_{short}", Illust_Icon=f"Illust/Illust_Hero_{short}",
             Illust_Ingame_Icon=f"Illust/Illust_Ingame_Hero_{short}",
             NameText_Key=text(f"Name_{h['key']}", f"{h['name']} {h['title']}"), ChargeKey="0", MoveSpeed=5.0,
-            Size3DForGame=1.0, Eyesight=9.0, NormalAttack=normal, RushAttack=h["rush"],
+            # Eyesight is how far an AI-driven hero (the temple floor's party, a leader's
+            # supporters) picks its enemies from: 16 reaches from the temple room's entry across
+            # its spike field to the first spawners, and from them to the last.
+            Size3DForGame=1.0, Eyesight=16.0, NormalAttack=normal, RushAttack=h["rush"],
             ActiveSkill_01=[h["active"]], PassiveSkill_01=[h["passive"]], PassiveSkill_02=[], PassiveSkill_03=[],
             Dissolution_Protect=h["default"], SpeechBubble=[], MinVersion=0)
         row("Costume", h["key"], **cells)
@@ -590,7 +593,7 @@ MONSTER_SPECS = [
     ("Mon_Normal_Fire_1", "Ember Imp", 1, 1, 80, 9, 2, True, 0.9),
     ("Mon_Champion_Land_1", "Stone Golem", 2, 3, 300, 12, 6, False, 1.4),
     ("Mon_MiddleBoss_Land_1", "Elder Treant", 4, 3, 600, 9, 6, True, 2.0),
-    ("Mon_Boss_Fire_0", "Cinder Drake", 5, 1, 500, 6, 8, True, 2.5),
+    ("Mon_Boss_Fire_0", "Cinder Drake", 5, 1, 460, 6, 8, True, 2.5),
     ("Mon_Normal_ChestBox_1", "Treasure Chest", 1, 0, 50, 0, 0, False, 1.0),
     # What a tile without a monster parameter spawns; it wears the Ember Imp's model.
     ("Mon_Normal_Fire_0", "Ember Sprite", 1, 1, 80, 14, 1, True, 0.8, "Monster_Normal_Fire_1"),
@@ -1327,6 +1330,21 @@ def temple():
     SHEETS["MapTool_Mob"]["Chapter1_Stage8_MapTool_Mob"] = mobs
 
 
+def plaza():
+    """The plaza's floor row (NormalStage_1, which the plaza's and the battle royal's stage records read):
+    stage 1's tuning on one authored open square without monsters (content/maps/floors: the plaza is stage 1 of
+    chapter 0, whose map-tool row its floor names)."""
+    stage = OrderedDict(SHEETS["NormalStage"]["Chapter1_Stage1"])
+    stage["MapData"] = js([["MapData_Chapter0_Stage1_Floor_1"]])
+    stage["FieldBoss"] = "0"
+    SHEETS["NormalStage"]["NormalStage_1"] = stage
+    tool = OrderedDict(SHEETS["MapTool_Mob"]["Chapter1_Stage1_MapTool_Mob"])
+    for column in tool:
+        if column.endswith("_ID"):
+            tool[column] = "0"
+    SHEETS["MapTool_Mob"]["Chapter0_Stage1_MapTool_Mob"] = tool
+
+
 def write():
     stats()
     status_effects()
@@ -1336,6 +1354,7 @@ def write():
     cards()
     chapter()
     temple()
+    plaza()
     rewards()
     shop()
     game_base()

@@ -34,6 +34,7 @@
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"
 #include "net/SignalRManager.h"
+#include "ui/ingame/OutGame.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/stage/Data_InGameResult.h"
@@ -340,6 +341,11 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   if (!game) {
     print("halvane: --test-stage: no in-game template " + std::string(InGame::TemplatePath));
     return TestStageRefused;
+  }
+  // The HUD, made once and switched on with the root, shows the party the stage starts with.
+  if (OutGame* hud = OutGame::MakeOrFind()) {
+    hud->gameObject()->SetActive(true);
+    hud->UpdateView();
   }
   game->InitializePathGraph();
   game->InitializeLocalAvoidance();

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/PlazaRun.h"
 #include "app/Program.h"
 #include "app/TestStage.h"
 #include "app/WindowMode.h"
@@ -42,6 +43,7 @@
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Templates.h"
@@ -66,6 +68,7 @@
 #include "tutorial/TutorialInstall.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/InGameHud.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -129,13 +132,26 @@ struct Options {
   int stepLimitSeconds = 30;               // a boot step still running after this long fails the start
   std::string testStage;                   // a Normal stage to play headless once the lobby is reached
   halvane::app::WindowModeOptions window;  // --window: the game drawn in a window
+  bool plaza = false;                      // --plaza: enter the plaza (or a battle royal) headless
+  halvane::app::PlazaRunOptions plazaRun;
 };
+
+// A whole number from `min` to `max` (the option's value), or none.
+std::optional<int64_t> WholeNumber(const std::string& text, int64_t min, int64_t max) {
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno == ERANGE || value < min || value > max) return std::nullopt;
+  return value;
+}
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(
       to,
       "Usage: halvane [--data-dir DIR] [--server URL] [--seed N] [--step-limit S] [--test-stage KEY] "
-      "[--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]]] [--help]\n"
+      "[--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]]]\n"
+      "               [--plaza [--battle-royal] [--max-players N] [--seconds N] [--game-server ID]] "
+      "[--help]\n"
       "  --data-dir DIR  folder of the player's files (default: halvane-data under the working directory)\n"
       "  --server URL    the game server's hub (default: the setting server_url, else a local server\n"
       "                  started in this process on 127.0.0.1)\n"
@@ -147,6 +163,13 @@ void PrintUsage(std::FILE* to) {
       "  --window-size WxH  the window's size (default 540x960)\n"
       "  --screenshot FILE  save frame N of the window as a PNG (without --test-stage, then quit)\n"
       "  --screenshot-frame N  the frame --screenshot saves, from 1 (default 1; a stage run counts its own)\n"
+      "  --plaza         after the boot, enter the plaza headless: a line per room event and each second\n"
+      "                  the other players' heroes; exit 0 when it was in a room\n"
+      "  --battle-royal  with --plaza: a battle royal instead (waits for a full room, starts once all are "
+      "ready)\n"
+      "  --max-players N with --plaza: the room's maximum, 1 to 255 (default: the user data's, else 30)\n"
+      "  --seconds N     with --plaza: seconds of play before it leaves (default 10)\n"
+      "  --game-server ID  with --plaza: store ID (0, 10000, 20000, 30000) as the player's game server\n"
       "  --headless      no window (the default)\n"
       "  --help          this text\n");
 }
@@ -188,6 +211,32 @@ int ParseOptions(int argc, char** argv, Options& options) {
       if (options.testStage.empty()) {
         std::fprintf(stderr, "halvane: --test-stage needs a stage key\n");
         return 2;
+      }
+    } else if (arg == "--plaza") {
+      options.plaza = true;
+    } else if (arg == "--battle-royal") {
+      options.plazaRun.battleRoyal = true;
+    } else if ((arg == "--max-players" || arg == "--seconds" || arg == "--game-server") && hasValue) {
+      const std::string text = argv[++i];
+      const bool players = arg == "--max-players", seconds = arg == "--seconds";
+      const std::optional<int64_t> value = players   ? WholeNumber(text, 1, 255)
+                                           : seconds ? WholeNumber(text, 1, 86400)
+                                                     : WholeNumber(text, 0, INT32_MAX);
+      if (!value) {
+        std::fprintf(stderr, "halvane: %.*s needs a whole number%s, not \"%s\"\n",
+                     static_cast<int>(arg.size()), arg.data(),
+                     players   ? " from 1 to 255"
+                     : seconds ? " of seconds from 1"
+                               : "",
+                     text.c_str());
+        return 2;
+      }
+      if (players) {
+        options.plazaRun.maxPlayers = static_cast<int32_t>(*value);
+      } else if (seconds) {
+        options.plazaRun.playSeconds = static_cast<double>(*value);
+      } else {
+        options.plazaRun.gameServer = static_cast<int32_t>(*value);
       }
     } else if (arg == "--window") {
       options.window.window = true;
@@ -237,6 +286,16 @@ int ParseOptions(int argc, char** argv, Options& options) {
   }
   if (!options.window.screenshot.empty() && !options.window.window) {
     std::fprintf(stderr, "halvane: --screenshot needs --window\n");
+    return 2;
+  }
+  if (options.plaza && (!options.testStage.empty() || options.window.window)) {
+    std::fprintf(stderr, "halvane: --plaza runs headless on its own, without --test-stage or --window\n");
+    return 2;
+  }
+  if (!options.plaza && (options.plazaRun.battleRoyal || options.plazaRun.maxPlayers ||
+                         options.plazaRun.gameServer || options.plazaRun.playSeconds != 10)) {
+    std::fprintf(stderr,
+                 "halvane: --battle-royal, --max-players, --seconds and --game-server go with --plaza\n");
     return 2;
   }
   return 0;
@@ -419,6 +478,12 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     std::printf("Server: %s\n", endpoint.c_str());
   }
   SignalRManager::SetEndpoint(AppSwitch::UseServer(), endpoint);
+  // A stage run's frames move the game's clocks faster than the wall's, but the server pings on
+  // real time: the connection counts the server's silence in real seconds, so a long run is not
+  // cut off between two pings.
+  SignalRManager::SetKeepAliveClock(options.testStage.empty() ? std::function<double()>() : [] {
+    return engine::SystemClock().MonotonicSeconds();
+  });
 
   // The balance data comes from the local copies shipped with the game.
   AppSwitch::SetCurrentDBType(AppSwitch::DBType::Local);
@@ -447,6 +512,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // The stage result popup the result bookkeeping opens, and the clear flow's road to it.
   UI_PopUp_GameResult::RegisterTemplate();
   GameResultScreens::Install();
+  // The in-game screens: the HUD's links, the control canvas of every in-game root, the spectator
+  // camera, and the stage flow's screen slots.
+  InstallInGameScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {
@@ -650,6 +718,12 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::fflush(stdout);
   if (hooks.afterBoot) hooks.afterBoot();
   if (hooks.afterLobby) hooks.afterLobby(engine);
+  if (options.plaza) {
+    const int code = app::RunPlaza(engine, options.plazaRun, hooks.stageOut ? hooks.stageOut : stdout);
+    if (hooks.afterStage) hooks.afterStage(code);
+    engine.Quit();
+    return code;
+  }
   if (!options.testStage.empty()) {
     app::TestStageHooks stageHooks;
     stageHooks.onFrame = hooks.onStageFrame;

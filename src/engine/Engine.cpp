@@ -289,6 +289,7 @@ void Engine::Tick() {
 
 void Engine::RunFrame(double real) {
   inFrame_ = true;
+  lateTickersRan_ = false;
   ++frameCount_;
   unscaledDeltaTime_ = real;
   unscaledTime_ += real;
@@ -317,6 +318,8 @@ void Engine::RunFrame(double real) {
   ResumeWaits(1);
   RunTickers(Phase::Update);
   Dispatch("LateUpdate", &Component::LateUpdate);
+  lateTickersRan_ = true;
+  RunTickers(Phase::Late);
   ResumeWaits(2);
   ProcessDestroyQueue();
   ProcessSceneOps();
@@ -383,7 +386,9 @@ void Engine::ResumeWaits(int phase) {
 }
 
 void Engine::AddTicker(Phase phase, std::function<bool()> tick) {
-  tickers_.push_back({phase, phase == Phase::Fixed ? fixedStepCount_ : frameCount_, std::move(tick)});
+  int64_t since = phase == Phase::Fixed ? fixedStepCount_ : frameCount_;
+  if (phase == Phase::Late && inFrame_ && !lateTickersRan_) --since;
+  tickers_.push_back({phase, since, std::move(tick)});
 }
 
 void Engine::RunTickers(Phase phase) {

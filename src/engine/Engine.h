@@ -164,8 +164,11 @@ class Engine {
 
   // --- for the engine's own coroutine and timer types
   void AddWait(detail::Wait wait);
-  enum class Phase { Fixed, Update };
-  // Calls tick once per physics step or frame, from the next one on, until it returns false.
+  // Late runs after every component's LateUpdate.
+  enum class Phase { Fixed, Update, Late };
+  // Calls tick once per physics step or frame, from the next one on, until it returns false. A
+  // Late ticker added in a frame before that frame's late phase first runs in it: what a
+  // frame's updates start, the end of the same frame already carries out.
   void AddTicker(Phase phase, std::function<bool()> tick);
   void RegisterFrame(void* address) { frames_.insert(address); }
   void UnregisterFrame(void* address) { frames_.erase(address); }
@@ -261,6 +264,7 @@ class Engine {
   int64_t fixedStepCount_ = 0;
   int32_t targetFrameRate_ = -1;
   bool inFrame_ = false;
+  bool lateTickersRan_ = false;  // this frame's late phase has begun
   bool inFixedStep_ = false;
   bool paused_ = false;
   bool focused_ = true;

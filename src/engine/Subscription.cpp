@@ -173,6 +173,15 @@ Subscription EveryNthFrame(int32_t n, std::function<void(int64_t)> onTick) {
   });
 }
 
+Subscription EveryLateUpdate(std::function<void(int64_t)> onTick) {
+  auto index = std::make_shared<int64_t>(0);
+  return TimerFactory::Start(Engine::Phase::Late,
+                             [index, f = std::move(onTick)](detail::SubscriptionState& state) {
+                               f((*index)++);
+                               return !state.disposed;
+                             });
+}
+
 Subscription EveryFixedUpdate(std::function<void(int64_t)> onTick) {
   auto index = std::make_shared<int64_t>(0);
   return TimerFactory::Start(Engine::Phase::Fixed,

@@ -76,6 +76,9 @@ Subscription EveryValueChanged(std::function<T()> source, std::function<void(con
 // Every nth frame from the next one on (frames n, 2n, 3n ... counted from the next frame),
 // with the count of firings so far; n below 1 is taken as 1.
 Subscription EveryNthFrame(int32_t n, std::function<void(int64_t)> onTick);
+// Every frame after the frame's updates (after every LateUpdate), from this frame on when started
+// before this frame's late phase, with the count of firings so far.
+Subscription EveryLateUpdate(std::function<void(int64_t)> onTick);
 // Every physics step from the next one on.
 Subscription EveryFixedUpdate(std::function<void(int64_t)> onTick);
 // Counts down from count once a period: ticks with count-1, count-2 ... 0, then onCompleted.

@@ -50,6 +50,15 @@ std::string SignalRManager::Endpoint(AppSwitch::UseServerType environment) {
 
 void SignalRManager::ClearEndpoints() { Endpoints().clear(); }
 
+namespace {
+std::function<double()>& KeepAliveClock() {
+  static std::function<double()> clock;
+  return clock;
+}
+}  // namespace
+
+void SignalRManager::SetKeepAliveClock(std::function<double()> clock) { KeepAliveClock() = std::move(clock); }
+
 void SignalRManager::Awake() {
   if (AppSwitch::UseServer() == AppSwitch::UseServerType::Local) InvokeAsyncTimeout = 60;
   // The hub's user data store and shop rules reach the server through this client.
@@ -95,6 +104,7 @@ std::shared_ptr<HubConnection> SignalRManager::GetConnection() {
   options.pingTimeout = HubOptions_PingTimeoutInterval;
   options.maxRedirects = HubOptions_MaxRedirects;
   options.connectTimeout = HubOptions_ConnectTimeout;
+  options.clock = KeepAliveClock();
   auto connection = std::make_shared<HubConnection>(Endpoint(AppSwitch::UseServer()), options);
   Attach(*connection);
   return connection;

@@ -58,6 +58,9 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
   static void SetEndpoint(AppSwitch::UseServerType environment, std::string url);
   static std::string Endpoint(AppSwitch::UseServerType environment);
   static void ClearEndpoints();
+  // The clock the connection's pings and server time-out are measured on (unset: the engine's
+  // real-time clock); the program sets it before the hub starts.
+  static void SetKeepAliveClock(std::function<double()> clock);
 
   void Awake() override;
   void OnDestroy() override;

@@ -2,12 +2,13 @@
 
 // The actors' buffs' view of the running game: the in-game root's stage and damage-pair cache,
 // the model's anchor points, the effect pool and switches, and the skill caster's potions. The
-// in-game HUD is not part of this build yet, so buffs show no screen effects or duration icons.
+// in-game HUD shows the buffs' screen effects; its duration icons come with the skill bar.
 
 #include <optional>
 #include <string>
 
 #include "battle/actors/ActorLinks.h"
+#include "core/hub/HubLinks.h"
 #include "world/stage/flow/InGameCombatLinks.h"
 
 namespace halvane {
@@ -20,8 +21,11 @@ class ActorBuffs final : public InGameActorBuffs {
   // Takes the empty slot; one another implementation holds is left alone.
   static void Install();
 
-  bool HasHud() const override { return false; }
-  void SpawnScreenEffect(const std::string& /*name*/) override {}
+  // The running HUD, and a screen effect on its effect layer.
+  bool HasHud() const override { return OutGameLink::Instance() != nullptr; }
+  void SpawnScreenEffect(const std::string& name) override {
+    if (OutGameLink* hud = OutGameLink::Instance()) hud->SpawnEffect(name);
+  }
   void RefreshDurationIcons(AIActor* /*actor*/) override {}
 
   bool HasModel(const AIActor* actor) const override;

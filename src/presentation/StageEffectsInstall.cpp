@@ -22,6 +22,7 @@
 #include "presentation/PlayerEffect.h"
 #include "presentation/PresentationComponents.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/InGameHud.h"
 #include "world/maps/MapComponentTypes.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterComponentTypes.h"
@@ -129,6 +130,7 @@ void RegisterContentComponentTypes() {
   RegisterMapComponentTypes();
   RegisterMonsterComponentTypes();
   RegisterStageEffectComponentTypes();
+  RegisterInGameHudComponentTypes();
 }
 
 void InstallStageEffects() {

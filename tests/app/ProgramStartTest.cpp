@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -327,6 +328,25 @@ TEST_F(ProgramStart, WindowOptionsThatDoNotReadAreRefused) {
     EXPECT_NE(std::string::npos, run.err.find(c.says)) << run.err;
   }
 }
+
+TEST_F(ProgramStart, PlazaOptionsThatDoNotReadAreRefused) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--plaza", "--max-players", "0"}, "--max-players needs a whole number from 1 to 255"},
+      {{"--plaza", "--max-players", "256"}, "--max-players needs"},
+      {{"--plaza", "--seconds", "x"}, "--seconds needs"},
+      {{"--plaza", "--game-server", "-1"}, "--game-server needs"},
+      {{"--battle-royal"}, "go with --plaza"},
+      {{"--plaza", "--test-stage", "Chapter1_Stage1"}, "--plaza runs headless on its own"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunHere(Program(), testsupport::SourceDir(), {}, c.args);
+    EXPECT_EQ(2, run.exit) << c.args.back();
+    EXPECT_NE(std::string::npos, run.err.find(c.says)) << run.err;
+  }
+}
 }  // namespace
 
 #ifdef HALVANE_SERVER_PROGRAM
@@ -412,6 +432,75 @@ TEST_F(ProgramStart, BootsAgainstASeparateServerAndNamesAStoppedOne) {
                                   {"--server", "http://10.1.2.3:80/halvane_hub", "--step-limit", "5"});
   EXPECT_EQ(1, refused.exit) << refused.out << refused.err;
   EXPECT_NE(std::string::npos, refused.err.find("not to 10.1.2.3")) << refused.err;
+}
+
+// The lines of `text` that begin with `prefix`.
+std::vector<std::string> LinesStarting(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// Two plaza players and two battle-royal players at once on one server, each its own program
+// and install: the plaza pair share a room and each sees the other's hero walk, the battle
+// royal pair fill their room of two and both start once both are ready.
+TEST_F(ProgramStart, PlazaAndBattleRoyalPlayersMeetInTheirRooms) {
+  ServerProcess server(temp_.path() / "server");
+  ASSERT_FALSE(server.url().empty());
+  // Each second player starts once the first is in its room (two who look for a room at the
+  // same instant may each make one, as matchmaking does).
+  const struct {
+    std::string name, options, after;
+  } runs[] = {
+      {"plaza-a", "--plaza --seconds 6", ""},
+      {"plaza-b", "--plaza --seconds 4", "plaza-a"},
+      {"royal-a", "--plaza --battle-royal --max-players 2 --seconds 2", ""},
+      {"royal-b", "--plaza --battle-royal --max-players 2 --seconds 2", "royal-a"},
+  };
+  std::string env = "env";
+  for (const char* name :
+       {"HALVANE_CONFIG", "HALVANE_CONTENT_DIR", "HALVANE_RESOURCES_DIR", "HALVANE_DATA_DIR"})
+    env += std::string(" -u ") + name;
+  std::string command = "cd " + Quoted(temp_.path().string()) + " && (";
+  for (const auto& run : runs) {
+    const fs::path dir = temp_.path() / run.name;
+    if (!run.after.empty())
+      command += "until grep -q '^Room: joined' " + Quoted((temp_.path() / run.after).string() + ".out") +
+                 " 2>/dev/null; do sleep 0.05; done; ";
+    command += env + " " + Quoted(Program().string()) + " --data-dir " + Quoted(dir.string()) + " --server " +
+               Quoted(server.url()) + " " + run.options + " >" + Quoted(dir.string() + ".out") +
+               " 2>&1; echo $? >" + Quoted(dir.string() + ".exit") + ") & (";
+  }
+  command += "true); wait";
+  ASSERT_EQ(0, std::system(command.c_str()));
+  std::map<std::string, std::string> out;
+  for (const auto& run : runs) {
+    out[run.name] = ReadAll(temp_.path() / (run.name + ".out"));
+    EXPECT_EQ("0\n", ReadAll(temp_.path() / (run.name + ".exit"))) << run.name << "\n" << out[run.name];
+  }
+  for (const char* name : {"plaza-a", "plaza-b"}) {
+    const std::string& o = out[name];
+    EXPECT_EQ(1u, LinesStarting(o, "Room: joined").size()) << o;
+    EXPECT_EQ(1u, LinesStarting(o, "Plaza: playing").size()) << o;
+    EXPECT_EQ(1u, LinesStarting(o, "Room: left").size()) << o;
+    // The other's hero walks: its reported places differ.
+    std::set<std::string> places;
+    for (const std::string& line : LinesStarting(o, "Remote: "))
+      places.insert(line.substr(0, line.rfind(" (")));
+    EXPECT_GE(places.size(), 2u) << o;
+  }
+  const std::string joinedA = LinesStarting(out["plaza-a"], "Room: joined")[0];
+  const std::string joinedB = LinesStarting(out["plaza-b"], "Room: joined")[0];
+  EXPECT_EQ(joinedA.substr(0, joinedA.find(" as ")), joinedB.substr(0, joinedB.find(" as ")));
+  for (const char* name : {"royal-a", "royal-b"}) {
+    const std::string& o = out[name];
+    EXPECT_EQ(1u, LinesStarting(o, "Battle royal: ready").size()) << o;
+    EXPECT_EQ(1u, LinesStarting(o, "Battle royal: playing").size()) << o;
+  }
+  const std::string royal = LinesStarting(out["royal-a"], "Room: joined")[0];
+  EXPECT_NE(joinedA.substr(0, joinedA.find(" as ")), royal.substr(0, royal.find(" as ")));
 }
 }  // namespace
 #endif

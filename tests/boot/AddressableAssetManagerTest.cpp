@@ -461,12 +461,13 @@ TEST(ShippedCatalogue, EveryChapterPreloadsItsMonstersAndEveryRoomThemeHasItsLan
     SCOPED_TRACE(key);
     const std::string chapter = key.substr(std::string("Chapter").size(), key.find('_') - 7);
     const std::string label = "Mon_Chapter" + chapter;
-    ASSERT_TRUE(labels.contains(label)) << label;
-    const auto& members = labels[label];
+    // A chapter whose rooms spawn no monster (the plaza's) has nothing to preload.
     for (const auto& [column, value] : row.items()) {
       if (column.size() < 3 || column.substr(column.size() - 3) != "_ID" || !value.is_string()) continue;
       const std::string id = value.get<std::string>();
       if (id.rfind("Mon_", 0) != 0) continue;
+      ASSERT_TRUE(labels.contains(label)) << label;
+      const auto& members = labels[label];
       ASSERT_TRUE(monsters.contains(id)) << id;
       const std::string prefab = monsters[id]["Prefab"].get<std::string>();
       EXPECT_NE(std::find(members.begin(), members.end(), prefab), members.end()) << prefab;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/Event.h"
@@ -182,4 +183,51 @@ TEST(TimerTest, ChangesOnlyStreamPassesChangesAndNthFrameStreamSkipsFrames) {
   host.StepFrames(3);
   EXPECT_EQ(4u, seen.size());
   EXPECT_EQ(3u, nth.size());
+}
+
+namespace late {
+
+// Starts a late-phase stream from its Update on the first frame and notes each call.
+class Starter final : public engine::Component {
+ public:
+  std::vector<std::string>* seen = nullptr;
+  Subscription stream;
+  int frame = 0;
+  void Update() override {
+    ++frame;
+    seen->push_back("update " + std::to_string(frame));
+    if (frame == 1)
+      stream = engine::EveryLateUpdate(
+          [this](int64_t index) { seen->push_back("late " + std::to_string(index)); });
+  }
+  void LateUpdate() override { seen->push_back("lateUpdate " + std::to_string(frame)); }
+};
+
+}  // namespace late
+
+// What a frame's updates arm to follow something is carried out at the end of that same frame,
+// so the next frame's updates already see its first step.
+TEST(TimerTest, ALateStreamStartedInAnUpdateFirstFiresAfterThatFramesLateUpdates) {
+  engine::TestHost host;
+  std::vector<std::string> seen;
+  auto* starter = GameObject::Create("Follower")->AddComponent<late::Starter>();
+  starter->seen = &seen;
+  host.StepFrames(2);
+  EXPECT_EQ(
+      (std::vector<std::string>{"update 1", "lateUpdate 1", "late 0", "update 2", "lateUpdate 2", "late 1"}),
+      seen);
+
+  // Started outside a frame, or by a late stream of this frame, it waits for the next frame.
+  std::vector<std::string> order;
+  Subscription outside = engine::EveryLateUpdate([&](int64_t) { order.push_back("outside"); });
+  Subscription inner;
+  Subscription outer = engine::EveryLateUpdate([&](int64_t index) {
+    order.push_back("outer " + std::to_string(index));
+    if (index == 0) inner = engine::EveryLateUpdate([&](int64_t) { order.push_back("inner"); });
+  });
+  host.Step();
+  EXPECT_EQ((std::vector<std::string>{"outside", "outer 0"}), order);
+  host.Step();
+  EXPECT_EQ((std::vector<std::string>{"outside", "outer 0", "outside", "outer 1", "inner"}), order);
+  starter->stream.Dispose();
 }

@@ -221,6 +221,28 @@ TEST_F(HubConnectionTest, ASilentServerIsDroppedAfterThePingTimeout) {
   EXPECT_EQ("closed Closed", log.lines.back());
 }
 
+// A connection given its own keep-alive clock counts the server's silence on it, however far the
+// engine's frames move the game's clocks (a stage played faster than real time).
+TEST_F(HubConnectionTest, TheKeepAliveClockOfTheOptionsCountsTheServersSilence) {
+  auto server = StartServer();
+  double wall = 0;
+  HubOptions options;
+  options.clock = [&wall] { return wall; };
+  HubConnection c(server->HubUrl(), options);
+  EventLog log;
+  log.Attach(c);
+  Connect(c);
+  for (int i = 0; i < 8; ++i) host.Step(15);  // two minutes of frames, no time on the wall
+  EXPECT_EQ(ConnectionState::Connected, c.State());
+  wall = 29.9;
+  host.Step(0.01);
+  EXPECT_EQ(ConnectionState::Connected, c.State());
+  wall = 30.1;
+  host.Step(0.01);
+  EXPECT_EQ(ConnectionState::Closed, c.State());
+  EXPECT_TRUE(log.Has("error Server timeout elapsed"));
+}
+
 TEST_F(HubConnectionTest, AServerCloseReachesTheClosedEvent) {
   auto server = StartServer();
   HubConnection c(server->HubUrl());

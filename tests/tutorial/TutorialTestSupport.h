@@ -39,6 +39,7 @@
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UIPopUpVisible.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/InGameHud.h"
 
 namespace halvane::tutorialtest {
 
@@ -69,6 +70,8 @@ class TutorialTest : public hubtest::HubTest {
   static void SetUpTestSuite() {
     RegisterUiFrameworkComponentTypes();
     RegisterTutorialComponentTypes();
+    // The folder holds the in-game HUD's template too.
+    RegisterInGameHudComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

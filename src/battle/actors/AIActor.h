@@ -760,6 +760,9 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
   void SetTeamIndex(int32_t index);
 
   // -- movers: each returns its timer's subscription, which the caller keeps in an AI slot --
+  // The per-frame movers fire after the frame's updates, from the frame that armed them on: a
+  // state entered in a frame has made its first move (and picked its target) before the agent
+  // asks the state for its answer in the next frame.
   // Every frame while master exists: followAction(master's position + offset). Ends when from
   // is disabled or destroyed.
   engine::Subscription FollowTo(engine::Component* master, const base::Vector3& offset,

@@ -126,7 +126,7 @@ engine::Subscription AIActor::FollowTo(engine::Component* master, const base::Ve
                                        std::function<void(const base::Vector3&)> followAction) {
   engine::Ref<engine::Component> masterRef(master);
   engine::Subscription timer =
-      engine::EveryUpdate([masterRef, offset, followAction = std::move(followAction)](int64_t) {
+      engine::EveryLateUpdate([masterRef, offset, followAction = std::move(followAction)](int64_t) {
         if (engine::Component* m = masterRef.Get(); m && followAction)
           followAction(m->transform()->position() + offset);
       });
@@ -137,7 +137,7 @@ engine::Subscription AIActor::FollowTo(engine::Component* master, const base::Ve
 engine::Subscription AIActor::FollowTo(engine::Component* from, std::function<base::Vector3()> point,
                                        std::function<void(const base::Vector3&)> followAction) {
   engine::Subscription timer =
-      engine::EveryUpdate([point = std::move(point), followAction = std::move(followAction)](int64_t) {
+      engine::EveryLateUpdate([point = std::move(point), followAction = std::move(followAction)](int64_t) {
         if (point && followAction) followAction(point());
       });
   if (from) timer.AddTo(from, engine::EndOn::Disable);
@@ -148,7 +148,7 @@ engine::Subscription AIActor::FollowTo(engine::Component* /*master*/, engine::Co
                                        std::function<base::Vector3()> point, float /*speed*/,
                                        std::function<void(const base::Vector3&)> followAction) {
   engine::Subscription timer =
-      engine::EveryUpdate([point = std::move(point), followAction = std::move(followAction)](int64_t) {
+      engine::EveryLateUpdate([point = std::move(point), followAction = std::move(followAction)](int64_t) {
         if (point && followAction) followAction(point());
       });
   if (from) timer.AddTo(from);
@@ -188,7 +188,7 @@ engine::Subscription AIActor::AttackTimer(float attackDelay, engine::Object* fro
 engine::Subscription AIActor::KitingTo(AIActor* /*target*/, std::function<base::Vector3()> point,
                                        std::function<void(const base::Vector3&)> followAction) {
   engine::Subscription timer =
-      engine::EveryUpdate([point = std::move(point), followAction = std::move(followAction)](int64_t) {
+      engine::EveryLateUpdate([point = std::move(point), followAction = std::move(followAction)](int64_t) {
         if (point && followAction) followAction(point());
       });
   timer.AddTo(this, engine::EndOn::Disable);
@@ -205,7 +205,7 @@ engine::Subscription AIActor::RunAwayTo(engine::Component* from, std::function<b
                                         float /*speed*/,
                                         std::function<void(const base::Vector3&)> followAction) {
   engine::Subscription timer =
-      engine::EveryUpdate([point = std::move(point), followAction = std::move(followAction)](int64_t) {
+      engine::EveryLateUpdate([point = std::move(point), followAction = std::move(followAction)](int64_t) {
         if (point && followAction) followAction(point());
       });
   if (from) timer.AddTo(from);

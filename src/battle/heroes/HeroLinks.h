@@ -154,6 +154,13 @@ class HeroHudLink {
   virtual void DPadOnPressed(bool pressed) = 0;
 };
 
+// The spectator camera on the pooled "SpectateCamera": set up over the current room when the
+// party camera switches to spectator mode.
+class SpectateCameraLink : public engine::Component {
+ public:
+  virtual void InitWithCurrentRoom() = 0;
+};
+
 // The running stage as the hero sees it.
 class HeroStageLink {
  public:

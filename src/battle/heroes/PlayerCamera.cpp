@@ -55,6 +55,7 @@ void PlayerManager::SetCameraMode(CameraMode mode) {
         spectateCamera->allowPan = true;
         spectateCamera->allowZoom = true;
       }
+      if (auto* spectate = object->GetComponent<SpectateCameraLink>()) spectate->InitWithCurrentRoom();
     }
     // The spectator looks round the room: no hero's target is pointed at.
     if (ActorAILinks::stage) ActorAILinks::stage->RemoveAllIndicatorTargets();

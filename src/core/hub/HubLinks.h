@@ -156,6 +156,9 @@ class OutGameLink : public ScreenRootLink<OutGameLink> {
   virtual void LeftArea_AddDropNotice(const MSP_ItemData& /*item*/) {}
   // The move indicator pointing the way on from a cleared room.
   virtual void StageMoveIndicator_SetView(int32_t /*stageClearType*/, int32_t /*direction*/) {}
+  // A full-screen effect of the HUD's effect layer (a status effect's screen effect); nothing
+  // when the HUD has no such layer.
+  virtual void SpawnEffect(const std::string& /*name*/) {}
 };
 
 // ---- the lobby ----

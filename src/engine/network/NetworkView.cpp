@@ -144,9 +144,16 @@ GameObject* NetworkRoom::Instantiate(std::string_view templatePath, const base::
                                      const base::Quaternion& rotation, std::vector<NetValue> data) {
   GameObject* object = MakeObject(templatePath, position, rotation);
   if (!object) return nullptr;
-  AddView(object, localActor_, std::move(data));
+  NetworkView* view = AddView(object, localActor_, std::move(data));
   if (pool_ && !templatePath.empty()) object->SetActive(true);
-  return object;
+  // The creating client's parts are told as every other client's are: a hero made here becomes
+  // the controlled hero through the same hook that makes it another player's elsewhere.
+  Ref<NetworkView> alive(view);
+  for (NetworkInstantiated* part : object->GetComponents<NetworkInstantiated>()) {
+    if (!alive || alive->room() != this) break;  // a part refused the object and destroyed it
+    part->OnPhotonInstantiate(RpcInfo{localActor_});
+  }
+  return alive && alive->room() == this ? object : nullptr;
 }
 
 void NetworkRoom::RemoveView(NetworkView* view) {

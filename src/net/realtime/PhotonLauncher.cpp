@@ -7,6 +7,7 @@
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "net/realtime/PhotonManager.h"
 #include "net/realtime/RoomClient.h"
 
 namespace halvane {
@@ -48,8 +49,8 @@ RoomClient* PhotonLauncher::Room() const {
 }
 
 void PhotonLauncher::Awake() {
-  // The matchmaker keeps no send loop of its own here (the hub connection sends as calls are
-  // made), so there is no thread to stop before the battle starts.
+  // The matchmaker's send loop stops before the battle (none runs: its flag only clears).
+  PhotonManager::AbortThread();
   RoomPropertiesUpdateCallback[ReadyKey] = [this](const Value& value) {
     const int32_t add = value.is_number_integer() ? value.get<int32_t>() : 0;
     ReadyCount += add;

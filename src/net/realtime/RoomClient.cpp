@@ -79,7 +79,9 @@ RoomClient::ConnectionSource RoomClient::GameServerConnection() {
     Core* core = Core::Instance();
     if (!core) return nullptr;
     auto* client = dynamic_cast<SignalRManager*>(core->signalRManager.Get());
-    return client ? client->GetConnection() : nullptr;
+    // The connection the boot logged in on: GetConnection makes a new, unconnected one that
+    // the server knows no account of.
+    return client ? client->hubConnection : nullptr;
   };
 }
 
@@ -370,11 +372,18 @@ bool RoomClient::ApplyRoom(const RoomAnswer& answer) {
     for (const Value& v : *p) players_.push_back(PlayerOf(v));
   NetworkRoom::Bind(this);
   // What the room already holds, in the order it came to be: its objects, then the calls kept
-  // for later joiners.
+  // for later joiners. While the queue waits (a stage still loading) they wait at its front, so
+  // the objects are made once the stage can take them.
+  std::vector<Value> held;
   if (const auto v = room.find("views"); v != room.end() && v->is_array())
-    for (const Value& e : *v) Handle(e);
+    for (const Value& e : *v) held.push_back(e);
   if (const auto b = room.find("buffered"); b != room.end() && b->is_array())
-    for (const Value& e : *b) Handle(e);
+    for (const Value& e : *b) held.push_back(e);
+  if (isMessageQueueRunning) {
+    for (const Value& e : held) Handle(e);
+  } else {
+    pushes_.insert(pushes_.begin(), held.begin(), held.end());
+  }
   return true;
 }
 

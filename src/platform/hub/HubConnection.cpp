@@ -122,7 +122,10 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
   };
   std::unique_ptr<Io> io;
 
-  double Now() const { return engine ? engine->realtimeSinceStartup() : 0; }
+  double Now() const {
+    if (options.clock) return options.clock();
+    return engine ? engine->realtimeSinceStartup() : 0;
+  }
   bool Connecting() const {
     return state == ConnectionState::Authenticating || state == ConnectionState::Negotiating ||
            state == ConnectionState::Reconnecting || state == ConnectionState::Redirected;

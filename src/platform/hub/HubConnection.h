@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,11 @@ struct HubOptions {
   int maxRedirects = 100;
   TlsOptions tls;
   size_t maxMessageSize = DefaultMaxMessageSize;
+  // The seconds the pings and time-outs are measured on; unset: the engine's real-time clock. A
+  // program whose frames run on a clock of their own (a stage played faster than real time)
+  // gives the wall's here: the server keeps its pings on real time, and its silence is counted in
+  // the same seconds.
+  std::function<double()> clock;
 };
 
 // A failed connect, a failed or refused invocation, a connection that ended under a request.
@@ -53,8 +59,8 @@ class HubError : public std::runtime_error {
 // ready, a main loop waiting for work (MainThreadQueue::WaitForWork) waits on the sockets
 // too, a frame to send leaves at once, and every outcome completes on the main loop, where
 // the events fire and the tasks complete. No thread of its own.
-// Pings and time-outs are measured on the engine's real-time clock, so a test moves them by
-// stepping the engine. `wss` addresses are checked against the trusted authorities and the
+// Pings and time-outs are measured on the engine's real-time clock (or the options' clock), so a
+// test moves them by stepping the engine. `wss` addresses are checked against the trusted authorities and the
 // host name; plain `ws`/`http` is refused unless the host is this machine.
 class HubConnection {
  public:

@@ -21,6 +21,7 @@
 
 #include "engine/DeviceClock.h"
 #include "engine/Time.h"
+#include "engine/camera/Camera.h"
 
 #include "app/Program.h"
 #include "battle/actors/ActorAILinks.h"
@@ -44,7 +45,11 @@
 #include "data/save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "ui/framework/UIPopUpManager.h"
+#include "ui/ingame/OutGame.h"
+#include "ui/ingame/SpectateCamera.h"
+#include "ui/ingame/UI_HeroInfoView.h"
 #include "world/maps/MapLinks.h"
+#include "world/maps/StageMap.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/stage/flow/InGame.h"
@@ -102,12 +107,7 @@ void CheckStandIn(std::vector<std::string>& missing, const char* name, const T& 
 // slots stay unset or hold their recording stand-in. (The run plays the resurrection offer's part
 // itself: declined, with the defeat result.)
 const std::set<std::string> LaterScreens = {
-    "HeroLinks::hud unset",
-    "MonsterStageLinks::hud unset",
-    "SkillLinks::hud unset",
-    "InGameLoadScreens is a stand-in",
-    "StageOwnerLinks::screens unset",
-    "MapLinks::screens unset",    // the card-choice screens the map NPCs open
+    "MonsterStageLinks::hud unset", "SkillLinks::hud unset",
     "SkillLinks::potions unset",  // the potion toast
     "MainMenuLink unset",         // the lobby, whose part of the road the run plays
 };
@@ -399,6 +399,79 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   EXPECT_EQ(2, Carried(data, 1101));
 }
 
+// The HUD is up through the run: its party bar shows the saved team's portraits, a monster's hit
+// lowers the controlled hero's bar, and the camera-mode hook spawns the spectator camera bounded
+// by the current room and despawns it again.
+TEST_F(StageScenario, TheHudShowsTheSavedTeamItsHitsAndTheSpectatorCamera) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path linesFile = temp_.path() / "stage.txt";
+  std::vector<std::string> expectedPortraits, shownPortraits;
+  float lowestBar = 1;
+  bool bound = false, spawned = false, despawned = false;
+  SpectateCamera::Boundaries bounds, expected;
+  // The spectator camera, switched on and off again in one frame of play, over the room of then.
+  const auto spectate = [&] {
+    InGame* game = InGame::Instance();
+    auto* party = game ? dynamic_cast<PlayerManager*>(game->playerManager.Get()) : nullptr;
+    StageMap* room = StageManager::CurrentMap();
+    if (!party || !room) return;
+    game->Test_ChangeCameraMode();
+    engine::Camera2DController* camera = party->spectateCamera.Get();
+    if (auto* view = camera ? camera->gameObject()->GetComponent<SpectateCamera>() : nullptr) {
+      spawned = camera->gameObject()->activeInHierarchy();
+      bounds = {camera->topBoundary, camera->bottomBoundary, camera->leftBoundary, camera->rightBoundary};
+      expected = SpectateCamera::BoundsFor(room->FinalOffset, room->Width(), room->Height(), view->size);
+    }
+    game->Test_ChangeCameraMode();
+    despawned = !party->spectateCamera && camera && !camera->gameObject()->activeSelf();
+  };
+  // The portraits as the last frame of play shows them (the queued loads land on later frames).
+  const auto portraits = [&] {
+    expectedPortraits.clear();
+    shownPortraits.clear();
+    OutGame* hud = OutGame::Instance();
+    Core* core = Core::Instance();
+    if (!hud || !hud->ui_HeroInfoView || !core) return;
+    UI_HeroInfoView& bar = *hud->ui_HeroInfoView;
+    const std::vector<int32_t> team = core->userSecureDataManager->GetCurrentHeroTeam();
+    for (size_t i = 0; i < team.size() && i < bar.HeroViewItems.size(); ++i) {
+      if (team[i] < 0) continue;
+      const auto& hero = core->_HeroesDataSet->UserData.at(team[i]);
+      const auto& costume = core->mspManager->Rows<MSP_Costume>().at(hero->Key.str());
+      expectedPortraits.push_back(costume->Illust_Ingame_Icon.str());
+      Item_HeroInfoView* item = bar.Slot(static_cast<int32_t>(i));
+      shownPortraits.push_back(item && item->gameObject()->activeSelf() ? item->Img_Hero->sprite : "hidden");
+    }
+  };
+  app::ProgramHooks hooks;
+  hooks.onStageFrame = [&](double) {
+    portraits();
+    OutGame* hud = OutGame::Instance();
+    Player* hero = dynamic_cast<Player*>(InGame::player());
+    if (!hud || !hud->ui_HeroInfoView || !hero) return;
+    if (Item_HeroInfoView* item = hud->ui_HeroInfoView->Slot(hero->actorIndex);
+        item && item->owner.Get() == hero) {
+      bound = true;
+      lowestBar = std::min(lowestBar, item->Slider_HeroHP->value());
+      if (lowestBar < 1 && !spawned) spectate();
+    }
+  };
+  const Seen seen = PlayStage(data, linesFile, "Chapter1_Stage1", hooks);
+  const std::string text = ReadAll(linesFile);
+  EXPECT_EQ(0, seen.exit) << text;
+  ASSERT_FALSE(expectedPortraits.empty()) << text;
+  EXPECT_EQ(shownPortraits, expectedPortraits);
+  EXPECT_TRUE(bound);
+  EXPECT_LT(lowestBar, 1) << text;
+  EXPECT_TRUE(spawned);
+  EXPECT_FLOAT_EQ(bounds.top, expected.top);
+  EXPECT_FLOAT_EQ(bounds.bottom, expected.bottom);
+  EXPECT_FLOAT_EQ(bounds.left, expected.left);
+  EXPECT_FLOAT_EQ(bounds.right, expected.right);
+  EXPECT_GT(bounds.top, bounds.bottom);
+  EXPECT_TRUE(despawned);
+}
+
 // A start buff the stored start record of a Normal stage names (the buff booster on, its skill
 // listed) is cast on the controlled hero when the stage has loaded: it is on once play starts,
 // for its own time, and the run still wins.
@@ -582,7 +655,8 @@ INSTANTIATE_TEST_SUITE_P(PartyDownOrTimeOut, StageLoss, ::testing::Bool(),
 // of one account that has opened them all (a star on every stage before) with a full energy bar,
 // so each run meets the content as a new team does. Each run ends in a Win or a Lose through the
 // stage's own rules; the starting team always clears stage 1 and now and then the boss; the temple
-// floor ends in its temple result. The report lists wins, losses, clear times and HP left.
+// floor ends in its temple result, now and then a win. The report lists wins, losses, clear times and HP
+// left.
 TEST_F(StageScenario, EveryStageOfTheSampleChapterEndsInAWinOrALoseOnTenSeeds) {
   const fs::path account = temp_.path() / "account";
   const fs::path first = temp_.path() / "first.txt";
@@ -625,6 +699,8 @@ TEST_F(StageScenario, EveryStageOfTheSampleChapterEndsInAWinOrALoseOnTenSeeds) {
       EXPECT_NE(won, lost.size() == 1) << text;
       EXPECT_EQ(won ? 0 : 1, exit) << text;
       EXPECT_TRUE(WithPrefix(lines, "halvane: --test-stage: no result").empty()) << text;
+      // However long the run, the connection holds: the server's pings come on real time.
+      EXPECT_TRUE(WithPrefix(lines, "Connection: lost").empty()) << text;
       const bool temple = key == "Chapter1_Stage8";
       EXPECT_EQ(temple, !WithPrefix(lines, "Temple result: ").empty()) << text;
       EXPECT_EQ(temple, text.find(", a temple floor)") != std::string::npos) << text;
@@ -653,6 +729,10 @@ TEST_F(StageScenario, EveryStageOfTheSampleChapterEndsInAWinOrALoseOnTenSeeds) {
   }
   if (played("Chapter1_Stage5")) {
     EXPECT_GE(tallies["Chapter1_Stage5"].wins, 1);
+  }
+  // The temple floor's AI-driven party finds and fights the room's monsters by itself.
+  if (played("Chapter1_Stage8")) {
+    EXPECT_GE(tallies["Chapter1_Stage8"].wins, 1);
   }
 }
 

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <deque>
+#include <fstream>
+#include <sstream>
 
+#include "battle/actors/AIAgent.h"
 #include "battle/heroes/HeroFixture.h"
 #include "battle/heroes/OtherPlayerController.h"
 #include "battle/heroes/OtherPlayerSkillController.h"
 #include "battle/stats/CoreCards.h"
 #include "core/GameUtilsRandom.h"
 #include "engine/input/Input.h"
+#include "support/TestSupport.h"
 
 namespace halvane::testing {
 namespace {
@@ -348,6 +352,33 @@ TEST_F(AIHero, WithoutMasterOrEnemiesAnAllyStandsBy) {
   EXPECT_EQ(hero->StandByFinish(), State::StandBy);
   EXPECT_EQ(hero->AttackFinish(), State::StandBy);
   EXPECT_EQ(hero->FollowEnemyFinish(), State::StandBy);
+}
+
+// The temple floor's party: an ally with no master runs the game's graph by itself. Entering
+// FollowEnemy, its mover picks the enemy before the agent asks the state for its next one, so
+// the hero walks to the enemy it sees and attacks it instead of dropping back to StandBy every
+// other frame.
+TEST_F(AIHero, AnAllyWithoutAMasterKeepsAfterTheEnemyItSeesUnderTheGamesGraph) {
+  OtherPlayer* hero = ReadyAlly();
+  std::ifstream in(testsupport::SourceDir() / "content/ai/AIActorGraph.json");
+  std::stringstream graph;
+  graph << in.rdbuf();
+  auto* agent = hero->transform()->Find("AIAgent")->gameObject()->GetComponent<AIAgent>();
+  ASSERT_NE(agent, nullptr);
+  ASSERT_TRUE(agent->SetGraphJson(graph.str()));
+  hero->EnableAIAgent(false);
+  hero->aiAgent = agent;
+  hero->sight = 100;  // squared, as held
+  hero->normalAttackRange = 4;
+  AIActor* monster = Monster({5, 0, 0});  // seen, out of reach
+  hero->UpdateEnemies();
+  hero->EnableAIAgent(true);
+  Advance(1);
+  // It walked up to the enemy and fights it: Init, Follow, FollowEnemy, Attack, no back and forth.
+  EXPECT_EQ(hero->state, State::Attack);
+  EXPECT_EQ(hero->target, monster);
+  EXPECT_LE(agent->transitionsTaken(), 3);
+  EXPECT_LT((hero->transform()->position() - monster->transform()->position()).sqrMagnitude(), 4.0f);
 }
 
 // ---- priority skill ---------------------------------------------------------------------------

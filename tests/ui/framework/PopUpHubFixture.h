@@ -20,6 +20,7 @@
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/InGameHud.h"
 
 namespace halvane::popuptest {
 
@@ -34,6 +35,8 @@ class PopUpHubTest : public hubtest::HubTest {
 
   static void SetUpTestSuite() {
     RegisterUiFrameworkComponentTypes();
+    // The folder holds the in-game HUD's template too.
+    RegisterInGameHudComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

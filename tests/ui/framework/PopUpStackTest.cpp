@@ -27,6 +27,7 @@
 #include "ui/framework/UIPopUpVisible.h"
 #include "ui/framework/UI_PopUp_Request.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/InGameHud.h"
 
 namespace halvane {
 namespace {
@@ -61,6 +62,8 @@ class PopUpStackTest : public hubtest::HubTest {
  protected:
   static void SetUpTestSuite() {
     RegisterUiFrameworkComponentTypes();
+    // The folder holds the in-game HUD's template too.
+    RegisterInGameHudComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

@@ -24,6 +24,7 @@
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/framework/UI_PopUp_GetItemEffect.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/InGameHud.h"
 
 namespace halvane {
 namespace {
@@ -33,6 +34,8 @@ class UiTemplatesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     RegisterUiFrameworkComponentTypes();
+    // The folder holds the in-game HUD's template too.
+    RegisterInGameHudComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

@@ -110,6 +110,15 @@ bool StageDataSet::TakeRow(const RecordPtr<MSP_NormalStage>& row) {
   return true;
 }
 
+bool StageDataSet::TakeFloorRow(std::string_view key) {
+  RecordPtr<MSP_NormalStage> row = FindNormalStage(key);
+  if (!row) {
+    GameUtils::ReportKeyNotFound(std::string(key));
+    return false;
+  }
+  return TakeRow(row);
+}
+
 std::shared_ptr<StageDataSet> StageDataSet::Build(StageType stageType, int32_t chapter, int32_t level) {
   std::shared_ptr<StageDataSet> stage = Bare(stageType, chapter, level);
   if (stageType == StageType::Normal || stageType == StageType::Temple) {

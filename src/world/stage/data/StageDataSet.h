@@ -145,6 +145,10 @@ class StageDataSet {
 
   // "Chapter{0}_Stage{1}".
   static std::string StageKey(int32_t chapter, int32_t level);
+  // The floors, drop rules and rates of the Normal stage row `key` for a record built without a
+  // row (a battle-royal stage plays on the plaza's floors); false (logged) when the row is
+  // missing or its layout does not read.
+  bool TakeFloorRow(std::string_view key);
 
  private:
   void ApplyRewardButtonRule() const;

@@ -271,6 +271,11 @@ class InGame : public InGameLink, public MonsterStageLink {
   std::vector<LoadAction> AllLoadComplete_InitAction;
   void AddInGameLoadComplete(LoadAction action);
   void DoInGameLoadComplete() override;
+  // A Square or battle-royal first load ends with the screen covered and play not started: the
+  // real-time room's driver is told (once per load) and opens the stage when its room is ready.
+  LoadAction OnRealtimeFirstLoad;
+  bool RealtimeFirstLoadDone() const { return realtimeFirstLoaded_; }
+  void OpenRealtimeStage();
   // Transition completion and the start of play.
   void TransitionComplete();
   void TransitionComplete_Stage();
@@ -336,6 +341,7 @@ class InGame : public InGameLink, public MonsterStageLink {
   engine::Task<bool> RunStepLoad(bool room, GameDefine::StageType type, int32_t level, std::string roomId,
                                  LoadAction closeTransition);
   uint64_t loadId_ = 0;
+  bool realtimeFirstLoaded_ = false;
   bool heroLocked_ = false;
   InGameTransitionType screenClosed_ = InGameTransitionType::None;
   std::string loadWaitingOn_;

@@ -395,6 +395,11 @@ void InGame::FinishFirstLoad(bool deferred) {
   if (CheckNeedPhoton(StageType)) {
     stallWatch_.Dispose();
     loadWaitingOn_.clear();
+    realtimeFirstLoaded_ = true;
+    if (LoadAction told = std::move(OnRealtimeFirstLoad)) {
+      OnRealtimeFirstLoad = nullptr;
+      told();
+    }
     return;
   }
   RunPubPortalCheck();
@@ -406,6 +411,22 @@ void InGame::FinishFirstLoad(bool deferred) {
     self->EndTransition();
     self->TransitionComplete_Stage();
     if (deferred) self->RunPubPortalCheck();
+  });
+}
+
+void InGame::OpenRealtimeStage() {
+  if (!realtimeFirstLoaded_) {
+    InGameLog("InGame OpenRealtimeStage: the first load has not ended");
+    return;
+  }
+  realtimeFirstLoaded_ = false;
+  WaitOn("OpenTransition_Fade");
+  engine::Ref<InGame> self(this);
+  const uint64_t id = loadId_;
+  OpenScreen(InGameTransitionType::Fade, [self, id] {
+    if (!self || !self->IsCurrentLoad(id)) return;
+    self->EndTransition();
+    self->TransitionComplete_Stage();
   });
 }
 

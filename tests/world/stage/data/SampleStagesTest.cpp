@@ -31,9 +31,11 @@ class SampleStagesTest : public stagedata::StageDataTest {
 };
 
 TEST_F(SampleStagesTest, EverySampleStageBuildsWithItsFloorsAndDrops) {
-  ASSERT_EQ(6u, balance.NormalStage().size());  // chapter 1's five stages and the temple
+  // Chapter 1's five stages, the temple and the plaza's floor row.
+  ASSERT_EQ(7u, balance.NormalStage().size());
   for (const auto& [key, row] : balance.NormalStage()) {
     SCOPED_TRACE(key);
+    if (key == "NormalStage_1") continue;  // no chapter stage: the plaza's below
     const int32_t stageNumber = std::stoi(key.substr(key.find("_Stage") + 6));
     std::shared_ptr<StageDataSet> stage = StageDataSet::LoadNormalStage(row->ChapterID, stageNumber);
     ASSERT_TRUE(stage);
@@ -48,6 +50,25 @@ TEST_F(SampleStagesTest, EverySampleStageBuildsWithItsFloorsAndDrops) {
     random.ints = {0};
     EXPECT_EQ(stage->floorMapDatas->front().front(), stage->GetRandomMapFloorData().str());
   }
+}
+
+TEST_F(SampleStagesTest, ThePlazaAndTheBattleRoyalBuildOnThePlazasFloorRow) {
+  std::shared_ptr<StageDataSet> plaza =
+      StageDataSet::LoadSquareStage(halvane::GameDefine::SquareType::ServerSquare, 1);
+  ASSERT_TRUE(plaza);
+  EXPECT_EQ(halvane::GameDefine::StageType::Square, plaza->stageType);
+  random.ints = {0};
+  EXPECT_EQ("MapData_Chapter0_Stage1_Floor_1", plaza->GetRandomMapFloorData().str());
+  std::shared_ptr<StageDataSet> royal = StageDataSet::LoadBattleRoyalStage(
+      halvane::GameDefine::BattleType::WaitForFull, halvane::GameDefine::BattleRoyalType::Custom, 1);
+  ASSERT_TRUE(royal);
+  EXPECT_FALSE(royal->floorMapDatas && !royal->floorMapDatas->empty()) << "the record names no floor";
+  ASSERT_TRUE(royal->TakeFloorRow("NormalStage_1"));
+  EXPECT_EQ(halvane::GameDefine::StageType::BattleRoyal, royal->stageType)
+      << "the row's floors, not its type";
+  random.ints = {0};
+  EXPECT_EQ("MapData_Chapter0_Stage1_Floor_1", royal->GetRandomMapFloorData().str());
+  EXPECT_FALSE(royal->TakeFloorRow("NoSuchRow"));
 }
 
 }  // namespace

@@ -1,0 +1,200 @@
+#include "ui/ingame/InGameHud.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/heroes/Player.h"
+#include "core/GameUtils.h"
+#include "engine/templates/ComponentTypes.h"
+#include "engine/ui/Widgets.h"
+#include "nlohmann/json.hpp"
+#include "ui/framework/CanvasScalerHelper_Portrait.h"
+#include "ui/ingame/ChargeGauge.h"
+#include "ui/ingame/DPadManager.h"
+#include "ui/ingame/OutGame.h"
+#include "ui/ingame/SpectateCamera.h"
+#include "ui/ingame/UIFollowTarget.h"
+#include "ui/ingame/UI_HeroInfoView.h"
+#include "ui/ingame/UI_InGame.h"
+#include "world/stage/flow/GameResultManager.h"
+#include "world/stage/flow/GameResultScreens.h"
+#include "world/stage/flow/InGame.h"
+#include "world/stage/flow/StageResultData.h"
+
+namespace halvane {
+
+namespace {
+
+UI_HeroInfoView* PartyBar() {
+  OutGame* hud = OutGame::Instance();
+  return hud ? hud->ui_HeroInfoView.Get() : nullptr;
+}
+
+// A list of components on children, named by the children's paths.
+template <class T, class B, class C>
+void ComponentList(engine::ComponentTypes::Builder<T>& type, const char* name,
+                   std::vector<engine::Ref<C>> B::*member) {
+  type.Custom(name, engine::FieldKind::TextList,
+              [member](T& t, const nlohmann::ordered_json& v, const engine::FieldContext& ctx) {
+                (t.*member).clear();
+                for (const auto& path : v) {
+                  engine::GameObject* o = ctx.Resolve(path.get<std::string>());
+                  (t.*member).emplace_back(o ? o->GetComponent<C>() : nullptr);
+                }
+              });
+}
+
+}  // namespace
+
+// ---- the heroes' HUD ----
+
+bool HeroHud::HasHud() const { return OutGame::Instance() != nullptr; }
+
+void HeroHud::AddViewHeroes(int32_t actorIndex, Player* player) {
+  if (UI_HeroInfoView* bar = PartyBar()) bar->AddViewHeroes(actorIndex, player);
+}
+
+void HeroHud::UpdateHeroHP(int32_t actorIndex, float hp, float maxHp) {
+  if (UI_HeroInfoView* bar = PartyBar()) bar->UpdateHeroHP(actorIndex, hp, maxHp, false);
+}
+
+void HeroHud::UpdateHeroDPS(int32_t actorIndex, float damage) {
+  if (UI_HeroInfoView* bar = PartyBar()) bar->UpdateHeroDPS(actorIndex, damage);
+}
+
+void HeroHud::SetSpecialSkillList(int32_t slot, int32_t heroIndex) {
+  OutGame* hud = OutGame::Instance();
+  if (UI_SkillAndPotionLink* skills = hud ? hud->SkillAndPotion() : nullptr)
+    skills->SetSpecialSkillList(slot, heroIndex);
+}
+
+void HeroHud::DPadOnPressed(bool pressed) {
+  InGame* root = InGame::Instance();
+  if (auto* pad = root ? dynamic_cast<DPadManager*>(root->dPadManager.Get()) : nullptr)
+    pad->OnPressed(pressed);
+}
+
+HeroHud& HeroHud::Link() {
+  static HeroHud link;
+  return link;
+}
+
+// ---- the load chain's screens ----
+
+void InGameScreens::RefreshHeroInfo() {
+  if (UI_HeroInfoView* bar = PartyBar()) bar->UpdateViewHeroes();
+}
+
+InGameScreens& InGameScreens::Link() {
+  static InGameScreens link;
+  return link;
+}
+
+void InGameStageScreens::ShowResurrectionRequest(std::function<void()> giveUp, bool /*flag*/) {
+  // No resurrection screen yet: the offer ends as declined, which shows the defeat result (and
+  // sends its report) before the give-up.
+  GameUtils::Warning("InGameStageScreens: no resurrection screen; the offer ends as declined");
+  if (GameResultManagerLink* results = InGame::GameResultManager())
+    results->SetViewLosePopUp(static_cast<int32_t>(StageResultType::Fail), true);
+  if (giveUp) giveUp();
+}
+
+InGameStageScreens& InGameStageScreens::Link() {
+  static InGameStageScreens link;
+  return link;
+}
+
+InGameMapScreens& InGameMapScreens::Link() {
+  static InGameMapScreens link;
+  return link;
+}
+
+// ---- install ----
+
+void RegisterInGameHudComponentTypes() {
+  engine::ComponentTypes& types = engine::ComponentTypes::Global();
+  types.Register<OutGame>("OutGame")
+      .Reference("ui_Top", &OutGame::ui_Top)
+      .Reference("ui_LeftArea", &OutGame::ui_LeftArea)
+      .Reference("ui_SkillAndPotion", &OutGame::ui_SkillAndPotion)
+      .Reference("ui_StageMoveIndicator", &OutGame::ui_StageMoveIndicator)
+      .ComponentRef("ui_SquareChatting", &OutGame::ui_SquareChatting)
+      .ComponentRef("CanvasScalerHelperPortrait", &OutGame::CanvasScalerHelperPortrait)
+      .ComponentRef("CanvasScaler", &OutGame::CanvasScaler)
+      .ComponentRef("ui_OutGameEffect", &OutGame::ui_OutGameEffect)
+      .ComponentRef("ChargeGaugeManager", &OutGame::ChargeGaugeManager)
+      .ComponentRef("ui_HeroInfoView", &OutGame::ui_HeroInfoView);
+  types.Register<UI_OutGameEffect>("UI_OutGameEffect")
+      .Reference("_effectPivot", &UI_OutGameEffect::_effectPivot);
+  types.Register<UI_SquareChattingStandIn>("UI_SquareChattingStandIn");
+  auto bar = types.Register<UI_HeroInfoView>("UI_HeroInfoView");
+  bar.ComponentRef("horizontalLayoutGroup", &UI_HeroInfoView::horizontalLayoutGroup)
+      .ComponentRef("BG", &UI_HeroInfoView::BG)
+      .ComponentRef("viewTypeButton", &UI_HeroInfoView::viewTypeButton);
+  ComponentList(bar, "HeroViewItems", &UI_HeroInfoView::HeroViewItems);
+  types.Register<Item_HeroInfoView>("Item_HeroInfoView")
+      .ComponentRef("Img_Hero", &Item_HeroInfoView::Img_Hero)
+      .ComponentRef("Img_HeroIllust", &Item_HeroInfoView::Img_HeroIllust)
+      .ComponentRef("Img_HeroGrade", &Item_HeroInfoView::Img_HeroGrade)
+      .ComponentRef("Img_DeadBG", &Item_HeroInfoView::Img_DeadBG)
+      .ComponentRef("Text_HeroInfo", &Item_HeroInfoView::Text_HeroInfo)
+      .ComponentRef("Slider_HeroHP", &Item_HeroInfoView::Slider_HeroHP)
+      .ComponentRef("Slider_HeroSkill", &Item_HeroInfoView::Slider_HeroSkill)
+      .ComponentRef("Effect_UIShiny", &Item_HeroInfoView::Effect_UIShiny)
+      .Reference("Obj_Leader", &Item_HeroInfoView::Obj_Leader)
+      .Reference("Obj_HeroBaseView", &Item_HeroInfoView::Obj_HeroBaseView)
+      .Reference("Obj_HeroBigView", &Item_HeroInfoView::Obj_HeroBigView)
+      .ComponentRef("_animator", &Item_HeroInfoView::_animator)
+      .Colour("beHitColor", &Item_HeroInfoView::beHitColor);
+  auto gauges = types.Register<ChargeGaugeManager>("ChargeGaugeManager");
+  gauges.Reference("_chargeGuagePanel", &ChargeGaugeManager::_chargeGuagePanel);
+  ComponentList(gauges, "_gaugeItems", &ChargeGaugeManager::_gaugeItems);
+  auto segments = types.Register<UI_ChargeGauge_Type_0>("UI_ChargeGauge_Type_0");
+  ComponentList(segments, "_items", &UI_ChargeGauge_Type_0::_items);
+  types.Register<UI_ChargeGauge_Type_0_Item>("UI_ChargeGauge_Type_0_Item")
+      .ComponentRef("_slider", &UI_ChargeGauge_Type_0_Item::_slider)
+      .Reference("_gaugeEffect", &UI_ChargeGauge_Type_0_Item::_gaugeEffect)
+      .Reference("_effectPos", &UI_ChargeGauge_Type_0_Item::_effectPos);
+  types.Register<UI_ChargeGauge_Type_1>("UI_ChargeGauge_Type_1")
+      .ComponentRef("_slider", &UI_ChargeGauge_Type_1::_slider)
+      .Reference("_effectPos", &UI_ChargeGauge_Type_1::_effectPos)
+      .Reference("_increaseEffect", &UI_ChargeGauge_Type_1::_increaseEffect)
+      .Reference("_completeEffect", &UI_ChargeGauge_Type_1::_completeEffect)
+      .Reference("_maskObject", &UI_ChargeGauge_Type_1::_maskObject)
+      .Float("_increaseDespawnTime", &UI_ChargeGauge_Type_1::_increaseDespawnTime)
+      .Float("_lerpSpeed", &UI_ChargeGauge_Type_1::_lerpSpeed);
+  types.Register<UIFollowTarget>("UIFollowTarget")
+      .Bool("once", &UIFollowTarget::once)
+      .Bool("update", &UIFollowTarget::update)
+      .ComponentRef("uiCanvas", &UIFollowTarget::uiCanvas);
+  types.Register<GamePlayUIHelper>("GamePlayUIHelper").ComponentRef("uiCanvas", &GamePlayUIHelper::uiCanvas);
+  types.Register<UI_InGame>("UI_InGame")
+      .ComponentRef("CoinCountText", &UI_InGame::CoinCountText)
+      .ComponentRef("UserRankingText", &UI_InGame::UserRankingText)
+      .ComponentRef("MyRankingText", &UI_InGame::MyRankingText)
+      .ComponentRef("TimerText", &UI_InGame::TimerText)
+      .Reference("DashAbled", &UI_InGame::DashAbled)
+      .Reference("DashDisabled", &UI_InGame::DashDisabled)
+      .ComponentRef("DashCooldown", &UI_InGame::DashCooldown)
+      .Reference("Top_Count", &UI_InGame::Top_Count);
+  types.Register<UI_RightArea>("UI_RightArea");
+  types.Register<CameraLookAtTarget>("CameraLookAtTarget")
+      .Float("followDistance", &CameraLookAtTarget::followDistance)
+      .Float("followHeight", &CameraLookAtTarget::followHeight)
+      .Bool("smoothedFollow", &CameraLookAtTarget::smoothedFollow)
+      .Float("smoothSpeed", &CameraLookAtTarget::smoothSpeed);
+  types.Register<BoxCaster>("BoxCaster");
+}
+
+void InstallInGameScreens() {
+  SpectateCamera::RegisterTemplate();
+  InGame::AddRootPart([](InGame& root) { DPadManager::AddTo(root); });
+  if (!HeroLinks::hud) HeroLinks::hud = &HeroHud::Link();
+  if (!InGameLoadScreens::registered) InGameLoadScreens::registered = &InGameScreens::Link();
+  if (!StageOwnerLinks::screens) StageOwnerLinks::screens = &InGameStageScreens::Link();
+  if (!MapLinks::screens) MapLinks::screens = &InGameMapScreens::Link();
+  GameResultScreens::Install();
+}
+
+}  // namespace halvane

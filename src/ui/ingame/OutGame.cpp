@@ -1,0 +1,150 @@
+#include "ui/ingame/OutGame.h"
+
+#include "base/Format.h"
+#include "core/AppSwitch.h"
+#include "core/GameUtils.h"
+#include "core/hub/Core.h"
+#include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "engine/Transform.h"
+#include "engine/camera/Projection.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/framework/CanvasScalerHelper_Portrait.h"
+#include "ui/ingame/ChargeGauge.h"
+#include "ui/ingame/UI_HeroInfoView.h"
+
+namespace halvane {
+
+// ---- the effect layer ----
+
+void UI_OutGameEffect::SpawnEffect(const std::string& inName) {
+  Core* core = Core::Instance();
+  InGamePoolsLink* pool = core ? core->inGamePools.Get() : nullptr;
+  if (!pool) return;
+  engine::Transform* parent = _effectPivot ? _effectPivot->transform() : transform();
+  // A name the pool lacks answers none (the pool logs it); Clear passes over it.
+  _effects.emplace_back(pool->Spawn(inName, true, parent));
+}
+
+void UI_OutGameEffect::Clear() {
+  Core* core = Core::Instance();
+  InGamePoolsLink* pool = core ? core->inGamePools.Get() : nullptr;
+  for (const auto& effect : _effects) {
+    engine::Transform* object = effect.Get();
+    // Gone, or already taken back and hidden by another owner: only forgotten.
+    if (!object || !object->gameObject()->activeSelf()) continue;
+    if (pool && pool->IsSpawned(object) && pool->gameObject()->activeInHierarchy()) {
+      pool->Despawn(object);
+    } else {
+      object->gameObject()->SetActive(false);
+    }
+  }
+  _effects.clear();
+}
+
+// ---- the chat slot ----
+
+void UI_SquareChattingStandIn::GetMsgFromPhoton(int32_t senderUniqueId, const std::string& text) {
+  Record(base::Format("GetMsgFromPhoton({0}, {1})", senderUniqueId, text));
+}
+
+// ---- the root ----
+
+void OutGame::LookUp() {
+  if (OutGameLink::Instance()) return;
+  if (engine::GameObject* object = engine::GameObject::Find(ObjectName))
+    if (auto* hud = object->GetComponent<OutGame>()) OutGameLink::SetInstance(hud);
+  if (!OutGameLink::Instance() && AppSwitch::IsLog()) GameUtils::Log("OutGame Instance Null");
+}
+
+OutGame* OutGame::Instance() {
+  LookUp();
+  return dynamic_cast<OutGame*>(OutGameLink::Instance());
+}
+
+OutGame* OutGame::MakeOrFind() {
+  if (engine::GameObject* object = engine::GameObject::Find(ObjectName))
+    if (auto* hud = object->GetComponent<OutGame>()) return hud;
+  engine::InstantiateOptions options;
+  options.name = std::string(ObjectName);
+  engine::GameObject* made = engine::Instantiate(TemplatePath, options);
+  if (!made) return nullptr;
+  auto* hud = made->GetComponent<OutGame>();
+  if (hud && !OutGameLink::Instance()) OutGameLink::SetInstance(hud);
+  return hud;
+}
+
+void OutGame::Awake() {
+  // The template's instance is named after its path's last segment, "OutGame", so the look-up
+  // finds this one.
+  LookUp();
+}
+
+void OutGame::OnDestroy() {
+  if (OutGameLink::Instance() == this) OutGameLink::SetInstance(nullptr);
+}
+
+float OutGame::CanvasSizeRatioFor(float width, float height, float match) {
+  return width / 5.76f / 100 * match + height / 10.24f / 100 * (1 - match);
+}
+
+float OutGame::CanvasSizeRatio() const {
+  const float r = CanvasScalerHelperPortrait ? CanvasScalerHelperPortrait->GetRatioOfCurrent() : 0;
+  return CanvasSizeRatioFor(engine::Screen::width(), engine::Screen::height(), r);
+}
+
+float OutGame::CanvasMatchWidthOrHeight() const {
+  return CanvasScaler ? CanvasScaler->matchWidthOrHeight : 0;
+}
+
+UI_SkillAndPotionLink* OutGame::SkillAndPotion() const {
+  return ui_SkillAndPotion ? ui_SkillAndPotion->GetComponent<UI_SkillAndPotionLink>() : nullptr;
+}
+
+void OutGame::OnOffBottomView(bool onOff) {
+  if (onOff) {
+    if (ui_HeroInfoView) ui_HeroInfoView->SetHeroes();
+    if (ui_SkillAndPotion) {
+      if (ui_SkillAndPotion->activeSelf()) {
+        if (UI_SkillAndPotionLink* bar = SkillAndPotion()) bar->Init_SetView();
+      } else {
+        ui_SkillAndPotion->SetActive(true);
+        if (UI_SkillAndPotionLink* bar = SkillAndPotion()) bar->Init();
+      }
+    }
+  } else if (ui_SkillAndPotion) {
+    ui_SkillAndPotion->SetActive(false);
+  }
+  if (ChargeGaugeManager) ChargeGaugeManager->TrySetPanelActive(false);
+}
+
+void OutGame::SetTopActive(bool active) {
+  if (ui_Top) ui_Top->SetActive(active);
+}
+
+void OutGame::SetLeftAreaActive(bool active) {
+  if (ui_LeftArea) ui_LeftArea->SetActive(active);
+}
+
+bool OutGame::SetPotionAlignLeft(bool left) {
+  UI_SkillAndPotionLink* bar = SkillAndPotion();
+  if (!bar) return false;
+  bar->SetPotionAlignLeft(left);
+  return true;
+}
+
+void OutGame::SpawnEffect(const std::string& name) {
+  if (ui_OutGameEffect) ui_OutGameEffect->SpawnEffect(name);
+}
+
+engine::Transform* OutGame::HeroInfoView() {
+  return ui_HeroInfoView ? ui_HeroInfoView->transform() : nullptr;
+}
+
+base::Vector3 OutGame::HeroInfo_GetCharacterPosRect() {
+  engine::Transform* portrait = ui_HeroInfoView ? ui_HeroInfoView->GetCharacterPosRect() : nullptr;
+  return portrait ? portrait->position() : base::Vector3{};
+}
+
+}  // namespace halvane

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/hub/HubLinks.h"
+#include "core/hub/HubStandIns.h"
+#include "engine/Object.h"
+
+namespace engine {
+class CanvasScaler;
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace halvane {
+
+class CanvasScalerHelper_Portrait;
+class ChargeGaugeManager;
+class UI_HeroInfoView;
+
+// The layer of full-screen UI effects: pooled effects spawned under one pivot and given back
+// to the pool when the HUD is cleared.
+class UI_OutGameEffect final : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> _effectPivot;
+  std::vector<engine::Ref<engine::Transform>> _effects;
+
+  // The pooled template inName, shown under the pivot; nothing without the hub or its pool.
+  void SpawnEffect(const std::string& inName);
+  // Every tracked effect still out and shown goes back to the pool (or is hidden when the pool
+  // does not know it); effects another owner already took back are only forgotten.
+  void Clear();
+};
+
+// What the HUD asks of the skill and potion bar, which is built apart from the root.
+class UI_SkillAndPotionLink : public engine::Component {
+ public:
+  // The bar is already up: nothing to rebuild.
+  virtual void Init_SetView() {}
+  // The bar was switched on: its skill icons are rebuilt once more.
+  virtual void Init() {}
+  // The special-skill icon of a team slot shows the hero's skill.
+  virtual void SetSpecialSkillList(int32_t /*slot*/, int32_t /*heroIndex*/) {}
+  // The potions sit lower left (true) or lower right.
+  virtual void SetPotionAlignLeft(bool /*left*/) {}
+};
+
+// The plaza chat panel as the chat client reaches it through the HUD: a received line of the
+// world channel from a sender.
+class UI_SquareChattingLink : public engine::Component {
+ public:
+  virtual void GetMsgFromPhoton(int32_t senderUniqueId, const std::string& text) = 0;
+};
+
+// The HUD's chat slot until the plaza chat panel exists: it keeps what it was handed.
+class UI_SquareChattingStandIn final : public UI_SquareChattingLink, public RecordingStandIn {
+ public:
+  UI_SquareChattingStandIn() : RecordingStandIn("ui_SquareChatting") {}
+  void GetMsgFromPhoton(int32_t senderUniqueId, const std::string& text) override;
+};
+
+// The head-up display of a running stage: one component on the HUD canvas object "OutGame",
+// the one way the stage flow, the actors and the lobby reach the parts of the HUD. Its parts
+// are wired by the HUD template; the top bar, notice area and move indicator are slots whose
+// parts come with their own screens.
+class OutGame final : public OutGameLink {
+ public:
+  static constexpr std::string_view ObjectName = "OutGame";
+  static constexpr std::string_view TemplatePath = "GamePlayLoader/OutGame";
+
+  engine::Ref<engine::GameObject> ui_Top;
+  engine::Ref<engine::GameObject> ui_LeftArea;
+  engine::Ref<engine::GameObject> ui_SkillAndPotion;
+  engine::Ref<engine::GameObject> ui_StageMoveIndicator;
+  engine::Ref<UI_SquareChattingLink> ui_SquareChatting;
+  engine::Ref<CanvasScalerHelper_Portrait> CanvasScalerHelperPortrait;
+  engine::Ref<engine::CanvasScaler> CanvasScaler;
+  engine::Ref<UI_OutGameEffect> ui_OutGameEffect;
+  engine::Ref<halvane::ChargeGaugeManager> ChargeGaugeManager;
+  engine::Ref<UI_HeroInfoView> ui_HeroInfoView;
+
+  // The cached HUD; looked up by the object name "OutGame" when the cache is empty (none, with
+  // a log line, when there is no such object).
+  static OutGame* Instance();
+  // The HUD of the running stage, made from its template the first time (named "OutGame") and
+  // reused after; none when the template is missing.
+  static OutGame* MakeOrFind();
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // The screen against a 576 x 1024 reference, blended between width and height by the
+  // portrait scaler's match.
+  float CanvasSizeRatio() const override;
+  float CanvasMatchWidthOrHeight() const override;
+  static float CanvasSizeRatioFor(float width, float height, float match);
+  void Clear() {
+    if (ui_OutGameEffect) ui_OutGameEffect->Clear();
+  }
+  void UpdateView() { OnOffBottomView(true); }
+  void OnOffBottomView(bool onOff) override;
+  // The skill bar, when one sits in its slot.
+  UI_SkillAndPotionLink* SkillAndPotion() const;
+
+  // ---- the parts still to come answer nothing ----
+  void StageInfo_ResetTimer() override {}
+  void StageInfo_KillTweeners() override {}
+  void StageInfo_InitDPSCheck() override {}
+  void LeftArea_ClearInitIngame() override {}
+  void LeftArea_FlipDropNoticeList() override {}
+  void SetTopActive(bool active) override;
+  void SetLeftAreaActive(bool active) override;
+  bool SetPotionAlignLeft(bool left) override;
+  void SpawnEffect(const std::string& name) override;
+
+  engine::Transform* HeroInfoView() override;
+  base::Vector3 HeroInfo_GetCharacterPosRect() override;
+
+ private:
+  static void LookUp();
+};
+
+}  // namespace halvane
