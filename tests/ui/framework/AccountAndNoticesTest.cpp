@@ -33,6 +33,7 @@
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/InGameHud.h"
 
 namespace halvane {
 namespace {
@@ -47,6 +48,8 @@ class AccountAndNoticesTest : public hubtest::HubTest {
  protected:
   static void SetUpTestSuite() {
     RegisterUiFrameworkComponentTypes();
+    // The UI folder holds the stage HUD's template too.
+    RegisterInGameHudComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

@@ -32,6 +32,7 @@
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UIPopUpVisible.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/InGameHud.h"
 
 namespace halvane {
 namespace {
@@ -54,6 +55,8 @@ class CommonItemDialogsTest : public hubtest::HubTest {
  protected:
   static void SetUpTestSuite() {
     RegisterUiFrameworkComponentTypes();
+    // The UI folder holds the stage HUD's template too.
+    RegisterInGameHudComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));
