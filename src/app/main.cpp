@@ -353,9 +353,18 @@ bool RunFrames(engine::Engine& engine, const std::function<bool()>& done, int ma
     engine.Tick();
     if (afterFrame && !afterFrame()) return false;
     // Headless, a frame is due when there is something to do: a server answer (or any other
-    // completion) starts the next one at once, and a boot waiting on a timer still yields the
-    // processor between frames instead of napping a fixed time per frame.
-    if (queue->Pending() == 0) queue->WaitForWork(std::chrono::milliseconds(1));
+    // completion) starts the next one at once, and so does a task waiting for the next frame
+    // (a boot step's one-frame waits would otherwise cost a nap each). A boot waiting on a timer
+    // or a polled condition still yields the processor between frames, for at most the nap.
+    if (queue->Pending() == 0) {
+      constexpr std::chrono::milliseconds Nap{1};
+      const double due = engine.SecondsUntilDue(std::chrono::duration<double>(Nap).count());
+      if (due > 0)
+        queue->WaitForWork(due >= std::chrono::duration<double>(Nap).count()
+                               ? std::chrono::steady_clock::duration(Nap)
+                               : std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double>(due)));
+    }
   }
   return done();
 }

@@ -1,6 +1,8 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <cxxabi.h>
 #include <coroutine>
@@ -383,6 +385,39 @@ void Engine::ResumeWaits(int phase) {
   }
   for (auto& w : waits_) keep.push_back(std::move(w));
   waits_ = std::move(keep);
+}
+
+double Engine::SecondsUntilDue(double poll) const {
+  if (!pendingStart_.empty() || !sceneOps_.empty()) return 0;
+  using Kind = detail::Wait::Kind;
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& w : waits_) {
+    if (w.token.IsCancellationRequested()) return 0;
+    switch (w.kind) {
+      case Kind::NextFrame:
+      case Kind::EndOfFrame:
+        return 0;
+      case Kind::FixedStep:
+        // Scaled time owes the step once the accumulator reaches a whole one.
+        if (timeScale_ <= 0) break;
+        due = std::min(due, std::max(0.0, (fixedDeltaTime_ - accumulator_) / timeScale_));
+        break;
+      case Kind::Delay: {
+        const double left = w.deadline - Now(w.time);
+        if (left <= TimeSlack) return 0;
+        if (w.time == TimeKind::Scaled) {
+          if (timeScale_ > 0) due = std::min(due, left / timeScale_);
+        } else {
+          due = std::min(due, left);
+        }
+        break;
+      }
+      case Kind::Until:
+        due = std::min(due, poll);
+        break;
+    }
+  }
+  return due;
 }
 
 void Engine::AddTicker(Phase phase, std::function<bool()> tick) {

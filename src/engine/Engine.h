@@ -173,6 +173,13 @@ class Engine {
   void RegisterFrame(void* address) { frames_.insert(address); }
   void UnregisterFrame(void* address) { frames_.erase(address); }
   size_t PendingWaits() const { return waits_.size(); }
+  // Real seconds until the next frame has something of its own to do: 0 when a task waits for
+  // the next frame (or the end of one, or a physics step that is already owed), a Start or a
+  // scene load is queued or a wait was cancelled; the nearest delay's end otherwise; unknown
+  // (a condition polled each frame) counts as `poll`. Infinity when nothing waits on the loop.
+  // A host that runs frames only when something is due waits this long for work instead of a
+  // fixed nap between frames.
+  double SecondsUntilDue(double poll) const;
 
   // --- engine services (physics world, tween runner ...)
   // The one T of this engine, made on first use and destroyed with the engine after its

@@ -58,7 +58,7 @@ size_t MainThreadQueue::Pending() const {
   return work_.size();
 }
 
-bool MainThreadQueue::WaitForWork(std::chrono::milliseconds timeout) const {
+bool MainThreadQueue::WaitForWork(std::chrono::steady_clock::duration timeout) const {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + timeout;
   std::unique_lock lock(mutex_);

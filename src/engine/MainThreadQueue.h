@@ -38,7 +38,7 @@ class MainThreadQueue {
   // Blocks until work is pending or the time-out passes; true when work is pending. For hosts
   // that run frames only when something arrived (tools, benchmarks, network tests stepping
   // no time while a peer answers), instead of spinning.
-  bool WaitForWork(std::chrono::milliseconds timeout) const;
+  bool WaitForWork(std::chrono::steady_clock::duration timeout) const;
 
  private:
   mutable std::mutex mutex_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -247,3 +248,53 @@ TEST(TaskTest, ShutdownFreesTasksThatNeverFinish) {
 }
 
 }  // namespace
+
+// A host that runs frames only when something is due asks the loop how long it may wait.
+TEST(TaskTest, SecondsUntilDueNamesTheNextFrameThatHasWorkOfItsOwn) {
+  constexpr double Poll = 0.001;
+  constexpr double Forever = std::numeric_limits<double>::infinity();
+  engine::TestHost host;
+  engine::Engine& loop = host.engine();
+  EXPECT_EQ(Forever, loop.SecondsUntilDue(Poll));  // nothing waits
+
+  bool unscaled = false;
+  Waits(2.0, TimeKind::Unscaled, &unscaled).Forget();
+  EXPECT_NEAR(2.0, loop.SecondsUntilDue(Poll), 1e-6);
+  host.RunFor(0.5, 0.1);
+  EXPECT_NEAR(1.5, loop.SecondsUntilDue(Poll), 1e-6);
+
+  // Scaled time runs at the time scale's pace, and not at all at 0.
+  bool scaled = false;
+  Waits(1.0, TimeKind::Scaled, &scaled).Forget();
+  loop.SetTimeScale(4);
+  EXPECT_NEAR(0.25, loop.SecondsUntilDue(Poll), 1e-6);
+  loop.SetTimeScale(0);
+  EXPECT_NEAR(1.5, loop.SecondsUntilDue(Poll), 1e-6);
+  loop.SetTimeScale(1);
+
+  // A condition is polled; a task waiting for the next frame wants it at once.
+  bool flag = false;
+  auto until = [](bool* flag) -> Task<void> { co_await engine::WaitUntil([flag] { return *flag; }); };
+  until(&flag).Forget();
+  EXPECT_EQ(Poll, loop.SecondsUntilDue(Poll));
+  Frames(1).Forget();
+  EXPECT_EQ(0, loop.SecondsUntilDue(Poll));
+  host.Step(0);
+  EXPECT_EQ(Poll, loop.SecondsUntilDue(Poll));
+  flag = true;
+  host.Step(0);
+
+  // A delay whose end came, or a timer cancelled under a finished task, is due at once.
+  host.RunFor(0.9, 0.1);
+  EXPECT_NEAR(0.1, loop.SecondsUntilDue(Poll), 1e-6);
+  TaskCompletionSource<void> reply;
+  Task<bool> inTime = engine::WithTimeout(reply.GetTask(), 10.0);
+  EXPECT_NEAR(0.1, loop.SecondsUntilDue(Poll), 1e-6);
+  reply.TrySetResult();
+  EXPECT_EQ(0, loop.SecondsUntilDue(Poll));
+  host.RunFor(0.6, 0.1);
+  EXPECT_TRUE(scaled);
+  EXPECT_TRUE(unscaled);
+  EXPECT_TRUE(inTime.IsCompleted());
+  EXPECT_EQ(Forever, loop.SecondsUntilDue(Poll));
+}

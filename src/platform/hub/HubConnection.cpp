@@ -56,7 +56,7 @@ const char* ToString(TransportEventKind kind) {
 
 namespace {
 
-// The WebSocket of one connection attempt, touched only from the connection's strand.
+// The WebSocket of one connection attempt, touched only from the connection's I/O context.
 class Link {
  public:
   virtual ~Link() = default;
@@ -105,12 +105,15 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
   // I/O side: declared after the rest, destroyed first. The main loop runs the context: every
   // frame runs its ready handlers, and a main loop with nothing to do waits in it, so the
   // server's answer wakes the main thread directly (one wake-up per reply, as a bare socket
-  // has). Everything that touches the link still runs on the strand.
+  // has). Everything that touches the link runs in that context, and only the main thread
+  // runs it, so its handlers never overlap: the context is the link's strand. A strand of its
+  // own would only send every completion through a second queue (a second handler, a second
+  // pass of the waiting loop, per read and per write).
   struct Io final : engine::MainThreadQueue::EventSource {
     asio::io_context ctx{1};
-    asio::strand<asio::io_context::executor_type> strand{ctx.get_executor()};
+    asio::io_context::executor_type strand = ctx.get_executor();
     asio::executor_work_guard<asio::io_context::executor_type> work{ctx.get_executor()};
-    std::shared_ptr<ssl::context> tls;
+    std::shared_ptr<ssl::context> tls;  // made for the first secure address
     std::shared_ptr<Link> link;
     uint64_t linkGeneration = 0;
 
@@ -140,7 +143,7 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
       fn(*self);
     });
   }
-  // Runs fn on the I/O strand, at once: a frame to send leaves now rather than at the next
+  // Runs fn in the I/O context, at once: a frame to send leaves now rather than at the next
   // frame's poll.
   template <class F>
   void RunOnIo(F fn) {
@@ -379,6 +382,9 @@ asio::awaitable<void> RunConnect(Impl::Io* io, uint64_t gen, std::string address
       const Url httpUrl = url->WithScheme(url->Secure() ? "https" : "http");
       if (!httpUrl.Secure() && !httpUrl.IsLoopback())
         throw HubError("plain ws/http is only allowed to this machine, not to " + httpUrl.host);
+      // The trusted authorities are read on the first secure address only: loading the
+      // system's store takes longer than a whole connect to a server on this machine.
+      if (httpUrl.Secure() && !io->tls) io->tls = MakeClientTlsContext(options.tls);
       HttpRequest req;
       req.method = "POST";
       req.url = httpUrl.WithPathSegment("negotiate").WithQuery("negotiateVersion", "1").ToString();
@@ -451,7 +457,6 @@ HubConnection::HubConnection(std::string address, HubOptions options) : impl_(st
   impl_->dispatcher =
       impl_->engine ? impl_->engine->Dispatcher() : std::make_shared<engine::MainThreadQueue>();
   impl_->io = std::make_unique<Impl::Io>();
-  impl_->io->tls = MakeClientTlsContext(impl_->options.tls);
   impl_->dispatcher->AddSource(impl_->io.get());
   if (impl_->engine) {
     impl_->engine->AddTicker(engine::Engine::Phase::Update, [weak = std::weak_ptr<Impl>(impl_)] {

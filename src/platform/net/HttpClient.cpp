@@ -4,18 +4,22 @@
 
 #include "engine/Engine.h"
 #include "platform/net/AsioNet.h"
+#include "platform/net/Url.h"
 
 namespace platform {
 
 struct HttpClient::Impl {
   net::asio::io_context io;
   net::asio::executor_work_guard<net::asio::io_context::executor_type> work{io.get_executor()};
+  TlsOptions tlsOptions;
+  // Made for the first https request, on the main thread: reading the system's trusted
+  // authorities costs more than a request to this machine, and most clients never go secure.
   std::shared_ptr<net::ssl::context> tls;
   std::thread thread;
 };
 
 HttpClient::HttpClient(TlsOptions tls) : impl_(std::make_shared<Impl>()) {
-  impl_->tls = net::MakeClientTlsContext(tls);
+  impl_->tlsOptions = std::move(tls);
   impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
 }
 
@@ -34,6 +38,10 @@ void HttpClient::Send(HttpRequest request, std::function<void(HttpResponse)> onD
     return;
   }
   auto dispatcher = engine->Dispatcher();
+  if (!impl_->tls) {
+    if (const auto url = Url::Parse(request.url); url && url->Secure())
+      impl_->tls = net::MakeClientTlsContext(impl_->tlsOptions);
+  }
   net::asio::co_spawn(
       impl_->io,
       [request = std::move(request), tls = impl_->tls, dispatcher,

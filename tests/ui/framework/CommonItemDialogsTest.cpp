@@ -55,8 +55,7 @@ class CommonItemDialogsTest : public hubtest::HubTest {
  protected:
   static void SetUpTestSuite() {
     RegisterUiFrameworkComponentTypes();
-    // The UI folder holds the stage HUD's template too.
-    RegisterInGameHudComponentTypes();
+    RegisterInGameHudComponentTypes();  // the folder holds the HUD's template too
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));
