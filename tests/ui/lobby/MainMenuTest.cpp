@@ -19,6 +19,7 @@
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/InGameHud.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenuReturn.h"
@@ -102,6 +103,7 @@ class MainMenuTest : public stagedata::StageDataTest {
   // The lobby's view and its loading bar come from the content's UI templates.
   static void SetUpTestSuite() {
     RegisterUiFrameworkComponentTypes();
+    RegisterInGameHudComponentTypes();  // the folder holds the HUD's templates too
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));
