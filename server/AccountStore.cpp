@@ -264,6 +264,11 @@ int64_t AccountStore::AccountCount() {
   return s.Step() ? s.Int(0) : 0;
 }
 
+void AccountStore::SetAccountServer(int32_t userId, int32_t serverId) {
+  Statement s(db_, "UPDATE accounts SET server_id = ?2 WHERE user_id = ?1");
+  s.Bind(1, userId).Bind(2, serverId).Run();
+}
+
 int64_t AccountStore::TotalChanges() const { return sqlite3_total_changes64(db_); }
 
 std::optional<AppliedRequest> AccountStore::FindApplied(const std::string& guid) {
@@ -328,6 +333,13 @@ void AccountStore::SetPlayerData(int32_t userId, const std::string& key, const s
               "INSERT INTO player_data (user_id, key, value) VALUES (?1, ?2, ?3)"
               " ON CONFLICT (user_id, key) DO UPDATE SET value = excluded.value");
   s.Bind(1, userId).Bind(2, key).Bind(3, value).Run();
+}
+
+bool AccountStore::OtherAccountHoldsPlayerData(int32_t userId, const std::string& key,
+                                               const std::string& value) {
+  Statement s(db_, "SELECT 1 FROM player_data WHERE key = ?2 AND value = ?3 AND user_id <> ?1 LIMIT 1");
+  s.Bind(1, userId).Bind(2, key).Bind(3, value);
+  return s.Step();
 }
 
 std::map<std::string, std::string> AccountStore::PlayerDataWithPrefix(int32_t userId,

@@ -74,6 +74,8 @@ class AccountStore {
   void AddSignedInInstall(int32_t userId, const std::string& instantId);
   bool IsSignedInInstall(int32_t userId, const std::string& instantId);
   int64_t AccountCount();
+  // Moves the account to another game server.
+  void SetAccountServer(int32_t userId, int32_t serverId);
 
   std::optional<AppliedRequest> FindApplied(const std::string& guid);
   void StoreApplied(const std::string& guid, const AppliedRequest& applied, int64_t ticks);
@@ -87,6 +89,8 @@ class AccountStore {
   void SetPlayerData(int32_t userId, const std::string& key, const std::string& value);
   // Every value whose key starts with prefix, by key.
   std::map<std::string, std::string> PlayerDataWithPrefix(int32_t userId, const std::string& prefix);
+  // Some account other than userId holding exactly this value under the key.
+  bool OtherAccountHoldsPlayerData(int32_t userId, const std::string& key, const std::string& value);
   // One stored record: its kind (PlayerRecordKind), place and bytes as Base64 text.
   struct PlayerRecord {
     int32_t tab = 0;

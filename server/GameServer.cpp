@@ -8,6 +8,7 @@
 #include "server/BootRequests.h"
 #include "server/DropRequests.h"
 #include "server/PlayerRequests.h"
+#include "server/ProfileRequests.h"
 
 namespace halvane::server {
 
@@ -30,6 +31,7 @@ GameServer::GameServer(GameServerOptions options)
   // One ad ledger for the availability check and every handler that pays out for a video.
   ads_ = std::make_shared<AdLedger>(options_.contentDir);
   RegisterAdRequests(*requests_, ads_);
+  RegisterProfileRequests(*requests_, options_.contentDir);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 
   RoomService::Options rooms;

@@ -35,6 +35,8 @@
 #include "net/RequestRoot.h"
 #include "net/SignalRManager.h"
 #include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_Top.h"
+#include "ui/ingame/UI_Top_StageInfo.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/stage/Data_InGameResult.h"
@@ -49,6 +51,13 @@
 namespace halvane::app {
 
 namespace {
+
+// The running HUD's stage-info box, which keeps the stage's play-limit timer; none without a HUD.
+UI_Top_StageInfo* StageTimerOfHud() {
+  OutGame* hud = OutGame::Instance();
+  UI_Top* top = hud ? hud->Top() : nullptr;
+  return top ? top->uI_Top_StageInfo.Get() : nullptr;
+}
 
 using GameDefine::StageType;
 // A frame length a binary fraction holds exactly: a run's times then add up alike wherever the
@@ -346,6 +355,8 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   if (OutGame* hud = OutGame::MakeOrFind()) {
     hud->gameObject()->SetActive(true);
     hud->UpdateView();
+    // The lobby's first in-game step of the top bar: its currency texts start, its boxes reset.
+    if (UI_Top* top = hud->Top()) top->Init();
   }
   game->InitializePathGraph();
   game->InitializeLocalAvoidance();
@@ -461,10 +472,23 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
       }
       autoMoveSet = true;
     }
+    // The HUD's play-limit timer ends the stage when one runs; a limit the run sets replaces the
+    // stage row's, so the HUD counts it down.
+    UI_Top_StageInfo* hudTimer = StageTimerOfHud();
+    if (hudTimer && hooks.playLimitSeconds) {
+      if (const std::shared_ptr<StageDataSet> data = InGame::stageData()) {
+        const int32_t limit = static_cast<int32_t>(*hooks.playLimitSeconds);
+        if (!data->playLimitTime || *data->playLimitTime != std::vector<int32_t>{limit, limit}) {
+          data->playLimitTime = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{limit, limit});
+          if (hudTimer->HasStageTimer) hudTimer->CheckPlayLimitTime();
+        }
+      }
+    }
+    const bool hudCounts = hudTimer && hudTimer->HasStageTimer;
     if (progress == Progress::Progress && !game->IsTransiting()) {
       played += FrameSeconds;
       const double limit = playLimit();
-      if (!timedOut && limit > 0 && played >= limit) {
+      if (!hudCounts && !timedOut && limit > 0 && played >= limit) {
         timedOut = true;
         print(base::Format("Time out: the play limit of {0} s ran out", limit));
         if (GameResultManagerLink* results = InGame::GameResultManager())
@@ -480,6 +504,12 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
       return TestStageRefused;
     }
     result = UI_PopUp_GameResult::LastSetUp();
+    if (!timedOut && result && result->_stageResultData &&
+        result->_stageResultData->resultType == StageResultType::Fail_TimeOut) {
+      timedOut = true;
+      print(base::Format("Time out: the play limit of {0} s ran out",
+                         hudTimer ? hudTimer->maxSecond : playLimit()));
+    }
     if (reported()) break;
     if (GameResultScreens::LastTempleResult()) {
       printProgress();  // a loss ends the temple in the frame it fails in

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "platform/MailComposer.h"
 #include "platform/Settings.h"
 #include "platform/UrlOpener.h"
 #include "platform/WebView.h"
@@ -67,11 +68,14 @@ std::unique_ptr<WindowMode> WindowMode::Open(const WindowModeOptions& options, c
     if (platform::UrlOpener::IsWebAddress(url)) SDL_OpenURL(url.c_str());
   });
   platform::WebView::SetOpenPagesOutside(true);
+  // The support mail goes to the desktop's mail program.
+  platform::MailComposer::Instance().SetHost([](const std::string& mailto) { SDL_OpenURL(mailto.c_str()); });
   return mode;
 }
 
 WindowMode::~WindowMode() {
   platform::UrlOpener::Instance().SetHost(nullptr);
+  platform::MailComposer::Instance().SetHost(nullptr);
   platform::WebView::SetOpenPagesOutside(false);
 }
 

@@ -1,5 +1,8 @@
 #include "presentation/ActorBuffs.h"
 
+#include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_Top.h"
+
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "core/hub/Core.h"
@@ -81,6 +84,12 @@ engine::Transform* ActorBuffs::SpawnHealEffect(const std::string& name, engine::
 void ActorBuffs::AddSelfDespawn(engine::Transform* effect) {
   if (effect && !effect->gameObject()->GetComponent<DespawnEffect>())
     effect->gameObject()->AddComponent<DespawnEffect>();
+}
+
+void ActorBuffs::RefreshDurationIcons(AIActor* /*actor*/) {
+  OutGame* hud = OutGame::Instance();
+  UI_Top* top = hud ? hud->Top() : nullptr;
+  if (top && top->uI_Top_DurationItems) top->uI_Top_DurationItems->SetView();
 }
 
 }  // namespace halvane

@@ -26,7 +26,8 @@ class ActorBuffs final : public InGameActorBuffs {
   void SpawnScreenEffect(const std::string& name) override {
     if (OutGameLink* hud = OutGameLink::Instance()) hud->SpawnEffect(name);
   }
-  void RefreshDurationIcons(AIActor* /*actor*/) override {}
+  // The HUD's duration icons of the controlled hero.
+  void RefreshDurationIcons(AIActor* actor) override;
 
   bool HasModel(const AIActor* actor) const override;
   engine::Transform* GetModelPoint(AIActor* actor, ModelPoint point) override;

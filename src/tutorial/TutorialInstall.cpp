@@ -12,6 +12,7 @@
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
+#include "ui/framework/ItemDialogLinks.h"
 
 namespace halvane {
 
@@ -28,7 +29,25 @@ void RegisterTutorialComponentTypes() {
       .Reference("Obj_Eng", &TutorialFloor::Obj_Eng);
 }
 
+namespace {
+// The shared dialogs' way to the hub's director.
+class TutorialDirectorLink final : public TutorialCheckLink {
+ public:
+  // The due-tutorial check is the lobby tutorials' own, still to come: nothing is checked.
+  void CheckAndPlayTutorialAsync(bool /*isLevelUp*/) override {}
+  void OnComplte_ForceAction_Tutorial_007() override {
+    if (TutorialManager* director = TutorialManager::Instance())
+      director->OnComplte_ForceAction_Tutorial_007();
+  }
+};
+TutorialDirectorLink& DirectorLink() {
+  static TutorialDirectorLink link;
+  return link;
+}
+}  // namespace
+
 void InstallTutorial() {
+  TutorialCheckLink::SetInstance(&DirectorLink());
   CoreTemplateManagers().tutorialManager = [](engine::GameObject& root, Core& core) {
     core.tutorialManager = root.AddComponent<TutorialManager>();
   };
@@ -41,6 +60,7 @@ void InstallTutorial() {
 }
 
 void UninstallTutorial() {
+  if (TutorialCheckLink::Instance() == &DirectorLink()) TutorialCheckLink::SetInstance(nullptr);
   CoreTemplateManagers().tutorialManager = nullptr;
   engine::TemplateRegistry& templates = engine::TemplateRegistry::Global();
   templates.RemoveExtension(TutorialTemplates::Talk, ScriptPart);

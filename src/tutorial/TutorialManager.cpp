@@ -85,6 +85,12 @@ bool TutorialManager::HookTable::SetStepHandler(TutorialType type, StepHandler h
   return true;
 }
 
+void TutorialManager::OnComplte_ForceAction_Tutorial_007() {
+  GameUtils::Log("TutorialManager / OnComplte_ForceAction_Tutorial_007()");
+  if (currentPlayTutorialType == TutorialType::None) return;
+  NextTutorialAction();
+}
+
 TutorialManager* TutorialManager::Instance() {
   Core* core = Core::Instance();
   return core ? core->tutorialManager.Get() : nullptr;

@@ -131,6 +131,8 @@ class TutorialManager final : public engine::Component {
   void OnForceTouchScreenOn();
   // The shop window became enabled: a step waiting for it moves the script on the next frame.
   void Check_Tutorial005_AfterGatcha();
+  // The nickname popup's forced step ended with a name the server took: the script goes on.
+  void OnComplte_ForceAction_Tutorial_007();
 
   // ---- in-stage guides ----
   int32_t GetInGameTutorialProgress(InGameTutorialType type) const;

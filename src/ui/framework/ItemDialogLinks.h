@@ -73,6 +73,8 @@ class TutorialCheckLink {
  public:
   virtual ~TutorialCheckLink() = default;
   virtual void CheckAndPlayTutorialAsync(bool isLevelUp) = 0;
+  // The nickname popup's forced tutorial step ended with a name the game server took.
+  virtual void OnComplte_ForceAction_Tutorial_007() {}
   static TutorialCheckLink* Instance() { return instance_; }
   static void SetInstance(TutorialCheckLink* link) { instance_ = link; }  // not owned
 
@@ -150,6 +152,7 @@ class TutorialCheckStandIn final : public TutorialCheckLink, public RecordingSta
   void CheckAndPlayTutorialAsync(bool isLevelUp) override {
     Record(std::string("CheckAndPlayTutorialAsync(") + (isLevelUp ? "true" : "false") + ")");
   }
+  void OnComplte_ForceAction_Tutorial_007() override { Record("OnComplte_ForceAction_Tutorial_007()"); }
 };
 
 }  // namespace halvane

@@ -34,6 +34,10 @@ class MainMenuUITopLink : public engine::Component {
   // The gold counter's and the profile's pick-up animations.
   virtual void Play_GetGoldEffect() = 0;
   virtual void Play_GetEXPEffect() = 0;
+  // The profile widget's nickname text shows the name (a changed nickname before the refresh).
+  virtual void SetView_NickName(const std::string& nickName) { (void)nickName; }
+  // The profile widget's nickname text takes the current language's font.
+  virtual void ApplyNickNameFont() {}
 
  private:
   static inline engine::Ref<MainMenuUITopLink> instance_;
@@ -49,6 +53,10 @@ class MainMenuUITopStandIn final : public MainMenuUITopLink, public RecordingSta
   engine::Transform* Obj_Gold_Pos() override { return gold.Get(); }
   void Play_GetGoldEffect() override { Record("Play_GetGoldEffect()"); }
   void Play_GetEXPEffect() override { Record("Play_GetEXPEffect()"); }
+  void SetView_NickName(const std::string& nickName) override {
+    Record("SetView_NickName(\"" + nickName + "\")");
+  }
+  void ApplyNickNameFont() override { Record("ApplyNickNameFont()"); }
 
   engine::Ref<engine::Transform> profile;
   engine::Ref<engine::Transform> gold;

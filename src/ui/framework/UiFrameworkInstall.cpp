@@ -29,9 +29,12 @@
 #include "ui/framework/CurrencyPopups.h"
 #include "ui/framework/DragThresholdController.h"
 #include "ui/framework/GameDataManager.h"
+#include "ui/framework/GameOptionPopups.h"
 #include "ui/framework/IgnoreTouchControlsForUI.h"
 #include "ui/framework/NestedScrollView.h"
 #include "ui/framework/OutGameScreens.h"
+#include "ui/framework/ProfilePopups.h"
+#include "ui/framework/SelectServer.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/SessionManager.h"
 #include "ui/framework/SystemNotices.h"
@@ -243,6 +246,9 @@ void RegisterUiFrameworkComponentTypes() {
       .ComponentRef("sequentialProgressBar", &GamePlayLoader::sequentialProgressBar);
   RegisterAccountPopupTypes();
   RegisterSystemNoticeTypes();
+  RegisterGameOptionTypes();
+  RegisterSelectServerTypes();
+  RegisterProfilePopupTypes();
 }
 
 bool LoadBackKeyTable(const std::filesystem::path& contentDir, std::string* error) {
@@ -269,6 +275,8 @@ void InstallUiFramework() {
     core.sessionManager = root.AddComponent<SessionManager>();
   };
   UI_PopUp_Simple_Close::RegisterBackKeyOperations();
+  RegisterGameOptionBackKeyOperations();
+  RegisterProfileBackKeyOperations();
   UI_PopUp_Common_GetItems::RegisterBackKeyOperations();
 }
 

@@ -6,6 +6,7 @@
 
 #include "battle/heroes/Player.h"
 #include "core/GameUtils.h"
+#include "core/GameUtilsTime.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Widgets.h"
 #include "nlohmann/json.hpp"
@@ -17,6 +18,8 @@
 #include "ui/ingame/UIFollowTarget.h"
 #include "ui/ingame/UI_HeroInfoView.h"
 #include "ui/ingame/UI_InGame.h"
+#include "ui/ingame/UI_Top.h"
+#include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenuReturn.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/GameResultScreens.h"
@@ -95,6 +98,74 @@ void InGameScreens::ShowMainMenu_And_ShowLevelUpPopup(
     int32_t before, int32_t after, const std::vector<std::pair<std::string, double>>& rewards,
     std::function<void()> onLoadMainMenu) {
   LobbyReturn::ShowMainMenu_And_ShowLevelUpPopup(before, after, rewards, std::move(onLoadMainMenu));
+}
+
+namespace {
+
+UI_Top* TopBar() {
+  OutGame* hud = OutGame::Instance();
+  return hud ? hud->Top() : nullptr;
+}
+
+UI_Top_DurationItems* DurationBox() {
+  UI_Top* top = TopBar();
+  return top ? top->uI_Top_DurationItems.Get() : nullptr;
+}
+
+}  // namespace
+
+void InGameScreens::RefreshWaveInfo() {
+  if (UI_Top* top = TopBar(); top && top->uI_Top_WaveInfo) top->uI_Top_WaveInfo->SetView();
+}
+
+void InGameScreens::CheckPlayLimit() {
+  if (UI_Top* top = TopBar(); top && top->uI_Top_StageInfo) top->uI_Top_StageInfo->CheckPlayLimitTime();
+}
+
+void InGameScreens::CheckLastLine() {
+  if (UI_Top* top = TopBar(); top && top->uI_Top_GameInfo) top->uI_Top_GameInfo->CheckLastLine();
+}
+
+int32_t InGameScreens::DurationItemCount() const {
+  UI_Top_DurationItems* box = DurationBox();
+  return box ? box->currentBuffIndex() : 0;
+}
+
+float InGameScreens::DurationItemRemain(int32_t position) const {
+  UI_Top_DurationItems* box = DurationBox();
+  if (!box || position < 0 || position >= box->currentBuffIndex()) return 0;
+  const auto& cell = box->currentIconList[static_cast<size_t>(position)];
+  return cell ? cell->GetTotalDuration().first : 0;
+}
+
+void InGameScreens::RestartDurationItem(int32_t position, float seconds) {
+  UI_Top_DurationItems* box = DurationBox();
+  if (!box || position < 0 || position >= box->currentBuffIndex()) return;
+  if (const auto& cell = box->currentIconList[static_cast<size_t>(position)])
+    cell->SetTotalDuration(GameUtils::GetGameTime().AddSeconds(seconds));
+}
+
+void InGameStageScreens::PauseStageTimer(bool pause) {
+  if (UI_Top* top = TopBar(); top && top->uI_Top_StageInfo) top->uI_Top_StageInfo->TryPauseTimer(pause);
+}
+
+void InGameMonsterHud::OnOffAdventInfo(GameDefine::MonsterGrade grade, const MonsterDataSet& data) {
+  if (UI_Top* top = TopBar(); top && top->uI_Top_StageInfo)
+    top->uI_Top_StageInfo->OnOffAdventInfo(grade, &data);
+}
+
+HPSliderLink* InGameMonsterHud::GetHPSlider(GameDefine::MonsterGrade grade) {
+  UI_Top* top = TopBar();
+  return top && top->uI_Top_GameInfo ? top->uI_Top_GameInfo->GetHPSlider(grade) : nullptr;
+}
+
+void InGameMonsterHud::SetMainSliderOnOff(HPSliderLink* bar, bool onOff) {
+  UI_Top_GameInfo::SetMainSliderOnOff(bar, onOff);
+}
+
+InGameMonsterHud& InGameMonsterHud::Link() {
+  static InGameMonsterHud link;
+  return link;
 }
 
 InGameScreens& InGameScreens::Link() {
@@ -196,6 +267,7 @@ void RegisterInGameHudComponentTypes() {
       .Bool("smoothedFollow", &CameraLookAtTarget::smoothedFollow)
       .Float("smoothSpeed", &CameraLookAtTarget::smoothSpeed);
   types.Register<BoxCaster>("BoxCaster");
+  RegisterTopBarComponentTypes();
 }
 
 void InstallInGameScreens() {
@@ -205,6 +277,7 @@ void InstallInGameScreens() {
   if (!InGameLoadScreens::registered) InGameLoadScreens::registered = &InGameScreens::Link();
   if (!StageOwnerLinks::screens) StageOwnerLinks::screens = &InGameStageScreens::Link();
   if (!MapLinks::screens) MapLinks::screens = &InGameMapScreens::Link();
+  if (!MonsterStageLinks::hud) MonsterStageLinks::hud = &InGameMonsterHud::Link();
   GameResultScreens::Install();
 }
 

@@ -9,6 +9,7 @@
 
 #include "battle/heroes/HeroLinks.h"
 #include "world/maps/MapLinks.h"
+#include "world/monsters/MonsterStageLink.h"
 #include "world/stage/flow/InGameLoadLinks.h"
 #include "world/stage/flow/StageOwnerLinks.h"
 
@@ -38,6 +39,14 @@ class InGameScreens final : public InGameLoadScreens {
   void ShowMainMenu_And_ShowLevelUpPopup(int32_t before, int32_t after,
                                          const std::vector<std::pair<std::string, double>>& rewards,
                                          std::function<void()> onLoadMainMenu) override;
+  // The top bar's wave box, play-limit timer and goal marker.
+  void RefreshWaveInfo() override;
+  void CheckPlayLimit() override;
+  void CheckLastLine() override;
+  // The top bar's duration cells, kept across the pause.
+  int32_t DurationItemCount() const override;
+  float DurationItemRemain(int32_t position) const override;
+  void RestartDurationItem(int32_t position, float seconds) override;
 
   static InGameScreens& Link();
 };
@@ -47,7 +56,8 @@ class InGameScreens final : public InGameLoadScreens {
 // declined, with the defeat result), until its screen fills it in.
 class InGameStageScreens final : public StageScreensLink {
  public:
-  void PauseStageTimer(bool /*pause*/) override {}
+  // The top bar's play-limit timer.
+  void PauseStageTimer(bool pause) override;
   void ShowResurrectionRequest(std::function<void()> giveUp, bool flag) override;
   void ShowDefeatResult() override {}
   void ShowSelectShot(std::function<void()> action) override { Run(action); }
@@ -79,6 +89,16 @@ class InGameMapScreens final : public MapScreensLink {
   bool CheckIsView(const std::string& /*popUpName*/) const override { return false; }
 
   static InGameMapScreens& Link();
+};
+
+// The top bar as a monster's set-up reaches it: the advent banners and the big monsters' bars.
+class InGameMonsterHud final : public MonsterHudLink {
+ public:
+  void OnOffAdventInfo(GameDefine::MonsterGrade grade, const MonsterDataSet& data) override;
+  HPSliderLink* GetHPSlider(GameDefine::MonsterGrade grade) override;
+  void SetMainSliderOnOff(HPSliderLink* bar, bool onOff) override;
+
+  static InGameMonsterHud& Link();
 };
 
 // The HUD's component types, for the content's templates (before the content loads).

@@ -1,5 +1,8 @@
 #include "ui/ingame/OutGame.h"
 
+#include <memory>
+#include <utility>
+
 #include "base/Format.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtils.h"
@@ -13,6 +16,10 @@
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/ingame/ChargeGauge.h"
 #include "ui/ingame/UI_HeroInfoView.h"
+#include "ui/ingame/UI_Top.h"
+#include "ui/ingame/UI_Top_StageInfo.h"
+#include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/InGame.h"
 
 namespace halvane {
 
@@ -145,6 +152,49 @@ engine::Transform* OutGame::HeroInfoView() {
 base::Vector3 OutGame::HeroInfo_GetCharacterPosRect() {
   engine::Transform* portrait = ui_HeroInfoView ? ui_HeroInfoView->GetCharacterPosRect() : nullptr;
   return portrait ? portrait->position() : base::Vector3{};
+}
+
+// ---- the top bar ----
+
+UI_Top* OutGame::Top() const { return ui_Top ? ui_Top->GetComponent<UI_Top>() : nullptr; }
+
+UI_Top_StageInfo* OutGame::StageInfo() const {
+  UI_Top* top = Top();
+  return top ? top->uI_Top_StageInfo.Get() : nullptr;
+}
+
+UI_StageMoveIndicator* OutGame::StageMoveIndicator() const {
+  return ui_StageMoveIndicator ? ui_StageMoveIndicator->GetComponent<UI_StageMoveIndicator>() : nullptr;
+}
+
+void OutGame::StageInfo_ResetTimer() {
+  if (UI_Top_StageInfo* info = StageInfo()) info->ResetTimer();
+}
+
+void OutGame::StageInfo_KillTweeners() {
+  if (UI_Top_StageInfo* info = StageInfo()) info->KillTweeners();
+}
+
+void OutGame::StageInfo_InitDPSCheck() {
+  if (UI_Top_StageInfo* info = StageInfo()) info->InitDPSCheck();
+}
+
+void OutGame::StageInfo_SetStageInfo(const StageDataSet& stage) {
+  UI_Top_StageInfo* info = StageInfo();
+  if (!info) return;
+  // The running stage's own record when it is the one set up, so later changes reach the box.
+  std::shared_ptr<const StageDataSet> running = InGame::stageData();
+  if (running.get() != &stage) running = std::make_shared<StageDataSet>(stage);
+  info->SetStageInfo(std::move(running));
+}
+
+void OutGame::StageMoveIndicator_Hide() {
+  if (UI_StageMoveIndicator* arrows = StageMoveIndicator()) arrows->Hide();
+}
+
+void OutGame::StageMoveIndicator_SetView(int32_t stageClearType, int32_t direction) {
+  if (UI_StageMoveIndicator* arrows = StageMoveIndicator())
+    arrows->SetView(static_cast<GameDefine::StageClearCondition>(stageClearType), direction);
 }
 
 }  // namespace halvane

@@ -19,6 +19,9 @@ namespace halvane {
 class CanvasScalerHelper_Portrait;
 class ChargeGaugeManager;
 class UI_HeroInfoView;
+class UI_StageMoveIndicator;
+class UI_Top;
+class UI_Top_StageInfo;
 
 // The layer of full-screen UI effects: pooled effects spawned under one pivot and given back
 // to the pool when the HUD is cleared.
@@ -104,10 +107,18 @@ class OutGame final : public OutGameLink {
   // The skill bar, when one sits in its slot.
   UI_SkillAndPotionLink* SkillAndPotion() const;
 
+  // The top bar on its slot, and its boxes; none when the slot holds no bar.
+  UI_Top* Top() const;
+  UI_Top_StageInfo* StageInfo() const;
+  UI_StageMoveIndicator* StageMoveIndicator() const;
+  void StageInfo_ResetTimer() override;
+  void StageInfo_KillTweeners() override;
+  void StageInfo_InitDPSCheck() override;
+  void StageInfo_SetStageInfo(const StageDataSet& stage) override;
+  void StageMoveIndicator_Hide() override;
+  void StageMoveIndicator_SetView(int32_t stageClearType, int32_t direction) override;
+
   // ---- the parts still to come answer nothing ----
-  void StageInfo_ResetTimer() override {}
-  void StageInfo_KillTweeners() override {}
-  void StageInfo_InitDPSCheck() override {}
   void LeftArea_ClearInitIngame() override {}
   void LeftArea_FlipDropNoticeList() override {}
   void SetTopActive(bool active) override;

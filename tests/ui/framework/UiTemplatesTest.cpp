@@ -15,6 +15,9 @@
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/framework/CurrencyPopups.h"
 #include "ui/framework/DragThresholdController.h"
+#include "ui/framework/GameOptionPopups.h"
+#include "ui/framework/ProfilePopups.h"
+#include "ui/framework/SelectServer.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UI_Information.h"
@@ -161,6 +164,79 @@ TEST_F(UiTemplatesTest, TheNoticesLocksAndCurrencyPromptsAreWiredToTheirParts) {
   ASSERT_TRUE(effect);
   EXPECT_FLOAT_EQ(20, effect->dropSpreadRadius);
   EXPECT_FLOAT_EQ(0.7f, effect->dropGetSecond);
+}
+
+TEST_F(UiTemplatesTest, TheOptionServerAndProfilePopupsHaveTheButtonsAndPartsTheirScriptsTake) {
+  const struct {
+    const char* name;
+    std::vector<const char*> buttons;
+  } popups[] = {
+      {"UI_GameOption",
+       {"Rect_PopUp/Button_Close", "Rect_PopUp/Rect_Contents/panel_Line1/Button_CameraShaking",
+        "Rect_PopUp/Rect_Contents/panel_Line2/Button_HitEffect",
+        "Rect_PopUp/Rect_Contents/panel_Line2/Button_HitText",
+        "Rect_PopUp/Rect_Contents/panel_Line2/Button_ItemEffect",
+        "Rect_PopUp/Rect_Contents/panel_Line2/Button_SkillEffect",
+        "Rect_PopUp/Rect_Contents/panel_Line2/Button_Shadow",
+        "Rect_PopUp/Rect_Contents/panel_Line2/Button_ETCEffect",
+        "Rect_PopUp/Rect_Contents/panel_Buttons/Button_Language",
+        "Rect_PopUp/Rect_Contents/panel_Buttons/Button_Account",
+        "Rect_PopUp/Rect_Contents/panel_Buttons/Button_Login",
+        "Rect_PopUp/Rect_Contents/panel_Buttons/Button_ContactUs",
+        "Rect_PopUp/Rect_Contents/panel_Buttons/Button_SelectServer"}},
+      {"UI_GameOption_Language",
+       {"Panel/Button_English", "Panel/Button_Korean", "Panel/Button_Japanese",
+        "Panel/Button_ChineseSimplified", "Panel/Button_ChineseTraditional", "Panel/Button_German",
+        "Panel/Button_Russian", "Panel/Button_French", "Panel/Button_Close",
+        "Panel/Btn_TranslationSuggestion"}},
+      {"UI_PopUp_GMMessage_Send", {"Panel/sendButton", "Panel/Button_Close"}},
+      {"UI_PopUp_SelectServer", {"Panel/Button_Recommend", "Panel/Button_All", "Panel/Button_Close"}},
+      {"UI_GameProfile", {"Panel/btnChangeNickname", "Panel/Button_Account", "Panel/Button_Close"}},
+      {"UI_PopUp_SetNickName", {"Panel/Button_OK", "Panel/btn_Close"}},
+      {"UI_PopUp_SetNickName_Notice", {"Panel/Button_OK"}},
+      {"UI_Popup_UserName", {"Panel/Button_OK", "Panel/Button_Cancel"}},
+      {"UI_Popup_Coupon", {"Panel/Button_OK", "Panel/Button_Close"}},
+      {"UI_Popup_Coupon_Notice", {"Panel/Button_OK"}}};
+  for (const auto& popup : popups) {
+    SCOPED_TRACE(popup.name);
+    engine::GameObject* object = engine::Instantiate(std::string("PopUpPools/") + popup.name);
+    ASSERT_TRUE(object);
+    for (const char* button : popup.buttons) EXPECT_TRUE(Part<engine::Button>(object, button)) << button;
+  }
+  auto* options = engine::Instantiate("PopUpPools/UI_GameOption")->GetComponent<UI_GameOption>();
+  ASSERT_TRUE(options);
+  for (const auto* part :
+       {&options->btnMusicOn, &options->btnMusicOff, &options->btnSoundEffectOn, &options->btnSoundEffectOff,
+        &options->btnCoupon, &options->obj_cameraShaking_on, &options->obj_cameraShaking_off,
+        &options->obj_graphicoption_ETCEffect_low, &options->obj_graphicoption_ETCEffect_high,
+        &options->panel_Line0, &options->panel_Line1, &options->panel_Line2})
+    EXPECT_TRUE(*part);
+  EXPECT_TRUE(options->slider_CameraDistance && options->slider_GraphicOption && options->Rect_PopUp &&
+              options->Rect_Contents && options->text_appVersion);
+  auto* select =
+      engine::Instantiate("PopUpPools/UI_PopUp_SelectServer")->GetComponent<UI_PopUp_SelectServer>();
+  ASSERT_TRUE(select);
+  ASSERT_TRUE(select->Panel_Recommend_Server_ && select->Panel_All_Server_);
+  EXPECT_TRUE(select->Panel_Recommend_Server_->scroller);
+  EXPECT_TRUE(select->Panel_All_Server_->scroller);
+  ASSERT_TRUE(select->Panel_All_Server_->Tab);
+  EXPECT_TRUE(select->Panel_All_Server_->Tab->scroller);
+  auto* cell = engine::Instantiate(Item_SelectServer::Template)->GetComponent<Item_SelectServer>();
+  ASSERT_TRUE(cell);
+  EXPECT_TRUE(cell->UserNickname && cell->CharacterImg && cell->Icon && cell->NewTag && cell->Server_text);
+  EXPECT_TRUE(engine::Instantiate(Item_SelectServerGroup::Template)
+                  ->GetComponent<Item_SelectServerGroup>()
+                  ->ServerRange);
+  auto* profile = engine::Instantiate("PopUpPools/UI_GameProfile")->GetComponent<UI_GameProfile>();
+  ASSERT_TRUE(profile);
+  EXPECT_TRUE(profile->img_profile && profile->slider_exp && profile->text_exp && profile->text_level &&
+              profile->text_id && profile->text_Nickname && profile->btnChangeNickname);
+  ASSERT_TRUE(profile->_btn_levellock_uesrNickName);
+  EXPECT_EQ(SystemOpenKey::SystemOpen_Nickname, profile->_btn_levellock_uesrNickName->_systemOpenKey);
+  auto* notice = engine::Instantiate("PopUpPools/UI_PopUp_SetNickName_Notice")
+                     ->GetComponent<UI_PopUp_SetNickName_Notice>();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(6u, notice->infoTexts.size());
 }
 
 }  // namespace

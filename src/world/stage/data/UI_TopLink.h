@@ -22,6 +22,12 @@ class UI_TopLink {
   virtual void GameInfo_SetCurrentProgress(float /*progress*/) {}
   virtual void Play_GetGoldEffect() {}
   virtual void Play_GetEXPEffect() {}
+  // The wave box after the room's last wave is cleared.
+  virtual void WaveInfo_SetClearView() {}
+  // The wave box: the wave reached, the seconds to the next wave and their stop.
+  virtual void WaveInfo_UpdateSetView() {}
+  virtual void WaveInfo_StartCountDown(int32_t /*seconds*/) {}
+  virtual void WaveInfo_DisposeTimer() {}
 
   // None while no HUD is up.
   static UI_TopLink* Instance();
@@ -48,6 +54,12 @@ class RecordingUI_Top final : public UI_TopLink {
   }
   void Play_GetGoldEffect() override { calls.push_back("Play_GetGoldEffect()"); }
   void Play_GetEXPEffect() override { calls.push_back("Play_GetEXPEffect()"); }
+  void WaveInfo_SetClearView() override { calls.push_back("WaveInfo_SetClearView()"); }
+  void WaveInfo_UpdateSetView() override { calls.push_back("WaveInfo_UpdateSetView()"); }
+  void WaveInfo_StartCountDown(int32_t seconds) override {
+    calls.push_back("WaveInfo_StartCountDown(" + std::to_string(seconds) + ")");
+  }
+  void WaveInfo_DisposeTimer() override { calls.push_back("WaveInfo_DisposeTimer()"); }
 
   std::vector<std::string> calls;
 };

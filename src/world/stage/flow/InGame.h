@@ -706,6 +706,10 @@ class InGame : public InGameLink, public MonsterStageLink {
   MobSpawnWaveManagerObject* WaveManager() const override;
   bool CheckLastWave() const override;
   int32_t MaxWave() const override;
+  // The HUD's wave box, through its top bar.
+  void UpdateWaveView(int32_t current, int32_t max) override;
+  void StartWaveCountDown(int32_t seconds) override;
+  void DisposeWaveCountDown() override;
 
   // The turrets' shots, the monsters' room questions and the waves' start, while this root runs.
   InGameStageWiring stageWiring{*this};

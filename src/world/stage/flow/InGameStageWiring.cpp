@@ -34,6 +34,7 @@
 #include "world/stage/Data_InGameResult.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/data/UI_TopLink.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
@@ -694,6 +695,31 @@ void InGameStageWiring::Unregister() {
   if (MapLinks::shots == &shots) MapLinks::shots = nullptr;
   if (StageOwnerLinks::waves == &waves) StageOwnerLinks::waves = nullptr;
   if (MonsterRoomLink::registered == &monsterRoom) MonsterRoomLink::registered = nullptr;
+}
+
+// ---- the HUD's wave box and floor progress ----
+
+void InGameMonsterRoom::SetClearView() {
+  if (UI_TopLink* top = UI_TopLink::Instance()) top->WaveInfo_SetClearView();
+}
+
+bool InGameMonsterRoom::HasHud() const { return UI_TopLink::Instance() != nullptr; }
+
+void InGameMonsterRoom::SetCurrentProgress(float progress) {
+  if (UI_TopLink* top = UI_TopLink::Instance()) top->GameInfo_SetCurrentProgress(progress);
+}
+
+void InGame::UpdateWaveView(int32_t /*current*/, int32_t /*max*/) {
+  // The box reads the wave reached and the room's waves from the stage manager itself.
+  if (UI_TopLink* top = UI_TopLink::Instance()) top->WaveInfo_UpdateSetView();
+}
+
+void InGame::StartWaveCountDown(int32_t seconds) {
+  if (UI_TopLink* top = UI_TopLink::Instance()) top->WaveInfo_StartCountDown(seconds);
+}
+
+void InGame::DisposeWaveCountDown() {
+  if (UI_TopLink* top = UI_TopLink::Instance()) top->WaveInfo_DisposeTimer();
 }
 
 }  // namespace halvane

@@ -71,12 +71,12 @@ class InGameMonsterRoom final : public MonsterRoomLink {
   void TryClear_Monster() override;
   bool IsTransiting() const override;
   void AddTransitionCompleteAction(std::function<void()> action) override;
-  // The HUD's clear view and floor progress are the screens'; no HUD runs here.
-  void SetClearView() override {}
-  bool HasHud() const override { return false; }
+  // The HUD's wave box and floor progress, through its top bar while one is up.
+  void SetClearView() override;
+  bool HasHud() const override;
   int32_t CurrentLine() const override;
   int32_t CurrentMaxLine() const override;
-  void SetCurrentProgress(float /*progress*/) override {}
+  void SetCurrentProgress(float progress) override;
   base::Vector3 BossSpawnPosition() const override;
   base::Vector3 FinalOffset() const override;
   base::Vector3 RandomPositionExceptObstacle() const override;
