@@ -365,6 +365,12 @@ void RealtimeStageDriver::Leave() {
 
 void RealtimeStageDriver::Update() {
   if (phase_ != Phase::Ready && phase_ != Phase::Playing && phase_ != Phase::Loading) return;
+  // Entered straight after the boot, no lobby has run its first load: the completion a first
+  // load queued for it is the driver's to run, or the stage would wait on it for ever.
+  if (phase_ == Phase::Loading) {
+    if (InGame* loading = InGame::Instance(); loading && !loading->AllLoadComplete_InitAction.empty())
+      loading->DoInGameLoadComplete();
+  }
   // In a room the party's load places no hero of its own: the controlled hero is the network
   // object made here, and its set-up ends the party's step.
   if (phase_ == Phase::Loading && !hero_ && !spawned_) {
