@@ -450,11 +450,12 @@ TEST_F(ProgramStart, PlazaAndBattleRoyalPlayersMeetInTheirRooms) {
   ServerProcess server(temp_.path() / "server");
   ASSERT_FALSE(server.url().empty());
   // Each second player starts once the first is in its room (two who look for a room at the
-  // same instant may each make one, as matchmaking does).
+  // same instant may each make one, as matchmaking does). The first stays long enough for the
+  // second's whole boot, lobby included, and its play beside it.
   const struct {
     std::string name, options, after;
   } runs[] = {
-      {"plaza-a", "--plaza --seconds 6", ""},
+      {"plaza-a", "--plaza --seconds 20", ""},
       {"plaza-b", "--plaza --seconds 4", "plaza-a"},
       {"royal-a", "--plaza --battle-royal --max-players 2 --seconds 2", ""},
       {"royal-b", "--plaza --battle-royal --max-players 2 --seconds 2", "royal-a"},
