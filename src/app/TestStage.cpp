@@ -15,8 +15,6 @@
 #include "battle/actors/AIActor.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
-#include "battle/shots/ShotSelectManager.h"
-#include "boot/AddressableAssetManager.h"
 #include "core/EnumInfo.h"
 #include "core/GameUtilsRandom.h"
 #include "core/hub/Core.h"
@@ -37,6 +35,7 @@
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
+#include "ui/lobby/MainMenu.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/stage/Data_InGameResult.h"
@@ -308,63 +307,48 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     print("Drop list " + id + ": " + (items ? ItemsText(*items) : "unreadable (" + error + ")"));
   }
 
-  // The first entry's downloads: the team's heroes and the chapter's monsters (the balance comes
-  // from the local copies, so the stage package is not fetched).
-  if (core->addressableAssetManager) {
-    std::vector<std::string> keys;
-    if (core->_HeroesDataSet)
-      for (int32_t index : request.CurrentHeroTeam)
-        if (index >= 0)
-          if (const auto it = core->_HeroesDataSet->UserData.find(index);
-              it != core->_HeroesDataSet->UserData.end() && it->second)
-            keys.push_back(it->second->Key.str());
-    keys.push_back(base::Format("Mon_Chapter{0}", chapter));
-    engine::Task<bool> download = core->addressableAssetManager->DownloadDependenciesAsync(
-        keys, 10, AddressableAssetManager::LoadingType::Full);
-    waitFor([&] { return download.IsCompleted(); });
-  }
-  store.SetisGameInit(true);
-
-  // The boot drew from the generators for as many real-time frames as it took: the fight starts
-  // them again.
-  if (seed) {
-    GameUtils::SeedSysRand(*seed);
-    GameUtils::SeedEngineRandom(*seed);
-  }
-  // So do the physics steps, which the boot's real-time frames left part-way through one, and
-  // the game's times, which they left wherever the boot's length put them.
-  engine.AlignFixedSteps();
-  double start = StageClockUnit;
-  while (start < std::max({engine.time(), engine.unscaledTime(), engine.fixedTime()})) start *= 2;
-  engine.AlignClocks(start);
-
-  // The lobby's first in-game steps: the run state reset, the in-game root from its template, its
-  // path-finding services, the stage set-up and the first load chain.
-  core->InitializeBeforeInGame(StageType::None);
-  InGame* game = InGame::Instance();
-  if (!game) {
-    engine::GameObject* made = engine::Instantiate(InGame::TemplatePath);
-    if (made) made->SetName(InGame::ObjectName);
-    game = made ? made->GetComponent<InGame>() : nullptr;
-  }
-  if (!game) {
-    print("halvane: --test-stage: no in-game template " + std::string(InGame::TemplatePath));
+  // The stage card's completion: the lobby's road into the stage, built on this first entry
+  // in its named steps behind the loading canvas. Its downloads fetch the team's heroes and the
+  // chapter's monsters (the balance comes from the local copies, so no package is fetched).
+  MainMenu* lobby = MainMenu::Instance();
+  if (!lobby) {
+    print("halvane: --test-stage: no lobby to enter the stage from");
     return TestStageRefused;
   }
-  // The HUD, made once and switched on with the root, shows the party the stage starts with.
-  if (OutGame* hud = OutGame::MakeOrFind()) {
-    hud->gameObject()->SetActive(true);
-    hud->UpdateView();
-    // The lobby's first in-game step of the top bar: its currency texts start, its boxes reset.
-    if (UI_Top* top = hud->Top()) top->Init();
+  // The boot drew from the generators for as many real-time frames as it took: the fight starts
+  // them again. So do the physics steps, which the boot's real-time frames left part-way through
+  // one, and the game's times, which they left wherever the boot's length put them. Until the
+  // downloads are in no game time passes; from then on each frame is one frame of play.
+  bool started = false;
+  const auto startTheClocks = [&] {
+    if (started) return;
+    started = true;
+    if (seed) {
+      GameUtils::SeedSysRand(*seed);
+      GameUtils::SeedEngineRandom(*seed);
+    }
+    engine.AlignFixedSteps();
+    double start = StageClockUnit;
+    while (start < std::max({engine.time(), engine.unscaledTime(), engine.fixedTime()})) start *= 2;
+    engine.AlignClocks(start);
+  };
+  lobby->afterFirstDownloads = startTheClocks;
+  lobby->firstEntryStageType = stageType;
+  GameResultScreens::ForgetTempleResult();
+  // A lobby that has built the world already takes the later road, which has no downloads hook.
+  if (lobby->isInitialized()) startTheClocks();
+  lobby->OnStageStartAccepted(chapter, stage, true);
+  for (int i = 0; i < RequestWaitFrames && lobby->IsRoadRunning(); ++i) frames.Frame(started);
+  lobby->afterFirstDownloads = nullptr;
+  if (lobby->IsRoadRunning() || !lobby->isInitialized()) {
+    print("halvane: --test-stage: the stage set-up failed");
+    return TestStageRefused;
   }
-  game->InitializePathGraph();
-  game->InitializeLocalAvoidance();
-  game->Init_Stage(false);
-  auto* owner = dynamic_cast<StageManager*>(game->stageManager.Get());
-  auto* monsters = dynamic_cast<MonsterManager*>(game->monsterManager.Get());
+  InGame* game = InGame::Instance();
+  auto* owner = game ? dynamic_cast<StageManager*>(game->stageManager.Get()) : nullptr;
+  auto* monsters = game ? dynamic_cast<MonsterManager*>(game->monsterManager.Get()) : nullptr;
   if (!owner || !monsters) {
-    print("halvane: --test-stage: the in-game template lacks its stage or monster manager");
+    print("halvane: --test-stage: the in-game root lacks its stage or monster manager");
     return TestStageRefused;
   }
   using Progress = GameDefine::StageProgressCondition;
@@ -375,26 +359,7 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     print(base::Format("State: {0} at {1} s", EnumToString(progress), std::round(frames.simulated())));
     lastProgress = progress;
   };
-  printProgress();  // the state the stage owner starts in
-  owner->SetCutoff(owner->maxCutOff);
-  GameResultScreens::ForgetTempleResult();
-  engine::Task<bool> setUp = owner->InitBase(stageType);
-  for (int i = 0; i < RequestWaitFrames && !setUp.IsCompleted(); ++i) frames.Frame(true);
-  if (!setUp.IsCompleted() || !setUp.Result()) {
-    print("halvane: --test-stage: the stage set-up failed");
-    return TestStageRefused;
-  }
-  game->Init_Monster();
-  game->SetCompleteAction_Init();
-  game->StartLoadMap_Stage();
   printProgress();
-  // The run's ability cards start expiring, and the end of the first entry: the first load's
-  // queued completion, and the heroes' timed stats carried over from the last run start again.
-  if (auto* cards = dynamic_cast<ShotSelectManager*>(core->shotSelectManager.Get())) cards->Init();
-  game->DoInGameLoadComplete();
-  store.InitContiuneExtraSkillGimmickTypeValue(true);
-  if (AppEventLink* events = AppEventLink::Instance())
-    events->LogEvent_StageTryInfo(stageType, difficulty, chapter, stage, 1, 1);
 
   // Play: the hero fights on its own once play has started; a line per change, one for the first
   // hit each monster takes and one for the first hit each hero takes.
@@ -455,8 +420,6 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     }
     for (const auto& ids = owner->GetDropMonsterIDs(); taken < ids.size(); ++taken)
       print("Drops taken: " + ids[taken]);
-    // The lobby's part of the hand-shake: a first load that ended before the steps did waits here.
-    if (!game->AllLoadComplete_InitAction.empty()) game->DoInGameLoadComplete();
     if (!autoMoveSet && progress == Progress::Progress && !game->IsTransiting()) {
       // The hero walks to its targets by itself: auto-move is switched on when it is off.
       const Player* hero = dynamic_cast<const Player*>(InGame::player());

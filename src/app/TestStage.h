@@ -18,13 +18,14 @@ inline constexpr int TestStageRefused = 1;  // the entry refused, the stage lost
 inline constexpr int TestStageUnknown = 2;  // no Normal stage of that key
 
 // Plays one Normal stage headless after the boot has reached the lobby: stores it as the
-// stage to play, enters it on the game server (1100) with the saved team, runs the lobby's first
-// in-game steps, lets the hero fight on its own and steps frames at the fixed rate until the
-// result report is answered, the stage fails or ten simulated minutes pass. A line per event on
-// `out`. Won (0) only when the stage's result is a Win and the game server accepted its report;
-// a loss (the party down, or the stage's play limit run out) is reported to the server as lost. No frame
-// passes while a request is out. With a seed, the game's generators, physics steps and times start alike as
-// the stage begins, so one seed plays the same fight however long the boot and the server took. What a caller
+// stage to play, enters it on the game server (1100) with the saved team as the stage card does,
+// then goes in through the lobby's own road (its first entry builds the in-game world in its
+// named steps, as a player's first start does), lets the hero fight on its own and steps frames at the fixed
+// rate until the result report is answered, the stage fails or ten simulated minutes pass. A line per event
+// on `out`. Won (0) only when the stage's result is a Win and the game server accepted its report; a loss
+// (the party down, or the stage's play limit run out) is reported to the server as lost. No frame passes
+// while a request is out. With a seed, the game's generators, physics steps and times start alike as the
+// stage begins, so one seed plays the same fight however long the boot and the server took. What a caller
 // inside this process may add to a run: a look at each frame (the simulated seconds so far), and a play limit
 // in place of the stage's own.
 struct TestStageHooks {

@@ -82,6 +82,10 @@ class MainMenu final : public MainMenuLink {
 
   // ---- the road into a stage ----
   engine::Task<void> OnStartButtonClicked(bool isPopUpOK, int32_t chapter, int32_t stage);
+  // The stage-start completion the stage card runs once the party is let in: the chapter and
+  // stage stored under the Normal stage's difficulty, then the road (a road already running
+  // ignores it, as StartInGame_0 does).
+  void OnStageStartAccepted(int32_t chapter, int32_t stage, bool Init);
   // The start button: the stage stored for the Normal stage's difficulty, with its stage card.
   void OnStartButtonClicked_StoredStage();
   // Starts the first or the later road; a call while a road runs is ignored (logged).
@@ -136,6 +140,9 @@ class MainMenu final : public MainMenuLink {
   // Runs once the first entry's downloads are done, before the run-state reset: a headless
   // tester starts its seeded generators and clocks there.
   std::function<void()> afterFirstDownloads;
+  // The kind of stage the first entry sets up: the lobby's chapters are Normal stages; a headless
+  // tester may play a chapter's temple floor through the same road.
+  GameDefine::StageType firstEntryStageType = GameDefine::StageType::Normal;
 
  private:
   void StepProgressLog(std::string_view msg);

@@ -157,14 +157,7 @@ engine::Task<void> MainMenu::OnStartButtonClicked(bool isPopUpOK, int32_t chapte
   if (isPopUpOK) {
     // The stage-start completion, which the card runs once the party is let in.
     std::function<void()> completion = [self, chapter, stage, isPopUpOK] {
-      MainMenu* lobby = self.Get();
-      UserSecureDataManager* data = Store();
-      if (!lobby || !data) return;
-      const GameDefine::DifficultyType difficulty = data->GetStageDifficulty(StageType::Normal);
-      data->SetChapterLevel(difficulty, chapter);
-      data->SetStageLevel(difficulty, stage);
-      lobby->StartInGame_0(false, isPopUpOK);
-      data->SetisGameInit(true);
+      if (MainMenu* lobby = self.Get()) lobby->OnStageStartAccepted(chapter, stage, isPopUpOK);
     };
     Core* core = Core::Instance();
     engine::GameObject* shown = core && core->uiPopUpManager
@@ -186,6 +179,16 @@ engine::Task<void> MainMenu::OnStartButtonClicked(bool isPopUpOK, int32_t chapte
   }
   StartInGame_0(Init, false);
   if (UserSecureDataManager* data = Store()) data->SetisGameInit(true);
+}
+
+void MainMenu::OnStageStartAccepted(int32_t chapter, int32_t stage, bool Init) {
+  UserSecureDataManager* data = Store();
+  if (!data) return;
+  const GameDefine::DifficultyType difficulty = data->GetStageDifficulty(StageType::Normal);
+  data->SetChapterLevel(difficulty, chapter);
+  data->SetStageLevel(difficulty, stage);
+  StartInGame_0(false, Init);
+  data->SetisGameInit(true);
 }
 
 void MainMenu::OnStartButtonClicked_StoredStage() {
@@ -320,12 +323,14 @@ engine::Task<void> MainMenu::InitializeInGameSteps(bool Init) {
   HALVANE_LOBBY_STEP_(SyncStep("InGame ManagedStart / SetCutoff 호출", [owner] {
     if (StageManager* stage = owner()) stage->SetCutoff(stage->maxCutOff);
   }));
-  HALVANE_LOBBY_STEP_(Step("InGame ManagedStart / InitBase 호출", [owner]() -> engine::Task<void> {
-    StageManager* stage = owner();
-    if (!stage) throw std::runtime_error("no in-game root with a stage manager");
-    auto setUp = stage->InitBase(StageType::Normal);
-    if (!co_await std::move(setUp)) throw std::runtime_error("the stage set-up failed");
-  }()));
+  // (Arguments, not captures: the coroutine outlives the lambda object that starts it.)
+  HALVANE_LOBBY_STEP_(Step("InGame ManagedStart / InitBase 호출",
+                           [](StageManager* stage, StageType type) -> engine::Task<void> {
+                             if (!stage) throw std::runtime_error("no in-game root with a stage manager");
+                             auto setUp = stage->InitBase(type);
+                             if (!co_await std::move(setUp))
+                               throw std::runtime_error("the stage set-up failed");
+                           }(owner(), firstEntryStageType)));
   HALVANE_LOBBY_STEP_(SyncStep("InGame ManagedStart / Init_Monster 호출", [game] {
     if (InGame* root = game()) root->Init_Monster();
   }));

@@ -48,6 +48,7 @@
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/SpectateCamera.h"
 #include "ui/ingame/UI_HeroInfoView.h"
+#include "ui/lobby/MainMenu.h"
 #include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterManager.h"
@@ -109,7 +110,6 @@ void CheckStandIn(std::vector<std::string>& missing, const char* name, const T& 
 const std::set<std::string> LaterScreens = {
     "MonsterStageLinks::hud unset", "SkillLinks::hud unset",
     "SkillLinks::potions unset",  // the potion toast
-    "MainMenuLink unset",         // the lobby, whose part of the road the run plays
 };
 
 void LookAround(Seen& seen) {
@@ -397,6 +397,48 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   EXPECT_EQ(WithPrefix(repeated, "Report: "), (std::vector<std::string>{"repeat clear"}));
   EXPECT_EQ(2, Carried(data, 1100));
   EXPECT_EQ(2, Carried(data, 1101));
+}
+
+// The run goes into the stage through the lobby's own road, as a player's first start does: the
+// sixteen named steps of the first entry (the run state reset among them), and once play runs the
+// lobby and its loading canvas are off, the in-game and HUD roots on and the lobby initialised.
+TEST_F(StageScenario, TheRunEntersTheStageThroughTheLobbysFirstEntry) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path linesFile = temp_.path() / "stage.txt";
+  std::vector<std::string> labels;
+  bool looked = false, lobbyOff = false, canvasOff = false, rootsOn = false, initialized = false;
+  const auto active = [](const engine::Component* component) {
+    return component && component->gameObject() && component->gameObject()->activeInHierarchy();
+  };
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine&) {
+    if (MainMenu* lobby = MainMenu::Instance())
+      lobby->onStep = [&](int32_t, std::string_view label) { labels.emplace_back(label); };
+  };
+  hooks.onStageFrame = [&](double) {
+    if (looked) return;
+    looked = true;
+    MainMenu* lobby = MainMenu::Instance();
+    if (!lobby) return;
+    lobbyOff = !active(lobby);
+    canvasOff = lobby->canvasTr && !lobby->canvasTr->gameObject()->activeSelf();
+    rootsOn = active(InGame::Instance()) && active(OutGame::Instance());
+    initialized = lobby->isInitialized();
+    lobby->onStep = nullptr;
+  };
+  const Seen seen = PlayStage(data, linesFile, "Chapter1_Stage1", hooks);
+  const std::string text = ReadAll(linesFile);
+  EXPECT_EQ(0, seen.exit) << text;
+  ASSERT_EQ(16u, labels.size()) << text;
+  EXPECT_EQ("인게임 통합 로딩 1", labels[0]);
+  EXPECT_EQ("초기화 설정", labels[1]);
+  EXPECT_EQ("InGame ManagedStart / InitBase 호출", labels[8]);
+  EXPECT_EQ(0u, labels[15].rfind("MainMenu / End / ", 0)) << labels[15];
+  EXPECT_TRUE(looked);
+  EXPECT_TRUE(lobbyOff);
+  EXPECT_TRUE(canvasOff);
+  EXPECT_TRUE(rootsOn);
+  EXPECT_TRUE(initialized);
 }
 
 // The HUD is up through the run: its party bar shows the saved team's portraits, a monster's hit
