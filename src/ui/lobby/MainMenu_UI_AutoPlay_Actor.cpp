@@ -229,6 +229,10 @@ void MainMenu_UI_AutoPlay_Actor::FixedUpdate() {
     MonsterStep(step);
 }
 
+bool MainMenu_UI_AutoPlay_Actor::IsLeftOfViewRightEdge(const engine::Camera& camera, const base::Vector3& world) {
+  return engine::WorldToViewportPoint(camera, world).x < 1;
+}
+
 base::Vector3 MainMenu_UI_AutoPlay_Actor::ScreenPosition() const {
   engine::Camera* camera = _targetCamera.Get();
   if (!camera) return transform()->position();
@@ -251,11 +255,8 @@ void MainMenu_UI_AutoPlay_Actor::HeroStep(float step) {
   }
   if (!target || !target->IsAlive()) return;
   // Only what the view shows is shot at: the target must lie left of the view's right edge.
-  if (engine::Camera* camera = _targetCamera.Get()) {
-    const float right = engine::Screen::width();
-    if (!(target->ScreenPosition().x < right)) return;
-    (void)camera;
-  }
+  if (engine::Camera* camera = _targetCamera.Get(); camera && !IsLeftOfViewRightEdge(*camera, target->transform()->position()))
+    return;
   Rotate(target->transform()->position() - transform()->position());
   animator->SetTrigger("Skill_0");
   fireRegistered_ = true;

@@ -107,6 +107,8 @@ class MainMenu_UI_AutoPlay_Actor final : public engine::Component {
 
   // The number a hit shows: the damage rounded up.
   static int64_t ShownDamage(float damage);
+  // A hero shoots only at what lies left of its view's right edge.
+  static bool IsLeftOfViewRightEdge(const engine::Camera& camera, const base::Vector3& world);
   // Where the actor shows on the screen (its viewport point through the camera, in pixels).
   base::Vector3 ScreenPosition() const;
   // The fire action waits for the attack clip's fire event.

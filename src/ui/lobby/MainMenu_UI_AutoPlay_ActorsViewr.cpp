@@ -125,29 +125,41 @@ void MainMenu_UI_AutoPlay_ActorsViewr::SetView(int32_t inChapter) {
 
 engine::Task<void> MainMenu_UI_AutoPlay_ActorsViewr::SetViewAsync(int32_t inChapter) {
   engine::Ref<MainMenu_UI_AutoPlay_ActorsViewr> self(this);
-  // Fills run one after another: two side by side would each place the same hero.
+  // Fills run one after another: two side by side would each place the same hero. A fill asked
+  // for while one runs is done right after it (the latest ask only).
   if (filling_) {
-    co_await engine::WaitUntil([self] { return !self || !self->filling_; });
-    if (!self) co_return;
+    pendingChapter_ = inChapter;
+    co_return;
   }
   filling_ = true;
-  try {
-    auto heroes = LoadToHeroAsync();
-    co_await std::move(heroes);
-    if (!self) co_return;
-    if (_chapter == inChapter) {
-      if (MainMenu_UI_AutoPlayManager* keeper = ViewerKeeper()) keeper->ClearProjectilePools();
-      MonsterPositionRefresh();
-    } else {
-      _chapter = inChapter;
-      auto monsters = RefreshMonsterInfoAsync(inChapter);
-      co_await std::move(monsters);
-      if (!self) co_return;
+  std::optional<int32_t> next = inChapter;
+  while (next) {
+    const int32_t chapter = *next;
+    try {
+      auto fill = FillAsync(chapter);
+      co_await std::move(fill);
+    } catch (const std::exception& e) {
+      GameUtils::LogException(e);
     }
-  } catch (const std::exception& e) {
-    GameUtils::LogException(e);
+    if (!self) co_return;
+    next = std::exchange(pendingChapter_, std::nullopt);
   }
-  if (self) filling_ = false;
+  filling_ = false;
+}
+
+engine::Task<void> MainMenu_UI_AutoPlay_ActorsViewr::FillAsync(int32_t inChapter) {
+  engine::Ref<MainMenu_UI_AutoPlay_ActorsViewr> self(this);
+  auto heroes = LoadToHeroAsync();
+  co_await std::move(heroes);
+  if (!self) co_return;
+  if (_chapter == inChapter) {
+    if (MainMenu_UI_AutoPlayManager* keeper = ViewerKeeper()) keeper->ClearProjectilePools();
+    MonsterPositionRefresh();
+    co_return;
+  }
+  _chapter = inChapter;
+  auto monsters = RefreshMonsterInfoAsync(inChapter);
+  co_await std::move(monsters);
 }
 
 engine::Task<void> MainMenu_UI_AutoPlay_ActorsViewr::LoadToHeroAsync() {

@@ -62,7 +62,8 @@ class MainMenu_UI_AutoPlay_ActorsViewr final : public engine::Component {
 
   void Init();
   void SetView(int32_t inChapter);
-  // The same fill, awaitable: it first waits for a fill that is still running.
+  // The same fill, awaitable. Asked for while a fill runs, it is done right after that one (the
+  // latest ask only) and this task ends at once.
   engine::Task<void> SetViewAsync(int32_t inChapter);
   void Set3DViewActive(bool inValue);
   void SetCustomAmbientLight(bool isCustom);
@@ -85,11 +86,13 @@ class MainMenu_UI_AutoPlay_ActorsViewr final : public engine::Component {
     float pivotHeight = 4;
   };
   static DeviceFit FitFor(float match);
-  // A fill is running (a later one waits for it).
+  // A fill is running, or one asked for meanwhile waits for it.
   bool IsFilling() const { return filling_; }
 
  private:
+  engine::Task<void> FillAsync(int32_t inChapter);
   bool filling_ = false;
+  std::optional<int32_t> pendingChapter_;
 };
 
 }  // namespace halvane
