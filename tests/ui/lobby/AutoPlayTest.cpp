@@ -14,11 +14,15 @@
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/camera/Camera.h"
+#include "engine/templates/DataTemplates.h"
 #include "engine/ui/Graphic.h"
 #include "net/ProtocolBodies.h"
 #include "presentation/GameEffectManager.h"
 #include "support/TestSupport.h"
+#include "ui/framework/UiFrameworkInstall.h"
+#include "ui/ingame/InGameHud.h"
 #include "ui/lobby/AutoPlayLinks.h"
+#include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay.h"
 #include "ui/lobby/MainMenu_UI_AutoPlayManager.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay_Actor.h"
@@ -383,6 +387,51 @@ TEST(AutoPlayActor, OnlyWhatLiesLeftOfTheViewsRightEdgeIsShotAt) {
   EXPECT_TRUE(MainMenu_UI_AutoPlay_Actor::IsLeftOfViewRightEdge(*camera, base::Vector3(4.9f, 0, 0)));
   EXPECT_FALSE(MainMenu_UI_AutoPlay_Actor::IsLeftOfViewRightEdge(*camera, base::Vector3(5.1f, 0, 0)));
   EXPECT_TRUE(MainMenu_UI_AutoPlay_Actor::IsLeftOfViewRightEdge(*camera, base::Vector3(-20, 0, 0)));
+}
+
+// The lobby's own template carries the panel and the diorama the code wires.
+class AutoPlayTemplateTest : public AutoPlayTest {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterUiFrameworkComponentTypes();
+    RegisterInGameHudComponentTypes();
+    engine::DataTemplates::UnloadAll();
+    ASSERT_TRUE(
+        engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));
+  }
+  static void TearDownTestSuite() { engine::DataTemplates::UnloadAll(); }
+  AutoPlayTemplateTest() { InstallLobby(); }
+  ~AutoPlayTemplateTest() override { UninstallLobby(); }
+};
+
+TEST_F(AutoPlayTemplateTest, TheLobbyWiresThePanelTheDioramaAndItsRendererStandIn) {
+  engine::GameObject* object = engine::Instantiate(MainMenu::TemplatePath);
+  ASSERT_TRUE(object);
+  MainMenu* lobby = object->GetComponent<MainMenu>();
+  ASSERT_TRUE(lobby && lobby->ui_AutoPlay);
+  MainMenu_UI_AutoPlay* panel = lobby->ui_AutoPlay.Get();
+  EXPECT_TRUE(panel->img_Reward);
+  EXPECT_TRUE(panel->_rewardImageRoot);
+  EXPECT_EQ(3u, panel->_effectParticles.size());
+  EXPECT_TRUE(panel->_effect_press_particle);
+  ASSERT_TRUE(lobby->HasAutoPlayActorsViewer());
+  MainMenu_UI_AutoPlay_ActorsViewr* viewer = panel->autoPlayActorsViewr();
+  EXPECT_TRUE(viewer->_prefabTransform);
+  EXPECT_TRUE(viewer->_monsterSpawnPivot);
+  EXPECT_EQ(4u, viewer->_spawn_Range_Piovts.size());
+  auto* setter = dynamic_cast<UIObject3DSetterStandIn*>(viewer->_object3DSetter.Get());
+  ASSERT_TRUE(setter);
+  EXPECT_TRUE(setter->Container());
+  EXPECT_TRUE(setter->Camera());
+  // Set-up hands the scene to the renderer, which takes it under its container.
+  viewer->Init();
+  EXPECT_TRUE(setter->HasScene());
+  EXPECT_EQ(setter->Container(), viewer->_specificObject3D->transform()->parent());
+  // The road into a stage hides the diorama; the hub's return shows it again.
+  lobby->AutoPlayViewer_Set3DViewActive(false);
+  EXPECT_FALSE(setter->Container()->gameObject()->activeSelf());
+  lobby->AutoPlayViewer_Set3DViewActive(true);
+  EXPECT_TRUE(setter->Container()->gameObject()->activeSelf());
 }
 
 }  // namespace autoplay_test
