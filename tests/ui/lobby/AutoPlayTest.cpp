@@ -12,6 +12,7 @@
 #include "core/hub/HubStandIns.h"
 #include "data/serialization/Serializer.h"
 #include "engine/GameObject.h"
+#include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/camera/Camera.h"
 #include "engine/templates/DataTemplates.h"
