@@ -1,5 +1,7 @@
 #include "ui/lobby/MainMenu_UI_AutoPlay_Projectile.h"
 
+#include <exception>
+
 #include "battle/stats/CoreStats.h"
 #include "core/GameUtilsGeometry.h"
 #include "core/GameUtilsLog.h"
@@ -125,9 +127,15 @@ void MainMenu_UI_AutoPlay_Projectile::OnTriggerEnter(engine::Collider* other) {
   if (!hit) hit = other->gameObject()->GetComponentInChildren<MainMenu_UI_AutoPlay_Actor>(true);
   if (!hit || hit == shooter) return;
   if (!MainMenu_UI_AutoPlayManager::IsEnemy(shooter->teamIdx(), hit->teamIdx())) return;
-  const float chance = CoreStats::GetBT_HitCritical(*shooter->StatusData(), hit->StatusData().get(), 0);
-  const bool critical = chance > 0 && GameUtils::RandomBoolFromPercent(chance);
-  const float damage = DamageOf(*shooter, *hit, critical);
+  float damage = 0;
+  try {
+    const float chance = CoreStats::GetBT_HitCritical(*shooter->StatusData(), hit->StatusData().get(), 0);
+    const bool critical = chance > 0 && GameUtils::RandomBoolFromPercent(chance);
+    damage = DamageOf(*shooter, *hit, critical);
+  } catch (const std::exception& e) {
+    // Stats the balance cannot read show no number; the hit still lands.
+    GameUtils::LogException(e);
+  }
   if (!GameEffectManager::CantShowHitEffect()) {
     Core* core = Core::Instance();
     if (InGamePoolsLink* pools = core ? core->inGamePools.Get() : nullptr)

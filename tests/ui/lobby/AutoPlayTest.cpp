@@ -10,11 +10,13 @@
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubStandIns.h"
+#include "core/hub/ShopLinks.h"
 #include "data/serialization/Serializer.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/camera/Camera.h"
+#include "engine/physics/Collider.h"
 #include "engine/templates/DataTemplates.h"
 #include "engine/ui/Graphic.h"
 #include "net/ProtocolBodies.h"
@@ -222,6 +224,41 @@ TEST_F(AutoPlayTest, AFailedLookupKeepsTheOlderAmountsAndEquipmentAloneShowsTheW
                           "localNotificationManager.SetLocalPush_AutoHunting()"));
 }
 
+class OverlayRecorder final : public ShopProtocolLink {
+ public:
+  OverlayRecorder() { SetInstance(this); }
+  ~OverlayRecorder() override { SetInstance(nullptr); }
+  void SetForceSemiTouchBlockedLoading(bool onOff) override { forced.push_back(onOff); }
+  engine::Task<void> Protocol_OutGame_InitHeroDataset() override { co_return; }
+  engine::Task<void> Protocol_OutGame_InitItemDataSet() override { co_return; }
+  std::vector<bool> forced;
+};
+
+TEST_F(AutoPlayTest, AGrantedClaimPulsesTheChestAndQuickLootHoldsTheOverlayUntilThePopupsCheck) {
+  MainMenu_UI_AutoPlay* panel = MakePanel();
+  panel->_rewardImageRoot = panel->img_Reward->transform();
+  engine::GameObject* press = engine::GameObject::Create("Effect_Press", panel->gameObject());
+  press->SetActive(false);
+  panel->_effect_press_particle = press;
+  panel->ApplyLookup(Lookup(15, 6));
+  Run(panel->ClickAutoPlayArea());
+  ASSERT_TRUE(AutoHuntingRewardPopupStandIn::Instance().Complete());
+  EXPECT_TRUE(press->activeSelf());
+  EXPECT_TRUE(panel->_scaleTween.IsActive());
+  host.RunFor(1.5);
+  EXPECT_FALSE(panel->_scaleTween.IsActive());
+  EXPECT_EQ(base::Vector3(1, 1, 1), panel->_rewardImageRoot->localScale());
+
+  OverlayRecorder overlay;
+  auto& skip = AutoHuntingSkipPopupStandIn::Instance();
+  skip.ClearCalls();
+  panel->ClickAutoPlaySkipButton();
+  EXPECT_EQ((std::vector<std::string>{"autoHuntingSkip.SetView()"}), skip.Calls());
+  EXPECT_EQ((std::vector<bool>{true}), overlay.forced);
+  ASSERT_TRUE(skip.Complete());
+  EXPECT_EQ((std::vector<bool>{true, false}), overlay.forced);
+}
+
 // ---- the diorama ----
 
 TEST_F(AutoPlayTest, TheMonsterCountFollowsTheTeamSizeTable) {
@@ -346,6 +383,31 @@ TEST_F(AutoPlayTest, AMonsterDiesOnTheHitAfterItsCountIsUsedAndUncountedHitsNeve
   MainMenu_UI_AutoPlay_Actor* monster = Monster(0);
   for (int hit = 0; hit < 10; ++hit) monster->HitDamage(100, true);
   EXPECT_TRUE(monster->IsAlive());
+}
+
+TEST_F(AutoPlayTest, ABulletVanishesOnAMonsterAndKillsItOnlyWhileHitEffectsShow) {
+  auto bullet = Row<MSP_Shot_Bullet>("Shot_Bullet_7");
+  bullet->Index = 7;
+  bullet->BulletSpeed = 10;
+  MainMenu_UI_AutoPlay_Actor* hero = keeper->GetAutoPlayActorInstance(nullptr, AIType::Player, nullptr, true);
+  hero->_teamIdx = AIType::Player;
+  for (int32_t level : {1, 2}) {  // hit effects off, then shown
+    SCOPED_TRACE(level);
+    GameEffectManager::RefreshHitTextEffect(level);
+    MainMenu_UI_AutoPlay_Actor* monster = Monster(0);
+    engine::GameObject* body = engine::GameObject::Create("Body", monster->gameObject());
+    auto* collider = body->AddComponent<engine::SphereCollider>();
+    MainMenu_UI_AutoPlay_Projectile* shot = keeper->GetAutoPlayProjectileInstance("7", nullptr);
+    shot->Init(hero, bullet);
+    shot->Throw(base::Vector3(0, 0, 0), base::Vector3(5, 0, 0));
+    ASSERT_TRUE(shot->gameObject()->activeSelf());
+    // Its own shooter is no target.
+    shot->OnTriggerEnter(hero->gameObject()->AddComponent<engine::SphereCollider>());
+    EXPECT_TRUE(shot->gameObject()->activeSelf());
+    shot->OnTriggerEnter(collider);
+    EXPECT_FALSE(shot->gameObject()->activeSelf());
+    EXPECT_EQ(level == 1, monster->IsAlive());
+  }
 }
 
 TEST(AutoPlayActor, TheShownNumberIsTheDamageRoundedUp) {
