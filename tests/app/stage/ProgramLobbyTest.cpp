@@ -22,6 +22,9 @@
 #include "engine/ui/TextMeshText.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
+#include "server/AccountStore.h"
+#include "server/AutoRewardRequests.h"
+#include "server/GameServer.h"
 #include "support/TestSupport.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu.h"
@@ -215,7 +218,10 @@ TEST_F(ProgramLobby, TheBootLooksUpTheHuntAndFillsTheDioramaWithTheTeamAndTheCha
   int64_t startTicks = 0, overSecond = -1, nowTicks = 0;
   std::optional<int32_t> stage;
   size_t heroes = 0, monsters = 0, expectedMonsters = 0, teamObj = 0;
-  bool filled = false, keeperOnHub = false;
+  bool filled = false, keeperOnHub = false, lookedUp = false;
+  int32_t huntUser = 0;
+  double gold = -1, exp0 = -1;
+  int64_t laterStart = 0, laterOverSecond = 0;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
     MainMenu* lobby = MainMenu::Instance();
@@ -240,6 +246,23 @@ TEST_F(ProgramLobby, TheBootLooksUpTheHuntAndFillsTheDioramaWithTheTeamAndTheCha
     teamObj = viewer->_teamObj.size();
     monsters = keeper->CountActors(AIAgentType::Monster);
     expectedMonsters = static_cast<size_t>(viewer->MonsterCountFor(static_cast<int32_t>(teamObj)));
+
+    // Half an hour later on the server's books: the hunt's start moves back 30 minutes in the
+    // server's own store, and a lookup answers chapter 1's rates for those minutes.
+    {
+      server::AccountStore accounts((data / "server" / server::GameServer::DatabaseFileName).string());
+      for (int32_t user = 1; user < 10 && huntUser == 0; ++user)
+        if (accounts.PlayerData(user, server::AutoRewardHunt::StartKey)) huntUser = user;
+      if (huntUser != 0)
+        accounts.SetPlayerData(huntUser, server::AutoRewardHunt::StartKey,
+                               std::to_string(startTicks - 30 * 600'000'000LL));
+    }
+    auto lookup = std::make_shared<engine::Task<bool>>(panel->Protocol_OutGame_AutoReward());
+    lookedUp = Frames(engine, [&] { return lookup->IsCompleted(); }) && lookup->Result();
+    gold = panel->reward_Gold;
+    exp0 = panel->reward_Exp0;
+    laterStart = panel->_startTicks;
+    laterOverSecond = panel->overSecond;
   };
   ASSERT_EQ(0, Run(hooks));
   EXPECT_TRUE(keeperOnHub);
@@ -254,6 +277,12 @@ TEST_F(ProgramLobby, TheBootLooksUpTheHuntAndFillsTheDioramaWithTheTeamAndTheCha
   EXPECT_EQ(heroes, teamObj);
   EXPECT_GE(monsters, 1u);
   EXPECT_EQ(expectedMonsters, monsters);
+  EXPECT_NE(0, huntUser);
+  EXPECT_TRUE(lookedUp);
+  EXPECT_EQ(450.0, gold);
+  EXPECT_EQ(180.0, exp0);
+  EXPECT_EQ(startTicks - 30 * 600'000'000LL, laterStart);
+  EXPECT_GE(laterOverSecond, 1800);
 }
 
 }  // namespace halvane::autoplay_program
