@@ -148,6 +148,9 @@ void MainMenu_UI_AutoPlay_Actor::AttachModel(const std::string& path, const std:
   _modelItem = model;
   _modelActor = model->GetComponent<ModelActor>();
   if (engine::Animator* animator = ModelAnimator()) {
+    // The models animate on real time, as the model-in-UI renderer runs every animator of its
+    // scene; the actors themselves wait on the game's time.
+    animator->updateMode = engine::Animator::UpdateMode::UnscaledTime;
     auto* receiver = animator->gameObject()->AddComponent<engine::AnimationEventReceiver>();
     engine::Ref<MainMenu_UI_AutoPlay_Actor> self(this);
     receiver->Bind(FireEvent, [self](const engine::AnimationEvent&) {
@@ -229,7 +232,8 @@ void MainMenu_UI_AutoPlay_Actor::FixedUpdate() {
     MonsterStep(step);
 }
 
-bool MainMenu_UI_AutoPlay_Actor::IsLeftOfViewRightEdge(const engine::Camera& camera, const base::Vector3& world) {
+bool MainMenu_UI_AutoPlay_Actor::IsLeftOfViewRightEdge(const engine::Camera& camera,
+                                                       const base::Vector3& world) {
   return engine::WorldToViewportPoint(camera, world).x < 1;
 }
 
@@ -255,7 +259,8 @@ void MainMenu_UI_AutoPlay_Actor::HeroStep(float step) {
   }
   if (!target || !target->IsAlive()) return;
   // Only what the view shows is shot at: the target must lie left of the view's right edge.
-  if (engine::Camera* camera = _targetCamera.Get(); camera && !IsLeftOfViewRightEdge(*camera, target->transform()->position()))
+  if (engine::Camera* camera = _targetCamera.Get();
+      camera && !IsLeftOfViewRightEdge(*camera, target->transform()->position()))
     return;
   Rotate(target->transform()->position() - transform()->position());
   animator->SetTrigger("Skill_0");

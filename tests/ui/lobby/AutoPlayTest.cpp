@@ -15,6 +15,8 @@
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
+#include "engine/Time.h"
+#include "engine/animation/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/physics/Collider.h"
 #include "engine/templates/DataTemplates.h"
@@ -408,6 +410,39 @@ TEST_F(AutoPlayTest, ABulletVanishesOnAMonsterAndKillsItOnlyWhileHitEffectsShow)
     EXPECT_FALSE(shot->gameObject()->activeSelf());
     EXPECT_EQ(level == 1, monster->IsAlive());
   }
+}
+
+TEST_F(AutoPlayTest, ALoadedMonsterDiesWaitsOnGameTimeAndComesBackWithAFreshCount) {
+  engine::TemplateRegistry::Global().Register(
+      "Character/Monster/Slime", [](engine::GameObject& root) { root.AddComponent<engine::Animator>(); });
+  GameEffectManager::RefreshHitTextEffect(2);
+  MainMenu_UI_AutoPlay_ActorsViewr* viewer = MakeViewer(0);
+  auto row = Row<MSP_Monster>("Monster_Slime");
+  row->Prefab = base::Text("Slime");
+  MainMenu_UI_AutoPlay_Actor* monster =
+      keeper->GetAutoPlayActorInstance(nullptr, AIType::Monster, nullptr, true);
+  monster->Init(viewer->transform(), *row, nullptr, AIType::Monster, base::Vector3(3, 0, 0),
+                base::Vector3(-1, 0, 0), 2, 4, 1);
+  engine::TemplateRegistry::Global().Unregister("Character/Monster/Slime");
+  ASSERT_EQ(AIType::Monster, monster->teamIdx());
+  ASSERT_TRUE(monster->ModelAnimator());
+  EXPECT_EQ(engine::Animator::UpdateMode::UnscaledTime, monster->ModelAnimator()->updateMode);
+  EXPECT_EQ(base::Vector3(3, 0, 0), monster->transform()->position());
+
+  for (int hit = 0; hit < 5; ++hit) monster->HitDamage(1, true);
+  EXPECT_FALSE(monster->IsAlive());
+  // Time stands still at time scale 0: the body stays.
+  engine::Time::SetTimeScale(0);
+  host.RunFor(10);
+  EXPECT_TRUE(monster->gameObject()->activeSelf());
+  engine::Time::SetTimeScale(1);
+  host.RunFor(2.1);
+  EXPECT_FALSE(monster->gameObject()->activeSelf());
+  host.RunFor(4.1);
+  EXPECT_TRUE(monster->gameObject()->activeSelf());
+  EXPECT_TRUE(monster->IsAlive());
+  EXPECT_GE(monster->_curHP, 2);
+  EXPECT_LT(monster->_curHP, 4);
 }
 
 TEST(AutoPlayActor, TheShownNumberIsTheDamageRoundedUp) {
