@@ -2,8 +2,9 @@
 
 #include <system_error>
 
-#include "server/AdRequests.h"
 #include "server/AccountRequests.h"
+#include "server/AdRequests.h"
+#include "server/AutoRewardRequests.h"
 #include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
 #include "server/DropRequests.h"
@@ -32,6 +33,8 @@ GameServer::GameServer(GameServerOptions options)
   ads_ = std::make_shared<AdLedger>(options_.contentDir);
   RegisterAdRequests(*requests_, ads_);
   RegisterProfileRequests(*requests_, options_.contentDir);
+  autoRewards_ = std::make_shared<AutoRewardHunt>(options_.contentDir);
+  RegisterAutoRewardRequests(*requests_, autoRewards_);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 
   RoomService::Options rooms;

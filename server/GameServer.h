@@ -15,6 +15,7 @@
 namespace halvane::server {
 
 class AdLedger;
+class AutoRewardHunt;
 
 struct GameServerOptions {
   HubServerOptions hub;
@@ -52,6 +53,8 @@ class GameServer {
   RoomService& Rooms() { return *rooms_; }
   // The rewarded-ad view ledger the ad-paid handlers count on.
   AdLedger& Ads() { return *ads_; }
+  // The idle hunts: the lookup answers from them, and a claim restarts one.
+  AutoRewardHunt& AutoRewards() { return *autoRewards_; }
   ChatPublisher& Chat() { return *chat_; }
   const GameServerOptions& Options() const { return options_; }
 
@@ -61,6 +64,7 @@ class GameServer {
   std::unique_ptr<GameRequests> requests_;
   std::unique_ptr<RoomService> rooms_;
   std::shared_ptr<AdLedger> ads_;
+  std::shared_ptr<AutoRewardHunt> autoRewards_;
   std::unique_ptr<ChatPublisher> chat_;
   JsonRequestHandler handler_;
   std::string error_;

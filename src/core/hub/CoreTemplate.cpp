@@ -87,6 +87,7 @@ void BuildCore(engine::GameObject& root) {
   if (managers.gameDataManager) managers.gameDataManager(root, *core);
   if (managers.uiFramework) managers.uiFramework(root, *core);
   if (managers.tutorialManager) managers.tutorialManager(root, *core);
+  if (managers.autoPlayManager) managers.autoPlayManager(root, *core);
 }
 
 }  // namespace

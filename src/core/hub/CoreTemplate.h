@@ -54,6 +54,9 @@ struct CoreManagerFactories {
   // The chat's message store and connection.
   Factory<ChattingManagerLink> chattingManager;
   Factory<PhotonChatManagerLink> photonChatManager;
+  // The lobby diorama's pool keeper (Core::mainmenu_ui_autoPlayManager). Unset, the field stays
+  // none.
+  std::function<void(engine::GameObject& root, Core& core)> autoPlayManager;
 };
 CoreManagerFactories& CoreTemplateManagers();
 

@@ -18,6 +18,8 @@
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/lobby/LobbyLinks.h"
+#include "ui/lobby/MainMenu_UI_AutoPlay.h"
+#include "ui/lobby/MainMenu_UI_AutoPlay_ActorsViewr.h"
 
 namespace halvane {
 
@@ -82,7 +84,16 @@ engine::Task<void> MainMenu::DelayedUpdateViewAsync_Chapter() {
 
 engine::Task<void> MainMenu::DelayedUpdateViewAsync_AutoPlayTutorial() {
   CheckGrowthHighlight();
-  // The idle-hunting area, the opening offer and the tutorial's decision follow once wired.
+  if (MainMenu_UI_AutoPlay* autoPlay = ui_AutoPlay.Get()) {
+    autoPlay->Init();
+    autoPlay->UpdateView();
+    autoPlay->RefreshToAotoPlayActor();
+    if (MainMenu_UI_AutoPlay_ActorsViewr* viewer = autoPlay->autoPlayActorsViewr()) {
+      viewer->SetCustomAmbientLight(true);
+      viewer->Set3DViewActive(true);
+    }
+  }
+  // The opening offer and the tutorial's decision follow once wired.
   co_return;
 }
 
@@ -239,7 +250,9 @@ void InstallLobby() {
           // Shown only while the in-game world is built.
           loading->gameObject()->SetActive(false);
         }
+        WireLobbyAutoPlay(*lobby, *canvas);
       });
+  InstallLobbyAutoPlayManager();
 }
 
 void UninstallLobby() { engine::TemplateRegistry::Global().Unregister(MainMenu::TemplatePath); }

@@ -24,6 +24,7 @@ class CanvasScaler;
 namespace halvane {
 
 class SequentialProgressBarLink;
+class MainMenu_UI_AutoPlay;
 
 // The lobby's controller, on the scene object "MainMenu" the boot makes from "StartLoader/MainMenu".
 // It is shown (its object active) between stages and hidden while one runs; it brings the
@@ -108,10 +109,10 @@ class MainMenu final : public MainMenuLink {
   engine::Task<bool> IsStageOpenAsync(int32_t chapter, int32_t stage);
 
   // ---- MainMenuLink ----
-  bool HasAutoPlayActorsViewer() const override { return false; }
-  void AutoPlay_RefreshToAotoPlayActor() override {}
-  void AutoPlayViewer_Set3DViewActive(bool) override {}
-  void AutoPlayViewer_SetCustomAmbientLight(bool) override {}
+  bool HasAutoPlayActorsViewer() const override;
+  void AutoPlay_RefreshToAotoPlayActor() override;
+  void AutoPlayViewer_Set3DViewActive(bool active) override;
+  void AutoPlayViewer_SetCustomAmbientLight(bool isCustom) override;
   void Footer_OnWorldButtonClicked() override {}
   bool isInitialized() const override { return isInitialized_; }
   void TurnOffCanvas() override;
@@ -134,6 +135,8 @@ class MainMenu final : public MainMenuLink {
   int32_t currentStep = 0;
   bool waitAsyncTask = false;
   engine::Ref<engine::GameObject> InstanceAdsIcon;
+  // The idle-hunting panel with its diorama.
+  engine::Ref<MainMenu_UI_AutoPlay> ui_AutoPlay;
 
   // Each step as the bar shows it (its number and label), for the program's and tests' lines.
   std::function<void(int32_t step, std::string_view label)> onStep;
@@ -182,6 +185,10 @@ class MainMenuBoot final : public MainMenuBootLink {
 // Registers "StartLoader/MainMenu": the lobby's view template with its controller. Runs before
 // the boot's templates are registered, so the boot finds the real lobby.
 void InstallLobby();
+// Wires the idle-hunting panel of the lobby's view (its node "SafeArea/AutoPlay") onto the lobby.
+void WireLobbyAutoPlay(MainMenu& lobby, engine::Transform& canvas);
+// Registers the diorama's pool keeper in the hub's template.
+void InstallLobbyAutoPlayManager();
 void UninstallLobby();
 
 }  // namespace halvane

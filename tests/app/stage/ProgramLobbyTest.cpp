@@ -13,6 +13,8 @@
 
 #include "app/Program.h"
 #include "core/AppSwitch.h"
+#include "core/GameUtilsTime.h"
+#include "core/hub/Core.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -20,9 +22,15 @@
 #include "engine/ui/TextMeshText.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
+#include "server/AccountStore.h"
+#include "server/AutoRewardRequests.h"
+#include "server/GameServer.h"
 #include "support/TestSupport.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenu_UI_AutoPlay.h"
+#include "ui/lobby/MainMenu_UI_AutoPlayManager.h"
+#include "ui/lobby/MainMenu_UI_AutoPlay_ActorsViewr.h"
 #include "world/stage/flow/InGame.h"
 
 namespace halvane {
@@ -200,3 +208,81 @@ TEST_F(ProgramLobby, AnEntryWithoutTheResetRunsFifteenStepsAndKeepsTheResumeStat
 
 }  // namespace
 }  // namespace halvane
+
+namespace halvane::autoplay_program {
+
+// The boot refreshes idle hunting over the local server: the chest counts from the start the
+// server's lookup answered, and the diorama holds the saved team's heroes and the chapter's
+// monsters in the count for that team.
+TEST_F(ProgramLobby, TheBootLooksUpTheHuntAndFillsTheDioramaWithTheTeamAndTheChaptersMonsters) {
+  int64_t startTicks = 0, overSecond = -1, nowTicks = 0;
+  std::optional<int32_t> stage;
+  size_t heroes = 0, monsters = 0, expectedMonsters = 0, teamObj = 0;
+  bool filled = false, keeperOnHub = false, lookedUp = false;
+  int32_t huntUser = 0;
+  double gold = -1, exp0 = -1;
+  int64_t laterStart = 0, laterOverSecond = 0;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    ASSERT_TRUE(lobby);
+    MainMenu_UI_AutoPlay* panel = lobby->ui_AutoPlay.Get();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(lobby->HasAutoPlayActorsViewer());
+    MainMenu_UI_AutoPlayManager* keeper = Core::Instance()->mainmenu_ui_autoPlayManager.Get();
+    keeperOnHub = keeper != nullptr;
+    ASSERT_TRUE(keeper);
+    MainMenu_UI_AutoPlay_ActorsViewr* viewer = panel->autoPlayActorsViewr();
+    filled = Frames(engine, [&] {
+      return panel->_startTicks != 0 && !viewer->IsFilling() && viewer->chapter() == 1 &&
+             keeper->CountActors(AIAgentType::Monster) ==
+                 static_cast<size_t>(viewer->MonsterCountFor(static_cast<int32_t>(viewer->_teamObj.size())));
+    });
+    startTicks = panel->_startTicks;
+    overSecond = panel->overSecond;
+    stage = panel->shownStage();
+    nowTicks = GameUtils::GetGameTime().Ticks();
+    heroes = keeper->CountActors(AIAgentType::Player);
+    teamObj = viewer->_teamObj.size();
+    monsters = keeper->CountActors(AIAgentType::Monster);
+    expectedMonsters = static_cast<size_t>(viewer->MonsterCountFor(static_cast<int32_t>(teamObj)));
+
+    // Half an hour later on the server's books: the hunt's start moves back 30 minutes in the
+    // server's own store, and a lookup answers chapter 1's rates for those minutes.
+    {
+      server::AccountStore accounts((data / "server" / server::GameServer::DatabaseFileName).string());
+      for (int32_t user = 1; user < 10 && huntUser == 0; ++user)
+        if (accounts.PlayerData(user, server::AutoRewardHunt::StartKey)) huntUser = user;
+      if (huntUser != 0)
+        accounts.SetPlayerData(huntUser, server::AutoRewardHunt::StartKey,
+                               std::to_string(startTicks - 30 * 600'000'000LL));
+    }
+    auto lookup = std::make_shared<engine::Task<bool>>(panel->Protocol_OutGame_AutoReward());
+    lookedUp = Frames(engine, [&] { return lookup->IsCompleted(); }) && lookup->Result();
+    gold = panel->reward_Gold;
+    exp0 = panel->reward_Exp0;
+    laterStart = panel->_startTicks;
+    laterOverSecond = panel->overSecond;
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_TRUE(keeperOnHub);
+  EXPECT_TRUE(filled);
+  // A fresh account's hunt starts at its first lookup, during this boot.
+  EXPECT_GT(startTicks, 0);
+  EXPECT_LE(startTicks, nowTicks);
+  EXPECT_LT(nowTicks - startTicks, 600 * int64_t{10'000'000});
+  EXPECT_GE(overSecond, 0);
+  EXPECT_EQ(0, stage);
+  EXPECT_GE(heroes, 1u);
+  EXPECT_EQ(heroes, teamObj);
+  EXPECT_GE(monsters, 1u);
+  EXPECT_EQ(expectedMonsters, monsters);
+  EXPECT_NE(0, huntUser);
+  EXPECT_TRUE(lookedUp);
+  EXPECT_EQ(450.0, gold);
+  EXPECT_EQ(180.0, exp0);
+  EXPECT_EQ(startTicks - 30 * 600'000'000LL, laterStart);
+  EXPECT_GE(laterOverSecond, 1800);
+}
+
+}  // namespace halvane::autoplay_program

@@ -2,6 +2,7 @@
 // with its drag threshold, and the hub's data reset run in a data folder the player also uses.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/UiDriver.h"
+#include "net/SignalRLoadingUI.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
@@ -127,6 +129,13 @@ TEST_F(ProgramUi, APopupOpenedByNameAfterTheLobbyStopsTheTimeUntilItsButtonClose
     closedByTap = !core->uiPopUpManager->CheckIsView("UI_PopUp_Simple_Close");
     closedScale = engine::Time::timeScale();
 
+    // The lobby's opening refresh (the idle-hunting lookup) may still hold the network overlay,
+    // under which the back key waits: let it end first.
+    if (const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(core->signalRLoadingUI.Get()))
+      for (int i = 0; i < 5000 && overlay->NowLoading(); ++i) {
+        engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
+        engine.Tick();
+      }
     // The back key (Escape) answers in the lobby's screens: it closes the popup, and the time
     // goes on again.
     core->uiPopUpManager->ShowObject("UI_PopUp_Simple_Close", true);
