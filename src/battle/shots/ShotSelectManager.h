@@ -91,8 +91,8 @@ class ShotSelectManager : public ShotSelectManagerLink, public PlayerCardManager
   std::vector<int32_t> test_selectedTypeList, test_selectedIndexList;
 
   // ---- level navigation: (kind, index), (-1, -1) for none ----
-  Pair GetNextLevelCard(int32_t currentType, int32_t currentIndex);
-  Pair GetPreviousLevelCard(int32_t currentType, int32_t currentIndex);
+  Pair GetNextLevelCard(int32_t currentType, int32_t currentIndex) override;
+  Pair GetPreviousLevelCard(int32_t currentType, int32_t currentIndex) override;
   Pair GetNextLevelCard(int32_t currentType, int32_t currentIndex, int32_t addLevel);
   Pair GetPreviousLevelCard(int32_t currentType, int32_t currentIndex, int32_t previousLevel);
 

@@ -352,6 +352,14 @@ class ShotSelectManagerLink : public engine::Component {
   // the pools run short), and the two boss buff cards of a cleared boss (-1 for an empty side).
   virtual std::vector<std::pair<int32_t, int32_t>> GetRandomCardPairs(int32_t /*cardCount*/) { return {}; }
   virtual std::pair<int32_t, int32_t> GetRandomCardsClearBoss() { return {-1, -1}; }
+  // The card one level above or below a card of its group, as (kind, index); (-1, -1) when
+  // there is none.
+  virtual std::pair<int32_t, int32_t> GetNextLevelCard(int32_t /*kind*/, int32_t /*index*/) {
+    return {-1, -1};
+  }
+  virtual std::pair<int32_t, int32_t> GetPreviousLevelCard(int32_t /*kind*/, int32_t /*index*/) {
+    return {-1, -1};
+  }
 };
 
 class SignalRLoadingUILink : public engine::Component {

@@ -307,7 +307,16 @@ void UI_AbilityPopup::RandomSlotCheck() {
     Complete();
     return;
   }
-  autoPick = GameUtils::RandomRange(0, static_cast<int32_t>(_dataList.size()));
+  std::vector<int32_t> offered;
+  for (int32_t k = 0; k < static_cast<int32_t>(_dataList.size()); ++k)
+    if (!Withdrawn(k)) offered.push_back(k);
+  if (offered.empty()) {
+    // Every card was taken to its top level before the picks ran out: nothing is left to take.
+    GameUtils::Warning("UI_AbilityPopup: no card is left to pick; the choice completes");
+    Complete();
+    return;
+  }
+  autoPick = offered[static_cast<size_t>(GameUtils::RandomRange(0, static_cast<int32_t>(offered.size())))];
   UI_AbilityPopup_Card* drawn = CardAt(autoPick);
   if (immediateSelect) {
     if (IsAutoSelect() && drawn) drawn->OnClicked_Card();
@@ -354,7 +363,41 @@ void UI_AbilityPopup::Complete() {
 void UI_AbilityPopup::CardSelectCheck(bool selected, int32_t /*type*/, int32_t /*index*/) {
   if (ending_) return;
   _curSelectCount += selected ? 1 : -1;
-  if (_curSelectCount >= _canSelectCount) Complete();
+  if (_curSelectCount >= _canSelectCount) {
+    Complete();
+    return;
+  }
+  NextPick();
+}
+
+bool UI_AbilityPopup::Withdrawn(int32_t k) const {
+  const UI_AbilityPopup_Card* card = CardAt(k);
+  return card && !card->gameObject()->activeSelf();
+}
+
+void UI_AbilityPopup::NextPick() {
+  // A choice of several picks: the card just taken moves on to its next level, so taking it
+  // again takes the level above; a card already at its group's top is withdrawn. Every press is
+  // a pick of its own (a taken card cannot be handed back), and the countdown starts afresh over
+  // the cards still offered.
+  for (int32_t k = 0; k < static_cast<int32_t>(_dataList.size()); ++k) {
+    UI_AbilityPopup_Card* card = CardAt(k);
+    if (!card || !card->_isChange) continue;
+    const bool taken = card->_isSelect;
+    if (card->RefreshLevel()) {
+      SlotData& slot = _dataList[static_cast<size_t>(k)];
+      slot = GetSlotData(card->_typeIndex, card->_abilityIndex);
+    } else if (taken) {
+      card->gameObject()->SetActive(false);
+    }
+    card->_isSelect = false;
+  }
+  for (int32_t k = 0; k < static_cast<int32_t>(_dataList.size()); ++k)
+    if (UI_AbilityPopup_Card* card = CardAt(k); card && card->selectAuto()) {
+      card->selectAuto()->ResetTimers();
+      card->selectAuto()->gameObject()->SetActive(false);
+    }
+  RandomSlotCheck();
 }
 
 engine::Task<void> UI_AbilityPopup::SetToAdButtonsAsync(bool onAdButton) {
@@ -403,7 +446,9 @@ engine::Task<void> UI_AbilityPopup::ShowADAsync() {
   }
   if (hub->signalRLoadingUI) hub->signalRLoadingUI->SetForceSemiLoading(false);
   ShotSelectManagerLink* cards = hub->shotSelectManager.Get();
-  for (const SlotData& card : _dataList) {
+  for (int32_t k = 0; k < static_cast<int32_t>(_dataList.size()); ++k) {
+    if (Withdrawn(k)) continue;  // taken to its top level already
+    const SlotData& card = _dataList[static_cast<size_t>(k)];
     try {
       if (card.type >= 0 && card.type <= 3) {
         if (cards && !cards->SelectCardByIndex(card.type, card.index))
@@ -529,6 +574,25 @@ void UI_AbilityPopup_Card::OnClicked_Card() {
     GameUtils::LogException(e);
   }
   if (_clickCallback) _clickCallback(_isSelect, _typeIndex, _abilityIndex);
+}
+
+bool UI_AbilityPopup_Card::RefreshLevel() {
+  if (!_isChange) return false;
+  _isChange = false;
+  Core* hub = Core::Instance();
+  ShotSelectManagerLink* cards = hub ? hub->shotSelectManager.Get() : nullptr;
+  if (!cards || _typeIndex < 0 || _typeIndex > 3) return false;  // boss cards have no levels
+  const auto [type, index] = _isSelect ? cards->GetNextLevelCard(_typeIndex, _abilityIndex)
+                                       : cards->GetPreviousLevelCard(_typeIndex, _abilityIndex);
+  if (type == -1 && index == -1) return false;
+  const UI_AbilityPopup::SlotData slot = UI_AbilityPopup::GetSlotData(type, index);
+  _typeIndex = type;
+  _abilityIndex = index;
+  _group = slot.group;
+  if (_frontSkillImage) _frontSkillImage->sprite = slot.icon;
+  if (_frontDescription) _frontDescription->text = slot.description;
+  if (_frontName) _frontName->text = slot.name;
+  return true;
 }
 
 void UI_AbilityPopup_Card::SetAllCardVisible(bool visible) {

@@ -110,6 +110,10 @@ class UI_AbilityPopup : public UI_PopUp_Request {
   engine::Task<void> SetToAdButtonsAsync(bool onAdButton);
   void RandomSlotCheck();
   UI_AbilityPopup_Card* CardAt(int32_t k) const;
+  // Between two picks of a choice of several: see CardSelectCheck.
+  void NextPick();
+  // A card the choice no longer offers (switched off between picks).
+  bool Withdrawn(int32_t k) const;
   void Complete();
   bool ending_ = false;
 };
@@ -128,6 +132,9 @@ class UI_AbilityPopup_Card : public engine::Component {
   void FlipToCard(bool backView);
   void FlipToCardAnim(float delay, float animTime, bool backView);
   void OnClicked_Card();
+  // A card pressed since the last refresh shows the card one level above (selected) or below
+  // (not selected) in its group; true when it now shows another card.
+  bool RefreshLevel();
   void SetAllCardVisible(bool visible);
   void ClearTween() {}
   void ClearTimer();

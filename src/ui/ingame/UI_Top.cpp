@@ -7,18 +7,22 @@
 
 #include "base/Format.h"
 #include "battle/actors/AIActor.h"
+#include "boot/AddressableAssetManager.h"
 #include "core/AccountIdentityLink.h"
 #include "core/CurrencyUtils.h"
 #include "core/GameUtils.h"
 #include "core/GameUtilsSprite.h"
 #include "core/GameUtilsTime.h"
+#include "core/LocalizationDataManager.h"
 #include "core/hub/Core.h"
+#include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextMeshText.h"
+#include "platform/FontAsset.h"
 #include "ui/framework/MiniShopLink.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UI_Information.h"
@@ -169,23 +173,73 @@ void UI_Top_Currency::OnGoldButtonClicked() {
 
 // ---- profile ----
 
-void UI_Top_Profile::SetView() {
-  UserSecureDataManager* store = TopStore();
-  if (!store) return;
-  const std::string level = store->GetData("UserLevel").str();
-  const int32_t lv = level.empty() ? 1 : static_cast<int32_t>(std::strtol(level.c_str(), nullptr, 10));
-  if (level.empty()) store->SetData("UserLevel", lv);
-  if (Text_Level) Text_Level->text = base::Format("Lv. {0}", lv);
-  const std::string icon = store->GetData("UserProfileIcon").str();
-  if (Img_Profile && !icon.empty() && icon != "null") {
-    if (const GameUtils::SpritePtr sprite = GameUtils::GetIcon(icon)) {
-      Img_Profile->sprite = sprite->path;
-      Img_Profile->color = base::Color::white();
-    } else {
-      Img_Profile->color = base::Color::clear();
-    }
+void UI_Top_Profile::LoadPortrait(const std::string& key) {
+  engine::Image* image = Img_Profile.Get();
+  if (!image) return;
+  if (const GameUtils::SpritePtr sprite = GameUtils::GetIcon(key)) {
+    image->sprite = sprite->path;
+    image->color = base::Color::white();
+    return;
   }
-  base::Text name = store->GetData("NickName");
+  QueuePortrait(key);
+}
+
+void UI_Top_Profile::QueuePortrait(const std::string& key) {
+  engine::Image* image = Img_Profile.Get();
+  if (!image) return;
+  Core* core = Core::Instance();
+  if (core && core->addressableAssetManager) {
+    // Transparent until the loader attaches the sprite, so no stale portrait shows meanwhile.
+    image->color = base::Color::clear();
+    core->addressableAssetManager->LoadAndAttachSpriteQueuing(image, key, PortraitLoadTimeout);
+  } else {
+    image->sprite = key;  // no loader to wait for: the key's sprite is drawn as it is
+    image->color = base::Color::white();
+  }
+}
+
+engine::Task<void> UI_Top_Profile::SetViewAsync() {
+  engine::Ref<UI_Top_Profile> self(this);
+  UserSecureDataManager* first = TopStore();
+  if (!first) co_return;
+  engine::Ref<UserSecureDataManager> store(first);
+  using First = UserSecureDataManager::GetDataFirstType;
+  auto readingLevel = store->GetData_IntAsync(First::LocalDataFirst, "UserLevel", 1, true);
+  const int32_t level = co_await std::move(readingLevel);
+  if (!self || !store) co_return;
+  if (Text_Level) Text_Level->text = base::Format("Lv. {0}", level);
+
+  auto readingIcon = store->GetDataAsync(First::LocalDataFirst, "UserProfileIcon");
+  const std::string icon = (co_await std::move(readingIcon)).str();
+  if (!self || !store) co_return;
+  if (icon.empty() || icon == "null") {
+    // The team's first hero stands for the player; only that first entry is tried.
+    const std::vector<int32_t> team = store->GetCurrentHeroTeam();
+    const auto hero = std::find_if(team.begin(), team.end(), [](int32_t index) { return index >= 0; });
+    Core* core = Core::Instance();
+    if (hero != team.end() && core && core->mspManager) {
+      const auto& heroes = core->HeroesDataSet();
+      const auto owned = heroes.find(*hero);
+      if (owned != heroes.end() && owned->second) {
+        const auto& costumes = core->mspManager->Costume();
+        const auto costume = costumes.find(owned->second->Key.str());
+        if (costume != costumes.end() && costume->second) {
+          QueuePortrait(costume->second->Icon.str());
+          store->SetData("UserProfileIcon", base::Text(std::string("null")));
+        }
+      }
+    }
+  } else {
+    LoadPortrait(icon);
+  }
+
+  // Nicknames are typed in any script: the current language's font shows them.
+  if (Core* core = Core::Instance(); core && core->localizationDataManager && Text_NickName)
+    if (const platform::FontAsset* font = core->localizationDataManager->GetCurrentFont())
+      Text_NickName->font = font->Name();
+  auto readingName = store->GetDataAsync(First::ServerDataFirst, "NickName");
+  base::Text name = co_await std::move(readingName);
+  if (!self || !store) co_return;
   if (name.IsNull() || name.str().empty()) {
     AccountIdentityLink* identity = AccountIdentityLink::Instance();
     const int32_t id = identity ? identity->GetUniqueID() : 0;

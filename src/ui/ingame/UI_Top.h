@@ -16,6 +16,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
+#include "engine/Task.h"
 #include "world/stage/data/UI_TopLink.h"
 
 namespace engine {
@@ -88,10 +89,24 @@ class UI_Top_Profile final : public engine::Component {
   engine::Ref<engine::TextMeshText> Text_NickName;
   engine::Ref<engine::Image> Img_Profile;
 
-  // The stored level and nickname (a missing one becomes "User_" and the account number, which
-  // is then stored) and the portrait of the profile icon key.
-  void SetView();
+  // Starts SetViewAsync without waiting for it (the lobby's top bar refreshes it this way).
+  void SetView() { loading_ = SetViewAsync(); }
+  // The stored level; the portrait of the profile icon key (without one, the first team hero's
+  // costume icon, queued for loading); the nickname as the game server has it (a missing one
+  // becomes "User_" and the account number, which is then stored).
+  engine::Task<void> SetViewAsync();
   void SetView_NickName(const std::string& str);
+
+  // Seconds a queued portrait load may take.
+  static constexpr double PortraitLoadTimeout = 10;
+
+ private:
+  // Shows the key's sprite at once, else leaves the portrait transparent until the queued
+  // load attaches it.
+  void LoadPortrait(const std::string& key);
+  // Queues the key's sprite for the portrait (or shows it at once when no loader runs).
+  void QueuePortrait(const std::string& key);
+  engine::Task<void> loading_;
 };
 
 class UI_Top_DurationItems;

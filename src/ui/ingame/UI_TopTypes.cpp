@@ -108,6 +108,14 @@ void RegisterTopBarComponentTypes() {
       .Text("Sprite_NormalOff", &Item_TopFloorInfo::Sprite_NormalOff)
       .Text("Sprite_BossOn", &Item_TopFloorInfo::Sprite_BossOn)
       .Text("Sprite_BossOff", &Item_TopFloorInfo::Sprite_BossOff);
+  types.Register<UI_Top_MonsterHPSlider>("UI_Top_MonsterHPSlider")
+      .Reference("hpBar", &UI_Top_MonsterHPSlider::hpBar)
+      .Reference("BG_Nickname", &UI_Top_MonsterHPSlider::BG_Nickname)
+      .ComponentRef("gaugeSlider", &UI_Top_MonsterHPSlider::gaugeSlider)
+      .ComponentRef("Img_Elemental", &UI_Top_MonsterHPSlider::Img_Elemental)
+      .ComponentRef("gauge_Deco", &UI_Top_MonsterHPSlider::gauge_Deco)
+      .ComponentRef("hpValue", &UI_Top_MonsterHPSlider::hpValue)
+      .ComponentRef("Text_Nickname", &UI_Top_MonsterHPSlider::Text_Nickname);
   auto info = types.Register<UI_Top_GameInfo>("UI_Top_GameInfo");
   info.ComponentRef("Main_HPSlider", &UI_Top_GameInfo::Main_HPSlider)
       .ComponentRef("MainRareMob_HPSlider", &UI_Top_GameInfo::MainRareMob_HPSlider)

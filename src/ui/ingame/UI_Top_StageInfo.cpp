@@ -479,6 +479,41 @@ void UI_Top_GameInfo::Init() {
   if (!boss) InfoActive(MainBoss_HPSlider, false);
 }
 
+// ---- the big monsters' bars ----
+
+void UI_Top_MonsterHPSlider::SetHPBar(bool onOff, bool /*alpha*/) {
+  for (engine::GameObject* part : {hpBar.Get(), Img_Elemental ? Img_Elemental->gameObject() : nullptr,
+                                   hpValue ? hpValue->gameObject() : nullptr})
+    if (part && part->activeSelf() != onOff) part->SetActive(onOff);
+}
+
+void UI_Top_MonsterHPSlider::UpdateGauge(float hp, float max) {
+  SetHPBar(true, false);
+  UpdateGauge_Both(hp, max);
+}
+
+void UI_Top_MonsterHPSlider::UpdateGauge_Both(float hp, float max) {
+  if (gaugeSlider) gaugeSlider->SetValueWithoutNotify(std::clamp(hp / (max == 0 ? 1 : max), 0.0f, 1.0f));
+  if (hpValue) hpValue->text = base::ToString(hp, "N0") + " / " + base::ToString(max, "N0");
+}
+
+void UI_Top_MonsterHPSlider::SetGauge_MonsterType(AIActor* monster) {
+  const auto* m = dynamic_cast<const Monster*>(monster);
+  if (gauge_Deco)
+    gauge_Deco->gameObject()->SetActive(m && m->monsterGrade == GameDefine::MonsterGrade::MiddleBoss);
+  if (monster && Img_Elemental)
+    Img_Elemental->sprite =
+        "Icons/Items/Ingame_Icon_Elemental_" + std::to_string(static_cast<int32_t>(monster->ElementalType));
+}
+
+void UI_Top_MonsterHPSlider::SetNameKey(const std::string& key) {
+  const bool known = !key.empty() && GameUtils::CheckI2Key(key);
+  if (BG_Nickname) BG_Nickname->SetActive(known);
+  if (!Text_Nickname) return;
+  Text_Nickname->gameObject()->SetActive(known);
+  if (known) Text_Nickname->text = GameUtils::I2Format(key);
+}
+
 HPSliderLink* UI_Top_GameInfo::GetHPSlider(GameDefine::MonsterGrade monsterGrade) {
   switch (monsterGrade) {
     case Grade::Rare:

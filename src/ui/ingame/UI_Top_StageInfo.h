@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/actors/ActorModelLinks.h"
 #include "core/GameDefine.h"
 #include "core/GameUtilsText.h"
 #include "core/MemberEnum.h"
@@ -31,7 +32,7 @@ class TextMeshText;
 
 namespace halvane {
 
-class HPSliderLink;
+class AIActor;
 class MonsterDataSet;
 class StageDataSet;
 struct MSP_Monster;
@@ -158,6 +159,27 @@ class Item_TopFloorInfo final : public engine::Component {
   void SetImg();
   void SetCurrentProgress(float value);
   void SetFloorBattle(bool onOff);
+};
+
+// A big monster's HP bar on the top bar (rare monsters, middle bosses, bosses): the gauge with
+// both figures, the monster's element, the middle boss's decoration and its name. Unlike the bars
+// that hang under their actors it never hides by itself; the monster's set-up and death switch it.
+class UI_Top_MonsterHPSlider final : public HPSliderLink {
+ public:
+  engine::Ref<engine::GameObject> hpBar;
+  engine::Ref<engine::GameObject> BG_Nickname;
+  engine::Ref<engine::Slider> gaugeSlider;
+  engine::Ref<engine::Image> Img_Elemental;
+  engine::Ref<engine::Image> gauge_Deco;
+  engine::Ref<engine::TextMeshText> hpValue;
+  engine::Ref<engine::TextMeshText> Text_Nickname;
+
+  bool IsMain() const override { return true; }
+  void SetHPBar(bool onOff, bool alpha) override;
+  void UpdateGauge(float hp, float max) override;
+  void UpdateGauge_Both(float hp, float max) override;
+  void SetGauge_MonsterType(AIActor* monster) override;
+  void SetNameKey(const std::string& key) override;
 };
 
 // The big monsters' HP bars and the floor markers.

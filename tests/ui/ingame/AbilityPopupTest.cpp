@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -53,6 +54,17 @@ class ScriptedCards final : public ShotSelectManagerLink {
                  draw.begin() + std::min<size_t>(draw.size(), static_cast<size_t>(std::max(0, count))));
   }
   std::pair<int32_t, int32_t> GetRandomCardsClearBoss() override { return boss; }
+  // The levels of a group: a card's next level, scripted; none when not listed.
+  std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> next;
+  std::pair<int32_t, int32_t> GetNextLevelCard(int32_t kind, int32_t index) override {
+    const auto found = next.find({kind, index});
+    return found != next.end() ? found->second : std::pair<int32_t, int32_t>{-1, -1};
+  }
+  std::pair<int32_t, int32_t> GetPreviousLevelCard(int32_t kind, int32_t index) override {
+    for (const auto& [from, to] : next)
+      if (to == std::pair<int32_t, int32_t>{kind, index}) return from;
+    return {-1, -1};
+  }
 };
 
 struct ReadyVideo final : RewardedVideoLink {
@@ -421,6 +433,71 @@ TEST_F(AbilityPopupTest, TheBossReviveCardRaisesTheFirstFallenSupporterElseHeals
   other.StatusControl0_Type = 7;
   UI_AbilityPopup::ApplyBossCardTo(other, lead, {a, b, c}, false);
   EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(AbilityPopupTest, AChoiceOfSeveralPicksMovesATakenCardToItsNextLevelAndWithdrawsItAtTheTop) {
+  cards->draw = {{0, 1}, {0, 5}, {3, 1}};
+  cards->next = {{{0, 1}, {0, 2}}, {{3, 1}, {3, 2}}};
+  UI_AbilityPopup* popup = Open(3, 15);
+  ASSERT_NE(nullptr, popup);
+  popup->InitAbility(3, 3, 15, false, [this] { ++completions; });
+  UI_AbilityPopup_Card* first = Card(popup, 0, 0);
+  Run(0.5);  // every card has turned up
+
+  first->OnClicked_Card();
+  EXPECT_EQ((std::vector<std::string>{"0/1"}), cards->chosen);
+  EXPECT_EQ(0, completions);
+  EXPECT_TRUE(Open(UI_AbilityPopup::Name));
+  // The taken card now offers the level above, with that card's look, and takes it when pressed.
+  EXPECT_EQ(0, first->_typeIndex);
+  EXPECT_EQ(2, first->_abilityIndex);
+  EXPECT_EQ("Shot_Type_2_Icon", first->_frontSkillImage->sprite);
+  EXPECT_EQ(UI_AbilityPopup::GetSlotData(0, 2).name, Shown(first->_frontName.Get()));
+  EXPECT_EQ(2, popup->_dataList[0].index);
+  EXPECT_FALSE(first->_isSelect);
+  EXPECT_EQ("10", Shown(popup->_countDownText.Get())) << "the countdown starts afresh";
+
+  Run(5);
+  first->OnClicked_Card();  // the level above; the group has none further, so the card goes
+  EXPECT_EQ((std::vector<std::string>{"0/1", "0/2"}), cards->chosen);
+  EXPECT_FALSE(On(first));
+  EXPECT_EQ(0, completions);
+
+  // The countdown picks the third among the cards still offered, never the withdrawn one.
+  EXPECT_NE(0, popup->autoPick);
+  Run(9.9);
+  EXPECT_EQ(2u, cards->chosen.size()) << "a fresh ten seconds from the second pick";
+  Run(0.2);
+  ASSERT_EQ(3u, cards->chosen.size());
+  EXPECT_NE("0/2", cards->chosen[2]);
+  EXPECT_EQ(1, completions);
+  EXPECT_FALSE(Open(UI_AbilityPopup::Name));
+}
+
+TEST_F(AbilityPopupTest, ACardRefreshesItsLevelOnlyAfterAPressAndKeepsItsCardWithoutANeighbour) {
+  cards->draw = {{0, 2}, {0, 5}};
+  cards->next = {{{0, 1}, {0, 2}}, {{0, 2}, {0, 3}}};
+  UI_AbilityPopup* popup = Open(2, 15);
+  ASSERT_NE(nullptr, popup);
+  UI_AbilityPopup_Card* card = Card(popup, 0, 0);
+  EXPECT_FALSE(card->RefreshLevel()) << "not pressed: nothing changes";
+  const struct {
+    bool selected;
+    int32_t index;  // shown after the refresh
+  } steps[] = {{true, 3}, {false, 2}, {false, 1}, {false, 1}};
+  for (const auto& step : steps) {
+    card->_isChange = true;
+    card->_isSelect = step.selected;
+    card->RefreshLevel();
+    EXPECT_EQ(step.index, card->_abilityIndex) << step.selected;
+    EXPECT_FALSE(card->_isChange);
+  }
+  // A boss card has no levels.
+  UI_AbilityPopup_Card* other = Card(popup, 0, 1);
+  other->_typeIndex = 4;
+  other->_isChange = true;
+  other->_isSelect = true;
+  EXPECT_FALSE(other->RefreshLevel());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,55 @@ TEST_F(TopBarTemplateTest, TheHudsBarIsWiredToItsBoxesAndIsTheStagesTopBarWhileI
   engine::Destroy(hud->gameObject());
   host.Step();
   EXPECT_EQ(UI_TopLink::Instance(), nullptr);
+}
+
+TEST_F(TopBarTemplateTest, TheBigMonstersHaveTheirOwnMainBarsByGradeHiddenUntilAMonsterTakesOne) {
+  OutGame* hud = OutGame::MakeOrFind();
+  ASSERT_TRUE(hud);
+  UI_Top_GameInfo* info = hud->Top()->uI_Top_GameInfo.Get();
+  ASSERT_TRUE(info);
+  using Grade = GameDefine::MonsterGrade;
+  const struct {
+    Grade grade;
+    HPSliderLink* bar;
+  } cases[] = {
+      {Grade::Rare, info->MainRareMob_HPSlider.Get()},
+      {Grade::MiddleBoss, info->MainMiddleBoss_HPSlider.Get()},
+      {Grade::Boss, info->MainBoss_HPSlider.Get()},
+      {Grade::RaidBoss, info->MainBoss_HPSlider.Get()},
+      {Grade::Champion, info->Main_HPSlider.Get()},
+      {Grade::Normal, info->Main_HPSlider.Get()},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.bar) << static_cast<int>(c.grade);
+    EXPECT_EQ(info->GetHPSlider(c.grade), c.bar) << static_cast<int>(c.grade);
+    EXPECT_TRUE(c.bar->IsMain()) << static_cast<int>(c.grade);
+  }
+  // Four bars apart, each wired to its gauge; with no stage running the bar's start hides them.
+  std::set<HPSliderLink*> bars;
+  for (const auto& c : cases) bars.insert(c.bar);
+  EXPECT_EQ(bars.size(), 4u);
+  info->Init();
+  for (HPSliderLink* bar : bars) EXPECT_FALSE(bar->gameObject()->activeSelf());
+
+  auto* boss = dynamic_cast<UI_Top_MonsterHPSlider*>(info->MainBoss_HPSlider.Get());
+  ASSERT_TRUE(boss && boss->gaugeSlider && boss->hpBar && boss->hpValue && boss->Img_Elemental);
+  UI_Top_GameInfo::SetMainSliderOnOff(boss, true);
+  EXPECT_TRUE(boss->gameObject()->activeSelf());
+  EXPECT_TRUE(boss->hpBar->activeSelf());
+  boss->UpdateGauge(250, 1000);
+  EXPECT_FLOAT_EQ(boss->gaugeSlider->value(), 0.25f);
+  EXPECT_EQ(boss->hpValue->text, "250 / 1,000");
+  boss->UpdateGauge(-5, 0);  // an overkill on a bar without a maximum reads empty, not negative
+  EXPECT_FLOAT_EQ(boss->gaugeSlider->value(), 0);
+  boss->UpdateGauge(250, 1000);
+  // A main bar stays up however long the fight: it never hides by itself.
+  host.RunFor(20, 0.1);
+  EXPECT_TRUE(boss->hpBar->activeSelf());
+  UI_Top_GameInfo::SetMainSliderOnOff(boss, false);
+  EXPECT_FALSE(boss->gameObject()->activeSelf());
+  engine::Destroy(hud->gameObject());
+  host.Step();
 }
 
 }  // namespace

@@ -1,0 +1,368 @@
+// A Normal stage entered as a player enters it (the lobby's stage card, the road into the stage
+// with the HUD over the local server): a stage row that limits play to 10 s runs out on the HUD's
+// timer, fails as timed out and reports the loss; a select-shot NPC in the room opens the card
+// choice over the paused stage, and a tapped card joins the run's saved cards.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Program.h"
+#include "core/hub/Core.h"
+#include "data/balance/MSPManager.h"
+#include "data/balance/StageSchemas.h"
+#include "data/save/UserSecureDataManager.h"
+#include "engine/DeviceClock.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Task.h"
+#include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextMeshText.h"
+#include "net/ProtocolBodies.h"
+#include "net/RequestBase.h"
+#include "net/RequestRoot.h"
+#include "net/SignalRManager.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Preferences.h"
+#include "support/TestSupport.h"
+#include "ui/framework/UIPopUpManager.h"
+#include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_AbilityPopup.h"
+#include "ui/ingame/UI_Top.h"
+#include "ui/ingame/UI_Top_StageInfo.h"
+#include "ui/lobby/LobbyLinks.h"
+#include "ui/lobby/MainMenu.h"
+#include "world/maps/MapNPCs.h"
+#include "world/stage/flow/InGame.h"
+#include "world/stage/flow/StageManager.h"
+#include "world/stage/flow/StageResultData.h"
+#include "world/stage/flow/UI_PopUp_GameResult.h"
+
+namespace halvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* StageKey = "Chapter1_Stage1";
+constexpr int32_t LimitSeconds = 10;
+constexpr double FrameSeconds = 1.0 / 64.0;
+
+// The answer the local server stored for the last request of a protocol; empty when none.
+std::string LastAnswer(const fs::path& data, int protocol) {
+  sqlite3* db = nullptr;
+  const std::string file = (data / "server" / "halvane-server.sqlite3").string();
+  std::string json;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT json FROM applied_requests WHERE protocol = ?1 ORDER BY applied_ticks DESC "
+            "LIMIT 1",
+            -1, &query, nullptr) == SQLITE_OK) {
+      sqlite3_bind_int(query, 1, protocol);
+      if (sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0))
+        json = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    }
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return json;
+}
+
+int Carried(const fs::path& data, int protocol) {
+  sqlite3* db = nullptr;
+  const std::string file = (data / "server" / "halvane-server.sqlite3").string();
+  int count = -1;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM applied_requests WHERE protocol = ?1", -1, &query,
+                           nullptr) == SQLITE_OK) {
+      sqlite3_bind_int(query, 1, protocol);
+      if (sqlite3_step(query) == SQLITE_ROW) count = sqlite3_column_int(query, 0);
+    }
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return count;
+}
+
+class ProgramTimeOut : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("HALVANE_CONTENT_DIR", (testsupport::SourceDir() / "content").c_str(), 1);
+    ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 1);
+    ::setenv("HALVANE_CONFIG", (testsupport::SourceDir() / "config" / "halvane.conf").c_str(), 1);
+  }
+  ProgramTimeOut() {
+    platform::DeviceInfo::Instance().Reset();
+    platform::Preferences::Instance().Reload();
+  }
+  ~ProgramTimeOut() override {
+    StageStartCardStandIn::Instance().ClearCalls();
+    StageStartCardStandIn::Instance().completion = nullptr;
+    platform::DeviceInfo::Instance().Reset();
+    platform::Preferences::Instance().Reload();
+  }
+
+  int Run(const app::ProgramHooks& hooks) {
+    std::string dataDir = data.string();
+    std::vector<std::string> args = {"halvane", "--data-dir", dataDir};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+  }
+
+  // Frames on the device clock until done holds, each after the server's answers that are in.
+  static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
+      engine.Tick();
+    }
+    return done();
+  }
+
+  // The stage card's start from the lobby, then frames until the road has built the stage.
+  static bool EnterFromLobby(engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    if (!lobby) return false;
+    StageStartCardStandIn& card = StageStartCardStandIn::Instance();
+    lobby->OnStartButtonClicked(true, 1, 1).Forget();
+    if (!Frames(engine, [&] { return card.completion != nullptr; })) return false;
+    // The line-up's start opens the stage entry on the server (the stage card is still a
+    // stand-in here): the result report claims that entry.
+    Core* core = Core::Instance();
+    auto* client = core ? dynamic_cast<SignalRManager*>(core->signalRManager.Get()) : nullptr;
+    if (!client || !core->userSecureDataManager) return false;
+    UserSecureDataManager& store = *core->userSecureDataManager;
+    auto request = RequestBase::GetRequest<REQ_InGame_EnterStage_v2>();
+    request.chapter = 1;
+    request.stage = 1;
+    request.SelectedHeroTeam = store.GetSelectedHeroTeam();
+    request.CurrentHeroTeam = store.GetCurrentHeroTeam();
+    const std::optional<RequestRoot> root = RequestRoot::GetRequestRoot(request);
+    if (!root) return false;
+    bool admitted = false;
+    engine::Task<void> entry = client->CallProtocolAsync<RES_InGame_EnterStage_v2>(
+        *root,
+        [&](NetworkDefine::ResponseCode code, std::optional<RES_InGame_EnterStage_v2> answer) {
+          admitted = code == NetworkDefine::ResponseCode::Success && answer && answer->isSuccess;
+          if (!admitted) return;
+          core->InGameDropData_Temp.clear();
+          for (const auto& [id, bytes] : answer->dropData)
+            core->InGameDropData_Temp.insert_or_assign(id, bytes.value_or(std::vector<uint8_t>{}));
+        },
+        NetworkDefine::LoadingType::Semi);
+    if (!Frames(engine, [&] { return entry.IsCompleted(); }) || !admitted) return false;
+    if (!card.Start()) return false;
+    return Frames(engine, [&] {
+      InGame* game = InGame::Instance();
+      return !lobby->IsRoadRunning() && game && game->isInitialized;
+    });
+  }
+
+  testsupport::TempDir temp;
+  const fs::path data = temp.path() / "data";
+};
+
+// Play on a hand-moved clock: the wall clock goes on from today's time and the monotonic one from
+// where the device's stood, so nothing the road started jumps.
+class PlayClock {
+ public:
+  explicit PlayClock(engine::Engine& engine) : engine_(engine), clock_(engine::Clock().UtcNow()) {
+    const base::DateTime utc = clock_.UtcNow();
+    clock_.AdvanceSeconds(engine::Clock().MonotonicSeconds());
+    clock_.SetUtc(utc);
+    scoped_.emplace(clock_);
+  }
+  // One frame of 1/64 s, after the server's answers that are in.
+  void Frame() {
+    engine_.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
+    clock_.AdvanceSeconds(FrameSeconds);
+    simulated += FrameSeconds;
+    engine_.Tick();
+  }
+  // Frames until done holds, at most `seconds` of them.
+  bool Until(const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / FrameSeconds) && !done(); ++i) Frame();
+    return done();
+  }
+  double simulated = 0;
+
+ private:
+  engine::Engine& engine_;
+  engine::ManualClock clock_;
+  std::optional<engine::ScopedClock> scoped_;
+};
+
+// The stage row as the road's packages left it, with its play limits set to 10 s.
+void LimitTheRow() {
+  Core* core = Core::Instance();
+  if (!core || !core->mspManager) return;
+  auto& rows = core->mspManager->Rows<MSP_NormalStage>();
+  const auto row = rows.find(StageKey);
+  if (row != rows.end() && row->second)
+    row->second->PlayLimitTime = std::vector<int32_t>{LimitSeconds, LimitSeconds};
+}
+
+TEST_F(ProgramTimeOut, ATenSecondStageEnteredFromTheLobbyFailsAsTimedOutAndReportsTheLoss) {
+  bool entered = false, reported = false;
+  bool hudTimerStarted = false;
+  float hudLimit = 0;
+  std::string lastTimerText, stored;
+  double failedAt = -1, played = 0;
+  StageResultType resultType = StageResultType::None;
+  bool resultFail = false, stageFailed = false;
+  std::optional<NetworkDefine::ResponseCode> reportCode;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    ASSERT_TRUE(lobby);
+    // Every step after the packages came sees the row limited, whichever step builds the stage.
+    lobby->onStep = [](int32_t, std::string_view) { LimitTheRow(); };
+    entered = EnterFromLobby(engine);
+    ASSERT_TRUE(entered);
+    OutGame* hud = OutGame::Instance();
+    ASSERT_TRUE(hud && hud->Top() && hud->Top()->uI_Top_StageInfo);
+    UI_Top_StageInfo* timer = hud->Top()->uI_Top_StageInfo.Get();
+
+    PlayClock clock(engine);
+    UI_PopUp_GameResult* result = nullptr;
+    for (int frame = 0; frame < 64 * 60; ++frame) {
+      clock.Frame();
+      const double simulated = clock.simulated;
+      if (timer->HasStageTimer) {
+        hudTimerStarted = true;
+        hudLimit = timer->maxSecond;
+      }
+      if (timer->Text_StageTimer) lastTimerText = timer->Text_StageTimer->text;
+      StageManager* owner = StageManager::Current();
+      if (failedAt < 0 && owner && owner->StageProgressCondition == GameDefine::StageProgressCondition::Fail)
+        failedAt = simulated;
+      result = UI_PopUp_GameResult::LastSetUp();
+      if (result && result->RunningRefresh().IsCompleted()) break;
+    }
+    ASSERT_TRUE(result);
+    reported = result->RunningRefresh().IsCompleted();
+    reportCode = result->reportCode;
+    resultFail = result->isFail;
+    if (result->_stageResultData) resultType = result->_stageResultData->resultType;
+    if (StageManager* owner = StageManager::Current())
+      stageFailed = owner->StageProgressCondition == GameDefine::StageProgressCondition::Fail;
+    if (Core* core = Core::Instance(); core && core->userSecureDataManager)
+      stored = core->userSecureDataManager->GetData("InGameResultData").str();
+    played = clock.simulated;
+  };
+  ASSERT_EQ(0, Run(hooks));
+  ASSERT_TRUE(entered);
+  EXPECT_TRUE(hudTimerStarted);
+  EXPECT_FLOAT_EQ(static_cast<float>(LimitSeconds), hudLimit);
+  EXPECT_EQ("<color=#FF0E0E>00:00</color>", lastTimerText);
+  // The limit counts from the stage's set-up; the fail comes with the count-down's last tick.
+  EXPECT_GT(failedAt, 0);
+  EXPECT_LE(failedAt, LimitSeconds + 0.5) << "played " << played;
+  EXPECT_TRUE(stageFailed);
+  EXPECT_EQ(StageResultType::Fail_TimeOut, resultType);
+  EXPECT_TRUE(resultFail);
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(NetworkDefine::ResponseCode::Success, reportCode);
+  // One report of the loss: the server's answer grants no level and opens no stage.
+  EXPECT_EQ(1, Carried(data, 1101));
+  const nlohmann::json answer = nlohmann::json::parse(LastAnswer(data, 1101), nullptr, false);
+  ASSERT_TRUE(answer.is_object()) << LastAnswer(data, 1101);
+  EXPECT_EQ(0, answer.value("UserLevel_Current", -1)) << answer.dump();
+  EXPECT_EQ(0, answer.value("MaxClearedStage", -1)) << answer.dump();
+  EXPECT_FALSE(answer.value("isFirstClear", true)) << answer.dump();
+  // The stored result holds the room's play time: the first room, up to the limit.
+  const nlohmann::json record = nlohmann::json::parse(stored, nullptr, false);
+  ASSERT_TRUE(record.is_object()) << stored;
+  ASSERT_TRUE(record.contains("playedTimeTicks")) << stored;
+  const nlohmann::json& rooms = record["playedTimeTicks"];
+  ASSERT_TRUE(rooms.is_object() && rooms.contains("1_1")) << stored;
+  const double seconds = rooms["1_1"].get<double>() / 1e7;
+  EXPECT_GT(seconds, LimitSeconds - 3) << stored;
+  EXPECT_LE(seconds, LimitSeconds + 0.5) << stored;
+}
+
+TEST_F(ProgramTimeOut, ASelectShotNpcOpensTheChoiceOverThePausedStageAndATappedCardIsSaved) {
+  bool entered = false, opened = false, pausedWhileOpen = false, closed = false, resumed = false;
+  bool npcGone = false;
+  std::string shotsBefore, shotsAfter, selectable;
+  int32_t offered = 0;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    entered = EnterFromLobby(engine);
+    ASSERT_TRUE(entered);
+    Core* core = Core::Instance();
+    ASSERT_TRUE(core && core->userSecureDataManager && core->uiPopUpManager);
+    UserSecureDataManager& store = *core->userSecureDataManager;
+    PlayClock clock(engine);
+    // Into play: the room loaded, the stage in progress.
+    ASSERT_TRUE(clock.Until(
+        [] {
+          StageManager* owner = StageManager::Current();
+          InGame* game = InGame::Instance();
+          return owner && game && !game->IsTransiting() &&
+                 owner->StageProgressCondition == GameDefine::StageProgressCondition::Progress;
+        },
+        20));
+    shotsBefore = store.GetData("CurrentShotData_v2").str();
+
+    // A select-shot NPC of the room, met by the hero.
+    engine::GameObject* object = engine::GameObject::Create("Map_Object_NPC_SelectShot");
+    auto* npc = object->AddComponent<EncounterNPC>();
+    npc->NpcType = ZF_TileProperty_Type::Map_Object_NPC_SelectShot;
+    npc->SelectShotCount = 1;
+    npc->IsActive = true;
+    engine::Ref<EncounterNPC> npcRef(npc);
+    npc->ActionEncounterNPC();
+    clock.Frame();
+    engine::GameObject* open = core->uiPopUpManager->GetOpen(UI_AbilityPopup::Name);
+    opened = open != nullptr;
+    ASSERT_TRUE(opened);
+    auto* popup = open->GetComponent<UI_AbilityPopup>();
+    ASSERT_TRUE(popup);
+    offered = static_cast<int32_t>(popup->_dataList.size());
+    ASSERT_GT(offered, 0);
+    pausedWhileOpen = engine::Time::timeScale() == 0;
+    // The cards turn up on real time; then the first is tapped.
+    clock.Until([] { return false; }, 1);
+    UI_AbilityPopup_Card* card = popup->_cardList[0]->Item(0);
+    ASSERT_TRUE(card);
+    auto* button = card->GetComponent<engine::Button>();
+    ASSERT_TRUE(button);
+    button->Press();
+    clock.Frame();
+    closed = !core->uiPopUpManager->CheckIsView(UI_AbilityPopup::Name);
+    selectable = store.GetData("ShotSelectableList").str();
+    shotsAfter = store.GetData("CurrentShotData_v2").str();
+    // The NPC fades out and play goes on.
+    resumed = clock.Until([] { return engine::Time::timeScale() == 1; }, 5);
+    npcGone = clock.Until([&] { return !npcRef || !npcRef->gameObject()->activeSelf(); }, 5);
+  };
+  ASSERT_EQ(0, Run(hooks));
+  ASSERT_TRUE(entered);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(5, offered) << "three cards of the draw and the two boss cards";
+  EXPECT_TRUE(pausedWhileOpen);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(selectable.empty()) << selectable;
+  EXPECT_FALSE(shotsAfter.empty());
+  EXPECT_NE(shotsBefore, shotsAfter) << "the tapped card joins the run's saved cards";
+  EXPECT_TRUE(resumed);
+  EXPECT_TRUE(npcGone);
+}
+
+}  // namespace
+}  // namespace halvane
