@@ -24,6 +24,8 @@ class CanvasScaler;
 namespace halvane {
 
 class SequentialProgressBarLink;
+class MainMenu_UI_Top;
+class MainMenu_UI_Chapter;
 
 // The lobby's controller, on the scene object "MainMenu" the boot makes from "StartLoader/MainMenu".
 // It is shown (its object active) between stages and hidden while one runs; it brings the
@@ -130,6 +132,9 @@ class MainMenu final : public MainMenuLink {
   int32_t currentStep = 0;
   bool waitAsyncTask = false;
   engine::Ref<engine::GameObject> InstanceAdsIcon;
+  // The lobby's views (wired by the template under the safe area).
+  engine::Ref<MainMenu_UI_Top> ui_Top;
+  engine::Ref<MainMenu_UI_Chapter> ui_Chapter;
 
   // Each step as the bar shows it (its number and label), for the program's and tests' lines.
   std::function<void(int32_t step, std::string_view label)> onStep;
