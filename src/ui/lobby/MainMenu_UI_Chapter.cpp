@@ -907,6 +907,11 @@ void MainMenu_UI_Chapter::OnSelectionChange() {
 
 std::optional<std::pair<int32_t, int32_t>> MainMenu_UI_Chapter::QuickStartChoice() const {
   if (!IsAvailable(selectedChapter)) return std::nullopt;
+  // Settling on the coming-soon page stores nothing, so the drawn chapter stays the last one;
+  // the page the carousel rests on must be playable too, or the button does nothing there.
+  if (engine::GameObject* shown = ScrollRect ? ScrollRect->SelectedObject() : nullptr)
+    if (auto* page = shown->GetComponent<MainMenu_UI_ChapterItem>(); page && !IsAvailable(page->chapterIndex))
+      return std::nullopt;
   const int32_t a = StoredInt("MaxClearedChapter", 1);
   if (!ChapterRow(a)) return std::nullopt;
   const int32_t b = StoredInt("MaxClearedStage", 0);
