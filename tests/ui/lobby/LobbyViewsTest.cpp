@@ -473,6 +473,20 @@ TEST_F(ChapterCarouselTest, NewStarsFlyOnceFromTheirNodeAndASecondDrawFliesNone)
   EXPECT_FALSE(page->ClearAniStar->activeSelf());
 }
 
+TEST_F(ChapterCarouselTest, TheLastStagesFlightLeadsOnToTheNextOpenedChaptersPage) {
+  StarAll(1, 5);
+  store.SetNewStageStarClearData("Chapter1_Stage5", Data_StageStar(true, true, true));
+  Cleared(1, 5);
+  MainMenu_UI_Chapter* carousel = DrawnCarousel();
+  ASSERT_TRUE(carousel);
+  EXPECT_EQ(0, carousel->ScrollRect->SelectedIndex());
+  host.RunFor(3, 0.05);
+  // The carousel settled on chapter 2's page, which is stored and drawn.
+  EXPECT_EQ(1, carousel->ScrollRect->SelectedIndex());
+  EXPECT_EQ(2, store.GetData_Int(MainMenu_UI_Chapter::CurrentViewKey, 0));
+  EXPECT_TRUE(Marked(Node(Page(carousel, 2), "Chapter2_Stage1")));
+}
+
 TEST_F(ChapterCarouselTest, AChestGlowsExactlyAtItsStarsWhileUnclaimedElseShowsItsContents) {
   // Ten stars in chapter 1: chests at 5, 10 and 15.
   StarAll(1, 3);
