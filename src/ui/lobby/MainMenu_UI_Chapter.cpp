@@ -556,15 +556,20 @@ engine::Task<void> MainMenu_UI_ChapterItem::UpdateViewAsync(int32_t chapter) {
     for (int32_t i = 0; i < 3; ++i)
       controls.emplace_back(true, base::Text(),
                             base::Text(base::Format("IsStarRewardAcquired_{0}_{1}", chapterIndex, i)));
-    auto asking = client->GetDataAsync(controls, [](const RES_General_GetData& answer) {
-      MSPManager* balance = ChapterBalance();
-      if (!balance) return;
-      for (const REQ_General_GetData_Control& entry : answer.data)
-        if (!entry.isUserData && entry.schema.str() == "StarReward" && entry.balanceData &&
-            !entry.balanceData->empty())
-          balance->SetRowFromBytes("StarReward", entry.key.str(), *entry.balanceData);
-    });
-    co_await std::move(asking);
+    // The chests then show the flags and rows the store holds when the request fails.
+    try {
+      auto asking = client->GetDataAsync(controls, [](const RES_General_GetData& answer) {
+        MSPManager* balance = ChapterBalance();
+        if (!balance) return;
+        for (const REQ_General_GetData_Control& entry : answer.data)
+          if (!entry.isUserData && entry.schema.str() == "StarReward" && entry.balanceData &&
+              !entry.balanceData->empty())
+            balance->SetRowFromBytes("StarReward", entry.key.str(), *entry.balanceData);
+      });
+      co_await std::move(asking);
+    } catch (const std::exception& e) {
+      GameUtils::Log(std::string("MainMenu_UI_ChapterItem / star chests: ") + e.what());
+    }
     if (!self) co_return;
   }
   int32_t total = 0;
@@ -853,8 +858,14 @@ engine::Task<void> MainMenu_UI_Chapter::Redraw(bool force) {
                                                                AddressableAssetManager::LoadingType::Semi);
           co_await std::move(downloading);
         }(core->addressableAssetManager.Get(), keys));
+  // Each preload is awaited on its own: one that fails (logged) leaves the others observed and
+  // the pages drawn from what the store holds.
   for (engine::Task<void>& preload : preloads) {
-    co_await std::move(preload);
+    try {
+      co_await std::move(preload);
+    } catch (const std::exception& e) {
+      GameUtils::Log(std::string("MainMenu_UI_Chapter / preload: ") + e.what());
+    }
     if (!self) co_return;
   }
 

@@ -1,6 +1,8 @@
 #include "ui/lobby/MainMenu_UI_Top.h"
 
 #include <cstdlib>
+#include <exception>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -112,8 +114,13 @@ engine::Task<void> MainMenu_UI_Top::UpdateViewTask() {
     std::vector<REQ_General_GetData_Control> controls;
     for (const char* key : {"Item_ETC_Gold", "Item_ETC_Diamond", "UserLevel", "Nickname", "UserProfileIcon"})
       controls.emplace_back(true, base::Text(), base::Text(key));
-    auto asking = client->GetDataAsync(controls, nullptr);
-    co_await std::move(asking);
+    // A request that fails (the connection gone) leaves the stored values, which are shown.
+    try {
+      auto asking = client->GetDataAsync(controls, nullptr);
+      co_await std::move(asking);
+    } catch (const std::exception& e) {
+      GameUtils::Log(std::string("MainMenu_UI_Top / UpdateViewAsync: ") + e.what());
+    }
     if (!self) co_return;
   }
   UpdateCurrencyView();
@@ -140,8 +147,13 @@ engine::Task<void> MainMenu_UI_Top::UpdateEnergyViewAsync() {
   ShowEnergy(StoredEnergy());
   UpdateTickView();
   if (SignalRManager* client = BarClient()) {
-    auto asking = client->UpdateUserEnergy();
-    co_await std::move(asking);
+    // A failed energy request leaves the stored count and time, from which the bar regenerates.
+    try {
+      auto asking = client->UpdateUserEnergy();
+      co_await std::move(asking);
+    } catch (const std::exception& e) {
+      GameUtils::Log(std::string("MainMenu_UI_Top / UpdateEnergyViewAsync: ") + e.what());
+    }
     if (!self) co_return;
   }
   UpdateEnergyView();
