@@ -649,8 +649,13 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
           }
         }
         switch (loader->runState()) {
-          case StartLoader::RunState::Completed:
-            return true;
+          case StartLoader::RunState::Completed: {
+            // The lobby's opening refreshes (the top bar, the chapter's chests) are answered
+            // first, so what the program prints next, or a stop that follows, meets no request
+            // halfway.
+            auto* client = hub ? dynamic_cast<SignalRManager*>(hub->signalRManager.Get()) : nullptr;
+            return !client || !client->CallsInFlight();
+          }
           case StartLoader::RunState::Failed:
           case StartLoader::RunState::Restarted:
             bootProblem = loader->problem();

@@ -26,6 +26,8 @@ class MainMenuUITopLink : public engine::Component {
   virtual void UpdateViewAsync() = 0;
   // Writes the stored gold (cost text) and diamonds (grouped whole number) at once.
   virtual void UpdateCurrencyView() = 0;
+  // Shows the stored energy and starts its regeneration again.
+  virtual void UpdateEnergyView() {}
 
   // The rectangle of the profile picture.
   virtual engine::Transform* GetCharacterPosRect() = 0;
@@ -49,6 +51,7 @@ class MainMenuUITopStandIn final : public MainMenuUITopLink, public RecordingSta
   MainMenuUITopStandIn() : RecordingStandIn("mainMenu.ui_Top") {}
   void UpdateViewAsync() override { Record("UpdateViewAsync()"); }
   void UpdateCurrencyView() override { Record("UpdateCurrencyView()"); }
+  void UpdateEnergyView() override { Record("UpdateEnergyView()"); }
   engine::Transform* GetCharacterPosRect() override { return profile.Get(); }
   engine::Transform* Obj_Gold_Pos() override { return gold.Get(); }
   void Play_GetGoldEffect() override { Record("Play_GetGoldEffect()"); }

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "platform/UrlOpener.h"
 #include "ui/framework/CommonItemDialogs.h"
+#include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/SessionManager.h"
 
 namespace halvane {
@@ -45,7 +46,13 @@ void OutGameScreens::ShowGetItems(const std::vector<MSP_ItemData>& items) {
       popUps ? popUps->ShowAndGet<UI_PopUp_Common_GetItems>(UI_PopUp_Common_GetItems::Name, true) : nullptr;
   if (list) list->SetData(items, nullptr);
 }
-void OutGameScreens::RefreshLobbyCurrencyAndEnergy() { Record("RefreshLobbyCurrencyAndEnergy()"); }
+void OutGameScreens::RefreshLobbyCurrencyAndEnergy() {
+  // The lobby's top bar shows the stored values again; before the lobby exists nothing shows them.
+  if (MainMenuUITopLink* top = MainMenuUITopLink::Instance()) {
+    top->UpdateCurrencyView();
+    top->UpdateEnergyView();
+  }
+}
 std::string OutGameScreens::GetSessionType() {
   if (SessionManager* session = SessionManager::FromCore()) return session->GetSessionType();
   return std::string(SessionManager::GuestType);

@@ -21,6 +21,7 @@
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenuReturn.h"
+#include "ui/lobby/MainMenu_UI_Top.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGame.h"
@@ -194,6 +195,30 @@ InGameMapScreens& InGameMapScreens::Link() {
 
 // ---- install ----
 
+namespace {
+
+// The lobby's top bar holds the HUD's profile widget; the lobby reaches it through these.
+void RegisterLobbyTopBarProfile() {
+  LobbyProfileWidget& widget = LobbyProfileWidget::Registered();
+  widget.find = [](engine::GameObject& o) -> engine::Component* { return o.GetComponent<UI_Top_Profile>(); };
+  widget.setView = [](engine::Component& c) {
+    if (auto* profile = dynamic_cast<UI_Top_Profile*>(&c)) profile->SetView();
+  };
+  widget.setNickName = [](engine::Component& c, const std::string& name) {
+    if (auto* profile = dynamic_cast<UI_Top_Profile*>(&c)) profile->SetView_NickName(name);
+  };
+  widget.picture = [](engine::Component& c) -> engine::GameObject* {
+    auto* profile = dynamic_cast<UI_Top_Profile*>(&c);
+    return profile && profile->Img_Profile ? profile->Img_Profile->gameObject() : nullptr;
+  };
+  widget.nickNameText = [](engine::Component& c) -> engine::TextMeshText* {
+    auto* profile = dynamic_cast<UI_Top_Profile*>(&c);
+    return profile ? profile->Text_NickName.Get() : nullptr;
+  };
+}
+
+}  // namespace
+
 void RegisterInGameHudComponentTypes() {
   engine::ComponentTypes& types = engine::ComponentTypes::Global();
   types.Register<OutGame>("OutGame")
@@ -268,6 +293,9 @@ void RegisterInGameHudComponentTypes() {
       .Float("smoothSpeed", &CameraLookAtTarget::smoothSpeed);
   types.Register<BoxCaster>("BoxCaster");
   RegisterTopBarComponentTypes();
+  RegisterLobbyTopBarProfile();
+  // The lobby's views share the UI template folder (and the profile widget) with the HUD.
+  RegisterLobbyComponentTypes();
 }
 
 void InstallInGameScreens() {

@@ -74,3 +74,29 @@ class LobbyTutorialStandIn final : public LobbyTutorialLink, public RecordingSta
 };
 
 }  // namespace halvane
+
+namespace halvane {
+
+class MainMenu_UI_Chapter_StarReward;
+
+// ---- the star chest popup "UI_PopUp_Chapter_StarReward" ----
+// The rewards screens build the popup: it claims the chest with the game server, stores the
+// chest's flag and redraws the chest (UpdateView) once the claim went through.
+class ChapterStarRewardPopupLink {
+ public:
+  static constexpr std::string_view PopupName = "UI_PopUp_Chapter_StarReward";
+  virtual ~ChapterStarRewardPopupLink() = default;
+  virtual void SetData(MainMenu_UI_Chapter_StarReward* chest, int32_t chapter,
+                       const std::string& starRewardKey, int32_t index) = 0;
+};
+
+// Records each chest it is set up with, until the popup exists.
+class ChapterStarRewardPopupStandIn final : public ChapterStarRewardPopupLink, public RecordingStandIn {
+ public:
+  ChapterStarRewardPopupStandIn() : RecordingStandIn("chapterStarRewardPopup") {}
+  static ChapterStarRewardPopupStandIn& Instance();
+  void SetData(MainMenu_UI_Chapter_StarReward* chest, int32_t chapter, const std::string& starRewardKey,
+               int32_t index) override;
+};
+
+}  // namespace halvane

@@ -20,6 +20,8 @@
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay_ActorsViewr.h"
+#include "ui/lobby/MainMenu_UI_Chapter.h"
+#include "ui/lobby/MainMenu_UI_Top.h"
 
 namespace halvane {
 
@@ -71,15 +73,25 @@ engine::Task<void> MainMenu::InitializeAsync() {
   if (AppEventLink* events = AppEventLink::Instance())
     events->LogEvent_UserFlow_Beginning(AppEventLink::UserFlowBeginningType::MainMenu_Start);
   if (gameObject()) gameObject()->SetActive(false);
-  // The chapter backgrounds and the footer join here once their views are wired.
+  engine::Ref<MainMenu> self(this);
+  if (MainMenu_UI_Chapter* chapters = ui_Chapter.Get()) {
+    auto building = chapters->InitializeViewBGOnlyAsync();
+    co_await std::move(building);
+    if (!self) co_return;
+  }
+  // The footer joins here once its view is wired.
   PlayLobbyMusic();
   co_return;
 }
 
 engine::Task<void> MainMenu::DelayedUpdateViewAsync_Chapter() {
   GameUtils::Log("MainMenu / DelayedUpdateViewAsync()");
-  // The top bar, the instant-ad icon and the chapter carousel refresh here once wired.
-  co_return;
+  // The instant-ad icon refreshes here once wired.
+  if (MainMenu_UI_Top* top = ui_Top.Get()) top->UpdateViewAsync();
+  if (MainMenu_UI_Chapter* chapters = ui_Chapter.Get()) {
+    auto drawing = chapters->UpdateViewAsync(true);
+    co_await std::move(drawing);
+  }
 }
 
 engine::Task<void> MainMenu::DelayedUpdateViewAsync_AutoPlayTutorial() {
@@ -132,7 +144,13 @@ engine::Task<void> MainMenu::ShowMainMenu(bool isLevelUp) {
   PlayLobbyMusic();
   if (DragThresholdController* drag = DragThresholdController::Instance()) drag->SetDragThreshold_ForUI();
   if (Core* core = Core::Instance()) core->CheckShowShopNotice_EndOfIngame();
-  // The top bar, the battle-pass button and the chapter carousel refresh here once wired.
+  // The battle-pass button refreshes here once wired.
+  if (MainMenu_UI_Top* top = ui_Top.Get()) top->UpdateViewAsync();
+  if (MainMenu_UI_Chapter* chapters = ui_Chapter.Get()) {
+    auto drawing = chapters->UpdateViewAsync(true);
+    co_await std::move(drawing);
+    if (!self) co_return;
+  }
   auto tutorial = LobbyTutorialLink::Current().CheckAndPlayTutorialAsync(isLevelUp);
   co_await std::move(tutorial);
   if (!self) co_return;
@@ -235,12 +253,22 @@ void InstallLobby() {
         engine::Transform* canvas = view->transform();
         lobby->mainMenuCanvasScaler = view->GetComponent<engine::CanvasScaler>();
         lobby->safeArea = canvas->Find("SafeArea");
-        // The start button enters the stage the player stands on, through its stage card.
+        if (engine::Transform* top = canvas->Find("SafeArea/ui_Top"))
+          lobby->ui_Top = top->GetComponent<MainMenu_UI_Top>();
+        if (engine::Transform* chapters = canvas->Find("SafeArea/ui_Chapter"))
+          lobby->ui_Chapter = chapters->GetComponent<MainMenu_UI_Chapter>();
+        // The start button enters the stage after the furthest cleared one (the carousel's quick
+        // start); without a carousel, the stage stored for the Normal stage, through its stage card.
         if (engine::Transform* start = canvas->Find("SafeArea/Button_Start"))
           if (auto* button = start->GetComponent<engine::Button>()) {
             engine::Ref<MainMenu> self(lobby);
             button->onClick.Subscribe([self] {
-              if (MainMenu* menu = self.Get()) menu->OnStartButtonClicked_StoredStage();
+              MainMenu* menu = self.Get();
+              if (!menu) return;
+              if (MainMenu_UI_Chapter* chapters = menu->ui_Chapter.Get())
+                chapters->OnStartButtonClicked().Forget();
+              else
+                menu->OnStartButtonClicked_StoredStage();
             });
           }
         if (engine::Transform* loading = canvas->Find("LoadingCanvas")) {

@@ -25,6 +25,8 @@ namespace halvane {
 
 class SequentialProgressBarLink;
 class MainMenu_UI_AutoPlay;
+class MainMenu_UI_Top;
+class MainMenu_UI_Chapter;
 
 // The lobby's controller, on the scene object "MainMenu" the boot makes from "StartLoader/MainMenu".
 // It is shown (its object active) between stages and hidden while one runs; it brings the
@@ -137,6 +139,9 @@ class MainMenu final : public MainMenuLink {
   engine::Ref<engine::GameObject> InstanceAdsIcon;
   // The idle-hunting panel with its diorama.
   engine::Ref<MainMenu_UI_AutoPlay> ui_AutoPlay;
+  // The lobby's views (wired by the template under the safe area).
+  engine::Ref<MainMenu_UI_Top> ui_Top;
+  engine::Ref<MainMenu_UI_Chapter> ui_Chapter;
 
   // Each step as the bar shows it (its number and label), for the program's and tests' lines.
   std::function<void(int32_t step, std::string_view label)> onStep;

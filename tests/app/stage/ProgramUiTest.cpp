@@ -18,6 +18,7 @@
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -137,7 +138,13 @@ TEST_F(ProgramUi, APopupOpenedByNameAfterTheLobbyStopsTheTimeUntilItsButtonClose
         engine.Tick();
       }
     // The back key (Escape) answers in the lobby's screens: it closes the popup, and the time
-    // goes on again.
+    // goes on again. (The key waits while the network overlay shows: the lobby's refreshes end
+    // first.)
+    if (auto* overlay = dynamic_cast<SignalRLoadingUI*>(core->signalRLoadingUI.Get()))
+      for (int i = 0; i < 5000 && overlay->NowLoading(); ++i) {
+        engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
+        engine.Tick();
+      }
     core->uiPopUpManager->ShowObject("UI_PopUp_Simple_Close", true);
     auto keys = std::make_shared<engine::ScriptedInputSource>();
     engine::InputActions::Current().SetSource(keys);

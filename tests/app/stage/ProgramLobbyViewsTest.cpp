@@ -1,0 +1,191 @@
+// The lobby's top bar and chapter carousel as the program boots them over the local server: the
+// energy of the server's answer, the quick start and a locked node on a new account, and after a
+// won Chapter1_Stage1 (played by `--test-stage`, whose result report stores the stars) the next
+// boot's star flight from node 1, the marker on node 2 and the quick start into stage 2.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "core/hub/Core.h"
+#include "data/save/UserSecureDataManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/ui/TextMeshText.h"
+#include "engine/ui/UiDriver.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Preferences.h"
+#include "support/TestSupport.h"
+#include "ui/lobby/LobbyLinks.h"
+#include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenu_UI_Chapter.h"
+#include "ui/lobby/MainMenu_UI_Top.h"
+
+namespace halvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramLobbyViews : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("HALVANE_CONTENT_DIR", (testsupport::SourceDir() / "content").c_str(), 1);
+    ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 1);
+    ::setenv("HALVANE_CONFIG", (testsupport::SourceDir() / "config" / "halvane.conf").c_str(), 1);
+  }
+  ProgramLobbyViews() {
+    platform::DeviceInfo::Instance().Reset();
+    platform::Preferences::Instance().Reload();
+  }
+  ~ProgramLobbyViews() override {
+    StageStartCardStandIn::Instance().ClearCalls();
+    StageStartCardStandIn::Instance().completion = nullptr;
+    platform::DeviceInfo::Instance().Reset();
+    platform::Preferences::Instance().Reload();
+  }
+
+  int Run(std::vector<std::string> extra, const app::ProgramHooks& hooks) {
+    std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+  }
+
+  // Frames until done holds, each after the server's answers that are in (a wait on the socket).
+  static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
+      engine.Tick();
+    }
+    return done();
+  }
+
+  static std::string PathOf(engine::Transform* node) {
+    std::string path;
+    for (engine::Transform* t = node; t; t = t->parent())
+      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
+    return path;
+  }
+
+  static UserSecureDataManager* Store() {
+    Core* core = Core::Instance();
+    return core ? core->userSecureDataManager.Get() : nullptr;
+  }
+
+  static MainMenu_UI_Chapter_StageButton* Node(MainMenu_UI_ChapterItem* page, const std::string& key) {
+    engine::Transform* found = page && page->Content ? page->Content->Find(key) : nullptr;
+    return found ? found->gameObject()->GetComponent<MainMenu_UI_Chapter_StageButton>() : nullptr;
+  }
+  static bool Marked(MainMenu_UI_Chapter_StageButton* node) {
+    return node && node->Effect && node->Effect->activeSelf();
+  }
+
+  testsupport::TempDir temp;
+  const fs::path data = temp.path() / "data";
+};
+
+TEST_F(ProgramLobbyViews, ANewAccountShowsTheServersEnergyStartsOneOneAndItsLockedNodeOpensNothing) {
+  std::string energyText, storedEnergy;
+  bool chargeStored = false, drawn = false, lockShown = false, markerOnFirst = false;
+  std::vector<std::string> startCalls, lockedCalls;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    ASSERT_TRUE(lobby && lobby->ui_Top && lobby->ui_Chapter);
+    MainMenu_UI_Top* top = lobby->ui_Top.Get();
+    // The bar's energy request is answered and stored, then shown.
+    Frames(engine, [&] { return Store() && Store()->GetData_Long(MainMenu_UI_Top::ChargeTicksKey, 0) > 0; });
+    Frames(
+        engine, [] { return false; }, 50);
+    energyText = top->Text_Energy->text;
+    storedEnergy = std::to_string(MainMenu_UI_Top::StoredEnergy());
+    chargeStored = MainMenu_UI_Top::StoredChargeTicks() > 0;
+
+    MainMenu_UI_Chapter* carousel = lobby->ui_Chapter.Get();
+    auto page = carousel->chapterItems.find(1);
+    drawn = page != carousel->chapterItems.end() && page->second && !page->second->StageList.empty();
+    if (!drawn) return;
+    // Stage 2 shows the lock; stage 3, a middle boss, shows its icon, yet the road keeps it closed.
+    MainMenu_UI_Chapter_StageButton* second = Node(page->second.Get(), "Chapter1_Stage2");
+    MainMenu_UI_Chapter_StageButton* locked = Node(page->second.Get(), "Chapter1_Stage3");
+    lockShown = second && second->ShownState() == MainMenu_UI_Chapter_StageButton::LockState && locked &&
+                locked->ShownState() == 1;
+    markerOnFirst = Marked(Node(page->second.Get(), "Chapter1_Stage1"));
+
+    StageStartCardStandIn& card = StageStartCardStandIn::Instance();
+    engine::UiDriver driver;
+    EXPECT_TRUE(driver.Tap(PathOf(lobby->safeArea->Find("Button_Start"))));
+    Frames(
+        engine, [&] { return card.completion != nullptr; }, 2000);
+    startCalls = card.Calls();
+    card.ClearCalls();
+    card.completion = nullptr;
+    // The locked node's tap reaches the road, whose unlock check refuses it.
+    if (locked) locked->ClickSelf().Forget();
+    Frames(
+        engine, [] { return false; }, 200);
+    lockedCalls = card.Calls();
+  };
+  ASSERT_EQ(0, Run({}, hooks));
+  EXPECT_TRUE(chargeStored);
+  EXPECT_EQ(storedEnergy, energyText);
+  EXPECT_NE("0", energyText);
+  EXPECT_TRUE(drawn);
+  EXPECT_TRUE(lockShown);
+  EXPECT_TRUE(markerOnFirst);
+  EXPECT_EQ((std::vector<std::string>{"stageStartCard.SetViewAsync(1, 1)"}), startCalls);
+  EXPECT_TRUE(lockedCalls.empty());
+}
+
+TEST_F(ProgramLobbyViews, AfterAStageOneWinTheNextBootFliesItsStarsAndStartsStageTwo) {
+  {
+    app::ProgramHooks played;
+    ASSERT_EQ(0, Run({"--test-stage", "Chapter1_Stage1"}, played));
+  }
+  platform::DeviceInfo::Instance().Reset();
+  platform::Preferences::Instance().Reload();
+  bool flew = false, markerLeft = true, markerOnSecond = false, consumed = false, landed = false;
+  std::vector<std::string> startCalls;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    ASSERT_TRUE(lobby && lobby->ui_Chapter);
+    MainMenu_UI_Chapter* carousel = lobby->ui_Chapter.Get();
+    auto found = carousel->chapterItems.find(1);
+    ASSERT_TRUE(found != carousel->chapterItems.end() && found->second);
+    MainMenu_UI_ChapterItem* page = found->second.Get();
+    // The boot's redraw read the new stars: the flight runs from node 1 (or has already landed).
+    flew = (page->ClearAniStar && page->ClearAniStar->activeSelf()) ||
+           (page->EndingPos && page->EndingPos->activeSelf());
+    consumed = Store() && !Store()->GetNewStageStarClearData("Chapter1_Stage1");
+    markerLeft = Marked(Node(page, "Chapter1_Stage1"));
+    markerOnSecond = Marked(Node(page, "Chapter1_Stage2"));
+    landed = Frames(
+        engine, [&] { return page->EndingPos && page->EndingPos->activeSelf(); }, 5000);
+
+    StageStartCardStandIn& card = StageStartCardStandIn::Instance();
+    engine::UiDriver driver;
+    EXPECT_TRUE(driver.Tap(PathOf(lobby->safeArea->Find("Button_Start"))));
+    Frames(
+        engine, [&] { return card.completion != nullptr; }, 2000);
+    startCalls = card.Calls();
+  };
+  ASSERT_EQ(0, Run({}, hooks));
+  EXPECT_TRUE(flew);
+  EXPECT_TRUE(consumed);
+  EXPECT_TRUE(landed);
+  EXPECT_FALSE(markerLeft);
+  EXPECT_TRUE(markerOnSecond);
+  EXPECT_EQ((std::vector<std::string>{"stageStartCard.SetViewAsync(1, 2)"}), startCalls);
+}
+
+}  // namespace
+}  // namespace halvane
