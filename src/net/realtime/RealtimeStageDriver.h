@@ -89,7 +89,8 @@ class RealtimeStageDriver final : public engine::Component {
   void OnFirstLoad();
   void SpawnHero();
   void StartPlay();
-  void OpenChat(InGame& game);
+  void OpenChat();
+  void CloseChat();
   void CheckFullRoomAsGuest();
 
   engine::Ref<PhotonManager> matcher_;

@@ -29,6 +29,7 @@
 #include "net/RequestRoot.h"
 #include "net/realtime/ChatChannelBodies.h"
 #include "net/realtime/ChatInstall.h"
+#include "net/realtime/ChatPanelTemplates.h"
 #include "net/realtime/ChatServiceClient.h"
 #include "net/realtime/ChattingManager.h"
 #include "net/realtime/PhotonChatManager.h"
@@ -244,7 +245,8 @@ TEST_F(ChatNatsTest, APeersLineNamingAThirdAccountShowsWithThePeersAccount) {
   const auto login = PublisherTake("SystemChannel");
   ASSERT_EQ(1u, login.size());
   EXPECT_EQ(std::to_string(clientAccount), login[0].sender);
-  UI_SquareChatting::RegisterTemplates();
+  testing::ChatPanelTemplates templates;
+  ASSERT_TRUE(templates.loaded);
   UI_SquareChatting* panel =
       engine::Instantiate(UI_SquareChatting::TemplatePath)->GetComponent<UI_SquareChatting>();
   panel->Init(1);
