@@ -14,6 +14,7 @@
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "net/InstantDeviceID.h"
+#include "net/realtime/PhotonChatManager.h"
 #include "net/realtime/PhotonLauncher.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
@@ -235,6 +236,17 @@ engine::Task<void> RealtimeStageDriver::Load() {
     if (made) made->SetName(InGame::ObjectName);
     game = made ? made->GetComponent<InGame>() : nullptr;
   }
+  // The HUD as the lobby's road makes it, for a plaza entered before the lobby made one: its
+  // chat slot holds the plaza's chat panel.
+  if (!OutGameLink::Instance()) {
+    bool made = false;
+    for (engine::GameObject* root : engine::GameObject::AllRoots())
+      made = made || (root && !root->IsDestroying() && root->name() == HudObjectName);
+    engine::InstantiateOptions options;
+    options.name = HudObjectName;
+    if (!made && !engine::Instantiate(HudTemplatePath, options))
+      GameUtils::Warning("RealtimeStageDriver / no HUD template: the stage runs without its HUD");
+  }
   StageManager* owner = Owner(game);
   if (!game || !owner) {
     Fail("no in-game root with its stage manager (" + std::string(InGame::TemplatePath) + ")");
@@ -330,8 +342,9 @@ void RealtimeStageDriver::StartPlay() {
     return;
   }
   game->OpenRealtimeStage();
-  SetPhase(Phase::Playing);
+  // The plaza's chat is open by the time play is announced.
   if (stageType_ == StageType::Square) OpenChat();
+  SetPhase(Phase::Playing);
 }
 
 void RealtimeStageDriver::OpenChat() {
@@ -346,10 +359,14 @@ void RealtimeStageDriver::OpenChat() {
 }
 
 void RealtimeStageDriver::CloseChat() {
-  // Hidden, the panel stops its timers and its key watcher; the lines stay in the store.
+  // Hidden, the panel stops its timers and its key watcher; the lines stay in the store. Out of
+  // the plaza its world channel has nobody to show lines to, so the connection leaves it.
   if (SquareChattingLink* panel = SquareChattingLink::Current())
     if (engine::GameObject* object = panel->gameObject(); object && object->activeSelf())
       object->SetActive(false);
+  if (stageType_ != StageType::Square) return;
+  if (PhotonChatManager* chat = PhotonChatManager::FromCore(); chat && !chat->worldChannel.empty())
+    chat->DisconnectWorldChannel();
 }
 
 void RealtimeStageDriver::Leave() {

@@ -80,11 +80,15 @@ void UI_SquareChatting::Start() {
     sendToken_ = send->onClick.Subscribe([this] { OnSendMsgBtnClicked(); });
   if (engine::Slider* slider = slider_SizeControl.Get())
     sliderToken_ = slider->onValueChanged.Subscribe([this](float) { OnChattingSizeChanged(); });
+  // Enter in the field sends the line, as the button does.
+  if (engine::InputField* field = Text_Message.Get())
+    submitToken_ = field->onSubmit.Subscribe([this](const std::string&) { OnSendMsgBtnClicked(); });
 }
 
 void UI_SquareChatting::OnDestroy() {
   if (engine::Button* send = Button_Send.Get()) send->onClick.Unsubscribe(sendToken_);
   if (engine::Slider* slider = slider_SizeControl.Get()) slider->onValueChanged.Unsubscribe(sliderToken_);
+  if (engine::InputField* field = Text_Message.Get()) field->onSubmit.Unsubscribe(submitToken_);
   ResetObservings();
   if (SquareChattingLink::Current() == this) SquareChattingLink::SetCurrent(nullptr);
 }

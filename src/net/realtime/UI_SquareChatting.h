@@ -98,7 +98,7 @@ class UI_SquareChatting final : public SquareChattingLink {
   PhotonChatManager* Chat() const;
   int32_t sent_ = 0;
   bool listReady_ = false;
-  uint64_t endEditToken_ = 0, sliderToken_ = 0, sendToken_ = 0;
+  uint64_t submitToken_ = 0, sliderToken_ = 0, sendToken_ = 0;
 };
 
 }  // namespace halvane
