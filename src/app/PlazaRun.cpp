@@ -10,11 +10,13 @@
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerManager.h"
 #include "core/hub/Core.h"
+#include "core/hub/SquareChattingLink.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Transform.h"
 #include "engine/network/NetworkView.h"
+#include "net/realtime/PhotonChatManager.h"
 #include "net/realtime/RealtimeStageDriver.h"
 #include "world/stage/flow/InGame.h"
 
@@ -81,6 +83,18 @@ int RunPlaza(engine::Engine& engine, const PlazaRunOptions& options, std::FILE* 
     print(std::string(what) + ": " + RealtimeStageDriver::PhaseName(phase) +
           (phase == Phase::Failed ? " (" + driver.problem() + ")" : std::string()));
     if (phase == Phase::Playing) played = true;
+    // The plaza opens the HUD's chat panel on its world channel.
+    if (phase == Phase::Playing && !options.battleRoyal) {
+      SquareChattingLink* panel = SquareChattingLink::Current();
+      const PhotonChatManager* chat = PhotonChatManager::FromCore();
+      if (panel && panel->gameObject()->activeInHierarchy())
+        print("Chat: the panel is open on " +
+              (chat && !chat->worldChannel.empty() ? chat->worldChannel : std::string("no world channel")) +
+              (chat && chat->chatClient() ? "" : " (chat is off)"));
+      else
+        print(OutGameLink::Instance() ? "Chat: the HUD shows no chat panel"
+                                      : "Chat: there is no HUD to show it");
+    }
   });
   driver.OnRoomEvent.Subscribe([&](PhotonMatcherEvent event, const std::vector<Value>& parameters) {
     PhotonManager* m = driver.matcher();

@@ -485,6 +485,8 @@ TEST_F(ProgramStart, PlazaAndBattleRoyalPlayersMeetInTheirRooms) {
     const std::string& o = out[name];
     EXPECT_EQ(1u, LinesStarting(o, "Room: joined").size()) << o;
     EXPECT_EQ(1u, LinesStarting(o, "Plaza: playing").size()) << o;
+    // The HUD's own chat panel opens on the plaza's world channel (chat itself is off here).
+    EXPECT_EQ(1u, LinesStarting(o, "Chat: the panel is open on WorldChat_80_1").size()) << o;
     EXPECT_EQ(1u, LinesStarting(o, "Room: left").size()) << o;
     // The other's hero walks: its reported places differ.
     std::set<std::string> places;

@@ -45,8 +45,9 @@ TEST_F(UiControlsTest, AFieldKeepsItsLimitChecksEachCharacterAndEndsTheEditOnce)
     if (c == U'!') return 0;  // dropped
     return c < 128 ? static_cast<char32_t>(std::toupper(static_cast<int>(c))) : c;
   };
-  std::vector<std::string> ended, changed;
+  std::vector<std::string> ended, changed, submitted;
   name->onEndEdit.Subscribe([&](const std::string& t) { ended.push_back(t); });
+  name->onSubmit.Subscribe([&](const std::string& t) { submitted.push_back(t); });
   name->onValueChanged.Subscribe([&](const std::string& t) { changed.push_back(t); });
 
   EXPECT_FALSE(driver.Type("ignored"));  // nothing focused yet
@@ -60,6 +61,7 @@ TEST_F(UiControlsTest, AFieldKeepsItsLimitChecksEachCharacterAndEndsTheEditOnce)
   driver.Enter();
   driver.Enter();
   EXPECT_EQ(std::vector<std::string>{"abcdefghijklmn"}, ended);
+  EXPECT_EQ(std::vector<std::string>{"abcdefghijklmn"}, submitted) << "Enter submits once";
   EXPECT_FALSE(name->isFocused());
   EXPECT_EQ(2u, changed.size());
 
@@ -69,9 +71,11 @@ TEST_F(UiControlsTest, AFieldKeepsItsLimitChecksEachCharacterAndEndsTheEditOnce)
   // Focus moving to the other field ends this edit.
   std::vector<std::string> codeEnded;
   code->onEndEdit.Subscribe([&](const std::string& t) { codeEnded.push_back(t); });
+  code->onSubmit.Subscribe([&](const std::string& t) { submitted.push_back(t); });
   driver.Tap("Canvas/Name");
   EXPECT_EQ(std::vector<std::string>{"AB1"}, codeEnded);
   EXPECT_TRUE(name->isFocused());
+  EXPECT_EQ(1u, submitted.size()) << "moving the focus ends an edit without submitting it";
   // Many-byte characters count once.
   name->SetText("\xED\x95\x9C\xEA\xB8\x80");
   EXPECT_EQ(2, name->length());

@@ -18,6 +18,8 @@ struct OverheadScope : ActorOverheadLink {
     std::string kind, text;
     float seconds;
     engine::Subscription handle;
+    // The actor a text bubble was shown over.
+    const AIActor* actor = nullptr;
   };
   std::vector<Bubble> bubbles;
   int randomSpeechStarts = 0;
@@ -37,8 +39,10 @@ struct OverheadScope : ActorOverheadLink {
   engine::Subscription AddBubble(AIActor*, const std::string& text, float seconds) override {
     return Record("bubble", text, seconds);
   }
-  engine::Subscription AddBubble_Changeable(AIActor*, const std::string& text, float seconds) override {
-    return Record("changeable", text, seconds);
+  engine::Subscription AddBubble_Changeable(AIActor* actor, const std::string& text, float seconds) override {
+    engine::Subscription handle = Record("changeable", text, seconds);
+    if (showBubbles) bubbles.back().actor = actor;
+    return handle;
   }
   engine::Subscription AddIconBubble(AIActor*, const std::string& icon, float seconds) override {
     return Record("icon", icon, seconds);

@@ -81,7 +81,10 @@ void InputField::OnKey(UiKey key) {
       if (multiLine) {
         OnTextInput("\n");
       } else {
+        // The edit ends first, so a listener that clears the field starts the next one clean.
+        const std::string submitted = text_;
         DeactivateInputField();
+        onSubmit.Invoke(submitted);
       }
       break;
     case UiKey::Backspace: {

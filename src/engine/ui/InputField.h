@@ -16,7 +16,9 @@ class TextMeshText;
 // added at the end while focused, each first offered to onValidateInput, which may change it or
 // drop it (returning 0); characters past characterLimit (0: none) and control characters are
 // dropped. Backspace removes the last character. Enter, or focus moving elsewhere, ends the edit:
-// onEndEdit hears the text once per edit. onValueChanged hears every change of the text.
+// onEndEdit hears the text once per edit. onSubmit hears it only when Enter ends the edit of a
+// one-line field (a chat line is sent on Enter, not when the player taps elsewhere).
+// onValueChanged hears every change of the text.
 // textComponent shows the text, placeholder shows while it is empty.
 class InputField final : public Selectable, public IPointerClickHandler, public ITextInputHandler {
  public:
@@ -28,6 +30,7 @@ class InputField final : public Selectable, public IPointerClickHandler, public 
   Ref<Graphic> placeholder;
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onEndEdit;
+  Event<const std::string&> onSubmit;
 
   const std::string& text() const { return text_; }
   // Sets the text (cut to the limit) and tells onValueChanged of a change.

@@ -16,7 +16,8 @@ void InstallChat() {
   managers.photonChatManager = [](engine::GameObject& root) -> PhotonChatManagerLink* {
     return root.AddComponent<PhotonChatManager>();
   };
-  UI_SquareChatting::RegisterTemplates();
+  // The panel's templates are content; their types are named there.
+  UI_SquareChatting::RegisterComponentTypes();
 }
 
 void UninstallChat() {

@@ -13,11 +13,9 @@
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "net/InstantDeviceID.h"
+#include "net/realtime/PhotonChatManager.h"
 #include "net/realtime/PhotonLauncher.h"
-#include "net/realtime/UI_SquareChatting.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
@@ -105,6 +103,7 @@ void RealtimeStageDriver::SetPhase(Phase phase) {
 void RealtimeStageDriver::Fail(const std::string& why) {
   problem_ = why;
   GameUtils::Error("RealtimeStageDriver / " + why);
+  CloseChat();
   if (PhotonManager* m = matcher_.Get()) m->Disconnect();
   SetPhase(Phase::Failed);
 }
@@ -237,6 +236,17 @@ engine::Task<void> RealtimeStageDriver::Load() {
     if (made) made->SetName(InGame::ObjectName);
     game = made ? made->GetComponent<InGame>() : nullptr;
   }
+  // The HUD as the lobby's road makes it, for a plaza entered before the lobby made one: its
+  // chat slot holds the plaza's chat panel.
+  if (!OutGameLink::Instance()) {
+    bool made = false;
+    for (engine::GameObject* root : engine::GameObject::AllRoots())
+      made = made || (root && !root->IsDestroying() && root->name() == HudObjectName);
+    engine::InstantiateOptions options;
+    options.name = HudObjectName;
+    if (!made && !engine::Instantiate(HudTemplatePath, options))
+      GameUtils::Warning("RealtimeStageDriver / no HUD template: the stage runs without its HUD");
+  }
   StageManager* owner = Owner(game);
   if (!game || !owner) {
     Fail("no in-game root with its stage manager (" + std::string(InGame::TemplatePath) + ")");
@@ -332,28 +342,37 @@ void RealtimeStageDriver::StartPlay() {
     return;
   }
   game->OpenRealtimeStage();
+  // The plaza's chat is open by the time play is announced.
+  if (stageType_ == StageType::Square) OpenChat();
   SetPhase(Phase::Playing);
-  if (stageType_ == StageType::Square) OpenChat(*game);
 }
 
-void RealtimeStageDriver::OpenChat(InGame& game) {
-  // The HUD's panel when the HUD has one; else the panel of its own, on the in-game root.
+void RealtimeStageDriver::OpenChat() {
+  // The panel is the HUD's (its ui_SquareChatting slot), hidden outside the plaza.
   SquareChattingLink* panel = SquareChattingLink::Current();
   if (!panel) {
-    engine::GameObject* canvas = engine::GameObject::Create("SquareChattingCanvas", game.gameObject());
-    canvas->AddComponent<engine::RectTransform>();
-    canvas->AddComponent<engine::Canvas>()->sortingOrder = 20;
-    engine::InstantiateOptions options;
-    options.parent = canvas->transform();
-    if (engine::GameObject* made = engine::Instantiate(UI_SquareChatting::TemplatePath, options))
-      panel = made->GetComponent<UI_SquareChatting>();
+    GameUtils::Warning("RealtimeStageDriver / the HUD holds no chat panel: the plaza has no chat");
+    return;
   }
-  if (panel) panel->Init(1);
+  if (engine::GameObject* object = panel->gameObject()) object->SetActive(true);
+  panel->Init(1);
+}
+
+void RealtimeStageDriver::CloseChat() {
+  // Hidden, the panel stops its timers and its key watcher; the lines stay in the store. Out of
+  // the plaza its world channel has nobody to show lines to, so the connection leaves it.
+  if (SquareChattingLink* panel = SquareChattingLink::Current())
+    if (engine::GameObject* object = panel->gameObject(); object && object->activeSelf())
+      object->SetActive(false);
+  if (stageType_ != StageType::Square) return;
+  if (PhotonChatManager* chat = PhotonChatManager::FromCore(); chat && !chat->worldChannel.empty())
+    chat->DisconnectWorldChannel();
 }
 
 void RealtimeStageDriver::Leave() {
   PhotonManager* m = matcher_.Get();
   if (!m || phase_ == Phase::Idle || phase_ == Phase::Left || phase_ == Phase::Leaving) return;
+  CloseChat();
   if (!m->InRoom()) {
     m->Disconnect();
     SetPhase(Phase::Left);

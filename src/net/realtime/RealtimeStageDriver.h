@@ -32,6 +32,9 @@ class InGame;
 class RealtimeStageDriver final : public engine::Component {
  public:
   static constexpr std::string_view ObjectName = "RealtimeStageDriver";
+  // The HUD's template and the name the screens look it up by.
+  static constexpr std::string_view HudTemplatePath = "GamePlayLoader/OutGame";
+  static constexpr const char* HudObjectName = "OutGame";
   // User data keys of the matchmaking settings, with their defaults.
   static constexpr const char* SquareMaxPlayersKey = "Square_MaxPlayerCount";
   static constexpr const char* SquareRoomMinutesKey = "Square_RoomTimeoutMinutes";
@@ -89,7 +92,8 @@ class RealtimeStageDriver final : public engine::Component {
   void OnFirstLoad();
   void SpawnHero();
   void StartPlay();
-  void OpenChat(InGame& game);
+  void OpenChat();
+  void CloseChat();
   void CheckFullRoomAsGuest();
 
   engine::Ref<PhotonManager> matcher_;

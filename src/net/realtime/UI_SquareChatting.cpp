@@ -10,10 +10,10 @@
 #include "engine/Templates.h"
 #include "engine/Time.h"
 #include "engine/input/Input.h"
+#include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Widgets.h"
 #include "net/InstantDeviceID.h"
 #include "net/realtime/PhotonChatManager.h"
-#include "world/stage/flow/InGame.h"
 
 namespace halvane {
 
@@ -33,122 +33,34 @@ std::string Trimmed(const std::string& s) {
   return s.substr(from, to - from);
 }
 
-engine::RectTransform* Rect(engine::GameObject& o, base::Vector2 anchorMin, base::Vector2 anchorMax,
-                            base::Vector2 size, base::Vector2 pivot = {0.5f, 0.5f}, base::Vector2 at = {}) {
-  auto* rt = o.GetComponent<engine::RectTransform>();
-  if (!rt) rt = o.AddComponent<engine::RectTransform>();
-  rt->anchorMin = anchorMin;
-  rt->anchorMax = anchorMax;
-  rt->sizeDelta = size;
-  rt->pivot = pivot;
-  rt->anchoredPosition = at;
-  return rt;
-}
-
-engine::GameObject* Child(engine::GameObject& parent, const char* name) {
-  return engine::GameObject::Create(name, &parent);
-}
-
-engine::TextMeshText* Label(engine::GameObject& o, int32_t size, base::Color color) {
-  auto* text = o.AddComponent<engine::TextMeshText>();
-  text->fontSize = static_cast<float>(size);
-  text->color = color;
-  // Lines are other players' words: tags show as typed.
-  text->richText = false;
-  return text;
-}
-
-// A list item: the sender's name over the line, tinted by whose line it is.
-void BuildItem(engine::GameObject& root, base::Color tint, engine::TextMeshText::Alignment align) {
-  Rect(root, {0, 1}, {1, 1}, {0, 72}, {0.5f, 1});
-  root.AddComponent<engine::Image>()->color = tint;
-  auto* item = root.AddComponent<UI_SquareChattingItem>();
-  engine::GameObject* name = Child(root, "Text_Name");
-  Rect(*name, {0, 1}, {1, 1}, {-24, 26}, {0.5f, 1}, {0, -4});
-  item->Text_Name = Label(*name, 20, base::Color(1, 0.85f, 0.4f, 1));
-  item->Text_Name->alignment = align;
-  engine::GameObject* line = Child(root, "Text_Message");
-  Rect(*line, {0, 0}, {1, 1}, {-24, -34}, {0.5f, 0}, {0, 4});
-  item->Text_Message = Label(*line, 22, base::Color(1, 1, 1, 1));
-  item->Text_Message->alignment = align;
-}
-
-// The panel: a list of lines over an input row, and the height slider beside them.
-void BuildPanel(engine::GameObject& root) {
-  Rect(root, {0, 0}, {1, 0}, {0, 400}, {0.5f, 0}, {0, 160});
-  root.AddComponent<engine::Image>()->color = base::Color(0, 0, 0, 0.45f);
-  auto* panel = root.AddComponent<UI_SquareChatting>();
-  panel->Rect_Scale = root.GetComponent<engine::RectTransform>();
-
-  engine::GameObject* list = Child(root, "LoopListView");
-  Rect(*list, {0, 0}, {1, 1}, {-70, -80}, {0, 1}, {10, -10});
-  list->AddComponent<engine::RectMask2D>();
-  engine::GameObject* content = Child(*list, "Content");
-  auto* contentRect = Rect(*content, {0, 1}, {1, 1}, {0, 0}, {0.5f, 1});
-  auto* scroll = list->AddComponent<engine::ScrollRect>();
-  scroll->content = contentRect;
-  scroll->horizontal = false;
-  auto* scroller = list->AddComponent<engine::RecyclingScroller>();
-  scroller->spacing = 6;
-  panel->mLoopListView = scroller;
-
-  engine::GameObject* input = Child(root, "InputField_Message");
-  Rect(*input, {0, 0}, {1, 0}, {-160, 56}, {0, 0}, {10, 10});
-  input->AddComponent<engine::Image>()->color = base::Color(1, 1, 1, 0.9f);
-  auto* field = input->AddComponent<engine::InputField>();
-  engine::GameObject* typed = Child(*input, "Text");
-  Rect(*typed, {0, 0}, {1, 1}, {-16, 0});
-  field->textComponent = Label(*typed, 22, base::Color(0.1f, 0.1f, 0.1f, 1));
-  engine::GameObject* hint = Child(*input, "Placeholder");
-  Rect(*hint, {0, 0}, {1, 1}, {-16, 0});
-  auto* hintText = Label(*hint, 22, base::Color(0.4f, 0.4f, 0.4f, 1));
-  hintText->text = "...";
-  field->placeholder = hintText;
-  panel->Text_Message = field;
-
-  engine::GameObject* send = Child(root, "Button_Send");
-  Rect(*send, {1, 0}, {1, 0}, {130, 56}, {1, 0}, {-10, 10});
-  send->AddComponent<engine::Image>()->color = base::Color(0.25f, 0.55f, 0.95f, 1);
-  panel->Button_Send = send->AddComponent<engine::Button>();
-  engine::GameObject* sendLabel = Child(*send, "Text");
-  Rect(*sendLabel, {0, 0}, {1, 1}, {0, 0});
-  auto* sendText = Label(*sendLabel, 22, base::Color(1, 1, 1, 1));
-  sendText->text = "Send";
-  sendText->alignment = engine::TextMeshText::Alignment::Center;
-
-  engine::GameObject* slider = Child(root, "Slider_SizeControl");
-  Rect(*slider, {1, 0}, {1, 1}, {40, -90}, {1, 1}, {-10, -10});
-  slider->AddComponent<engine::Image>()->color = base::Color(1, 1, 1, 0.2f);
-  auto* s = slider->AddComponent<engine::Slider>();
-  s->direction = engine::Slider::Direction::BottomToTop;
-  s->minValue = panel->minHeight;
-  s->maxValue = panel->maxHeight;
-  s->SetValueWithoutNotify(panel->baseHeight);
-  engine::GameObject* handle = Child(*slider, "Handle");
-  s->handleRect = Rect(*handle, {0, 0}, {1, 0}, {0, 30});
-  handle->AddComponent<engine::Image>()->color = base::Color(1, 1, 1, 0.8f);
-  panel->slider_SizeControl = s;
-}
-
 }  // namespace
 
 void UI_SquareChattingItem::SetLine(const ChatMsgInfo& line) {
-  if (Text_Name) Text_Name->text = line.mStrNickName.str();
-  if (Text_Message) Text_Message->text = line.mSrtMsg.str();
+  // Names and lines are other players' words: their tags show as typed, whatever the template.
+  if (Text_Name) {
+    Text_Name->richText = false;
+    Text_Name->text = line.mStrNickName.str();
+  }
+  if (Text_Message) {
+    Text_Message->richText = false;
+    Text_Message->text = line.mSrtMsg.str();
+  }
 }
 
-void UI_SquareChatting::RegisterTemplates() {
-  auto& templates = engine::TemplateRegistry::Global();
-  templates.Register(std::string(TemplatePath), BuildPanel);
-  templates.Register(std::string(ItemSelf), [](engine::GameObject& root) {
-    BuildItem(root, base::Color(0.2f, 0.45f, 0.8f, 0.6f), engine::TextMeshText::Alignment::TopRight);
-  });
-  templates.Register(std::string(ItemOther), [](engine::GameObject& root) {
-    BuildItem(root, base::Color(0.15f, 0.15f, 0.15f, 0.6f), engine::TextMeshText::Alignment::TopLeft);
-  });
-  templates.Register(std::string(ItemEntry), [](engine::GameObject& root) {
-    BuildItem(root, base::Color(0.35f, 0.3f, 0.1f, 0.6f), engine::TextMeshText::Alignment::Top);
-  });
+void UI_SquareChatting::RegisterComponentTypes() {
+  engine::ComponentTypes& types = engine::ComponentTypes::Global();
+  types.Register<UI_SquareChatting>("UI_SquareChatting")
+      .ComponentRef("mLoopListView", &UI_SquareChatting::mLoopListView)
+      .ComponentRef("Text_Message", &UI_SquareChatting::Text_Message)
+      .ComponentRef("slider_SizeControl", &UI_SquareChatting::slider_SizeControl)
+      .ComponentRef("Rect_Scale", &UI_SquareChatting::Rect_Scale)
+      .ComponentRef("Button_Send", &UI_SquareChatting::Button_Send)
+      .Float("baseHeight", &UI_SquareChatting::baseHeight)
+      .Float("minHeight", &UI_SquareChatting::minHeight)
+      .Float("maxHeight", &UI_SquareChatting::maxHeight);
+  types.Register<UI_SquareChattingItem>("UI_SquareChattingItem")
+      .ComponentRef("Text_Name", &UI_SquareChattingItem::Text_Name)
+      .ComponentRef("Text_Message", &UI_SquareChattingItem::Text_Message);
 }
 
 UI_SquareChatting* UI_SquareChatting::GetChattingUI() {
@@ -168,11 +80,15 @@ void UI_SquareChatting::Start() {
     sendToken_ = send->onClick.Subscribe([this] { OnSendMsgBtnClicked(); });
   if (engine::Slider* slider = slider_SizeControl.Get())
     sliderToken_ = slider->onValueChanged.Subscribe([this](float) { OnChattingSizeChanged(); });
+  // Enter in the field sends the line, as the button does.
+  if (engine::InputField* field = Text_Message.Get())
+    submitToken_ = field->onSubmit.Subscribe([this](const std::string&) { OnSendMsgBtnClicked(); });
 }
 
 void UI_SquareChatting::OnDestroy() {
   if (engine::Button* send = Button_Send.Get()) send->onClick.Unsubscribe(sendToken_);
   if (engine::Slider* slider = slider_SizeControl.Get()) slider->onValueChanged.Unsubscribe(sliderToken_);
+  if (engine::InputField* field = Text_Message.Get()) field->onSubmit.Unsubscribe(submitToken_);
   ResetObservings();
   if (SquareChattingLink::Current() == this) SquareChattingLink::SetCurrent(nullptr);
 }
@@ -252,8 +168,7 @@ void UI_SquareChatting::GetMsgFromPhoton(const Data_ChattingChannel_Info& info) 
     list->SetListItemCount(store->TotalItemCount());
     list->ReloadData(1);
   }
-  InGame* game = InGame::Instance();
-  if (auto* party = game ? dynamic_cast<PlayerManager*>(game->playerManager.Get()) : nullptr)
+  if (PlayerManager* party = PlayerManager::Current())
     party->SetSpeechPlayer(info.userID, info.message.str());
 }
 

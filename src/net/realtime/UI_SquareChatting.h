@@ -37,12 +37,14 @@ class UI_SquareChattingItem final : public engine::RecyclingCellView {
 // under the anti-flood rule (three within 3 s bar sending for 30 s).
 class UI_SquareChatting final : public SquareChattingLink {
  public:
-  // Templates: the panel and the list's three items.
+  // Templates (content/templates/ui/ingame/UI_SquareChatting.json): the panel, which the HUD
+  // template holds in its ui_SquareChatting slot, and the list's three items.
   static constexpr std::string_view TemplatePath = "OutGame/UI_SquareChatting";
   static constexpr std::string_view ItemSelf = "OutGame/SquareChatting/ItemPrefab_Self";
   static constexpr std::string_view ItemOther = "OutGame/SquareChatting/ItemPrefab_Other";
   static constexpr std::string_view ItemEntry = "OutGame/SquareChatting/ItemPrefab99";
-  static void RegisterTemplates();
+  // The panel's and the items' component types, as the templates name them.
+  static void RegisterComponentTypes();
 
   engine::Ref<engine::RecyclingScroller> mLoopListView;
   engine::Ref<engine::InputField> Text_Message;
@@ -96,7 +98,7 @@ class UI_SquareChatting final : public SquareChattingLink {
   PhotonChatManager* Chat() const;
   int32_t sent_ = 0;
   bool listReady_ = false;
-  uint64_t endEditToken_ = 0, sliderToken_ = 0, sendToken_ = 0;
+  uint64_t submitToken_ = 0, sliderToken_ = 0, sendToken_ = 0;
 };
 
 }  // namespace halvane

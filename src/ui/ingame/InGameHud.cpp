@@ -9,6 +9,7 @@
 #include "core/GameUtilsTime.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Widgets.h"
+#include "net/realtime/UI_SquareChatting.h"
 #include "nlohmann/json.hpp"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/ingame/ChargeGauge.h"
@@ -235,6 +236,8 @@ void RegisterInGameHudComponentTypes() {
   types.Register<UI_OutGameEffect>("UI_OutGameEffect")
       .Reference("_effectPivot", &UI_OutGameEffect::_effectPivot);
   types.Register<UI_SquareChattingStandIn>("UI_SquareChattingStandIn");
+  // The chat slot holds the plaza's chat panel.
+  UI_SquareChatting::RegisterComponentTypes();
   auto bar = types.Register<UI_HeroInfoView>("UI_HeroInfoView");
   bar.ComponentRef("horizontalLayoutGroup", &UI_HeroInfoView::horizontalLayoutGroup)
       .ComponentRef("BG", &UI_HeroInfoView::BG)

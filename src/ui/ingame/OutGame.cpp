@@ -52,9 +52,7 @@ void UI_OutGameEffect::Clear() {
 
 // ---- the chat slot ----
 
-void UI_SquareChattingStandIn::GetMsgFromPhoton(int32_t senderUniqueId, const std::string& text) {
-  Record(base::Format("GetMsgFromPhoton({0}, {1})", senderUniqueId, text));
-}
+void UI_SquareChattingStandIn::Init(int32_t channelID) { Record(base::Format("Init({0})", channelID)); }
 
 // ---- the root ----
 
@@ -86,10 +84,14 @@ void OutGame::Awake() {
   // The template's instance is named after its path's last segment, "OutGame", so the look-up
   // finds this one.
   LookUp();
+  // The chat panel waits hidden until the plaza opens it: it is the HUD's panel from the start.
+  if (ui_SquareChatting) SquareChattingLink::SetCurrent(ui_SquareChatting.Get());
 }
 
 void OutGame::OnDestroy() {
   if (OutGameLink::Instance() == this) OutGameLink::SetInstance(nullptr);
+  if (ui_SquareChatting && SquareChattingLink::Current() == ui_SquareChatting.Get())
+    SquareChattingLink::SetCurrent(nullptr);
 }
 
 float OutGame::CanvasSizeRatioFor(float width, float height, float match) {

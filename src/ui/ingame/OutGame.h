@@ -6,6 +6,7 @@
 
 #include "core/hub/HubLinks.h"
 #include "core/hub/HubStandIns.h"
+#include "core/hub/SquareChattingLink.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -50,18 +51,12 @@ class UI_SkillAndPotionLink : public engine::Component {
   virtual void SetPotionAlignLeft(bool /*left*/) {}
 };
 
-// The plaza chat panel as the chat client reaches it through the HUD: a received line of the
-// world channel from a sender.
-class UI_SquareChattingLink : public engine::Component {
- public:
-  virtual void GetMsgFromPhoton(int32_t senderUniqueId, const std::string& text) = 0;
-};
-
-// The HUD's chat slot until the plaza chat panel exists: it keeps what it was handed.
-class UI_SquareChattingStandIn final : public UI_SquareChattingLink, public RecordingStandIn {
+// A recording stand-in of the HUD's chat slot, for suites that build a HUD without the chat
+// panel (the HUD template holds the real one, UI_SquareChatting).
+class UI_SquareChattingStandIn final : public SquareChattingLink, public RecordingStandIn {
  public:
   UI_SquareChattingStandIn() : RecordingStandIn("ui_SquareChatting") {}
-  void GetMsgFromPhoton(int32_t senderUniqueId, const std::string& text) override;
+  void Init(int32_t channelID) override;
 };
 
 // The head-up display of a running stage: one component on the HUD canvas object "OutGame",
@@ -77,7 +72,7 @@ class OutGame final : public OutGameLink {
   engine::Ref<engine::GameObject> ui_LeftArea;
   engine::Ref<engine::GameObject> ui_SkillAndPotion;
   engine::Ref<engine::GameObject> ui_StageMoveIndicator;
-  engine::Ref<UI_SquareChattingLink> ui_SquareChatting;
+  engine::Ref<SquareChattingLink> ui_SquareChatting;
   engine::Ref<CanvasScalerHelper_Portrait> CanvasScalerHelperPortrait;
   engine::Ref<engine::CanvasScaler> CanvasScaler;
   engine::Ref<UI_OutGameEffect> ui_OutGameEffect;

@@ -21,6 +21,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/heroes/OtherPlayerData.h"
+#include "battle/heroes/Player.h"
+#include "battle/heroes/PlayerManager.h"
 #include "core/hub/Core.h"
 #include "engine/ui/InputField.h"
 #include "net/NetFixture.h"
@@ -29,6 +32,7 @@
 #include "net/RequestRoot.h"
 #include "net/realtime/ChatChannelBodies.h"
 #include "net/realtime/ChatInstall.h"
+#include "net/realtime/ChatPanelTemplates.h"
 #include "net/realtime/ChatServiceClient.h"
 #include "net/realtime/ChattingManager.h"
 #include "net/realtime/PhotonChatManager.h"
@@ -38,6 +42,7 @@
 #include "platform/rooms/RoomWire.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
+#include "support/ActorOverheadStandIn.h"
 
 extern char** environ;
 
@@ -244,7 +249,8 @@ TEST_F(ChatNatsTest, APeersLineNamingAThirdAccountShowsWithThePeersAccount) {
   const auto login = PublisherTake("SystemChannel");
   ASSERT_EQ(1u, login.size());
   EXPECT_EQ(std::to_string(clientAccount), login[0].sender);
-  UI_SquareChatting::RegisterTemplates();
+  testing::ChatPanelTemplates templates;
+  ASSERT_TRUE(templates.loaded);
   UI_SquareChatting* panel =
       engine::Instantiate(UI_SquareChatting::TemplatePath)->GetComponent<UI_SquareChatting>();
   panel->Init(1);
@@ -254,6 +260,22 @@ TEST_F(ChatNatsTest, APeersLineNamingAThirdAccountShowsWithThePeersAccount) {
   int32_t peerAccount = 0;
   auto peer = LoggedIn("peer-install", &peerAccount);
   ASSERT_NE(peerAccount, clientAccount);
+  // The peer's hero in this plaza, known by the account its data names.
+  testing::OverheadScope overhead;
+  auto* party = engine::GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+  PlayerManager::registered = party;
+  auto* peerHero = engine::GameObject::Create("PeerHero")->AddComponent<Player>();
+  peerHero->OtherPlayerData = std::make_shared<OtherPlayerData>();
+  peerHero->OtherPlayerData->UniqueID = peerAccount;
+  party->players.emplace_back(peerHero);
+  // And a hero of the account the body claims, which must not speak.
+  auto* namedHero = engine::GameObject::Create("NamedHero")->AddComponent<Player>();
+  namedHero->OtherPlayerData = std::make_shared<OtherPlayerData>();
+  namedHero->OtherPlayerData->UniqueID = 999999;
+  party->players.emplace_back(namedHero);
+  struct Unregister {
+    ~Unregister() { PlayerManager::registered = nullptr; }
+  } unregister;
   Data_ChattingChannel_Info line;
   line.userID = 999999;  // someone else's account
   line.message = "hello plaza";
@@ -271,6 +293,9 @@ TEST_F(ChatNatsTest, APeersLineNamingAThirdAccountShowsWithThePeersAccount) {
   EXPECT_EQ("User_" + std::to_string(peerAccount), world.GetChatMsgByIndex(0)->mStrNickName.str());
   EXPECT_EQ("hello plaza", world.GetChatMsgByIndex(0)->mSrtMsg.str());
   EXPECT_EQ(1, panel->mLoopListView->NumberOfCells());
+  ASSERT_EQ(1u, overhead.bubbles.size()) << "over the peer's hero, not the account the body named";
+  EXPECT_EQ(peerHero, overhead.bubbles[0].actor);
+  EXPECT_EQ("hello plaza", overhead.bubbles[0].text);
 
   // The client's own line goes the same way, and comes back as its own.
   panel->Text_Message->SetText("mine");

@@ -13,6 +13,7 @@
 #include "engine/ui/RecyclingScroller.h"
 #include "engine/ui/TextMeshText.h"
 #include "net/realtime/ChatChannelBodies.h"
+#include "net/realtime/ChatPanelTemplates.h"
 #include "net/realtime/ChattingManager.h"
 #include "net/realtime/PhotonChatManager.h"
 #include "net/realtime/UI_SquareChatting.h"
@@ -76,7 +77,7 @@ std::string WorldLine(int32_t id, ChatMsgType kind, const std::string& text,
 class ChatTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    UI_SquareChatting::RegisterTemplates();
+    ASSERT_TRUE(templates.loaded);
     manager = engine::GameObject::Create("Core")->AddComponent<PhotonChatManager>();
     manager->accountSource = [] { return 7001; };
     manager->gameServerSource = [] { return 10000; };
@@ -97,6 +98,7 @@ class ChatTest : public ::testing::Test {
     return o ? o->GetComponent<UI_SquareChatting>() : nullptr;
   }
 
+  testing::ChatPanelTemplates templates;
   engine::TestHost host;
   PhotonChatManager* manager = nullptr;
   ScriptedChat* client = nullptr;
