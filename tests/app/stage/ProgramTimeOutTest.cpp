@@ -1,7 +1,8 @@
 // A Normal stage entered as a player enters it (the lobby's stage card, the road into the stage
 // with the HUD over the local server): a stage row that limits play to 10 s runs out on the HUD's
 // timer, fails as timed out and reports the loss; a select-shot NPC in the room opens the card
-// choice over the paused stage, and a tapped card joins the run's saved cards.
+// choice over the paused stage, and a tapped card joins the run's saved cards; a first room with
+// two exits offers the route choice after its clear, and the tapped room is the one that loads.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -17,18 +18,29 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "base/Base64.h"
 #include "core/hub/Core.h"
+#include "data/balance/GameBaseKey.h"
+#include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
+#include "data/balance/MSP_PackageData_FloorMapData.h"
+#include "data/balance/MSP_TileDataSet.h"
 #include "data/balance/StageSchemas.h"
 #include "data/save/UserSecureDataManager.h"
+#include "data/serialization/Serializer.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Task.h"
+#include "engine/Templates.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/tilemap/TileSet.h"
+#include "engine/tilemap/TileWord.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextMeshText.h"
+#include "engine/ui/UiDriver.h"
 #include "net/ProtocolBodies.h"
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"
@@ -37,13 +49,19 @@
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
 #include "ui/framework/UIPopUpManager.h"
+#include "ui/ingame/Minimap.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_AbilityPopup.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu.h"
+#include "world/maps/MapExits.h"
 #include "world/maps/MapNPCs.h"
+#include "world/maps/StageMap.h"
+#include "world/maps/TileMapSerializer.h"
+#include "world/stage/StageFloorPass.h"
+#include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 #include "world/stage/flow/StageResultData.h"
@@ -362,6 +380,221 @@ TEST_F(ProgramTimeOut, ASelectShotNpcOpensTheChoiceOverThePausedStageAndATappedC
   EXPECT_NE(shotsBefore, shotsAfter) << "the tapped card joins the run's saved cards";
   EXPECT_TRUE(resumed);
   EXPECT_TRUE(npcGone);
+}
+
+// ---- the route choice -------------------------------------------------------------------------
+
+using TileKind = ZF_TileProperty_Type;
+using TileKey = ZF_TilerProperty_Parameter;
+
+// The sample content's rooms have no exit tile; the test brings one of its own.
+constexpr const char* RoutePortalTemplate = "RouteTest/Portal";
+constexpr uint16_t RoutePortalTile = 4000;
+constexpr const char* RouteLeft = "Route_Left";
+constexpr const char* RouteRight = "Route_Right";
+
+// The default room of a Normal stage with its hero-out tile turned into two exits, to the left
+// room (way 0) and to the right one (way 1): its clear asks for the way on instead of winning.
+std::optional<MSP_TileDataSet> WithTwoExits(const MSP_TileDataSet& room) {
+  if (!room.TileTypeMap) return std::nullopt;
+  const auto out = room.TileTypeMap->find(static_cast<int32_t>(TileKind::Map_Object_Hero_Out));
+  if (out == room.TileTypeMap->end() || !out->second || out->second->empty()) return std::nullopt;
+  std::vector<RecordPtr<MSP_Tile>> tiles = base::Items(room.TileData);
+  const int32_t at = out->second->front();
+  if (at < 0 || static_cast<size_t>(at) >= tiles.size() || !tiles[static_cast<size_t>(at)])
+    return std::nullopt;
+  const MSP_Tile& heroOut = *tiles[static_cast<size_t>(at)];
+  auto exit = [&](int32_t x, const char* target, int32_t way) {
+    auto property = std::make_shared<MSP_TileProperty>();
+    property->Type = static_cast<int32_t>(TileKind::Map_Object_Stage_Load);
+    base::OrderedMap<int32_t, base::Text> parameters;
+    parameters.insert_or_assign(static_cast<int32_t>(TileKey::Stage_Load_Map), base::Text(target));
+    parameters.insert_or_assign(static_cast<int32_t>(TileKey::Stage_Load_MapIndex),
+                                base::Text(std::to_string(way)));
+    parameters.insert_or_assign(
+        static_cast<int32_t>(TileKey::Stage_Load_Type),
+        base::Text(std::to_string(static_cast<int32_t>(GameDefine::StageLoadType::MapID_Jump))));
+    property->Parameters = parameters;
+    auto tile = std::make_shared<MSP_Tile>();
+    tile->X = x;
+    tile->Y = heroOut.Y;
+    engine::TileWord word;
+    word.id = RoutePortalTile;
+    tile->Data = word.Encode();
+    tile->Property = property;
+    return tile;
+  };
+  const int32_t x = heroOut.X;
+  tiles[static_cast<size_t>(at)] = exit(x - 6, RouteLeft, 0);
+  tiles.push_back(exit(x + 6, RouteRight, 1));
+  MSP_TileDataSet changed = room;
+  changed.TileData = tiles;
+  base::OrderedMap<int32_t, base::List<int32_t>> kinds = *room.TileTypeMap;
+  kinds.erase(static_cast<int32_t>(TileKind::Map_Object_Hero_Out));
+  kinds.insert_or_assign(static_cast<int32_t>(TileKind::Map_Object_Stage_Load),
+                         std::vector<int32_t>{at, static_cast<int32_t>(tiles.size() - 1)});
+  changed.TileTypeMap = kinds;
+  return changed;
+}
+
+// Every step of the road after the balance came sees the default room with two exits, once.
+void GiveTheDefaultRoomTwoExits(std::optional<MSP_TileDataSet>& original) {
+  Core* core = Core::Instance();
+  if (original || !core || !core->mspManager) return;
+  auto& rows = core->mspManager->Game_Base();
+  const auto row = rows.find(std::string(GameBaseKey::MapData_NormalStageDefault));
+  if (row == rows.end() || !row->second) return;
+  const std::optional<std::vector<uint8_t>> bytes = base::Base64Decode(row->second->Var_5.str());
+  std::optional<MSP_TileDataSet> room = bytes ? serialization::Decode<MSP_TileDataSet>(*bytes) : std::nullopt;
+  if (!room) return;
+  const std::optional<MSP_TileDataSet> changed = WithTwoExits(*room);
+  if (!changed) return;
+  row->second->Var_5 = base::Text(base::Base64Encode(serialization::Encode(*changed)));
+  original = std::move(room);
+}
+
+// The exits' tile in the stage's room tile set, before the first room is laid out.
+void AddThePortalTile() {
+  StageManager* owner = StageManager::Current();
+  TileMapSerializer* serializer = owner ? owner->TileMapSerializer.Get() : nullptr;
+  if (!serializer || !serializer->deserialize_tileset ||
+      serializer->deserialize_tileset->Contains(RoutePortalTile))
+    return;
+  auto tiles = std::make_shared<engine::TileSet>(*serializer->deserialize_tileset);
+  tiles->SetTile(RoutePortalTile, RoutePortalTemplate);
+  serializer->deserialize_tileset = tiles;
+}
+
+std::string NodePath(const engine::GameObject* node) {
+  std::string path = node->name();
+  for (const engine::Transform* up = node->transform()->parent(); up; up = up->parent())
+    path = up->gameObject()->name() + "/" + path;
+  return path;
+}
+
+TEST_F(ProgramTimeOut, AFirstRoomWithTwoExitsOffersTheRouteChoiceAfterItsClearAndTheTappedRoomLoads) {
+  // The exit tile's template, for this run only.
+  struct PortalTemplate {
+    PortalTemplate() {
+      engine::TemplateRegistry::Global().Register(RoutePortalTemplate, [](engine::GameObject& root) {
+        root.AddComponent<TileProperty_Component>();
+        root.AddComponent<MapLoadObject>();
+      });
+    }
+    ~PortalTemplate() { engine::TemplateRegistry::Global().Unregister(RoutePortalTemplate); }
+  } portalTemplate;
+  std::optional<MSP_TileDataSet> original;
+  bool entered = false, twoExits = false, offered = false, tapped = false, loaded = false;
+  size_t selectable = 0;
+  int32_t selected = -2;
+  int32_t wayTaken = -1;
+  std::string firstRoom, loadedRoom;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    ASSERT_TRUE(lobby);
+    lobby->onStep = [&](int32_t, std::string_view) {
+      GiveTheDefaultRoomTwoExits(original);
+      AddThePortalTile();
+    };
+    entered = EnterFromLobby(engine);
+    ASSERT_TRUE(entered);
+    ASSERT_TRUE(original) << "the default room has no hero-out tile to turn into exits";
+    Core* core = Core::Instance();
+    ASSERT_TRUE(core && core->uiPopUpManager && core->userSecureDataManager);
+    PlayClock clock(engine);
+    ASSERT_TRUE(clock.Until(
+        [] {
+          StageManager* owner = StageManager::Current();
+          InGame* game = InGame::Instance();
+          return owner && game && !game->IsTransiting() &&
+                 owner->StageProgressCondition == GameDefine::StageProgressCondition::Progress;
+        },
+        20));
+    StageManager* owner = StageManager::Current();
+    std::shared_ptr<StageDataSet> stage = owner->stageData();
+    ASSERT_TRUE(stage);
+    firstRoom = stage->CurrentMapData;
+    twoExits = owner->GetCurrentMapWayCount() == 2;
+
+    // The floor: the first room on line 1, the two rooms its exits lead to on line 2 (the left
+    // and the right slot), each a copy of the default room as the content has it.
+    auto floor = std::make_shared<MSP_PackageData_FloorMapData>();
+    serialization::StringGrid grid(3, 2);
+    grid.At(1, 0) = base::Text(firstRoom);
+    grid.At(0, 1) = base::Text(RouteLeft);
+    grid.At(2, 1) = base::Text(RouteRight);
+    floor->minimapRoom = grid;
+    floor->firstRoomKey = base::Text(firstRoom);
+    base::OrderedMap<std::string, RecordPtr<MSP_TileDataSet>> rooms;
+    rooms.insert_or_assign(firstRoom, stage->GetMapData(firstRoom));
+    for (const char* name : {RouteLeft, RouteRight}) {
+      auto room = std::make_shared<MSP_TileDataSet>(*original);
+      room->BG = stage->GetMapData(firstRoom) ? stage->GetMapData(firstRoom)->BG : base::Text();
+      rooms.insert_or_assign(name, room);
+      stage->AddMapdatas(name, room);
+    }
+    floor->data = rooms;
+    owner->FloorDatas[StageManager::GetFloorDataKey(*stage)] = floor;
+    owner->AddMapData(2, 0, RouteLeft);
+    owner->AddMapData(2, 1, RouteRight);
+
+    // The room's clear: after the clear wait the route choice opens with the two rooms to pick.
+    owner->ClearStage();
+    UI_PopUp_MiniMap_SelectWay* choice = nullptr;
+    offered = clock.Until(
+        [&] {
+          engine::GameObject* open = core->uiPopUpManager->GetOpen(UI_PopUp_MiniMap_SelectWay::Name);
+          choice = open ? open->GetComponent<UI_PopUp_MiniMap_SelectWay>() : nullptr;
+          return choice && choice->minimapNodeItems.size() == 2;
+        },
+        10);
+    ASSERT_TRUE(offered);
+    selectable = choice->minimapNodeItems.size();
+    MinimapNodeItem* right = nullptr;
+    for (const auto& [way, node] : choice->minimapNodeItems)
+      if (way == 1) right = node.Get();
+    ASSERT_TRUE(right);
+    // The right room, tapped as a finger would through the event system.
+    engine::UiDriver finger;
+    tapped = finger.Tap(NodePath(right->gameObject()));
+    clock.Frame();
+    selected = choice->selected;
+    // The hero reaches the opened way on (the trigger's own step, without walking there).
+    StageMap* room = StageManager::CurrentMap();
+    ASSERT_TRUE(room);
+    MapLoadObject* way = nullptr;
+    for (engine::Transform* tile : room->GetObjectsFromType(TileKind::Map_Object_Stage_Load))
+      if (auto* portal = tile->gameObject()->GetComponent<MapLoadObject>(); portal && portal->IsActive)
+        way = portal;
+    ASSERT_TRUE(way) << "no way on was opened";
+    room->CurrentLoadObject = way;
+    way->TryLoad();
+    loaded = clock.Until(
+        [&] {
+          StageManager* now = StageManager::Current();
+          InGame* game = InGame::Instance();
+          return now && game && !game->IsTransiting() && now->stageData() &&
+                 now->stageData()->CurrentMapData == RouteRight &&
+                 now->StageProgressCondition == GameDefine::StageProgressCondition::Progress;
+        },
+        20);
+    if (StageManager* now = StageManager::Current(); now && now->stageData())
+      loadedRoom = now->stageData()->CurrentMapData;
+    const StageFloorPass taken = core->userSecureDataManager->GetStageFloorPass();
+    if (const auto f = taken.datas.find(stage->floorLevel); f != taken.datas.end())
+      if (const auto line = f->second.find(2); line != f->second.end()) wayTaken = line->second.index;
+  };
+  ASSERT_EQ(0, Run(hooks));
+  ASSERT_TRUE(entered);
+  EXPECT_TRUE(twoExits);
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(2u, selectable);
+  EXPECT_TRUE(tapped);
+  EXPECT_EQ(1, selected);
+  EXPECT_TRUE(loaded) << "the room loaded is " << loadedRoom;
+  EXPECT_EQ(RouteRight, loadedRoom);
+  EXPECT_EQ(1, wayTaken) << "the path records the right room on line 2";
 }
 
 }  // namespace
