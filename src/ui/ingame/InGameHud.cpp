@@ -222,9 +222,9 @@ void InGameScreens::StopCooldownTimer_Force(int32_t actorIndex) {
 void InGameScreens::StartCooldownTimer(int32_t actorIndex) {
   Item_SkillIcon* icon = HudSkillIcon(actorIndex);
   Player* hero = HudPartyHero(actorIndex);
-  if (!icon || !hero) return;
-  icon->StartCooldownTimer(hero);
-  icon->StartUseSkillEffect();
+  // The same call serves a cast, the caster's set-up and a revive, so the party-bar slot's use
+  // effect is not played from here.
+  if (icon && hero) icon->StartCooldownTimer(hero);
 }
 
 void InGameScreens::HideAllPause() { UI_Pause::HideAllPause(); }
@@ -297,9 +297,6 @@ void RegisterSkillBarComponentTypes() {
   iconFields(heroIcon);
   heroIcon.ComponentRef("Item_HeroInfoView", &Item_HeroSkillIcon::Item_HeroInfoView)
       .Reference("Guide_SkillUse", &Item_HeroSkillIcon::Guide_SkillUse);
-  types.Register<Item_SlotSet>("Item_SlotSet")
-      .Reference("Obj_Normal", &Item_SlotSet::Obj_Normal)
-      .Reference("Obj_Selected", &Item_SlotSet::Obj_Selected);
   auto slots = types.Register<UI_SlotSetList>("UI_SlotSetList");
   slots.Reference("Obj_PartyPlusButton", &UI_SlotSetList::Obj_PartyPlusButton);
   ComponentList(slots, "SlotSetList", &UI_SlotSetList::SlotSetList);

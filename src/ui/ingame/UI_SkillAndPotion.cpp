@@ -22,7 +22,6 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "tutorial/TutorialManager.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/ingame/DPadManager.h"
@@ -36,7 +35,14 @@ namespace halvane {
 
 namespace {
 
-using Tutorial = TutorialManager::InGameTutorialType;
+// The in-stage guides' states, each an int in the user data under "InGameTutorial_" + its name
+// (the tutorial's own InGameTutorialType names).
+namespace Tutorial {
+constexpr std::string_view MoveGuide = "MoveGuide";
+constexpr std::string_view SkillFirstUseGuide = "SkillFirstUseGuide";
+constexpr std::string_view AssembleButton = "AssembleButton";
+constexpr std::string_view AutoSkillButton = "AutoSkillButton";
+}  // namespace Tutorial
 
 UserSecureDataManager* BarStore() {
   Core* core = Core::Instance();
@@ -48,14 +54,13 @@ MSPManager* BarBalance() {
   return core ? core->mspManager.Get() : nullptr;
 }
 
-int32_t BarTutorialState(Tutorial type) {
+int32_t BarTutorialState(std::string_view name) {
   UserSecureDataManager* store = BarStore();
-  return store ? store->GetInGameTutorial(TutorialManager::InGameTutorialKey(type)) : 0;
+  return store ? store->GetInGameTutorial(name) : 0;
 }
 
-void BarSetTutorialState(Tutorial type, int32_t value) {
-  if (UserSecureDataManager* store = BarStore())
-    store->SetInGameTutorial(TutorialManager::InGameTutorialKey(type), value);
+void BarSetTutorialState(std::string_view name, int32_t value) {
+  if (UserSecureDataManager* store = BarStore()) store->SetInGameTutorial(name, value);
 }
 
 PlayerManager* BarParty() {
@@ -265,27 +270,19 @@ void Item_HeroSkillIcon::StartUseSkillEffect() {
 
 // ---- the skill-set row ----
 
-void Item_SlotSet::Close() { gameObject()->SetActive(false); }
-
-void Item_SlotSet::Open(bool selected) {
-  gameObject()->SetActive(true);
-  BarSetActive(Obj_Normal, !selected);
-  BarSetActive(Obj_Selected, selected);
-}
-
 void UI_SlotSetList::Init(int32_t slots) {
   maxSlot = slots;
   for (const auto& cell : SlotSetList)
     if (cell) cell->Close();
   for (int32_t i = 0; i < maxSlot && i < static_cast<int32_t>(SlotSetList.size()); ++i)
-    if (const auto& cell = SlotSetList[static_cast<size_t>(i)]) cell->Open(false);
+    if (const auto& cell = SlotSetList[static_cast<size_t>(i)]) cell->Open();
   SelectSlot(UI_SkillAndPotion::skillSetIndex());
 }
 
 void UI_SlotSetList::SelectSlot(int32_t slot) {
   currentSlot = slot;
   if (slot >= 0 && slot < static_cast<int32_t>(SlotSetList.size()))
-    if (const auto& cell = SlotSetList[static_cast<size_t>(slot)]) cell->Open(true);
+    if (const auto& cell = SlotSetList[static_cast<size_t>(slot)]) cell->Select();
 }
 
 void UI_SlotSetList::OnSlotSetButtonClicked(int32_t slot) {

@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/UIShine.h"
+#include "ui/framework/ItemCells.h"
 #include "ui/ingame/OutGame.h"
 
 namespace halvane {
@@ -91,15 +92,6 @@ class Item_HeroSkillIcon final : public Item_SkillIcon {
  protected:
   bool SkipTick() const override;
   bool FillsGaugeWhenReady() const override { return true; }
-};
-
-// A cell of the skill-set row: hidden, open (normal face) or selected.
-class Item_SlotSet final : public engine::Component {
- public:
-  engine::Ref<engine::GameObject> Obj_Normal;
-  engine::Ref<engine::GameObject> Obj_Selected;
-  void Close();
-  void Open(bool selected);
 };
 
 // A row of skill-set slots.

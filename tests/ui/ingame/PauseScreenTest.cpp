@@ -176,7 +176,7 @@ TEST_F(PauseScreenTest, HomeDuringATransitionShowsTheToastAndResumeAndHideAllClo
   InGame* root = RunningStage();
   UI_Pause* pause = Show();
   ASSERT_NE(pause, nullptr);
-  root->TransitionType = InGameTransitionType::Normal;
+  root->TransitionType = InGameTransitionType::IsTransiting;
   pause->HomeButtonClicked();
   EXPECT_TRUE(Open("UI_Information"));
   EXPECT_FALSE(Open("UI_Popup_ReturnToMainMenu"));
