@@ -185,14 +185,7 @@ Item_SkillIcon* HudSkillIcon(int32_t actorIndex) {
   return bar ? bar->IconAt(actorIndex) : nullptr;
 }
 
-Player* HudPartyHero(int32_t actorIndex) {
-  InGame* root = InGame::Instance();
-  auto* party = root ? dynamic_cast<PlayerManager*>(root->playerManager.Get()) : nullptr;
-  if (!party) return nullptr;
-  for (Player* ally : party->GetPlayerAllies())
-    if (ally && ally->actorIndex == actorIndex && ally->teamIndex == InGame::PlayerTeamIndex) return ally;
-  return nullptr;
-}
+Player* HudPartyHero(int32_t actorIndex) { return UI_SkillAndPotion::TeamHero(actorIndex); }
 
 }  // namespace
 

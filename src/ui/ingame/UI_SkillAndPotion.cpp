@@ -405,18 +405,25 @@ void UI_SkillAndPotion::ShowSkill(int32_t actorIndex, const Data_CurrentHeroSkil
   if (hero) icon->StartCooldownTimer(hero);
 }
 
+Player* UI_SkillAndPotion::TeamHero(int32_t actorIndex) {
+  PlayerManager* party = BarParty();
+  if (!party) return nullptr;
+  for (Player* ally : party->GetPlayerAllies())
+    if (ally && ally->actorIndex == actorIndex && ally->teamIndex == InGame::PlayerTeamIndex) return ally;
+  auto* leader = dynamic_cast<Player*>(party->player().Get());
+  if (!leader) return nullptr;
+  if (leader->actorIndex == actorIndex) return leader;
+  for (Player* supporter : party->GetPlayerSupporters(leader))
+    if (supporter && supporter->actorIndex == actorIndex) return supporter;
+  return nullptr;
+}
+
 void UI_SkillAndPotion::SetSpecialSkillList(int32_t actorIndex, int32_t heroIndex) {
   PlayerManager* party = BarParty();
   Core* core = Core::Instance();
   std::optional<CoreStats> stats = core ? core->Stats() : std::nullopt;
   if (!party || !stats) return;
-  Player* hero = nullptr;
-  for (Player* ally : party->GetPlayerAllies())
-    if (ally && ally->actorIndex == actorIndex) {
-      hero = ally;
-      break;
-    }
-  ShowSkill(actorIndex, stats->GetCurrentHeroSkill(heroIndex), hero);
+  ShowSkill(actorIndex, stats->GetCurrentHeroSkill(heroIndex), TeamHero(actorIndex));
 }
 
 void UI_SkillAndPotion::SetSpecialSkillList(int32_t actorIndex, const std::string& key, int32_t level) {
@@ -433,8 +440,17 @@ void UI_SkillAndPotion::SetSpecialSkillList(int32_t actorIndex, const std::strin
 }
 
 void UI_SkillAndPotion::ResetSpecialSkillList() {
-  for (const auto& icon : SpecialSkillIconList)
-    if (icon) icon->RestartCooldownTimer();
+  for (size_t i = 0; i < SpecialSkillIconList.size(); ++i) {
+    Item_SkillIcon* icon = SpecialSkillIconList[i].Get();
+    if (!icon) continue;
+    // An icon set up before its hero was in the party takes the hero now.
+    if (!icon->player && icon->GetSkillData() && icon->gameObject()->activeSelf())
+      if (Player* hero = TeamHero(static_cast<int32_t>(i)); hero && hero->isAlive) {
+        icon->StartCooldownTimer(hero);
+        continue;
+      }
+    icon->RestartCooldownTimer();
+  }
 }
 
 void UI_SkillAndPotion::StopSpecialSkillTimers() {
@@ -452,8 +468,9 @@ void UI_SkillAndPotion::OnSkillButtonClicked_0(int32_t actorIndex) {
   InGame* root = InGame::Instance();
   if (!root) return;
   auto* owner = dynamic_cast<StageManager*>(root->stageManager.Get());
-  if (owner && (owner->CheckStageProgressCondition(GameDefine::StageProgressCondition::Clear) ||
-                owner->CheckStageProgressCondition(GameDefine::StageProgressCondition::Fail))) {
+  using Progress = GameDefine::StageProgressCondition;
+  if (owner &&
+      (owner->StageProgressCondition == Progress::Clear || owner->StageProgressCondition == Progress::Fail)) {
     GameUtils::Log("UI_SkillAndPotion: skill tapped after the stage ended");
     return;
   }

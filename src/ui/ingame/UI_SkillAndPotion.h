@@ -160,6 +160,9 @@ class UI_SkillAndPotion final : public UI_SkillAndPotionLink {
   void SetCurrentAssemble(bool current);
   void SetCurrentAutoView(bool currentAuto);
   static bool CheckLevel(int32_t needLevel);
+  // The player team's hero at a party slot: from the party's list, else the controlled hero or
+  // one of its supporters (a hero setting itself up is not listed yet); none without a party.
+  static Player* TeamHero(int32_t actorIndex);
 
   // The speed check run when the bar comes on: 3x bought, else a 2x video window still open.
   engine::Task<void> CheckFaster();

@@ -14,9 +14,12 @@
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/SkillSchemas.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/ui/Button.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/ingame/DPadManager.h"
 #include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_LeftArea.h"
+#include "ui/ingame/UI_Pause.h"
 #include "ui/ingame/UI_SkillAndPotion.h"
 #include "world/stage/flow/InGame.h"
 
@@ -236,6 +239,52 @@ TEST_F(SkillBarTest, TheAutoButtonTogglesTheModeAndItsFirstPressEndsItsGuide) {
   bar->OnAutoPlayButtonClicked();
   EXPECT_EQ(root->AutoType, GameDefine::AutomaticCombatType::Combat);
   EXPECT_FALSE(Store().GetInGameAutoPlay());
+}
+
+TEST_F(SkillBarTest, TheTemplatesWireTheBarTheNoticeRingsAndThePauseScreen) {
+  for (const auto& icon : bar->SpecialSkillIconList) {
+    auto* hero = dynamic_cast<Item_HeroSkillIcon*>(icon.Get());
+    ASSERT_TRUE(hero);
+    EXPECT_TRUE(hero->Image_SkillImage && hero->Image_Cooldown && hero->Effect_UIShiny &&
+                hero->Guide_SkillUse);
+    EXPECT_TRUE(hero->Item_HeroInfoView);
+    EXPECT_TRUE(hero->gameObject()->GetComponent<engine::Button>());
+  }
+  EXPECT_TRUE(bar->verticalLayoutGroup && bar->Image_TimesFasterOff);
+  for (const auto* part :
+       {&bar->Btn_Auto, &bar->Btn_TimesFaster, &bar->Btn_Assemble, &bar->Obj_AssembleButtonOn,
+        &bar->Obj_AutoButtonOn, &bar->Guide_Assemble, &bar->Guide_AutoSkill, &bar->Guide_AssemblePlay})
+    EXPECT_TRUE(*part);
+  ASSERT_EQ(bar->Obj_FasterButtons.size(), 3u);
+  for (const auto& face : bar->Obj_FasterButtons) EXPECT_TRUE(face);
+  EXPECT_EQ(bar->Sprite_FasterButtons.size(), 3u);
+
+  UI_LeftArea* area = hud->LeftArea();
+  ASSERT_TRUE(area && area->ui_DropNoticeList && area->ui_KillNoticeList);
+  EXPECT_EQ(area->ui_DropNoticeList->ItemDropNotices.size(), 11u);
+  EXPECT_EQ(area->ui_KillNoticeList->KillNotices.size(), 11u);
+  EXPECT_GE(area->ui_DropNoticeList->rectPos.size(), 10u);
+  for (const auto& n : area->ui_DropNoticeList->ItemDropNotices)
+    EXPECT_TRUE(n && n->Text_DropNotice && n->image_Item);
+  for (const auto& n : area->ui_KillNoticeList->KillNotices)
+    EXPECT_TRUE(n && n->Text_Killer && n->Text_Victim && n->image_KillerIcon && n->image_VictimIcon);
+
+  engine::GameObject* pause = engine::Instantiate("PopUpPools/UI_Pause");
+  ASSERT_TRUE(pause);
+  for (const char* button : {"Panel/Button_Resume", "Panel/Button_Option", "Panel/Button_Home"}) {
+    engine::Transform* child = pause->transform()->Find(button);
+    EXPECT_TRUE(child && child->GetComponent<engine::Button>()) << button;
+  }
+  auto* screen = pause->GetComponent<UI_Pause>();
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(screen->obj_tooltip && screen->text_tooltip && screen->text_stageInfo && screen->btn_Home);
+  ASSERT_EQ(screen->starMissions.size(), 3u);
+  for (const auto& row : screen->starMissions)
+    EXPECT_TRUE(row && row->Image_StarOn && row->Image_StarOff && row->Text_Mission);
+  EXPECT_FALSE(screen->abilityIcons.empty());
+  for (const auto& icon : screen->abilityIcons)
+    EXPECT_TRUE(icon && icon->nameText && icon->Image_currentAbilities &&
+                icon->Image_currentAbilities_Duration);
 }
 
 }  // namespace
