@@ -68,7 +68,7 @@ class HPSlider : public HPSliderLink, public HPSliderReloadLink {
   void UpdateGauge_Both(float hp, float max) override;
   void UpdateGauge_Timer(float per) override;
   void StartSkillCooltimer(std::function<std::pair<double, double>()> coolTime) override;
-  void UpdateGauge_Skill(float per);
+  void UpdateGauge_Skill(float per) override;
 
   // ---- styles (the element icon is the owning actor's) ----
   void SetElemental(GameDefine::ElementalType elementalType);

@@ -97,6 +97,9 @@ class HPSliderLink : public engine::Component {
   virtual void SetGauge_EnemyPlayer() {}
   // The enemy hero's skill cool-down ring, fed by (elapsed, total) seconds.
   virtual void StartSkillCooltimer(std::function<std::pair<double, double>()> /*coolTime*/) {}
+  // The controlled party's skill gauge under the bar, as a share of 0 to 1 (the HUD's skill icon
+  // feeds it).
+  virtual void UpdateGauge_Skill(float /*per*/) {}
 };
 
 // The animator contract of an actor's model.

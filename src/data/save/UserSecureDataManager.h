@@ -387,6 +387,11 @@ class UserSecureDataManager : public engine::Component {
   static CampCells DefaultCampCells();
   void SetInGameAssemblePlay(bool flag);
   bool GetInGameAssemblePlay();
+  // The moment the 2x speed was last granted by a video, in ticks (0 when never).
+  int64_t GetLatestGetX2SpeedTicks();
+  void SetLatestGetX2SpeedTicks(int64_t ticks);
+  // The 3x speed package was bought: its buy record, read server-first, counts one or more.
+  engine::Task<bool> CheckCanFaster3Times();
   // True once per key, then false for ever.
   bool GetFirstRun_Patch(std::string_view key);
   int32_t GetPhotonMaxPlayerCount(StageType type);

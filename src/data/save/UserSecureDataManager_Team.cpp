@@ -1,5 +1,8 @@
 // Line-ups, their leaders and camp cells, the assemble switch, first-run flags and the room
 // settings of the real-time stage types.
+#include <charconv>
+#include <string>
+
 #include "data/save/UserDataText.h"
 #include "data/save/UserSecureDataManager.h"
 
@@ -101,6 +104,27 @@ void UserSecureDataManager::SetInGameAssemblePlay(bool flag) {
   SetData("InGameAssemblePlay", base::Text(UserDataText::FormatBool(flag)));
 }
 bool UserSecureDataManager::GetInGameAssemblePlay() { return ReadBool("InGameAssemblePlay", false); }
+
+int64_t UserSecureDataManager::GetLatestGetX2SpeedTicks() {
+  const base::Text text = GetData("LatestGetX2SpeedTicks");
+  if (text.IsNullOrEmpty()) return 0;
+  int64_t ticks = 0;
+  const std::string& s = text.str();
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), ticks);
+  // Text that is no whole number reads as never granted.
+  return ec == std::errc() && end == s.data() + s.size() ? ticks : 0;
+}
+void UserSecureDataManager::SetLatestGetX2SpeedTicks(int64_t ticks) {
+  SetData("LatestGetX2SpeedTicks", base::Text(std::to_string(ticks)));
+}
+
+namespace {
+std::string ThreeTimesPackageKey() { return "Shop_3xSpeed_Package"; }
+}  // namespace
+
+engine::Task<bool> UserSecureDataManager::CheckCanFaster3Times() {
+  co_return co_await CheckShopItemBuyInfo(ThreeTimesPackageKey());
+}
 
 bool UserSecureDataManager::GetFirstRun_Patch(std::string_view key) {
   const std::string fullKey = "FirstRun_Patch_" + std::string(key);

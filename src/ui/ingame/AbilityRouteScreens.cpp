@@ -93,6 +93,11 @@ class AbilityLoadScreens final : public InGameLoadScreens {
   void StopSpecialSkillTimers() override { Base().StopSpecialSkillTimers(); }
   void ResetSpecialSkillList() override { Base().ResetSpecialSkillList(); }
   void HideAllPause() override { Base().HideAllPause(); }
+  bool HasSpecialSkillIcon(int32_t actorIndex) const override {
+    return Base().HasSpecialSkillIcon(actorIndex);
+  }
+  void StopCooldownTimer_Force(int32_t actorIndex) override { Base().StopCooldownTimer_Force(actorIndex); }
+  void StartCooldownTimer(int32_t actorIndex) override { Base().StartCooldownTimer(actorIndex); }
   void ShowMainMenu(bool isLevelUp, std::function<void()> done) override {
     Base().ShowMainMenu(isLevelUp, std::move(done));
   }

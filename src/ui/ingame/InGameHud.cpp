@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "battle/heroes/Player.h"
+#include "battle/heroes/PlayerManager.h"
 #include "core/GameUtils.h"
 #include "core/GameUtilsTime.h"
+#include "core/hub/Core.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Widgets.h"
 #include "net/realtime/UI_SquareChatting.h"
@@ -19,6 +21,9 @@
 #include "ui/ingame/UIFollowTarget.h"
 #include "ui/ingame/UI_HeroInfoView.h"
 #include "ui/ingame/UI_InGame.h"
+#include "ui/ingame/UI_LeftArea.h"
+#include "ui/ingame/UI_Pause.h"
+#include "ui/ingame/UI_SkillAndPotion.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenuReturn.h"
@@ -170,6 +175,55 @@ InGameMonsterHud& InGameMonsterHud::Link() {
   return link;
 }
 
+namespace {
+
+UI_SkillAndPotion* HudSkillBar() {
+  OutGame* hud = OutGame::Instance();
+  return hud ? dynamic_cast<UI_SkillAndPotion*>(hud->SkillAndPotion()) : nullptr;
+}
+
+Item_SkillIcon* HudSkillIcon(int32_t actorIndex) {
+  UI_SkillAndPotion* bar = HudSkillBar();
+  return bar ? bar->IconAt(actorIndex) : nullptr;
+}
+
+Player* HudPartyHero(int32_t actorIndex) { return UI_SkillAndPotion::TeamHero(actorIndex); }
+
+}  // namespace
+
+bool InGameScreens::IsPopupShown(std::string_view popUpName) const {
+  Core* core = Core::Instance();
+  UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
+  return popUps && popUps->CheckIsView(popUpName);
+}
+
+void InGameScreens::StopSpecialSkillTimers() {
+  if (UI_SkillAndPotion* bar = HudSkillBar()) bar->StopSpecialSkillTimers();
+}
+
+void InGameScreens::ResetSpecialSkillList() {
+  if (UI_SkillAndPotion* bar = HudSkillBar()) bar->ResetSpecialSkillList();
+}
+
+bool InGameScreens::HasSpecialSkillIcon(int32_t actorIndex) const {
+  return HudSkillIcon(actorIndex) != nullptr;
+}
+
+void InGameScreens::StopCooldownTimer_Force(int32_t actorIndex) {
+  if (Item_SkillIcon* icon = HudSkillIcon(actorIndex))
+    icon->StopCooldownTimer_Force(HudPartyHero(actorIndex));
+}
+
+void InGameScreens::StartCooldownTimer(int32_t actorIndex) {
+  Item_SkillIcon* icon = HudSkillIcon(actorIndex);
+  Player* hero = HudPartyHero(actorIndex);
+  // The same call serves a cast, the caster's set-up and a revive, so the party-bar slot's use
+  // effect is not played from here.
+  if (icon && hero) icon->StartCooldownTimer(hero);
+}
+
+void InGameScreens::HideAllPause() { UI_Pause::HideAllPause(); }
+
 InGameScreens& InGameScreens::Link() {
   static InGameScreens link;
   return link;
@@ -216,6 +270,101 @@ void RegisterLobbyTopBarProfile() {
     auto* profile = dynamic_cast<UI_Top_Profile*>(&c);
     return profile ? profile->Text_NickName.Get() : nullptr;
   };
+}
+
+// The skill bar, the notice area and the pause screen.
+void RegisterSkillBarComponentTypes() {
+  engine::ComponentTypes& types = engine::ComponentTypes::Global();
+  auto bar = types.Register<UI_SkillAndPotion>("UI_SkillAndPotion");
+  bar.ComponentRef("verticalLayoutGroup", &UI_SkillAndPotion::verticalLayoutGroup)
+      .Reference("Btn_Auto", &UI_SkillAndPotion::Btn_Auto)
+      .Reference("Btn_TimesFaster", &UI_SkillAndPotion::Btn_TimesFaster)
+      .Reference("Btn_Assemble", &UI_SkillAndPotion::Btn_Assemble)
+      .Reference("Obj_AssembleButtonOn", &UI_SkillAndPotion::Obj_AssembleButtonOn)
+      .Reference("Obj_AutoButtonOn", &UI_SkillAndPotion::Obj_AutoButtonOn)
+      .Reference("Guide_Assemble", &UI_SkillAndPotion::Guide_Assemble)
+      .Reference("Guide_AutoSkill", &UI_SkillAndPotion::Guide_AutoSkill)
+      .Reference("Guide_AssemblePlay", &UI_SkillAndPotion::Guide_AssemblePlay)
+      .TextList("Sprite_FasterButtons", &UI_SkillAndPotion::Sprite_FasterButtons)
+      .ComponentRef("Image_TimesFasterOff", &UI_SkillAndPotion::Image_TimesFasterOff);
+  ComponentList(bar, "SpecialSkillIconList", &UI_SkillAndPotion::SpecialSkillIconList);
+  bar.Custom("Obj_FasterButtons", engine::FieldKind::TextList,
+             [](UI_SkillAndPotion& t, const nlohmann::ordered_json& v, const engine::FieldContext& ctx) {
+               t.Obj_FasterButtons.clear();
+               for (const auto& path : v)
+                 t.Obj_FasterButtons.emplace_back(ctx.Resolve(path.get<std::string>()));
+             });
+  const auto iconFields = [](auto& icon) {
+    using T = Item_SkillIcon;
+    icon.ComponentRef("Image_SkillImage", &T::Image_SkillImage)
+        .ComponentRef("Image_Cooldown", &T::Image_Cooldown)
+        .ComponentRef("Text_SkillName", &T::Text_SkillName)
+        .ComponentRef("Effect_UIShiny", &T::Effect_UIShiny)
+        .Reference("tooltip", &T::tooltip)
+        .ComponentRef("Text_Tooltip_Name", &T::Text_Tooltip_Name)
+        .ComponentRef("Text_Tooltip_Description", &T::Text_Tooltip_Description)
+        .ComponentRef("Slider_HeroSkill", &T::Slider_HeroSkill)
+        .Int("viewType", &T::viewType);
+  };
+  auto plainIcon = types.Register<Item_SkillIcon>("Item_SkillIcon");
+  iconFields(plainIcon);
+  auto heroIcon = types.Register<Item_HeroSkillIcon>("Item_HeroSkillIcon");
+  iconFields(heroIcon);
+  heroIcon.ComponentRef("Item_HeroInfoView", &Item_HeroSkillIcon::Item_HeroInfoView)
+      .Reference("Guide_SkillUse", &Item_HeroSkillIcon::Guide_SkillUse);
+  auto slots = types.Register<UI_SlotSetList>("UI_SlotSetList");
+  slots.Reference("Obj_PartyPlusButton", &UI_SlotSetList::Obj_PartyPlusButton);
+  ComponentList(slots, "SlotSetList", &UI_SlotSetList::SlotSetList);
+
+  types.Register<UI_LeftArea>("UI_LeftArea")
+      .ComponentRef("ui_DropNoticeList", &UI_LeftArea::ui_DropNoticeList)
+      .ComponentRef("ui_KillNoticeList", &UI_LeftArea::ui_KillNoticeList);
+  auto list = types.Register<UI_LeftNoticeList>("UI_LeftNoticeList");
+  list.ComponentRef("viewport", &UI_LeftNoticeList::viewport)
+      .Vec2("rectPosStart", &UI_LeftNoticeList::rectPosStart)
+      .Vec2("rectPosStep", &UI_LeftNoticeList::rectPosStep)
+      .Int("maxNoticeCount", &UI_LeftNoticeList::maxNoticeCount)
+      .Float("fadeTime", &UI_LeftNoticeList::fadeTime);
+  ComponentList(list, "ItemDropNotices", &UI_LeftNoticeList::ItemDropNotices);
+  ComponentList(list, "KillNotices", &UI_LeftNoticeList::KillNotices);
+  const auto noticeFields = [](auto& notice) {
+    using T = Item_DropNotice;
+    notice.ComponentRef("Text_DropNotice", &T::Text_DropNotice)
+        .ComponentRef("image_Item", &T::image_Item)
+        .Float("despawnTime", &T::despawnTime);
+  };
+  auto drop = types.Register<Item_DropNotice>("Item_DropNotice");
+  noticeFields(drop);
+  auto kill = types.Register<Item_KillNotice>("Item_KillNotice");
+  noticeFields(kill);
+  kill.ComponentRef("Text_Killer", &Item_KillNotice::Text_Killer)
+      .ComponentRef("Text_Victim", &Item_KillNotice::Text_Victim)
+      .ComponentRef("image_KillerIcon", &Item_KillNotice::image_KillerIcon)
+      .ComponentRef("image_VictimIcon", &Item_KillNotice::image_VictimIcon);
+  types.Register<KillDispalyBoard_ScrollerCellView>("KillDispalyBoard_ScrollerCellView")
+      .ComponentRef("text", &KillDispalyBoard_ScrollerCellView::text);
+  types.Register<KillDispalyBoard_ScrollerController>("KillDispalyBoard_ScrollerController")
+      .ComponentRef("ScrollView", &KillDispalyBoard_ScrollerController::ScrollView)
+      .Text("Item", &KillDispalyBoard_ScrollerController::Item)
+      .Float("itemHeight", &KillDispalyBoard_ScrollerController::itemHeight);
+
+  auto pause = types.Register<UI_Pause>("UI_Pause");
+  pause.Reference("obj_tooltip", &UI_Pause::obj_tooltip)
+      .ComponentRef("text_tooltip", &UI_Pause::text_tooltip)
+      .ComponentRef("text_stageInfo", &UI_Pause::text_stageInfo)
+      .Reference("btn_Home", &UI_Pause::btn_Home);
+  ComponentList(pause, "abilityIcons", &UI_Pause::abilityIcons);
+  ComponentList(pause, "starMissions", &UI_Pause::starMissions);
+  types.Register<UI_Pause_AbilityIcon>("UI_Pause_AbilityIcon")
+      .ComponentRef("nameText", &UI_Pause_AbilityIcon::nameText)
+      .ComponentRef("Image_currentAbilities", &UI_Pause_AbilityIcon::Image_currentAbilities)
+      .ComponentRef("Image_currentAbilities_Duration",
+                    &UI_Pause_AbilityIcon::Image_currentAbilities_Duration);
+  types.Register<UI_Pause_StarMission>("UI_Pause_StarMission")
+      .ComponentRef("Image_StarOn", &UI_Pause_StarMission::Image_StarOn)
+      .ComponentRef("Image_StarOff", &UI_Pause_StarMission::Image_StarOff)
+      .ComponentRef("Text_Mission", &UI_Pause_StarMission::Text_Mission)
+      .Int("index", &UI_Pause_StarMission::index);
 }
 
 }  // namespace
@@ -299,6 +448,7 @@ void RegisterInGameHudComponentTypes() {
   RegisterLobbyTopBarProfile();
   // The lobby's views share the UI template folder (and the profile widget) with the HUD.
   RegisterLobbyComponentTypes();
+  RegisterSkillBarComponentTypes();
 }
 
 void InstallInGameScreens() {

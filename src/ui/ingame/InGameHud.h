@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,16 @@ class InGameScreens final : public InGameLoadScreens {
   int32_t DurationItemCount() const override;
   float DurationItemRemain(int32_t position) const override;
   void RestartDurationItem(int32_t position, float seconds) override;
+  // The popup manager's open popups.
+  bool IsPopupShown(std::string_view popUpName) const override;
+  // The skill bar's icons.
+  void StopSpecialSkillTimers() override;
+  void ResetSpecialSkillList() override;
+  bool HasSpecialSkillIcon(int32_t actorIndex) const override;
+  void StopCooldownTimer_Force(int32_t actorIndex) override;
+  void StartCooldownTimer(int32_t actorIndex) override;
+  // The pause screen and the popups over it.
+  void HideAllPause() override;
 
   static InGameScreens& Link();
 };

@@ -16,6 +16,7 @@
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/ingame/ChargeGauge.h"
 #include "ui/ingame/UI_HeroInfoView.h"
+#include "ui/ingame/UI_LeftArea.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "world/stage/data/StageDataSet.h"
@@ -154,6 +155,33 @@ engine::Transform* OutGame::HeroInfoView() {
 base::Vector3 OutGame::HeroInfo_GetCharacterPosRect() {
   engine::Transform* portrait = ui_HeroInfoView ? ui_HeroInfoView->GetCharacterPosRect() : nullptr;
   return portrait ? portrait->position() : base::Vector3{};
+}
+
+// ---- the notice area ----
+
+UI_LeftArea* OutGame::LeftArea() const {
+  return ui_LeftArea ? ui_LeftArea->GetComponent<UI_LeftArea>() : nullptr;
+}
+
+void OutGame::LeftArea_ClearInitIngame() {
+  if (UI_LeftArea* area = LeftArea()) area->ClearInitIngame();
+}
+
+void OutGame::LeftArea_FlipDropNoticeList() {
+  if (UI_LeftArea* area = LeftArea()) area->FlipDropNoticeList();
+}
+
+void OutGame::LeftArea_TryUpdate(const StageDataSet& stage) {
+  if (UI_LeftArea* area = LeftArea()) area->TryUpdate(stage);
+}
+
+void OutGame::LeftArea_AddDropNotice(const MSP_ItemData& item) {
+  UI_LeftArea* area = LeftArea();
+  if (area && area->ui_DropNoticeList) area->ui_DropNoticeList->AddDropNotice(item);
+}
+
+void OutGame::LeftArea_Init() {
+  if (UI_LeftArea* area = LeftArea()) area->Init();
 }
 
 // ---- the top bar ----

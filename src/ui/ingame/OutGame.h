@@ -20,6 +20,7 @@ namespace halvane {
 class CanvasScalerHelper_Portrait;
 class ChargeGaugeManager;
 class UI_HeroInfoView;
+class UI_LeftArea;
 class UI_StageMoveIndicator;
 class UI_Top;
 class UI_Top_StageInfo;
@@ -113,9 +114,13 @@ class OutGame final : public OutGameLink {
   void StageMoveIndicator_Hide() override;
   void StageMoveIndicator_SetView(int32_t stageClearType, int32_t direction) override;
 
-  // ---- the parts still to come answer nothing ----
-  void LeftArea_ClearInitIngame() override {}
-  void LeftArea_FlipDropNoticeList() override {}
+  // The notice area on its slot; none when the slot holds none.
+  UI_LeftArea* LeftArea() const;
+  void LeftArea_ClearInitIngame() override;
+  void LeftArea_FlipDropNoticeList() override;
+  void LeftArea_TryUpdate(const StageDataSet& stage) override;
+  void LeftArea_AddDropNotice(const MSP_ItemData& item) override;
+  void LeftArea_Init() override;
   void SetTopActive(bool active) override;
   void SetLeftAreaActive(bool active) override;
   bool SetPotionAlignLeft(bool left) override;

@@ -48,6 +48,10 @@
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/SpectateCamera.h"
 #include "ui/ingame/UI_HeroInfoView.h"
+#include "ui/ingame/UI_LeftArea.h"
+#include "ui/ingame/UI_Pause.h"
+#include "ui/ingame/UI_SkillAndPotion.h"
+#include "ui/ingame/UI_Top.h"
 #include "ui/lobby/MainMenu.h"
 #include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"
@@ -581,28 +585,120 @@ TEST_F(StageScenario, EnergySpentStaysSpentAndTheEntryCarriesTodaysTime) {
   EXPECT_EQ(2, Sql(data, "SELECT count(*) FROM stage_entries"));
 }
 
-TEST_F(StageScenario, APausePopupWithoutItsTemplateLeavesTheStageRunning) {
+// The bottom bar, the notices and the pause on the HUD of a real run: the controlled hero's skill
+// icon charges and shines once ready, every drop taken adds its notice line, and the top bar's
+// pause button opens "UI_Pause", under which the stage stands still until its resume button; the
+// run still goes on to its win.
+TEST_F(StageScenario, TheSkillIconChargesTheNoticesFollowTheDropsAndThePauseHoldsTheStage) {
   const fs::path data = temp_.path() / "data";
   const fs::path linesFile = temp_.path() / "stage.txt";
-  bool asked = false, shown = true, pausable = false;
-  float before = -1, after = -1;
+  bool charged = false, shone = false;
+  int32_t noticesShown = 0, lastRing = -1;
+  bool pausedOnce = false, pauseOpen = false, resumed = false, heldStill = true;
+  int32_t pausedFrames = 0;
+  float scaleWhilePaused = -1, scaleAfter = -1;
+  base::Vector3 heroAtPause;
   app::ProgramHooks hooks;
   hooks.onStageFrame = [&](double seconds) {
-    if (asked || seconds < 2.0) return;
-    asked = true;
-    pausable = PopUpPauseAllowed();  // a template that existed would pause the stage here
-    before = engine::Time::timeScale();
-    shown = Core::Instance()->uiPopUpManager->ShowObject("UI_Pause", true) != nullptr;
-    after = engine::Time::timeScale();
+    OutGame* hud = OutGame::Instance();
+    Core* core = Core::Instance();
+    auto* hero = dynamic_cast<Player*>(InGame::player());
+    if (!hud || !core || !hero) return;
+    auto* bar = dynamic_cast<UI_SkillAndPotion*>(hud->SkillAndPotion());
+    Item_SkillIcon* icon = bar ? bar->IconAt(hero->actorIndex) : nullptr;
+    // The pause: opened from the top bar once, held for a second of frames, then resumed.
+    if (pauseOpen) {
+      ++pausedFrames;
+      if (InGame::player() != hero || engine::Time::timeScale() != 0) heldStill = false;
+      const base::Vector3 at = hero->transform()->position();
+      if (at.x != heroAtPause.x || at.y != heroAtPause.y) heldStill = false;
+      if (pausedFrames < 64) return;
+      engine::GameObject* open = core->uiPopUpManager->GetOpen(UI_Pause::Name);
+      if (auto* pause = open ? open->GetComponent<UI_Pause>() : nullptr) pause->ButtonClicked();
+      pauseOpen = false;
+      resumed = !core->uiPopUpManager->CheckIsView(UI_Pause::Name);
+      scaleAfter = engine::Time::timeScale();
+      return;
+    }
+    if (!pausedOnce && seconds >= 3 && hud->Top()) {
+      pausedOnce = true;
+      hud->Top()->OnPauseButtonClicked();
+      pauseOpen = core->uiPopUpManager->CheckIsView(UI_Pause::Name);
+      scaleWhilePaused = engine::Time::timeScale();
+      heroAtPause = hero->transform()->position();
+      return;
+    }
+    if (icon && icon->Image_Cooldown && icon->Image_Cooldown->gameObject()->activeSelf() &&
+        icon->Image_Cooldown->fillAmount() < 1 && icon->Image_Cooldown->fillAmount() > 0)
+      charged = true;
+    if (icon && charged && icon->disposable.IsDisposed() && !icon->Image_Cooldown->gameObject()->activeSelf())
+      shone = true;
+    // The notices: a new ring position each time a drop is taken.
+    UI_LeftArea* area = hud->LeftArea();
+    UI_LeftNoticeList* drops = area ? area->ui_DropNoticeList.Get() : nullptr;
+    if (drops && drops->ItemNoticeIndex != lastRing && drops->ItemNoticeIndex >= 0) {
+      lastRing = drops->ItemNoticeIndex;
+      if (!drops->currnetItemDropNotices.empty()) ++noticesShown;
+    }
   };
   const Seen seen = PlayStage(data, linesFile, "Chapter1_Stage1", hooks);
   const std::string text = ReadAll(linesFile);
-  ASSERT_TRUE(asked) << text;
-  EXPECT_TRUE(pausable);
-  EXPECT_FALSE(shown);
-  EXPECT_LT(0.0f, before);
-  EXPECT_EQ(before, after);
-  EXPECT_EQ(0, seen.exit) << text;  // the stage went on to its win
+  EXPECT_EQ(0, seen.exit) << text;
+  EXPECT_TRUE(charged);
+  EXPECT_TRUE(shone);
+  EXPECT_GT(noticesShown, 0) << text;
+  ASSERT_TRUE(pausedOnce);
+  EXPECT_EQ(scaleWhilePaused, 0);
+  EXPECT_GE(pausedFrames, 64);
+  EXPECT_TRUE(heldStill);
+  EXPECT_TRUE(resumed);
+  EXPECT_LT(0.0f, scaleAfter);
+}
+
+// A tap on the ready icon casts the controlled hero's skill: the running result counts the use,
+// the first-use guide is done, and the icon charges again. The run is cut short by its play limit.
+TEST_F(StageScenario, ATapOnTheReadySkillIconCastsItAndTheRunningResultCountsIt) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path linesFile = temp_.path() / "stage.txt";
+  bool tapped = false, chargingAgain = false;
+  std::string skillKey;
+  int32_t usesBefore = -1, usesAfter = -1, firstUse = -1;
+  const auto uses = [](const std::string& key) {
+    const Data_InGameResult result = Core::Instance()->userSecureDataManager->GetGameResultData();
+    const auto it = result.useHeroSkill.find(key);
+    return it == result.useHeroSkill.end() ? 0 : static_cast<int32_t>(it->second);
+  };
+  app::ProgramHooks hooks;
+  hooks.stagePlayLimit = 12;
+  hooks.onStageFrame = [&](double) {
+    OutGame* hud = OutGame::Instance();
+    auto* hero = dynamic_cast<Player*>(InGame::player());
+    auto* bar = hud ? dynamic_cast<UI_SkillAndPotion*>(hud->SkillAndPotion()) : nullptr;
+    Item_SkillIcon* icon = bar && hero ? bar->IconAt(hero->actorIndex) : nullptr;
+    if (!icon || !icon->GetSkillData()) return;
+    if (tapped) {
+      if (!icon->disposable.IsDisposed() && icon->Image_Cooldown->gameObject()->activeSelf())
+        chargingAgain = true;
+      return;
+    }
+    // Tapped on each ready frame until the hero can cast (not in a safe room, not mid-clip).
+    if (!icon->disposable.IsDisposed() || icon->Image_Cooldown->gameObject()->activeSelf()) return;
+    skillKey = icon->GetSkillData()->key;
+    const int32_t before = uses(skillKey);
+    bar->OnSkillButtonClicked_0(hero->actorIndex);
+    const int32_t after = uses(skillKey);
+    if (after == before) return;
+    tapped = true;
+    usesBefore = before;
+    usesAfter = after;
+    firstUse = Core::Instance()->userSecureDataManager->GetInGameTutorial("SkillFirstUseGuide");
+  };
+  PlayStage(data, linesFile, "Chapter1_Stage1", hooks);
+  const std::string text = ReadAll(linesFile);
+  ASSERT_TRUE(tapped) << text;
+  EXPECT_EQ(usesAfter, usesBefore + 1) << skillKey;
+  EXPECT_EQ(firstUse, 1);
+  EXPECT_TRUE(chargingAgain);
 }
 
 TEST_F(StageScenario, AStageTheAccountHasNotOpenedIsRefusedAtEntry) {

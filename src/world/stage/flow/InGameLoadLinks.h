@@ -47,6 +47,11 @@ class InGameLoadScreens {
   // The special-skill icons' cool-down timers: stopped without their end effect, or restarted.
   virtual void StopSpecialSkillTimers() {}
   virtual void ResetSpecialSkillList() {}
+  // The special-skill icon of a party slot: whether the HUD shows one there, its forced stop (a
+  // hero down) and its cool-down start for the slot's hero.
+  virtual bool HasSpecialSkillIcon(int32_t /*actorIndex*/) const { return false; }
+  virtual void StopCooldownTimer_Force(int32_t /*actorIndex*/) {}
+  virtual void StartCooldownTimer(int32_t /*actorIndex*/) {}
 
   // ---- the return to the lobby ----
   // Hides the pause, options and quit-confirmation popups.

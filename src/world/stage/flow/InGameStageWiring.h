@@ -24,6 +24,7 @@
 #include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/stage/flow/EffectSwitchesLink.h"
+#include "world/stage/flow/InGameLoadLinks.h"
 #include "world/stage/flow/StageOwnerLinks.h"
 
 namespace halvane {
@@ -113,9 +114,16 @@ class InGameHeroBattle final : public HeroBattleLink {
   void DespawnPlayer(Player* /*hero*/, bool /*withEffect*/) override {}
   void HeroReadyToSpawn(OtherPlayer* /*hero*/, int32_t /*actorIndex*/) override {}
   void Update_BuffSkill() override;
-  bool HasSpecialSkillIcon(int32_t /*actorIndex*/) const override { return false; }
-  void StopCooldownTimer_Force(int32_t /*actorIndex*/) override {}
-  void StartCooldownTimer(int32_t /*actorIndex*/) override {}
+  // The HUD's icons, through the in-game screens.
+  bool HasSpecialSkillIcon(int32_t actorIndex) const override {
+    return InGameLoadScreens::Current().HasSpecialSkillIcon(actorIndex);
+  }
+  void StopCooldownTimer_Force(int32_t actorIndex) override {
+    InGameLoadScreens::Current().StopCooldownTimer_Force(actorIndex);
+  }
+  void StartCooldownTimer(int32_t actorIndex) override {
+    InGameLoadScreens::Current().StartCooldownTimer(actorIndex);
+  }
   // AI heroes' bars from the hub's pool (InGame::GetOtherPlayerHPSlider picks the template).
   HPSliderLink* GetOtherPlayerHPSlider(int32_t teamIndex) override;
   HPSliderLink* SpawnHPSlider(const std::string& name) override;

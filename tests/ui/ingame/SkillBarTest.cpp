@@ -1,0 +1,291 @@
+// The HUD's skill bar on the HUD template: the icons a team fills (and the ones it leaves off),
+// the speed button's modes and scales, the assemble button's first-use guides, the bottom view's
+// switch-on refresh and the first-use state of a skill.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/heroes/PlayerManager.h"
+#include "data/balance/HeroSchemas.h"
+#include "data/balance/HeroesDataSet.h"
+#include "data/balance/MSPManager.h"
+#include "data/balance/ProgressSchemas.h"
+#include "data/balance/SkillSchemas.h"
+#include "data/save/UserSecureDataManager.h"
+#include "engine/ui/Button.h"
+#include "ui/framework/PopUpHubFixture.h"
+#include "ui/ingame/DPadManager.h"
+#include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_LeftArea.h"
+#include "ui/ingame/UI_Pause.h"
+#include "ui/ingame/UI_SkillAndPotion.h"
+#include "world/stage/flow/InGame.h"
+
+namespace halvane {
+namespace {
+
+class SkillBarTest : public popuptest::PopUpHubTest {
+ protected:
+  void SetUp() override {
+    PopUpHubTest::SetUp();
+    engine::GameObject* object = engine::GameObject::Create("Stage");
+    object->SetActive(false);
+    root = object->AddComponent<InGame>();
+    root->playerManager = object->AddComponent<PlayerManager>();
+    root->StageType = GameDefine::StageType::Normal;
+    root->dPadManager = pad = object->AddComponent<DPadManager>();
+    InGameLink::SetInstance(root);
+    hud = OutGame::MakeOrFind();
+    ASSERT_NE(hud, nullptr);
+    bar = dynamic_cast<UI_SkillAndPotion*>(hud->SkillAndPotion());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->SpecialSkillIconList.size(), 5u);
+  }
+  void TearDown() override {
+    InGameLink::SetInstance(nullptr);
+    PopUpHubTest::TearDown();
+  }
+  UserSecureDataManager& Store() { return *core->userSecureDataManager; }
+  // Heroes 0 to 4, each with its own active skill Skill_i from level 1; a hero whose only active
+  // skill needs level 10 has none yet.
+  void Heroes(const std::vector<int32_t>& withoutActive = {}) {
+    if (!core->_HeroesDataSet) core->_HeroesDataSet = std::make_shared<HeroesDataSet>();
+    SchemaDictionary<MSP_Costume> costumes;
+    SchemaDictionary<MSP_Hero_Skill> skills;
+    for (int32_t i = 0; i < 5; ++i) {
+      const std::string n = std::to_string(i);
+      auto hero = std::make_shared<MSP_HeroData>();
+      hero->Key = base::Text("Hero_" + n);
+      hero->Level = 1;
+      core->_HeroesDataSet->UserData[i] = hero;
+      auto skill = std::make_shared<MSP_Hero_Skill>();
+      skill->Key = base::Text("Skill_" + n);
+      skill->Icon = base::Text("Icon_Skill_" + n);
+      const bool late = std::find(withoutActive.begin(), withoutActive.end(), i) != withoutActive.end();
+      skill->UseHeroLV = late ? 10 : 0;
+      skills["Skill_" + n] = skill;
+      auto costume = std::make_shared<MSP_Costume>();
+      costume->Key = base::Text("Hero_" + n);
+      costume->ActiveSkill_01 = std::vector<base::Text>{base::Text("Skill_" + n)};
+      costumes["Hero_" + n] = costume;
+    }
+    core->mspManager->Set_Costume(costumes);
+    core->mspManager->Set_Hero_Skill(skills);
+  }
+  void Team(const std::vector<int32_t>& team) {
+    Store().SetCurrentHeroTeam(Store().GetSelectedHeroTeam(), team);
+  }
+  // The in-stage features opened by their rows, as a player past Chapter 1 Stage 1 has them.
+  void OpenFeatures() {
+    for (const char* key : {"SystemOpen_Ingame_001", "SystemOpen_Ingame_002"}) {
+      auto row = std::make_shared<MSP_SystemOpen>();
+      row->Key = base::Text(key);
+      row->StageLV = std::vector<int32_t>{1, 0};
+      core->mspManager->SetRow<MSP_SystemOpen>(key, row);
+    }
+  }
+  std::vector<std::string> Icons() const {
+    std::vector<std::string> shown;
+    for (const auto& icon : bar->SpecialSkillIconList)
+      shown.push_back(icon->gameObject()->activeSelf() ? icon->Image_SkillImage->sprite : "off");
+    return shown;
+  }
+  int32_t Tutorial(const char* name) { return Store().GetInGameTutorial(name); }
+
+  InGame* root = nullptr;
+  DPadManager* pad = nullptr;
+  OutGame* hud = nullptr;
+  UI_SkillAndPotion* bar = nullptr;
+};
+
+TEST_F(SkillBarTest, ATeamFillsTheIconsOfItsSlotsAndEmptySlotsOrHeroesWithoutAnActiveSkillGoOff) {
+  Heroes({3});
+  Team({0, 1, 2, 3, 4});
+  bar->SetSpecialSkillList();
+  EXPECT_EQ(Icons(), (std::vector<std::string>{"Icon_Skill_0", "Icon_Skill_1", "Icon_Skill_2", "off",
+                                               "Icon_Skill_4"}));
+  // After a team change the icons of the emptied slots do not keep the heroes who left.
+  Team({0, -1, 2, -1, 4});
+  bar->SetSpecialSkillList();
+  EXPECT_EQ(Icons(),
+            (std::vector<std::string>{"Icon_Skill_0", "off", "Icon_Skill_2", "off", "Icon_Skill_4"}));
+  ASSERT_NE(bar->SpecialSkillDataList[2], nullptr);
+  EXPECT_EQ(bar->SpecialSkillDataList[2]->key, "Skill_2");
+  EXPECT_EQ(bar->SpecialSkillDataList[1], nullptr);
+  EXPECT_EQ(bar->IconAt(1), nullptr);
+  // A tap on an emptied slot finds nobody and changes nothing.
+  bar->OnSkillButtonClicked_0(1);
+  EXPECT_EQ(Tutorial("SkillFirstUseGuide"), 0);
+}
+
+TEST_F(SkillBarTest, TheBottomViewSwitchedOffAndOnRunsTheSwitchOnRefreshAgain) {
+  Heroes();
+  Team({0, 1, -1, -1, -1});
+  // The bar is up already: the bottom view leaves it as it was.
+  hud->OnOffBottomView(true);
+  EXPECT_EQ(Icons()[1], "off");
+  hud->OnOffBottomView(false);
+  hud->OnOffBottomView(true);
+  EXPECT_EQ(Icons()[1], "Icon_Skill_1");
+  Team({0, -1, 2, -1, -1});
+  hud->OnOffBottomView(false);
+  EXPECT_FALSE(hud->ui_SkillAndPotion->activeSelf());
+  hud->OnOffBottomView(true);
+  EXPECT_TRUE(hud->ui_SkillAndPotion->activeSelf());
+  EXPECT_EQ(Icons(), (std::vector<std::string>{"Icon_Skill_0", "off", "Icon_Skill_2", "off", "off"}));
+}
+
+TEST_F(SkillBarTest, TheSpeedModeSetsItsScaleAndFaceAndWithoutABuyOrAVideoTheButtonDoesNothing) {
+  using Faster = GameDefine::TimeFasterType;
+  const struct {
+    bool threeTimes, twoTimes;
+    Faster type;
+    float scale;
+    size_t face;
+  } cases[] = {
+      {true, false, Faster::TimeFaster, 1.65f, 2},
+      {true, true, Faster::TimeFaster, 1.65f, 2},
+      {false, true, Faster::TimeFaster, 1.35f, 1},
+      {true, true, Faster::Normal, 1.0f, 0},
+  };
+  for (const auto& c : cases) {
+    bar->checkCanFaster3x = c.threeTimes;
+    bar->checkCanFaster2x = c.twoTimes;
+    root->TimeFasterType = c.type;
+    bar->SetCurrentFasterType(static_cast<int32_t>(c.type));
+    EXPECT_FLOAT_EQ(InGameLink::TimeScale, c.scale) << c.threeTimes << c.twoTimes;
+    for (size_t face = 0; face < 3; ++face)
+      EXPECT_EQ(bar->Obj_FasterButtons[face]->activeSelf(), face == c.face) << face;
+    EXPECT_EQ(Store().GetInGameTimeFaster(), static_cast<int32_t>(c.type));
+  }
+  // Neither bought nor granted by a video: a click leaves the normal speed as it is.
+  bar->checkCanFaster3x = bar->checkCanFaster2x = false;
+  root->TimeFasterType = Faster::Normal;
+  bar->OnFasterButtonClicked();
+  EXPECT_EQ(root->TimeFasterType, Faster::Normal);
+  EXPECT_FLOAT_EQ(InGameLink::TimeScale, 1.0f);
+  // With a 2x window the same click speeds the stage up, and a second one slows it again.
+  bar->checkCanFaster2x = true;
+  bar->OnFasterButtonClicked();
+  EXPECT_EQ(root->TimeFasterType, Faster::TimeFaster);
+  EXPECT_FLOAT_EQ(InGameLink::TimeScale, 1.35f);
+  bar->OnFasterButtonClicked();
+  EXPECT_FLOAT_EQ(InGameLink::TimeScale, 1.0f);
+}
+
+TEST_F(SkillBarTest, WithoutABuyOrAVideoWindowTheSpeedButtonHides) {
+  Store().SetLatestGetX2SpeedTicks(0);
+  bar->Btn_TimesFaster->SetActive(true);
+  bar->CheckFaster().Forget();
+  Run(0.5);
+  EXPECT_FALSE(bar->checkCanFaster3x);
+  EXPECT_FALSE(bar->checkCanFaster2x);
+  EXPECT_FALSE(bar->Btn_TimesFaster->activeSelf());
+}
+
+TEST_F(SkillBarTest, TheFirstAssemblePressShowsTheMoveGuideAndTheFirstStickTouchStoresTwoAndHidesIt) {
+  OpenFeatures();
+  Store().SetInGameTutorial("MoveGuide", 1);  // the move guide itself was seen before
+  bar->gameObject()->SetActive(false);
+  bar->gameObject()->SetActive(true);
+  EXPECT_TRUE(bar->Guide_Assemble->activeSelf());
+  EXPECT_FALSE(bar->Guide_AssemblePlay->activeSelf());
+  root->AssembleType = GameDefine::AssembleType::Deploy;
+
+  bar->OnAssembleButtonClicked();
+  EXPECT_EQ(Tutorial("AssembleButton"), 1);
+  EXPECT_FALSE(bar->Guide_Assemble->activeSelf());
+  EXPECT_TRUE(bar->Guide_AssemblePlay->activeSelf());
+  EXPECT_EQ(root->AssembleType, GameDefine::AssembleType::Assemble);
+  EXPECT_TRUE(bar->Obj_AssembleButtonOn->activeSelf());
+  EXPECT_TRUE(Store().GetInGameAssemblePlay());
+
+  pad->OnPressed(true);
+  EXPECT_EQ(Tutorial("AssembleButton"), 2);
+  EXPECT_FALSE(bar->Guide_AssemblePlay->activeSelf());
+  // The next press only toggles.
+  bar->OnAssembleButtonClicked();
+  EXPECT_EQ(root->AssembleType, GameDefine::AssembleType::Deploy);
+  EXPECT_FALSE(bar->Guide_AssemblePlay->activeSelf());
+  EXPECT_FALSE(Store().GetInGameAssemblePlay());
+}
+
+TEST_F(SkillBarTest, AClosedFeatureOnlyToastsWhereItOpens) {
+  root->AssembleType = GameDefine::AssembleType::Deploy;
+  root->AutoType = GameDefine::AutomaticCombatType::Combat;
+  bar->OnAssembleButtonClicked();
+  bar->OnAutoPlayButtonClicked();
+  EXPECT_TRUE(Open("UI_TopInformation"));
+  EXPECT_EQ(root->AssembleType, GameDefine::AssembleType::Deploy);
+  EXPECT_EQ(root->AutoType, GameDefine::AutomaticCombatType::Combat);
+  EXPECT_EQ(Tutorial("AssembleButton"), 0);
+  EXPECT_EQ(Tutorial("AutoSkillButton"), 0);
+}
+
+TEST_F(SkillBarTest, TheAutoButtonTogglesTheModeAndItsFirstPressEndsItsGuide) {
+  OpenFeatures();
+  root->AutoType = GameDefine::AutomaticCombatType::Combat;
+  bar->gameObject()->SetActive(false);
+  bar->gameObject()->SetActive(true);
+  EXPECT_TRUE(bar->Guide_AutoSkill->activeSelf());
+  bar->OnAutoPlayButtonClicked();
+  EXPECT_EQ(root->AutoType, GameDefine::AutomaticCombatType::CombatAndSelect);
+  EXPECT_TRUE(bar->Obj_AutoButtonOn->activeSelf());
+  EXPECT_TRUE(Store().GetInGameAutoPlay());
+  EXPECT_EQ(Tutorial("AutoSkillButton"), 1);
+  EXPECT_FALSE(bar->Guide_AutoSkill->activeSelf());
+  bar->OnAutoPlayButtonClicked();
+  EXPECT_EQ(root->AutoType, GameDefine::AutomaticCombatType::Combat);
+  EXPECT_FALSE(Store().GetInGameAutoPlay());
+}
+
+TEST_F(SkillBarTest, TheTemplatesWireTheBarTheNoticeRingsAndThePauseScreen) {
+  for (const auto& icon : bar->SpecialSkillIconList) {
+    auto* hero = dynamic_cast<Item_HeroSkillIcon*>(icon.Get());
+    ASSERT_TRUE(hero);
+    EXPECT_TRUE(hero->Image_SkillImage && hero->Image_Cooldown && hero->Effect_UIShiny &&
+                hero->Guide_SkillUse);
+    EXPECT_TRUE(hero->Item_HeroInfoView);
+    EXPECT_TRUE(hero->gameObject()->GetComponent<engine::Button>());
+  }
+  EXPECT_TRUE(bar->verticalLayoutGroup && bar->Image_TimesFasterOff);
+  for (const auto* part :
+       {&bar->Btn_Auto, &bar->Btn_TimesFaster, &bar->Btn_Assemble, &bar->Obj_AssembleButtonOn,
+        &bar->Obj_AutoButtonOn, &bar->Guide_Assemble, &bar->Guide_AutoSkill, &bar->Guide_AssemblePlay})
+    EXPECT_TRUE(*part);
+  ASSERT_EQ(bar->Obj_FasterButtons.size(), 3u);
+  for (const auto& face : bar->Obj_FasterButtons) EXPECT_TRUE(face);
+  EXPECT_EQ(bar->Sprite_FasterButtons.size(), 3u);
+
+  UI_LeftArea* area = hud->LeftArea();
+  ASSERT_TRUE(area && area->ui_DropNoticeList && area->ui_KillNoticeList);
+  EXPECT_EQ(area->ui_DropNoticeList->ItemDropNotices.size(), 11u);
+  EXPECT_EQ(area->ui_KillNoticeList->KillNotices.size(), 11u);
+  EXPECT_GE(area->ui_DropNoticeList->rectPos.size(), 10u);
+  for (const auto& n : area->ui_DropNoticeList->ItemDropNotices)
+    EXPECT_TRUE(n && n->Text_DropNotice && n->image_Item);
+  for (const auto& n : area->ui_KillNoticeList->KillNotices)
+    EXPECT_TRUE(n && n->Text_Killer && n->Text_Victim && n->image_KillerIcon && n->image_VictimIcon);
+
+  engine::GameObject* pause = engine::Instantiate("PopUpPools/UI_Pause");
+  ASSERT_TRUE(pause);
+  for (const char* button : {"Panel/Button_Resume", "Panel/Button_Option", "Panel/Button_Home"}) {
+    engine::Transform* child = pause->transform()->Find(button);
+    EXPECT_TRUE(child && child->GetComponent<engine::Button>()) << button;
+  }
+  auto* screen = pause->GetComponent<UI_Pause>();
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(screen->obj_tooltip && screen->text_tooltip && screen->text_stageInfo && screen->btn_Home);
+  ASSERT_EQ(screen->starMissions.size(), 3u);
+  for (const auto& row : screen->starMissions)
+    EXPECT_TRUE(row && row->Image_StarOn && row->Image_StarOff && row->Text_Mission);
+  EXPECT_FALSE(screen->abilityIcons.empty());
+  for (const auto& icon : screen->abilityIcons)
+    EXPECT_TRUE(icon && icon->nameText && icon->Image_currentAbilities &&
+                icon->Image_currentAbilities_Duration);
+}
+
+}  // namespace
+}  // namespace halvane
