@@ -501,5 +501,33 @@ TEST(ShippedCatalogue, EveryChapterPreloadsItsMonstersAndEveryRoomThemeHasItsLan
   }
 }
 
+// The icons the game loads by a balance row's key through the queued sprite loader: a key the
+// catalogue lacks is a failed load, whose retry panel pauses a running stage (a hero's costume
+// icon shows over the hero at each active-skill cast) until someone answers it.
+TEST(ShippedCatalogue, EveryCostumeAndProfileIconLoadsFromTheShippedContent) {
+  engine::TestHost host;
+  testsupport::TempDir temp;
+  platform::Resources& resources = platform::Resources::Instance();
+  ASSERT_TRUE(resources.LoadManifestFile(testsupport::SourceDir() / "content/resources/manifest.json"));
+  LocalAddressableContentService local(
+      AddressableAssetManager::CatalogueIn(testsupport::SourceDir() / "content"), temp.path() / "data");
+  local.InitializeAsync().Result();
+  int checked = 0;
+  for (const char* file : {"balance/Costume.json", "balance/UserProfile.json"}) {
+    const nlohmann::json rows = ReadContent(file);
+    ASSERT_TRUE(rows.is_object()) << file;
+    for (const auto& [key, row] : rows.items()) {
+      const std::string icon = row.value("Icon", std::string());
+      SCOPED_TRACE(std::string(file) + " " + key + " " + icon);
+      ASSERT_FALSE(icon.empty());
+      std::shared_ptr<const platform::Sprite> sprite;
+      EXPECT_NO_THROW(sprite = local.LoadSpriteAsync(icon).Result());
+      EXPECT_NE(nullptr, sprite);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
 }  // namespace
 }  // namespace halvane

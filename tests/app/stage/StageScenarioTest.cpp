@@ -656,7 +656,7 @@ TEST_F(StageScenario, TheSkillIconChargesTheNoticesFollowTheDropsAndThePauseHold
 }
 
 // A tap on the ready icon casts the controlled hero's skill: the running result counts the use,
-// the first-use guide is done, and the icon charges again. The run is cut short by its play limit.
+// the first-use guide is done, the icon charges again, and the hero fights on to the stage's win.
 TEST_F(StageScenario, ATapOnTheReadySkillIconCastsItAndTheRunningResultCountsIt) {
   const fs::path data = temp_.path() / "data";
   const fs::path linesFile = temp_.path() / "stage.txt";
@@ -669,7 +669,6 @@ TEST_F(StageScenario, ATapOnTheReadySkillIconCastsItAndTheRunningResultCountsIt)
     return it == result.useHeroSkill.end() ? 0 : static_cast<int32_t>(it->second);
   };
   app::ProgramHooks hooks;
-  hooks.stagePlayLimit = 12;
   hooks.onStageFrame = [&](double) {
     OutGame* hud = OutGame::Instance();
     auto* hero = dynamic_cast<Player*>(InGame::player());
@@ -693,12 +692,17 @@ TEST_F(StageScenario, ATapOnTheReadySkillIconCastsItAndTheRunningResultCountsIt)
     usesAfter = after;
     firstUse = Core::Instance()->userSecureDataManager->GetInGameTutorial("SkillFirstUseGuide");
   };
-  PlayStage(data, linesFile, "Chapter1_Stage1", hooks);
+  const Seen seen = PlayStage(data, linesFile, "Chapter1_Stage1", hooks);
   const std::string text = ReadAll(linesFile);
   ASSERT_TRUE(tapped) << text;
   EXPECT_EQ(usesAfter, usesBefore + 1) << skillKey;
   EXPECT_EQ(firstUse, 1);
   EXPECT_TRUE(chargingAgain);
+  // The cast hands the hero back to its fight: nothing it shows (the costume icon over the hero)
+  // may hold the stage behind a popup, and the room is cleared well before the stage's limit.
+  EXPECT_EQ(0, seen.exit) << text;
+  EXPECT_EQ(WithPrefix(StageLines(text), "Win: ").size(), 1u) << text;
+  EXPECT_TRUE(WithPrefix(StageLines(text), "Time out: ").empty()) << text;
 }
 
 TEST_F(StageScenario, AStageTheAccountHasNotOpenedIsRefusedAtEntry) {
