@@ -73,9 +73,20 @@ Engine::~Engine() {
   // Then every task still suspended: their waits go without resuming, their frames are freed.
   for (int round = 0; round < kMaxRounds && (!waits_.empty() || !tickers_.empty() || !frames_.empty());
        ++round) {
-    waits_.clear();
-    tickers_.clear();
-    pendingStart_.clear();
+    // Each list is emptied from a copy of its own: what a wait's condition or a timer holds may,
+    // as it goes, start another wait or timer, which lands in the list for the next round.
+    {
+      auto dying = std::move(waits_);
+      waits_.clear();
+    }
+    {
+      auto dying = std::move(tickers_);
+      tickers_.clear();
+    }
+    {
+      auto dying = std::move(pendingStart_);
+      pendingStart_.clear();
+    }
     while (!frames_.empty()) {
       void* address = *frames_.begin();
       frames_.erase(frames_.begin());

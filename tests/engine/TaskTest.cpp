@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -245,6 +247,33 @@ TEST(TaskTest, ShutdownFreesTasksThatNeverFinish) {
   EXPECT_EQ(2u, host->engine().LiveFrames());
   host.reset();                       // the sanitizer build reports any frame left behind
   EXPECT_TRUE(never.TrySetResult());  // and completing later does not resume a freed frame
+}
+
+// Counts its end and, as a task's clean-up may, starts another wait as it goes.
+struct StartsAWaitWhenFreed {
+  int* ended;
+  ~StartsAWaitWhenFreed() {
+    ++*ended;
+    Frames(1).Forget();
+  }
+};
+
+// The condition alone holds the object: it goes when the wait goes.
+Task<void> WaitsHolding(std::shared_ptr<StartsAWaitWhenFreed> held) {
+  std::function<bool()> never = [held = std::move(held)] { return false; };
+  co_await engine::WaitUntil(std::move(never));
+}
+
+// What a waiting condition holds goes with the engine; a holding that starts another wait as it
+// goes must not touch the list being emptied.
+TEST(TaskTest, ShutdownFreesWaitsWhoseConditionsStartWaitsAsTheyGo) {
+  auto host = std::make_unique<engine::TestHost>();
+  int ended = 0;
+  for (int i = 0; i < 8; ++i) WaitsHolding(std::make_shared<StartsAWaitWhenFreed>(&ended)).Forget();
+  host->Step();
+  EXPECT_EQ(0, ended);
+  host.reset();  // the sanitizer build reports a wait freed twice or a frame left behind
+  EXPECT_EQ(8, ended);
 }
 
 }  // namespace
