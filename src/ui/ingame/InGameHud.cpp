@@ -15,6 +15,7 @@
 #include "nlohmann/json.hpp"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/ingame/ChargeGauge.h"
+#include "ui/ingame/ComponentListField.h"
 #include "ui/ingame/DPadManager.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/SpectateCamera.h"
@@ -40,20 +41,6 @@ namespace {
 UI_HeroInfoView* PartyBar() {
   OutGame* hud = OutGame::Instance();
   return hud ? hud->ui_HeroInfoView.Get() : nullptr;
-}
-
-// A list of components on children, named by the children's paths.
-template <class T, class B, class C>
-void ComponentList(engine::ComponentTypes::Builder<T>& type, const char* name,
-                   std::vector<engine::Ref<C>> B::*member) {
-  type.Custom(name, engine::FieldKind::TextList,
-              [member](T& t, const nlohmann::ordered_json& v, const engine::FieldContext& ctx) {
-                (t.*member).clear();
-                for (const auto& path : v) {
-                  engine::GameObject* o = ctx.Resolve(path.get<std::string>());
-                  (t.*member).emplace_back(o ? o->GetComponent<C>() : nullptr);
-                }
-              });
 }
 
 }  // namespace
@@ -287,7 +274,7 @@ void RegisterSkillBarComponentTypes() {
       .Reference("Guide_AssemblePlay", &UI_SkillAndPotion::Guide_AssemblePlay)
       .TextList("Sprite_FasterButtons", &UI_SkillAndPotion::Sprite_FasterButtons)
       .ComponentRef("Image_TimesFasterOff", &UI_SkillAndPotion::Image_TimesFasterOff);
-  ComponentList(bar, "SpecialSkillIconList", &UI_SkillAndPotion::SpecialSkillIconList);
+  ComponentListField(bar, "SpecialSkillIconList", &UI_SkillAndPotion::SpecialSkillIconList);
   bar.Custom("Obj_FasterButtons", engine::FieldKind::TextList,
              [](UI_SkillAndPotion& t, const nlohmann::ordered_json& v, const engine::FieldContext& ctx) {
                t.Obj_FasterButtons.clear();
@@ -314,7 +301,7 @@ void RegisterSkillBarComponentTypes() {
       .Reference("Guide_SkillUse", &Item_HeroSkillIcon::Guide_SkillUse);
   auto slots = types.Register<UI_SlotSetList>("UI_SlotSetList");
   slots.Reference("Obj_PartyPlusButton", &UI_SlotSetList::Obj_PartyPlusButton);
-  ComponentList(slots, "SlotSetList", &UI_SlotSetList::SlotSetList);
+  ComponentListField(slots, "SlotSetList", &UI_SlotSetList::SlotSetList);
 
   types.Register<UI_LeftArea>("UI_LeftArea")
       .ComponentRef("ui_DropNoticeList", &UI_LeftArea::ui_DropNoticeList)
@@ -325,8 +312,8 @@ void RegisterSkillBarComponentTypes() {
       .Vec2("rectPosStep", &UI_LeftNoticeList::rectPosStep)
       .Int("maxNoticeCount", &UI_LeftNoticeList::maxNoticeCount)
       .Float("fadeTime", &UI_LeftNoticeList::fadeTime);
-  ComponentList(list, "ItemDropNotices", &UI_LeftNoticeList::ItemDropNotices);
-  ComponentList(list, "KillNotices", &UI_LeftNoticeList::KillNotices);
+  ComponentListField(list, "ItemDropNotices", &UI_LeftNoticeList::ItemDropNotices);
+  ComponentListField(list, "KillNotices", &UI_LeftNoticeList::KillNotices);
   const auto noticeFields = [](auto& notice) {
     using T = Item_DropNotice;
     notice.ComponentRef("Text_DropNotice", &T::Text_DropNotice)
@@ -353,8 +340,8 @@ void RegisterSkillBarComponentTypes() {
       .ComponentRef("text_tooltip", &UI_Pause::text_tooltip)
       .ComponentRef("text_stageInfo", &UI_Pause::text_stageInfo)
       .Reference("btn_Home", &UI_Pause::btn_Home);
-  ComponentList(pause, "abilityIcons", &UI_Pause::abilityIcons);
-  ComponentList(pause, "starMissions", &UI_Pause::starMissions);
+  ComponentListField(pause, "abilityIcons", &UI_Pause::abilityIcons);
+  ComponentListField(pause, "starMissions", &UI_Pause::starMissions);
   types.Register<UI_Pause_AbilityIcon>("UI_Pause_AbilityIcon")
       .ComponentRef("nameText", &UI_Pause_AbilityIcon::nameText)
       .ComponentRef("Image_currentAbilities", &UI_Pause_AbilityIcon::Image_currentAbilities)
@@ -391,7 +378,7 @@ void RegisterInGameHudComponentTypes() {
   bar.ComponentRef("horizontalLayoutGroup", &UI_HeroInfoView::horizontalLayoutGroup)
       .ComponentRef("BG", &UI_HeroInfoView::BG)
       .ComponentRef("viewTypeButton", &UI_HeroInfoView::viewTypeButton);
-  ComponentList(bar, "HeroViewItems", &UI_HeroInfoView::HeroViewItems);
+  ComponentListField(bar, "HeroViewItems", &UI_HeroInfoView::HeroViewItems);
   types.Register<Item_HeroInfoView>("Item_HeroInfoView")
       .ComponentRef("Img_Hero", &Item_HeroInfoView::Img_Hero)
       .ComponentRef("Img_HeroIllust", &Item_HeroInfoView::Img_HeroIllust)
@@ -408,9 +395,9 @@ void RegisterInGameHudComponentTypes() {
       .Colour("beHitColor", &Item_HeroInfoView::beHitColor);
   auto gauges = types.Register<ChargeGaugeManager>("ChargeGaugeManager");
   gauges.Reference("_chargeGuagePanel", &ChargeGaugeManager::_chargeGuagePanel);
-  ComponentList(gauges, "_gaugeItems", &ChargeGaugeManager::_gaugeItems);
+  ComponentListField(gauges, "_gaugeItems", &ChargeGaugeManager::_gaugeItems);
   auto segments = types.Register<UI_ChargeGauge_Type_0>("UI_ChargeGauge_Type_0");
-  ComponentList(segments, "_items", &UI_ChargeGauge_Type_0::_items);
+  ComponentListField(segments, "_items", &UI_ChargeGauge_Type_0::_items);
   types.Register<UI_ChargeGauge_Type_0_Item>("UI_ChargeGauge_Type_0_Item")
       .ComponentRef("_slider", &UI_ChargeGauge_Type_0_Item::_slider)
       .Reference("_gaugeEffect", &UI_ChargeGauge_Type_0_Item::_gaugeEffect)

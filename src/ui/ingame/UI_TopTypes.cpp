@@ -11,28 +11,11 @@
 #include "engine/ui/TextMeshText.h"
 #include "nlohmann/json.hpp"
 #include "ui/framework/UI_Level_Lock.h"
+#include "ui/ingame/ComponentListField.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 
 namespace halvane {
-
-namespace {
-
-// A list of components on children, named by the children's paths.
-template <class T, class B, class C>
-void TopComponentList(engine::ComponentTypes::Builder<T>& type, const char* name,
-                      std::vector<engine::Ref<C>> B::*member) {
-  type.Custom(name, engine::FieldKind::TextList,
-              [member](T& t, const nlohmann::ordered_json& v, const engine::FieldContext& ctx) {
-                (t.*member).clear();
-                for (const auto& path : v) {
-                  engine::GameObject* o = ctx.Resolve(path.get<std::string>());
-                  (t.*member).emplace_back(o ? o->GetComponent<C>() : nullptr);
-                }
-              });
-}
-
-}  // namespace
 
 void RegisterTopBarComponentTypes() {
   engine::ComponentTypes& types = engine::ComponentTypes::Global();
@@ -61,7 +44,7 @@ void RegisterTopBarComponentTypes() {
       .ComponentRef("Img_Profile", &UI_Top_Profile::Img_Profile);
   auto box = types.Register<UI_Top_DurationItems>("UI_Top_DurationItems");
   box.Int("maxBuffCount", &UI_Top_DurationItems::maxBuffCount);
-  TopComponentList(box, "iconList", &UI_Top_DurationItems::iconList);
+  ComponentListField(box, "iconList", &UI_Top_DurationItems::iconList);
   types.Register<Item_DurationIcon>("Item_DurationIcon")
       .ComponentRef("Image_Icon", &Item_DurationIcon::Image_Icon)
       .ComponentRef("Image_RemainTime", &Item_DurationIcon::Image_RemainTime)
@@ -121,7 +104,7 @@ void RegisterTopBarComponentTypes() {
       .ComponentRef("MainRareMob_HPSlider", &UI_Top_GameInfo::MainRareMob_HPSlider)
       .ComponentRef("MainMiddleBoss_HPSlider", &UI_Top_GameInfo::MainMiddleBoss_HPSlider)
       .ComponentRef("MainBoss_HPSlider", &UI_Top_GameInfo::MainBoss_HPSlider);
-  TopComponentList(info, "Obj_FloorOpen", &UI_Top_GameInfo::Obj_FloorOpen);
+  ComponentListField(info, "Obj_FloorOpen", &UI_Top_GameInfo::Obj_FloorOpen);
   types.Register<UI_Top_StageWaveInfo>("UI_Top_StageWaveInfo")
       .ComponentRef("Text_WaveCount", &UI_Top_StageWaveInfo::Text_WaveCount)
       .ComponentRef("Text_WaveSpawnSec", &UI_Top_StageWaveInfo::Text_WaveSpawnSec)
