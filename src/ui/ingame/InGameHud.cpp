@@ -24,6 +24,7 @@
 #include "ui/ingame/UI_LeftArea.h"
 #include "ui/ingame/UI_Pause.h"
 #include "ui/ingame/UI_PopUp_ResurrectionRequest.h"
+#include "ui/ingame/UI_Popup_ReturnToMainMenu.h"
 #include "ui/ingame/UI_SkillAndPotion.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
@@ -458,6 +459,7 @@ void RegisterInGameHudComponentTypes() {
   RegisterLobbyComponentTypes();
   RegisterSkillBarComponentTypes();
   UI_PopUp_ResurrectionRequest::RegisterComponentType();
+  UI_Popup_ReturnToMainMenu::RegisterComponentType();
 }
 
 void InstallInGameScreens() {
