@@ -24,6 +24,7 @@
 #include "ui/ingame/UI_LeftArea.h"
 #include "ui/ingame/UI_Pause.h"
 #include "ui/ingame/UI_PopUp_ResurrectionRequest.h"
+#include "ui/ingame/UI_Popup_ContinuePlaying.h"
 #include "ui/ingame/UI_Popup_ReturnToMainMenu.h"
 #include "ui/ingame/UI_SkillAndPotion.h"
 #include "ui/ingame/UI_Top.h"
@@ -460,6 +461,7 @@ void RegisterInGameHudComponentTypes() {
   RegisterSkillBarComponentTypes();
   UI_PopUp_ResurrectionRequest::RegisterComponentType();
   UI_Popup_ReturnToMainMenu::RegisterComponentType();
+  UI_Popup_ContinuePlaying::RegisterComponentType();
 }
 
 void InstallInGameScreens() {

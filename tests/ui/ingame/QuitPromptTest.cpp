@@ -8,6 +8,7 @@
 #include "core/hub/HubLinks.h"
 #include "data/save/UserSecureDataManager.h"
 #include "ui/framework/PopUpHubFixture.h"
+#include "ui/ingame/UI_Popup_ContinuePlaying.h"
 #include "ui/ingame/UI_Popup_ReturnToMainMenu.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
@@ -87,6 +88,26 @@ TEST_F(QuitPromptTest, ClosingOnlyHidesThePrompt) {
   prompt->ClickButton_Close();
   EXPECT_FALSE(Open(UI_Popup_ReturnToMainMenu::Name));
   EXPECT_TRUE(results->losses.empty());
+}
+
+// The continue prompt at app start, on the running hub.
+TEST_F(QuitPromptTest, TheContinuePromptWaitsForTheBootThenGivesTheRunUp) {
+  struct Booting final : StartLoaderLink {
+    bool loadCompleted() const override { return done; }
+    void RunFirstSequence() override {}
+    bool done = false;
+  } booting;
+  StartLoaderLink::SetInstance(&booting);
+  ASSERT_TRUE(popUps->Show(UI_Popup_ContinuePlaying::Name));
+  auto* prompt = popUps->GetOpen(UI_Popup_ContinuePlaying::Name)->GetComponent<UI_Popup_ContinuePlaying>();
+  ASSERT_NE(nullptr, prompt);
+  EXPECT_FALSE(prompt->ClickButton_Close());
+  EXPECT_TRUE(Open(UI_Popup_ContinuePlaying::Name));
+  EXPECT_TRUE(Open("UI_Information"));
+  booting.done = true;
+  EXPECT_TRUE(prompt->ClickButton_Close());
+  EXPECT_FALSE(Open(UI_Popup_ContinuePlaying::Name));
+  StartLoaderLink::SetInstance(&boot);
 }
 
 }  // namespace
