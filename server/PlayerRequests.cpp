@@ -28,6 +28,7 @@
 #include "data/balance/StatusSchemas.h"
 #include "data/serialization/Serializer.h"
 #include "platform/msgpack/MsgPackReader.h"
+#include "server/AdRequests.h"
 #include "server/DropRequests.h"
 #include "server/EquipmentGrant.h"
 
@@ -359,6 +360,7 @@ constexpr const char* UserExpKey = "UserExp";
 constexpr const char* UserLevelKey = "UserLevel";
 constexpr const char* MaxClearedChapterKey = "MaxClearedChapter";
 constexpr const char* MaxClearedStageKey = "MaxClearedStage";
+constexpr const char* ClearBonusKey = "#clearBonus";  // the last won report's rewards, until paid
 constexpr size_t MaxReportedMonsters = 4096;
 constexpr int32_t MaxGrantCount = 1000;
 
@@ -395,6 +397,7 @@ class Grant {
   void Add(MSP_ItemData item) {
     const std::string key = item.Key.str();
     if (key.empty() || item.Count <= 0) return;
+    granted_.push_back(item);
     if (item.Schema.str() == "Item_ETC" || key.starts_with(ConsumablePrefix)) {
       item.Schema = std::string("Item_ETC");
       const double held = ParseNumber(player_.Get(key), 0);
@@ -420,8 +423,11 @@ class Grant {
 
   Json RewardItems() const { return rewardItems_; }
   Json Equipment() const { return equipment_; }
+  // Every item granted so far, as it was asked for (before equipment got its records).
+  const std::vector<MSP_ItemData>& Granted() const { return granted_; }
 
  private:
+  std::vector<MSP_ItemData> granted_;
   Player& player_;
   const EquipmentRows& equipment_rows_;
   std::set<std::string> etcKeys_;
@@ -507,6 +513,11 @@ ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
         if (item) grant.Add(std::move(*item));
       }
     }
+    // What a rewarded video may pay again (1009): this report's rewards, not the level-up's.
+    Json bonusItems = Json::array();
+    for (const MSP_ItemData& item : grant.Granted())
+      bonusItems.push_back(base::Base64Encode(serialization::Encode(item)));
+    player.Set(ClearBonusKey, Json{{"first", firstClear}, {"items", std::move(bonusItems)}}.dump());
     // The stars held stay; those won now are added.
     std::set<int32_t> stars = gainStars;
     const Json held =
@@ -543,6 +554,9 @@ ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
     }
     player.Set(UserLevelKey, std::to_string(level));
     player.Set(UserExpKey, NumberText(exp));
+  } else {
+    // A lost stage offers no bonus, not even that of an earlier won one.
+    player.Set(ClearBonusKey, "");
   }
   const MSP_User_Exp* need = nullptr;
   const auto levels = content.Rows<MSP_User_Exp>();
@@ -681,7 +695,146 @@ ProtocolAnswer EnterStageV2(RequestContext& c, Content& content, DropRoller& dro
   return ProtocolAnswer::Ok(answer);
 }
 
+// ---- the revive of a fallen party (1007) and the clear bonus (1009) ----
+
+constexpr const char* ResurrectionAdKey = "Game_Base_AD_Movie_Hero_Resurrection";
+constexpr const char* FirstClearBonusAdKey = "Game_Base_AD_Movie_2xGameResultReward";
+constexpr const char* RepeatClearBonusAdKey = "Game_Base_AD_Movie_5xGameResultRetryReward";
+constexpr const char* DiamondKey = "Item_ETC_Diamond";
+// Stage entries are opened by the normal stages' entry only.
+constexpr size_t NormalStageType = 1;
+
+// The Game_Base row's Var_2 entry at the stage type; none past the list's end (no revive then).
+std::optional<int32_t> StageTypeEntry(Content& content, const std::string& key, size_t stageType) {
+  const auto rows = content.Rows<MSP_Game_Base>();
+  const auto it = rows.find(key);
+  if (it == rows.end() || !it->second || !it->second->Var_2 || stageType >= it->second->Var_2->size())
+    return std::nullopt;
+  return (*it->second->Var_2)[stageType];
+}
+
+Json AdCountersJson(bool canShow, const AdLedger::Counters& c) {
+  return Json{{"canShowAds", canShow},
+              {"AdLatestShowedTimeTicks", c.latestShowedTicks},
+              {"AdShowedCount", c.showedCount},
+              {"AdDailyUseTickCount", c.dailyUseTicks}};
+}
+
+ProtocolAnswer Resurrection(RequestContext& c, Content& content, AdLedger& ads) {
+  const auto req = c.body.find("reqType");
+  if (req == c.body.end() || !req->is_number_integer() || req->get<int64_t>() < 0 || req->get<int64_t>() > 2)
+    return ProtocolAnswer::Refuse("reqType is not 0, 1 or 2");
+  const int64_t reqType = req->get<int64_t>();
+  Player player(c, content);
+  const std::optional<int64_t> entry = c.store.FindOpenStageEntry(player.UserId());
+  // Used revives of the running entry: "video,diamond".
+  const std::string usedKey = entry ? "#revives_" + std::to_string(*entry) : std::string();
+  int32_t usedAd = 0, usedDiamond = 0;
+  if (entry)
+    if (const auto text = player.Get(usedKey)) {
+      const auto comma = text->find(',');
+      if (comma != std::string::npos) {
+        usedAd = static_cast<int32_t>(ParseNumber(text->substr(0, comma), 0));
+        usedDiamond = static_cast<int32_t>(ParseNumber(text->substr(comma + 1), 0));
+      }
+    }
+  const auto entryOf = [&content](const char* key) {
+    return StageTypeEntry(content, key, NormalStageType).value_or(0);
+  };
+  const int32_t maxDiamond = entryOf("Game_Base_Hero_Resurrection_ChapterCountMax");
+  const int32_t maxAd = entryOf("Game_Base_Hero_Resurrection_ChapterCountMax_AD");
+  const int64_t cost = int64_t{entryOf("Game_Base_Hero_Resurrection_Diamond_Base")} +
+                       int64_t{entryOf("Game_Base_Hero_Resurrection_Diamond_Up")} * (usedDiamond + 1);
+
+  const std::optional<AdLedger::Limits> limits = ads.LimitsOf(ResurrectionAdKey);
+  AdLedger::Counters counters =
+      limits ? ads.UpToDate(c.store, player.UserId(), ResurrectionAdKey, *limits, c.nowTicks)
+             : AdLedger::Counters{};
+  const auto canShow = [&] { return limits && AdLedger::CanShow(*limits, counters); };
+
+  bool success = false;
+  int32_t type = 0;
+  if (entry && reqType == 1 && usedAd < maxAd &&
+      ads.CountView(c.store, player.UserId(), ResurrectionAdKey, c.nowTicks, &counters)) {
+    ++usedAd;
+    success = true;
+    type = 1;
+  } else if (entry && reqType == 2 && usedDiamond < maxDiamond) {
+    const double held = ParseNumber(player.Get(DiamondKey), 0);
+    if (cost >= 0 && held >= static_cast<double>(cost)) {
+      player.Set(DiamondKey, NumberText(held - static_cast<double>(cost)));
+      ++usedDiamond;
+      success = true;
+      type = 2;
+    }
+  } else if (entry && reqType == 0) {
+    type = usedAd < maxAd && canShow() ? 1 : usedDiamond < maxDiamond ? 2 : 0;
+    success = type != 0;
+  }
+  if (success && reqType != 0)
+    player.Set(usedKey, std::to_string(usedAd) + "," + std::to_string(usedDiamond));
+  Json answer = AdCountersJson(canShow(), counters);
+  answer["isSuccess"] = success;
+  answer["resurrectionType"] = type;
+  answer["ResurrectionCount_AD"] = usedAd;
+  answer["ResurrectionCount_Diamond"] = usedDiamond;
+  return ProtocolAnswer::Ok(answer);
+}
+
+ProtocolAnswer StageClearBonus(RequestContext& c, Content& content, AdLedger& ads) {
+  Player player(c, content);
+  const Json bonus = Json::parse(player.Get(ClearBonusKey).value_or(""), nullptr, false);
+  Json answer{{"isSuccess", false},
+              {"rewardItems", Json::array()},
+              {"EtcItemDataset", Json::object()},
+              {"adKey", ""},
+              {"data", nullptr}};
+  if (!bonus.is_object() || !bonus.contains("items") || !bonus["items"].is_array())
+    return ProtocolAnswer::Ok(answer);
+  // The server's own record of the report decides, not the body's flag.
+  const bool first = bonus.value("first", false);
+  const std::string adKey = first ? FirstClearBonusAdKey : RepeatClearBonusAdKey;
+  answer["adKey"] = adKey;
+  AdLedger::Counters counters;
+  const bool viewed = ads.CountView(c.store, player.UserId(), adKey, c.nowTicks, &counters);
+  const std::optional<AdLedger::Limits> limits = ads.LimitsOf(adKey);
+  answer["data"] = AdCountersJson(limits && AdLedger::CanShow(*limits, counters), counters);
+  if (!viewed) return ProtocolAnswer::Ok(answer);
+  player.Set(ClearBonusKey, "");  // paid once
+
+  const EquipmentRows equipment = EquipmentRows::Read(
+      [&content](std::string_view schema) { return content.Payload(std::string(schema)); });
+  Grant grant(player, equipment);
+  const int32_t repeats = first ? 1 : 4;
+  Json totals = Json::array();
+  for (const auto& text : bonus["items"]) {
+    if (!text.is_string()) continue;
+    const auto bytes = base::Base64Decode(text.get<std::string>());
+    std::optional<MSP_ItemData> item = bytes ? serialization::Decode<MSP_ItemData>(*bytes) : std::nullopt;
+    if (!item) continue;
+    for (int32_t i = 0; i < repeats; ++i) grant.Add(*item);
+    item->Count *= repeats + 1;
+    totals.push_back(base::Base64Encode(serialization::Encode(*item)));
+  }
+  Json consumables = Json::object();
+  for (const auto& [key, value] : player.Consumables()) consumables[key] = ParseNumber(value, 0);
+  answer["isSuccess"] = true;
+  answer["rewardItems"] = std::move(totals);
+  answer["EtcItemDataset"] = std::move(consumables);
+  return ProtocolAnswer::Ok(answer);
+}
+
 }  // namespace
+
+void RegisterStageEndRequests(GameRequests& requests, std::filesystem::path contentDir,
+                              std::shared_ptr<AdLedger> ads) {
+  auto content = std::make_shared<Content>(std::move(contentDir));
+  requests.SetProtocolHandler(PlayerProtocol::Resurrection,
+                              [content, ads](RequestContext& c) { return Resurrection(c, *content, *ads); });
+  requests.SetProtocolHandler(PlayerProtocol::StageClearBonus, [content, ads](RequestContext& c) {
+    return StageClearBonus(c, *content, *ads);
+  });
+}
 
 void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path contentDir,
                             std::shared_ptr<DropRoller> drops) {

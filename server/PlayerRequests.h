@@ -18,6 +18,12 @@ class DropRoller;
 void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path contentDir,
                             std::shared_ptr<DropRoller> drops = nullptr);
 
+// The end of a stage, against the account's open entry and the ad ledger: the revive of a fallen
+// party (1007) and the rewarded-video bonus of the last won report (1009).
+class AdLedger;
+void RegisterStageEndRequests(GameRequests& requests, std::filesystem::path contentDir,
+                              std::shared_ptr<AdLedger> ads);
+
 namespace PlayerProtocol {
 inline constexpr int32_t GetUserData = 10000;
 inline constexpr int32_t GetData = 10002;
@@ -34,6 +40,15 @@ inline constexpr size_t HeroTeamSize = 5;
 // reported monster adds the drops rolled for it at entry, once; stars and the highest cleared
 // stage are kept. A loss grants nothing. The entry closes: a second report of it is refused.
 inline constexpr int32_t StageClearResult = 1101;
+// The revive of the open entry. The check (reqType 0) answers 1 while a video revive (the
+// Game_Base row's entry at the stage type) and a video view are left, else 2 while a diamond
+// revive is left, else 0. A video revive (1) counts itself and the view; a diamond one (2) costs
+// Base + Up x (used + 1) diamonds. Without an open entry, or past a row's end, no revive.
+inline constexpr int32_t Resurrection = 1007;
+// The last won report's rewards once more after a first clear (by the server's own record), else
+// four times more, for one counted video view; answered as the 2x or 5x totals with the held
+// amounts and the ad counters. Paid once; a loss report or none leaves isSuccess false.
+inline constexpr int32_t StageClearBonus = 1009;
 inline constexpr int32_t UpdateUserEnergy = 2000;
 inline constexpr int32_t GetItemBuyInfo = 3000;
 inline constexpr int32_t GetInventoryDataset = 3100;

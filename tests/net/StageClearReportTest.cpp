@@ -7,6 +7,7 @@
 
 #include "NetFixture.h"
 #include "base/Base64.h"
+#include "data/balance/GameBaseSchemas.h"
 #include "data/save/UserDataText.h"
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
@@ -52,6 +53,14 @@ class StageClearReportTest : public NetHubFixture {
     SchemaDictionary<MSP_NormalStage> stages;
     stages["Chapter1_Stage1"] = stageRow;
     Write("NormalStage", serialization::Encode(stages));
+    // The clear bonus's videos: one tick a day of two views, an hour's cool-down.
+    SchemaDictionary<MSP_Game_Base> base;
+    for (const char* key :
+         {UI_PopUp_GameResult::FirstClearBonusAdKey, UI_PopUp_GameResult::RepeatClearBonusAdKey}) {
+      base[key] = Row<MSP_Game_Base>(key);
+      base[key]->Var_2 = std::vector<int32_t>{1, 2, 60};
+    }
+    Write("Game_Base", serialization::Encode(base));
 
     server::GameServerOptions options;
     options.contentDir = content;
@@ -228,6 +237,45 @@ TEST_F(StageClearReportTest, ARefusedReportChangesNoStoreAndABadItemIsSkipped) {
   EXPECT_EQ((std::vector<std::string>{"Item_ETC_Diamond x3", "Item_ETC_User_Exp x50"}), Rewards());
   EXPECT_DOUBLE_EQ(3, Stored("Item_ETC_Diamond"));
   EXPECT_FALSE(core->HeroesDataSet().contains(4));
+}
+
+TEST_F(StageClearReportTest, ARefusedWonReportStoresNoStarAndOffersNoBonus) {
+  Script(Json::object(), server::ResponseCode::Fail);
+  screen->isFirstClear = true;  // as an earlier result left it
+  Show(Result(StageResultType::Win));
+  EXPECT_EQ(Data_StageStar{}, store->GetStageStarData("Chapter1_Stage1"));
+  EXPECT_FALSE(store->GetNewStageStarClearData("Chapter1_Stage1"));
+  EXPECT_TRUE(store->GetData("IsStageFirstClearRewardAcquiredChapter1_Stage1").IsNullOrEmpty());
+  EXPECT_EQ(std::nullopt, screen->AdBonusKey());
+  EXPECT_TRUE(screen->gameObject()->activeSelf());  // shown with no reward
+}
+
+TEST_F(StageClearReportTest, TheVideoBonusPaysTheFirstClearTwiceOnce) {
+  OpenEntry();
+  Show(Result(StageResultType::Win));
+  ASSERT_EQ(std::optional<std::string>(UI_PopUp_GameResult::FirstClearBonusAdKey), screen->AdBonusKey());
+  auto bonus = screen->GetAdBonusReward_Async();
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return bonus.IsCompleted(); }));
+  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Gold x600", "Item_ETC_User_Exp x50"}), Rewards());
+  EXPECT_DOUBLE_EQ(600, Stored("Item_ETC_Gold"));
+  EXPECT_DOUBLE_EQ(600, core->ETCDataSet().at("Item_ETC_Gold")->Count);
+  EXPECT_EQ(1, store->GetDailyAdsInfo(UI_PopUp_GameResult::FirstClearBonusAdKey).showedCount);
+
+  // Paid once: a second ask changes nothing.
+  auto again = screen->GetAdBonusReward_Async();
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return again.IsCompleted(); }));
+  EXPECT_TRUE(screen->bonusList.empty());
+  EXPECT_DOUBLE_EQ(600, Stored("Item_ETC_Gold"));
+
+  // A repeat clear offers the fivefold key; a loss none.
+  OpenEntry();
+  auto repeat = Result(StageResultType::Win);
+  repeat->inGameStageMission[0].newClear = false;
+  Show(repeat);
+  EXPECT_EQ(std::optional<std::string>(UI_PopUp_GameResult::RepeatClearBonusAdKey), screen->AdBonusKey());
+  OpenEntry();
+  Show(Result(StageResultType::Fail));
+  EXPECT_EQ(std::nullopt, screen->AdBonusKey());
 }
 
 }  // namespace

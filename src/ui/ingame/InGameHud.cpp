@@ -24,6 +24,9 @@
 #include "ui/ingame/UI_InGame.h"
 #include "ui/ingame/UI_LeftArea.h"
 #include "ui/ingame/UI_Pause.h"
+#include "ui/ingame/UI_PopUp_ResurrectionRequest.h"
+#include "ui/ingame/UI_Popup_ContinuePlaying.h"
+#include "ui/ingame/UI_Popup_ReturnToMainMenu.h"
 #include "ui/ingame/UI_SkillAndPotion.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
@@ -216,10 +219,17 @@ InGameScreens& InGameScreens::Link() {
   return link;
 }
 
-void InGameStageScreens::ShowResurrectionRequest(std::function<void()> giveUp, bool /*flag*/) {
-  // No resurrection screen yet: the offer ends as declined, which shows the defeat result (and
+void InGameStageScreens::ShowResurrectionRequest(std::function<void()> giveUp, bool flag) {
+  Core* hub = Core::Instance();
+  if (hub && hub->uiPopUpManager)
+    if (auto* offer = hub->uiPopUpManager->ShowAndGet<UI_PopUp_ResurrectionRequest>(
+            UI_PopUp_ResurrectionRequest::Name, false)) {
+      offer->Open(std::move(giveUp), flag);
+      return;
+    }
+  // Without the offer's popup the offer ends as declined, which shows the defeat result (and
   // sends its report) before the give-up.
-  GameUtils::Warning("InGameStageScreens: no resurrection screen; the offer ends as declined");
+  GameUtils::Warning("InGameStageScreens: no resurrection popup; the offer ends as declined");
   if (GameResultManagerLink* results = InGame::GameResultManager())
     results->SetViewLosePopUp(static_cast<int32_t>(StageResultType::Fail), true);
   if (giveUp) giveUp();
@@ -436,6 +446,9 @@ void RegisterInGameHudComponentTypes() {
   // The lobby's views share the UI template folder (and the profile widget) with the HUD.
   RegisterLobbyComponentTypes();
   RegisterSkillBarComponentTypes();
+  UI_PopUp_ResurrectionRequest::RegisterComponentType();
+  UI_Popup_ReturnToMainMenu::RegisterComponentType();
+  UI_Popup_ContinuePlaying::RegisterComponentType();
 }
 
 void InstallInGameScreens() {

@@ -138,13 +138,15 @@ engine::Task<void> UI_PopUp_GameResult::Refresh_Async() {
     if (now.star_C || before.star_C) gainStars.insert(2);
     const Data_StageStar newStars(now.star_A && !before.star_A, now.star_B && !before.star_B,
                                   now.star_C && !before.star_C);
-    if (store) {
+    co_await SendClearResult(true, gainStars);
+    // Stars and the first-clear flag are the server's to grant: a refused report leaves no star
+    // and no stage opened that the server does not know of.
+    if (store && reportCode == ResponseCode::Success) {
       if (newStars.star_A || newStars.star_B || newStars.star_C)
         store->SetNewStageStarClearData(stageKey, newStars);
       store->SetStageStarData(stageKey, gainStars);
       store->SetData("IsStageFirstClearRewardAcquired" + stageKey, "true");
     }
-    co_await SendClearResult(true, std::move(gainStars));
     co_await CompleteHeroTeam();
   }
   ForceSemiOverlay(false);
@@ -295,6 +297,51 @@ engine::Task<void> UI_PopUp_GameResult::CompleteHeroTeam() {
     filled = true;
   }
   if (filled) store->SetCurrentHeroTeam(store->GetSelectedHeroTeam(), team);
+}
+
+std::optional<std::string> UI_PopUp_GameResult::AdBonusKey() const {
+  if (isFail || reportCode != ResponseCode::Success) return std::nullopt;
+  return std::string(isFirstClear ? FirstClearBonusAdKey : RepeatClearBonusAdKey);
+}
+
+void UI_PopUp_GameResult::UpdateItemView(const std::vector<MSP_ItemData>& reward) {
+  for (MSP_ItemData& cell : rewardList)
+    for (const MSP_ItemData& item : reward)
+      if (cell.Key.str() == item.Key.str()) cell.Count = item.Count;
+}
+
+engine::Task<void> UI_PopUp_GameResult::GetAdBonusReward_Async() {
+  SignalRManager* client = Client();
+  if (!client) {
+    GameUtils::Error("UI_PopUp_GameResult / no game-server client for the clear bonus");
+    co_return;
+  }
+  auto request = RequestBase::GetRequest<REQ_InGame_GetStageClearBonusReward>();
+  request.isFirstClear = isFirstClear;
+  const std::optional<RequestRoot> root = RequestRoot::GetRequestRoot(request);
+  if (!root) co_return;
+  std::vector<MSP_ItemData> bonus;
+  auto pending = client->CallProtocolAsync<RES_InGame_GetStageClearBonusReward>(
+      *root,
+      [&bonus](ResponseCode code, std::optional<RES_InGame_GetStageClearBonusReward> answer) {
+        if (code != ResponseCode::Success || !answer) return;
+        UserSecureDataManager* store = Store();
+        if (store && answer->data) store->SetDailyAdsInfo(*answer->data, answer->adKey.str());
+        if (!answer->isSuccess) return;
+        for (const RecordBytes& bytes : answer->rewardItems) {
+          std::optional<MSP_ItemData> item =
+              bytes ? serialization::Decode<MSP_ItemData>(*bytes) : std::optional<MSP_ItemData>{};
+          if (item) MergeByKey(bonus, std::move(*item));
+        }
+        for (const auto& [key, amount] : answer->EtcItemDataset) {
+          if (Core* hub = Core::Instance()) hub->SetEquipmentData(key, amount);
+          if (store) store->SetData(key, amount);
+        }
+      },
+      NetworkDefine::LoadingType::Semi);
+  co_await std::move(pending);
+  bonusList = bonus;
+  UpdateItemView(bonus);
 }
 
 }  // namespace halvane

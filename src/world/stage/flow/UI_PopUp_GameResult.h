@@ -72,6 +72,19 @@ class UI_PopUp_GameResult : public engine::Component {
   // The answer of a clear report: stores what it changed; the reward list gets its items.
   void ApplyClearAnswer(const RES_InGame_StageClearResult_v2& answer);
 
+  static constexpr const char* FirstClearBonusAdKey = "Game_Base_AD_Movie_2xGameResultReward";
+  static constexpr const char* RepeatClearBonusAdKey = "Game_Base_AD_Movie_5xGameResultRetryReward";
+  // The video bonus this result offers: the 2x key after a first clear, else the 5x key; none for
+  // a lost stage or a report the server did not accept (an earlier result's flag picks nothing).
+  std::optional<std::string> AdBonusKey() const;
+  // The video bonus once the video paid out: asks the server (1009) and, when it pays, stores the
+  // held amounts and shows the bonus totals in the reward cells of the same keys.
+  engine::Task<void> GetAdBonusReward_Async();
+  // The bonus totals of the last paid video bonus; empty before.
+  std::vector<MSP_ItemData> bonusList;
+  // Each reward cell whose key a listed item has takes that item's count.
+  void UpdateItemView(const std::vector<MSP_ItemData>& reward);
+
  private:
   engine::Task<void> SendClearResult(bool isClear, OrderedSet<int32_t> gainStars);
   engine::Task<void> CompleteHeroTeam();
