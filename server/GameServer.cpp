@@ -10,6 +10,7 @@
 #include "server/DropRequests.h"
 #include "server/PlayerRequests.h"
 #include "server/ProfileRequests.h"
+#include "server/PubRequests.h"
 
 namespace halvane::server {
 
@@ -32,6 +33,7 @@ GameServer::GameServer(GameServerOptions options)
   // One ad ledger for the availability check and every handler that pays out for a video.
   ads_ = std::make_shared<AdLedger>(options_.contentDir);
   RegisterAdRequests(*requests_, ads_);
+  RegisterPubRequests(*requests_, options_.contentDir, ads_);
   RegisterProfileRequests(*requests_, options_.contentDir);
   autoRewards_ = std::make_shared<AutoRewardHunt>(options_.contentDir);
   RegisterAutoRewardRequests(*requests_, autoRewards_);
