@@ -410,6 +410,15 @@ std::optional<int64_t> AccountStore::FindOpenStageEntry(int32_t userId) {
   return s.Int(0);
 }
 
+std::optional<int32_t> AccountStore::OpenStageChapter(int32_t userId) {
+  Statement s(
+      db_,
+      "SELECT chapter FROM stage_entries WHERE user_id = ?1 AND open = 1 ORDER BY entry_id DESC LIMIT 1");
+  s.Bind(1, userId);
+  if (!s.Step()) return std::nullopt;
+  return static_cast<int32_t>(s.Int(0));
+}
+
 std::vector<std::string> AccountStore::ClaimStageEntryDrops(int64_t entryId, const std::string& monsterKey) {
   std::vector<std::string> items;
   {

@@ -108,6 +108,8 @@ class AccountStore {
   std::optional<int64_t> FindOpenStageEntry(int32_t userId, int32_t chapter, int32_t stage);
   // The account's open entry, whatever its stage; none when no stage is running.
   std::optional<int64_t> FindOpenStageEntry(int32_t userId);
+  // The chapter of the account's open entry: the stage it plays now. None outside a stage.
+  std::optional<int32_t> OpenStageChapter(int32_t userId);
   // The monster key's drops not claimed yet, in order; they are claimed from now on.
   std::vector<std::string> ClaimStageEntryDrops(int64_t entryId, const std::string& monsterKey);
   void CloseStageEntry(int64_t entryId);

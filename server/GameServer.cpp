@@ -10,6 +10,7 @@
 #include "server/DropRequests.h"
 #include "server/PlayerRequests.h"
 #include "server/ProfileRequests.h"
+#include "server/PubRequests.h"
 
 namespace halvane::server {
 
@@ -33,6 +34,7 @@ GameServer::GameServer(GameServerOptions options)
   ads_ = std::make_shared<AdLedger>(options_.contentDir);
   RegisterAdRequests(*requests_, ads_);
   RegisterStageEndRequests(*requests_, options_.contentDir, ads_);
+  RegisterPubRequests(*requests_, options_.contentDir, ads_);
   RegisterProfileRequests(*requests_, options_.contentDir);
   autoRewards_ = std::make_shared<AutoRewardHunt>(options_.contentDir);
   RegisterAutoRewardRequests(*requests_, autoRewards_);

@@ -71,6 +71,7 @@
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/ingame/AbilityRouteScreens.h"
 #include "ui/ingame/InGameHud.h"
+#include "ui/ingame/SelectShotScreens.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenuReturn.h"
 #include "world/maps/StageMap.h"
@@ -533,6 +534,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallInGameScreens();
   // The ability card choice and the route choice answer the stage flow's screen slots.
   InstallAbilityRouteScreens();
+  // The slot-reel card choices answer the stage owner's choice and the map's two-of-six board.
+  InstallSelectShotScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {

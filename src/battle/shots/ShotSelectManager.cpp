@@ -404,6 +404,14 @@ ShotSelectManager::PairList ShotSelectManager::GetRandomCardPairs(int32_t cardCo
   return pairs;
 }
 
+ShotSelectManager::PairList ShotSelectManager::GetRandomCardPairs_Three() {
+  const Draw draw = GetRandomCards_Three();
+  PairList pairs;
+  for (size_t i = 0; i < draw.kinds.size() && i < draw.indexes.size(); ++i)
+    pairs.emplace_back(draw.kinds[i], draw.indexes[i]);
+  return pairs;
+}
+
 ShotSelectManager::Draw ShotSelectManager::GetRandomCards_RemoveOverlapAbilities(int32_t cardCount) {
   return Offer(cardCount, true, DrawKind::Plain);
 }

@@ -120,6 +120,8 @@ class ShotSelectManager : public ShotSelectManagerLink, public PlayerCardManager
   Pair GetRandomCards_ClearBoss();
   PairList GetRandomCardPairs(int32_t cardCount) override;
   Pair GetRandomCardsClearBoss() override { return GetRandomCards_ClearBoss(); }
+  PairList GetRandomCardPairs_Three() override;
+  std::array<std::vector<int32_t>, 4> AppearAbilityGroups() override { return GetAppearAbilityList(); }
   // (prize kind 0 buff card / 1 item card, card index).
   PairList GetAvailableCards_PubBonus_Free(int32_t count);
   PairList GetAvailableCards_PubBonus_Ad(int32_t count);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -352,6 +354,13 @@ class ShotSelectManagerLink : public engine::Component {
   // the pools run short), and the two boss buff cards of a cleared boss (-1 for an empty side).
   virtual std::vector<std::pair<int32_t, int32_t>> GetRandomCardPairs(int32_t /*cardCount*/) { return {}; }
   virtual std::pair<int32_t, int32_t> GetRandomCardsClearBoss() { return {-1, -1}; }
+  // The one-of-three slot-reel choice's offer (an account's first choice may be fixed by the balance).
+  virtual std::vector<std::pair<int32_t, int32_t>> GetRandomCardPairs_Three() {
+    return GetRandomCardPairs(3);
+  }
+  // The groups a card of each kind (0 shot type, 1 flight, 2 bullet, 3 buff choice) may come
+  // from in the running stage; the reels' fillers are drawn from them.
+  virtual std::array<std::vector<int32_t>, 4> AppearAbilityGroups() { return {}; }
   // The card one level above or below a card of its group, as (kind, index); (-1, -1) when
   // there is none.
   virtual std::pair<int32_t, int32_t> GetNextLevelCard(int32_t /*kind*/, int32_t /*index*/) {

@@ -28,6 +28,13 @@ enum class Key {
   Escape,
   Space,
   KeypadEnter,
+  // The digits above the letters and on the keypad both read as Keypad1 to Keypad9.
+  Keypad4,
+  Keypad5,
+  Keypad6,
+  Keypad7,
+  Keypad8,
+  Keypad9,
   Count
 };
 

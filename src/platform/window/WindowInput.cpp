@@ -44,6 +44,24 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
     case SDLK_3:
     case SDLK_KP_3:
       return Key::Keypad3;
+    case SDLK_4:
+    case SDLK_KP_4:
+      return Key::Keypad4;
+    case SDLK_5:
+    case SDLK_KP_5:
+      return Key::Keypad5;
+    case SDLK_6:
+    case SDLK_KP_6:
+      return Key::Keypad6;
+    case SDLK_7:
+    case SDLK_KP_7:
+      return Key::Keypad7;
+    case SDLK_8:
+    case SDLK_KP_8:
+      return Key::Keypad8;
+    case SDLK_9:
+    case SDLK_KP_9:
+      return Key::Keypad9;
     default:
       return std::nullopt;
   }
