@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/ingame/Item_SelectAuto.h"
+#include "ui/ingame/LinkChain.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/UI_AbilityPopup.h"
 #include "world/maps/MapLinks.h"
@@ -53,9 +54,8 @@ UI_AbilityPopup* OpenAbilityPopup() {
 
 // ---- the load chain's screens ----
 
-class AbilityLoadScreens final : public InGameLoadScreens {
+class AbilityLoadScreens final : public ChainedLink<InGameLoadScreens> {
  public:
-  InGameLoadScreens* inner = nullptr;
   InGameLoadScreens& Base() {
     if (inner) return *inner;
     return fallback_;
@@ -115,10 +115,8 @@ class AbilityLoadScreens final : public InGameLoadScreens {
 
 // ---- the map NPCs' screens ----
 
-class AbilityMapScreens final : public MapScreensLink {
+class AbilityMapScreens final : public ChainedLink<MapScreensLink> {
  public:
-  MapScreensLink* inner = nullptr;
-
   bool InitAbility(int32_t abilityCnt, int32_t canSelect, int32_t blessType, bool onAdButton,
                    std::function<void()> onComplete) override {
     return OpenAbility(abilityCnt, canSelect, blessType, onAdButton, std::move(onComplete));
@@ -151,10 +149,8 @@ class AbilityMapScreens final : public MapScreensLink {
 
 // ---- the stage owner's screens ----
 
-class AbilityStageScreens final : public StageScreensLink {
+class AbilityStageScreens final : public ChainedLink<StageScreensLink> {
  public:
-  StageScreensLink* inner = nullptr;
-
   void PauseStageTimer(bool pause) override { inner->PauseStageTimer(pause); }
   void ShowResurrectionRequest(std::function<void()> giveUp, bool flag) override {
     inner->ShowResurrectionRequest(std::move(giveUp), flag);
@@ -182,10 +178,8 @@ class AbilityStageScreens final : public StageScreensLink {
 
 // ---- the clear flow's screens ----
 
-class RouteClearScreens final : public StageClearScreensLink {
+class RouteClearScreens final : public ChainedLink<StageClearScreensLink> {
  public:
-  StageClearScreensLink* inner = nullptr;
-
   void ShowSelectWay(const StageDataSet& stage, bool immediateSelect) override {
     Core* hub = Core::Instance();
     auto* popup = hub && hub->uiPopUpManager
@@ -239,24 +233,12 @@ void InstallAbilityRouteScreens() {
   static AbilityMapScreens map;
   static AbilityStageScreens stage;
   static RouteClearScreens clear;
-  if (StageClearScreensLink::registered != &clear) {
-    clear.inner = StageClearScreensLink::registered;
-    StageClearScreensLink::registered = &clear;
-  }
-  if (InGameLoadScreens::registered != &load) {
-    load.inner = InGameLoadScreens::registered;
-    InGameLoadScreens::registered = &load;
-  }
-  if (MapLinks::screens != &map) {
-    map.inner = MapLinks::screens;
-    MapLinks::screens = &map;
-  }
+  WrapLinkSlot(StageClearScreensLink::registered, clear);
+  WrapLinkSlot(InGameLoadScreens::registered, load);
+  WrapLinkSlot(MapLinks::screens, map);
   // The stage owner's slot has fallbacks of its own for an empty slot (the defeat, the retreat
   // bubble), so its card popup is answered only beside the HUD's screens, never in their place.
-  if (StageOwnerLinks::screens && StageOwnerLinks::screens != &stage) {
-    stage.inner = StageOwnerLinks::screens;
-    StageOwnerLinks::screens = &stage;
-  }
+  if (StageOwnerLinks::screens) WrapLinkSlot(StageOwnerLinks::screens, stage);
 }
 
 void InstallUiIngameTemplates() {

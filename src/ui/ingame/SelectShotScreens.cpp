@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/ingame/Item_SelectAuto.h"
+#include "ui/ingame/LinkChain.h"
 #include "ui/ingame/UI_AbilityDataDescription.h"
 #include "ui/ingame/UI_Popup_SelectShot.h"
 #include "world/maps/MapLinks.h"
@@ -58,9 +59,8 @@ bool Append(UI_Popup_SelectShot* popup, std::function<void()> action) {
   return true;
 }
 
-class SelectShotMapScreens final : public MapScreensLink {
+class SelectShotMapScreens final : public ChainedLink<MapScreensLink> {
  public:
-  MapScreensLink* inner = nullptr;
   bool InitAbility(int32_t abilityCnt, int32_t canSelect, int32_t blessType, bool onAdButton,
                    std::function<void()> onComplete) override {
     return inner && inner->InitAbility(abilityCnt, canSelect, blessType, onAdButton, std::move(onComplete));
@@ -89,9 +89,8 @@ class SelectShotMapScreens final : public MapScreensLink {
   }
 };
 
-class SelectShotStageScreens final : public StageScreensLink {
+class SelectShotStageScreens final : public ChainedLink<StageScreensLink> {
  public:
-  StageScreensLink* inner = nullptr;
   void PauseStageTimer(bool pause) override { inner->PauseStageTimer(pause); }
   void ShowResurrectionRequest(std::function<void()> giveUp, bool flag) override {
     inner->ShowResurrectionRequest(std::move(giveUp), flag);
@@ -152,14 +151,8 @@ void InstallSelectShotScreens() {
   }
   static SelectShotMapScreens map;
   static SelectShotStageScreens stage;
-  if (MapLinks::screens != &map) {
-    map.inner = MapLinks::screens;
-    MapLinks::screens = &map;
-  }
-  if (StageOwnerLinks::screens && StageOwnerLinks::screens != &stage) {
-    stage.inner = StageOwnerLinks::screens;
-    StageOwnerLinks::screens = &stage;
-  }
+  WrapLinkSlot(MapLinks::screens, map);
+  if (StageOwnerLinks::screens) WrapLinkSlot(StageOwnerLinks::screens, stage);
 }
 
 }  // namespace halvane
