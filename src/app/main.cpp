@@ -70,6 +70,7 @@
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/ingame/AbilityRouteScreens.h"
+#include "ui/ingame/CardBoardScreens.h"
 #include "ui/ingame/InGameHud.h"
 #include "ui/ingame/SelectShotScreens.h"
 #include "ui/lobby/MainMenu.h"
@@ -536,6 +537,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallAbilityRouteScreens();
   // The slot-reel card choices answer the stage owner's choice and the map's two-of-six board.
   InstallSelectShotScreens();
+  // The card boards and the boss choices answer the map NPCs' boards and the final-boss choice.
+  InstallCardBoardScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {
