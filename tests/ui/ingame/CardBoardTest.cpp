@@ -1,10 +1,15 @@
 // The card boards (bingo board, three-pick board, line reward) and the boss choices: the level
 // chain of twin cards, the line effects, the finish with its reward, cancels, countdowns, keys
 // and the saved offers of an interrupted choice.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +24,7 @@
 #include "engine/Templates.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiDriver.h"
+#include "platform/window/GameWindow.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/ingame/CardBoardScreens.h"
 #include "ui/ingame/SelectShotScreens.h"
@@ -171,7 +177,7 @@ class CardBoardTest : public popuptest::PopUpHubTest {
   }
   static std::string Taken(int32_t index) { return "0/" + std::to_string(index); }
   static std::vector<int32_t> CardsAt(const UI_Popup_SelectShot_BinGo* board,
-                                    std::initializer_list<int> cells) {
+                                      std::initializer_list<int> cells) {
     std::vector<int32_t> shown;
     for (int c : cells) shown.push_back(board->ButtonSlotItems[static_cast<size_t>(c)]->AbilityIndex);
     return shown;
@@ -487,6 +493,51 @@ TEST_F(CardBoardTest, AnEncounterDuringABoardStartsAfterItsCompletion) {
   EXPECT_FALSE(MapLinks::screens->AppendOnComplete(std::string(UI_Popup_SelectShot_Tripple::Name), [] {}));
   board->Click_CancelButton();
   EXPECT_EQ((std::vector<std::string>{"opener", "encounter"}), order);
+}
+
+TEST_F(CardBoardTest, TheBoardIsDrawnWithItsPickedCellsMarkedAndItsBlockedTwinDimmed) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  for (int c : {10, 20}) cards->board[static_cast<size_t>(c)] = {0, Card(1, 3)};
+  UI_Popup_SelectShot_BinGo* board = OpenBoard();
+  ASSERT_NE(nullptr, board);
+  for (int32_t pick : {0, 1, 2, 3, 4, 10}) board->Select(pick);
+  ASSERT_TRUE(board->ButtonSlotItems[10]->GetSelected());
+  EXPECT_TRUE(
+      engine::UiDriver::IsShown("Core/UIPopUpManager/SafeArea/UI_Popup_SelectShot_BinGo/Board/Cell_0/Window/"
+                                "Cells/Cell_0/Img_Selected"));
+  ASSERT_TRUE(board->ButtonSlotItems[20]->GetCantSelect());
+  for (int i = 0; i < 10; ++i) {
+    window->PumpEvents(host.engine());
+    host.Step(0.01);
+    window->DrawFrame();
+  }
+  const std::filesystem::path file = temp.path() / "bingo-board.png";
+  ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  ASSERT_NE(nullptr, loaded);
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  // Inside a cell's reel window, beside its icon.
+  auto pixel = [&](int cell) {
+    const std::string path = "Core/UIPopUpManager/SafeArea/UI_Popup_SelectShot_BinGo/Board/Cell_" +
+                             std::to_string(cell) + "/Window";
+    const auto rect = engine::UiDriver::ScreenRect(path);
+    EXPECT_TRUE(rect) << path;
+    const int x = rect ? static_cast<int>(rect->x + 6) : 0;
+    const int y = rect ? picture->h - 1 - static_cast<int>(rect->y + rect->height / 2) : 0;
+    const auto* p = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(pixel(0), pixel(4)) << "two picked cells";
+  EXPECT_EQ(pixel(5), pixel(9)) << "two open cells";
+  EXPECT_NE(pixel(0), pixel(5)) << "a picked cell is marked";
+  EXPECT_NE(pixel(20), pixel(5)) << "the highest level's twin is dimmed";
+  SDL_FreeSurface(picture);
 }
 
 // ---- the boss choices ----
