@@ -10,12 +10,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "battle/heroes/OtherPlayer.h"
+#include "battle/heroes/Player.h"
+#include "battle/heroes/PlayerManager.h"
 #include "core/hub/HubLinks.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/MSPManager.h"
@@ -555,7 +559,7 @@ class BossChoiceTest : public CardBoardTest {
       row->Group = group;
       row->NameText_Key = base::Text(key);
       row->Icon = base::Text("Icons/" + key);
-      row->StatusControl0_Type = 3;
+      row->StatusControl0_Type = index == 2 ? 4 : 3;  // 2 revives a supporter, the others heal
       row->StatusControl0_Var0 = 0.25f;
       bosses[key] = row;
     }
@@ -588,6 +592,58 @@ TEST_F(BossChoiceTest, ASavedPairIsOfferedAgainAndThePickClearsIt) {
   popup = OpenMiddle();
   EXPECT_EQ(1, cards->bossDraws);
   EXPECT_EQ((std::pair{2, 3}), core->userSecureDataManager->GetBuffChoiceBossList());
+}
+
+// Heroes that record the boss buff's effects instead of running them.
+template <class Base>
+class Recording final : public Base {
+ public:
+  using Base::HealHPRatioPerSeconds;
+  void HealHPRatioPerSeconds(AIActor*, const MSP_Buff_Choice_Boss&, std::function<void()>) override {
+    journal->push_back("heal " + label);
+  }
+  void Resurrection_ForceHP() override {
+    journal->push_back("revive " + label);
+    this->isAlive = true;
+  }
+  std::vector<std::string>* journal = nullptr;
+  std::string label;
+};
+
+TEST_F(BossChoiceTest, ThePickedBuffRevivesTheFirstFallenSupporterOrHealsTheLeadThenTheSupporters) {
+  std::vector<std::string> journal;
+  engine::GameObject* object = engine::GameObject::Create("Stage");
+  object->SetActive(false);
+  auto* stage = object->AddComponent<InGame>();
+  stage->AutoType = GameDefine::AutomaticCombatType::None;
+  auto* party = object->AddComponent<PlayerManager>();
+  stage->playerManager = party;
+  InGameLink::SetInstance(stage);
+  auto* lead = object->AddComponent<Recording<Player>>();
+  lead->journal = &journal;
+  lead->label = "lead";
+  party->player_ = lead;
+  party->players = {engine::Ref<Player>(lead)};
+  for (const auto& [label, alive] : {std::pair{"a", true}, {"b", false}, {"c", false}}) {
+    auto* supporter = object->AddComponent<Recording<OtherPlayer>>();
+    supporter->journal = &journal;
+    supporter->label = label;
+    supporter->masterPlayer = lead;
+    supporter->isAlive = alive;
+    party->players.emplace_back(supporter);
+  }
+  core->userSecureDataManager->SetBuffChoiceBossList(2, 3);
+  UI_Popup_SelectShot_ClearBoss* popup = OpenMiddle();
+  ASSERT_NE(nullptr, popup);
+  Run(3);
+  popup->Select(0);  // the revive: only the first fallen supporter rises
+  EXPECT_EQ((std::vector<std::string>{"revive b", "heal b"}), journal);
+  journal.clear();
+  core->userSecureDataManager->SetBuffChoiceBossList(2, 3);
+  popup = OpenMiddle();
+  Run(3);
+  popup->Select(1);  // the party heal: the lead first, then the supporters in party order
+  EXPECT_EQ((std::vector<std::string>{"heal lead", "heal a", "heal b", "heal c"}), journal);
 }
 
 TEST_F(BossChoiceTest, PressesDuringTheSpinAreIgnored) {
