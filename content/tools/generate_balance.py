@@ -840,6 +840,9 @@ def cards():
         row("ChoiceBuff_Base", f"{base}{scope}_PubBonus_AD_Movie_Buff_Choice", Var_0=[2, 3], Var_3=[])
         row("ChoiceBuff_Base", f"{base}{scope}_PubBonus_AD_Movie_Item_Choice_Boss", Var_0=[2], Var_3=[])
         row("ChoiceBuff_Base", f"{base}{scope}_PubBonus_AD_MovieID", Var_0=[], Var_2=AD_PUB_BONUS, Var_3=[])
+    # The card boards' countdowns: the raid row's seconds everywhere but battle royal.
+    row("ChoiceBuff_Base", "ChoiceBuff_Raid_Time", Var_0=[], Var_1=20.0, Var_3=[])
+    row("ChoiceBuff_Base", "ChoiceBuff_BattleRoyal_Time", Var_0=[], Var_1=15.5, Var_3=[])
 
 
 AD_PUB_BONUS = "Game_Base_AD_Movie_PubBonus"

@@ -70,10 +70,12 @@
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/ingame/AbilityRouteScreens.h"
+#include "ui/ingame/CardBoardScreens.h"
 #include "ui/ingame/InGameHud.h"
 #include "ui/ingame/SelectShotScreens.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenuReturn.h"
+#include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -81,6 +83,7 @@
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 #include "world/stage/flow/StageManager.h"
+#include "world/stage/flow/StageOwnerLinks.h"
 #include "world/stage/flow/UI_PopUp_GameResult.h"
 
 namespace {
@@ -529,6 +532,10 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // The stage result popup the result bookkeeping opens, and the clear flow's road to it.
   UI_PopUp_GameResult::RegisterTemplate();
   GameResultScreens::Install();
+  // A run after another in the same process (the program's tests) fills the screen slots
+  // afresh: each install below then wraps what the slot holds once, never the last run's chain.
+  MapLinks::screens = nullptr;
+  StageOwnerLinks::screens = nullptr;
   // The in-game screens: the HUD's links, the control canvas of every in-game root, the spectator
   // camera, and the stage flow's screen slots.
   InstallInGameScreens();
@@ -536,6 +543,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallAbilityRouteScreens();
   // The slot-reel card choices answer the stage owner's choice and the map's two-of-six board.
   InstallSelectShotScreens();
+  // The card boards and the boss choices answer the map NPCs' boards and the final-boss choice.
+  InstallCardBoardScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {

@@ -412,6 +412,23 @@ ShotSelectManager::PairList ShotSelectManager::GetRandomCardPairs_Three() {
   return pairs;
 }
 
+namespace {
+ShotSelectManager::PairList DrawAsPairs(const ShotSelectManager::Draw& draw) {
+  ShotSelectManager::PairList pairs;
+  for (size_t i = 0; i < draw.kinds.size() && i < draw.indexes.size(); ++i)
+    pairs.emplace_back(draw.kinds[i], draw.indexes[i]);
+  return pairs;
+}
+}  // namespace
+
+ShotSelectManager::PairList ShotSelectManager::GetRandomCardPairs_Overlapped(int32_t cardCount) {
+  return DrawAsPairs(GetRandomCards_Overlapped(cardCount));
+}
+
+ShotSelectManager::PairList ShotSelectManager::GetRandomCardPairs_RemoveOverlap(int32_t cardCount) {
+  return DrawAsPairs(GetRandomCards_RemoveOverlapAbilities(cardCount));
+}
+
 ShotSelectManager::Draw ShotSelectManager::GetRandomCards_RemoveOverlapAbilities(int32_t cardCount) {
   return Offer(cardCount, true, DrawKind::Plain);
 }

@@ -121,6 +121,8 @@ class ShotSelectManager : public ShotSelectManagerLink, public PlayerCardManager
   PairList GetRandomCardPairs(int32_t cardCount) override;
   Pair GetRandomCardsClearBoss() override { return GetRandomCards_ClearBoss(); }
   PairList GetRandomCardPairs_Three() override;
+  PairList GetRandomCardPairs_Overlapped(int32_t cardCount) override;
+  PairList GetRandomCardPairs_RemoveOverlap(int32_t cardCount) override;
   std::array<std::vector<int32_t>, 4> AppearAbilityGroups() override { return GetAppearAbilityList(); }
   // (prize kind 0 buff card / 1 item card, card index).
   PairList GetAvailableCards_PubBonus_Free(int32_t count);

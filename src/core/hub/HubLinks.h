@@ -358,6 +358,14 @@ class ShotSelectManagerLink : public engine::Component {
   virtual std::vector<std::pair<int32_t, int32_t>> GetRandomCardPairs_Three() {
     return GetRandomCardPairs(3);
   }
+  // The card board's offer, in which one card may come more than once, and the board's line
+  // reward, drawn with the overlap rule of the plain draw; (kind, index) pairs.
+  virtual std::vector<std::pair<int32_t, int32_t>> GetRandomCardPairs_Overlapped(int32_t cardCount) {
+    return GetRandomCardPairs(cardCount);
+  }
+  virtual std::vector<std::pair<int32_t, int32_t>> GetRandomCardPairs_RemoveOverlap(int32_t cardCount) {
+    return GetRandomCardPairs(cardCount);
+  }
   // The groups a card of each kind (0 shot type, 1 flight, 2 bullet, 3 buff choice) may come
   // from in the running stage; the reels' fillers are drawn from them.
   virtual std::array<std::vector<int32_t>, 4> AppearAbilityGroups() { return {}; }

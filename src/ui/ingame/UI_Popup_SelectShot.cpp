@@ -380,39 +380,54 @@ void UI_Popup_SelectShot::BuildAndSpin() {
   for (int32_t k = 0; k < reelCount_; ++k) SpinReel(k);
 }
 
+engine::Tween UI_Popup_SelectShot::SpinTween(float duration, float pass, engine::Ease ease,
+                                             engine::Object* target, std::function<void(float)> onFraction,
+                                             std::function<void()> onEnd) {
+  duration = std::max(0.01f, duration);
+  if (pass <= 0) pass = duration;
+  const float step = std::min(1.0f, pass / duration);
+  engine::Tween tween =
+      engine::Tween::Float(0, 1, duration, [step, onFraction = std::move(onFraction)](float v) {
+        if (onFraction) onFraction(std::fmod(v, step) / step);
+      });
+  tween.SetUpdate(true).SetEase(ease).SetTarget(target).OnComplete(std::move(onEnd));
+  return tween;
+}
+
+size_t UI_Popup_SelectShot::SpinEntry(float fraction, int32_t cells, size_t entries) {
+  if (entries == 0) return 0;
+  return static_cast<size_t>(
+      std::clamp(static_cast<int32_t>(std::nearbyint(fraction * static_cast<float>(cells))), 0,
+                 static_cast<int32_t>(entries) - 1));
+}
+
 void UI_Popup_SelectShot::SpinReel(int32_t reel) {
   const size_t r = static_cast<size_t>(reel);
-  const float duration = std::max(0.01f, r < animationDurations.size() ? animationDurations[r] : 1.0f);
-  const float pass =
-      r < animationIterPerSec.size() && animationIterPerSec[r] > 0 ? animationIterPerSec[r] : duration;
-  const float step = std::min(1.0f, pass / duration);
-  engine::Tween tween = engine::Tween::Float(0, 1, duration, [this, r, step](float v) {
-    const float f = std::fmod(v, step) / step;
+  const float duration = r < animationDurations.size() ? animationDurations[r] : 1.0f;
+  const float pass = r < animationIterPerSec.size() ? animationIterPerSec[r] : 0;
+  auto onFraction = [this, r](float f) {
     if (Scrollbar[r]) Scrollbar[r]->SetValueWithoutNotify(f);
     const std::vector<SlotData>& entries = slotDatas[r];
     if (entries.empty()) return;
-    const int32_t cells = static_cast<int32_t>(slotItems[r].size());
-    const int32_t at = std::clamp(static_cast<int32_t>(std::nearbyint(f * static_cast<float>(cells))), 0,
-                                  static_cast<int32_t>(entries.size()) - 1);
-    SetText(Text_name[r], entries[static_cast<size_t>(at)].name);
-  });
-  tween.SetUpdate(true)
-      .SetEase(r < animationCurves.size() ? animationCurves[r] : engine::Ease::OutCubic)
-      .SetTarget(this)
-      .OnComplete([this, r, reel] {
-        if (Scrollbar[r]) Scrollbar[r]->SetValueWithoutNotify(1);
-        const std::vector<SlotData>& entries = slotDatas[r];
-        if (!entries.empty()) {
-          SetText(Text_name[r], entries.front().name);
-          SetText(Text_description[r], entries.front().description);
-          if (!slotItems[r].empty()) {
-            SetSlotItem(slotItems[r].front().Get(), entries.front());
-          }
-        }
-        // Only the last reel's stop opens the choice, whichever reel spins longest.
-        if (reel == reelCount_ - 1) RandomSlotAnimationComplete();
-      });
-  _tweeners.push_back(tween);
+    SetText(Text_name[r],
+            entries[SpinEntry(f, static_cast<int32_t>(slotItems[r].size()), entries.size())].name);
+  };
+  auto onEnd = [this, r, reel] {
+    if (Scrollbar[r]) Scrollbar[r]->SetValueWithoutNotify(1);
+    const std::vector<SlotData>& entries = slotDatas[r];
+    if (!entries.empty()) {
+      SetText(Text_name[r], entries.front().name);
+      SetText(Text_description[r], entries.front().description);
+      if (!slotItems[r].empty()) {
+        SetSlotItem(slotItems[r].front().Get(), entries.front());
+      }
+    }
+    // Only the last reel's stop opens the choice, whichever reel spins longest.
+    if (reel == reelCount_ - 1) RandomSlotAnimationComplete();
+  };
+  _tweeners.push_back(SpinTween(duration, pass,
+                                r < animationCurves.size() ? animationCurves[r] : engine::Ease::OutCubic,
+                                this, std::move(onFraction), std::move(onEnd)));
 }
 
 void UI_Popup_SelectShot::StartCountdown(std::function<void()> onZero) {

@@ -67,7 +67,14 @@ class UI_Popup_SelectShot : public UI_PopUp_Request {
   // The Index of the kind's row with that Index, else of the kind's first row; -1 without rows.
   static int32_t FindRowIndex(int32_t kind, int32_t index);
   // Appends `count` filler entries drawn from the groups the running stage allows.
-  void SetRandomSlotData(std::vector<SlotData>& entries, int32_t count);
+  static void SetRandomSlotData(std::vector<SlotData>& entries, int32_t count);
+  // One reel's spin on real time: a value eased from 0 to 1 over `duration` seconds, handed to
+  // onFraction as the reel's scroll fraction (one pass over the cells every `pass` seconds);
+  // onEnd runs when it stops. The tween dies with target.
+  static engine::Tween SpinTween(float duration, float pass, engine::Ease ease, engine::Object* target,
+                                 std::function<void(float)> onFraction, std::function<void()> onEnd);
+  // The entry a reel of `cells` cells names at a scroll fraction, within `entries` entries.
+  static size_t SpinEntry(float fraction, int32_t cells, size_t entries);
   void SetSlotItems(const std::vector<engine::Ref<UI_Popup_SelectShot_SlotItem>>& cells,
                     const std::vector<SlotData>& entries);
   static void SetSlotItem(UI_Popup_SelectShot_SlotItem* cell, const SlotData& entry);

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +39,7 @@
 #include "engine/Templates.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/tilemap/TileSet.h"
 #include "engine/tilemap/TileWord.h"
 #include "engine/ui/Button.h"
@@ -52,6 +56,7 @@
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_AbilityPopup.h"
+#include "ui/ingame/UI_Popup_SelectShot_BinGo.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/LobbyLinks.h"
@@ -380,6 +385,107 @@ TEST_F(ProgramTimeOut, ASelectShotNpcOpensTheChoiceOverThePausedStageAndATappedC
   EXPECT_NE(shotsBefore, shotsAfter) << "the tapped card joins the run's saved cards";
   EXPECT_TRUE(resumed);
   EXPECT_TRUE(npcGone);
+}
+
+// Keys held in the current frame, set by the test.
+class BoardKeys final : public engine::InputSource {
+ public:
+  std::set<engine::Key> held;
+  bool IsHeld(engine::Key key) const override { return held.contains(key); }
+};
+
+TEST_F(ProgramTimeOut, ASelectShotNpcOfCountThreeOpensTheBoardAndTwelvePicksJoinTheRunsCards) {
+  bool entered = false, opened = false, pausedWhileOpen = false, closed = false, resumed = false;
+  bool rewarded = true;
+  int keyPicks = 0, picks = 0;
+  std::string shotsBefore, shotsAfter, selectable;
+  auto keys = std::make_shared<BoardKeys>();
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    entered = EnterFromLobby(engine);
+    ASSERT_TRUE(entered);
+    Core* core = Core::Instance();
+    ASSERT_TRUE(core && core->userSecureDataManager && core->uiPopUpManager);
+    UserSecureDataManager& store = *core->userSecureDataManager;
+    PlayClock clock(engine);
+    ASSERT_TRUE(clock.Until(
+        [] {
+          StageManager* owner = StageManager::Current();
+          InGame* game = InGame::Instance();
+          return owner && game && !game->IsTransiting() &&
+                 owner->StageProgressCondition == GameDefine::StageProgressCondition::Progress;
+        },
+        20));
+    shotsBefore = store.GetData("CurrentShotData_v2").str();
+    engine::InputActions::Current().SetSource(keys);
+    // An offer interrupted on this board, as the restarted app finds it: the cells to be picked
+    // hold cards of their own, so no pick blocks another (the sample cards have few levels).
+    std::vector<std::pair<int32_t, int32_t>> rows;
+    for (const auto& [key, row] : core->mspManager->Shot_Type()) rows.emplace_back(0, row->Index);
+    for (const auto& [key, row] : core->mspManager->Shot_Flight()) rows.emplace_back(1, row->Index);
+    for (const auto& [key, row] : core->mspManager->Shot_Bullet()) rows.emplace_back(2, row->Index);
+    for (const auto& [key, row] : core->mspManager->Buff_Choice()) rows.emplace_back(3, row->Index);
+    ASSERT_GT(rows.size(), 12u);
+    const std::vector<int> order = {0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13};
+    std::vector<int32_t> kinds(25), indexes(25);
+    for (size_t cell = 0, spare = 12; cell < 25; ++cell) {
+      const auto at = std::find(order.begin(), order.end(), static_cast<int>(cell));
+      const size_t row = at != order.end() ? static_cast<size_t>(at - order.begin())
+                                           : 12 + (spare++ - 12) % (rows.size() - 12);
+      kinds[cell] = rows[row].first;
+      indexes[cell] = rows[row].second;
+    }
+    store.SetShotSelectableList(kinds, indexes);
+
+    engine::GameObject* object = engine::GameObject::Create("Map_Object_NPC_SelectShot");
+    auto* npc = object->AddComponent<EncounterNPC>();
+    npc->NpcType = ZF_TileProperty_Type::Map_Object_NPC_SelectShot;
+    npc->SelectShotCount = 3;
+    npc->IsActive = true;
+    npc->ActionEncounterNPC();
+    clock.Frame();
+    engine::GameObject* open = core->uiPopUpManager->GetOpen(UI_Popup_SelectShot_BinGo::Name);
+    opened = open != nullptr;
+    ASSERT_TRUE(opened);
+    auto* board = open->GetComponent<UI_Popup_SelectShot_BinGo>();
+    ASSERT_TRUE(board);
+    pausedWhileOpen = engine::Time::timeScale() == 0;
+    ASSERT_TRUE(clock.Until([&] { return !board->nowAnimating; }, 5)) << "the cells stop on real time";
+    // The keys 1 to 3 press the first three cells, the buttons nine more: three columns four
+    // cells deep, so no line is completed.
+    for (engine::Key key : {engine::Key::Keypad1, engine::Key::Keypad2, engine::Key::Keypad3}) {
+      keys->held.insert(key);
+      clock.Frame();
+      keys->held.erase(key);
+      clock.Frame();
+    }
+    keyPicks = static_cast<int>(board->selectList.size());
+    for (int cell : {3, 5, 6, 7, 8, 10, 11, 12, 13, 15, 16, 17, 21, 22, 23}) {
+      if (!core->uiPopUpManager->CheckIsView(UI_Popup_SelectShot_BinGo::Name)) break;
+      if (std::find(board->selectList.begin(), board->selectList.end(), cell) != board->selectList.end())
+        continue;
+      board->ButtonSlotItems[static_cast<size_t>(cell)]->GetComponent<engine::Button>()->Press();
+      clock.Frame();
+    }
+    picks = static_cast<int>(board->selectList.size());
+    closed = !core->uiPopUpManager->CheckIsView(UI_Popup_SelectShot_BinGo::Name);
+    rewarded = core->uiPopUpManager->CheckIsView(UI_Popup_GetShot_BinGo::Name);
+    selectable = store.GetData("ShotSelectableList").str();
+    shotsAfter = store.GetData("CurrentShotData_v2").str();
+    resumed = clock.Until([] { return engine::Time::timeScale() == 1; }, 5);
+    engine::InputActions::Current().SetSource(nullptr);
+  };
+  ASSERT_EQ(0, Run(hooks));
+  ASSERT_TRUE(entered);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(pausedWhileOpen);
+  EXPECT_EQ(3, keyPicks);
+  EXPECT_EQ(12, picks);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(rewarded) << "no line, no reward";
+  EXPECT_TRUE(selectable.empty()) << selectable;
+  EXPECT_NE(shotsBefore, shotsAfter) << "the picked cards join the run's saved cards";
+  EXPECT_TRUE(resumed);
 }
 
 // ---- the route choice -------------------------------------------------------------------------
