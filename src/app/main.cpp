@@ -75,7 +75,6 @@
 #include "ui/ingame/SelectShotScreens.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenuReturn.h"
-#include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -83,7 +82,6 @@
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
 #include "world/stage/flow/StageManager.h"
-#include "world/stage/flow/StageOwnerLinks.h"
 #include "world/stage/flow/UI_PopUp_GameResult.h"
 
 namespace {
@@ -532,10 +530,6 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // The stage result popup the result bookkeeping opens, and the clear flow's road to it.
   UI_PopUp_GameResult::RegisterTemplate();
   GameResultScreens::Install();
-  // A run after another in the same process (the program's tests) fills the screen slots
-  // afresh: each install below then wraps what the slot holds once, never the last run's chain.
-  MapLinks::screens = nullptr;
-  StageOwnerLinks::screens = nullptr;
   // The in-game screens: the HUD's links, the control canvas of every in-game root, the spectator
   // camera, and the stage flow's screen slots.
   InstallInGameScreens();

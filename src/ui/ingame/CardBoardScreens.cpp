@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/ingame/Item_SelectAuto.h"
+#include "ui/ingame/LinkChain.h"
 #include "ui/ingame/UI_Popup_SelectShot.h"
 #include "ui/ingame/UI_Popup_SelectShot_BinGo.h"
 #include "ui/ingame/UI_Popup_SelectShot_ClearBoss.h"
@@ -63,9 +64,8 @@ bool IsBoardName(const std::string& name) {
          name == UI_Popup_SelectShot_ClearFinalBoss::Name;
 }
 
-class CardBoardMapScreens final : public MapScreensLink {
+class CardBoardMapScreens final : public ChainedLink<MapScreensLink> {
  public:
-  MapScreensLink* inner = nullptr;
   bool InitAbility(int32_t abilityCnt, int32_t canSelect, int32_t blessType, bool onAdButton,
                    std::function<void()> onComplete) override {
     return inner && inner->InitAbility(abilityCnt, canSelect, blessType, onAdButton, std::move(onComplete));
@@ -119,9 +119,8 @@ class CardBoardMapScreens final : public MapScreensLink {
   }
 };
 
-class CardBoardStageScreens final : public StageScreensLink {
+class CardBoardStageScreens final : public ChainedLink<StageScreensLink> {
  public:
-  StageScreensLink* inner = nullptr;
   void PauseStageTimer(bool pause) override { inner->PauseStageTimer(pause); }
   void ShowResurrectionRequest(std::function<void()> giveUp, bool flag) override {
     inner->ShowResurrectionRequest(std::move(giveUp), flag);
@@ -199,14 +198,8 @@ void InstallCardBoardScreens() {
   }
   static CardBoardMapScreens map;
   static CardBoardStageScreens stage;
-  if (MapLinks::screens != &map) {
-    map.inner = MapLinks::screens;
-    MapLinks::screens = &map;
-  }
-  if (StageOwnerLinks::screens && StageOwnerLinks::screens != &stage) {
-    stage.inner = StageOwnerLinks::screens;
-    StageOwnerLinks::screens = &stage;
-  }
+  WrapLinkSlot(MapLinks::screens, map);
+  if (StageOwnerLinks::screens) WrapLinkSlot(StageOwnerLinks::screens, stage);
 }
 
 }  // namespace halvane

@@ -7,6 +7,7 @@
 #include "support/MapStandIns.h"
 #include "support/StageOwnerStandIns.h"
 #include "ui/ingame/AbilityRouteScreens.h"
+#include "ui/ingame/CardBoardScreens.h"
 #include "ui/ingame/LinkChain.h"
 #include "ui/ingame/SelectShotScreens.h"
 #include "world/maps/MapLinks.h"
@@ -41,7 +42,9 @@ TEST(ScreenChainTest, FamiliesInstalledAgainInEitherOrderKeepOneChainEndingBelow
   InstallSelectShotScreens();
   InstallAbilityRouteScreens();
   InstallSelectShotScreens();
+  InstallCardBoardScreens();
   InstallAbilityRouteScreens();
+  InstallCardBoardScreens();
 
   const std::vector<StageScreensLink*> stageChain = ChainOf(StageOwnerLinks::screens);
   EXPECT_EQ(std::set<StageScreensLink*>(stageChain.begin(), stageChain.end()).size(), stageChain.size());
