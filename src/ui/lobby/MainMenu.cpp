@@ -162,6 +162,10 @@ void MainMenu::Footer_OnMainButtonClicked() {
   if (MainMenu_UI_Footer* footer = ui_Footer.Get()) footer->OnMainButtonClicked();
 }
 
+void MainMenu::Footer_JustShowHeroTab() {
+  if (MainMenu_UI_Footer* footer = ui_Footer.Get()) footer->JustShowHeroTab();
+}
+
 void MainMenu::SideMenu_SetRedDot(std::string_view menu, bool on) {
   if (MainMenu_UI_Right* right = ui_Right.Get()) right->SetRedDot(menu, on);
 }

@@ -126,6 +126,8 @@ class MainMenu final : public MainMenuLink {
   bool isInitialized() const override { return isInitialized_; }
   void TurnOffCanvas() override;
   void SideMenu_SetRedDot(std::string_view menu, bool on) override;
+  void Footer_JustShowHeroTab() override;
+  void BeginCheckAvailableEvent_AfterInGame() override { CheckAvailableEvent_AfterInGame().Forget(); }
 
   // ---- the greeting (once after the app starts) and after a stage ----
   // The products that may greet the player at start-up, in their order of ties.

@@ -17,6 +17,7 @@
 #include "core/hub/ShopRules.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/Templates.h"
 #include "engine/ui/Button.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
@@ -56,7 +57,9 @@ MSPManager* OpeningBalance() {
 template <class Link, class StandIn>
 Link& PopupLink(std::string_view name, bool isView, StandIn& standIn) {
   UIPopUpManagerLink* popUps = OpeningPopUps();
-  engine::GameObject* object = popUps ? popUps->ShowObject(name, isView) : nullptr;
+  // A popup whose screen is not built yet is not asked for: the boot would log its absence.
+  const bool exists = engine::TemplateRegistry::Global().Contains("PopUpPools/" + std::string(name));
+  engine::GameObject* object = popUps && exists ? popUps->ShowObject(name, isView) : nullptr;
   Link* link = object ? object->GetComponent<Link>() : nullptr;
   return link ? *link : static_cast<Link&>(standIn);
 }

@@ -14,14 +14,14 @@
 namespace halvane {
 
 namespace {
-void SetOn(const engine::Ref<engine::GameObject>& object, bool on) {
+void SetMark(const engine::Ref<engine::GameObject>& object, bool on) {
   if (engine::GameObject* o = object.Get(); o && o->activeSelf() != on) o->SetActive(on);
 }
 }  // namespace
 
 void MainMenu_UI_InventoryButton::Awake() {
-  SetOn(obj_warning, false);
-  SetOn(obj_full, false);
+  SetMark(obj_warning, false);
+  SetMark(obj_full, false);
   engine::Ref<MainMenu_UI_InventoryButton> self(this);
   if (auto* button = GetComponent<engine::Button>())
     button->onClick.Subscribe([self] {
@@ -65,14 +65,14 @@ void MainMenu_UI_InventoryButton::SetWarningObj() {
   } catch (const std::exception& e) {
     GameUtils::Error(std::string("MainMenu_UI_InventoryButton / SetWarningObj / ") + e.what());
   }
-  SetOn(obj_full, mark == Mark::Full);
-  SetOn(obj_warning, mark == Mark::Warning);
+  SetMark(obj_full, mark == Mark::Full);
+  SetMark(obj_warning, mark == Mark::Warning);
 }
 
 engine::Task<void> MainMenu_UI_InventoryButton::SetWarningObjAsync() {
   engine::Ref<MainMenu_UI_InventoryButton> self(this);
-  SetOn(obj_warning, false);
-  SetOn(obj_full, false);
+  SetMark(obj_warning, false);
+  SetMark(obj_full, false);
   if (ShopProtocolLink* client = ShopProtocolLink::Instance()) {
     try {
       auto reload = client->Protocol_OutGame_InitItemDataSet();

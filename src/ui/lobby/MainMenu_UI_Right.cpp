@@ -18,7 +18,7 @@ namespace halvane {
 
 namespace {
 
-void SetOn(engine::GameObject* object, bool on) {
+void SetShown(engine::GameObject* object, bool on) {
   if (object && object->activeSelf() != on) object->SetActive(on);
 }
 
@@ -77,12 +77,12 @@ void MainMenu_UI_Right::OpenOrClose() {
   engine::Image* expand = ExpandButton.Get();
   engine::Transform* expandParent = expand && expand->transform() ? expand->transform()->parent() : nullptr;
   if (isOpen) {
-    for (auto& [name, entry] : SideMenuObj) SetOn(entry.Get(), name == MailEntry);
+    for (auto& [name, entry] : SideMenuObj) SetShown(entry.Get(), name == MailEntry);
     if (rect) rect->sizeDelta = {88, size + 20};
     if (expand) expand->transform()->SetLocalRotation(base::Quaternion::Euler(0, 0, 0));
     PlaceAt(expandParent, -44, -75);
   } else {
-    for (auto& [name, entry] : SideMenuObj) SetOn(entry.Get(), true);
+    for (auto& [name, entry] : SideMenuObj) SetShown(entry.Get(), true);
     if (expand) expand->transform()->SetLocalRotation(base::Quaternion::Euler(180, 0, 0));
     const float n = static_cast<float>(SideMenuObj.size());
     PlaceAt(expandParent, -44, -(size * n) - spacing * (n - 1) - 20);
@@ -118,7 +118,7 @@ void MainMenu_UI_Right::SetRedDot(std::string_view key, bool active) {
     GameUtils::Error("MainMenu_UI_Right / SetRedDot / no entry " + std::string(key));
     return;
   }
-  if (engine::Transform* dot = entry->Find("RedDot")) SetOn(dot->gameObject(), active);
+  if (engine::Transform* dot = entry->Find("RedDot")) SetShown(dot->gameObject(), active);
 }
 
 void MainMenu_UI_Right::CheckGrowthHighlight() {
@@ -129,7 +129,7 @@ void MainMenu_UI_Right::CheckGrowthHighlight() {
   } catch (const std::exception& e) {
     GameUtils::Error(std::string("MainMenu_UI_Right / CheckGrowthHighlight / ") + e.what());
   }
-  SetOn(GrowHighlight_DailyBonus_Reward.Get(), checkIn);
+  SetShown(GrowHighlight_DailyBonus_Reward.Get(), checkIn);
   CheckGrowthHighlight_ExpandButton();
   if (HotTimeButtonLink* hotTime = UI_Button_HotTime_Reward.Get())
     hotTime->CheckHighLightAsync();
@@ -145,22 +145,22 @@ void MainMenu_UI_Right::CheckEventHighlight() {
   } catch (const std::exception& e) {
     GameUtils::Error(std::string("MainMenu_UI_Right / CheckEventHighlight / ") + e.what());
   }
-  SetOn(GrowHighlight_EventReward.Get(), event);
+  SetShown(GrowHighlight_EventReward.Get(), event);
   if (engine::Animator* animator = Animator_EventReward.Get()) animator->SetBool("Start", event);
 }
 
 void MainMenu_UI_Right::CheckGrowthHighlight_ExpandButton() {
   if (isOpen)
-    SetOn(GrowHighlight_ExpandButton.Get(), false);
+    SetShown(GrowHighlight_ExpandButton.Get(), false);
   else
-    SetOn(GrowHighlight_ExpandButton.Get(), HighlightShown(GrowHighlight_DailyBonus_Reward));
+    SetShown(GrowHighlight_ExpandButton.Get(), HighlightShown(GrowHighlight_DailyBonus_Reward));
 }
 
 void MainMenu_UI_Right::CheckGrowthHighlight_HotTimeExpandButton(bool on) {
   if (isOpen)
-    SetOn(GrowHighlight_ExpandButton.Get(), false);
+    SetShown(GrowHighlight_ExpandButton.Get(), false);
   else if (on)
-    SetOn(GrowHighlight_ExpandButton.Get(), true);
+    SetShown(GrowHighlight_ExpandButton.Get(), true);
 }
 
 // ---- the template's component type ----

@@ -463,7 +463,9 @@ TEST_F(LobbyFooterTest, MailsRedDotIsSetThroughTheLobbyAndClearedWhenTheMailBoxO
   EXPECT_TRUE(dot->gameObject()->activeSelf());
   right->Layout();
   EXPECT_TRUE(dot->gameObject()->activeSelf());
+  engine::TemplateRegistry::Global().Register("PopUpPools/UI_PopUp_MailBox", [](engine::GameObject&) {});
   ASSERT_TRUE(Tap("ui_Right/Mail"));
+  engine::TemplateRegistry::Global().Unregister("PopUpPools/UI_PopUp_MailBox");
   EXPECT_FALSE(dot->gameObject()->activeSelf());
   EXPECT_EQ((std::vector<std::string>{"mailBox.Init()", "mailBox.SetView(0)"}),
             MailBoxPopupStandIn::Instance().Calls());

@@ -13,6 +13,7 @@
 #include "core/hub/RecordingOutGameServer.h"
 #include "core/hub/ShopLinks.h"
 #include "engine/GameObject.h"
+#include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "support/ScriptedRandom.h"
 #include "ui/framework/ItemDialogLinks.h"
@@ -32,6 +33,7 @@ constexpr const char* kFlatRate = "UI_Popup_Shop_Description_Halvane_FlatRate";
 constexpr const char* kNormal = "UI_Popup_Shop_Description_Halvane_Normal";
 constexpr const char* kLimited = "UI_Popup_Shop_Description_Halvane_Limited_1";
 constexpr const char* kAdKey = "Ads_Instant";
+constexpr const char* kBarePopups[] = {"UI_PopUp_Instance_Ads_Reward", "UI_PopUp_HotTime_Reward"};
 
 class OpeningPopups final : public UIPopUpManagerLink {
  public:
@@ -68,6 +70,10 @@ class LobbyOpeningTest : public stagedata::StageDataTest {
     core->outGameServer = server = hub->AddComponent<RecordingOutGameServer>();
     TutorialCheckLink::SetInstance(&tutorial);
     ShopProtocolLink::SetInstance(&client);
+    // The screens the buttons open exist as bare popups, so their stand-ins answer.
+    for (const char* name : kBarePopups)
+      engine::TemplateRegistry::Global().Register(std::string("PopUpPools/") + name,
+                                                  [](engine::GameObject&) {});
     lobby = engine::GameObject::Create(MainMenu::ObjectName)->AddComponent<MainMenu>();
     lobby->InstanceAdsIcon = engine::GameObject::Create("InstanceAdsIcon");
     lobby->InstanceAdsIcon->SetActive(false);
@@ -78,6 +84,8 @@ class LobbyOpeningTest : public stagedata::StageDataTest {
     GMMessageShowTodayStandIn::Instance().answer = false;
   }
   ~LobbyOpeningTest() override {
+    for (const char* name : kBarePopups)
+      engine::TemplateRegistry::Global().Unregister(std::string("PopUpPools/") + name);
     TutorialCheckLink::SetInstance(nullptr);
     ShopProtocolLink::SetInstance(nullptr);
     Core::Shop_serverData.clear();
