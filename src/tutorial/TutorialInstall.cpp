@@ -39,6 +39,18 @@ class TutorialDirectorLink final : public TutorialCheckLink {
     if (TutorialManager* director = TutorialManager::Instance())
       director->OnComplte_ForceAction_Tutorial_007();
   }
+  bool IsShowTutorial() const override {
+    TutorialManager* director = TutorialManager::Instance();
+    return director && director->IsShowTutorial();
+  }
+  bool TutorialStartLoaderTouchBlockFlag() const override {
+    TutorialManager* director = TutorialManager::Instance();
+    return director && director->tutorialStartLoaderTouchBlockFlag;
+  }
+  void ClearTutorialStartLoaderTouchBlockFlag() override {
+    if (TutorialManager* director = TutorialManager::Instance())
+      director->tutorialStartLoaderTouchBlockFlag = false;
+  }
 };
 TutorialDirectorLink& DirectorLink() {
   static TutorialDirectorLink link;

@@ -91,6 +91,9 @@ class TutorialManager final : public engine::Component {
   EquipmentDatas _equipmentDatas;
   // A step waits for the shop window to open; never cleared once raised.
   bool IsTrigger_Check_Tutorial005_AfterGatcha = false;
+  // Set at the boot when a tutorial needs the screen blocked until the lobby has decided on it;
+  // the lobby clears it.
+  bool tutorialStartLoaderTouchBlockFlag = false;
 
   // ---- starting ----
   // The tutorial's start hook with the server's heroes and equipment list (none: keep those

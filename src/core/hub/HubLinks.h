@@ -193,6 +193,11 @@ class MainMenuLink : public ScreenRootLink<MainMenuLink> {
     (void)menu;
     (void)on;
   }
+  // The footer shows the hero tab as selected over the lobby, opening nothing (the result screens
+  // open the hero screens themselves).
+  virtual void Footer_JustShowHeroTab() {}
+  // The result screen's accept: the lobby may offer its timed package (started, not awaited).
+  virtual void BeginCheckAvailableEvent_AfterInGame() {}
 };
 
 // ---- the in-game loaders' lobby-independent hooks: analytics ----

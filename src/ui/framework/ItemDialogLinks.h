@@ -13,6 +13,7 @@
 #include "data/balance/MSP_ItemData.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/Task.h"
 #include "ui/framework/ItemCells.h"
 
 // What the shared dialogs and item lists ask of screens built later: the detail popups an item
@@ -75,6 +76,17 @@ class TutorialCheckLink {
   virtual void CheckAndPlayTutorialAsync(bool isLevelUp) = 0;
   // The nickname popup's forced tutorial step ended with a name the game server took.
   virtual void OnComplte_ForceAction_Tutorial_007() {}
+  // The lobby's opening decision: builds the director's check list and, with playTutorial, plays
+  // the due tutorial (nothing greeted the player first).
+  virtual engine::Task<void> InitAsync(bool playTutorial) {
+    if (playTutorial) CheckAndPlayTutorialAsync(false);
+    co_return;
+  }
+  // A tutorial is playing.
+  virtual bool IsShowTutorial() const { return false; }
+  // The boot left the screen blocked for a tutorial until the lobby has decided on it.
+  virtual bool TutorialStartLoaderTouchBlockFlag() const { return false; }
+  virtual void ClearTutorialStartLoaderTouchBlockFlag() {}
   static TutorialCheckLink* Instance() { return instance_; }
   static void SetInstance(TutorialCheckLink* link) { instance_ = link; }  // not owned
 
@@ -153,6 +165,18 @@ class TutorialCheckStandIn final : public TutorialCheckLink, public RecordingSta
     Record(std::string("CheckAndPlayTutorialAsync(") + (isLevelUp ? "true" : "false") + ")");
   }
   void OnComplte_ForceAction_Tutorial_007() override { Record("OnComplte_ForceAction_Tutorial_007()"); }
+  engine::Task<void> InitAsync(bool playTutorial) override {
+    Record(std::string("InitAsync(") + (playTutorial ? "true" : "false") + ")");
+    co_return;
+  }
+  bool IsShowTutorial() const override { return showing; }
+  bool TutorialStartLoaderTouchBlockFlag() const override { return touchBlock; }
+  void ClearTutorialStartLoaderTouchBlockFlag() override {
+    Record("ClearTutorialStartLoaderTouchBlockFlag()");
+    touchBlock = false;
+  }
+  bool showing = false;
+  bool touchBlock = false;
 };
 
 }  // namespace halvane

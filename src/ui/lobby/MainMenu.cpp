@@ -8,6 +8,7 @@
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/OutGameScreensLink.h"
+#include "core/hub/ShopLinks.h"
 #include "engine/Templates.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -18,9 +19,13 @@
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/lobby/LobbyLinks.h"
+#include "ui/lobby/LobbyOpeningLinks.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay_ActorsViewr.h"
 #include "ui/lobby/MainMenu_UI_Chapter.h"
+#include "ui/lobby/MainMenu_UI_Footer.h"
+#include "ui/lobby/MainMenu_UI_InventoryButton.h"
+#include "ui/lobby/MainMenu_UI_Right.h"
 #include "ui/lobby/MainMenu_UI_Top.h"
 
 namespace halvane {
@@ -79,15 +84,20 @@ engine::Task<void> MainMenu::InitializeAsync() {
     co_await std::move(building);
     if (!self) co_return;
   }
-  // The footer joins here once its view is wired.
+  if (MainMenu_UI_Footer* footer = ui_Footer.Get()) footer->Init();
+  // The side menu starts collapsed; laid out now, so a red dot set before the first frame sticks.
+  if (MainMenu_UI_Right* right = ui_Right.Get()) right->Layout();
   PlayLobbyMusic();
   co_return;
 }
 
 engine::Task<void> MainMenu::DelayedUpdateViewAsync_Chapter() {
   GameUtils::Log("MainMenu / DelayedUpdateViewAsync()");
-  // The instant-ad icon refreshes here once wired.
+  InstanceAdsReward_Init().Forget();
   if (MainMenu_UI_Top* top = ui_Top.Get()) top->UpdateViewAsync();
+  if (LobbyTutorial().TutorialStartLoaderTouchBlockFlag())
+    if (ShopProtocolLink* client = ShopProtocolLink::Instance())
+      client->SetForceSemiTouchBlockedLoading(true);
   if (MainMenu_UI_Chapter* chapters = ui_Chapter.Get()) {
     auto drawing = chapters->UpdateViewAsync(true);
     co_await std::move(drawing);
@@ -95,7 +105,9 @@ engine::Task<void> MainMenu::DelayedUpdateViewAsync_Chapter() {
 }
 
 engine::Task<void> MainMenu::DelayedUpdateViewAsync_AutoPlayTutorial() {
+  engine::Ref<MainMenu> self(this);
   CheckGrowthHighlight();
+  if (MainMenu_UI_InventoryButton* inventory = ui_Inventory.Get()) inventory->SetWarningObjAsync().Forget();
   if (MainMenu_UI_AutoPlay* autoPlay = ui_AutoPlay.Get()) {
     autoPlay->Init();
     autoPlay->UpdateView();
@@ -105,8 +117,27 @@ engine::Task<void> MainMenu::DelayedUpdateViewAsync_AutoPlayTutorial() {
       viewer->Set3DViewActive(true);
     }
   }
-  // The opening offer and the tutorial's decision follow once wired.
-  co_return;
+  TutorialCheckLink& tutorial = LobbyTutorial();
+  if (tutorial.TutorialStartLoaderTouchBlockFlag())
+    if (ShopProtocolLink* client = ShopProtocolLink::Instance())
+      client->SetForceSemiTouchBlockedLoading(true);
+  auto offering = CheckAvailableEvent_OnStartUp();
+  const bool showEvent = co_await std::move(offering);
+  if (!self) co_return;
+  // The due tutorial plays only when nothing greeted the player.
+  auto deciding = LobbyTutorial().InitAsync(!showEvent);
+  co_await std::move(deciding);
+  if (!self) co_return;
+  if (LobbyTutorial().TutorialStartLoaderTouchBlockFlag()) {
+    LobbyTutorial().ClearTutorialStartLoaderTouchBlockFlag();
+    if (ShopProtocolLink* client = ShopProtocolLink::Instance())
+      client->SetForceSemiTouchBlockedLoading(false);
+  }
+  GetAutoDissolutionOnOff().Forget();
+  BattlePass_SetViewAsync();
+  if (!showEvent) CheckGMMessage();
+  CheckSurveyPopup();
+  if (MainMenu_UI_Right* right = ui_Right.Get()) right->UpdateView();
 }
 
 engine::Task<void> MainMenu::DelayedUpdateViewAsync() {
@@ -119,7 +150,24 @@ engine::Task<void> MainMenu::DelayedUpdateViewAsync() {
 }
 
 void MainMenu::CheckGrowthHighlight() {
-  // The footer's and the side menu's growth highlights, once those views are wired.
+  if (MainMenu_UI_Footer* footer = ui_Footer.Get()) footer->CheckGrowthHighlight();
+  if (MainMenu_UI_Right* right = ui_Right.Get()) right->CheckGrowthHighlight();
+}
+
+void MainMenu::Footer_OnWorldButtonClicked() {
+  if (MainMenu_UI_Footer* footer = ui_Footer.Get()) footer->OnWorldButtonClicked();
+}
+
+void MainMenu::Footer_OnMainButtonClicked() {
+  if (MainMenu_UI_Footer* footer = ui_Footer.Get()) footer->OnMainButtonClicked();
+}
+
+void MainMenu::Footer_JustShowHeroTab() {
+  if (MainMenu_UI_Footer* footer = ui_Footer.Get()) footer->JustShowHeroTab();
+}
+
+void MainMenu::SideMenu_SetRedDot(std::string_view menu, bool on) {
+  if (MainMenu_UI_Right* right = ui_Right.Get()) right->SetRedDot(menu, on);
 }
 
 void MainMenu::TurnOffCanvas() {
@@ -144,8 +192,8 @@ engine::Task<void> MainMenu::ShowMainMenu(bool isLevelUp) {
   PlayLobbyMusic();
   if (DragThresholdController* drag = DragThresholdController::Instance()) drag->SetDragThreshold_ForUI();
   if (Core* core = Core::Instance()) core->CheckShowShopNotice_EndOfIngame();
-  // The battle-pass button refreshes here once wired.
   if (MainMenu_UI_Top* top = ui_Top.Get()) top->UpdateViewAsync();
+  BattlePass_SetViewAsync();
   if (MainMenu_UI_Chapter* chapters = ui_Chapter.Get()) {
     auto drawing = chapters->UpdateViewAsync(true);
     co_await std::move(drawing);
@@ -154,6 +202,7 @@ engine::Task<void> MainMenu::ShowMainMenu(bool isLevelUp) {
   auto tutorial = LobbyTutorialLink::Current().CheckAndPlayTutorialAsync(isLevelUp);
   co_await std::move(tutorial);
   if (!self) co_return;
+  if (MainMenu_UI_Right* right = ui_Right.Get()) right->UpdateView();
 }
 
 engine::Task<void> MainMenu::ShowMainMenu_And_ShowLevelUpPopup(
@@ -257,6 +306,7 @@ void InstallLobby() {
           lobby->ui_Top = top->GetComponent<MainMenu_UI_Top>();
         if (engine::Transform* chapters = canvas->Find("SafeArea/ui_Chapter"))
           lobby->ui_Chapter = chapters->GetComponent<MainMenu_UI_Chapter>();
+        WireLobbyFooterAndMenus(*lobby, *canvas);
         // The start button enters the stage after the furthest cleared one (the carousel's quick
         // start); without a carousel, the stage stored for the Normal stage, through its stage card.
         if (engine::Transform* start = canvas->Find("SafeArea/Button_Start"))

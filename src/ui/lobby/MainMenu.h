@@ -14,6 +14,7 @@
 #include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/Subscription.h"
 #include "engine/Task.h"
 #include "engine/Transform.h"
 
@@ -27,6 +28,11 @@ class SequentialProgressBarLink;
 class MainMenu_UI_AutoPlay;
 class MainMenu_UI_Top;
 class MainMenu_UI_Chapter;
+class MainMenu_UI_Footer;
+class MainMenu_UI_Right;
+class MainMenu_UI_InventoryButton;
+class RecommendedPackageButtonLink;
+class BattlePassButtonLink;
 
 // The lobby's controller, on the scene object "MainMenu" the boot makes from "StartLoader/MainMenu".
 // It is shown (its object active) between stages and hidden while one runs; it brings the
@@ -115,9 +121,49 @@ class MainMenu final : public MainMenuLink {
   void AutoPlay_RefreshToAotoPlayActor() override;
   void AutoPlayViewer_Set3DViewActive(bool active) override;
   void AutoPlayViewer_SetCustomAmbientLight(bool isCustom) override;
-  void Footer_OnWorldButtonClicked() override {}
+  void Footer_OnWorldButtonClicked() override;
+  void Footer_OnMainButtonClicked() override;
   bool isInitialized() const override { return isInitialized_; }
   void TurnOffCanvas() override;
+  void SideMenu_SetRedDot(std::string_view menu, bool on) override;
+  void Footer_JustShowHeroTab() override;
+  void BeginCheckAvailableEvent_AfterInGame() override { CheckAvailableEvent_AfterInGame().Forget(); }
+
+  // ---- the greeting (once after the app starts) and after a stage ----
+  // The products that may greet the player at start-up, in their order of ties.
+  static constexpr const char* StartUpPackages[] = {
+      "Shop_Starter_Package",       "Shop_3xSpeed_Package",         "Shop_Subscription_Dia_28",
+      "Shop_Subscription_Dia_28_P", "Shop_Month_Limited_Package_E", "Shop_Month_Limited_Package_P",
+      "Shop_Starter_Package_2",     "Shop_Time_Limited_Package_1"};
+  static constexpr const char* AfterInGamePackage = "Shop_Time_Limited_Package_1";
+  static constexpr std::string_view AfterInGamePopup = "UI_Popup_Shop_Description_Halvane_Limited_1";
+  static constexpr const char* AfterInGameThrottleKey = "LatestTicks_CheckAvailableEvent_AfterInGame";
+  static constexpr const char* AutoDissolutionKey = "HeroAutoDissolution";
+  static constexpr std::string_view NoNoticeKey = "UI_ToolTip_HaveNoNotice";
+  static constexpr std::string_view DailyBonusPopUp = "UI_PopUp_DailyBonus";
+  static constexpr const char* InstantAdsGetTimeKey = "Instance_Ads_Reward_Get_Time";
+  static constexpr const char* InstantAdsPassTimeKey = "Instance_Ads_Reward_Pass_Time";
+  static constexpr const char* InstantAdsCountKey = "Instance_Ads_Reward_MaxCountDay";
+
+  // A package offer or the event reward greeted the player.
+  engine::Task<bool> CheckAvailableEvent_OnStartUp();
+  // The timed package after a stage, at most once in six minutes.
+  engine::Task<void> CheckAvailableEvent_AfterInGame();
+  void CheckGMMessage();
+  void OnClick_GM_Message();
+  void CheckSurveyPopup();
+  engine::Task<void> GetAutoDissolutionOnOff();
+  // The instant-ad icon: hidden and waiting for its cool-down, shown for its holding time, or
+  // ended for the day. One pending timer at a time, ended with the lobby.
+  engine::Task<void> InstanceAdsReward_Init();
+  void HideInstanceAdsReward(bool isPass);
+  void EndAdsReward();
+  void Click_Instance_Ads_Reward();
+  void Click_HotTime_Reward();
+  void Click_DailyBonus_Reward();
+  void OnClick_Mail();
+  void RecommendedPackage_CheckEnable();
+  void BattlePass_SetViewAsync();
 
   // A road is running (between StartInGame_0 and its end).
   bool IsRoadRunning() const { return roadRunning_; }
@@ -142,6 +188,13 @@ class MainMenu final : public MainMenuLink {
   // The lobby's views (wired by the template under the safe area).
   engine::Ref<MainMenu_UI_Top> ui_Top;
   engine::Ref<MainMenu_UI_Chapter> ui_Chapter;
+  engine::Ref<MainMenu_UI_Footer> ui_Footer;
+  engine::Ref<MainMenu_UI_Right> ui_Right;
+  engine::Ref<MainMenu_UI_InventoryButton> ui_Inventory;
+  // Buttons of the reward and shop screens; a stand-in answers while they are not there.
+  engine::Ref<BattlePassButtonLink> ui_Button_BattlePass;
+  engine::Ref<RecommendedPackageButtonLink> ui_Button_RecommendedPackage;
+  engine::Subscription _InstanceAds_disposable;
 
   // Each step as the bar shows it (its number and label), for the program's and tests' lines.
   std::function<void(int32_t step, std::string_view label)> onStep;
@@ -171,6 +224,7 @@ class MainMenu final : public MainMenuLink {
   void ShowLevelUpList(int32_t before, int32_t after, const std::vector<std::pair<std::string, double>>& data,
                        std::function<void()> OnComplete);
 
+  void StartInstantAdsTimer(double seconds, void (*onEnd)(MainMenu&));
   static inline engine::Ref<MainMenu> instance_;
   bool roadRunning_ = false;
 };
@@ -192,6 +246,9 @@ class MainMenuBoot final : public MainMenuBootLink {
 void InstallLobby();
 // Wires the idle-hunting panel of the lobby's view (its node "SafeArea/AutoPlay") onto the lobby.
 void WireLobbyAutoPlay(MainMenu& lobby, engine::Transform& canvas);
+// Wires the footer, the side menu with its entry buttons, the inventory button, the instant-ad
+// icon and the later screens' lobby buttons of the lobby's view onto the lobby.
+void WireLobbyFooterAndMenus(MainMenu& lobby, engine::Transform& canvas);
 // Registers the diorama's pool keeper in the hub's template.
 void InstallLobbyAutoPlayManager();
 void UninstallLobby();

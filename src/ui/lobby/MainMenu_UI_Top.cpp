@@ -1,5 +1,9 @@
 #include "ui/lobby/MainMenu_UI_Top.h"
 
+#include "ui/lobby/MainMenu_UI_Footer.h"
+#include "ui/lobby/MainMenu_UI_InventoryButton.h"
+#include "ui/lobby/MainMenu_UI_Right.h"
+
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -301,6 +305,9 @@ void RegisterMainMenuUITopComponentType() {
 void RegisterLobbyComponentTypes() {
   RegisterMainMenuUITopComponentType();
   RegisterMainMenuChapterComponentTypes();
+  RegisterMainMenuFooterComponentType();
+  RegisterMainMenuRightComponentType();
+  RegisterMainMenuInventoryButtonComponentType();
 }
 
 }  // namespace halvane
