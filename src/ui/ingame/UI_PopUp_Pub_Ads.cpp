@@ -141,7 +141,11 @@ void UI_PopUp_Pub_Ads::Awake() {
   if (Text_CountDown) Text_CountDown->gameObject()->SetActive(false);
 }
 
-void UI_PopUp_Pub_Ads::ShowCallback() { view_ = SetView_Ad(); }
+void UI_PopUp_Pub_Ads::ShowCallback() {
+  // Shown again over its own running spin (an opener that does not look first): the spin goes on.
+  if (nowAnimating) return;
+  view_ = SetView_Ad();
+}
 
 void UI_PopUp_Pub_Ads::HideCallback() {
   StopAll();
@@ -346,10 +350,15 @@ engine::Task<void> UI_PopUp_Pub_Ads::SelectRandom() {
   }
   const int64_t run = ++spinRun_;
   engine::Ref<UI_PopUp_Pub_Ads> self(this);
+  // No view may lay new prizes under the wheel while it turns: the ad poll stops, and a view
+  // still waiting for the server is dropped.
+  _disposable.Dispose();
+  ++viewRun_;
   nowAnimating = true;
   SetTouchBlock(true);
   engine::Ref<Item_Pub_AdsLink> chosen = GameUtils::RandomItem(prizes);
-  const auto [kind, index] = chosen->data;
+  const std::pair<int32_t, int32_t> prize = chosen->data;
+  const auto [kind, index] = prize;
   GameUtils::Log(
       base::Format("UI_PopUp_Pub_Ads / SelectRandom() / Selected: {0}", PubSlotText(chosen->data)));
   // The prize is granted before the wheel turns: a spin the app is closed on is not lost.
@@ -371,10 +380,10 @@ engine::Task<void> UI_PopUp_Pub_Ads::SelectRandom() {
       co_return;
     }
   }
-  Animate(chosen);
+  Animate(chosen, prize);
 }
 
-void UI_PopUp_Pub_Ads::Animate(engine::Ref<Item_Pub_AdsLink> chosen) {
+void UI_PopUp_Pub_Ads::Animate(engine::Ref<Item_Pub_AdsLink> chosen, std::pair<int32_t, int32_t> prize) {
   // The highlight passes the slots in an order of its own and ends on the chosen slot.
   auto path = std::make_shared<std::vector<engine::Ref<Item_Pub_AdsLink>>>(itemList);
   GameUtils::ShuffleList(*path);
@@ -387,9 +396,9 @@ void UI_PopUp_Pub_Ads::Animate(engine::Ref<Item_Pub_AdsLink> chosen) {
         static_cast<int32_t>(std::nearbyint(std::fmod(x, v) / v * static_cast<float>(n))), 0, n - 1);
     SelectItem(*path, i);
   });
-  tween.SetUpdate(true).SetEase(animationCurve).SetTarget(this).OnComplete([this, path, chosen] {
+  // The reward named is the prize granted, whatever the slot shows by then.
+  tween.SetUpdate(true).SetEase(animationCurve).SetTarget(this).OnComplete([this, path, prize] {
     SelectItem(*path, static_cast<int32_t>(path->size()) - 1);
-    const std::pair<int32_t, int32_t> prize = chosen ? chosen->data : std::pair<int32_t, int32_t>{-1, -1};
     GameUtils::Log(base::Format("UI_PopUp_Pub_Ads / SelectRandom() / landed: {0}", PubSlotText(prize)));
     EndSpin();
     OnComplete_SelectAnim(prize.first, prize.second);

@@ -97,7 +97,7 @@ class UI_PopUp_Pub_Ads final : public UI_PopUp_Request {
   void StopAll();
   void EndSpin();
   void SetTouchBlock(bool on);
-  void Animate(engine::Ref<Item_Pub_AdsLink> chosen);
+  void Animate(engine::Ref<Item_Pub_AdsLink> chosen, std::pair<int32_t, int32_t> prize);
   // Bumped by every view and every hide: a view or spin that finds it changed after waiting for
   // the server stops there.
   int64_t viewRun_ = 0;

@@ -262,6 +262,26 @@ TEST_F(PubRouletteTest, WithoutAVideoThePrizesShowWithTheReasonAndACloseAndTheVi
   EXPECT_NE(std::string::npos, Shown(pub->textCollect.Get()).find('3'));
 }
 
+TEST_F(PubRouletteTest, ASpinStartedBeforeTheAdPollFiresIsNotReLaidUnderTheWheel) {
+  core->userSecureDataManager->SetUserADFree(GameDefine::ADFreeType::Reward);
+  video.ready = false;
+  OfferOnly({0, 6});
+  UI_PopUp_Pub_Ads* pub = OpenPub();
+  ASSERT_NE(nullptr, pub);
+  ASSERT_EQ("close ", Buttons(*pub));
+  // A video becomes ready and the button is pressed before the poll's next second.
+  video.ready = true;
+  pub->Click_AdButton();
+  ASSERT_TRUE(pub->nowAnimating);
+  OfferOnly({1, 1});
+  Run(pub->animationDuration + 0.1);
+  UI_PopUp_Pub_GetReward* reward = Reward();
+  ASSERT_NE(nullptr, reward);
+  EXPECT_EQ("Icons/Buff_Choice_6", reward->image_icon->sprite);
+  EXPECT_EQ((std::vector<std::string>{"3/6"}), cards->chosen);
+  EXPECT_TRUE(server.rewards.empty());
+}
+
 TEST_F(PubRouletteTest, AServerThatRefusesTheVideoGivesTheNoAdView) {
   server.canShow = false;
   UI_PopUp_Pub_Ads* pub = OpenPub();
