@@ -125,8 +125,8 @@ class ShotSelectManager : public ShotSelectManagerLink, public PlayerCardManager
   PairList GetRandomCardPairs_RemoveOverlap(int32_t cardCount) override;
   std::array<std::vector<int32_t>, 4> AppearAbilityGroups() override { return GetAppearAbilityList(); }
   // (prize kind 0 buff card / 1 item card, card index).
-  PairList GetAvailableCards_PubBonus_Free(int32_t count);
-  PairList GetAvailableCards_PubBonus_Ad(int32_t count);
+  PairList GetAvailableCards_PubBonus_Free(int32_t count) override;
+  PairList GetAvailableCards_PubBonus_Ad(int32_t count) override;
   void Test_GetCards();
 
   // ---- choice and application ----

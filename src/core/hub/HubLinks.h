@@ -382,6 +382,14 @@ class ShotSelectManagerLink : public engine::Component {
   virtual std::pair<int32_t, int32_t> GetPreviousLevelCard(int32_t /*kind*/, int32_t /*index*/) {
     return {-1, -1};
   }
+  // The pub's prizes, buff cards first: (0, Buff_Choice Index) or (1, Item_Choice_Boss Index),
+  // from the groups the running chapter's pub rows offer (the "Default" rows without them).
+  virtual std::vector<std::pair<int32_t, int32_t>> GetAvailableCards_PubBonus_Ad(int32_t /*count*/) {
+    return {};
+  }
+  virtual std::vector<std::pair<int32_t, int32_t>> GetAvailableCards_PubBonus_Free(int32_t /*count*/) {
+    return {};
+  }
 };
 
 class SignalRLoadingUILink : public engine::Component {

@@ -14,6 +14,7 @@
 #include "ui/ingame/Item_SelectAuto.h"
 #include "ui/ingame/LinkChain.h"
 #include "ui/ingame/UI_AbilityDataDescription.h"
+#include "ui/ingame/UI_PopUp_Pub_Ads.h"
 #include "ui/ingame/UI_Popup_SelectShot.h"
 #include "world/maps/MapLinks.h"
 #include "world/stage/flow/StageOwnerLinks.h"
@@ -49,7 +50,8 @@ bool OpenAndSpin(std::function<void()> onComplete) {
   return true;
 }
 
-bool Append(UI_Popup_SelectShot* popup, std::function<void()> action) {
+template <class T>
+bool Append(T* popup, std::function<void()> action) {
   if (!popup) return false;
   // The new encounter waits behind the open choice: it runs after the opener's own action.
   popup->_onComplete = [first = std::move(popup->_onComplete), then = std::move(action)] {
@@ -70,12 +72,23 @@ class SelectShotMapScreens final : public ChainedLink<MapScreensLink> {
     return inner && inner->OpenCardBoard(board, count, std::move(onComplete));
   }
   bool OpenPubRoulette(std::function<void()> onComplete) override {
-    return inner && inner->OpenPubRoulette(std::move(onComplete));
+    // The pub sets itself up when shown: only the opener's completion is handed over.
+    Core* hub = Core::Instance();
+    engine::GameObject* shown =
+        hub && hub->uiPopUpManager ? hub->uiPopUpManager->ShowObject(UI_PopUp_Pub_Ads::Name, true) : nullptr;
+    auto* pub = shown ? shown->GetComponent<UI_PopUp_Pub_Ads>() : nullptr;
+    if (!pub) {
+      GameUtils::Error("no pub popup " + std::string(UI_PopUp_Pub_Ads::Name));
+      return false;
+    }
+    pub->_onComplete = std::move(onComplete);
+    return true;
   }
   bool CheckIsView(const std::string& popUpName) const override {
     if (popUpName == UI_Popup_SelectShot_Twice::Name)
       return OpenChoice<UI_Popup_SelectShot_Twice>() != nullptr;
     if (popUpName == UI_Popup_SelectShot::Name) return OpenChoice<UI_Popup_SelectShot>() != nullptr;
+    if (popUpName == UI_PopUp_Pub_Ads::Name) return OpenChoice<UI_PopUp_Pub_Ads>() != nullptr;
     if (inner) return inner->CheckIsView(popUpName);
     Core* hub = Core::Instance();
     return hub && hub->uiPopUpManager && hub->uiPopUpManager->CheckIsView(popUpName);
@@ -85,6 +98,7 @@ class SelectShotMapScreens final : public ChainedLink<MapScreensLink> {
       return Append(OpenChoice<UI_Popup_SelectShot_Twice>(), std::move(action));
     if (popUpName == UI_Popup_SelectShot::Name)
       return Append(OpenChoice<UI_Popup_SelectShot>(), std::move(action));
+    if (popUpName == UI_PopUp_Pub_Ads::Name) return Append(OpenChoice<UI_PopUp_Pub_Ads>(), std::move(action));
     return inner && inner->AppendOnComplete(popUpName, std::move(action));
   }
 };
@@ -148,6 +162,18 @@ void InstallSelectShotScreens() {
     engine::TemplateRegistry::Global().Extend(
         "PopUpPools/" + std::string(UI_AbilityDataDescription::Name), "ui_ingame_selectshot",
         [](engine::GameObject& root) { root.AddComponent<UI_AbilityDataDescription>(); });
+    // The pub's nine prize slots get their scripts before the pub's, so the pub finds them.
+    engine::TemplateRegistry::Global().Extend(
+        "PopUpPools/" + std::string(UI_PopUp_Pub_Ads::Name), "ui_ingame_pub", [](engine::GameObject& root) {
+          if (engine::GameObject* slots = root.FindChild("Slots"))
+            for (int32_t i = 0; i < slots->transform()->childCount(); ++i)
+              Item_Pub_AdsLink::Make(*slots->transform()->GetChild(i)->gameObject());
+          root.AddComponent<UI_PopUp_Pub_Ads>();
+        });
+    engine::TemplateRegistry::Global().Extend(
+        "PopUpPools/" + std::string(UI_PopUp_Pub_GetReward::Name), "ui_ingame_pub",
+        [](engine::GameObject& root) { root.AddComponent<UI_PopUp_Pub_GetReward>(); });
+    UI_PopUp_Pub_Ads::RegisterBackKeyOperations();
   }
   static SelectShotMapScreens map;
   static SelectShotStageScreens stage;

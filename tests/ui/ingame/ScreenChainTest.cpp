@@ -35,8 +35,12 @@ std::vector<Link*> ChainOf(Link* head, size_t limit = 16) {
 // process under test: whatever the order and the count, each slot keeps one chain that ends in
 // the link below it, so a call handed down arrives there once instead of going round for ever.
 TEST(ScreenChainTest, FamiliesInstalledAgainInEitherOrderKeepOneChainEndingBelowThem) {
-  RecordingStageScreens stage;
-  RecordingMapScreens map;
+  // The families' wrappers live for the whole process and keep pointing at the links below
+  // them after this test: those links must outlive it, or a later install walks into freed ones.
+  static RecordingStageScreens stage;
+  static RecordingMapScreens map;
+  StageOwnerLinks::screens = &stage;
+  stage.calls.clear();
   testing::ScopedMapLink<MapScreensLink> mapSlot(MapLinks::screens, &map);
   InstallAbilityRouteScreens();
   InstallSelectShotScreens();
@@ -54,6 +58,7 @@ TEST(ScreenChainTest, FamiliesInstalledAgainInEitherOrderKeepOneChainEndingBelow
   EXPECT_EQ(mapChain.back(), &map);
   StageOwnerLinks::screens->PauseStageTimer(true);
   EXPECT_EQ(stage.calls, (std::vector<std::string>{"PauseStageTimer(true)"}));
+  StageOwnerLinks::screens = nullptr;
 }
 
 }  // namespace
