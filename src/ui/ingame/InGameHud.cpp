@@ -14,6 +14,7 @@
 #include "net/realtime/UI_SquareChatting.h"
 #include "nlohmann/json.hpp"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
+#include "ui/ingame/GameResultScreen.h"
 #include "ui/ingame/ChargeGauge.h"
 #include "ui/ingame/ComponentListField.h"
 #include "ui/ingame/DPadManager.h"
@@ -449,6 +450,7 @@ void RegisterInGameHudComponentTypes() {
   UI_PopUp_ResurrectionRequest::RegisterComponentType();
   UI_Popup_ReturnToMainMenu::RegisterComponentType();
   UI_Popup_ContinuePlaying::RegisterComponentType();
+  RegisterGameResultComponentTypes();
 }
 
 void InstallInGameScreens() {
