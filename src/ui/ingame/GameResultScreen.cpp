@@ -155,11 +155,12 @@ void UI_PopUp_GameResultView::ShowRefreshedResult() {
   const bool failed = result->isFail;
   const bool timedOut = IsTimeOutResult(data.resultType);
 
-  if (_titleText) UiText::I2Format(_titleText.Get(), "UI_PopUp_StageStart_Title", {TextValue(chapter), TextValue(number)});
+  if (_titleText)
+    UiText::I2Format(_titleText.Get(), "UI_PopUp_StageStart_Title", {TextValue(chapter), TextValue(number)});
   if (_playtimeText) {
     // Written once rather than bound to its key, so the red of a run out of time stays.
-    const std::string playTime =
-        GameUtils::I2Format("UI_Popup_Gameresult_PlayTime", {TextValue(data.ingameResult->GetTotalPlayedTimeString())});
+    const std::string playTime = GameUtils::I2Format(
+        "UI_Popup_Gameresult_PlayTime", {TextValue(data.ingameResult->GetTotalPlayedTimeString())});
     _playtimeText->text = timedOut ? "<color=red>" + playTime + "</color>" : playTime;
   }
   ResultSound(failed ? GameSoundManager::FX::Sfx_Inagame_Result_Defeat
@@ -184,6 +185,10 @@ void UI_PopUp_GameResultView::ShowRefreshedResult() {
   }
 
   Show(_accpetButton.Get(), true);
+  // Next leads on only from a win the server took (so the next stage is open on its side too);
+  // the map of the floors walked is there after every result.
+  Show(_nextButton.Get(), !failed && result->reportCode == NetworkDefine::ResponseCode::Success);
+  Show(_minimapButton.Get(), true);
   for (const auto& star : _starPrefab) Show(star.Get(), false);
   for (const auto& star : _starImage) Show(star.Get(), false);
   for (size_t i = 0; i < _missionTexts.size() && i < data.inGameStageMission.size(); ++i)
@@ -198,11 +203,12 @@ void UI_PopUp_GameResultView::ShowRefreshedResult() {
   // The video bonus when one is offered and its video can show; else the upgrade choice for a
   // slow run or one that cost a hero.
   Core* hub = Core::Instance();
-  if (const std::optional<std::string> key = result->AdBonusKey(); key && hub && hub->CheckShowAds_Video(*key)) {
+  if (const std::optional<std::string> key = result->AdBonusKey();
+      key && hub && hub->CheckShowAds_Video(*key)) {
     Show(_adBonusButton.Get(), true);
     if (_adBonusText)
       UiText::I2Format(_adBonusText.Get(), result->isFirstClear ? "UI_PopUp_GameResult_GetAdBonusReward_2"
-                                                                   : "UI_PopUp_GameResult_GetAdBonusReward_5");
+                                                                : "UI_PopUp_GameResult_GetAdBonusReward_5");
   } else if (!failed && (result->isLimitTimeOut || result->isHeroGreaterOneDead)) {
     Show(_upgradeButton.Get(), true);
   }
@@ -281,8 +287,8 @@ void UI_PopUp_GameResultView::SetItemView(const std::vector<MSP_ItemData>& rewar
     engine::Transform* piece = nullptr;
     if (pool) {
       piece = pool->Spawn(Item_Item::TemplateName, true, _rewardPanel.Get());
-    } else if (engine::GameObject* made =
-                   engine::Instantiate("PopUpPools/" + std::string(Item_Item::TemplateName), _rewardPanel.Get())) {
+    } else if (engine::GameObject* made = engine::Instantiate(
+                   "PopUpPools/" + std::string(Item_Item::TemplateName), _rewardPanel.Get())) {
       piece = made->transform();
     }
     Item_Item* cell = piece ? piece->GetComponent<Item_Item>() : nullptr;
@@ -321,8 +327,9 @@ void UI_PopUp_GameResultView::ShowNewCostumes(bool isView) {
   UI_PopUp_GameResult* result = report();
   if (!result || result->_newCostumeList.empty()) return;
   UIPopUpManagerLink* popUps = ResultPopUps();
-  auto* showcase =
-      popUps ? popUps->ShowAndGet<NewCostumeShowcaseLink>(NewCostumeShowcaseLink::PopUpName, isView) : nullptr;
+  auto* showcase = popUps
+                       ? popUps->ShowAndGet<NewCostumeShowcaseLink>(NewCostumeShowcaseLink::PopUpName, isView)
+                       : nullptr;
   if (!showcase) {
     GameUtils::Warning("UI_PopUp_GameResult: no new-hero showcase; the new heroes are not shown");
     return;

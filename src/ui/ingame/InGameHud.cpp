@@ -14,10 +14,10 @@
 #include "net/realtime/UI_SquareChatting.h"
 #include "nlohmann/json.hpp"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
-#include "ui/ingame/GameResultScreen.h"
 #include "ui/ingame/ChargeGauge.h"
 #include "ui/ingame/ComponentListField.h"
 #include "ui/ingame/DPadManager.h"
+#include "ui/ingame/GameResultScreen.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/SpectateCamera.h"
 #include "ui/ingame/UIFollowTarget.h"
@@ -234,6 +234,12 @@ void InGameStageScreens::ShowResurrectionRequest(std::function<void()> giveUp, b
   if (GameResultManagerLink* results = InGame::GameResultManager())
     results->SetViewLosePopUp(static_cast<int32_t>(StageResultType::Fail), true);
   if (giveUp) giveUp();
+}
+
+// Stages without a revive (the plaza, battle royal, temple) end on the lose road.
+void InGameStageScreens::ShowDefeatResult() {
+  if (GameResultManagerLink* results = InGame::GameResultManager())
+    results->SetViewLosePopUp(static_cast<int32_t>(StageResultType::Fail), true);
 }
 
 InGameStageScreens& InGameStageScreens::Link() {

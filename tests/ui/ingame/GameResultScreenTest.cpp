@@ -100,7 +100,9 @@ class GameResultScreenTest : public popuptest::PopUpHubTest {
     return report->gameObject()->GetComponent<UI_PopUp_GameResultView>();
   }
   static bool On(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
-  static std::string Shown(const engine::Ref<engine::TextMeshText>& text) { return text ? text->text : "<none>"; }
+  static std::string Shown(const engine::Ref<engine::TextMeshText>& text) {
+    return text ? text->text : "<none>";
+  }
 
   InGame* stageRoot = nullptr;
   InGameLoadScreens* before = nullptr;
@@ -156,7 +158,8 @@ TEST_F(GameResultScreenTest, TheNextStagesEnergyIsShownUnlessTheChapterEnds) {
 
 TEST_F(GameResultScreenTest, NewStarsAppearOneAfterAnotherHeldOnesAtOnce) {
   // Three new stars: at 0, 0.3 and 0.6 s of real time, even with the game paused.
-  UI_PopUp_GameResultView* view = Show(StageResultType::Win, 1, 30, 0, {{true, true}, {true, true}, {true, true}});
+  UI_PopUp_GameResultView* view =
+      Show(StageResultType::Win, 1, 30, 0, {{true, true}, {true, true}, {true, true}});
   ASSERT_NE(nullptr, view);
   engine::Time::SetTimeScale(0);
   std::vector<int> shownAt;
@@ -210,6 +213,19 @@ TEST_F(GameResultScreenTest, AcceptReturnsToTheLobbyWithTheLevelUpOnce) {
   EXPECT_EQ(1, completions);
   EXPECT_FALSE(report->LevelUpRewardData.has_value());
   EXPECT_EQ("4", core->userSecureDataManager->GetData("UserLevel").str());
+}
+
+TEST_F(GameResultScreenTest, NextLeadsOnOnlyFromAWinTheServerTook) {
+  for (const auto type : {StageResultType::Win, StageResultType::Fail}) {
+    UI_PopUp_GameResultView* view = Show(type, 1, 30, 0);
+    ASSERT_NE(nullptr, view);
+    EXPECT_FALSE(On(view->_nextButton));
+    EXPECT_TRUE(On(view->_minimapButton));
+    report->reportCode = NetworkDefine::ResponseCode::Success;
+    view->ShowRefreshedResult();
+    EXPECT_EQ(type == StageResultType::Win, On(view->_nextButton));
+    popUps->Hide(UI_PopUp_GameResult::PopUpName);
+  }
 }
 
 TEST_F(GameResultScreenTest, AFailedRewardVideoOnlyTellsTheVideoIsNotReady) {

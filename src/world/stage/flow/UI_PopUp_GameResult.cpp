@@ -87,8 +87,7 @@ void UI_PopUp_GameResult::RegisterTemplate() {
   const std::string path = std::string("PopUpPools/") + PopUpName;
   if (engine::TemplateRegistry::Global().Contains(path)) return;
   engine::TemplateRegistry::Global().Register(
-      path,
-      [](engine::GameObject& root) { root.AddComponent<UI_PopUp_GameResult>(); });
+      path, [](engine::GameObject& root) { root.AddComponent<UI_PopUp_GameResult>(); });
 }
 
 void UI_PopUp_GameResult::SetGameResultAndRefresh(std::shared_ptr<StageResultData> inStageResultData,
