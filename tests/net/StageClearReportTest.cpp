@@ -278,5 +278,20 @@ TEST_F(StageClearReportTest, TheVideoBonusPaysTheFirstClearTwiceOnce) {
   EXPECT_EQ(std::nullopt, screen->AdBonusKey());
 }
 
+TEST_F(StageClearReportTest, AHeroLineUpTheServerTakesBecomesTheSelectedTeamsLineUp) {
+  store->SetSelectedHeroTeam(0);
+  store->SetCurrentHeroTeam(0, {-1, -1, -1, -1, -1});
+  const auto send = [this](std::vector<int32_t> team) {
+    engine::Task<bool> sent = UI_PopUp_GameResult::Protocol_SetHeroTeamData(std::move(team));
+    EXPECT_TRUE(::nettest::PumpUntil(host, [&] { return sent.IsCompleted(); }));
+    return sent.IsCompleted() && sent.Result();
+  };
+  EXPECT_TRUE(send({0, -1, -1, -1, -1}));
+  EXPECT_EQ((std::vector<int32_t>{0, -1, -1, -1, -1}), store->GetCurrentHeroTeam(0));
+  // A hero twice is refused on the server; the stored team stays.
+  EXPECT_FALSE(send({0, 0, -1, -1, -1}));
+  EXPECT_EQ((std::vector<int32_t>{0, -1, -1, -1, -1}), store->GetCurrentHeroTeam(0));
+}
+
 }  // namespace
 }  // namespace halvane::nettest

@@ -22,6 +22,7 @@
 #include "ui/framework/UI_Information.h"
 #include "ui/ingame/GameResultLinks.h"
 #include "ui/ingame/Minimap.h"
+#include "ui/ingame/StageNotices.h"
 #include "ui/lobby/MainMenu.h"
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
@@ -669,6 +670,7 @@ void RegisterGameResultComponentTypes() {
   UI_PopUp_GameResult_Upgrade::RegisterComponentType();
   UI_GameResult_ItemSlot::RegisterComponentType();
   UI_PopUp_GameResultItem_ObtainedGrade::RegisterComponentType();
+  RegisterStageNoticeComponentTypes();
 }
 
 }  // namespace halvane
