@@ -10,7 +10,10 @@
 #include "data/balance/MSPManager.h"
 #include "data/balance/StageSchemas.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/ui/Button.h"
 #include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/UIPopUpVisible.h"
+#include "ui/ingame/GameResultLinks.h"
 #include "ui/ingame/GameResultScreen.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
@@ -34,6 +37,11 @@ class ResultLobbyRecorder final : public InGameLoadScreens {
     if (onLoadMainMenu) onLoadMainMenu();
   }
   std::vector<std::string> shown;
+};
+
+struct ResultHeroTabRecorder final : HeroTabLink {
+  void JustShowHeroTab() override { ++opened; }
+  int opened = 0;
 };
 
 MSP_ItemData Reward(const std::string& key, double count, const std::string& schema = "Item_ETC") {
@@ -226,6 +234,69 @@ TEST_F(GameResultScreenTest, NextLeadsOnOnlyFromAWinTheServerTook) {
     EXPECT_EQ(type == StageResultType::Win, On(view->_nextButton));
     popUps->Hide(UI_PopUp_GameResult::PopUpName);
   }
+}
+
+TEST_F(GameResultScreenTest, TheTemplateWiresEveryViewAndAcceptIsATap) {
+  UI_PopUp_GameResultView* view = Show(StageResultType::Win, 1, 30, 0);
+  ASSERT_NE(nullptr, view);
+  for (engine::GameObject* object :
+       {view->_emptyRewardText.Get(), view->_winRibon.Get(), view->_loseRibon.Get(),
+        view->_loseTimeOutRibon.Get(), view->_minimapButton.Get(), view->_successPanel.Get(),
+        view->_upgradePanel.Get(), view->_touchBlock.Get(), view->_accpetButton.Get(),
+        view->_nextButton.Get(), view->_upgradeButton.Get(), view->_adBonusButton.Get()})
+    EXPECT_NE(nullptr, object);
+  EXPECT_TRUE(view->_titleText && view->_playtimeText && view->_nextStageEnergy && view->_adBonusText &&
+              view->_rewardPanel);
+  ASSERT_EQ(3u, view->_starPrefab.size());
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_TRUE(view->_starPrefab[i] && view->_starImage[i] && view->_starAnimator[i] &&
+                view->_missionTexts[i])
+        << i;
+  EXPECT_EQ(view, report->views);
+  // The template's button is wired to Accept.
+  auto* accept = view->_accpetButton->GetComponent<engine::Button>();
+  ASSERT_NE(nullptr, accept);
+  accept->onClick.Invoke();
+  Run(3);
+  EXPECT_EQ(std::vector<std::string>{"lobby"}, lobby.shown);
+  EXPECT_EQ(1, completions);
+}
+
+TEST_F(GameResultScreenTest, TheUpgradeChoiceLeavesForTheHeroTabOrTheTeamEditor) {
+  Register(std::string("PopUpPools/") + std::string(HeroListPopUpName),
+           [](engine::GameObject& root) { root.AddComponent<UIPopUpVisible>(); });
+  Register(std::string("PopUpPools/") + std::string(TeamEditorPopUpName),
+           [](engine::GameObject& root) { root.AddComponent<UIPopUpVisible>(); });
+  ResultHeroTabRecorder tab;
+  HeroTabLink::registered = &tab;
+  for (const bool teamChange : {false, true}) {
+    lobby.shown.clear();
+    completions = 0;
+    UI_PopUp_GameResultView* view = Show(StageResultType::Win, 1, 200, 0);
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(On(view->_upgradeButton));
+    view->OnClicekd_UpGradeButton();
+    host.Step();
+    auto* upgrade = popUps->Get<UI_PopUp_GameResult_Upgrade>(UI_PopUp_GameResult_Upgrade::Name);
+    ASSERT_NE(nullptr, upgrade);
+    ASSERT_TRUE(Open(UI_PopUp_GameResult_Upgrade::Name));
+    if (teamChange) {
+      upgrade->OnCliked_TeamChange();
+    } else {
+      upgrade->OnCliked_HeroLevelUP();
+    }
+    Run(3);
+    EXPECT_FALSE(Open(UI_PopUp_GameResult::PopUpName)) << teamChange;
+    EXPECT_FALSE(Open(UI_PopUp_GameResult_Upgrade::Name)) << teamChange;
+    // The result's own completion runs once, then the chosen screen opens.
+    EXPECT_EQ(1, completions) << teamChange;
+    EXPECT_EQ(teamChange, Open(TeamEditorPopUpName)) << teamChange;
+    EXPECT_EQ(!teamChange, Open(HeroListPopUpName)) << teamChange;
+    EXPECT_EQ(1, tab.opened) << teamChange;
+    EXPECT_FALSE(On(view->_touchBlock)) << teamChange;
+    popUps->HideAll();
+  }
+  HeroTabLink::registered = nullptr;
 }
 
 TEST_F(GameResultScreenTest, AFailedRewardVideoOnlyTellsTheVideoIsNotReady) {
