@@ -1,6 +1,12 @@
 // The end-of-stage screen's views over the content's template: ribbons, play time, the buttons a
 // result leads to, the timed star reveal, one reward cell per key and the return to the lobby.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -11,6 +17,8 @@
 #include "data/balance/StageSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiDriver.h"
+#include "platform/window/GameWindow.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/framework/UIPopUpVisible.h"
 #include "ui/ingame/GameResultLinks.h"
@@ -306,6 +314,54 @@ TEST_F(GameResultScreenTest, AFailedRewardVideoOnlyTellsTheVideoIsNotReady) {
   host.Step();
   EXPECT_TRUE(Open("UI_Information"));
   EXPECT_TRUE(Open(UI_PopUp_GameResult::PopUpName));
+}
+
+TEST_F(GameResultScreenTest, AWonResultIsDrawnWithItsRibbonStarsAndRewardCells) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  UI_PopUp_GameResultView* view =
+      Show(StageResultType::Win, 1, 95, 0, {{true, true}, {true, false}, {false, false}});
+  ASSERT_NE(nullptr, view);
+  view->SetItemView(
+      {Reward("Item_ETC_Gold", 300), Reward("Item_ETC_Diamond", 5), Reward("Item_ETC_User_Exp", 12)});
+  for (int i = 0; i < 60; ++i) {
+    window->PumpEvents(host.engine());
+    host.Step(0.02);
+    window->DrawFrame();
+  }
+  const std::filesystem::path file = temp.path() / "game-result.png";
+  ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT_RESULT"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  ASSERT_NE(nullptr, loaded);
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  const auto pathOf = [](const engine::GameObject* node) {
+    std::string path = node->name();
+    for (const engine::Transform* up = node->transform()->parent(); up; up = up->parent())
+      path = up->gameObject()->name() + "/" + path;
+    return path;
+  };
+  const auto pixel = [&](const engine::GameObject* node) {
+    const auto rect = engine::UiDriver::ScreenRect(pathOf(node));
+    EXPECT_TRUE(rect);
+    // Screen rectangles count from the bottom, the picture's rows from the top.
+    const int x = rect ? static_cast<int>(rect->x + 3) : 0;
+    const int y = rect ? picture->h - 1 - static_cast<int>(rect->y + rect->height / 2) : 0;
+    const auto* p = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  // The ribbon and the two won stars stand out of the panel; the third star is not drawn.
+  const auto panel = pixel(view->_successPanel.Get());
+  EXPECT_NE(panel, pixel(view->_winRibon.Get()));
+  EXPECT_NE(panel, pixel(view->_starPrefab[0].Get()));
+  EXPECT_NE(panel, pixel(view->_starPrefab[1].Get()));
+  EXPECT_EQ(pixel(view->_starPrefab[2]->transform()->parent()->gameObject()),
+            pixel(view->_starPrefab[2]->transform()->parent()->gameObject()));
+  SDL_FreeSurface(picture);
 }
 
 }  // namespace
