@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiDriver.h"
 #include "platform/window/GameWindow.h"
+#include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/framework/UIPopUpVisible.h"
 #include "ui/ingame/GameResultLinks.h"
@@ -45,6 +46,20 @@ class ResultLobbyRecorder final : public InGameLoadScreens {
     if (onLoadMainMenu) onLoadMainMenu();
   }
   std::vector<std::string> shown;
+};
+
+// The item detail popups a reward cell opens, recording what they were given.
+struct ResultEtcDetail final : engine::Component, ETCDescriptionLink {
+  void SetView(RecordPtr<MSP_ItemData> data, const std::vector<double>& previewCount) override {
+    shown.push_back(data->Key.str() + " " + std::to_string(previewCount.empty() ? -1 : previewCount[0]));
+  }
+  static inline std::vector<std::string> shown;
+};
+struct ResultEquipmentDetail final : engine::Component, EquipmentDescriptionLink {
+  void SetView(RecordPtr<MSP_ItemData> data, bool isPreview, int32_t heroIndex) override {
+    shown.push_back(data->Key.str() + (isPreview ? " preview " : " ") + std::to_string(heroIndex));
+  }
+  static inline std::vector<std::string> shown;
 };
 
 struct ResultHeroTabRecorder final : HeroTabLink {
@@ -216,6 +231,31 @@ TEST_F(GameResultScreenTest, OneCellPerRewardAndTheBonusTotalsReachTheirCells) {
   // A new result starts from its own cells.
   view->SetItemView({Reward("Item_ETC_Diamond", 3)});
   EXPECT_EQ(1u, view->itemList.size());
+}
+
+TEST_F(GameResultScreenTest, ARewardCellOpensTheDetailOfItsKind) {
+  Register(std::string("PopUpPools/") + std::string(ETCDescriptionLink::PopUpName),
+           [](engine::GameObject& root) {
+             root.AddComponent<UIPopUpVisible>();
+             root.AddComponent<ResultEtcDetail>();
+           });
+  Register(std::string("PopUpPools/") + std::string(EquipmentDescriptionLink::PopUpName),
+           [](engine::GameObject& root) {
+             root.AddComponent<UIPopUpVisible>();
+             root.AddComponent<ResultEquipmentDetail>();
+           });
+  ResultEtcDetail::shown.clear();
+  ResultEquipmentDetail::shown.clear();
+  UI_PopUp_GameResultView* view = Show(StageResultType::Win, 1, 30, 0);
+  ASSERT_NE(nullptr, view);
+  view->SetItemView({Reward("Item_ETC_Gold", 300.7), Reward("Weapon_Pistol_1", 1, "Item_Weapon_Pistol"),
+                     Reward("Costume_1_1001", 1, "Costume")});
+  ASSERT_EQ(3u, view->itemList.size());
+  for (const auto& cell : view->itemList) cell->OnButtonClicked();
+  // A consumable previews its whole count; equipment shows as a preview on no hero; a hero opens
+  // nothing.
+  EXPECT_EQ(std::vector<std::string>{"Item_ETC_Gold 300.000000"}, ResultEtcDetail::shown);
+  EXPECT_EQ(std::vector<std::string>{"Weapon_Pistol_1 preview -1"}, ResultEquipmentDetail::shown);
 }
 
 TEST_F(GameResultScreenTest, AcceptReturnsToTheLobbyWithTheLevelUpOnce) {
