@@ -909,8 +909,7 @@ TEST_F(StageScenario, EveryStageOfTheSampleChapterEndsInAWinOrALoseOnTenSeeds) {
 }  // namespace
 // After a won first clear the result screen leads on: Accept returns to the lobby (with the
 // level-up popup when the report raised the level), Next returns and opens the next stage's card;
-// either way the stars the server granted are kept. One program run per test: a second run in the
-// same process re-wraps the in-game screens' slots into a loop.
+// either way the stars the server granted are kept.
 struct ResultRoad {
   bool shown = false, nextOffered = false, levelRose = false, arrived = false, levelUpShown = false,
        resultClosed = false;
