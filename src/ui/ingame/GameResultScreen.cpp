@@ -17,6 +17,7 @@
 #include "services/AppEventManager.h"
 #include "services/AppEventManager_Korva.h"
 #include "ui/framework/AccountPopups.h"
+#include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UI_Information.h"
@@ -666,6 +667,17 @@ void UI_PopUp_GameResultItem_ObtainedGrade::SetView(int32_t /*grade*/, int64_t c
 }
 
 void RegisterGameResultComponentTypes() {
+  // The back key acts as Accept on the result screen and hides the upgrade choice with the screen.
+  BackKeyManager::RegisterOperation(std::string(UI_PopUp_GameResultView::Name), "OnClicked_AcceptButton",
+                                    [](engine::GameObject& popup) {
+                                      if (auto* view = popup.GetComponent<UI_PopUp_GameResultView>())
+                                        view->OnClicked_AcceptButton();
+                                    });
+  BackKeyManager::RegisterOperation(std::string(UI_PopUp_GameResult_Upgrade::Name), "Hide",
+                                    [](engine::GameObject& popup) {
+                                      if (auto* upgrade = popup.GetComponent<UI_PopUp_GameResult_Upgrade>())
+                                        upgrade->Hide();
+                                    });
   UI_PopUp_GameResultView::RegisterComponentType();
   UI_PopUp_GameResult_Upgrade::RegisterComponentType();
   UI_GameResult_ItemSlot::RegisterComponentType();

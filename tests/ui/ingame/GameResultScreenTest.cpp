@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiDriver.h"
 #include "platform/window/GameWindow.h"
+#include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/framework/UIPopUpVisible.h"
@@ -308,6 +309,29 @@ TEST_F(GameResultScreenTest, TheTemplateWiresEveryViewAndAcceptIsATap) {
   Run(3);
   EXPECT_EQ(std::vector<std::string>{"lobby"}, lobby.shown);
   EXPECT_EQ(1, completions);
+}
+
+TEST_F(GameResultScreenTest, TheBackKeyAcceptsTheResultAndHidesTheUpgradeChoiceWithIt) {
+  AddRoot<hubtest::MainMenuFake>("MainMenu");
+  BackKeyManager* keys = core->backKeyManager.Get();
+  ASSERT_NE(nullptr, keys);
+  // Over the upgrade choice the key hides both popups and leaves the stage running.
+  UI_PopUp_GameResultView* view = Show(StageResultType::Win, 1, 200, 0);
+  ASSERT_NE(nullptr, view);
+  view->OnClicekd_UpGradeButton();
+  host.Step();
+  ASSERT_TRUE(Open(UI_PopUp_GameResult_Upgrade::Name));
+  keys->BackKeyProcess();
+  host.Step();
+  EXPECT_FALSE(Open(UI_PopUp_GameResult_Upgrade::Name));
+  EXPECT_FALSE(Open(UI_PopUp_GameResult::PopUpName));
+  EXPECT_TRUE(lobby.shown.empty());
+  // Over the result screen it is Accept: back to the lobby.
+  Show(StageResultType::Win, 1, 30, 0);
+  keys->BackKeyProcess();
+  Run(3);
+  EXPECT_FALSE(Open(UI_PopUp_GameResult::PopUpName));
+  EXPECT_EQ(std::vector<std::string>{"lobby"}, lobby.shown);
 }
 
 TEST_F(GameResultScreenTest, TheUpgradeChoiceLeavesForTheHeroTabOrTheTeamEditor) {
