@@ -695,6 +695,34 @@ ProtocolAnswer EnterStageV2(RequestContext& c, Content& content, DropRoller& dro
   return ProtocolAnswer::Ok(answer);
 }
 
+ProtocolAnswer SetHeroLineup(RequestContext& c, Content& content) {
+  const std::optional<int32_t> teamIndex = StageNumber(c.body, "teamIndex");
+  if (!teamIndex || *teamIndex < 0 || *teamIndex >= PlayerProtocol::HeroTeamCount)
+    return ProtocolAnswer::Refuse("no hero team index from 0 to " +
+                                  std::to_string(PlayerProtocol::HeroTeamCount - 1));
+  const auto slots = c.body.find("equipIndex");
+  if (slots == c.body.end() || !slots->is_array() || slots->size() > PlayerProtocol::HeroTeamSize)
+    return ProtocolAnswer::Refuse("no line-up of at most 5 slots");
+  Player player(c, content);
+  std::set<int32_t> owned;
+  for (const auto& record : player.Records(HeroRecord)) owned.insert(record.slot);
+  std::vector<int32_t> team;
+  std::set<int32_t> placed;
+  for (const auto& slot : *slots) {
+    if (!slot.is_number_integer() || slot.get<int64_t>() < -1 || slot.get<int64_t>() > 1'000'000)
+      return ProtocolAnswer::Refuse("a line-up slot that is no hero index");
+    const auto index = slot.get<int32_t>();
+    if (index >= 0 && !owned.contains(index))
+      return ProtocolAnswer::Refuse("the account has no hero " + std::to_string(index));
+    if (index >= 0 && !placed.insert(index).second)
+      return ProtocolAnswer::Refuse("hero " + std::to_string(index) + " is in the line-up twice");
+    team.push_back(index);
+  }
+  if (placed.empty()) return ProtocolAnswer::Refuse("a line-up without a hero");
+  player.Set("CurrentHeroTeam_" + std::to_string(*teamIndex), Json(team).dump());
+  return ProtocolAnswer::Ok(Json::object());
+}
+
 // ---- the revive of a fallen party (1007) and the clear bonus (1009) ----
 
 constexpr const char* ResurrectionAdKey = "Game_Base_AD_Movie_Hero_Resurrection";
@@ -968,6 +996,9 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
       items[std::to_string(record.slot)] = player.HeroRecordOut(record.data, rows);
     return ProtocolAnswer::Ok(Json{{"Items", std::move(items)}});
   });
+
+  requests.SetProtocolHandler(PlayerProtocol::SetHeroLineup,
+                              [content](RequestContext& c) { return SetHeroLineup(c, *content); });
 
   requests.SetProtocolHandler(PlayerProtocol::GetOtherPlayerData, [](RequestContext& c) {
     const auto number = [&c](const char* name) -> std::optional<int64_t> {

@@ -53,6 +53,11 @@ inline constexpr int32_t UpdateUserEnergy = 2000;
 inline constexpr int32_t GetItemBuyInfo = 3000;
 inline constexpr int32_t GetInventoryDataset = 3100;
 inline constexpr int32_t GetHeroDataset = 3200;
+// The line-up of one of the account's hero teams (teamIndex 0 to HeroTeamCount - 1): at most
+// HeroTeamSize slots, each -1 or a hero the account has, no hero twice, at least one hero. Kept as
+// that team ("CurrentHeroTeam_<index>"); the selected team stays as it was.
+inline constexpr int32_t SetHeroLineup = 3202;
+inline constexpr int32_t HeroTeamCount = 10;
 // Another user's hero as other clients show it: the account's nickname ("NickName" user data,
 // empty without one), server, and the key, grade and level of its selected costume's hero (else
 // its first hero; none for an account that has not played yet). Asking never changes the other

@@ -60,6 +60,15 @@ class StageClearReportTest : public NetHubFixture {
       base[key] = Row<MSP_Game_Base>(key);
       base[key]->Var_2 = std::vector<int32_t>{1, 2, 60};
     }
+    // One diamond revive per normal stage, at 10 + 5 x (used + 1); no video revive.
+    for (const auto& [key, value] :
+         {std::pair<const char*, int32_t>{"Game_Base_Hero_Resurrection_ChapterCountMax", 1},
+          {"Game_Base_Hero_Resurrection_ChapterCountMax_AD", 0},
+          {"Game_Base_Hero_Resurrection_Diamond_Base", 10},
+          {"Game_Base_Hero_Resurrection_Diamond_Up", 5}}) {
+      base[key] = Row<MSP_Game_Base>(key);
+      base[key]->Var_2 = std::vector<int32_t>{0, value};
+    }
     Write("Game_Base", serialization::Encode(base));
 
     server::GameServerOptions options;
@@ -276,6 +285,42 @@ TEST_F(StageClearReportTest, TheVideoBonusPaysTheFirstClearTwiceOnce) {
   OpenEntry();
   Show(Result(StageResultType::Fail));
   EXPECT_EQ(std::nullopt, screen->AdBonusKey());
+}
+
+TEST_F(StageClearReportTest, AHeroLineUpTheServerTakesBecomesTheSelectedTeamsLineUp) {
+  store->SetSelectedHeroTeam(0);
+  store->SetCurrentHeroTeam(0, {-1, -1, -1, -1, -1});
+  const auto send = [this](std::vector<int32_t> team) {
+    engine::Task<bool> sent = UI_PopUp_GameResult::Protocol_SetHeroTeamData(std::move(team));
+    EXPECT_TRUE(::nettest::PumpUntil(host, [&] { return sent.IsCompleted(); }));
+    return sent.IsCompleted() && sent.Result();
+  };
+  EXPECT_TRUE(send({0, -1, -1, -1, -1}));
+  EXPECT_EQ((std::vector<int32_t>{0, -1, -1, -1, -1}), store->GetCurrentHeroTeam(0));
+  // A hero twice is refused on the server; the stored team stays.
+  EXPECT_FALSE(send({0, 0, -1, -1, -1}));
+  EXPECT_EQ((std::vector<int32_t>{0, -1, -1, -1, -1}), store->GetCurrentHeroTeam(0));
+}
+
+TEST_F(StageClearReportTest, APartyRevivedForDiamondsPlaysOnAndTheNextCheckOffersNothing) {
+  OpenEntry();
+  const auto check = [this] {
+    engine::Task<std::tuple<int32_t, int32_t, int32_t>> asked = manager->GetCurrentResurrectionType();
+    EXPECT_TRUE(::nettest::PumpUntil(host, [&] { return asked.IsCompleted(); }));
+    return asked.IsCompleted() ? asked.Result() : std::tuple<int32_t, int32_t, int32_t>{-1, -1, -1};
+  };
+  EXPECT_EQ((std::tuple<int32_t, int32_t, int32_t>{2, 0, 0}), check());
+  // After the account's first request, which gives it its starting data.
+  server->Requests().WithStore(
+      [&](server::AccountStore& s) { s.SetPlayerData(account, "Item_ETC_Diamond", "100"); });
+  engine::Task<bool> revive = manager->TryResurrect(false);
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return revive.IsCompleted(); }));
+  EXPECT_TRUE(revive.Result());
+  // The server charged 10 + 5 x 1 and counts the revive: none is left.
+  EXPECT_EQ("85", server->Requests().WithStore([&](server::AccountStore& s) {
+    return s.PlayerData(account, "Item_ETC_Diamond").value_or("");
+  }));
+  EXPECT_EQ((std::tuple<int32_t, int32_t, int32_t>{0, 0, 1}), check());
 }
 
 }  // namespace

@@ -350,3 +350,34 @@ TEST(DropRollerTest, OneSeedRollsTheSameLists) {
 }
 
 }  // namespace
+
+TEST_F(StageEntryRequestsTest, AHeroLineUpOfOwnedHeroesIsKeptAsItsTeam) {
+  const auto lineUp = [this](Json teamIndex, Json equip) {
+    Json body = Header(user);
+    body["teamIndex"] = std::move(teamIndex);
+    body["equipIndex"] = std::move(equip);
+    return Send(PlayerProtocol::SetHeroLineup, body).rCode;
+  };
+  EXPECT_EQ(1, lineUp(0, Json{1, 0, -1, -1, -1}));
+  EXPECT_EQ("[1,0,-1,-1,-1]", Data("CurrentHeroTeam_0"));
+  EXPECT_EQ(1, lineUp(3, Json{-1, 1}));
+  EXPECT_EQ("[-1,1]", Data("CurrentHeroTeam_3"));
+  // The selected team is the stage entry's to change, not the line-up's.
+  EXPECT_EQ("", Data("SelectedHeroTeam"));
+
+  const struct {
+    const char* name;
+    Json teamIndex, equip;
+  } refused[] = {{"a hero the account lacks", 0, Json{0, 7, -1, -1, -1}},
+                 {"a hero twice", 0, Json{0, 0, -1, -1, -1}},
+                 {"no hero at all", 0, Json{-1, -1, -1, -1, -1}},
+                 {"six slots", 0, Json{0, 1, -1, -1, -1, -1}},
+                 {"a slot that is no index", 0, Json{"0", -1}},
+                 {"a team past the last", PlayerProtocol::HeroTeamCount, Json{0}},
+                 {"a negative team", -1, Json{0}},
+                 {"no line-up", 0, Json()}};
+  for (const auto& c : refused) {
+    EXPECT_EQ(2, lineUp(c.teamIndex, c.equip)) << c.name;
+    EXPECT_EQ("[1,0,-1,-1,-1]", Data("CurrentHeroTeam_0")) << c.name;
+  }
+}

@@ -193,9 +193,10 @@ void UIPopUpManager::Hide(std::string_view popUpName) {
   GameUtils::Log("#UIPopUpManager# Hide () " + std::string(popUpName));
   if (const auto it = popUpBufferList.find(popUpName); it != popUpBufferList.end()) {
     engine::Ref<engine::GameObject> object = it->second;
+    // Out of the list before it is switched off: its own hooks may hide it (or others) again.
+    popUpBufferList.erase(it);
     if (object && poolManager && poolManager->IsSpawned(object->transform()))
       poolManager->Despawn(object->transform());
-    popUpBufferList.erase(it);
     if (object)
       if (UIPopUpVisible* view = object->GetComponent<UIPopUpVisible>()) {
         view->Hide();
@@ -208,7 +209,11 @@ void UIPopUpManager::Hide(std::string_view popUpName) {
 void UIPopUpManager::HideAll() {
   if (AppSwitch::IsLog()) GameUtils::Log("#UIPopUpManager# HideAll () ");
   std::vector<std::string> hidden;
-  for (const auto& [name, object] : popUpBufferList) {
+  // A popup switched off may hide popups (itself among them) from its own hooks, which changes
+  // the list: the walk goes over a copy, and one already hidden is passed over.
+  const std::vector<std::pair<std::string, engine::Ref<engine::GameObject>>> open(popUpBufferList.begin(),
+                                                                                  popUpBufferList.end());
+  for (const auto& [name, object] : open) {
     if (object && poolManager && poolManager->IsSpawned(object->transform())) {
       poolManager->Despawn(object->transform());
       hidden.push_back(name);

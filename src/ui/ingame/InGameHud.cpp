@@ -17,6 +17,7 @@
 #include "ui/ingame/ChargeGauge.h"
 #include "ui/ingame/ComponentListField.h"
 #include "ui/ingame/DPadManager.h"
+#include "ui/ingame/GameResultScreen.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/SpectateCamera.h"
 #include "ui/ingame/UIFollowTarget.h"
@@ -235,6 +236,12 @@ void InGameStageScreens::ShowResurrectionRequest(std::function<void()> giveUp, b
   if (giveUp) giveUp();
 }
 
+// Stages without a revive (the plaza, battle royal, temple) end on the lose road.
+void InGameStageScreens::ShowDefeatResult() {
+  if (GameResultManagerLink* results = InGame::GameResultManager())
+    results->SetViewLosePopUp(static_cast<int32_t>(StageResultType::Fail), true);
+}
+
 InGameStageScreens& InGameStageScreens::Link() {
   static InGameStageScreens link;
   return link;
@@ -449,6 +456,7 @@ void RegisterInGameHudComponentTypes() {
   UI_PopUp_ResurrectionRequest::RegisterComponentType();
   UI_Popup_ReturnToMainMenu::RegisterComponentType();
   UI_Popup_ContinuePlaying::RegisterComponentType();
+  RegisterGameResultComponentTypes();
 }
 
 void InstallInGameScreens() {

@@ -70,7 +70,7 @@ class InGameStageScreens final : public StageScreensLink {
   // The top bar's play-limit timer.
   void PauseStageTimer(bool pause) override;
   void ShowResurrectionRequest(std::function<void()> giveUp, bool flag) override;
-  void ShowDefeatResult() override {}
+  void ShowDefeatResult() override;
   void ShowSelectShot(std::function<void()> action) override { Run(action); }
   void ShowSelectShotClearFinalBoss(std::function<void()> action) override { Run(action); }
   void ShowAbilityPopup(int32_t /*abilityCnt*/, bool /*canSelect*/, int32_t /*blessType*/,

@@ -138,14 +138,24 @@ void UI_PopUp_ResurrectionRequest::Awake() {
   WireButton(root, "Panel/Btn_No", [this] { OnCloseButtonClicked(); });
 }
 
-// Switching the offer off while it is open ends the stage as lost.
+// Switching the offer off while it is open ends the stage as lost. A popup that is being
+// destroyed (the hub going away, the app closing) drops the offer instead: the opener's action
+// and the stage it would end may be gone already, and the saved run keeps its revive counts.
 void UI_PopUp_ResurrectionRequest::OnDisable() {
+  engine::GameObject* object = gameObject();
+  if (object && object->IsDestroying()) {
+    DropOffer();
+    return;
+  }
   TimerComplete();
   ResetTimer();
 }
-void UI_PopUp_ResurrectionRequest::OnDestroy() {
-  TimerComplete();
+void UI_PopUp_ResurrectionRequest::OnDestroy() { DropOffer(); }
+
+void UI_PopUp_ResurrectionRequest::DropOffer() {
   ResetTimer();
+  OnCloseAction = nullptr;
+  IsCompleted = true;
 }
 
 engine::Task<void> UI_PopUp_ResurrectionRequest::SetView(std::function<void()> onCloseAction, bool /*flag*/) {

@@ -96,6 +96,8 @@ class UI_PopUp_ResurrectionRequest final : public UI_PopUp_Request {
 
  private:
   void Revive(bool byVideo);
+  // Ends the offer without the loss road, for a popup on its way out.
+  void DropOffer();
   std::optional<int32_t> StoredDiamonds() const;
   engine::Task<void> setView_;
   engine::Task<void> confirm_;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/DeviceClock.h"
+#include "engine/Templates.h"
 #include "engine/Time.h"
 #include "engine/camera/Camera.h"
 
@@ -43,8 +44,11 @@
 #include "core/hub/ShopLinks.h"
 #include "data/save/SaveJson.h"
 #include "data/save/UserSecureDataManager.h"
+#include "net/SignalRManager.h"
 #include "support/TestSupport.h"
 #include "ui/framework/UIPopUpManager.h"
+#include "ui/framework/UIPopUpVisible.h"
+#include "ui/ingame/GameResultScreen.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/SpectateCamera.h"
 #include "ui/ingame/UI_HeroInfoView.h"
@@ -289,11 +293,35 @@ Seen PlayStage(const fs::path& data, const fs::path& lines, const std::string& k
   hooks.afterStage = [&](int code) {
     seen.exit = code;
     LookAround(seen);
+    if (extra.afterStage) extra.afterStage(code);
   };
   const int code = app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
   std::fclose(out);
   if (seen.exit < 0) seen.exit = code;
   return seen;
+}
+
+// Frames after the run, on a hand-moved clock that goes on from the device's: a request out holds
+// the world until its answer is in, as the run's own frames do. True once `done` holds.
+bool FramesUntil(const std::function<bool()>& done, int frames = 900) {
+  engine::Engine& engine = engine::Engine::Get();
+  const double monotonic = engine::Clock().MonotonicSeconds();
+  engine::ManualClock clock(engine::Clock().UtcNow() -
+                            base::TimeSpan(std::llround(monotonic * base::TimeSpan::TicksPerSecond)));
+  clock.AdvanceSeconds(monotonic);
+  engine::ScopedClock scoped(clock);
+  Core* hub = Core::Instance();
+  const auto* client = hub ? dynamic_cast<const SignalRManager*>(hub->signalRManager.Get()) : nullptr;
+  const std::shared_ptr<engine::MainThreadQueue> queue = engine.Dispatcher();
+  for (int frame = 0; frame < frames && !done(); ++frame) {
+    for (int waited = 0; waited < 5000 && client && client->CallsInFlight(); ++waited) {
+      queue->WaitForWork(std::chrono::milliseconds(1));
+      queue->Drain();
+    }
+    clock.AdvanceSeconds(1.0 / 30);
+    engine.Tick();
+  }
+  return done();
 }
 
 class StageScenario : public ::testing::Test {
@@ -879,4 +907,74 @@ TEST_F(StageScenario, EveryStageOfTheSampleChapterEndsInAWinOrALoseOnTenSeeds) {
 }
 
 }  // namespace
+// After a won first clear the result screen leads on: Accept returns to the lobby (with the
+// level-up popup when the report raised the level), Next returns and opens the next stage's card;
+// either way the stars the server granted are kept.
+struct ResultRoad {
+  bool shown = false, nextOffered = false, levelRose = false, arrived = false, levelUpShown = false,
+       resultClosed = false;
+  Seen seen;
+  std::string text;
+};
+
+ResultRoad LeaveTheResult(const fs::path& root, bool next) {
+  ResultRoad road;
+  app::ProgramHooks hooks;
+  hooks.afterStage = [&](int) {
+    Core* hub = Core::Instance();
+    UI_PopUp_GameResult* result = UI_PopUp_GameResult::LastSetUp();
+    auto* view = result ? result->gameObject()->GetComponent<UI_PopUp_GameResultView>() : nullptr;
+    if (!hub || !view) return;
+    road.shown = hub->uiPopUpManager->CheckIsView(UI_PopUp_GameResult::PopUpName);
+    road.nextOffered = view->_nextButton && view->_nextButton->activeSelf();
+    road.levelRose = result->LevelUpRewardData &&
+                     result->LevelUpRewardData->LV_After > result->LevelUpRewardData->LV_before;
+    if (next) {
+      // The stage card is the lobby's; where its screen is not built yet, a bare popup of its
+      // name stands for it.
+      if (!engine::TemplateRegistry::Global().Contains("PopUpPools/UI_PopUp_StageStart"))
+        engine::TemplateRegistry::Global().Register(
+            "PopUpPools/UI_PopUp_StageStart",
+            [](engine::GameObject& root) { root.AddComponent<UIPopUpVisible>(); });
+      view->OnClicked_NextButton();
+      road.arrived = FramesUntil([&] { return hub->uiPopUpManager->CheckIsView("UI_PopUp_StageStart"); });
+    } else {
+      view->OnClicked_AcceptButton();
+      road.arrived = FramesUntil([&] {
+        // The stage's world is kept for the next entry, switched off.
+        MainMenu* lobby = MainMenu::Instance();
+        InGame* stage = InGame::Instance();
+        return lobby && lobby->gameObject()->activeInHierarchy() &&
+               (!stage || !stage->gameObject()->activeInHierarchy());
+      });
+      road.levelUpShown = hub->uiPopUpManager->CheckIsView("UI_PopUp_Levelup_Reward");
+    }
+    road.resultClosed = !hub->uiPopUpManager->CheckIsView(UI_PopUp_GameResult::PopUpName);
+  };
+  road.seen = PlayStage(root / "data", root / "stage.txt", "Chapter1_Stage1", hooks);
+  road.text = ReadAll(root / "stage.txt");
+  return road;
+}
+
+TEST_F(StageScenario, AcceptOnTheResultScreenReturnsToTheLobby) {
+  const ResultRoad road = LeaveTheResult(temp_.path(), false);
+  EXPECT_EQ(0, road.seen.exit) << road.text;
+  EXPECT_TRUE(road.shown);
+  EXPECT_TRUE(road.nextOffered);
+  EXPECT_TRUE(road.arrived);
+  EXPECT_TRUE(road.resultClosed);
+  EXPECT_EQ(road.levelRose, road.levelUpShown);
+  EXPECT_FALSE(road.seen.starClear.empty()) << road.text;
+}
+
+TEST_F(StageScenario, NextOnTheResultScreenOpensTheNextStagesCard) {
+  const ResultRoad road = LeaveTheResult(temp_.path(), true);
+  EXPECT_EQ(0, road.seen.exit) << road.text;
+  EXPECT_TRUE(road.shown);
+  EXPECT_TRUE(road.nextOffered);
+  EXPECT_TRUE(road.arrived);
+  EXPECT_TRUE(road.resultClosed);
+  EXPECT_FALSE(road.seen.starClear.empty()) << road.text;
+}
+
 }  // namespace halvane

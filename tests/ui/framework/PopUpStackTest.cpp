@@ -53,6 +53,15 @@ struct CountingPopUp final : UI_PopUp_Request {
   int shows = 0, hides = 0;
 };
 
+// A popup that, switched off, hides other popups and itself by name, as an open offer does when
+// it ends itself.
+struct HidingOnDisable final : engine::Component {
+  void OnDisable() override {
+    if (UIPopUpManagerLink* popUps = Core::Instance() ? Core::Instance()->uiPopUpManager.Get() : nullptr)
+      for (const char* name : {"UI_Test_B", "UI_Hiding", "UI_Test_D"}) popUps->Hide(name);
+  }
+};
+
 struct Reveal final : engine::Component, RandomBoxRevealLink {
   int32_t state = 0;
   int32_t skipState() const override { return state; }
@@ -175,6 +184,21 @@ TEST_F(PopUpStackTest, HideRaisesTheHideEventAndHideAllDoesNot) {
   EXPECT_EQ(1, popup->hides);
   EXPECT_FALSE(popup->gameObject()->activeSelf());
   EXPECT_FALSE(manager->CheckIsView("UI_Counted"));
+}
+
+TEST_F(PopUpStackTest, HideAllSurvivesAPopupThatHidesOthersAsItGoes) {
+  const std::string path = "PopUpPools/UI_Hiding";
+  engine::TemplateRegistry::Global().Register(path, [](engine::GameObject& root) {
+    root.AddComponent<UIPopUpVisible>();
+    root.AddComponent<HidingOnDisable>();
+  });
+  registered.push_back(path);
+  for (const char* name : {"UI_Test_A", "UI_Test_B", "UI_Hiding", "UI_Test_C", "UI_Test_D"})
+    ASSERT_NE(nullptr, manager->ShowObject(name, true)) << name;
+  manager->HideAll();
+  for (const char* name : {"UI_Test_A", "UI_Test_B", "UI_Hiding", "UI_Test_C", "UI_Test_D"})
+    EXPECT_FALSE(manager->CheckIsView(name)) << name;
+  EXPECT_FALSE(manager->IsViewPopUps());
 }
 
 TEST_F(PopUpStackTest, OpeningPausesAndTheLastBlockingCloseResumes) {

@@ -181,6 +181,31 @@ TEST_F(ResurrectionOfferTest, TheCountDownEndsTheStageOnceAndALaterHideDoesNotAg
   EXPECT_EQ(0, core->userSecureDataManager->GetStageResurrectionCount("Chapter1_Stage3"));
 }
 
+TEST_F(ResurrectionOfferTest, HidingAnOpenOfferLosesButDestroyingItDropsTheOffer) {
+  // Hidden by other means, the open offer ends the stage as lost; destroyed with its owner (the
+  // hub or the app going away), it runs neither the loss nor the opener's action, which may
+  // reach objects already gone, and the saved run keeps its revive count.
+  for (const bool destroy : {false, true}) {
+    server.check = {2, 0, 1};
+    results->losses.clear();
+    giveUps = 0;
+    core->userSecureDataManager->SetStageResurrectionCount("Chapter1_Stage3", 1);
+    UI_PopUp_ResurrectionRequest* offer = Offer();
+    ASSERT_NE(nullptr, offer);
+    ASSERT_TRUE(Open(UI_PopUp_ResurrectionRequest::Name));
+    if (destroy) {
+      engine::DestroyImmediate(offer->gameObject());
+    } else {
+      popUps->HideAll();
+    }
+    Play(5);
+    EXPECT_EQ(destroy ? std::vector<int32_t>{} : std::vector<int32_t>{2}, results->losses) << destroy;
+    EXPECT_EQ(destroy ? 0 : 1, giveUps) << destroy;
+    EXPECT_EQ(destroy ? 1 : 0, core->userSecureDataManager->GetStageResurrectionCount("Chapter1_Stage3"))
+        << destroy;
+  }
+}
+
 TEST_F(ResurrectionOfferTest, ADiamondReviveChargesThePriceAndPlaysOn) {
   server.check = {2, 0, 1};  // one used: 10 + 5 x 2 = 20
   UI_PopUp_ResurrectionRequest* offer = Offer();

@@ -8,6 +8,7 @@
 #include "base/Format.h"
 #include "core/GameUtilsLog.h"
 #include "core/hub/Core.h"
+#include "core/hub/HubLinks.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserDataText.h"
 #include "data/save/UserSecureDataManager.h"
@@ -83,9 +84,10 @@ engine::Ref<UI_PopUp_GameResult>& LastSetUpRef() {
 UI_PopUp_GameResult* UI_PopUp_GameResult::LastSetUp() { return LastSetUpRef().Get(); }
 
 void UI_PopUp_GameResult::RegisterTemplate() {
+  const std::string path = std::string("PopUpPools/") + PopUpName;
+  if (engine::TemplateRegistry::Global().Contains(path)) return;
   engine::TemplateRegistry::Global().Register(
-      std::string("PopUpPools/") + PopUpName,
-      [](engine::GameObject& root) { root.AddComponent<UI_PopUp_GameResult>(); });
+      path, [](engine::GameObject& root) { root.AddComponent<UI_PopUp_GameResult>(); });
 }
 
 void UI_PopUp_GameResult::SetGameResultAndRefresh(std::shared_ptr<StageResultData> inStageResultData,
@@ -98,6 +100,7 @@ void UI_PopUp_GameResult::SetGameResultAndRefresh(std::shared_ptr<StageResultDat
     store->SetData(base::Format("NormalStageLevelRoom_{0}", difficulty), "");
     store->SetData(base::Format("NormalStageLevelFloor_{0}", difficulty), "1");
   }
+  if (views) views->DisableButtons();
   _stageResultData = std::move(inStageResultData);
   OnLoadMainMenu = std::move(onLoadMainMenu);
   reportCode.reset();
@@ -149,6 +152,10 @@ engine::Task<void> UI_PopUp_GameResult::Refresh_Async() {
     }
     co_await CompleteHeroTeam();
   }
+  // The lobby's idle-hunting diorama shows the team as it now is.
+  if (MainMenuLink* lobby = MainMenuLink::Instance())
+    if (lobby->HasAutoPlayActorsViewer()) lobby->AutoPlay_RefreshToAotoPlayActor();
+  if (views) views->ShowRefreshedResult();
   ForceSemiOverlay(false);
   if (engine::GameObject* object = gameObject()) object->SetActive(true);
 }
@@ -342,6 +349,35 @@ engine::Task<void> UI_PopUp_GameResult::GetAdBonusReward_Async() {
   co_await std::move(pending);
   bonusList = bonus;
   UpdateItemView(bonus);
+}
+
+engine::Task<bool> UI_PopUp_GameResult::Protocol_SetHeroTeamData(std::vector<int32_t> equipIndex) {
+  GameUtils::Log("UI_PopUp_GameResult / Protocol_SetHeroTeamData()");
+  SignalRManager* client = Client();
+  UserSecureDataManager* store = Store();
+  if (!client || !store) {
+    GameUtils::Error("UI_PopUp_GameResult / no game-server client for the hero line-up");
+    co_return false;
+  }
+  auto request = RequestBase::GetRequest<REQ_OutGame_Hero_SetLineup>();
+  request.teamIndex = co_await store->GetSelectedHeroTeamAsync();
+  request.equipIndex = equipIndex;
+  const std::optional<RequestRoot> root = RequestRoot::GetRequestRoot(request);
+  if (!root) co_return false;
+  bool taken = false;
+  const int32_t teamIndex = request.teamIndex;
+  auto pending = client->CallProtocolAsync<RES_OutGame_Hero_SetLineup>(
+      *root,
+      [&taken, teamIndex, equipIndex](ResponseCode code, std::optional<RES_OutGame_Hero_SetLineup>) {
+        if (code != ResponseCode::Success) return;
+        taken = true;
+        if (UserSecureDataManager* keys = Store()) keys->SetCurrentHeroTeam(teamIndex, equipIndex);
+        if (MainMenuLink* lobby = MainMenuLink::Instance())
+          if (lobby->HasAutoPlayActorsViewer()) lobby->AutoPlay_RefreshToAotoPlayActor();
+      },
+      NetworkDefine::LoadingType::Full);
+  co_await std::move(pending);
+  co_return taken;
 }
 
 }  // namespace halvane

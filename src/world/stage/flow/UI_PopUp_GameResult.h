@@ -22,6 +22,17 @@ namespace halvane {
 
 class RES_InGame_StageClearResult_v2;
 
+// The result screen's views on the popup (ribbons, stars, cells, buttons), told by the report
+// component beside them when a result is set up and once its report is in.
+class GameResultViewLink {
+ public:
+  virtual ~GameResultViewLink() = default;
+  // A new result: every leading button and panel hidden until the report is in.
+  virtual void DisableButtons() = 0;
+  // The report is in (or could not be sent): the views show this result; the popup is then shown.
+  virtual void ShowRefreshedResult() = 0;
+};
+
 // The end-of-stage screen of normal and pub stages: it reports the result to the game server
 // (1101), which grants the rewards, first-clear flags and user level, and writes the answer's
 // heroes, items and counters into the local stores. The views (ribbons, stars, cells, buttons)
@@ -40,8 +51,8 @@ class UI_PopUp_GameResult : public engine::Component {
     base::OrderedMap<std::string, double> LevelUp_Reward;
   };
 
-  // The popup template "PopUpPools/UI_PopUp_GameResult" with this component; the screens add
-  // their views to it.
+  // The bare popup template "PopUpPools/UI_PopUp_GameResult" with this component only, for a
+  // program without the content's template (which holds the views); the content's one stays.
   static void RegisterTemplate();
 
   // The one set-up call; the opener shows the popup inactive first.
@@ -52,6 +63,8 @@ class UI_PopUp_GameResult : public engine::Component {
   engine::Task<void>& RunningRefresh() { return refresh_; }
   // The result screen last set up with a result, won or lost; none before.
   static UI_PopUp_GameResult* LastSetUp();
+  // The views beside this component on the popup; none on a bare popup.
+  GameResultViewLink* views = nullptr;
 
   std::shared_ptr<StageResultData> _stageResultData;
   std::function<void()> OnLoadMainMenu;
@@ -84,6 +97,10 @@ class UI_PopUp_GameResult : public engine::Component {
   std::vector<MSP_ItemData> bonusList;
   // Each reward cell whose key a listed item has takes that item's count.
   void UpdateItemView(const std::vector<MSP_ItemData>& reward);
+
+  // Sends the hero line-up (3202) of the selected team; on success the team is stored as the
+  // current team of that index. True when the server took it.
+  static engine::Task<bool> Protocol_SetHeroTeamData(std::vector<int32_t> equipIndex);
 
  private:
   engine::Task<void> SendClearResult(bool isClear, OrderedSet<int32_t> gainStars);
