@@ -383,6 +383,8 @@ void UI_PopUp_GameResultView::OnClicked_AcceptButton() {
     result->OnLoadMainMenu = [before = std::move(before), chapter, number] {
       if (before) before();
       if (Core* hub = Core::Instance()) hub->ShowSurveyPopup(chapter, number).Forget();
+      // The lobby may offer its timed package after a won stage; nobody waits for it.
+      if (MainMenuLink* lobby = MainMenuLink::Instance()) lobby->BeginCheckAvailableEvent_AfterInGame();
     };
   }
   ReturnToLobby();
@@ -530,6 +532,8 @@ void LeaveUpgrade(engine::Ref<UI_PopUp_GameResult_Upgrade> upgrade) {
 void OpenHeroDetail(int32_t heroIndex, int32_t tab) {
   if (HeroTabLink::registered) {
     HeroTabLink::registered->JustShowHeroTab();
+  } else if (MainMenuLink* lobby = MainMenuLink::Instance()) {
+    lobby->Footer_JustShowHeroTab();
   } else {
     GameUtils::Warning("UI_PopUp_GameResult_Upgrade: no lobby hero tab to open");
   }

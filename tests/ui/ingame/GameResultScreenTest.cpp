@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "core/hub/HubLinks.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StageSchemas.h"
 #include "data/save/UserSecureDataManager.h"
@@ -66,6 +67,18 @@ struct ResultEquipmentDetail final : engine::Component, EquipmentDescriptionLink
 struct ResultHeroTabRecorder final : HeroTabLink {
   void JustShowHeroTab() override { ++opened; }
   int opened = 0;
+};
+
+// The lobby behind the result: whether its after-stage offer was started.
+struct ResultMainMenuRecorder final : MainMenuLink {
+  void Awake() override { SetInstance(this); }
+  bool HasAutoPlayActorsViewer() const override { return false; }
+  void AutoPlay_RefreshToAotoPlayActor() override {}
+  void AutoPlayViewer_Set3DViewActive(bool) override {}
+  void AutoPlayViewer_SetCustomAmbientLight(bool) override {}
+  void Footer_OnWorldButtonClicked() override {}
+  void BeginCheckAvailableEvent_AfterInGame() override { ++afterStageOffers; }
+  int afterStageOffers = 0;
 };
 
 MSP_ItemData Reward(const std::string& key, double count, const std::string& schema = "Item_ETC") {
@@ -262,6 +275,7 @@ TEST_F(GameResultScreenTest, ARewardCellOpensTheDetailOfItsKind) {
 TEST_F(GameResultScreenTest, AcceptReturnsToTheLobbyWithTheLevelUpOnce) {
   UI_PopUp_GameResultView* view = Show(StageResultType::Win, 1, 30, 0);
   ASSERT_NE(nullptr, view);
+  auto* mainMenu = engine::GameObject::Create("MainMenu")->AddComponent<ResultMainMenuRecorder>();
   report->LevelUpRewardData = UI_PopUp_GameResult::UserLevelUpReward{3, 4, {}};
   view->OnClicked_AcceptButton();
   Run(3);
@@ -270,6 +284,9 @@ TEST_F(GameResultScreenTest, AcceptReturnsToTheLobbyWithTheLevelUpOnce) {
   EXPECT_EQ(1, completions);
   EXPECT_FALSE(report->LevelUpRewardData.has_value());
   EXPECT_EQ("4", core->userSecureDataManager->GetData("UserLevel").str());
+  // A won stage lets the lobby offer its timed package once it is back.
+  EXPECT_EQ(1, mainMenu->afterStageOffers);
+  MainMenuLink::SetInstance(nullptr);
 }
 
 TEST_F(GameResultScreenTest, NextLeadsOnOnlyFromAWinTheServerTook) {
