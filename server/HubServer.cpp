@@ -118,7 +118,8 @@ struct HubServer::Core {
   size_t sessionLimit = SIZE_MAX;
 
   // Server thread only.
-  size_t liveConnections = 0;                                     // accepted sockets not yet closed
+  size_t liveConnections = 0;      // accepted sockets not yet closed
+  size_t idleHttpConnections = 0;  // of those, plain HTTP ones answered and waiting for another request
   std::deque<std::pair<std::string, std::string>> pendingTokens;  // token, connection id
   std::map<std::string, std::shared_ptr<Session>> sessions;
   std::promise<void> allClosed;
@@ -405,9 +406,34 @@ asio::awaitable<void> ServeWebSocket(Core* core, Stream stream, http::request<ht
   core->Forget(id);
 }
 
+// A plain HTTP connection from the moment its answer starts out until its next request is in.
+// It holds no session then: a client's negotiate connection, which it closes (or keeps) once
+// answered, must not count against the WebSocket that the same client opens next, whichever of
+// the two the server hears about first.
+class IdleHttpMark {
+ public:
+  explicit IdleHttpMark(Core* core) : core_(core) {}
+  ~IdleHttpMark() { End(); }
+  IdleHttpMark(const IdleHttpMark&) = delete;
+  IdleHttpMark& operator=(const IdleHttpMark&) = delete;
+  void Begin() {
+    if (!on_) ++core_->idleHttpConnections;
+    on_ = true;
+  }
+  void End() {
+    if (on_) --core_->idleHttpConnections;
+    on_ = false;
+  }
+
+ private:
+  Core* core_;
+  bool on_ = false;
+};
+
 template <class Stream>
 asio::awaitable<void> ServeHttp(Core* core, Stream stream) {
   beast::flat_buffer buffer;
+  IdleHttpMark idle(core);
   for (;;) {
     http::request_parser<http::string_body> parser;
     parser.body_limit(MaxRequestBody);
@@ -415,6 +441,7 @@ asio::awaitable<void> ServeHttp(Core* core, Stream stream) {
     beast::get_lowest_layer(stream).expires_after(HttpIdleBound);
     boost::system::error_code ec;
     co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+    idle.End();
     if (ec) {
       if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
           ec != http::error::end_of_stream) {
@@ -437,6 +464,7 @@ asio::awaitable<void> ServeHttp(Core* core, Stream stream) {
       co_return;
     }
     auto res = core->Route(req);
+    idle.Begin();
     co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
     if (ec || !res.keep_alive()) co_return;
   }
@@ -506,7 +534,7 @@ asio::awaitable<void> Listen(Core* core) {
       continue;
     }
     failing = false;
-    const bool full = core->liveConnections >= core->sessionLimit;
+    const bool full = core->liveConnections - core->idleHttpConnections >= core->sessionLimit;
     ++core->liveConnections;
     asio::co_spawn(core->io, ServeConnection(core, std::move(socket), full), asio::detached);
   }
@@ -590,6 +618,7 @@ bool HubServer::Start() {
     return false;
   }
   c.liveConnections = 0;
+  c.idleHttpConnections = 0;
   c.sessionLimit = std::min(DescriptorRoom(), c.options.maxSessions ? c.options.maxSessions : SIZE_MAX);
   c.keepAliveTimer = std::make_unique<asio::steady_timer>(c.io);
   c.stopping = false;

@@ -2,6 +2,8 @@
 
 #include <future>
 
+#include <nlohmann/json.hpp>
+
 #include "NetTestSupport.h"
 #include "platform/hub/HubProtocol.h"
 #include "server/HubServer.h"
@@ -266,6 +268,17 @@ TEST_F(HubServerTest, ConnectionsPastTheLimitAreToldSoAndTheEndOfEachSessionIsRe
   EXPECT_FALSE(id.get().empty());
   EXPECT_EQ(
       200, nettest::HttpExchange(limited.Port(), "POST", "/halvane_hub/negotiate?negotiateVersion=1").status);
+
+  // A client's negotiate connection, answered and still open, holds no session: the WebSocket the
+  // same client opens next is served, and the one session it holds then fills the server again.
+  nettest::KeptHttpConnection negotiating(limited.Port());
+  const auto answer = negotiating.Exchange("POST", "/halvane_hub/negotiate?negotiateVersion=1");
+  ASSERT_EQ(200, answer.status);
+  const auto token = nlohmann::json::parse(answer.body).at("connectionToken").get<std::string>();
+  nettest::RawWebSocket next(limited.Port(), "/halvane_hub?id=" + token);
+  EXPECT_TRUE(next.Connected());
+  EXPECT_EQ(
+      503, nettest::HttpExchange(limited.Port(), "POST", "/halvane_hub/negotiate?negotiateVersion=1").status);
 }
 
 }  // namespace

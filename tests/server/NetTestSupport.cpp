@@ -60,6 +60,38 @@ HttpAnswer HttpExchange(uint16_t port, const std::string& method, const std::str
   return {static_cast<int>(res.result_int()), res.body()};
 }
 
+struct KeptHttpConnection::Impl {
+  asio::io_context io;
+  tcp::socket socket{io};
+  beast::flat_buffer buffer;
+};
+
+KeptHttpConnection::KeptHttpConnection(uint16_t port) : impl_(std::make_unique<Impl>()) {
+  impl_->socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+  BoundReads(impl_->socket);
+}
+
+KeptHttpConnection::~KeptHttpConnection() = default;
+
+HttpAnswer KeptHttpConnection::Exchange(const std::string& method, const std::string& target,
+                                        const std::vector<std::pair<std::string, std::string>>& headers) {
+  http::request<http::string_body> req;
+  req.method_string(method);
+  req.target(target);
+  req.version(11);
+  req.keep_alive(true);
+  req.set(http::field::host, "127.0.0.1");
+  for (const auto& [k, v] : headers) req.set(k, v);
+  req.prepare_payload();
+  boost::system::error_code ec;
+  http::write(impl_->socket, req, ec);
+  if (ec) return {};
+  http::response<http::string_body> res;
+  http::read(impl_->socket, impl_->buffer, res, ec);
+  if (ec) return {};
+  return {static_cast<int>(res.result_int()), res.body()};
+}
+
 std::string Negotiate(uint16_t port) {
   const auto answer =
       HttpExchange(port, "POST", "/halvane_hub/negotiate?negotiateVersion=1",

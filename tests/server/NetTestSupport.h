@@ -34,6 +34,19 @@ struct HttpAnswer {
 HttpAnswer HttpExchange(uint16_t port, const std::string& method, const std::string& target,
                         const std::vector<std::pair<std::string, std::string>>& headers = {});
 
+// An HTTP/1.1 connection kept open between blocking exchanges, as a browser or a client keeps one.
+class KeptHttpConnection {
+ public:
+  explicit KeptHttpConnection(uint16_t port);
+  ~KeptHttpConnection();
+  HttpAnswer Exchange(const std::string& method, const std::string& target,
+                      const std::vector<std::pair<std::string, std::string>>& headers = {});
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 // A blocking WebSocket peer that sends exactly the bytes a test gives it, as a standard client
 // would put them on the wire. Reads give up after a few seconds instead of hanging.
 class RawWebSocket {

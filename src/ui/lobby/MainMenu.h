@@ -24,6 +24,7 @@ class CanvasScaler;
 
 namespace halvane {
 
+class RandomSource;
 class SequentialProgressBarLink;
 class MainMenu_UI_AutoPlay;
 class MainMenu_UI_Top;
@@ -142,6 +143,10 @@ class MainMenu final : public MainMenuLink {
   static constexpr std::string_view NoNoticeKey = "UI_ToolTip_HaveNoNotice";
   static constexpr std::string_view DailyBonusPopUp = "UI_PopUp_DailyBonus";
   static constexpr const char* InstantAdsGetTimeKey = "Instance_Ads_Reward_Get_Time";
+  // The instant ad's roll draws from a generator of its own (tests script it here): when it rolls
+  // depends on the wall clock, so a draw from the shared generator would shift a seeded stage's
+  // stream by however many rolls the lobby happened to make.
+  static inline RandomSource* instantAdRolls = nullptr;
   static constexpr const char* InstantAdsPassTimeKey = "Instance_Ads_Reward_Pass_Time";
   static constexpr const char* InstantAdsCountKey = "Instance_Ads_Reward_MaxCountDay";
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,12 @@ namespace halvane {
 using shoprules::FindRow;
 
 namespace {
+
+RandomSource& InstantAdRolls() {
+  if (MainMenu::instantAdRolls) return *MainMenu::instantAdRolls;
+  static SeededRandomSource own(std::random_device{}());
+  return own;
+}
 
 constexpr int64_t AfterInGameThrottleTicks = 3 * base::TimeSpan::TicksPerMinute;
 
@@ -313,7 +320,7 @@ engine::Task<void> MainMenu::InstanceAdsReward_Init() {
   const int64_t remainingTicks = baseTicks + static_cast<int64_t>(coolDown) * base::TimeSpan::TicksPerSecond -
                                  GameUtils::GetLocalTime().Ticks();
   if (remainingTicks <= 0) {
-    const bool show = GameUtils::RandomBoolFromPercent(rows->percent);
+    const bool show = GameUtils::RandomBoolFromPercent(InstantAdRolls(), rows->percent);
     if (show) {
       StartInstantAdsTimer(rows->holdingTime, [](MainMenu& lobby) { lobby.HideInstanceAdsReward(true); });
     } else {

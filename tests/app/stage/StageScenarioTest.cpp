@@ -56,6 +56,7 @@
 #include "ui/ingame/UI_Pause.h"
 #include "ui/ingame/UI_SkillAndPotion.h"
 #include "ui/ingame/UI_Top.h"
+#include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu.h"
 #include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"
@@ -919,6 +920,7 @@ struct ResultRoad {
 
 ResultRoad LeaveTheResult(const fs::path& root, bool next) {
   ResultRoad road;
+  bool cardStandIn = false;
   app::ProgramHooks hooks;
   hooks.afterStage = [&](int) {
     Core* hub = Core::Instance();
@@ -932,10 +934,12 @@ ResultRoad LeaveTheResult(const fs::path& root, bool next) {
     if (next) {
       // The stage card is the lobby's; where its screen is not built yet, a bare popup of its
       // name stands for it.
-      if (!engine::TemplateRegistry::Global().Contains("PopUpPools/UI_PopUp_StageStart"))
+      if (!engine::TemplateRegistry::Global().Contains("PopUpPools/UI_PopUp_StageStart")) {
+        cardStandIn = true;
         engine::TemplateRegistry::Global().Register(
             "PopUpPools/UI_PopUp_StageStart",
             [](engine::GameObject& root) { root.AddComponent<UIPopUpVisible>(); });
+      }
       view->OnClicked_NextButton();
       road.arrived = FramesUntil([&] { return hub->uiPopUpManager->CheckIsView("UI_PopUp_StageStart"); });
     } else {
@@ -953,6 +957,11 @@ ResultRoad LeaveTheResult(const fs::path& root, bool next) {
   };
   road.seen = PlayStage(root / "data", root / "stage.txt", "Chapter1_Stage1", hooks);
   road.text = ReadAll(root / "stage.txt");
+  // Later programs in this process start from a clean card: neither its calls nor the bare
+  // popup standing for it outlive this run.
+  if (cardStandIn) engine::TemplateRegistry::Global().Unregister("PopUpPools/UI_PopUp_StageStart");
+  StageStartCardStandIn::Instance().ClearCalls();
+  StageStartCardStandIn::Instance().completion = nullptr;
   return road;
 }
 

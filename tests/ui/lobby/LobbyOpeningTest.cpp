@@ -268,6 +268,7 @@ class InstantAdsTest : public LobbyOpeningTest {
     limits->Var_2 = std::vector<int32_t>{3, 2, 10};
     balance.SetRow(kAdKey, limits);
   }
+  ~InstantAdsTest() override { MainMenu::instantAdRolls = nullptr; }
   void RewardRow(const std::string& key, int32_t value, float ratio = 0, const char* text = "") {
     auto row = Row<MSP_Reward_Base>(key);
     row->Var_int = value;
@@ -283,7 +284,7 @@ class InstantAdsTest : public LobbyOpeningTest {
 
 TEST_F(InstantAdsTest, ARewardTakenAt1000With600sRollsFirstAt1010AndAFailedRollWaitsThePassCoolDown) {
   testsupport::ScriptedRandom rolls(std::vector<double>{0.9, 0.1}, std::vector<int32_t>{});
-  GameUtils::ScopedRandom scoped(&rolls);
+  MainMenu::instantAdRolls = &rolls;
   const int64_t taken = Local();
   store.SetData(MainMenu::InstantAdsGetTimeKey, taken);
   Await(lobby->InstanceAdsReward_Init());
