@@ -110,7 +110,8 @@ std::vector<TextValue> Values(const std::vector<std::string>* args) {
 void FormatKey(engine::TextMeshText* text, std::string_view key, const std::vector<std::string>* args) {
   // No list, an empty one or a missing first entry: the key's text without arguments.
   if (!args || args->empty()) {
-    UiText::I2Format(text, key);
+    // As plain text: a binding would keep the arguments an earlier showing gave the text.
+    UiText::SetLocalizeText(text, GameUtils::I2Format(key));
     return;
   }
   const std::vector<TextValue> values = Values(args);
