@@ -28,6 +28,7 @@
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/ingame/LinkChain.h"
+#include "ui/ingame/RelicScreens.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
 #include "world/stage/flow/GameResultScreens.h"
@@ -1014,6 +1015,7 @@ void InstallTempleScreens() {
     AddScript(UI_PopUp_Mode_Temple_GameResult::Name,
               [](engine::GameObject& root) { root.AddComponent<UI_PopUp_Mode_Temple_GameResult>(); });
   }
+  InstallRelicScreens();
   UI_PopUp_Mode_Temple::RegisterBackKeyOperations();
   UI_PopUp_SpecificTile::RegisterBackKeyOperations();
   UI_Popup_ModeBase_Potion::RegisterBackKeyOperations();
