@@ -1,5 +1,7 @@
 #include "ui/ingame/TempleScreens.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,12 +17,15 @@
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
+#include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "net/SignalRManager.h"
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ItemCells.h"
@@ -29,6 +34,7 @@
 #include "ui/framework/UI_Information.h"
 #include "ui/ingame/LinkChain.h"
 #include "ui/ingame/RelicScreens.h"
+#include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
 #include "world/stage/flow/GameResultScreens.h"
@@ -850,8 +856,125 @@ engine::Task<void> UI_PopUp_Mode_Temple_StageStart::SetView_Async(std::string in
                                                                   std::function<void()> OnYeAction) {
   _onYesButton = std::move(OnYeAction);
   Show(_panel_startButton.Get(), visibleStartKey);
-  if (inStageKey != _stageKey) _stageKey = std::move(inStageKey);
+  if (inStageKey != _stageKey) {
+    _stageKey = std::move(inStageKey);
+    ClearStageInfo();
+    info_ = SetStageItemInfo_Async(_stageKey);
+  }
   co_return;
+}
+
+void UI_PopUp_Mode_Temple_StageStart::ClearStageInfo() {
+  OutGamePools* pool = OutGamePools::Find();
+  for (engine::GameObject* panel : {_panel_rewardItem.Get(), _panel_monsterInfo.Get()}) {
+    if (!panel) continue;
+    engine::Transform* content = panel->transform();
+    for (int32_t i = content->childCount() - 1; i >= 0; --i) {
+      engine::Transform* cell = content->GetChild(i);
+      if (pool && pool->IsSpawned(cell)) {
+        pool->Despawn(cell);
+      } else {
+        cell->SetParent(nullptr, false);
+        engine::Destroy(cell->gameObject());
+      }
+    }
+  }
+}
+
+namespace {
+
+Item_Item* RewardCell(engine::GameObject* panel) {
+  engine::Transform* piece = panel ? SpawnCell(Item_Item::TemplateName, panel->transform()) : nullptr;
+  if (!piece) return nullptr;
+  piece->SetLocalScale(base::Vector3(0.8f, 0.8f, 0.8f));
+  if (auto* rect = piece->gameObject()->GetComponent<engine::RectTransform>()) rect->sizeDelta = {95, 95};
+  return piece->gameObject()->GetComponent<Item_Item>();
+}
+
+RecordPtr<MSP_ItemData> RewardRecord(const std::string& id, const std::string& schema, double count) {
+  auto item = std::make_shared<MSP_ItemData>();
+  item->Key = base::Text(id);
+  item->Schema = base::Text(schema);
+  item->Count = count;
+  return item;
+}
+
+// The possible counts of a repeat reward, written as a JSON list of whole numbers.
+std::vector<float> CountChoices(std::string_view text) {
+  std::vector<float> counts;
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_array())
+    for (const auto& v : doc)
+      if (v.is_number()) counts.push_back(v.get<float>());
+  return counts;
+}
+
+}  // namespace
+
+engine::Task<void> UI_PopUp_Mode_Temple_StageStart::SetStageItemInfo_Async(std::string stageKey) {
+  engine::Ref<UI_PopUp_Mode_Temple_StageStart> self(this);
+  Core* hub = Core::Instance();
+  // The monsters come with the stage's balance package; without one only they are missing.
+  std::optional<MSP_PackageData_StageBalanceData> package;
+  if (auto* server = hub ? dynamic_cast<SignalRManager*>(hub->signalRManager.Get()) : nullptr)
+    package = co_await server->GetPackageData_StageBalanceDataAsync(stageKey, false);
+  if (!self.Get() || self->_stageKey != stageKey) co_return;
+  if (!package) {
+    GameUtils::Error("UI_PopUp_Mode_Temple_StageStart: the balance data of " + stageKey +
+                     " was not refreshed");
+  } else if (package->Monster && self->_panel_monsterInfo) {
+    std::vector<RecordPtr<MSP_Monster>> monsters;
+    for (const auto& [key, monster] : *package->Monster)
+      if (monster) monsters.push_back(monster);
+    std::stable_sort(monsters.begin(), monsters.end(),
+                     [](const auto& a, const auto& b) { return a->Grade > b->Grade; });
+    for (const auto& monster : monsters)
+      if (engine::Transform* piece = SpawnCell("Item_Monster", self->_panel_monsterInfo->transform()))
+        if (auto* cell = piece->gameObject()->GetComponent<Item_Monster>()) cell->SetView(*monster, 1);
+  }
+  MSPManager* balance = hub && hub->mspManager ? hub->mspManager.Get() : nullptr;
+  if (!balance) co_return;
+  const auto& stages = balance->NormalStage();
+  const auto it = stages.find(stageKey);
+  if (it == stages.end() || !it->second) co_return;
+  const RecordPtr<MSP_NormalStage> stage = it->second;
+  bool received = false;
+  if (UserSecureDataManager* store = TempleStore())
+    received = co_await store->GetData_BoolAsync(UserSecureDataManager::GetDataFirstType::LocalDataFirst,
+                                                 "IsStageFirstClearRewardAcquired" + stageKey, false, false);
+  UI_PopUp_Mode_Temple_StageStart* card = self.Get();
+  if (!card || card->_stageKey != stageKey) co_return;
+  if (!received && stage->ClearReward_ItemID) {
+    const auto& ids = *stage->ClearReward_ItemID;
+    // Costumes first, then equipment, then consumables.
+    std::vector<RecordPtr<MSP_ItemData>> costumes, equipment, etc;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      const std::string type = stage->ClearReward_ItemID_Type && i < stage->ClearReward_ItemID_Type->size()
+                                   ? (*stage->ClearReward_ItemID_Type)[i].str()
+                                   : std::string("Item_ETC");
+      const double count = stage->ClearReward_ItemCount && i < stage->ClearReward_ItemCount->size()
+                               ? (*stage->ClearReward_ItemCount)[i]
+                               : 0;
+      auto record = RewardRecord(ids[i].str(), type, count);
+      (type == "Item_ETC" ? etc : type == "Costume" ? costumes : equipment).push_back(std::move(record));
+    }
+    for (const auto* list : {&costumes, &equipment, &etc})
+      for (const auto& record : *list)
+        if (Item_Item* cell = RewardCell(card->_panel_rewardItem.Get())) {
+          cell->SetView(record, record->Schema.str() == "Item_ETC", nullptr);
+          cell->SetView_isFirstReward(true);
+        }
+  }
+  if (stage->RetryClearReward_ItemID) {
+    const auto& ids = *stage->RetryClearReward_ItemID;
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (Item_Item* cell = RewardCell(card->_panel_rewardItem.Get())) {
+        cell->SetView(RewardRecord(ids[i].str(), "Item_ETC", 0), false, nullptr);
+        cell->SetView_isFirstReward(false);
+        if (stage->RetryClearReward_Count && i < stage->RetryClearReward_Count->size())
+          cell->SetView_isCountPreview(CountChoices((*stage->RetryClearReward_Count)[i].str()), "~");
+      }
+  }
 }
 
 void UI_PopUp_Mode_Temple_StageStart::OnClicked_StartStage() {
@@ -1012,6 +1135,13 @@ void InstallTempleScreens() {
               [](engine::GameObject& root) { root.AddComponent<UI_Popup_ModeBase_Potion>(); });
     AddScript(UI_PopUp_Mode_Temple_StageStart::Name,
               [](engine::GameObject& root) { root.AddComponent<UI_PopUp_Mode_Temple_StageStart>(); });
+    AddScript("Item_Monster", [](engine::GameObject& root) {
+      auto* cell = root.AddComponent<Item_Monster>();
+      cell->bossImage = FindObject(&root, "Image_Boss");
+      cell->monsterImage = Find<engine::Image>(&root, "Image_Monster");
+      cell->monsterProperty = Find<engine::Image>(&root, "Image_Property");
+      cell->monsterLevel = Find<engine::TextMeshText>(&root, "Text_Level");
+    });
     AddScript(UI_PopUp_Mode_Temple_GameResult::Name,
               [](engine::GameObject& root) { root.AddComponent<UI_PopUp_Mode_Temple_GameResult>(); });
   }

@@ -253,6 +253,10 @@ class UI_PopUp_Mode_Temple_StageStart final : public UI_PopUp_Request {
 
   engine::Task<void> SetView_Async(std::string inStageKey, bool visibleStartKey,
                                    std::function<void()> OnYeAction);
+  // The stage's monsters (from its balance package) and rewards: the first-clear ones until they
+  // were received, then the repeat ones.
+  engine::Task<void> SetStageItemInfo_Async(std::string stageKey);
+  void ClearStageInfo();
   void OnClicked_StartStage();
   bool IsAliveAnyHeroes() const { return true; }
   static void RegisterBackKeyOperations();
@@ -261,6 +265,9 @@ class UI_PopUp_Mode_Temple_StageStart final : public UI_PopUp_Request {
   engine::Ref<engine::GameObject> _panel_rewardItem, _panel_monsterInfo, _panel_startButton;
   std::string _stageKey;
   std::function<void()> _onYesButton;
+
+ private:
+  engine::Task<void> info_;
 };
 
 // The result of a temple stage "UI_PopUp_Mode_Temple_GameResult".

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "data/balance/MSPManager.h"
+#include "data/balance/StageSchemas.h"
 #include "data/save/UserSecureDataManager.h"
+#include "ui/framework/ItemCells.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/ingame/TempleScreens.h"
 #include "world/stage/Data_InGameResult.h"
@@ -157,6 +160,95 @@ TEST_F(TemplePopupsTest, TheResultShowsItsRibbonsAndPanelsAndRecordsTheTriedFigh
   data->resultType = StageResultType::Win;
   view->SetView(data, nullptr);
   EXPECT_EQ(before, Store().GetTempleTempData());
+}
+
+}  // namespace templepopupstest
+}  // namespace halvane
+
+namespace halvane {
+namespace templepopupstest {
+
+class TempleStageCardTest : public TemplePopupsTest {
+ protected:
+  void SetUp() override {
+    TemplePopupsTest::SetUp();
+    SchemaDictionary<MSP_NormalStage> stages;
+    const auto add = [&stages](const std::string& key, std::vector<base::Text> first,
+                               std::vector<base::Text> repeat) {
+      auto row = std::make_shared<MSP_NormalStage>();
+      row->Key = base::Text(key);
+      row->ClearReward_ItemID_Type = std::vector<base::Text>{};
+      row->ClearReward_ItemCount = std::vector<int32_t>{};
+      for (size_t i = 0; i < first.size(); ++i) {
+        row->ClearReward_ItemID_Type->push_back(base::Text("Item_ETC"));
+        row->ClearReward_ItemCount->push_back(5);
+      }
+      row->ClearReward_ItemID = std::move(first);
+      row->RetryClearReward_Count = std::vector<base::Text>(repeat.size(), base::Text("[1,3]"));
+      row->RetryClearReward_ItemID = std::move(repeat);
+      stages[key] = row;
+    };
+    add("Chapter1_Stage8", {base::Text("Item_ETC_Gold"), base::Text("Item_ETC_Diamond")},
+        {base::Text("Item_ETC_Energy")});
+    add("Chapter1_Stage9", {}, {base::Text("Item_ETC_Gold"), base::Text("Item_ETC_Energy")});
+    core->mspManager->Set_NormalStage(stages);
+    card = popUps->ShowAndGet<UI_PopUp_Mode_Temple_StageStart>(UI_PopUp_Mode_Temple_StageStart::Name, true);
+    ASSERT_NE(nullptr, card);
+  }
+  // The reward cells in order: (key, first-clear mark).
+  std::vector<std::pair<std::string, bool>> Rewards() const {
+    std::vector<std::pair<std::string, bool>> out;
+    engine::Transform* panel = card->_panel_rewardItem->transform();
+    for (int32_t i = 0; i < panel->childCount(); ++i) {
+      engine::GameObject* cell = panel->GetChild(i)->gameObject();
+      if (!cell->activeSelf()) continue;
+      auto* item = cell->GetComponent<Item_Item>();
+      const bool first = item && item->firstrewardObj && item->firstrewardObj->activeSelf();
+      out.emplace_back(item && item->data() ? item->data()->Key.str() : "?", first);
+    }
+    return out;
+  }
+  void Show(const std::string& key, bool start, std::function<void()> onYes = nullptr) {
+    shown = card->SetView_Async(key, start, std::move(onYes));
+    Run(0.05);
+  }
+
+  UI_PopUp_Mode_Temple_StageStart* card = nullptr;
+  engine::Task<void> shown;
+};
+
+TEST_F(TempleStageCardTest, FirstClearRewardsComeBeforeTheRepeatOnesUntilTheyWereReceived) {
+  Show("Chapter1_Stage8", true);
+  using Cells = std::vector<std::pair<std::string, bool>>;
+  EXPECT_EQ((Cells{{"Item_ETC_Gold", true}, {"Item_ETC_Diamond", true}, {"Item_ETC_Energy", false}}),
+            Rewards());
+  // The same stage again keeps its cells; another clears them first.
+  const engine::Transform* firstCell = card->_panel_rewardItem->transform()->GetChild(0);
+  Show("Chapter1_Stage8", false);
+  EXPECT_EQ(3u, Rewards().size());
+  EXPECT_EQ(firstCell, card->_panel_rewardItem->transform()->GetChild(0));
+  EXPECT_FALSE(card->_panel_startButton->activeSelf());
+  Show("Chapter1_Stage9", true);
+  EXPECT_EQ((Cells{{"Item_ETC_Gold", false}, {"Item_ETC_Energy", false}}), Rewards());
+  // Received first-clear rewards leave only the repeat ones.
+  Store().SetData("IsStageFirstClearRewardAcquiredChapter1_Stage8", "True");
+  Show("Chapter1_Stage8", true);
+  EXPECT_EQ((Cells{{"Item_ETC_Energy", false}}), Rewards());
+}
+
+TEST_F(TempleStageCardTest, TheStartRunsItsActionOnceAndWithoutALobbyBothPopupsStay) {
+  int started = 0;
+  Show("Chapter1_Stage8", true, [&] { ++started; });
+  card->OnClicked_StartStage();
+  card->OnClicked_StartStage();
+  EXPECT_EQ(1, started);
+  EXPECT_TRUE(Open(UI_PopUp_Mode_Temple_StageStart::Name));
+  // Closing drops the action.
+  Show("Chapter1_Stage8", true, [&] { ++started; });
+  card->OnCloseButtonClicked();
+  EXPECT_FALSE(Open(UI_PopUp_Mode_Temple_StageStart::Name));
+  card->OnClicked_StartStage();
+  EXPECT_EQ(1, started);
 }
 
 }  // namespace templepopupstest
