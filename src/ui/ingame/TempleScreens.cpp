@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/Format.h"
+#include "battle/stats/StatusPresentation.h"
 #include "core/AppSwitch.h"
 #include "core/CurrencyUtils.h"
 #include "core/GameSoundManager.h"
@@ -847,6 +848,9 @@ void UI_PopUp_Mode_Temple_StageStart::Awake() {
   _panel_rewardItem = FindObject(root, "Panel/Panel_RewardItem");
   _panel_monsterInfo = FindObject(root, "Panel/Panel_MonsterInfo");
   _panel_startButton = FindObject(root, "Panel/Panel_StartButton");
+  _panel_heroes = FindObject(root, "Panel/Panel_Heroes");
+  WireButton(root, "Panel/Button_Camp", [this] { OnClicked_Camp(); });
+  WireButton(root, "Panel/Button_Team", [this] { OnClciked_Team(); });
   WireButton(root, "Panel/Panel_StartButton/Button_Start", [this] { OnClicked_StartStage(); });
   WireButton(root, "Panel/Button_Close", [this] { OnCloseButtonClicked(); });
 }
@@ -856,6 +860,7 @@ engine::Task<void> UI_PopUp_Mode_Temple_StageStart::SetView_Async(std::string in
                                                                   std::function<void()> OnYeAction) {
   _onYesButton = std::move(OnYeAction);
   Show(_panel_startButton.Get(), visibleStartKey);
+  team_ = SetHeroTeam_Async();
   if (inStageKey != _stageKey) {
     _stageKey = std::move(inStageKey);
     ClearStageInfo();
@@ -975,6 +980,74 @@ engine::Task<void> UI_PopUp_Mode_Temple_StageStart::SetStageItemInfo_Async(std::
           cell->SetView_isCountPreview(CountChoices((*stage->RetryClearReward_Count)[i].str()), "~");
       }
   }
+}
+
+TempleHeroScreensLink& TempleHeroScreensLink::Current() {
+  static RecordingTempleHeroScreens standIn;
+  return registered ? *registered : standIn;
+}
+
+void RecordingTempleHeroScreens::ShowTeam(engine::GameObject& /*panel*/,
+                                          const std::vector<RecordPtr<MSP_HeroData>>& slots) {
+  std::string line = "ShowTeam";
+  for (const auto& hero : slots) line += hero ? " " + std::to_string(hero->Index) : std::string(" -");
+  calls.push_back(line);
+}
+
+void RecordingTempleHeroScreens::OpenCamp(const std::vector<RecordPtr<MSP_HeroData>>& heroes) {
+  calls.push_back("OpenCamp " + std::to_string(heroes.size()));
+}
+
+void RecordingTempleHeroScreens::OpenTeam(std::function<void()> onDone) {
+  calls.push_back("OpenTeam");
+  lastOnDone = std::move(onDone);
+}
+
+engine::Task<void> UI_PopUp_Mode_Temple_StageStart::SetHeroTeam_Async() {
+  engine::Ref<UI_PopUp_Mode_Temple_StageStart> self(this);
+  UserSecureDataManager* store = TempleStore();
+  Core* hub = Core::Instance();
+  if (!store || !hub) co_return;
+  const std::vector<int32_t> team = co_await store->GetCurrentHeroTeamAsync();
+  UI_PopUp_Mode_Temple_StageStart* card = self.Get();
+  if (!card) co_return;
+  const auto& heroes = hub->HeroesDataSet();
+  card->_heroDataList.clear();
+  for (const int32_t index : team) {
+    const auto it = index == -1 ? heroes.end() : heroes.find(index);
+    card->_heroDataList.push_back(it != heroes.end() ? it->second : nullptr);
+  }
+  while (card->_heroDataList.size() < static_cast<size_t>(UserSecureDataManager::HeroTeamSize))
+    card->_heroDataList.push_back(nullptr);
+  const bool full = team.size() == static_cast<size_t>(UserSecureDataManager::HeroTeamSize) &&
+                    std::all_of(card->_heroDataList.begin(), card->_heroDataList.end(),
+                                [](const auto& hero) { return hero != nullptr; });
+  if (full && !co_await store->GetData_BoolAsync(UserSecureDataManager::GetDataFirstType::LocalDataFirst,
+                                                 "FirstHeroFullSetData", false, false))
+    store->SetData("FirstHeroFullSetData", "True");
+  card = self.Get();
+  if (!card) co_return;
+  if (card->_panel_heroes)
+    TempleHeroScreensLink::Current().ShowTeam(*card->_panel_heroes, card->_heroDataList);
+  double power = 0;
+  for (const auto& hero : card->_heroDataList)
+    if (hero && hero->Status)
+      for (int32_t kind : {1, 2, 3}) power += GetHeroPower(*hero->Status, kind);
+  UiText::SetLocalizeText(card->_text_Status.Get(), base::Format("{0:N0}", static_cast<int64_t>(power)));
+}
+
+void UI_PopUp_Mode_Temple_StageStart::OnClicked_Camp() {
+  std::vector<RecordPtr<MSP_HeroData>> present;
+  for (const auto& hero : _heroDataList)
+    if (hero) present.push_back(hero);
+  TempleHeroScreensLink::Current().OpenCamp(present);
+}
+
+void UI_PopUp_Mode_Temple_StageStart::OnClciked_Team() {
+  engine::Ref<UI_PopUp_Mode_Temple_StageStart> self(this);
+  TempleHeroScreensLink::Current().OpenTeam([self] {
+    if (UI_PopUp_Mode_Temple_StageStart* card = self.Get()) card->team_ = card->SetHeroTeam_Async();
+  });
 }
 
 void UI_PopUp_Mode_Temple_StageStart::OnClicked_StartStage() {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/GameDefine.h"
+#include "data/balance/MSPBase.h"
+#include "data/balance/MSP_HeroData.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
@@ -243,6 +245,31 @@ class UI_Popup_ModeBase_Potion final : public UI_PopUp_Request {
   engine::Task<void> refresh_;
 };
 
+// What the fight card needs of the hero screens: the shared hero cells it shows the team in, and
+// the camp and team editors. A recording stand-in answers until the hero screens register theirs.
+class TempleHeroScreensLink {
+ public:
+  virtual ~TempleHeroScreensLink() = default;
+  // The team's slots in order, a missing hero as none (an empty slot).
+  virtual void ShowTeam(engine::GameObject& panel, const std::vector<RecordPtr<MSP_HeroData>>& slots) = 0;
+  // "UI_PopUp_StageStart_SelectCamp" with the team's heroes.
+  virtual void OpenCamp(const std::vector<RecordPtr<MSP_HeroData>>& heroes) = 0;
+  // "UI_PopUp_StageStart_SelectHero"; onDone runs when the team may have changed.
+  virtual void OpenTeam(std::function<void()> onDone) = 0;
+
+  static TempleHeroScreensLink& Current();
+  static inline TempleHeroScreensLink* registered = nullptr;
+};
+
+class RecordingTempleHeroScreens final : public TempleHeroScreensLink {
+ public:
+  void ShowTeam(engine::GameObject& panel, const std::vector<RecordPtr<MSP_HeroData>>& slots) override;
+  void OpenCamp(const std::vector<RecordPtr<MSP_HeroData>>& heroes) override;
+  void OpenTeam(std::function<void()> onDone) override;
+  std::vector<std::string> calls;
+  std::function<void()> lastOnDone;
+};
+
 // The card of a temple fight "UI_PopUp_Mode_Temple_StageStart": its start button records the try.
 class UI_PopUp_Mode_Temple_StageStart final : public UI_PopUp_Request {
  public:
@@ -257,17 +284,23 @@ class UI_PopUp_Mode_Temple_StageStart final : public UI_PopUp_Request {
   // were received, then the repeat ones.
   engine::Task<void> SetStageItemInfo_Async(std::string stageKey);
   void ClearStageInfo();
+  // The current team's heroes and power; a full team of five sets "FirstHeroFullSetData" once.
+  engine::Task<void> SetHeroTeam_Async();
+  void OnClicked_Camp();
+  void OnClciked_Team();
   void OnClicked_StartStage();
   bool IsAliveAnyHeroes() const { return true; }
   static void RegisterBackKeyOperations();
 
   engine::Ref<engine::TextMeshText> _text_Status;
   engine::Ref<engine::GameObject> _panel_rewardItem, _panel_monsterInfo, _panel_startButton;
+  engine::Ref<engine::GameObject> _panel_heroes;
+  std::vector<RecordPtr<MSP_HeroData>> _heroDataList;
   std::string _stageKey;
   std::function<void()> _onYesButton;
 
  private:
-  engine::Task<void> info_;
+  engine::Task<void> info_, team_;
 };
 
 // The result of a temple stage "UI_PopUp_Mode_Temple_GameResult".

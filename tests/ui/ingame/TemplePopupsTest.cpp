@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StageSchemas.h"
 #include "data/save/UserSecureDataManager.h"
@@ -249,6 +250,65 @@ TEST_F(TempleStageCardTest, TheStartRunsItsActionOnceAndWithoutALobbyBothPopupsS
   EXPECT_FALSE(Open(UI_PopUp_Mode_Temple_StageStart::Name));
   card->OnClicked_StartStage();
   EXPECT_EQ(1, started);
+}
+
+}  // namespace templepopupstest
+}  // namespace halvane
+
+namespace halvane {
+namespace templepopupstest {
+
+class TempleTeamTest : public TemplePopupsTest {
+ protected:
+  void SetUp() override {
+    TemplePopupsTest::SetUp();
+    TempleHeroScreensLink::registered = &screens;
+    Core::HeroSet heroes;
+    for (int32_t i = 1; i <= 5; ++i) {
+      auto hero = std::make_shared<MSP_HeroData>();
+      hero->Index = i;
+      hero->Status = std::make_shared<MSP_Status>();
+      heroes[i] = hero;
+    }
+    core->SetHeroesDataSet(heroes);
+    card = popUps->ShowAndGet<UI_PopUp_Mode_Temple_StageStart>(UI_PopUp_Mode_Temple_StageStart::Name, true);
+    ASSERT_NE(nullptr, card);
+  }
+  void TearDown() override {
+    TempleHeroScreensLink::registered = nullptr;
+    TemplePopupsTest::TearDown();
+  }
+  void ShowTeam(std::vector<int32_t> team) {
+    Store().SetCurrentHeroTeam(Store().GetSelectedHeroTeam(), team);
+    shown = card->SetView_Async("Chapter1_Stage8", true, nullptr);
+    Run(0.05);
+  }
+  bool FullSetFlag() { return Store().GetData("FirstHeroFullSetData").str() == "True"; }
+
+  RecordingTempleHeroScreens screens;
+  UI_PopUp_Mode_Temple_StageStart* card = nullptr;
+  engine::Task<void> shown;
+};
+
+TEST_F(TempleTeamTest, EmptySlotsShowEmptyCellsAndAFullTeamSetsTheFlagOnce) {
+  // A slot of a hero the player no longer has counts as empty too.
+  ShowTeam({1, -1, 3, 9, -1});
+  ASSERT_FALSE(screens.calls.empty());
+  EXPECT_EQ("ShowTeam 1 - 3 - -", screens.calls.back());
+  EXPECT_FALSE(FullSetFlag());
+  ShowTeam({1, 2, 3, 4, 5});
+  EXPECT_EQ("ShowTeam 1 2 3 4 5", screens.calls.back());
+  EXPECT_TRUE(FullSetFlag());
+  // The camp editor gets the present heroes only; the team editor's completion shows the team again.
+  ShowTeam({2, -1, -1, -1, -1});
+  card->OnClicked_Camp();
+  EXPECT_EQ("OpenCamp 1", screens.calls.back());
+  card->OnClciked_Team();
+  EXPECT_EQ("OpenTeam", screens.calls.back());
+  Store().SetCurrentHeroTeam(Store().GetSelectedHeroTeam(), {4, 5, -1, -1, -1});
+  screens.lastOnDone();
+  Run(0.05);
+  EXPECT_EQ("ShowTeam 4 5 - - -", screens.calls.back());
 }
 
 }  // namespace templepopupstest
