@@ -994,6 +994,50 @@ void RecordingTempleHeroScreens::ShowTeam(engine::GameObject& /*panel*/,
   calls.push_back(line);
 }
 
+void RecordingTempleHeroScreens::ShowHero(engine::GameObject& /*cell*/, const RecordPtr<MSP_HeroData>& hero) {
+  calls.push_back("ShowHero " + (hero ? std::to_string(hero->Index) : std::string("-")));
+}
+
+// ---- a side mode's actor cell ----
+
+ModeItem_ActorInfo::ModeItem_HeroInfoData::ModeItem_HeroInfoData(RecordPtr<MSP_HeroData> hero, float maxHp,
+                                                                 float inHp)
+    : heroDataData(std::move(hero)) {
+  maxhp = maxHp;
+  hp = inHp;
+  if (heroDataData) status = heroDataData->Status;
+}
+
+ModeItem_ActorInfo::ModeItem_MonsterInfoData::ModeItem_MonsterInfoData(RecordPtr<MSP_Monster> monster,
+                                                                       float maxHp, float inHp)
+    : monsterData(std::move(monster)) {
+  maxhp = maxHp;
+  hp = inHp;
+}
+
+void ModeItem_ActorInfo::Awake() {
+  engine::GameObject* root = gameObject();
+  _itemHero = FindObject(root, "Item_Hero");
+  _panel_disable = FindObject(root, "Panel_Disable");
+  _hpslider = Find<engine::Slider>(root, "Slider_HP");
+  _skillSlider = Find<engine::Slider>(root, "Slider_Skill");
+}
+
+void ModeItem_ActorInfo::SetView(std::shared_ptr<ModeItem_ActorInfoData> data) {
+  if (!data) return;
+  _actorInfoData = std::move(data);
+  if (const auto* hero = dynamic_cast<const ModeItem_HeroInfoData*>(_actorInfoData.get()); hero && _itemHero)
+    TempleHeroScreensLink::Current().ShowHero(*_itemHero, hero->heroDataData);
+  if (_hpslider) {
+    _hpslider->maxValue = _actorInfoData->maxhp;
+    _hpslider->SetValue(_actorInfoData->hp);
+  }
+  if (_skillSlider) {
+    _skillSlider->maxValue = _actorInfoData->maxMana;
+    _skillSlider->SetValue(_actorInfoData->mana);
+  }
+}
+
 void RecordingTempleHeroScreens::OpenCamp(const std::vector<RecordPtr<MSP_HeroData>>& heroes) {
   calls.push_back("OpenCamp " + std::to_string(heroes.size()));
 }
@@ -1215,6 +1259,8 @@ void InstallTempleScreens() {
       cell->monsterProperty = Find<engine::Image>(&root, "Image_Property");
       cell->monsterLevel = Find<engine::TextMeshText>(&root, "Text_Level");
     });
+    AddScript(ModeItem_ActorInfo::TemplateName,
+              [](engine::GameObject& root) { root.AddComponent<ModeItem_ActorInfo>(); });
     AddScript(UI_PopUp_Mode_Temple_GameResult::Name,
               [](engine::GameObject& root) { root.AddComponent<UI_PopUp_Mode_Temple_GameResult>(); });
   }

@@ -12,11 +12,13 @@
 #include "core/GameDefine.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/MSP_HeroData.h"
+#include "data/balance/MonsterSchemas.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
 #include "ui/framework/UI_PopUp_Request.h"
 #include "world/stage/flow/GameResultManager.h"
@@ -252,6 +254,8 @@ class TempleHeroScreensLink {
   virtual ~TempleHeroScreensLink() = default;
   // The team's slots in order, a missing hero as none (an empty slot).
   virtual void ShowTeam(engine::GameObject& panel, const std::vector<RecordPtr<MSP_HeroData>>& slots) = 0;
+  // One hero cell (a side mode's actor cell) showing the hero.
+  virtual void ShowHero(engine::GameObject& cell, const RecordPtr<MSP_HeroData>& hero) = 0;
   // "UI_PopUp_StageStart_SelectCamp" with the team's heroes.
   virtual void OpenCamp(const std::vector<RecordPtr<MSP_HeroData>>& heroes) = 0;
   // "UI_PopUp_StageStart_SelectHero"; onDone runs when the team may have changed.
@@ -264,10 +268,39 @@ class TempleHeroScreensLink {
 class RecordingTempleHeroScreens final : public TempleHeroScreensLink {
  public:
   void ShowTeam(engine::GameObject& panel, const std::vector<RecordPtr<MSP_HeroData>>& slots) override;
+  void ShowHero(engine::GameObject& cell, const RecordPtr<MSP_HeroData>& hero) override;
   void OpenCamp(const std::vector<RecordPtr<MSP_HeroData>>& heroes) override;
   void OpenTeam(std::function<void()> onDone) override;
   std::vector<std::string> calls;
   std::function<void()> lastOnDone;
+};
+
+// A cell for an actor of a side mode: its hero cell, HP bar and skill bar.
+class ModeItem_ActorInfo final : public engine::Component {
+ public:
+  static constexpr std::string_view TemplateName = "ModeItem_ActorInfo";
+  struct ModeItem_ActorInfoData {
+    float hp = 0, maxhp = 0, mana = 0, maxMana = 0;
+    RecordPtr<MSP_Status> status;
+    virtual ~ModeItem_ActorInfoData() = default;
+  };
+  struct ModeItem_HeroInfoData final : ModeItem_ActorInfoData {
+    RecordPtr<MSP_HeroData> heroDataData;
+    ModeItem_HeroInfoData(RecordPtr<MSP_HeroData> hero, float maxHp, float inHp);
+  };
+  struct ModeItem_MonsterInfoData final : ModeItem_ActorInfoData {
+    RecordPtr<MSP_Monster> monsterData;
+    ModeItem_MonsterInfoData(RecordPtr<MSP_Monster> monster, float maxHp, float inHp);
+  };
+
+  void Awake() override;
+  void SetView(std::shared_ptr<ModeItem_ActorInfoData> data);
+  void Refresh() {}
+  const std::shared_ptr<ModeItem_ActorInfoData>& actorInfoData() const { return _actorInfoData; }
+
+  engine::Ref<engine::GameObject> _itemHero, _panel_disable;
+  engine::Ref<engine::Slider> _hpslider, _skillSlider;
+  std::shared_ptr<ModeItem_ActorInfoData> _actorInfoData;
 };
 
 // The card of a temple fight "UI_PopUp_Mode_Temple_StageStart": its start button records the try.

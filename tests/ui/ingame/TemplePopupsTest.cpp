@@ -311,5 +311,27 @@ TEST_F(TempleTeamTest, EmptySlotsShowEmptyCellsAndAFullTeamSetsTheFlagOnce) {
   EXPECT_EQ("ShowTeam 4 5 - - -", screens.calls.back());
 }
 
+TEST_F(TempleTeamTest, AnActorCellShowsItsHeroAndBarsAndIgnoresAMissingRecord) {
+  engine::GameObject* made = engine::Instantiate("PopUpPools/ModeItem_ActorInfo", nullptr);
+  auto* cell = made ? made->GetComponent<ModeItem_ActorInfo>() : nullptr;
+  ASSERT_NE(nullptr, cell);
+  auto hero =
+      std::make_shared<ModeItem_ActorInfo::ModeItem_HeroInfoData>(core->HeroesDataSet()[2], 500.f, 125.f);
+  hero->maxMana = 10;
+  hero->mana = 4;
+  cell->SetView(hero);
+  EXPECT_EQ("ShowHero 2", screens.calls.back());
+  EXPECT_FLOAT_EQ(500, cell->_hpslider->maxValue);
+  EXPECT_FLOAT_EQ(125, cell->_hpslider->value());
+  EXPECT_FLOAT_EQ(4, cell->_skillSlider->value());
+  cell->SetView(nullptr);
+  EXPECT_EQ(hero, cell->actorInfoData());
+  // A monster's record fills the bars without a hero.
+  const size_t calls = screens.calls.size();
+  cell->SetView(std::make_shared<ModeItem_ActorInfo::ModeItem_MonsterInfoData>(nullptr, 80.f, 80.f));
+  EXPECT_EQ(calls, screens.calls.size());
+  EXPECT_FLOAT_EQ(80, cell->_hpslider->value());
+}
+
 }  // namespace templepopupstest
 }  // namespace halvane
