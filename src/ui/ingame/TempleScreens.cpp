@@ -182,8 +182,14 @@ void Mode_Temple_TileItem::Refresh() {
     if (icon) _image_OnObject->sprite = _tileData->tileIcon;
     Show(_image_OnObject.Get(), icon);
   }
+  const auto highlight = [this](bool on) {
+    if (_image_HightLight) Show(_image_HightLight->gameObject(), on);
+  };
   if (HasState(state, Temple_TileState::Invisible)) {
+    // Nothing of a tile out of play is drawn: an arrow it had as a choice would float over the gap.
     Show(_image_BG.Get(), false);
+    Show(_obj_select_arrow.Get(), false);
+    highlight(false);
     return;
   }
   if (_image_BG) {
@@ -192,7 +198,7 @@ void Mode_Temple_TileItem::Refresh() {
     Show(_image_BG.Get(), !sprite.empty());
   }
   Show(_obj_select_arrow.Get(), HasState(state, Temple_TileState::Choose));
-  Show(_image_HightLight.Get(), HasState(state, Temple_TileState::OnPlayer));
+  highlight(HasState(state, Temple_TileState::OnPlayer));
 }
 
 void Mode_Temple_TileItem::OnClickedButton() {

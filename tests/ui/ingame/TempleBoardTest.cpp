@@ -1,6 +1,13 @@
 // The temple board: the floor laid into rows, the fog and choices around the token, what each
 // tile does when tapped, the fight's record and its application when the board is shown again.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 #include <string>
 #include <utility>
@@ -8,6 +15,8 @@
 
 #include "data/save/UserSecureDataManager.h"
 #include "engine/ui/UiDriver.h"
+#include "platform/window/GameWindow.h"
+#include "support/TestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/framework/UI_Information.h"
@@ -135,7 +144,7 @@ TEST_F(TempleBoardTest, TheFirstOpeningPutsTheTokenOnTheStartAndLiftsTheFogAbove
   Mode_Temple_TileItem* start = board->GetPlayerTile({0, 8});
   EXPECT_EQ(start->transform(), board->_playerUnit->transform()->parent());
   EXPECT_TRUE(board->_playerUnit->activeSelf());
-  EXPECT_TRUE(start->_image_HightLight->enabled());
+  EXPECT_TRUE(start->_image_HightLight->gameObject()->activeSelf());
   EXPECT_TRUE(board->GetPlayerTile({1, 7})->_obj_select_arrow->activeSelf());
   EXPECT_FALSE(board->GetPlayerTile({0, 6})->_obj_select_arrow->activeSelf());
   // The start row's unused cells are not drawn.
@@ -272,6 +281,42 @@ TEST_F(TempleBoardTest, TheCountdownRunsToTheGameDaysMidnightTwoDaysAhead) {
   ShowBoard();
   popUps->Hide(UI_PopUp_Mode_Temple::Name);
   EXPECT_TRUE(board->_remainTimer.IsDisposed());
+}
+
+TEST_F(TempleBoardTest, TheBoardIsDrawnWithTheTokensRowAndItsChoices) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  ShowBoard();
+  for (int i = 0; i < 5; ++i) {
+    window->PumpEvents(host.engine());
+    host.Step(0.01);
+    window->DrawFrame();
+  }
+  testsupport::TempDir temp;
+  const std::filesystem::path file = temp.path() / "temple-board.png";
+  ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  ASSERT_NE(nullptr, loaded);
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  // Near a tile's lower left corner, clear of its icon, highlight and arrow.
+  auto pixel = [&](int x, int y) {
+    const std::string path =
+        std::string(BoardPath) + "ScrollView/Content/Row_" + std::to_string(y) + "/Tile_" + std::to_string(x);
+    const auto rect = engine::UiDriver::ScreenRect(path);
+    EXPECT_TRUE(rect) << path;
+    const int px = rect ? static_cast<int>(rect->x + 4) : 0;
+    const int py = rect ? picture->h - 1 - static_cast<int>(rect->y + 4) : 0;
+    const auto* p = static_cast<const uint8_t*>(picture->pixels) + py * picture->pitch + px * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(pixel(0, 7), pixel(1, 7)) << "the two choices look alike";
+  EXPECT_NE(pixel(0, 8), pixel(1, 8)) << "the start tile is drawn, the rest of its row is not";
+  SDL_FreeSurface(picture);
 }
 
 }  // namespace templeboardtest
