@@ -335,6 +335,8 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
   lobby->afterFirstDownloads = startTheClocks;
   lobby->firstEntryStageType = stageType;
   GameResultScreens::ForgetTempleResult();
+  // A temple floor is fought from a tile of the temple board, whose fight card records the try.
+  if (stageType == StageType::Temple) store.SetTempleTempData(true, false, 0, 7);
   // A lobby that has built the world already takes the later road, which has no downloads hook.
   if (lobby->isInitialized()) startTheClocks();
   lobby->OnStageStartAccepted(chapter, stage, true);
@@ -484,6 +486,10 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     // A temple floor ends in the temple's own result, not the Normal road's report.
     const bool won = temple->kind == StageResultRecord::Kind::Win;
     print(std::string("Temple result: ") + (won ? "Win" : "Fail") + " of " + stageKey);
+    // What the board applies when next shown: a won try moves its token onto the fight's tile.
+    if (const std::optional<TempleTempData> record = store.GetTempleTempData())
+      print(base::Format("Temple record: tried {0}, cleared {1}", record->IsTry ? "yes" : "no",
+                         record->IsClear ? "yes" : "no"));
     print((won ? "Win: " : "Lose: ") + stageKey +
           (won        ? ""
            : timedOut ? " (time out)"

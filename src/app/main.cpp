@@ -73,6 +73,7 @@
 #include "ui/ingame/CardBoardScreens.h"
 #include "ui/ingame/InGameHud.h"
 #include "ui/ingame/SelectShotScreens.h"
+#include "ui/ingame/TempleScreens.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenuReturn.h"
 #include "world/maps/StageMap.h"
@@ -539,6 +540,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallSelectShotScreens();
   // The card boards and the boss choices answer the map NPCs' boards and the final-boss choice.
   InstallCardBoardScreens();
+  // The temple side mode's board, tile popups, fight card and result.
+  InstallTempleScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {

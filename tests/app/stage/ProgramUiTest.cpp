@@ -42,6 +42,7 @@
 #include "ui/framework/UI_Information.h"
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/framework/UI_PopUp_Request.h"
+#include "ui/ingame/TempleScreens.h"
 
 namespace halvane {
 namespace {
@@ -318,6 +319,55 @@ TEST_F(ProgramUi, AShopButtonLockedOnANewAccountShowsItsConditionUntilTheStageIs
   EXPECT_EQ("Locked", flashText);
   EXPECT_TRUE(toastClosed);
   EXPECT_EQ(1, opened);
+}
+
+}  // namespace
+}  // namespace halvane
+
+namespace halvane {
+namespace {
+
+// The running program's temple board: opened by name over the lobby, a choosable monster tile
+// tapped opens the fight card, and its start records the try and closes both popups.
+TEST_F(ProgramUi, TheTempleBoardOpensOverTheLobbyAndItsFightCardRecordsTheTry) {
+  bool built = false, cardOpened = false, closed = false;
+  std::optional<TempleTempData> record;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Core* core = Core::Instance();
+    core->userSecureDataManager->InitTempData();
+    auto* board = core->uiPopUpManager->ShowAndGet<UI_PopUp_Mode_Temple>(UI_PopUp_Mode_Temple::Name, true);
+    ASSERT_TRUE(board);
+    engine::Task<void> opening = board->SetView({0});
+    engine.Tick();
+    engine.Tick();
+    built = board->_tileGroups.size() == 9 && board->PlayerPos() == TemplePos{0, 8};
+    int monster = -1;
+    for (int x = 0; x < 2; ++x)
+      if (board->GetPlayerTileData({x, 7})->tileType == Temple_TileType::NormalMonster) monster = x;
+    ASSERT_GE(monster, 0);
+    engine::UiDriver finger;
+    ASSERT_TRUE(finger.Tap(PathOf(board->gameObject()) + "/Panel/ScrollView/Content/Row_7/Tile_" +
+                           std::to_string(monster)));
+    engine.Tick();
+    cardOpened = core->uiPopUpManager->CheckIsView(UI_PopUp_Mode_Temple_StageStart::Name);
+    engine::GameObject* open = core->uiPopUpManager->GetOpen(UI_PopUp_Mode_Temple_StageStart::Name);
+    auto* card = open ? open->GetComponent<UI_PopUp_Mode_Temple_StageStart>() : nullptr;
+    ASSERT_TRUE(card);
+    card->OnClicked_StartStage();
+    engine.Tick();
+    record = core->userSecureDataManager->GetTempleTempData();
+    closed = !core->uiPopUpManager->CheckIsView(UI_PopUp_Mode_Temple::Name) &&
+             !core->uiPopUpManager->CheckIsView(UI_PopUp_Mode_Temple_StageStart::Name);
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_TRUE(built);
+  EXPECT_TRUE(cardOpened);
+  ASSERT_TRUE(record);
+  EXPECT_TRUE(record->IsTry);
+  EXPECT_FALSE(record->IsClear);
+  EXPECT_EQ(7, record->TryPosY);
+  EXPECT_TRUE(closed);
 }
 
 }  // namespace

@@ -874,6 +874,12 @@ TEST_F(StageScenario, EveryStageOfTheSampleChapterEndsInAWinOrALoseOnTenSeeds) {
       EXPECT_TRUE(WithPrefix(lines, "Connection: lost").empty()) << text;
       const bool temple = key == "Chapter1_Stage8";
       EXPECT_EQ(temple, !WithPrefix(lines, "Temple result: ").empty()) << text;
+      // The temple's result records the board's try as cleared exactly when the floor was won.
+      if (temple) {
+        EXPECT_EQ(std::vector<std::string>{won ? "tried yes, cleared yes" : "tried yes, cleared no"},
+                  WithPrefix(lines, "Temple record: "))
+            << text;
+      }
       EXPECT_EQ(temple, text.find(", a temple floor)") != std::string::npos) << text;
       Tally& tally = tallies[key];
       (won ? tally.wins : tally.losses) += 1;

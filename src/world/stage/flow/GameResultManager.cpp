@@ -150,12 +150,9 @@ void GameResultManager::SetViewLosePopUp(int32_t resultType, bool /*goMainMenu*/
           hub->uiPopUpManager
               ? hub->uiPopUpManager->ShowAndGet<TempleResultScreenLink>(TempleResultPopUp, true)
               : nullptr;
-      if (screen) {
-        screen->SetView(std::move(data), nullptr);
-      } else {
-        // The temple mode's popup is still to come: its record is kept as the clear's is.
-        GameResultScreens::KeepTempleResult({StageResultRecord::Kind::Fail, stage, *Shared(), {}});
-      }
+      // The record is kept as the clear's is, so the headless run tells a temple loss too.
+      GameResultScreens::KeepTempleResult({StageResultRecord::Kind::Fail, stage, *Shared(), {}});
+      if (screen) screen->SetView(std::move(data), nullptr);
     }
   } catch (const std::exception& e) {
     GameUtils::LogException(e);
