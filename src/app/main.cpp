@@ -75,6 +75,7 @@
 #include "ui/ingame/SelectShotScreens.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenuReturn.h"
+#include "ui/shop/ShopScreens.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -539,6 +540,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallSelectShotScreens();
   // The card boards and the boss choices answer the map NPCs' boards and the final-boss choice.
   InstallCardBoardScreens();
+  // The shop window, the mini shop and the purchase popups answer the hub's shop rules.
+  InstallShopScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {

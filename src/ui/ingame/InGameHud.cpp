@@ -1,4 +1,5 @@
 #include "ui/ingame/InGameHud.h"
+#include "ui/shop/ShopScreens.h"
 
 #include <string>
 #include <utility>
@@ -449,6 +450,8 @@ void RegisterInGameHudComponentTypes() {
   UI_PopUp_ResurrectionRequest::RegisterComponentType();
   UI_Popup_ReturnToMainMenu::RegisterComponentType();
   UI_Popup_ContinuePlaying::RegisterComponentType();
+  // The shop's popups share the UI template folder too.
+  RegisterShopComponentTypes();
 }
 
 void InstallInGameScreens() {
