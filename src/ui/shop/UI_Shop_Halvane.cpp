@@ -240,6 +240,8 @@ void UI_Shop_ItemGroup_Halvane::Awake() {
 }
 
 void UI_Shop_ItemGroup_Halvane::SetView(int32_t groupType, const ShopRows& rows) {
+  // A recycled or new element may be filled before it wakes.
+  Awake();
   _groupType = groupType;
   SetGroupInfo();
   DespawnItems();

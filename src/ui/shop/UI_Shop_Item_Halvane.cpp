@@ -85,7 +85,12 @@ std::optional<std::string> ShopSaleLabel(float sale) {
   return std::to_string(percent) + "%";
 }
 
-void UI_Shop_Item_Halvane::Awake() {
+void UI_Shop_Item_Halvane::Awake() { Bind(); }
+
+// A cell made under an inactive row is drawn before it wakes: its widgets are found on first use.
+void UI_Shop_Item_Halvane::Bind() {
+  if (bound_) return;
+  bound_ = true;
   engine::GameObject* root = gameObject();
   img_icon = CellChild<engine::Image>(root, "Img_Icon");
   img_BG = CellChild<engine::Image>(root, "Img_BG");
@@ -202,6 +207,7 @@ void UI_Shop_Item_Halvane::DrawRemainCount(const MSP_Shop& product, engine::Text
 }
 
 void UI_Shop_Item_Halvane::SetView(const RecordPtr<MSP_Shop>& product) {
+  Bind();
   DisposeTimer();
   _data = product;
   _onComplete = nullptr;

@@ -92,8 +92,10 @@ class UI_Shop_Item_Halvane final : public engine::Component {
   void StartAdPoll();
   engine::Task<void> RefreshFromServer();
   void DisposeTimer();
+  void Bind();
 
   engine::Subscription _disposable;
+  bool bound_ = false;
 };
 
 // The remaining-purchases text's last word marked red once the count is used up.
