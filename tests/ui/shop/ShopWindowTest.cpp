@@ -369,6 +369,16 @@ TEST_F(ShopScreenTest, TheMiniShopLeavesTheRememberedTabAndIgnoresOtherShopTypes
   host.Step();
   EXPECT_TRUE(mini->text_chargeEnergy->gameObject()->activeSelf());
   EXPECT_EQ("10", Stored(UI_Shop_Halvane::LastTabKey));
+
+  // The currency prompts and the top bar reach the same popup through its pages.
+  auto* pages = popUps->ShowAndGet<UI_Popup_MiniShop_HalvaneLink>(UI_Popup_MiniShop_HalvaneLink::Name, true);
+  ASSERT_NE(nullptr, pages);
+  pages->SetView_GoldShop();
+  host.Step();
+  EXPECT_EQ(42, mini->GetPrevTabIndex());
+  EXPECT_TRUE(mini->infoButtom->activeSelf());
+  EXPECT_FALSE(mini->text_chargeEnergy->gameObject()->activeSelf());
+  EXPECT_EQ("10", Stored(UI_Shop_Halvane::LastTabKey));
 }
 
 TEST_F(ShopScreenTest, TheDailyCountPurchaseLetsTheOpenersRequestCharge) {
