@@ -24,6 +24,7 @@
 #include "data/balance/MSP_HeroData.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/ProgressSchemas.h"
+#include "data/balance/ShopSchemas.h"
 #include "data/balance/StageSchemas.h"
 #include "data/balance/StatusSchemas.h"
 #include "data/serialization/Serializer.h"
@@ -44,6 +45,7 @@ constexpr const char* EnergyKey = "Item_ETC_Energy";
 constexpr const char* EnergyTicksKey = "LatestEnergyChargingTicks";
 constexpr const char* ConsumablePrefix = "Item_ETC_";
 constexpr int64_t TicksPerSecond = 10'000'000;
+constexpr int64_t TicksPerHour = 3600 * TicksPerSecond;
 constexpr int32_t DefaultEnergyMax = 60;
 constexpr int32_t DefaultEnergyDelaySeconds = 300;
 constexpr size_t MaxNameLength = 64;
@@ -964,12 +966,24 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
     std::vector<std::string> keys;
     if (!ReadKeys(c.body, "shopKeyList", keys)) return ProtocolAnswer::Refuse("no shop keys");
     Player player(c, *content);
+    const auto products = content->Rows<MSP_Shop>();
     Json data = Json::object();
     for (const std::string& key : keys) {
+      const std::string recordKey = "ShopItemBuyInfo_" + key;
       Json info = BuyInfoZero();
-      if (auto stored = player.Get("ShopItemBuyInfo_" + key)) {
+      if (auto stored = player.Get(recordKey)) {
         Json parsed = Json::parse(*stored, nullptr, false);
         if (parsed.is_object()) info = std::move(parsed);
+      }
+      // A timed offer's window opens the first time the player's shop asks for it, and stays
+      // where it was set: the client counts down to it and shows the offer gone after it.
+      const auto product = products.find(key);
+      if (product != products.end() && product->second && product->second->OpenDuration > 0) {
+        const auto expire = info.find("expireTimeTicks");
+        if (expire == info.end() || !expire->is_number_integer() || expire->get<int64_t>() < 1) {
+          info["expireTimeTicks"] = c.nowTicks + int64_t{product->second->OpenDuration} * TicksPerHour;
+          player.Set(recordKey, info.dump());
+        }
       }
       data[key] = std::move(info);
     }

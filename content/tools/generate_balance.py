@@ -1137,7 +1137,7 @@ def rewards():
 # Inventory and shop.
 # ---------------------------------------------------------------------------------------------
 
-SHOP_TABS = [(0, "Shop"), (40, "Energy"), (42, "Gold")]
+SHOP_TABS = [(0, "Shop"), (10, "Packages"), (40, "Energy"), (42, "Gold")]
 SHOP_GROUPS = [(10, "Hero Summons", "B46CFF", "Icon_Shop_Group_Hero"),
                (20, "Equipment", "3FA9F5", "Icon_Shop_Group_Equip"),
                (30, "Packages", "FFB400", "Icon_Shop_Group_Package"),
@@ -1164,7 +1164,8 @@ def shop():
                       MailBoxMessageKey=text("Mail_Message_Shop", "Thank you for your purchase!"),
                       ItemIcon=f"Shop/Icon_Shop_{short}", ItemIconPosition=[0.0, 20.0], ItemIconScale=1.0,
                       ShopType=tab, GroupType=group, TabTypeItemIndex=order, ShopItemSize=1.0, PackageType=0,
-                      VIP_GetEXP=0.0, UseGoodsType=price_kind, UseGoodsCount=float(price), ShopItem_ChangeType=0,
+                      VIP_GetEXP=0.0, UseGoodsType=price_kind, UseGoodsCount=float(price), InApp_Sale=0.0,
+                      InApp_SaleDescription="0", ShopItem_ChangeType=0,
                       ShopItem_ChangeItem="0", BuyType=0, BuyCount=0, SoldOutViewType=1, FlatRate=0,
                       BuyType2_WaitingTime=0, LimitedPeriodSeason=0, BuyType6_LimitedPeriod=[0, 0],
                       Get_ETC_Item_Box_Key=box, Get_Item_List=[i[0] for i in items] or ["0"],
@@ -1201,6 +1202,49 @@ def shop():
             items=[("Item_ETC_Gold", 1000)], BuyType=3, BuyCount=3, AD_MovieID=AD_SHOP_GOLD)
     product("Shop_Gold_100", 42, 10, 2, "Gold Sack", "5,000 gold.", 3, 100, items=[("Item_ETC_Gold", 5000)])
     product("Shop_Gold_101", 42, 10, 3, "Gold Chest", "25,000 gold.", 3, 450, items=[("Item_ETC_Gold", 25000)])
+    # The package tab: every price kind and limit, a combined cell, a three-unit cell, a flat-rate
+    # and a timed product. The combined cell sells the two hero boxes below, which no tab lists.
+    hero_box = dict(items=[("Item_ETC_RandomBox_HeroBox_100", 1)], box="Item_ETC_RandomBox_HeroBox_100",
+                    Specific_Popup="UI_PopUp_HeroBox_Result", PrefabName="0")
+    product("Shop_HeroBox_1", 99, 10, 1, "Hero Summon", "Summons one hero.", 3, 300, **hero_box)
+    product("Shop_HeroBox_11", 99, 10, 2, "Hero Summon x11", "Summons eleven heroes.", 3, 3000,
+            **dict(hero_box, items=[("Item_ETC_RandomBox_HeroBox_100", 11)]))
+    detail = "UI_Popup_Shop_Description_Halvane_Detail"
+    window = [260101, 301231]
+    product("Shop_Package_HeroBox_Combine", 10, 10, 1, "Hero Summons", "One or eleven heroes.", 3, 300,
+            ShopItemSize=2.0, PrefabName="UI_Shop_Item_Cell_Combine", CombineButton=["Shop_HeroBox_1",
+                                                                                       "Shop_HeroBox_11"],
+            Specific_Popup="UI_PopUp_HeroBox_Result")
+    product("Shop_Package_Free_Daily", 10, 10, 2, "Daily Gift", "A free gift every day.", 0, 0,
+            items=[("Item_ETC_Gold", 500)], BuyType=3, BuyCount=1)
+    product("Shop_Package_Grand", 10, 30, 1, "Grand Package", "Twice the worth, twice a month.", 3, 1200,
+            items=[("Item_ETC_Diamond", 1000), ("Item_ETC_Gold", 50000)], ShopItemSize=3.0,
+            PrefabName="UI_Shop_Item_Cell_Size_3", BuyType=5, BuyCount=2, InApp_Sale=2.0, PackageType=1,
+            MiniShopSticker=3, PopupPrefabName=detail)
+    product("Shop_Package_Weekly_Gold", 10, 30, 2, "Weekly Gold", "Gold at a weekly discount.", 4, 25000,
+            items=[("Item_ETC_Diamond", 100)], BuyType=4, BuyCount=3, InApp_Sale=0.3,
+            InApp_SaleDescription=text("UI_Shop_Item_SaleDescription", "Limited-time discount"))
+    product("Shop_Package_Ad_Wait", 10, 30, 3, "Video Reward", "Watch a video, then wait an hour.", 7, 0,
+            items=[("Item_ETC_Gold", 2000)], BuyType=2, BuyCount=10, BuyType2_WaitingTime=60,
+            AD_MovieID=AD_SHOP_GOLD)
+    product("Shop_Package_Mileage_Once", 10, 30, 4, "Mileage Pack", "Once, for mileage points.", 6, 500,
+            items=[("Item_ETC_Hero_Exp_0", 100)], BuyType=1, BuyCount=1, SoldOutViewType=0, InApp_Sale=1.5,
+            PopupPrefabName=detail)
+    product("Shop_Package_FlatRate", 10, 30, 5, "Monthly Diamonds", "100 diamonds a day for 30 days.", 3, 980,
+            items=[("Item_ETC_Diamond", 300)], FlatRate=1, FlatRate_DayCount=30,
+            FlatRate_Get_Item_List=["Item_ETC_Diamond"], FlatRate_Get_ItemCount_List=[100.0],
+            PopupPrefabName="UI_Popup_Shop_Description_Halvane_FlatRate")
+    product("Shop_Package_Season_Daily", 10, 40, 1, "Season Daily", "Twice a day this season.", 3, 150,
+            items=[("Item_ETC_Energy", 30)], BuyType=6, BuyCount=2, BuyType6_LimitedPeriod=window)
+    product("Shop_Package_Season_Window", 10, 40, 2, "Season Offer", "On sale this season.", 4, 5000,
+            items=[("Item_ETC_Hero_Exp_1", 20)], BuyType=7, BuyType6_LimitedPeriod=window)
+    product("Shop_Package_Season_Total", 10, 40, 3, "Season Bundle", "Three this season.", 3, 600,
+            items=[("Item_ETC_Diamond", 200)], BuyType=8, BuyCount=3, BuyType6_LimitedPeriod=window,
+            PopupPrefabName=detail)
+    product("Shop_Package_Timed", 10, 40, 4, "Flash Offer", "Two days from the first look.", 3, 400,
+            items=[("Item_ETC_Diamond", 500)], BuyType=1, BuyCount=1, OpenDuration=48,
+            PopupPrefabName="UI_Popup_Shop_Description_Halvane_Limited_1")
+    product("Shop_Package_Closed", 10, 40, 5, "Coming Soon", "Not for sale yet.", 5, 0)
     for tab, name in SHOP_TABS:
         text(f"UI_Shop_Tab_{tab}", name)
     for group, name, *_ in SHOP_GROUPS:
@@ -1295,7 +1339,7 @@ def game_base():
         gb(f"NormalStage_Info_AutoBalance_{name}", Var_4=floats(rates))
     gb("NormalStage_Info_Elemental", Var_3=[js([[1, 3]])])
     gb("ServerChange", Var_3=[js([0, 3])], Var_0=4, Var_4=[4.0])
-    gb("Shop_CheckOpenDuration", Var_3=["Shop_Time_Limited_Package_1"])
+    gb("Shop_CheckOpenDuration", Var_3=["Shop_Time_Limited_Package_1", "Shop_Package_Timed"])
     gb("Shop_Group_Array", Var_3=[js([group for group, *_ in SHOP_GROUPS])] * SERVERS)
     gb("Shop_Group_ImageColor", Var_2=[group for group, *_ in SHOP_GROUPS], Var_3=[c for _, _, c, _ in SHOP_GROUPS])
     gb("Shop_Group_ImageType", Var_2=[group for group, *_ in SHOP_GROUPS], Var_3=[i for *_, i in SHOP_GROUPS])

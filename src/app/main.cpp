@@ -76,6 +76,7 @@
 #include "ui/ingame/TempleScreens.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenuReturn.h"
+#include "ui/shop/ShopScreens.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -542,6 +543,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallCardBoardScreens();
   // The temple side mode's board, tile popups, fight card and result.
   InstallTempleScreens();
+  // The shop window, the mini shop and the purchase popups answer the hub's shop rules.
+  InstallShopScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {

@@ -353,7 +353,9 @@ engine::Task<bool> SignalRManager::GetShopItemCountData(std::vector<std::string>
   auto pending =
       Send<RES_OutGame_Shop_GetItemBuyInfo>(*this, request, LoadingType::Semi, "GetShopItemCountData",
                                             [](const RES_OutGame_Shop_GetItemBuyInfo& answer) {
-                                              Core::Shop_serverData.clear();
+                                              // A product cell asks for its own key alone: the
+                                              // answer replaces the records it carries and keeps
+                                              // every other product's.
                                               for (const auto& [key, info] : answer.data)
                                                 Core::Shop_serverData.insert_or_assign(key, info);
                                             });

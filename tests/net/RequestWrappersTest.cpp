@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -195,6 +196,41 @@ TEST_F(RequestWrappersTest, ANewAccountsBootReadsSucceedAndLoadItsStartingHeroes
   ASSERT_EQ(1u, core->HeroesDataSet().size());  // one default costume
   EXPECT_EQ("Costume_1_1001", core->HeroesDataSet().at(0)->Key.str());
   EXPECT_EQ(0, core->HeroesDataSet().at(0)->Index);
+}
+
+// A product cell asks for its own record alone: the answer must not wipe the others, and a timed
+// offer's window opens at the first ask and stays put after it.
+TEST_F(RequestWrappersTest, ABuyRecordAnswerReplacesOnlyItsOwnRecordsAndATimedOfferOpensOnce) {
+  SchemaDictionary<MSP_Shop> shops;
+  shops["Shop_Timed"] = Row<MSP_Shop>("Shop_Timed");
+  shops["Shop_Timed"]->OpenDuration = 72;
+  WritePayload("Shop", serialization::Encode(shops));
+  RES_OutGame_Shop_GetItemBuyInfoData bought;
+  bought.buyCount = 3;
+  bought.latestBuyDateTicks = 42;
+  Core::Shop_serverData.insert_or_assign("Shop_Other", bought);
+
+  // The server's clock is the system's.
+  const auto utcTicks = [] {
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return base::DateTime::FromUnixTimeMilliseconds(since.count()).Ticks();
+  };
+  const int64_t before = utcTicks() - base::TimeSpan::TicksPerSecond;
+  EXPECT_TRUE(Await(manager->GetShopItemCountData({"Shop_Timed"})));
+  const int64_t after = utcTicks() + base::TimeSpan::TicksPerSecond;
+  ASSERT_EQ(2u, Core::Shop_serverData.size());
+  EXPECT_EQ(3, Core::Shop_serverData.at("Shop_Other").buyCount);
+  EXPECT_EQ(42, Core::Shop_serverData.at("Shop_Other").latestBuyDateTicks);
+  const int64_t window = 72 * base::TimeSpan::TicksPerHour;
+  const int64_t expire = Core::Shop_serverData.at("Shop_Timed").expireTimeTicks;
+  EXPECT_GE(expire, before + window);
+  EXPECT_LE(expire, after + window);
+
+  EXPECT_TRUE(Await(manager->GetShopItemCountData({"Shop_Timed", "Shop_Untimed"})));
+  EXPECT_EQ(expire, Core::Shop_serverData.at("Shop_Timed").expireTimeTicks);
+  EXPECT_EQ(0, Core::Shop_serverData.at("Shop_Untimed").expireTimeTicks);
+  EXPECT_EQ(3, Core::Shop_serverData.at("Shop_Other").buyCount);
 }
 
 TEST_F(RequestWrappersTest, EnteringAStageChargesItsTicketOncePerRequest) {

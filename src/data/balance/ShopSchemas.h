@@ -21,8 +21,9 @@ HALVANE_BALANCE_RECORD(MSP_Inventory_Base, "Inventory_Base", MSP_Inventory_Base_
   X(int32_t, BuyMaxCount)
 HALVANE_BALANCE_RECORD(MSP_Inventory, "Inventory", MSP_Inventory_COLUMNS);
 
-// One shop product cell. Elements 24 to 26 carry values the game has no member for: they keep
-// their places on the wire, are skipped when read and written empty.
+// One shop product cell. Element 24 carries a value the game has no member for: it keeps its
+// place on the wire, is skipped when read and written empty. Elements 25 and 26 are the sale
+// factor and the text key of its description, which the shop cells show.
 #define MSP_Shop_COLUMNS(X)                         \
   X(base::List<int32_t>, OS_ID)                     \
   X(base::List<int32_t>, Server_ID_List)            \
@@ -47,8 +48,8 @@ HALVANE_BALANCE_RECORD(MSP_Inventory, "Inventory", MSP_Inventory_COLUMNS);
   X(int32_t, UseGoodsType)                          \
   X(float, UseGoodsCount)                           \
   X(::halvane::Unnamed<base::Text>, Unnamed_24)     \
-  X(::halvane::Unnamed<float>, Unnamed_25)          \
-  X(::halvane::Unnamed<base::Text>, Unnamed_26)     \
+  X(float, InApp_Sale)                              \
+  X(base::Text, InApp_SaleDescription)              \
   X(int32_t, ShopItem_ChangeType)                   \
   X(base::Text, ShopItem_ChangeItem)                \
   X(int32_t, BuyType)                               \

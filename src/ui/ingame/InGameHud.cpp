@@ -1,4 +1,5 @@
 #include "ui/ingame/InGameHud.h"
+#include "ui/shop/ShopScreens.h"
 
 #include <string>
 #include <utility>
@@ -457,6 +458,8 @@ void RegisterInGameHudComponentTypes() {
   UI_Popup_ReturnToMainMenu::RegisterComponentType();
   UI_Popup_ContinuePlaying::RegisterComponentType();
   RegisterGameResultComponentTypes();
+  // The shop's popups share the UI template folder too.
+  RegisterShopComponentTypes();
 }
 
 void InstallInGameScreens() {

@@ -133,7 +133,7 @@ TEST(BalanceSchemas, SchemaNamesMatchExactlyAndCaseSensitively) {
   static_assert(SchemaIndexOf<MSP_MailBox>() == 49);
 }
 
-// The census of all fifty records, the five unnamed elements counted by their kind.
+// The census of all fifty records, the three unnamed elements counted by their kind.
 TEST(BalanceSchemas, ColumnCensusOfAllRecords) {
   std::array<int, ColumnKindCount> byKind{};
   int columns = 0, unnamed = 0;
@@ -143,7 +143,7 @@ TEST(BalanceSchemas, ColumnCensusOfAllRecords) {
     for (bool u : T::ColumnIsUnnamed) unnamed += u ? 1 : 0;
   });
   EXPECT_EQ(1736, columns);
-  EXPECT_EQ(5, unnamed);
+  EXPECT_EQ(3, unnamed);
   EXPECT_EQ(562, byKind[static_cast<int>(ColumnKind::Int)]);
   EXPECT_EQ(318, byKind[static_cast<int>(ColumnKind::Float)]);
   EXPECT_EQ(639, byKind[static_cast<int>(ColumnKind::Text)]);
@@ -330,7 +330,7 @@ TEST(BalanceSchemas, UnnamedElementsKeepTheirPlaces) {
     int element;
     ColumnKind kind;
   };
-  const Case shop[] = {{24, ColumnKind::Text}, {25, ColumnKind::Float}, {26, ColumnKind::Text}};
+  const Case shop[] = {{24, ColumnKind::Text}};
   const Case etc[] = {{36, ColumnKind::Int}, {37, ColumnKind::Float}};
   auto check = [](const auto& names, const auto& kinds, const auto& unnamed, const auto& cases) {
     int count = 0;
@@ -344,7 +344,12 @@ TEST(BalanceSchemas, UnnamedElementsKeepTheirPlaces) {
   };
   check(MSP_Shop::ColumnNames, MSP_Shop::ColumnKinds, MSP_Shop::ColumnIsUnnamed, shop);
   check(MSP_Item_ETC::ColumnNames, MSP_Item_ETC::ColumnKinds, MSP_Item_ETC::ColumnIsUnnamed, etc);
-  EXPECT_EQ(49, static_cast<int>(SortedColumns<MSP_Shop>().size()));
+  EXPECT_EQ(51, static_cast<int>(SortedColumns<MSP_Shop>().size()));
+  // The shop's sale factor and its description text took the places of two unnamed elements.
+  EXPECT_EQ("InApp_Sale", std::string(MSP_Shop::ColumnNames[25 - 2]));
+  EXPECT_EQ(ColumnKind::Float, MSP_Shop::ColumnKinds[25 - 2]);
+  EXPECT_EQ("InApp_SaleDescription", std::string(MSP_Shop::ColumnNames[26 - 2]));
+  EXPECT_EQ(ColumnKind::Text, MSP_Shop::ColumnKinds[26 - 2]);
   EXPECT_EQ(34, static_cast<int>(SortedColumns<MSP_Item_ETC>().size()));
 }
 

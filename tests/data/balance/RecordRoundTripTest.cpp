@@ -174,7 +174,7 @@ TEST(BalanceRecordWire, UnnamedElementsAreSkippedOnReadAndWrittenEmpty) {
     EXPECT_EQ(Encode(filled), Encode(*decoded));
     for (int e : unnamedElements) EXPECT_TRUE(T::ColumnIsUnnamed[static_cast<size_t>(e - 2)]) << e;
   };
-  check.template operator()<MSP_Shop>({24, 25, 26});
+  check.template operator()<MSP_Shop>({24});
   check.template operator()<MSP_Item_ETC>({36, 37});
 
   // The bytes of the unnamed elements of a filled Item_ETC row: 0 then float 0.0 at the end.

@@ -1,0 +1,85 @@
+#include "ui/shop/ShopScreens.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/hub/Core.h"
+#include "core/hub/ShopLinks.h"
+#include "engine/templates/ComponentTypes.h"
+#include "ui/shop/UI_Popup_MiniShop_Halvane.h"
+#include "ui/shop/UI_Shop_Halvane.h"
+#include "ui/shop/UI_Shop_Item_Halvane.h"
+
+namespace halvane {
+
+namespace {
+
+UIPopUpManagerLink* PopUps() {
+  Core* core = Core::Instance();
+  return core ? core->uiPopUpManager.Get() : nullptr;
+}
+
+template <class T>
+T* OpenPopUp(std::string_view name) {
+  UIPopUpManagerLink* popUps = PopUps();
+  engine::GameObject* open = popUps ? popUps->GetOpen(name) : nullptr;
+  return open ? open->GetComponent<T>() : nullptr;
+}
+
+// The shop rules' screens, through the popup manager of the running hub.
+class PopUpShopScreens final : public ShopScreensLink {
+ public:
+  void HidePopUp(std::string_view popUpName) override {
+    if (UIPopUpManagerLink* popUps = PopUps()) popUps->Hide(popUpName);
+  }
+  ShopPageLink* ShowAndGetShopPage(std::string_view popUpName) override {
+    UIPopUpManagerLink* popUps = PopUps();
+    return popUps ? popUps->ShowAndGet<ShopPageLink>(popUpName, true) : nullptr;
+  }
+  ShopPageLink* GetOpenShopPage(std::string_view popUpName) override {
+    return OpenPopUp<ShopPageLink>(popUpName);
+  }
+  RandomBoxPopupLink* ShowAndGetRevealPopUp(std::string_view popUpName) override {
+    UIPopUpManagerLink* popUps = PopUps();
+    return popUps ? popUps->ShowAndGet<RandomBoxPopupLink>(popUpName, true) : nullptr;
+  }
+  // The lobby's package buttons are not built yet: nothing re-checks an offer.
+  void RecommendedPackage_CheckEnable() override {}
+  void UpdateOpenShopGroup(int32_t groupType) override {
+    if (auto* shop = OpenPopUp<UI_Shop_Halvane>(UI_Shop_Halvane::Name);
+        shop && !dynamic_cast<UI_Popup_MiniShop_Halvane*>(shop))
+      shop->UpdateGroupAsync(groupType);
+  }
+  void ReopenOpenMiniShop(int32_t shopType) override {
+    if (auto* shop = OpenPopUp<UI_Popup_MiniShop_Halvane>(UI_Popup_MiniShop_Halvane::Name))
+      shop->OpenMiniShop(shopType);
+  }
+  void ShowMiniShopEnergyPage() override {
+    UIPopUpManagerLink* popUps = PopUps();
+    if (auto* shop =
+            popUps ? popUps->ShowAndGet<UI_Popup_MiniShop_Halvane>(UI_Popup_MiniShop_Halvane::Name, true)
+                   : nullptr)
+      shop->SetView_HeartShop(true);
+  }
+};
+
+}  // namespace
+
+void RegisterShopComponentTypes() {
+  engine::ComponentTypes& types = engine::ComponentTypes::Global();
+  types.Register<UI_Shop_Halvane>("UI_Shop_Halvane");
+  types.Register<UI_Shop_TabButton_Halvane>("UI_Shop_TabButton_Halvane");
+  types.Register<UI_Shop_ItemGroup_Halvane>("UI_Shop_ItemGroup_Halvane");
+  types.Register<UI_Shop_ItemRow_Halvane>("UI_Shop_ItemRow_Halvane");
+  types.Register<UI_Shop_Item_Halvane>("UI_Shop_Item_Halvane");
+  types.Register<UI_Popup_MiniShop_Halvane>("UI_Popup_MiniShop_Halvane");
+  types.Register<UI_Popup_MiniShop_HalvanePages>("UI_Popup_MiniShop_HalvanePages");
+  types.Register<UI_Popup_Generic_BuyDailyConut>("UI_Popup_Generic_BuyDailyConut");
+}
+
+void InstallShopScreens() {
+  static PopUpShopScreens screens;
+  ShopScreensLink::SetInstance(&screens);
+}
+
+}  // namespace halvane

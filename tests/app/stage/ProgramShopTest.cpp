@@ -1,0 +1,146 @@
+// The shop as the program runs it over the local server: the footer's shop button opens the shop
+// window on the content's tabs, a tab tap is remembered, and a product whose daily count the
+// server's books show used up names its cool-down.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Program.h"
+#include "base/DateTime.h"
+#include "core/hub/Core.h"
+#include "data/save/UserSecureDataManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/ui/UiDriver.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Preferences.h"
+#include "server/AccountStore.h"
+#include "server/GameServer.h"
+#include "support/TestSupport.h"
+#include "ui/framework/UITextLocalize.h"
+#include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenu_UI_Footer.h"
+#include "ui/shop/UI_Shop_Halvane.h"
+#include "ui/shop/UI_Shop_Item_Halvane.h"
+
+namespace halvane {
+namespace {
+
+// The text key a UI text is bound to; empty when none.
+std::string TermOf(engine::TextMeshText* text) {
+  platform::Localize* bound = text ? UITextLocalize::Of(text)->textObject.GetLocalize() : nullptr;
+  return bound ? bound->Term() : std::string();
+}
+
+namespace fs = std::filesystem;
+
+class ProgramShop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("HALVANE_CONTENT_DIR", (testsupport::SourceDir() / "content").c_str(), 1);
+    ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 1);
+    ::setenv("HALVANE_CONFIG", (testsupport::SourceDir() / "config" / "halvane.conf").c_str(), 1);
+  }
+  ProgramShop() {
+    platform::DeviceInfo::Instance().Reset();
+    platform::Preferences::Instance().Reload();
+  }
+  ~ProgramShop() override {
+    platform::DeviceInfo::Instance().Reset();
+    platform::Preferences::Instance().Reload();
+  }
+  int Run(const app::ProgramHooks& hooks) {
+    std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+  }
+  static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
+      engine.Tick();
+    }
+    return done();
+  }
+  static std::string PathOf(engine::Transform* node) {
+    std::string path;
+    for (engine::Transform* t = node; t; t = t->parent())
+      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
+    return path;
+  }
+
+  testsupport::TempDir temp;
+  const fs::path data = temp.path() / "data";
+};
+
+TEST_F(ProgramShop, TheFooterOpensTheShopATabIsRememberedAndAUsedUpDailyCountWaits) {
+  bool opened = false, packagesShown = false;
+  std::string storedTab, reason;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    Core* core = Core::Instance();
+    ASSERT_TRUE(lobby && core);
+    // The daily gift was bought today, on the server's own books; the shop opens after 1-2.
+    {
+      server::AccountStore accounts((data / "server" / server::GameServer::DatabaseFileName).string());
+      const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::system_clock::now().time_since_epoch());
+      const int64_t now = base::DateTime::FromUnixTimeMilliseconds(since.count()).Ticks();
+      accounts.SetPlayerData(1, "ShopItemBuyInfo_Shop_Package_Free_Daily",
+                             nlohmann::json{{"buyCount", 1},
+                                            {"latestResetDateTicks", now},
+                                            {"latestBuyDateTicks", now},
+                                            {"expireTimeTicks", 0}}
+                                 .dump());
+    }
+    core->userSecureDataManager->SetData("MaxClearedStage", 2);
+    // The sample content's only server region holds the servers 0 to 3, and a player's default
+    // server (10000 outside Korea) lies in none: the shop's tab and group lists are per region.
+    core->userSecureDataManager->SetGameServer(1);
+
+    engine::UiDriver finger;
+    engine::Transform* button =
+        lobby->ui_Footer ? lobby->ui_Footer->gameObject()->transform()->Find("Button_Shop") : nullptr;
+    ASSERT_NE(nullptr, button);
+    EXPECT_TRUE(finger.Tap(PathOf(button)));
+    UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
+    Frames(engine, [&] {
+      engine::GameObject* open = popUps->GetOpen(UI_Shop_Halvane::Name);
+      auto* shop = open ? open->GetComponent<UI_Shop_Halvane>() : nullptr;
+      return shop && shop->GetPrevTabIndex() >= 0;
+    });
+    engine::GameObject* open = popUps->GetOpen(UI_Shop_Halvane::Name);
+    auto* shop = open ? open->GetComponent<UI_Shop_Halvane>() : nullptr;
+    opened = shop != nullptr;
+    if (!shop) return;
+    engine::Transform* tab = open->transform()->Find("Panel/Tabs/Btn_ShopType_10");
+    ASSERT_NE(nullptr, tab);
+    EXPECT_TRUE(finger.Tap(PathOf(tab)));
+    Frames(
+        engine, [] { return false; }, 5);
+    storedTab = core->userSecureDataManager->GetData(UI_Shop_Halvane::LastTabKey).str();
+    packagesShown = shop->GetPrevTabIndex() == 10;
+    if (UI_Shop_Item_Halvane* cell = shop->GetInventoryItemUIByItemKey("Shop_Package_Free_Daily")) {
+      if (cell->panel_canNotBuy && cell->panel_canNotBuy->activeSelf())
+        reason = TermOf(cell->text_canNotBuy_0.Get());
+    }
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(packagesShown);
+  EXPECT_EQ("10", storedTab);
+  EXPECT_EQ("UI_Shop_Item_CanNotBuy_Cooldown", reason);
+}
+
+}  // namespace
+}  // namespace halvane
