@@ -1,6 +1,9 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -82,16 +85,71 @@ Rect RectTransform::rect() const {
   return {-p.x * r.width, -p.y * r.height, r.width, r.height};
 }
 
+namespace {
+
+// The object's own turn and scale, or nothing when it neither turns nor scales (the common case,
+// kept exact). A turn or scale that is not a number is left out, with the first one logged.
+struct OwnTurn {
+  base::Quaternion rotation;
+  base::Vector3 scale;
+};
+
+// The turn within the canvas's plane (about z). A UI element is drawn flat: what a rotation
+// tilts out of the plane (a card's flip about x or y) is not drawn, only the turn it makes in it.
+base::Quaternion InPlane(const base::Quaternion& q) {
+  if (q.x == 0 && q.y == 0) return q;
+  const base::Vector3 across = q * base::Vector3(1, 0, 0);
+  float radians = 0;
+  if (across.x * across.x + across.y * across.y > 1e-6f) {
+    radians = std::atan2(across.y, across.x);
+  } else {
+    // Turned edge-on about y: the element's up axis still shows the turn.
+    const base::Vector3 up = q * base::Vector3(0, 1, 0);
+    radians = std::atan2(-up.x, up.y);
+  }
+  // A tilt's float noise is no turn: it stays upright, drawn as it always was.
+  if (std::fabs(radians) < 1e-5f) return base::Quaternion::identity();
+  return base::Quaternion::Euler(0, 0, radians * 57.29578f);
+}
+
+std::optional<OwnTurn> TurnOf(const Transform& t) {
+  const base::Quaternion q = InPlane(t.localRotation());
+  const base::Vector3& s = t.localScale();
+  const bool turned = q.z != 0;
+  if (!turned && s.x == 1 && s.y == 1) return std::nullopt;  // depth scales nothing flat
+  OwnTurn own{q, {Finite(s.x, "RectTransform scale"), Finite(s.y, "RectTransform scale"), 1}};
+  if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) {
+    Finite(std::numeric_limits<float>::quiet_NaN(), "RectTransform rotation");
+    own.rotation = base::Quaternion::identity();
+  }
+  return own;
+}
+
+}  // namespace
+
 std::array<base::Vector3, 4> RectTransform::GetWorldCorners() const {
   const Rect r = canvasRect();
-  const Vector2 corners[4] = {
-      {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
-  std::array<base::Vector3, 4> out;
+  std::array<base::Vector3, 4> corners = {
+      base::Vector3{r.xMin(), r.yMin(), 0}, base::Vector3{r.xMin(), r.yMax(), 0},
+      base::Vector3{r.xMax(), r.yMax(), 0}, base::Vector3{r.xMax(), r.yMin(), 0}};
+  // Each element up to the root canvas turns and scales what it holds about its own pivot, the
+  // innermost first, so a turned panel carries its children with it.
   const Canvas* c = canvas();
   const Canvas* root = c ? c->rootCanvas() : nullptr;
+  for (const RectTransform* at = this; at; at = at->parentRectTransform()) {
+    if (root && at->gameObject() == root->gameObject()) break;
+    const std::optional<OwnTurn> turn = TurnOf(*at->transform());
+    if (!turn) continue;
+    const Rect placed = at->canvasRect();
+    const Vector2 p = Finite(at->pivot, "RectTransform pivot");
+    const base::Vector3 pivotAt{placed.x + p.x * placed.width, placed.y + p.y * placed.height, 0};
+    for (base::Vector3& corner : corners)
+      corner = pivotAt + turn->rotation * base::Vector3::Scale(turn->scale, corner - pivotAt);
+  }
+  std::array<base::Vector3, 4> out;
   if (root && !root->isScreenSpace()) {
     const Transform* t = root->transform();
-    for (int i = 0; i < 4; ++i) out[i] = t->TransformPoint({corners[i].x, corners[i].y, 0});
+    for (int i = 0; i < 4; ++i) out[i] = t->TransformPoint(corners[i]);
     return out;
   }
   const float s = root ? root->scaleFactor() : 1.0f;
@@ -107,6 +165,22 @@ Rect RectTransform::screenRect() const {
     max = Vector2::Max(max, {c.x, c.y});
   }
   return Rect::MinMax(min, max);
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
+  const auto c = GetWorldCorners();
+  // Nothing turned (a mirror at most): the bounds are the rectangle, as every upright one is hit.
+  if (c[0].x == c[1].x && c[2].x == c[3].x && c[0].y == c[3].y && c[1].y == c[2].y)
+    return screenRect().Contains(screenPoint);
+  // Elsewhere the point in the outline's own axes: along the bottom edge and up the left one.
+  const Vector2 o{c[0].x, c[0].y};
+  const Vector2 across{c[3].x - o.x, c[3].y - o.y}, up{c[1].x - o.x, c[1].y - o.y};
+  const float det = across.x * up.y - across.y * up.x;
+  if (!(std::fabs(det) > 0)) return false;  // turned edge-on: nothing left to touch
+  const Vector2 d = screenPoint - o;
+  const float a = (d.x * up.y - d.y * up.x) / det;
+  const float b = (across.x * d.y - across.y * d.x) / det;
+  return a >= 0 && a <= 1 && b >= 0 && b <= 1;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
