@@ -87,42 +87,46 @@ Rect RectTransform::rect() const {
 
 namespace {
 
-// The object's own turn and scale, or nothing when it neither turns nor scales (the common case,
-// kept exact). A turn or scale that is not a number is left out, with the first one logged.
-struct OwnTurn {
-  base::Quaternion rotation;
-  base::Vector3 scale;
+// How an element's own rotation and scale lay its plane onto its parent's: a 2 x 2 map,
+// (x, y) -> (xx x + yx y, xy x + yy y). UI is drawn flat: a rotation counts by the turn it makes
+// within the canvas's plane (about z) and, when it turns the element over (a half turn about x
+// or y), as a mirror; how far it tilts out of the plane (a card's flip) is not drawn.
+struct FlatMap {
+  float xx = 1, xy = 0, yx = 0, yy = 1;
+  Vector2 operator()(Vector2 v) const { return {xx * v.x + yx * v.y, xy * v.x + yy * v.y}; }
 };
 
-// The turn within the canvas's plane (about z). A UI element is drawn flat: what a rotation
-// tilts out of the plane (a card's flip about x or y) is not drawn, only the turn it makes in it.
-base::Quaternion InPlane(const base::Quaternion& q) {
-  if (q.x == 0 && q.y == 0) return q;
-  const base::Vector3 across = q * base::Vector3(1, 0, 0);
-  float radians = 0;
-  if (across.x * across.x + across.y * across.y > 1e-6f) {
-    radians = std::atan2(across.y, across.x);
-  } else {
-    // Turned edge-on about y: the element's up axis still shows the turn.
-    const base::Vector3 up = q * base::Vector3(0, 1, 0);
-    radians = std::atan2(-up.x, up.y);
-  }
-  // A tilt's float noise is no turn: it stays upright, drawn as it always was.
-  if (std::fabs(radians) < 1e-5f) return base::Quaternion::identity();
-  return base::Quaternion::Euler(0, 0, radians * 57.29578f);
-}
-
-std::optional<OwnTurn> TurnOf(const Transform& t) {
-  const base::Quaternion q = InPlane(t.localRotation());
-  const base::Vector3& s = t.localScale();
-  const bool turned = q.z != 0;
-  if (!turned && s.x == 1 && s.y == 1) return std::nullopt;  // depth scales nothing flat
-  OwnTurn own{q, {Finite(s.x, "RectTransform scale"), Finite(s.y, "RectTransform scale"), 1}};
+// Nothing when the element neither turns nor scales (the common case, kept exact). A scale that
+// is not a number reads 0 and a rotation that is not one is none, the first of each logged.
+std::optional<FlatMap> FlatMapOf(const Transform& t) {
+  base::Quaternion q = t.localRotation();
   if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) {
     Finite(std::numeric_limits<float>::quiet_NaN(), "RectTransform rotation");
-    own.rotation = base::Quaternion::identity();
+    q = base::Quaternion::identity();
   }
-  return own;
+  const base::Vector3& s = t.localScale();
+  const bool unscaled = s.x == 1 && s.y == 1;  // depth scales nothing flat
+  const base::Vector3 ax = q * base::Vector3(1, 0, 0), ay = q * base::Vector3(0, 1, 0);
+  FlatMap m;
+  if (q.x == 0 && q.y == 0) {
+    // A turn about z alone: the rotation itself.
+    if (q.z == 0 && unscaled) return std::nullopt;
+    m = {ax.x, ax.y, ay.x, ay.y};
+  } else {
+    const bool mirrored = ax.x * ay.y - ax.y * ay.x < 0;
+    const Vector2 along = mirrored ? Vector2(-ax.x, -ax.y) : Vector2(ax.x, ax.y);
+    // Edge-on about y the x axis is gone; the y axis still shows the turn.
+    float radians = along.x * along.x + along.y * along.y > 1e-6f ? std::atan2(along.y, along.x)
+                                                                  : std::atan2(-ay.x, ay.y);
+    if (std::fabs(radians) < 1e-5f) radians = 0;  // a tilt's float noise is no turn
+    if (radians == 0 && !mirrored && unscaled) return std::nullopt;
+    const float c = radians == 0 ? 1 : std::cos(radians), sn = radians == 0 ? 0 : std::sin(radians);
+    const float flip = mirrored ? -1.0f : 1.0f;
+    m = {c * flip, sn * flip, -sn, c};
+  }
+  const float sx = Finite(s.x, "RectTransform scale"), sy = Finite(s.y, "RectTransform scale");
+  m.xx *= sx, m.xy *= sx, m.yx *= sy, m.yy *= sy;
+  return m;
 }
 
 }  // namespace
@@ -138,13 +142,15 @@ std::array<base::Vector3, 4> RectTransform::GetWorldCorners() const {
   const Canvas* root = c ? c->rootCanvas() : nullptr;
   for (const RectTransform* at = this; at; at = at->parentRectTransform()) {
     if (root && at->gameObject() == root->gameObject()) break;
-    const std::optional<OwnTurn> turn = TurnOf(*at->transform());
-    if (!turn) continue;
+    const std::optional<FlatMap> laid = FlatMapOf(*at->transform());
+    if (!laid) continue;
     const Rect placed = at->canvasRect();
     const Vector2 p = Finite(at->pivot, "RectTransform pivot");
-    const base::Vector3 pivotAt{placed.x + p.x * placed.width, placed.y + p.y * placed.height, 0};
-    for (base::Vector3& corner : corners)
-      corner = pivotAt + turn->rotation * base::Vector3::Scale(turn->scale, corner - pivotAt);
+    const Vector2 pivotAt{placed.x + p.x * placed.width, placed.y + p.y * placed.height};
+    for (base::Vector3& corner : corners) {
+      const Vector2 moved = pivotAt + (*laid)(Vector2(corner.x, corner.y) - pivotAt);
+      corner = {moved.x, moved.y, 0};
+    }
   }
   std::array<base::Vector3, 4> out;
   if (root && !root->isScreenSpace()) {

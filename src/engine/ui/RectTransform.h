@@ -24,8 +24,8 @@ class Canvas;
 // The object's Transform scale and rotation do not enter the layout rectangles (rect,
 // canvasRect): an element turns in the canvas's plane (about z) and scales, about its pivot and
 // with its children, only where it is drawn and tapped (its corners, screenRect,
-// ContainsScreenPoint). Tilts out of the plane (about x or y) are not drawn: UI is flat. A root
-// canvas's own transform counts only on a world-space canvas.
+// ContainsScreenPoint). UI is flat: a half turn about x or y shows as a mirror, a lesser tilt
+// out of the plane not at all. A root canvas's own transform counts only on a world-space canvas.
 class RectTransform final : public Component {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
