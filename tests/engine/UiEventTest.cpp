@@ -72,6 +72,36 @@ TEST_F(UiEventTest, TheTopGraphicTakesTheTap) {
   EXPECT_TRUE(second->heard.empty());
 }
 
+// A bar turned an eighth of a turn takes taps along its slant and not across the corners of its
+// upright bounds; what it misses reaches the panel under it.
+TEST_F(UiEventTest, ATurnedBarIsTouchedInsideItsOutlineOnly) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  EventLog* under = Panel(canvas, "Under", {0, 0}, {1080, 1920});
+  EventLog* bar = Panel(canvas, "Bar", {340, 940}, {400, 40});  // centred on (540, 960)
+  bar->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
+  bar->GetComponent<engine::RectTransform>()->anchoredPosition = {540, 960};
+  bar->transform()->SetLocalEulerAngles({0, 0, 45});
+  struct Case {
+    const char* name;
+    Vector2 at;
+    bool onBar;
+  } cases[] = {
+      {"the centre", {540, 960}, true},
+      {"up the slant", {540 + 120, 960 + 120}, true},
+      {"down the slant", {540 - 130, 960 - 130}, true},
+      {"inside the upright bar it was, off the turned one", {540 + 150, 960}, false},
+      {"just past the slant's end", {540 + 150, 960 + 150}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    under->heard.clear();
+    bar->heard.clear();
+    Tap(c.at);
+    EXPECT_EQ(c.onBar, !bar->heard.empty());
+    EXPECT_EQ(!c.onBar, !under->heard.empty());
+  }
+}
+
 TEST_F(UiEventTest, TouchesPassWhatDoesNotTakeThemAndMasksClip) {
   GameObject* canvas = MakeCanvas("Canvas");
   EventLog* back = Panel(canvas, "Back", {0, 0}, {1080, 1920});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <limits>
 
 #include "UiTestSupport.h"
@@ -60,6 +62,114 @@ TEST_F(UiLayoutTest, AnchorsPivotAndOffsetsPlaceTheRectangle) {
   EXPECT_NEAR(r.xMin() * 2, corners[0].x, 1e-3f);
   EXPECT_NEAR(r.yMax() * 2, corners[1].y, 1e-3f);
   EXPECT_NEAR(r.xMax() * 2, corners[2].x, 1e-3f);
+}
+
+// The corners as drawn: a turned or scaled panel carries its children about its own pivot, while
+// the layout rectangles stay as laid out.
+TEST_F(UiLayoutTest, ATurnedOrScaledPanelCarriesItsChildrenAboutItsPivot) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  // 200 x 100 in the middle of the 600 x 1024 screen; a 20 x 20 badge centred on its right edge.
+  auto* panel = GameObject::Create("Panel", canvas)->AddComponent<RectTransform>();
+  panel->sizeDelta = {200, 100};
+  auto* badge = GameObject::Create("Badge", panel->gameObject())->AddComponent<RectTransform>();
+  badge->anchorMin = badge->anchorMax = {1, 0.5f};
+  badge->sizeDelta = {20, 20};
+  struct Case {
+    const char* name;
+    base::Vector3 degrees;
+    base::Vector3 scale;
+    Vector2 pivot;
+    std::array<Vector2, 4> corners;  // lower-left, upper-left, upper-right, lower-right, as drawn
+    Vector2 badgeCentre;
+  } cases[] = {
+      {"a quarter turn about the centre",
+       {0, 0, 90},
+       {1, 1, 1},
+       {0.5f, 0.5f},
+       {{{350, 412}, {250, 412}, {250, 612}, {350, 612}}},
+       {300, 612}},
+      {"a quarter turn the other way about the lower-left corner",
+       {0, 0, -90},
+       {1, 1, 1},
+       {0, 0},
+       // The pivot at the screen's centre: the panel spans x 300-500 and y 512-612 before the
+       // turn, and hangs below its pivot after it.
+       {{{300, 512}, {400, 512}, {400, 312}, {300, 312}}},
+       {350, 312}},
+      {"twice as wide",
+       {},
+       {2, 1, 1},
+       {0.5f, 0.5f},
+       {{{100, 462}, {100, 562}, {500, 562}, {500, 462}}},
+       {500, 512}},
+      {"mirrored",
+       {},
+       {-1, 1, 1},
+       {0.5f, 0.5f},
+       {{{400, 462}, {400, 562}, {200, 562}, {200, 462}}},
+       {200, 512}},
+      // UI is drawn flat: a tilt out of the canvas's plane leaves it upright, its turn in the
+      // plane still counts.
+      {"tilted out of the plane",
+       {-45, 45, 0},
+       {1, 1, 1},
+       {0.5f, 0.5f},
+       {{{200, 462}, {200, 562}, {400, 562}, {400, 462}}},
+       {400, 512}},
+      {"turned over about y: a mirror, not a half turn",
+       {0, 180, 0},
+       {1, 1, 1},
+       {0.5f, 0.5f},
+       {{{400, 462}, {400, 562}, {200, 562}, {200, 462}}},
+       {200, 512}},
+      {"turned over about x: upside down",
+       {180, 0, 0},
+       {1, 1, 1},
+       {0.5f, 0.5f},
+       {{{200, 562}, {200, 462}, {400, 462}, {400, 562}}},
+       {400, 512}},
+      {"tilted and turned a quarter",
+       {0, 30, 90},
+       {1, 1, 1},
+       {0.5f, 0.5f},
+       {{{350, 412}, {250, 412}, {250, 612}, {350, 612}}},
+       {300, 612}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel->pivot = c.pivot;
+    panel->transform()->SetLocalEulerAngles(c.degrees);
+    panel->transform()->SetLocalScale(c.scale);
+    const auto corners = panel->GetWorldCorners();
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(c.corners[i].x, corners[i].x, 1e-3f) << i;
+      EXPECT_NEAR(c.corners[i].y, corners[i].y, 1e-3f) << i;
+      EXPECT_EQ(0, corners[i].z) << i;
+    }
+    const Vector2 centre = badge->screenRect().center();
+    EXPECT_NEAR(c.badgeCentre.x, centre.x, 1e-3f);
+    EXPECT_NEAR(c.badgeCentre.y, centre.y, 1e-3f);
+    // The layout is the panel's as laid out: its children anchor to the unturned rectangle.
+    EXPECT_NEAR(200, panel->canvasRect().width, 1e-3f);
+    EXPECT_NEAR(panel->canvasRect().xMax(), badge->canvasRect().center().x, 1e-3f);
+  }
+  // The badge's own eighth of a turn on top of the panel's quarter: its corners lie on a
+  // diamond around the same centre.
+  panel->pivot = {0.5f, 0.5f};
+  panel->transform()->SetLocalScale({1, 1, 1});
+  panel->transform()->SetLocalEulerAngles({0, 0, 90});
+  badge->transform()->SetLocalEulerAngles({0, 0, 45});
+  const auto diamond = badge->GetWorldCorners();
+  const float half = 10 * std::sqrt(2.0f);
+  EXPECT_NEAR(300 + half, diamond[0].x, 1e-3f);
+  EXPECT_NEAR(612, diamond[0].y, 1e-3f);
+  EXPECT_NEAR(300, diamond[3].x, 1e-3f);
+  EXPECT_NEAR(612 + half, diamond[3].y, 1e-3f);
+  // A screen canvas's own transform is the screen's: turning it turns nothing.
+  badge->transform()->SetLocalEulerAngles({0, 0, 0});
+  canvas->transform()->SetLocalEulerAngles({0, 0, 30});
+  EXPECT_NEAR(300, badge->screenRect().center().x, 1e-3f);
+  EXPECT_NEAR(612, badge->screenRect().center().y, 1e-3f);
 }
 
 TEST_F(UiLayoutTest, ScalerModesAndTheScreenDensity) {

@@ -23,7 +23,7 @@ float Graphic::drawnAlpha() const { return drawnColor().a; }
 
 bool Graphic::Raycast(base::Vector2 screenPoint) const {
   const RectTransform* rect = rectTransform();
-  return rect && rect->screenRect().Contains(screenPoint);
+  return rect && rect->ContainsScreenPoint(screenPoint);
 }
 
 void Image::SetFillAmount(float amount) {

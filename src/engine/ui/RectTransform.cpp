@@ -1,6 +1,9 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -82,16 +85,77 @@ Rect RectTransform::rect() const {
   return {-p.x * r.width, -p.y * r.height, r.width, r.height};
 }
 
+namespace {
+
+// How an element's own rotation and scale lay its plane onto its parent's: a 2 x 2 map,
+// (x, y) -> (xx x + yx y, xy x + yy y). UI is drawn flat: a rotation counts by the turn it makes
+// within the canvas's plane (about z) and, when it turns the element over (a half turn about x
+// or y), as a mirror; how far it tilts out of the plane (a card's flip) is not drawn.
+struct FlatMap {
+  float xx = 1, xy = 0, yx = 0, yy = 1;
+  Vector2 operator()(Vector2 v) const { return {xx * v.x + yx * v.y, xy * v.x + yy * v.y}; }
+};
+
+// Nothing when the element neither turns nor scales (the common case, kept exact). A scale that
+// is not a number reads 0 and a rotation that is not one is none, the first of each logged.
+std::optional<FlatMap> FlatMapOf(const Transform& t) {
+  base::Quaternion q = t.localRotation();
+  if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) {
+    Finite(std::numeric_limits<float>::quiet_NaN(), "RectTransform rotation");
+    q = base::Quaternion::identity();
+  }
+  const base::Vector3& s = t.localScale();
+  const bool unscaled = s.x == 1 && s.y == 1;  // depth scales nothing flat
+  const base::Vector3 ax = q * base::Vector3(1, 0, 0), ay = q * base::Vector3(0, 1, 0);
+  FlatMap m;
+  if (q.x == 0 && q.y == 0) {
+    // A turn about z alone: the rotation itself.
+    if (q.z == 0 && unscaled) return std::nullopt;
+    m = {ax.x, ax.y, ay.x, ay.y};
+  } else {
+    const bool mirrored = ax.x * ay.y - ax.y * ay.x < 0;
+    const Vector2 along = mirrored ? Vector2(-ax.x, -ax.y) : Vector2(ax.x, ax.y);
+    // Edge-on about y the x axis is gone; the y axis still shows the turn.
+    float radians = along.x * along.x + along.y * along.y > 1e-6f ? std::atan2(along.y, along.x)
+                                                                  : std::atan2(-ay.x, ay.y);
+    if (std::fabs(radians) < 1e-5f) radians = 0;  // a tilt's float noise is no turn
+    if (radians == 0 && !mirrored && unscaled) return std::nullopt;
+    const float c = radians == 0 ? 1 : std::cos(radians), sn = radians == 0 ? 0 : std::sin(radians);
+    const float flip = mirrored ? -1.0f : 1.0f;
+    m = {c * flip, sn * flip, -sn, c};
+  }
+  const float sx = Finite(s.x, "RectTransform scale"), sy = Finite(s.y, "RectTransform scale");
+  m.xx *= sx, m.xy *= sx, m.yx *= sy, m.yy *= sy;
+  return m;
+}
+
+}  // namespace
+
 std::array<base::Vector3, 4> RectTransform::GetWorldCorners() const {
   const Rect r = canvasRect();
-  const Vector2 corners[4] = {
-      {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
-  std::array<base::Vector3, 4> out;
+  std::array<base::Vector3, 4> corners = {
+      base::Vector3{r.xMin(), r.yMin(), 0}, base::Vector3{r.xMin(), r.yMax(), 0},
+      base::Vector3{r.xMax(), r.yMax(), 0}, base::Vector3{r.xMax(), r.yMin(), 0}};
+  // Each element up to the root canvas turns and scales what it holds about its own pivot, the
+  // innermost first, so a turned panel carries its children with it.
   const Canvas* c = canvas();
   const Canvas* root = c ? c->rootCanvas() : nullptr;
+  for (const RectTransform* at = this; at; at = at->parentRectTransform()) {
+    if (root && at->gameObject() == root->gameObject()) break;
+    const std::optional<FlatMap> laid = FlatMapOf(*at->transform());
+    if (!laid) continue;
+    const Rect placed = at->canvasRect();
+    const Vector2 p = Finite(at->pivot, "RectTransform pivot");
+    const Vector2 pivotAt{placed.x + p.x * placed.width, placed.y + p.y * placed.height};
+    for (base::Vector3& corner : corners) {
+      const Vector2 moved = pivotAt + (*laid)(Vector2(corner.x, corner.y) - pivotAt);
+      corner = {moved.x, moved.y, 0};
+    }
+  }
+  std::array<base::Vector3, 4> out;
   if (root && !root->isScreenSpace()) {
     const Transform* t = root->transform();
-    for (int i = 0; i < 4; ++i) out[i] = t->TransformPoint({corners[i].x, corners[i].y, 0});
+    for (int i = 0; i < 4; ++i) out[i] = t->TransformPoint(corners[i]);
     return out;
   }
   const float s = root ? root->scaleFactor() : 1.0f;
@@ -107,6 +171,22 @@ Rect RectTransform::screenRect() const {
     max = Vector2::Max(max, {c.x, c.y});
   }
   return Rect::MinMax(min, max);
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
+  const auto c = GetWorldCorners();
+  // Nothing turned (a mirror at most): the bounds are the rectangle, as every upright one is hit.
+  if (c[0].x == c[1].x && c[2].x == c[3].x && c[0].y == c[3].y && c[1].y == c[2].y)
+    return screenRect().Contains(screenPoint);
+  // Elsewhere the point in the outline's own axes: along the bottom edge and up the left one.
+  const Vector2 o{c[0].x, c[0].y};
+  const Vector2 across{c[3].x - o.x, c[3].y - o.y}, up{c[1].x - o.x, c[1].y - o.y};
+  const float det = across.x * up.y - across.y * up.x;
+  if (!(std::fabs(det) > 0)) return false;  // turned edge-on: nothing left to touch
+  const Vector2 d = screenPoint - o;
+  const float a = (d.x * up.y - d.y * up.x) / det;
+  const float b = (across.x * d.y - across.y * d.x) / det;
+  return a >= 0 && a <= 1 && b >= 0 && b <= 1;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {

@@ -21,7 +21,11 @@ class Canvas;
 // change shows at once. The root of a screen-space canvas spans the whole canvas (the screen in
 // canvas units); the root of a world-space canvas is its own sizeDelta around its position. An
 // element whose parent has no rect transform is placed in an empty rectangle at the origin.
-// The object's Transform scale and rotation do not enter the UI rectangles.
+// The object's Transform scale and rotation do not enter the layout rectangles (rect,
+// canvasRect): an element turns in the canvas's plane (about z) and scales, about its pivot and
+// with its children, only where it is drawn and tapped (its corners, screenRect,
+// ContainsScreenPoint). UI is flat: a half turn about x or y shows as a mirror, a lesser tilt
+// out of the plane not at all. A root canvas's own transform counts only on a world-space canvas.
 class RectTransform final : public Component {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -45,11 +49,15 @@ class RectTransform final : public Component {
   Rect rect() const;
   // In the root canvas's units, from its lower-left corner.
   Rect canvasRect() const;
-  // Lower-left, upper-left, upper-right, lower-right: screen pixels (y up) on a screen-space
-  // canvas, world points on a world-space one.
+  // Lower-left, upper-left, upper-right, lower-right of the rectangle as drawn: turned and scaled
+  // by this element and its UI parents. Screen pixels (y up) on a screen-space canvas, world
+  // points on a world-space one.
   std::array<base::Vector3, 4> GetWorldCorners() const;
-  // The rectangle in screen pixels (y up); world-space canvases report their corners' bounds.
+  // The bounds of the corners in screen pixels (y up): the rectangle itself when nothing turns.
   Rect screenRect() const;
+  // Whether a screen point (pixels, y up) lies on the drawn rectangle, edges included: a turned
+  // element is hit inside its turned outline, not across its bounds.
+  bool ContainsScreenPoint(base::Vector2 screenPoint) const;
   // The size along one axis, keeping the anchors (sizeDelta takes what the anchors do not).
   void SetSizeWithCurrentAnchors(Axis axis, float size);
   // Pins the element to one edge of the parent at inset from it with the given size.

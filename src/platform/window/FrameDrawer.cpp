@@ -579,10 +579,21 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
         // Pixels per element unit, from how tall the rectangle lands.
         const std::optional<Vector2> bottom = map({rect.xMin(), rect.yMin()});
         const std::optional<Vector2> top = map({rect.xMin(), rect.yMax()});
-        if (!bottom || !top || rect.height == 0) continue;
-        const float scale = std::fabs(top->y - bottom->y) / rect.height;
+        const std::optional<Vector2> right = map({rect.xMin() + 1, rect.yMin()});
+        if (!bottom || !top || !right || rect.height == 0) continue;
+        // Upright text is placed on whole target pixels as it always was; turned or mirrored
+        // text is laid along the rectangle's own axes.
+        // (A hundredth of a pixel's lean per pixel is float noise of a camera's view, not a turn.)
+        const float tall = bottom->y - top->y, wide = right->x - bottom->x;
+        const bool upright = tall > 0 && wide > 0 && std::fabs(top->x - bottom->x) <= 0.01f * tall &&
+                             std::fabs(right->y - bottom->y) <= 0.01f * wide;
+        const Vector2 upPerUnit = (*top - *bottom) / rect.height;
+        const float scale = upright ? std::fabs(top->y - bottom->y) / rect.height : upPerUnit.magnitude();
         const int pixels = static_cast<int>(std::lround(layout.fontSize * scale));
-        if (pixels <= 0) continue;
+        if (pixels <= 0 || !(scale > 0)) continue;
+        // One texture pixel along the line and down the glyphs, in target pixels.
+        const Vector2 across = (*right - *bottom) / scale;
+        const Vector2 down = upPerUnit * (-1 / scale);
         const std::string file = FontFileFor(text->font);
         _TTF_Font* font = Font(file, pixels);
         if (!font) continue;
@@ -601,8 +612,13 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
             if (!before.empty()) TTF_SizeUTF8(font, before.c_str(), &offset, nullptr);
             const std::optional<Color>& own = line.colors[begin];
             const Color runColour = own ? Color(own->r, own->g, own->b, own->a * colour.a) : colour;
-            Text(engine::Utf32ToUtf8(std::u32string_view(line.chars).substr(begin, end - begin)), file,
-                 pixels, at->x + static_cast<float>(offset), at->y, runColour);
+            const std::string run =
+                engine::Utf32ToUtf8(std::u32string_view(line.chars).substr(begin, end - begin));
+            if (upright)
+              Text(run, file, pixels, at->x + static_cast<float>(offset), at->y, runColour);
+            else
+              TurnedText(run, file, pixels, *at + across * static_cast<float>(offset), across, down,
+                         runColour);
             begin = end;
           }
         }
@@ -686,9 +702,9 @@ void FrameDrawer::Quad(const float xy[8], const Color& color, SDL_Texture* textu
   SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
 }
 
-void FrameDrawer::Text(std::string_view utf8, const std::string& fontFile, int pixelSize, float left,
-                       float top, const Color& color) {
-  if (utf8.empty()) return;
+const FrameDrawer::TextEntry* FrameDrawer::TextTexture(std::string_view utf8, const std::string& fontFile,
+                                                       int pixelSize) {
+  if (utf8.empty()) return nullptr;
   auto key = std::make_tuple(fontFile, pixelSize, std::string(utf8));
   auto it = texts_.find(key);
   if (it == texts_.end()) {
@@ -705,12 +721,32 @@ void FrameDrawer::Text(std::string_view utf8, const std::string& fontFile, int p
     it = texts_.emplace(std::move(key), entry).first;
   }
   it->second.usedInFrame = frameNumber_;
-  if (!it->second.texture) return;
+  return it->second.texture ? &it->second : nullptr;
+}
+
+void FrameDrawer::Text(std::string_view utf8, const std::string& fontFile, int pixelSize, float left,
+                       float top, const Color& color) {
+  const TextEntry* entry = TextTexture(utf8, fontFile, pixelSize);
+  if (!entry) return;
   const SDL_Color c = ToSdl(color);
-  SDL_SetTextureColorMod(it->second.texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(it->second.texture, c.a);
-  const SDL_FRect to{left, top, static_cast<float>(it->second.width), static_cast<float>(it->second.height)};
-  SDL_RenderCopyF(renderer_, it->second.texture, nullptr, &to);
+  SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(entry->texture, c.a);
+  const SDL_FRect to{left, top, static_cast<float>(entry->width), static_cast<float>(entry->height)};
+  SDL_RenderCopyF(renderer_, entry->texture, nullptr, &to);
+}
+
+void FrameDrawer::TurnedText(std::string_view utf8, const std::string& fontFile, int pixelSize, Vector2 at,
+                             Vector2 across, Vector2 down, const Color& color) {
+  const TextEntry* entry = TextTexture(utf8, fontFile, pixelSize);
+  if (!entry) return;
+  // The colour rides on the vertices; the texture's own tint is left neutral.
+  SDL_SetTextureColorMod(entry->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(entry->texture, 255);
+  const Vector2 w = across * static_cast<float>(entry->width), h = down * static_cast<float>(entry->height);
+  const Vector2 corners[4] = {at, at + w, at + w + h, at + h};
+  float xy[8];
+  for (int i = 0; i < 4; ++i) xy[2 * i] = corners[i].x, xy[2 * i + 1] = corners[i].y;
+  Quad(xy, color, entry->texture, nullptr);
 }
 
 void FrameDrawer::Label(std::string_view utf8, int pixelSize, float centreX, float centreY,

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
-#include <vector>
 
 #include "base/Color.h"
+#include "base/Vector2.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -76,6 +76,12 @@ class FrameDrawer {
                        const std::vector<std::array<float, 4>>& holes);
   void Text(std::string_view utf8, const std::string& fontFile, int pixelSize, float left, float top,
             const base::Color& color);
+  // The same text laid along turned axes: `across` is one texture pixel along the line and
+  // `down` one pixel down the glyphs, both in target pixels, from the top-left corner `at`.
+  void TurnedText(std::string_view utf8, const std::string& fontFile, int pixelSize, base::Vector2 at,
+                  base::Vector2 across, base::Vector2 down, const base::Color& color);
+  // The cached texture of a text at a size (rendered on first use); none when it cannot be.
+  const TextEntry* TextTexture(std::string_view utf8, const std::string& fontFile, int pixelSize);
   void Label(std::string_view utf8, int pixelSize, float centreX, float centreY, const base::Color& color);
   SDL_Texture* Image(const std::string& name);
   _TTF_Font* Font(const std::string& file, int pixelSize);

@@ -18,6 +18,7 @@
 #include "ui/framework/UITextLocalize.h"
 #include "world/maps/MapExits.h"
 #include "world/maps/StageMap.h"
+#include "world/stage/StageDataUtils.h"
 #include "world/stage/ZF_TileProperty_Type.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
@@ -57,18 +58,23 @@ MinimapNodeState StateFromView(MSP_TileDataSet::MSP_Enum_MiniMapView view) {
   return MinimapNodeState::Blind;
 }
 
-// Every floor of the stage missing from the floor cache is fetched and cached, in turn.
+// Every floor of the stage missing from the floor cache is fetched and cached, in turn. Only a
+// stage with its own stage row (keyed by the stage's key, "Chapter{0}_Stage{1}") that plays on
+// tile maps has floor records; a Normal stage's floor is its default room and has none. The
+// records are only cached: the running floor stays the one the party is on.
 engine::Task<void> CacheFloors(std::shared_ptr<StageDataSet> stage) {
   StageManager* owner = StageManager::Current();
   Core* hub = Core::Instance();
   if (!owner || !hub || !hub->mspManager) co_return;
+  if (!hub->mspManager->NormalStage().count(stage->stageLevel.str())) co_return;
+  if (!StageDataUtils::CheckLoadTileMap(stage->stageType)) co_return;
+  engine::Ref<StageManager> alive(owner);
   const int32_t floors = stage->floorMapDatas ? static_cast<int32_t>(stage->floorMapDatas->size()) : 0;
   for (int32_t f = 1; f <= floors; ++f) {
     const std::string key = StageManager::GetFloorDataKey(stage->chapterLevel, stage->level, f);
     if (owner->FloorDatas.count(key)) continue;
-    if (!hub->mspManager->NormalStage().count(stage->CurrentMapData)) continue;
-    RecordPtr<MSP_PackageData_FloorMapData> record = co_await owner->LoadFloor(stage, key);
-    if (record) owner->FloorDatas[key] = record;
+    co_await owner->CacheFloor(key);
+    if (!alive) co_return;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,6 +281,49 @@ TEST_F(GameWindowTest, AClickOnTheButtonCallsItOnceAndOneBesideItNot) {
   Push(wheel);
   Frame();
   EXPECT_EQ(std::vector<float>{-2.0f}, scrolled->heard);
+}
+
+// The button of BuildButtonScreen turned a quarter turn stands 100 wide and 200 tall on the same
+// centre: drawn so, its label reading upwards, and clicked inside that outline only.
+TEST_F(GameWindowTest, ATurnedButtonIsDrawnTurnedWithItsLabelAndClickedWhereItShows) {
+  engine::Button* button = BuildButtonScreen();
+  int clicks = 0;
+  button->onClick.Subscribe([&] { ++clicks; });
+  button->transform()->SetLocalEulerAngles({0, 0, 90});
+  Frame();
+  const Picture shot = Shot("turned.png");
+  ASSERT_TRUE(shot.ok());
+  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT_TURNED"))
+    std::filesystem::copy_file(data.path() / "turned.png", keep,
+                               std::filesystem::copy_options::overwrite_existing);
+  // Now x 220-320 and y 380-580 (from the top); upright it was x 170-370 and y 430-530.
+  EXPECT_TRUE(Near({0, 0, 255}, shot.At(230, 390)));
+  EXPECT_TRUE(Near({0, 0, 255}, shot.At(310, 570)));
+  EXPECT_TRUE(Near({255, 0, 0}, shot.At(180, 480)));
+  EXPECT_TRUE(Near({255, 0, 0}, shot.At(360, 500)));
+  EXPECT_TRUE(Near({255, 0, 0}, shot.At(215, 480)));
+  // The label's glyphs: neither the button nor the screen, and standing taller than wide.
+  int x0 = 540, y0 = 960, x1 = -1, y1 = -1, other = 0;
+  for (int y = 380; y < 580; ++y)
+    for (int x = 170; x < 370; ++x) {
+      const Rgb p = shot.At(x, y);
+      if (Near({0, 0, 255}, p, 60) || Near({255, 0, 0}, p, 60)) continue;
+      ++other;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  ASSERT_GT(other, 20);
+  EXPECT_GT(y1 - y0, x1 - x0 + 15) << "glyphs span x " << x0 << "-" << x1 << ", y " << y0 << "-" << y1;
+  EXPECT_GE(x0, 220);
+  EXPECT_LE(x1, 320);
+
+  Mouse(SDL_MOUSEBUTTONDOWN, 230, 390);
+  Mouse(SDL_MOUSEBUTTONUP, 230, 390);
+  Frame();
+  EXPECT_EQ(1, clicks) << "inside the turned button, outside the upright one";
+  Mouse(SDL_MOUSEBUTTONDOWN, 180, 480);
+  Mouse(SDL_MOUSEBUTTONUP, 180, 480);
+  Frame();
+  EXPECT_EQ(1, clicks) << "inside the upright button, outside the turned one";
 }
 
 TEST_F(GameWindowTest, KeysAreTheEngineKeysAndTypedTextReachesTheFocusedField) {

@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "core/AppSwitch.h"
+#include "data/balance/MSPManager.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "data/balance/MSP_TileDataSet.h"
+#include "data/balance/StageSchemas.h"
 #include "engine/ui/UiDriver.h"
 #include "platform/window/GameWindow.h"
+#include "support/StageOwnerStandIns.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/ingame/AbilityRouteScreens.h"
 #include "ui/ingame/Minimap.h"
@@ -103,6 +107,11 @@ class MinimapTest : public popuptest::PopUpHubTest {
     stage->floorLevel = 1;
     stage->floorMapDatas = StageDataSet::FloorLayout{{"Floor_1"}};
     owner->SetStageData(stage);
+    owner->FloorDatas[StageManager::GetFloorDataKey(1, 3, 1)] = FloorRecord();
+    return owner;
+  }
+  // The floor of Grid() with a room record for every room.
+  static RecordPtr<MSP_PackageData_FloorMapData> FloorRecord() {
     auto record = std::make_shared<MSP_PackageData_FloorMapData>();
     record->minimapRoom = Grid();
     base::OrderedMap<std::string, RecordPtr<MSP_TileDataSet>> rooms;
@@ -112,8 +121,8 @@ class MinimapTest : public popuptest::PopUpHubTest {
       rooms.insert_or_assign(name, room);
     }
     record->data = rooms;
-    owner->FloorDatas[StageManager::GetFloorDataKey(1, 3, 1)] = record;
-    return owner;
+    record->firstRoomKey = base::Text("Start");
+    return record;
   }
 
   std::shared_ptr<StageDataSet> stage;
@@ -314,6 +323,83 @@ TEST_F(MinimapTest, TheRouteChoiceIsDrawnWithItsRoomsAndThePathBetweenThem) {
   // The stepped rooms and the stair room look different from the unvisited chest room.
   EXPECT_NE(pixel(Node(group, 3, 0)->gameObject()), pixel(Node(group, 3, 2)->gameObject()));
   SDL_FreeSurface(picture);
+}
+
+// The result map of a stage whose floors were not all cached while it ran: each floor is fetched
+// by the stage's own key, cached and drawn, and the running floor stays the one the party was on.
+TEST_F(MinimapTest, TheResultMapFetchesTheFloorsNotCachedYetAndDrawsThemWithoutMovingTheParty) {
+  const int32_t mapType = AppSwitch::CurrentMapType();
+  AppSwitch::SetCurrentMapType(2);  // floor records come from the game server
+  testing::RecordingFloorSource floors;
+  StageManager* owner = RunningStage();
+  owner->FloorDatas.clear();
+  stage->stageType = GameDefine::StageType::Temple;
+  stage->stageLevel = base::Text(StageDataSet::StageKey(1, 3));
+  stage->floorMapDatas = StageDataSet::FloorLayout{{"Floor_1"}, {"Floor_2"}};
+  stage->CurrentMapData = "Stair";
+  auto row = std::make_shared<MSP_NormalStage>();
+  row->Key = stage->stageLevel;
+  core->mspManager->Rows<MSP_NormalStage>()[stage->stageLevel.str()] = row;
+  floors.records = {FloorRecord(), FloorRecord()};
+  StageFloorPass path = PathToStair();
+  path.AddFloorPass(2, 1, 0);
+  path.AddFloorPass(2, 2, 0);
+  core->userSecureDataManager->SetStageFloorPass(path);
+
+  auto* result = popUps->ShowAndGet<UI_Popup_MiniMap>(UI_Popup_MiniMap::Name, true);
+  ASSERT_NE(nullptr, result);
+  result->Init(stage, false);
+  Run(0.05);
+  EXPECT_EQ((std::vector<std::string>{"floor " + StageManager::GetFloorDataKey(1, 3, 1),
+                                      "floor " + StageManager::GetFloorDataKey(1, 3, 2)}),
+            floors.asked);
+  EXPECT_TRUE(owner->FloorDatas.count(StageManager::GetFloorDataKey(1, 3, 1)));
+  EXPECT_TRUE(owner->FloorDatas.count(StageManager::GetFloorDataKey(1, 3, 2)));
+  for (size_t g = 0; g < 2; ++g) {
+    SCOPED_TRACE(g);
+    MinimapNodeGroup* group = result->_groups[g].Get();
+    ASSERT_TRUE(group->gameObject()->activeSelf());
+    MinimapNodeItem* start = Node(group, 1, 1);
+    EXPECT_EQ(start->_playerOnStep, start->ShownSprite()) << "the path's first room";
+  }
+  EXPECT_EQ(2u, result->_groups[0]->Lines().size());
+  EXPECT_EQ(1u, result->_groups[1]->Lines().size());
+  // Caching another floor is no floor change.
+  EXPECT_EQ("Stair", stage->CurrentMapData);
+  EXPECT_EQ(nullptr, owner->CurrentFloorData);
+  AppSwitch::SetCurrentMapType(mapType);
+}
+
+TEST_F(MinimapTest, OnlyAStageWithItsOwnRowOnTileMapsFetchesFloors) {
+  const int32_t mapType = AppSwitch::CurrentMapType();
+  AppSwitch::SetCurrentMapType(2);
+  struct Case {
+    const char* name;
+    GameDefine::StageType type;
+    bool row;
+  } cases[] = {
+      {"a Normal stage plays its default room", GameDefine::StageType::Normal, true},
+      {"a stage without its row", GameDefine::StageType::Temple, false},
+  };
+  StageManager* owner = RunningStage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::RecordingFloorSource floors;
+    floors.records = {FloorRecord()};
+    owner->FloorDatas.clear();
+    stage->stageType = c.type;
+    stage->stageLevel = base::Text(StageDataSet::StageKey(1, 3));
+    core->mspManager->Rows<MSP_NormalStage>().clear();
+    if (c.row)
+      core->mspManager->Rows<MSP_NormalStage>()[stage->stageLevel.str()] =
+          std::make_shared<MSP_NormalStage>();
+    UI_PopUp_MiniMap_SelectWay* choice = ShowSelectWay();
+    choice->Init(stage);
+    Run(0.05);
+    EXPECT_TRUE(floors.asked.empty());
+    EXPECT_TRUE(owner->FloorDatas.empty());
+  }
+  AppSwitch::SetCurrentMapType(mapType);
 }
 
 }  // namespace

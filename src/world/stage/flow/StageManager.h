@@ -409,6 +409,10 @@ class StageManager : public StageManagerLink {
   // the fetched floor record elsewhere. A failure ends the task with it.
   engine::Task<RecordPtr<MSP_PackageData_FloorMapData>> LoadFloor(std::shared_ptr<StageDataSet> stageDataSet,
                                                                   std::string floorKey);
+  // A floor record fetched into FloorDatas (a key already cached is kept and not fetched again)
+  // without becoming the running floor: the minimaps draw floors the party is not on, and must
+  // not move it there. None when it cannot be delivered (logged, never thrown).
+  engine::Task<RecordPtr<MSP_PackageData_FloorMapData>> CacheFloor(std::string floorKey);
   // The floor's base effect and background sprite (queued, arriving later).
   engine::Task<void> LoadAsyncBGCoroutine(std::string item);
   // The drop lists of the stage (Normal) or of the current room into CurrentMapDrop.

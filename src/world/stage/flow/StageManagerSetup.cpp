@@ -409,6 +409,24 @@ engine::Task<RecordPtr<MSP_PackageData_FloorMapData>> StageManager::LoadFloor(
   co_return record;
 }
 
+engine::Task<RecordPtr<MSP_PackageData_FloorMapData>> StageManager::CacheFloor(std::string floorKey) {
+  if (const auto it = FloorDatas.find(floorKey); it != FloorDatas.end()) co_return it->second;
+  engine::Ref<StageManager> self(this);
+  RecordPtr<MSP_PackageData_FloorMapData> record;
+  try {
+    record = co_await FetchFloorRecord(floorKey);
+  } catch (const std::exception& e) {
+    GameUtils::Error(base::Format("StageManager CacheFloor {0}: {1}", floorKey, e.what()));
+    co_return nullptr;
+  }
+  if (!self) co_return nullptr;
+  if (!record) {
+    GameUtils::Error("StageManager CacheFloor: the floor record " + floorKey + " cannot be delivered");
+    co_return nullptr;
+  }
+  co_return FloorDatas.try_emplace(floorKey, record).first->second;
+}
+
 engine::Task<void> StageManager::LoadAsyncBGCoroutine(std::string item) {
   InGame::InGameLog("StageManager LoadAsyncBG " + item);
   const std::optional<int32_t> parsed = item.empty() ? std::optional<int32_t>(0) : ParseInt(item);
