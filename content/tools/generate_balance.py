@@ -1338,7 +1338,10 @@ def game_base():
         rates = rates + [rates[-1] + 0.5 * (n + 1) for n in range(DIFFICULTIES - len(rates))]
         gb(f"NormalStage_Info_AutoBalance_{name}", Var_4=floats(rates))
     gb("NormalStage_Info_Elemental", Var_3=[js([[1, 3]])])
-    gb("ServerChange", Var_3=[js([0, 3])], Var_0=4, Var_4=[4.0])
+    # One range per region, each holding its region's default server (Korea 0, North America
+    # 10000, Japan 20000, China 30000) and four open servers from its first.
+    gb("ServerChange", Var_3=[js([first, first + 9999]) for first in (0, 10000, 20000, 30000)], Var_0=4,
+       Var_4=[4.0] * SERVERS)
     gb("Shop_CheckOpenDuration", Var_3=["Shop_Time_Limited_Package_1", "Shop_Package_Timed"])
     gb("Shop_Group_Array", Var_3=[js([group for group, *_ in SHOP_GROUPS])] * SERVERS)
     gb("Shop_Group_ImageColor", Var_2=[group for group, *_ in SHOP_GROUPS], Var_3=[c for _, _, c, _ in SHOP_GROUPS])
