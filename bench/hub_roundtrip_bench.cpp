@@ -3,13 +3,11 @@
 // the socket. The run ends with the ratio of the two (the goal is within 1.5x of the echo).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <thread>
-#include <vector>
 
 #include "engine/TestHost.h"
 #include "platform/hub/HubConnection.h"
@@ -106,27 +104,18 @@ void BM_BareWebSocketEcho(benchmark::State& state) {
 BENCHMARK(BM_HubInvokeRoundTrip)->UseRealTime();
 BENCHMARK(BM_BareWebSocketEcho)->UseRealTime();
 
-// Keeps each benchmark's real time per iteration, every repetition, to print the ratio of the
-// medians at the end with the spread of each: on a loaded machine one repetition says little.
-// `--benchmark_repetitions=N --benchmark_enable_random_interleaving=true` spreads the load over both.
+// Keeps each benchmark's real time per iteration to print the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-        seconds[run.run_name.function_name].push_back(run.real_accumulated_time /
-                                                      static_cast<double>(run.iterations));
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, std::vector<double>> seconds;
+  std::map<std::string, double> seconds;
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 }  // namespace
 
@@ -136,17 +125,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto hub = reporter.seconds.find("BM_HubInvokeRoundTrip");
   const auto bare = reporter.seconds.find("BM_BareWebSocketEcho");
-  if (hub != reporter.seconds.end() && bare != reporter.seconds.end() && !hub->second.empty() &&
-      !bare->second.empty()) {
-    const auto [hubLow, hubHigh] = std::minmax_element(hub->second.begin(), hub->second.end());
-    const auto [bareLow, bareHigh] = std::minmax_element(bare->second.begin(), bare->second.end());
-    const double hubMedian = Median(hub->second), bareMedian = Median(bare->second);
-    std::printf(
-        "hub round trip %.1f us (%.1f to %.1f, %zu runs), bare echo %.1f us (%.1f to %.1f, %zu runs)\n",
-        hubMedian * 1e6, *hubLow * 1e6, *hubHigh * 1e6, hub->second.size(), bareMedian * 1e6, *bareLow * 1e6,
-        *bareHigh * 1e6, bare->second.size());
-    std::printf("hub round trip / bare echo: %.2fx of the medians (goal: at most 1.5x)\n",
-                hubMedian / bareMedian);
+  if (hub != reporter.seconds.end() && bare != reporter.seconds.end() && bare->second > 0) {
+    std::printf("hub round trip / bare echo: %.2fx (goal: at most 1.5x)\n", hub->second / bare->second);
   }
   benchmark::Shutdown();
   return 0;

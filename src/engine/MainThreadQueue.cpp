@@ -8,11 +8,6 @@
 
 namespace engine {
 
-namespace {
-// The queue whose WaitForWork this thread is inside, if any.
-thread_local const MainThreadQueue* waitingOnThisThread = nullptr;
-}  // namespace
-
 void MainThreadQueue::AddSource(EventSource* source) {
   std::lock_guard lock(mutex_);
   if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end())
@@ -28,10 +23,8 @@ void MainThreadQueue::Post(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);
     work_.push_back(std::move(work));
-    // Under the lock, so the source cannot be removed meanwhile. Work a handler of that source
-    // posts on the waiting thread itself needs no interrupt: the wait ends after the handler
-    // anyway, and the interrupt would only leave an empty handler (and a pass of its loop).
-    if (waitingIn_ && waitingOnThisThread != this) waitingIn_->Interrupt();
+    // Under the lock, so the source cannot be removed meanwhile.
+    if (waitingIn_) waitingIn_->Interrupt();
   }
   arrived_.notify_all();
 }
@@ -81,10 +74,8 @@ bool MainThreadQueue::WaitForWork(std::chrono::steady_clock::duration timeout) c
                            ? deadline - now
                            : std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(1));
     waitingIn_ = sources.front();
-    waitingOnThisThread = this;
     lock.unlock();
     sources.front()->RunOneFor(slice);
-    waitingOnThisThread = nullptr;
     for (size_t i = 1; i < sources.size(); ++i) sources[i]->PollReady();
     lock.lock();
     waitingIn_ = nullptr;

@@ -19,14 +19,11 @@ class MainThreadQueue {
   class EventSource {
    public:
     virtual ~EventSource() = default;
-    // Runs every handler that is ready, without waiting. A source may leave out the poll that
-    // directly follows a RunOneFor of its own that ran a handler (that wait just did the same);
-    // what became ready meanwhile then runs at its next poll or wait.
+    // Runs every handler that is ready, without waiting.
     virtual void PollReady() = 0;
     // Runs at most one handler, waiting up to the bound for one to become ready.
     virtual void RunOneFor(std::chrono::steady_clock::duration bound) = 0;
-    // Ends a RunOneFor under way; called from any other thread (work posted by the waiting
-    // thread itself, from one of the source's handlers, needs none: the wait ends after it).
+    // Ends a RunOneFor under way; called from any thread.
     virtual void Interrupt() = 0;
   };
   // The source stays the caller's; it is removed before it goes.

@@ -113,17 +113,4 @@ TEST(MainThreadQueueTest, AWaitingMainLoopIsWokenByItsSourceAndByWorkFromOtherTh
   EXPECT_EQ(1u, queue.Drain());
 }
 
-TEST(MainThreadQueueTest, WorkThatTheSourcesOwnHandlerPostsWhileTheLoopWaitsInItInterruptsNothing) {
-  engine::MainThreadQueue queue;
-  FakeLoop loop;
-  queue.AddSource(&loop);
-  int ran = 0;
-  loop.Push([&] { queue.Post([&] { ++ran; }); });
-  EXPECT_TRUE(queue.WaitForWork(std::chrono::seconds(10)));
-  // The wait ends with the handler: an interrupt would only have queued an empty handler.
-  EXPECT_EQ(0, loop.interrupts);
-  EXPECT_EQ(1u, queue.Drain());
-  EXPECT_EQ(1, ran);
-}
-
 }  // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 #include "NetTestSupport.h"
@@ -44,12 +42,8 @@ class HubConnectionTest : public ::testing::Test {
     options.clock = clock.Function();
     options.keepAlivePeriod = 3600;
     options.onMessage = [this](const std::string&, const HubMessage& m) {
-      {
-        std::lock_guard lock(mutex);
-        if (std::holds_alternative<PingMessage>(m)) ++serverPings;
-        if (std::holds_alternative<InvocationMessage>(m)) ++serverCalls;
-      }
-      arrived.notify_all();
+      std::lock_guard lock(mutex);
+      if (std::holds_alternative<PingMessage>(m)) ++serverPings;
     };
     auto s = std::make_unique<HubServer>(options);
     s->SetJsonRequestHandler([](const std::string&, std::span<const uint8_t> argument) {
@@ -88,18 +82,10 @@ class HubConnectionTest : public ::testing::Test {
     return serverPings;
   }
 
-  // Waits (without running a frame of the client) until the server has seen this many calls.
-  bool ServerSawCalls(int count) {
-    std::unique_lock lock(mutex);
-    return arrived.wait_for(lock, std::chrono::seconds(30), [&] { return serverCalls >= count; });
-  }
-
   engine::TestHost host;
   nettest::ServerClock clock;
   std::mutex mutex;
-  std::condition_variable arrived;
   int serverPings = 0;
-  int serverCalls = 0;
 };
 
 TEST_F(HubConnectionTest, ConnectsInvokesPingsAndCloses) {
@@ -185,31 +171,6 @@ TEST_F(HubConnectionTest, ABurstOfCallsGetsItsOwnAnswersAndACloseLeavesNoneHangi
       // closed before its answer came
     }
   }
-}
-
-// A call leaves when it is made, not at the client's next frame, and so do the calls queued behind
-// one still going out: a request made between frames is already at the server when the frame
-// that waits for it begins.
-TEST_F(HubConnectionTest, CallsLeaveWhenTheyAreMadeWithoutWaitingForAFrame) {
-  auto server = StartServer();
-  HubConnection c(server->HubUrl());
-  Connect(c);
-  std::vector<engine::Task<StringMap>> calls;
-  for (int i = 0; i < 3; ++i)
-    calls.push_back(c.InvokeAsync<StringMap>("OnServerJSONAsync", StringMap{{"Name", std::to_string(i)}}));
-  // A large one, which the socket may take in several writes, and one behind it.
-  calls.push_back(
-      c.InvokeAsync<StringMap>("OnServerJSONAsync", StringMap{{"Body", std::string(600000, 'x')}}));
-  calls.push_back(c.InvokeAsync<StringMap>("OnServerJSONAsync", StringMap{{"Name", "last"}}));
-  EXPECT_TRUE(ServerSawCalls(3));
-  // The rest go on as the client's loop runs, answered in order.
-  ASSERT_TRUE(nettest::PumpUntil(host, [&] {
-    return std::all_of(calls.begin(), calls.end(), [](auto& call) { return call.IsCompleted(); });
-  }));
-  EXPECT_TRUE(ServerSawCalls(5));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ("for " + std::to_string(i), calls[i].Result().at("Answer"));
-  EXPECT_EQ(600000u, calls[3].Result().at("Body").size());
-  EXPECT_EQ("for last", calls[4].Result().at("Answer"));
 }
 
 TEST_F(HubConnectionTest, ErrorCompletionsAndBadResultsFailTheCallOrTheConnection) {

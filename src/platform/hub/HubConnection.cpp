@@ -1,7 +1,6 @@
 #include "platform/hub/HubConnection.h"
 
 #include <map>
-#include <utility>
 
 #include "engine/Engine.h"
 #include "platform/hub/HubHandshake.h"
@@ -65,8 +64,6 @@ class Link {
   // Starts the WebSocket close handshake; Abort drops the socket at once.
   virtual void Close() = 0;
   virtual void Abort() = 0;
-  // Frames waiting behind the one going out.
-  virtual size_t Backlog() const = 0;
 };
 
 template <class WS>
@@ -82,7 +79,6 @@ class WsLink final : public Link, public WebSocketWriteQueue<WS> {
   }
   void Close() override { this->CloseAfter(); }
   void Abort() override { WebSocketWriteQueue<WS>::Abort(); }
-  size_t Backlog() const override { return this->Queued() > 1 ? this->Queued() - 1 : 0; }
   bool ClosedByUs() const { return this->CloseRequested(); }
 };
 
@@ -120,18 +116,9 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
     std::shared_ptr<ssl::context> tls;  // made for the first secure address
     std::shared_ptr<Link> link;
     uint64_t linkGeneration = 0;
-    bool justRan = false;  // the last wait in the context ran a handler
 
-    // A wait that ran a handler has just done what a poll right after it would do; that poll
-    // would cost a system call on the answer's way to the main loop for nothing, so it is
-    // left out. Whatever became ready meanwhile runs at the next poll or wait.
-    void PollReady() override {
-      if (std::exchange(justRan, false)) return;
-      ctx.poll();
-    }
-    void RunOneFor(std::chrono::steady_clock::duration bound) override {
-      justRan = ctx.run_one_for(bound) > 0;
-    }
+    void PollReady() override { ctx.poll(); }
+    void RunOneFor(std::chrono::steady_clock::duration bound) override { ctx.run_one_for(bound); }
     void Interrupt() override {
       asio::post(ctx, [] {});
     }
@@ -156,15 +143,12 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
       fn(*self);
     });
   }
-  // Runs fn for the I/O context, at once, on this (the main) thread: only the main thread runs
-  // the context and main-loop code never runs inside it, so none of its handlers runs meanwhile.
-  // A frame to send leaves now, before any poll of the sockets (a poll first would put a system
-  // call in front of every request). What fn starts completes at the next poll or wait, or at
-  // once when a backlog of frames waits for the write under way.
+  // Runs fn in the I/O context, at once: a frame to send leaves now rather than at the next
+  // frame's poll.
   template <class F>
   void RunOnIo(F fn) {
-    fn();
-    if (io->link && io->link->Backlog() > 0) io->ctx.poll();
+    asio::post(io->strand, std::move(fn));
+    io->ctx.poll();
   }
   template <class F>
   void PostIo(F fn) {
@@ -376,10 +360,6 @@ asio::awaitable<void> RunWebSocket(std::shared_ptr<WsLink<WS>> link, Url url,
     for (const auto& message : messages)
       serverClosed = serverClosed || std::holds_alternative<CloseMessage>(message);
     post([messages = std::move(messages)](Impl& c) mutable { c.HandleMessages(std::move(messages)); });
-    // The next read is asked for in a later pass of the loop, once the main loop has the
-    // messages: asking the socket now, while it is empty, would put a system call between the
-    // answer and the caller waiting for it.
-    co_await asio::post(ws.get_executor(), asio::use_awaitable);
   }
 }
 
@@ -548,8 +528,6 @@ engine::Task<void> HubConnection::StartAsync() {
     asio::co_spawn(io->strand, RunConnect(io, gen, std::move(address), std::move(options), dispatcher, weak),
                    asio::detached);
   });
-  // The connect starts now rather than at the next frame's poll.
-  c.io->ctx.poll();
   return task;
 }
 

@@ -58,8 +58,6 @@ class WebSocketWriteQueue : public std::enable_shared_from_this<WebSocketWriteQu
     beast::get_lowest_layer(ws).socket().close(ignored);
   }
 
-  // Frames queued, the one going out included.
-  size_t Queued() const { return queue_.size(); }
   // A close or an abort began: nothing more is sent.
   bool Closing() const { return closing_; }
   // CloseAfter was called: the end was ours, not a failure.
