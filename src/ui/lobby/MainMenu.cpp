@@ -133,7 +133,9 @@ engine::Task<void> MainMenu::DelayedUpdateViewAsync_AutoPlayTutorial() {
     if (ShopProtocolLink* client = ShopProtocolLink::Instance())
       client->SetForceSemiTouchBlockedLoading(false);
   }
-  GetAutoDissolutionOnOff().Forget();
+  // The auto-dissolution option is not fetched here: its answer, landing at no fixed point of a
+  // stage begun right after the boot, made a seeded stage play out differently from run to run.
+  // A purchase reads the stored option, off while never set.
   BattlePass_SetViewAsync();
   if (!showEvent) CheckGMMessage();
   CheckSurveyPopup();
