@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Vector3.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
