@@ -9,6 +9,7 @@
 #include "core/hub/Core.h"
 #include "core/hub/OutGameScreensLink.h"
 #include "core/hub/ShopLinks.h"
+#include "data/save/UserSecureDataManager.h"
 #include "engine/Templates.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -135,7 +136,10 @@ engine::Task<void> MainMenu::DelayedUpdateViewAsync_AutoPlayTutorial() {
   }
   // The auto-dissolution option is not fetched here: its answer, landing at no fixed point of a
   // stage begun right after the boot, made a seeded stage play out differently from run to run.
-  // A purchase reads the stored option, off while never set.
+  // A player who never set it has it off.
+  if (Core* core = Core::Instance(); core && core->userSecureDataManager &&
+                                     core->userSecureDataManager->GetData(AutoDissolutionKey).IsNullOrEmpty())
+    core->userSecureDataManager->SetData(AutoDissolutionKey, "False");
   BattlePass_SetViewAsync();
   if (!showEvent) CheckGMMessage();
   CheckSurveyPopup();
