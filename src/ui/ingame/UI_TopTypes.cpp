@@ -10,8 +10,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
 #include "nlohmann/json.hpp"
+#include "ui/framework/ComponentListField.h"
 #include "ui/framework/UI_Level_Lock.h"
-#include "ui/ingame/ComponentListField.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 

@@ -32,6 +32,7 @@
 #include "net/SignalRManager.h"
 #include "nlohmann/json.hpp"
 #include "ui/framework/CommonItemDialogs.h"
+#include "ui/framework/ComponentListField.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu.h"
@@ -964,20 +965,6 @@ void OnOwnButton(T* owner, F action) {
   }
 }
 
-// A list of components on objects named by their paths.
-template <class T, class C>
-void ChapterComponentList(engine::ComponentTypes::Builder<T>& type, const char* name,
-                          std::vector<engine::Ref<C>> T::*member) {
-  type.Custom(name, engine::FieldKind::TextList,
-              [member](T& t, const nlohmann::ordered_json& v, const engine::FieldContext& ctx) {
-                (t.*member).clear();
-                for (const auto& path : v) {
-                  engine::GameObject* o = ctx.Resolve(path.get<std::string>());
-                  (t.*member).emplace_back(o ? o->GetComponent<C>() : nullptr);
-                }
-              });
-}
-
 template <class T>
 void ChapterTransformField(engine::ComponentTypes::Builder<T>& type, const char* name,
                            engine::Ref<engine::Transform> T::*member) {
@@ -1027,8 +1014,8 @@ void RegisterMainMenuChapterComponentTypes() {
       .Reference("ClearAniStar", &MainMenu_UI_ChapterItem::ClearAniStar)
       .Reference("EndingPos", &MainMenu_UI_ChapterItem::EndingPos)
       .ComponentRef("FogLine", &MainMenu_UI_ChapterItem::FogLine);
-  ChapterComponentList(page, "StarReward", &MainMenu_UI_ChapterItem::StarReward);
-  ChapterComponentList(page, "Rewardstarts", &MainMenu_UI_ChapterItem::Rewardstarts);
+  ComponentListField(page, "StarReward", &MainMenu_UI_ChapterItem::StarReward);
+  ComponentListField(page, "Rewardstarts", &MainMenu_UI_ChapterItem::Rewardstarts);
   ChapterTransformField(page, "Line", &MainMenu_UI_ChapterItem::Line);
   ChapterTransformField(page, "Content", &MainMenu_UI_ChapterItem::Content);
   auto carousel = types.Register<MainMenu_UI_Chapter>("MainMenu_UI_Chapter");

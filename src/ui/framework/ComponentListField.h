@@ -9,7 +9,8 @@
 
 namespace halvane {
 
-// A template field holding a list of components on children, named by the children's paths.
+// A template field holding a list of components on objects named by their paths (HUD and lobby
+// views alike).
 template <class T, class B, class C>
 void ComponentListField(engine::ComponentTypes::Builder<T>& type, const char* name,
                         std::vector<engine::Ref<C>> B::*member) {
