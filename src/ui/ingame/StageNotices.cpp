@@ -15,7 +15,7 @@
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/UITextLocalize.h"
-#include "ui/ingame/ComponentListField.h"
+#include "ui/framework/ComponentListField.h"
 
 namespace halvane {
 
