@@ -468,6 +468,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   if (options.seed) {
     GameUtils::SeedSysRand(*options.seed);
     GameUtils::SeedEngineRandom(*options.seed);
+    GameUtils::SeedViewRandom(*options.seed);
   }
   // The game server: the one named, or the local server on loopback, in this process, keeping its
   // accounts beside the player's files.

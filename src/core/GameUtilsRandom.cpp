@@ -86,6 +86,14 @@ EngineRandomSource*& InstalledEngineRandom() {
   static EngineRandomSource* installed = nullptr;
   return installed;
 }
+std::unique_ptr<EngineRandomSource>& OwnViewRandom() {
+  static std::unique_ptr<EngineRandomSource> own;
+  return own;
+}
+EngineRandomSource*& InstalledViewRandom() {
+  static EngineRandomSource* installed = nullptr;
+  return installed;
+}
 }  // namespace
 
 RandomSource& SysRand() {
@@ -108,15 +116,29 @@ EngineRandomSource& EngineRandom() {
 void SeedEngineRandom(uint64_t seed) { OwnEngineRandom() = std::make_unique<EngineRandomSource>(seed); }
 void SetEngineRandom(EngineRandomSource* source) { InstalledEngineRandom() = source; }
 
-ScopedRandom::ScopedRandom(RandomSource* sys, EngineRandomSource* engine)
-    : savedSys_(InstalledSysRand()), savedEngine_(InstalledEngineRandom()) {
+EngineRandomSource& ViewRandom() {
+  if (auto* installed = InstalledViewRandom()) return *installed;
+  auto& own = OwnViewRandom();
+  if (!own) own = std::make_unique<EngineRandomSource>();
+  return *own;
+}
+
+void SeedViewRandom(uint64_t seed) { OwnViewRandom() = std::make_unique<EngineRandomSource>(seed); }
+void SetViewRandom(EngineRandomSource* source) { InstalledViewRandom() = source; }
+
+ScopedRandom::ScopedRandom(RandomSource* sys, EngineRandomSource* engine, EngineRandomSource* view)
+    : savedSys_(InstalledSysRand()),
+      savedEngine_(InstalledEngineRandom()),
+      savedView_(InstalledViewRandom()) {
   if (sys) SetSysRand(sys);
   if (engine) SetEngineRandom(engine);
+  if (view) SetViewRandom(view);
 }
 
 ScopedRandom::~ScopedRandom() {
   SetSysRand(savedSys_);
   SetEngineRandom(savedEngine_);
+  SetViewRandom(savedView_);
 }
 
 int32_t RandomRange(RandomSource& source, int32_t min, int32_t max) {

@@ -67,10 +67,18 @@ EngineRandomSource& EngineRandom();
 void SeedEngineRandom(uint64_t seed);
 void SetEngineRandom(EngineRandomSource* source);
 
-// Installs the two sources for one scope and puts the previous ones back.
+// The draws of what is only looked at: the lobby's idle fight, the loading screen's tips. They
+// have a generator of their own so that however many frames a screen took, the game's draws (and
+// so a seeded stage) come out the same.
+EngineRandomSource& ViewRandom();
+void SeedViewRandom(uint64_t seed);
+void SetViewRandom(EngineRandomSource* source);
+
+// Installs the sources for one scope (nullptr leaves one as it is) and puts the previous ones back.
 class ScopedRandom {
  public:
-  explicit ScopedRandom(RandomSource* sys, EngineRandomSource* engine = nullptr);
+  explicit ScopedRandom(RandomSource* sys, EngineRandomSource* engine = nullptr,
+                        EngineRandomSource* view = nullptr);
   ~ScopedRandom();
   ScopedRandom(const ScopedRandom&) = delete;
   ScopedRandom& operator=(const ScopedRandom&) = delete;
@@ -78,6 +86,7 @@ class ScopedRandom {
  private:
   RandomSource* savedSys_;
   EngineRandomSource* savedEngine_;
+  EngineRandomSource* savedView_;
 };
 
 // min + trunc(next * (max - min)), the span taken in 64 bits so the whole int range draws

@@ -17,7 +17,7 @@ namespace halvane {
 
 void SequentialProgressBar::DrawTip() {
   for (int32_t draw = 0; draw < TipDraws; ++draw) {
-    const int32_t tip = GameUtils::EngineRandom().Range(0, TipCount);
+    const int32_t tip = GameUtils::ViewRandom().Range(0, TipCount);
     if (tip != whatLoadingNum) {
       whatLoadingNum = tip;
       return;

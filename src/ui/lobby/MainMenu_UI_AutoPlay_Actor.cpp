@@ -42,8 +42,9 @@ void PutActorOnLayer(engine::Transform* node, int32_t layer) {
 // A uniform point inside the unit sphere.
 base::Vector3 ActorInsideUnitSphere() {
   for (int attempt = 0; attempt < 32; ++attempt) {
-    const base::Vector3 p(GameUtils::RandomRange(-1.0f, 1.0f), GameUtils::RandomRange(-1.0f, 1.0f),
-                          GameUtils::RandomRange(-1.0f, 1.0f));
+    const base::Vector3 p(GameUtils::ViewRandom().Range(-1.0f, 1.0f),
+                          GameUtils::ViewRandom().Range(-1.0f, 1.0f),
+                          GameUtils::ViewRandom().Range(-1.0f, 1.0f));
     if (p.sqrMagnitude() <= 1) return p;
   }
   return base::Vector3::zero();
@@ -185,7 +186,7 @@ void MainMenu_UI_AutoPlay_Actor::Refresh() {
     position.y = _setPosition.y;
   }
   transform()->SetPosition(position);
-  if (_curHP != _maxHP) _curHP = GameUtils::RandomRange(_minHP, _maxHP);
+  if (_curHP != _maxHP) _curHP = GameUtils::ViewRandom().Range(_minHP, _maxHP);
   SetFlag("Die", false);
   SetFlag("Move", false);
   ColliderAcitve(true);
@@ -290,7 +291,7 @@ void MainMenu_UI_AutoPlay_Actor::OnFire() {
   projectile->Throw(firePoint ? firePoint->position() : _modelItem->transform()->position(),
                     target->transform()->position());
   _curTime = 0;
-  _maxTime = GameUtils::RandomRange(_attackRandTimeMin, _attackRandTimeMax);
+  _maxTime = GameUtils::ViewRandom().Range(_attackRandTimeMin, _attackRandTimeMax);
 }
 
 void MainMenu_UI_AutoPlay_Actor::MonsterStep(float step) {
@@ -363,7 +364,7 @@ void MainMenu_UI_AutoPlay_Actor::DeadEvent() {
         MainMenu_UI_AutoPlay_Actor* actor = self.Get();
         if (!actor) return;
         actor->gameObject()->SetActive(false);
-        const float wait = GameUtils::RandomRange(RespawnMinSeconds, RespawnMaxSeconds);
+        const float wait = GameUtils::ViewRandom().Range(RespawnMinSeconds, RespawnMaxSeconds);
         actor->_timer = engine::Timer(
             wait,
             [self] {

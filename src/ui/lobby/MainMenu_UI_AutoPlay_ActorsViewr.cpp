@@ -341,7 +341,7 @@ engine::Task<void> MainMenu_UI_AutoPlay_ActorsViewr::SpawnToMonsterAsync() {
     MainMenu_UI_AutoPlay_Actor* actor = keeper->GetAutoPlayActorInstance(
         setter ? setter->Camera() : nullptr, AIType::Monster, _prefabTransform.Get(), true);
     const RecordPtr<MSP_Monster>& row =
-        rows[static_cast<size_t>(GameUtils::RandomRange(0, static_cast<int32_t>(rows.size())))];
+        rows[static_cast<size_t>(GameUtils::ViewRandom().Range(0, static_cast<int32_t>(rows.size())))];
     actor->Init(transform(), *row, status, AIType::Monster, centre, base::Vector3(-1, 0, 0), _minHPCnt,
                 _maxHPCnt, _characterScaleRatio);
     actor->SetHitcolor(_monsterHitHitColor);

@@ -130,7 +130,7 @@ void MainMenu_UI_AutoPlay_Projectile::OnTriggerEnter(engine::Collider* other) {
   float damage = 0;
   try {
     const float chance = CoreStats::GetBT_HitCritical(*shooter->StatusData(), hit->StatusData().get(), 0);
-    const bool critical = chance > 0 && GameUtils::RandomBoolFromPercent(chance);
+    const bool critical = chance > 0 && GameUtils::ViewRandom().Value() <= chance;
     damage = DamageOf(*shooter, *hit, critical);
   } catch (const std::exception& e) {
     // Stats the balance cannot read show no number; the hit still lands.

@@ -40,7 +40,7 @@ class ProgressBarTest : public ::testing::Test {
 
   engine::TestHost host;
   testing::ScriptedEngineRandom draws;
-  GameUtils::ScopedRandom random{nullptr, &draws};
+  GameUtils::ScopedRandom random{nullptr, nullptr, &draws};
   AppSwitch::Scoped switches{false};
   SequentialProgressBar* bar = nullptr;
 };
