@@ -529,5 +529,27 @@ TEST(ShippedCatalogue, EveryCostumeAndProfileIconLoadsFromTheShippedContent) {
   EXPECT_GT(checked, 0);
 }
 
+// The lobby's idle fight loads each hero of the team by its costume's first asset name: one the
+// catalogue lacks is a failed load whose retry panel pauses the lobby until someone answers it.
+TEST(ShippedCatalogue, EveryCostumesModelsAreTemplatesOfTheShippedModels) {
+  const nlohmann::json catalogue = ReadContent("addressables/catalog.json");
+  const nlohmann::json costumes = ReadContent("balance/Costume.json");
+  const nlohmann::json models = ReadContent("models/models.json");
+  ASSERT_TRUE(catalogue.is_object() && costumes.is_object() && models.is_object());
+  const nlohmann::json& assets = catalogue["assets"];
+  int checked = 0;
+  for (const auto& [key, row] : costumes.items()) {
+    for (const auto& name : row.value("AssetNameKey", nlohmann::json::array())) {
+      const std::string asset = name.get<std::string>();
+      SCOPED_TRACE(key + " " + asset);
+      ASSERT_TRUE(assets.contains(asset));
+      EXPECT_EQ("template", assets[asset]["kind"]);
+      EXPECT_TRUE(models["templates"].contains(assets[asset]["path"].get<std::string>()));
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
 }  // namespace
 }  // namespace halvane
