@@ -226,6 +226,19 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     return TestStageRefused;
   }
   engine::Ref<SignalRManager> calls(client);
+  // The lobby greets a new player after the boot (offers, a due tutorial, notices), each step on
+  // an answer of the server that lands when it lands. The run lets that play out in real time and
+  // waits for its end, so the stage begins from the same lobby whatever the answers took.
+  {
+    const engine::Ref<MainMenu> lobby(MainMenu::Instance());
+    const auto settled = [&] {
+      return (!lobby || lobby->IsOpeningDone()) && !(calls && calls->CallsInFlight());
+    };
+    for (int i = 0; i < RequestWaitFrames && !settled(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      engine.Tick();
+    }
+  }
   FixedRate frames(engine, [calls] { return calls && calls->CallsInFlight(); });
   // The connection's ends and returns, each as it happens: a run that stops for want of answers
   // says why.

@@ -134,16 +134,12 @@ engine::Task<void> MainMenu::DelayedUpdateViewAsync_AutoPlayTutorial() {
     if (ShopProtocolLink* client = ShopProtocolLink::Instance())
       client->SetForceSemiTouchBlockedLoading(false);
   }
-  // The auto-dissolution option is not fetched here: its answer, landing at no fixed point of a
-  // stage begun right after the boot, made a seeded stage play out differently from run to run.
-  // A player who never set it has it off.
-  if (Core* core = Core::Instance(); core && core->userSecureDataManager &&
-                                     core->userSecureDataManager->GetData(AutoDissolutionKey).IsNullOrEmpty())
-    core->userSecureDataManager->SetData(AutoDissolutionKey, "False");
+  GetAutoDissolutionOnOff().Forget();
   BattlePass_SetViewAsync();
   if (!showEvent) CheckGMMessage();
   CheckSurveyPopup();
   if (MainMenu_UI_Right* right = ui_Right.Get()) right->UpdateView();
+  openingDone_ = true;
 }
 
 engine::Task<void> MainMenu::DelayedUpdateViewAsync() {

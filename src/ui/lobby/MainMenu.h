@@ -172,6 +172,8 @@ class MainMenu final : public MainMenuLink {
 
   // A road is running (between StartInGame_0 and its end).
   bool IsRoadRunning() const { return roadRunning_; }
+  // The lobby's first showing has run its greetings (offers, tutorial, notices) to their end.
+  bool IsOpeningDone() const { return openingDone_; }
 
   // ---- fields (wired by the template) ----
   engine::Ref<engine::CanvasScaler> mainMenuCanvasScaler;
@@ -182,6 +184,7 @@ class MainMenu final : public MainMenuLink {
   int32_t currentActionCount = 0;
   int32_t maxActionCount = 0;
   bool isInitialized_ = false;
+  bool openingDone_ = false;
   bool isCheat = false;
   TimeLogger initLogger;
   int32_t totalSteps = 0;
