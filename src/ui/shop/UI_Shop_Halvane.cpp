@@ -304,19 +304,25 @@ void UI_Shop_ItemGroup_Halvane::SpawnItems() {
     if (auto* rect = made->GetComponent<engine::RectTransform>(); rect && width > 0)
       rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
     scrollItemList.emplace_back(row);
+    rowHandOuts_.push_back(pools->SpawnGeneration(spawned));
   }
 }
 
 void UI_Shop_ItemGroup_Halvane::DespawnItems() {
   std::vector<engine::Ref<UI_Shop_ItemRow_Halvane>> rows;
+  std::vector<uint64_t> handOuts;
   rows.swap(scrollItemList);
+  handOuts.swap(rowHandOuts_);
   InGamePoolsLink* pools = ShopPools();
   if (!pools) return;
-  // Only rows the pool still counts as out go back: one already taken back (a shared pool's
-  // DespawnAll) may since belong to another group.
-  for (const auto& row : rows)
-    if (UI_Shop_ItemRow_Halvane* live = row.Get())
-      if (engine::Transform* t = live->gameObject()->transform(); pools->IsSpawned(t)) pools->Despawn(t);
+  // Only rows still out in the hand-out this group got go back: one the pool took back already
+  // may since belong to another group.
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (UI_Shop_ItemRow_Halvane* live = rows[i].Get()) {
+      engine::Transform* t = live->gameObject()->transform();
+      if (pools->IsSpawned(t) && i < handOuts.size() && pools->SpawnGeneration(t) == handOuts[i])
+        pools->Despawn(t);
+    }
 }
 
 // ---- window ---------------------------------------------------------------------------------------

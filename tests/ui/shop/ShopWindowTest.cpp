@@ -264,6 +264,18 @@ TEST_F(ShopScreenTest, RowsComeFromTheSharedPoolAndGoBackWhenTheTabChanges) {
         static_cast<int32_t>(row->gameObject()->GetComponentsInChildren<UI_Shop_Item_Halvane>(true).size());
   EXPECT_EQ(4, cells);
 
+  // Rows the pool took back and handed to someone else are no longer the group's to return.
+  pools->DespawnAll(UI_Shop_ItemRow_Halvane::TemplateName);
+  engine::Transform* elsewhere[] = {pools->OutGameSpawn(UI_Shop_ItemRow_Halvane::TemplateName),
+                                    pools->OutGameSpawn(UI_Shop_ItemRow_Halvane::TemplateName)};
+  Tap(Node(shop, "Panel/Tabs/Btn_ShopType_10"));
+  host.Step();
+  for (engine::Transform* row : elsewhere) {
+    ASSERT_NE(nullptr, row);
+    EXPECT_TRUE(pools->IsSpawned(row));
+  }
+  EXPECT_EQ((std::pair<size_t, size_t>{3, 0}), counts());
+
   popUps->Hide(UI_Shop_Halvane::Name);
 }
 
