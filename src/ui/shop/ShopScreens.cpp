@@ -6,6 +6,7 @@
 #include "core/hub/Core.h"
 #include "core/hub/ShopLinks.h"
 #include "engine/templates/ComponentTypes.h"
+#include "ui/lobby/MainMenu.h"
 #include "ui/shop/UI_Popup_MiniShop_Halvane.h"
 #include "ui/shop/UI_Shop_Halvane.h"
 #include "ui/shop/UI_Shop_Item_Halvane.h"
@@ -43,8 +44,10 @@ class PopUpShopScreens final : public ShopScreensLink {
     UIPopUpManagerLink* popUps = PopUps();
     return popUps ? popUps->ShowAndGet<RandomBoxPopupLink>(popUpName, true) : nullptr;
   }
-  // The lobby's package buttons are not built yet: nothing re-checks an offer.
-  void RecommendedPackage_CheckEnable() override {}
+  // Outside the lobby there is no offer to re-check.
+  void RecommendedPackage_CheckEnable() override {
+    if (MainMenu* lobby = MainMenu::Instance()) lobby->RecommendedPackage_CheckEnable();
+  }
   void UpdateOpenShopGroup(int32_t groupType) override {
     if (auto* shop = OpenPopUp<UI_Shop_Halvane>(UI_Shop_Halvane::Name);
         shop && !dynamic_cast<UI_Popup_MiniShop_Halvane*>(shop))

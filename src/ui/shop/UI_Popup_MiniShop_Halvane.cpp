@@ -87,6 +87,10 @@ engine::Task<void> UI_Popup_MiniShop_Halvane::SetView(int32_t shopType, std::opt
   if (!self) co_return;
   GroupTitle = false;
   core = Core::Instance();
+  // A purchase that sent the player here may have forced the touch-blocking overlay on; the
+  // page must take touches as soon as it is laid out.
+  if (SignalRLoadingUILink* overlay = core ? core->signalRLoadingUI.Get() : nullptr)
+    overlay->SetForceSemiLoading(false);
   UserSecureDataManager* store = core ? core->userSecureDataManager.Get() : nullptr;
   const base::Text remembered = store ? store->GetData(LastTabKey) : base::Text();
   SetTab(shopType, groupType);

@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "net/SignalRManager.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/shop/UI_Shop_Item_Halvane.h"
 
@@ -69,6 +70,11 @@ template <class T>
 T* ChildComponent(engine::GameObject* root, std::string_view path) {
   engine::Transform* node = Child(root, path);
   return node ? node->gameObject()->GetComponent<T>() : nullptr;
+}
+
+InGamePoolsLink* ShopPools() {
+  Core* core = Core::Instance();
+  return core ? core->inGamePools.Get() : nullptr;
 }
 
 SignalRManager* ShopClient() {
@@ -281,31 +287,42 @@ void UI_Shop_ItemGroup_Halvane::SpawnItems() {
     auto* rect = gameObject()->GetComponent<engine::RectTransform>();
     return rect ? rect->rect().width : 0.0f;
   }();
+  InGamePoolsLink* pools = ShopPools();
+  if (!pools) return;
   for (int32_t i = 0; i < cellDataSet.Count(); ++i) {
-    engine::GameObject* made =
-        engine::Instantiate("PopUpPools/" + std::string(UI_Shop_ItemRow_Halvane::TemplateName), parent);
-    auto* row = made ? made->GetComponent<UI_Shop_ItemRow_Halvane>() : nullptr;
+    // Rows come from the hub's shared pool, so paging through tabs reuses them instead of making
+    // and destroying a row template each time.
+    engine::Transform* spawned = pools->OutGameSpawn(UI_Shop_ItemRow_Halvane::TemplateName, true, parent);
+    auto* row = spawned ? spawned->gameObject()->GetComponent<UI_Shop_ItemRow_Halvane>() : nullptr;
     if (!row) {
+      if (spawned) pools->Despawn(spawned);
       GameUtils::Error("UI_Shop_ItemGroup_Halvane / SpawnItems / no row template");
       return;
     }
-    made->SetName(std::string(UI_Shop_ItemRow_Halvane::TemplateName) + "_" + std::to_string(i));
+    engine::GameObject* made = spawned->gameObject();
     row->SetView(cellDataSet.Item(i));
     if (auto* rect = made->GetComponent<engine::RectTransform>(); rect && width > 0)
       rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
     scrollItemList.emplace_back(row);
+    rowHandOuts_.push_back(pools->SpawnGeneration(spawned));
   }
 }
 
 void UI_Shop_ItemGroup_Halvane::DespawnItems() {
   std::vector<engine::Ref<UI_Shop_ItemRow_Halvane>> rows;
+  std::vector<uint64_t> handOuts;
   rows.swap(scrollItemList);
-  for (const auto& row : rows) {
-    if (UI_Shop_ItemRow_Halvane* live = row.Get()) {
-      live->gameObject()->transform()->SetParent(nullptr, false);
-      engine::Destroy(live->gameObject());
+  handOuts.swap(rowHandOuts_);
+  InGamePoolsLink* pools = ShopPools();
+  if (!pools) return;
+  // Only rows still out in the hand-out this group got go back: one the pool took back already
+  // may since belong to another group.
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (UI_Shop_ItemRow_Halvane* live = rows[i].Get()) {
+      engine::Transform* t = live->gameObject()->transform();
+      if (pools->IsSpawned(t) && i < handOuts.size() && pools->SpawnGeneration(t) == handOuts[i])
+        pools->Despawn(t);
     }
-  }
 }
 
 // ---- window ---------------------------------------------------------------------------------------
@@ -335,6 +352,13 @@ void UI_Shop_Halvane::OnShown() {
     JumpToGroup(saveGroupType);
     saveGroupType = -1;
   }
+  if (engine::Image* picture = profileImage.Get())
+    if (MainMenuUITopLink* top = MainMenuUITopLink::Instance())
+      if (engine::Transform* lobbyPicture = top->GetCharacterPosRect())
+        if (auto* image = lobbyPicture->gameObject()->GetComponent<engine::Image>()) {
+          picture->sprite = image->sprite;
+          picture->spriteSize = image->spriteSize;
+        }
   if (Core* core = Core::Instance())
     if (TutorialManager* tutorial = core->tutorialManager.Get()) tutorial->Check_Tutorial005_AfterGatcha();
 }

@@ -92,6 +92,11 @@ class UI_Shop_ItemGroup_Halvane final : public engine::RecyclingCellView {
   ShopRows cellDataSet{3};
   std::vector<engine::Ref<UI_Shop_ItemRow_Halvane>> scrollItemList;
   int32_t _groupType = 0;
+
+ private:
+  // The pool's hand-out of each row of scrollItemList, at the same position: a row the pool took
+  // back and handed to someone else since is no longer this group's to return.
+  std::vector<uint64_t> rowHandOuts_;
 };
 
 // The shop window "UI_Shop_Halvane": the tab bar and the list of product groups of one tab.

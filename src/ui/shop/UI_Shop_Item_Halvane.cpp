@@ -506,15 +506,37 @@ engine::Task<void> UI_Shop_Item_Halvane::Click_Button_Info() {
     if (auto* client = dynamic_cast<SignalRManager*>(core->signalRManager.Get())) {
       std::vector<REQ_General_GetData_Control> requests;
       requests.emplace_back(false, base::Text("RandomBox"), base::Text(id));
+      // The box's row is kept in the store, so a second tap asks nothing; an answer without the
+      // row (or a failed request) leaves the store as it was and no popup opens.
+      const auto keep = [id](const RES_General_GetData& answer) {
+        Core* hub = Core::Instance();
+        MSPManager* balance = hub ? hub->mspManager.Get() : nullptr;
+        if (!balance) return;
+        for (const REQ_General_GetData_Control& entry : answer.data)
+          if (!entry.isUserData && entry.schema.str() == "RandomBox" && entry.key.str() == id &&
+              entry.balanceData && !entry.balanceData->empty()) {
+            if (!balance->SetRowFromBytes("RandomBox", id, *entry.balanceData))
+              GameUtils::Error(
+                  "UI_Shop_Item_Halvane / Click_Button_Info / a RandomBox row that does not decode: " + id);
+            return;
+          }
+      };
       try {
-        (void)co_await client->GetDataAsync(requests, nullptr);
+        (void)co_await client->GetDataAsync(requests, keep);
       } catch (const std::exception& e) {
         GameUtils::LogException(e);
       }
     }
   }
-  if (!self || !core->mspManager || !shoprules::FindRow(core->mspManager->RandomBox(), id)) co_return;
-  if (UIPopUpManagerLink* popUps = core->uiPopUpManager.Get()) popUps->Show("UI_PopUp_GachaPercent");
+  core = Core::Instance();
+  if (!self || !core || !core->mspManager) co_return;
+  const RecordPtr<MSP_RandomBox> row = shoprules::FindRow(core->mspManager->RandomBox(), id);
+  if (!row) co_return;
+  UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
+  auto* rates =
+      popUps ? popUps->ShowAndGet<GachaPercentPopupLink>(GachaPercentPopupLink::Name, true) : nullptr;
+  if (!rates) co_return;
+  co_await rates->SetData(row);
 }
 
 }  // namespace halvane

@@ -10,6 +10,7 @@
 #include "base/Color.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
+#include "data/balance/ConsumableSchemas.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/ShopSchemas.h"
 #include "engine/Component.h"
@@ -29,6 +30,14 @@ class ShopDescriptionPopupLink : public engine::Component {
  public:
   virtual void SetView(const RecordPtr<MSP_Shop>& product, UI_Shop_Item_Halvane* cell,
                        std::function<void()> onComplete) = 0;
+};
+
+// The draw-rate popup "UI_PopUp_GachaPercent" as a box product's info button fills it: what the
+// box can give and at what chance. The draw-rate screens implement it.
+class GachaPercentPopupLink : public engine::Component {
+ public:
+  static constexpr std::string_view Name = "UI_PopUp_GachaPercent";
+  virtual engine::Task<void> SetData(RecordPtr<MSP_RandomBox> box) = 0;
 };
 
 // Why a product cannot be bought now, as the cell's panel says it.

@@ -8,17 +8,21 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Program.h"
 #include "base/DateTime.h"
+#include "core/AppSwitch.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/Templates.h"
 #include "engine/ui/UiDriver.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
@@ -26,6 +30,7 @@
 #include "server/GameServer.h"
 #include "support/TestSupport.h"
 #include "ui/framework/UITextLocalize.h"
+#include "ui/lobby/LobbyOpeningLinks.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
 #include "ui/shop/UI_Shop_Halvane.h"
@@ -78,12 +83,21 @@ class ProgramShop : public ::testing::Test {
     return path;
   }
 
+  // The requests of that protocol the client sent while the log was captured.
+  static int Requests(const engine::LogCapture& log, std::string_view protocol) {
+    const std::string line = "#SignalRManager# [Request] " + std::string(protocol) + "\n";
+    int count = 0;
+    for (const engine::LogCapture::Line& l : log.Lines()) count += l.text.starts_with(line) ? 1 : 0;
+    return count;
+  }
+
   testsupport::TempDir temp;
   const fs::path data = temp.path() / "data";
 };
 
 TEST_F(ProgramShop, TheFooterOpensTheShopATabIsRememberedAndAUsedUpDailyCountWaits) {
   bool opened = false, packagesShown = false;
+  int recordReads = 0, adReads = 0;
   std::string storedTab, reason;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
@@ -112,13 +126,23 @@ TEST_F(ProgramShop, TheFooterOpensTheShopATabIsRememberedAndAUsedUpDailyCountWai
     engine::Transform* button =
         lobby->ui_Footer ? lobby->ui_Footer->gameObject()->transform()->Find("Button_Shop") : nullptr;
     ASSERT_NE(nullptr, button);
-    EXPECT_TRUE(finger.Tap(PathOf(button)));
+    {
+      // The client writes each request it sends to the log of a log build.
+      AppSwitch::Scoped logBuild(true);
+      engine::LogCapture log;
+      EXPECT_TRUE(finger.Tap(PathOf(button)));
+      UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
+      Frames(engine, [&] {
+        engine::GameObject* open = popUps->GetOpen(UI_Shop_Halvane::Name);
+        auto* shop = open ? open->GetComponent<UI_Shop_Halvane>() : nullptr;
+        return shop && shop->GetPrevTabIndex() >= 0;
+      });
+      Frames(
+          engine, [] { return false; }, 5);
+      recordReads = Requests(log, "OutGame_Shop_GetItemBuyInfo");
+      adReads = Requests(log, "General_Ads_CheckAvailable");
+    }
     UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
-    Frames(engine, [&] {
-      engine::GameObject* open = popUps->GetOpen(UI_Shop_Halvane::Name);
-      auto* shop = open ? open->GetComponent<UI_Shop_Halvane>() : nullptr;
-      return shop && shop->GetPrevTabIndex() >= 0;
-    });
     engine::GameObject* open = popUps->GetOpen(UI_Shop_Halvane::Name);
     auto* shop = open ? open->GetComponent<UI_Shop_Halvane>() : nullptr;
     opened = shop != nullptr;
@@ -137,9 +161,82 @@ TEST_F(ProgramShop, TheFooterOpensTheShopATabIsRememberedAndAUsedUpDailyCountWai
   };
   ASSERT_EQ(0, Run(hooks));
   EXPECT_TRUE(opened);
+  // The shop's opening asks for the buy records and the ad views once each.
+  EXPECT_EQ(1, recordReads);
+  EXPECT_EQ(1, adReads);
   EXPECT_TRUE(packagesShown);
   EXPECT_EQ("10", storedTab);
   EXPECT_EQ("UI_Shop_Item_CanNotBuy_Cooldown", reason);
+}
+
+// The draw-rate popup as the info button fills it: the rows it was given.
+class RecordingDrawRates final : public GachaPercentPopupLink {
+ public:
+  engine::Task<void> SetData(RecordPtr<MSP_RandomBox> box) override {
+    boxes.push_back(box);
+    co_return;
+  }
+  static inline std::vector<RecordPtr<MSP_RandomBox>> boxes;
+};
+
+TEST_F(ProgramShop, TheInfoButtonFetchesAMissingDrawRateRowOnceAndAPurchasesEndRechecksTheLobbysOffer) {
+  constexpr const char* Box = "RandomBox_HeroBox_100";
+  RecordingDrawRates::boxes.clear();
+  engine::TemplateRegistry::Global().Register(
+      "PopUpPools/" + std::string(GachaPercentPopupLink::Name),
+      [](engine::GameObject& root) { root.AddComponent<RecordingDrawRates>(); });
+  bool cellFound = false, keptRow = false;
+  int firstFetches = -1, secondFetches = -1;
+  std::vector<std::string> lobbyCalls;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Core* core = Core::Instance();
+    ASSERT_TRUE(MainMenu::Instance() && core);
+    core->userSecureDataManager->SetGameServer(1);
+    // The store lacks the hero box's draw rates: the server has them.
+    SchemaDictionary<MSP_RandomBox> boxes = core->mspManager->RandomBox();
+    boxes.erase(Box);
+    core->mspManager->Set_RandomBox(std::move(boxes));
+    core->userSecureDataManager->SetData(UI_Shop_Halvane::LastTabKey, base::Text("0"));
+    engine::Task<ShopPageLink*> opening = core->ShowShop_Halvane();
+    Frames(engine, [&] { return opening.IsCompleted(); });
+    auto* shop = dynamic_cast<UI_Shop_Halvane*>(opening.Result());
+    ASSERT_NE(nullptr, shop);
+    UI_Shop_Item_Halvane* cell = shop->GetInventoryItemUIByItemKey("Shop_HeroBox_100");
+    cellFound = cell && cell->icon_info && cell->icon_info->activeSelf();
+    if (!cellFound) return;
+    engine::UiDriver finger;
+    const std::string info = PathOf(cell->icon_info->transform());
+    for (int* fetches : {&firstFetches, &secondFetches}) {
+      AppSwitch::Scoped logBuild(true);
+      engine::LogCapture log;
+      const size_t before = RecordingDrawRates::boxes.size();
+      EXPECT_TRUE(finger.Tap(info));
+      Frames(engine, [&] { return RecordingDrawRates::boxes.size() > before; });
+      *fetches = Requests(log, "General_GetData");
+      core->uiPopUpManager->Hide(GachaPercentPopupLink::Name);
+      Frames(
+          engine, [] { return false; }, 3);
+    }
+    keptRow = core->mspManager->CheckExistKey("RandomBox", Box);
+
+    // Every purchase attempt ends by hiding its popup and re-checking the lobby's package offer.
+    LobbyButtonsStandIn::Instance().ClearCalls();
+    core->HideShopItemPrefab("Shop_HeroBox_100");
+    lobbyCalls = LobbyButtonsStandIn::Instance().Calls();
+  };
+  ASSERT_EQ(0, Run(hooks));
+  engine::TemplateRegistry::Global().Unregister("PopUpPools/" + std::string(GachaPercentPopupLink::Name));
+  ASSERT_TRUE(cellFound);
+  EXPECT_EQ(1, firstFetches);
+  EXPECT_EQ(0, secondFetches);
+  EXPECT_TRUE(keptRow);
+  ASSERT_EQ(2u, RecordingDrawRates::boxes.size());
+  for (const auto& box : RecordingDrawRates::boxes) {
+    ASSERT_NE(nullptr, box);
+    EXPECT_TRUE(box->Mixed_ChangeRandom_ID_List && !box->Mixed_ChangeRandom_ID_List->empty());
+  }
+  EXPECT_EQ((std::vector<std::string>{"lobbyButtons.RecommendedPackage.CheckEnable()"}), lobbyCalls);
 }
 
 }  // namespace

@@ -5,14 +5,18 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
+#include "core/hub/InGamePools.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/ui/Button.h"
+#include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/shop/ShopScreens.h"
 #include "ui/shop/UI_Popup_MiniShop_Halvane.h"
@@ -225,6 +229,72 @@ TEST_F(ShopScreenTest, TheWindowOpensOnTheStoredTabAndATabTapRemembersItsTab) {
           ->activeSelf());
 }
 
+TEST_F(ShopScreenTest, RowsComeFromTheSharedPoolAndGoBackWhenTheTabChanges) {
+  for (const char* key : {"Hero_A", "Hero_B", "Hero_C", "Hero_D"}) Add(Product(key));
+  Add(Product("Package_A", 1, 10, 10));
+  auto* pools = dynamic_cast<InGamePools*>(core->inGamePools.Get());
+  ASSERT_NE(nullptr, pools);
+  const auto counts = [pools] {
+    return std::pair{pools->pool()->SpawnedCount(UI_Shop_ItemRow_Halvane::TemplateName),
+                     pools->pool()->DespawnedCount(UI_Shop_ItemRow_Halvane::TemplateName)};
+  };
+  UI_Shop_Halvane* shop = OpenShop();
+  ASSERT_NE(nullptr, shop);
+  EXPECT_EQ((std::pair<size_t, size_t>{2, 0}), counts());  // four products: two rows
+  UI_Shop_Item_Halvane* first = shop->GetInventoryItemUIByItemKey("Hero_A");
+  ASSERT_NE(nullptr, first);
+  engine::Transform* firstRow = first->gameObject()->transform()->parent();
+  EXPECT_TRUE(pools->IsSpawned(firstRow));
+
+  Tap(Node(shop, "Panel/Tabs/Btn_ShopType_10"));
+  host.Step();
+  EXPECT_EQ((std::pair<size_t, size_t>{1, 1}), counts());
+  EXPECT_EQ(nullptr, shop->GetInventoryItemUIByItemKey("Hero_A"));
+  // Back on the first tab the two rows are the pool's again, and a reused row holds only its
+  // new cells.
+  Tap(Node(shop, "Panel/Tabs/Btn_ShopType_0"));
+  host.Step();
+  EXPECT_EQ((std::pair<size_t, size_t>{2, 0}), counts());
+  EXPECT_EQ(nullptr, shop->GetInventoryItemUIByItemKey("Package_A"));
+  for (const char* key : {"Hero_A", "Hero_D"})
+    EXPECT_NE(nullptr, shop->GetInventoryItemUIByItemKey(key)) << key;
+  int32_t cells = 0;
+  for (engine::Transform* row : pools->GetSpawnedItems(UI_Shop_ItemRow_Halvane::TemplateName))
+    cells +=
+        static_cast<int32_t>(row->gameObject()->GetComponentsInChildren<UI_Shop_Item_Halvane>(true).size());
+  EXPECT_EQ(4, cells);
+
+  // Rows the pool took back and handed to someone else are no longer the group's to return.
+  pools->DespawnAll(UI_Shop_ItemRow_Halvane::TemplateName);
+  engine::Transform* elsewhere[] = {pools->OutGameSpawn(UI_Shop_ItemRow_Halvane::TemplateName),
+                                    pools->OutGameSpawn(UI_Shop_ItemRow_Halvane::TemplateName)};
+  Tap(Node(shop, "Panel/Tabs/Btn_ShopType_10"));
+  host.Step();
+  for (engine::Transform* row : elsewhere) {
+    ASSERT_NE(nullptr, row);
+    EXPECT_TRUE(pools->IsSpawned(row));
+  }
+  EXPECT_EQ((std::pair<size_t, size_t>{3, 0}), counts());
+
+  popUps->Hide(UI_Shop_Halvane::Name);
+}
+
+TEST_F(ShopScreenTest, TheWindowTakesTheLobbysProfilePictureWhenShown) {
+  Add(Product("Hero_A"));
+  MainMenuUITopStandIn top;
+  engine::GameObject* picture = engine::GameObject::Create("Img_Profile");
+  auto* lobbyImage = picture->AddComponent<engine::Image>();
+  lobbyImage->sprite = "Icons/Profile_Hero_7";
+  top.profile = picture->transform();
+  MainMenuUITopLink::SetInstance(&top);
+  UI_Shop_Halvane* shop = OpenShop();
+  MainMenuUITopLink::SetInstance(nullptr);
+  ASSERT_NE(nullptr, shop);
+  ASSERT_NE(nullptr, shop->profileImage.Get());
+  EXPECT_EQ("Icons/Profile_Hero_7", shop->profileImage->sprite);
+  engine::Destroy(picture);
+}
+
 TEST_F(ShopScreenTest, OneTabHidesTheBar) {
   Tabs("[0]");
   Add(Product("Hero_A"));
@@ -346,10 +416,15 @@ TEST_F(ShopScreenTest, TheMiniShopLeavesTheRememberedTabAndIgnoresOtherShopTypes
   auto diamonds = Add(Product("Dia_A", 1, 40, 0));
   auto energy = Add(Product("Energy_A", 1, 10, 40));
   core->userSecureDataManager->SetData(UI_Shop_Halvane::LastTabKey, base::Text("10"));
+  // A purchase that led here forced the touch-blocking overlay on: the laid-out page lets go of it.
+  auto* overlay = dynamic_cast<SignalRLoadingUIStandIn*>(core->signalRLoadingUI.Get());
+  ASSERT_NE(nullptr, overlay);
+  overlay->SetForceSemiLoading(true);
   auto* mini = popUps->ShowAndGet<UI_Popup_MiniShop_Halvane>(UI_Popup_MiniShop_Halvane::Name, true);
   ASSERT_NE(nullptr, mini);
   mini->SetView_DiamondShop();
   host.Step();
+  EXPECT_FALSE(overlay->forceSemiLoading());
   EXPECT_EQ("10", Stored(UI_Shop_Halvane::LastTabKey));
   EXPECT_EQ(0, mini->GetPrevTabIndex());
   EXPECT_NE(nullptr, mini->GetInventoryItemUIByItemKey("Dia_A"));
