@@ -38,6 +38,7 @@
 #include "ui/framework/UI_Information.h"
 #include "ui/ingame/LinkChain.h"
 #include "ui/ingame/RelicScreens.h"
+#include "ui/ingame/UI_PopUp_HelpInform_DetailDifficulty.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
@@ -1365,6 +1366,7 @@ void InstallTempleScreens() {
               [](engine::GameObject& root) { root.AddComponent<UI_PopUp_Mode_Temple_GameResult>(); });
   }
   InstallRelicScreens();
+  InstallDifficultyHelpScreens();
   UI_PopUp_Mode_Temple::RegisterBackKeyOperations();
   UI_PopUp_SpecificTile::RegisterBackKeyOperations();
   UI_Popup_ModeBase_Potion::RegisterBackKeyOperations();

@@ -371,7 +371,8 @@ class UI_PopUp_Mode_Temple_GameResult final : public TempleResultScreenLink {
   void Leave(int32_t then);
 };
 
-// The temple's screens (with the relic views and the catalogue): adds their scripts to the popups' layouts
+// The temple's screens (with the relic views, the catalogue and the difficulty guide holding it): adds
+// their scripts to the popups' layouts
 // and answers the clear flow's temple result; run again, it changes nothing.
 void InstallTempleScreens();
 

@@ -190,6 +190,8 @@ TEST_F(SelectRelicTest, AnEmptyDrawEndsTheChoiceAtOnceAndTheBackKeyNeverClosesIt
   EXPECT_EQ(1, completions);
   EXPECT_FALSE(PopUpHubTest::Open(UI_PopUp_SelectRelic::Name));
 
+  // Over the lobby, where the key closes popups with a row, it leaves this one open.
+  AddRoot<hubtest::MainMenuFake>("MainMenu");
   cards->draw = {{0, 1}, {0, 2}, {0, 3}};
   ASSERT_NE(nullptr, Open(3, 15));
   core->backKeyManager->BackKeyProcess();
