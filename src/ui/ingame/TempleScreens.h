@@ -371,9 +371,9 @@ class UI_PopUp_Mode_Temple_GameResult final : public TempleResultScreenLink {
   void Leave(int32_t then);
 };
 
-// The temple's screens (with the relic views, the catalogue and the difficulty guide holding it): adds
-// their scripts to the popups' layouts
-// and answers the clear flow's temple result; run again, it changes nothing.
+// The temple's screens (with the relic views, the catalogue and the difficulty guide holding it):
+// adds their scripts to the popups' layouts and answers the clear flow's temple result; run again,
+// it changes nothing.
 void InstallTempleScreens();
 
 }  // namespace halvane
