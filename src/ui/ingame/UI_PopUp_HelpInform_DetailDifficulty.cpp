@@ -58,7 +58,8 @@ void UI_HelpInformItem_ChapterIcon::Awake() {
   const std::string name = root->name();
   if (const auto cut = name.rfind('_'); cut != std::string::npos) {
     const std::string digits = name.substr(cut + 1);
-    if (!digits.empty() && digits.size() < 4 && std::all_of(digits.begin(), digits.end(), ::isdigit))
+    if (!digits.empty() && digits.size() < 4 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
       chapter = std::stoi(digits);
   }
   Text_Chapter = Part<engine::TextMeshText>(root, "Text_Chapter");
