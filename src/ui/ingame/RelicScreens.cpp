@@ -9,7 +9,9 @@
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
+#include "core/hub/HubLinks.h"
 #include "data/balance/MSPManager.h"
+#include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
@@ -327,6 +329,106 @@ void UI_PopUp_HeroesInfoViewer::RegisterBackKeyOperations() {
   });
 }
 
+// ---- the relic choice ----
+
+void UI_PopUp_SelectRelic::Awake() {
+  UI_PopUp_Request::Awake();
+  if (engine::GameObject* cards = gameObject()->FindChild("Cards"))
+    for (int32_t row = 0;; ++row) {
+      engine::GameObject* o = cards->FindChild("Row_" + std::to_string(row));
+      if (!o) break;
+      _cardList.emplace_back(o->GetComponent<UI_AbilityPopup_CardList>());
+    }
+}
+
+void UI_PopUp_SelectRelic::ShowCallback() {
+  ending_ = false;
+  for (const auto& row : _cardList)
+    if (row)
+      for (int32_t j = 0; j < row->Length(); ++j)
+        if (UI_AbilityPopup_Card* card = row->Item(j)) {
+          if (card->selectAuto()) card->selectAuto()->gameObject()->SetActive(false);
+          card->SetAllCardVisible(false);
+        }
+}
+
+void UI_PopUp_SelectRelic::Hide() {
+  if (auto action = std::exchange(onCompleteShow, nullptr)) action();
+  if (Core* hub = Core::Instance(); hub && hub->uiPopUpManager) hub->uiPopUpManager->Hide(Name);
+}
+
+void UI_PopUp_SelectRelic::InitAbility(int32_t abilityCnt, int32_t canSelect, int32_t blessType,
+                                       bool /*onAdButton*/, std::function<void()> onCompelte) {
+  _blessType = blessType;
+  _canSelectCount = canSelect;
+  _curSelectCount = 0;
+  _dataList.clear();
+  onComplete = std::move(onCompelte);
+  _abilityCnt = abilityCnt;
+  _abilityLine = abilityCnt > 0 ? (abilityCnt - 1) / UI_PopUP_ViewRelic::CardsPerRow + 1 : 0;
+  ending_ = false;
+
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  const bool boss = (blessType & 48) == UI_AbilityPopup::ClearBoss;
+  Core* hub = Core::Instance();
+  ShotSelectManagerLink* cards = hub ? hub->shotSelectManager.Get() : nullptr;
+  if (cards && (blessType & UI_AbilityPopup::DefaultAbilityList) != 0)
+    pairs = cards->GetRandomCardPairs(boss ? abilityCnt - 2 : abilityCnt);
+  if (cards && boss) {
+    const auto [first, second] = cards->GetRandomCardsClearBoss();
+    pairs.emplace_back(4, first);
+    pairs.emplace_back(4, second);
+  }
+  for (const auto& [type, index] : pairs)
+    _dataList.push_back(type == 4 ? UI_AbilityPopup::GetSlotDataToBuffChoiceDataBoss(index)
+                                  : UI_AbilityPopup::GetSlotData(type, index));
+
+  for (size_t i = 0; i < _cardList.size(); ++i) {
+    UI_AbilityPopup_CardList* row = _cardList[i].Get();
+    if (!row) continue;
+    const bool used = static_cast<int32_t>(i) < _abilityLine;
+    row->gameObject()->SetActive(used);
+    if (!used) continue;
+    for (int32_t j = 0; j < row->Length(); ++j) {
+      UI_AbilityPopup_Card* card = row->Item(j);
+      if (!card) continue;
+      const int32_t k = static_cast<int32_t>(i) * row->Length() + j;
+      if (k >= static_cast<int32_t>(_dataList.size())) {
+        card->gameObject()->SetActive(false);
+        continue;
+      }
+      card->gameObject()->SetActive(true);
+      card->Init(
+          _dataList[static_cast<size_t>(k)],
+          [this](bool selected, int32_t type, int32_t index) { CardSelectCheck(selected, type, index); },
+          true);
+      card->InitCard(false);
+      card->FlipToCardAnim(_waitTime * static_cast<float>(k), _animTime, true);
+    }
+  }
+  if (_dataList.empty()) {
+    // Nothing was drawn: with no card to take and no back key the choice could never end, so it
+    // ends at once and whoever opened it goes on.
+    GameUtils::Warning("UI_PopUp_SelectRelic: the offer holds no card; the choice completes at once");
+    Complete();
+  }
+}
+
+void UI_PopUp_SelectRelic::Complete() {
+  if (ending_) return;
+  ending_ = true;
+  if (auto action = std::exchange(onComplete, nullptr)) action();
+  if (Core* hub = Core::Instance(); hub && hub->userSecureDataManager)
+    hub->userSecureDataManager->SetShotSelectableList(base::List<int32_t>(), base::List<int32_t>());
+  Hide();
+}
+
+void UI_PopUp_SelectRelic::CardSelectCheck(bool selected, int32_t /*type*/, int32_t /*index*/) {
+  if (ending_) return;
+  _curSelectCount += selected ? 1 : -1;
+  if (_curSelectCount >= _canSelectCount) Complete();
+}
+
 void InstallRelicScreens() {
   static bool extended = false;
   if (!extended) {
@@ -343,6 +445,21 @@ void InstallRelicScreens() {
     add(UI_PopUP_ViewRelic::Name, [](engine::GameObject& root) { root.AddComponent<UI_PopUP_ViewRelic>(); });
     add(UI_PopUp_HeroesInfoViewer::Name,
         [](engine::GameObject& root) { root.AddComponent<UI_PopUp_HeroesInfoViewer>(); });
+    add(UI_PopUp_SelectRelic::Name, [](engine::GameObject& root) {
+      // Deepest first, so every script finds the parts below it when it wakes.
+      if (engine::GameObject* cards = root.FindChild("Cards"))
+        for (int32_t r = 0; r < cards->transform()->childCount(); ++r) {
+          engine::Transform* row = cards->transform()->GetChild(r);
+          for (int32_t c = 0; c < row->childCount(); ++c) {
+            engine::Transform* card = row->GetChild(c);
+            if (engine::GameObject* badge = card->gameObject()->FindChild("SelectAuto"))
+              badge->AddComponent<Item_SelectAuto>();
+            card->gameObject()->AddComponent<UI_AbilityPopup_Card>();
+          }
+          row->gameObject()->AddComponent<UI_AbilityPopup_CardList>();
+        }
+      root.AddComponent<UI_PopUp_SelectRelic>();
+    });
   }
   UI_PopUP_ViewRelic::RegisterBackKeyOperations();
   UI_PopUp_HeroesInfoViewer::RegisterBackKeyOperations();

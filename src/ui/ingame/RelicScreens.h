@@ -17,6 +17,7 @@
 #include "engine/ui/TextMeshText.h"
 #include "ui/framework/UI_PopUp_Request.h"
 #include "ui/ingame/UI_AbilityDataDescription.h"
+#include "ui/ingame/UI_AbilityPopup.h"
 
 namespace halvane {
 
@@ -114,6 +115,40 @@ class UI_PopUp_HeroesInfoViewer final : public UI_PopUp_Request {
 
   engine::Ref<engine::TextMeshText> _text_title;
   engine::Ref<engine::GameObject> _panel_heros;
+};
+
+// The relic choice "UI_PopUp_SelectRelic": face-down cards drawn and laid out as the ability card
+// choice lays them (normal cards, two boss cards when asked, rows of three, flipping open one after
+// another); a tap takes one. No countdown picks for the player and no video takes them all.
+class UI_PopUp_SelectRelic final : public UI_PopUp_Request {
+ public:
+  static constexpr std::string_view Name = "UI_PopUp_SelectRelic";
+  std::string_view PopUpName() const override { return Name; }
+  void Awake() override;
+  void ShowCallback() override;
+  // Runs and clears onCompleteShow, then hides the popup.
+  void Hide() override;
+
+  // onAdButton is taken for the ability choice's signature; this choice offers no video.
+  void InitAbility(int32_t abilityCnt, int32_t canSelect, int32_t blessType, bool onAdButton,
+                   std::function<void()> onCompelte);
+  void CardSelectCheck(bool selected, int32_t type, int32_t index);
+
+  std::function<void()> onComplete;
+  std::function<void()> onCompleteShow;
+  std::vector<engine::Ref<UI_AbilityPopup_CardList>> _cardList;
+  std::vector<UI_AbilityPopup::SlotData> _dataList;
+  float _animTime = 0.1f;
+  float _waitTime = 0.1f;
+  int32_t _blessType = 0;
+  int32_t _abilityCnt = 0;
+  int32_t _abilityLine = 0;
+  int32_t _canSelectCount = 0;
+  int32_t _curSelectCount = 0;
+
+ private:
+  void Complete();
+  bool ending_ = false;
 };
 
 // Adds the relic views' and the catalogue cell's scripts to their layouts; run again, it changes

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/Format.h"
+#include "battle/stats/CoreStats.h"
 #include "battle/stats/StatusPresentation.h"
 #include "core/AppSwitch.h"
 #include "core/CurrencyUtils.h"
@@ -18,6 +19,7 @@
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
+#include "data/balance/CommonItemDropData.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
@@ -30,11 +32,13 @@
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ItemCells.h"
+#include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/ingame/LinkChain.h"
 #include "ui/ingame/RelicScreens.h"
+#include "ui/ingame/UI_PopUp_HelpInform_DetailDifficulty.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
@@ -920,6 +924,18 @@ std::vector<float> CountChoices(std::string_view text) {
   return counts;
 }
 
+// The consumable's detail with the counts a reward may give.
+void ShowConsumableDetail(const MSP_ItemData& item, const std::vector<double>& counts) {
+  UIPopUpManagerLink* popUps = TemplePopUps();
+  auto* detail =
+      popUps ? popUps->ShowAndGet<ETCDescriptionLink>(ETCDescriptionLink::PopUpName, true) : nullptr;
+  if (!detail) {
+    GameUtils::Error("no item detail " + std::string(ETCDescriptionLink::PopUpName));
+    return;
+  }
+  detail->SetView(std::make_shared<MSP_ItemData>(item), counts);
+}
+
 }  // namespace
 
 engine::Task<void> UI_PopUp_Mode_Temple_StageStart::SetStageItemInfo_Async(std::string stageKey) {
@@ -969,23 +985,93 @@ engine::Task<void> UI_PopUp_Mode_Temple_StageStart::SetStageItemInfo_Async(std::
       auto record = RewardRecord(ids[i].str(), type, count);
       (type == "Item_ETC" ? etc : type == "Costume" ? costumes : equipment).push_back(std::move(record));
     }
-    for (const auto* list : {&costumes, &equipment, &etc})
-      for (const auto& record : *list)
-        if (Item_Item* cell = RewardCell(card->_panel_rewardItem.Get())) {
-          cell->SetView(record, record->Schema.str() == "Item_ETC", nullptr);
-          cell->SetView_isFirstReward(true);
-        }
+    for (const auto& costume : costumes) card->ShowCostumeReward(costume->Key.str());
+    for (const auto& record : equipment)
+      if (Item_Item* cell = RewardCell(card->_panel_rewardItem.Get())) {
+        // An equipment reward's grade is its definition's; the card opens no detail for it.
+        if (const auto common = record->ItemCommonData()) record->Grade = common->SpecialType_Grade;
+        cell->SetView(record, false, nullptr);
+        cell->SetView_isFirstReward(true);
+      }
+    for (const auto& record : etc)
+      if (Item_Item* cell = RewardCell(card->_panel_rewardItem.Get())) {
+        cell->SetView(record, true, [count = record->Count](const MSP_ItemData& tapped) {
+          ShowConsumableDetail(tapped, {count});
+          return true;
+        });
+        cell->SetView_isFirstReward(true);
+      }
   }
   if (stage->RetryClearReward_ItemID) {
     const auto& ids = *stage->RetryClearReward_ItemID;
     for (size_t i = 0; i < ids.size(); ++i)
       if (Item_Item* cell = RewardCell(card->_panel_rewardItem.Get())) {
-        cell->SetView(RewardRecord(ids[i].str(), "Item_ETC", 0), false, nullptr);
-        cell->SetView_isFirstReward(false);
+        std::vector<float> counts;
         if (stage->RetryClearReward_Count && i < stage->RetryClearReward_Count->size())
-          cell->SetView_isCountPreview(CountChoices((*stage->RetryClearReward_Count)[i].str()), "~");
+          counts = CountChoices((*stage->RetryClearReward_Count)[i].str());
+        const std::vector<double> preview(counts.begin(), counts.end());
+        cell->SetView(RewardRecord(ids[i].str(), "Item_ETC", 0), false,
+                      [preview](const MSP_ItemData& tapped) {
+                        ShowConsumableDetail(tapped, preview);
+                        return true;
+                      });
+        cell->SetView_isFirstReward(false);
+        if (!counts.empty()) cell->SetView_isCountPreview(counts, "~");
       }
   }
+}
+
+void UI_PopUp_Mode_Temple_StageStart::ShowCostumeReward(const std::string& costumeKey) {
+  engine::Transform* piece =
+      _panel_rewardItem ? SpawnCell(HeroRewardCellTemplate, _panel_rewardItem->transform()) : nullptr;
+  if (!piece) {
+    GameUtils::Error("UI_PopUp_Mode_Temple_StageStart: no hero cell " + std::string(HeroRewardCellTemplate) +
+                     " for the reward " + costumeKey);
+    return;
+  }
+  piece->SetLocalScale(base::Vector3(0.85f, 0.85f, 0.85f));
+  // A hero the player may not own yet: a level-1 preview of the costume at its own grade.
+  auto hero = std::make_shared<MSP_HeroData>();
+  hero->UniqueID = base::Text("dummy_" + costumeKey);
+  hero->Key = base::Text(costumeKey);
+  Core* hub = Core::Instance();
+  if (MSPManager* balance = hub && hub->mspManager ? hub->mspManager.Get() : nullptr)
+    if (const auto it = balance->Costume().find(costumeKey); it != balance->Costume().end() && it->second)
+      hero->Grade = it->second->Grade;
+  hero->Level = 1;
+  const std::optional<CoreStats> stats = hub ? hub->Stats() : std::nullopt;
+  hero->Status = stats ? std::make_shared<MSP_Status>(static_cast<const MSP_Status&>(
+                             stats->GetLocalHeroStatus(costumeKey, 1, hero->Grade)))
+                       : std::make_shared<MSP_Status>();
+  engine::Ref<UI_PopUp_Mode_Temple_StageStart> self(this);
+  TempleHeroScreensLink::Current().ShowRewardHero(*piece->gameObject(), hero, [self, hero] {
+    if (UI_PopUp_Mode_Temple_StageStart* card = self.Get()) card->preview_ = card->ShowHeroPreview(hero);
+  });
+}
+
+namespace {
+
+void ShowHeroDetail(const RecordPtr<MSP_HeroData>& hero) {
+  UIPopUpManagerLink* popUps = TemplePopUps();
+  auto* detail =
+      popUps ? popUps->ShowAndGet<HeroDescriptionLink>(HeroDescriptionLink::PopUpName, true) : nullptr;
+  if (!detail) {
+    GameUtils::Error("no hero detail " + std::string(HeroDescriptionLink::PopUpName));
+    return;
+  }
+  detail->SetView(hero, true, 0);
+}
+
+}  // namespace
+
+engine::Task<void> UI_PopUp_Mode_Temple_StageStart::ShowHeroPreview(RecordPtr<MSP_HeroData> hero) {
+  // The detail reads the hero's skills, which come with its package.
+  Core* hub = Core::Instance();
+  if (auto* server = hub ? dynamic_cast<SignalRManager*>(hub->signalRManager.Get()) : nullptr) {
+    std::vector<std::string> keys{hero->Key.str()};
+    co_await server->GetPackageData_IngameHeroDataAsync(std::move(keys));
+  }
+  ShowHeroDetail(hero);
 }
 
 TempleHeroScreensLink& TempleHeroScreensLink::Current() {
@@ -1051,6 +1137,15 @@ void RecordingTempleHeroScreens::OpenCamp(const std::vector<RecordPtr<MSP_HeroDa
 void RecordingTempleHeroScreens::OpenTeam(std::function<void()> onDone) {
   calls.push_back("OpenTeam");
   lastOnDone = std::move(onDone);
+}
+
+void RecordingTempleHeroScreens::ShowRewardHero(engine::GameObject& /*cell*/,
+                                                const RecordPtr<MSP_HeroData>& hero,
+                                                std::function<void()> onClick) {
+  calls.push_back("ShowRewardHero " + (hero ? hero->UniqueID.str() + " " + std::to_string(hero->Grade) + " " +
+                                                  std::to_string(hero->Level)
+                                            : std::string("-")));
+  lastRewardClick = std::move(onClick);
 }
 
 engine::Task<void> UI_PopUp_Mode_Temple_StageStart::SetHeroTeam_Async() {
@@ -1271,6 +1366,7 @@ void InstallTempleScreens() {
               [](engine::GameObject& root) { root.AddComponent<UI_PopUp_Mode_Temple_GameResult>(); });
   }
   InstallRelicScreens();
+  InstallDifficultyHelpScreens();
   UI_PopUp_Mode_Temple::RegisterBackKeyOperations();
   UI_PopUp_SpecificTile::RegisterBackKeyOperations();
   UI_Popup_ModeBase_Potion::RegisterBackKeyOperations();

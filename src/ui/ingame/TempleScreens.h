@@ -260,6 +260,10 @@ class TempleHeroScreensLink {
   virtual void OpenCamp(const std::vector<RecordPtr<MSP_HeroData>>& heroes) = 0;
   // "UI_PopUp_StageStart_SelectHero"; onDone runs when the team may have changed.
   virtual void OpenTeam(std::function<void()> onDone) = 0;
+  // A first-clear hero reward in a pooled hero cell: the preview hero drawn with its grade and
+  // the first-reward mark; a tap on the cell runs onClick.
+  virtual void ShowRewardHero(engine::GameObject& cell, const RecordPtr<MSP_HeroData>& hero,
+                              std::function<void()> onClick) = 0;
 
   static TempleHeroScreensLink& Current();
   static inline TempleHeroScreensLink* registered = nullptr;
@@ -271,8 +275,11 @@ class RecordingTempleHeroScreens final : public TempleHeroScreensLink {
   void ShowHero(engine::GameObject& cell, const RecordPtr<MSP_HeroData>& hero) override;
   void OpenCamp(const std::vector<RecordPtr<MSP_HeroData>>& heroes) override;
   void OpenTeam(std::function<void()> onDone) override;
+  void ShowRewardHero(engine::GameObject& cell, const RecordPtr<MSP_HeroData>& hero,
+                      std::function<void()> onClick) override;
   std::vector<std::string> calls;
   std::function<void()> lastOnDone;
+  std::function<void()> lastRewardClick;
 };
 
 // A cell for an actor of a side mode: its hero cell, HP bar and skill bar.
@@ -307,6 +314,8 @@ class ModeItem_ActorInfo final : public engine::Component {
 class UI_PopUp_Mode_Temple_StageStart final : public UI_PopUp_Request {
  public:
   static constexpr std::string_view Name = "UI_PopUp_Mode_Temple_StageStart";
+  // The pooled cell a hero reward is shown in.
+  static constexpr std::string_view HeroRewardCellTemplate = "Item_Hero";
   std::string_view PopUpName() const override { return Name; }
   void Awake() override;
   void OnCloseButtonClicked() override;
@@ -317,6 +326,10 @@ class UI_PopUp_Mode_Temple_StageStart final : public UI_PopUp_Request {
   // were received, then the repeat ones.
   engine::Task<void> SetStageItemInfo_Async(std::string stageKey);
   void ClearStageInfo();
+  // A first-clear costume as a hero cell previewing the hero at level 1; a tap fetches the
+  // hero's package and opens its detail.
+  void ShowCostumeReward(const std::string& costumeKey);
+  engine::Task<void> ShowHeroPreview(RecordPtr<MSP_HeroData> hero);
   // The current team's heroes and power; a full team of five sets "FirstHeroFullSetData" once.
   engine::Task<void> SetHeroTeam_Async();
   void OnClicked_Camp();
@@ -333,7 +346,7 @@ class UI_PopUp_Mode_Temple_StageStart final : public UI_PopUp_Request {
   std::function<void()> _onYesButton;
 
  private:
-  engine::Task<void> info_, team_;
+  engine::Task<void> info_, team_, preview_;
 };
 
 // The result of a temple stage "UI_PopUp_Mode_Temple_GameResult".
@@ -358,8 +371,9 @@ class UI_PopUp_Mode_Temple_GameResult final : public TempleResultScreenLink {
   void Leave(int32_t then);
 };
 
-// The temple's screens (with the relic views and the catalogue): adds their scripts to the popups' layouts
-// and answers the clear flow's temple result; run again, it changes nothing.
+// The temple's screens (with the relic views, the catalogue and the difficulty guide holding it):
+// adds their scripts to the popups' layouts and answers the clear flow's temple result; run again,
+// it changes nothing.
 void InstallTempleScreens();
 
 }  // namespace halvane

@@ -42,7 +42,10 @@
 #include "ui/framework/UI_Information.h"
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/framework/UI_PopUp_Request.h"
+#include "ui/ingame/RelicScreens.h"
 #include "ui/ingame/TempleScreens.h"
+#include "ui/ingame/UI_AbilityPopup.h"
+#include "ui/ingame/UI_PopUp_HelpInform_DetailDifficulty.h"
 
 namespace halvane {
 namespace {
@@ -368,6 +371,47 @@ TEST_F(ProgramUi, TheTempleBoardOpensOverTheLobbyAndItsFightCardRecordsTheTry) {
   EXPECT_FALSE(record->IsClear);
   EXPECT_EQ(7, record->TryPosY);
   EXPECT_TRUE(closed);
+}
+
+// The running program's difficulty guide over the lobby: a tap on chapter 1 lists that chapter's
+// ability cards from the content and its monster rates; and its relic choice draws cards from the
+// run's card manager and ends on a tap.
+TEST_F(ProgramUi, TheDifficultyGuideListsTheChaptersCardsAndTheRelicChoiceEndsOnATap) {
+  size_t cells = 0;
+  std::string attack;
+  bool relicOpen = false, relicClosed = false;
+  int relicDone = 0;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Core* core = Core::Instance();
+    auto* guide = core->uiPopUpManager->ShowAndGet<UI_PopUp_HelpInform_DetailDifficulty>(
+        UI_PopUp_HelpInform_DetailDifficulty::Name, true);
+    ASSERT_TRUE(guide);
+    engine.Tick();
+    engine::UiDriver finger;
+    ASSERT_TRUE(
+        finger.Tap(PathOf(guide->gameObject()) + "/Panel/ScrollRect_Chapter/ChapterList/ChapterIcon_1"));
+    engine.Tick();
+    cells = guide->ui_AbilityDataList ? guide->ui_AbilityDataList->_abilityDatas.size() : 0;
+    attack = guide->ui_AutoBalanceDescription ? guide->ui_AutoBalanceDescription->Text_ATK->text : "";
+    guide->Hide();
+    auto* relic = core->uiPopUpManager->ShowAndGet<UI_PopUp_SelectRelic>(UI_PopUp_SelectRelic::Name, true);
+    ASSERT_TRUE(relic);
+    relic->InitAbility(3, 1, UI_AbilityPopup::DefaultAbilityList, false, [&] { ++relicDone; });
+    relicOpen = core->uiPopUpManager->CheckIsView(UI_PopUp_SelectRelic::Name);
+    for (int i = 0; i < 60; ++i) engine.Tick();
+    UI_AbilityPopup_Card* card = relic->_cardList.empty() ? nullptr : relic->_cardList[0]->Item(0);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(finger.Tap(PathOf(card->gameObject())));
+    engine.Tick();
+    relicClosed = !core->uiPopUpManager->CheckIsView(UI_PopUp_SelectRelic::Name);
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_GT(cells, 0u);
+  EXPECT_EQ("100%", attack);
+  EXPECT_TRUE(relicOpen);
+  EXPECT_EQ(1, relicDone);
+  EXPECT_TRUE(relicClosed);
 }
 
 }  // namespace

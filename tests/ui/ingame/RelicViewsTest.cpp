@@ -2,19 +2,28 @@
 // rows, the relic cards' texts from either buff schema, and the relic list's rows of three.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/balance/BuffSchemas.h"
+#include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShotSchemas.h"
 #include "engine/GameObject.h"
+#include "engine/ui/UiDriver.h"
+#include "platform/window/GameWindow.h"
+#include "support/TestSupport.h"
 #include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/UI_Information.h"
 #include "ui/ingame/RelicScreens.h"
 #include "ui/ingame/SelectShotScreens.h"
 #include "ui/ingame/TempleScreens.h"
+#include "ui/ingame/UI_PopUp_HelpInform_DetailDifficulty.h"
 #include "world/maps/MapLinks.h"
+#include "world/stage/StageDataUtils.h"
 #include "world/stage/flow/StageClearLinks.h"
 #include "world/stage/flow/StageOwnerLinks.h"
 
@@ -181,6 +190,153 @@ TEST_F(RelicViewsTest, TheRelicListLaysItsKeysInRowsOfThree) {
   EXPECT_FLOAT_EQ(0, row->GetCellViewSize(*list->_scroller, 0));
   list->OnClicked_Close();
   EXPECT_FALSE(Open(UI_PopUP_ViewRelic::Name));
+}
+
+// ---- the difficulty guide holding the catalogue ----
+
+constexpr const char* GuidePath = "Core/UIPopUpManager/SafeArea/UI_PopUp_HelpInform_DetailDifficulty/Panel/";
+
+class DifficultyGuideTest : public RelicViewsTest {
+ protected:
+  void SetUp() override {
+    RelicViewsTest::SetUp();
+    engine::Instantiate(UiFrameworkTemplates::EventSystem);
+    SchemaDictionary<MSP_Game_Base> base;
+    const auto rates = [&base](const std::string& name, std::vector<float> values) {
+      auto row = std::make_shared<MSP_Game_Base>();
+      row->Key = "Game_Base_NormalStage_Info_AutoBalance_Mob" + name;
+      row->Var_4 = std::move(values);
+      base[row->Key.str()] = row;
+    };
+    rates("ATK", {1.0f, 1.25f});
+    rates("DEF", {0.999f, 1.5f});
+    rates("HP", {0.7f, 2.0f});
+    rates("EXP", {1.0f});  // no rate for Hard
+    rates("Gold", {1.1f, 1.2f});
+    auto elements = std::make_shared<MSP_Game_Base>();
+    elements->Key = "Game_Base_NormalStage_Info_Elemental";
+    elements->Var_3 = std::vector<base::Text>{base::Text("[[1,4]]")};
+    base[elements->Key.str()] = elements;
+    core->mspManager->Set_Game_Base(base);
+    guide = popUps->ShowAndGet<UI_PopUp_HelpInform_DetailDifficulty>(
+        UI_PopUp_HelpInform_DetailDifficulty::Name, true);
+    ASSERT_NE(nullptr, guide);
+  }
+  bool Tap(const std::string& path) { return finger.Tap(std::string(GuidePath) + path); }
+  static bool On(const engine::GameObject* o) { return o && o->activeSelf(); }
+  std::vector<std::string> Rates() const {
+    std::vector<std::string> out;
+    for (const auto* text :
+         {guide->ui_AutoBalanceDescription->Text_ATK.Get(), guide->ui_AutoBalanceDescription->Text_DEF.Get(),
+          guide->ui_AutoBalanceDescription->Text_HP.Get(), guide->ui_AutoBalanceDescription->Text_EXP.Get(),
+          guide->ui_AutoBalanceDescription->Text_Gold.Get()})
+      out.push_back(Shown(text));
+    return out;
+  }
+
+  UI_PopUp_HelpInform_DetailDifficulty* guide = nullptr;
+  engine::UiDriver finger;
+};
+
+TEST_F(DifficultyGuideTest, AChapterTapFillsTheGuideAndItsCatalogueWhoseCellOpensTheDescription) {
+  // Shown by name, it holds its layout as it is until a chapter or an arrow is tapped.
+  ASSERT_NE(nullptr, guide->ui_AbilityDataList.Get());
+  EXPECT_FALSE(guide->ui_AbilityDataList->isVaildAbilityDatas());
+  ASSERT_EQ(1u, guide->ChapterIcons.size());
+  ASSERT_TRUE(Tap("ScrollRect_Chapter/ChapterList/ChapterIcon_1"));
+  EXPECT_EQ(1, guide->currentChapter);
+  EXPECT_EQ("Chapter 1", Shown(guide->Text_ChapterTitle.Get()));
+  EXPECT_EQ("Normal", Shown(guide->Text_DifficultyType.Get()));
+  EXPECT_EQ("Chapter 1", Shown(guide->ChapterIcons[0]->Text_Chapter.Get()));
+  EXPECT_FALSE(On(guide->ChapterIcons[0]->Obj_UnSelected.Get()));
+  ASSERT_EQ(2u, guide->ui_AbilityDataList->_abilityDatas.size());
+  const UI_AbilityData* first = guide->ui_AbilityDataList->_abilityDatas[0].Get();
+  EXPECT_EQ(guide->ui_AbilityDataList->_parent.Get(), first->transform()->parent()->gameObject());
+  // The same chapter again keeps the cells.
+  ASSERT_TRUE(Tap("ScrollRect_Chapter/ChapterList/ChapterIcon_1"));
+  EXPECT_EQ(first, guide->ui_AbilityDataList->_abilityDatas[0].Get());
+  // The elements of the chapter: Fire and Wind.
+  std::vector<bool> shown;
+  for (const auto& image : guide->ui_ElementalDescription->ImgList_elemental)
+    shown.push_back(On(image->gameObject()));
+  EXPECT_EQ((std::vector<bool>{true, false, false, true, false, false}), shown);
+  // A tap on the first card's cell opens its description.
+  host.Step(0.01);
+  ASSERT_TRUE(
+      Tap("ScrollRect_Content/ScrollView_Content/Content_AbilityDataList/ui_AbilityDataList/Content/" +
+          first->gameObject()->name()));
+  ASSERT_TRUE(Open(UI_AbilityDataDescription::Name));
+  auto* panel = popUps->GetOpen(UI_AbilityDataDescription::Name)->GetComponent<UI_AbilityDataDescription>();
+  EXPECT_EQ(0, panel->_currentIndex);
+  EXPECT_EQ(1, panel->_curChapter);
+}
+
+TEST_F(DifficultyGuideTest, RatesReadAsWholePercentagesCutTowardZero) {
+  const std::pair<float, const char*> cases[] = {
+      {1.25f, "125%"}, {0.999f, "99%"}, {0.7f, "70%"}, {1.0f, "100%"}};
+  for (const auto& [rate, text] : cases) EXPECT_EQ(text, UI_AutoBalance_Description::RateText(rate)) << rate;
+  guide->SetView_Normal(GameDefine::DifficultyType::Normal, 1, true);
+  EXPECT_EQ((std::vector<std::string>{"100%", "99%", "70%", "100%", "110%"}), Rates());
+  // A difficulty the sheet has no rate for shows none rather than another's.
+  guide->SetView_Normal(GameDefine::DifficultyType::Hard, 1, true);
+  EXPECT_EQ((std::vector<std::string>{"125%", "150%", "200%", "", "120%"}), Rates());
+  EXPECT_FALSE(On(guide->ui_AutoBalanceDescription->Text_TestRealATK->gameObject()));
+}
+
+TEST_F(DifficultyGuideTest, TheArrowsStepTheDifficultyWithinWhatIsInPlay) {
+  guide->SetView_Normal(GameDefine::DifficultyType::Normal, 1, true);
+  EXPECT_TRUE(On(guide->LeftButton_Off.Get()));
+  EXPECT_FALSE(On(guide->LeftButton_On.Get()));
+  ASSERT_TRUE(Tap("Button_Left"));
+  EXPECT_EQ(GameDefine::DifficultyType::Normal, guide->difficultyType);
+  ASSERT_TRUE(Tap("Button_Right"));
+  EXPECT_EQ(GameDefine::DifficultyType::Hard, guide->difficultyType);
+  EXPECT_EQ("Hard", Shown(guide->Text_DifficultyType.Get()));
+  EXPECT_TRUE(On(guide->LeftButton_On.Get()));
+  EXPECT_FALSE(Open(UI_Information::Name));
+  // The highest difficulty: the right arrow looks off and says so.
+  guide->SetView_Normal(StageDataUtils::CurrentMaxDifficulty, 1, false);
+  EXPECT_TRUE(On(guide->RightButton_Off.Get()));
+  ASSERT_TRUE(Tap("Button_Right"));
+  EXPECT_EQ(StageDataUtils::CurrentMaxDifficulty, guide->difficultyType);
+  ASSERT_TRUE(Open(UI_Information::Name));
+  EXPECT_EQ(
+      "This is the highest difficulty.",
+      Shown(popUps->GetOpen(UI_Information::Name)->FindChild("Text")->GetComponent<engine::TextMeshText>()));
+  // Over the lobby, the back key closes it.
+  AddRoot<hubtest::MainMenuFake>("MainMenu");
+  popUps->Hide(UI_Information::Name);
+  core->backKeyManager->BackKeyProcess();
+  host.Step();
+  EXPECT_FALSE(Open(UI_PopUp_HelpInform_DetailDifficulty::Name));
+}
+
+TEST_F(DifficultyGuideTest, TheGuideIsDrawnWithItsChapterAndAbilityCards) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  guide->OnChapterButtonClicked(1);
+  for (int i = 0; i < 5; ++i) {
+    window->PumpEvents(host.engine());
+    host.Step(0.01);
+    window->DrawFrame();
+  }
+  testsupport::TempDir temp;
+  const std::filesystem::path file = temp.path() / "difficulty-guide.png";
+  ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+  // Every catalogue cell lies inside the content's view, so the player sees the chapter's cards.
+  const auto view = engine::UiDriver::ScreenRect(std::string(GuidePath) + "ScrollRect_Content");
+  ASSERT_TRUE(view);
+  for (const auto& cell : guide->ui_AbilityDataList->_abilityDatas) {
+    const std::string path =
+        std::string(GuidePath) +
+        "ScrollRect_Content/ScrollView_Content/Content_AbilityDataList/ui_AbilityDataList/Content/" +
+        cell->gameObject()->name();
+    EXPECT_TRUE(engine::UiDriver::IsShown(path)) << path;
+  }
 }
 
 }  // namespace relicviewstest

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "core/hub/Core.h"
+#include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StageSchemas.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/framework/ItemCells.h"
+#include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/UIPopUpVisible.h"
 #include "ui/ingame/TempleScreens.h"
 #include "world/stage/Data_InGameResult.h"
 #include "world/stage/flow/StageClearLinks.h"
@@ -214,6 +218,15 @@ class TempleStageCardTest : public TemplePopupsTest {
     Run(0.05);
   }
 
+  template <class T>
+  void RegisterStandIn(std::string_view name) {
+    Register("PopUpPools/" + std::string(name), [](engine::GameObject& root) {
+      root.AddComponent<engine::RectTransform>();
+      root.AddComponent<UIPopUpVisible>();
+      root.AddComponent<T>();
+    });
+  }
+
   UI_PopUp_Mode_Temple_StageStart* card = nullptr;
   engine::Task<void> shown;
 };
@@ -250,6 +263,73 @@ TEST_F(TempleStageCardTest, TheStartRunsItsActionOnceAndWithoutALobbyBothPopupsS
   EXPECT_FALSE(Open(UI_PopUp_Mode_Temple_StageStart::Name));
   card->OnClicked_StartStage();
   EXPECT_EQ(1, started);
+}
+
+// A first-clear costume shows as a hero preview before the equipment and the consumables; each
+// consumable's tap opens its detail with the counts it may give, equipment opens nothing.
+TEST_F(TempleStageCardTest, RewardTapsOpenTheirDetailsAndACostumeShowsAsAHeroPreview) {
+  RecordingTempleHeroScreens screens;
+  TempleHeroScreensLink::registered = &screens;
+  RegisterStandIn<ETCDescriptionStandIn>(ETCDescriptionLink::PopUpName);
+  RegisterStandIn<HeroDescriptionStandIn>(HeroDescriptionLink::PopUpName);
+  // The shared hero cell, as the hero screens provide it.
+  Register("PopUpPools/Item_Hero",
+           [](engine::GameObject& root) { root.AddComponent<engine::RectTransform>(); });
+  SchemaDictionary<MSP_Costume> costumes;
+  auto costume = std::make_shared<MSP_Costume>();
+  costume->Key = base::Text("Costume_1_1001");
+  costume->Grade = 3;
+  costumes["Costume_1_1001"] = costume;
+  core->mspManager->Set_Costume(costumes);
+  auto row = std::make_shared<MSP_NormalStage>(*core->mspManager->NormalStage().at("Chapter1_Stage8"));
+  row->ClearReward_ItemID = std::vector<base::Text>{
+      base::Text("Item_ETC_Gold"), base::Text("Item_Weapon_Pistol_1"), base::Text("Costume_1_1001")};
+  row->ClearReward_ItemID_Type = std::vector<base::Text>{
+      base::Text("Item_ETC"), base::Text("Item_Weapon_Pistol"), base::Text("Costume")};
+  row->ClearReward_ItemCount = std::vector<int32_t>{250, 1, 1};
+  row->RetryClearReward_Count = std::vector<base::Text>{base::Text("[1,3]")};
+  SchemaDictionary<MSP_NormalStage> stages;
+  stages["Chapter1_Stage8"] = row;
+  core->mspManager->Set_NormalStage(stages);
+
+  Show("Chapter1_Stage8", true);
+  engine::Transform* panel = card->_panel_rewardItem->transform();
+  ASSERT_EQ(4, panel->childCount());
+  EXPECT_EQ(nullptr, panel->GetChild(0)->GetComponent<Item_Item>());
+  EXPECT_FLOAT_EQ(0.85f, panel->GetChild(0)->localScale().x);
+  std::vector<std::string> heroCells;
+  for (const std::string& call : screens.calls)
+    if (call.starts_with("ShowRewardHero")) heroCells.push_back(call);
+  EXPECT_EQ((std::vector<std::string>{"ShowRewardHero dummy_Costume_1_1001 3 1"}), heroCells);
+  using Cells = std::vector<std::pair<std::string, bool>>;
+  EXPECT_EQ(
+      (Cells{
+          {"?", false}, {"Item_Weapon_Pistol_1", true}, {"Item_ETC_Gold", true}, {"Item_ETC_Energy", false}}),
+      Rewards());
+
+  const auto tap = [&](int32_t i) { panel->GetChild(i)->GetComponent<Item_Item>()->OnButtonClicked(); };
+  tap(1);  // equipment
+  EXPECT_EQ(nullptr, popUps->GetOpen(EquipmentDescriptionLink::PopUpName));
+  tap(2);
+  tap(3);
+  auto* consumable = popUps->Get<ETCDescriptionStandIn>(ETCDescriptionLink::PopUpName);
+  ASSERT_NE(nullptr, consumable);
+  EXPECT_EQ(
+      (std::vector<std::string>{"UI_PopUp_Inventory_ItemDescription_ETC.SetView(Item_ETC_Gold, [250])",
+                                "UI_PopUp_Inventory_ItemDescription_ETC.SetView(Item_ETC_Energy, [1,3])"}),
+      consumable->Calls());
+
+  ASSERT_TRUE(screens.lastRewardClick);
+  screens.lastRewardClick();
+  Run(0.05);
+  auto* hero = popUps->Get<HeroDescriptionStandIn>(HeroDescriptionLink::PopUpName);
+  ASSERT_NE(nullptr, hero);
+  EXPECT_EQ(
+      (std::vector<std::string>{"UI_PopUp_Heroes_HeroDescription.SetView(dummy_Costume_1_1001, true, 0)"}),
+      hero->Calls());
+  ASSERT_NE(nullptr, hero->shown);
+  EXPECT_EQ("Costume_1_1001", hero->shown->Key.str());
+  TempleHeroScreensLink::registered = nullptr;
 }
 
 }  // namespace templepopupstest
