@@ -303,12 +303,15 @@ engine::Task<void> UI_PopUp_StageStart::FetchPackage(std::string key) {
     auto fetching = server->GetPackageData_StageBalanceDataAsync(std::move(key), false);
     package = co_await std::move(fetching);
   }
-  UI_PopUp_StageStart* card = self.Get();
-  if (!card) co_return;
-  // Whichever fill asked, the row shows the enemies of the stage on show now.
-  card->BalanceData = std::move(package);
-  card->ReturnChildren(card->monsterPrefabParnet.Get());
-  if (card->BalanceData) card->LayOutEnemies();
+  if (UI_PopUp_StageStart* card = self.Get()) card->OnStagePackage(std::move(package));
+}
+
+// Whichever fill asked, the row shows the enemies of the stage on show now, and the last fetch
+// to return decides the package.
+void UI_PopUp_StageStart::OnStagePackage(std::optional<MSP_PackageData_StageBalanceData> package) {
+  BalanceData = std::move(package);
+  ReturnChildren(monsterPrefabParnet.Get());
+  if (BalanceData) LayOutEnemies();
 }
 
 void UI_PopUp_StageStart::LayOutEnemies() {

@@ -69,6 +69,8 @@ class UI_PopUp_StageStart final : public engine::Component, public StageStartCar
   // Title, rewards and the package fetch; false without the stage's row.
   bool LoadStageData();
   void LoadStarData(const std::string& key);
+  // A package fetch returned (none when it yielded nothing).
+  void OnStagePackage(std::optional<MSP_PackageData_StageBalanceData> package);
   void SpawnEnemyMonster(engine::Transform* parent, const std::string& key, int32_t level);
   void SpawnEnemyHero(engine::Transform* parent, const std::string& key, int32_t grade, int32_t level);
 
