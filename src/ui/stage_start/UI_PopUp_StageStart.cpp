@@ -150,11 +150,14 @@ engine::Task<bool> UI_PopUp_StageStart::Protocol_StageStart() {
 
 engine::Transform* UI_PopUp_StageStart::Spawn(std::string_view name, engine::Transform* parent) {
   Core* core = Core::Instance();
-  engine::Transform* piece = nullptr;
-  if (core && core->inGamePools) {
-    piece = core->inGamePools->OutGameSpawn(name, true, parent);
-  } else if (engine::GameObject* made = engine::Instantiate("PopUpPools/" + std::string(name), parent)) {
-    piece = made->transform();  // a card built alone, without the hub's pool
+  engine::Transform* piece =
+      core && core->inGamePools ? core->inGamePools->OutGameSpawn(name, true, parent) : nullptr;
+  if (!piece) {
+    if (OutGamePools* pool = OutGamePools::Find()) {
+      piece = pool->Spawn(name, true, parent);
+    } else if (engine::GameObject* made = engine::Instantiate("PopUpPools/" + std::string(name), parent)) {
+      piece = made->transform();  // a card built alone, without a pool
+    }
   }
   if (piece) piece->SetLocalPosition(base::Vector3::zero());
   return piece;
@@ -163,12 +166,16 @@ engine::Transform* UI_PopUp_StageStart::Spawn(std::string_view name, engine::Tra
 void UI_PopUp_StageStart::ReturnChildren(engine::Transform* parent) {
   if (!parent) return;
   Core* core = Core::Instance();
+  OutGamePools* outGame = OutGamePools::Find();
   for (int32_t returned = 0; parent->childCount() > 0 && returned < MaxCellsReturned; ++returned) {
     engine::Transform* cell = parent->GetChild(parent->childCount() - 1);
-    if (core && core->inGamePools) {
+    if (core && core->inGamePools && core->inGamePools->IsSpawned(cell)) {
       core->inGamePools->Despawn(cell);
-      if (cell->parent() == parent) cell->SetParent(nullptr, false);
-    } else {
+    } else if (outGame && outGame->IsSpawned(cell)) {
+      outGame->Despawn(cell);
+    }
+    if (cell->parent() == parent) {
+      // Made without a pool: nothing else holds it.
       cell->SetParent(nullptr, false);
       engine::Destroy(cell->gameObject());
     }
