@@ -77,6 +77,7 @@
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenuReturn.h"
 #include "ui/shop/ShopScreens.h"
+#include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -546,6 +547,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallTempleScreens();
   // The shop window, the mini shop and the purchase popups answer the hub's shop rules.
   InstallShopScreens();
+  // The stage card the lobby's road opens, and the shared hero cells (the temple card's too).
+  InstallStageStartScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {

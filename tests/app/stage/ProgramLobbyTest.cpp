@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "StageCardDriver.h"
 #include "app/Program.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsTime.h"
@@ -69,6 +70,7 @@ class ProgramLobby : public ::testing::Test {
   ~ProgramLobby() override {
     StageStartCardStandIn::Instance().ClearCalls();
     StageStartCardStandIn::Instance().completion = nullptr;
+    stagecard::Reset();
     platform::DeviceInfo::Instance().Reset();
     platform::Preferences::Instance().Reload();
   }
@@ -126,9 +128,9 @@ TEST_F(ProgramLobby, TheCardsStartBuildsTheWorldInSixteenStepsAndTheReturnAndALa
       if (auto* text = label->GetComponent<engine::TextMeshText>()) startLabel = text->text;
     lobby->onStep = [&](int32_t, std::string_view label) { labels.emplace_back(label); };
 
-    StageStartCardStandIn& card = StageStartCardStandIn::Instance();
+    StageLineUpStandIn& card = stagecard::LineUp();
     lobby->OnStartButtonClicked(true, 1, 1).Forget();
-    ASSERT_TRUE(Frames(engine, [&] { return card.completion != nullptr; }));
+    ASSERT_TRUE(Frames(engine, [] { return stagecard::StartedFromCard(); }));
     cardCalls = card.Calls();
     ASSERT_TRUE(card.Start());
     afterFirst = Frames(engine, [&] {
@@ -146,7 +148,7 @@ TEST_F(ProgramLobby, TheCardsStartBuildsTheWorldInSixteenStepsAndTheReturnAndALa
 
     lobby->onStep = [&](int32_t, std::string_view label) { laterLabels.emplace_back(label); };
     lobby->OnStartButtonClicked(true, 1, 1).Forget();
-    ASSERT_TRUE(Frames(engine, [&] { return card.completion != nullptr; }));
+    ASSERT_TRUE(Frames(engine, [] { return stagecard::StartedFromCard(); }));
     ASSERT_TRUE(card.Start());
     afterLater = Frames(
         engine, [&] { return !lobby->IsRoadRunning(); },
@@ -158,7 +160,7 @@ TEST_F(ProgramLobby, TheCardsStartBuildsTheWorldInSixteenStepsAndTheReturnAndALa
   EXPECT_TRUE(lobbyShownAfterBoot);
   EXPECT_TRUE(realBootLink);
   EXPECT_EQ("Start", startLabel);
-  EXPECT_EQ((std::vector<std::string>{"stageStartCard.SetViewAsync(1, 1)"}), cardCalls);
+  EXPECT_EQ((std::vector<std::string>{"stageLineUp.SetViewAsync(1, 1)"}), cardCalls);
   EXPECT_TRUE(afterFirst);
   EXPECT_EQ(FirstEntrySteps, WithoutEndTime(labels));
   EXPECT_TRUE(inGameAfterFirst);

@@ -11,17 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "StageCardDriver.h"
 #include "app/Program.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/input/Input.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/UiDriver.h"
+#include "net/SignalRLoadingUI.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
+#include "ui/framework/Button_Pressed.h"
+#include "ui/framework/ItemCells.h"
+#include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Chapter.h"
@@ -46,6 +52,7 @@ class ProgramLobbyViews : public ::testing::Test {
   ~ProgramLobbyViews() override {
     StageStartCardStandIn::Instance().ClearCalls();
     StageStartCardStandIn::Instance().completion = nullptr;
+    stagecard::Reset();
     platform::DeviceInfo::Instance().Reset();
     platform::Preferences::Instance().Reload();
   }
@@ -120,11 +127,11 @@ TEST_F(ProgramLobbyViews, ANewAccountShowsTheServersEnergyStartsOneOneAndItsLock
                 locked->ShownState() == 1;
     markerOnFirst = Marked(Node(page->second.Get(), "Chapter1_Stage1"));
 
-    StageStartCardStandIn& card = StageStartCardStandIn::Instance();
+    StageLineUpStandIn& card = stagecard::LineUp();
     engine::UiDriver driver;
     EXPECT_TRUE(driver.Tap(PathOf(lobby->safeArea->Find("Button_Start"))));
     Frames(
-        engine, [&] { return card.completion != nullptr; }, 2000);
+        engine, [] { return stagecard::StartedFromCard(); }, 2000);
     startCalls = card.Calls();
     card.ClearCalls();
     card.completion = nullptr;
@@ -141,7 +148,7 @@ TEST_F(ProgramLobbyViews, ANewAccountShowsTheServersEnergyStartsOneOneAndItsLock
   EXPECT_TRUE(drawn);
   EXPECT_TRUE(lockShown);
   EXPECT_TRUE(markerOnFirst);
-  EXPECT_EQ((std::vector<std::string>{"stageStartCard.SetViewAsync(1, 1)"}), startCalls);
+  EXPECT_EQ((std::vector<std::string>{"stageLineUp.SetViewAsync(1, 1)"}), startCalls);
   EXPECT_TRUE(lockedCalls.empty());
 }
 
@@ -171,11 +178,11 @@ TEST_F(ProgramLobbyViews, AfterAStageOneWinTheNextBootFliesItsStarsAndStartsStag
     landed = Frames(
         engine, [&] { return page->EndingPos && page->EndingPos->activeSelf(); }, 5000);
 
-    StageStartCardStandIn& card = StageStartCardStandIn::Instance();
+    StageLineUpStandIn& card = stagecard::LineUp();
     engine::UiDriver driver;
     EXPECT_TRUE(driver.Tap(PathOf(lobby->safeArea->Find("Button_Start"))));
     Frames(
-        engine, [&] { return card.completion != nullptr; }, 2000);
+        engine, [] { return stagecard::StartedFromCard(); }, 2000);
     startCalls = card.Calls();
   };
   ASSERT_EQ(0, Run({}, hooks));
@@ -184,7 +191,79 @@ TEST_F(ProgramLobbyViews, AfterAStageOneWinTheNextBootFliesItsStarsAndStartsStag
   EXPECT_TRUE(landed);
   EXPECT_FALSE(markerLeft);
   EXPECT_TRUE(markerOnSecond);
-  EXPECT_EQ((std::vector<std::string>{"stageStartCard.SetViewAsync(1, 2)"}), startCalls);
+  EXPECT_EQ((std::vector<std::string>{"stageLineUp.SetViewAsync(1, 2)"}), startCalls);
+}
+
+// The lobby's first node opens the real stage card: the stage's title, missions and rewards at
+// once, its first floor's enemies when the server's stage package is in; holding the star-info
+// button shows the mission panel, and the back key closes the card.
+TEST_F(ProgramLobbyViews, TheFirstNodeOpensTheStageCardWithItsMissionsRewardsAndTheServersEnemies) {
+  std::string title;
+  std::vector<std::string> missions, rewards, enemies;
+  bool opened = false, packaged = false, heldShows = false, releasedHides = true, closedByBack = false;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    ASSERT_TRUE(lobby && lobby->ui_Chapter);
+    auto page = lobby->ui_Chapter->chapterItems.find(1);
+    ASSERT_TRUE(page != lobby->ui_Chapter->chapterItems.end() && page->second);
+    MainMenu_UI_Chapter_StageButton* first = Node(page->second.Get(), "Chapter1_Stage1");
+    ASSERT_TRUE(first);
+    first->ClickSelf().Forget();
+    opened = Frames(
+        engine, [] { return stagecard::ShownCard() != nullptr; }, 5000);
+    UI_PopUp_StageStart* card = stagecard::ShownCard();
+    ASSERT_TRUE(card);
+    packaged = Frames(
+        engine,
+        [&] { return card->GetBalanceData().has_value() && card->monsterPrefabParnet->childCount() > 0; },
+        5000);
+    engine.Tick();  // the texts follow their keys on the frame's late update
+    title = card->text_Chapter->text;
+    for (const auto& text : card->text_Star) missions.push_back(text ? text->text : "<none>");
+    for (int32_t i = 0; i < card->itemPrefabParnet->childCount(); ++i)
+      if (auto* item = card->itemPrefabParnet->GetChild(i)->GetComponent<Item_Item>())
+        rewards.push_back(item->data()->Key.str() + " " +
+                          (item->countPanel->activeSelf() ? item->itemCount->text : std::string("-")) +
+                          (item->firstrewardObj->activeSelf() ? " *" : ""));
+    for (int32_t i = 0; i < card->monsterPrefabParnet->childCount(); ++i)
+      if (auto* monster = card->monsterPrefabParnet->GetChild(i)->GetComponent<Item_Monster>())
+        enemies.push_back(monster->monsterLevel->text);
+    auto* hold = card->button_StarInfo->GetComponent<Button_PressEventTrigger>();
+    ASSERT_TRUE(hold);
+    hold->buttonPressed = true;
+    engine.Tick();
+    heldShows = card->panel_StarInfo->activeSelf();
+    hold->buttonPressed = false;
+    engine.Tick();
+    releasedHides = !card->panel_StarInfo->activeSelf();
+    Core* core = Core::Instance();
+    if (auto* overlay = dynamic_cast<SignalRLoadingUI*>(core->signalRLoadingUI.Get()))
+      Frames(
+          engine, [&] { return !overlay->NowLoading(); }, 5000);
+    auto keys = std::make_shared<engine::ScriptedInputSource>();
+    engine::InputActions::Current().SetSource(keys);
+    keys->Hold(engine::Key::Escape);
+    engine.Tick();
+    keys->Release(engine::Key::Escape);
+    engine.Tick();
+    engine::InputActions::Current().SetSource(nullptr);
+    closedByBack = !core->uiPopUpManager->CheckIsView(UI_PopUp_StageStart::Name);
+  };
+  ASSERT_EQ(0, Run({}, hooks));
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(packaged);
+  EXPECT_EQ("Chapter 1 - Stage 1", title);
+  EXPECT_EQ(
+      (std::vector<std::string>{"Clear the stage", "Clear without losing a hero", "Clear within 3 minutes"}),
+      missions);
+  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Gold 300 *", "Item_ETC_Diamond 20 *", "Item_ETC_Gold 50~101",
+                                      "Item_ETC_Hero_Exp_0 1~3"}),
+            rewards);
+  EXPECT_EQ((std::vector<std::string>{"Lv.3", "Lv.3"}), enemies);
+  EXPECT_TRUE(heldShows);
+  EXPECT_TRUE(releasedHides);
+  EXPECT_TRUE(closedByBack);
 }
 
 }  // namespace

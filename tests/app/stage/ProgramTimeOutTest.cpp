@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "StageCardDriver.h"
 #include "app/Program.h"
 #include "base/Base64.h"
 #include "core/hub/Core.h"
@@ -134,6 +135,7 @@ class ProgramTimeOut : public ::testing::Test {
   ~ProgramTimeOut() override {
     StageStartCardStandIn::Instance().ClearCalls();
     StageStartCardStandIn::Instance().completion = nullptr;
+    stagecard::Reset();
     platform::DeviceInfo::Instance().Reset();
     platform::Preferences::Instance().Reload();
   }
@@ -160,10 +162,10 @@ class ProgramTimeOut : public ::testing::Test {
   static bool EnterFromLobby(engine::Engine& engine) {
     MainMenu* lobby = MainMenu::Instance();
     if (!lobby) return false;
-    StageStartCardStandIn& card = StageStartCardStandIn::Instance();
+    StageLineUpStandIn& card = stagecard::LineUp();
     lobby->OnStartButtonClicked(true, 1, 1).Forget();
-    if (!Frames(engine, [&] { return card.completion != nullptr; })) return false;
-    // The line-up's start opens the stage entry on the server (the stage card is still a
+    if (!Frames(engine, [] { return stagecard::StartedFromCard(); })) return false;
+    // The line-up's start opens the stage entry on the server (the line-up is still a
     // stand-in here): the result report claims that entry.
     Core* core = Core::Instance();
     auto* client = core ? dynamic_cast<SignalRManager*>(core->signalRManager.Get()) : nullptr;

@@ -1,0 +1,73 @@
+#include <string>
+
+#include "core/hub/Core.h"
+#include "engine/Templates.h"
+#include "engine/ui/Button.h"
+#include "ui/framework/AccountPopups.h"
+#include "ui/heroes/HeroScreens.h"
+#include "ui/stage_start/UI_PopUp_StageStart.h"
+
+namespace halvane {
+
+namespace {
+
+engine::GameObject* Child(engine::GameObject& root, std::string_view path) {
+  engine::Transform* t = root.transform()->Find(path);
+  return t ? t->gameObject() : nullptr;
+}
+
+template <class T>
+T* ChildPart(engine::GameObject& root, std::string_view path) {
+  engine::GameObject* child = Child(root, path);
+  return child ? child->GetComponent<T>() : nullptr;
+}
+
+void Extend(std::string_view name, engine::TemplateFactory part) {
+  engine::TemplateRegistry::Global().Extend("PopUpPools/" + std::string(name), "ui_stage_start",
+                                            std::move(part));
+}
+
+void WireCard(engine::GameObject& root) {
+  auto* card = root.AddComponent<UI_PopUp_StageStart>();
+  card->text_Chapter = ChildPart<engine::TextMeshText>(root, "Panel/Text_Chapter");
+  for (const char* star : {"A", "B", "C"})
+    card->image_Star.emplace_back(
+        ChildPart<engine::Image>(root, std::string("Panel/Stars/Image_Star_") + star));
+  // One mission text per star mission.
+  for (int i = 0; i < 3; ++i)
+    card->text_Star.emplace_back(
+        ChildPart<engine::TextMeshText>(root, "Panel/Missions/Text_Star_" + std::to_string(i)));
+  if (engine::GameObject* row = Child(root, "Panel/Panel_Monster"))
+    card->monsterPrefabParnet = row->transform();
+  if (engine::GameObject* row = Child(root, "Panel/Panel_Reward")) card->itemPrefabParnet = row->transform();
+  card->button_StarInfo = Child(root, "Panel/Button_StarInfo");
+  card->panel_StarInfo = Child(root, "Panel/Panel_StarInfo");
+  card->obj_StartButton = ChildPart<engine::Button>(root, "Panel/Button_Start");
+  if (engine::GameObject* unmask = Child(root, "Unmask")) card->unmaskTr = unmask->transform();
+  WireButton(&root, "Panel/Button_Start", [card] { card->OnStartButtonClicked_(); });
+  WireButton(&root, "Panel/Button_Energy", [card] { card->OnEnergyButtonClicked(); });
+  WireButton(&root, "Panel/Button_Close", [card] { card->OnCloseButtonClicked(); });
+  WireButton(&root, "Panel/Button_Property", [] {
+    Core* core = Core::Instance();
+    if (core && core->uiPopUpManager) core->uiPopUpManager->Show(UI_PopUp_StageStart_Property::Name);
+  });
+}
+
+}  // namespace
+
+void InstallStageStartScreens() {
+  InstallHeroScreens();
+  Extend(UI_PopUp_StageStart::Name, WireCard);
+  Extend(UI_PopUp_StageStart_Property::Name, [](engine::GameObject& root) {
+    auto* popup = root.AddComponent<UI_PopUp_StageStart_Property>();
+    WireButton(&root, "Panel/Button_Close", [popup] { popup->OnCloseButtonClicked(); });
+  });
+  Extend(UI_PopUp_NextDifficultyNotice::Name, [](engine::GameObject& root) {
+    auto* notice = root.AddComponent<UI_PopUp_NextDifficultyNotice>();
+    notice->Text_DifficultyType = ChildPart<engine::TextMeshText>(root, "Panel/Text_DifficultyType");
+    notice->Text_Description = notice->Text_DifficultyType;
+    WireButton(&root, "Panel/Button_Close", [notice] { notice->OnCloseButtonClicked(); });
+  });
+}
+
+}  // namespace halvane
