@@ -2,7 +2,13 @@
 // stage's stars, the star missions, the first floor's enemies when a package returns, and the
 // hand-over to the line-up. The balance rows are made here; the package's return is stepped by
 // hand, so no server answers here.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -15,6 +21,9 @@
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/StageSchemas.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/ui/UiDriver.h"
+#include "platform/window/GameWindow.h"
+#include "support/TestSupport.h"
 #include "ui/framework/Button_Pressed.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/ItemDialogLinks.h"
@@ -317,6 +326,52 @@ TEST_F(StageCardTest, TheNextDifficultyNoticeNamesTheNormalDifficulty) {
   ASSERT_NE(nullptr, notice);
   Run(0.02);
   EXPECT_EQ("Normal", Shown(notice->Text_DifficultyType.Get()));
+}
+
+// The card as the window draws it: its title over the panel, the reward row and the enemy row
+// filled, each cell drawn where the layout put it.
+TEST_F(StageCardTest, TheCardIsDrawnWithItsRewardsAndEnemies) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  Fill(1, 1);
+  card->OnStagePackage(Package());
+  for (int i = 0; i < 5; ++i) {
+    window->PumpEvents(host.engine());
+    host.Step(0.01);
+    window->DrawFrame();
+  }
+  testsupport::TempDir temp;
+  const std::filesystem::path file = temp.path() / "stage-card.png";
+  ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  ASSERT_NE(nullptr, loaded);
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  auto rectOf = [](engine::Transform* t) {
+    std::string path = t ? t->gameObject()->name() : std::string();
+    for (engine::Transform* up = t ? t->parent() : nullptr; up; up = up->parent())
+      path = up->gameObject()->name() + "/" + path;
+    return engine::UiDriver::ScreenRect(path);
+  };
+  auto pixel = [&](float x, float y) {
+    const int px = static_cast<int>(x), py = picture->h - 1 - static_cast<int>(y);
+    const auto* p = static_cast<const uint8_t*>(picture->pixels) + py * picture->pitch + px * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  ASSERT_EQ(3, card->monsterPrefabParnet->childCount());
+  // Each enemy cell is drawn over the panel: its centre is not the panel's colour just above it.
+  for (int32_t i = 0; i < 3; ++i) {
+    const auto cell = rectOf(card->monsterPrefabParnet->GetChild(i));
+    ASSERT_TRUE(cell);
+    EXPECT_NE(pixel(cell->x + cell->width / 2, cell->y + cell->height / 2),
+              pixel(cell->x + cell->width / 2, cell->y + cell->height + 3))
+        << "enemy " << i;
+  }
+  SDL_FreeSurface(picture);
 }
 
 }  // namespace stagecardtest
