@@ -368,44 +368,10 @@ void UI_PopUp_SelectRelic::InitAbility(int32_t abilityCnt, int32_t canSelect, in
   _abilityLine = abilityCnt > 0 ? (abilityCnt - 1) / UI_PopUP_ViewRelic::CardsPerRow + 1 : 0;
   ending_ = false;
 
-  std::vector<std::pair<int32_t, int32_t>> pairs;
-  const bool boss = (blessType & 48) == UI_AbilityPopup::ClearBoss;
-  Core* hub = Core::Instance();
-  ShotSelectManagerLink* cards = hub ? hub->shotSelectManager.Get() : nullptr;
-  if (cards && (blessType & UI_AbilityPopup::DefaultAbilityList) != 0)
-    pairs = cards->GetRandomCardPairs(boss ? abilityCnt - 2 : abilityCnt);
-  if (cards && boss) {
-    const auto [first, second] = cards->GetRandomCardsClearBoss();
-    pairs.emplace_back(4, first);
-    pairs.emplace_back(4, second);
-  }
-  for (const auto& [type, index] : pairs)
-    _dataList.push_back(type == 4 ? UI_AbilityPopup::GetSlotDataToBuffChoiceDataBoss(index)
-                                  : UI_AbilityPopup::GetSlotData(type, index));
-
-  for (size_t i = 0; i < _cardList.size(); ++i) {
-    UI_AbilityPopup_CardList* row = _cardList[i].Get();
-    if (!row) continue;
-    const bool used = static_cast<int32_t>(i) < _abilityLine;
-    row->gameObject()->SetActive(used);
-    if (!used) continue;
-    for (int32_t j = 0; j < row->Length(); ++j) {
-      UI_AbilityPopup_Card* card = row->Item(j);
-      if (!card) continue;
-      const int32_t k = static_cast<int32_t>(i) * row->Length() + j;
-      if (k >= static_cast<int32_t>(_dataList.size())) {
-        card->gameObject()->SetActive(false);
-        continue;
-      }
-      card->gameObject()->SetActive(true);
-      card->Init(
-          _dataList[static_cast<size_t>(k)],
-          [this](bool selected, int32_t type, int32_t index) { CardSelectCheck(selected, type, index); },
-          true);
-      card->InitCard(false);
-      card->FlipToCardAnim(_waitTime * static_cast<float>(k), _animTime, true);
-    }
-  }
+  _dataList = UI_AbilityPopup::DrawOffer(abilityCnt, blessType);
+  UI_AbilityPopup::DealCards(
+      _cardList, _abilityLine, _dataList, _waitTime, _animTime,
+      [this](bool selected, int32_t type, int32_t index) { CardSelectCheck(selected, type, index); });
   if (_dataList.empty()) {
     // Nothing was drawn: with no card to take and no back key the choice could never end, so it
     // ends at once and whoever opened it goes on.

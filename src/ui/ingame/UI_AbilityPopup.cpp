@@ -251,6 +251,13 @@ void UI_AbilityPopup::InitAbility(int32_t abilityCnt, int32_t canSelect, int32_t
   _abilityLine = abilityCnt > 0 ? (abilityCnt - 1) / CardsInRow + 1 : 0;
   ending_ = false;
 
+  _dataList = DrawOffer(abilityCnt, blessType);
+  DealCards(_cardList, _abilityLine, _dataList, _waitTime, _animTime,
+            [this](bool selected, int32_t type, int32_t index) { CardSelectCheck(selected, type, index); });
+  RandomSlotCheck();
+}
+
+std::vector<UI_AbilityPopup::SlotData> UI_AbilityPopup::DrawOffer(int32_t abilityCnt, int32_t blessType) {
   std::vector<std::pair<int32_t, int32_t>> pairs;
   const bool boss = (blessType & 48) == ClearBoss;
   Core* hub = Core::Instance();
@@ -262,33 +269,35 @@ void UI_AbilityPopup::InitAbility(int32_t abilityCnt, int32_t canSelect, int32_t
     pairs.emplace_back(4, first);
     pairs.emplace_back(4, second);
   }
+  std::vector<SlotData> offer;
   for (const auto& [type, index] : pairs)
-    _dataList.push_back(type == 4 ? GetSlotDataToBuffChoiceDataBoss(index) : GetSlotData(type, index));
+    offer.push_back(type == 4 ? GetSlotDataToBuffChoiceDataBoss(index) : GetSlotData(type, index));
+  return offer;
+}
 
-  for (size_t i = 0; i < _cardList.size(); ++i) {
-    UI_AbilityPopup_CardList* row = _cardList[i].Get();
+void UI_AbilityPopup::DealCards(const std::vector<engine::Ref<UI_AbilityPopup_CardList>>& rows, int32_t lines,
+                                const std::vector<SlotData>& cards, float wait, float anim,
+                                const std::function<void(bool, int32_t, int32_t)>& onSelect) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    UI_AbilityPopup_CardList* row = rows[i].Get();
     if (!row) continue;
-    const bool used = static_cast<int32_t>(i) < _abilityLine;
+    const bool used = static_cast<int32_t>(i) < lines;
     row->gameObject()->SetActive(used);
     if (!used) continue;
     for (int32_t j = 0; j < row->Length(); ++j) {
       UI_AbilityPopup_Card* card = row->Item(j);
       if (!card) continue;
       const int32_t k = static_cast<int32_t>(i) * row->Length() + j;
-      if (k >= static_cast<int32_t>(_dataList.size())) {
+      if (k >= static_cast<int32_t>(cards.size())) {
         card->gameObject()->SetActive(false);
         continue;
       }
       card->gameObject()->SetActive(true);
-      card->Init(
-          _dataList[static_cast<size_t>(k)],
-          [this](bool selected, int32_t type, int32_t index) { CardSelectCheck(selected, type, index); },
-          true);
+      card->Init(cards[static_cast<size_t>(k)], onSelect, true);
       card->InitCard(false);
-      card->FlipToCardAnim(_waitTime * static_cast<float>(k), _animTime, true);
+      card->FlipToCardAnim(wait * static_cast<float>(k), anim, true);
     }
   }
-  RandomSlotCheck();
 }
 
 UI_AbilityPopup_Card* UI_AbilityPopup::CardAt(int32_t k) const {

@@ -79,6 +79,14 @@ class UI_AbilityPopup : public UI_PopUp_Request {
   // The offered card's look from its record; empty texts for an unknown kind.
   static SlotData GetSlotData(int32_t type, int32_t index);
   static SlotData GetSlotDataToBuffChoiceDataBoss(int32_t index);
+  // The cards of an offer of `abilityCnt` under `blessType`: the card manager's random draw and,
+  // for a cleared boss, its two boss cards; none without a card manager.
+  static std::vector<SlotData> DrawOffer(int32_t abilityCnt, int32_t blessType);
+  // Lays the drawn cards row by row over the first `lines` rows (the rest hidden), each card
+  // turning over `wait` seconds after the one before it; a tap goes to onSelect.
+  static void DealCards(const std::vector<engine::Ref<UI_AbilityPopup_CardList>>& rows, int32_t lines,
+                        const std::vector<SlotData>& cards, float wait, float anim,
+                        const std::function<void(bool selected, int32_t type, int32_t index)>& onSelect);
   // A boss card acts on the party at once (heal, or revive the first fallen supporter).
   static void ApplyBossCard(int32_t index, bool refreshBars);
   // The same on a given party: heal (type 3) everyone, or revive (type 4) the first fallen
