@@ -234,21 +234,38 @@ void UI_Item_ItemRow_5::ResolvePaths() {
   for (const std::string& path : parentPaths) ItemParents.emplace_back(transform()->Find(path));
 }
 
-Item_Item* UI_Item_ItemRow_5::SpawnPiece(engine::Transform* parent, std::string_view cellTemplate) {
-  if (!parent) return nullptr;
-  for (int32_t i = 0; i < parent->childCount(); ++i)
-    if (auto* cell = parent->GetChild(i)->GetComponent<Item_Item>()) return cell;
+engine::Transform* SpawnRowCell(engine::Transform* parent, std::string_view cellTemplate) {
   engine::Transform* piece = nullptr;
   if (OutGamePools* pool = OutGamePools::Find()) {
     piece = pool->Spawn(cellTemplate, true, parent);
   } else if (engine::GameObject* made =
                  engine::Instantiate("PopUpPools/" + std::string(cellTemplate), parent)) {
-    piece = made->transform();  // no popup root (a screen built alone): a cell of its own
+    piece = made->transform();
   }
   if (!piece) return nullptr;
   piece->SetLocalScale(base::Vector3::one());
   piece->SetLocalPosition(base::Vector3::zero());
-  return piece->GetComponent<Item_Item>();
+  return piece;
+}
+
+void ReturnRowCell(engine::Transform* cell) {
+  if (!cell) return;
+  cell->gameObject()->SetActive(false);
+  cell->SetParent(nullptr, false);
+  OutGamePools* pool = OutGamePools::Find();
+  if (pool && pool->IsSpawned(cell)) {
+    pool->Despawn(cell);
+  } else {
+    engine::Destroy(cell->gameObject());
+  }
+}
+
+Item_Item* UI_Item_ItemRow_5::SpawnPiece(engine::Transform* parent, std::string_view cellTemplate) {
+  if (!parent) return nullptr;
+  for (int32_t i = 0; i < parent->childCount(); ++i)
+    if (auto* cell = parent->GetChild(i)->GetComponent<Item_Item>()) return cell;
+  engine::Transform* piece = SpawnRowCell(parent, cellTemplate);
+  return piece ? piece->GetComponent<Item_Item>() : nullptr;
 }
 
 void UI_Item_ItemRow_5::DespawnPiece(engine::Transform* parent) {
@@ -256,10 +273,7 @@ void UI_Item_ItemRow_5::DespawnPiece(engine::Transform* parent) {
   for (int32_t i = 0; i < parent->childCount(); ++i) {
     engine::Transform* child = parent->GetChild(i);
     if (!child->GetComponent<Item_Item>()) continue;
-    child->gameObject()->SetActive(false);
-    child->SetParent(nullptr, false);
-    OutGamePools* pool = OutGamePools::Find();
-    if (pool && pool->IsSpawned(child)) pool->Despawn(child);
+    ReturnRowCell(child);
     return;
   }
 }

@@ -81,6 +81,13 @@ class Item_Item final : public engine::Component {
   TapAction _onClickExcept;
 };
 
+// A row's cell from the "OutGamePools" pool under `parent`, or one made from its template where
+// no popup root exists (a screen built alone), at unit scale on the parent's origin.
+engine::Transform* SpawnRowCell(engine::Transform* parent, std::string_view cellTemplate);
+// Hides a row's cell and gives it back: to the pool that spawned it, else destroyed, as nothing
+// else holds a cell made without a pool.
+void ReturnRowCell(engine::Transform* cell);
+
 // A row of five item cells in a recycling list (the inventory, the reward lists): each slot's
 // cell is spawned from the "OutGamePools" pool under the slot's parent and reused while the row
 // is refilled.

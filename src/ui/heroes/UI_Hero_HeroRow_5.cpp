@@ -56,17 +56,8 @@ Item_Hero* UI_Hero_HeroRow_5::SpawnPiece(engine::Transform* parent, std::string_
       cell->gameObject()->SetActive(true);
       return cell;
     }
-  engine::Transform* piece = nullptr;
-  if (OutGamePools* pool = OutGamePools::Find()) {
-    piece = pool->Spawn(cellTemplate, true, parent);
-  } else if (engine::GameObject* made =
-                 engine::Instantiate("PopUpPools/" + std::string(cellTemplate), parent)) {
-    piece = made->transform();  // no popup root (a screen built alone): a cell of its own
-  }
-  if (!piece) return nullptr;
-  piece->SetLocalScale(base::Vector3::one());
-  piece->SetLocalPosition(base::Vector3::zero());
-  return piece->GetComponent<Item_Hero>();
+  engine::Transform* piece = SpawnRowCell(parent, cellTemplate);
+  return piece ? piece->GetComponent<Item_Hero>() : nullptr;
 }
 
 void UI_Hero_HeroRow_5::DespawnPiece(engine::Transform* parent) {
@@ -74,14 +65,7 @@ void UI_Hero_HeroRow_5::DespawnPiece(engine::Transform* parent) {
   for (int32_t i = 0; i < parent->childCount(); ++i) {
     engine::Transform* child = parent->GetChild(i);
     if (!child->GetComponent<Item_Hero>()) continue;
-    child->gameObject()->SetActive(false);
-    child->SetParent(nullptr, false);
-    OutGamePools* pool = OutGamePools::Find();
-    if (pool && pool->IsSpawned(child)) {
-      pool->Despawn(child);
-    } else {
-      engine::Destroy(child->gameObject());  // made without a pool: nothing else holds it
-    }
+    ReturnRowCell(child);
     return;
   }
 }
