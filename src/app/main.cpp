@@ -77,6 +77,7 @@
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenuReturn.h"
 #include "ui/shop/ShopScreens.h"
+#include "ui/rewards/notice/UI_PopUp_GMMessage.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -546,6 +547,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallTempleScreens();
   // The shop window, the mini shop and the purchase popups answer the hub's shop rules.
   InstallShopScreens();
+  // The operators' notice list answers the hub's notice cache and the lobby's daily test.
+  InstallNoticeScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {

@@ -1,5 +1,6 @@
 #include "ui/ingame/InGameHud.h"
 #include "ui/shop/ShopScreens.h"
+#include "ui/rewards/notice/UI_PopUp_GMMessage.h"
 
 #include <string>
 #include <utility>
@@ -460,6 +461,8 @@ void RegisterInGameHudComponentTypes() {
   RegisterGameResultComponentTypes();
   // The shop's popups share the UI template folder too.
   RegisterShopComponentTypes();
+  // The operators' notice popups too.
+  RegisterNoticeComponentTypes();
 }
 
 void InstallInGameScreens() {
