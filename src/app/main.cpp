@@ -78,6 +78,7 @@
 #include "ui/lobby/MainMenuReturn.h"
 #include "ui/shop/ShopScreens.h"
 #include "ui/rewards/notice/UI_PopUp_GMMessage.h"
+#include "ui/rewards/survey/UI_PopUp_Survey.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -549,6 +550,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallShopScreens();
   // The operators' notice list answers the hub's notice cache and the lobby's daily test.
   InstallNoticeScreens();
+  // The questionnaire answers the hub's survey offer.
+  InstallSurveyScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {

@@ -1,6 +1,7 @@
 #include "ui/ingame/InGameHud.h"
 #include "ui/shop/ShopScreens.h"
 #include "ui/rewards/notice/UI_PopUp_GMMessage.h"
+#include "ui/rewards/survey/UI_PopUp_Survey.h"
 
 #include <string>
 #include <utility>
@@ -463,6 +464,7 @@ void RegisterInGameHudComponentTypes() {
   RegisterShopComponentTypes();
   // The operators' notice popups too.
   RegisterNoticeComponentTypes();
+  RegisterSurveyComponentTypes();
 }
 
 void InstallInGameScreens() {

@@ -1,0 +1,137 @@
+// The questionnaire on the content's template over the real popup manager: every answer asks the
+// server for its item, expected answers count per group, and the end asks for the store review
+// once, only after enough expected answers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/hub/Core.h"
+#include "core/hub/RecordingOutGameServer.h"
+#include "data/save/UserSecureDataManager.h"
+#include "engine/Transform.h"
+#include "engine/ui/Button.h"
+#include "ui/framework/CommonItemDialogs.h"
+#include "ui/framework/OutGameScreens.h"
+#include "ui/framework/PopUpHubFixture.h"
+#include "ui/rewards/survey/UI_PopUp_Survey.h"
+
+namespace halvane {
+namespace {
+
+std::string TermOf(engine::TextMeshText* text) {
+  platform::Localize* bound = text ? UITextLocalize::Of(text)->textObject.GetLocalize() : nullptr;
+  return bound ? bound->Term() : std::string();
+}
+
+RecordPtr<MSP_Survey> Question(int32_t n, int32_t expected) {
+  auto row = std::make_shared<MSP_Survey>();
+  row->Key = base::Text("Survey_01_0" + std::to_string(n));
+  row->Group = 1;
+  row->Survey_DescriptionText = base::Text("Description_Survey_01_00");
+  row->PointType = expected;
+  row->ItemID = base::Text("Item_ETC_Diamond");
+  row->ItemCount = 10;
+  return row;
+}
+
+class SurveyPopupTest : public popuptest::PopUpHubTest {
+ protected:
+  void SetUp() override {
+    PopUpHubTest::SetUp();
+    InstallSurveyScreens();
+    server = dynamic_cast<RecordingOutGameServer*>(core->outGameServer.Get());
+    ASSERT_NE(nullptr, server);
+  }
+  void TearDown() override {
+    OutGameScreens::surveyScreen = nullptr;
+    PopUpHubTest::TearDown();
+  }
+  UI_PopUp_Survey* Survey() {
+    engine::GameObject* open = popUps->GetOpen(UI_PopUp_Survey::Name);
+    return open ? open->GetComponent<UI_PopUp_Survey>() : nullptr;
+  }
+  UI_PopUp_Common_YesNo* Dialog() {
+    engine::GameObject* open = popUps->GetOpen(UI_PopUp_Common_YesNo::Name);
+    return open ? open->GetComponent<UI_PopUp_Common_YesNo>() : nullptr;
+  }
+  void Answer(int32_t answer, bool granted = true) {
+    RES_OutGame_MainMenu_GetSurveyReward reply;
+    reply.isSuccess = granted;
+    RecordingOutGameServer::Succeed(server->surveyAnswers, reply);
+    engine::Transform* button =
+        Survey()->transform()->Find("Panel/Answers/Btn_Answer_" + std::to_string(answer));
+    ASSERT_NE(nullptr, button);
+    button->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+    for (int i = 0; i < 3; ++i) host.Step();
+  }
+  // Five questions whose expected answer is 1; `expected` of them answered with it.
+  void Run(int32_t expected) {
+    std::vector<RecordPtr<MSP_Survey>> questions;
+    for (int32_t i = 0; i < 5; ++i) questions.push_back(Question(i, 1));
+    core->outGameScreens->ShowSurvey(questions);
+    ASSERT_NE(nullptr, Survey());
+    for (int32_t i = 0; i < 5; ++i) {
+      ASSERT_NE(nullptr, Survey()) << "question " << i;
+      EXPECT_EQ("( " + std::to_string(i + 1) + " / 5 )", Survey()->Step->text);
+      Answer(i < expected ? 1 : 2, i != 2);
+    }
+    for (int i = 0; i < 5; ++i) host.Step();
+  }
+
+  RecordingOutGameServer* server = nullptr;
+};
+
+TEST_F(SurveyPopupTest, FourExpectedAnswersAskForTheReviewThreeThank) {
+  struct Case {
+    const char* name;
+    int32_t expected;
+    int64_t askedBefore;
+    const char* title;
+  } cases[] = {
+      {"four of five, never asked", 4, 0, "DescriptionText_Survey_Title"},
+      {"three of five", 3, 0, "UI_Common_Notice"},
+      {"five of five, asked before", 5, 42, "UI_Common_Notice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core->userSecureDataManager->SetData("Suervey_Score1", int32_t{0});
+    core->userSecureDataManager->SetData(UI_PopUp_Survey::ReviewTickKey, c.askedBefore);
+    server->surveyRequests.clear();
+    Run(c.expected);
+    EXPECT_EQ(nullptr, Survey());
+    // Every question was sent once, in order, as a GetReward of its key.
+    ASSERT_EQ(5u, server->surveyRequests.size());
+    for (size_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(REQ_OutGame_MainMenu_GetSurveyReward::Type::GetReward, server->surveyRequests[i].type);
+      EXPECT_EQ("Survey_01_0" + std::to_string(i), server->surveyRequests[i].surveyKey);
+    }
+    EXPECT_EQ(c.expected, core->userSecureDataManager->GetData_Int("Suervey_Score1", 0));
+    ASSERT_NE(nullptr, Dialog());
+    EXPECT_EQ(c.title, TermOf(Dialog()->Title.Get()));
+    popUps->Hide(UI_PopUp_Common_YesNo::Name);
+  }
+}
+
+TEST_F(SurveyPopupTest, AnsweringTheReviewQuestionRecordsItOnTheServerAndHere) {
+  core->userSecureDataManager->SetData(UI_PopUp_Survey::ReviewTickKey, int64_t{0});
+  Run(5);
+  ASSERT_NE(nullptr, Dialog());
+  server->surveyRequests.clear();
+  RecordingOutGameServer::Succeed(server->surveyAnswers, RES_OutGame_MainMenu_GetSurveyReward{});
+  Dialog()->Click_No();
+  for (int i = 0; i < 3; ++i) host.Step();
+  ASSERT_EQ(1u, server->surveyRequests.size());
+  EXPECT_EQ(REQ_OutGame_MainMenu_GetSurveyReward::Type::GoToStore, server->surveyRequests[0].type);
+  EXPECT_EQ("", server->surveyRequests[0].surveyKey);
+  EXPECT_GT(core->userSecureDataManager->GetData_Long(UI_PopUp_Survey::ReviewTickKey, 0), 0);
+}
+
+TEST_F(SurveyPopupTest, NoQuestionsHideThePopup) {
+  core->outGameScreens->ShowSurvey({});
+  EXPECT_EQ(nullptr, Survey());
+}
+
+}  // namespace
+}  // namespace halvane
