@@ -40,6 +40,7 @@ GameServer::GameServer(GameServerOptions options)
   autoRewards_ = std::make_shared<AutoRewardHunt>(options_.contentDir);
   RegisterAutoRewardRequests(*requests_, autoRewards_);
   RegisterNoticeRequests(*requests_, options_.contentDir);
+  RegisterUpdateReward(*requests_, options_.contentDir);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 
   RoomService::Options rooms;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManagerSchemas.h"
 #include "data/balance/ProgressSchemas.h"
 
@@ -184,6 +185,48 @@ ProtocolAnswer SurveyAnswer(RequestContext& c, SurveyRows& rows) {
   }
 }
 
+class UpdateRewardAmount {
+ public:
+  explicit UpdateRewardAmount(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  int32_t Diamonds() {
+    std::lock_guard lock(mutex_);
+    if (!amount_) {
+      amount_ = 0;
+      std::vector<uint8_t> bytes;
+      if (!dir_.empty()) {
+        std::ifstream in(dir_ / "balance" / (std::string(MSP_Game_Base::SchemaName) + ".bytes"),
+                         std::ios::binary);
+        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
+      try {
+        if (!bytes.empty())
+          if (auto rows = detail::DecodeStorePayload<MSP_Game_Base>(bytes))
+            if (const auto it = rows->find("Game_Base_UpdateReward"); it != rows->end() && it->second)
+              amount_ = it->second->Var_0;
+      } catch (const std::exception&) {
+        // A payload that does not read grants nothing.
+      }
+    }
+    return *amount_;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::mutex mutex_;
+  std::optional<int32_t> amount_;
+};
+
+void GrantUpdateReward(RequestContext& c, UpdateRewardAmount& amount) {
+  const int32_t version = c.header.appVersion;
+  if (version <= 0) return;
+  const int32_t user = *c.accountId;
+  const std::optional<std::string> stored = c.store.PlayerData(user, LastAppVersionKey);
+  const int64_t last = stored ? static_cast<int64_t>(ParseAmount(stored)) : 0;
+  if (stored && version <= last) return;
+  c.store.SetPlayerData(user, LastAppVersionKey, std::to_string(version));
+  if (stored) AddConsumable(c.store, user, "Item_ETC_Diamond", amount.Diamonds());
+}
+
 }  // namespace
 }  // namespace notice_requests
 
@@ -227,6 +270,11 @@ void RegisterNoticeRequests(GameRequests& requests, std::filesystem::path conten
   requests.SetProtocolHandler(NoticeProtocol::SurveyReward, [survey](RequestContext& c) {
     return notice_requests::SurveyAnswer(c, *survey);
   });
+}
+
+void RegisterUpdateReward(GameRequests& requests, std::filesystem::path contentDir) {
+  auto amount = std::make_shared<notice_requests::UpdateRewardAmount>(std::move(contentDir));
+  requests.SetAccountHook([amount](RequestContext& c) { notice_requests::GrantUpdateReward(c, *amount); });
 }
 
 }  // namespace halvane::server

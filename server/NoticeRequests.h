@@ -43,4 +43,10 @@ class NoticeBoard {
 
 void RegisterNoticeRequests(GameRequests& requests, std::filesystem::path contentDir);
 
+// The update reward: the first request an account sends from a newer app (its header's
+// appVersion above the last one the account used) grants Game_Base_UpdateReward's diamonds once.
+// A new account, or one never seen with a version, only records the version.
+inline constexpr const char* LastAppVersionKey = "#app:version";
+void RegisterUpdateReward(GameRequests& requests, std::filesystem::path contentDir);
+
 }  // namespace halvane::server

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/balance/GameBaseSchemas.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/serialization/Serializer.h"
 #include "server/BootRequests.h"
@@ -64,15 +65,25 @@ class NoticeRequestsTest : public ::testing::Test {
     std::ofstream(content.path() / "balance" / "Survey.bytes", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
+    SchemaDictionary<MSP_Game_Base> base;
+    auto update = std::make_shared<MSP_Game_Base>();
+    update->Var_0 = 100;
+    base["Game_Base_UpdateReward"] = update;
+    const std::vector<uint8_t> baseBytes = serialization::Encode(base);
+    std::ofstream(content.path() / "balance" / "Game_Base.bytes", std::ios::binary)
+        .write(reinterpret_cast<const char*>(baseBytes.data()),
+               static_cast<std::streamsize>(baseBytes.size()));
+
     EXPECT_TRUE(requests.Open(":memory:"));
     RegisterBootRequests(requests);
     RegisterNoticeRequests(requests, content.path());
+    RegisterUpdateReward(requests, content.path());
     user = Json::parse(*Send(BootProtocol::AllInOne, Header()).json)["login"]["UniqueID"].get<int32_t>();
   }
-  static Json Header(int32_t userID = 0) {
+  static Json Header(int32_t userID = 0, int32_t appVersion = 181) {
     return Json{{"userID", userID},           {"serverID", 10000},     {"instantID", "install-1"},
                 {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
+                {"platform", "Android"},      {"appID", 100},          {"appVersion", appVersion},
                 {"localization", "English"}};
   }
   ResponseEnvelope Send(int32_t protocol, const Json& body) {
@@ -195,6 +206,26 @@ TEST_F(NoticeRequestsTest, GoToStoreStoresTheReviewTick) {
   EXPECT_EQ("<none>", Stored("User_Survey_ReviewTick"));
   EXPECT_TRUE(Survey(1, "")["isSuccess"].get<bool>());
   EXPECT_EQ("639000000000000000", Stored("User_Survey_ReviewTick"));
+}
+
+TEST_F(NoticeRequestsTest, ANewerAppVersionGrantsTheUpdateRewardOnce) {
+  // The account's first request after its login only records its version.
+  EXPECT_EQ("<none>", Stored(LastAppVersionKey));
+  const int64_t diamond = Amount("Item_ETC_Diamond");
+  struct Case {
+    int32_t version;
+    int64_t gained;
+  } cases[] = {{181, 0}, {180, 0}, {185, 100}, {185, 0}, {190, 100}};
+  int64_t expected = diamond;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    Json body = Header(user, c.version);
+    body["reqType"] = 0;
+    EXPECT_EQ(1, Send(NoticeProtocol::Notice, body).rCode);
+    expected += c.gained;
+    EXPECT_EQ(expected, Amount("Item_ETC_Diamond"));
+  }
+  EXPECT_EQ("190", Stored(LastAppVersionKey));
 }
 
 }  // namespace notice_requests_test
