@@ -1,4 +1,5 @@
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
+#include "ui/rewards/survey/UI_PopUp_UpdateReward.h"
 
 #include <functional>
 #include <memory>
@@ -191,6 +192,9 @@ void RegisterSurveyComponentTypes() {
       .ComponentRef("Step", &S::Step)
       .ComponentRef("Item_Description", &S::Item_Description)
       .ComponentRef("Item_Image", &S::Item_Image);
+  engine::ComponentTypes::Global()
+      .Register<UI_PopUp_UpdateReward>("UI_PopUp_UpdateReward")
+      .ComponentRef("countText", &UI_PopUp_UpdateReward::countText);
 }
 
 void InstallSurveyScreens() {
