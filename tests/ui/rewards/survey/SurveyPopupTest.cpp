@@ -9,6 +9,8 @@
 
 #include "core/hub/Core.h"
 #include "core/hub/RecordingOutGameServer.h"
+#include "data/balance/GameBaseSchemas.h"
+#include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
@@ -16,6 +18,7 @@
 #include "ui/framework/OutGameScreens.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
+#include "ui/rewards/survey/UI_PopUp_UpdateReward.h"
 
 namespace halvane {
 namespace {
@@ -131,6 +134,26 @@ TEST_F(SurveyPopupTest, AnsweringTheReviewQuestionRecordsItOnTheServerAndHere) {
 TEST_F(SurveyPopupTest, NoQuestionsHideThePopup) {
   core->outGameScreens->ShowSurvey({});
   EXPECT_EQ(nullptr, Survey());
+}
+
+TEST_F(SurveyPopupTest, TheUpdateRewardShowsTheServersGrantWithoutAddingItHere) {
+  auto row = std::make_shared<MSP_Game_Base>();
+  row->Key = base::Text("Game_Base_UpdateReward");
+  row->Var_0 = 100;
+  core->mspManager->SetRow(row->Key.str(), row);
+  core->userSecureDataManager->SetData("Item_ETC_Diamond", int32_t{30});
+  core->uiPopUpManager->Show(UI_PopUp_UpdateReward::Name);
+  engine::GameObject* open = popUps->GetOpen(UI_PopUp_UpdateReward::Name);
+  ASSERT_NE(nullptr, open);
+  auto* popup = open->GetComponent<UI_PopUp_UpdateReward>();
+  ASSERT_NE(nullptr, popup);
+  host.Step();
+  EXPECT_EQ(UI_PopUp_UpdateReward::CountKey, TermOf(popup->countText.Get()));
+  EXPECT_NE(std::string::npos, popup->countText->text.find("100"));
+  // The grant is the server's: the local amount is only what the server answers.
+  EXPECT_EQ(30, core->userSecureDataManager->GetData_Int("Item_ETC_Diamond", 0));
+  popup->Click_OK();
+  EXPECT_FALSE(Open(UI_PopUp_UpdateReward::Name));
 }
 
 }  // namespace
