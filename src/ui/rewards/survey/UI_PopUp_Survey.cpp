@@ -1,5 +1,6 @@
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
 #include "ui/rewards/survey/UI_PopUp_UpdateReward.h"
+#include "ui/rewards/survey/User_Comment.h"
 
 #include <functional>
 #include <memory>
@@ -195,6 +196,7 @@ void RegisterSurveyComponentTypes() {
   engine::ComponentTypes::Global()
       .Register<UI_PopUp_UpdateReward>("UI_PopUp_UpdateReward")
       .ComponentRef("countText", &UI_PopUp_UpdateReward::countText);
+  RegisterUserCommentComponentTypes();
 }
 
 void InstallSurveyScreens() {

@@ -19,6 +19,7 @@
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
 #include "ui/rewards/survey/UI_PopUp_UpdateReward.h"
+#include "ui/rewards/survey/User_Comment.h"
 
 namespace halvane {
 namespace {
@@ -154,6 +155,62 @@ TEST_F(SurveyPopupTest, TheUpdateRewardShowsTheServersGrantWithoutAddingItHere) 
   EXPECT_EQ(30, core->userSecureDataManager->GetData_Int("Item_ETC_Diamond", 0));
   popup->Click_OK();
   EXPECT_FALSE(Open(UI_PopUp_UpdateReward::Name));
+}
+
+TEST_F(SurveyPopupTest, TheRatingChainRunsOnceAlongItsStars) {
+  auto row = std::make_shared<MSP_Game_Base>();
+  row->Key = base::Text("Game_Base_CommentReward");
+  row->Var_0 = 50;
+  core->mspManager->SetRow(row->Key.str(), row);
+  const auto tap = [this](std::string_view popup, const std::string& path) {
+    engine::GameObject* open = popUps->GetOpen(popup);
+    ASSERT_NE(nullptr, open) << popup;
+    engine::Transform* node = open->transform()->Find(path);
+    ASSERT_NE(nullptr, node) << path;
+    node->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+  };
+  struct Case {
+    const char* name;
+    int32_t star;  // the mark tapped, 0 to 4
+    bool report, share;
+    const char* shareButton;
+    int32_t state;
+  } cases[] = {
+      {"three stars: complaint, gift, done", 2, true, false, "", 5},
+      {"five stars: gift, store invitation, no", 4, false, true, "Panel/Btn_No", 5},
+      {"four stars: later ends it too", 3, false, true, "Panel/Btn_Next", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core->userSecureDataManager->SetData(UserComment::StateKey, int32_t{0});
+    core->userSecureDataManager->SetData("Item_ETC_Diamond", int32_t{10});
+    core->ShowRatePopUp();
+    ASSERT_TRUE(Open(User_Comment_Check::Name));
+    // OK without a star shows the hint and keeps the popup.
+    tap(User_Comment_Check::Name, "Panel/Btn_OK");
+    EXPECT_TRUE(Open(User_Comment_Check::Name));
+    tap(User_Comment_Check::Name, "Panel/Stars/Mark_" + std::to_string(c.star));
+    tap(User_Comment_Check::Name, "Panel/Btn_OK");
+    EXPECT_FALSE(Open(User_Comment_Check::Name));
+    EXPECT_EQ(c.report, Open(User_Comment_Report::Name));
+    if (c.report) {
+      tap(User_Comment_Report::Name, "Panel/Btn_OK");
+      EXPECT_TRUE(Open(User_Comment_Report::Name));
+      tap(User_Comment_Report::Name, "Panel/Checks/Mark_1");
+      tap(User_Comment_Report::Name, "Panel/Btn_OK");
+      EXPECT_FALSE(Open(User_Comment_Report::Name));
+    }
+    ASSERT_TRUE(Open(User_Comment_GiftDiamond::Name));
+    EXPECT_EQ(60, core->userSecureDataManager->GetData_Int("Item_ETC_Diamond", 0));
+    tap(User_Comment_GiftDiamond::Name, "Panel/Btn_OK");
+    EXPECT_EQ(c.share, Open(User_Comment_Share::Name));
+    if (c.share) tap(User_Comment_Share::Name, c.shareButton);
+    EXPECT_FALSE(Open(User_Comment_Share::Name));
+    EXPECT_EQ(c.state, core->userSecureDataManager->GetData_Int(UserComment::StateKey, 0));
+    // Once done, the chain is never offered again.
+    core->ShowRatePopUp();
+    EXPECT_FALSE(Open(User_Comment_Check::Name));
+  }
 }
 
 }  // namespace
