@@ -108,6 +108,11 @@ void GameRequests::SetProtocolHandler(int32_t protocol, ProtocolHandler handler,
   handlers_[protocol] = Registered{std::move(handler), needsLogin};
 }
 
+void GameRequests::SetAccountHook(std::function<void(RequestContext&)> hook) {
+  std::lock_guard lock(stateMutex_);
+  accountHook_ = std::move(hook);
+}
+
 void GameRequests::SetSignInProofSecret(std::optional<std::string> secret) {
   std::lock_guard lock(stateMutex_);
   proofSecret_ = std::move(secret);
@@ -226,6 +231,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   }
 
   Registered registered;
+  std::function<void(RequestContext&)> accountHook;
   std::optional<int32_t> account;
   std::optional<int32_t> resumed;
   std::optional<AppliedRequest> applied;
@@ -234,6 +240,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     const auto handler = handlers_.find(protocol);
     if (handler == handlers_.end()) return refuse("unknown protocol " + std::to_string(protocol));
     registered = handler->second;
+    accountHook = accountHook_;
     if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end())
       account = it->second;
     if (registered.needsLogin && !account && !kicked_.contains(connectionId)) {
@@ -293,6 +300,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     try {
       store_->Begin();
       const int64_t changesBefore = store_->TotalChanges();
+      if (accountHook && context.accountId) accountHook(context);
       answer = registered.handler(context);
       // "Busy, ask again" is no answer to keep: the repeat must reach the handler.
       if (answer.code == ResponseCode::DuplicatedRequest) throw RetryLater();

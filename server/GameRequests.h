@@ -105,6 +105,9 @@ class GameRequests {
   // One handler per protocol id; a later one replaces the earlier. Protocols that need no login
   // are the boot checks, which log in.
   void SetProtocolHandler(int32_t protocol, ProtocolHandler handler, bool needsLogin = true);
+  // Runs before the handler of every request of a logged-in account, in the same transaction
+  // (what it stores is undone with a failed request).
+  void SetAccountHook(std::function<void(RequestContext&)> hook);
 
   // The sign-in issuer's secret: a reconnecting client resumes a social sign-in's account only
   // with a proof it verifies. None: only by the install the account was made for.
@@ -139,6 +142,7 @@ class GameRequests {
   std::mutex stateMutex_;  // handlers_, pending_, the connection maps
   std::mutex storeMutex_;  // store_; taken after stateMutex_ when both are held
   std::map<int32_t, Registered> handlers_;
+  std::function<void(RequestContext&)> accountHook_;
   std::optional<std::string> proofSecret_;
   std::set<std::string> pending_;
   std::map<std::string, int32_t> connectionAccounts_;

@@ -8,6 +8,7 @@
 #include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
 #include "server/DropRequests.h"
+#include "server/NoticeRequests.h"
 #include "server/PlayerRequests.h"
 #include "server/ProfileRequests.h"
 #include "server/PubRequests.h"
@@ -38,6 +39,8 @@ GameServer::GameServer(GameServerOptions options)
   RegisterProfileRequests(*requests_, options_.contentDir);
   autoRewards_ = std::make_shared<AutoRewardHunt>(options_.contentDir);
   RegisterAutoRewardRequests(*requests_, autoRewards_);
+  RegisterNoticeRequests(*requests_, options_.contentDir);
+  RegisterUpdateReward(*requests_, options_.contentDir);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 
   RoomService::Options rooms;

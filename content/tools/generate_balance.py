@@ -1353,6 +1353,8 @@ def game_base():
     gb("Shop_Tab_Array", Var_3=[js([tab for tab, _ in SHOP_TABS])] * SERVERS)
     gb("Shop_Tab_Localizing", Var_2=[tab for tab, _ in SHOP_TABS], Var_3=[f"UI_Shop_Tab_{tab}" for tab, _ in SHOP_TABS])
     gb("StagePerChapter", Var_2=[STAGES])
+    # The first questionnaire is due once chapter 1's last stage is cleared: [chapter, stage, group].
+    gb("Survey_01", Var_2=[1, STAGES, 1])
     gb("UpdateReward", Var_0=100)
 
 

@@ -78,6 +78,8 @@
 #include "ui/lobby/MainMenuReturn.h"
 #include "ui/shop/ShopScreens.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
+#include "ui/rewards/notice/UI_PopUp_GMMessage.h"
+#include "ui/rewards/survey/UI_PopUp_Survey.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -549,6 +551,10 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallShopScreens();
   // The stage card the lobby's road opens, and the shared hero cells (the temple card's too).
   InstallStageStartScreens();
+  // The operators' notice list answers the hub's notice cache and the lobby's daily test.
+  InstallNoticeScreens();
+  // The questionnaire answers the hub's survey offer.
+  InstallSurveyScreens();
   // The in-game root with its managers, which the lobby instantiates for its first stage; its
   // rooms are built with the content's tile set.
   {

@@ -82,12 +82,12 @@ engine::Task<void> Core::CheckGMMessage(std::function<void()> OnFail) {
 
 void Core::GMMessageCheckSuccess(const RES_OutGame_MainMenu_Notice& answer,
                                  const std::function<void()>& OnFail) {
-  if (!answer.noticeList) {
+  // No list, or an empty one, is held by nobody (the next tap asks again) and tells the player
+  // there is nothing to read.
+  if (!answer.noticeList || answer.noticeList->empty()) {
     if (OnFail) OnFail();
     return;
   }
-  // An empty list is held by nobody: the next tap asks again.
-  if (answer.noticeList->empty()) return;
   gmMessageList = std::make_shared<RES_OutGame_MainMenu_Notice>(answer);
   ShowGMMessage();
 }

@@ -35,9 +35,11 @@ void OutGameScreens::BringPopupToFront(std::string_view popUpName) {
 }
 
 void OutGameScreens::ShowGMMessage(const RES_OutGame_MainMenu_Notice& notices) {
+  if (gmMessageScreen) return gmMessageScreen(notices);
   Record("ShowGMMessage(" + std::to_string(notices.noticeList ? notices.noticeList->size() : 0) + ")");
 }
 void OutGameScreens::ShowSurvey(const std::vector<RecordPtr<MSP_Survey>>& questions) {
+  if (surveyScreen) return surveyScreen(questions);
   Record("ShowSurvey(" + std::to_string(questions.size()) + ")");
 }
 void OutGameScreens::ShowGetItems(const std::vector<MSP_ItemData>& items) {

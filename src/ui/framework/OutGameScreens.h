@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,11 @@ class OutGameScreens final : public OutGameScreensLink, public RecordingStandIn 
   std::string GetSessionType() override;
   void LogEvent_Survey_Result(std::string_view key, bool value) override;
   void OpenURL(std::string_view url) override;
+
+  // The notice list and the survey popups, set by the screens that build them; until then the
+  // calls stay recorded.
+  static inline std::function<void(const RES_OutGame_MainMenu_Notice&)> gmMessageScreen;
+  static inline std::function<void(const std::vector<RecordPtr<MSP_Survey>>&)> surveyScreen;
 };
 
 }  // namespace halvane

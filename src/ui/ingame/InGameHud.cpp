@@ -1,5 +1,7 @@
 #include "ui/ingame/InGameHud.h"
 #include "ui/shop/ShopScreens.h"
+#include "ui/rewards/notice/UI_PopUp_GMMessage.h"
+#include "ui/rewards/survey/UI_PopUp_Survey.h"
 
 #include <string>
 #include <utility>
@@ -460,6 +462,9 @@ void RegisterInGameHudComponentTypes() {
   RegisterGameResultComponentTypes();
   // The shop's popups share the UI template folder too.
   RegisterShopComponentTypes();
+  // The operators' notice popups too.
+  RegisterNoticeComponentTypes();
+  RegisterSurveyComponentTypes();
 }
 
 void InstallInGameScreens() {

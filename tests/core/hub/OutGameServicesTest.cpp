@@ -26,7 +26,7 @@ TEST_F(Notices, OnlyANonEmptyListIsHeldAndShown) {
   } cases[] = {
       {"no Success answer", false, std::vector<Admin_Notice>{Notice(1)}, 1, false},
       {"an answer without a list", true, std::nullopt, 1, false},
-      {"an empty list: nothing at all", true, std::vector<Admin_Notice>{}, 0, false},
+      {"an empty list: the no-notice toast", true, std::vector<Admin_Notice>{}, 1, false},
       {"two notices", true, std::vector<Admin_Notice>{Notice(1), Notice(2)}, 0, true},
   };
   for (const auto& c : cases) {
