@@ -238,6 +238,12 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       engine.Tick();
     }
+    // What the greetings left open (a notice list, an offer) a player closes before choosing a
+    // stage, and its pause with it; so does the run.
+    if (UIPopUpManagerLink* popUps = core->uiPopUpManager.Get(); popUps && popUps->IsViewPopUps()) {
+      popUps->HideAll();
+      engine.Tick();
+    }
   }
   FixedRate frames(engine, [calls] { return calls && calls->CallsInFlight(); });
   // The connection's ends and returns, each as it happens: a run that stops for want of answers

@@ -29,12 +29,9 @@ namespace halvane {
 
 namespace {
 
-// The operators' notices open by themselves over the lobby at its opening; they stop no clock,
-// so a run that never closes them (the headless stage run) is not held paused.
-constexpr std::array<std::string_view, 8> PauseExempt = {"UI_StatusImproved",  "UI_Information",
-                                                         "UI_TopInformation",  "UI_Preset_Level_Open_Info",
-                                                         "UI_Shop_Lock",       "UI_PopUp_ResurrectionRequest",
-                                                         "UI_PopUp_GMMessage", "UI_PopUp_GMMessage_Detail"};
+constexpr std::array<std::string_view, 6> PauseExempt = {"UI_StatusImproved", "UI_Information",
+                                                         "UI_TopInformation", "UI_Preset_Level_Open_Info",
+                                                         "UI_Shop_Lock",      "UI_PopUp_ResurrectionRequest"};
 constexpr std::array<std::string_view, 3> ResumeOnlyExempt = {"Tutorial_ForceTouch", "UI_PopUp_StageStart",
                                                               "UI_PopUp_Heroes"};
 
