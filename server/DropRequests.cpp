@@ -22,6 +22,7 @@
 #include "data/balance/MapToolSchemas.h"
 #include "data/balance/MonsterSchemas.h"
 #include "data/serialization/Serializer.h"
+#include "server/ContentRows.h"
 
 namespace halvane::server {
 
@@ -88,19 +89,6 @@ int32_t Number(const nlohmann::json& body, const char* name) {
   if (it == body.end() || !it->is_number_integer()) return 0;
   const int64_t value = it->get<int64_t>();
   return value >= INT32_MIN && value <= INT32_MAX ? static_cast<int32_t>(value) : 0;
-}
-
-double ParseAmount(const std::optional<std::string>& text) {
-  if (!text) return 0;
-  double value = 0;
-  const auto result = std::from_chars(text->data(), text->data() + text->size(), value);
-  return result.ec == std::errc() ? value : 0;
-}
-
-std::string AmountText(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
 }
 
 }  // namespace
@@ -175,14 +163,7 @@ class DropRoller::Content {
 
   template <class T>
   SchemaDictionary<T> Load() const {
-    if (dir_.empty()) return {};
-    const std::vector<uint8_t> bytes = ReadBytes(dir_ / "balance" / (std::string(T::SchemaName) + ".bytes"));
-    try {
-      if (!bytes.empty()) return detail::DecodeStorePayload<T>(bytes).value_or(SchemaDictionary<T>{});
-    } catch (const std::exception&) {
-      // A payload that does not read holds no rows.
-    }
-    return {};
+    return ReadContentRows<T>(dir_);
   }
 };
 

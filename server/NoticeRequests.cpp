@@ -11,6 +11,7 @@
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManagerSchemas.h"
 #include "data/balance/ProgressSchemas.h"
+#include "server/ContentRows.h"
 
 namespace halvane::server {
 
@@ -31,19 +32,6 @@ bool IsPlainKey(const std::string& key) {
   if (key.empty() || key.size() > MaxKeyLength) return false;
   return std::all_of(key.begin(), key.end(),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
-}
-
-double ParseAmount(const std::optional<std::string>& text) {
-  if (!text) return 0;
-  double value = 0;
-  const auto result = std::from_chars(text->data(), text->data() + text->size(), value);
-  return result.ec == std::errc() ? value : 0;
-}
-
-std::string AmountText(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
 }
 
 // Adds a consumable to the account's amount. Only "Item_ETC_" keys are consumables; anything
@@ -117,21 +105,8 @@ class SurveyRows {
 
   RecordPtr<MSP_Survey> Find(const std::string& key) {
     std::lock_guard lock(mutex_);
-    if (!rows_) {
-      rows_.emplace();
-      std::vector<uint8_t> bytes;
-      if (!dir_.empty()) {
-        std::ifstream in(dir_ / "balance" / (std::string(MSP_Survey::SchemaName) + ".bytes"),
-                         std::ios::binary);
-        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      }
-      try {
-        if (!bytes.empty())
-          if (auto rows = detail::DecodeStorePayload<MSP_Survey>(bytes)) *rows_ = std::move(*rows);
-      } catch (const std::exception&) {
-        // A payload that does not read holds no question: no answer earns anything.
-      }
-    }
+    // A payload that does not read holds no question: no answer earns anything.
+    if (!rows_) rows_ = ReadContentRows<MSP_Survey>(dir_);
     const auto it = rows_->find(key);
     return it != rows_->end() ? it->second : RecordPtr<MSP_Survey>();
   }
@@ -191,21 +166,10 @@ class UpdateRewardAmount {
   int32_t Diamonds() {
     std::lock_guard lock(mutex_);
     if (!amount_) {
-      amount_ = 0;
-      std::vector<uint8_t> bytes;
-      if (!dir_.empty()) {
-        std::ifstream in(dir_ / "balance" / (std::string(MSP_Game_Base::SchemaName) + ".bytes"),
-                         std::ios::binary);
-        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      }
-      try {
-        if (!bytes.empty())
-          if (auto rows = detail::DecodeStorePayload<MSP_Game_Base>(bytes))
-            if (const auto it = rows->find("Game_Base_UpdateReward"); it != rows->end() && it->second)
-              amount_ = it->second->Var_0;
-      } catch (const std::exception&) {
-        // A payload that does not read grants nothing.
-      }
+      // A payload that does not read grants nothing.
+      const SchemaDictionary<MSP_Game_Base> rows = ReadContentRows<MSP_Game_Base>(dir_);
+      const auto it = rows.find("Game_Base_UpdateReward");
+      amount_ = it != rows.end() && it->second ? it->second->Var_0 : 0;
     }
     return *amount_;
   }

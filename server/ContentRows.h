@@ -1,0 +1,51 @@
+#pragma once
+
+// What the local server reads of the content build and of its own books in more than one place:
+// a schema's balance rows as the build wrote them, and the amounts an account's consumables are
+// kept as.
+#include <charconv>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/balance/MSPManagerSchemas.h"
+
+namespace halvane::server {
+
+// The rows of schema T from "balance/<schema>.bytes" under the content folder; none when there is
+// no folder, no file, or a payload that does not read (the requests that need them grant nothing).
+template <class T>
+SchemaDictionary<T> ReadContentRows(const std::filesystem::path& contentDir) {
+  if (contentDir.empty()) return {};
+  std::ifstream in(contentDir / "balance" / (std::string(T::SchemaName) + ".bytes"), std::ios::binary);
+  if (!in) return {};
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  try {
+    if (!bytes.empty())
+      if (auto rows = detail::DecodeStorePayload<T>(bytes)) return std::move(*rows);
+  } catch (const std::exception&) {
+  }
+  return {};
+}
+
+// A consumable's stored amount; 0 when missing or not a number.
+inline double ParseAmount(const std::optional<std::string>& text) {
+  if (!text) return 0;
+  double value = 0;
+  const auto result = std::from_chars(text->data(), text->data() + text->size(), value);
+  return result.ec == std::errc() ? value : 0;
+}
+
+// An amount as it is stored: the shortest text that reads back to the same number.
+inline std::string AmountText(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace halvane::server
