@@ -18,15 +18,16 @@ struct MSPBase {
 
   static constexpr int BaseElementCount = 2;
 
+  // Names go as plain pointers, as the records' own columns do (Record.h).
   template <class V>
   void VisitMembers(V&& v) {
-    v("Modified_Date", Modified_Date);
-    v("Key", Key);
+    v(static_cast<const char*>("Modified_Date"), Modified_Date);
+    v(static_cast<const char*>("Key"), Key);
   }
   template <class V>
   void VisitMembers(V&& v) const {
-    v("Modified_Date", Modified_Date);
-    v("Key", Key);
+    v(static_cast<const char*>("Modified_Date"), Modified_Date);
+    v(static_cast<const char*>("Key"), Key);
   }
   bool operator==(const MSPBase&) const = default;
 };

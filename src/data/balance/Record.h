@@ -97,7 +97,10 @@ concept BalanceRecord = std::is_base_of_v<MSPBase, T> && requires {
 }  // namespace halvane
 
 #define HALVANE_RECORD_MEMBER_(type, name) type name{};
-#define HALVANE_RECORD_VISIT_(type, name) v(#name, name);
+// The name goes to the visitor as a plain pointer, not as a char array of its own length: a generic
+// visitor is then built once per member type instead of once per name length and member type,
+// which over fifty records of twenty-odd columns is a good share of the codecs' compile time.
+#define HALVANE_RECORD_VISIT_(type, name) v(static_cast<const char*>(#name), name);
 #define HALVANE_RECORD_COUNT_(type, name) +1
 #define HALVANE_RECORD_NAME_(type, name) std::string_view(#name),
 #define HALVANE_RECORD_KIND_(type, name) ::halvane::ColumnKindOf_v<type>,

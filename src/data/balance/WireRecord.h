@@ -16,7 +16,9 @@
 // with a comma in it needs an alias first (the list is a macro argument).
 
 #define HALVANE_WIRE_DECLARE_(type, name, init) type name = init;
-#define HALVANE_WIRE_VISIT_(type, name, init) v(#name, name);
+// As for the balance records (Record.h): a plain pointer, so a generic visitor is built once per
+// member type.
+#define HALVANE_WIRE_VISIT_(type, name, init) v(static_cast<const char*>(#name), name);
 #define HALVANE_WIRE_COUNT_(type, name, init) +1
 
 #define HALVANE_WIRE_RECORD(MEMBERS)                                  \

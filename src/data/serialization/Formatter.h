@@ -437,19 +437,23 @@ struct RecordFormatter {
     platform::msgpack::NestingScope nesting(r);
     const uint32_t count = r.ReadArrayHeader();
     uint32_t index = 0;
-    value.VisitMembers([&](const auto& name, auto& member) {
-      using M = std::decay_t<decltype(member)>;
-      if (index < count) {
-        try {
+    // One handler for the whole record, naming the member being read when the error came: a
+    // handler inside the visitor would be compiled again for every member type of every record.
+    std::string_view reading;
+    try {
+      value.VisitMembers([&](const auto& name, auto& member) {
+        using M = std::decay_t<decltype(member)>;
+        if (index < count) {
+          reading = std::string_view(name);
           ReadInto(r, member);
-        } catch (const platform::msgpack::DecodeError& e) {
-          throw e.Within(std::string(std::string_view(name)));
+        } else {
+          member = M{};
         }
-      } else {
-        member = M{};
-      }
-      ++index;
-    });
+        ++index;
+      });
+    } catch (const platform::msgpack::DecodeError& e) {
+      throw e.Within(std::string(reading));
+    }
     for (uint32_t i = index; i < count; ++i) r.Skip();
   }
 };
