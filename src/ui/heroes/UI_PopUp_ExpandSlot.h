@@ -34,6 +34,9 @@ class UI_PopUp_ExpandSlot final : public UI_PopUp_Request {
   void OnExpandButtonClicked();
   engine::Task<void> Expand();
   void OnCloseButtonClicked() override;
+  // The server's answer: a granted step is stored with the diamonds left, the popup closes and
+  // the completion runs; a refusal only closes.
+  void Answered(bool success, int32_t steps, double diamonds);
 
   // The rules, on their own.
   static int32_t SlotCount(const MSP_Inventory& row, int32_t steps);
@@ -46,8 +49,6 @@ class UI_PopUp_ExpandSlot final : public UI_PopUp_Request {
 
  private:
   static std::optional<MSP_Inventory> Row(int32_t tab);
-  // Stores the granted step and diamonds, closes, and runs the completion; a refusal only closes.
-  void Answered(bool success, int32_t steps, double diamonds);
 };
 
 // The notice that every step is bought; its close hides it.
