@@ -12,6 +12,7 @@
 #include "ui/heroes/UI_Hero_HeroRow_5.h"
 #include "ui/heroes/UI_PopUp_ExpandSlot.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
+#include "ui/heroes/UI_PopUp_Heroes_Dictionary.h"
 #include "ui/ingame/LinkChain.h"
 #include "ui/ingame/TempleScreens.h"
 
@@ -89,6 +90,34 @@ void WireHeroWindow(engine::GameObject& root) {
   WireButton(&root, "Panel/Button_Close", [window] { window->OnCloseButtonClicked(); });
   if (engine::RecyclingScroller* list = window->ScrollView.Get()) list->SetDelegate(window);
   window->SetSortButtons();
+  if (engine::GameObject* panel = Child(root, "Panel/Panel_Dictionary")) {
+    auto* dictionary = panel->AddComponent<UI_PopUp_Heroes_Dictionary>();
+    dictionary->ScrollView = ChildPart<engine::RecyclingScroller>(*panel, "Scroller");
+    if (engine::RecyclingScroller* list = dictionary->ScrollView.Get()) list->SetDelegate(dictionary);
+    engine::Ref<UI_PopUp_Heroes_Dictionary> held(dictionary);
+    window->dictionarySetView = [held] {
+      if (UI_PopUp_Heroes_Dictionary* d = held.Get()) d->SetView();
+    };
+  }
+}
+
+void WireDictionaryViews(engine::TemplateRegistry& templates) {
+  templates.Extend("PopUpPools/Item_HeroDictionaryBoundary", "ui_heroes", [](engine::GameObject& root) {
+    auto* heading = root.AddComponent<Item_HeroDictionaryBoundary>();
+    heading->bg = root.GetComponent<engine::Image>();
+    heading->text = ChildPart<engine::TextMeshText>(root, "Text");
+  });
+  templates.Extend("PopUpPools/Item_HeroDictionaryRow", "ui_heroes", [](engine::GameObject& root) {
+    auto* row = root.AddComponent<Item_HeroDictionaryRow>();
+    if (engine::GameObject* items = Child(root, "Items")) row->itemParent = items->transform();
+  });
+  templates.Extend("PopUpPools/Item_HeroDictionaryView", "ui_heroes", [](engine::GameObject& root) {
+    auto* view = root.AddComponent<Item_HeroDictionaryView>();
+    view->Img_Hero = ChildPart<engine::Image>(root, "Img_Hero");
+    view->Img_HeroGrade = ChildPart<engine::Image>(root, "Img_HeroGrade");
+    view->Img_DeadBG = ChildPart<engine::Image>(root, "Img_DeadBG");
+    WireButton(&root, "", [view] { view->OnClickItem().Forget(); });
+  });
 }
 
 void WireExpandSlot(engine::GameObject& root) {
@@ -194,6 +223,7 @@ void InstallHeroScreens() {
   templates.Extend("PopUpPools/" + std::string(UI_PopUp_ExpandSlot::Name), "ui_heroes", WireExpandSlot);
   templates.Extend("PopUpPools/" + std::string(UI_PopUp_ExpandSlot_Warning::Name), "ui_heroes",
                    WireExpandSlotWarning);
+  WireDictionaryViews(templates);
   static TempleHeroCells cells;
   WrapLinkSlot(TempleHeroScreensLink::registered, cells);
 }
