@@ -2,6 +2,7 @@
 // grade, the blocks' heights, the darkening until first acquisition and the preview's order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -128,6 +129,14 @@ TEST_F(HeroDictionaryTest, TheTabShowsEveryCostumeDarkenedUntilFirstAcquired) {
       dark[view->heroData->Key.str()] =
           view->Img_DeadBG.Get() && view->Img_DeadBG->gameObject()->activeSelf();
   EXPECT_EQ((std::map<std::string, bool>{{"C_A", false}, {"C_B", true}, {"C_C", true}}), dark);
+
+  // Each heading names its highest grade.
+  std::vector<std::string> headings;
+  for (Item_HeroDictionaryBoundary* heading :
+       window->ui_PopUp_Heroes_Dictionary->GetComponentsInChildren<Item_HeroDictionaryBoundary>(false))
+    headings.push_back(Shown(heading->text.Get()));
+  std::sort(headings.begin(), headings.end());
+  EXPECT_EQ((std::vector<std::string>{"Grade 3", "Grade 4"}), headings);
 
   // The preview's arrows walk the dictionary's order and wrap.
   const auto& list = dictionary->mspheroDataList;
