@@ -725,6 +725,45 @@ ProtocolAnswer SetHeroLineup(RequestContext& c, Content& content) {
   return ProtocolAnswer::Ok(Json::object());
 }
 
+// ---- one more step of room for an inventory tab (3101) or the hero list (3201) ----
+
+constexpr const char* SlotDiamondKey = "Item_ETC_Diamond";
+constexpr int32_t HeroSlotTab = 3;
+
+// The tab's room after `steps` bought steps; the row's numbers come from the content, so the sum
+// is kept in range rather than trusted.
+int32_t SlotCount(const MSP_Inventory& row, int64_t steps) {
+  const int64_t count = int64_t{row.BaseInventoryCount} + steps * int64_t{row.BuyInventoryCount};
+  return static_cast<int32_t>(std::clamp<int64_t>(count, 0, INT32_MAX));
+}
+
+ProtocolAnswer ExpandSlot(RequestContext& c, Content& content, int32_t tab, const char* countName) {
+  const auto rows = content.Rows<MSP_Inventory>();
+  const auto found = rows.find("Inventory_" + std::to_string(tab));
+  if (found == rows.end() || !found->second)
+    return ProtocolAnswer::Refuse("no slot row for tab " + std::to_string(tab));
+  const MSP_Inventory& row = *found->second;
+  Player player(c, content);
+  const std::string countKey = "InventorySlotExpandCount_" + std::to_string(tab);
+  const int64_t steps = std::max<int64_t>(0, static_cast<int64_t>(ParseNumber(player.Get(countKey), 0)));
+  const double held = ParseNumber(player.Get(SlotDiamondKey), 0);
+  const int64_t price =
+      int64_t{row.BuyInventoryCountCost_Base} + int64_t{row.BuyInventoryCountCost_LVUp} * (steps + 1);
+  const bool success = steps < int64_t{row.BuyMaxCount} && price >= 0 && held >= static_cast<double>(price);
+  int64_t count = steps;
+  double diamonds = held;
+  if (success) {
+    count = steps + 1;
+    diamonds = held - static_cast<double>(price);
+    player.Set(SlotDiamondKey, NumberText(diamonds));
+    player.Set(countKey, std::to_string(count));
+  }
+  return ProtocolAnswer::Ok(Json{{"isSuccess", success},
+                                 {SlotDiamondKey, diamonds},
+                                 {countName, count},
+                                 {"currentSlotCount", SlotCount(row, count)}});
+}
+
 // ---- the revive of a fallen party (1007) and the clear bonus (1009) ----
 
 constexpr const char* ResurrectionAdKey = "Game_Base_AD_Movie_Hero_Resurrection";
@@ -1000,6 +1039,18 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
     for (const auto& [key, value] : player.Consumables()) consumables[key] = ParseNumber(value, 0);
     return ProtocolAnswer::Ok(
         Json{{"EquipmentItemDataset", std::move(tabs)}, {"EtcItemDataset", std::move(consumables)}});
+  });
+
+  requests.SetProtocolHandler(PlayerProtocol::ExpandInventorySlot, [content](RequestContext& c) {
+    const auto tab = c.body.find("tabIndex");
+    if (tab == c.body.end() || !tab->is_number_integer() || tab->get<int64_t>() < 0 ||
+        tab->get<int64_t>() > 2)
+      return ProtocolAnswer::Refuse("tabIndex is not 0, 1 or 2");
+    return ExpandSlot(c, *content, static_cast<int32_t>(tab->get<int64_t>()), "InventorySlotExpandCount");
+  });
+
+  requests.SetProtocolHandler(PlayerProtocol::ExpandHeroSlot, [content](RequestContext& c) {
+    return ExpandSlot(c, *content, HeroSlotTab, "InventorySlotExpandCount_3");
   });
 
   requests.SetProtocolHandler(PlayerProtocol::GetHeroDataset, [content](RequestContext& c) {

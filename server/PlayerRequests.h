@@ -52,6 +52,14 @@ inline constexpr int32_t StageClearBonus = 1009;
 inline constexpr int32_t UpdateUserEnergy = 2000;
 inline constexpr int32_t GetItemBuyInfo = 3000;
 inline constexpr int32_t GetInventoryDataset = 3100;
+// One more step of room for an inventory tab (tabIndex 0 to 2; refused for any other) or, with the
+// header only (3201), for the hero list (tab 3). With n the account's "InventorySlotExpandCount_<tab>"
+// and the tab's "Inventory_<tab>" row: isSuccess false, nothing changed, while n is not below
+// BuyMaxCount or the diamonds are short of BuyInventoryCountCost_Base + _LVUp x (n + 1); else the
+// price is charged and n + 1 kept. Either way the diamonds, the step count and the tab's room
+// (BaseInventoryCount + count x BuyInventoryCount) are answered.
+inline constexpr int32_t ExpandInventorySlot = 3101;
+inline constexpr int32_t ExpandHeroSlot = 3201;
 inline constexpr int32_t GetHeroDataset = 3200;
 // The line-up of one of the account's hero teams (teamIndex 0 to HeroTeamCount - 1): at most
 // HeroTeamSize slots, each -1 or a hero the account has, no hero twice, at least one hero. Kept as
