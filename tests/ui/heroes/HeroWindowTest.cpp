@@ -1,6 +1,12 @@
 // The hero window's list (capacity, rows, sort, count and marks, tabs, neighbours) and the slot
 // expansion popup, on the content's templates over the real popup manager.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -10,6 +16,9 @@
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShopSchemas.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/ui/UiDriver.h"
+#include "platform/window/GameWindow.h"
+#include "support/TestSupport.h"
 #include "ui/framework/CurrencyPopups.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/heroes/HeroScreens.h"
@@ -312,6 +321,53 @@ TEST_F(HeroWindowTest, TheWindowsExpandButtonToastsAndRedrawsAfterAGrantedStep) 
   host.Step();
   EXPECT_TRUE(PopUpHubTest::Open("UI_Information"));
   EXPECT_EQ("1/55", Shown(window->Text_SlotCount.Get()));
+}
+
+// The window as the screen draws it: the list's rows of hero cells under the tab bar, each cell
+// drawn where its row put it.
+TEST_F(HeroWindowTest, TheListIsDrawnWithItsRowsOfHeroCells) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  Own(7);
+  UI_PopUp_Heroes* heroes = ShowWindow();
+  ASSERT_NE(nullptr, heroes);
+  for (int i = 0; i < 5; ++i) {
+    window->PumpEvents(host.engine());
+    host.Step(0.01);
+    window->DrawFrame();
+  }
+  testsupport::TempDir temp;
+  const std::filesystem::path file = temp.path() / "hero-window.png";
+  ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  ASSERT_NE(nullptr, loaded);
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  auto pixel = [&](float x, float y) {
+    const int px = static_cast<int>(x), py = picture->h - 1 - static_cast<int>(y);
+    const auto* p = static_cast<const uint8_t*>(picture->pixels) + py * picture->pitch + px * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  // The first hero cell is drawn: its centre is not the colour just left of the cell.
+  Item_Hero* first = nullptr;
+  for (Item_Hero* cell : heroes->gameObject()->GetComponentsInChildren<Item_Hero>())
+    if (cell->data()) {
+      first = cell;
+      break;
+    }
+  ASSERT_NE(nullptr, first);
+  std::string path;
+  for (engine::Transform* up = first->transform(); up; up = up->parent())
+    path = up->gameObject()->name() + (path.empty() ? "" : "/") + path;
+  const auto rect = engine::UiDriver::ScreenRect(path);
+  ASSERT_TRUE(rect) << path;
+  EXPECT_NE(pixel(rect->x + rect->width / 2, rect->y + rect->height / 2),
+            pixel(rect->x - 3, rect->y + rect->height / 2));
+  SDL_FreeSurface(picture);
 }
 
 }  // namespace herowindowtest
