@@ -531,6 +531,61 @@ engine::RecyclingCellView* UI_PopUp_StageStartPrepare::GetCellView(engine::Recyc
   return row;
 }
 
+// ---- touches on the team slots ----
+
+namespace {
+UI_PopUp_StageStartPrepare* OpenLineUp() {
+  UIPopUpManagerLink* popUps = PreparePopUps();
+  return popUps ? popUps->Get<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name) : nullptr;
+}
+bool Loading(const UI_PopUp_StageStartPrepare& screen, int32_t index) {
+  return index < 0 || index >= static_cast<int32_t>(screen.heroLoading.size()) ||
+         screen.heroLoading[static_cast<size_t>(index)];
+}
+}  // namespace
+
+void UI_PopUp_StageStartPrepare::OnPointerClick(int32_t index) {
+  if (Loading(*this, index)) return;
+  if (InGamePrepare* preview = InGamePrepare::Instance()) preview->OnPointerClick(index);
+}
+
+void UI_PopUp_StageStartPrepare::OnHeroEndDrag(int32_t index) {
+  if (Loading(*this, index)) return;
+  // Models are not drawn yet, so nothing moved that has to go home.
+}
+
+bool UI_PopUp_StageStartPrepare::OnHeroSlotChanged(int32_t index1, int32_t index2) {
+  if (Loading(*this, index1) || Loading(*this, index2)) return false;
+  UIPopUpManagerLink* popUps = PreparePopUps();
+  if (popUps && popUps->CheckIsView("Tutorial_ForceTouch"))
+    if (TutorialCheckLink* tutorial = TutorialCheckLink::Instance()) tutorial->NextTutorialAction_NoReturn();
+  InGamePrepare* preview = InGamePrepare::Instance();
+  return preview && preview->OnHeroSlotChanged(index1, index2);
+}
+
+void UI_PopUp_StageStartPrepare_HeroDragHandler::OnPointerDown(float time, base::Vector2 position) {
+  _downTime = time;
+  _downPosition = position;
+}
+
+void UI_PopUp_StageStartPrepare_HeroDragHandler::OnPointerUp(float time, base::Vector2 position) {
+  if (isDummy) return;
+  if (TutorialCheckLink* tutorial = TutorialCheckLink::Instance(); tutorial && tutorial->IsShowTutorial())
+    return;
+  const float dx = position.x - _downPosition.x, dy = position.y - _downPosition.y;
+  if (time - _downTime >= TapSeconds || std::sqrt(dx * dx + dy * dy) >= TapPixels) return;
+  if (UI_PopUp_StageStartPrepare* screen = OpenLineUp()) screen->OnPointerClick(index);
+}
+
+void UI_PopUp_StageStartPrepare_HeroDragHandler::OnEndDrag(
+    UI_PopUp_StageStartPrepare_HeroDragHandler* under) {
+  if (isDummy) return;
+  UI_PopUp_StageStartPrepare* screen = OpenLineUp();
+  if (!screen) return;
+  if (under && under != this && screen->OnHeroSlotChanged(index, under->index)) return;
+  screen->OnHeroEndDrag(index);
+}
+
 // ---- the card's hand-over ----
 
 StageLineUpHandOver& StageLineUpHandOver::Instance() {

@@ -9,6 +9,7 @@
 
 #include "base/Color.h"
 #include "base/DateTime.h"
+#include "base/Vector2.h"
 #include "data/balance/MSP_HeroData.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -110,6 +111,13 @@ class UI_PopUp_StageStartPrepare final : public engine::Component,
   void SetPower_Hero(int32_t index, const RecordPtr<MSP_HeroData>& heroData);
   void SetEnemyPower(int32_t index, float power);
 
+  // Touches on a team slot, passed to the preview only while the slot's model is not loading.
+  void OnPointerClick(int32_t index);
+  void OnHeroEndDrag(int32_t index);
+  bool OnHeroSlotChanged(int32_t index1, int32_t index2);
+  // A slot's model is still loading: its touches are ignored.
+  std::array<bool, 5> heroLoading{};
+
   void OnEnergyButtonClicked();
   void OnPowerUpButtonClicked();
   void OnCloseButtonClicked();
@@ -141,6 +149,27 @@ class UI_PopUp_StageStartPrepare final : public engine::Component,
   std::string _key;
   std::function<void()> _onComplete;
   engine::Subscription energyTimer;
+};
+
+// The touch area over a team slot: a short still tap picks the leader, a drag moves the slot's
+// model and a drop on another area swaps the two slots. Times are the local clock's seconds.
+class UI_PopUp_StageStartPrepare_HeroDragHandler final : public engine::Component {
+ public:
+  static constexpr float TapSeconds = 0.3f;
+  static constexpr float TapPixels = 20.0f;
+  static constexpr float deltaPosY = 25.0f;
+
+  void OnPointerDown(float time, base::Vector2 position);
+  void OnPointerUp(float time, base::Vector2 position);
+  // The drop: the area under the pointer, none over empty space.
+  void OnEndDrag(UI_PopUp_StageStartPrepare_HeroDragHandler* under);
+
+  int32_t index = 0;
+  bool isDummy = false;
+
+ private:
+  float _downTime = 0;
+  base::Vector2 _downPosition;
 };
 
 // The card's hand-over in the running game: the lobby steps aside, the preview comes up (made from

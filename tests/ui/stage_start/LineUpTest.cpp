@@ -15,6 +15,7 @@
 #include "data/balance/StageSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "ui/framework/BackKeyManager.h"
+#include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/framework/UI_Information.h"
@@ -298,6 +299,58 @@ TEST_F(LineUpTest, OneBelowTheCapWithTheMomentDueFillsAndStops) {
   EXPECT_FALSE(Active(lineUp->Obj_EnergyTimer));
   host.Step(1.0);
   EXPECT_EQ(60, StoredEnergy());
+}
+
+TEST_F(LineUpTest, OnlyAShortStillTapOutsideATutorialPicksTheLeader) {
+  Heroes({Hero(1, "Costume_A", 2, 3), Hero(2, "Costume_B", 1, 1)});
+  Team({1, 2, -1, -1, -1});
+  store->SetCurrentTeamLeader(0);
+  ASSERT_NE(nullptr, Open());
+  TutorialCheckStandIn tutorial;
+  TutorialCheckLink* before = TutorialCheckLink::Instance();
+  TutorialCheckLink::SetInstance(&tutorial);
+  auto* area =
+      engine::GameObject::Create("Area_1")->AddComponent<UI_PopUp_StageStartPrepare_HeroDragHandler>();
+  area->index = 1;
+  struct Case {
+    float seconds, moved;
+    bool tutorial;
+    int32_t leader;
+  };
+  for (const Case& c : {Case{0.3f, 0, false, 0}, Case{0.1f, 20, false, 0}, Case{0.1f, 5, true, 0},
+                        Case{0.29f, 19, false, 1}}) {
+    store->SetCurrentTeamLeader(0);
+    tutorial.showing = c.tutorial;
+    area->OnPointerDown(10, {100, 100});
+    area->OnPointerUp(10 + c.seconds, {100 + c.moved, 100});
+    EXPECT_EQ(c.leader, store->GetCurrentTeamLeader()) << c.seconds << " s, " << c.moved << " px";
+  }
+  TutorialCheckLink::SetInstance(before);
+}
+
+TEST_F(LineUpTest, ADropSwapsOnlyReadySlotsAndMovesAForcedTouchOn) {
+  Heroes({Hero(1, "Costume_A", 2, 3), Hero(2, "Costume_B", 1, 1)});
+  Team({1, 2, -1, -1, -1});
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  TutorialCheckStandIn tutorial;
+  TutorialCheckLink* before = TutorialCheckLink::Instance();
+  TutorialCheckLink::SetInstance(&tutorial);
+  auto* from =
+      engine::GameObject::Create("Area_0")->AddComponent<UI_PopUp_StageStartPrepare_HeroDragHandler>();
+  auto* to = engine::GameObject::Create("Area_1")->AddComponent<UI_PopUp_StageStartPrepare_HeroDragHandler>();
+  from->index = 0;
+  to->index = 1;
+  lineUp->heroLoading[1] = true;
+  from->OnEndDrag(to);
+  EXPECT_EQ((std::vector<int32_t>{1, 2, -1, -1, -1}), StoredTeam());
+  lineUp->heroLoading[1] = false;
+  from->OnEndDrag(nullptr);  // over empty space: back home
+  EXPECT_EQ((std::vector<int32_t>{1, 2, -1, -1, -1}), StoredTeam());
+  from->OnEndDrag(to);
+  EXPECT_EQ((std::vector<int32_t>{2, 1, -1, -1, -1}), StoredTeam());
+  EXPECT_TRUE(tutorial.Calls().empty());  // no forced touch shown
+  TutorialCheckLink::SetInstance(before);
 }
 
 }  // namespace lineuptest
