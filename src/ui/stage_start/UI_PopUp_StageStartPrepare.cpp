@@ -128,6 +128,45 @@ PreviewCameraFit FitPreviewCamera(float match) {
   return fit;
 }
 
+std::array<PreviewEnemy, 5> PreviewEnemyLayout(const MSP_MapTool_Mob& m) {
+  const auto hero = [](const base::Text& id, int32_t grade, int32_t lvMax) {
+    return PreviewEnemy{PreviewEnemy::Kind::Hero, id.str(), grade, lvMax - 1};
+  };
+  const auto monster = [](const base::Text& id, int32_t lvMax) {
+    return PreviewEnemy{PreviewEnemy::Kind::Monster, id.str(), 0, lvMax - 1};
+  };
+  const auto set = [](const base::Text& id) { return !id.str().empty() && id.str() != "0"; };
+  struct Slot {
+    const base::Text& heroId;
+    int32_t heroGrade, heroLv;
+    const base::Text& mobId;
+    int32_t mobLv;
+  };
+  const std::array<Slot, 5> slots{Slot{m.Floor_1_Hero0_ID, m.Floor_1_Hero0_Grade, m.Floor_1_Hero0_LvMax,
+                                       m.Floor_1_Mob0_ID, m.Floor_1_Mob0_LvMax},
+                                  Slot{m.Floor_1_Hero1_ID, m.Floor_1_Hero1_Grade, m.Floor_1_Hero1_LvMax,
+                                       m.Floor_1_Mob1_ID, m.Floor_1_Mob1_LvMax},
+                                  Slot{m.Floor_1_Hero2_ID, m.Floor_1_Hero2_Grade, m.Floor_1_Hero2_LvMax,
+                                       m.Floor_1_Mob2_ID, m.Floor_1_Mob2_LvMax},
+                                  Slot{m.Floor_1_Hero3_ID, m.Floor_1_Hero3_Grade, m.Floor_1_Hero3_LvMax,
+                                       m.Floor_1_Mob3_ID, m.Floor_1_Mob3_LvMax},
+                                  Slot{m.Floor_1_Hero4_ID, m.Floor_1_Hero4_Grade, m.Floor_1_Hero4_LvMax,
+                                       m.Floor_1_Mob4_ID, m.Floor_1_Mob4_LvMax}};
+  std::array<PreviewEnemy, 5> layout{};
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (i == 3 && set(m.Floor_1_BossHero_ID)) {
+      layout[i] = hero(m.Floor_1_BossHero_ID, m.Floor_1_BossHero_Grade, m.Floor_1_BossHero_LvMax);
+    } else if (i == 3 && set(m.Floor_1_BossMob_ID)) {
+      layout[i] = monster(m.Floor_1_BossMob_ID, m.Floor_1_BossMob_LvMax);
+    } else if (set(slots[i].heroId)) {
+      layout[i] = hero(slots[i].heroId, slots[i].heroGrade, slots[i].heroLv);
+    } else if (set(slots[i].mobId)) {
+      layout[i] = monster(slots[i].mobId, slots[i].mobLv);
+    }
+  }
+  return layout;
+}
+
 // ---- the preview's team ----
 
 void InGamePrepare::OnEnable() {
@@ -187,6 +226,21 @@ engine::Task<void> InGamePrepare::SetHeroViewAsync() {
       ShowHero(i, hero);
   initialized = true;
   co_return;
+}
+
+void InGamePrepare::SetStageView(const MSP_MapTool_Mob& mob) {
+  GameUtils::Log("InGamePrepare / SetViewAsync / " + mob.Key.str());
+  landName = PreviewLandName(mob.FloorTheme.str());
+  enemies = PreviewEnemyLayout(mob);
+  UI_PopUp_StageStartPrepare* ui = Ui();
+  Core* core = PrepareHub();
+  std::optional<CoreStats> stats = core ? core->Stats() : std::nullopt;
+  for (size_t i = 0; i < enemies.size(); ++i) {
+    const PreviewEnemy& enemy = enemies[i];
+    if (!ui || enemy.kind != PreviewEnemy::Kind::Hero || !stats) continue;
+    ui->SetEnemyPower(static_cast<int32_t>(i),
+                      PrepareStatusPower(stats->GetLocalHeroStatus(enemy.key, enemy.level, enemy.grade)));
+  }
 }
 
 void InGamePrepare::RefreshHeroView() {
@@ -297,7 +351,14 @@ engine::Task<void> UI_PopUp_StageStartPrepare::SetViewAsync(int32_t chapter, int
   UpdateEnergyView();
   ResetView();
   InGamePrepare* preview = InGamePrepare::Instance();
-  if (preview) preview->InitializeView();
+  if (preview) {
+    preview->InitializeView();
+    if (core && core->mspManager) {
+      const auto& mobs = core->mspManager->MapTool_Mob();
+      const auto mob = mobs.find(_key + "_MapTool_Mob");
+      if (mob != mobs.end() && mob->second) preview->SetStageView(*mob->second);
+    }
+  }
   heroDataList.clear();
   if (core)
     for (const auto& [index, hero] : core->HeroesDataSet())

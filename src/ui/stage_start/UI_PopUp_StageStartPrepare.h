@@ -11,6 +11,7 @@
 #include "base/DateTime.h"
 #include "base/Vector2.h"
 #include "data/balance/MSP_HeroData.h"
+#include "data/balance/MapToolSchemas.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -45,6 +46,19 @@ struct PreviewCameraFit {
 };
 PreviewCameraFit FitPreviewCamera(float match);
 
+// One enemy position of the preview: an enemy hero, a monster or nothing, at the level shown.
+struct PreviewEnemy {
+  enum class Kind { None, Hero, Monster };
+  Kind kind = Kind::None;
+  std::string key;
+  int32_t grade = 0;
+  int32_t level = 0;
+};
+// The first floor's enemies on the five positions: each slot's hero, else its monster; position 3
+// shows the floor's boss (hero, else monster) ahead of its own slot. "0" is an empty entry and the
+// level shown is one below the entry's maximum.
+std::array<PreviewEnemy, 5> PreviewEnemyLayout(const MSP_MapTool_Mob& mob);
+
 class UI_PopUp_StageStartPrepare;
 
 // The team half of the preview behind the line-up: five slots of hero indexes (-1 empty), the
@@ -64,6 +78,8 @@ class InGamePrepare final : public engine::Component {
   void InitializeView();
   engine::Task<void> SetHeroViewAsync();
   void RefreshHeroView();
+  // The land and the first floor's enemies of the stage; enemy heroes add their power.
+  void SetStageView(const MSP_MapTool_Mob& mob);
   // A hero cell was tapped: out of the team when in it, else into the first empty slot.
   void SetHeroUpdate(const RecordPtr<MSP_HeroData>& heroData);
   void OnPointerClick(int32_t index);
@@ -72,6 +88,8 @@ class InGamePrepare final : public engine::Component {
   std::array<int32_t, SlotCount> heroIndexList{-1, -1, -1, -1, -1};
   bool initialized = false;
   float cameraSize = 0, cameraZ = 0;
+  std::string landName;
+  std::array<PreviewEnemy, 5> enemies{};
 
  private:
   UI_PopUp_StageStartPrepare* Ui();

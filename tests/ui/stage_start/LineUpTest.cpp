@@ -12,6 +12,7 @@
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
+#include "data/balance/MapToolSchemas.h"
 #include "data/balance/StageSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "ui/framework/BackKeyManager.h"
@@ -72,6 +73,38 @@ TEST(LineUpHelpersTest, LandNamesAndCameraFit) {
   const PreviewCameraFit wide = FitPreviewCamera(1.0f);
   EXPECT_FLOAT_EQ(12.3f, wide.size);
   EXPECT_NEAR(-4.5002f, wide.z, 1e-4);
+}
+
+TEST(LineUpHelpersTest, EnemyLayoutPutsTheBossOnPositionThreeAndSkipsEmptyEntries) {
+  MSP_MapTool_Mob mob;
+  for (base::Text* id :
+       {&mob.Floor_1_Hero0_ID, &mob.Floor_1_Hero1_ID, &mob.Floor_1_Hero2_ID, &mob.Floor_1_Hero3_ID,
+        &mob.Floor_1_Hero4_ID, &mob.Floor_1_Mob0_ID, &mob.Floor_1_Mob1_ID, &mob.Floor_1_Mob2_ID,
+        &mob.Floor_1_Mob3_ID, &mob.Floor_1_Mob4_ID, &mob.Floor_1_BossHero_ID, &mob.Floor_1_BossMob_ID})
+    *id = base::Text("0");
+  mob.Floor_1_Hero0_ID = base::Text("Costume_E");
+  mob.Floor_1_Hero0_Grade = 3;
+  mob.Floor_1_Hero0_LvMax = 6;
+  mob.Floor_1_Mob0_ID = base::Text("Mon_Hidden");
+  mob.Floor_1_Mob1_ID = base::Text("Mon_A");
+  mob.Floor_1_Mob1_LvMax = 4;
+  mob.Floor_1_Mob3_ID = base::Text("Mon_Slot3");
+  mob.Floor_1_BossMob_ID = base::Text("Mon_Boss");
+  mob.Floor_1_BossMob_LvMax = 20;
+  const auto layout = PreviewEnemyLayout(mob);
+  using Kind = PreviewEnemy::Kind;
+  EXPECT_EQ(Kind::Hero, layout[0].kind);
+  EXPECT_EQ("Costume_E", layout[0].key);
+  EXPECT_EQ(3, layout[0].grade);
+  EXPECT_EQ(5, layout[0].level);
+  EXPECT_EQ(Kind::Monster, layout[1].kind);
+  EXPECT_EQ(3, layout[1].level);
+  EXPECT_EQ(Kind::None, layout[2].kind);
+  EXPECT_EQ("Mon_Boss", layout[3].key);
+  EXPECT_EQ(19, layout[3].level);
+  EXPECT_EQ(Kind::None, layout[4].kind);
+  mob.Floor_1_BossMob_ID = base::Text("0");
+  EXPECT_EQ("Mon_Slot3", PreviewEnemyLayout(mob)[3].key);
 }
 
 RecordPtr<MSP_HeroData> Hero(int32_t index, const std::string& key, int32_t grade, int32_t level) {
