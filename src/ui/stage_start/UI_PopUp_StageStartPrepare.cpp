@@ -128,6 +128,22 @@ PreviewCameraFit FitPreviewCamera(float match) {
   return fit;
 }
 
+base::Color PreviewPlateColor(const std::vector<std::string>& codes, int32_t grade, base::Color current) {
+  if (grade < 0 || grade >= static_cast<int32_t>(codes.size()) || codes[static_cast<size_t>(grade)].empty()) {
+    GameUtils::Log("InGamePrepare / no plate colour for grade " + std::to_string(grade) +
+                   ": the plate keeps its own");
+    return current;
+  }
+  const std::string& code = codes[static_cast<size_t>(grade)];
+  const bool hex = code.size() == 6 || code.size() == 8;
+  if (!hex || code.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    GameUtils::Log("InGamePrepare / unreadable plate colour \"" + code + "\" for grade " +
+                   std::to_string(grade));
+    return current;
+  }
+  return GameUtils::GetColorFromHtmlString("#" + code);
+}
+
 std::array<PreviewEnemy, 5> PreviewEnemyLayout(const MSP_MapTool_Mob& m) {
   const auto hero = [](const base::Text& id, int32_t grade, int32_t lvMax) {
     return PreviewEnemy{PreviewEnemy::Kind::Hero, id.str(), grade, lvMax - 1};

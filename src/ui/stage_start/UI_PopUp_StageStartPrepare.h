@@ -46,6 +46,10 @@ struct PreviewCameraFit {
 };
 PreviewCameraFit FitPreviewCamera(float match);
 
+// A grade plate's colour from the colour row's codes (without "#"), indexed by grade; a grade the
+// row has no readable code for keeps the plate's current colour, and is logged.
+base::Color PreviewPlateColor(const std::vector<std::string>& codes, int32_t grade, base::Color current);
+
 // One enemy position of the preview: an enemy hero, a monster or nothing, at the level shown.
 struct PreviewEnemy {
   enum class Kind { None, Hero, Monster };

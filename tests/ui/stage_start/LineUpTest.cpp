@@ -107,6 +107,19 @@ TEST(LineUpHelpersTest, EnemyLayoutPutsTheBossOnPositionThreeAndSkipsEmptyEntrie
   EXPECT_EQ("Mon_Slot3", PreviewEnemyLayout(mob)[3].key);
 }
 
+TEST(LineUpHelpersTest, APlateWithoutAColourForItsGradeKeepsItsOwn) {
+  const std::vector<std::string> codes{"FFFFFF", "00FF00", "", "zz0000"};
+  const base::Color grey(0.6f, 0.6f, 0.6f, 1);
+  const base::Color green = PreviewPlateColor(codes, 1, grey);
+  EXPECT_FLOAT_EQ(0, green.r);
+  EXPECT_FLOAT_EQ(1, green.g);
+  for (int32_t grade : {2, 3, 7, -1}) {
+    const base::Color kept = PreviewPlateColor(codes, grade, grey);
+    EXPECT_FLOAT_EQ(0.6f, kept.r) << grade;
+    EXPECT_FLOAT_EQ(0.6f, kept.g) << grade;
+  }
+}
+
 RecordPtr<MSP_HeroData> Hero(int32_t index, const std::string& key, int32_t grade, int32_t level) {
   auto hero = std::make_shared<MSP_HeroData>();
   hero->Index = index;
