@@ -399,5 +399,29 @@ TEST_F(LineUpTest, ADropSwapsOnlyReadySlotsAndMovesAForcedTouchOn) {
   TutorialCheckLink::SetInstance(before);
 }
 
+TEST_F(LineUpTest, ThePowerUpButtonOpensTheFirstTeamHeroAndNothingForAnEmptyTeam) {
+  Register("PopUpPools/" + std::string(HeroDescriptionLink::PopUpName),
+           [](engine::GameObject& root) { root.AddComponent<HeroDescriptionStandIn>(); });
+  const auto second = Hero(2, "Costume_B", 1, 1);
+  Heroes({Hero(1, "Costume_A", 2, 3), second});
+  Team({-1, 2, 1, -1, -1});
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  lineUp->OnPowerUpButtonClicked();  // no hero can gain a level here: the first filled slot
+  auto* detail = popUps->Get<HeroDescriptionStandIn>(HeroDescriptionLink::PopUpName);
+  ASSERT_NE(nullptr, detail);
+  EXPECT_EQ(second, detail->shown);
+  EXPECT_EQ((std::vector<std::string>{"UI_PopUp_Heroes_HeroDescription.SetView(u2, false, 0)"}),
+            detail->Calls());
+  popUps->Hide(HeroDescriptionLink::PopUpName);
+
+  Team({-1, -1, -1, -1, -1});
+  lineUp->OnCloseButtonClicked();
+  lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  lineUp->OnPowerUpButtonClicked();
+  EXPECT_FALSE(popUps->CheckIsView(HeroDescriptionLink::PopUpName));
+}
+
 }  // namespace lineuptest
 }  // namespace halvane
