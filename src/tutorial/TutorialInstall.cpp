@@ -43,6 +43,9 @@ class TutorialDirectorLink final : public TutorialCheckLink {
     TutorialManager* director = TutorialManager::Instance();
     return director && director->IsShowTutorial();
   }
+  void NextTutorialAction_NoReturn() override {
+    if (TutorialManager* director = TutorialManager::Instance()) director->NextTutorialAction_NoReturn();
+  }
   bool TutorialStartLoaderTouchBlockFlag() const override {
     TutorialManager* director = TutorialManager::Instance();
     return director && director->tutorialStartLoaderTouchBlockFlag;

@@ -84,6 +84,8 @@ class TutorialCheckLink {
   }
   // A tutorial is playing.
   virtual bool IsShowTutorial() const { return false; }
+  // The forced touch a screen was waiting for happened: the tutorial moves to its next action.
+  virtual void NextTutorialAction_NoReturn() {}
   // The boot left the screen blocked for a tutorial until the lobby has decided on it.
   virtual bool TutorialStartLoaderTouchBlockFlag() const { return false; }
   virtual void ClearTutorialStartLoaderTouchBlockFlag() {}
@@ -170,6 +172,7 @@ class TutorialCheckStandIn final : public TutorialCheckLink, public RecordingSta
     co_return;
   }
   bool IsShowTutorial() const override { return showing; }
+  void NextTutorialAction_NoReturn() override { Record("NextTutorialAction_NoReturn()"); }
   bool TutorialStartLoaderTouchBlockFlag() const override { return touchBlock; }
   void ClearTutorialStartLoaderTouchBlockFlag() override {
     Record("ClearTutorialStartLoaderTouchBlockFlag()");

@@ -4,8 +4,10 @@
 #include "engine/Templates.h"
 #include "engine/ui/Button.h"
 #include "ui/framework/AccountPopups.h"
+#include "ui/framework/BackKeyManager.h"
 #include "ui/heroes/HeroScreens.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
+#include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 
 namespace halvane {
 
@@ -53,9 +55,52 @@ void WireCard(engine::GameObject& root) {
   });
 }
 
+void WireLineUp(engine::GameObject& root) {
+  auto* lineUp = root.AddComponent<UI_PopUp_StageStartPrepare>();
+  lineUp->text_Chapter = ChildPart<engine::TextMeshText>(root, "Panel/Text_Chapter");
+  lineUp->text_Energy = ChildPart<engine::TextMeshText>(root, "Panel/Button_Start/Text_Energy");
+  lineUp->energy_text = ChildPart<engine::TextMeshText>(root, "Panel/Energy/Text_Energy");
+  lineUp->Obj_EnergyTimer = Child(root, "Panel/Energy/Obj_EnergyTimer");
+  lineUp->text_EnergyTimer = ChildPart<engine::TextMeshText>(root, "Panel/Energy/Obj_EnergyTimer/Text_Timer");
+  lineUp->text_hero_power = ChildPart<engine::TextMeshText>(root, "Panel/Power/Text_HeroPower");
+  lineUp->text_monster_power = ChildPart<engine::TextMeshText>(root, "Panel/Power/Text_MonsterPower");
+  lineUp->obj_powerUp = Child(root, "Panel/Button_PowerUp");
+  lineUp->obj_powerUpHighlight = Child(root, "Panel/Button_PowerUp_Highlight");
+  lineUp->Btn_Sort_Grade = Child(root, "Panel/Btn_Sort_Grade");
+  lineUp->Btn_Sort_Level = Child(root, "Panel/Btn_Sort_Level");
+  for (int i = 0; i < InGamePrepare::SlotCount; ++i) {
+    const std::string slot = "Panel/Slots/Slot_" + std::to_string(i);
+    lineUp->obj_heroInfo_child.emplace_back(Child(root, slot + "/Info"));
+    lineUp->text_heroLevel.emplace_back(ChildPart<engine::TextMeshText>(root, slot + "/Info/Text_Level"));
+    lineUp->obj_heroLeader.emplace_back(Child(root, slot + "/Obj_Leader"));
+  }
+  lineUp->scroller = ChildPart<engine::RecyclingScroller>(root, "Panel/HeroList");
+  if (lineUp->scroller) lineUp->scroller->SetDelegate(lineUp);
+  WireButton(&root, "Panel/Button_Close", [lineUp] { lineUp->OnCloseButtonClicked(); });
+  WireButton(&root, "Panel/Button_Energy", [lineUp] { lineUp->OnEnergyButtonClicked(); });
+  WireButton(&root, "Panel/Button_PowerUp", [lineUp] { lineUp->OnPowerUpButtonClicked(); });
+  WireButton(&root, "Panel/Button_PowerUp_Highlight", [lineUp] { lineUp->OnPowerUpButtonClicked(); });
+  WireButton(&root, "Panel/Btn_Sort_Grade", [lineUp] { lineUp->OnSortButtonClicked(0); });
+  WireButton(&root, "Panel/Btn_Sort_Level", [lineUp] { lineUp->OnSortButtonClicked(1); });
+  for (int i = 0; i < InGamePrepare::SlotCount; ++i)
+    WireButton(&root, "Panel/Slots/Slot_" + std::to_string(i), [i] {
+      if (InGamePrepare* preview = InGamePrepare::Instance()) preview->OnPointerClick(i);
+    });
+}
+
 }  // namespace
 
 void InstallStageStartScreens() {
+  StageLineUpLink::registered = &StageLineUpHandOver::Instance();
+  Extend(UI_PopUp_StageStartPrepare::Name, WireLineUp);
+  BackKeyManager::RegisterOperation(std::string(UI_PopUp_StageStartPrepare::Name), "OnCloseButtonClicked",
+                                    [](engine::GameObject& popup) {
+                                      if (auto* lineUp = popup.GetComponent<UI_PopUp_StageStartPrepare>())
+                                        lineUp->OnCloseButtonClicked();
+                                    });
+  engine::TemplateRegistry::Global().Extend(
+      std::string(InGamePrepare::TemplatePath), "ui_stage_start",
+      [](engine::GameObject& root) { root.AddComponent<InGamePrepare>(); });
   InstallHeroScreens();
   Extend(UI_PopUp_StageStart::Name, WireCard);
   Extend(UI_PopUp_StageStart_Property::Name, [](engine::GameObject& root) {

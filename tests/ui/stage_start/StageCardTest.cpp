@@ -61,6 +61,8 @@ class StageCardTest : public popuptest::PopUpHubTest {
     clearBefore = StageClearScreensLink::registered;
     InstallTempleScreens();  // the monster cell's script
     InstallStageStartScreens();
+    // The card's own tests watch the hand-over through the recording stand-in.
+    StageLineUpLink::registered = &StageLineUpStandIn::Instance();
     Register("PopUpPools/" + std::string(ETCDescriptionLink::PopUpName),
              [](engine::GameObject& root) { root.AddComponent<ETCDescriptionStandIn>(); });
     Register("PopUpPools/" + std::string(HeroDescriptionLink::PopUpName),
@@ -145,6 +147,7 @@ class StageCardTest : public popuptest::PopUpHubTest {
     StageClearScreensLink::registered = clearBefore;
     StageLineUpStandIn::Instance().ClearCalls();
     StageLineUpStandIn::Instance().completion = nullptr;
+    StageLineUpLink::registered = nullptr;
     PopUpHubTest::TearDown();
   }
   static void SetEmpty(MSP_MapTool_Mob& m) {

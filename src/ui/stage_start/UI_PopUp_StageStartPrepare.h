@@ -1,0 +1,205 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Color.h"
+#include "base/DateTime.h"
+#include "base/Vector2.h"
+#include "data/balance/MSP_HeroData.h"
+#include "data/balance/MapToolSchemas.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Subscription.h"
+#include "engine/Task.h"
+#include "engine/ui/RecyclingScroller.h"
+#include "engine/ui/TextMeshText.h"
+#include "ui/heroes/UI_PopUp_Heroes.h"
+#include "ui/stage_start/UI_PopUp_StageStart.h"
+
+namespace halvane {
+
+// The countdown form of the stage screens: whole minutes (past 59 when the span is longer than an
+// hour, so a 75-minute window reads "74:59" and not "14:59"), a colon, two-digit seconds.
+std::string StageCountdownText(base::TimeSpan span);
+
+// The team sum's colour against the enemies' sum: white when even, turning red as the enemies
+// outweigh the team (fully red at twice), green as the team outweighs them.
+base::Color TeamPowerColor(double heroPower, double enemyPower);
+// The team is weaker than its enemies: the power-up button is highlighted.
+bool TeamNeedsPowerUp(double heroPower, double enemyPower);
+// A monster's preview power: its three power terms, the third counting a tenth for the boss grades
+// (middle boss, boss, raid boss), whose huge health would otherwise dwarf the team.
+float PreviewMonsterPower(int32_t monsterGrade, float power1, float power2, float power3);
+// The land of a floor theme list ("[9]" is Ingame_Land_010); "Ingame_Land_01" when the list is
+// unreadable.
+std::string PreviewLandName(const std::string& floorTheme);
+// The preview camera's orthographic size and local z for the canvas's width-or-height match.
+struct PreviewCameraFit {
+  float size = 0;
+  float z = 0;
+};
+PreviewCameraFit FitPreviewCamera(float match);
+
+// A grade plate's colour from the colour row's codes (without "#"), indexed by grade; a grade the
+// row has no readable code for keeps the plate's current colour, and is logged.
+base::Color PreviewPlateColor(const std::vector<std::string>& codes, int32_t grade, base::Color current);
+
+// One enemy position of the preview: an enemy hero, a monster or nothing, at the level shown.
+struct PreviewEnemy {
+  enum class Kind { None, Hero, Monster };
+  Kind kind = Kind::None;
+  std::string key;
+  int32_t grade = 0;
+  int32_t level = 0;
+};
+// The first floor's enemies on the five positions: each slot's hero, else its monster; position 3
+// shows the floor's boss (hero, else monster) ahead of its own slot. "0" is an empty entry and the
+// level shown is one below the entry's maximum.
+std::array<PreviewEnemy, 5> PreviewEnemyLayout(const MSP_MapTool_Mob& mob);
+
+class UI_PopUp_StageStartPrepare;
+
+// The team half of the preview behind the line-up: five slots of hero indexes (-1 empty), the
+// leader, the toggles from the hero list and the swaps by drag. It writes the team and its leader
+// to the user data store and reports plates and powers to the line-up while that is open.
+class InGamePrepare final : public engine::Component {
+ public:
+  static constexpr std::string_view Name = "InGamePrepare";
+  static constexpr std::string_view TemplatePath = "GamePlayLoader/InGamePrepare";
+  static constexpr int32_t SlotCount = 5;
+  static InGamePrepare* Instance() { return _instance.Get(); }
+  static void SetInstance(InGamePrepare* scene) { _instance = scene; }
+
+  void OnEnable() override;
+  void OnDestroy() override;
+
+  void InitializeView();
+  engine::Task<void> SetHeroViewAsync();
+  void RefreshHeroView();
+  // The land and the first floor's enemies of the stage; enemy heroes add their power.
+  void SetStageView(const MSP_MapTool_Mob& mob);
+  // A hero cell was tapped: out of the team when in it, else into the first empty slot.
+  void SetHeroUpdate(const RecordPtr<MSP_HeroData>& heroData);
+  void OnPointerClick(int32_t index);
+  bool OnHeroSlotChanged(int32_t index1, int32_t index2);
+
+  std::array<int32_t, SlotCount> heroIndexList{-1, -1, -1, -1, -1};
+  bool initialized = false;
+  float cameraSize = 0, cameraZ = 0;
+  std::string landName;
+  std::array<PreviewEnemy, 5> enemies{};
+
+ private:
+  UI_PopUp_StageStartPrepare* Ui();
+  void ClearHeroSlot(int32_t index);
+  void ShowHero(int32_t index, const RecordPtr<MSP_HeroData>& hero);
+  void StoreTeam();
+  static inline engine::Ref<InGamePrepare> _instance;
+  engine::Subscription _timeScaleGuard;
+};
+
+// The line-up before a chapter stage: its cost, the player's energy and its regeneration, the team
+// and enemy plates with both power sums, and the owned heroes in rows of five that add and remove
+// team heroes.
+class UI_PopUp_StageStartPrepare final : public engine::Component,
+                                         public StageLineUpLink,
+                                         public HeroRowSource,
+                                         public engine::IRecyclingScrollerDelegate {
+ public:
+  static constexpr std::string_view Name = "UI_PopUp_StageStartPrepare";
+  static constexpr float RowSize = 86.83333f;
+  enum class HeroSortType { Grade = 0, Level = 1 };
+
+  void Awake() override;
+  void OnEnable() override;
+
+  engine::Task<void> SetViewAsync(int32_t chapter, int32_t stage, std::function<void()> onComplete) override;
+  void UpdateTickView();
+  void UpdateEnergyView();
+  void SetSortButtons();
+  void OnSortButtonClicked(int32_t type);
+  void SetHeroListView(bool reload);
+  void ResetView();
+
+  // Called by the preview.
+  void SetInfo_Hero(int32_t index, const RecordPtr<MSP_HeroData>& heroData);
+  void UpdateLeader_Hero();
+  void SetPower_Hero(int32_t index, const RecordPtr<MSP_HeroData>& heroData);
+  void SetEnemyPower(int32_t index, float power);
+
+  // Touches on a team slot, passed to the preview only while the slot's model is not loading.
+  void OnPointerClick(int32_t index);
+  void OnHeroEndDrag(int32_t index);
+  bool OnHeroSlotChanged(int32_t index1, int32_t index2);
+  // A slot's model is still loading: its touches are ignored.
+  std::array<bool, 5> heroLoading{};
+
+  void OnEnergyButtonClicked();
+  void OnPowerUpButtonClicked();
+  void OnCloseButtonClicked();
+
+  const UI_PopUp_Heroes::ScrollCellData* GetRowData(int32_t dataIndex) override;
+  int32_t GetNumberOfCells(engine::RecyclingScroller& scroller) override;
+  float GetCellViewSize(engine::RecyclingScroller& scroller, int32_t dataIndex) override;
+  engine::RecyclingCellView* GetCellView(engine::RecyclingScroller& scroller, int32_t dataIndex,
+                                         int32_t cellIndex) override;
+
+  engine::Ref<engine::TextMeshText> text_Chapter, text_Energy, energy_text, text_EnergyTimer;
+  engine::Ref<engine::GameObject> Obj_EnergyTimer;
+  engine::Ref<engine::TextMeshText> text_hero_power, text_monster_power;
+  engine::Ref<engine::GameObject> obj_powerUp, obj_powerUpHighlight, Btn_Sort_Grade, Btn_Sort_Level;
+  std::vector<engine::Ref<engine::GameObject>> obj_heroInfo_child, obj_heroLeader;
+  std::vector<engine::Ref<engine::TextMeshText>> text_heroLevel;
+  engine::Ref<engine::RecyclingScroller> scroller;
+
+  std::array<float, 5> heroPowers{}, enemyPowers{};
+  HeroSortType _sortType = HeroSortType::Level;
+  UI_PopUp_Heroes::ScrollCellDataSet CellDataSet;
+  std::vector<RecordPtr<MSP_HeroData>> heroDataList;
+  const std::function<void()>& completion() const { return _onComplete; }
+  const std::string& key() const { return _key; }
+
+ private:
+  void ShowEnergy(int32_t energy);
+  int32_t _chapter = 1, _stage = 1;
+  std::string _key;
+  std::function<void()> _onComplete;
+  engine::Subscription energyTimer;
+};
+
+// The touch area over a team slot: a short still tap picks the leader, a drag moves the slot's
+// model and a drop on another area swaps the two slots. Times are the local clock's seconds.
+class UI_PopUp_StageStartPrepare_HeroDragHandler final : public engine::Component {
+ public:
+  static constexpr float TapSeconds = 0.3f;
+  static constexpr float TapPixels = 20.0f;
+  static constexpr float deltaPosY = 25.0f;
+
+  void OnPointerDown(float time, base::Vector2 position);
+  void OnPointerUp(float time, base::Vector2 position);
+  // The drop: the area under the pointer, none over empty space.
+  void OnEndDrag(UI_PopUp_StageStartPrepare_HeroDragHandler* under);
+
+  int32_t index = 0;
+  bool isDummy = false;
+
+ private:
+  float _downTime = 0;
+  base::Vector2 _downPosition;
+};
+
+// The card's hand-over in the running game: the lobby steps aside, the preview comes up (made from
+// its template on the first start) and the line-up opens for the stage.
+class StageLineUpHandOver final : public StageLineUpLink {
+ public:
+  static StageLineUpHandOver& Instance();
+  engine::Task<void> SetViewAsync(int32_t chapter, int32_t stage, std::function<void()> completion) override;
+};
+
+}  // namespace halvane

@@ -1,0 +1,427 @@
+// The line-up over the content's templates and the real popup manager: the card's hand-over, the
+// cost and energy, the team toggles, leader and swaps, the list order and the power colours. The
+// engine's clocks move by hand; the game time is read as it is, so charge moments are stored
+// relative to it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GameUtilsTime.h"
+#include "core/hub/Core.h"
+#include "data/balance/MSPManager.h"
+#include "data/balance/MapToolSchemas.h"
+#include "data/balance/StageSchemas.h"
+#include "data/save/UserSecureDataManager.h"
+#include "ui/framework/BackKeyManager.h"
+#include "ui/framework/ItemDialogLinks.h"
+#include "ui/framework/MainMenuUITopLink.h"
+#include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/UI_Information.h"
+#include "ui/stage_start/UI_PopUp_StageStart.h"
+#include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
+
+namespace halvane {
+namespace lineuptest {
+
+TEST(LineUpHelpersTest, CountdownKeepsMinutesPastAnHour) {
+  struct Case {
+    int64_t seconds;
+    const char* shown;
+  };
+  for (const Case& c : {Case{0, "00:00"}, Case{5, "00:05"}, Case{59 * 60 + 59, "59:59"},
+                        Case{74 * 60 + 59, "74:59"}, Case{125 * 60, "125:00"}})
+    EXPECT_EQ(c.shown, StageCountdownText(base::TimeSpan(c.seconds * base::TimeSpan::TicksPerSecond)))
+        << c.seconds;
+}
+
+TEST(LineUpHelpersTest, TeamPowerColourAndPowerUpLookFollowTheRatio) {
+  struct Case {
+    double hero, enemy;
+    float r, g, b;
+    bool highlighted;
+  };
+  for (const Case& c :
+       {Case{1000, 1500, 1, 0.5f, 0.5f, true}, Case{1000, 500, 0.5f, 1, 0.5f, false},
+        Case{1000, 3000, 1, 0, 0, true}, Case{1000, 0, 0, 1, 0, false}, Case{0, 100, 1, 0, 0, true},
+        Case{0, 0, 1, 1, 1, false}, Case{700, 700, 1, 1, 1, false}}) {
+    const base::Color colour = TeamPowerColor(c.hero, c.enemy);
+    EXPECT_FLOAT_EQ(c.r, colour.r) << c.hero << " vs " << c.enemy;
+    EXPECT_FLOAT_EQ(c.g, colour.g) << c.hero << " vs " << c.enemy;
+    EXPECT_FLOAT_EQ(c.b, colour.b) << c.hero << " vs " << c.enemy;
+    EXPECT_EQ(c.highlighted, TeamNeedsPowerUp(c.hero, c.enemy)) << c.hero << " vs " << c.enemy;
+  }
+}
+
+TEST(LineUpHelpersTest, BossGradesCountATenthOfTheThirdPowerTerm) {
+  EXPECT_FLOAT_EQ(300, PreviewMonsterPower(5, 100, 100, 1000));   // Boss
+  EXPECT_FLOAT_EQ(300, PreviewMonsterPower(4, 100, 100, 1000));   // MiddleBoss
+  EXPECT_FLOAT_EQ(300, PreviewMonsterPower(6, 100, 100, 1000));   // RaidBoss
+  EXPECT_FLOAT_EQ(1200, PreviewMonsterPower(1, 100, 100, 1000));  // Normal
+}
+
+TEST(LineUpHelpersTest, LandNamesAndCameraFit) {
+  EXPECT_EQ("Ingame_Land_010", PreviewLandName("[9]"));
+  EXPECT_EQ("Ingame_Land_03", PreviewLandName("[2, 5]"));
+  EXPECT_EQ("Ingame_Land_01", PreviewLandName("[0]"));
+  EXPECT_EQ("Ingame_Land_01", PreviewLandName("not json"));
+  const PreviewCameraFit narrow = FitPreviewCamera(0.25f);
+  EXPECT_FLOAT_EQ(15.5f, narrow.size);
+  EXPECT_FLOAT_EQ(-7.7f, narrow.z);
+  const PreviewCameraFit wide = FitPreviewCamera(1.0f);
+  EXPECT_FLOAT_EQ(12.3f, wide.size);
+  EXPECT_NEAR(-4.5002f, wide.z, 1e-4);
+}
+
+TEST(LineUpHelpersTest, EnemyLayoutPutsTheBossOnPositionThreeAndSkipsEmptyEntries) {
+  MSP_MapTool_Mob mob;
+  for (base::Text* id :
+       {&mob.Floor_1_Hero0_ID, &mob.Floor_1_Hero1_ID, &mob.Floor_1_Hero2_ID, &mob.Floor_1_Hero3_ID,
+        &mob.Floor_1_Hero4_ID, &mob.Floor_1_Mob0_ID, &mob.Floor_1_Mob1_ID, &mob.Floor_1_Mob2_ID,
+        &mob.Floor_1_Mob3_ID, &mob.Floor_1_Mob4_ID, &mob.Floor_1_BossHero_ID, &mob.Floor_1_BossMob_ID})
+    *id = base::Text("0");
+  mob.Floor_1_Hero0_ID = base::Text("Costume_E");
+  mob.Floor_1_Hero0_Grade = 3;
+  mob.Floor_1_Hero0_LvMax = 6;
+  mob.Floor_1_Mob0_ID = base::Text("Mon_Hidden");
+  mob.Floor_1_Mob1_ID = base::Text("Mon_A");
+  mob.Floor_1_Mob1_LvMax = 4;
+  mob.Floor_1_Mob3_ID = base::Text("Mon_Slot3");
+  mob.Floor_1_BossMob_ID = base::Text("Mon_Boss");
+  mob.Floor_1_BossMob_LvMax = 20;
+  const auto layout = PreviewEnemyLayout(mob);
+  using Kind = PreviewEnemy::Kind;
+  EXPECT_EQ(Kind::Hero, layout[0].kind);
+  EXPECT_EQ("Costume_E", layout[0].key);
+  EXPECT_EQ(3, layout[0].grade);
+  EXPECT_EQ(5, layout[0].level);
+  EXPECT_EQ(Kind::Monster, layout[1].kind);
+  EXPECT_EQ(3, layout[1].level);
+  EXPECT_EQ(Kind::None, layout[2].kind);
+  EXPECT_EQ("Mon_Boss", layout[3].key);
+  EXPECT_EQ(19, layout[3].level);
+  EXPECT_EQ(Kind::None, layout[4].kind);
+  mob.Floor_1_BossMob_ID = base::Text("0");
+  EXPECT_EQ("Mon_Slot3", PreviewEnemyLayout(mob)[3].key);
+}
+
+TEST(LineUpHelpersTest, APlateWithoutAColourForItsGradeKeepsItsOwn) {
+  const std::vector<std::string> codes{"FFFFFF", "00FF00", "", "zz0000"};
+  const base::Color grey(0.6f, 0.6f, 0.6f, 1);
+  const base::Color green = PreviewPlateColor(codes, 1, grey);
+  EXPECT_FLOAT_EQ(0, green.r);
+  EXPECT_FLOAT_EQ(1, green.g);
+  for (int32_t grade : {2, 3, 7, -1}) {
+    const base::Color kept = PreviewPlateColor(codes, grade, grey);
+    EXPECT_FLOAT_EQ(0.6f, kept.r) << grade;
+    EXPECT_FLOAT_EQ(0.6f, kept.g) << grade;
+  }
+}
+
+RecordPtr<MSP_HeroData> Hero(int32_t index, const std::string& key, int32_t grade, int32_t level) {
+  auto hero = std::make_shared<MSP_HeroData>();
+  hero->Index = index;
+  hero->Key = base::Text(key);
+  hero->UniqueID = base::Text("u" + std::to_string(index));
+  hero->Grade = grade;
+  hero->Level = level;
+  return hero;
+}
+
+class LineUpTest : public popuptest::PopUpHubTest {
+ protected:
+  void SetUp() override {
+    PopUpHubTest::SetUp();
+    InstallStageStartScreens();
+    MSPManager& balance = *core->mspManager;
+    for (auto [key, value] : {std::pair<const char*, int32_t>{"Game_Base_Energy_ChargeMaxCount", 60},
+                              {"Game_Base_Energy_ChargeDelayTime", 300}}) {
+      auto row = std::make_shared<MSP_Game_Base>();
+      row->Key = base::Text(key);
+      row->Var_0 = value;
+      balance.SetRow(key, row);
+    }
+    auto stage = std::make_shared<MSP_NormalStage>();
+    stage->Key = base::Text("Chapter1_Stage1");
+    stage->UseTicket = 5;
+    SchemaDictionary<MSP_NormalStage> stages;
+    stages["Chapter1_Stage1"] = stage;
+    balance.Set_NormalStage(stages);
+    store = core->userSecureDataManager.Get();
+    Energy(60, Ago(10));
+    host.Step();  // the managers' first frame, before anything opens
+  }
+  void TearDown() override {
+    if (InGamePrepare* preview = InGamePrepare::Instance())
+      engine::Engine::Get().DestroyImmediate(preview->gameObject());
+    InGamePrepare::SetInstance(nullptr);
+    PopUpHubTest::TearDown();
+  }
+  void Heroes(const std::vector<RecordPtr<MSP_HeroData>>& list) {
+    Core::HeroSet heroes;
+    for (const auto& hero : list) heroes[hero->Index] = hero;
+    core->SetHeroesDataSet(heroes);
+  }
+  void Team(std::vector<int32_t> team) { store->SetCurrentHeroTeam(store->GetSelectedHeroTeam(), team); }
+  std::vector<int32_t> StoredTeam() { return store->GetCurrentHeroTeam(); }
+  static int64_t Ago(int64_t seconds) {
+    return GameUtils::GetGameTime().Ticks() - seconds * base::TimeSpan::TicksPerSecond;
+  }
+  void Energy(int32_t energy, int64_t ticks) {
+    store->SetData("Item_ETC_Energy", energy);
+    store->SetData("LatestEnergyChargingTicks", ticks);
+  }
+  int32_t StoredEnergy() { return static_cast<int32_t>(store->GetData_Double("Item_ETC_Energy", 0)); }
+  int64_t StoredTicks() { return store->GetData_Long("LatestEnergyChargingTicks", 0); }
+  UI_PopUp_StageStartPrepare* Open() {
+    StageLineUpLink::Current().SetViewAsync(1, 1, [this] { ++completions; }).Forget();
+    host.Step();
+    return popUps->Get<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name);
+  }
+  bool Active(const engine::Ref<engine::GameObject>& object) { return object && object->activeSelf(); }
+
+  UserSecureDataManager* store = nullptr;
+  int completions = 0;
+};
+
+TEST_F(LineUpTest, TheCardsStartOpensTheLineUpOverThePreviewAndTheBackKeyReturns) {
+  const auto starter = Hero(1, "Costume_Start", 1, 1);
+  Heroes({starter});
+  Team({1, -1, -1, -1, -1});
+  auto* lobby = AddRoot<hubtest::MainMenuFake>("MainMenu");
+  auto* bar = engine::GameObject::Create("ui_Top")->AddComponent<MainMenuUITopStandIn>();
+  MainMenuUITopLink::SetInstance(bar);
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  InGamePrepare* preview = InGamePrepare::Instance();
+  ASSERT_NE(nullptr, preview);
+  EXPECT_TRUE(preview->gameObject()->activeSelf());
+  EXPECT_FALSE(lobby->gameObject()->activeSelf());
+  EXPECT_EQ("X 5", Shown(lineUp->text_Energy.Get()));
+  EXPECT_EQ("60", Shown(lineUp->energy_text.Get()));
+  EXPECT_FALSE(Active(lineUp->Obj_EnergyTimer));  // at the cap nothing counts down
+  EXPECT_EQ("Lv. 1", Shown(lineUp->text_heroLevel[0].Get()));
+  EXPECT_TRUE(Active(lineUp->obj_heroInfo_child[0]));
+  EXPECT_TRUE(Active(lineUp->obj_heroLeader[0]));
+  EXPECT_TRUE(preview->initialized);
+
+  preview->SetHeroUpdate(starter);
+  EXPECT_EQ((std::vector<int32_t>{-1, -1, -1, -1, -1}), StoredTeam());
+  EXPECT_FALSE(Active(lineUp->obj_heroInfo_child[0]));
+  preview->SetHeroUpdate(starter);
+  EXPECT_EQ((std::vector<int32_t>{1, -1, -1, -1, -1}), StoredTeam());
+  EXPECT_TRUE(Active(lineUp->obj_heroInfo_child[0]));
+
+  ASSERT_NE(nullptr, core->backKeyManager.Get());
+  core->backKeyManager->BackKeyProcess();
+  host.Step();
+  EXPECT_FALSE(popUps->CheckIsView(UI_PopUp_StageStartPrepare::Name));
+  EXPECT_FALSE(preview->gameObject()->activeSelf());
+  EXPECT_TRUE(lobby->gameObject()->activeSelf());
+  EXPECT_EQ((std::vector<std::string>{"mainMenu.ui_Top.UpdateEnergyView()"}), bar->Calls());
+  EXPECT_EQ(0, completions);
+  MainMenuUITopLink::SetInstance(nullptr);
+}
+
+TEST_F(LineUpTest, TogglesKeepOneHeroPerCostumeAndIgnoreTapsBeforeTheTeamView) {
+  const auto a = Hero(1, "Costume_A", 2, 3), twin = Hero(2, "Costume_A", 3, 1),
+             b = Hero(3, "Costume_B", 1, 1);
+  // Index 9 is stored but no longer owned: an empty slot on screen, kept in the list.
+  Heroes({a, twin, b});
+  Team({1, 9, -1, -1, -1});
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  InGamePrepare* preview = InGamePrepare::Instance();
+  EXPECT_FALSE(Active(lineUp->obj_heroInfo_child[1]));
+  EXPECT_EQ(9, preview->heroIndexList[1]);
+
+  preview->SetHeroUpdate(twin);
+  EXPECT_EQ((std::vector<int32_t>{1, 9, -1, -1, -1}), StoredTeam());
+  EXPECT_TRUE(popUps->CheckIsView(UI_Information::Name));
+
+  preview->SetHeroUpdate(b);
+  EXPECT_EQ((std::vector<int32_t>{1, 9, 3, -1, -1}), StoredTeam());
+
+  preview->RefreshHeroView();  // the team changed elsewhere: taps wait for the redraw
+  preview->SetHeroUpdate(a);
+  EXPECT_EQ((std::vector<int32_t>{1, 9, 3, -1, -1}), StoredTeam());
+}
+
+TEST_F(LineUpTest, SwapsKeepTheLeaderOnItsHeroAndAnEmptiedLeaderSlotPassesOn) {
+  const auto a = Hero(1, "Costume_A", 2, 3), b = Hero(2, "Costume_B", 1, 7);
+  Heroes({a, b});
+  Team({1, 2, -1, -1, -1});
+  store->SetCurrentTeamLeader(1);
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  InGamePrepare* preview = InGamePrepare::Instance();
+
+  EXPECT_FALSE(preview->OnHeroSlotChanged(3, 0));  // an empty slot dragged changes nothing
+  ASSERT_TRUE(preview->OnHeroSlotChanged(1, 3));
+  EXPECT_EQ((std::vector<int32_t>{1, -1, -1, 2, -1}), StoredTeam());
+  EXPECT_EQ(3, store->GetCurrentTeamLeader());
+  EXPECT_TRUE(Active(lineUp->obj_heroLeader[3]));
+  EXPECT_EQ("Lv. 7", Shown(lineUp->text_heroLevel[3].Get()));
+  ASSERT_TRUE(preview->OnHeroSlotChanged(0, 2));  // two other slots leave the leader alone
+  EXPECT_EQ(3, store->GetCurrentTeamLeader());
+
+  preview->OnPointerClick(4);  // empty: no leader
+  EXPECT_EQ(3, store->GetCurrentTeamLeader());
+  preview->OnPointerClick(2);
+  EXPECT_EQ(2, store->GetCurrentTeamLeader());
+  preview->SetHeroUpdate(a);  // the leader's hero leaves: the first filled slot leads
+  EXPECT_EQ(3, store->GetCurrentTeamLeader());
+  EXPECT_TRUE(Active(lineUp->obj_heroLeader[3]));
+  EXPECT_FALSE(Active(lineUp->obj_heroLeader[2]));
+}
+
+TEST_F(LineUpTest, ListIsInLevelOrderFirstAndKeepsTheChosenOrderAcrossShowings) {
+  std::vector<RecordPtr<MSP_HeroData>> heroes;
+  for (int32_t i = 0; i < 11; ++i)
+    heroes.push_back(Hero(i, "Costume_" + std::string(1, char('K' - i)), i % 3, 5));
+  heroes[4]->Level = 9;
+  heroes[4]->Grade = 0;
+  heroes[7]->Grade = 7;
+  Heroes(heroes);
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  ASSERT_EQ(3, lineUp->CellDataSet.Count());
+  EXPECT_EQ(1, lineUp->CellDataSet.Item(2).Count());
+  EXPECT_EQ(heroes[4], lineUp->heroDataList.front());
+  // Equal levels by ascending key: Costume_A (index 10) before Costume_B (index 9).
+  EXPECT_EQ(heroes[10], lineUp->heroDataList[1]);
+  EXPECT_EQ(heroes[9], lineUp->heroDataList[2]);
+  EXPECT_TRUE(Active(lineUp->Btn_Sort_Level));
+  EXPECT_FALSE(Active(lineUp->Btn_Sort_Grade));
+
+  lineUp->OnSortButtonClicked(1);
+  EXPECT_EQ(heroes[7], lineUp->heroDataList.front());
+  lineUp->OnCloseButtonClicked();
+  lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  EXPECT_EQ(heroes[7], lineUp->heroDataList.front());
+  EXPECT_TRUE(Active(lineUp->Btn_Sort_Grade));
+
+  Heroes({});
+  lineUp->OnCloseButtonClicked();
+  lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  EXPECT_FALSE(lineUp->scroller->gameObject()->activeSelf());
+}
+
+TEST_F(LineUpTest, EnergyClimbsOneASecondAfterMissedIntervalsAndTakesUpPurchases) {
+  const int64_t interval = 300 * base::TimeSpan::TicksPerSecond;
+  const int64_t base = Ago(3 * 300 + 10);
+  Energy(50, base);
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  EXPECT_TRUE(Active(lineUp->Obj_EnergyTimer));
+  for (int32_t step = 1; step <= 3; ++step) {
+    host.Step(1.0);
+    EXPECT_EQ(50 + step, StoredEnergy());
+    EXPECT_EQ(base + step * interval, StoredTicks());
+  }
+  host.Step(1.0);
+  EXPECT_EQ(53, StoredEnergy());  // caught up: the next point is due later
+  EXPECT_EQ(std::to_string(53), Shown(lineUp->energy_text.Get()));
+
+  Energy(83, StoredTicks());  // thirty bought in the mini shop
+  host.Step(1.0);
+  EXPECT_EQ("83", Shown(lineUp->energy_text.Get()));
+  EXPECT_FALSE(Active(lineUp->Obj_EnergyTimer));
+  EXPECT_EQ(83, StoredEnergy());
+}
+
+TEST_F(LineUpTest, OneBelowTheCapWithTheMomentDueFillsAndStops) {
+  const int64_t base = Ago(400);
+  Energy(59, base);
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  host.Step(1.0);
+  EXPECT_EQ(60, StoredEnergy());
+  EXPECT_EQ(base + 300 * base::TimeSpan::TicksPerSecond, StoredTicks());
+  EXPECT_FALSE(Active(lineUp->Obj_EnergyTimer));
+  host.Step(1.0);
+  EXPECT_EQ(60, StoredEnergy());
+}
+
+TEST_F(LineUpTest, OnlyAShortStillTapOutsideATutorialPicksTheLeader) {
+  Heroes({Hero(1, "Costume_A", 2, 3), Hero(2, "Costume_B", 1, 1)});
+  Team({1, 2, -1, -1, -1});
+  store->SetCurrentTeamLeader(0);
+  ASSERT_NE(nullptr, Open());
+  TutorialCheckStandIn tutorial;
+  TutorialCheckLink* before = TutorialCheckLink::Instance();
+  TutorialCheckLink::SetInstance(&tutorial);
+  auto* area =
+      engine::GameObject::Create("Area_1")->AddComponent<UI_PopUp_StageStartPrepare_HeroDragHandler>();
+  area->index = 1;
+  struct Case {
+    float seconds, moved;
+    bool tutorial;
+    int32_t leader;
+  };
+  for (const Case& c : {Case{0.3f, 0, false, 0}, Case{0.1f, 20, false, 0}, Case{0.1f, 5, true, 0},
+                        Case{0.29f, 19, false, 1}}) {
+    store->SetCurrentTeamLeader(0);
+    tutorial.showing = c.tutorial;
+    area->OnPointerDown(10, {100, 100});
+    area->OnPointerUp(10 + c.seconds, {100 + c.moved, 100});
+    EXPECT_EQ(c.leader, store->GetCurrentTeamLeader()) << c.seconds << " s, " << c.moved << " px";
+  }
+  TutorialCheckLink::SetInstance(before);
+}
+
+TEST_F(LineUpTest, ADropSwapsOnlyReadySlotsAndMovesAForcedTouchOn) {
+  Heroes({Hero(1, "Costume_A", 2, 3), Hero(2, "Costume_B", 1, 1)});
+  Team({1, 2, -1, -1, -1});
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  TutorialCheckStandIn tutorial;
+  TutorialCheckLink* before = TutorialCheckLink::Instance();
+  TutorialCheckLink::SetInstance(&tutorial);
+  auto* from =
+      engine::GameObject::Create("Area_0")->AddComponent<UI_PopUp_StageStartPrepare_HeroDragHandler>();
+  auto* to = engine::GameObject::Create("Area_1")->AddComponent<UI_PopUp_StageStartPrepare_HeroDragHandler>();
+  from->index = 0;
+  to->index = 1;
+  lineUp->heroLoading[1] = true;
+  from->OnEndDrag(to);
+  EXPECT_EQ((std::vector<int32_t>{1, 2, -1, -1, -1}), StoredTeam());
+  lineUp->heroLoading[1] = false;
+  from->OnEndDrag(nullptr);  // over empty space: back home
+  EXPECT_EQ((std::vector<int32_t>{1, 2, -1, -1, -1}), StoredTeam());
+  from->OnEndDrag(to);
+  EXPECT_EQ((std::vector<int32_t>{2, 1, -1, -1, -1}), StoredTeam());
+  EXPECT_TRUE(tutorial.Calls().empty());  // no forced touch shown
+  TutorialCheckLink::SetInstance(before);
+}
+
+TEST_F(LineUpTest, ThePowerUpButtonOpensTheFirstTeamHeroAndNothingForAnEmptyTeam) {
+  Register("PopUpPools/" + std::string(HeroDescriptionLink::PopUpName),
+           [](engine::GameObject& root) { root.AddComponent<HeroDescriptionStandIn>(); });
+  const auto second = Hero(2, "Costume_B", 1, 1);
+  Heroes({Hero(1, "Costume_A", 2, 3), second});
+  Team({-1, 2, 1, -1, -1});
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  lineUp->OnPowerUpButtonClicked();  // no hero can gain a level here: the first filled slot
+  auto* detail = popUps->Get<HeroDescriptionStandIn>(HeroDescriptionLink::PopUpName);
+  ASSERT_NE(nullptr, detail);
+  EXPECT_EQ(second, detail->shown);
+  EXPECT_EQ((std::vector<std::string>{"UI_PopUp_Heroes_HeroDescription.SetView(u2, false, 0)"}),
+            detail->Calls());
+  popUps->Hide(HeroDescriptionLink::PopUpName);
+
+  Team({-1, -1, -1, -1, -1});
+  lineUp->OnCloseButtonClicked();
+  lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  lineUp->OnPowerUpButtonClicked();
+  EXPECT_FALSE(popUps->CheckIsView(HeroDescriptionLink::PopUpName));
+}
+
+}  // namespace lineuptest
+}  // namespace halvane
