@@ -469,7 +469,7 @@ TEST_F(RequestWrappersTest, TheHubsServerLinksAreTheClientsOwn) {
   EXPECT_EQ(identity->GetUniqueID(), sent[0]["userID"]);  // the header is filled
   EXPECT_EQ(1, sent[0]["requestType"]);
   // A protocol the local server has no handler for is refused.
-  EXPECT_FALSE(Await(outGame->GetSurveyReward({})).IsSuccess());
+  EXPECT_FALSE(Await(outGame->GetEventReward({})).IsSuccess());
 }
 
 }  // namespace

@@ -424,13 +424,14 @@ TEST_F(ShopCatalogue, ExposePruningShortensTheListInPlace) {
 }
 
 TEST_F(ShopCatalogue, KindQueriesReadTheirShopType) {
-  const std::pair<int32_t, Core::ShopList (Core::*)()> kinds[] = {
-      {0, &Core::GetShopAllSaleData},  {2, &Core::GetShopAllEquipmentData},
-      {3, &Core::GetShopAllMagicData}, {4, &Core::GetShopAllCurrencyData},
-      {5, &Core::GetShopAllAdData},    {7, &Core::GetShopAllBattlePassData}};
+  Core& hub = *core;
+  const std::pair<int32_t, std::function<Core::ShopList()>> kinds[] = {
+      {0, [&] { return hub.GetShopAllSaleData(); }},  {2, [&] { return hub.GetShopAllEquipmentData(); }},
+      {3, [&] { return hub.GetShopAllMagicData(); }}, {4, [&] { return hub.GetShopAllCurrencyData(); }},
+      {5, [&] { return hub.GetShopAllAdData(); }},    {7, [&] { return hub.GetShopAllBattlePassData(); }}};
   for (const auto& [type, query] : kinds) Product("Shop_Kind_" + std::to_string(type), type);
   for (const auto& [type, query] : kinds) {
-    EXPECT_EQ(std::vector<std::string>{"Shop_Kind_" + std::to_string(type)}, Keys((core->*query)())) << type;
+    EXPECT_EQ(std::vector<std::string>{"Shop_Kind_" + std::to_string(type)}, Keys(query())) << type;
   }
 }
 
