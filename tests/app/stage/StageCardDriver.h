@@ -4,8 +4,9 @@
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 
 // The stage card as a player works it in the running program: once the card is on show with
-// its stage package in, its start hands the lobby's completion to the line-up, still a
-// recording stand-in, which a test runs as the line-up's start would.
+// its stage package in, its start hands the lobby's completion to the line-up. The line-up's own
+// start (its guards and the enter request) is not built yet, so the program's tests put the
+// line-up's recording stand-in in its place and run the completion as that start would.
 namespace halvane::stagecard {
 
 inline StageLineUpStandIn& LineUp() { return StageLineUpStandIn::Instance(); }
@@ -21,6 +22,7 @@ inline UI_PopUp_StageStart* ShownCard() {
 // Taps the card's start once it is ready; true once the line-up holds the completion.
 inline bool StartedFromCard() {
   if (LineUp().completion) return true;
+  StageLineUpLink::registered = &LineUp();
   UI_PopUp_StageStart* card = ShownCard();
   if (card && card->GetBalanceData()) card->OnStartButtonClicked_();
   return LineUp().completion != nullptr;
