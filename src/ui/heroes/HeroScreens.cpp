@@ -6,6 +6,7 @@
 #include "engine/Templates.h"
 #include "engine/ui/TextMeshText.h"
 #include "ui/framework/AccountPopups.h"
+#include "ui/framework/ChildParts.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/heroes/Item_Hero.h"
@@ -19,17 +20,6 @@
 namespace halvane {
 
 namespace {
-
-engine::GameObject* Child(engine::GameObject& root, std::string_view path) {
-  engine::Transform* t = root.transform()->Find(path);
-  return t ? t->gameObject() : nullptr;
-}
-
-template <class T>
-T* ChildPart(engine::GameObject& root, std::string_view path) {
-  engine::GameObject* child = Child(root, path);
-  return child ? child->GetComponent<T>() : nullptr;
-}
 
 void WireHeroCell(engine::GameObject& root) {
   auto* cell = root.AddComponent<Item_Hero>();

@@ -18,6 +18,7 @@
 #include "services/AppEventManager_Korva.h"
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/BackKeyManager.h"
+#include "ui/framework/ComponentListField.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UI_Information.h"
@@ -63,19 +64,6 @@ void ObjectListField(engine::ComponentTypes::Builder<T>& type, const char* name,
               });
 }
 
-template <class T, class C>
-void RefListField(engine::ComponentTypes::Builder<T>& type, const char* name,
-                  std::vector<engine::Ref<C>> T::*member) {
-  type.Custom(name, engine::FieldKind::TextList,
-              [member](T& t, const nlohmann::ordered_json& v, const engine::FieldContext& ctx) {
-                (t.*member).clear();
-                for (const auto& path : v) {
-                  engine::GameObject* o = ctx.Resolve(path.get<std::string>());
-                  (t.*member).emplace_back(o ? o->GetComponent<C>() : nullptr);
-                }
-              });
-}
-
 // Whether the running stage's screen blocks touches while the road to the lobby starts.
 bool ForcedTouchTutorialShown() {
   UIPopUpManagerLink* popUps = ResultPopUps();
@@ -108,8 +96,8 @@ void UI_PopUp_GameResultView::RegisterComponentType() {
       .ComponentRef("_adBonusText", &T::_adBonusText);
   ObjectListField(type, "_starPrefab", &T::_starPrefab);
   ObjectListField(type, "_starImage", &T::_starImage);
-  RefListField(type, "_starAnimator", &T::_starAnimator);
-  RefListField(type, "_missionTexts", &T::_missionTexts);
+  ComponentListField(type, "_starAnimator", &T::_starAnimator);
+  ComponentListField(type, "_missionTexts", &T::_missionTexts);
   // The report's component, on the same popup.
   engine::ComponentTypes::Global().Register<UI_PopUp_GameResult>("UI_PopUp_GameResult");
 }
@@ -265,16 +253,8 @@ void UI_PopUp_GameResultView::ResetTimers() {
 void UI_PopUp_GameResultView::OnOffTouchBlock(bool on) { Show(_touchBlock.Get(), on); }
 
 void UI_PopUp_GameResultView::DespawnCells() {
-  OutGamePools* pool = OutGamePools::Find();
-  for (const engine::Ref<Item_Item>& cell : itemList) {
-    if (!cell) continue;
-    engine::Transform* t = cell->transform();
-    if (pool && pool->IsSpawned(t)) {
-      pool->Despawn(t);
-    } else {
-      engine::Destroy(cell->gameObject());
-    }
-  }
+  for (const engine::Ref<Item_Item>& cell : itemList)
+    if (cell) ReturnRowCell(cell->transform());
   itemList.clear();
   cellData_.clear();
 }
@@ -284,18 +264,10 @@ void UI_PopUp_GameResultView::SetItemView(const std::vector<MSP_ItemData>& rewar
   Show(_emptyRewardText.Get(), reward.empty());
   DespawnCells();
   if (!_rewardPanel) return;
-  OutGamePools* pool = OutGamePools::Find();
   for (const MSP_ItemData& item : reward) {
-    engine::Transform* piece = nullptr;
-    if (pool) {
-      piece = pool->Spawn(Item_Item::TemplateName, true, _rewardPanel.Get());
-    } else if (engine::GameObject* made = engine::Instantiate(
-                   "PopUpPools/" + std::string(Item_Item::TemplateName), _rewardPanel.Get())) {
-      piece = made->transform();
-    }
+    engine::Transform* piece = SpawnRowCell(_rewardPanel.Get(), Item_Item::TemplateName);
     Item_Item* cell = piece ? piece->GetComponent<Item_Item>() : nullptr;
     if (!cell) continue;
-    piece->SetLocalScale(base::Vector3::one());
     auto record = std::make_shared<MSP_ItemData>(item);
     cellData_.push_back(record);
     itemList.emplace_back(cell);

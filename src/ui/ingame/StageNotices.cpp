@@ -13,9 +13,9 @@
 #include "engine/Templates.h"
 #include "engine/templates/ComponentTypes.h"
 #include "ui/framework/AccountPopups.h"
+#include "ui/framework/ComponentListField.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/UITextLocalize.h"
-#include "ui/framework/ComponentListField.h"
 
 namespace halvane {
 
@@ -64,15 +64,7 @@ void UI_Popup_StageNotice_ClearResult::SetView(std::vector<MSP_ItemData> inRewar
 }
 
 void UI_Popup_StageNotice_ClearResult::Despawn(Item_Item* cell) {
-  if (!cell) return;
-  engine::Transform* t = cell->transform();
-  OutGamePools* pool = OutGamePools::Find();
-  if (pool && pool->IsSpawned(t)) {
-    pool->Despawn(t);
-  } else {
-    t->SetParent(nullptr, false);
-    engine::Destroy(cell->gameObject());
-  }
+  if (cell) ReturnRowCell(cell->transform());
 }
 
 void UI_Popup_StageNotice_ClearResult::ResetItems() {
@@ -87,18 +79,10 @@ void UI_Popup_StageNotice_ClearResult::ResetItems() {
 
 void UI_Popup_StageNotice_ClearResult::SetData() {
   if (!scrollContent) return;
-  OutGamePools* pool = OutGamePools::Find();
   for (const MSP_ItemData& item : rewardList) {
-    engine::Transform* piece = nullptr;
-    if (pool) {
-      piece = pool->Spawn(Item_Item::TemplateName, true, scrollContent.Get());
-    } else if (engine::GameObject* made = engine::Instantiate(
-                   "PopUpPools/" + std::string(Item_Item::TemplateName), scrollContent.Get())) {
-      piece = made->transform();
-    }
+    engine::Transform* piece = SpawnRowCell(scrollContent.Get(), Item_Item::TemplateName);
     Item_Item* cell = piece ? piece->GetComponent<Item_Item>() : nullptr;
     if (!cell) continue;
-    piece->SetLocalScale(base::Vector3::one());
     auto record = std::make_shared<MSP_ItemData>(item);
     cellData_.push_back(record);
     despawnList.emplace_back(cell);

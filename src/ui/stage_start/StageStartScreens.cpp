@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/BackKeyManager.h"
+#include "ui/framework/ChildParts.h"
 #include "ui/heroes/HeroScreens.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
@@ -12,17 +13,6 @@
 namespace halvane {
 
 namespace {
-
-engine::GameObject* Child(engine::GameObject& root, std::string_view path) {
-  engine::Transform* t = root.transform()->Find(path);
-  return t ? t->gameObject() : nullptr;
-}
-
-template <class T>
-T* ChildPart(engine::GameObject& root, std::string_view path) {
-  engine::GameObject* child = Child(root, path);
-  return child ? child->GetComponent<T>() : nullptr;
-}
 
 void Extend(std::string_view name, engine::TemplateFactory part) {
   engine::TemplateRegistry::Global().Extend("PopUpPools/" + std::string(name), "ui_stage_start",

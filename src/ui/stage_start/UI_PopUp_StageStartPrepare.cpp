@@ -22,13 +22,12 @@
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/heroes/UI_Hero_HeroRow_5.h"
+#include "ui/lobby/MainMenu_UI_Top.h"
 
 namespace halvane {
 
 namespace {
 
-constexpr const char* PrepareEnergyKey = "Item_ETC_Energy";
-constexpr const char* PrepareChargeTicksKey = "LatestEnergyChargingTicks";
 constexpr const char* PrepareChargeMaxCountKey = "Game_Base_Energy_ChargeMaxCount";
 constexpr const char* PrepareChargeDelayKey = "Game_Base_Energy_ChargeDelayTime";
 
@@ -50,15 +49,9 @@ int32_t PrepareGameBase(std::string_view key) {
   return row->second->Var_0;
 }
 
-int32_t PrepareEnergy() {
-  UserSecureDataManager* store = PrepareStore();
-  return store ? static_cast<int32_t>(store->GetData_Double(PrepareEnergyKey, 0)) : 0;
-}
-
-int64_t PrepareChargeTicks() {
-  UserSecureDataManager* store = PrepareStore();
-  return store ? store->GetData_Long(PrepareChargeTicksKey, 0) : 0;
-}
+// The energy and its last charge moment as the lobby's bar reads them from the store.
+int32_t PrepareEnergy() { return MainMenu_UI_Top::StoredEnergy(); }
+int64_t PrepareChargeTicks() { return MainMenu_UI_Top::StoredChargeTicks(); }
 
 float PrepareStatusPower(const MSP_Status& status) {
   return GetHeroPower(status, 1) + GetHeroPower(status, 2) + GetHeroPower(status, 3);
@@ -434,8 +427,8 @@ void UI_PopUp_StageStartPrepare::UpdateEnergyView() {
         if (now >= next) {
           ++energy;
           screen->ShowEnergy(energy);
-          store->SetData(PrepareEnergyKey, energy);
-          store->SetData(PrepareChargeTicksKey, next);
+          store->SetData(MainMenu_UI_Top::EnergyKey, energy);
+          store->SetData(MainMenu_UI_Top::ChargeTicksKey, next);
           if (energy >= cap) {
             PrepareSetActive(screen->Obj_EnergyTimer, false);
             screen->energyTimer.Dispose();
