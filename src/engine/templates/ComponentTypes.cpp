@@ -9,6 +9,7 @@
 #include "engine/Transform.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
+#include "engine/camera/Camera.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
@@ -212,7 +213,13 @@ ComponentTypes::ComponentTypes() {
       .Colour("color", &SpriteRenderer::color)
       .Bool("flipX", &SpriteRenderer::flipX)
       .Bool("flipY", &SpriteRenderer::flipY)
-      .Int("sortingOrder", &SpriteRenderer::sortingOrder);
+      .Int("sortingOrder", &SpriteRenderer::sortingOrder)
+      .Vec2("size", &SpriteRenderer::size);
+  Register<Camera>("Camera")
+      .Bool("orthographic", &Camera::orthographic)
+      .Float("orthographicSize", &Camera::orthographicSize)
+      .Float("fieldOfView", &Camera::fieldOfView)
+      .Float("depth", &Camera::depth);
   Register<Animator>("Animator")
       .Float("speed", &Animator::speed)
       .Custom("controller", FieldKind::Controller,

@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "core/hub/Core.h"
 #include "engine/Templates.h"
@@ -6,6 +7,7 @@
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ChildParts.h"
+#include "ui/framework/UI_Level_Lock.h"
 #include "ui/heroes/HeroScreens.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
@@ -63,7 +65,23 @@ void WireLineUp(engine::GameObject& root) {
     lineUp->obj_heroInfo_child.emplace_back(Child(root, slot + "/Info"));
     lineUp->text_heroLevel.emplace_back(ChildPart<engine::TextMeshText>(root, slot + "/Info/Text_Level"));
     lineUp->obj_heroLeader.emplace_back(Child(root, slot + "/Obj_Leader"));
+    lineUp->obj_heroInfo_parent.emplace_back(Child(root, slot + "/Info"));
+    const std::string enemy = "Panel/Enemies/Enemy_" + std::to_string(i);
+    lineUp->obj_monsterInfo.emplace_back(Child(root, enemy + "/Info"));
+    lineUp->text_monsterLevel.emplace_back(ChildPart<engine::TextMeshText>(root, enemy + "/Info/Text_Level"));
+    // The touch areas over the team models: a tap picks the leader, a drag moves or swaps.
+    for (auto [path, list] :
+         {std::pair{slot, &lineUp->HeroDragHanderList}, std::pair{enemy, &lineUp->MonsterDragHanderList}}) {
+      engine::GameObject* node = Child(root, path);
+      if (!node) continue;
+      auto* area = node->AddComponent<UI_PopUp_StageStartPrepare_HeroDragHandler>();
+      area->index = i;
+      area->isDummy = list == &lineUp->MonsterDragHanderList;
+      list->emplace_back(area);
+    }
   }
+  lineUp->Lock_Energy = ChildPart<UI_Level_Lock>(root, "Panel/Energy/Lock_Energy");
+  WireButton(&root, "Panel/Energy", [lineUp] { lineUp->OnHeartButtonClicked(); });
   lineUp->scroller = ChildPart<engine::RecyclingScroller>(root, "Panel/HeroList");
   if (lineUp->scroller) lineUp->scroller->SetDelegate(lineUp);
   WireButton(&root, "Panel/Button_Close", [lineUp] { lineUp->OnCloseButtonClicked(); });
@@ -72,10 +90,6 @@ void WireLineUp(engine::GameObject& root) {
   WireButton(&root, "Panel/Button_PowerUp_Highlight", [lineUp] { lineUp->OnPowerUpButtonClicked(); });
   WireButton(&root, "Panel/Btn_Sort_Grade", [lineUp] { lineUp->OnSortButtonClicked(0); });
   WireButton(&root, "Panel/Btn_Sort_Level", [lineUp] { lineUp->OnSortButtonClicked(1); });
-  for (int i = 0; i < InGamePrepare::SlotCount; ++i)
-    WireButton(&root, "Panel/Slots/Slot_" + std::to_string(i), [i] {
-      if (InGamePrepare* preview = InGamePrepare::Instance()) preview->OnPointerClick(i);
-    });
 }
 
 }  // namespace
@@ -90,7 +104,7 @@ void InstallStageStartScreens() {
                                     });
   engine::TemplateRegistry::Global().Extend(
       std::string(InGamePrepare::TemplatePath), "ui_stage_start",
-      [](engine::GameObject& root) { root.AddComponent<InGamePrepare>(); });
+      [](engine::GameObject& root) { root.AddComponent<InGamePrepare>()->Wire(); });
   InstallHeroScreens();
   Extend(UI_PopUp_StageStart::Name, WireCard);
   Extend(UI_PopUp_StageStart_Property::Name, [](engine::GameObject& root) {

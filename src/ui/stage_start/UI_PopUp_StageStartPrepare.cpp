@@ -202,23 +202,24 @@ UI_PopUp_StageStartPrepare* InGamePrepare::Ui() {
 void InGamePrepare::InitializeView() {
   GameUtils::Log("InGamePrepare / InitializeView");
   initialized = false;
-  const PreviewCameraFit fit = FitPreviewCamera(0.25f);
-  cameraSize = fit.size;
-  cameraZ = fit.z;
+  FitCamera();
   heroIndexList.fill(-1);
   for (int32_t i = 0; i < SlotCount; ++i) ClearHeroSlot(i);
+  for (int32_t i = 0; i < SlotCount; ++i) ClearEnemyPosition(i);
 }
 
 void InGamePrepare::ClearHeroSlot(int32_t index) {
   if (UI_PopUp_StageStartPrepare* ui = Ui()) ui->SetInfo_Hero(index, nullptr);
+  ClearHeroModel(index);
 }
 
 void InGamePrepare::ShowHero(int32_t index, const RecordPtr<MSP_HeroData>& hero) {
-  GameUtils::Log("#InGamePrepare# SpawnHero / " + hero->Key.str());
+  ClearHeroModel(index);
   if (UI_PopUp_StageStartPrepare* ui = Ui()) {
     ui->SetInfo_Hero(index, hero);
     ui->SetPower_Hero(index, hero);
   }
+  SpawnHeroModel(index, hero);
 }
 
 engine::Task<void> InGamePrepare::SetHeroViewAsync() {
@@ -240,6 +241,7 @@ engine::Task<void> InGamePrepare::SetHeroViewAsync() {
 void InGamePrepare::SetStageView(const MSP_MapTool_Mob& mob) {
   GameUtils::Log("InGamePrepare / SetViewAsync / " + mob.Key.str());
   landName = PreviewLandName(mob.FloorTheme.str());
+  ShowLand();
   enemies = PreviewEnemyLayout(mob);
   UI_PopUp_StageStartPrepare* ui = Ui();
   Core* core = PrepareHub();
@@ -250,6 +252,7 @@ void InGamePrepare::SetStageView(const MSP_MapTool_Mob& mob) {
     ui->SetEnemyPower(static_cast<int32_t>(i),
                       PrepareStatusPower(stats->GetLocalHeroStatus(enemy.key, enemy.level, enemy.grade)));
   }
+  SpawnEnemies();
 }
 
 void InGamePrepare::RefreshHeroView() {
@@ -271,6 +274,8 @@ void InGamePrepare::SetHeroUpdate(const RecordPtr<MSP_HeroData>& heroData) {
   UI_PopUp_StageStartPrepare* ui = Ui();
   for (int32_t i = 0; i < SlotCount; ++i) {
     if (heroIndexList[static_cast<size_t>(i)] != heroData->Index) continue;
+    // A slot whose model is still loading is left alone.
+    if (ui && ui->heroLoading[static_cast<size_t>(i)]) return;
     ClearHeroSlot(i);
     if (ui) ui->SetPower_Hero(i, nullptr);
     heroIndexList[static_cast<size_t>(i)] = -1;
@@ -289,6 +294,7 @@ void InGamePrepare::SetHeroUpdate(const RecordPtr<MSP_HeroData>& heroData) {
   }
   for (int32_t i = 0; i < SlotCount; ++i) {
     if (heroIndexList[static_cast<size_t>(i)] != -1) continue;
+    if (ui && ui->heroLoading[static_cast<size_t>(i)]) return;
     ShowHero(i, heroData);
     heroIndexList[static_cast<size_t>(i)] = heroData->Index;
     StoreTeam();
@@ -307,6 +313,7 @@ bool InGamePrepare::OnHeroSlotChanged(int32_t index1, int32_t index2) {
     return false;
   if (heroIndexList[static_cast<size_t>(index1)] == -1) return false;
   std::swap(heroIndexList[static_cast<size_t>(index1)], heroIndexList[static_cast<size_t>(index2)]);
+  SwapHolders(index1, index2);
   StoreTeam();
   if (UserSecureDataManager* store = PrepareStore()) {
     const int32_t leader = store->GetCurrentTeamLeader();
@@ -362,6 +369,11 @@ engine::Task<void> UI_PopUp_StageStartPrepare::SetViewAsync(int32_t chapter, int
   InGamePrepare* preview = InGamePrepare::Instance();
   if (preview) {
     preview->InitializeView();
+    // The touch areas and the power panel stand over the preview's slots.
+    for (const auto& area : HeroDragHanderList)
+      if (area) area->SetPosition_Hero();
+    for (const auto& area : MonsterDragHanderList)
+      if (area) area->SetPosition_Monster();
     if (core && core->mspManager) {
       const auto& mobs = core->mspManager->MapTool_Mob();
       const auto mob = mobs.find(_key + "_MapTool_Mob");
@@ -483,6 +495,7 @@ void UI_PopUp_StageStartPrepare::ResetView() {
 void UI_PopUp_StageStartPrepare::SetInfo_Hero(int32_t index, const RecordPtr<MSP_HeroData>& heroData) {
   if (index < 0) return;
   const auto i = static_cast<size_t>(index);
+  if (heroData && i < obj_heroInfo_parent.size()) PrepareSetActive(obj_heroInfo_parent[i], true);
   if (i < obj_heroInfo_child.size()) PrepareSetActive(obj_heroInfo_child[i], heroData != nullptr);
   if (heroData && i < text_heroLevel.size() && text_heroLevel[i])
     text_heroLevel[i]->text = base::Format("Lv. {0}", heroData->Level);
@@ -621,7 +634,7 @@ void UI_PopUp_StageStartPrepare::OnPointerClick(int32_t index) {
 
 void UI_PopUp_StageStartPrepare::OnHeroEndDrag(int32_t index) {
   if (Loading(*this, index)) return;
-  // Models are not drawn yet, so nothing moved that has to go home.
+  if (InGamePrepare* preview = InGamePrepare::Instance()) preview->OnHeroEndDrag(index);
 }
 
 bool UI_PopUp_StageStartPrepare::OnHeroSlotChanged(int32_t index1, int32_t index2) {

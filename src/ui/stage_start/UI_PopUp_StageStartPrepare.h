@@ -10,13 +10,18 @@
 #include "base/Color.h"
 #include "base/DateTime.h"
 #include "base/Vector2.h"
+#include "base/Vector3.h"
 #include "data/balance/MSP_HeroData.h"
 #include "data/balance/MapToolSchemas.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
+#include "engine/Transform.h"
+#include "engine/camera/Camera.h"
+#include "engine/ui/EventData.h"
 #include "engine/ui/RecyclingScroller.h"
 #include "engine/ui/TextMeshText.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
@@ -64,6 +69,10 @@ struct PreviewEnemy {
 std::array<PreviewEnemy, 5> PreviewEnemyLayout(const MSP_MapTool_Mob& mob);
 
 class UI_PopUp_StageStartPrepare;
+class UI_PopUp_StageStartPrepare_HeroDragHandler;
+class Monster;
+class Item_Hero;
+class UI_Level_Lock;
 
 // The team half of the preview behind the line-up: five slots of hero indexes (-1 empty), the
 // leader, the toggles from the hero list and the swaps by drag. It writes the team and its leader
@@ -88,6 +97,21 @@ class InGamePrepare final : public engine::Component {
   void SetHeroUpdate(const RecordPtr<MSP_HeroData>& heroData);
   void OnPointerClick(int32_t index);
   bool OnHeroSlotChanged(int32_t index1, int32_t index2);
+  // The slot's model follows the finger (a screen point, depth 0); at the drag's end it goes home.
+  void OnHeroDrag(int32_t index, base::Vector3 screenPosition);
+  void OnHeroEndDrag(int32_t index);
+  // Where a slot's pivot shows on the screen, in pixels, for the line-up's touch areas and plates.
+  base::Vector3 GetHeroScreenPosition(int32_t index) const;
+  base::Vector3 GetEnemyScreenPosition(int32_t index) const;
+
+  // The scene's parts, taken from its template.
+  engine::Ref<engine::Camera> camera;
+  engine::Ref<engine::SpriteRenderer> MapBG, MapBG_Mini;
+  std::vector<engine::Ref<engine::Transform>> HeroPivotPosition, MonsterPivotPosition, HeroDefaultPosition,
+      HeroModelPosition, MonsterSpawnPosition;
+  std::vector<engine::Ref<engine::SpriteRenderer>> HeroGradeBG, MonsterGradeBG;
+  // Takes the parts above from the scene built from the template.
+  void Wire();
 
   std::array<int32_t, SlotCount> heroIndexList{-1, -1, -1, -1, -1};
   bool initialized = false;
@@ -100,6 +124,23 @@ class InGamePrepare final : public engine::Component {
   void ClearHeroSlot(int32_t index);
   void ShowHero(int32_t index, const RecordPtr<MSP_HeroData>& hero);
   void StoreTeam();
+  // The models: made from the hero, enemy hero and monster templates under their slot, and
+  // destroyed with it.
+  void ClearHeroModel(int32_t index);
+  void ClearEnemyPosition(int32_t index);
+  void SpawnHeroModel(int32_t index, const RecordPtr<MSP_HeroData>& hero);
+  void SpawnEnemies();
+  void SpawnEnemyHero(int32_t index, const PreviewEnemy& enemy);
+  void SpawnEnemyMonster(int32_t index, const PreviewEnemy& enemy);
+  void SetPlate(engine::SpriteRenderer* plate, int32_t grade, bool monster);
+  // The camera's size and depth for the canvas's width-or-height match of this screen.
+  void FitCamera();
+  // The stage's land on the two background sprites.
+  void ShowLand();
+  // The two slots' holders change places (each stands at its new slot's anchor), and so do their
+  // plates' looks.
+  void SwapHolders(int32_t index1, int32_t index2);
+  std::vector<std::string> PlateColours() const;
   static inline engine::Ref<InGamePrepare> _instance;
   engine::Subscription _timeScaleGuard;
 };
@@ -132,6 +173,19 @@ class UI_PopUp_StageStartPrepare final : public engine::Component,
   void UpdateLeader_Hero();
   void SetPower_Hero(int32_t index, const RecordPtr<MSP_HeroData>& heroData);
   void SetEnemyPower(int32_t index, float power);
+  // A first-floor monster's power: its three power terms, boss grades counting a tenth of the third.
+  void SetPower_EnemyMonster(int32_t index, const Monster& monsterData);
+  void SetLoading_Hero(int32_t index, bool isOn);
+  // The tutorial's hooks: the first row holding a hero of that costume key brought into view at
+  // once, and the cell on show with such a hero (none while its row is out of view).
+  void JumpScrollByItemKey(const std::string& key);
+  Item_Hero* GetInventoryItemUIByItemKey(const std::string& key);
+  void SetLoading_Monster(int32_t index, bool isOn);
+  void SetActive_Info_Hero(int32_t index, bool isOn);
+  void SetActive_Info_Enemy(int32_t index, bool isOn);
+  void SetInfo_EnemyMonster(int32_t index, const std::string& key, int32_t level);
+  void SetInfo_EnemyHero(int32_t index, const std::string& key, int32_t level);
+  void OnHeroDrag(int32_t index, base::Vector3 position);
 
   // Touches on a team slot, passed to the preview only while the slot's model is not loading.
   void OnPointerClick(int32_t index);
@@ -139,8 +193,12 @@ class UI_PopUp_StageStartPrepare final : public engine::Component,
   bool OnHeroSlotChanged(int32_t index1, int32_t index2);
   // A slot's model is still loading: its touches are ignored.
   std::array<bool, 5> heroLoading{};
+  std::array<bool, 5> monsterLoading{};
 
   void OnEnergyButtonClicked();
+  // The energy shop without the charge hint, once the shop is open; else the lock tells why not.
+  void OnHeartButtonClicked();
+  engine::Ref<UI_Level_Lock> Lock_Energy;
   void OnPowerUpButtonClicked();
   void OnCloseButtonClicked();
 
@@ -155,7 +213,11 @@ class UI_PopUp_StageStartPrepare final : public engine::Component,
   engine::Ref<engine::TextMeshText> text_hero_power, text_monster_power;
   engine::Ref<engine::GameObject> obj_powerUp, obj_powerUpHighlight, Btn_Sort_Grade, Btn_Sort_Level;
   std::vector<engine::Ref<engine::GameObject>> obj_heroInfo_child, obj_heroLeader;
+  std::vector<engine::Ref<UI_PopUp_StageStartPrepare_HeroDragHandler>> HeroDragHanderList,
+      MonsterDragHanderList;
   std::vector<engine::Ref<engine::TextMeshText>> text_heroLevel;
+  std::vector<engine::Ref<engine::GameObject>> obj_heroInfo_parent, obj_monsterInfo;
+  std::vector<engine::Ref<engine::TextMeshText>> text_monsterLevel;
   engine::Ref<engine::RecyclingScroller> scroller;
 
   std::array<float, 5> heroPowers{}, enemyPowers{};
@@ -175,7 +237,11 @@ class UI_PopUp_StageStartPrepare final : public engine::Component,
 
 // The touch area over a team slot: a short still tap picks the leader, a drag moves the slot's
 // model and a drop on another area swaps the two slots. Times are the local clock's seconds.
-class UI_PopUp_StageStartPrepare_HeroDragHandler final : public engine::Component {
+class UI_PopUp_StageStartPrepare_HeroDragHandler final : public engine::Component,
+                                                         public engine::IPointerDownHandler,
+                                                         public engine::IPointerUpHandler,
+                                                         public engine::IDragHandler,
+                                                         public engine::IEndDragHandler {
  public:
   static constexpr float TapSeconds = 0.3f;
   static constexpr float TapPixels = 20.0f;
@@ -183,8 +249,17 @@ class UI_PopUp_StageStartPrepare_HeroDragHandler final : public engine::Componen
 
   void OnPointerDown(float time, base::Vector2 position);
   void OnPointerUp(float time, base::Vector2 position);
+  void OnDrag(base::Vector2 position);
   // The drop: the area under the pointer, none over empty space.
   void OnEndDrag(UI_PopUp_StageStartPrepare_HeroDragHandler* under);
+  // The pointer events of the window, timed by the real-time clock.
+  void OnPointerDown(engine::PointerEventData& data) override;
+  void OnPointerUp(engine::PointerEventData& data) override;
+  void OnDrag(engine::PointerEventData& data) override;
+  void OnEndDrag(engine::PointerEventData& data) override;
+  // The area stands over its slot's pivot in the preview, raised by deltaPosY.
+  void SetPosition_Hero();
+  void SetPosition_Monster();
 
   int32_t index = 0;
   bool isDummy = false;

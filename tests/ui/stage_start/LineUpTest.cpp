@@ -2,7 +2,14 @@
 // cost and energy, the team toggles, leader and swaps, the list order and the power colours. The
 // engine's clocks move by hand; the game time is read as it is, so charge moments are stored
 // relative to it.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
 
 #include <cmath>
 #include <memory>
@@ -11,15 +18,22 @@
 
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
+#include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MapToolSchemas.h"
 #include "data/balance/StageSchemas.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/camera/Projection.h"
+#include "engine/ui/RectTransform.h"
+#include "platform/window/GameWindow.h"
+#include "support/TestSupport.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UI_Information.h"
+#include "ui/heroes/Item_Hero.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 
@@ -421,6 +435,234 @@ TEST_F(LineUpTest, ThePowerUpButtonOpensTheFirstTeamHeroAndNothingForAnEmptyTeam
   ASSERT_NE(nullptr, lineUp);
   lineUp->OnPowerUpButtonClicked();
   EXPECT_FALSE(popUps->CheckIsView(HeroDescriptionLink::PopUpName));
+}
+
+TEST_F(LineUpTest, TheTutorialFindsAHerosCellOnlyInViewAndJumpsToItsRow) {
+  std::vector<RecordPtr<MSP_HeroData>> heroes;
+  SchemaDictionary<MSP_Costume> costumes;
+  for (int32_t i = 0; i < 40; ++i) {
+    const std::string key = "Costume_" + std::to_string(100 + i);
+    heroes.push_back(Hero(i, key, 1, 50 - i));
+    auto costume = std::make_shared<MSP_Costume>();
+    costume->Key = base::Text(key);
+    costumes[key] = costume;
+  }
+  core->mspManager->Set_Costume(costumes);
+  Heroes(heroes);
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  host.Step();
+  ASSERT_EQ(8, lineUp->CellDataSet.Count());
+  EXPECT_NE(nullptr, lineUp->GetInventoryItemUIByItemKey("Costume_100"));  // the first row shows
+  EXPECT_EQ(nullptr, lineUp->GetInventoryItemUIByItemKey("Costume_139"));  // the last does not
+  lineUp->JumpScrollByItemKey("Costume_999");                              // no such hero: the list stays
+  host.Step();
+  EXPECT_NE(nullptr, lineUp->GetInventoryItemUIByItemKey("Costume_100"));
+  lineUp->JumpScrollByItemKey("Costume_139");
+  host.Step();
+  Item_Hero* cell = lineUp->GetInventoryItemUIByItemKey("Costume_139");
+  ASSERT_NE(nullptr, cell);
+  EXPECT_EQ(heroes[39], cell->data());
+}
+
+// The preview's scene: the camera fitted to the screen, the land of the floor theme, a model under
+// each shown slot and position with its grade plate, the models going with their slot, a drag
+// that brings its model home and a swap that moves the holders with their plates.
+class LineUpPreviewTest : public LineUpTest {
+ protected:
+  void SetUp() override {
+    LineUpTest::SetUp();
+    // Bare models: the preview's own work is where they stand and when they go.
+    for (const char* path : {"InGamePools/Player", "InGamePools/OtherPlayer_AI", "InGamePools/Monster"})
+      Register(path, [](engine::GameObject&) {});
+    MSPManager& balance = *core->mspManager;
+    auto colours = std::make_shared<MSP_Game_Base>();
+    colours->Key = base::Text("Game_Base_InGamePrepare_Grade_Text_Color");
+    colours->Var_3 = std::vector<base::Text>{base::Text("FFFFFF"), base::Text("00FF00"), base::Text("0000FF"),
+                                             base::Text("FF0000")};
+    balance.SetRow("Game_Base_InGamePrepare_Grade_Text_Color", colours);
+    auto mob = std::make_shared<MSP_MapTool_Mob>();
+    mob->Key = base::Text("Chapter1_Stage1_MapTool_Mob");
+    mob->FloorTheme = base::Text("[9]");
+    for (base::Text* id :
+         {&mob->Floor_1_Hero0_ID, &mob->Floor_1_Hero1_ID, &mob->Floor_1_Hero2_ID, &mob->Floor_1_Hero3_ID,
+          &mob->Floor_1_Hero4_ID, &mob->Floor_1_Mob0_ID, &mob->Floor_1_Mob1_ID, &mob->Floor_1_Mob2_ID,
+          &mob->Floor_1_Mob3_ID, &mob->Floor_1_Mob4_ID, &mob->Floor_1_BossHero_ID, &mob->Floor_1_BossMob_ID})
+      *id = base::Text("0");
+    mob->Floor_1_Mob0_ID = base::Text("Mon_A");
+    mob->Floor_1_Mob0_LvMax = 4;
+    mob->Floor_1_Hero2_ID = base::Text("Costume_E");
+    mob->Floor_1_Hero2_Grade = 2;
+    mob->Floor_1_Hero2_LvMax = 8;
+    mob->Floor_1_Mob3_ID = base::Text("Mon_Slot3");
+    mob->Floor_1_BossMob_ID = base::Text("Mon_Boss");
+    mob->Floor_1_BossMob_LvMax = 20;
+    balance.SetRow("Chapter1_Stage1_MapTool_Mob", mob);
+  }
+  static void ExpectColour(const base::Color& want, const base::Color& got, const char* what) {
+    EXPECT_FLOAT_EQ(want.r, got.r) << what;
+    EXPECT_FLOAT_EQ(want.g, got.g) << what;
+    EXPECT_FLOAT_EQ(want.b, got.b) << what;
+  }
+  static std::string Leaf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+};
+
+TEST_F(LineUpPreviewTest, TheSceneShowsTheLandTheTeamAndTheFirstFloorsEnemiesWithTheirPlates) {
+  const auto a = Hero(1, "Costume_A", 3, 4), odd = Hero(2, "Costume_B", 9, 2);
+  Heroes({a, odd});
+  Team({1, 7, 2, -1, -1});  // 7 is not owned: an empty slot
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  InGamePrepare* preview = InGamePrepare::Instance();
+  ASSERT_NE(nullptr, preview);
+  ASSERT_NE(nullptr, preview->camera.Get());
+  ASSERT_EQ(5u, preview->HeroModelPosition.size());
+  ASSERT_EQ(5u, preview->MonsterSpawnPosition.size());
+
+  auto* scaler = dynamic_cast<UIPopUpManager*>(popUps)->CanvasScaler.Get();
+  const PreviewCameraFit fit = FitPreviewCamera(scaler ? scaler->matchWidthOrHeight : 0.25f);
+  EXPECT_FLOAT_EQ(fit.size, preview->camera->orthographicSize);
+  EXPECT_FLOAT_EQ(fit.z, preview->camera->transform()->localPosition().z);
+  EXPECT_EQ("Ingame_Land_010", preview->MapBG->sprite);
+  EXPECT_EQ("Ingame_Land_010_Mini", Leaf(preview->MapBG_Mini->sprite));
+
+  const base::Color grey(0.6f, 0.6f, 0.6f, 1);
+  EXPECT_EQ(1, preview->HeroModelPosition[0]->childCount());
+  EXPECT_EQ("Hero_view_3", Leaf(preview->HeroGradeBG[0]->sprite));
+  ExpectColour({1, 0, 0, 1}, preview->HeroGradeBG[0]->color, "grade 3");
+  EXPECT_EQ(0, preview->HeroModelPosition[1]->childCount());
+  EXPECT_EQ("Hero_view_1", Leaf(preview->HeroGradeBG[1]->sprite));
+  // Grade 9 has no colour in the row: the plate keeps the one it had.
+  EXPECT_EQ(1, preview->HeroModelPosition[2]->childCount());
+  EXPECT_EQ("Hero_view_3", Leaf(preview->HeroGradeBG[2]->sprite));
+  ExpectColour(grey, preview->HeroGradeBG[2]->color, "grade 9");
+
+  // Monsters on 0, the boss on 3 instead of its slot's monster, an enemy hero on 2, 1 and 4 empty.
+  EXPECT_EQ("Lv. 3", Shown(lineUp->text_monsterLevel[0].Get()));
+  EXPECT_EQ("Lv. 7", Shown(lineUp->text_monsterLevel[2].Get()));
+  EXPECT_EQ("Lv. 19", Shown(lineUp->text_monsterLevel[3].Get()));
+  EXPECT_EQ("Mon_Boss", preview->enemies[3].key);
+  for (int32_t i : {0, 2, 3}) {
+    EXPECT_EQ(1, preview->MonsterSpawnPosition[static_cast<size_t>(i)]->childCount()) << i;
+    EXPECT_TRUE(preview->MonsterGradeBG[static_cast<size_t>(i)]->gameObject()->activeSelf()) << i;
+    EXPECT_TRUE(Active(lineUp->obj_monsterInfo[static_cast<size_t>(i)])) << i;
+  }
+  ExpectColour({0, 1, 0, 1}, preview->MonsterGradeBG[0]->color, "monster");
+  EXPECT_EQ("Hero_view_2", Leaf(preview->MonsterGradeBG[2]->sprite));
+  ExpectColour({0, 0, 1, 1}, preview->MonsterGradeBG[2]->color, "enemy hero of grade 2");
+  for (int32_t i : {1, 4}) {
+    EXPECT_EQ(0, preview->MonsterSpawnPosition[static_cast<size_t>(i)]->childCount()) << i;
+    EXPECT_FALSE(preview->MonsterGradeBG[static_cast<size_t>(i)]->gameObject()->activeSelf()) << i;
+    EXPECT_FALSE(Active(lineUp->obj_monsterInfo[static_cast<size_t>(i)])) << i;
+  }
+
+  // The touch areas stand over their slots' pivots.
+  ASSERT_EQ(5u, lineUp->HeroDragHanderList.size());
+  for (int32_t i = 0; i < 5; ++i) {
+    auto* rect = lineUp->HeroDragHanderList[static_cast<size_t>(i)]
+                     ->gameObject()
+                     ->GetComponent<engine::RectTransform>();
+    ASSERT_NE(nullptr, rect);
+    EXPECT_NEAR(preview->GetHeroScreenPosition(i).x, rect->screenRect().x + rect->screenRect().width / 2, 1)
+        << i;
+  }
+
+  // Out of the team: the model goes and the plate empties; back in: a model again.
+  preview->SetHeroUpdate(a);
+  EXPECT_EQ(0, preview->HeroModelPosition[0]->childCount());
+  EXPECT_EQ("Hero_view_1", Leaf(preview->HeroGradeBG[0]->sprite));
+  ExpectColour(grey, preview->HeroGradeBG[0]->color, "emptied");
+  preview->SetHeroUpdate(a);
+  EXPECT_EQ(1, preview->HeroModelPosition[0]->childCount());
+}
+
+TEST_F(LineUpPreviewTest, ADraggedModelComesHomeAndASwapMovesTheHoldersWithTheirPlates) {
+  const auto first = Hero(1, "Costume_A", 3, 4), second = Hero(2, "Costume_B", 1, 1);
+  Heroes({first, second});
+  Team({1, -1, -1, -1, -1});
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  InGamePrepare* preview = InGamePrepare::Instance();
+  ASSERT_NE(nullptr, preview);
+  engine::Transform* holder = preview->HeroModelPosition[0].Get();
+  const base::Vector3 home = preview->HeroDefaultPosition[0]->position();
+
+  lineUp->OnHeroDrag(0, {10, 10, 0});
+  EXPECT_GT((holder->position() - home).magnitude(), 1);
+  EXPECT_FALSE(Active(lineUp->obj_heroInfo_parent[0]));
+  lineUp->OnHeroEndDrag(0);
+  EXPECT_LT((holder->position() - home).magnitude(), 1e-4);
+  EXPECT_TRUE(Active(lineUp->obj_heroInfo_parent[0]));
+
+  // Dropped on the empty slot 2: the holder stands there and the empty one where it was.
+  engine::Transform* emptyHolder = preview->HeroModelPosition[2].Get();
+  ASSERT_TRUE(lineUp->OnHeroSlotChanged(0, 2));
+  EXPECT_EQ((std::vector<int32_t>{-1, -1, 1, -1, -1}), StoredTeam());
+  EXPECT_EQ(holder, preview->HeroModelPosition[2].Get());
+  EXPECT_EQ(emptyHolder, preview->HeroModelPosition[0].Get());
+  EXPECT_EQ(preview->HeroDefaultPosition[2].Get(), holder->parent());
+  EXPECT_LT((holder->position() - preview->HeroDefaultPosition[2]->position()).magnitude(), 1e-4);
+  EXPECT_EQ(1, holder->childCount());
+  EXPECT_EQ("Hero_view_3", Leaf(preview->HeroGradeBG[2]->sprite));
+  EXPECT_EQ("Hero_view_1", Leaf(preview->HeroGradeBG[0]->sprite));
+  // An empty slot dragged stays where it is.
+  EXPECT_FALSE(lineUp->OnHeroSlotChanged(0, 2));
+  EXPECT_EQ(holder, preview->HeroModelPosition[2].Get());
+
+  // Slots whose models still load take no toggles: neither the first empty one nor the hero's own.
+  lineUp->heroLoading[0] = true;
+  preview->SetHeroUpdate(second);
+  lineUp->heroLoading[2] = true;
+  preview->SetHeroUpdate(first);
+  EXPECT_EQ((std::vector<int32_t>{-1, -1, 1, -1, -1}), StoredTeam());
+  lineUp->heroLoading = {};
+  preview->SetHeroUpdate(second);
+  EXPECT_EQ((std::vector<int32_t>{2, -1, 1, -1, -1}), StoredTeam());
+}
+
+// The window draws the preview through its camera behind the line-up: each team slot's plate
+// shows where the camera puts it, apart from the land between two slots.
+TEST_F(LineUpPreviewTest, TheWindowDrawsThePreviewsPlatesBehindTheLineUp) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  Heroes({Hero(1, "Costume_A", 3, 4)});
+  Team({1, -1, -1, -1, -1});
+  ASSERT_NE(nullptr, Open());
+  InGamePrepare* preview = InGamePrepare::Instance();
+  ASSERT_NE(nullptr, preview);
+  for (int i = 0; i < 5; ++i) {
+    window->PumpEvents(host.engine());
+    host.Step(0.01);
+    window->DrawFrame();
+  }
+  testsupport::TempDir temp;
+  const std::filesystem::path file = temp.path() / "line-up.png";
+  ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  ASSERT_NE(nullptr, loaded);
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  auto pixel = [&](const base::Vector3& world) {
+    const base::Vector3 at = engine::WorldToScreenPoint(*preview->camera, world);
+    const int px = static_cast<int>(at.x * static_cast<float>(picture->w) / engine::Screen::width());
+    const int py =
+        picture->h - 1 - static_cast<int>(at.y * static_cast<float>(picture->h) / engine::Screen::height());
+    EXPECT_TRUE(px >= 0 && px < picture->w && py >= 0 && py < picture->h) << px << ", " << py;
+    const auto* p = static_cast<const uint8_t*>(picture->pixels) +
+                    std::clamp(py, 0, picture->h - 1) * picture->pitch +
+                    std::clamp(px, 0, picture->w - 1) * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  for (int32_t i = 0; i < 4; ++i) {
+    const base::Vector3 plate = preview->HeroGradeBG[static_cast<size_t>(i)]->transform()->position();
+    const base::Vector3 between = plate + base::Vector3(1.5f, 0, 0);
+    EXPECT_NE(pixel(plate), pixel(between)) << "slot " << i;
+  }
+  SDL_FreeSurface(picture);
 }
 
 }  // namespace lineuptest
