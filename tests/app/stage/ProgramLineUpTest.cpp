@@ -20,6 +20,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/UiDriver.h"
+#include "net/SignalRLoadingUI.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
@@ -101,7 +102,7 @@ class ProgramLineUp : public ::testing::Test {
 TEST_F(ProgramLineUp, TheCardsStartShowsTheLineUpOverItsPreviewAndClosingReturnsToTheLobby) {
   bool lineUpShown = false, previewOn = false, lobbyOff = false, modelIn = false, modelGone = true,
        modelBack = false, closedToLobby = false, previewOffAfterClose = false, backToLobby = false,
-       previewOffAfterBack = false, barRefreshed = false;
+       previewOffAfterBack = false, barRefreshed = false, modelLoaded = false;
   std::string cost, energy, level;
   std::vector<int32_t> afterOut, afterIn;
   app::ProgramHooks hooks;
@@ -131,6 +132,9 @@ TEST_F(ProgramLineUp, TheCardsStartShowsTheLineUpOverItsPreviewAndClosingReturns
     level = lineUp->text_heroLevel[0]->text;
     modelIn = preview->HeroModelPosition[0]->childCount() == 1;
 
+    // The starting hero's model is in once its slot's loading mark is off; until then its slot
+    // takes no toggles.
+    modelLoaded = Frames(engine, [&] { return !lineUp->heroLoading[0]; });
     ASSERT_FALSE(lineUp->heroDataList.empty());
     const std::string starter = lineUp->heroDataList.front()->Key.str();
     Frames(
@@ -161,9 +165,15 @@ TEST_F(ProgramLineUp, TheCardsStartShowsTheLineUpOverItsPreviewAndClosingReturns
     barRefreshed = lobby->ui_Top->Text_Energy && lobby->ui_Top->Text_Energy->text == "60";
 
     StageLineUpLink::Current().SetViewAsync(1, 1, nullptr).Forget();
-    ASSERT_TRUE(Frames(engine, [] { return LineUp() != nullptr; }));
+    ASSERT_TRUE(Frames(engine, [] {
+      InGamePrepare* shown = InGamePrepare::Instance();
+      return LineUp() && shown && shown->initialized && !LineUp()->heroLoading[0];
+    }));
     Core* core = Core::Instance();
     ASSERT_TRUE(core && core->backKeyManager);
+    // The back key waits for the server's answers in flight, as a player's press would.
+    const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(core->signalRLoadingUI.Get());
+    Frames(engine, [&] { return !overlay || !overlay->NowLoading(); });
     core->backKeyManager->BackKeyProcess();
     Frames(
         engine, [] { return false; }, 5);
@@ -178,6 +188,7 @@ TEST_F(ProgramLineUp, TheCardsStartShowsTheLineUpOverItsPreviewAndClosingReturns
   EXPECT_EQ("60", energy);
   EXPECT_EQ("Lv. 1", level);
   EXPECT_TRUE(modelIn);
+  EXPECT_TRUE(modelLoaded);
   EXPECT_EQ((std::vector<int32_t>{-1, -1, -1, -1, -1}), afterOut);
   EXPECT_TRUE(modelGone);
   EXPECT_EQ(5u, afterIn.size());
