@@ -74,9 +74,10 @@ class Monster;
 class Item_Hero;
 class UI_Level_Lock;
 
-// The team half of the preview behind the line-up: five slots of hero indexes (-1 empty), the
-// leader, the toggles from the hero list and the swaps by drag. It writes the team and its leader
-// to the user data store and reports plates and powers to the line-up while that is open.
+// The 3D preview behind the line-up: its camera over the stage's land, five team slots of hero
+// indexes (-1 empty) with their models and grade plates, the first floor's enemies, the leader,
+// the toggles from the hero list and the swaps by drag. It writes the team and its leader to the
+// user data store and reports plates and powers to the line-up while that is open.
 class InGamePrepare final : public engine::Component {
  public:
   static constexpr std::string_view Name = "InGamePrepare";
