@@ -331,6 +331,8 @@ void UI_PopUp_StageStartPrepare::Awake() {
 }
 
 void UI_PopUp_StageStartPrepare::OnEnable() {
+  // A showing after an entry takes presses again.
+  if (btn_StartButton) btn_StartButton->interactable = true;
   if (_key.empty()) return;
   UpdateEnergyView();
 }
@@ -376,6 +378,7 @@ engine::Task<void> UI_PopUp_StageStartPrepare::SetViewAsync(int32_t chapter, int
   SetHeroListView(true);
   UpdateLeader_Hero();
   if (preview) preview->SetHeroViewAsync().Forget();
+  SetX2SpeedViewAsync().Forget();
   co_return;
 }
 
