@@ -169,6 +169,7 @@ TEST_F(ProgramLobby, TheLineUpsStartEntersAndBuildsTheWorldInSixteenStepsAndTheR
     stagecard::Reset();
     lobby->OnStartButtonClicked(true, 1, 1).Forget();
     ASSERT_TRUE(Frames(engine, [] { return stagecard::StartedFromLineUp(); }));
+    ASSERT_TRUE(Frames(engine, [] { return stagecard::CurrentEntry().answers > 0; }));
     afterLater = Frames(
         engine, [&] { return !lobby->IsRoadRunning(); },
         [&] { canvasInLaterRoad = canvasInLaterRoad || lobby->canvasTr->gameObject()->activeSelf(); });
