@@ -348,6 +348,8 @@ engine::Task<void> UI_PopUp_StageStartPrepare::SetViewAsync(int32_t chapter, int
     if (AppEventLink* events = AppEventLink::Instance())
       events->LogEvent_UserFlow_Beginning(steps[static_cast<size_t>(stage - 1)]);
   }
+  // The double-speed button waits for the triple-speed check at the end of the set-up.
+  if (x2speed_button) x2speed_button->SetActive(false);
   _onComplete = std::move(onComplete);
   _chapter = chapter;
   _stage = stage;
