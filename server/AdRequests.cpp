@@ -140,6 +140,18 @@ void RegisterAdRequests(GameRequests& requests, std::shared_ptr<AdLedger> ledger
     }
     return ProtocolAnswer::Ok(Json{{"data", std::move(data)}});
   });
+  requests.SetProtocolHandler(AdProtocol::Show, [ledger](RequestContext& c) {
+    const auto asked = c.body.find("adKey");
+    if (asked == c.body.end() || !asked->is_string()) return ProtocolAnswer::Refuse("adKey is no text");
+    const std::string& key = asked->get_ref<const std::string&>();
+    if (key.size() > AdLedger::MaxKeyLength || !ledger->LimitsOf(key))
+      return ProtocolAnswer::Refuse("no ad limits for " + key.substr(0, AdLedger::MaxKeyLength));
+    AdLedger::Counters counters;
+    const bool counted = ledger->CountView(c.store, *c.accountId, key, c.nowTicks, &counters);
+    Json record = CountersJson(false, counters);
+    record.erase("canShowAds");
+    return ProtocolAnswer::Ok(Json{{"isSuccess", counted}, {"data", std::move(record)}});
+  });
 }
 
 }  // namespace halvane::server

@@ -36,6 +36,7 @@
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
+#include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/stage/Data_InGameResult.h"
@@ -274,30 +275,35 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
                      EnumToString(difficulty),
                      stageType == StageType::Temple ? std::string(", a temple floor") : std::string()));
 
-  // The entry (the line-up's start) with the saved team.
-  auto request = RequestBase::GetRequest<REQ_InGame_EnterStage_v2>();
-  request.chapter = chapter;
-  request.stage = stage;
-  request.SelectedHeroTeam = store.GetSelectedHeroTeam();
-  request.CurrentHeroTeam = store.GetCurrentHeroTeam();
+  // The entry goes through the line-up's own request with the saved team; the run's completion
+  // only notes the admission, and the run goes on into the stage below.
   std::string team;
-  for (int32_t index : request.CurrentHeroTeam) team += (team.empty() ? "" : ",") + std::to_string(index);
+  for (int32_t index : store.GetCurrentHeroTeam()) team += (team.empty() ? "" : ",") + std::to_string(index);
   print("Team: [" + team + "]");
-  std::optional<NetworkDefine::ResponseCode> code;
-  std::optional<RES_InGame_EnterStage_v2> answer;
-  const std::optional<RequestRoot> root = RequestRoot::GetRequestRoot(request);
-  if (!root) {
+  UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
+  auto* lineUp = popUps ? popUps->ShowAndGet<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name, true)
+                        : nullptr;
+  if (!lineUp) {
     print("halvane: --test-stage: the entry request cannot be built");
     return TestStageRefused;
   }
-  engine::Task<void> entry = client->CallProtocolAsync<RES_InGame_EnterStage_v2>(
-      *root,
-      [&](NetworkDefine::ResponseCode c, std::optional<RES_InGame_EnterStage_v2> body) {
-        code = c;
-        answer = std::move(body);
-      },
-      NetworkDefine::LoadingType::Semi);
-  if (!waitFor([&] { return entry.IsCompleted(); }) || !code) {
+  const engine::Ref<UI_PopUp_StageStartPrepare> keptLineUp(lineUp);
+  std::optional<NetworkDefine::ResponseCode> code;
+  std::optional<RES_InGame_EnterStage_v2> answer;
+  bool admitted = false;
+  lineUp->onEnterAnswered = [&](NetworkDefine::ResponseCode c, const std::optional<RES_InGame_EnterStage_v2>& body) {
+    code = c;
+    answer = body;
+  };
+  lineUp->SetEntry(chapter, stage, [&admitted] { admitted = true; });
+  engine::Task<void> entry = lineUp->CheckCanEnter_ChapterStage(chapter, stage);
+  const bool entryAnswered = waitFor([&] { return entry.IsCompleted(); });
+  // The answer is in: the screen keeps nothing that points into this run.
+  if (UI_PopUp_StageStartPrepare* still = keptLineUp.Get()) {
+    still->onEnterAnswered = nullptr;
+    still->SetEntry(chapter, stage, nullptr);
+  }
+  if (!entryAnswered || !code) {
     print("Entry: refused (no answer from the game server)");
     return TestStageRefused;
   }
@@ -305,18 +311,12 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     print("Entry: refused (" + std::string(EnumToString(*code)) + ")");
     return TestStageRefused;
   }
-  store.SetData("Item_ETC_Energy", base::Text(base::Format("{0}", answer->Item_ETC_Energy)));
-  store.SetData("LatestEnergyChargingTicks", answer->LatestEnergyChargingTicks);
-  if (!answer->isSuccess) {
+  if (!answer->isSuccess || !admitted) {
     print(base::Format("Entry: refused (energy {0} is short of the stage's cost)", answer->Item_ETC_Energy));
     return TestStageRefused;
   }
-  core->InGameDropData_Temp.clear();
   std::vector<std::string> dropIds;
-  for (const auto& [id, bytes] : answer->dropData) {
-    core->InGameDropData_Temp.insert_or_assign(id, bytes.value_or(std::vector<uint8_t>{}));
-    dropIds.push_back(id);
-  }
+  for (const auto& [id, bytes] : core->InGameDropData_Temp) dropIds.push_back(id);
   print(base::Format("Entry: admitted, energy {0}, {1} drop lists", answer->Item_ETC_Energy,
                      static_cast<int32_t>(dropIds.size())));
   for (const std::string& id : dropIds) {

@@ -67,6 +67,17 @@ class AdRequestsTest : public ::testing::Test {
     EXPECT_EQ(expectCode, answer.rCode) << answer.error.value_or("");
     return answer.json ? Json::parse(*answer.json)["data"] : Json();
   }
+  ResponseEnvelope Show(GameRequests& to, const Json& key) {
+    Json body = Header(user);
+    body["adKey"] = key;
+    RequestEnvelope e;
+    e.protocolType = AdProtocol::Show;
+    e.json = body.dump();
+    e.guid = "request-" + std::to_string(++sent);
+    const MethodResult result = to.Handle("c1", EncodeRequestEnvelope(e));
+    EXPECT_FALSE(result.error);
+    return DecodeResponseEnvelope(*result.value);
+  }
   bool CanShow(const char* key = Ability) { return Check(Json{key})[0]["canShowAds"].get<bool>(); }
   void View() {
     ASSERT_TRUE(
@@ -151,6 +162,63 @@ TEST_F(AdRequestsTest, ABodyThatIsNoListOfTextsIsRefused) {
   for (Json keys : {Json(Ability), Json{Ability, 3}, Json(nullptr), Json::object()}) Check(keys, 2);
   Json body = Header(user);
   EXPECT_EQ(2, Send(AdProtocol::CheckAvailable, body).rCode);
+}
+
+// A video about to be shown counts its view on the ledger the availability check reads; a used-up
+// tick counts nothing, and the counters are the store's, so they outlive the server.
+TEST_F(AdRequestsTest, AShownVideoCountsOneViewUntilTheTickIsUsedUp) {
+  const auto json = [](const ResponseEnvelope& e) { return Json::parse(e.json.value_or("{}")); };
+  const Json first = json(Show(requests, Ability));
+  EXPECT_TRUE(first["isSuccess"].get<bool>());
+  EXPECT_EQ((Json{{"AdLatestShowedTimeTicks", now}, {"AdShowedCount", 1}, {"AdDailyUseTickCount", 0}}),
+            first["data"]);
+  now += Minute;
+  EXPECT_TRUE(json(Show(requests, Ability))["isSuccess"].get<bool>());
+  now += Minute;
+  const Json used = json(Show(requests, Ability));
+  EXPECT_FALSE(used["isSuccess"].get<bool>());
+  EXPECT_EQ(2, used["data"]["AdShowedCount"].get<int>());
+  EXPECT_EQ(now - Minute, used["data"]["AdLatestShowedTimeTicks"].get<int64_t>()) << "nothing was counted";
+  EXPECT_FALSE(Check(Json{Ability})[0]["canShowAds"].get<bool>());
+  // Past the cool-down the next tick opens and counts afresh.
+  now += 31 * Minute;
+  const Json next = json(Show(requests, Ability));
+  EXPECT_TRUE(next["isSuccess"].get<bool>());
+  EXPECT_EQ(1, next["data"]["AdShowedCount"].get<int>());
+  EXPECT_EQ(1, next["data"]["AdDailyUseTickCount"].get<int>());
+  // Keys without three limits, and bodies without a text key, fail and store nothing.
+  for (const Json& bad : {Json("Game_Base_AD_TwoLimits"), Json("Game_Base_Unknown"), Json{Ability}, Json(7)})
+    EXPECT_EQ(2, Show(requests, bad).rCode) << bad.dump();
+  EXPECT_EQ(
+      1u, requests.WithStore([&](AccountStore& s) { return s.PlayerDataWithPrefix(user, "#ads:").size(); }));
+}
+
+TEST_F(AdRequestsTest, ShownViewsOutliveARestartOfTheServer) {
+  testsupport::TempDir data;
+  const std::string file = (data.path() / "ads.sqlite3").string();
+  int32_t account = 0;
+  {
+    GameRequests first(hub, [this] { return now; });
+    ASSERT_TRUE(first.Open(file));
+    RegisterBootRequests(first);
+    RegisterAdRequests(first, std::make_shared<AdLedger>(content.path()));
+    RequestEnvelope e;
+    e.protocolType = BootProtocol::AllInOne;
+    e.json = Header().dump();
+    e.guid = "boot-1";
+    account = Json::parse(*DecodeResponseEnvelope(*first.Handle("c1", EncodeRequestEnvelope(e)).value).json)
+                  ["login"]["UniqueID"]
+                      .get<int32_t>();
+    user = account;
+    EXPECT_TRUE(Json::parse(*Show(first, Ability).json)["isSuccess"].get<bool>());
+    EXPECT_TRUE(Json::parse(*Show(first, Ability).json)["isSuccess"].get<bool>());
+  }
+  GameRequests again(hub, [this] { return now; });
+  ASSERT_TRUE(again.Open(file));
+  RegisterAdRequests(again, std::make_shared<AdLedger>(content.path()));
+  const Json answer = Json::parse(*Show(again, Ability).json);
+  EXPECT_FALSE(answer["isSuccess"].get<bool>()) << "the tick's two views were used before the restart";
+  EXPECT_EQ(2, answer["data"]["AdShowedCount"].get<int>());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ui/framework/ChildParts.h"
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/heroes/HeroScreens.h"
+#include "ui/stage_start/StageEntryPopups.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 
@@ -84,6 +85,13 @@ void WireLineUp(engine::GameObject& root) {
   WireButton(&root, "Panel/Energy", [lineUp] { lineUp->OnHeartButtonClicked(); });
   lineUp->scroller = ChildPart<engine::RecyclingScroller>(root, "Panel/HeroList");
   if (lineUp->scroller) lineUp->scroller->SetDelegate(lineUp);
+  lineUp->btn_StartButton = ChildPart<engine::Button>(root, "Panel/Button_Start");
+  lineUp->x2speed_button = Child(root, "Panel/Button_X2Speed");
+  lineUp->x2speed_enabled = Child(root, "Panel/Button_X2Speed/Enabled");
+  lineUp->x2speed_disabled = Child(root, "Panel/Button_X2Speed/Disabled");
+  lineUp->x2speed_text = ChildPart<engine::TextMeshText>(root, "Panel/Button_X2Speed/Text");
+  WireButton(&root, "Panel/Button_Start", [lineUp] { lineUp->OnStartButtonClicked(); });
+  WireButton(&root, "Panel/Button_X2Speed", [lineUp] { lineUp->OnX2SpeedButtonClicked(); });
   WireButton(&root, "Panel/Button_Close", [lineUp] { lineUp->OnCloseButtonClicked(); });
   WireButton(&root, "Panel/Button_Energy", [lineUp] { lineUp->OnEnergyButtonClicked(); });
   WireButton(&root, "Panel/Button_PowerUp", [lineUp] { lineUp->OnPowerUpButtonClicked(); });
@@ -92,9 +100,44 @@ void WireLineUp(engine::GameObject& root) {
   WireButton(&root, "Panel/Btn_Sort_Level", [lineUp] { lineUp->OnSortButtonClicked(1); });
 }
 
+void InstallEntryPopUps() {
+  using Power = UI_PopUp_StageStartPrepare_PowerWarning;
+  Extend(Power::Name, [](engine::GameObject& root) {
+    auto* popup = root.AddComponent<Power>();
+    popup->text_heroPower = ChildPart<engine::TextMeshText>(root, "Panel/Text_HeroPower");
+    popup->text_enemyPower = ChildPart<engine::TextMeshText>(root, "Panel/Text_EnemyPower");
+    WireButton(&root, "Panel/Button_Start", [popup] { popup->OnStartButtonClicked(); });
+    WireButton(&root, "Panel/Button_Close", [popup] { popup->OnCloseButtonClicked(); });
+    WireButton(&root, "Panel/Button_LevelUp", [popup] { popup->OnLevelUpButtonClicked(); });
+  });
+  // Its back key closes it through its own operation, so the line-up's start takes presses again.
+  BackKeyManager::RegisterOperation(std::string(Power::Name), "OnCloseButtonClicked", [](engine::GameObject& popup) {
+    if (auto* warning = popup.GetComponent<Power>()) warning->OnCloseButtonClicked();
+  });
+  using Inventory = UI_PopUp_StageStart_InventoryWarning;
+  Extend(Inventory::Name, [](engine::GameObject& root) {
+    auto* popup = root.AddComponent<Inventory>();
+    WireButton(&root, "Panel/Button_Sell", [popup] { popup->OnSellButtonClicked(); });
+    WireButton(&root, "Panel/Button_Close", [popup] { popup->OnCloseButtonClicked(); });
+  });
+  using MainHero = UI_PopUp_StageStart_MainHeroWarning;
+  Extend(MainHero::Name, [](engine::GameObject& root) {
+    auto* popup = root.AddComponent<MainHero>();
+    WireButton(&root, "Panel/Button_Close", [popup] { popup->OnCloseButtonClicked(); });
+  });
+  using X2 = UI_PopUp_StageStart_GetX2Speed;
+  Extend(X2::Name, [](engine::GameObject& root) {
+    auto* popup = root.AddComponent<X2>();
+    popup->text = ChildPart<engine::TextMeshText>(root, "Panel/Text");
+    WireButton(&root, "Panel/Button_Confirm", [popup] { popup->OnButtonClicked_Confirm(); });
+    WireButton(&root, "Panel/Button_Close", [popup] { popup->OnButtonClicked_Close(); });
+  });
+}
+
 }  // namespace
 
 void InstallStageStartScreens() {
+  InstallEntryPopUps();
   StageLineUpLink::registered = &StageLineUpHandOver::Instance();
   Extend(UI_PopUp_StageStartPrepare::Name, WireLineUp);
   BackKeyManager::RegisterOperation(std::string(UI_PopUp_StageStartPrepare::Name), "OnCloseButtonClicked",

@@ -338,6 +338,8 @@ void UI_PopUp_StageStartPrepare::Awake() {
 }
 
 void UI_PopUp_StageStartPrepare::OnEnable() {
+  // A showing after an entry takes presses again.
+  if (btn_StartButton) btn_StartButton->interactable = true;
   if (_key.empty()) return;
   UpdateEnergyView();
 }
@@ -353,6 +355,8 @@ engine::Task<void> UI_PopUp_StageStartPrepare::SetViewAsync(int32_t chapter, int
     if (AppEventLink* events = AppEventLink::Instance())
       events->LogEvent_UserFlow_Beginning(steps[static_cast<size_t>(stage - 1)]);
   }
+  // The double-speed button waits for the triple-speed check at the end of the set-up.
+  if (x2speed_button) x2speed_button->SetActive(false);
   _onComplete = std::move(onComplete);
   _chapter = chapter;
   _stage = stage;
@@ -388,6 +392,7 @@ engine::Task<void> UI_PopUp_StageStartPrepare::SetViewAsync(int32_t chapter, int
   SetHeroListView(true);
   UpdateLeader_Hero();
   if (preview) preview->SetHeroViewAsync().Forget();
+  SetX2SpeedViewAsync().Forget();
   co_return;
 }
 

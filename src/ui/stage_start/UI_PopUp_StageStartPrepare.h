@@ -13,6 +13,8 @@
 #include "base/Vector3.h"
 #include "data/balance/MSP_HeroData.h"
 #include "data/balance/MapToolSchemas.h"
+#include "net/NetworkDefine.h"
+#include "net/ProtocolBodies.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -22,6 +24,7 @@
 #include "engine/Transform.h"
 #include "engine/camera/Camera.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RecyclingScroller.h"
 #include "engine/ui/TextMeshText.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
@@ -203,6 +206,37 @@ class UI_PopUp_StageStartPrepare final : public engine::Component,
   void OnPowerUpButtonClicked();
   void OnCloseButtonClicked();
 
+  // The start: energy, loading models, an empty team and the power check on the press, then the
+  // stage package, the inventory room and the enter request in a task of their own.
+  void OnStartButtonClicked();
+  engine::Task<void> StartSequenceAsync();
+  // Sends the enter request with the stored team and applies the server's answer; ends once it
+  // has been answered.
+  engine::Task<void> CheckCanEnter_ChapterStage(int32_t chapter, int32_t stage);
+  void OnEnterStageAnswer(NetworkDefine::ResponseCode code, const std::optional<RES_InGame_EnterStage_v2>& body,
+                          const std::vector<int32_t>& sentTeam);
+  // The completion of a line-up opened without one: the stage as the Normal position, then in.
+  static std::function<void()> DefaultCompletion(int32_t chapter, int32_t stage);
+  // An attempt ended: the button takes presses again and the forced overlay goes.
+  void EndStartAttempt();
+  // Told of every answer to the enter request (the program's stage run reports it).
+  std::function<void(NetworkDefine::ResponseCode, const std::optional<RES_InGame_EnterStage_v2>&)>
+      onEnterAnswered;
+  // The stage an entry is for and its completion, without drawing the screen (the program's
+  // stage run enters through here).
+  void SetEntry(int32_t chapter, int32_t stage, std::function<void()> onComplete);
+  int32_t chapter() const { return _chapter; }
+  int32_t stage() const { return _stage; }
+
+  // The double-speed window bought with a rewarded video.
+  engine::Task<void> SetX2SpeedViewAsync();
+  void SetX2SpeedView();
+  void OnX2SpeedButtonClicked();
+  static constexpr const char* X2SpeedAdKey = "Game_Base_AD_Movie_2xSpeedInGamePlay";
+  // The window's end (none when it never opened) and whether it is open at `now`.
+  static base::DateTime X2SpeedEnd();
+  static bool X2SpeedOpen(base::DateTime now);
+
   const UI_PopUp_Heroes::ScrollCellData* GetRowData(int32_t dataIndex) override;
   int32_t GetNumberOfCells(engine::RecyclingScroller& scroller) override;
   float GetCellViewSize(engine::RecyclingScroller& scroller, int32_t dataIndex) override;
@@ -220,6 +254,10 @@ class UI_PopUp_StageStartPrepare final : public engine::Component,
   std::vector<engine::Ref<engine::GameObject>> obj_heroInfo_parent, obj_monsterInfo;
   std::vector<engine::Ref<engine::TextMeshText>> text_monsterLevel;
   engine::Ref<engine::RecyclingScroller> scroller;
+  engine::Ref<engine::Button> btn_StartButton;
+  engine::Ref<engine::GameObject> x2speed_button, x2speed_enabled, x2speed_disabled;
+  engine::Ref<engine::TextMeshText> x2speed_text;
+  engine::Subscription x2speedTimer;
 
   std::array<float, 5> heroPowers{}, enemyPowers{};
   HeroSortType _sortType = HeroSortType::Level;

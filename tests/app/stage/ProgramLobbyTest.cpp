@@ -16,6 +16,7 @@
 #include "core/AppSwitch.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
+#include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -110,10 +111,15 @@ bool Active(const engine::Component* component) {
   return component && component->gameObject() && component->gameObject()->activeInHierarchy();
 }
 
-TEST_F(ProgramLobby, TheCardsStartBuildsTheWorldInSixteenStepsAndTheReturnAndALaterStartReuseIt) {
+TEST_F(ProgramLobby, TheLineUpsStartEntersAndBuildsTheWorldInSixteenStepsAndTheReturnAndALaterStartReuseIt) {
   bool lobbyShownAfterBoot = false, realBootLink = false, canvasInLaterRoad = false;
   std::string startLabel;
-  std::vector<std::string> cardCalls, labels, laterLabels;
+  std::vector<std::string> labels, laterLabels, dropLists;
+  stagecard::Entry entry;
+  std::string storedEnergy;
+  std::vector<int32_t> sentTeam;
+  std::pair<int32_t, int32_t> storedPosition;
+  bool cardOpenAfterEntry = true, lineUpOpenAfterEntry = true, roadRunningAfterEntry = false;
   bool afterFirst = false, inGameAfterFirst = false, canvasAfterFirst = true, backShown = false,
        inGameOffAfterReturn = false, afterLater = false, inGameAfterLater = false, lobbyOffAfterLater = false;
   int32_t barAtEnd = -1;
@@ -128,11 +134,24 @@ TEST_F(ProgramLobby, TheCardsStartBuildsTheWorldInSixteenStepsAndTheReturnAndALa
       if (auto* text = label->GetComponent<engine::TextMeshText>()) startLabel = text->text;
     lobby->onStep = [&](int32_t, std::string_view label) { labels.emplace_back(label); };
 
-    StageLineUpStandIn& card = stagecard::LineUp();
+    // The card's start, then the line-up's: the guards pass and the entry goes to the server.
     lobby->OnStartButtonClicked(true, 1, 1).Forget();
-    ASSERT_TRUE(Frames(engine, [] { return stagecard::StartedFromCard(); }));
-    cardCalls = card.Calls();
-    ASSERT_TRUE(card.Start());
+    ASSERT_TRUE(Frames(engine, [] { return stagecard::StartedFromLineUp(); }));
+    Core* core = Core::Instance();
+    UserSecureDataManager* store = core ? core->userSecureDataManager.Get() : nullptr;
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(Frames(engine, [] { return stagecard::CurrentEntry().answers > 0; }));
+    entry = stagecard::CurrentEntry();
+    storedEnergy = store->GetData("Item_ETC_Energy").str();
+    sentTeam = store->GetCurrentHeroTeam();
+    for (const auto& [id, bytes] : core->InGameDropData_Temp) dropLists.push_back(id);
+    cardOpenAfterEntry = stagecard::ShownCard() != nullptr;
+    lineUpOpenAfterEntry = stagecard::ShownLineUp() != nullptr;
+    roadRunningAfterEntry = lobby->IsRoadRunning();
+    {
+      const GameDefine::DifficultyType d = store->GetStageDifficulty(GameDefine::StageType::Normal);
+      storedPosition = {store->GetChapterLevel(d), store->GetStageLevel(d)};
+    }
     afterFirst = Frames(engine, [&] {
       InGame* game = InGame::Instance();
       return !lobby->IsRoadRunning() && game && game->isInitialized && !Active(lobby);
@@ -147,9 +166,10 @@ TEST_F(ProgramLobby, TheCardsStartBuildsTheWorldInSixteenStepsAndTheReturnAndALa
     inGameOffAfterReturn = !Active(InGame::Instance());
 
     lobby->onStep = [&](int32_t, std::string_view label) { laterLabels.emplace_back(label); };
+    stagecard::Reset();
     lobby->OnStartButtonClicked(true, 1, 1).Forget();
-    ASSERT_TRUE(Frames(engine, [] { return stagecard::StartedFromCard(); }));
-    ASSERT_TRUE(card.Start());
+    ASSERT_TRUE(Frames(engine, [] { return stagecard::StartedFromLineUp(); }));
+    ASSERT_TRUE(Frames(engine, [] { return stagecard::CurrentEntry().answers > 0; }));
     afterLater = Frames(
         engine, [&] { return !lobby->IsRoadRunning(); },
         [&] { canvasInLaterRoad = canvasInLaterRoad || lobby->canvasTr->gameObject()->activeSelf(); });
@@ -160,7 +180,21 @@ TEST_F(ProgramLobby, TheCardsStartBuildsTheWorldInSixteenStepsAndTheReturnAndALa
   EXPECT_TRUE(lobbyShownAfterBoot);
   EXPECT_TRUE(realBootLink);
   EXPECT_EQ("Start", startLabel);
-  EXPECT_EQ((std::vector<std::string>{"stageLineUp.SetViewAsync(1, 1)"}), cardCalls);
+  // The line-up of stage 1-1 sent the entry once with the saved team and kept the answer: the
+  // energy after the cost, the drop lists, both screens closed and the lobby's road started.
+  EXPECT_EQ("Chapter1_Stage1", entry.lineUpKey);
+  EXPECT_EQ(1, entry.answers);
+  ASSERT_TRUE(entry.answer && entry.answer->isSuccess);
+  EXPECT_EQ((std::vector<int32_t>{0, -1, -1, -1, -1}), sentTeam);
+  EXPECT_EQ("55", storedEnergy);
+  std::vector<std::string> answered;
+  for (const auto& [id, bytes] : entry.answer->dropData) answered.push_back(id);
+  EXPECT_FALSE(dropLists.empty());
+  EXPECT_EQ(answered, dropLists);
+  EXPECT_FALSE(cardOpenAfterEntry);
+  EXPECT_FALSE(lineUpOpenAfterEntry);
+  EXPECT_TRUE(roadRunningAfterEntry);
+  EXPECT_EQ((std::pair<int32_t, int32_t>{1, 1}), storedPosition);
   EXPECT_TRUE(afterFirst);
   EXPECT_EQ(FirstEntrySteps, WithoutEndTime(labels));
   EXPECT_TRUE(inGameAfterFirst);

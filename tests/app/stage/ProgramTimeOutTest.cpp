@@ -162,35 +162,14 @@ class ProgramTimeOut : public ::testing::Test {
   static bool EnterFromLobby(engine::Engine& engine) {
     MainMenu* lobby = MainMenu::Instance();
     if (!lobby) return false;
-    StageLineUpStandIn& card = stagecard::LineUp();
+    stagecard::Reset();
+    // The card's start, then the line-up's: its entry opens the stage on the server (the
+    // result report claims that entry) and its completion starts the road.
     lobby->OnStartButtonClicked(true, 1, 1).Forget();
-    if (!Frames(engine, [] { return stagecard::StartedFromCard(); })) return false;
-    // The line-up's start opens the stage entry on the server (the line-up is still a
-    // stand-in here): the result report claims that entry.
-    Core* core = Core::Instance();
-    auto* client = core ? dynamic_cast<SignalRManager*>(core->signalRManager.Get()) : nullptr;
-    if (!client || !core->userSecureDataManager) return false;
-    UserSecureDataManager& store = *core->userSecureDataManager;
-    auto request = RequestBase::GetRequest<REQ_InGame_EnterStage_v2>();
-    request.chapter = 1;
-    request.stage = 1;
-    request.SelectedHeroTeam = store.GetSelectedHeroTeam();
-    request.CurrentHeroTeam = store.GetCurrentHeroTeam();
-    const std::optional<RequestRoot> root = RequestRoot::GetRequestRoot(request);
-    if (!root) return false;
-    bool admitted = false;
-    engine::Task<void> entry = client->CallProtocolAsync<RES_InGame_EnterStage_v2>(
-        *root,
-        [&](NetworkDefine::ResponseCode code, std::optional<RES_InGame_EnterStage_v2> answer) {
-          admitted = code == NetworkDefine::ResponseCode::Success && answer && answer->isSuccess;
-          if (!admitted) return;
-          core->InGameDropData_Temp.clear();
-          for (const auto& [id, bytes] : answer->dropData)
-            core->InGameDropData_Temp.insert_or_assign(id, bytes.value_or(std::vector<uint8_t>{}));
-        },
-        NetworkDefine::LoadingType::Semi);
-    if (!Frames(engine, [&] { return entry.IsCompleted(); }) || !admitted) return false;
-    if (!card.Start()) return false;
+    if (!Frames(engine, [] { return stagecard::StartedFromLineUp(); })) return false;
+    if (!Frames(engine, [] { return stagecard::CurrentEntry().answers > 0; })) return false;
+    const auto& answer = stagecard::CurrentEntry().answer;
+    if (!answer || !answer->isSuccess) return false;
     return Frames(engine, [&] {
       InGame* game = InGame::Instance();
       return !lobby->IsRoadRunning() && game && game->isInitialized;

@@ -1,14 +1,17 @@
 #pragma once
 
-#include "core/hub/Core.h"
-#include "ui/stage_start/UI_PopUp_StageStart.h"
+#include <optional>
+#include <string>
 
-// The stage card as a player works it in the running program: once the card is on show with
-// its stage package in, its start hands the lobby's completion to the line-up. The line-up's own
-// start (its guards and the enter request) is not built yet, so the program's tests put the
-// line-up's recording stand-in in its place and run the completion as that start would.
+#include "core/hub/Core.h"
+#include "engine/ui/UiDriver.h"
+#include "ui/stage_start/UI_PopUp_StageStart.h"
+#include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
+
+// The stage card and the line-up as a player works them in the running program.
 namespace halvane::stagecard {
 
+// The line-up's recording stand-in, for the tests that only watch the card's hand-over.
 inline StageLineUpStandIn& LineUp() { return StageLineUpStandIn::Instance(); }
 
 // The card on show; none while it is not.
@@ -19,7 +22,15 @@ inline UI_PopUp_StageStart* ShownCard() {
   return popUps->Get<UI_PopUp_StageStart>(UI_PopUp_StageStart::Name);
 }
 
-// Taps the card's start once it is ready; true once the line-up holds the completion.
+// The line-up on show; none while it is not.
+inline UI_PopUp_StageStartPrepare* ShownLineUp() {
+  Core* core = Core::Instance();
+  UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
+  return popUps ? popUps->Get<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name) : nullptr;
+}
+
+// Taps the card's start once it is ready, with the stand-in in the line-up's place; true once the
+// stand-in holds the completion.
 inline bool StartedFromCard() {
   if (LineUp().completion) return true;
   StageLineUpLink::registered = &LineUp();
@@ -28,9 +39,57 @@ inline bool StartedFromCard() {
   return LineUp().completion != nullptr;
 }
 
+// The real road: the card's start once it is ready, then the line-up's "Button_Start" once the
+// line-up is on show and takes the tap (the network overlay may hold it a few frames).
+struct Entry {
+  bool cardTapped = false;
+  bool startTapped = false;
+  std::string lineUpKey;  // the stage the line-up was set up for
+  int answers = 0;        // answers to the enter request
+  std::optional<RES_InGame_EnterStage_v2> answer;
+};
+inline Entry& CurrentEntry() {
+  static Entry entry;
+  return entry;
+}
+
+inline std::string PathOf(engine::Transform* node) {
+  std::string path;
+  for (engine::Transform* t = node; t; t = t->parent())
+    path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
+  return path;
+}
+
+// One step of the road; true once the line-up's start was tapped.
+inline bool StartedFromLineUp() {
+  Entry& entry = CurrentEntry();
+  if (entry.startTapped) return true;
+  StageLineUpLink::registered = &StageLineUpHandOver::Instance();
+  if (UI_PopUp_StageStartPrepare* lineUp = ShownLineUp(); lineUp && !lineUp->key().empty()) {
+    lineUp->onEnterAnswered = [](NetworkDefine::ResponseCode,
+                                 const std::optional<RES_InGame_EnterStage_v2>& body) {
+      ++CurrentEntry().answers;
+      CurrentEntry().answer = body;
+    };
+    if (engine::UiDriver().Tap(PathOf(lineUp->transform()) + "/Panel/Button_Start")) {
+      entry.lineUpKey = lineUp->key();
+      entry.startTapped = true;
+    }
+    return entry.startTapped;
+  }
+  UI_PopUp_StageStart* card = ShownCard();
+  if (!entry.cardTapped && card && card->GetBalanceData()) {
+    card->OnStartButtonClicked_();
+    entry.cardTapped = true;
+  }
+  return false;
+}
+
 inline void Reset() {
   LineUp().ClearCalls();
   LineUp().completion = nullptr;
+  CurrentEntry() = Entry{};
+  StageLineUpLink::registered = &StageLineUpHandOver::Instance();
 }
 
 }  // namespace halvane::stagecard
