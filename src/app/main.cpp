@@ -77,7 +77,9 @@
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenuReturn.h"
 #include "ui/shop/ShopScreens.h"
+#include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
+#include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 #include "ui/rewards/notice/UI_PopUp_GMMessage.h"
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
 #include "world/maps/StageMap.h"
@@ -551,6 +553,24 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallShopScreens();
   // The stage card the lobby's road opens, and the shared hero cells (the temple card's too).
   InstallStageStartScreens();
+  // A hero detail closed over the line-up: the line-up's team preview and list show the heroes
+  // as they are now.
+  UI_PopUp_Heroes_HeroDescription::refreshLineUp = [] {
+    Core* core = Core::Instance();
+    UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
+    auto* lineUp =
+        popUps ? popUps->Get<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name) : nullptr;
+    if (!lineUp) return;
+    lineUp->heroDataList.clear();
+    for (const auto& [index, hero] : core->HeroesDataSet())
+      if (hero) lineUp->heroDataList.push_back(hero);
+    lineUp->SetHeroListView(true);
+    lineUp->UpdateLeader_Hero();
+    if (InGamePrepare* preview = InGamePrepare::Instance()) {
+      preview->RefreshHeroView();
+      preview->SetHeroViewAsync().Forget();
+    }
+  };
   // The operators' notice list answers the hub's notice cache and the lobby's daily test.
   InstallNoticeScreens();
   // The questionnaire answers the hub's survey offer.
