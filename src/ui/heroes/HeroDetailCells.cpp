@@ -18,11 +18,11 @@ namespace halvane {
 
 namespace {
 
-void SetShown(engine::GameObject* object, bool on) {
+void ShowCellPart(engine::GameObject* object, bool on) {
   if (object && object->activeSelf() != on) object->SetActive(on);
 }
 
-std::string IconSprite(const std::string& path) {
+std::string CellIconSprite(const std::string& path) {
   if (const GameUtils::SpritePtr sprite = GameUtils::GetIcon(path)) return sprite->path;
   return path;  // no picture in the content: the path names the sprite
 }
@@ -32,7 +32,7 @@ std::string IconSprite(const std::string& path) {
 // ---- Item_Stats ----
 
 void Item_Stats::SetView(std::string_view title, std::string_view description, bool isBlindPanel) {
-  SetShown(_blind_panel.Get(), isBlindPanel);
+  ShowCellPart(_blind_panel.Get(), isBlindPanel);
   UiText::SetLocalizeText(_text_title.Get(), title);
   UiText::SetLocalizeText(_text_description.Get(), description);
 }
@@ -101,8 +101,8 @@ engine::RecyclingCellView* UI_Popup_CharacterStatus::GetCellView(engine::Recycli
 // ---- Item_Heroes_DetailDescription ----
 
 void Item_Heroes_DetailDescription::SetView(float pos_x, float pos_y, std::string_view key, TextArgs args) {
-  SetShown(Panel_Description.Get(), true);
-  SetShown(Panel_ElementalDescription.Get(), false);
+  ShowCellPart(Panel_Description.Get(), true);
+  ShowCellPart(Panel_ElementalDescription.Get(), false);
   if (engine::GameObject* panel = Panel_Description.Get()) panel->transform()->SetPosition({pos_x, pos_y, 0});
   UiText::I2Format(Text_Description.Get(), key, args);
 }
@@ -112,7 +112,7 @@ void Item_Heroes_DetailDescription::SetView_Elemental(const MSP_Costume& costume
   HideElementalArrows();
   elementalType = costume.Elemental;
   if (engine::Image* icon = Img_Elemental.Get()) {
-    icon->sprite = IconSprite("Icons/Items/" + costume.Icon_Hero_Element.str());
+    icon->sprite = CellIconSprite("Icons/Items/" + costume.Icon_Hero_Element.str());
     if (elementalType >= 0 && static_cast<size_t>(elementalType) < posList.size()) {
       const base::Vector2& at = posList[static_cast<size_t>(elementalType)];
       icon->transform()->SetLocalPosition({at.x, at.y, 0});
@@ -120,9 +120,9 @@ void Item_Heroes_DetailDescription::SetView_Elemental(const MSP_Costume& costume
   }
   if (elementalType >= 0 && static_cast<size_t>(elementalType) < Img_ElementalArrows.size())
     if (engine::Image* arrow = Img_ElementalArrows[static_cast<size_t>(elementalType)].Get())
-      SetShown(arrow->gameObject(), true);
-  SetShown(Panel_Description.Get(), false);
-  SetShown(Panel_ElementalDescription.Get(), true);
+      ShowCellPart(arrow->gameObject(), true);
+  ShowCellPart(Panel_Description.Get(), false);
+  ShowCellPart(Panel_ElementalDescription.Get(), true);
   if (engine::GameObject* panel = Panel_ElementalDescription.Get())
     panel->transform()->SetPosition({pos_x, pos_y, 0});
   UiText::I2Format(Text_ElementalDescription.Get(), key, args);
@@ -130,7 +130,7 @@ void Item_Heroes_DetailDescription::SetView_Elemental(const MSP_Costume& costume
 
 void Item_Heroes_DetailDescription::HideElementalArrows() {
   for (const auto& arrow : Img_ElementalArrows)
-    if (engine::Image* image = arrow.Get()) SetShown(image->gameObject(), false);
+    if (engine::Image* image = arrow.Get()) ShowCellPart(image->gameObject(), false);
 }
 
 // ---- Item_Skill ----
@@ -138,16 +138,16 @@ void Item_Heroes_DetailDescription::HideElementalArrows() {
 void Item_Skill::SetView(const RecordPtr<MSP_Hero_Skill>& data, bool isSelected) {
   if (!data) return;
   _data = data;
-  SetShown(obj_skillSelect.Get(), isSelected);
-  if (engine::Image* icon = image_skillIcon.Get()) icon->sprite = IconSprite(data->Icon.str());
-  SetShown(fx_skillNew.Get(), false);
+  ShowCellPart(obj_skillSelect.Get(), isSelected);
+  if (engine::Image* icon = image_skillIcon.Get()) icon->sprite = CellIconSprite(data->Icon.str());
+  ShowCellPart(fx_skillNew.Get(), false);
 }
 
 void Item_Skill::UpdateViewType(ViewType viewType) {
-  SetShown(fx_skillNew.Get(), viewType == ViewType::NewCostume);
-  SetShown(obj_skillLock.Get(), false);
+  ShowCellPart(fx_skillNew.Get(), viewType == ViewType::NewCostume);
+  ShowCellPart(obj_skillLock.Get(), false);
 }
 
-void Item_Skill::SetLock(bool OnOff) { SetShown(obj_skillLock.Get(), OnOff); }
+void Item_Skill::SetLock(bool OnOff) { ShowCellPart(obj_skillLock.Get(), OnOff); }
 
 }  // namespace halvane

@@ -142,8 +142,8 @@ void WireHeroDetail(engine::GameObject& root) {
   detail->image_Grade = ChildPart<engine::Image>(root, top + "Img_Grade");
   detail->text_LevelTop = ChildPart<engine::TextMeshText>(root, top + "Text_LevelTop");
   detail->text_Status = ChildPart<engine::TextMeshText>(root, top + "Power/Text_Status");
-  detail->image_Hero_Scale = Child(root, top + "Img_Hero_Scale");
-  detail->image_Hero = ChildPart<engine::Image>(root, top + "Img_Hero_Scale/Img_Hero");
+  detail->image_Hero_Scale = Child(root, top + "Hero_Area/Img_Hero_Scale");
+  detail->image_Hero = ChildPart<engine::Image>(root, top + "Hero_Area/Img_Hero_Scale/Img_Hero");
   detail->button_Element = Child(root, top + "Btn_Element");
   detail->button_Class = Child(root, top + "Btn_Class");
   detail->button_AttackType = Child(root, top + "Btn_AttackType");

@@ -24,6 +24,7 @@
 #include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
 #include "ui/heroes/UI_PopUp_Heroes_Dictionary.h"
+#include "ui/lobby/MainMenu.h"
 
 namespace halvane {
 
@@ -36,64 +37,64 @@ constexpr std::string_view LineUpName = "UI_PopUp_StageStartPrepare";
 constexpr std::string_view RewardListName = "UI_PopUp_Common_GetItems";
 constexpr std::string_view CheckInName = "UI_PopUp_DailyBonus";
 
-MSPManager* Balance() {
+MSPManager* DetailBalance() {
   Core* core = Core::Instance();
   return core ? core->mspManager.Get() : nullptr;
 }
 
-UIPopUpManagerLink* PopUps() {
+UIPopUpManagerLink* DetailPopUps() {
   Core* core = Core::Instance();
   return core ? core->uiPopUpManager.Get() : nullptr;
 }
 
-UserSecureDataManager* Store() {
+UserSecureDataManager* DetailStore() {
   Core* core = Core::Instance();
   return core ? core->userSecureDataManager.Get() : nullptr;
 }
 
-bool IsOpen(std::string_view name) {
-  UIPopUpManagerLink* popUps = PopUps();
+bool DetailOpen(std::string_view name) {
+  UIPopUpManagerLink* popUps = DetailPopUps();
   return popUps && popUps->CheckIsView(name);
 }
 
-void SetShown(engine::GameObject* object, bool on) {
+void ShowDetailPart(engine::GameObject* object, bool on) {
   if (object && object->activeSelf() != on) object->SetActive(on);
 }
 
 template <class T>
-void SetShown(const engine::Ref<T>& part, bool on) {
-  if (T* p = part.Get()) SetShown(p->gameObject(), on);
+void ShowDetailPart(const engine::Ref<T>& part, bool on) {
+  if (T* p = part.Get()) ShowDetailPart(p->gameObject(), on);
 }
 
-void SetShown(const engine::Ref<engine::GameObject>& object, bool on) { SetShown(object.Get(), on); }
+void ShowDetailPart(const engine::Ref<engine::GameObject>& object, bool on) { ShowDetailPart(object.Get(), on); }
 
-std::string IconSprite(const std::string& path) {
+std::string DetailIcon(const std::string& path) {
   if (const GameUtils::SpritePtr sprite = GameUtils::GetIcon(path)) return sprite->path;
   return path;
 }
 
 template <class T>
-RecordPtr<T> RowOf(const SchemaDictionary<T>& rows, const std::string& key) {
+RecordPtr<T> DetailRow(const SchemaDictionary<T>& rows, const std::string& key) {
   const auto found = rows.find(key);
   return found != rows.end() ? found->second : nullptr;
 }
 
 // The three ratios of the costume, the shares of melee, range and magic in the shown attack.
-struct Ratios {
+struct DetailRatioSet {
   float melee = 0, range = 0, magic = 0;
 };
 
-Ratios RatiosOf(const MSP_Costume* costume) {
+DetailRatioSet DetailRatios(const MSP_Costume* costume) {
   if (!costume) return {};
   return {costume->MeleeAttackRatio, costume->RangeAttackRatio, costume->MagicAttackRatio};
 }
 
-struct GrowthValues {
+struct DetailGrowthValues {
   double atk = 0, def = 0, hp = 0;
 };
 
-GrowthValues Growth(const MSP_Status& status, const Ratios& r) {
-  GrowthValues v;
+DetailGrowthValues DetailGrowth(const MSP_Status& status, const DetailRatioSet& r) {
+  DetailGrowthValues v;
   v.atk = (static_cast<double>(GetShowStatus_FinalATK(status, r.melee, r.range, r.magic, true)) +
            GetShowStatus_FinalATK(status, r.melee, r.range, r.magic, false)) *
           0.5;
@@ -132,7 +133,7 @@ std::optional<int32_t> UI_PopUp_Heroes_HeroDescription::ByGrade(const MSP_Hero_B
 void UI_PopUp_Heroes_HeroDescription::Awake() {
   PopUpScript::Awake();
   for (size_t i = 0; i < list_SkillItem.size(); ++i)
-    if (Item_Skill* cell = list_SkillItem[i].Get()) SetShown(cell->gameObject(), false);
+    if (Item_Skill* cell = list_SkillItem[i].Get()) ShowDetailPart(cell->gameObject(), false);
 }
 
 void UI_PopUp_Heroes_HeroDescription::OnEnable() { SetScalePos(); }
@@ -142,7 +143,9 @@ void UI_PopUp_Heroes_HeroDescription::SetScalePos() {
   if (!holder) return;
   // The lobby matches the phone's shape between width (0) and height (1); the illustration grows
   // on tall screens and sits lower on wide ones.
-  const float m = 0.25f;
+  MainMenu* lobby = MainMenu::Instance();
+  engine::CanvasScaler* scaler = lobby ? lobby->mainMenuCanvasScaler.Get() : nullptr;
+  const float m = scaler ? scaler->matchWidthOrHeight : 0.25f;
   const float t = (m - 0.25f) / -0.75f + 1.0f;
   holder->transform()->SetLocalScale({1 + 0.25f * t, 1 + 0.25f * t, 1});
   holder->transform()->SetLocalPosition({0, 30 * t - 20, 0});
@@ -150,7 +153,7 @@ void UI_PopUp_Heroes_HeroDescription::SetScalePos() {
 
 void UI_PopUp_Heroes_HeroDescription::HideCallback() {
   // An open line-up redraws its team and list through its hook, since a hero may have changed.
-  if (IsOpen(LineUpName) && refreshLineUp) refreshLineUp();
+  if (DetailOpen(LineUpName) && refreshLineUp) refreshLineUp();
 }
 
 // ---- opening ----
@@ -170,19 +173,19 @@ engine::Task<void> UI_PopUp_Heroes_HeroDescription::SetViewAsync(RecordPtr<MSP_H
     for (const auto& [key, hero] : _heroesDataSet)
       if (hero && hero->UniqueID == data->UniqueID) index = key;
     if (index == -1) {
-      if (UIPopUpManagerLink* popUps = PopUps()) popUps->Hide(Name);
+      if (UIPopUpManagerLink* popUps = DetailPopUps()) popUps->Hide(Name);
       co_return;
     }
   }
   _data = data;
-  MSPManager* balance = Balance();
-  _costume = balance ? RowOf(balance->Costume(), data->Key.str()) : nullptr;
+  MSPManager* balance = DetailBalance();
+  _costume = balance ? DetailRow(balance->Costume(), data->Key.str()) : nullptr;
   _isPreview = isPreview;
   isLock = data->IsLocked;
   if (balance) {
     const auto& rows = balance->Hero_Base();
-    const RecordPtr<MSP_Hero_Base> upgrade = RowOf(rows, "Hero_Base_MaxUpgrade");
-    const RecordPtr<MSP_Hero_Base> levels = RowOf(rows, "Hero_Base_MaxLevel");
+    const RecordPtr<MSP_Hero_Base> upgrade = DetailRow(rows, "Hero_Base_MaxUpgrade");
+    const RecordPtr<MSP_Hero_Base> levels = DetailRow(rows, "Hero_Base_MaxLevel");
     const std::optional<int32_t> grade =
         upgrade && _costume ? UI_PopUp_Heroes_Dictionary::MaxGrade(*upgrade, _costume->Grade) : std::nullopt;
     const std::optional<int32_t> level = levels ? ByGrade(*levels, data->Grade) : std::nullopt;
@@ -194,14 +197,14 @@ engine::Task<void> UI_PopUp_Heroes_HeroDescription::SetViewAsync(RecordPtr<MSP_H
     maxLevel = level.value_or(data->Level);
   }
   if (tab != 1) OnTabButtonClicked(tab);
-  for (const auto& arrow : obj_ArrowList) SetShown(arrow, true);
+  for (const auto& arrow : obj_ArrowList) ShowDetailPart(arrow, true);
   if (isPreview) {
     SetView_Top();
     SetView_Object(false);
-    const bool keepArrows = IsOpen(UI_PopUp_Heroes::Name) && !IsOpen(TeamEditorName) && !IsOpen(StageCardName) &&
-                            !IsOpen(RewardListName) && !IsOpen(CheckInName);
+    const bool keepArrows = DetailOpen(UI_PopUp_Heroes::Name) && !DetailOpen(TeamEditorName) && !DetailOpen(StageCardName) &&
+                            !DetailOpen(RewardListName) && !DetailOpen(CheckInName);
     if (!keepArrows)
-      for (const auto& arrow : obj_ArrowList) SetShown(arrow, false);
+      for (const auto& arrow : obj_ArrowList) ShowDetailPart(arrow, false);
   } else {
     SetView_Object(true);
     SetView_Top();
@@ -222,28 +225,29 @@ void UI_PopUp_Heroes_HeroDescription::OnTabButtonClicked(int32_t index_) {
         return;
       }
     }
-  for (const auto& panel : obj_TabPanel) SetShown(panel, false);
-  for (const auto& marker : obj_TabButton) SetShown(marker, false);
+  for (const auto& panel : obj_TabPanel) ShowDetailPart(panel, false);
+  for (const auto& marker : obj_TabButton) ShowDetailPart(marker, false);
   if (index_ >= 0 && static_cast<size_t>(index_) < obj_TabPanel.size())
-    SetShown(obj_TabPanel[static_cast<size_t>(index_)], true);
+    ShowDetailPart(obj_TabPanel[static_cast<size_t>(index_)], true);
   if (index_ >= 0 && static_cast<size_t>(index_) < obj_TabButton.size())
-    SetShown(obj_TabButton[static_cast<size_t>(index_)], true);
+    ShowDetailPart(obj_TabButton[static_cast<size_t>(index_)], true);
   if (index_ == 1) SetView_SkillPanel(0);
   if (index_ == 0) SetView_GrowthPanel();
   CurrentTabIndex = index_;
 }
 
 void UI_PopUp_Heroes_HeroDescription::SetView_Object(bool isOn) {
-  SetShown(panel_Equip0, isOn);
-  SetShown(panel_Equip1, isOn);
-  SetShown(obj_EquipmentButton, isOn);
-  SetShown(obj_LevelUpPanel, isOn);
-  SetShown(obj_LockButton, isOn);
-  if (!isOn) SetShown(obj_ItemSelect, false);
+  ShowDetailPart(panel_Equip0, isOn);
+  ShowDetailPart(panel_Equip1, isOn);
+  ShowDetailPart(obj_EquipmentButton, isOn);
+  // At the grade's maximum level the growth tab shows its maximum-level panel instead.
+  ShowDetailPart(obj_LevelUpPanel, isOn && (!_data || _data->Level < maxLevel));
+  ShowDetailPart(obj_LockButton, isOn);
+  if (!isOn) ShowDetailPart(obj_ItemSelect, false);
 }
 
 void UI_PopUp_Heroes_HeroDescription::SetView_Top() {
-  SetShown(fx_LevelUp, false);
+  ShowDetailPart(fx_LevelUp, false);
   if (!_data) return;
   const MSP_Costume* costume = _costume.get();
   if (costume) UiText::I2Format(text_HeroName.Get(), costume->NameText_Key.str());
@@ -254,10 +258,10 @@ void UI_PopUp_Heroes_HeroDescription::SetView_Top() {
   UiText::SetLocalizeText(text_Status.Get(), base::ToString(power, "N0"));
 
   // Grade: a grade the jewel list lacks keeps the look it had.
-  if (MSPManager* balance = Balance()) {
+  if (MSPManager* balance = DetailBalance()) {
     const auto& rows = balance->Game_Base();
-    const RecordPtr<MSP_Game_Base> jewels = RowOf(rows, "Game_Base_Common_Grade_JewelImage");
-    const RecordPtr<MSP_Game_Base> colours = RowOf(rows, "Game_Base_Common_Grade_Text_Color");
+    const RecordPtr<MSP_Game_Base> jewels = DetailRow(rows, "Game_Base_Common_Grade_JewelImage");
+    const RecordPtr<MSP_Game_Base> colours = DetailRow(rows, "Game_Base_Common_Grade_Text_Color");
     std::optional<size_t> p;
     if (jewels && jewels->Var_2)
       for (size_t i = 0; i < jewels->Var_2->size(); ++i)
@@ -266,7 +270,7 @@ void UI_PopUp_Heroes_HeroDescription::SetView_Top() {
           break;
         }
     if (p && jewels->Var_3 && *p < jewels->Var_3->size()) {
-      if (engine::Image* image = image_Grade.Get()) image->sprite = IconSprite("Icons/Items/" + (*jewels->Var_3)[*p].str());
+      if (engine::Image* image = image_Grade.Get()) image->sprite = DetailIcon("Icons/Items/" + (*jewels->Var_3)[*p].str());
       std::string text = GameUtils::I2Format("Name_Grade" + std::to_string(_data->Grade));
       if (colours && colours->Var_3 && *p < colours->Var_3->size())
         text = "<color=#" + (*colours->Var_3)[*p].str() + ">" + text + "</color>";
@@ -287,28 +291,28 @@ void UI_PopUp_Heroes_HeroDescription::SetView_Top() {
         image->sprite = illust;  // no asset delivery: the address names the sprite
       }
     }
-    SetShown(obj_LockButton, !_isPreview && costume->Dissolution_Protect != 0);
-    SetShown(obj_Lock, isLock);
-    SetShown(obj_UnLock, !isLock);
+    ShowDetailPart(obj_LockButton, !_isPreview && costume->Dissolution_Protect != 0);
+    ShowDetailPart(obj_Lock, isLock);
+    ShowDetailPart(obj_UnLock, !isLock);
     if (engine::Image* image = image_PropertyImage.Get())
-      image->sprite = IconSprite("Icons/Items/" + costume->Icon_Hero_Element.str());
+      image->sprite = DetailIcon("Icons/Items/" + costume->Icon_Hero_Element.str());
     if (engine::Image* image = image_ClassImage.Get())
-      image->sprite = IconSprite("Icons/Class/" + costume->Icon_Hero_Class.str());
+      image->sprite = DetailIcon("Icons/Class/" + costume->Icon_Hero_Class.str());
     if (engine::Image* image = image_AtkTypeImage.Get())
-      image->sprite = IconSprite("Icons/Class/" + costume->Icon_Hero_AttackType.str());
-    SetShown(obj_AtkTypeImage, costume->AttackType != 0);
+      image->sprite = DetailIcon("Icons/Class/" + costume->Icon_Hero_AttackType.str());
+    ShowDetailPart(obj_AtkTypeImage, costume->AttackType != 0);
     UiText::SetLocalizeText(text_AttackType.Get(),
                             costume->AttackType_Range >= 1 ? std::to_string(costume->AttackType_Range) : "");
-    SetShown(panel_AttackType, costume->AttackType_Range > 0);
+    ShowDetailPart(panel_AttackType, costume->AttackType_Range > 0);
   }
 
   bool inTeam = false;
   if (!_isPreview)
-    if (UserSecureDataManager* store = Store()) {
+    if (UserSecureDataManager* store = DetailStore()) {
       const std::vector<int32_t> team = store->GetCurrentHeroTeam();
       inTeam = std::find(team.begin(), team.end(), index) != team.end();
     }
-  SetShown(obj_EquippedHero, inTeam);
+  ShowDetailPart(obj_EquippedHero, inTeam);
   if (!_isPreview && index != -1)
     if (Core* core = Core::Instance()) {
       auto& heroes = core->HeroesDataSet();
@@ -320,50 +324,50 @@ void UI_PopUp_Heroes_HeroDescription::SetView_Top() {
 void UI_PopUp_Heroes_HeroDescription::SetView_GrowthPanel() {
   if (!_data) return;
   UiText::SetLocalizeText(text_LevelBottom.Get(), "Lv : " + std::to_string(_data->Level));
-  const Ratios ratios = RatiosOf(_costume.get());
-  const GrowthValues shown = _data->Status ? Growth(*_data->Status, ratios) : GrowthValues{};
+  const DetailRatioSet ratios = DetailRatios(_costume.get());
+  const DetailGrowthValues shown = _data->Status ? DetailGrowth(*_data->Status, ratios) : DetailGrowthValues{};
   UiText::I2Format(text_StatusAtk.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_1", {ShownStat(shown.atk)});
   UiText::I2Format(text_StatusDef.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_2", {ShownStat(shown.def)});
   UiText::I2Format(text_StatusHP.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_3", {ShownStat(shown.hp)});
-  SetShown(text_StatusAddAtk, !_isPreview);
-  SetShown(text_StatusAddDef, !_isPreview);
-  SetShown(text_StatusAddHP, !_isPreview);
+  ShowDetailPart(text_StatusAddAtk, !_isPreview);
+  ShowDetailPart(text_StatusAddDef, !_isPreview);
+  ShowDetailPart(text_StatusAddHP, !_isPreview);
   if (!_isPreview && level_temp == 0) {
-    const GrowthValues base = _data->BaseStatus ? Growth(*_data->BaseStatus, ratios) : GrowthValues{};
+    const DetailGrowthValues base = _data->BaseStatus ? DetailGrowth(*_data->BaseStatus, ratios) : DetailGrowthValues{};
     auto bonus = [](double value) { return "<color=yellow>(+" + ShownStat(value) + ")</color>"; };
     UiText::SetLocalizeText(text_StatusAddAtk.Get(), bonus(shown.atk - base.atk));
     UiText::SetLocalizeText(text_StatusAddDef.Get(), bonus(shown.def - base.def));
     UiText::SetLocalizeText(text_StatusAddHP.Get(), bonus(shown.hp - base.hp));
   }
   if (_data->Level < maxLevel) {
-    SetShown(obj_LevelUpPanel, !_isPreview);
-    SetShown(obj_LevelUpPanel_StartButton, true);
-    SetShown(obj_MaxLevelPanel, false);
-    if (MSPManager* balance = Balance()) {
+    ShowDetailPart(obj_LevelUpPanel, !_isPreview);
+    ShowDetailPart(obj_LevelUpPanel_StartButton, true);
+    ShowDetailPart(obj_MaxLevelPanel, false);
+    if (MSPManager* balance = DetailBalance()) {
       const auto& items = balance->Item_ETC();
-      if (const RecordPtr<MSP_Item_ETC> exp = RowOf(items, "Item_ETC_Hero_Exp_0"))
-        if (engine::Image* icon = image_exp0Icon.Get()) icon->sprite = IconSprite("Icons/" + exp->ItemIcon.str());
-      if (const RecordPtr<MSP_Item_ETC> gold = RowOf(items, "Item_ETC_Gold"))
-        if (engine::Image* icon = image_goldIcon.Get()) icon->sprite = IconSprite("Icons/" + gold->ItemIcon.str());
+      if (const RecordPtr<MSP_Item_ETC> exp = DetailRow(items, "Item_ETC_Hero_Exp_0"))
+        if (engine::Image* icon = image_exp0Icon.Get()) icon->sprite = DetailIcon("Icons/" + exp->ItemIcon.str());
+      if (const RecordPtr<MSP_Item_ETC> gold = DetailRow(items, "Item_ETC_Gold"))
+        if (engine::Image* icon = image_goldIcon.Get()) icon->sprite = DetailIcon("Icons/" + gold->ItemIcon.str());
     }
     ShowNeedExp();
   } else {
-    SetShown(obj_LevelUpPanel, false);
-    SetShown(obj_LevelUpPanel_StartButton, false);
-    SetShown(obj_MaxLevelPanel, true);
+    ShowDetailPart(obj_LevelUpPanel, false);
+    ShowDetailPart(obj_LevelUpPanel_StartButton, false);
+    ShowDetailPart(obj_MaxLevelPanel, true);
     const bool canAdvance = _data->Grade < maxGrade;
     UiText::I2Format(text_MaxLevel.Get(), canAdvance ? "UI_PopUp_Heroes_HeroDescription_MaxLevel_ToUpgrade"
                                                      : "UI_PopUp_Heroes_HeroDescription_MaxLevel_Reached");
-    SetShown(btn_MaxLevelToUpgrade, canAdvance);
+    ShowDetailPart(btn_MaxLevelToUpgrade, canAdvance);
   }
 }
 
 void UI_PopUp_Heroes_HeroDescription::ShowNeedExp() {
-  MSPManager* balance = Balance();
+  MSPManager* balance = DetailBalance();
   const RecordPtr<MSP_Hero_EXP> row =
-      balance ? RowOf(balance->Hero_EXP(), "Hero_EXP_LV" + std::to_string(_data->Level)) : nullptr;
+      balance ? DetailRow(balance->Hero_EXP(), "Hero_EXP_LV" + std::to_string(_data->Level)) : nullptr;
   if (!row) return;
-  UserSecureDataManager* store = Store();
+  UserSecureDataManager* store = DetailStore();
   const float have0 = store ? store->GetData_Float("Item_ETC_Hero_Exp_0", 0) : 0;
   const float haveGold = store ? store->GetData_Float("Item_ETC_Gold", 0) : 0;
   const float have1 = store ? store->GetData_Float("Item_ETC_Hero_Exp_1", 0) : 0;
@@ -376,8 +380,8 @@ void UI_PopUp_Heroes_HeroDescription::ShowNeedExp() {
   };
   cost(text_UpgradeExp.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_4", have0, need0);
   cost(text_UpgradeGold.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_5", haveGold, needGold);
-  SetShown(obj_UpgradeButton_1_Disable, have0 < need0 || haveGold < needGold || _data->Level >= maxLevel);
-  SetShown(obj_UpgradeExp1, need1 > 0);
+  ShowDetailPart(obj_UpgradeButton_1_Disable, have0 < need0 || haveGold < needGold || _data->Level >= maxLevel);
+  ShowDetailPart(obj_UpgradeExp1, need1 > 0);
   if (need1 > 0) cost(text_UpgradeExp1.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_6", have1, need1);
 }
 
@@ -412,7 +416,7 @@ engine::Task<void> UI_PopUp_Heroes_HeroDescription::GetSkillBalanceData() {
   auto* client = core ? dynamic_cast<SignalRManager*>(core->signalRManager.Get()) : nullptr;
   if (client && !list.empty()) {
     auto reading = client->GetDataAsync(list, [](const RES_General_GetData& answer) {
-      MSPManager* balance = Balance();
+      MSPManager* balance = DetailBalance();
       if (!balance) return;
       for (const REQ_General_GetData_Control& entry : answer.data)
         if (!entry.isUserData && entry.schema.str() == "Hero_Skill" && entry.balanceData &&
@@ -446,10 +450,10 @@ void UI_PopUp_Heroes_HeroDescription::SetSkillData(int32_t level) {
 
 void UI_PopUp_Heroes_HeroDescription::SetView_SkillPanel(int32_t selected) {
   _skillList.clear();
-  for (const auto& cell : list_SkillItem) SetShown(cell, false);
-  for (const auto& line : list_SkillText) SetShown(line, false);
+  for (const auto& cell : list_SkillItem) ShowDetailPart(cell, false);
+  for (const auto& line : list_SkillText) ShowDetailPart(line, false);
   if (!_data) return;
-  MSPManager* balance = Balance();
+  MSPManager* balance = DetailBalance();
   if (!balance) return;
   const auto& rows = balance->Hero_Skill();
   const int32_t heroLevel = _data->Level;
@@ -462,7 +466,7 @@ void UI_PopUp_Heroes_HeroDescription::SetView_SkillPanel(int32_t selected) {
   for (int32_t g = 0; g < SkillGroups; ++g) {
     const std::vector<base::Text>* keys = SkillKeys(g);
     if (!keys) continue;
-    const RecordPtr<MSP_Hero_Skill> first = RowOf(rows, (*keys)[0].str());
+    const RecordPtr<MSP_Hero_Skill> first = DetailRow(rows, (*keys)[0].str());
     if (!first) {
       // A group the balance data cannot name is left out rather than shown half built.
       GameUtils::Error("UI_PopUp_Heroes_HeroDescription count:" + std::to_string(keys->size()) + " " +
@@ -471,11 +475,11 @@ void UI_PopUp_Heroes_HeroDescription::SetView_SkillPanel(int32_t selected) {
     }
     const auto gi = static_cast<size_t>(g);
     Item_Skill* cell = gi < list_SkillItem.size() ? list_SkillItem[gi].Get() : nullptr;
-    if (cell) SetShown(cell->gameObject(), true);
+    if (cell) ShowDetailPart(cell->gameObject(), true);
     std::string name;
     bool reached = false;
     for (size_t i = 0; i < keys->size(); ++i) {
-      const RecordPtr<MSP_Hero_Skill> row = RowOf(rows, (*keys)[i].str());
+      const RecordPtr<MSP_Hero_Skill> row = DetailRow(rows, (*keys)[i].str());
       if (!row) continue;
       _skillList[g].push_back(row);
       if (row->UseHeroLV <= heroLevel) {
@@ -487,7 +491,7 @@ void UI_PopUp_Heroes_HeroDescription::SetView_SkillPanel(int32_t selected) {
           current = i;
           openLevel.reset();
           if (i + 1 < keys->size())
-            if (const RecordPtr<MSP_Hero_Skill> next = RowOf(rows, (*keys)[i + 1].str())) openLevel = next->UseHeroLV;
+            if (const RecordPtr<MSP_Hero_Skill> next = DetailRow(rows, (*keys)[i + 1].str())) openLevel = next->UseHeroLV;
         }
       }
       if (g == selected) descriptions.push_back(row->DescriptionText_Key.str());
@@ -498,7 +502,7 @@ void UI_PopUp_Heroes_HeroDescription::SetView_SkillPanel(int32_t selected) {
       if (g == selected && !openLevel) openLevel = first->UseHeroLV;
     }
     if (cell) cell->SetLock(!reached);
-    if (gi < list_SkillLevelPanel.size()) SetShown(list_SkillLevelPanel[gi], reached);
+    if (gi < list_SkillLevelPanel.size()) ShowDetailPart(list_SkillLevelPanel[gi], reached);
     if (g == selected) {
       selectedReached = reached;
       selectedName = name;
@@ -517,7 +521,7 @@ void UI_PopUp_Heroes_HeroDescription::SetView_SkillPanel(int32_t selected) {
   for (size_t i = 0; i < descriptions.size() && i < list_SkillText.size(); ++i) {
     engine::TextMeshText* line = list_SkillText[i].Get();
     if (!line) continue;
-    SetShown(line->gameObject(), true);
+    ShowDetailPart(line->gameObject(), true);
     std::string text = GameUtils::I2Format(descriptions[i]);
     base::Color colour = grey;
     if (current) {
@@ -539,14 +543,14 @@ void UI_PopUp_Heroes_HeroDescription::OnSkillButtonClicked(int32_t group) {
 // ---- buttons ----
 
 void UI_PopUp_Heroes_HeroDescription::HideDescription() {
-  SetShown(item_Heroes_DetailDescription, false);
-  SetShown(obj_LevelUpPanel_MaxLevelUpButton, false);
-  SetShown(obj_LongClickTooltip, false);
+  ShowDetailPart(item_Heroes_DetailDescription, false);
+  ShowDetailPart(obj_LevelUpPanel_MaxLevelUpButton, false);
+  ShowDetailPart(obj_LongClickTooltip, false);
 }
 
 namespace {
 
-base::Vector3 WhereIs(const engine::Ref<engine::GameObject>& icon) {
+base::Vector3 DetailIconPlace(const engine::Ref<engine::GameObject>& icon) {
   return icon ? icon->transform()->position() : base::Vector3{};
 }
 
@@ -555,24 +559,24 @@ base::Vector3 WhereIs(const engine::Ref<engine::GameObject>& icon) {
 void UI_PopUp_Heroes_HeroDescription::OnClassButtonClicked() {
   Item_Heroes_DetailDescription* bubble = item_Heroes_DetailDescription.Get();
   if (!bubble || !_costume) return;
-  SetShown(bubble->gameObject(), true);
-  const base::Vector3 at = WhereIs(button_Class);
+  ShowDetailPart(bubble->gameObject(), true);
+  const base::Vector3 at = DetailIconPlace(button_Class);
   bubble->SetView(at.x, at.y, _costume->Description_Hero_Class.str());
 }
 
 void UI_PopUp_Heroes_HeroDescription::OnElementalButtonClicked() {
   Item_Heroes_DetailDescription* bubble = item_Heroes_DetailDescription.Get();
   if (!bubble || !_costume) return;
-  SetShown(bubble->gameObject(), true);
-  const base::Vector3 at = WhereIs(button_Element);
+  ShowDetailPart(bubble->gameObject(), true);
+  const base::Vector3 at = DetailIconPlace(button_Element);
   bubble->SetView_Elemental(*_costume, at.x, at.y, _costume->Description_Hero_Element.str());
 }
 
 void UI_PopUp_Heroes_HeroDescription::OnAttackTypeButtonClicked() {
   Item_Heroes_DetailDescription* bubble = item_Heroes_DetailDescription.Get();
   if (!bubble || !_costume) return;
-  SetShown(bubble->gameObject(), true);
-  const base::Vector3 at = WhereIs(button_AttackType);
+  ShowDetailPart(bubble->gameObject(), true);
+  const base::Vector3 at = DetailIconPlace(button_AttackType);
   if (_costume->AttackType == 3) {
     const TextValue range[] = {_costume->AttackType_Range};
     bubble->SetView(at.x, at.y, _costume->Description_Hero_AttackType.str(), range);
@@ -583,10 +587,11 @@ void UI_PopUp_Heroes_HeroDescription::OnAttackTypeButtonClicked() {
 
 void UI_PopUp_Heroes_HeroDescription::OnInformationButtonClicked() {
   HideDescription();
-  if (!_data || !_data->Status) return;
+  if (!_data) return;
+  if (!_data->Status) _data->Status = std::make_shared<MSP_Status>();  // a hero sent without stats lists none
   if (_costume)
     _data->Status->SetRateValues(_costume->MeleeAttackRatio, _costume->RangeAttackRatio, _costume->MagicAttackRatio);
-  UIPopUpManagerLink* popUps = PopUps();
+  UIPopUpManagerLink* popUps = DetailPopUps();
   auto* list = popUps ? popUps->ShowAndGet<UI_Popup_CharacterStatus>(UI_Popup_CharacterStatus::Name, true) : nullptr;
   if (!list) {
     GameUtils::Error("UI_PopUp_Heroes_HeroDescription / no " + std::string(UI_Popup_CharacterStatus::Name));
@@ -598,7 +603,7 @@ void UI_PopUp_Heroes_HeroDescription::OnInformationButtonClicked() {
 void UI_PopUp_Heroes_HeroDescription::OnArrowButtonClicked(bool isRight) {
   level_temp = 0;
   HideDescription();
-  UIPopUpManagerLink* popUps = PopUps();
+  UIPopUpManagerLink* popUps = DetailPopUps();
   RecordPtr<MSP_HeroData> next = _data;
   auto* window = popUps ? popUps->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name) : nullptr;
   auto* dictionary = window && window->ui_PopUp_Heroes_Dictionary && window->ui_PopUp_Heroes_Dictionary->activeSelf()
@@ -608,8 +613,8 @@ void UI_PopUp_Heroes_HeroDescription::OnArrowButtonClicked(bool isRight) {
     next = window->ReturnHeroDataItem(index, isRight);
   } else if (dictionary && _isPreview) {
     next = dictionary->ReturnHeroDataItem(_data, isRight);
-  } else if (IsOpen(StageCardName) || IsOpen(LineUpName)) {
-    UserSecureDataManager* store = Store();
+  } else if (DetailOpen(StageCardName) || DetailOpen(LineUpName)) {
+    UserSecureDataManager* store = DetailStore();
     const int32_t to = store ? NextTeamHero(store->GetCurrentHeroTeam(), index, isRight) : -1;
     const auto found = _heroesDataSet.find(to);
     next = found != _heroesDataSet.end() ? found->second : nullptr;
@@ -638,16 +643,14 @@ void UI_PopUp_Heroes_HeroDescription::OnGrowthButtonClicked_Tutorial() {
   OnTabButtonClicked(0);
 }
 
-void UI_PopUp_Heroes_HeroDescription::OnCloseButtonClicked() { CloseAsync().Forget(); }
-
-engine::Task<void> UI_PopUp_Heroes_HeroDescription::CloseAsync() {
+void UI_PopUp_Heroes_HeroDescription::OnCloseButtonClicked() {
   level_temp = 0;
   HideDescription();
-  UIPopUpManagerLink* popUps = PopUps();
+  UIPopUpManagerLink* popUps = DetailPopUps();
+  // The list under the detail counts its heroes and room again: a hero may have changed.
   if (auto* window = popUps ? popUps->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name) : nullptr)
     window->Protocol_OutGame_GetHeroesSlotCount().Forget();
   HideSelf();
-  co_return;
 }
 
 }  // namespace halvane

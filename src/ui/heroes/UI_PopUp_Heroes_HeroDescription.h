@@ -73,7 +73,6 @@ class UI_PopUp_Heroes_HeroDescription final : public PopUpScript, public HeroDes
   void OnEquipmentButtonClicked_Tutorial();
   void OnGrowthButtonClicked_Tutorial();
   void OnCloseButtonClicked() override;
-  engine::Task<void> CloseAsync();
   void HideDescription();
 
   // ---- the rules, on their own ----

@@ -15,6 +15,7 @@
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManager.h"
+#include "data/balance/StatusCatalogue.h"
 #include "data/balance/StatusSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/ui/Button.h"
@@ -85,6 +86,9 @@ class HeroDetailTest : public popuptest::PopUpHubTest {
   void SetUp() override {
     PopUpHubTest::SetUp();
     InstallHeroScreens();
+    // Every stat the hero screens read, so powers and stat lists can be worked out.
+    catalogue.emplace();
+    catalogue->AddGameStats();
     MSPManager& balance = *core->mspManager;
     SchemaDictionary<MSP_Costume> costumes;
     auto costume = Row<MSP_Costume>("Costume_T");
@@ -124,6 +128,11 @@ class HeroDetailTest : public popuptest::PopUpHubTest {
     balance.Set_Status_Calculation(rules);
   }
 
+  void TearDown() override {
+    catalogue.reset();
+    PopUpHubTest::TearDown();
+  }
+
   RecordPtr<MSP_HeroData> Own(int32_t index, int32_t level, int32_t grade = 1) {
     auto hero = std::make_shared<MSP_HeroData>();
     hero->Index = index;
@@ -158,6 +167,7 @@ class HeroDetailTest : public popuptest::PopUpHubTest {
     return object && object->activeSelf();
   }
   using PopUpHubTest::Shown;
+  std::optional<testing::StatusCatalogue> catalogue;
 };
 
 TEST_F(HeroDetailTest, TheSkillTabMarksReachedCurrentAndNextLinesAndLeavesOutABrokenGroup) {
@@ -274,7 +284,8 @@ TEST_F(HeroDetailTest, APreviewKeepsItsArrowsOnlyOverTheHeroWindowAlone) {
   detail = Open(preview, true);
   EXPECT_TRUE(Shown(detail->obj_ArrowList[0]));
   EXPECT_TRUE(Shown(detail->obj_ArrowList[1]));
-  popUps->Show("UI_PopUp_Common_GetItems");
+  ASSERT_TRUE(popUps->Show("UI_PopUp_Common_GetItems"));
+  ASSERT_TRUE(PopUpHubTest::Open("UI_PopUp_Common_GetItems"));
   detail = Open(preview, true);
   EXPECT_FALSE(Shown(detail->obj_ArrowList[1]));
 }
@@ -303,7 +314,8 @@ TEST_F(HeroDetailTest, ExplanationsAndTheStatListOpenFromTheirButtons) {
   ASSERT_NE(nullptr, bubble);
   EXPECT_TRUE(bubble->gameObject()->activeSelf());
   EXPECT_TRUE(Shown(bubble->Panel_Description));
-  EXPECT_NE(std::string::npos, bubble->Text_Description->text.find('4')) << bubble->Text_Description->text;
+  EXPECT_EQ(GameUtils::I2Format("Description_Hero_AttackType_3", {4}), bubble->Text_Description->text);
+  EXPECT_EQ("4", Shown(detail->text_AttackType.Get()));
   ASSERT_TRUE(Tap(detail->gameObject(), "Panel/Btn_Element"));
   EXPECT_TRUE(Shown(bubble->Panel_ElementalDescription));
   EXPECT_FALSE(Shown(bubble->Panel_Description));

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/AppSwitch.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManager.h"
+#include "data/balance/StatusCatalogue.h"
 #include "data/balance/SkillSchemas.h"
 #include "data/balance/ShopSchemas.h"
 #include "data/save/UserSecureDataManager.h"
@@ -120,8 +122,11 @@ class HeroWindowLoopbackTest : public popuptest::PopUpHubTest {
     ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return login.IsCompleted(); }));
     ASSERT_NE(0, account);
     InstallHeroScreens();
+    catalogue.emplace();
+    catalogue->AddGameStats();
   }
   void TearDown() override {
+    catalogue.reset();
     PopUpHubTest::TearDown();
     UnregisterNetManagers();
     SignalRManager::ClearEndpoints();
@@ -140,6 +145,7 @@ class HeroWindowLoopbackTest : public popuptest::PopUpHubTest {
 
   SchemaDictionary<MSP_Costume> costumes;
   SchemaDictionary<MSP_Hero_Skill> skills;
+  std::optional<testing::StatusCatalogue> catalogue;
   std::filesystem::path content;
   std::unique_ptr<server::GameServer> server;
   SignalRManager* client = nullptr;
@@ -188,6 +194,7 @@ TEST_F(HeroWindowLoopbackTest, TheExpandButtonBuysAStepOnTheServerThenAsksForDia
 
 
 TEST_F(HeroWindowLoopbackTest, AHeroCellOpensTheStartingHeroWithItsSkillsFromTheServer) {
+  AddRoot<hubtest::MainMenuFake>("MainMenu");  // the back key answers in the lobby
   popUps->Show(UI_PopUp_Heroes::Name);
   auto* window = popUps->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name);
   ASSERT_NE(nullptr, window);
