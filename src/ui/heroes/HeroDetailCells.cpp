@@ -67,8 +67,17 @@ void UI_Popup_CharacterStatus::SetView(const MSP_Status& status) {
       for (const base::Text& name : *found->second->Var_0) {
         const auto rule = rules.find(name.str());
         if (rule == rules.end() || !rule->second) continue;
-        const std::optional<std::string> value = ValueText(
-            GetFinalStatus_ForUI(status, name.str()), rule->second->UIMultiplicationRatio, rule->second->RoundingDigit);
+        float raw = 0;
+        try {
+          raw = GetFinalStatus_ForUI(status, name.str());
+        } catch (const StatusKeyNotFound& e) {
+          // A stat whose parts the catalogue lacks cannot be worked out: it is left out, not
+          // shown as a made-up number.
+          GameUtils::Error(std::string("UI_Popup_CharacterStatus / ") + name.str() + ": " + e.what());
+          continue;
+        }
+        const std::optional<std::string> value =
+            ValueText(raw, rule->second->UIMultiplicationRatio, rule->second->RoundingDigit);
         if (!value) continue;
         _statusText.emplace_back(GameUtils::I2Format(name.str()), *value);
       }
