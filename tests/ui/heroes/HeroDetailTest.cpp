@@ -129,6 +129,7 @@ class HeroDetailTest : public popuptest::PopUpHubTest {
   }
 
   void TearDown() override {
+    Detail::refreshLineUp = nullptr;
     catalogue.reset();
     PopUpHubTest::TearDown();
   }
@@ -304,6 +305,20 @@ TEST_F(HeroDetailTest, OverTheLineUpTheArrowStepsThroughTheTeam) {
   EXPECT_EQ("u3", detail->_data->UniqueID.str());
   EXPECT_EQ(3, detail->index);
   EXPECT_EQ("Lv : 4", Shown(detail->text_LevelTop.Get()));
+}
+
+TEST_F(HeroDetailTest, HidingTheDetailRefreshesAnOpenLineUpOnly) {
+  int refreshed = 0;
+  Detail::refreshLineUp = [&refreshed] { ++refreshed; };
+  Detail* detail = Open(Own(1, 5), false);
+  ASSERT_NE(nullptr, detail);
+  detail->OnCloseButtonClicked();
+  EXPECT_EQ(0, refreshed);
+  popUps->Show("UI_PopUp_StageStartPrepare");
+  detail = Open(Own(1, 5), false);
+  detail->OnCloseButtonClicked();
+  EXPECT_FALSE(PopUpHubTest::Open(Detail::Name));
+  EXPECT_EQ(1, refreshed);
 }
 
 TEST_F(HeroDetailTest, ExplanationsAndTheStatListOpenFromTheirButtons) {
