@@ -356,7 +356,9 @@ HERO_SPECS = [
     # key, index, name, grade, element, class, (melee, range, magic), attack type, active, passive
     dict(key="Costume_1_1001", index=1001, name="Rowan", title="the Vanguard", grade=1, element=1, cls=1,
          ratios=(1.0, 0.0, 0.0), active="Hero_Skill_Rowan_ShieldBash", passive="Hero_Skill_Rowan_IronWill",
-         rush="Hero_Skill_Rowan_Charge", default=1),
+         rush="Hero_Skill_Rowan_Charge", default=1,
+         # A second passive level, opening at 20, so a hero's skill tab has a line still to reach.
+         passive_next="Hero_Skill_Rowan_IronWill_2"),
     dict(key="Costume_2_1002", index=1002, name="Lysa", title="the Windrunner", grade=2, element=4, cls=2,
          ratios=(0.0, 1.0, 0.0), active="Hero_Skill_Lysa_ArrowRain", passive="Hero_Skill_Lysa_Keen_Eye",
          rush="", default=0),
@@ -443,6 +445,13 @@ def heroes():
                    SkillATK_Rate_LVUp=0.0, StatusControl0_Status=passive_stat, StatusControl0_Type=2,
                    StatusControl0_Var0=0.05, StatusControl0_Var0_LVUp=0.01, StatusControl0_Duration_Base=-1.0,
                    AttackDistance=0.0)
+        if h.get("passive_next"):
+            hero_skill(h["passive_next"], i * 10 + 3, humanize_words(passive_name) + " II",
+                       "Permanently raises a stat by {[4:P0]}.", SkillType=2, SkillProperty=2, TargetType=1,
+                       SkillAttackType=0, UseHeroLV=20, CoolTime=0.0, CoolTimeLVUp=0.0, SkillATK_Rate_Base=0.0,
+                       SkillATK_Rate_LVUp=0.0, StatusControl0_Status=passive_stat, StatusControl0_Type=2,
+                       StatusControl0_Var0=0.08, StatusControl0_Var0_LVUp=0.01,
+                       StatusControl0_Duration_Base=-1.0, AttackDistance=0.0)
 
         # Base stats by grade (element g for grade g), growth per level and per ten levels.
         grade_factor = [0.0] + [1.0 + 0.25 * (g - 1) for g in range(1, 7)]
@@ -488,7 +497,9 @@ def heroes():
             # supporters) picks its enemies from: 16 reaches from the temple room's entry across
             # its spike field to the first spawners, and from them to the last.
             Size3DForGame=1.0, Eyesight=16.0, NormalAttack=normal, RushAttack=h["rush"],
-            ActiveSkill_01=[h["active"]], PassiveSkill_01=[h["passive"]], PassiveSkill_02=[], PassiveSkill_03=[],
+            ActiveSkill_01=[h["active"]],
+            PassiveSkill_01=[h["passive"]] + ([h["passive_next"]] if h.get("passive_next") else []),
+            PassiveSkill_02=[], PassiveSkill_03=[],
             Dissolution_Protect=h["default"], SpeechBubble=[], MinVersion=0)
         row("Costume", h["key"], **cells)
         if base_costume is None:

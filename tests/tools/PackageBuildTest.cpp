@@ -91,7 +91,8 @@ TEST_F(PackageBuildTest, AHeroCarriesItsSkillsShotsAndEffectsOnly) {
   ASSERT_TRUE(hero.Costume);
   EXPECT_EQ("Costume_1_1001", hero.Costume->Key.str());
   EXPECT_EQ((std::set<std::string>{"Hero_Skill_NormalAttack_1001", "Hero_Skill_Rowan_Charge",
-                                   "Hero_Skill_Rowan_IronWill", "Hero_Skill_Rowan_ShieldBash"}),
+                                   "Hero_Skill_Rowan_IronWill", "Hero_Skill_Rowan_IronWill_2",
+                                   "Hero_Skill_Rowan_ShieldBash"}),
             Keys(hero.Hero_Skill));
   EXPECT_EQ((std::set<std::string>{"StatusEffect_Slow_1"}), Keys(hero.StatusEffect));
   EXPECT_EQ((std::set<std::string>{"Shot_Type_10000"}), Keys(hero.Shot_Type));  // shot numbers

@@ -9,11 +9,14 @@
 #include "ui/framework/ChildParts.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/UI_Level_Lock.h"
+#include "ui/framework/BackKeyManager.h"
+#include "ui/heroes/HeroDetailCells.h"
 #include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_Hero_HeroRow_5.h"
 #include "ui/heroes/UI_PopUp_ExpandSlot.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
 #include "ui/heroes/UI_PopUp_Heroes_Dictionary.h"
+#include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/ingame/LinkChain.h"
 #include "ui/ingame/TempleScreens.h"
 
@@ -108,6 +111,139 @@ void WireDictionaryViews(engine::TemplateRegistry& templates) {
     view->Img_DeadBG = ChildPart<engine::Image>(root, "Img_DeadBG");
     WireButton(&root, "", [view] { view->OnClickItem().Forget(); });
   });
+}
+
+void WireSkillCell(engine::GameObject& root, Item_Skill& cell) {
+  cell.image_skillIcon = ChildPart<engine::Image>(root, "Img_Icon");
+  cell.obj_skillSelect = Child(root, "Obj_Select");
+  cell.obj_skillLock = Child(root, "Obj_Lock");
+  cell.obj_skillNew = Child(root, "Obj_New");
+  cell.fx_skillNew = Child(root, "Fx_New");
+  cell.obj_skillLevel = Child(root, "Panel_Level");
+}
+
+void WireHeroDetail(engine::GameObject& root) {
+  auto* detail = root.AddComponent<UI_PopUp_Heroes_HeroDescription>();
+  const std::string top = "Panel/";
+  const char* tabs[] = {"Btn_Tab_Growth", "Btn_Tab_Skill", "Btn_Tab_Equipment"};
+  const char* panels[] = {"Panel_Growth", "Panel_Skill", "Panel_Equipment"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string tab = top + "Tabs/" + tabs[i];
+    detail->obj_TabPanel.emplace_back(Child(root, top + panels[i]));
+    detail->obj_TabButton.emplace_back(Child(root, tab + "/Selected"));
+    WireButton(&root, tab, [detail, i] { detail->OnTabButtonClicked(i); });
+  }
+  detail->obj_ArrowList = {engine::Ref<engine::GameObject>(Child(root, top + "Arrow_Left")),
+                           engine::Ref<engine::GameObject>(Child(root, top + "Arrow_Right"))};
+  WireButton(&root, top + "Arrow_Left", [detail] { detail->OnArrowButtonClicked(false); });
+  WireButton(&root, top + "Arrow_Right", [detail] { detail->OnArrowButtonClicked(true); });
+  detail->text_HeroName = ChildPart<engine::TextMeshText>(root, top + "Text_HeroName");
+  detail->text_Grade = ChildPart<engine::TextMeshText>(root, top + "Text_Grade");
+  detail->image_Grade = ChildPart<engine::Image>(root, top + "Img_Grade");
+  detail->text_LevelTop = ChildPart<engine::TextMeshText>(root, top + "Text_LevelTop");
+  detail->text_Status = ChildPart<engine::TextMeshText>(root, top + "Power/Text_Status");
+  detail->image_Hero_Scale = Child(root, top + "Hero_Area/Img_Hero_Scale");
+  detail->image_Hero = ChildPart<engine::Image>(root, top + "Hero_Area/Img_Hero_Scale/Img_Hero");
+  detail->button_Element = Child(root, top + "Btn_Element");
+  detail->button_Class = Child(root, top + "Btn_Class");
+  detail->button_AttackType = Child(root, top + "Btn_AttackType");
+  detail->image_PropertyImage = ChildPart<engine::Image>(root, top + "Btn_Element/Img_Property");
+  detail->image_ClassImage = ChildPart<engine::Image>(root, top + "Btn_Class/Img_Class");
+  detail->image_AtkTypeImage = ChildPart<engine::Image>(root, top + "Btn_AttackType/Img_AtkType");
+  detail->obj_AtkTypeImage = Child(root, top + "Btn_AttackType");
+  detail->panel_AttackType = Child(root, top + "Btn_AttackType/Panel_AttackType");
+  detail->text_AttackType = ChildPart<engine::TextMeshText>(root, top + "Btn_AttackType/Panel_AttackType/Text_AttackType");
+  detail->obj_EquippedHero = Child(root, top + "Obj_EquippedHero");
+  detail->obj_LockButton = Child(root, top + "Btn_Lock");
+  detail->obj_Lock = Child(root, top + "Btn_Lock/Obj_Lock");
+  detail->obj_UnLock = Child(root, top + "Btn_Lock/Obj_UnLock");
+  WireButton(&root, top + "Btn_Element", [detail] { detail->OnElementalButtonClicked(); });
+  WireButton(&root, top + "Btn_Class", [detail] { detail->OnClassButtonClicked(); });
+  WireButton(&root, top + "Btn_AttackType", [detail] { detail->OnAttackTypeButtonClicked(); });
+  WireButton(&root, top + "Button_Information", [detail] { detail->OnInformationButtonClicked(); });
+  WireButton(&root, top + "Button_Close", [detail] { detail->OnCloseButtonClicked(); });
+
+  const std::string growth = top + "Panel_Growth/";
+  detail->text_LevelBottom = ChildPart<engine::TextMeshText>(root, growth + "Text_LevelBottom");
+  detail->text_StatusAtk = ChildPart<engine::TextMeshText>(root, growth + "Layout_Atk/Text_StatusAtk");
+  detail->text_StatusDef = ChildPart<engine::TextMeshText>(root, growth + "Layout_Def/Text_StatusDef");
+  detail->text_StatusHP = ChildPart<engine::TextMeshText>(root, growth + "Layout_HP/Text_StatusHP");
+  detail->text_StatusAddAtk = ChildPart<engine::TextMeshText>(root, growth + "Layout_Atk/Text_StatusAddAtk");
+  detail->text_StatusAddDef = ChildPart<engine::TextMeshText>(root, growth + "Layout_Def/Text_StatusAddDef");
+  detail->text_StatusAddHP = ChildPart<engine::TextMeshText>(root, growth + "Layout_HP/Text_StatusAddHP");
+  detail->fx_LevelUp = Child(root, growth + "Fx_LevelUp");
+  const std::string levelUp = growth + "Panel_LevelUp/";
+  detail->obj_LevelUpPanel = Child(root, growth + "Panel_LevelUp");
+  detail->image_exp0Icon = ChildPart<engine::Image>(root, levelUp + "Img_Exp0Icon");
+  detail->image_goldIcon = ChildPart<engine::Image>(root, levelUp + "Img_GoldIcon");
+  detail->text_UpgradeExp = ChildPart<engine::TextMeshText>(root, levelUp + "Text_UpgradeExp");
+  detail->text_UpgradeGold = ChildPart<engine::TextMeshText>(root, levelUp + "Text_UpgradeGold");
+  detail->obj_UpgradeExp1 = Child(root, levelUp + "Obj_UpgradeExp1");
+  detail->text_UpgradeExp1 = ChildPart<engine::TextMeshText>(root, levelUp + "Obj_UpgradeExp1/Text_UpgradeExp1");
+  detail->obj_LevelUpPanel_StartButton = Child(root, levelUp + "Button_Start");
+  detail->obj_UpgradeButton_1 = Child(root, levelUp + "Button_Start");
+  detail->obj_UpgradeButton_1_Disable = Child(root, levelUp + "Button_Start/Obj_Disable");
+  detail->obj_LevelUpPanel_MaxLevelUpButton = Child(root, levelUp + "Button_MaxLevelUp");
+  detail->text_MaxLevelUp = ChildPart<engine::TextMeshText>(root, levelUp + "Button_MaxLevelUp/Text");
+  detail->obj_LongClickTooltip = Child(root, levelUp + "Obj_LongClickTooltip");
+  detail->obj_MaxLevelPanel = Child(root, growth + "Panel_MaxLevel");
+  detail->text_MaxLevel = ChildPart<engine::TextMeshText>(root, growth + "Panel_MaxLevel/Text_MaxLevel");
+  detail->btn_MaxLevelToUpgrade = Child(root, growth + "Panel_MaxLevel/Button_MaxLevelToUpgrade");
+
+  const std::string skills = top + "Panel_Skill/";
+  for (int i = 0; i < UI_PopUp_Heroes_HeroDescription::SkillGroups; ++i) {
+    const std::string path = skills + "Skill_" + std::to_string(i);
+    engine::GameObject* holder = Child(root, path);
+    Item_Skill* cell = holder ? holder->AddComponent<Item_Skill>() : nullptr;
+    if (cell) WireSkillCell(*holder, *cell);
+    detail->list_SkillItem.emplace_back(cell);
+    detail->list_SkillLvText.emplace_back(ChildPart<engine::TextMeshText>(root, path + "/Panel_Level/Text_Level"));
+    detail->list_SkillLevelPanel.emplace_back(Child(root, path + "/Panel_Level"));
+    WireButton(&root, path, [detail, i] { detail->OnSkillButtonClicked(i); });
+  }
+  for (int i = 0; Child(root, skills + "Lines/Line_" + std::to_string(i)); ++i)
+    detail->list_SkillText.emplace_back(
+        ChildPart<engine::TextMeshText>(root, skills + "Lines/Line_" + std::to_string(i)));
+  detail->text_SkillName = ChildPart<engine::TextMeshText>(root, skills + "Text_SkillName");
+  detail->text_SkillProperty = ChildPart<engine::TextMeshText>(root, skills + "Text_SkillProperty");
+
+  const std::string equipment = top + "Panel_Equipment/";
+  detail->panel_Equip0 = Child(root, equipment + "Panel_Equip0");
+  detail->panel_Equip1 = Child(root, equipment + "Panel_Equip1");
+  detail->obj_EquipmentButton = Child(root, equipment + "Obj_EquipmentButtons");
+  detail->obj_ItemSelect = Child(root, equipment + "Obj_ItemSelect");
+
+  if (engine::GameObject* bubbleRoot = Child(root, top + "DetailDescription")) {
+    auto* bubble = bubbleRoot->AddComponent<Item_Heroes_DetailDescription>();
+    bubble->Panel_Description = Child(*bubbleRoot, "Panel_Description");
+    bubble->Text_Description = ChildPart<engine::TextMeshText>(*bubbleRoot, "Panel_Description/Text");
+    bubble->Panel_ElementalDescription = Child(*bubbleRoot, "Panel_ElementalDescription");
+    bubble->Text_ElementalDescription =
+        ChildPart<engine::TextMeshText>(*bubbleRoot, "Panel_ElementalDescription/Text");
+    bubble->Img_Elemental = ChildPart<engine::Image>(*bubbleRoot, "Panel_ElementalDescription/Elements/Img_Elemental");
+    // The elements sit in a row, one place (and one arrow) per element value.
+    for (int i = 0; i < 8; ++i) {
+      bubble->Img_ElementalArrows.emplace_back(
+          ChildPart<engine::Image>(*bubbleRoot, "Panel_ElementalDescription/Elements/Arrow_" + std::to_string(i)));
+      bubble->posList.emplace_back(-140.0f + 40.0f * static_cast<float>(i), 0.0f);
+    }
+    detail->item_Heroes_DetailDescription = bubble;
+  }
+}
+
+void WireCharacterStatus(engine::GameObject& root) {
+  auto* popup = root.AddComponent<UI_Popup_CharacterStatus>();
+  popup->_ScrollView = ChildPart<engine::RecyclingScroller>(root, "Panel/Scroller");
+  popup->_statText = "PopUpPools/" + std::string(Item_Stats::TemplateName);
+  if (engine::RecyclingScroller* list = popup->_ScrollView.Get()) list->SetDelegate(popup);
+  WireButton(&root, "Panel/Button_Close", [popup] { popup->OnCloseButtonClicked(); });
+}
+
+void WireStatRow(engine::GameObject& root) {
+  auto* row = root.AddComponent<Item_Stats>();
+  row->_blind_panel = Child(root, "Blind");
+  row->_text_title = ChildPart<engine::TextMeshText>(root, "Text_Title");
+  row->_text_description = ChildPart<engine::TextMeshText>(root, "Text_Description");
 }
 
 void WireExpandSlot(engine::GameObject& root) {
@@ -214,6 +350,14 @@ void InstallHeroScreens() {
   templates.Extend("PopUpPools/" + std::string(UI_PopUp_ExpandSlot_Warning::Name), "ui_heroes",
                    WireExpandSlotWarning);
   WireDictionaryViews(templates);
+  templates.Extend("PopUpPools/" + std::string(UI_PopUp_Heroes_HeroDescription::Name), "ui_heroes", WireHeroDetail);
+  templates.Extend("PopUpPools/" + std::string(UI_Popup_CharacterStatus::Name), "ui_heroes", WireCharacterStatus);
+  templates.Extend("PopUpPools/" + std::string(Item_Stats::TemplateName), "ui_heroes", WireStatRow);
+  BackKeyManager::RegisterOperation(std::string(UI_PopUp_Heroes_HeroDescription::Name), "OnCloseButtonClicked",
+                                    [](engine::GameObject& popup) {
+                                      if (auto* detail = popup.GetComponent<UI_PopUp_Heroes_HeroDescription>())
+                                        detail->OnCloseButtonClicked();
+                                    });
   static TempleHeroCells cells;
   WrapLinkSlot(TempleHeroScreensLink::registered, cells);
 }

@@ -9,6 +9,7 @@
 #include "ui/framework/ChildParts.h"
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/heroes/HeroScreens.h"
+#include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/stage_start/StageEntryPopups.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
@@ -149,6 +150,24 @@ void InstallStageStartScreens() {
       std::string(InGamePrepare::TemplatePath), "ui_stage_start",
       [](engine::GameObject& root) { root.AddComponent<InGamePrepare>()->Wire(); });
   InstallHeroScreens();
+  // A hero detail closed over the line-up: the line-up's team preview and list show the heroes
+  // as they are now.
+  UI_PopUp_Heroes_HeroDescription::refreshLineUp = [] {
+    Core* core = Core::Instance();
+    UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
+    auto* lineUp =
+        popUps ? popUps->Get<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name) : nullptr;
+    if (!lineUp) return;
+    lineUp->heroDataList.clear();
+    for (const auto& [index, hero] : core->HeroesDataSet())
+      if (hero) lineUp->heroDataList.push_back(hero);
+    lineUp->SetHeroListView(true);
+    lineUp->UpdateLeader_Hero();
+    if (InGamePrepare* preview = InGamePrepare::Instance()) {
+      preview->RefreshHeroView();
+      preview->SetHeroViewAsync().Forget();
+    }
+  };
   Extend(UI_PopUp_StageStart::Name, WireCard);
   Extend(UI_PopUp_StageStart_Property::Name, [](engine::GameObject& root) {
     auto* popup = root.AddComponent<UI_PopUp_StageStart_Property>();

@@ -1,16 +1,21 @@
 // The hero window's slot expansion against the local server on loopback: the first step is
 // charged on the server and kept in its store, the window shows the new room, and a second try
-// without diamonds asks for diamonds and sends nothing.
+// without diamonds asks for diamonds and sends nothing. A hero cell opens the starting hero's
+// detail, whose skill rows come from the server.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/AppSwitch.h"
+#include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManager.h"
+#include "data/balance/StatusCatalogue.h"
+#include "data/balance/SkillSchemas.h"
 #include "data/balance/ShopSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
@@ -21,11 +26,17 @@
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
+#include "core/GameUtilsText.h"
+#include "engine/ui/Button.h"
+#include "ui/framework/BackKeyManager.h"
 #include "ui/framework/CurrencyPopups.h"
 #include "ui/framework/PopUpHubFixture.h"
+#include "ui/heroes/HeroDetailCells.h"
 #include "ui/heroes/HeroScreens.h"
+#include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_PopUp_ExpandSlot.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
+#include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 
 namespace halvane {
 namespace herowindowloopback {
@@ -56,9 +67,32 @@ class HeroWindowLoopbackTest : public popuptest::PopUpHubTest {
     warning->Key = base::Text("Inventory_Base_FullWarning");
     warning->Var_0 = 0.9f;
     warnings["Inventory_Base_FullWarning"] = warning;
+    // The one starting hero and its skills, which only the server holds at first.
+    auto costume = std::make_shared<MSP_Costume>();
+    costume->Key = base::Text("Costume_1_1001");
+    costume->IsDefault = 1;
+    costume->Grade = 1;
+    costume->NameText_Key = base::Text("Name_Costume_1_1001");
+    costume->ActiveSkill_01 = std::vector<base::Text>{base::Text("Hero_Skill_Rowan_ShieldBash")};
+    costume->PassiveSkill_01 =
+        std::vector<base::Text>{base::Text("Hero_Skill_Rowan_IronWill"), base::Text("Hero_Skill_Rowan_IronWill_2")};
+    costumes["Costume_1_1001"] = costume;
+    for (const auto& [key, level] : {std::pair<std::string, int32_t>{"Hero_Skill_Rowan_ShieldBash", 1},
+                                     {"Hero_Skill_Rowan_IronWill", 10},
+                                     {"Hero_Skill_Rowan_IronWill_2", 20}}) {
+      auto skill = std::make_shared<MSP_Hero_Skill>();
+      skill->Key = base::Text(key);
+      skill->UseHeroLV = level;
+      skill->SkillType = level == 1 ? 1 : 2;
+      skill->NameText_Key = base::Text("Name_" + key);
+      skill->DescriptionText_Key = base::Text("Description_" + key);
+      skills[key] = skill;
+    }
     content = temp.path() / "content";
     WriteSchema(content, rows);
     WriteSchema(content, warnings);
+    WriteSchema(content, costumes);
+    WriteSchema(content, skills);
     server::GameServerOptions options;
     options.contentDir = content;
     options.dataDir = temp.path() / "server";
@@ -69,6 +103,8 @@ class HeroWindowLoopbackTest : public popuptest::PopUpHubTest {
     PopUpHubTest::SetUp();
     core->mspManager->Set_Inventory(rows);
     core->mspManager->Set_Inventory_Base(warnings);
+    core->mspManager->Set_Costume(costumes);
+    core->mspManager->Set_Hero_Skill(SchemaDictionary<MSP_Hero_Skill>{});
     auto* identity = dynamic_cast<InstantDeviceID*>(core->instantDeviceID.Get());
     ASSERT_NE(nullptr, identity);
     identity->Init();
@@ -86,8 +122,11 @@ class HeroWindowLoopbackTest : public popuptest::PopUpHubTest {
     ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return login.IsCompleted(); }));
     ASSERT_NE(0, account);
     InstallHeroScreens();
+    catalogue.emplace();
+    catalogue->AddGameStats();
   }
   void TearDown() override {
+    catalogue.reset();
     PopUpHubTest::TearDown();
     UnregisterNetManagers();
     SignalRManager::ClearEndpoints();
@@ -104,6 +143,9 @@ class HeroWindowLoopbackTest : public popuptest::PopUpHubTest {
     return true;
   }
 
+  SchemaDictionary<MSP_Costume> costumes;
+  SchemaDictionary<MSP_Hero_Skill> skills;
+  std::optional<testing::StatusCatalogue> catalogue;
   std::filesystem::path content;
   std::unique_ptr<server::GameServer> server;
   SignalRManager* client = nullptr;
@@ -148,6 +190,57 @@ TEST_F(HeroWindowLoopbackTest, TheExpandButtonBuysAStepOnTheServerThenAsksForDia
   EXPECT_TRUE(Open(UI_PopUp_CurrencyRequest::Name));
   EXPECT_EQ("1", ServerData("InventorySlotExpandCount_3"));
   EXPECT_EQ(1, core->userSecureDataManager->GetData_Int("InventorySlotExpandCount_3", 0));
+}
+
+
+TEST_F(HeroWindowLoopbackTest, AHeroCellOpensTheStartingHeroWithItsSkillsFromTheServer) {
+  AddRoot<hubtest::MainMenuFake>("MainMenu");  // the back key answers in the lobby
+  popUps->Show(UI_PopUp_Heroes::Name);
+  auto* window = popUps->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name);
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return window->heroDataList && !window->heroDataList->empty(); }));
+  host.Step();
+  Item_Hero* cell = nullptr;
+  for (Item_Hero* shown : window->gameObject()->GetComponentsInChildren<Item_Hero>())
+    if (shown->data() && shown->gameObject()->activeInHierarchy()) cell = shown;
+  ASSERT_NE(nullptr, cell);
+  auto* button = cell->gameObject()->GetComponent<engine::Button>();
+  ASSERT_NE(nullptr, button);
+  button->onClick.Invoke();
+  using Detail = UI_PopUp_Heroes_HeroDescription;
+  auto* detail = popUps->Get<Detail>(Detail::Name);
+  ASSERT_NE(nullptr, detail);
+  // The skill rows arrive with one balance read; the tab then shows them.
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] {
+    Item_Skill* skill = detail->list_SkillItem[0].Get();
+    return skill && skill->data();
+  }));
+  EXPECT_EQ(GameUtils::I2Format("Name_Costume_1_1001"), Shown(detail->text_HeroName.Get()));
+  EXPECT_EQ("Lv : 1", Shown(detail->text_LevelTop.Get()));
+  EXPECT_EQ("0", Shown(detail->text_Status.Get()));
+  EXPECT_EQ(3u, core->mspManager->Hero_Skill().size());
+  ASSERT_TRUE(Tap(detail->gameObject(), "Panel/Tabs/Btn_Tab_Skill"));
+  EXPECT_EQ("Hero_Skill_Rowan_ShieldBash", detail->list_SkillItem[0]->data()->Key.str());
+  detail->OnSkillButtonClicked(1);
+  EXPECT_EQ("Hero_Skill_Rowan_IronWill", detail->list_SkillItem[1]->data()->Key.str());
+  EXPECT_TRUE(detail->list_SkillItem[1]->obj_skillLock->activeSelf());
+
+  ASSERT_TRUE(Tap(detail->gameObject(), "Panel/Button_Information"));
+  EXPECT_TRUE(Open(UI_Popup_CharacterStatus::Name));
+  popUps->Hide(UI_Popup_CharacterStatus::Name);
+  ASSERT_TRUE(Tap(detail->gameObject(), "Panel/Button_Close"));
+  host.Step();
+  EXPECT_FALSE(Open(Detail::Name));
+  EXPECT_TRUE(Open(UI_PopUp_Heroes::Name));
+
+  // Again, closed by the back key this time.
+  button->onClick.Invoke();
+  host.Step();
+  ASSERT_TRUE(Open(Detail::Name));
+  core->backKeyManager->BackKeyProcess();
+  host.Step();
+  EXPECT_FALSE(Open(Detail::Name));
+  EXPECT_TRUE(Open(UI_PopUp_Heroes::Name));
 }
 
 }  // namespace herowindowloopback

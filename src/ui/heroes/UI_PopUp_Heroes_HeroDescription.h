@@ -1,0 +1,134 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Color.h"
+#include "base/OrderedMap.h"
+#include "data/balance/HeroSchemas.h"
+#include "data/balance/MSP_HeroData.h"
+#include "data/balance/SkillSchemas.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Task.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextMeshText.h"
+#include "ui/framework/ItemDialogLinks.h"
+#include "ui/framework/UI_PopUp_Request.h"
+#include "ui/heroes/HeroDetailCells.h"
+
+namespace halvane {
+
+class UI_Level_Lock;
+
+// The hero detail: one hero, owned or only shown (a preview hides everything that changes the
+// hero). The top area names the hero with its grade, level, power, element, class and attack
+// type; tab 0 shows attack, defence and HP with the equipment's share and the next level's cost
+// (or the maximum-level panel), tab 1 the four skill groups, tab 2 the equipment. The arrows step
+// through the hero list, the dictionary or the line-up team, whichever the detail was opened over.
+class UI_PopUp_Heroes_HeroDescription final : public PopUpScript, public HeroDescriptionLink {
+ public:
+  static constexpr std::string_view Name = HeroDescriptionLink::PopUpName;
+  static constexpr int32_t SkillGroups = 4;
+  static constexpr int32_t TeamSlots = 5;
+  std::string_view PopUpName() const override { return Name; }
+
+  // Runs when the detail is hidden while the line-up screen is open: the line-up redraws its
+  // team preview and its list. Set by whoever installs the line-up; empty when there is none.
+  static inline std::function<void()> refreshLineUp;
+
+  void Awake() override;
+  void OnEnable() override;
+  void ShowCallback() override {}
+  void HideCallback() override;
+
+  // ---- opening ----
+  void SetView(RecordPtr<MSP_HeroData> data, bool isPreview, int32_t tab) override;
+  engine::Task<void> SetViewAsync(RecordPtr<MSP_HeroData> data, bool isPreview, int32_t tab);
+  void OnTabButtonClicked(int32_t index);
+  void SetView_Top();
+  void SetView_GrowthPanel();
+  void SetView_Object(bool isOn);
+  void SetScalePos();
+
+  // ---- skills ----
+  engine::Task<void> GetSkillBalanceData();
+  void SetSkillData(int32_t level);
+  void SetView_SkillPanel(int32_t index);
+  void OnSkillButtonClicked(int32_t index);
+
+  // ---- buttons ----
+  void OnClassButtonClicked();
+  void OnElementalButtonClicked();
+  void OnAttackTypeButtonClicked();
+  void OnInformationButtonClicked();
+  void OnArrowButtonClicked(bool isRight);
+  void OnArrowButtonClicked_Tutorial();
+  void OnEquipmentButtonClicked_Tutorial();
+  void OnGrowthButtonClicked_Tutorial();
+  void OnCloseButtonClicked() override;
+  void HideDescription();
+
+  // ---- the rules, on their own ----
+  // From the slot holding `index`, the first filled slot stepping right (or left) with wrap, at
+  // most five steps; -1 when no slot holds the index or every other slot is empty.
+  static int32_t NextTeamHero(const std::vector<int32_t>& team, int32_t index, bool isRight);
+  // A growth-tab number: rounded halves to even and written with thousands separators.
+  static std::string ShownStat(double value);
+  // The value at the grade's place in the row's grade list; none for a grade it lacks.
+  static std::optional<int32_t> ByGrade(const MSP_Hero_Base& row, int32_t grade);
+
+  // ---- parts ----
+  std::vector<engine::Ref<engine::GameObject>> obj_TabPanel, obj_TabButton, obj_ArrowList;
+  engine::Ref<engine::TextMeshText> text_HeroName, text_Grade, text_LevelTop, text_Status, text_AttackType;
+  engine::Ref<engine::GameObject> image_Hero_Scale, obj_AtkTypeImage, panel_AttackType, obj_EquippedHero;
+  engine::Ref<engine::Image> image_Grade, image_Hero, image_PropertyImage, image_ClassImage, image_AtkTypeImage;
+  engine::Ref<engine::GameObject> obj_Lock, obj_UnLock, obj_LockButton;
+  engine::Ref<engine::TextMeshText> text_LevelBottom, text_StatusAtk, text_StatusDef, text_StatusHP,
+      text_StatusAddAtk, text_StatusAddDef, text_StatusAddHP;
+  engine::Ref<engine::GameObject> fx_LevelUp;
+  engine::Ref<engine::TextMeshText> text_UpgradeExp, text_UpgradeGold, text_UpgradeExp1;
+  engine::Ref<engine::GameObject> obj_UpgradeExp1;
+  engine::Ref<engine::Image> image_exp0Icon, image_goldIcon;
+  base::Color textColor = base::Color::white();
+  base::Color textColor_Red = base::Color(1, 0.25f, 0.25f, 1);
+  engine::Ref<engine::GameObject> obj_LevelUpPanel, obj_LevelUpPanel_StartButton, obj_LevelUpPanel_MaxLevelUpButton,
+      obj_MaxLevelPanel, btn_MaxLevelToUpgrade, obj_LongClickTooltip, obj_UpgradeButton_1, obj_UpgradeButton_1_Disable;
+  engine::Ref<engine::TextMeshText> text_MaxLevelUp, text_MaxLevel;
+  std::vector<engine::Ref<Item_Skill>> list_SkillItem;
+  std::vector<engine::Ref<engine::TextMeshText>> list_SkillText, list_SkillLvText;
+  std::vector<engine::Ref<engine::GameObject>> list_SkillLevelPanel;
+  engine::Ref<engine::TextMeshText> text_SkillName, text_SkillProperty;
+  engine::Ref<engine::GameObject> panel_Equip0, panel_Equip1, obj_EquipmentButton, obj_ItemSelect;
+  engine::Ref<Item_Heroes_DetailDescription> item_Heroes_DetailDescription;
+  engine::Ref<UI_Level_Lock> _btn_levellock_levelup, _btn_levellock_equipment;
+  // The three icons the explanations point at.
+  engine::Ref<engine::GameObject> button_Class, button_Element, button_AttackType;
+
+  // ---- state ----
+  RecordPtr<MSP_HeroData> _data;
+  RecordPtr<MSP_Costume> _costume;
+  bool isLock = false;
+  std::map<int32_t, std::vector<RecordPtr<MSP_Hero_Skill>>> _skillList;
+  bool _isPreview = false;
+  base::OrderedMap<int32_t, RecordPtr<MSP_HeroData>> _heroesDataSet;
+  int32_t index = -1;
+  RecordPtr<MSP_Hero_Skill> skill0, skill1;
+  int32_t level_temp = 0;
+  int32_t maxLevel = 0;
+  int32_t maxGrade = 0;
+  int32_t CurrentTabIndex = 0;
+  int32_t sortType = 0;
+
+ private:
+  const std::vector<base::Text>* SkillKeys(int32_t group) const;
+  void ShowNeedExp();
+};
+
+}  // namespace halvane

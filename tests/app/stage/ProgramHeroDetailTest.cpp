@@ -1,0 +1,165 @@
+// The hero detail as the program shows it over the local server: the lobby's growth button opens
+// the hero list, a cell opens the starting hero with its skills read from the server, the stat
+// list opens from its button, and the close button and the back key each hide the detail.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "core/GameUtilsText.h"
+#include "core/hub/Core.h"
+#include "data/balance/MSPManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/ui/TextMeshText.h"
+#include "engine/ui/UiDriver.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Preferences.h"
+#include "support/TestSupport.h"
+#include "net/SignalRLoadingUI.h"
+#include "ui/framework/BackKeyManager.h"
+#include "ui/framework/UIEffectManager.h"
+#include "ui/heroes/HeroDetailCells.h"
+#include "ui/heroes/Item_Hero.h"
+#include "ui/heroes/UI_PopUp_Heroes.h"
+#include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
+#include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenu_UI_Footer.h"
+
+namespace halvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Detail = UI_PopUp_Heroes_HeroDescription;
+
+class ProgramHeroDetail : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("HALVANE_CONTENT_DIR", (testsupport::SourceDir() / "content").c_str(), 1);
+    ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 1);
+    ::setenv("HALVANE_CONFIG", (testsupport::SourceDir() / "config" / "halvane.conf").c_str(), 1);
+  }
+  ProgramHeroDetail() {
+    platform::DeviceInfo::Instance().Reset();
+    platform::Preferences::Instance().Reload();
+  }
+  ~ProgramHeroDetail() override {
+    platform::DeviceInfo::Instance().Reset();
+    platform::Preferences::Instance().Reload();
+  }
+
+  int Run(const app::ProgramHooks& hooks) {
+    std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+  }
+
+  static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
+      engine.Tick();
+    }
+    return done();
+  }
+
+  static std::string PathOf(engine::Transform* node) {
+    std::string path;
+    for (engine::Transform* t = node; t; t = t->parent())
+      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
+    return path;
+  }
+
+  static UIPopUpManagerLink* PopUps() {
+    Core* core = Core::Instance();
+    return core ? core->uiPopUpManager.Get() : nullptr;
+  }
+  static bool Open(std::string_view name) { return PopUps() && PopUps()->CheckIsView(name); }
+
+  testsupport::TempDir temp;
+  const fs::path data = temp.path() / "data";
+};
+
+TEST_F(ProgramHeroDetail, TheListsCellOpensTheStartingHeroAndTheCloseAndBackKeyHideIt) {
+  std::string name, expectedName, level, power, firstSkill;
+  bool statsShown = false, closed = false, closedByBackKey = false, reopened = false, listKept = false;
+  size_t statLines = 0;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    ASSERT_TRUE(lobby && lobby->ui_Footer);
+    engine::UiDriver driver;
+    engine::Transform* growth = lobby->ui_Footer->transform()->Find("Button_Growth");
+    ASSERT_NE(nullptr, growth);
+    ASSERT_TRUE(driver.Tap(PathOf(growth)));
+    UI_PopUp_Heroes* window = nullptr;
+    ASSERT_TRUE(Frames(engine, [&] {
+      window = PopUps() ? PopUps()->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name) : nullptr;
+      return window && window->heroDataList && !window->heroDataList->empty();
+    }));
+    Frames(engine, [] { return false; }, 30);
+    Item_Hero* cell = nullptr;
+    for (Item_Hero* shown : window->gameObject()->GetComponentsInChildren<Item_Hero>())
+      if (!cell && shown->data() && shown->gameObject()->activeInHierarchy()) cell = shown;
+    ASSERT_NE(nullptr, cell);
+    const std::string cellPath = PathOf(cell->transform());
+    ASSERT_TRUE(driver.Tap(cellPath));
+    Detail* detail = nullptr;
+    ASSERT_TRUE(Frames(engine, [&] {
+      detail = PopUps() ? PopUps()->Get<Detail>(Detail::Name) : nullptr;
+      Item_Skill* skill = detail ? detail->list_SkillItem[0].Get() : nullptr;
+      return skill && skill->data();
+    }));
+    name = detail->text_HeroName->text;
+    if (detail->_costume) expectedName = GameUtils::I2Format(detail->_costume->NameText_Key.str());
+    level = detail->text_LevelTop->text;
+    power = detail->text_Status->text;
+    firstSkill = detail->list_SkillItem[0]->data()->Key.str();
+
+    ASSERT_TRUE(driver.Tap(PathOf(detail->transform()->Find("Panel/Button_Information"))));
+    Frames(engine, [] { return Open(UI_Popup_CharacterStatus::Name); }, 200);
+    statsShown = Open(UI_Popup_CharacterStatus::Name);
+    if (auto* stats = PopUps()->Get<UI_Popup_CharacterStatus>(UI_Popup_CharacterStatus::Name)) {
+      statLines = stats->_statusText.size();
+      driver.Tap(PathOf(stats->transform()->Find("Panel/Button_Close")));
+    }
+    Frames(engine, [] { return !Open(UI_Popup_CharacterStatus::Name); }, 200);
+    ASSERT_TRUE(driver.Tap(PathOf(detail->transform()->Find("Panel/Button_Close"))));
+    closed = Frames(engine, [] { return !Open(Detail::Name); }, 200);
+
+    ASSERT_TRUE(driver.Tap(cellPath));
+    reopened = Frames(engine, [] { return Open(Detail::Name); }, 200);
+    // The back key waits while a request is out (the list re-reads its room after the close).
+    Frames(engine, [] {
+      const UIEffectManager* effects = Core::Instance()->uiEffectManager.Get();
+      const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(Core::Instance()->signalRLoadingUI.Get());
+      return (!effects || (!effects->IsNetworkRun && !effects->IsViewPopUps)) && (!overlay || !overlay->NowLoading());
+    });
+    Core::Instance()->backKeyManager->BackKeyProcess();
+    closedByBackKey = Frames(engine, [] { return !Open(Detail::Name); }, 200);
+    listKept = Open(UI_PopUp_Heroes::Name);
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_FALSE(expectedName.empty());
+  EXPECT_EQ(expectedName, name);
+  EXPECT_EQ("Lv : 1", level);
+  EXPECT_TRUE(std::regex_match(power, std::regex("[0-9]{1,3}(,[0-9]{3})*"))) << power;
+  EXPECT_FALSE(firstSkill.empty());
+  EXPECT_TRUE(statsShown);
+  EXPECT_GT(statLines, 0u);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(reopened);
+  EXPECT_TRUE(closedByBackKey);
+  EXPECT_TRUE(listKept);
+}
+
+}  // namespace
+}  // namespace halvane
