@@ -1,6 +1,7 @@
 #include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_Equipment.h"
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -113,21 +114,25 @@ engine::Task<void> UI_PopUp_Inventory_ItemDescription_Equipment::SetViewAsync(Re
   const std::string name = _dropData ? GameUtils::I2Format(_dropData->NameText_Key.str()) : item.Key.str();
   Plain(Text_Name, item.Reinforce < 1 ? name : "+" + std::to_string(item.Reinforce) + " " + name);
 
-  // Main stat.
+  // Main stat. Stats the store's stat tables do not know leave the texts as they were, logged.
   const std::string_view schema = item.Schema.str();
-  if (schema == Core::WeaponSchema && item.Status) {
-    const float low = GetItemATKMin_Reinforced(*item.Status);
-    const float high = GetItemATKMax_Reinforced(*item.Status);
-    Plain(Text_BasicStat, F1((low + high) * 0.5f));
-    Keyed(Text_StatType, "Final_ATK_Base");
-    if (engine::TextMeshText* t = Text_Stat0.Get())
-      UiText::I2Format(t, "UI_Popup_Item_Description_Text_Stat0", {F1(low), F1(high)});
-    Plain(Text_Stat1, "");
-  } else if (IsArmourSchema(schema) && item.Status) {
-    Plain(Text_BasicStat, F1(GetItemDEF_Reinforced(*item.Status)));
-    Keyed(Text_StatType, "UI_Popup_Item_Description_Text_StatType_Armor");
-    Plain(Text_Stat0, "");
-    Plain(Text_Stat1, "");
+  try {
+    if (schema == Core::WeaponSchema && item.Status) {
+      const float low = GetItemATKMin_Reinforced(*item.Status);
+      const float high = GetItemATKMax_Reinforced(*item.Status);
+      Plain(Text_BasicStat, F1((low + high) * 0.5f));
+      Keyed(Text_StatType, "Final_ATK_Base");
+      if (engine::TextMeshText* t = Text_Stat0.Get())
+        UiText::I2Format(t, "UI_Popup_Item_Description_Text_Stat0", {F1(low), F1(high)});
+      Plain(Text_Stat1, "");
+    } else if (IsArmourSchema(schema) && item.Status) {
+      Plain(Text_BasicStat, F1(GetItemDEF_Reinforced(*item.Status)));
+      Keyed(Text_StatType, "UI_Popup_Item_Description_Text_StatType_Armor");
+      Plain(Text_Stat0, "");
+      Plain(Text_Stat1, "");
+    }
+  } catch (const std::exception& e) {
+    GameUtils::Error(std::string("UI_PopUp_Inventory_ItemDescription_Equipment / main stat / ") + e.what());
   }
 
   // Lock: shown only where it can be sent, from the hero detail or over the inventory.
@@ -148,7 +153,11 @@ engine::Task<void> UI_PopUp_Inventory_ItemDescription_Equipment::SetViewAsync(Re
     DetailSetOn(Btn_CannotEquip, !can);
   }
 
-  BuildStatRows(item, CellDataSet);
+  try {
+    BuildStatRows(item, CellDataSet);
+  } catch (const std::exception& e) {
+    GameUtils::Error(std::string("UI_PopUp_Inventory_ItemDescription_Equipment / stat rows / ") + e.what());
+  }
 
   engine::RecyclingScroller* list = _isPreview ? Scroll_Status_Preview.Get() : Scroll_Status.Get();
   if (engine::RecyclingScroller* normal = Scroll_Status.Get())
