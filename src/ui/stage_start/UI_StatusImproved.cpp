@@ -1,10 +1,15 @@
 #include "ui/stage_start/UI_StatusImproved.h"
 
+#include <cstdio>
 #include <exception>
 #include <utility>
 
 #include "core/GameUtilsLog.h"
+#include "core/GameUtils.h"
 #include "core/hub/Core.h"
+#include "data/balance/MSPManager.h"
+#include "data/balance/StatusSchemas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/GameObject.h"
 #include "ui/framework/UITextLocalize.h"
 
@@ -160,6 +165,87 @@ void UI_StatusImproved::ShowStatusChanges(const StatusValueLists& before, const 
     GameUtils::Error(std::string("UI_StatusImproved / ") + e.what());
   }
   popup->AddItem(lines);
+}
+
+// ---- the stat list ----
+
+void UI_Scroll_StatusView::SetStatus(const std::vector<std::string>& statusTypes,
+                                     const std::vector<float>& statusVar0, const std::vector<float>& statusVar1) {
+  CellDataSet.Clear();
+  const auto row = [](ScrollCellData::Type type, std::string text) {
+    ScrollCellData data;
+    data.type = type;
+    data.text = std::move(text);
+    return data;
+  };
+  CellDataSet.Add(row(ScrollCellData::Type::Type, GameUtils::I2Format("UI_Character_Hero_Status_Text_Info")));
+  if (statusTypes.empty()) CellDataSet.Add(row(ScrollCellData::Type::Text, GameUtils::I2Format("UI_Tooltip_None")));
+  Core* core = Core::Instance();
+  MSPManager* balance = core ? core->mspManager.Get() : nullptr;
+  const auto value = [](const std::vector<float>& values, size_t i, float ratio) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.0f",
+                  static_cast<double>((i < values.size() ? values[i] : 0.0f) * ratio));
+    return "<color=#54FF00> + " + std::string(buffer) + "</color>";
+  };
+  for (size_t i = 0; i < statusTypes.size(); ++i) {
+    float ratio = 1;
+    if (balance) {
+      const auto type = balance->Status_Type().find(statusTypes[i]);
+      if (type != balance->Status_Type().end() && type->second)
+        ratio = static_cast<float>(type->second->UIMultiplicationRatio);
+    }
+    CellDataSet.Add(row(ScrollCellData::Type::Text,
+                        GameUtils::I2Format("Simple_Text_" + statusTypes[i],
+                                            {value(statusVar0, i, ratio), value(statusVar1, i, ratio)})));
+  }
+  for (int32_t i = 0; i < CellDataSet.Count(); ++i)
+    GameUtils::Log(std::to_string(i) + ": " + std::to_string(static_cast<int32_t>(CellDataSet[i].type)) + " / " +
+                   CellDataSet[i].text);
+  ReloadScroller(scroller.Get());
+}
+
+void UI_Scroll_StatusView::ReloadScroller(engine::RecyclingScroller* list) {
+  drawn_.assign(static_cast<size_t>(CellDataSet.Count()), {});
+  if (!list) return;
+  list->SetDelegate(this);
+  auto* rect = list->GetComponent<engine::RectTransform>();
+  const auto size = rect ? rect->sizeDelta : decltype(rect->sizeDelta){};
+  if (rect) rect->sizeDelta = {size.x, MeasureHeight};
+  _calculateLayout = true;
+  list->ReloadData(0);
+  if (rect) rect->sizeDelta = size;
+  _calculateLayout = false;
+  list->ReloadData(0);
+}
+
+float UI_Scroll_StatusView::GetCellViewSize(engine::RecyclingScroller&, int32_t dataIndex) {
+  if (dataIndex < 0 || dataIndex >= CellDataSet.Count()) return 0;
+  switch (CellDataSet[dataIndex].type) {
+    case ScrollCellData::Type::Type:
+      return HeadingHeight;
+    case ScrollCellData::Type::Line:
+      return LineHeight;
+    default:
+      return CellDataSet[dataIndex].cellSize;
+  }
+}
+
+engine::RecyclingCellView* UI_Scroll_StatusView::GetCellView(engine::RecyclingScroller& list, int32_t dataIndex,
+                                                             int32_t) {
+  if (dataIndex < 0 || dataIndex >= CellDataSet.Count()) return nullptr;
+  auto* view = dynamic_cast<UI_Inventory_ItemStatRow_CellView*>(list.GetCellView(text_LineObj));
+  if (!view) return nullptr;
+  if (drawn_.size() != static_cast<size_t>(CellDataSet.Count())) drawn_.resize(static_cast<size_t>(CellDataSet.Count()));
+  ScrollCellData& row = CellDataSet[dataIndex];
+  ItemStatRowData& shown = drawn_[static_cast<size_t>(dataIndex)];
+  shown.type = static_cast<ItemStatRowData::Type>(row.type);
+  shown.text = row.text;
+  shown.cellSize = row.cellSize;
+  view->SetData(shown, _calculateLayout);
+  row.cellSize = shown.cellSize;
+  view->gameObject()->SetActive(true);
+  return view;
 }
 
 }  // namespace halvane

@@ -16,6 +16,9 @@
 #include "engine/Transform.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RecyclingScroller.h"
+#include "ui/heroes/UI_Inventory_ItemStatRow_CellView.h"
+#include "ui/ingame/UI_Popup_SelectShot.h"
 #include "engine/ui/TextMeshText.h"
 #include "ui/framework/UI_PopUp_Request.h"
 
@@ -75,6 +78,50 @@ class UI_StatusImproved final : public PopUpScript {
   std::vector<UI_StatusImproved_Item*> Lines() const;
   engine::Task<void> ShowRoutine(engine::CancellationToken token);
   std::optional<engine::CancellationTokenSource> routine_;
+};
+
+// A small stat list: a heading, then one row per stat type with its two values in the highlight
+// colour, scaled by the type's UIMultiplicationRatio. Rows are laid out in two passes like the
+// item stat list.
+class UI_Scroll_StatusView final : public engine::Component, public engine::IRecyclingScrollerDelegate {
+ public:
+  static constexpr float HeadingHeight = 23, LineHeight = 15, MeasureHeight = 99999;
+  struct ScrollCellData {
+    enum class Type : int32_t { Type = 0, Line = 1, Text = 2, Icon = 3, Icon_Clickable = 4 };
+    Type type = Type::Text;
+    std::string text;
+    std::string iconPrefab;
+    float cellSize = 0;
+    std::optional<UI_Popup_SelectShot::SlotData> abilitySlotData;
+    std::string skillKey;
+  };
+  class ScrollCellDataSet {
+   public:
+    int32_t Count() const { return static_cast<int32_t>(_datas.size()); }
+    ScrollCellData& operator[](int32_t index) { return _datas.at(static_cast<size_t>(index)); }
+    void Clear() { _datas.clear(); }
+    void Add(ScrollCellData row) { _datas.push_back(std::move(row)); }
+    std::vector<ScrollCellData> _datas;
+  };
+
+  // One value pair per key; a key without a stat type row scales by 1. Lists shorter than the
+  // keys give 0 for the missing values.
+  void SetStatus(const std::vector<std::string>& statusTypes, const std::vector<float>& statusVar0,
+                 const std::vector<float>& statusVar1);
+  void ReloadScroller(engine::RecyclingScroller* list);
+
+  int32_t GetNumberOfCells(engine::RecyclingScroller&) override { return CellDataSet.Count(); }
+  float GetCellViewSize(engine::RecyclingScroller& scroller, int32_t dataIndex) override;
+  engine::RecyclingCellView* GetCellView(engine::RecyclingScroller& scroller, int32_t dataIndex,
+                                         int32_t cellIndex) override;
+
+  engine::Ref<engine::RecyclingScroller> scroller;
+  std::string text_LineObj;  // the row template's path
+  ScrollCellDataSet CellDataSet;
+  bool _calculateLayout = false;
+
+ private:
+  std::vector<ItemStatRowData> drawn_;  // what the rows' views are filled from, one per row
 };
 
 }  // namespace halvane

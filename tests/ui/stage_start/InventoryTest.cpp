@@ -339,5 +339,23 @@ TEST_F(StatusImprovedTest, NoLinesStillShowsAndHidesAfterTheFadeTime) {
   EXPECT_FALSE(Open(UI_StatusImproved::Name));
 }
 
+TEST_F(StatusImprovedTest, TheStatListScalesByTheRatioAndSaysNoneWithoutStats) {
+  SchemaDictionary<MSP_Status_Type> types;
+  types["Status_Type_HP"] = std::make_shared<MSP_Status_Type>();
+  types["Status_Type_HP"]->Key = base::Text("Status_Type_HP");
+  types["Status_Type_HP"]->UIMultiplicationRatio = 100;
+  core->mspManager->Set_Status_Type(types);
+  engine::GameObject* holder = engine::GameObject::Create("StatList");
+  auto* list = holder->AddComponent<UI_Scroll_StatusView>();
+  list->SetStatus({}, {}, {});
+  ASSERT_EQ(2, list->CellDataSet.Count());
+  EXPECT_EQ(UI_Scroll_StatusView::ScrollCellData::Type::Type, list->CellDataSet[0].type);
+  EXPECT_EQ("None", list->CellDataSet[1].text);
+  list->SetStatus({"Status_Type_HP"}, {0.05f}, {0.1f});
+  ASSERT_EQ(2, list->CellDataSet.Count());
+  EXPECT_EQ("HP<color=#54FF00> + 5</color> /<color=#54FF00> + 10</color>", list->CellDataSet[1].text);
+  engine::Destroy(holder);
+}
+
 }  // namespace inventorytest
 }  // namespace halvane
