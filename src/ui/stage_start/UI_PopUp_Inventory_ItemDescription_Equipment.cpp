@@ -54,6 +54,9 @@ constexpr const char* GradeColorRow = "Game_Base_Common_Grade_Text_Color";
 constexpr const char* SellBonusRow = "Item_Grade_Base_SellGoldBonus";
 constexpr const char* DropColorRow = "Drop_Base_ItemGrade_PopUpTextColor";
 
+// A key's text; empty for a key without one, so a gap in the texts shows as nothing.
+std::string TextOf(const std::string& key) { return GameUtils::CheckI2Key(key) ? GameUtils::I2Format(key) : ""; }
+
 bool IsArmourSchema(std::string_view schema) {
   return schema == "Item_Armor_Helmet" || schema == "Item_Armor_Body" || schema == "Item_Armor_Pants" ||
          schema == "Item_Armor_Boot" || schema == "Item_Armor_Glove";
@@ -92,13 +95,13 @@ engine::Task<void> UI_PopUp_Inventory_ItemDescription_Equipment::SetViewAsync(Re
         static_cast<size_t>(grade) < row->second->Var_3->size())
       colour = (*row->second->Var_3)[static_cast<size_t>(grade)].str();
   }
-  Plain(Text_Grade, "<color=#" + colour + ">" + GameUtils::I2Format("Name_Grade" + std::to_string(grade)) +
+  Plain(Text_Grade, "<color=#" + colour + ">" + TextOf("Name_Grade" + std::to_string(grade)) +
                         "</color>");
   Keyed(Text_Bound, "UI_Popup_Item_Description_Text_Bound");
   if (core) {
     const auto [group, detail] = core->Skins().GetItemI2Key_ItemType_N_DetailType(item);
-    Plain(Text_GroupType, GameUtils::I2Format(group));
-    Plain(Text_DetailType, GameUtils::I2Format(detail));
+    Plain(Text_GroupType, TextOf(group));
+    Plain(Text_DetailType, TextOf(detail));
   }
 
   // The cell, without the equipped mark and the wearer's portrait.
@@ -111,7 +114,8 @@ engine::Task<void> UI_PopUp_Inventory_ItemDescription_Equipment::SetViewAsync(Re
   }
 
   // Name, with the reinforce level in front.
-  const std::string name = _dropData ? GameUtils::I2Format(_dropData->NameText_Key.str()) : item.Key.str();
+  std::string name = _dropData ? TextOf(_dropData->NameText_Key.str()) : std::string();
+  if (name.empty()) name = item.Key.str();
   Plain(Text_Name, item.Reinforce < 1 ? name : "+" + std::to_string(item.Reinforce) + " " + name);
 
   // Main stat. Stats the store's stat tables do not know leave the texts as they were, logged.

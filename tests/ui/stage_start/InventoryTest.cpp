@@ -2,6 +2,8 @@
 // templates and the real popup manager; the lock and the equip also against the local server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +21,9 @@
 #include "data/serialization/Serializer.h"
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiDriver.h"
+#include "platform/window/GameWindow.h"
+#include "support/TestSupport.h"
 #include "net/InstantDeviceID.h"
 #include "net/NetManagers.h"
 #include "net/ProtocolBodies.h"
@@ -287,6 +292,50 @@ TEST_F(InventoryScreenTest, ARecycledStatRowGetsItsTemplateSizeBackAndAnEmptyTex
   // Only a clickable row reacts to a touch.
   row->OnClick();
   engine::Destroy(made);
+}
+
+// The inventory and the detail over it as the window draws them, both panels inside the canvas.
+TEST_F(InventoryScreenTest, TheGridAndTheDetailAreDrawnInsideTheWindow) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  Core::EquipmentSet equipment;
+  for (int i = 0; i < 7; ++i) equipment[0].insert_or_assign(i, Item("W", "Item_Weapon_Pistol", i % 3));
+  equipment[1];
+  core->SetEquipmentDataSet(std::move(equipment));
+  UI_PopUp_Inventory* inventory = Show();
+  ASSERT_NE(nullptr, inventory);
+  inventory->OnInventoryTabButtonClicked(0);
+  const auto step = [&] {
+    for (int i = 0; i < 5; ++i) {
+      window->PumpEvents(host.engine());
+      host.Step(0.01);
+      window->DrawFrame();
+    }
+  };
+  step();
+  inventory->OnItemClicked(*core->EquipmentDataSet().at(0).begin()->second);
+  step();
+  testsupport::TempDir temp;
+  const std::filesystem::path file = temp.path() / "inventory.png";
+  ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+  for (std::string_view popup : {UI_PopUp_Inventory::Name, Detail::Name}) {
+    SCOPED_TRACE(popup);
+    engine::GameObject* open = popUps->GetOpen(popup);
+    ASSERT_NE(nullptr, open);
+    engine::Transform* found = open->transform()->Find("Panel");
+    ASSERT_NE(nullptr, found);
+    std::string path;
+    for (engine::Transform* up = found; up; up = up->parent())
+      path = up->gameObject()->name() + (path.empty() ? "" : "/") + path;
+    const auto rect = engine::UiDriver::ScreenRect(path);
+    ASSERT_TRUE(rect) << path;
+    EXPECT_GE(rect->x, 0);
+    EXPECT_LE(rect->x + rect->width, static_cast<float>(window->pixelWidth()) + 0.5f);
+  }
 }
 
 class StatusImprovedTest : public popuptest::PopUpHubTest {
