@@ -235,6 +235,45 @@ TEST_F(InventoryScreenTest, ClassThenGradeKeepsClassOrderInTiesAndTheHubKeepsThe
   EXPECT_FALSE(Open(Detail::Name));
 }
 
+TEST_F(InventoryScreenTest, TheDetailsButtonsFollowTheWearerAndTheLevelAndTheNameItsReinforce) {
+  SchemaDictionary<MSP_Item_Weapon_Pistol> weapons;
+  weapons["W"] = std::make_shared<MSP_Item_Weapon_Pistol>();
+  weapons["W"]->Key = base::Text("W");
+  weapons["W"]->UseHeroLV_Equip = 5;
+  core->mspManager->Set_Item_Weapon_Pistol(weapons);
+  Core::EquipmentSet equipment;
+  equipment[0].insert_or_assign(4, Item("W", "Item_Weapon_Pistol", 1));
+  equipment[1];
+  core->SetEquipmentDataSet(std::move(equipment));
+  const RecordPtr<MSP_ItemData> owned = core->EquipmentDataSet().at(0).at(4);
+  const auto open = [this](RecordPtr<MSP_ItemData> item, bool preview, int32_t hero) {
+    auto* link = popUps->ShowAndGet<EquipmentDescriptionLink>(EquipmentDescriptionLink::PopUpName, true);
+    EXPECT_NE(nullptr, link);
+    if (link) link->SetView(std::move(item), preview, hero);
+    Run(0.05);
+    return popUps->Get<Detail>(Detail::Name);
+  };
+  // The player's level 1 is below the item's 5: the disabled button instead of equip.
+  Detail* detail = open(owned, false, 0);
+  ASSERT_NE(nullptr, detail);
+  EXPECT_TRUE(On(detail->Btn_CannotEquip));
+  EXPECT_FALSE(On(detail->Btn_Equip));
+  EXPECT_EQ(4, detail->_itemIndex);
+  EXPECT_EQ("W", Shown(detail->Text_Name.Get()));
+  // Worn by the hero passed in: take off; reinforced: "+3 " before the name.
+  owned->EquippedHeroIndex = 0;
+  owned->Reinforce = 3;
+  detail = open(owned, false, 0);
+  EXPECT_TRUE(On(detail->Btn_Unequip));
+  EXPECT_FALSE(On(detail->Btn_Equip));
+  EXPECT_EQ("+3 W", Shown(detail->Text_Name.Get()));
+  // A reward shown in a list is none of the player's records: no slot, no lock buttons.
+  detail = open(Item("W", "Item_Weapon_Pistol", 1), true, -1);
+  EXPECT_EQ(-1, detail->_itemIndex);
+  EXPECT_FALSE(On(detail->Btn_Locked));
+  EXPECT_FALSE(On(detail->Btn_Unlocked));
+}
+
 TEST_F(InventoryScreenTest, AMissingCapacityRowStopsTheRefreshAndKeepsTheList) {
   UI_PopUp_Inventory* inventory = Show();
   ASSERT_NE(nullptr, inventory);
