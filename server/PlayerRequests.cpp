@@ -20,6 +20,7 @@
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/HeroCostumeStats.h"
 #include "data/balance/HeroSchemas.h"
+#include "data/balance/ItemSchemas.h"
 #include "data/balance/MSPManagerSchemas.h"
 #include "data/balance/MSP_HeroData.h"
 #include "data/balance/MSP_ItemData.h"
@@ -893,6 +894,184 @@ ProtocolAnswer StageClearBonus(RequestContext& c, Content& content, AdLedger& ad
   return ProtocolAnswer::Ok(answer);
 }
 
+// ---- an item's lock (3104) and a hero's equipment (3205) ----
+
+// A whole-number field from lo to hi, else none.
+std::optional<int32_t> IntField(const nlohmann::json& body, const char* name, int64_t lo, int64_t hi) {
+  const auto it = body.find(name);
+  if (it == body.end() || !it->is_number_integer()) return std::nullopt;
+  const int64_t value = it->get<int64_t>();
+  if (value < lo || value > hi) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+std::optional<bool> BoolField(const nlohmann::json& body, const char* name) {
+  const auto it = body.find(name);
+  if (it == body.end() || !it->is_boolean()) return std::nullopt;
+  return it->get<bool>();
+}
+
+// A stored record with its decoded form, so a change is written back to the same place.
+template <typename T>
+struct HeldRecord {
+  AccountStore::PlayerRecord place;
+  T value;
+};
+
+template <typename T>
+std::optional<HeldRecord<T>> FindRecord(Player& player, int32_t kind, int32_t tab, int32_t slot) {
+  for (AccountStore::PlayerRecord& record : player.Records(kind)) {
+    if (record.tab != tab || record.slot != slot) continue;
+    const auto bytes = base::Base64Decode(record.data);
+    std::optional<T> value = bytes ? serialization::Decode<T>(*bytes) : std::nullopt;
+    if (!value) return std::nullopt;
+    return HeldRecord<T>{std::move(record), std::move(*value)};
+  }
+  return std::nullopt;
+}
+
+template <typename T>
+bool StoreRecord(Player& player, int32_t kind, HeldRecord<T>& held) {
+  const std::vector<uint8_t> bytes = serialization::Encode(held.value);
+  if (bytes.empty()) return false;
+  held.place.data = base::Base64Encode(bytes);
+  player.Store().SetPlayerRecord(player.UserId(), kind, held.place);
+  return true;
+}
+
+// The hero's place for an item of the schema; none for a schema no hero wears.
+int32_t* WornSlot(MSP_HeroData& hero, std::string_view schema) {
+  if (schema == "Item_Weapon_Pistol") return &hero.EquippedItemIndex_Weapon;
+  if (schema == "Item_Armor_Helmet") return &hero.EquippedItemIndex_Helmet;
+  if (schema == "Item_Armor_Body") return &hero.EquippedItemIndex_Body;
+  if (schema == "Item_Armor_Pants") return &hero.EquippedItemIndex_Pants;
+  if (schema == "Item_Armor_Glove") return &hero.EquippedItemIndex_Glove;
+  if (schema == "Item_Armor_Boot") return &hero.EquippedItemIndex_Boot;
+  return nullptr;
+}
+
+// What the equipping reads of an item's definition: its kind (WeaponType or ArmorType) and the
+// player level it needs.
+struct EquipRule {
+  int32_t kind = 0;
+  int32_t level = 0;
+};
+
+template <typename Row>
+std::optional<EquipRule> RuleOf(Content& content, const std::string& key, int32_t Row::*kind) {
+  const auto rows = content.Rows<Row>();
+  const auto found = rows.find(key);
+  if (found == rows.end() || !found->second) return std::nullopt;
+  return EquipRule{(*found->second).*kind, found->second->UseHeroLV_Equip};
+}
+
+std::optional<EquipRule> EquipRuleOf(Content& content, const MSP_ItemData& item) {
+  const std::string key = item.Key.str();
+  const std::string_view schema = item.Schema.str();
+  if (schema == "Item_Weapon_Pistol") return RuleOf(content, key, &MSP_Item_Weapon_Pistol::WeaponType);
+  if (schema == "Item_Armor_Helmet") return RuleOf(content, key, &MSP_Item_Armor_Helmet::ArmorType);
+  if (schema == "Item_Armor_Body") return RuleOf(content, key, &MSP_Item_Armor_Body::ArmorType);
+  if (schema == "Item_Armor_Pants") return RuleOf(content, key, &MSP_Item_Armor_Pants::ArmorType);
+  if (schema == "Item_Armor_Glove") return RuleOf(content, key, &MSP_Item_Armor_Glove::ArmorType);
+  if (schema == "Item_Armor_Boot") return RuleOf(content, key, &MSP_Item_Armor_Boot::ArmorType);
+  return std::nullopt;
+}
+
+// The class row allows the kind for the hero's class: the kind at the class's place in Var_2.
+bool ClassFits(Content& content, const MSP_HeroData& hero, const MSP_ItemData& item, int32_t kind) {
+  const auto costumes = content.Rows<MSP_Costume>();
+  const auto costume = costumes.find(hero.Key.str());
+  if (costume == costumes.end() || !costume->second) return false;
+  const auto bases = content.Rows<MSP_Hero_Base>();
+  const auto base =
+      bases.find(item.Schema.str() == "Item_Weapon_Pistol" ? "Hero_Base_Weapon" : "Hero_Base_Armor");
+  if (base == bases.end() || !base->second) return false;
+  if (!base->second->Var_1 || !base->second->Var_2) return false;
+  const std::vector<int32_t>& classes = *base->second->Var_1;
+  const std::vector<int32_t>& kinds = *base->second->Var_2;
+  for (size_t i = 0; i < classes.size() && i < kinds.size(); ++i)
+    if (classes[i] == costume->second->Class) return kinds[i] == kind;
+  return false;
+}
+
+ProtocolAnswer SetItemLock(RequestContext& c, Content& content) {
+  const std::optional<int32_t> tab = IntField(c.body, "tabIndex", 0, 1);
+  const std::optional<int32_t> slot = IntField(c.body, "itemIndex", 0, INT32_MAX);
+  const std::optional<bool> lock = BoolField(c.body, "isLock");
+  if (!tab || !slot || !lock) return ProtocolAnswer::Refuse("no tabIndex 0 or 1, itemIndex and isLock");
+  Player player(c, content);
+  auto item = FindRecord<MSP_ItemData>(player, ItemRecord, *tab, *slot);
+  if (!item) return ProtocolAnswer::Refuse("the account has no item there");
+  item->value.IsLocked = *lock;
+  if (!StoreRecord(player, ItemRecord, *item)) return ProtocolAnswer::Refuse("the item does not encode");
+  return ProtocolAnswer::Ok(Json{{"tabIndex", *tab}, {"itemIndex", *slot}, {"isLock", *lock}});
+}
+
+ProtocolAnswer EquipItem(RequestContext& c, Content& content) {
+  const std::optional<int32_t> heroIndex = IntField(c.body, "heroIndex", 0, INT32_MAX);
+  const std::optional<int32_t> tab = IntField(c.body, "itemTabIndex", 0, 1);
+  const std::optional<int32_t> slot = IntField(c.body, "itemIndex", 0, INT32_MAX);
+  const std::optional<bool> equip = BoolField(c.body, "equip");
+  if (!heroIndex || !tab || !slot || !equip)
+    return ProtocolAnswer::Refuse("no heroIndex, itemTabIndex 0 or 1, itemIndex and equip");
+  Player player(c, content);
+  auto hero = FindRecord<MSP_HeroData>(player, HeroRecord, 0, *heroIndex);
+  if (!hero) return ProtocolAnswer::Refuse("the account has no hero " + std::to_string(*heroIndex));
+  auto item = FindRecord<MSP_ItemData>(player, ItemRecord, *tab, *slot);
+  if (!item) return ProtocolAnswer::Refuse("the account has no item there");
+  int32_t* worn = WornSlot(hero->value, item->value.Schema.str());
+  if (!worn || EquipmentTab(item->value) != *tab) return ProtocolAnswer::Refuse("no hero wears that item");
+
+  std::optional<HeldRecord<MSP_HeroData>> prevHero;
+  std::optional<HeldRecord<MSP_ItemData>> prevItem;
+  if (!*equip) {
+    if (*worn != *slot || item->value.EquippedHeroIndex != *heroIndex)
+      return ProtocolAnswer::Refuse("the hero does not wear that item");
+    *worn = -1;
+    item->value.EquippedHeroIndex = -1;
+  } else {
+    const std::optional<EquipRule> rule = EquipRuleOf(content, item->value);
+    if (!rule) return ProtocolAnswer::Refuse("the item has no definition");
+    if (!ClassFits(content, hero->value, item->value, rule->kind))
+      return ProtocolAnswer::Refuse("the hero's class does not wear that kind");
+    const int32_t level = static_cast<int32_t>(ParseNumber(player.Get("HeroLevel"), 1));
+    if (rule->level > level) return ProtocolAnswer::Refuse("the player's level is below the item's");
+    // The item leaves its wearer; the hero's item of that kind goes back to the inventory.
+    const int32_t wearer = item->value.EquippedHeroIndex;
+    if (wearer >= 0 && wearer != *heroIndex) {
+      prevHero = FindRecord<MSP_HeroData>(player, HeroRecord, 0, wearer);
+      if (prevHero) {
+        int32_t* theirs = WornSlot(prevHero->value, item->value.Schema.str());
+        if (theirs && *theirs == *slot) *theirs = -1;
+      }
+    }
+    if (*worn >= 0 && *worn != *slot) {
+      prevItem = FindRecord<MSP_ItemData>(player, ItemRecord, *tab, *worn);
+      if (prevItem) prevItem->value.EquippedHeroIndex = -1;
+    }
+    *worn = *slot;
+    item->value.EquippedHeroIndex = *heroIndex;
+  }
+  // The items first: a hero's stats are worked out from the items it wears as stored.
+  if (!StoreRecord(player, ItemRecord, *item) || (prevItem && !StoreRecord(player, ItemRecord, *prevItem)))
+    return ProtocolAnswer::Refuse("an item does not encode");
+  const auto rows = player.ReadHeroStatRows();
+  player.FillStatus(hero->value, rows);
+  if (prevHero) player.FillStatus(prevHero->value, rows);
+  if (!StoreRecord(player, HeroRecord, *hero) || (prevHero && !StoreRecord(player, HeroRecord, *prevHero)))
+    return ProtocolAnswer::Refuse("a hero does not encode");
+  return ProtocolAnswer::Ok(Json{
+      {"isSuccess", true},
+      {"heroData", hero->place.data},
+      {"itemData", item->place.data},
+      {"prevHeroIndex", prevHero ? prevHero->place.slot : -1},
+      {"prevHeroData", prevHero ? Json(prevHero->place.data) : Json(nullptr)},
+      {"prevItemTabIndex", prevItem ? prevItem->place.tab : -1},
+      {"prevItemIndex", prevItem ? prevItem->place.slot : -1},
+      {"prevItemData", prevItem ? Json(prevItem->place.data) : Json(nullptr)},
+  });
+}
+
 }  // namespace
 
 void RegisterStageEndRequests(GameRequests& requests, std::filesystem::path contentDir,
@@ -1064,6 +1243,10 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
 
   requests.SetProtocolHandler(PlayerProtocol::SetHeroLineup,
                               [content](RequestContext& c) { return SetHeroLineup(c, *content); });
+  requests.SetProtocolHandler(PlayerProtocol::SetItemLock,
+                              [content](RequestContext& c) { return SetItemLock(c, *content); });
+  requests.SetProtocolHandler(PlayerProtocol::EquipItem,
+                              [content](RequestContext& c) { return EquipItem(c, *content); });
 
   requests.SetProtocolHandler(PlayerProtocol::GetOtherPlayerData, [](RequestContext& c) {
     const auto number = [&c](const char* name) -> std::optional<int64_t> {

@@ -60,6 +60,17 @@ inline constexpr int32_t GetInventoryDataset = 3100;
 // (BaseInventoryCount + count x BuyInventoryCount) are answered.
 inline constexpr int32_t ExpandInventorySlot = 3101;
 inline constexpr int32_t ExpandHeroSlot = 3201;
+// An equipment item's lock (tabIndex 0 or 1, itemIndex, isLock): refused for no item of the
+// account there; else the flag is kept and answered.
+inline constexpr int32_t SetItemLock = 3104;
+// A hero puts on (equip true) or takes off an equipment item (heroIndex, itemTabIndex, itemIndex).
+// Refused for a hero or item the account lacks, an item no hero wears, a kind the hero's class
+// may not wear (the "Hero_Base_Weapon" / "Hero_Base_Armor" rows against the costume's Class), an
+// item needing a higher "HeroLevel" than the player's, or taking off what the hero does not wear.
+// Putting on takes the item from its wearer and the hero's own item of that kind off. The changed
+// records are kept with the heroes' stats worked out again and answered (heroData, itemData,
+// prevHeroIndex/prevHeroData, prevItemTabIndex/prevItemIndex/prevItemData; -1 for none).
+inline constexpr int32_t EquipItem = 3205;
 inline constexpr int32_t GetHeroDataset = 3200;
 // The line-up of one of the account's hero teams (teamIndex 0 to HeroTeamCount - 1): at most
 // HeroTeamSize slots, each -1 or a hero the account has, no hero twice, at least one hero. Kept as

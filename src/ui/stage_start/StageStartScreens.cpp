@@ -11,7 +11,10 @@
 #include "ui/heroes/HeroScreens.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/stage_start/StageEntryPopups.h"
+#include "ui/stage_start/UI_PopUp_Inventory.h"
+#include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_Equipment.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
+#include "ui/stage_start/UI_StatusImproved.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 
 namespace halvane {
@@ -135,10 +138,128 @@ void InstallEntryPopUps() {
   });
 }
 
+void WireInventory(engine::GameObject& root) {
+  auto* inventory = root.AddComponent<UI_PopUp_Inventory>();
+  for (int i = 0; i < UI_PopUp_Inventory::TabCount; ++i) {
+    const std::string tab = "Panel/Tabs/Tab_" + std::to_string(i);
+    inventory->TabButtons_Normal.emplace_back(Child(root, tab + "/Normal"));
+    inventory->TabButtons_Selected.emplace_back(Child(root, tab + "/Selected"));
+    inventory->TabButtons_Warning.emplace_back(Child(root, tab + "/Warning"));
+    inventory->TabButtons_Full.emplace_back(Child(root, tab + "/Full"));
+    WireButton(&root, tab, [inventory, i] { inventory->OnInventoryTabButtonClicked(i); });
+  }
+  inventory->text_SlotCount = ChildPart<engine::TextMeshText>(root, "Panel/Text_SlotCount");
+  inventory->text_inventoryEmpty = Child(root, "Panel/Text_Empty");
+  inventory->Btn_Sort_Grade = Child(root, "Panel/Btn_Sort_Grade");
+  inventory->Btn_Sort_Class = Child(root, "Panel/Btn_Sort_Class");
+  inventory->ScrollView = ChildPart<engine::RecyclingScroller>(root, "Panel/Scroller");
+  inventory->rowTemplate = "PopUpPools/" + std::string(UI_Item_ItemRow_5::TemplateName);
+  if (engine::RecyclingScroller* list = inventory->ScrollView.Get()) list->SetDelegate(inventory);
+  // The shown button names the order now; a tap turns to the other one.
+  WireButton(&root, "Panel/Btn_Sort_Grade", [inventory] { inventory->OnSortButtonClicked(0); });
+  WireButton(&root, "Panel/Btn_Sort_Class", [inventory] { inventory->OnSortButtonClicked(1); });
+  WireButton(&root, "Panel/Button_Expand", [inventory] { inventory->OnInventoryExpandButtonClicked(); });
+  WireButton(&root, "Panel/Button_Close", [inventory] { inventory->OnCloseButtonClicked(); });
+  inventory->SetSortButtons();
+}
+
+void WireStatusImproved(engine::GameObject& root) {
+  auto* popup = root.GetComponent<UI_StatusImproved>();
+  if (!popup) popup = root.AddComponent<UI_StatusImproved>();
+  engine::GameObject* lines = Child(root, "Panel/Container");
+  if (!lines) return;
+  popup->container = lines->transform();
+  for (int32_t i = 0; i < lines->transform()->childCount(); ++i) {
+    engine::GameObject& line = *lines->transform()->GetChild(i)->gameObject();
+    auto* view = line.GetComponent<UI_StatusImproved_Item>();
+    if (!view) view = line.AddComponent<UI_StatusImproved_Item>();
+    view->image_bg = line.GetComponent<engine::Image>();
+    view->text = ChildPart<engine::TextMeshText>(line, "Text");
+    // The template's first line gives the colours a new line shows; it fades to them unseen.
+    if (i == 0) {
+      if (engine::Image* bg = view->image_bg.Get()) {
+        popup->defaultBgColor = bg->color;
+        popup->fadeOutBgColor = base::Color(bg->color.r, bg->color.g, bg->color.b, 0);
+      }
+      if (engine::TextMeshText* text = view->text.Get()) {
+        popup->defaultTextColor = text->color;
+        popup->fadeOutTextColor = base::Color(text->color.r, text->color.g, text->color.b, 0);
+      }
+    }
+  }
+  popup->PrepareLines();
+}
+
+using EquipmentDetail = UI_PopUp_Inventory_ItemDescription_Equipment;
+
+void WireStatRow(engine::GameObject& root) {
+  auto* row = root.AddComponent<UI_Inventory_ItemStatRow_CellView>();
+  row->BG = ChildPart<engine::Image>(root, "BG");
+  row->Icon = ChildPart<engine::Image>(root, "Icon");
+  row->Text = ChildPart<engine::TextMeshText>(root, "Text");
+  row->Text_Sub = ChildPart<engine::TextMeshText>(root, "Text_Sub");
+  row->item_SkillIcon = ChildPart<Item_SkillIcon>(root, "Item_SkillIcon");
+  row->SelectShot_SlotItem = ChildPart<UI_Popup_SelectShot_SlotItem>(root, "SelectShot_SlotItem");
+  WireButton(&root, "", [row] { row->OnClick(); });
+}
+
+void WireEquipmentDetail(engine::GameObject& root) {
+  auto* detail = root.AddComponent<EquipmentDetail>();
+  const std::string p = "Panel/";
+  if (engine::GameObject* holder = Child(root, p + "Item")) detail->itemHolder = holder->transform();
+  for (auto [field, name] : {std::pair{&EquipmentDetail::Text_Grade, "Text_Grade"},
+                             {&EquipmentDetail::Text_Bound, "Text_Bound"},
+                             {&EquipmentDetail::Text_GroupType, "Text_GroupType"},
+                             {&EquipmentDetail::Text_DetailType, "Text_DetailType"},
+                             {&EquipmentDetail::Text_Name, "Text_Name"},
+                             {&EquipmentDetail::Text_BasicStat, "Text_BasicStat"},
+                             {&EquipmentDetail::Text_StatType, "Text_StatType"},
+                             {&EquipmentDetail::Text_Stat0, "Text_Stat0"},
+                             {&EquipmentDetail::Text_Stat1, "Text_Stat1"}})
+    detail->*field = ChildPart<engine::TextMeshText>(root, p + name);
+  detail->Btn_Locked = Child(root, p + "Btn_Locked");
+  detail->Btn_Unlocked = Child(root, p + "Btn_Unlocked");
+  const std::string buttons = p + "ButtonList_NoPreview/";
+  detail->Btn_Equip = Child(root, buttons + "Btn_Equip");
+  detail->Btn_Unequip = Child(root, buttons + "Btn_Unequip");
+  detail->Btn_CannotEquip = Child(root, buttons + "Btn_CannotEquip");
+  detail->ButtonList_NoPreview.emplace_back(Child(root, p + "ButtonList_NoPreview"));
+  detail->Scroll_Status = ChildPart<engine::RecyclingScroller>(root, p + "Frame_Status/Scroll_Status");
+  detail->Scroll_Status_Preview =
+      ChildPart<engine::RecyclingScroller>(root, p + "Frame_Status_Preview/Scroll_Status_Preview");
+  detail->TypeCellView = "PopUpPools/Item_StatRow_Type";
+  detail->TextCellView = "PopUpPools/Item_StatRow_Text";
+  detail->IconCellView = "PopUpPools/Item_StatRow_Icon";
+  detail->Icon_ClickableCellView = "PopUpPools/Item_StatRow_Icon_Clickable";
+  detail->LineCellView = "PopUpPools/Item_StatRow_Line";
+  WireButton(&root, p + "Btn_Locked", [detail] { detail->Click_LockedButton(); });
+  WireButton(&root, p + "Btn_Unlocked", [detail] { detail->Click_UnlockedButton(); });
+  WireButton(&root, buttons + "Btn_Equip", [detail] { detail->Click_EquipButton(); });
+  WireButton(&root, buttons + "Btn_Unequip", [detail] { detail->Click_UnequipButton(); });
+  WireButton(&root, buttons + "Btn_Sell", [detail] { detail->Click_SellButton(); });
+  WireButton(&root, p + "Button_Close", [detail] { detail->Click_CloseButton(); });
+}
+
 }  // namespace
 
 void InstallStageStartScreens() {
   InstallEntryPopUps();
+  for (const char* kind : {"Type", "Text", "Icon", "Icon_Clickable"})
+    engine::TemplateRegistry::Global().Extend("PopUpPools/Item_StatRow_" + std::string(kind), "ui_stage_start",
+                                              WireStatRow);
+  // The separator is a plain cell the list recycles like the others.
+  engine::TemplateRegistry::Global().Extend("PopUpPools/Item_StatRow_Line", "ui_stage_start",
+                                            [](engine::GameObject& root) {
+                                              root.AddComponent<engine::RecyclingCellView>();
+                                            });
+  Extend(EquipmentDetail::Name, WireEquipmentDetail);
+  BackKeyManager::RegisterOperation(std::string(EquipmentDetail::Name), "Click_CloseButton",
+                                    [](engine::GameObject& popup) {
+                                      if (auto* detail = popup.GetComponent<EquipmentDetail>())
+                                        detail->Click_CloseButton();
+                                    });
+  Extend(UI_StatusImproved::Name, WireStatusImproved);
+  Extend(UI_PopUp_Inventory::Name, WireInventory);
   StageLineUpLink::registered = &StageLineUpHandOver::Instance();
   Extend(UI_PopUp_StageStartPrepare::Name, WireLineUp);
   BackKeyManager::RegisterOperation(std::string(UI_PopUp_StageStartPrepare::Name), "OnCloseButtonClicked",

@@ -1,0 +1,240 @@
+// An item's lock (3104) and a hero putting on or taking off equipment (3205), against the records
+// the store holds: ownership, class and level checks, the previous wearer and item, the stats.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "base/Base64.h"
+#include "data/balance/HeroSchemas.h"
+#include "data/balance/ItemSchemas.h"
+#include "data/balance/MSP_HeroData.h"
+#include "data/balance/MSP_ItemData.h"
+#include "data/balance/StatusSchemas.h"
+#include "data/serialization/Serializer.h"
+#include "server/BootRequests.h"
+#include "server/Envelope.h"
+#include "server/GameRequests.h"
+#include "server/HubServer.h"
+#include "server/PlayerRequests.h"
+#include "support/TestSupport.h"
+
+using namespace halvane;
+using namespace halvane::server;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+template <class T>
+RecordPtr<T> Row(const std::string& key) {
+  auto row = std::make_shared<T>();
+  row->Key = key;
+  return row;
+}
+
+class EquipRequestsTest : public ::testing::Test {
+ protected:
+  EquipRequestsTest() : requests(hub, [] { return int64_t{639000000000000000}; }) {
+    // Two starting heroes: a warrior (class 1) and an archer (class 2).
+    SchemaDictionary<MSP_Costume> costumes;
+    int32_t cls = 1;
+    for (const char* key : {"Costume_1", "Costume_2"}) {
+      costumes[key] = Row<MSP_Costume>(key);
+      costumes[key]->IsDefault = 1;
+      costumes[key]->Class = cls++;
+      MSP_Costume& c = *costumes[key];
+      c.StatusTypes = std::vector<base::Text>{"Status_Type_HP"};
+      c.Status_Var0 = base::Text(R"([["100"]])");
+      c.Status_Var1 = base::Text(R"([["0"]])");
+      c.StatusTypesInc = std::vector<base::Text>{};
+      c.StatusInc_Var0 = base::Text("[[]]");
+      c.StatusInc_Var1 = base::Text("[[]]");
+      c.StatusTypes10_BonusRate = base::Text(R"([["0"]])");
+      c.StatusTypes10 = std::vector<base::Text>{};
+      c.StatusTypes10_Var0 = base::Text("[[]]");
+      c.StatusTypes10_Var1 = base::Text("[[]]");
+    }
+    Write("Costume", serialization::Encode(costumes));
+    SchemaDictionary<MSP_Status_Type> types;
+    types["Status_Type_HP"] = Row<MSP_Status_Type>("Status_Type_HP");
+    types["Status_Type_HP"]->UseVar = std::vector<int32_t>{0};
+    Write("Status_Type", serialization::Encode(types));
+    // Both classes wear weapons of kind 1 and armour of kind 1; no class wears weapon kind 2.
+    SchemaDictionary<MSP_Hero_Base> bases;
+    bases["Hero_Base_Weapon"] = Row<MSP_Hero_Base>("Hero_Base_Weapon");
+    bases["Hero_Base_Weapon"]->Var_1 = std::vector<int32_t>{1, 2};
+    bases["Hero_Base_Weapon"]->Var_2 = std::vector<int32_t>{1, 1};
+    bases["Hero_Base_Armor"] = Row<MSP_Hero_Base>("Hero_Base_Armor");
+    bases["Hero_Base_Armor"]->Var_1 = std::vector<int32_t>{1, 2};
+    bases["Hero_Base_Armor"]->Var_2 = std::vector<int32_t>{1, 1};
+    Write("Hero_Base", serialization::Encode(bases));
+    SchemaDictionary<MSP_Item_Weapon_Pistol> weapons;
+    for (const auto& [key, kind, level] : {std::tuple{"Item_Weapon_1", 1, 1}, std::tuple{"Item_Weapon_2", 2, 1},
+                                            std::tuple{"Item_Weapon_3", 1, 5}}) {
+      weapons[key] = Row<MSP_Item_Weapon_Pistol>(key);
+      weapons[key]->WeaponType = kind;
+      weapons[key]->UseHeroLV_Equip = level;
+    }
+    Write("Item_Weapon_Pistol", serialization::Encode(weapons));
+    EXPECT_TRUE(requests.Open(":memory:"));
+    RegisterBootRequests(requests);
+    RegisterPlayerRequests(requests, content.path());
+    user = Send(BootProtocol::AllInOne, Header())["login"]["UniqueID"].get<int32_t>();
+    Send(PlayerProtocol::GetHeroDataset, Header());
+    // Weapons in slots 0 to 3 of tab 0 (slot 0 gives 40 HP), a consumable's record in tab 1.
+    Put(0, 0, "Item_Weapon_1", "Item_Weapon_Pistol", 40);
+    Put(0, 1, "Item_Weapon_1", "Item_Weapon_Pistol", 7);
+    Put(0, 2, "Item_Weapon_2", "Item_Weapon_Pistol", 1);
+    Put(0, 3, "Item_Weapon_3", "Item_Weapon_Pistol", 1);
+    Put(1, 0, "Item_ETC_Gold", "Item_ETC", 0);
+  }
+  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
+    ASSERT_FALSE(bytes.empty());
+    std::filesystem::create_directories(content.path() / "balance");
+    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  void Put(int32_t tab, int32_t slot, const char* key, const char* schema, float hp) {
+    MSP_ItemData item;
+    item.Key = key;
+    item.Schema = schema;
+    item.Status = std::make_shared<MSP_Status>();
+    item.Status->MutableValues()[0] = hp;
+    requests.WithStore([&](AccountStore& s) {
+      s.SetPlayerRecord(user, ItemRecord, {tab, slot, base::Base64Encode(serialization::Encode(item))});
+    });
+  }
+  Json Header() const {
+    return Json{{"userID", user},           {"serverID", 10000},     {"instantID", "install-1"},
+                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
+                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
+                {"localization", "English"}};
+  }
+  Json Send(int32_t protocol, Json body, int32_t expectCode = 1) {
+    RequestEnvelope e;
+    e.protocolType = protocol;
+    e.json = body.dump();
+    e.guid = "request-" + std::to_string(++sent);
+    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
+    EXPECT_FALSE(result.error);
+    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
+    EXPECT_EQ(expectCode, answer.rCode) << body.dump() << " " << answer.error.value_or("");
+    return answer.json ? Json::parse(*answer.json) : Json();
+  }
+  Json Equip(int32_t hero, int32_t tab, int32_t slot, bool equip, int32_t expectCode = 1) {
+    Json body = Header();
+    body["heroIndex"] = hero;
+    body["itemTabIndex"] = tab;
+    body["itemIndex"] = slot;
+    body["equip"] = equip;
+    return Send(PlayerProtocol::EquipItem, body, expectCode);
+  }
+  template <class T>
+  std::optional<T> Stored(int32_t kind, int32_t tab, int32_t slot) {
+    return requests.WithStore([&](AccountStore& s) -> std::optional<T> {
+      for (const auto& record : s.PlayerRecords(user, kind))
+        if (record.tab == tab && record.slot == slot)
+          return serialization::Decode<T>(*base::Base64Decode(record.data));
+      return std::nullopt;
+    });
+  }
+  template <class T>
+  static T Decoded(const Json& text) {
+    return *serialization::Decode<T>(*base::Base64Decode(text.get<std::string>()));
+  }
+
+  testsupport::TempDir content;
+  HubServer hub;  // never started
+  GameRequests requests;
+  int32_t user = 0;
+  int sent = 0;
+};
+
+TEST_F(EquipRequestsTest, ALockIsKeptForTheAccountsOwnItemOnly) {
+  Json body = Header();
+  body["tabIndex"] = 0;
+  body["itemIndex"] = 2;
+  body["isLock"] = true;
+  const Json answer = Send(PlayerProtocol::SetItemLock, body);
+  EXPECT_TRUE(answer["isLock"].get<bool>());
+  EXPECT_TRUE(Stored<MSP_ItemData>(ItemRecord, 0, 2)->IsLocked);
+  body["isLock"] = false;
+  Send(PlayerProtocol::SetItemLock, body);
+  EXPECT_FALSE(Stored<MSP_ItemData>(ItemRecord, 0, 2)->IsLocked);
+  // No item there, a tab the lock does not cover, or a field of the wrong kind.
+  for (const Json& bad : {Json{{"tabIndex", 0}, {"itemIndex", 9}, {"isLock", true}},
+                          Json{{"tabIndex", 2}, {"itemIndex", 0}, {"isLock", true}},
+                          Json{{"tabIndex", 0}, {"itemIndex", 2}, {"isLock", "yes"}}}) {
+    Json request = Header();
+    request.update(bad);
+    Send(PlayerProtocol::SetItemLock, request, 2);
+  }
+}
+
+TEST_F(EquipRequestsTest, EquippingMovesTheItemFromItsWearerAndTakesTheHerosOwnOff) {
+  // The warrior (hero 0) puts on slot 1, then slot 0: slot 1 comes back off.
+  Equip(0, 0, 1, true);
+  Json answer = Equip(0, 0, 0, true);
+  EXPECT_EQ(-1, answer["prevHeroIndex"].get<int32_t>());
+  EXPECT_EQ(0, answer["prevItemTabIndex"].get<int32_t>());
+  EXPECT_EQ(1, answer["prevItemIndex"].get<int32_t>());
+  EXPECT_EQ(-1, Decoded<MSP_ItemData>(answer["prevItemData"]).EquippedHeroIndex);
+  const auto worn = Decoded<MSP_HeroData>(answer["heroData"]);
+  EXPECT_EQ(0, worn.EquippedItemIndex_Weapon);
+  EXPECT_FLOAT_EQ(140.0f, worn.Status->Values().at(0));
+  EXPECT_EQ(0, Decoded<MSP_ItemData>(answer["itemData"]).EquippedHeroIndex);
+
+  EXPECT_EQ(0, Stored<MSP_HeroData>(HeroRecord, 0, 0)->EquippedItemIndex_Weapon);
+  EXPECT_EQ(0, Stored<MSP_ItemData>(ItemRecord, 0, 0)->EquippedHeroIndex);
+  EXPECT_EQ(-1, Stored<MSP_ItemData>(ItemRecord, 0, 1)->EquippedHeroIndex);
+}
+
+TEST_F(EquipRequestsTest, AnItemAnotherHeroWearsNamesBothPreviousPlacesAndTheStoreHoldsTheNewWearer) {
+  Equip(1, 0, 1, true);  // the archer wears slot 1
+  Equip(0, 0, 0, true);  // the warrior wears slot 0
+  const Json answer = Equip(1, 0, 0, true);
+  EXPECT_EQ(0, answer["prevHeroIndex"].get<int32_t>());
+  EXPECT_EQ(-1, Decoded<MSP_HeroData>(answer["prevHeroData"]).EquippedItemIndex_Weapon);
+  EXPECT_FLOAT_EQ(100.0f, Decoded<MSP_HeroData>(answer["prevHeroData"]).Status->Values().at(0));
+  EXPECT_EQ(1, answer["prevItemIndex"].get<int32_t>());
+  EXPECT_EQ(1, Stored<MSP_ItemData>(ItemRecord, 0, 0)->EquippedHeroIndex);
+  EXPECT_EQ(-1, Stored<MSP_ItemData>(ItemRecord, 0, 1)->EquippedHeroIndex);
+  EXPECT_EQ(0, Stored<MSP_HeroData>(HeroRecord, 0, 1)->EquippedItemIndex_Weapon);
+  EXPECT_EQ(-1, Stored<MSP_HeroData>(HeroRecord, 0, 0)->EquippedItemIndex_Weapon);
+  EXPECT_FLOAT_EQ(140.0f, Stored<MSP_HeroData>(HeroRecord, 0, 1)->Status->Values().at(0));
+}
+
+TEST_F(EquipRequestsTest, RefusedEquipsChangeNothing) {
+  Equip(0, 0, 1, true);
+  const struct {
+    int32_t hero, tab, slot;
+    bool equip;
+    const char* why;
+  } cases[] = {
+      {5, 0, 0, true, "no such hero"},
+      {0, 0, 9, true, "no such item"},
+      {0, 1, 0, true, "a consumable"},
+      {0, 0, 2, true, "a kind no class wears"},
+      {0, 0, 3, true, "an item above the player's level"},
+      {0, 0, 0, false, "taking off what the hero does not wear"},
+      {1, 0, 1, false, "taking off another hero's item"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Equip(c.hero, c.tab, c.slot, c.equip, 2);
+  }
+  EXPECT_EQ(1, Stored<MSP_HeroData>(HeroRecord, 0, 0)->EquippedItemIndex_Weapon);
+  EXPECT_EQ(0, Stored<MSP_ItemData>(ItemRecord, 0, 1)->EquippedHeroIndex);
+  EXPECT_EQ(-1, Stored<MSP_ItemData>(ItemRecord, 0, 0)->EquippedHeroIndex);
+  // The player's level, as the client keeps it, lets the level-5 weapon on; then off again.
+  requests.WithStore([&](AccountStore& s) { s.SetPlayerData(user, "HeroLevel", "5"); });
+  Equip(0, 0, 3, true);
+  const Json off = Equip(0, 0, 3, false);
+  EXPECT_EQ(-1, Decoded<MSP_HeroData>(off["heroData"]).EquippedItemIndex_Weapon);
+  EXPECT_EQ(-1, Stored<MSP_ItemData>(ItemRecord, 0, 3)->EquippedHeroIndex);
+  EXPECT_FLOAT_EQ(100.0f, Stored<MSP_HeroData>(HeroRecord, 0, 0)->Status->Values().at(0));
+}
+
+}  // namespace
