@@ -10,6 +10,7 @@
 #include "battle/heroes/PlayerTemplate.h"
 #include "battle/stats/StatusPresentation.h"
 #include "core/GameUtils.h"
+#include "core/GameUtilsSprite.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
 #include "core/hub/SystemOpenInfo.h"
@@ -368,16 +369,39 @@ void UI_PopUp_StageStartPrepare::SetActive_Info_Enemy(int32_t index, bool isOn) 
   LineUpShow(LineUpSlot(obj_monsterInfo, index), isOn);
 }
 
-void UI_PopUp_StageStartPrepare::SetInfo_EnemyMonster(int32_t index, const std::string&, int32_t level) {
-  LineUpShow(LineUpSlot(obj_monsterInfo, index), true);
-  if (engine::TextMeshText* text = LineUpSlot(text_monsterLevel, index))
-    text->text = base::Format("Lv. {0}", level);
+namespace {
+
+// A key without a row leaves the icon as it was: the plate may still show an earlier enemy's
+// element, which is better than an empty frame.
+void SetPlateElementIcon(engine::Image* icon, int32_t elemental) {
+  if (!icon) return;
+  if (const GameUtils::SpritePtr sprite =
+          GameUtils::GetPropertyIcon(base::Format("Icon_Hero_Element_{0}", elemental)))
+    icon->sprite = sprite->path;
 }
 
-void UI_PopUp_StageStartPrepare::SetInfo_EnemyHero(int32_t index, const std::string&, int32_t level) {
+}  // namespace
+
+void UI_PopUp_StageStartPrepare::SetInfo_EnemyMonster(int32_t index, const std::string& key, int32_t level) {
   LineUpShow(LineUpSlot(obj_monsterInfo, index), true);
   if (engine::TextMeshText* text = LineUpSlot(text_monsterLevel, index))
     text->text = base::Format("Lv. {0}", level);
+  Core* core = Core::Instance();
+  if (!core || !core->mspManager) return;
+  const auto& rows = core->mspManager->Monster();
+  if (const auto row = rows.find(key); row != rows.end() && row->second)
+    SetPlateElementIcon(LineUpSlot(img_monsterPropertyIcon, index), row->second->Elemental);
+}
+
+void UI_PopUp_StageStartPrepare::SetInfo_EnemyHero(int32_t index, const std::string& key, int32_t level) {
+  LineUpShow(LineUpSlot(obj_monsterInfo, index), true);
+  if (engine::TextMeshText* text = LineUpSlot(text_monsterLevel, index))
+    text->text = base::Format("Lv. {0}", level);
+  Core* core = Core::Instance();
+  if (!core || !core->mspManager) return;
+  const auto& rows = core->mspManager->Costume();
+  if (const auto row = rows.find(key); row != rows.end() && row->second)
+    SetPlateElementIcon(LineUpSlot(img_monsterPropertyIcon, index), row->second->Elemental);
 }
 
 void UI_PopUp_StageStartPrepare::SetPower_EnemyMonster(int32_t index, const Monster& monsterData) {

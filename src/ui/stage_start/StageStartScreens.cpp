@@ -69,11 +69,13 @@ void WireLineUp(engine::GameObject& root) {
     const std::string slot = "Panel/Slots/Slot_" + std::to_string(i);
     lineUp->obj_heroInfo_child.emplace_back(Child(root, slot + "/Info"));
     lineUp->text_heroLevel.emplace_back(ChildPart<engine::TextMeshText>(root, slot + "/Info/Text_Level"));
+    lineUp->img_heroPropertyIcon.emplace_back(ChildPart<engine::Image>(root, slot + "/Info/Icon_Element"));
     lineUp->obj_heroLeader.emplace_back(Child(root, slot + "/Obj_Leader"));
     lineUp->obj_heroInfo_parent.emplace_back(Child(root, slot + "/Info"));
     const std::string enemy = "Panel/Enemies/Enemy_" + std::to_string(i);
     lineUp->obj_monsterInfo.emplace_back(Child(root, enemy + "/Info"));
     lineUp->text_monsterLevel.emplace_back(ChildPart<engine::TextMeshText>(root, enemy + "/Info/Text_Level"));
+    lineUp->img_monsterPropertyIcon.emplace_back(ChildPart<engine::Image>(root, enemy + "/Info/Icon_Element"));
     // The touch areas over the team models: a tap picks the leader, a drag moves or swaps.
     for (auto [path, list] :
          {std::pair{slot, &lineUp->HeroDragHanderList}, std::pair{enemy, &lineUp->MonsterDragHanderList}}) {

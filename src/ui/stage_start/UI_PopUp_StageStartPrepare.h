@@ -25,6 +25,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RecyclingScroller.h"
 #include "engine/ui/TextMeshText.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
@@ -253,6 +254,8 @@ class UI_PopUp_StageStartPrepare final : public engine::Component,
   std::vector<engine::Ref<engine::TextMeshText>> text_heroLevel;
   std::vector<engine::Ref<engine::GameObject>> obj_heroInfo_parent, obj_monsterInfo;
   std::vector<engine::Ref<engine::TextMeshText>> text_monsterLevel;
+  // The element icon on each team and enemy plate; a swap carries it with its plate.
+  std::vector<engine::Ref<engine::Image>> img_heroPropertyIcon, img_monsterPropertyIcon;
   engine::Ref<engine::RecyclingScroller> scroller;
   engine::Ref<engine::Button> btn_StartButton;
   engine::Ref<engine::GameObject> x2speed_button, x2speed_enabled, x2speed_disabled;

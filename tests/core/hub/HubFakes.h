@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Format.h"
+#include "core/StaticSet.h"
 #include "core/hub/Core.h"
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/HubLinks.h"
@@ -155,6 +156,9 @@ class HubTest : public ::testing::Test {
     StandInJournal::Set(nullptr);
     InGameLink::TimeScale = 1.0f;
     StageFlowLink::CurrentMaxChapter = 1;
+    // A login against a real server leaves its clock offset behind; the next test's game time
+    // must read its own clock.
+    StaticSet::ServerDateTime = StaticSet::ClientDateTime = base::DateTime();
   }
 
   // The hub as the boot loader makes it, not yet started.

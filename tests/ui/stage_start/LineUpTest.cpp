@@ -25,6 +25,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/camera/Projection.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/Resources.h"
 #include "platform/window/GameWindow.h"
 #include "support/TestSupport.h"
 #include "ui/framework/BackKeyManager.h"
@@ -574,6 +575,40 @@ TEST_F(LineUpPreviewTest, TheSceneShowsTheLandTheTeamAndTheFirstFloorsEnemiesWit
   ExpectColour(grey, preview->HeroGradeBG[0]->color, "emptied");
   preview->SetHeroUpdate(a);
   EXPECT_EQ(1, preview->HeroModelPosition[0]->childCount());
+}
+
+TEST_F(LineUpPreviewTest, PlatesShowTheirHerosOrEnemysElementAndASwapCarriesIt) {
+  for (int element = 1; element <= 4; ++element)
+    platform::Resources::Instance().Add(platform::ResourceKind::Sprite,
+                                        "Icons/Items/Icon_Hero_Element_" + std::to_string(element));
+  MSPManager& balance = *core->mspManager;
+  for (auto [key, element] : {std::pair<const char*, int32_t>{"Costume_A", 2}, {"Costume_B", 3}, {"Costume_E", 4}}) {
+    auto costume = std::make_shared<MSP_Costume>();
+    costume->Key = base::Text(key);
+    costume->Elemental = element;
+    balance.SetRow(key, costume);
+  }
+  auto monster = std::make_shared<MSP_Monster>();
+  monster->Key = base::Text("Mon_A");
+  monster->Elemental = 1;
+  balance.SetRow("Mon_A", monster);  // the boss and slot 3's monster have no row
+  Heroes({Hero(1, "Costume_A", 3, 4), Hero(2, "Costume_B", 1, 1)});
+  Team({1, -1, 2, -1, -1});
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  ASSERT_EQ(5u, lineUp->img_heroPropertyIcon.size());
+  ASSERT_EQ(5u, lineUp->img_monsterPropertyIcon.size());
+  const auto hero = [&](int i) { return lineUp->img_heroPropertyIcon[static_cast<size_t>(i)]->sprite; };
+  const auto enemy = [&](int i) { return lineUp->img_monsterPropertyIcon[static_cast<size_t>(i)]->sprite; };
+  EXPECT_EQ("Icons/Items/Icon_Hero_Element_2", hero(0));
+  EXPECT_EQ("Icons/Items/Icon_Hero_Element_3", hero(2));
+  EXPECT_EQ("Icons/Items/Icon_Hero_Element_1", enemy(0));
+  EXPECT_EQ("Icons/Items/Icon_Hero_Element_4", enemy(2));
+  EXPECT_EQ("", enemy(3));  // a key without a row leaves the icon as it was
+
+  ASSERT_TRUE(lineUp->OnHeroSlotChanged(0, 2));
+  EXPECT_EQ("Icons/Items/Icon_Hero_Element_3", hero(0));
+  EXPECT_EQ("Icons/Items/Icon_Hero_Element_2", hero(2));
 }
 
 TEST_F(LineUpPreviewTest, ADraggedModelComesHomeAndASwapMovesTheHoldersWithTheirPlates) {
