@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -71,6 +72,9 @@ inline bool StartedFromLineUp() {
       ++CurrentEntry().answers;
       CurrentEntry().answer = body;
     };
+    // A player taps once the team's models stand in the preview; the start ignores taps before.
+    if (std::any_of(lineUp->heroLoading.begin(), lineUp->heroLoading.end(), [](bool loading) { return loading; }))
+      return false;
     if (engine::UiDriver().Tap(PathOf(lineUp->transform()) + "/Panel/Button_Start")) {
       entry.lineUpKey = lineUp->key();
       entry.startTapped = true;
