@@ -1,7 +1,7 @@
 #include "ui/ingame/InGameHud.h"
-#include "ui/shop/ShopScreens.h"
 #include "ui/rewards/notice/UI_PopUp_GMMessage.h"
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
+#include "ui/shop/ShopScreens.h"
 
 #include <string>
 #include <utility>
@@ -9,6 +9,7 @@
 
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerManager.h"
+#include "battle/skills/SkillLinks.h"
 #include "core/GameUtils.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
@@ -18,6 +19,7 @@
 #include "nlohmann/json.hpp"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/framework/ComponentListField.h"
+#include "ui/framework/UI_Information.h"
 #include "ui/ingame/ChargeGauge.h"
 #include "ui/ingame/DPadManager.h"
 #include "ui/ingame/GameResultScreen.h"
@@ -467,6 +469,21 @@ void RegisterInGameHudComponentTypes() {
   RegisterSurveyComponentTypes();
 }
 
+namespace {
+
+// What a potion tells the player (one that may not be drunk twice at once): the toast.
+class PotionNotices final : public SkillPotionLink {
+ public:
+  void ShowInformation(const std::string& textKey, float peak) override {
+    Core* core = Core::Instance();
+    UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
+    if (auto* toast = popUps ? popUps->ShowAndGet<UI_Information>(UI_Information::Name, true) : nullptr)
+      toast->Show(textKey, peak);
+  }
+};
+
+}  // namespace
+
 void InstallInGameScreens() {
   SpectateCamera::RegisterTemplate();
   InGame::AddRootPart([](InGame& root) { DPadManager::AddTo(root); });
@@ -475,6 +492,8 @@ void InstallInGameScreens() {
   if (!StageOwnerLinks::screens) StageOwnerLinks::screens = &InGameStageScreens::Link();
   if (!MapLinks::screens) MapLinks::screens = &InGameMapScreens::Link();
   if (!MonsterStageLinks::hud) MonsterStageLinks::hud = &InGameMonsterHud::Link();
+  static PotionNotices potionNotices;
+  if (!SkillLinks::potions) SkillLinks::potions = &potionNotices;
   GameResultScreens::Install();
 }
 
