@@ -9,7 +9,6 @@
 
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerManager.h"
-#include "battle/skills/SkillLinks.h"
 #include "core/GameUtils.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
@@ -469,20 +468,17 @@ void RegisterInGameHudComponentTypes() {
   RegisterSurveyComponentTypes();
 }
 
-namespace {
+void InGamePotionNotices::ShowInformation(const std::string& textKey, float peak) {
+  Core* core = Core::Instance();
+  UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
+  if (auto* toast = popUps ? popUps->ShowAndGet<UI_Information>(UI_Information::Name, true) : nullptr)
+    toast->Show(textKey, peak);
+}
 
-// What a potion tells the player (one that may not be drunk twice at once): the toast.
-class PotionNotices final : public SkillPotionLink {
- public:
-  void ShowInformation(const std::string& textKey, float peak) override {
-    Core* core = Core::Instance();
-    UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
-    if (auto* toast = popUps ? popUps->ShowAndGet<UI_Information>(UI_Information::Name, true) : nullptr)
-      toast->Show(textKey, peak);
-  }
-};
-
-}  // namespace
+InGamePotionNotices& InGamePotionNotices::Link() {
+  static InGamePotionNotices link;
+  return link;
+}
 
 void InstallInGameScreens() {
   SpectateCamera::RegisterTemplate();
@@ -492,8 +488,7 @@ void InstallInGameScreens() {
   if (!StageOwnerLinks::screens) StageOwnerLinks::screens = &InGameStageScreens::Link();
   if (!MapLinks::screens) MapLinks::screens = &InGameMapScreens::Link();
   if (!MonsterStageLinks::hud) MonsterStageLinks::hud = &InGameMonsterHud::Link();
-  static PotionNotices potionNotices;
-  if (!SkillLinks::potions) SkillLinks::potions = &potionNotices;
+  if (!SkillLinks::potions) SkillLinks::potions = &InGamePotionNotices::Link();
   GameResultScreens::Install();
 }
 
