@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -65,7 +66,14 @@ inline bool StartedFromLineUp() {
   Entry& entry = CurrentEntry();
   if (entry.startTapped) return true;
   StageLineUpLink::registered = &StageLineUpHandOver::Instance();
-  if (UI_PopUp_StageStartPrepare* lineUp = ShownLineUp(); lineUp && !lineUp->key().empty()) {
+  UI_PopUp_StageStartPrepare* lineUp = ShownLineUp();
+  // A start pressed while a hero's model is still coming in is ignored without a word: the tap
+  // waits for the preview and the team's models.
+  const InGamePrepare* preview = InGamePrepare::Instance();
+  const bool loading = lineUp && std::any_of(lineUp->heroLoading.begin(), lineUp->heroLoading.end(),
+                                             [](bool on) { return on; });
+  if (lineUp && !lineUp->key().empty() && (!preview || !preview->initialized || loading)) return false;
+  if (lineUp && !lineUp->key().empty()) {
     lineUp->onEnterAnswered = [](NetworkDefine::ResponseCode,
                                  const std::optional<RES_InGame_EnterStage_v2>& body) {
       ++CurrentEntry().answers;
