@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "base/Format.h"
@@ -28,14 +29,20 @@
 #include "engine/GameObject.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Templates.h"
+#include "engine/ui/UiDriver.h"
 #include "net/ProtocolBodies.h"
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"
 #include "net/SignalRManager.h"
+#include "ui/ingame/GameResultScreen.h"
 #include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_HeroInfoView.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenu_UI_Chapter.h"
+#include "ui/lobby/MainMenu_UI_Top.h"
+#include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
@@ -70,6 +77,8 @@ constexpr double PlayLimitSeconds = 600;
 constexpr double StageClockUnit = 64;
 // Frames a request may keep the run waiting on the server, at one real millisecond each.
 constexpr int RequestWaitFrames = 30000;
+// Frames the result screen's star reveal takes to show every star won (three steps and more).
+constexpr int RevealFrames = 96;
 // Real milliseconds the world may stand still for the answers of the server before frames run on.
 constexpr int AnswerHoldMilliseconds = 30000;
 
@@ -141,6 +150,8 @@ class FixedRate {
     if (afterFrame) afterFrame();
   }
   double simulated() const { return simulated_; }
+  // The stage's own count starts: the lobby's frames before it are not play.
+  void RestartCount() { simulated_ = 0; }
   std::function<void()> afterFrame;
 
  private:
@@ -197,6 +208,35 @@ StageType TypeOf(MSPManager& balance, const std::string& key, int32_t chapter) {
 
 SignalRManager* Client(Core& core) { return dynamic_cast<SignalRManager*>(core.signalRManager.Get()); }
 
+std::string PathOf(const engine::Transform* node) {
+  std::string path;
+  for (const engine::Transform* t = node; t; t = t->parent())
+    path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
+  return path;
+}
+
+bool Active(const engine::Component* component) {
+  return component && component->gameObject() && component->gameObject()->activeInHierarchy();
+}
+
+// The stage node the lobby's carousel marks as the one to play next; empty when none is marked.
+std::string MarkedStage(const MainMenu& lobby) {
+  const MainMenu_UI_Chapter* carousel = lobby.ui_Chapter.Get();
+  if (!carousel) return {};
+  for (const auto& [chapter, page] : carousel->chapterItems) {
+    if (!page) continue;
+    for (const auto& node : page->StageList)
+      if (node && node->Effect && node->Effect->activeSelf()) return node->gameObject()->name();
+  }
+  return {};
+}
+
+std::string TeamText(UserSecureDataManager& store) {
+  std::string team;
+  for (int32_t index : store.GetCurrentHeroTeam()) team += (team.empty() ? "" : ",") + std::to_string(index);
+  return team;
+}
+
 }  // namespace
 
 int64_t RunServerUtcTicks() {
@@ -204,26 +244,40 @@ int64_t RunServerUtcTicks() {
   return run != 0 ? run : engine::SystemClock().UtcNow().Ticks();
 }
 
-int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out,
-                 std::optional<uint64_t> seed, const TestStageHooks& hooks) {
+namespace {
+
+// One stage run. With a key, the stage is entered as the stage card's completion would enter it
+// (`--test-stage`); without one, the run takes the lobby's road by taps: the lobby's start, the
+// card's, the line-up's, and after a Win the result's Accept back to the lobby.
+int RunStage(engine::Engine& engine, const std::optional<std::string>& directKey, std::FILE* out,
+             std::optional<uint64_t> seed, const TestStageHooks& hooks) {
   const Printer print{out};
+  const bool lobbyRoad = !directKey;
+  const std::string mode = lobbyRoad ? "--lobby-start" : "--test-stage";
   Core* core = Core::Instance();
   if (!core || !core->mspManager || !core->userSecureDataManager) {
-    print("halvane: --test-stage: the hub is not running");
+    print("halvane: " + mode + ": the hub is not running");
     return TestStageRefused;
   }
   const auto& stages = core->mspManager->NormalStage();
-  const std::optional<std::pair<int32_t, int32_t>> numbers = ChapterAndStage(stageKey);
-  if (!numbers || stages.find(stageKey) == stages.end()) {
-    print("halvane: --test-stage: no Normal stage \"" + stageKey + "\"");
-    return TestStageUnknown;
+  std::string stageKey = directKey.value_or("");
+  int32_t chapter = 0, stage = 0;
+  StageType stageType = StageType::Normal;
+  if (!lobbyRoad) {
+    const std::optional<std::pair<int32_t, int32_t>> numbers = ChapterAndStage(stageKey);
+    if (!numbers || stages.find(stageKey) == stages.end()) {
+      print("halvane: --test-stage: no Normal stage \"" + stageKey + "\"");
+      return TestStageUnknown;
+    }
+    std::tie(chapter, stage) = *numbers;
+    stageType = TypeOf(*core->mspManager, stageKey, chapter);
   }
-  const auto [chapter, stage] = *numbers;
-  const StageType stageType = TypeOf(*core->mspManager, stageKey, chapter);
   UserSecureDataManager& store = *core->userSecureDataManager;
+  const std::function<bool(const std::string&)> tap =
+      hooks.tap ? hooks.tap : [](const std::string& path) { return engine::UiDriver().Tap(path); };
   SignalRManager* client = Client(*core);
   if (!client) {
-    print("halvane: --test-stage: no game-server client");
+    print("halvane: " + mode + ": no game-server client");
     return TestStageRefused;
   }
   engine::Ref<SignalRManager> calls(client);
@@ -238,12 +292,14 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     for (int i = 0; i < RequestWaitFrames && !settled(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       engine.Tick();
+      if (hooks.afterTick) hooks.afterTick();
     }
     // What the greetings left open (a notice list, an offer) a player closes before choosing a
     // stage, and its pause with it; so does the run.
     if (UIPopUpManagerLink* popUps = core->uiPopUpManager.Get(); popUps && popUps->IsViewPopUps()) {
       popUps->HideAll();
       engine.Tick();
+      if (hooks.afterTick) hooks.afterTick();
     }
   }
   FixedRate frames(engine, [calls] { return calls && calls->CallsInFlight(); });
@@ -262,46 +318,177 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     }
     connected = now;
   };
+  if (hooks.afterTick) {
+    frames.afterFrame = [connection = std::move(frames.afterFrame), &hooks] {
+      connection();
+      hooks.afterTick();
+    };
+  }
   auto waitFor = [&](const std::function<bool()>& done) {
     for (int i = 0; i < RequestWaitFrames && !done(); ++i) frames.Frame(false);
     return done();
   };
 
-  // The stage-start completion: the stage to play under the stored difficulty.
-  const GameDefine::DifficultyType difficulty = store.GetStageDifficulty(StageType::Normal);
-  store.SetChapterLevel(difficulty, chapter);
-  store.SetStageLevel(difficulty, stage);
-  print(base::Format("Stage: {0} (chapter {1}, stage {2}, difficulty {3}{4})", stageKey, chapter, stage,
-                     EnumToString(difficulty),
-                     stageType == StageType::Temple ? std::string(", a temple floor") : std::string()));
-
-  // The entry goes through the line-up's own request with the saved team; the run's completion
-  // only notes the admission, and the run goes on into the stage below.
-  std::string team;
-  for (int32_t index : store.GetCurrentHeroTeam()) team += (team.empty() ? "" : ",") + std::to_string(index);
-  print("Team: [" + team + "]");
-  UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
-  auto* lineUp = popUps ? popUps->ShowAndGet<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name, true)
-                        : nullptr;
-  if (!lineUp) {
-    print("halvane: --test-stage: the entry request cannot be built");
+  // The lobby the stage is entered from: the stage card's completion starts its road, built on
+  // the first entry in its named steps behind the loading canvas. Its downloads fetch the team's
+  // heroes and the chapter's monsters (the balance comes from the local copies, so no package is
+  // fetched).
+  MainMenu* lobby = MainMenu::Instance();
+  if (!lobby) {
+    print("halvane: " + mode + ": no lobby to enter the stage from");
     return TestStageRefused;
   }
-  const engine::Ref<UI_PopUp_StageStartPrepare> keptLineUp(lineUp);
+  const engine::Ref<MainMenu> keptLobby(lobby);
+  UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
+  // The boot drew from the generators for as many real-time frames as it took: the fight starts
+  // them again. So do the physics steps, which the boot's real-time frames left part-way through
+  // one, and the game's times, which they left wherever the boot's length put them (and the
+  // lobby's screens theirs). Until the downloads are in no game time passes; from then on each
+  // frame is one frame of play.
+  bool started = false;
+  const auto startTheClocks = [&] {
+    if (started) return;
+    started = true;
+    if (seed) {
+      GameUtils::SeedSysRand(*seed);
+      GameUtils::SeedEngineRandom(*seed);
+    }
+    engine.AlignFixedSteps();
+    double start = StageClockUnit;
+    while (start < std::max({engine.time(), engine.unscaledTime(), engine.fixedTime()})) start *= 2;
+    engine.AlignClocks(start);
+    frames.RestartCount();
+  };
+  const auto prepareRoad = [&] {
+    lobby->afterFirstDownloads = startTheClocks;
+    lobby->firstEntryStageType = stageType;
+    GameResultScreens::ForgetTempleResult();
+    // A temple floor is fought from a tile of the temple board, whose fight card records the try.
+    if (stageType == StageType::Temple) store.SetTempleTempData(true, false, 0, 7);
+    // A lobby that has built the world already takes the later road, which has no downloads hook.
+    if (lobby->isInitialized()) startTheClocks();
+  };
+  const auto printStage = [&] {
+    const GameDefine::DifficultyType difficulty = store.GetStageDifficulty(StageType::Normal);
+    print(base::Format("Stage: {0} (chapter {1}, stage {2}, difficulty {3}{4})", stageKey, chapter, stage,
+                       EnumToString(difficulty),
+                       stageType == StageType::Temple ? std::string(", a temple floor") : std::string()));
+    print("Team: [" + TeamText(store) + "]");
+  };
+  // The lobby's screens run on the run's clock, each frame a frame of time, until a `done` holds;
+  // `each` runs before every frame (a tap still to make).
+  const auto until = [&](const std::function<bool()>& done, const std::function<void()>& each = {}) {
+    for (int i = 0; i < RequestWaitFrames && !done(); ++i) {
+      if (hooks.stop && hooks.stop()) return false;
+      if (each) each();
+      if (done()) break;
+      frames.Frame(true);
+    }
+    return done();
+  };
+  // A tap made once it reaches its node.
+  const auto tapWhenReady = [&](bool& tapped, const std::string& path) {
+    return [&tapped, path, &tap] {
+      if (!tapped) tapped = tap(path);
+    };
+  };
+
   std::optional<NetworkDefine::ResponseCode> code;
   std::optional<RES_InGame_EnterStage_v2> answer;
   bool admitted = false;
-  lineUp->onEnterAnswered = [&](NetworkDefine::ResponseCode c, const std::optional<RES_InGame_EnterStage_v2>& body) {
+  bool entryAnswered = false;
+  const auto onAnswer = [&](NetworkDefine::ResponseCode c,
+                            const std::optional<RES_InGame_EnterStage_v2>& body) {
     code = c;
     answer = body;
   };
-  lineUp->SetEntry(chapter, stage, [&admitted] { admitted = true; });
-  engine::Task<void> entry = lineUp->CheckCanEnter_ChapterStage(chapter, stage);
-  const bool entryAnswered = waitFor([&] { return entry.IsCompleted(); });
-  // The answer is in: the screen keeps nothing that points into this run.
-  if (UI_PopUp_StageStartPrepare* still = keptLineUp.Get()) {
-    still->onEnterAnswered = nullptr;
-    still->SetEntry(chapter, stage, nullptr);
+  if (!lobbyRoad) {
+    // The stage-start completion: the stage to play under the stored difficulty.
+    const GameDefine::DifficultyType difficulty = store.GetStageDifficulty(StageType::Normal);
+    store.SetChapterLevel(difficulty, chapter);
+    store.SetStageLevel(difficulty, stage);
+    printStage();
+    // The entry goes through the line-up's own request with the saved team; the run's completion
+    // only notes the admission, and the run goes on into the stage below.
+    auto* lineUp =
+        popUps ? popUps->ShowAndGet<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name, true)
+               : nullptr;
+    if (!lineUp) {
+      print("halvane: --test-stage: the entry request cannot be built");
+      return TestStageRefused;
+    }
+    const engine::Ref<UI_PopUp_StageStartPrepare> keptLineUp(lineUp);
+    lineUp->onEnterAnswered = onAnswer;
+    lineUp->SetEntry(chapter, stage, [&admitted] { admitted = true; });
+    engine::Task<void> entry = lineUp->CheckCanEnter_ChapterStage(chapter, stage);
+    entryAnswered = waitFor([&] { return entry.IsCompleted(); });
+    // The answer is in: the screen keeps nothing that points into this run.
+    if (UI_PopUp_StageStartPrepare* still = keptLineUp.Get()) {
+      still->onEnterAnswered = nullptr;
+      still->SetEntry(chapter, stage, nullptr);
+    }
+  } else {
+    // The lobby as the boot left it: the chapter's page with the marker on the stage to play.
+    engine::Transform* startButton = lobby->safeArea ? lobby->safeArea->Find("Button_Start") : nullptr;
+    if (!popUps || !startButton) {
+      print("halvane: --lobby-start: the lobby has no start button");
+      return TestStageRefused;
+    }
+    const std::string marked = MarkedStage(*lobby);
+    print("Screen: MainMenu (marker on " + (marked.empty() ? std::string("no stage") : marked) + ")");
+    if (hooks.onMoment) hooks.onMoment("lobby", PathOf(startButton));
+    // The start button opens the card of the marked stage.
+    const auto shownCard = [&]() -> UI_PopUp_StageStart* {
+      if (!popUps->CheckIsView(UI_PopUp_StageStart::Name)) return nullptr;
+      auto* card = popUps->Get<UI_PopUp_StageStart>(UI_PopUp_StageStart::Name);
+      return card && card->GetBalanceData() ? card : nullptr;
+    };
+    bool startTapped = false;
+    if (!until([&] { return shownCard() != nullptr; }, tapWhenReady(startTapped, PathOf(startButton)))) {
+      print(std::string("halvane: --lobby-start: ") +
+            (startTapped ? "the start button opened no stage card" : "the start button takes no tap"));
+      return TestStageRefused;
+    }
+    UI_PopUp_StageStart* card = shownCard();
+    chapter = card->chapter();
+    stage = card->stage();
+    stageKey = base::Format("Chapter{0}_Stage{1}", chapter, stage);
+    stageType = TypeOf(*core->mspManager, stageKey, chapter);
+    print("Screen: UI_PopUp_StageStart (" + stageKey + ")");
+    // The card's start opens the line-up over its preview, which takes a tap once the team's
+    // models are in.
+    const auto shownLineUp = [&]() -> UI_PopUp_StageStartPrepare* {
+      if (!popUps->CheckIsView(UI_PopUp_StageStartPrepare::Name)) return nullptr;
+      auto* lineUp = popUps->Get<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name);
+      const InGamePrepare* preview = InGamePrepare::Instance();
+      if (!lineUp || lineUp->key() != stageKey || !preview || !preview->initialized) return nullptr;
+      const auto& loading = lineUp->heroLoading;
+      return std::any_of(loading.begin(), loading.end(), [](bool on) { return on; }) ? nullptr : lineUp;
+    };
+    bool cardTapped = false;
+    if (!card->obj_StartButton ||
+        !until([&] { return shownLineUp() != nullptr; },
+               tapWhenReady(cardTapped, PathOf(card->obj_StartButton->transform())))) {
+      print("halvane: --lobby-start: the stage card's start opened no line-up");
+      return TestStageRefused;
+    }
+    UI_PopUp_StageStartPrepare* lineUp = shownLineUp();
+    const engine::Ref<UI_PopUp_StageStartPrepare> keptLineUp(lineUp);
+    print("Screen: UI_PopUp_StageStartPrepare (" + stageKey + ")");
+    printStage();
+    // The line-up's start sends the entry; its completion is the card's, which starts the
+    // lobby's road into the stage.
+    lineUp->onEnterAnswered = onAnswer;
+    prepareRoad();
+    bool lineUpTapped = false;
+    entryAnswered = until([&] { return code.has_value(); },
+                          tapWhenReady(lineUpTapped, PathOf(lineUp->transform()) + "/Panel/Button_Start"));
+    if (UI_PopUp_StageStartPrepare* still = keptLineUp.Get()) still->onEnterAnswered = nullptr;
+    admitted = lobby->IsRoadRunning();
+    if (!lineUpTapped) {
+      print("halvane: --lobby-start: the line-up's start takes no tap");
+      return TestStageRefused;
+    }
   }
   if (!entryAnswered || !code) {
     print("Entry: refused (no answer from the game server)");
@@ -325,51 +512,24 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
         serialization::Decode<std::vector<MSP_ItemData>>(core->InGameDropData_Temp.at(id), &error);
     print("Drop list " + id + ": " + (items ? ItemsText(*items) : "unreadable (" + error + ")"));
   }
-
-  // The stage card's completion: the lobby's road into the stage, built on this first entry
-  // in its named steps behind the loading canvas. Its downloads fetch the team's heroes and the
-  // chapter's monsters (the balance comes from the local copies, so no package is fetched).
-  MainMenu* lobby = MainMenu::Instance();
-  if (!lobby) {
-    print("halvane: --test-stage: no lobby to enter the stage from");
-    return TestStageRefused;
+  if (!lobbyRoad) {
+    prepareRoad();
+    lobby->OnStageStartAccepted(chapter, stage, true);
   }
-  // The boot drew from the generators for as many real-time frames as it took: the fight starts
-  // them again. So do the physics steps, which the boot's real-time frames left part-way through
-  // one, and the game's times, which they left wherever the boot's length put them. Until the
-  // downloads are in no game time passes; from then on each frame is one frame of play.
-  bool started = false;
-  const auto startTheClocks = [&] {
-    if (started) return;
-    started = true;
-    if (seed) {
-      GameUtils::SeedSysRand(*seed);
-      GameUtils::SeedEngineRandom(*seed);
-    }
-    engine.AlignFixedSteps();
-    double start = StageClockUnit;
-    while (start < std::max({engine.time(), engine.unscaledTime(), engine.fixedTime()})) start *= 2;
-    engine.AlignClocks(start);
-  };
-  lobby->afterFirstDownloads = startTheClocks;
-  lobby->firstEntryStageType = stageType;
-  GameResultScreens::ForgetTempleResult();
-  // A temple floor is fought from a tile of the temple board, whose fight card records the try.
-  if (stageType == StageType::Temple) store.SetTempleTempData(true, false, 0, 7);
-  // A lobby that has built the world already takes the later road, which has no downloads hook.
-  if (lobby->isInitialized()) startTheClocks();
-  lobby->OnStageStartAccepted(chapter, stage, true);
   for (int i = 0; i < RequestWaitFrames && lobby->IsRoadRunning(); ++i) frames.Frame(started);
   lobby->afterFirstDownloads = nullptr;
   if (lobby->IsRoadRunning() || !lobby->isInitialized()) {
-    print("halvane: --test-stage: the stage set-up failed");
+    print("halvane: " + mode + ": the stage set-up failed");
     return TestStageRefused;
   }
+  if (lobbyRoad)
+    print(std::string("Screen: OutGame (the HUD") +
+          (Active(lobby) ? ", the lobby still on" : "; the lobby off") + ")");
   InGame* game = InGame::Instance();
   auto* owner = game ? dynamic_cast<StageManager*>(game->stageManager.Get()) : nullptr;
   auto* monsters = game ? dynamic_cast<MonsterManager*>(game->monsterManager.Get()) : nullptr;
   if (!owner || !monsters) {
-    print("halvane: --test-stage: the in-game root lacks its stage or monster manager");
+    print("halvane: " + mode + ": the in-game root lacks its stage or monster manager");
     return TestStageRefused;
   }
   using Progress = GameDefine::StageProgressCondition;
@@ -403,6 +563,7 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     return at < data->playLimitTime->size() ? (*data->playLimitTime)[at] : 0;
   };
   UI_PopUp_GameResult* result = nullptr;
+  bool pictured = false;
   const auto reported = [&] { return result && result->RunningRefresh().IsCompleted(); };
   while (frames.simulated() < PlayLimitSeconds) {
     if (hooks.onFrame) hooks.onFrame(frames.simulated());
@@ -471,6 +632,12 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     const bool hudCounts = hudTimer && hudTimer->HasStageTimer;
     if (progress == Progress::Progress && !game->IsTransiting()) {
       played += FrameSeconds;
+      // A few seconds into the fight the party bar shows the team as it fights.
+      OutGame* hud = OutGame::Instance();
+      if (hooks.onMoment && !pictured && played >= 2 && hud && hud->ui_HeroInfoView) {
+        pictured = true;
+        hooks.onMoment("play", PathOf(hud->ui_HeroInfoView->transform()));
+      }
       const double limit = playLimit();
       if (!hudCounts && !timedOut && limit > 0 && played >= limit) {
         timedOut = true;
@@ -483,7 +650,7 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     }
     // Headless, nobody taps the reconnect panel: the run cannot get its answers any more.
     if (calls && calls->Reconnecting()) {
-      print("halvane: --test-stage: the connection to the game server is lost (" +
+      print("halvane: " + mode + ": the connection to the game server is lost (" +
             calls->LastConnectionProblem() + ")");
       return TestStageRefused;
     }
@@ -520,7 +687,7 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     return won ? TestStageWon : TestStageRefused;
   }
   if (!reported()) {
-    print(base::Format("halvane: --test-stage: no result within {0} simulated seconds", PlayLimitSeconds));
+    print(base::Format("halvane: " + mode + ": no result within {0} simulated seconds", PlayLimitSeconds));
     return TestStageRefused;
   }
   // The report's answer, as the server gave it.
@@ -547,7 +714,58 @@ int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE*
     print(std::string("Stored ") + key + ": " + store.GetData(key).str());
   print("Stored StageStarClearData_" + stageKey + ": " +
         store.GetData("StageStarClearData_" + stageKey).str());
+  if (!lobbyRoad) return TestStageWon;
+
+  // The result screen reveals its ribbon, stars and cells; Accept takes the tap once the reveal
+  // has let go of the screen.
+  auto* view = result->gameObject()->GetComponent<UI_PopUp_GameResultView>();
+  if (!view || !view->_accpetButton || !view->_winRibon) {
+    print("halvane: --lobby-start: the result screen has no Accept button");
+    return TestStageRefused;
+  }
+  const std::string acceptPath = PathOf(view->_accpetButton->transform());
+  const bool resultShown = until([&] {
+    return popUps && popUps->CheckIsView(UI_PopUp_GameResult::PopUpName) &&
+           view->_winRibon->activeInHierarchy() && engine::UiDriver::Reaches(acceptPath);
+  });
+  if (!resultShown) {
+    print("halvane: --lobby-start: the result screen never let its Accept button be tapped");
+    return TestStageRefused;
+  }
+  // The stars' reveal runs its steps once the buttons take taps; the screen is read after it.
+  for (int i = 0; i < RevealFrames; ++i) frames.Frame(true);
+  print("Screen: UI_PopUp_GameResult (win ribbon, \"" +
+        (view->_titleText ? view->_titleText->text : std::string()) + "\", " +
+        std::to_string(view->itemList.size()) + " reward cells)");
+  if (hooks.onMoment) hooks.onMoment("result", PathOf(view->_winRibon->transform()));
+  bool acceptTapped = false;
+  const auto lobbyBack = [&] {
+    return Active(lobby) && !Active(InGame::Instance()) && !Active(OutGame::Instance()) &&
+           !popUps->CheckIsView(UI_PopUp_GameResult::PopUpName) && !(calls && calls->CallsInFlight());
+  };
+  if (!until(lobbyBack, tapWhenReady(acceptTapped, acceptPath))) {
+    print(std::string("halvane: --lobby-start: ") +
+          (acceptTapped ? "Accept did not bring the lobby back" : "the result's Accept takes no tap"));
+    return TestStageRefused;
+  }
+  const std::string marked = MarkedStage(*lobby);
+  print("Screen: MainMenu (back; marker on " + (marked.empty() ? std::string("no stage") : marked) + ")");
+  const MainMenu_UI_Top* top = lobby->ui_Top.Get();
+  print("Lobby: gold shown " + (top && top->Text_Gold ? top->Text_Gold->text : std::string("nowhere")) +
+        ", MaxClearedStage " + store.GetData("MaxClearedStage").str());
   return TestStageWon;
+}
+
+}  // namespace
+
+int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out,
+                 std::optional<uint64_t> seed, const TestStageHooks& hooks) {
+  return RunStage(engine, stageKey, out, seed, hooks);
+}
+
+int RunLobbyStart(engine::Engine& engine, std::FILE* out, std::optional<uint64_t> seed,
+                  const TestStageHooks& hooks) {
+  return RunStage(engine, std::nullopt, out, seed, hooks);
 }
 
 }  // namespace halvane::app

@@ -33,10 +33,26 @@ struct TestStageHooks {
   std::optional<double> playLimitSeconds;
   // Asked each frame after onFrame: true ends the run there as unfinished (the window was closed).
   std::function<bool()> stop;
+  // The lobby road only. After every engine tick of the run, from the lobby's greetings to its
+  // return (the window draws each of them).
+  std::function<void()> afterTick;
+  // A tap on the node at that path, true when it reached the node; the event system's driver
+  // (engine::UiDriver) when unset. The window clicks the mouse at the node's centre instead.
+  std::function<bool(const std::string&)> tap;
+  // The three moments worth a picture: "lobby" (before the start tap), "play" (a few seconds into
+  // the fight) and "result" (the won result on show), with the path of the node that tells it.
+  std::function<void(const std::string& moment, const std::string& nodePath)> onMoment;
 };
 
 int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out,
                  std::optional<uint64_t> seed = std::nullopt, const TestStageHooks& hooks = {});
+
+// The road a player takes: from the lobby's start button through the stage card and the
+// line-up's start into the stage the lobby marks, the fight as RunTestStage fights it, the
+// result's Accept and back to the lobby. A line per screen shown besides the run's own. Won (0)
+// only when the lobby is back after a Win.
+int RunLobbyStart(engine::Engine& engine, std::FILE* out, std::optional<uint64_t> seed = std::nullopt,
+                  const TestStageHooks& hooks = {});
 
 // The clock of the local server in this process while a stage runs: the run's hand-moved clock
 // (UTC ticks), the device clock outside a run. Safe from any thread.

@@ -4,11 +4,15 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "base/Format.h"
 #include "engine/Engine.h"
+#include "engine/ui/UiDriver.h"
 #include "platform/MailComposer.h"
 #include "platform/Settings.h"
 #include "platform/UrlOpener.h"
@@ -97,6 +101,44 @@ bool WindowMode::Frame(engine::Engine& engine) {
     const double wait = lastFrame_ + kFrameSeconds - Seconds();
     if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
     lastFrame_ = Seconds();
+  }
+  return true;
+}
+
+bool WindowMode::Click(std::string_view path) {
+  if (closed_ || !engine::UiDriver::Reaches(path)) return false;
+  const std::optional<engine::Rect> rect = engine::UiDriver::ScreenRect(path);
+  if (!rect || window_->pixelWidth() <= 0 || window_->pixelHeight() <= 0) return false;
+  // The screen's pixels count up from the bottom; the window's units down from the top.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_->sdlWindow(), &width, &height);
+  const base::Vector2 centre = rect->center();
+  const float x = centre.x * static_cast<float>(width) / static_cast<float>(window_->pixelWidth());
+  const float y = (static_cast<float>(window_->pixelHeight()) - centre.y) * static_cast<float>(height) /
+                  static_cast<float>(window_->pixelHeight());
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = SDL_GetWindowID(window_->sdlWindow());
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = static_cast<Sint32>(x);
+    event.button.y = static_cast<Sint32>(y);
+    if (SDL_PushEvent(&event) != 1) return false;
+  }
+  return true;
+}
+
+bool WindowMode::Picture(const fs::path& file, std::string_view nodePath, std::string& where,
+                         std::string* error) {
+  window_->DrawFrame();
+  if (!window_->SaveScreenshot(file, error)) return false;
+  where.clear();
+  if (const std::optional<engine::Rect> rect = engine::UiDriver::ScreenRect(nodePath)) {
+    const float top = static_cast<float>(window_->pixelHeight()) - (rect->y + rect->height);
+    where = base::Format("{0},{1} {2}x{3}", std::lround(rect->x), std::lround(top), std::lround(rect->width),
+                         std::lround(rect->height));
   }
   return true;
 }

@@ -46,6 +46,14 @@ class WindowMode {
   // asked for, until it is saved.
   void RunUntilClosed(engine::Engine& engine);
   bool closed() const { return closed_; }
+  // A mouse click at the centre of the node's screen rectangle, as a player's: the press and the
+  // release wait in the window's events for the next frame. False, and no click, when a touch
+  // there would not reach the node (hidden, covered or not laid out yet).
+  bool Click(std::string_view path);
+  // The picture of the screen as it is now, saved to file; the node's rectangle in the picture's
+  // pixels (from its top left corner) in `where`. False with the reason in error.
+  bool Picture(const std::filesystem::path& file, std::string_view nodePath, std::string& where,
+               std::string* error);
   // Why the screenshot asked for was not saved (never drawn, or the file refused); empty when it was.
   std::string ScreenshotProblem() const;
   platform::GameWindow& window() { return *window_; }

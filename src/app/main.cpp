@@ -76,10 +76,10 @@
 #include "ui/ingame/TempleScreens.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenuReturn.h"
-#include "ui/shop/ShopScreens.h"
-#include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/rewards/notice/UI_PopUp_GMMessage.h"
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
+#include "ui/shop/ShopScreens.h"
+#include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
@@ -142,6 +142,7 @@ struct Options {
   std::optional<uint64_t> seed;
   int stepLimitSeconds = 30;               // a boot step still running after this long fails the start
   std::string testStage;                   // a Normal stage to play headless once the lobby is reached
+  bool lobbyStart = false;                 // --lobby-start: from the lobby's start button to its return
   halvane::app::WindowModeOptions window;  // --window: the game drawn in a window
   bool plaza = false;                      // --plaza: enter the plaza (or a battle royal) headless
   halvane::app::PlazaRunOptions plazaRun;
@@ -160,7 +161,8 @@ void PrintUsage(std::FILE* to) {
   std::fprintf(
       to,
       "Usage: halvane [--data-dir DIR] [--server URL] [--seed N] [--step-limit S] [--test-stage KEY] "
-      "[--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]]]\n"
+      "[--lobby-start]\n"
+      "               [--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]]]\n"
       "               [--plaza [--battle-royal] [--max-players N] [--seconds N] [--game-server ID]] "
       "[--help]\n"
       "  --data-dir DIR  folder of the player's files (default: halvane-data under the working directory)\n"
@@ -170,9 +172,12 @@ void PrintUsage(std::FILE* to) {
       "  --step-limit S  seconds a boot step may run before the start fails (default: 30)\n"
       "  --test-stage KEY  after the boot, play the Normal stage KEY (Chapter1_Stage1) headless: exit 0\n"
       "                  on a win, 1 when refused, lost or unfinished, 2 for a key without a stage\n"
+      "  --lobby-start   after the boot, tap the lobby's start, the stage card's and the line-up's, let the\n"
+      "                  hero fight, tap the result's Accept: exit 0 once the lobby is back after a win\n"
       "  --window        draw the game in a window and play it with the mouse and keys until it is closed\n"
       "  --window-size WxH  the window's size (default 540x960)\n"
-      "  --screenshot FILE  save frame N of the window as a PNG (without --test-stage, then quit)\n"
+      "  --screenshot FILE  save frame N of the window as a PNG (without --test-stage, then quit); with\n"
+      "                  --lobby-start, FILE-lobby, FILE-play and FILE-result at those moments instead\n"
       "  --screenshot-frame N  the frame --screenshot saves, from 1 (default 1; a stage run counts its own)\n"
       "  --plaza         after the boot, enter the plaza headless: a line per room event and each second\n"
       "                  the other players' heroes; exit 0 when it was in a room\n"
@@ -223,6 +228,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "halvane: --test-stage needs a stage key\n");
         return 2;
       }
+    } else if (arg == "--lobby-start") {
+      options.lobbyStart = true;
     } else if (arg == "--plaza") {
       options.plaza = true;
     } else if (arg == "--battle-royal") {
@@ -299,8 +306,14 @@ int ParseOptions(int argc, char** argv, Options& options) {
     std::fprintf(stderr, "halvane: --screenshot needs --window\n");
     return 2;
   }
-  if (options.plaza && (!options.testStage.empty() || options.window.window)) {
-    std::fprintf(stderr, "halvane: --plaza runs headless on its own, without --test-stage or --window\n");
+  if (options.lobbyStart && !options.testStage.empty()) {
+    std::fprintf(stderr, "halvane: --lobby-start chooses its stage in the lobby, without --test-stage\n");
+    return 2;
+  }
+  if (options.plaza && (!options.testStage.empty() || options.lobbyStart || options.window.window)) {
+    std::fprintf(
+        stderr,
+        "halvane: --plaza runs headless on its own, without --test-stage, --lobby-start or --window\n");
     return 2;
   }
   if (!options.plaza && (options.plazaRun.battleRoyal || options.plazaRun.maxPlayers ||
@@ -775,11 +788,33 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     engine.Quit();
     return code;
   }
-  if (!options.testStage.empty()) {
+  if (!options.testStage.empty() || options.lobbyStart) {
     app::TestStageHooks stageHooks;
     stageHooks.onFrame = hooks.onStageFrame;
     stageHooks.playLimitSeconds = hooks.stagePlayLimit;
-    if (window) {
+    std::FILE* stageOut = hooks.stageOut ? hooks.stageOut : stdout;
+    if (window && options.lobbyStart) {
+      // Every frame of the road is drawn, and each tap is a mouse click on the window.
+      stageHooks.afterTick = [&] { window->Frame(engine); };
+      stageHooks.tap = [&](const std::string& path) { return window->Click(path); };
+      stageHooks.stop = [&] { return window->closed(); };
+      if (!options.window.screenshot.empty()) {
+        stageHooks.onMoment = [&, stageOut](const std::string& moment, const std::string& nodePath) {
+          fs::path file(options.window.screenshot);
+          file.replace_filename(file.stem().string() + "-" + moment + file.extension().string());
+          std::string where, why;
+          const size_t slash = nodePath.rfind('/');
+          const std::string node = slash == std::string::npos ? nodePath : nodePath.substr(slash + 1);
+          if (window->Picture(file, nodePath, where, &why)) {
+            std::fprintf(stageOut, "Screenshot %s: %s (%s at %s)\n", moment.c_str(), file.string().c_str(),
+                         node.c_str(), where.empty() ? "no rectangle" : where.c_str());
+          } else {
+            std::fprintf(stageOut, "Screenshot %s: not saved (%s)\n", moment.c_str(), why.c_str());
+          }
+          std::fflush(stageOut);
+        };
+      }
+    } else if (window) {
       // The run is drawn frame by frame, its frames counted from its first.
       window->RestartCount();
       stageHooks.onFrame = [&](double simulated) {
@@ -788,11 +823,12 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
       };
       stageHooks.stop = [&] { return window->closed(); };
     }
-    int code = app::RunTestStage(engine, options.testStage, hooks.stageOut ? hooks.stageOut : stdout,
-                                 options.seed, stageHooks);
+    int code = options.lobbyStart
+                   ? app::RunLobbyStart(engine, stageOut, options.seed, stageHooks)
+                   : app::RunTestStage(engine, options.testStage, stageOut, options.seed, stageHooks);
     if (hooks.afterStage) hooks.afterStage(code);
     engine.Quit();
-    if (window && !window->ScreenshotProblem().empty() && !window->closed()) {
+    if (window && !options.lobbyStart && !window->ScreenshotProblem().empty() && !window->closed()) {
       Fail(window->ScreenshotProblem());
       if (code == 0) code = StartFailed;
     }

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -303,6 +305,109 @@ TEST_F(ProgramStart, TheWindowDrawsTheStageRunAndItPrintsWhatTheHeadlessRunPrint
   EXPECT_GE(colours.size(), 3u);
 }
 
+// Where a lobby-start run in the window saved its pictures: the moment, the file and the node's
+// rectangle in the picture ("Screenshot lobby: FILE (Button_Start at X,Y WxH)").
+struct Shot {
+  std::string file;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+std::map<std::string, Shot> ShotsOf(const std::string& out) {
+  std::map<std::string, Shot> shots;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Screenshot ", 0) != 0) continue;
+    const size_t colon = line.find(": "), open = line.rfind(" ("), at = line.rfind(" at ");
+    if (colon == std::string::npos || open == std::string::npos || at == std::string::npos || at < open)
+      continue;
+    Shot shot;
+    shot.file = line.substr(colon + 2, open - colon - 2);
+    if (std::sscanf(line.c_str() + at + 4, "%d,%d %dx%d", &shot.x, &shot.y, &shot.w, &shot.h) != 4) continue;
+    shots[line.substr(11, colon - 11)] = shot;
+  }
+  return shots;
+}
+
+// The share of a picture's pixels in a rectangle that are near a colour (each channel within 24).
+double ShareOf(const std::string& file, const Shot& region, std::array<int, 3> colour) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) return -1;
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!picture) return -1;
+  int near = 0, all = 0;
+  for (int y = std::max(0, region.y); y < std::min(picture->h, region.y + region.h); ++y)
+    for (int x = std::max(0, region.x); x < std::min(picture->w, region.x + region.w); ++x) {
+      const auto* p = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+      ++all;
+      if (std::abs(p[0] - colour[0]) <= 24 && std::abs(p[1] - colour[1]) <= 24 &&
+          std::abs(p[2] - colour[2]) <= 24)
+        ++near;
+    }
+  SDL_FreeSurface(picture);
+  return all ? static_cast<double>(near) / all : -1;
+}
+
+// The lobby road in the window, each tap a mouse click: it prints what the headless road prints,
+// and its pictures show the start button in the lobby, the party bar's HP in play and the win
+// ribbon on the result, each where the node lies and not in the pictures of the other moments.
+TEST_F(ProgramStart, TheLobbyRoadInTheWindowClicksItsWayThroughAndPicturesEachScreen) {
+  const std::vector<std::string> road = {"--seed", "7", "--lobby-start"};
+  std::vector<std::string> headlessArgs = road;
+  headlessArgs.insert(headlessArgs.end(), {"--data-dir", (temp_.path() / "headless").string()});
+  const Outcome headless = RunHere(Program(), testsupport::SourceDir(), {}, headlessArgs);
+  ASSERT_EQ(0, headless.exit) << headless.out << headless.err;
+
+  const fs::path shot = temp_.path() / "road.png";
+  std::vector<std::string> windowArgs = {"--window", "--screenshot", shot.string()};
+  windowArgs.insert(windowArgs.end(), road.begin(), road.end());
+  windowArgs.insert(windowArgs.end(), {"--data-dir", (temp_.path() / "window").string()});
+  const Outcome windowed =
+      RunHere(Program(), testsupport::SourceDir(), {"SDL_VIDEODRIVER=offscreen"}, windowArgs);
+  ASSERT_EQ(0, windowed.exit) << windowed.out << windowed.err;
+  const auto roadLines = [](const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    bool started = false;
+    for (std::string line; std::getline(in, line);) {
+      started = started || line.rfind("Screen: ", 0) == 0;
+      if (started && line.rfind("Screenshot ", 0) != 0) lines.push_back(line);
+    }
+    return lines;
+  };
+  EXPECT_FALSE(roadLines(headless.out).empty());
+  EXPECT_EQ(roadLines(headless.out), roadLines(windowed.out));
+
+  const std::map<std::string, Shot> shots = ShotsOf(windowed.out);
+  ASSERT_EQ(3u, shots.size()) << windowed.out;
+  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
+    for (const auto& [moment, taken] : shots)
+      fs::copy_file(taken.file,
+                    fs::path(keep).replace_filename(fs::path(keep).stem().string() + "-" + moment + ".png"),
+                    fs::copy_options::overwrite_existing);
+  // The colours the content's templates give them: the lobby's "Button_Start", the HUD's HP
+  // fill in "HeroInfoView", the result's "Img_WinRibon".
+  struct Expectation {
+    std::string moment;
+    std::array<int, 3> colour;
+    double least;  // of the node's rectangle at its moment
+  };
+  const std::vector<Expectation> expected = {
+      {"lobby", {242, 179, 51}, 0.6}, {"play", {89, 217, 89}, 0.005}, {"result", {51, 140, 64}, 0.6}};
+  for (const Expectation& e : expected) {
+    SCOPED_TRACE(e.moment);
+    ASSERT_TRUE(shots.contains(e.moment)) << windowed.out;
+    const Shot& region = shots.at(e.moment);
+    EXPECT_GT(region.w, 0);
+    EXPECT_GT(region.h, 0);
+    EXPECT_GE(ShareOf(region.file, region, e.colour), e.least);
+    for (const auto& [other, picture] : shots)
+      if (other != e.moment) {
+        EXPECT_LT(ShareOf(picture.file, region, e.colour), e.least / 2) << other;
+      }
+  }
+}
+
 TEST_F(ProgramStart, WithoutAVideoDriverTheWindowIsRefusedInOneLine) {
   const Outcome run =
       RunHere(Program(), testsupport::SourceDir(), {"SDL_VIDEODRIVER=no-such-driver"}, {"--window"});
@@ -321,6 +426,7 @@ TEST_F(ProgramStart, WindowOptionsThatDoNotReadAreRefused) {
       {{"--window", "--window-size", "540x-9"}, "--window-size needs"},
       {{"--window", "--screenshot", "s.png", "--screenshot-frame", "0"}, "--screenshot-frame needs"},
       {{"--screenshot", "s.png"}, "--screenshot needs --window"},
+      {{"--lobby-start", "--test-stage", "Chapter1_Stage1"}, "--lobby-start chooses its stage in the lobby"},
   };
   for (const auto& c : cases) {
     const Outcome run = RunHere(Program(), testsupport::SourceDir(), {}, c.args);

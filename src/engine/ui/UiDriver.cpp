@@ -87,6 +87,12 @@ EventSystem* UiDriver::System() {
   return nullptr;
 }
 
+bool UiDriver::Reaches(std::string_view path) {
+  LayoutAll();
+  const std::optional<Aim> aim = AimAt(System(), Find(path));
+  return aim && aim->reached;
+}
+
 bool UiDriver::Tap(std::string_view path) { return Drag(path, {}, 0); }
 
 bool UiDriver::Drag(std::string_view path, base::Vector2 by, int32_t steps) {

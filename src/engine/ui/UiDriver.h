@@ -27,6 +27,8 @@ class UiDriver {
   static std::optional<Rect> ScreenRect(std::string_view path);
   // Active in the hierarchy, its centre inside every mask above it, and drawn with alpha > 0.
   static bool IsShown(std::string_view path);
+  // A touch at the node's centre would reach it or one of its children (nothing covers it there).
+  static bool Reaches(std::string_view path);
   static void LayoutAll();
 
   // Presses and lifts at the node's centre; true when the raycast there reaches the node or one

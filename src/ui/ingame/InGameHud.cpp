@@ -1,7 +1,7 @@
 #include "ui/ingame/InGameHud.h"
-#include "ui/shop/ShopScreens.h"
 #include "ui/rewards/notice/UI_PopUp_GMMessage.h"
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
+#include "ui/shop/ShopScreens.h"
 
 #include <string>
 #include <utility>
@@ -18,6 +18,7 @@
 #include "nlohmann/json.hpp"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/framework/ComponentListField.h"
+#include "ui/framework/UI_Information.h"
 #include "ui/ingame/ChargeGauge.h"
 #include "ui/ingame/DPadManager.h"
 #include "ui/ingame/GameResultScreen.h"
@@ -467,6 +468,18 @@ void RegisterInGameHudComponentTypes() {
   RegisterSurveyComponentTypes();
 }
 
+void InGamePotionNotices::ShowInformation(const std::string& textKey, float peak) {
+  Core* core = Core::Instance();
+  UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
+  if (auto* toast = popUps ? popUps->ShowAndGet<UI_Information>(UI_Information::Name, true) : nullptr)
+    toast->Show(textKey, peak);
+}
+
+InGamePotionNotices& InGamePotionNotices::Link() {
+  static InGamePotionNotices link;
+  return link;
+}
+
 void InstallInGameScreens() {
   SpectateCamera::RegisterTemplate();
   InGame::AddRootPart([](InGame& root) { DPadManager::AddTo(root); });
@@ -475,6 +488,7 @@ void InstallInGameScreens() {
   if (!StageOwnerLinks::screens) StageOwnerLinks::screens = &InGameStageScreens::Link();
   if (!MapLinks::screens) MapLinks::screens = &InGameMapScreens::Link();
   if (!MonsterStageLinks::hud) MonsterStageLinks::hud = &InGameMonsterHud::Link();
+  if (!SkillLinks::potions) SkillLinks::potions = &InGamePotionNotices::Link();
   GameResultScreens::Install();
 }
 

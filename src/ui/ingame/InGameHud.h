@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/heroes/HeroLinks.h"
+#include "battle/skills/SkillLinks.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/stage/flow/InGameLoadLinks.h"
@@ -110,6 +111,15 @@ class InGameMonsterHud final : public MonsterHudLink {
   void SetMainSliderOnOff(HPSliderLink* bar, bool onOff) override;
 
   static InGameMonsterHud& Link();
+};
+
+// What a potion tells the player (one that may not be drunk twice at once): the toast
+// "UI_Information" with the potion's text.
+class InGamePotionNotices final : public SkillPotionLink {
+ public:
+  void ShowInformation(const std::string& textKey, float peak) override;
+
+  static InGamePotionNotices& Link();
 };
 
 // The HUD's component types, for the content's templates (before the content loads).

@@ -66,15 +66,19 @@ inline bool StartedFromLineUp() {
   Entry& entry = CurrentEntry();
   if (entry.startTapped) return true;
   StageLineUpLink::registered = &StageLineUpHandOver::Instance();
-  if (UI_PopUp_StageStartPrepare* lineUp = ShownLineUp(); lineUp && !lineUp->key().empty()) {
+  UI_PopUp_StageStartPrepare* lineUp = ShownLineUp();
+  // A start pressed while a hero's model is still coming in is ignored without a word: the tap
+  // waits for the preview and the team's models.
+  const InGamePrepare* preview = InGamePrepare::Instance();
+  const bool loading = lineUp && std::any_of(lineUp->heroLoading.begin(), lineUp->heroLoading.end(),
+                                             [](bool on) { return on; });
+  if (lineUp && !lineUp->key().empty() && (!preview || !preview->initialized || loading)) return false;
+  if (lineUp && !lineUp->key().empty()) {
     lineUp->onEnterAnswered = [](NetworkDefine::ResponseCode,
                                  const std::optional<RES_InGame_EnterStage_v2>& body) {
       ++CurrentEntry().answers;
       CurrentEntry().answer = body;
     };
-    // A player taps once the team's models stand in the preview; the start ignores taps before.
-    if (std::any_of(lineUp->heroLoading.begin(), lineUp->heroLoading.end(), [](bool loading) { return loading; }))
-      return false;
     if (engine::UiDriver().Tap(PathOf(lineUp->transform()) + "/Panel/Button_Start")) {
       entry.lineUpKey = lineUp->key();
       entry.startTapped = true;

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/DeviceClock.h"
@@ -37,6 +38,8 @@
 #include "battle/skills/SkillLinks.h"
 #include "battle/skills/SkillVolumeLinks.h"
 #include "boot/AddressableAssetManager.h"
+#include "boot/BootServices.h"
+#include "boot/StartLoader.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
@@ -56,12 +59,17 @@
 #include "ui/ingame/UI_Pause.h"
 #include "ui/ingame/UI_SkillAndPotion.h"
 #include "ui/ingame/UI_Top.h"
+#include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenu_UI_Chapter.h"
+#include "ui/lobby/MainMenu_UI_Top.h"
 #include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/monsters/MonsterStageLink.h"
+#include "world/stage/data/StageDataSet.h"
+#include "world/stage/data/UI_TopLink.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/InGameLoadLinks.h"
 #include "world/stage/flow/StageClearLinks.h"
@@ -113,13 +121,39 @@ void CheckStandIn(std::vector<std::string>& missing, const char* name, const T& 
   if (dynamic_cast<const RecordingStandIn*>(&held)) missing.push_back(std::string(name) + " is a stand-in");
 }
 
-// The later UI subsystems' HUD and in-game screens, which a headless run has none of: their
-// slots stay unset or hold their recording stand-in. (The run plays the resurrection offer's part
-// itself: declined, with the defeat result.)
-const std::set<std::string> LaterScreens = {
-    "MonsterStageLinks::hud unset", "SkillLinks::hud unset",
-    "SkillLinks::potions unset",  // the potion toast
-};
+// A screen slot on the road: unset, a recording stand-in, or the neutral base that opens nothing.
+template <class Base>
+void CheckScreenSlot(std::vector<std::string>& missing, const std::string& name, const Base* slot) {
+  if (!slot) {
+    missing.push_back(name + " unset");
+  } else if (dynamic_cast<const RecordingStandIn*>(slot)) {
+    missing.push_back(name + " is a stand-in");
+  } else if (typeid(*slot) == typeid(Base)) {
+    missing.push_back(name + " is neutral");
+  }
+}
+
+// The screens the stage's road goes through while it is played: the load chain's, the stage
+// owner's, the map's and the clear flow's slots, the HUD's roots and the lobby's.
+std::vector<std::string> ScreenSlotsOnTheRoad() {
+  std::vector<std::string> missing;
+  CheckScreenSlot(missing, "InGameLoadScreens", &InGameLoadScreens::Current());
+  CheckScreenSlot(missing, "StageOwnerLinks::screens", StageOwnerLinks::screens);
+  CheckScreenSlot(missing, "MapLinks::screens", MapLinks::screens);
+  CheckScreenSlot(missing, "StageClearScreensLink", StageClearScreensLink::registered);
+  CheckScreenSlot(missing, "OutGame", OutGameLink::Instance());
+  const UI_TopLink* top = UI_TopLink::Instance();
+  CheckScreenSlot(missing, "UI_TopLink", top);
+  if (dynamic_cast<const RecordingUI_Top*>(top)) missing.push_back("UI_TopLink is the recording bar");
+  CheckScreenSlot(missing, "MainMenuLink", MainMenuLink::Instance());
+  CheckScreenSlot(missing, "HeroLinks::hud", HeroLinks::hud);
+  CheckScreenSlot(missing, "MonsterStageLinks::hud", MonsterStageLinks::hud);
+  // The boot's lobby object is the real lobby, not the empty one of a build without it.
+  engine::GameObject* lobby = StartLoader::FindServiceObject(EmptyMainMenu::ObjectName);
+  const auto* boot = lobby ? lobby->GetComponent<MainMenuBootLink>() : nullptr;
+  if (!boot || dynamic_cast<const EmptyMainMenu*>(boot)) missing.push_back("the lobby is EmptyMainMenu");
+  return missing;
+}
 
 void LookAround(Seen& seen) {
   Core* core = Core::Instance();
@@ -278,12 +312,18 @@ int RunProgram(const fs::path& data, const fs::path& out, const std::string& key
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs the program in this process; its stage lines land in `lines`.
+// Runs the program in this process; its stage lines land in `lines`. Without a key, the run takes
+// the lobby's road from its start button (`--lobby-start`).
 Seen PlayStage(const fs::path& data, const fs::path& lines, const std::string& key,
                const app::ProgramHooks& extra = {}) {
   Seen seen;
   const std::string dataDir = data.string();
-  std::vector<std::string> args = {"halvane", "--data-dir", dataDir, "--seed", "7", "--test-stage", key};
+  std::vector<std::string> args = {"halvane", "--data-dir", dataDir, "--seed", "7"};
+  if (key.empty()) {
+    args.push_back("--lobby-start");
+  } else {
+    args.insert(args.end(), {"--test-stage", key});
+  }
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -401,13 +441,10 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   EXPECT_EQ(std::to_string(static_cast<int>(rewards["Item_ETC_Gold"])), seen.gold) << text;
   EXPECT_FALSE(seen.starClear.empty());
   EXPECT_FALSE(seen.stageLoadCheck.empty());
-  // Every link of the chain is the running game's own, but for the later HUD.
-  std::vector<std::string> unexpected;
-  for (const std::string& link : seen.missingLinks)
-    if (!LaterScreens.contains(link)) unexpected.push_back(link);
+  // Every link of the chain is the running game's own.
   std::string list;
-  for (const std::string& link : unexpected) list += link + "; ";
-  EXPECT_TRUE(unexpected.empty()) << list;
+  for (const std::string& link : seen.missingLinks) list += link + "; ";
+  EXPECT_TRUE(seen.missingLinks.empty()) << list;
 
   // The same seed on a fresh data folder, as its own process, prints the same stage line for
   // line: the entry, drop lists, every hit, kill and state at its second, the report, rewards
@@ -430,6 +467,190 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   EXPECT_EQ(WithPrefix(repeated, "Report: "), (std::vector<std::string>{"repeat clear"}));
   EXPECT_EQ(2, Carried(data, 1100));
   EXPECT_EQ(2, Carried(data, 1101));
+}
+
+// The lines of a lobby-start run from its first screen on, without the log's.
+std::vector<std::string> RoadLines(const std::string& text) {
+  std::vector<std::string> out;
+  bool started = false;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    started = started || line.rfind("Screen: ", 0) == 0;
+    if (started && line.rfind("E ", 0) != 0 && line.rfind("W ", 0) != 0 && line.rfind("I ", 0) != 0)
+      out.push_back(line);
+  }
+  return out;
+}
+
+MainMenu_UI_ChapterItem* ChapterPage(int32_t chapter) {
+  MainMenu* lobby = MainMenu::Instance();
+  MainMenu_UI_Chapter* carousel = lobby ? lobby->ui_Chapter.Get() : nullptr;
+  if (!carousel) return nullptr;
+  const auto page = carousel->chapterItems.find(chapter);
+  return page == carousel->chapterItems.end() ? nullptr : page->second.Get();
+}
+
+MainMenu_UI_Chapter_StageButton* StageNode(MainMenu_UI_ChapterItem* page, const std::string& key) {
+  engine::Transform* found = page && page->Content ? page->Content->Find(key) : nullptr;
+  return found ? found->gameObject()->GetComponent<MainMenu_UI_Chapter_StageButton>() : nullptr;
+}
+
+// A new player's road: the lobby's start button, the stage card, the line-up, the fight with its
+// HUD, the result and Accept back to the lobby, all by taps on the running screens.
+TEST_F(StageScenario, ANewPlayerGoesFromTheLobbysStartThroughStageOneToTheResultAndBack) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path linesFile = temp_.path() / "road.txt";
+  const auto active = [](const engine::Component* component) {
+    return component && component->gameObject() && component->gameObject()->activeInHierarchy();
+  };
+  std::vector<std::string> labels;
+  bool markerOnFirst = false, looked = false, lobbyOff = false, hudOn = false, timerSet = false;
+  std::vector<int32_t> teamInBar, savedTeam;
+  float timerSeconds = -1;
+  int32_t rowLimit = -2;
+  // (Checked in play: back in the lobby the switched-off world's own parts leave their slots.)
+  std::vector<std::string> slotsDuringPlay, linksDuringPlay;
+  int32_t notices = 0, lastRing = -1;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine&) {
+    MainMenu_UI_ChapterItem* page = ChapterPage(1);
+    MainMenu_UI_Chapter_StageButton* first = StageNode(page, "Chapter1_Stage1");
+    markerOnFirst = first && first->Effect && first->Effect->activeSelf();
+    if (MainMenu* lobby = MainMenu::Instance())
+      lobby->onStep = [&](int32_t, std::string_view label) { labels.emplace_back(label); };
+  };
+  hooks.onStageFrame = [&](double) {
+    OutGame* hud = OutGame::Instance();
+    if (!looked) {
+      looked = true;
+      MainMenu* lobby = MainMenu::Instance();
+      lobbyOff = lobby && !active(lobby);
+      hudOn = active(hud) && active(InGame::Instance());
+      if (lobby) lobby->onStep = nullptr;
+      slotsDuringPlay = ScreenSlotsOnTheRoad();
+      Seen during;
+      LookAround(during);
+      linksDuringPlay = during.missingLinks;
+      savedTeam = Core::Instance()->userSecureDataManager->GetCurrentHeroTeam();
+      if (hud && hud->ui_HeroInfoView)
+        for (size_t i = 0; i < savedTeam.size(); ++i) {
+          Item_HeroInfoView* item = hud->ui_HeroInfoView->Slot(static_cast<int32_t>(i));
+          auto* hero =
+              item && item->gameObject()->activeSelf() ? dynamic_cast<Player*>(item->owner.Get()) : nullptr;
+          teamInBar.push_back(hero ? hero->HeroDataIndex : -1);
+        }
+      UI_Top_StageInfo* info = hud && hud->Top() ? hud->Top()->uI_Top_StageInfo.Get() : nullptr;
+      timerSet = info && info->HasStageTimer;
+      timerSeconds = info ? info->maxSecond : -1;
+      if (const std::shared_ptr<StageDataSet> stage = InGame::stageData();
+          stage && stage->playLimitTime && !stage->playLimitTime->empty())
+        rowLimit = stage->playLimitTime->front();
+    }
+    UI_LeftArea* area = hud ? hud->LeftArea() : nullptr;
+    UI_LeftNoticeList* drops = area ? area->ui_DropNoticeList.Get() : nullptr;
+    if (drops && drops->ItemNoticeIndex != lastRing && drops->ItemNoticeIndex >= 0) {
+      lastRing = drops->ItemNoticeIndex;
+      ++notices;
+    }
+  };
+  bool lobbyBack = false, rootsOff = false, flew = false, consumed = false, landed = false, markerLeft = true,
+       markerOnSecond = false;
+  std::string goldShown, goldStored, maxCleared;
+  int32_t firstNodeStars = -1;
+  hooks.afterStage = [&](int) {
+    MainMenu* lobby = MainMenu::Instance();
+    UserSecureDataManager* store = Core::Instance()->userSecureDataManager.Get();
+    lobbyBack = active(lobby);
+    rootsOff = !active(InGame::Instance()) && !active(OutGame::Instance());
+    if (lobby && lobby->ui_Top && lobby->ui_Top->Text_Gold) goldShown = lobby->ui_Top->Text_Gold->text;
+    goldStored = store->GetData("Item_ETC_Gold").str();
+    maxCleared = store->GetData("MaxClearedStage").str();
+    MainMenu_UI_ChapterItem* page = ChapterPage(1);
+    if (MainMenu_UI_Chapter_StageButton* first = StageNode(page, "Chapter1_Stage1")) {
+      firstNodeStars = 0;
+      for (const auto& star : first->Stars) firstNodeStars += star && star->activeSelf() ? 1 : 0;
+      markerLeft = first->Effect && first->Effect->activeSelf();
+    }
+    const MainMenu_UI_Chapter_StageButton* second = StageNode(page, "Chapter1_Stage2");
+    markerOnSecond = second && second->Effect && second->Effect->activeSelf();
+    // The won stars fly from node 1 once: the marker that starts the flight is used up.
+    flew = page && ((page->ClearAniStar && page->ClearAniStar->activeSelf()) ||
+                    (page->EndingPos && page->EndingPos->activeSelf()));
+    consumed = !store->GetNewStageStarClearData("Chapter1_Stage1");
+    landed = page && FramesUntil([&] { return page->EndingPos && page->EndingPos->activeSelf(); });
+  };
+  const Seen seen = PlayStage(data, linesFile, "", hooks);
+  const std::string text = ReadAll(linesFile);
+  const std::vector<std::string> lines = RoadLines(text);
+  EXPECT_EQ(0, seen.exit) << text;
+  EXPECT_TRUE(markerOnFirst);
+  // One line per screen, in the road's order.
+  EXPECT_EQ(WithPrefix(lines, "Screen: "),
+            (std::vector<std::string>{
+                "MainMenu (marker on Chapter1_Stage1)", "UI_PopUp_StageStart (Chapter1_Stage1)",
+                "UI_PopUp_StageStartPrepare (Chapter1_Stage1)", "OutGame (the HUD; the lobby off)",
+                "UI_PopUp_GameResult (win ribbon, \"Chapter 1 - Stage 1\", 3 reward cells)",
+                "MainMenu (back; marker on Chapter1_Stage2)"}))
+      << text;
+  EXPECT_EQ(1, Carried(data, 1100));
+  EXPECT_EQ(1, Carried(data, 1101));
+  // The first entry's sixteen loading steps, then the HUD over the stage with the saved team in
+  // the party bar and the stage row's play limit in the timer.
+  EXPECT_EQ(16u, labels.size()) << text;
+  ASSERT_TRUE(looked) << text;
+  EXPECT_TRUE(lobbyOff);
+  EXPECT_TRUE(hudOn);
+  EXPECT_EQ(savedTeam, teamInBar);
+  EXPECT_TRUE(timerSet);
+  EXPECT_GT(rowLimit, 0);
+  EXPECT_FLOAT_EQ(static_cast<float>(rowLimit), timerSeconds);
+  // Every monster dies, and each drop taken that carries items adds its notice.
+  EXPECT_EQ(WithPrefix(lines, "Kills: "), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"})) << text;
+  int32_t carrying = 0;
+  for (const std::string& id : WithPrefix(lines, "Drops taken: "))
+    for (const std::string& list : WithPrefix(lines, "Drop list " + id + ": "))
+      carrying += list != "nothing" ? 1 : 0;
+  EXPECT_GT(carrying, 0) << text;
+  EXPECT_EQ(carrying, notices) << text;
+  EXPECT_EQ(WithPrefix(lines, "Win: "), (std::vector<std::string>{"Chapter1_Stage1"})) << text;
+  // The result's cells are the report's rewards, one a key.
+  std::map<std::string, double> rewards;
+  for (const std::string& list : WithPrefix(lines, "Rewards: ")) AddItems(rewards, list);
+  EXPECT_EQ(3u, rewards.size()) << text;
+  // Back in the lobby: both roots off, the stored gold on the top bar, node 1's stars, the marker
+  // moved on, the flight played once.
+  EXPECT_TRUE(lobbyBack);
+  EXPECT_TRUE(rootsOff);
+  EXPECT_EQ(goldStored, goldShown);
+  EXPECT_EQ(std::to_string(static_cast<int>(rewards["Item_ETC_Gold"])), goldStored);
+  EXPECT_EQ(3, firstNodeStars);
+  EXPECT_FALSE(markerLeft);
+  EXPECT_TRUE(markerOnSecond);
+  EXPECT_TRUE(flew);
+  EXPECT_TRUE(consumed);
+  EXPECT_TRUE(landed);
+  EXPECT_EQ("1", maxCleared);
+  // No link or screen slot of the road is unset, neutral or a stand-in while the stage is played.
+  std::string list;
+  for (const std::string& slot : slotsDuringPlay) list += slot + "; ";
+  for (const std::string& link : linksDuringPlay) list += link + "; ";
+  EXPECT_TRUE(slotsDuringPlay.empty() && linksDuringPlay.empty()) << list;
+
+  // As its own process on a fresh folder, the same seed prints the same road line for line; a
+  // second run on that folder quick-starts the marked stage 2.
+  const auto run = [&](const fs::path& folder, const fs::path& out) {
+    const std::string command = std::string(HALVANE_PROGRAM) + " --data-dir " + folder.string() +
+                                " --seed 7 --lobby-start > " + out.string() + " 2>/dev/null";
+    return std::system(command.c_str());
+  };
+  const fs::path again = temp_.path() / "again";
+  EXPECT_EQ(0, run(again, temp_.path() / "again.txt"));
+  EXPECT_EQ(lines, RoadLines(ReadAll(temp_.path() / "again.txt")));
+  EXPECT_EQ(0, run(again, temp_.path() / "next.txt"));
+  const std::vector<std::string> next = RoadLines(ReadAll(temp_.path() / "next.txt"));
+  EXPECT_EQ(WithPrefix(next, "Win: "), (std::vector<std::string>{"Chapter1_Stage2"}))
+      << ReadAll(temp_.path() / "next.txt");
+  EXPECT_EQ(WithPrefix(next, "Screen: ").back(), "MainMenu (back; marker on Chapter1_Stage3)");
 }
 
 // The run goes into the stage through the lobby's own road, as a player's first start does: the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/heroes/PlayerManager.h"
+#include "battle/skills/PotionDataSet.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/HeroesDataSet.h"
 #include "data/balance/MSPManager.h"
@@ -16,7 +17,9 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/ui/Button.h"
 #include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/UI_Information.h"
 #include "ui/ingame/DPadManager.h"
+#include "ui/ingame/InGameHud.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_LeftArea.h"
 #include "ui/ingame/UI_Pause.h"
@@ -239,6 +242,26 @@ TEST_F(SkillBarTest, TheAutoButtonTogglesTheModeAndItsFirstPressEndsItsGuide) {
   bar->OnAutoPlayButtonClicked();
   EXPECT_EQ(root->AutoType, GameDefine::AutomaticCombatType::Combat);
   EXPECT_FALSE(Store().GetInGameAutoPlay());
+}
+
+// A potion that may not be drunk while another is in effect is refused with the HUD's toast; one
+// that may shows nothing.
+TEST_F(SkillBarTest, ARefusedSecondPotionSaysSoInTheToast) {
+  SkillPotionLink* before = SkillLinks::potions;
+  SkillLinks::potions = &InGamePotionNotices::Link();
+  AppliedPotionInfo drunk;
+  drunk.potionKey = "Potion_Heal";
+  drunk.noDuplications = {"Potion_Heal"};
+  EXPECT_FALSE(drunk.CheckDuplication("Potion_Attack"));
+  EXPECT_FALSE(Open(UI_Information::Name));
+  EXPECT_TRUE(drunk.CheckDuplication("Potion_Heal"));
+  EXPECT_TRUE(Open(UI_Information::Name));
+  engine::GameObject* open = popUps->GetOpen(UI_Information::Name);
+  auto* toast = open ? open->GetComponent<UI_Information>() : nullptr;
+  ASSERT_NE(nullptr, toast);
+  ASSERT_TRUE(toast->viewText);
+  EXPECT_EQ("That potion is already working.", toast->viewText->text);
+  SkillLinks::potions = before;
 }
 
 TEST_F(SkillBarTest, TheTemplatesWireTheBarTheNoticeRingsAndThePauseScreen) {
