@@ -386,7 +386,8 @@ HERO_SPECS = [
 HEROES = [h["key"] for h in HERO_SPECS]
 # The heroes of the summon box, the pub and the portraits: the first four.
 SUMMON_HEROES = HEROES[:4]
-HERO_SKILL_INDEXES = [h["index"] * 10 + n for h in HERO_SPECS for n in (1, 2)] + [99001, 99002]
+# The skills whose per-skill stats the status sheet lists: the first four heroes' and the shared ones.
+HERO_SKILL_INDEXES = [h["index"] * 10 + n for h in HERO_SPECS[:4] for n in (1, 2)] + [99001, 99002]
 CLASS_NAMES = {1: "Warrior", 2: "Archer", 3: "Thief", 4: "Magician", 5: "Healer"}
 ELEMENT_NAMES = {0: "None", 1: "Fire", 2: "Water", 3: "Land", 4: "Wind", 5: "Lightness", 6: "Darkness", 7: "Nothing"}
 
