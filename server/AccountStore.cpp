@@ -372,6 +372,11 @@ void AccountStore::SetPlayerRecord(int32_t userId, int32_t kind, const PlayerRec
   s.Bind(1, userId).Bind(2, kind).Bind(3, record.tab).Bind(4, record.slot).Bind(5, record.data).Run();
 }
 
+void AccountStore::DeletePlayerRecord(int32_t userId, int32_t kind, int32_t tab, int32_t slot) {
+  Statement s(db_, "DELETE FROM player_records WHERE user_id = ?1 AND kind = ?2 AND tab = ?3 AND slot = ?4");
+  s.Bind(1, userId).Bind(2, kind).Bind(3, tab).Bind(4, slot).Run();
+}
+
 int64_t AccountStore::OpenStageEntry(int32_t userId, int32_t chapter, int32_t stage, int64_t ticks) {
   Statement close(db_, "UPDATE stage_entries SET open = 0 WHERE user_id = ?1 AND open = 1");
   close.Bind(1, userId).Run();

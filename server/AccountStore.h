@@ -99,6 +99,7 @@ class AccountStore {
   };
   std::vector<PlayerRecord> PlayerRecords(int32_t userId, int32_t kind);
   void SetPlayerRecord(int32_t userId, int32_t kind, const PlayerRecord& record);
+  void DeletePlayerRecord(int32_t userId, int32_t kind, int32_t tab, int32_t slot);
 
   // ---- stage entries: one open entry per account, opened as a stage is entered ----
   // Opens an entry of the stage (closing the account's other open entry) and gives its id.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "base/Base64.h"
+#include "data/balance/ConsumableSchemas.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/HeroCostumeStats.h"
 #include "data/balance/HeroSchemas.h"
@@ -383,12 +385,52 @@ std::optional<std::pair<int32_t, int32_t>> ParseRange(const std::string& text) {
   return std::pair<int32_t, int32_t>(static_cast<int32_t>(low), static_cast<int32_t>(high));
 }
 
-// What one report grants: the won items as the answer lists them and the records it changed.
+// The room of one kind of record: the tab's "Inventory_<tab>" row and the account's bought steps;
+// none when the content has no row for it (nothing then limits the kind).
+std::optional<int64_t> RoomOf(Player& player, Content& content, int32_t tab) {
+  const auto rows = content.Rows<MSP_Inventory>();
+  const auto found = rows.find("Inventory_" + std::to_string(tab));
+  if (found == rows.end() || !found->second) return std::nullopt;
+  const int64_t steps = std::max<int64_t>(
+      0, static_cast<int64_t>(ParseNumber(player.Get("InventorySlotExpandCount_" + std::to_string(tab)), 0)));
+  return int64_t{found->second->BaseInventoryCount} + steps * int64_t{found->second->BuyInventoryCount};
+}
+
+bool IsHeroSchema(std::string_view schema) { return schema == "Costume"; }
+
+// What one answer grants: the items as the answer lists them and the records it changed. Every
+// handler that hands out items goes through it, so consumables, equipment and heroes are given the
+// same way wherever they come from.
 class Grant {
  public:
   Grant(Player& player, const EquipmentRows& equipment) : player_(player), equipment_rows_(equipment) {}
 
-  // An item by key and schema: consumables add to their amount, equipment gets new records.
+  // Whether the heroes, weapons and armour of `items` all fit into the account's room at once
+  // (heroes tab 3, weapons 0, armour 1); consumables always fit.
+  static bool Fits(Player& player, Content& content, const std::vector<MSP_ItemData>& items) {
+    int64_t wanted[4] = {0, 0, 0, 0};
+    for (const MSP_ItemData& item : items) {
+      if (item.Count <= 0) continue;
+      const std::string_view schema = item.Schema.str();
+      const auto count = static_cast<int64_t>(std::ceil(item.Count));
+      if (IsHeroSchema(schema))
+        wanted[HeroTab] += count;
+      else if (IsEquipmentSchema(schema))
+        wanted[EquipmentTab(item)] += std::min<int64_t>(count, MaxEquipmentPerGrant);
+    }
+    int64_t held[4] = {0, 0, 0, 0};
+    held[HeroTab] = static_cast<int64_t>(player.Records(HeroRecord).size());
+    for (const auto& record : player.Records(ItemRecord))
+      if (record.tab == 0 || record.tab == 1) ++held[record.tab];
+    for (const int32_t tab : {0, 1, HeroTab}) {
+      if (wanted[tab] == 0) continue;
+      const std::optional<int64_t> room = RoomOf(player, content, tab);
+      if (room && held[tab] + wanted[tab] > *room) return false;
+    }
+    return true;
+  }
+
+  // An item by key and schema: consumables add to their amount, equipment and heroes get new records.
   void Add(const std::string& key, const std::string& schema, int32_t count) {
     if (key.empty() || count <= 0) return;
     MSP_ItemData item;
@@ -401,11 +443,14 @@ class Grant {
     const std::string key = item.Key.str();
     if (key.empty() || item.Count <= 0) return;
     granted_.push_back(item);
-    if (item.Schema.str() == "Item_ETC" || key.starts_with(ConsumablePrefix)) {
+    if (IsHeroSchema(item.Schema.str())) {
+      const auto count = std::min<int64_t>(static_cast<int64_t>(std::ceil(item.Count)), MaxHeroesPerGrant);
+      for (int64_t i = 0; i < count; ++i) AddHero(key);
+      item.Count = static_cast<double>(count);
+    } else if (item.Schema.str() == "Item_ETC" || key.starts_with(ConsumablePrefix)) {
       item.Schema = std::string("Item_ETC");
       const double held = ParseNumber(player_.Get(key), 0);
       player_.Set(key, NumberText(held + item.Count));
-      etcKeys_.insert(key);
     } else {
       // Equipment: a record of its own per item, with the stats a new item of its kind rolls.
       const std::vector<AccountStore::PlayerRecord> records =
@@ -413,7 +458,6 @@ class Grant {
             if (high < low) std::swap(low, high);
             return low == high ? low : std::uniform_real_distribution<float>(low, high)(Random());
           });
-      if (records.empty()) return;
       for (const AccountStore::PlayerRecord& record : records) {
         equipment_[std::to_string(record.tab)][std::to_string(record.slot)] = record.data;
         rewardItems_.push_back(record.data);
@@ -424,18 +468,61 @@ class Grant {
     if (!bytes.empty()) rewardItems_.push_back(base::Base64Encode(bytes));
   }
 
-  Json RewardItems() const { return rewardItems_; }
+  // A new hero of the costume at the account's lowest free hero index: level 1, the costume's
+  // grade, its stats worked out. Gives the index, none when the costume is not in the content.
+  std::optional<int32_t> AddHero(const std::string& costumeKey) {
+    if (!heroRows_) heroRows_ = player_.ReadHeroStatRows();
+    const auto costume = heroRows_->costumes.find(costumeKey);
+    if (costume == heroRows_->costumes.end() || !costume->second) return std::nullopt;
+    if (!heroesTaken_) {
+      heroesTaken_.emplace();
+      for (const auto& record : player_.Records(HeroRecord)) heroesTaken_->insert(record.slot);
+    }
+    int32_t index = 0;
+    while (heroesTaken_->contains(index)) ++index;
+    MSP_HeroData hero;
+    hero.Key = costumeKey;
+    hero.UniqueID = "Hero_" + std::to_string(player_.UserId()) + "_" + std::to_string(index);
+    hero.Grade = costume->second->Grade;
+    hero.Level = 1;
+    player_.FillStatus(hero, *heroRows_);
+    const std::vector<uint8_t> bytes = serialization::Encode(hero);
+    if (bytes.empty()) return std::nullopt;
+    const std::string data = base::Base64Encode(bytes);
+    player_.Store().SetPlayerRecord(player_.UserId(), HeroRecord, {0, index, data});
+    heroesTaken_->insert(index);
+    heroes_[std::to_string(index)] = data;
+    heroList_.emplace_back(index, data);
+    return index;
+  }
+
+  const Json& RewardItems() const { return rewardItems_; }
   Json Equipment() const { return equipment_; }
+  Json Heroes() const { return heroes_; }
+  // The heroes made, in the order made: (index, stored record).
+  const std::vector<std::pair<int32_t, std::string>>& HeroList() const { return heroList_; }
+  // The amounts the account holds of every consumable now.
+  Json Consumables() const {
+    Json consumables = Json::object();
+    for (const auto& [key, value] : player_.Consumables()) consumables[key] = ParseNumber(value, 0);
+    return consumables;
+  }
   // Every item granted so far, as it was asked for (before equipment got its records).
   const std::vector<MSP_ItemData>& Granted() const { return granted_; }
+
+  static constexpr int32_t HeroTab = 3;
+  static constexpr int64_t MaxHeroesPerGrant = 100;
 
  private:
   std::vector<MSP_ItemData> granted_;
   Player& player_;
   const EquipmentRows& equipment_rows_;
-  std::set<std::string> etcKeys_;
+  std::optional<Player::HeroStatRows> heroRows_;
+  std::optional<std::set<int32_t>> heroesTaken_;
   Json rewardItems_ = Json::array();
   Json equipment_ = Json::object();
+  Json heroes_ = Json::object();
+  std::vector<std::pair<int32_t, std::string>> heroList_;
 };
 
 ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
@@ -579,7 +666,7 @@ ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
                                  {"AutoRewardChapter", 0},
                                  {"MaxClearedChapter", isClear ? maxChapter : 0},
                                  {"MaxClearedStage", isClear ? maxStage : 0},
-                                 {"HeroDataset", Json::object()},
+                                 {"HeroDataset", grant.Heroes()},
                                  {"EquipmentItemDataset", grant.Equipment()},
                                  {"EtcItemDataset", std::move(consumables)},
                                  {"adKey", ""},
@@ -1072,6 +1159,301 @@ ProtocolAnswer EquipItem(RequestContext& c, Content& content) {
   });
 }
 
+// ---- using a consumable (3103), dissolving heroes (3206) and the automatic dissolution (3210) ----
+
+constexpr const char* AutoDissolutionKey = "HeroAutoDissolution";
+constexpr const char* DissolutionYieldKey = "Hero_Base_Dissolution_Coin";
+constexpr int32_t EtcRandomBox = 8;
+constexpr int32_t EtcExchange = 10;
+constexpr int32_t EtcHeroBox = 11;
+constexpr size_t MaxDissolvedHeroes = 1000;
+
+// The chances a box draws by for the app version: the "Datas" of the highest "Version" not above
+// it in the version list, else the row's own chance list.
+std::vector<int64_t> BoxChances(const MSP_RandomBox& box, int32_t appVersion) {
+  std::vector<int64_t> chances;
+  for (const int32_t chance : base::Items(box.Mixed_ChangeRandom_Chance_List)) chances.push_back(chance);
+  const Json list = Json::parse(box.Mixed_ChangeRandom_Chance_VersionList.str(), nullptr, false);
+  if (!list.is_array()) return chances;
+  int64_t best = -1;
+  for (const Json& entry : list) {
+    if (!entry.is_object()) continue;
+    const auto version = entry.find("Version");
+    const auto datas = entry.find("Datas");
+    const int64_t at = version != entry.end() && version->is_number_integer() ? version->get<int64_t>() : 0;
+    if (at <= best || at > appVersion || datas == entry.end() || !datas->is_array()) continue;
+    std::vector<int64_t> read;
+    for (const Json& chance : *datas) read.push_back(chance.is_number_integer() ? chance.get<int64_t>() : 0);
+    best = at;
+    chances = std::move(read);
+  }
+  return chances;
+}
+
+// `draws` results of the box, each an entry picked by its chance with a whole count from the
+// entry's range; none when the box can draw nothing.
+std::optional<std::vector<MSP_ItemData>> DrawBox(const MSP_RandomBox& box, int32_t appVersion, int64_t draws) {
+  const auto& ids = base::Items(box.Mixed_ChangeRandom_ID_List);
+  const auto& types = base::Items(box.Mixed_ChangeRandom_ID_Type);
+  const auto& mins = base::Items(box.Mixed_ChangeRandom_Count_Min_List);
+  const auto& maxes = base::Items(box.Mixed_ChangeRandom_Count_Max_List);
+  std::vector<int64_t> chances = BoxChances(box, appVersion);
+  chances.resize(std::min(chances.size(), std::min(ids.size(), types.size())));
+  int64_t total = 0;
+  for (int64_t& chance : chances) total += chance = std::max<int64_t>(0, chance);
+  if (total <= 0) return std::nullopt;
+  std::vector<MSP_ItemData> results;
+  for (int64_t n = 0; n < draws; ++n) {
+    int64_t roll = std::uniform_int_distribution<int64_t>(0, total - 1)(Random());
+    size_t i = 0;
+    while (roll >= chances[i]) roll -= chances[i++];
+    const auto low = static_cast<int32_t>(std::clamp(std::ceil(i < mins.size() ? mins[i] : 1.0f), 1.0f, 1000.0f));
+    const auto high =
+        static_cast<int32_t>(std::clamp(std::floor(i < maxes.size() ? maxes[i] : 1.0f), float(low), 1000.0f));
+    MSP_ItemData item;
+    item.Key = ids[i];
+    item.Schema = types[i];
+    item.Count = std::uniform_int_distribution<int32_t>(low, high)(Random());
+    results.push_back(std::move(item));
+  }
+  return results;
+}
+
+// What one dissolved hero yields: the "Hero_Base_Dissolution_Coin" row's items and counts.
+std::vector<std::pair<std::string, int32_t>> DissolutionYield(Content& content) {
+  std::vector<std::pair<std::string, int32_t>> yield;
+  const auto rows = content.Rows<MSP_Hero_Base>();
+  const auto row = rows.find(DissolutionYieldKey);
+  if (row == rows.end() || !row->second) return yield;
+  const auto& keys = base::Items(row->second->Var_0);
+  const auto& counts = base::Items(row->second->Var_1);
+  for (size_t i = 0; i < keys.size() && i < counts.size(); ++i)
+    if (!keys[i].IsNullOrEmpty() && counts[i] > 0) yield.emplace_back(keys[i].str(), counts[i]);
+  return yield;
+}
+
+// A costume's heroes may be dissolved: grade 1 and not protected.
+bool IsDissolvable(const SchemaDictionary<MSP_Costume>& costumes, const std::string& key, int32_t grade) {
+  const auto costume = costumes.find(key);
+  return grade == 1 && costume != costumes.end() && costume->second && costume->second->Dissolution_Protect == 0;
+}
+
+ProtocolAnswer UseEtcItem(RequestContext& c, Content& content) {
+  const auto keyField = c.body.find("useItemKey");
+  const auto countField = c.body.find("useItemCount");
+  if (keyField == c.body.end() || !keyField->is_string() || countField == c.body.end() ||
+      !countField->is_number())
+    return ProtocolAnswer::Refuse("no useItemKey and useItemCount");
+  const std::string key = keyField->get<std::string>();
+  const double asked = countField->get<double>();
+  if (!(asked >= 1 && asked <= MaxGrantCount) || asked != std::floor(asked))
+    return ProtocolAnswer::Refuse("useItemCount is not a whole number from 1 to " + std::to_string(MaxGrantCount));
+  const auto count = static_cast<int64_t>(asked);
+  const auto etcRows = content.Rows<MSP_Item_ETC>();
+  const auto found = etcRows.find(key);
+  if (found == etcRows.end() || !found->second) return ProtocolAnswer::Refuse("no consumable " + key);
+  const MSP_Item_ETC& row = *found->second;
+  if (row.ETCType != EtcRandomBox && row.ETCType != EtcExchange && row.ETCType != EtcHeroBox)
+    return ProtocolAnswer::Refuse(key + " cannot be used");
+  // A piece is used in combinations of RequiredStoneCnt pieces; the count counts combinations.
+  const int64_t spent = count * std::max<int64_t>(1, row.RequiredStoneCnt);
+
+  // Everything the use would give, worked out before anything changes.
+  std::vector<MSP_ItemData> results;
+  if (row.ETCType == EtcExchange) {
+    if (row.MakingResult.IsNullOrEmpty() || row.MakingUseCount <= 0 || !etcRows.contains(row.MakingResult.str()))
+      return ProtocolAnswer::Refuse(key + " turns into no consumable");
+    MSP_ItemData made;
+    made.Key = row.MakingResult;
+    made.Schema = std::string("Item_ETC");
+    made.Count = static_cast<double>(count * row.MakingUseCount);
+    results.push_back(std::move(made));
+  } else {
+    const auto boxes = content.Rows<MSP_RandomBox>();
+    const auto box = boxes.find(row.RandomBox_ID.str());
+    if (box == boxes.end() || !box->second) return ProtocolAnswer::Refuse(key + " opens no box");
+    const int64_t draws = count * std::max(1, row.RandomBox_Count);
+    if (draws > MaxGrantCount) return ProtocolAnswer::Refuse("too many draws at once");
+    auto drawn = DrawBox(*box->second, c.header.appVersion, draws);
+    if (!drawn) return ProtocolAnswer::Refuse(key + "'s box can draw nothing");
+    results = std::move(*drawn);
+  }
+
+  Player player(c, content);
+  const double held = ParseNumber(player.Get(key), 0);
+  Json answer = Json{{"isSuccess", false},
+                     {"remainItemCount", held},
+                     {"RandomBoxRewardData", Json::array()},
+                     {"GetEtcItemKey", ""},
+                     {"GetEtcItemCount", 0},
+                     {"TotalEtcItemCount", 0},
+                     {"GetHeroData", Json::object()},
+                     {"autoDissolutionRewardIndex", Json::array()},
+                     {"autoDissolutionRewardItems", Json::object()}};
+  if (held < static_cast<double>(spent)) return ProtocolAnswer::Ok(answer);
+
+  // With the automatic dissolution on, the heroes that may be dissolved are dissolved as drawn.
+  const bool autoDissolve = player.Get(AutoDissolutionKey).value_or("") == "True";
+  const auto costumes = content.Rows<MSP_Costume>();
+  std::vector<bool> dissolved(results.size(), false);
+  std::vector<MSP_ItemData> kept;
+  for (size_t i = 0; i < results.size(); ++i) {
+    const MSP_ItemData& item = results[i];
+    if (IsHeroSchema(item.Schema.str())) {
+      const auto costume = costumes.find(item.Key.str());
+      if (costume == costumes.end() || !costume->second) return ProtocolAnswer::Refuse("a box hero is no costume");
+      dissolved[i] = autoDissolve && IsDissolvable(costumes, item.Key.str(), costume->second->Grade);
+    }
+    if (!dissolved[i]) kept.push_back(item);
+  }
+  if (!Grant::Fits(player, content, kept)) return ProtocolAnswer::Ok(answer);
+
+  player.Set(key, NumberText(held - static_cast<double>(spent)));
+  const EquipmentRows equipment = EquipmentRows::Read(
+      [&content](std::string_view schema) { return content.Payload(std::string(schema)); });
+  Grant grant(player, equipment);
+  Json boxData = Json::array();
+  Json dissolvedAt = Json::array();
+  base::OrderedMap<std::string, double> dissolvedYield;
+  const auto yield = DissolutionYield(content);
+  for (size_t i = 0; i < results.size(); ++i) {
+    MSP_ItemData& item = results[i];
+    const bool heroBox = row.ETCType == EtcHeroBox;
+    if (dissolved[i]) {
+      const auto heroes = static_cast<int64_t>(std::ceil(item.Count));
+      for (const auto& [coin, each] : yield) dissolvedYield[coin] += static_cast<double>(each * heroes);
+      // The box still shows what it gave: a display record of the hero, no index of its own.
+      dissolvedAt.push_back(boxData.size());
+      if (heroBox) {
+        MSP_HeroData shown;
+        shown.Key = item.Key;
+        shown.Grade = costumes.at(item.Key.str())->Grade;
+        shown.Level = 1;
+        boxData.push_back(base::Base64Encode(serialization::Encode(shown)));
+      } else {
+        boxData.push_back(base::Base64Encode(serialization::Encode(item)));
+      }
+      continue;
+    }
+    const size_t heroesBefore = grant.HeroList().size();
+    const size_t rewardsBefore = grant.RewardItems().size();
+    grant.Add(item);
+    if (heroBox && IsHeroSchema(item.Schema.str())) {
+      for (size_t h = heroesBefore; h < grant.HeroList().size(); ++h) boxData.push_back(grant.HeroList()[h].second);
+    } else {
+      for (size_t r = rewardsBefore; r < grant.RewardItems().size(); ++r) boxData.push_back(grant.RewardItems()[r]);
+    }
+  }
+  Json yieldJson = Json::object();
+  for (const auto& [coin, amount] : dissolvedYield) {
+    grant.Add(coin, "Item_ETC", static_cast<int32_t>(std::min<double>(amount, INT32_MAX)));
+    yieldJson[coin] = amount;
+  }
+
+  answer["isSuccess"] = true;
+  answer["remainItemCount"] = held - static_cast<double>(spent);
+  answer["GetHeroData"] = grant.Heroes();
+  answer["autoDissolutionRewardIndex"] = std::move(dissolvedAt);
+  answer["autoDissolutionRewardItems"] = std::move(yieldJson);
+  if (row.ETCType == EtcExchange) {
+    answer["GetEtcItemKey"] = results[0].Key.str();
+    answer["GetEtcItemCount"] = results[0].Count;
+    answer["TotalEtcItemCount"] = ParseNumber(player.Get(results[0].Key.str()), 0);
+  } else {
+    answer["RandomBoxRewardData"] = std::move(boxData);
+  }
+  answer["rewardItems"] = grant.RewardItems();
+  answer["HeroDataset"] = grant.Heroes();
+  answer["EquipmentItemDataset"] = grant.Equipment();
+  answer["EtcItemDataset"] = grant.Consumables();
+  return ProtocolAnswer::Ok(answer);
+}
+
+ProtocolAnswer DissolveHeroes(RequestContext& c, Content& content) {
+  const auto list = c.body.find("heroIndexList");
+  if (list == c.body.end() || !list->is_array() || list->empty() || list->size() > MaxDissolvedHeroes)
+    return ProtocolAnswer::Refuse("no list of heroes to dissolve");
+  std::vector<int32_t> indexes;
+  std::set<int32_t> seen;
+  for (const auto& entry : *list) {
+    if (!entry.is_number_integer() || entry.get<int64_t>() < 0 || entry.get<int64_t>() > INT32_MAX)
+      return ProtocolAnswer::Refuse("a hero index that is not a whole number from 0");
+    const auto index = entry.get<int32_t>();
+    if (!seen.insert(index).second) return ProtocolAnswer::Refuse("hero " + std::to_string(index) + " listed twice");
+    indexes.push_back(index);
+  }
+  Player player(c, content);
+  const auto costumes = content.Rows<MSP_Costume>();
+  // The selected team is what the player enters stages with: its heroes stay.
+  const std::string selected = "CurrentHeroTeam_" + player.Get("SelectedHeroTeam").value_or("0");
+  const Json team = Json::parse(player.Get(selected).value_or("[]"), nullptr, false);
+  std::vector<HeldRecord<MSP_HeroData>> heroes;
+  for (const int32_t index : indexes) {
+    auto hero = FindRecord<MSP_HeroData>(player, HeroRecord, 0, index);
+    const std::string name = "hero " + std::to_string(index);
+    if (!hero) return ProtocolAnswer::Refuse("the account has no " + name);
+    if (hero->value.Grade > 1) return ProtocolAnswer::Refuse(name + " is above grade 1");
+    if (hero->value.IsLocked) return ProtocolAnswer::Refuse(name + " is locked");
+    if (!IsDissolvable(costumes, hero->value.Key.str(), 1) || hero->value.Grade < 1)
+      return ProtocolAnswer::Refuse(name + "'s costume is protected");
+    if (team.is_array() && std::find(team.begin(), team.end(), Json(index)) != team.end())
+      return ProtocolAnswer::Refuse(name + " is in the selected team");
+    heroes.push_back(std::move(*hero));
+  }
+
+  // The items the heroes wear come off and go back to the inventory.
+  Json equipment = Json::array();
+  for (HeldRecord<MSP_HeroData>& hero : heroes) {
+    const MSP_HeroData& h = hero.value;
+    const std::pair<int32_t, int32_t> worn[] = {
+        {0, h.EquippedItemIndex_Weapon}, {1, h.EquippedItemIndex_Helmet}, {1, h.EquippedItemIndex_Body},
+        {1, h.EquippedItemIndex_Pants},  {1, h.EquippedItemIndex_Glove},  {1, h.EquippedItemIndex_Boot},
+    };
+    for (const auto& [tab, slot] : worn) {
+      if (slot < 0) continue;
+      auto item = FindRecord<MSP_ItemData>(player, ItemRecord, tab, slot);
+      if (!item || item->value.EquippedHeroIndex != hero.place.slot) continue;
+      item->value.EquippedHeroIndex = -1;
+      if (!StoreRecord(player, ItemRecord, *item)) return ProtocolAnswer::Refuse("an item does not encode");
+      equipment.push_back(Json::array({tab, slot, item->place.data}));
+    }
+    c.store.DeletePlayerRecord(player.UserId(), HeroRecord, hero.place.tab, hero.place.slot);
+  }
+  // Other teams lose the heroes' places rather than name heroes that are gone.
+  for (auto& [teamKey, text] : c.store.PlayerDataWithPrefix(player.UserId(), "CurrentHeroTeam_")) {
+    Json slots = Json::parse(text, nullptr, false);
+    if (!slots.is_array()) continue;
+    bool changed = false;
+    for (Json& slot : slots)
+      if (slot.is_number_integer() && seen.contains(slot.get<int32_t>())) {
+        slot = -1;
+        changed = true;
+      }
+    if (changed) player.Set(teamKey, slots.dump());
+  }
+
+  const EquipmentRows none;
+  Grant grant(player, none);
+  Json gained = Json::object();
+  for (const auto& [coin, each] : DissolutionYield(content)) {
+    const int64_t amount = int64_t{each} * static_cast<int64_t>(heroes.size());
+    grant.Add(coin, "Item_ETC", static_cast<int32_t>(std::min<int64_t>(amount, INT32_MAX)));
+    gained[coin] = gained.value(coin, 0.0) + static_cast<double>(amount);
+  }
+  return ProtocolAnswer::Ok(Json{{"rewardItems", std::move(gained)},
+                                 {"heroIndexList", indexes},
+                                 {"EquipmentItemDataset", std::move(equipment)},
+                                 {"EtcItemDataset", grant.Consumables()}});
+}
+
+ProtocolAnswer SetAutoDissolution(RequestContext& c, Content& content) {
+  const std::optional<bool> on = BoolField(c.body, "autoDissolution");
+  if (!on) return ProtocolAnswer::Refuse("no autoDissolution");
+  Player player(c, content);
+  player.Set(AutoDissolutionKey, *on ? "True" : "False");
+  return ProtocolAnswer::Ok(Json{{"autoDissolution", *on}});
+}
+
 }  // namespace
 
 void RegisterStageEndRequests(GameRequests& requests, std::filesystem::path contentDir,
@@ -1243,6 +1625,12 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
 
   requests.SetProtocolHandler(PlayerProtocol::SetHeroLineup,
                               [content](RequestContext& c) { return SetHeroLineup(c, *content); });
+  requests.SetProtocolHandler(PlayerProtocol::UseEtcItem,
+                              [content](RequestContext& c) { return UseEtcItem(c, *content); });
+  requests.SetProtocolHandler(PlayerProtocol::DissolveHeroes,
+                              [content](RequestContext& c) { return DissolveHeroes(c, *content); });
+  requests.SetProtocolHandler(PlayerProtocol::SetAutoDissolution,
+                              [content](RequestContext& c) { return SetAutoDissolution(c, *content); });
   requests.SetProtocolHandler(PlayerProtocol::SetItemLock,
                               [content](RequestContext& c) { return SetItemLock(c, *content); });
   requests.SetProtocolHandler(PlayerProtocol::EquipItem,

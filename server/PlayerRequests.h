@@ -71,6 +71,20 @@ inline constexpr int32_t SetItemLock = 3104;
 // records are kept with the heroes' stats worked out again and answered (heroData, itemData,
 // prevHeroIndex/prevHeroData, prevItemTabIndex/prevItemIndex/prevItemData; -1 for none).
 inline constexpr int32_t EquipItem = 3205;
+// A consumable of the account used useItemCount times (useItemKey an Item_ETC key; a piece counts
+// combinations of RequiredStoneCnt). Refused for another key, a count not whole from 1, or a kind
+// that cannot be used. isSuccess false, nothing changed, when too few are held or the heroes and
+// equipment won do not fit the account's room at once; else the items are spent and each use opens
+// the item's box (ETCType 8 and 11: RandomBox_Count draws by the chances of the highest version not
+// above the header's appVersion) or makes MakingUseCount of MakingResult (10). With
+// "HeroAutoDissolution" "True", drawn heroes that may be dissolved are dissolved as they come.
+inline constexpr int32_t UseEtcItem = 3103;
+// Grade-1 heroes of the account turned into the "Hero_Base_Dissolution_Coin" row's items, each
+// hero once. Refused, nothing changed, for an empty list, a hero the account lacks or names twice,
+// one above grade 1, locked, of a protected costume or in the selected team. Their items come off.
+inline constexpr int32_t DissolveHeroes = 3206;
+// The automatic-dissolution setting, kept as "HeroAutoDissolution" ("True"/"False").
+inline constexpr int32_t SetAutoDissolution = 3210;
 inline constexpr int32_t GetHeroDataset = 3200;
 // The line-up of one of the account's hero teams (teamIndex 0 to HeroTeamCount - 1): at most
 // HeroTeamSize slots, each -1 or a hero the account has, no hero twice, at least one hero. Kept as

@@ -206,7 +206,7 @@ def stats():
 # Items: consumables, equipment, boxes, grades and prefixes.
 # ---------------------------------------------------------------------------------------------
 
-ETC_CURRENCY, ETC_MATERIAL, ETC_POTION, ETC_BOX = 1, 2, 3, 8
+ETC_CURRENCY, ETC_MATERIAL, ETC_POTION, ETC_BOX, ETC_EXCHANGE, ETC_HERO_BOX = 1, 2, 3, 8, 10, 11
 
 
 def etc(key, index, etc_type, name, description, icon, **cells):
@@ -249,6 +249,14 @@ def items():
     etc("Item_ETC_RandomBox_EquipBox_100", 13, ETC_BOX, "Equipment Chest", "Holds {[0]} piece of equipment.",
         "Items/Icon_EquipBox_100", RandomBox_ID="RandomBox_EquipBox_100", RandomBox_Count=1, MakingUseCount=1,
         TypeGrade=3)
+    # A hero box, pieces that combine into the same hero, and a voucher that turns into gold.
+    etc("Item_ETC_HeroBox_Militia", 17, ETC_HERO_BOX, "Militia Summons", "Brings Brann the Militiaman to your side.",
+        "Items/Icon_HeroBox_100", RandomBox_ID="RandomBox_Militia", RandomBox_Count=1, TypeGrade=2)
+    etc("Item_ETC_Piece_Militia", 18, ETC_HERO_BOX, "Militia Badge",
+        "Ten badges call Brann the Militiaman to your side.", "Items/Icon_HeroBox_100",
+        RandomBox_ID="RandomBox_Militia", RandomBox_Count=1, RequiredStoneCnt=10, TypeGrade=2)
+    etc("Item_ETC_Exchange_GoldVoucher", 19, ETC_EXCHANGE, "Gold Voucher", "Turns into 1,000 gold.",
+        "Items/Icon_Gold", MakingUseCount=1000, MakingResultType=1, MakingResult="Item_ETC_Gold")
     potions = [
         ("Item_ETC_Portion_0", 14, "Small Potion", "Restores {[2]} HP per second for {[1]} seconds.", 50.0, 5.0),
         ("Item_ETC_Portion_1", 15, "Large Potion", "Restores {[2]} HP per second for {[1]} seconds.", 120.0, 5.0),
@@ -323,7 +331,8 @@ def items():
         ItemType_Grade_Status_Rate=[0.0, 0.0, 1.0, 1.2, 1.5, 2.0, 3.0], **slots)
 
     boxes = [
-        ("RandomBox_HeroBox_100", [(h, "Costume") for h in HEROES], [50, 30, 15, 5]),
+        ("RandomBox_HeroBox_100", [(h, "Costume") for h in SUMMON_HEROES], [50, 30, 15, 5]),
+        ("RandomBox_Militia", [("Costume_1_1005", "Costume")], [100]),
         ("RandomBox_EquipBox_100", [(WEAPON, "Item_Weapon_Pistol")] + [(k, s) for s, k in ARMOUR.items()],
          [30, 14, 14, 14, 14, 14]),
     ]
@@ -368,9 +377,17 @@ HERO_SPECS = [
     dict(key="Costume_3_1004", index=1004, name="Mira", title="the Dawnkeeper", grade=3, element=5, cls=5,
          ratios=(0.0, 0.5, 0.5), active="Hero_Skill_Mira_HealingLight", passive="Hero_Skill_Mira_Blessing",
          rush="", default=0),
+    # A plain grade-1 hero that boxes and pieces hand out and that may be dissolved; it wears
+    # Rowan's art.
+    dict(key="Costume_1_1005", index=1005, name="Brann", title="the Militiaman", grade=1, element=3, cls=1,
+         ratios=(1.0, 0.0, 0.0), active="Hero_Skill_Brann_Shove", passive="Hero_Skill_Brann_Grit",
+         rush="", default=0, art="Rowan"),
 ]
 HEROES = [h["key"] for h in HERO_SPECS]
-HERO_SKILL_INDEXES = [h["index"] * 10 + n for h in HERO_SPECS for n in (1, 2)] + [99001, 99002]
+# The heroes of the summon box, the pub and the portraits: the first four.
+SUMMON_HEROES = HEROES[:4]
+# The skills whose per-skill stats the status sheet lists: the first four heroes' and the shared ones.
+HERO_SKILL_INDEXES = [h["index"] * 10 + n for h in HERO_SPECS[:4] for n in (1, 2)] + [99001, 99002]
 CLASS_NAMES = {1: "Warrior", 2: "Archer", 3: "Thief", 4: "Magician", 5: "Healer"}
 ELEMENT_NAMES = {0: "None", 1: "Fire", 2: "Water", 3: "Land", 4: "Wind", 5: "Lightness", 6: "Darkness", 7: "Nothing"}
 
@@ -469,7 +486,7 @@ def heroes():
         ten = ["Status_Type_HP_Rate"]
         ten0 = [[0.02 * (1 if g else 0)] for g in GRADES]
         ten1 = [[0] for _ in GRADES]
-        short = f"{h['name']}"
+        short = h.get("art", h["name"])
         cells = dict(IsDefault=h["default"], Grade=h["grade"], index=i,
             ModelKeys=[f"Hero_{short}"], GhostModelKeys=[], AssetBundleKey="0",
             AssetNameKey=[f"Character/Hero_{short}", f"Character/Hero_{short}_Back"], Dimension=2, HasBackward=1,
@@ -1074,7 +1091,7 @@ def rewards():
     for level in range(1, 31):
         row("User_Exp", f"User_Exp_{level}", Var_0=float(100 * level + 25 * level * level), Var_1=float(level),
             LvUp_Reward=[dia, energy], LvUp_RewardCount=[20 + level, 10])
-    for n, hero in enumerate(HERO_SPECS, start=1):
+    for n, hero in enumerate(HERO_SPECS[:4], start=1):
         row("UserProfile", f"UserProfile_{n}", Index=n, Icon=f"Icons/Hero/Icon_Hero_{hero['name']}",
             NameText_Key=text(f"Name_UserProfile_{n}", hero["name"]),
             DescriptionText_Key=text(f"Description_UserProfile_{n}", f"Own {hero['name']} to use this portrait."),

@@ -16,6 +16,7 @@
 #include "ui/heroes/UI_PopUp_ExpandSlot.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
 #include "ui/heroes/UI_PopUp_Heroes_Dictionary.h"
+#include "ui/heroes/UI_PopUp_Heroes_Dissolution.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/ingame/LinkChain.h"
 #include "ui/ingame/TempleScreens.h"
@@ -53,6 +54,8 @@ void WireHeroRow(engine::GameObject& root) {
   }
 }
 
+void WireDissolutionPanel(engine::GameObject& root);
+
 void WireHeroWindow(engine::GameObject& root) {
   auto* window = root.AddComponent<UI_PopUp_Heroes>();
   for (int i = 0; i < 4; ++i) {
@@ -83,6 +86,7 @@ void WireHeroWindow(engine::GameObject& root) {
   WireButton(&root, "Panel/Button_Close", [window] { window->OnCloseButtonClicked(); });
   if (engine::RecyclingScroller* list = window->ScrollView.Get()) list->SetDelegate(window);
   window->SetSortButtons();
+  WireDissolutionPanel(root);
   if (engine::GameObject* panel = Child(root, "Panel/Panel_Dictionary")) {
     auto* dictionary = panel->AddComponent<UI_PopUp_Heroes_Dictionary>();
     dictionary->ScrollView = ChildPart<engine::RecyclingScroller>(*panel, "Scroller");
@@ -92,6 +96,56 @@ void WireHeroWindow(engine::GameObject& root) {
       if (UI_PopUp_Heroes_Dictionary* d = held.Get()) d->SetView();
     };
   }
+}
+
+void WireDissolutionPanel(engine::GameObject& root) {
+  engine::GameObject* panel = Child(root, "Panel/Panel_Dissolution");
+  if (!panel) return;
+  // Built inactive, so that the panel's own becoming active is what fills it.
+  const bool active = panel->activeSelf();
+  panel->SetActive(false);
+  auto* dissolution = panel->AddComponent<UI_PopUp_Heroes_Dissolution>();
+  dissolution->countText = ChildPart<engine::TextMeshText>(*panel, "Text_Count");
+  for (int i = 0; i < 5; ++i)
+    dissolution->itemList.emplace_back(ChildPart<Item_Hero>(*panel, "Selected/Cell_" + std::to_string(i) + "/Cell"));
+  dissolution->ScrollView = ChildPart<engine::RecyclingScroller>(*panel, "Scroller");
+  dissolution->rowTemplate = "PopUpPools/" + std::string(UI_Hero_HeroRow_5::TemplateName);
+  dissolution->Btn_AutoDissolution_On = Child(*panel, "Btn_AutoDissolution_On");
+  dissolution->Btn_AutoDissolution_Off = Child(*panel, "Btn_AutoDissolution_Off");
+  dissolution->text_inventoryEmpty = Child(*panel, "Text_Empty");
+  const std::string p = "Panel/Panel_Dissolution/";
+  WireButton(&root, p + "Btn_Sort_Level", [dissolution] { dissolution->OnSortButtonClicked(0); });
+  WireButton(&root, p + "Btn_Sort_Grade", [dissolution] { dissolution->OnSortButtonClicked(1); });
+  // The shown switch tells the state; a tap turns it to the other one.
+  WireButton(&root, p + "Btn_AutoDissolution_On", [dissolution] { dissolution->AutoDissolutionButtonClicked(false); });
+  WireButton(&root, p + "Btn_AutoDissolution_Off", [dissolution] { dissolution->AutoDissolutionButtonClicked(true); });
+  WireButton(&root, p + "Btn_AllSelect", [dissolution] { dissolution->OnAllSelectButtonClicked(); });
+  WireButton(&root, p + "Btn_Dissolution", [dissolution] { dissolution->DissolutionButtonClicked(); });
+  panel->SetActive(active);
+}
+
+void WireDissolutionPopUps(engine::TemplateRegistry& templates) {
+  templates.Extend("PopUpPools/" + std::string(UI_PopUp_Heroes_Dissolution_Warning::Name), "ui_heroes",
+                   [](engine::GameObject& root) {
+                     auto* warning = root.AddComponent<UI_PopUp_Heroes_Dissolution_Warning>();
+                     for (int i = 0; i < 3; ++i)
+                       warning->rewardList.emplace_back(
+                           ChildPart<Item_Item>(root, "Panel/Rewards/Cell_" + std::to_string(i) + "/Cell"));
+                     WireButton(&root, "Panel/Button_Dissolution", [warning] { warning->OnDissolutionButtonClicked(); });
+                     WireButton(&root, "Panel/Button_Close", [warning] { warning->OnCloseButtonClicked(); });
+                   });
+  templates.Extend("PopUpPools/" + std::string(UI_PopUp_Heroes_Dissolution_Result::Name), "ui_heroes",
+                   [](engine::GameObject& root) {
+                     auto* result = root.AddComponent<UI_PopUp_Heroes_Dissolution_Result>();
+                     for (int i = 0; i < 3; ++i)
+                       result->rewardList.emplace_back(
+                           ChildPart<Item_Item>(root, "Panel/Rewards/Cell_" + std::to_string(i) + "/Cell"));
+                     if (engine::GameObject* fixed = Child(root, "Panel/Heroes_NotScroll"))
+                       result->parentsItem_notScroll = fixed->transform();
+                     if (engine::GameObject* scrolling = Child(root, "Panel/Heroes_Scroll/Content"))
+                       result->parentsItem_Scroll = scrolling->transform();
+                     WireButton(&root, "Panel/Button_Close", [result] { result->OnCloseButtonClicked(); });
+                   });
 }
 
 void WireDictionaryViews(engine::TemplateRegistry& templates) {
@@ -350,6 +404,7 @@ void InstallHeroScreens() {
   templates.Extend("PopUpPools/" + std::string(UI_PopUp_ExpandSlot_Warning::Name), "ui_heroes",
                    WireExpandSlotWarning);
   WireDictionaryViews(templates);
+  WireDissolutionPopUps(templates);
   templates.Extend("PopUpPools/" + std::string(UI_PopUp_Heroes_HeroDescription::Name), "ui_heroes", WireHeroDetail);
   templates.Extend("PopUpPools/" + std::string(UI_Popup_CharacterStatus::Name), "ui_heroes", WireCharacterStatus);
   templates.Extend("PopUpPools/" + std::string(Item_Stats::TemplateName), "ui_heroes", WireStatRow);

@@ -15,6 +15,7 @@
 #include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_Hero_HeroRow_5.h"
 #include "ui/heroes/UI_PopUp_ExpandSlot.h"
+#include "ui/heroes/UI_PopUp_Heroes_Dissolution.h"
 
 namespace halvane {
 
@@ -83,7 +84,8 @@ void UI_PopUp_Heroes::OnTabButtonClicked(int32_t index) {
     case 2:
       // The dissolution panel fills itself when it becomes active.
       WindowSetOn(ui_PopUp_Heroes_Dissolution, true);
-      SetInventoryItemsWithoutReload();
+      if (engine::GameObject* panel = ui_PopUp_Heroes_Dissolution.Get())
+        if (auto* dissolution = panel->GetComponent<UI_PopUp_Heroes_Dissolution>()) dissolution->SetView_WithOutReload();
       break;
     case 3:
       WindowSetOn(ui_PopUp_Heroes_AdvancePanel, true);

@@ -12,6 +12,7 @@
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/stage_start/StageEntryPopups.h"
 #include "ui/stage_start/UI_PopUp_Inventory.h"
+#include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_ETC.h"
 #include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_Equipment.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_StatusImproved.h"
@@ -242,6 +243,31 @@ void WireEquipmentDetail(engine::GameObject& root) {
   WireButton(&root, p + "Button_Close", [detail] { detail->Click_CloseButton(); });
 }
 
+using EtcDetail = UI_PopUp_Inventory_ItemDescription_ETC;
+
+void WireEtcDetail(engine::GameObject& root) {
+  auto* detail = root.AddComponent<EtcDetail>();
+  const std::string p = "Panel/";
+  detail->itemIcon = ChildPart<Item_Item>(root, p + "Icon/itemIcon");
+  detail->text_ItemName = ChildPart<engine::TextMeshText>(root, p + "text_ItemName");
+  detail->text_ItemCount = ChildPart<engine::TextMeshText>(root, p + "text_ItemCount");
+  detail->text_ItemDescription_CantUse =
+      ChildPart<engine::TextMeshText>(root, p + "panel_itemCantUse/text_ItemDescription_CantUse");
+  const std::string use = p + "panel_itemUseable/";
+  detail->text_ItemDescription_CanUse = ChildPart<engine::TextMeshText>(root, use + "text_ItemDescription_CanUse");
+  detail->text_ItemUseCount = ChildPart<engine::TextMeshText>(root, use + "Button_Use/text_ItemUseCount");
+  detail->slider_ItemUse = ChildPart<engine::Slider>(root, use + "panel_itemUseSlider/slider_ItemUse");
+  detail->btn_Probability = Child(root, p + "btn_Probability");
+  detail->panel_itemUseable = Child(root, p + "panel_itemUseable");
+  detail->panel_itemCantUse = Child(root, p + "panel_itemCantUse");
+  detail->panel_itemUseSlider = Child(root, use + "panel_itemUseSlider");
+  if (engine::Slider* slider = detail->slider_ItemUse.Get())
+    slider->onValueChanged.Subscribe([detail](float value) { detail->OnSliderValueChanged(value); });
+  WireButton(&root, use + "Button_Use", [detail] { detail->OnItemUseButtonClicked(); });
+  WireButton(&root, p + "btn_Probability", [detail] { detail->OnProbabilityButtonClicked(); });
+  WireButton(&root, p + "Button_Close", [detail] { detail->OnCloseButtonClicked(); });
+}
+
 }  // namespace
 
 void InstallStageStartScreens() {
@@ -260,6 +286,7 @@ void InstallStageStartScreens() {
                                       if (auto* detail = popup.GetComponent<EquipmentDetail>())
                                         detail->Click_CloseButton();
                                     });
+  Extend(EtcDetail::Name, WireEtcDetail);
   Extend(UI_StatusImproved::Name, WireStatusImproved);
   Extend(UI_PopUp_Inventory::Name, WireInventory);
   StageLineUpLink::registered = &StageLineUpHandOver::Instance();
