@@ -3,9 +3,13 @@
 // the main-hero warning, the automatic choice and the save that the server keeps before the
 // caller's completion runs; the camp grid's default and stored positions, a drag that swaps two
 // heroes and the save of exactly the team's orders.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,10 +25,12 @@
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
+#include "engine/camera/Projection.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDriver.h"
 #include "net/InstantDeviceID.h"
+#include "platform/window/GameWindow.h"
 #include "net/NetManagers.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
@@ -35,6 +41,7 @@
 #include "ui/framework/UI_Information.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/heroes/Item_Hero.h"
+#include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/stage_start/StageEntryPopups.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStart_SelectHero.h"
@@ -264,6 +271,23 @@ TEST_F(TeamEditorTest, TheGridHasACellPerHeroSlotAndTheArrowsWalkItsOrder) {
   EXPECT_EQ(77, team->ReturnHeroIndex(77, true));
   EXPECT_EQ(86.83333f, team->GetCellViewSize(*team->ScrollView, 0));
   EXPECT_EQ(140.0f, team->GetCellViewSize(*team->ScrollView, 4));
+
+  // The hero detail from the panel: its arrows walk the grid; its close redraws the team slots,
+  // where a hero no longer owned turns into an empty slot.
+  using Detail = UI_PopUp_Heroes_HeroDescription;
+  ASSERT_TRUE(team->OnHeroCellClicked(core->HeroesDataSet().at(f + 5), nullptr));
+  ASSERT_TRUE(Tap(team->gameObject(), "Panel/SelectHeroPanel/Btn_Info"));
+  auto* detail = popUps->Get<Detail>(Detail::Name);
+  ASSERT_NE(nullptr, detail);
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return detail->index == f + 5; }));
+  detail->OnArrowButtonClicked(true);
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return detail->index == f + 1; }));
+  detail->OnArrowButtonClicked(false);
+  detail->OnArrowButtonClicked(false);
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return detail->index == f + 4; }));
+  team->getList[1] = 999;
+  popUps->Hide(Detail::Name);
+  EXPECT_EQ(-1, team->getList[1]);
 }
 
 TEST_F(TeamEditorTest, PlacingKeepsOneHeroPerCostumeSwapsAndSavesBeforeTheCompletion) {
@@ -408,6 +432,61 @@ TEST_F(TeamEditorTest, TheFormationStartsFromTheDefaultsSwapsByDragAndSavesTheTe
   ASSERT_TRUE(Tap(camp->gameObject(), "Panel/Button_Close"));
   EXPECT_FALSE(Open(Camp::Name));
   EXPECT_EQ(saved, ServerData("CurrentCampData_0"));
+}
+
+// The window draws both editors: a filled team slot shows its hero cell where an empty one shows
+// the slot's own plate, and a camp slot holding a hero differs from an empty one.
+TEST_F(TeamEditorTest, TheWindowDrawsTheTeamSlotsAndTheCampGrid) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  const int32_t f = firstFree;
+  Heroes({Hero(f, "A", 3), Hero(f + 1, "B", 2), Hero(f + 2, "C", 1)});
+  StoredTeam({f, f + 1, f + 2, -1, -1});
+  Team* team = OpenTeam();
+  ASSERT_NE(nullptr, team);
+  const auto shoot = [&](const std::string& name) -> SDL_Surface* {
+    for (int i = 0; i < 5; ++i) {
+      window->PumpEvents(host.engine());
+      host.Step(0.01);
+      window->DrawFrame();
+    }
+    const std::filesystem::path file = temp.path() / (name + ".png");
+    if (!window->SaveScreenshot(file, &error)) return nullptr;
+    if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
+      std::filesystem::copy_file(file, std::string(keep) + "." + name + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    SDL_Surface* picture = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    return picture;
+  };
+  // The colour at a node's centre (screen pixels, y up).
+  const auto at = [](SDL_Surface* picture, engine::Component* part) {
+    const base::Vector2 c = part->GetComponent<engine::RectTransform>()->screenRect().center();
+    const int px = std::clamp(static_cast<int>(c.x * static_cast<float>(picture->w) / engine::Screen::width()), 0,
+                              picture->w - 1);
+    const int py = std::clamp(
+        picture->h - 1 - static_cast<int>(c.y * static_cast<float>(picture->h) / engine::Screen::height()), 0,
+        picture->h - 1);
+    const auto* p = static_cast<const uint8_t*>(picture->pixels) + py * picture->pitch + px * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  SDL_Surface* picture = shoot("team");
+  ASSERT_NE(nullptr, picture);
+  engine::GameObject* slot4 = team->gameObject()->transform()->Find("Panel/Slots/Slot4")->gameObject();
+  EXPECT_NE(at(picture, team->heroList[0].Get()), at(picture, slot4->transform()));
+  SDL_FreeSurface(picture);
+
+  ASSERT_TRUE(Tap(team->gameObject(), "Panel/Button_Camp"));
+  auto* camp = popUps->Get<Camp>(Camp::Name);
+  ASSERT_NE(nullptr, camp);
+  ASSERT_TRUE(LaidOut(*camp));
+  picture = shoot("camp");
+  ASSERT_NE(nullptr, picture);
+  EXPECT_NE(at(picture, camp->slotList[12].Get()), at(picture, camp->slotList[0].Get()));
+  SDL_FreeSurface(picture);
 }
 
 }  // namespace teameditortest
