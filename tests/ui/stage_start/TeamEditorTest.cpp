@@ -351,6 +351,31 @@ TEST_F(TeamEditorTest, PlacingKeepsOneHeroPerCostumeSwapsAndSavesBeforeTheComple
   EXPECT_EQ((std::vector<int32_t>{f, f + 2, f + 3, -1, -1}), seenByCompletion);
 }
 
+TEST_F(TeamEditorTest, TheBackKeyCancelsPlacingFirstThenHidesAndTheSaveGoesOn) {
+  const int32_t f = firstFree;
+  AddRoot<hubtest::MainMenuFake>("MainMenu");  // the back key answers in the lobby
+  Heroes({Hero(f, "A"), Hero(f + 1, "B")});
+  StoredTeam({f, -1, -1, -1, -1});
+  Team* team = OpenTeam();
+  ASSERT_NE(nullptr, team);
+  ASSERT_TRUE(team->OnHeroCellClicked(core->HeroesDataSet().at(f + 1), nullptr));
+  ASSERT_TRUE(Tap(team->gameObject(), "Panel/SelectHeroPanel/Btn_Select"));
+  ASSERT_TRUE(team->CheckSelect());
+  core->backKeyManager->BackKeyProcess();
+  host.Step();
+  EXPECT_FALSE(team->CheckSelect());
+  EXPECT_TRUE(Open(Team::Name));
+  ASSERT_TRUE(team->OnHeroCellClicked(core->HeroesDataSet().at(f + 1), nullptr));
+  ASSERT_TRUE(Tap(team->gameObject(), "Panel/SelectHeroPanel/Btn_Select"));
+  ASSERT_TRUE(Tap(team->gameObject(), "Panel/Slots/Slot3/Btn_Set"));
+  core->backKeyManager->BackKeyProcess();
+  host.Step();
+  EXPECT_FALSE(Open(Team::Name));
+  const std::string saved = "[" + std::to_string(f) + ",-1,-1," + std::to_string(f + 1) + ",-1]";
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return LocalData("CurrentHeroTeam_0") == saved; }));
+  EXPECT_EQ(saved, ServerData("CurrentHeroTeam_0"));
+}
+
 TEST_F(TeamEditorTest, WithoutHeroesTheCloseSavesFiveEmptySlots) {
   if (firstFree > 0) GTEST_SKIP() << "the server gave the new account heroes of its own";
   core->SetHeroesDataSet({});
