@@ -42,6 +42,7 @@
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
+#include "ui/ingame/TempleScreens.h"
 #include "ui/stage_start/StageEntryPopups.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStart_SelectHero.h"
@@ -374,6 +375,26 @@ TEST_F(TeamEditorTest, TheBackKeyCancelsPlacingFirstThenHidesAndTheSaveGoesOn) {
   const std::string saved = "[" + std::to_string(f) + ",-1,-1," + std::to_string(f + 1) + ",-1]";
   ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return LocalData("CurrentHeroTeam_0") == saved; }));
   EXPECT_EQ(saved, ServerData("CurrentHeroTeam_0"));
+}
+
+TEST_F(TeamEditorTest, TheTempleCardsButtonsOpenTheEditors) {
+  const int32_t f = firstFree;
+  Heroes({Hero(f, "A"), Hero(f + 1, "B")});
+  StoredTeam({f, f + 1, -1, -1, -1});
+  int done = 0;
+  TempleHeroScreensLink::Current().OpenTeam([&] { ++done; });
+  auto* team = popUps->Get<Team>(Team::Name);
+  ASSERT_NE(nullptr, team);
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return team->_slotCount >= 0; }));
+  ASSERT_TRUE(Tap(team->gameObject(), "Panel/Button_Close"));
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return !Open(Team::Name); }));
+  EXPECT_EQ(1, done);
+  TempleHeroScreensLink::Current().OpenCamp({core->HeroesDataSet().at(f + 1)});
+  auto* camp = popUps->Get<Camp>(Camp::Name);
+  ASSERT_NE(nullptr, camp);
+  ASSERT_TRUE(LaidOut(*camp));
+  ASSERT_EQ(1u, camp->heroList.size());
+  EXPECT_EQ(core->HeroesDataSet().at(f + 1), camp->heroList[0]->data());
 }
 
 TEST_F(TeamEditorTest, WithoutHeroesTheCloseSavesFiveEmptySlots) {
