@@ -785,31 +785,83 @@ ProtocolAnswer EnterStageV2(RequestContext& c, Content& content, DropRoller& dro
   return ProtocolAnswer::Ok(answer);
 }
 
+// The costume key of a stored hero record; empty when the record does not decode.
+std::string StoredHeroKey(const std::string& stored) {
+  const auto bytes = base::Base64Decode(stored);
+  if (!bytes) return {};
+  const std::optional<MSP_HeroData> hero = serialization::Decode<MSP_HeroData>(*bytes);
+  return hero ? hero->Key.str() : std::string();
+}
+
+// A camp position's coordinate: a whole number from -2 to 2.
+std::optional<int32_t> CampCoordinate(const Json& position, const char* name) {
+  const auto it = position.find(name);
+  if (it == position.end() || !it->is_number_integer()) return std::nullopt;
+  const int64_t value = it->get<int64_t>();
+  if (value < -2 || value > 2) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
 ProtocolAnswer SetHeroLineup(RequestContext& c, Content& content) {
   const std::optional<int32_t> teamIndex = StageNumber(c.body, "teamIndex");
   if (!teamIndex || *teamIndex < 0 || *teamIndex >= PlayerProtocol::HeroTeamCount)
     return ProtocolAnswer::Refuse("no hero team index from 0 to " +
                                   std::to_string(PlayerProtocol::HeroTeamCount - 1));
+  // Either part may come alone: the team editor sends the heroes, the formation editor the camp
+  // positions. An empty list or map is a part not sent.
   const auto slots = c.body.find("equipIndex");
-  if (slots == c.body.end() || !slots->is_array() || slots->size() > PlayerProtocol::HeroTeamSize)
+  const bool hasTeam = slots != c.body.end() && !(slots->is_array() && slots->empty()) && !slots->is_null();
+  const auto camp = c.body.find("lineupData");
+  const bool hasCamp = camp != c.body.end() && !(camp->is_object() && camp->empty()) && !camp->is_null();
+  if (!hasTeam && !hasCamp) return ProtocolAnswer::Refuse("no line-up and no camp positions");
+  if (hasTeam && (!slots->is_array() || slots->size() > PlayerProtocol::HeroTeamSize))
     return ProtocolAnswer::Refuse("no line-up of at most 5 slots");
+
   Player player(c, content);
-  std::set<int32_t> owned;
-  for (const auto& record : player.Records(HeroRecord)) owned.insert(record.slot);
   std::vector<int32_t> team;
-  std::set<int32_t> placed;
-  for (const auto& slot : *slots) {
-    if (!slot.is_number_integer() || slot.get<int64_t>() < -1 || slot.get<int64_t>() > 1'000'000)
-      return ProtocolAnswer::Refuse("a line-up slot that is no hero index");
-    const auto index = slot.get<int32_t>();
-    if (index >= 0 && !owned.contains(index))
-      return ProtocolAnswer::Refuse("the account has no hero " + std::to_string(index));
-    if (index >= 0 && !placed.insert(index).second)
-      return ProtocolAnswer::Refuse("hero " + std::to_string(index) + " is in the line-up twice");
-    team.push_back(index);
+  if (hasTeam) {
+    std::map<int32_t, std::string> owned;  // hero index to costume key
+    for (const auto& record : player.Records(HeroRecord)) owned[record.slot] = StoredHeroKey(record.data);
+    std::set<int32_t> placed;
+    std::set<std::string> keys;
+    for (const auto& slot : *slots) {
+      if (!slot.is_number_integer() || slot.get<int64_t>() < -1 || slot.get<int64_t>() > 1'000'000)
+        return ProtocolAnswer::Refuse("a line-up slot that is no hero index");
+      const auto index = slot.get<int32_t>();
+      team.push_back(index);
+      if (index < 0) continue;
+      const auto hero = owned.find(index);
+      if (hero == owned.end()) return ProtocolAnswer::Refuse("the account has no hero " + std::to_string(index));
+      if (!placed.insert(index).second)
+        return ProtocolAnswer::Refuse("hero " + std::to_string(index) + " is in the line-up twice");
+      // A team never holds two heroes of one costume.
+      if (!hero->second.empty() && !keys.insert(hero->second).second)
+        return ProtocolAnswer::Refuse("two heroes of " + hero->second + " in the line-up");
+    }
+    // An empty team is only what an account without heroes can field.
+    if (placed.empty() && !owned.empty()) return ProtocolAnswer::Refuse("a line-up without a hero");
   }
-  if (placed.empty()) return ProtocolAnswer::Refuse("a line-up without a hero");
-  player.Set("CurrentHeroTeam_" + std::to_string(*teamIndex), Json(team).dump());
+
+  Json cells = Json::object();
+  if (hasCamp) {
+    if (!camp->is_object()) return ProtocolAnswer::Refuse("camp positions that are no map");
+    for (const auto& entry : camp->items()) {
+      const std::string& order = entry.key();
+      const Json& position = entry.value();
+      int32_t number = -1;
+      const auto [end, error] = std::from_chars(order.data(), order.data() + order.size(), number);
+      if (error != std::errc() || end != order.data() + order.size() || number < 0 ||
+          number >= static_cast<int32_t>(PlayerProtocol::HeroTeamSize))
+        return ProtocolAnswer::Refuse("a camp position for no formation order (" + order + ")");
+      const std::optional<int32_t> x = position.is_object() ? CampCoordinate(position, "Item1") : std::nullopt;
+      const std::optional<int32_t> y = position.is_object() ? CampCoordinate(position, "Item2") : std::nullopt;
+      if (!x || !y) return ProtocolAnswer::Refuse("a camp position off the 5 x 5 grid for order " + order);
+      // Two orders on one cell are kept: the formation editor can place them so.
+      cells[std::to_string(number)] = Json{{"Item1", *x}, {"Item2", *y}};
+    }
+  }
+  if (hasTeam) player.Set("CurrentHeroTeam_" + std::to_string(*teamIndex), Json(team).dump());
+  if (hasCamp) player.Set("CurrentCampData_" + std::to_string(*teamIndex), cells.dump());
   return ProtocolAnswer::Ok(Json::object());
 }
 

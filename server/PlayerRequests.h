@@ -86,9 +86,12 @@ inline constexpr int32_t DissolveHeroes = 3206;
 // The automatic-dissolution setting, kept as "HeroAutoDissolution" ("True"/"False").
 inline constexpr int32_t SetAutoDissolution = 3210;
 inline constexpr int32_t GetHeroDataset = 3200;
-// The line-up of one of the account's hero teams (teamIndex 0 to HeroTeamCount - 1): at most
-// HeroTeamSize slots, each -1 or a hero the account has, no hero twice, at least one hero. Kept as
-// that team ("CurrentHeroTeam_<index>"); the selected team stays as it was.
+// The line-up of one of the account's hero teams (teamIndex 0 to HeroTeamCount - 1), its heroes
+// (equipIndex), its camp positions (lineupData) or both. Heroes: at most HeroTeamSize slots, each
+// -1 or a hero the account has, no hero twice, no two heroes of one costume, at least one hero
+// unless the account has none; kept as "CurrentHeroTeam_<index>". Camp positions: formation order
+// (0 to 4) to a cell (Item1 x, Item2 y, each -2 to 2); kept as "CurrentCampData_<index>". A refusal
+// keeps both as they were; the selected team stays as it was.
 inline constexpr int32_t SetHeroLineup = 3202;
 inline constexpr int32_t HeroTeamCount = 10;
 // Another user's hero as other clients show it: the account's nickname ("NickName" user data,

@@ -381,3 +381,54 @@ TEST_F(StageEntryRequestsTest, AHeroLineUpOfOwnedHeroesIsKeptAsItsTeam) {
     EXPECT_EQ("[1,0,-1,-1,-1]", Data("CurrentHeroTeam_0")) << c.name;
   }
 }
+
+TEST_F(StageEntryRequestsTest, ALineUpKeepsOneHeroPerCostumeAndCampPositionsOnTheGrid) {
+  ASSERT_EQ(1, Send(PlayerProtocol::GetHeroDataset, Header(user)).rCode);
+  // A second hero of the first hero's costume, as index 2.
+  requests.WithStore([&](AccountStore& s) {
+    for (const AccountStore::PlayerRecord& record : s.PlayerRecords(user, HeroRecord)) {
+      if (record.slot != 0) continue;
+      auto twin = serialization::Decode<MSP_HeroData>(*base::Base64Decode(record.data));
+      ASSERT_TRUE(twin);
+      twin->UniqueID = base::Text("twin");
+      s.SetPlayerRecord(user, HeroRecord, {0, 2, base::Base64Encode(serialization::Encode(*twin))});
+    }
+  });
+  const auto send = [this](Json equip, Json camp) {
+    Json body = Header(user);
+    body["teamIndex"] = 1;
+    body["equipIndex"] = std::move(equip);
+    body["lineupData"] = std::move(camp);
+    return Send(PlayerProtocol::SetHeroLineup, body).rCode;
+  };
+  const auto at = [](int x, int y) { return Json{{"Item1", x}, {"Item2", y}}; };
+  ASSERT_EQ(1, send(Json{1, 0, -1, -1, -1}, Json::object()));
+  EXPECT_EQ("[1,0,-1,-1,-1]", Data("CurrentHeroTeam_1"));
+  EXPECT_EQ("", Data("CurrentCampData_1"));
+  // Positions alone leave the heroes; two orders may share a cell.
+  ASSERT_EQ(1, send(Json::array(), Json{{"0", at(-2, -2)}, {"1", at(0, 0)}, {"2", at(0, 0)}}));
+  EXPECT_EQ(R"({"0":{"Item1":-2,"Item2":-2},"1":{"Item1":0,"Item2":0},"2":{"Item1":0,"Item2":0}})",
+            Data("CurrentCampData_1"));
+  EXPECT_EQ("[1,0,-1,-1,-1]", Data("CurrentHeroTeam_1"));
+
+  const struct {
+    const char* name;
+    Json equip, camp;
+  } refused[] = {{"two heroes of one costume", Json{0, 2, -1, -1, -1}, Json::object()},
+                 {"a position off the grid", Json::array(), Json{{"0", at(3, 0)}}},
+                 {"a position that is no pair", Json::array(), Json{{"0", Json{1, 1}}}},
+                 {"a formation order past the team", Json::array(), Json{{"5", at(0, 0)}}},
+                 {"a good team with a bad position", Json{0, -1, -1, -1, -1}, Json{{"0", at(0, -3)}}},
+                 {"nothing to keep", Json::array(), Json::object()}};
+  for (const auto& c : refused) {
+    EXPECT_EQ(2, send(c.equip, c.camp)) << c.name;
+    EXPECT_EQ("[1,0,-1,-1,-1]", Data("CurrentHeroTeam_1")) << c.name;
+    EXPECT_EQ(R"({"0":{"Item1":-2,"Item2":-2},"1":{"Item1":0,"Item2":0},"2":{"Item1":0,"Item2":0}})",
+              Data("CurrentCampData_1"))
+        << c.name;
+  }
+  // The twin in place of its original is a team of one costume.
+  ASSERT_EQ(1, send(Json{2, 1, -1, -1, -1}, Json{{"0", at(1, 2)}}));
+  EXPECT_EQ("[2,1,-1,-1,-1]", Data("CurrentHeroTeam_1"));
+  EXPECT_EQ(R"({"0":{"Item1":1,"Item2":2}})", Data("CurrentCampData_1"));
+}

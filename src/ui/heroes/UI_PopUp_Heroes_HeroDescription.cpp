@@ -22,6 +22,7 @@
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/heroes/Item_Hero.h"
+#include "ui/heroes/TeamEditorLink.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
 #include "ui/heroes/UI_PopUp_Heroes_Dictionary.h"
 #include "ui/lobby/MainMenu.h"
@@ -31,7 +32,7 @@ namespace halvane {
 namespace {
 
 constexpr double IllustTimeoutSeconds = 10;
-constexpr std::string_view TeamEditorName = "UI_PopUp_StageStart_SelectHero";
+constexpr std::string_view TeamEditorName = TeamEditorLink::PopUpName;
 constexpr std::string_view StageCardName = "UI_PopUp_StageStart";
 constexpr std::string_view LineUpName = "UI_PopUp_StageStartPrepare";
 constexpr std::string_view RewardListName = "UI_PopUp_Common_GetItems";
@@ -152,7 +153,15 @@ void UI_PopUp_Heroes_HeroDescription::SetScalePos() {
 }
 
 void UI_PopUp_Heroes_HeroDescription::HideCallback() {
-  // An open line-up redraws its team and list through its hook, since a hero may have changed.
+  // The team editor (not under a stage card) and an open line-up redraw their teams and lists,
+  // since a hero may have changed.
+  if (!DetailOpen(StageCardName) && DetailOpen(TeamEditorName)) {
+    UIPopUpManagerLink* popUps = DetailPopUps();
+    if (auto* editor = popUps ? popUps->Get<TeamEditorLink>(TeamEditorName) : nullptr) {
+      editor->SetView_TopHeroes();
+      editor->SetInventoryItemsWithoutReload();
+    }
+  }
   if (DetailOpen(LineUpName) && refreshLineUp) refreshLineUp();
 }
 
@@ -613,6 +622,10 @@ void UI_PopUp_Heroes_HeroDescription::OnArrowButtonClicked(bool isRight) {
     next = window->ReturnHeroDataItem(index, isRight);
   } else if (dictionary && _isPreview) {
     next = dictionary->ReturnHeroDataItem(_data, isRight);
+  } else if (auto* editor = DetailOpen(TeamEditorName) ? popUps->Get<TeamEditorLink>(TeamEditorName) : nullptr) {
+    // Over the team editor the arrows walk the editor's grid.
+    const auto found = _heroesDataSet.find(editor->ReturnHeroIndex(index, isRight));
+    next = found != _heroesDataSet.end() ? found->second : nullptr;
   } else if (DetailOpen(StageCardName) || DetailOpen(LineUpName)) {
     UserSecureDataManager* store = DetailStore();
     const int32_t to = store ? NextTeamHero(store->GetCurrentHeroTeam(), index, isRight) : -1;

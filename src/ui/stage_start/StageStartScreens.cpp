@@ -17,6 +17,7 @@
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_StatusImproved.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
+#include "ui/stage_start/UI_PopUp_StageStart_SelectHero.h"
 
 namespace halvane {
 
@@ -300,6 +301,8 @@ void InstallStageStartScreens() {
       std::string(InGamePrepare::TemplatePath), "ui_stage_start",
       [](engine::GameObject& root) { root.AddComponent<InGamePrepare>()->Wire(); });
   InstallHeroScreens();
+  // After the hero screens: the temple card's editor openings go to the editors in front of them.
+  InstallTeamEditors();
   // A hero detail closed over the line-up: the line-up's team preview and list show the heroes
   // as they are now.
   UI_PopUp_Heroes_HeroDescription::refreshLineUp = [] {
