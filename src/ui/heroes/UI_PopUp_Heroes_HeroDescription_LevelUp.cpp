@@ -119,6 +119,11 @@ void UI_PopUp_Heroes_HeroDescription::StopRepeats() {
 void UI_PopUp_Heroes_HeroDescription::Flush() { HeroLevelUp_Async(level_temp, true).Forget(); }
 
 void UI_PopUp_Heroes_HeroDescription::Redraw() {
+  // An answer or a reload may have put a new record in the hub: the detail shows that one.
+  if (Core* core = Core::Instance(); core && !_isPreview) {
+    auto& heroes = core->HeroesDataSet();
+    if (const auto found = heroes.find(index); found != heroes.end() && found->second) _data = found->second;
+  }
   SetView_Top();
   SetView_GrowthPanel();
   SetSkillData(-1);
