@@ -263,7 +263,11 @@ TEST_F(HeroLevelUpLoopbackTest, ARefusedLevelUpShowsTheServersLevelAndAmountsAga
   Run(0.9);  // three levels raised locally
   EXPECT_EQ("Lv : 6", detail->text_LevelTop->text);
   detail->pressTrigger->OnPointerUp(finger);
-  Settle();
+  // The refusal, then the hero set and the amounts read again.
+  EXPECT_TRUE(::nettest::PumpUntil(host, [&] {
+    return detail->text_LevelTop->text == "Lv : 3" &&
+           core->userSecureDataManager->GetData_Float("Item_ETC_Hero_Exp_0", 0) == 25;
+  }));
   EXPECT_EQ(3, ServerLevel());
   EXPECT_EQ("25", ServerData("Item_ETC_Hero_Exp_0"));
   EXPECT_EQ(3, core->HeroesDataSet().begin()->second->Level);
@@ -271,7 +275,7 @@ TEST_F(HeroLevelUpLoopbackTest, ARefusedLevelUpShowsTheServersLevelAndAmountsAga
   EXPECT_EQ("Lv : 3", detail->text_LevelTop->text);
 }
 
-TEST_F(HeroLevelUpLoopbackTest, TheMaximumButtonSendsItsLevelsAndARefusedPromotionHidesTheResult) {
+TEST_F(HeroLevelUpLoopbackTest, TheMaximumButtonOffersWhatIsAffordableAndSendsThoseLevels) {
   Seed(11, "35", "10000");
   Detail* detail = OpenDetail();
   ASSERT_TRUE(detail && detail->pressTrigger);
@@ -297,11 +301,14 @@ TEST_F(HeroLevelUpLoopbackTest, TheMaximumButtonSendsItsLevelsAndARefusedPromoti
   EXPECT_EQ(1, Requests(log, "OutGame_Hero_LevelUp_n"));
   EXPECT_EQ(14, ServerLevel());
   EXPECT_TRUE(Open(UI_PopUp_Heroes_Promotion_Result::Name));
+}
 
-  // A promotion the server refuses (it holds less than the client shows): the result goes.
-  popUps->Hide(UI_PopUp_Heroes_Promotion_Result::Name);
+TEST_F(HeroLevelUpLoopbackTest, APromotionTheServerRefusesHidesTheResultShownAhead) {
+  // The server holds less material than the client shows.
   Seed(20, "5", "10000", "100");
-  detail = OpenDetail();
+  Detail* detail = OpenDetail();
+  ASSERT_NE(nullptr, detail);
+  UI_PopUp_Heroes_Promotion* promotion = nullptr;
   detail->OnUpgradeButtonClicked();
   promotion = popUps->Get<UI_PopUp_Heroes_Promotion>(UI_PopUp_Heroes_Promotion::Name);
   ASSERT_TRUE(promotion && Open(UI_PopUp_Heroes_Promotion::Name));
