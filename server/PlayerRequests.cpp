@@ -1506,6 +1506,79 @@ ProtocolAnswer SetAutoDissolution(RequestContext& c, Content& content) {
   return ProtocolAnswer::Ok(Json{{"autoDissolution", *on}});
 }
 
+// ---- a hero's level-up (3203 one level, 3211 several at once) ----
+
+constexpr const char* HeroExp0Key = "Item_ETC_Hero_Exp_0";
+constexpr const char* HeroExp1Key = "Item_ETC_Hero_Exp_1";
+constexpr const char* HeroGoldKey = "Item_ETC_Gold";
+
+// The value of a Hero_Base row at a grade: the grade's place in Var_1 gives its entry in Var_2.
+std::optional<int32_t> HeroBaseAtGrade(Content& content, const char* key, int32_t grade) {
+  const auto rows = content.Rows<MSP_Hero_Base>();
+  const auto found = rows.find(key);
+  if (found == rows.end() || !found->second || !found->second->Var_1 || !found->second->Var_2)
+    return std::nullopt;
+  const std::vector<int32_t>& grades = *found->second->Var_1;
+  const std::vector<int32_t>& values = *found->second->Var_2;
+  for (size_t i = 0; i < grades.size() && i < values.size(); ++i)
+    if (grades[i] == grade) return values[i];
+  return std::nullopt;
+}
+
+// Raises the hero by `levels`, all of them or none: each level is checked against the grade's
+// maximum level and its Hero_EXP row, the summed costs against the held amounts. A refusal
+// (isSuccess false) changes nothing and answers what is held, so the client can show it again.
+ProtocolAnswer LevelUpHero(RequestContext& c, Content& content, int32_t levels) {
+  const std::optional<int32_t> heroIndex = IntField(c.body, "heroIndex", 0, INT32_MAX);
+  if (!heroIndex) return ProtocolAnswer::Refuse("no heroIndex");
+  Player player(c, content);
+  auto hero = FindRecord<MSP_HeroData>(player, HeroRecord, 0, *heroIndex);
+  if (!hero) return ProtocolAnswer::Refuse("the account has no hero " + std::to_string(*heroIndex));
+  double exp0 = ParseNumber(player.Get(HeroExp0Key), 0);
+  double exp1 = ParseNumber(player.Get(HeroExp1Key), 0);
+  double gold = ParseNumber(player.Get(HeroGoldKey), 0);
+
+  const std::optional<int32_t> maxLevel = HeroBaseAtGrade(content, "Hero_Base_MaxLevel", hero->value.Grade);
+  const auto costs = content.Rows<MSP_Hero_EXP>();
+  double need0 = 0, need1 = 0, needGold = 0;
+  bool success = maxLevel.has_value();
+  for (int32_t i = 0; success && i < levels; ++i) {
+    const int64_t from = int64_t{hero->value.Level} + i;
+    if (from >= *maxLevel) {
+      success = false;
+      break;
+    }
+    const auto row = costs.find("Hero_EXP_LV" + std::to_string(from));
+    if (row == costs.end() || !row->second) {
+      success = false;
+      break;
+    }
+    need0 += row->second->Hero_Exp_0_Cnt;
+    need1 += row->second->Hero_Exp_1_Cnt;
+    needGold += row->second->Gold_Cnt;
+  }
+  success = success && exp0 >= need0 && exp1 >= need1 && gold >= needGold;
+
+  const auto rows = player.ReadHeroStatRows();
+  if (success) {
+    hero->value.Level += levels;
+    player.FillStatus(hero->value, rows);
+    exp0 -= need0;
+    exp1 -= need1;
+    gold -= needGold;
+    player.Set(HeroExp0Key, NumberText(exp0));
+    player.Set(HeroExp1Key, NumberText(exp1));
+    player.Set(HeroGoldKey, NumberText(gold));
+    if (!StoreRecord(player, HeroRecord, *hero)) return ProtocolAnswer::Refuse("the hero does not encode");
+  }
+  const std::string heroData = success ? hero->place.data : player.HeroRecordOut(hero->place.data, rows);
+  return ProtocolAnswer::Ok(Json{{"isSuccess", success},
+                                 {"heroData", heroData},
+                                 {HeroExp0Key, exp0},
+                                 {HeroExp1Key, exp1},
+                                 {HeroGoldKey, gold}});
+}
+
 }  // namespace
 
 void RegisterStageEndRequests(GameRequests& requests, std::filesystem::path contentDir,
@@ -1687,6 +1760,13 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
                               [content](RequestContext& c) { return SetItemLock(c, *content); });
   requests.SetProtocolHandler(PlayerProtocol::EquipItem,
                               [content](RequestContext& c) { return EquipItem(c, *content); });
+  requests.SetProtocolHandler(PlayerProtocol::HeroLevelUp,
+                              [content](RequestContext& c) { return LevelUpHero(c, *content, 1); });
+  requests.SetProtocolHandler(PlayerProtocol::HeroLevelUpMany, [content](RequestContext& c) {
+    const std::optional<int32_t> levels = IntField(c.body, "level", 1, PlayerProtocol::MaxLevelUpsAtOnce);
+    if (!levels) return ProtocolAnswer::Refuse("level is not 1 to " + std::to_string(PlayerProtocol::MaxLevelUpsAtOnce));
+    return LevelUpHero(c, *content, *levels);
+  });
 
   requests.SetProtocolHandler(PlayerProtocol::GetOtherPlayerData, [](RequestContext& c) {
     const auto number = [&c](const char* name) -> std::optional<int64_t> {

@@ -86,6 +86,15 @@ inline constexpr int32_t DissolveHeroes = 3206;
 // The automatic-dissolution setting, kept as "HeroAutoDissolution" ("True"/"False").
 inline constexpr int32_t SetAutoDissolution = 3210;
 inline constexpr int32_t GetHeroDataset = 3200;
+// A hero's level-up by one level (3203, heroIndex) or by `level` levels at once (3211, 1 to
+// MaxLevelUpsAtOnce). Refused for a hero the account lacks or a level count out of range. All the
+// levels or none: isSuccess false, nothing changed, when a level would pass the grade's
+// "Hero_Base_MaxLevel", lacks its "Hero_EXP_LV<level>" row, or the summed material 0, material 1
+// or gold is more than held. Else the hero's level and stats and the three lowered amounts are
+// kept. Either way the hero record (heroData) and the three amounts are answered.
+inline constexpr int32_t HeroLevelUp = 3203;
+inline constexpr int32_t HeroLevelUpMany = 3211;
+inline constexpr int32_t MaxLevelUpsAtOnce = 301;
 // The line-up of one of the account's hero teams (teamIndex 0 to HeroTeamCount - 1), its heroes
 // (equipIndex), its camp positions (lineupData) or both. Heroes: at most HeroTeamSize slots, each
 // -1 or a hero the account has, no hero twice, no two heroes of one costume, at least one hero

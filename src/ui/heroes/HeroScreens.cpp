@@ -10,6 +10,7 @@
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/framework/BackKeyManager.h"
+#include "ui/framework/Button_Pressed.h"
 #include "ui/heroes/HeroDetailCells.h"
 #include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_Hero_HeroRow_5.h"
@@ -18,8 +19,10 @@
 #include "ui/heroes/UI_PopUp_Heroes_Dictionary.h"
 #include "ui/heroes/UI_PopUp_Heroes_Dissolution.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
+#include "ui/heroes/UI_PopUp_Heroes_Promotion.h"
 #include "ui/ingame/LinkChain.h"
 #include "ui/ingame/TempleScreens.h"
+#include "tutorial/ClickTutorialTouchAddOn.h"
 
 namespace halvane {
 
@@ -243,6 +246,21 @@ void WireHeroDetail(engine::GameObject& root) {
   detail->obj_MaxLevelPanel = Child(root, growth + "Panel_MaxLevel");
   detail->text_MaxLevel = ChildPart<engine::TextMeshText>(root, growth + "Panel_MaxLevel/Text_MaxLevel");
   detail->btn_MaxLevelToUpgrade = Child(root, growth + "Panel_MaxLevel/Button_MaxLevelToUpgrade");
+  // The start button raises on the press and on each repeat of a hold and sends on the release;
+  // its disabled overlay only tells what is short; the tutorial's forced touch taps it.
+  detail->pressTrigger = ChildPart<Button_PressEventTrigger>(root, levelUp + "Button_Start");
+  if (Button_PressEventTrigger* trigger = detail->pressTrigger.Get()) {
+    trigger->onClickEvent.Subscribe([detail] { detail->OnUpgradeButtonClicked_Long(); });
+    trigger->onUpEvent.Subscribe([detail] { detail->OnUpgradeButtonClicked_Long_Up(); });
+  }
+  if (engine::GameObject* start = Child(root, levelUp + "Button_Start")) {
+    auto* touch = start->GetComponent<ClickTutorialTouchAddOn>();
+    if (!touch) touch = start->AddComponent<ClickTutorialTouchAddOn>();
+    touch->onClick.Subscribe([detail] { detail->OnUpgradeButtonClicked(); });
+  }
+  WireButton(&root, levelUp + "Button_Start/Obj_Disable", [detail] { detail->OnCantUpgradeButtonClicked(); });
+  WireButton(&root, levelUp + "Button_MaxLevelUp", [detail] { detail->OnUpgradeButtonClicked_Max(); });
+  detail->_btn_levellock_levelup = ChildPart<UI_Level_Lock>(root, levelUp + "Lock");
 
   const std::string skills = top + "Panel_Skill/";
   for (int i = 0; i < UI_PopUp_Heroes_HeroDescription::SkillGroups; ++i) {
@@ -283,6 +301,75 @@ void WireHeroDetail(engine::GameObject& root) {
     }
     detail->item_Heroes_DetailDescription = bubble;
   }
+}
+
+void WireSkillChangeCells(engine::GameObject& root, const std::string& at, std::vector<engine::Ref<Item_SkillOpen>>& opens,
+                          std::vector<engine::Ref<Item_SkillLevelUp>>& levelUps) {
+  for (int i = 0; i < UI_PopUp_Heroes_Promotion::SkillSlots; ++i) {
+    const std::string slot = at + "Slot_" + std::to_string(i) + "/";
+    Item_SkillOpen* open = nullptr;
+    if (engine::GameObject* holder = Child(root, slot + "Open")) {
+      open = holder->AddComponent<Item_SkillOpen>();
+      if (engine::GameObject* skill = Child(*holder, "Skill")) {
+        auto* cell = skill->AddComponent<Item_Skill>();
+        WireSkillCell(*skill, *cell);
+        open->skillItem = cell;
+      }
+      open->text_skillLv = ChildPart<engine::TextMeshText>(*holder, "Text_Level");
+      open->text_skillTitle = ChildPart<engine::TextMeshText>(*holder, "Text_Title");
+    }
+    opens.emplace_back(open);
+    Item_SkillLevelUp* up = nullptr;
+    if (engine::GameObject* holder = Child(root, slot + "LevelUp")) {
+      up = holder->AddComponent<Item_SkillLevelUp>();
+      for (int k = 0; k < 2; ++k) {
+        const std::string side = "Skill" + std::to_string(k);
+        Item_Skill* cell = nullptr;
+        if (engine::GameObject* skill = Child(*holder, side)) {
+          cell = skill->AddComponent<Item_Skill>();
+          WireSkillCell(*skill, *cell);
+        }
+        (k == 0 ? up->skillItem0 : up->skillItem1) = cell;
+        (k == 0 ? up->text_skillLv0 : up->text_skillLv1) =
+            ChildPart<engine::TextMeshText>(*holder, "Text_Level" + std::to_string(k));
+        (k == 0 ? up->text_skillTitle0 : up->text_skillTitle1) =
+            ChildPart<engine::TextMeshText>(*holder, "Text_Title" + std::to_string(k));
+      }
+    }
+    levelUps.emplace_back(up);
+  }
+}
+
+void WirePromotion(engine::GameObject& root) {
+  auto* popup = root.AddComponent<UI_PopUp_Heroes_Promotion>();
+  const std::string panel = "Panel/";
+  popup->text_popupTitle = ChildPart<engine::TextMeshText>(root, panel + "Text_Title");
+  WireSkillChangeCells(root, panel + "Skills/", popup->item_SkillOpenList, popup->item_SkillLevelUpList);
+  popup->text_beforeStatus = ChildPart<engine::TextMeshText>(root, panel + "Power/Text_Before");
+  popup->text_afterStatus = ChildPart<engine::TextMeshText>(root, panel + "Power/Text_After");
+  popup->text_upStatus = ChildPart<engine::TextMeshText>(root, panel + "Power/Text_Up");
+  popup->Icon_Currency0 = ChildPart<engine::Image>(root, panel + "Costs/Gold/Icon");
+  popup->text_Currency0 = ChildPart<engine::TextMeshText>(root, panel + "Costs/Gold/Text");
+  popup->Icon_Currency1 = ChildPart<engine::Image>(root, panel + "Costs/Exp0/Icon");
+  popup->text_Currency1 = ChildPart<engine::TextMeshText>(root, panel + "Costs/Exp0/Text");
+  popup->obj_HeroExp1 = Child(root, panel + "Costs/Exp1");
+  popup->Icon_Currency2 = ChildPart<engine::Image>(root, panel + "Costs/Exp1/Icon");
+  popup->text_Currency2 = ChildPart<engine::TextMeshText>(root, panel + "Costs/Exp1/Text");
+  WireButton(&root, panel + "Button_LevelUp", [popup] { popup->OnLevelUpButtonClicked(); });
+  WireButton(&root, panel + "Button_Close", [popup] { popup->OnCloseButtonClicked(); });
+}
+
+void WirePromotionResult(engine::GameObject& root) {
+  auto* popup = root.AddComponent<UI_PopUp_Heroes_Promotion_Result>();
+  const std::string panel = "Panel/";
+  WireSkillChangeCells(root, panel + "Skills/", popup->item_SkillOpenList, popup->item_SkillLevelUpList);
+  for (int i = 0; i < UI_PopUp_Heroes_Promotion::SkillSlots; ++i)
+    popup->Panel_SkillObjList.emplace_back(Child(root, panel + "Skills/Slot_" + std::to_string(i)));
+  for (const char* row : {"Power", "Atk", "Def", "HP"}) {
+    popup->statusList_prev.emplace_back(ChildPart<engine::TextMeshText>(root, panel + "Stats/" + row + "/Text_Before"));
+    popup->statusList.emplace_back(ChildPart<engine::TextMeshText>(root, panel + "Stats/" + row + "/Text_After"));
+  }
+  WireButton(&root, panel + "Button_Close", [popup] { popup->OnCloseButtonClicked(); });
 }
 
 void WireCharacterStatus(engine::GameObject& root) {
@@ -407,6 +494,18 @@ void InstallHeroScreens() {
   WireDissolutionPopUps(templates);
   templates.Extend("PopUpPools/" + std::string(UI_PopUp_Heroes_HeroDescription::Name), "ui_heroes", WireHeroDetail);
   templates.Extend("PopUpPools/" + std::string(UI_Popup_CharacterStatus::Name), "ui_heroes", WireCharacterStatus);
+  templates.Extend("PopUpPools/" + std::string(UI_PopUp_Heroes_Promotion::Name), "ui_heroes", WirePromotion);
+  templates.Extend("PopUpPools/" + std::string(UI_PopUp_Heroes_Promotion_Result::Name), "ui_heroes",
+                   WirePromotionResult);
+  BackKeyManager::RegisterOperation(std::string(UI_PopUp_Heroes_Promotion::Name), "OnCloseButtonClicked",
+                                    [](engine::GameObject& popup) {
+                                      if (auto* p = popup.GetComponent<UI_PopUp_Heroes_Promotion>()) p->OnCloseButtonClicked();
+                                    });
+  BackKeyManager::RegisterOperation(std::string(UI_PopUp_Heroes_Promotion_Result::Name), "OnCloseButtonClicked",
+                                    [](engine::GameObject& popup) {
+                                      if (auto* p = popup.GetComponent<UI_PopUp_Heroes_Promotion_Result>())
+                                        p->OnCloseButtonClicked();
+                                    });
   templates.Extend("PopUpPools/" + std::string(Item_Stats::TemplateName), "ui_heroes", WireStatRow);
   BackKeyManager::RegisterOperation(std::string(UI_PopUp_Heroes_HeroDescription::Name), "OnCloseButtonClicked",
                                     [](engine::GameObject& popup) {

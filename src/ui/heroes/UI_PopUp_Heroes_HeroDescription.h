@@ -11,11 +11,13 @@
 
 #include "base/Color.h"
 #include "base/OrderedMap.h"
+#include "battle/stats/StatusPresentation.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSP_HeroData.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/Subscription.h"
 #include "engine/Task.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextMeshText.h"
@@ -26,6 +28,7 @@
 namespace halvane {
 
 class UI_Level_Lock;
+class Button_PressEventTrigger;
 
 // The hero detail: one hero, owned or only shown (a preview hides everything that changes the
 // hero). The top area names the hero with its grade, level, power, element, class and attack
@@ -42,9 +45,13 @@ class UI_PopUp_Heroes_HeroDescription final : public PopUpScript, public HeroDes
   // Runs when the detail is hidden while the line-up screen is open: the line-up redraws its
   // team preview and its list. Set by whoever installs the line-up; empty when there is none.
   static inline std::function<void()> refreshLineUp;
+  // Shows the stats that rose from `before` to `after` in the stat-change popup. Set by whoever
+  // installs that popup; empty when there is none.
+  static inline std::function<void(const StatusValueLists&, const StatusValueLists&)> showStatusChanges;
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void ShowCallback() override {}
   void HideCallback() override;
 
@@ -74,6 +81,23 @@ class UI_PopUp_Heroes_HeroDescription final : public PopUpScript, public HeroDes
   void OnGrowthButtonClicked_Tutorial();
   void OnCloseButtonClicked() override;
   void HideDescription();
+
+  // ---- level-up ----
+  // Hold step: on the press and on every repeat of the press trigger, one level raised locally.
+  void OnUpgradeButtonClicked_Long();
+  // Release step: sends the levels the hold raised.
+  void OnUpgradeButtonClicked_Long_Up();
+  void SetView_LevelUpMax();
+  void OnUpgradeButtonClicked_Max();
+  void OnUpgradeButtonClicked();
+  void OnCantUpgradeButtonClicked();
+  // Sends `level` levels; `applied` says whether they are already in the hub's record (a hold's
+  // pending levels) or not (the promotion's and the maximum button's confirmations).
+  engine::Task<void> HeroLevelUp_Async(int32_t level, bool applied);
+  // Sends the pending levels.
+  void Flush();
+  // Stops the press trigger's repeats.
+  void StopRepeats();
 
   // ---- the rules, on their own ----
   // From the slot holding `index`, the first filled slot stepping right (or left) with wrap, at
@@ -108,6 +132,7 @@ class UI_PopUp_Heroes_HeroDescription final : public PopUpScript, public HeroDes
   engine::Ref<engine::GameObject> panel_Equip0, panel_Equip1, obj_EquipmentButton, obj_ItemSelect;
   engine::Ref<Item_Heroes_DetailDescription> item_Heroes_DetailDescription;
   engine::Ref<UI_Level_Lock> _btn_levellock_levelup, _btn_levellock_equipment;
+  engine::Ref<Button_PressEventTrigger> pressTrigger;
   // The three icons the explanations point at.
   engine::Ref<engine::GameObject> button_Class, button_Element, button_AttackType;
 
@@ -125,10 +150,26 @@ class UI_PopUp_Heroes_HeroDescription final : public PopUpScript, public HeroDes
   int32_t maxGrade = 0;
   int32_t CurrentTabIndex = 0;
   int32_t sortType = 0;
+  engine::Subscription timer;             // hides the long-press tip
+  engine::Subscription timer_MaxLevelUp;  // hides the maximum button
+  static constexpr float TipSeconds = 2.0f;
+  static constexpr float MaxButtonSeconds = 3.5f;
 
  private:
   const std::vector<base::Text>* SkillKeys(int32_t group) const;
   void ShowNeedExp();
+  // The lock's notice when the level-up is locked; true when it may go on.
+  bool LevelUpOpen();
+  // The network's full overlay is up or the promotion popup is open.
+  bool LevelUpBusy() const;
+  // Steps 1 to 3 of the tap: the cost row, or none; opens the shortage popup and gives none when
+  // short. `ended` tells a missing row.
+  RecordPtr<MSP_Hero_EXP> CostOrShortage(bool& shortShown);
+  void OpenPromotion();
+  // Reads the hero set and the three amounts from the server again and redraws: after a refused
+  // level-up the local raise must not stay shown as granted.
+  engine::Task<void> ReloadAfterRefusal();
+  void Redraw();
 };
 
 }  // namespace halvane

@@ -305,6 +305,11 @@ void InstallStageStartScreens() {
   InstallTeamEditors();
   // A hero detail closed over the line-up: the line-up's team preview and list show the heroes
   // as they are now.
+  // The detail's level-up shows what it gave in the stat-change popup, which lives here.
+  UI_PopUp_Heroes_HeroDescription::showStatusChanges = [](const StatusValueLists& before,
+                                                          const StatusValueLists& after) {
+    UI_StatusImproved::ShowStatusChanges(before, after);
+  };
   UI_PopUp_Heroes_HeroDescription::refreshLineUp = [] {
     Core* core = Core::Instance();
     UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;

@@ -22,6 +22,8 @@
 #include "engine/ui/UiDriver.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
+#include "server/AccountStore.h"
+#include "server/GameServer.h"
 #include "support/TestSupport.h"
 #include "net/SignalRLoadingUI.h"
 #include "ui/framework/BackKeyManager.h"
@@ -30,6 +32,10 @@
 #include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
+#include "ui/stage_start/UI_StatusImproved.h"
+#include "data/save/UserSecureDataManager.h"
+#include "base/Base64.h"
+#include "data/serialization/Serializer.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
 
@@ -159,6 +165,82 @@ TEST_F(ProgramHeroDetail, TheListsCellOpensTheStartingHeroAndTheCloseAndBackKeyH
   EXPECT_TRUE(reopened);
   EXPECT_TRUE(closedByBackKey);
   EXPECT_TRUE(listKept);
+}
+
+
+// The starting hero raised by one tap of the growth tab's start button: the server charges the
+// level's row (120 gold and 8 material 0) and keeps the level; the detail and the stat-change
+// popup show the new level.
+TEST_F(ProgramHeroDetail, ATapOnTheStartButtonRaisesTheStartingHeroOneLevelOnTheServer) {
+  std::string level;
+  float gold = 0, exp0 = 0;
+  bool improvedShown = false;
+  std::string storedGold, storedExp0;
+  int32_t storedLevel = 0;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    Core* core = Core::Instance();
+    ASSERT_TRUE(lobby && lobby->ui_Footer && core);
+    const std::string db = (data / "server" / server::GameServer::DatabaseFileName).string();
+    {
+      server::AccountStore accounts(db);
+      accounts.SetPlayerData(1, "Item_ETC_Gold", "1000");
+      accounts.SetPlayerData(1, "Item_ETC_Hero_Exp_0", "100");
+    }
+    UserSecureDataManager* store = core->userSecureDataManager.Get();
+    store->SetData("Item_ETC_Gold", 1000.0f);
+    store->SetData("Item_ETC_Hero_Exp_0", 100.0f);
+    store->SetData("MaxClearedStage", 1);  // stage 1-1 cleared: the level-up is open
+
+    engine::UiDriver driver;
+    ASSERT_TRUE(driver.Tap(PathOf(lobby->ui_Footer->transform()->Find("Button_Growth"))));
+    UI_PopUp_Heroes* window = nullptr;
+    ASSERT_TRUE(Frames(engine, [&] {
+      window = PopUps() ? PopUps()->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name) : nullptr;
+      return window && window->heroDataList && !window->heroDataList->empty();
+    }));
+    Frames(engine, [] { return false; }, 30);
+    Item_Hero* cell = nullptr;
+    for (Item_Hero* shown : window->gameObject()->GetComponentsInChildren<Item_Hero>())
+      if (!cell && shown->data() && shown->gameObject()->activeInHierarchy()) cell = shown;
+    ASSERT_NE(nullptr, cell);
+    ASSERT_TRUE(driver.Tap(PathOf(cell->transform())));
+    Detail* detail = nullptr;
+    ASSERT_TRUE(Frames(engine, [&] {
+      detail = PopUps() ? PopUps()->Get<Detail>(Detail::Name) : nullptr;
+      Item_Skill* skill = detail ? detail->list_SkillItem[0].Get() : nullptr;
+      return skill && skill->data();
+    }));
+    Frames(engine, [] {
+      const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(Core::Instance()->signalRLoadingUI.Get());
+      return !overlay || !overlay->NowLoading();
+    });
+    ASSERT_TRUE(driver.Tap(PathOf(detail->transform()->Find("Panel/Panel_Growth/Panel_LevelUp/Button_Start"))));
+    Frames(engine, [&] {
+      const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(Core::Instance()->signalRLoadingUI.Get());
+      return Open(UI_StatusImproved::Name) && (!overlay || !overlay->NowLoading());
+    });
+    improvedShown = Open(UI_StatusImproved::Name);
+    level = detail->text_LevelTop->text;
+    gold = store->GetData_Float("Item_ETC_Gold", 0);
+    exp0 = store->GetData_Float("Item_ETC_Hero_Exp_0", 0);
+    server::AccountStore accounts(db);
+    storedGold = accounts.PlayerData(1, "Item_ETC_Gold").value_or("");
+    storedExp0 = accounts.PlayerData(1, "Item_ETC_Hero_Exp_0").value_or("");
+    for (const auto& record : accounts.PlayerRecords(1, server::HeroRecord))
+      if (record.slot == 0)
+        if (const auto bytes = base::Base64Decode(record.data))
+          if (const auto hero = serialization::Decode<MSP_HeroData>(*bytes)) storedLevel = hero->Level;
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_EQ("Lv : 2", level);
+  EXPECT_FLOAT_EQ(880, gold);
+  EXPECT_FLOAT_EQ(92, exp0);
+  EXPECT_EQ("880", storedGold);
+  EXPECT_EQ("92", storedExp0);
+  EXPECT_EQ(2, storedLevel);
+  EXPECT_TRUE(improvedShown);
 }
 
 }  // namespace

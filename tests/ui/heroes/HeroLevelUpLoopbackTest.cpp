@@ -1,0 +1,327 @@
+// The hero detail's level-up against the local server on loopback: a hold raises one level after
+// another on the press trigger's beat and sends them in one request, a shortage stops it, "+N"
+// goes through the promotion popup, and a refused level-up shows the server's level and amounts
+// again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Base64.h"
+#include "core/AppSwitch.h"
+#include "data/balance/HeroSchemas.h"
+#include "data/balance/ProgressSchemas.h"
+#include "data/balance/MSPManager.h"
+#include "data/balance/MSP_HeroData.h"
+#include "data/balance/SkillSchemas.h"
+#include "data/balance/StatusCatalogue.h"
+#include "data/save/UserSecureDataManager.h"
+#include "data/serialization/Serializer.h"
+#include "engine/Log.h"
+#include "engine/ui/Button.h"
+#include "net/InstantDeviceID.h"
+#include "net/NetManagers.h"
+#include "net/SignalRLoadingUI.h"
+#include "net/ProtocolBodies.h"
+#include "net/SignalRManager.h"
+#include "server/AccountStore.h"
+#include "server/GameServer.h"
+#include "server/NetTestSupport.h"
+#include "ui/framework/Button_Pressed.h"
+#include "ui/framework/CurrencyPopups.h"
+#include "ui/framework/PopUpHubFixture.h"
+#include "ui/heroes/HeroScreens.h"
+#include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
+#include "ui/heroes/UI_PopUp_Heroes_Promotion.h"
+
+namespace halvane {
+namespace herolevelup {
+
+using Detail = UI_PopUp_Heroes_HeroDescription;
+
+template <class T>
+void WriteSchema(const std::filesystem::path& dir, const SchemaDictionary<T>& rows) {
+  const std::vector<uint8_t> bytes = serialization::Encode(rows);
+  std::filesystem::create_directories(dir / "balance");
+  std::ofstream(dir / "balance" / (std::string(T::SchemaName) + ".bytes"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class HeroLevelUpLoopbackTest : public popuptest::PopUpHubTest {
+ protected:
+  void SetUp() override {
+    // One starting hero of grade 1 (at most level 30); each level costs 10 material 0 and 100
+    // gold, and no material 1.
+    auto costume = std::make_shared<MSP_Costume>();
+    costume->Key = base::Text("Costume_1_1001");
+    costume->IsDefault = 1;
+    costume->Grade = 1;
+    costume->NameText_Key = base::Text("Name_Costume_1_1001");
+    costumes["Costume_1_1001"] = costume;
+    auto levels = std::make_shared<MSP_Hero_Base>();
+    levels->Key = base::Text("Hero_Base_MaxLevel");
+    levels->Var_1 = std::vector<int32_t>{1};
+    levels->Var_2 = std::vector<int32_t>{30};
+    bases["Hero_Base_MaxLevel"] = levels;
+    for (int level = 1; level < 30; ++level) {
+      const std::string key = "Hero_EXP_LV" + std::to_string(level);
+      auto row = std::make_shared<MSP_Hero_EXP>();
+      row->Key = base::Text(key);
+      row->Hero_Exp_0_Cnt = 10;
+      row->Gold_Cnt = 100;
+      costs[key] = row;
+    }
+    content = temp.path() / "content";
+    WriteSchema(content, costumes);
+    WriteSchema(content, bases);
+    WriteSchema(content, costs);
+    server::GameServerOptions options;
+    options.contentDir = content;
+    options.dataDir = temp.path() / "server";
+    server = std::make_unique<server::GameServer>(options);
+    ASSERT_TRUE(server->Start()) << server->Error();
+    SignalRManager::SetEndpoint(AppSwitch::UseServer(), server->HubUrl());
+    RegisterNetManagers();
+    PopUpHubTest::SetUp();
+    core->mspManager->Set_Costume(costumes);
+    core->mspManager->Set_Hero_Base(bases);
+    core->mspManager->Set_Hero_EXP(costs);
+    core->mspManager->Set_Hero_Skill(SchemaDictionary<MSP_Hero_Skill>{});
+    // The level-up opens once stage 1-1 is cleared, as here.
+    SchemaDictionary<MSP_SystemOpen> rules;
+    auto levelUp = std::make_shared<MSP_SystemOpen>();
+    levelUp->Key = base::Text("SystemOpen_Levelup");
+    levelUp->CheckType = 1;
+    levelUp->StageLV = std::vector<int32_t>{1, 1};
+    levelUp->DisplayType = 1;
+    rules["SystemOpen_Levelup"] = levelUp;
+    core->mspManager->Set_SystemOpen(rules);
+    core->userSecureDataManager->SetData("MaxClearedStage", 1);
+    auto* identity = dynamic_cast<InstantDeviceID*>(core->instantDeviceID.Get());
+    ASSERT_NE(nullptr, identity);
+    identity->Init();
+    client = dynamic_cast<SignalRManager*>(core->signalRManager.Get());
+    ASSERT_NE(nullptr, client);
+    auto login = client->CallProtocolAsync<RES_StartLoader_AllInOne>(
+        *RequestRoot::GetRequestRoot(RequestBase::GetRequest<REQ_StartLoader_AllInOne>()),
+        [this, identity](NetworkDefine::ResponseCode, std::optional<RES_StartLoader_AllInOne> body) {
+          if (body && body->login) {
+            account = body->login->UniqueID;
+            identity->SetUniqueID(account);
+          }
+        },
+        NetworkDefine::LoadingType::Semi);
+    ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return login.IsCompleted(); }));
+    ASSERT_NE(0, account);
+    InstallHeroScreens();
+    catalogue.emplace();
+    catalogue->AddGameStats();
+    auto heroes = client->LoadHeroDataset(true);
+    ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return heroes.IsCompleted(); }));
+    ASSERT_EQ(1u, core->HeroesDataSet().size());
+  }
+  void TearDown() override {
+    catalogue.reset();
+    PopUpHubTest::TearDown();
+    UnregisterNetManagers();
+    SignalRManager::ClearEndpoints();
+  }
+
+  // The hero at `level` with these amounts, on the server and (as last read) in the client.
+  void Seed(int32_t level, const std::string& exp0, const std::string& gold, const std::string& clientExp0 = "") {
+    server->Requests().WithStore([&](server::AccountStore& s) {
+      for (auto record : s.PlayerRecords(account, server::HeroRecord)) {
+        auto hero = serialization::Decode<MSP_HeroData>(*base::Base64Decode(record.data));
+        hero->Level = level;
+        record.data = base::Base64Encode(serialization::Encode(*hero));
+        s.SetPlayerRecord(account, server::HeroRecord, record);
+      }
+      s.SetPlayerData(account, "Item_ETC_Hero_Exp_0", exp0);
+      s.SetPlayerData(account, "Item_ETC_Gold", gold);
+    });
+    core->HeroesDataSet().begin()->second->Level = level;
+    core->userSecureDataManager->SetData("Item_ETC_Hero_Exp_0", std::stof(clientExp0.empty() ? exp0 : clientExp0));
+    core->userSecureDataManager->SetData("Item_ETC_Gold", std::stof(gold));
+  }
+  Detail* OpenDetail() {
+    auto* detail = popUps->ShowAndGet<Detail>(Detail::Name, true);
+    if (!detail) return nullptr;
+    detail->SetView(core->HeroesDataSet().begin()->second, false, 0);
+    Settle();
+    return detail;
+  }
+  int32_t ServerLevel() {
+    return server->Requests().WithStore([&](server::AccountStore& s) {
+      for (const auto& record : s.PlayerRecords(account, server::HeroRecord))
+        return serialization::Decode<MSP_HeroData>(*base::Base64Decode(record.data))->Level;
+      return 0;
+    });
+  }
+  std::string ServerData(const std::string& key) {
+    return server->Requests().WithStore(
+        [&](server::AccountStore& s) { return s.PlayerData(account, key).value_or("<none>"); });
+  }
+  static int Requests(const engine::LogCapture& log, std::string_view protocol) {
+    const std::string line = "#SignalRManager# [Request] " + std::string(protocol) + "\n";
+    int count = 0;
+    for (const engine::LogCapture::Line& l : log.Lines()) count += l.text.starts_with(line) ? 1 : 0;
+    return count;
+  }
+  // Until no request is out: a reply can start another (a refusal reads the hero set again).
+  void Settle() {
+    const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(core->signalRLoadingUI.Get());
+    for (int round = 0; round < 3; ++round) {
+      ::nettest::PumpUntil(host, [&] { return !overlay || !overlay->NowLoading(); });
+      for (int i = 0; i < 5; ++i) host.Step();
+    }
+  }
+  bool Tap(engine::GameObject* root, const std::string& path) {
+    engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
+    auto* button = t ? t->GetComponent<engine::Button>() : nullptr;
+    if (!button) return false;
+    button->onClick.Invoke();
+    return true;
+  }
+
+  SchemaDictionary<MSP_Costume> costumes;
+  SchemaDictionary<MSP_Hero_Base> bases;
+  SchemaDictionary<MSP_Hero_EXP> costs;
+  std::optional<testing::StatusCatalogue> catalogue;
+  std::filesystem::path content;
+  std::unique_ptr<server::GameServer> server;
+  SignalRManager* client = nullptr;
+  int32_t account = 0;
+  engine::PointerEventData finger;
+};
+
+TEST_F(HeroLevelUpLoopbackTest, AHoldRaisesOnTheTriggersBeatAndSendsOneRequestAtThePromotionLevel) {
+  Seed(5, "1000", "10000");
+  Detail* detail = OpenDetail();
+  ASSERT_TRUE(detail && detail->pressTrigger);
+  AppSwitch::Scoped logBuild(true);
+  engine::LogCapture log;
+  std::vector<std::string> shown;
+  detail->pressTrigger->OnPointerDown(finger);
+  shown.push_back(detail->text_LevelTop->text);
+  for (int step = 0; step < 4; ++step) {
+    Run(step == 0 ? 0.55 : 0.3);  // 0.55, 0.85, 1.15, 1.45 s after the press
+    shown.push_back(detail->text_LevelTop->text);
+  }
+  EXPECT_EQ((std::vector<std::string>{"Lv : 6", "Lv : 7", "Lv : 8", "Lv : 9", "Lv : 10"}), shown);
+  EXPECT_EQ(0, Requests(log, "OutGame_Hero_LevelUp_n"));
+  Run(0.3);  // 1.75 s: the promotion level stops the hold
+  Settle();
+  EXPECT_TRUE(Open(UI_PopUp_Heroes_Promotion::Name));
+  detail->pressTrigger->OnPointerUp(finger);
+  Settle();
+  EXPECT_EQ(1, Requests(log, "OutGame_Hero_LevelUp_n"));
+  EXPECT_EQ(0, Requests(log, "OutGame_Hero_LevelUp"));
+  EXPECT_EQ(10, ServerLevel());
+  EXPECT_EQ("950", ServerData("Item_ETC_Hero_Exp_0"));
+  EXPECT_FLOAT_EQ(950, core->userSecureDataManager->GetData_Float("Item_ETC_Hero_Exp_0", 0));
+}
+
+TEST_F(HeroLevelUpLoopbackTest, MaterialRunningOutStopsTheHoldSendsWhatWasRaisedAndTheReleaseNothing) {
+  Seed(1, "30", "10000");
+  Detail* detail = OpenDetail();
+  ASSERT_TRUE(detail && detail->pressTrigger);
+  AppSwitch::Scoped logBuild(true);
+  engine::LogCapture log;
+  detail->pressTrigger->OnPointerDown(finger);
+  Run(1.0);  // three levels, then the fourth step finds material 0 short
+  Settle();
+  EXPECT_TRUE(Open(UI_PopUp_CurrencyLack::Name));
+  detail->pressTrigger->OnPointerUp(finger);
+  Settle();
+  EXPECT_EQ(1, Requests(log, "OutGame_Hero_LevelUp_n"));
+  EXPECT_EQ(0, Requests(log, "OutGame_Hero_LevelUp"));
+  EXPECT_EQ(4, ServerLevel());
+  EXPECT_EQ("0", ServerData("Item_ETC_Hero_Exp_0"));
+  EXPECT_EQ("Lv : 4", detail->text_LevelTop->text);
+
+  // Short from the start: nothing raised, nothing sent.
+  popUps->Hide(UI_PopUp_CurrencyLack::Name);
+  detail->pressTrigger->OnPointerDown(finger);
+  detail->pressTrigger->OnPointerUp(finger);
+  Settle();
+  EXPECT_TRUE(Open(UI_PopUp_CurrencyLack::Name));
+  EXPECT_EQ(1, Requests(log, "OutGame_Hero_LevelUp_n"));
+  EXPECT_EQ(0, Requests(log, "OutGame_Hero_LevelUp"));
+  EXPECT_EQ("Lv : 4", detail->text_LevelTop->text);
+}
+
+TEST_F(HeroLevelUpLoopbackTest, ARefusedLevelUpShowsTheServersLevelAndAmountsAgain) {
+  // The client believes in more material than the server holds.
+  Seed(3, "25", "10000", "1000");
+  Detail* detail = OpenDetail();
+  ASSERT_TRUE(detail && detail->pressTrigger);
+  detail->pressTrigger->OnPointerDown(finger);
+  Run(0.9);  // three levels raised locally
+  EXPECT_EQ("Lv : 6", detail->text_LevelTop->text);
+  detail->pressTrigger->OnPointerUp(finger);
+  // The refusal, then the hero set and the amounts read again.
+  EXPECT_TRUE(::nettest::PumpUntil(host, [&] {
+    return detail->text_LevelTop->text == "Lv : 3" &&
+           core->userSecureDataManager->GetData_Float("Item_ETC_Hero_Exp_0", 0) == 25;
+  }));
+  EXPECT_EQ(3, ServerLevel());
+  EXPECT_EQ("25", ServerData("Item_ETC_Hero_Exp_0"));
+  EXPECT_EQ(3, core->HeroesDataSet().begin()->second->Level);
+  EXPECT_FLOAT_EQ(25, core->userSecureDataManager->GetData_Float("Item_ETC_Hero_Exp_0", 0));
+  EXPECT_EQ("Lv : 3", detail->text_LevelTop->text);
+}
+
+TEST_F(HeroLevelUpLoopbackTest, TheMaximumButtonOffersWhatIsAffordableAndSendsThoseLevels) {
+  Seed(11, "35", "10000");
+  Detail* detail = OpenDetail();
+  ASSERT_TRUE(detail && detail->pressTrigger);
+  AppSwitch::Scoped logBuild(true);
+  engine::LogCapture log;
+  detail->pressTrigger->OnPointerDown(finger);
+  detail->pressTrigger->OnPointerUp(finger);
+  Settle();
+  ASSERT_EQ(12, ServerLevel());
+  // After the local level the "+N" button offers what the rest pays for.
+  detail->SetView_LevelUpMax();
+  EXPECT_EQ("+2", detail->text_MaxLevelUp->text);
+  EXPECT_TRUE(detail->obj_LevelUpPanel_MaxLevelUpButton->activeSelf());
+  Run(3.6);
+  EXPECT_FALSE(detail->obj_LevelUpPanel_MaxLevelUpButton->activeSelf());
+  detail->OnUpgradeButtonClicked_Max();
+  auto* promotion = popUps->Get<UI_PopUp_Heroes_Promotion>(UI_PopUp_Heroes_Promotion::Name);
+  ASSERT_NE(nullptr, promotion);
+  EXPECT_EQ(2, promotion->_level);
+  ASSERT_TRUE(Tap(promotion->gameObject(), "Panel/Button_LevelUp"));
+  EXPECT_TRUE(Open(UI_PopUp_Heroes_Promotion_Result::Name));
+  Settle();
+  EXPECT_EQ(1, Requests(log, "OutGame_Hero_LevelUp_n"));
+  EXPECT_EQ(14, ServerLevel());
+  EXPECT_TRUE(Open(UI_PopUp_Heroes_Promotion_Result::Name));
+}
+
+TEST_F(HeroLevelUpLoopbackTest, APromotionTheServerRefusesHidesTheResultShownAhead) {
+  // The server holds less material than the client shows.
+  Seed(20, "5", "10000", "100");
+  Detail* detail = OpenDetail();
+  ASSERT_NE(nullptr, detail);
+  UI_PopUp_Heroes_Promotion* promotion = nullptr;
+  detail->OnUpgradeButtonClicked();
+  promotion = popUps->Get<UI_PopUp_Heroes_Promotion>(UI_PopUp_Heroes_Promotion::Name);
+  ASSERT_TRUE(promotion && Open(UI_PopUp_Heroes_Promotion::Name));
+  ASSERT_TRUE(Tap(promotion->gameObject(), "Panel/Button_LevelUp"));
+  EXPECT_TRUE(Open(UI_PopUp_Heroes_Promotion_Result::Name));
+  EXPECT_TRUE(::nettest::PumpUntil(host, [&] {
+    return !Open(UI_PopUp_Heroes_Promotion_Result::Name) &&
+           core->userSecureDataManager->GetData_Float("Item_ETC_Hero_Exp_0", 0) == 5;
+  }));
+  EXPECT_EQ(20, ServerLevel());
+  EXPECT_EQ("Lv : 20", detail->text_LevelTop->text);
+  EXPECT_FLOAT_EQ(5, core->userSecureDataManager->GetData_Float("Item_ETC_Hero_Exp_0", 0));
+}
+
+}  // namespace herolevelup
+}  // namespace halvane
