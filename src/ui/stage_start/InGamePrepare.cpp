@@ -369,18 +369,14 @@ void UI_PopUp_StageStartPrepare::SetActive_Info_Enemy(int32_t index, bool isOn) 
   LineUpShow(LineUpSlot(obj_monsterInfo, index), isOn);
 }
 
-namespace {
-
 // A key without a row leaves the icon as it was: the plate may still show an earlier enemy's
 // element, which is better than an empty frame.
-void SetPlateElementIcon(engine::Image* icon, int32_t elemental) {
+void UI_PopUp_StageStartPrepare::SetElementIcon(engine::Image* icon, int32_t elemental) {
   if (!icon) return;
   if (const GameUtils::SpritePtr sprite =
           GameUtils::GetPropertyIcon(base::Format("Icon_Hero_Element_{0}", elemental)))
     icon->sprite = sprite->path;
 }
-
-}  // namespace
 
 void UI_PopUp_StageStartPrepare::SetInfo_EnemyMonster(int32_t index, const std::string& key, int32_t level) {
   LineUpShow(LineUpSlot(obj_monsterInfo, index), true);
@@ -390,7 +386,7 @@ void UI_PopUp_StageStartPrepare::SetInfo_EnemyMonster(int32_t index, const std::
   if (!core || !core->mspManager) return;
   const auto& rows = core->mspManager->Monster();
   if (const auto row = rows.find(key); row != rows.end() && row->second)
-    SetPlateElementIcon(LineUpSlot(img_monsterPropertyIcon, index), row->second->Elemental);
+    SetElementIcon(LineUpSlot(img_monsterPropertyIcon, index), row->second->Elemental);
 }
 
 void UI_PopUp_StageStartPrepare::SetInfo_EnemyHero(int32_t index, const std::string& key, int32_t level) {
@@ -401,7 +397,7 @@ void UI_PopUp_StageStartPrepare::SetInfo_EnemyHero(int32_t index, const std::str
   if (!core || !core->mspManager) return;
   const auto& rows = core->mspManager->Costume();
   if (const auto row = rows.find(key); row != rows.end() && row->second)
-    SetPlateElementIcon(LineUpSlot(img_monsterPropertyIcon, index), row->second->Elemental);
+    SetElementIcon(LineUpSlot(img_monsterPropertyIcon, index), row->second->Elemental);
 }
 
 void UI_PopUp_StageStartPrepare::SetPower_EnemyMonster(int32_t index, const Monster& monsterData) {

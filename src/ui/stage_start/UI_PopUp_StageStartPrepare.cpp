@@ -10,7 +10,6 @@
 #include "battle/stats/StatusPresentation.h"
 #include "core/CurrencyUtils.h"
 #include "core/GameUtils.h"
-#include "core/GameUtilsSprite.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
@@ -506,14 +505,10 @@ void UI_PopUp_StageStartPrepare::SetInfo_Hero(int32_t index, const RecordPtr<MSP
   if (heroData && i < text_heroLevel.size() && text_heroLevel[i])
     text_heroLevel[i]->text = base::Format("Lv. {0}", heroData->Level);
   Core* core = Core::Instance();
-  if (!heroData || i >= img_heroPropertyIcon.size() || !img_heroPropertyIcon[i] || !core || !core->mspManager)
-    return;
+  if (!heroData || i >= img_heroPropertyIcon.size() || !core || !core->mspManager) return;
   const auto& costumes = core->mspManager->Costume();
-  const auto row = costumes.find(heroData->Key.str());
-  if (row == costumes.end() || !row->second) return;
-  if (const GameUtils::SpritePtr element =
-          GameUtils::GetPropertyIcon(base::Format("Icon_Hero_Element_{0}", row->second->Elemental)))
-    img_heroPropertyIcon[i]->sprite = element->path;
+  if (const auto row = costumes.find(heroData->Key.str()); row != costumes.end() && row->second)
+    SetElementIcon(img_heroPropertyIcon[i].Get(), row->second->Elemental);
 }
 
 void UI_PopUp_StageStartPrepare::UpdateLeader_Hero() {

@@ -256,6 +256,8 @@ class UI_PopUp_StageStartPrepare final : public engine::Component,
   std::vector<engine::Ref<engine::TextMeshText>> text_monsterLevel;
   // The element icon on each team and enemy plate; a swap carries it with its plate.
   std::vector<engine::Ref<engine::Image>> img_heroPropertyIcon, img_monsterPropertyIcon;
+  // The plate's element icon of a Costume or Monster row's element.
+  static void SetElementIcon(engine::Image* icon, int32_t elemental);
   engine::Ref<engine::RecyclingScroller> scroller;
   engine::Ref<engine::Button> btn_StartButton;
   engine::Ref<engine::GameObject> x2speed_button, x2speed_enabled, x2speed_disabled;
