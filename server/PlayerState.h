@@ -1,0 +1,494 @@
+#pragma once
+
+// The account state the player requests work on: the content rows the server reads, the
+// account's stored values and records, and the one grant every handler that hands out items
+// goes through. Shared so that requests kept in other files grant and read the same way.
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/Base64.h"
+#include "data/balance/GameBaseSchemas.h"
+#include "data/balance/HeroCostumeStats.h"
+#include "data/balance/HeroSchemas.h"
+#include "data/balance/ItemSchemas.h"
+#include "data/balance/MSPManagerSchemas.h"
+#include "data/balance/ShopSchemas.h"
+#include "data/balance/MSP_HeroData.h"
+#include "data/balance/MSP_ItemData.h"
+#include "data/balance/StatusSchemas.h"
+#include "data/serialization/Serializer.h"
+#include "platform/msgpack/MsgPackReader.h"
+#include "server/AccountStore.h"
+#include "server/EquipmentGrant.h"
+#include "server/GameRequests.h"
+
+namespace halvane::server::player_state {
+
+using Json = nlohmann::ordered_json;
+
+inline constexpr const char* StartedKey = "#started";  // no client key begins with '#'
+inline constexpr const char* HeroesGrantedKey = "#heroes";
+inline constexpr const char* EnergyKey = "Item_ETC_Energy";
+inline constexpr const char* EnergyTicksKey = "LatestEnergyChargingTicks";
+inline constexpr const char* ConsumablePrefix = "Item_ETC_";
+inline constexpr int64_t TicksPerSecond = 10'000'000;
+inline constexpr int64_t TicksPerHour = 3600 * TicksPerSecond;
+inline constexpr int32_t DefaultEnergyMax = 60;
+inline constexpr int32_t DefaultEnergyDelaySeconds = 300;
+inline constexpr size_t MaxNameLength = 64;
+inline constexpr size_t MaxKeyLength = 256;
+
+inline bool IsPlainName(const std::string& name) {
+  if (name.empty() || name.size() > MaxNameLength) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+inline std::string NumberText(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+inline double ParseNumber(const std::optional<std::string>& text, double fallback) {
+  if (!text) return fallback;
+  double value = 0;
+  const auto result = std::from_chars(text->data(), text->data() + text->size(), value);
+  return result.ec == std::errc() ? value : fallback;
+}
+
+inline int64_t ParseTicks(const std::optional<std::string>& text) {
+  if (!text) return 0;
+  int64_t value = 0;
+  const auto result = std::from_chars(text->data(), text->data() + text->size(), value);
+  return result.ec == std::errc() ? value : 0;
+}
+
+// The content's schema payloads, read once each; the rows the server itself needs decoded.
+class Content {
+ public:
+  explicit Content(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+  // The payload bytes of a schema; empty when the content has none.
+  const std::vector<uint8_t>& Payload(const std::string& schema) {
+    std::lock_guard lock(mutex_);
+    auto it = payloads_.find(schema);
+    if (it != payloads_.end()) return it->second;
+    std::vector<uint8_t> bytes;
+    if (!dir_.empty() && IsPlainName(schema)) {
+      std::ifstream in(dir_ / "balance" / (schema + ".bytes"), std::ios::binary);
+      if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Only what the content has is kept: names a client makes up must not grow the cache.
+    static const std::vector<uint8_t> none;
+    if (bytes.empty()) return none;
+    return payloads_.emplace(schema, std::move(bytes)).first->second;
+  }
+
+  // One row of a schema as the payload holds it (its MessagePack form); none when absent.
+  // The schema's rows are found through an index made on the first ask, so a request naming many
+  // rows costs one look-up each, not a walk through the payload.
+  std::optional<std::vector<uint8_t>> RowBytes(const std::string& schema, const std::string& key) {
+    const std::vector<uint8_t>& payload = Payload(schema);
+    if (payload.empty()) return std::nullopt;
+    const RowIndex& index = IndexOf(schema, payload);
+    const auto row = index.find(key);
+    if (row == index.end()) return std::nullopt;
+    return std::vector<uint8_t>(payload.begin() + static_cast<std::ptrdiff_t>(row->second.first),
+                                payload.begin() + static_cast<std::ptrdiff_t>(row->second.second));
+  }
+
+  template <class T>
+  SchemaDictionary<T> Rows() {
+    const std::vector<uint8_t>& payload = Payload(std::string(T::SchemaName));
+    if (payload.empty()) return {};
+    try {
+      return detail::DecodeStorePayload<T>(payload).value_or(SchemaDictionary<T>{});
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+
+  int32_t GameBaseValue(const std::string& key, int32_t fallback) {
+    const auto rows = Rows<MSP_Game_Base>();
+    const auto it = rows.find(key);
+    return it != rows.end() && it->second ? it->second->Var_0 : fallback;
+  }
+
+ private:
+  using RowIndex = std::map<std::string, std::pair<size_t, size_t>, std::less<>>;  // key: [start, end)
+
+  const RowIndex& IndexOf(const std::string& schema, const std::vector<uint8_t>& payload) {
+    std::lock_guard lock(mutex_);
+    if (const auto it = indexes_.find(schema); it != indexes_.end()) return it->second;
+    RowIndex index;
+    try {
+      platform::msgpack::Reader reader(payload);
+      if (!reader.TryReadNil()) {
+        const uint32_t count = reader.ReadMapHeader();
+        for (uint32_t i = 0; i < count; ++i) {
+          std::string rowKey = reader.ReadString();
+          const size_t start = reader.Position();
+          reader.Skip();
+          index.emplace(std::move(rowKey), std::make_pair(start, reader.Position()));
+        }
+      }
+    } catch (const std::exception&) {
+      // A payload that does not read holds the rows read before the fault.
+    }
+    return indexes_.emplace(schema, std::move(index)).first->second;
+  }
+
+  std::filesystem::path dir_;
+  std::mutex mutex_;
+  std::map<std::string, std::vector<uint8_t>> payloads_;
+  std::map<std::string, RowIndex> indexes_;
+};
+
+struct Energy {
+  double amount = 0;
+  int64_t ticks = 0;
+};
+
+class Player {
+ public:
+  Player(RequestContext& c, Content& content) : c_(c), content_(content), user_(*c.accountId) {
+    EnsureStarted();
+  }
+
+  // A stored value; the energy's two values as they are now once CurrentEnergy was asked.
+  std::optional<std::string> Get(const std::string& key) {
+    if (current_ && key == EnergyKey) return NumberText(current_->amount);
+    if (current_ && key == EnergyTicksKey) return std::to_string(current_->ticks);
+    return c_.store.PlayerData(user_, key);
+  }
+  void Set(const std::string& key, const std::string& value) { c_.store.SetPlayerData(user_, key, value); }
+
+  // The energy after the charges that came due since the last one. It is worked out, not
+  // stored: the stored amount and time give the same value again later, so asking for the
+  // energy (or data that shows it) changes nothing. Store keeps a changed amount.
+  Energy CurrentEnergy() {
+    const int32_t max = content_.GameBaseValue("Game_Base_Energy_ChargeMaxCount", DefaultEnergyMax);
+    const int64_t delay =
+        int64_t{content_.GameBaseValue("Game_Base_Energy_ChargeDelayTime", DefaultEnergyDelaySeconds)} *
+        TicksPerSecond;
+    Energy energy{ParseNumber(Get(EnergyKey), 0), ParseTicks(Get(EnergyTicksKey))};
+    if (energy.amount < max && delay > 0 && c_.nowTicks > energy.ticks) {
+      const int64_t charges = (c_.nowTicks - energy.ticks) / delay;
+      if (charges > 0) {
+        energy.amount = std::min<double>(max, energy.amount + static_cast<double>(charges));
+        energy.ticks = energy.amount >= max ? c_.nowTicks : energy.ticks + charges * delay;
+      }
+    }
+    current_ = energy;
+    return energy;
+  }
+  void Store(const Energy& energy) {
+    Set(EnergyKey, NumberText(energy.amount));
+    Set(EnergyTicksKey, std::to_string(energy.ticks));
+    current_ = energy;
+  }
+  int32_t EnergyMax() { return content_.GameBaseValue("Game_Base_Energy_ChargeMaxCount", DefaultEnergyMax); }
+
+  std::vector<AccountStore::PlayerRecord> Records(int32_t kind) {
+    return c_.store.PlayerRecords(user_, kind);
+  }
+  std::map<std::string, std::string> Consumables() {
+    auto values = c_.store.PlayerDataWithPrefix(user_, ConsumablePrefix);
+    if (current_) values[EnergyKey] = NumberText(current_->amount);
+    return values;
+  }
+  int32_t UserId() const { return user_; }
+  AccountStore& Store() { return c_.store; }
+
+  // The rows a hero's stats are worked out from, read once for all the heroes of an answer.
+  struct HeroStatRows {
+    SchemaDictionary<MSP_Costume> costumes;
+    SchemaDictionary<MSP_Status_Type> types;
+    MSP_Status::StringKeyList keys;
+  };
+  HeroStatRows ReadHeroStatRows() {
+    HeroStatRows rows{content_.Rows<MSP_Costume>(), content_.Rows<MSP_Status_Type>(), {}};
+    rows.keys = BuildStatusKeyList(rows.types, content_.Rows<MSP_Status_Calculation>());
+    return rows;
+  }
+
+  // A stored hero record as the server hands it out: its stats worked out from the content now,
+  // so a record stored before a content change (or before stats were stored) reads right. A
+  // record that does not decode goes out as it is.
+  std::string HeroRecordOut(const std::string& stored, const HeroStatRows& rows) {
+    const auto bytes = base::Base64Decode(stored);
+    if (!bytes) return stored;
+    std::optional<MSP_HeroData> hero = serialization::Decode<MSP_HeroData>(*bytes);
+    if (!hero) return stored;
+    FillStatus(*hero, rows);
+    const std::vector<uint8_t> out = serialization::Encode(*hero);
+    return out.empty() ? stored : base::Base64Encode(out);
+  }
+
+  // The hero's fighting stats: `BaseStatus` is its costume at its level and grade, `Status` the
+  // same with the stats of the items it wears (body, boot, glove, helmet, pants, weapon). Both are
+  // numbered as the client numbers stats from the same rows. A costume the content lacks, or
+  // whose columns do not read, leaves the record's stats as they were.
+  void FillStatus(MSP_HeroData& hero, const HeroStatRows& rows) {
+    const auto costume = rows.costumes.find(hero.Key.str());
+    if (costume == rows.costumes.end() || !costume->second) return;
+    std::vector<HeroStatLine> lines;
+    try {
+      lines = CostumeStatLines(*costume->second, rows.types, hero.Level, hero.Grade);
+    } catch (const std::invalid_argument&) {
+      return;
+    }
+    auto base = std::make_shared<MSP_Status>();
+    for (const HeroStatLine& line : lines) {
+      const auto key = rows.keys.find(line.key);
+      if (key != rows.keys.end()) base->MutableValues()[key->second] += line.value;
+    }
+    auto full = std::make_shared<MSP_Status>();
+    full->MutableValues() = base->Values();
+    const std::pair<int32_t, int32_t> worn[] = {
+        {1, hero.EquippedItemIndex_Body},  {1, hero.EquippedItemIndex_Boot},
+        {1, hero.EquippedItemIndex_Glove}, {1, hero.EquippedItemIndex_Helmet},
+        {1, hero.EquippedItemIndex_Pants}, {0, hero.EquippedItemIndex_Weapon},
+    };
+    std::vector<AccountStore::PlayerRecord> items;
+    for (const auto& [tab, slot] : worn) {
+      if (slot < 0) continue;
+      if (items.empty()) items = Records(ItemRecord);
+      for (const AccountStore::PlayerRecord& record : items) {
+        if (record.tab != tab || record.slot != slot) continue;
+        const auto bytes = base::Base64Decode(record.data);
+        const std::optional<MSP_ItemData> item =
+            bytes ? serialization::Decode<MSP_ItemData>(*bytes) : std::nullopt;
+        if (item && item->Status) {
+          for (const auto& [index, value] : item->Status->Values()) full->MutableValues()[index] += value;
+        }
+        break;
+      }
+    }
+    hero.BaseStatus = std::move(base);
+    hero.Status = std::move(full);
+  }
+
+ private:
+  // A new account: full energy, no currency, and a hero of every default costume. The heroes
+  // are granted apart: an account made while the content had no default costume gets them on
+  // a later request, once the content has them, and never a second time.
+  void EnsureStarted() {
+    if (!Get(StartedKey)) {
+      Store(Energy{static_cast<double>(EnergyMax()), c_.nowTicks});
+      current_.reset();
+      Set("Item_ETC_Gold", "0");
+      Set("Item_ETC_Diamond", "0");
+      Set(StartedKey, "1");
+    }
+    if (Get(HeroesGrantedKey)) return;
+    if (!Records(HeroRecord).empty()) {
+      // Started before the heroes were granted apart: they are there already.
+      Set(HeroesGrantedKey, "1");
+      return;
+    }
+    int32_t index = 0;
+    const HeroStatRows rows = ReadHeroStatRows();
+    for (const auto& [key, costume] : rows.costumes) {
+      if (!costume || costume->IsDefault != 1) continue;
+      MSP_HeroData hero;
+      hero.Key = key;
+      hero.UniqueID = "Hero_" + std::to_string(user_) + "_" + std::to_string(index);
+      hero.Grade = costume->Grade;
+      hero.Level = 1;
+      FillStatus(hero, rows);
+      const std::vector<uint8_t> bytes = serialization::Encode(hero);
+      if (bytes.empty()) continue;
+      c_.store.SetPlayerRecord(user_, HeroRecord, {0, index++, base::Base64Encode(bytes)});
+    }
+    if (index == 0) return;  // no default costume in the content yet
+    // The first team holds the first starting hero, so a new player can enter a stage.
+    Set("CurrentHeroTeam_0", "[0,-1,-1,-1,-1]");
+    Set(HeroesGrantedKey, "1");
+  }
+
+  RequestContext& c_;
+  Content& content_;
+  int32_t user_;
+  std::optional<Energy> current_;
+};
+
+
+// The text keys of a body's list member; false when it is not a list of texts.
+inline bool ReadKeys(const nlohmann::json& body, const char* member, std::vector<std::string>& keys) {
+  const auto it = body.find(member);
+  if (it == body.end() || !it->is_array()) return false;
+  for (const auto& key : *it) {
+    if (!key.is_string() || key.get_ref<const std::string&>().size() > MaxKeyLength) return false;
+    keys.push_back(key.get<std::string>());
+  }
+  return true;
+}
+
+inline std::mt19937& Random() {
+  static std::mt19937 engine{std::random_device{}()};
+  return engine;
+}
+
+
+// The room of one kind of record: the tab's "Inventory_<tab>" row and the account's bought steps;
+// none when the content has no row for it (nothing then limits the kind).
+inline std::optional<int64_t> RoomOf(Player& player, Content& content, int32_t tab) {
+  const auto rows = content.Rows<MSP_Inventory>();
+  const auto found = rows.find("Inventory_" + std::to_string(tab));
+  if (found == rows.end() || !found->second) return std::nullopt;
+  const int64_t steps = std::max<int64_t>(
+      0, static_cast<int64_t>(ParseNumber(player.Get("InventorySlotExpandCount_" + std::to_string(tab)), 0)));
+  return int64_t{found->second->BaseInventoryCount} + steps * int64_t{found->second->BuyInventoryCount};
+}
+
+bool IsHeroSchema(std::string_view schema) { return schema == "Costume"; }
+
+// What one answer grants: the items as the answer lists them and the records it changed. Every
+// handler that hands out items goes through it, so consumables, equipment and heroes are given the
+// same way wherever they come from.
+class Grant {
+ public:
+  Grant(Player& player, const EquipmentRows& equipment) : player_(player), equipment_rows_(equipment) {}
+
+  // Whether the heroes, weapons and armour of `items` all fit into the account's room at once
+  // (heroes tab 3, weapons 0, armour 1); consumables always fit.
+  static bool Fits(Player& player, Content& content, const std::vector<MSP_ItemData>& items) {
+    int64_t wanted[4] = {0, 0, 0, 0};
+    for (const MSP_ItemData& item : items) {
+      if (item.Count <= 0) continue;
+      const std::string_view schema = item.Schema.str();
+      const auto count = static_cast<int64_t>(std::ceil(item.Count));
+      if (IsHeroSchema(schema))
+        wanted[HeroTab] += count;
+      else if (IsEquipmentSchema(schema))
+        wanted[EquipmentTab(item)] += std::min<int64_t>(count, MaxEquipmentPerGrant);
+    }
+    int64_t held[4] = {0, 0, 0, 0};
+    held[HeroTab] = static_cast<int64_t>(player.Records(HeroRecord).size());
+    for (const auto& record : player.Records(ItemRecord))
+      if (record.tab == 0 || record.tab == 1) ++held[record.tab];
+    for (const int32_t tab : {0, 1, HeroTab}) {
+      if (wanted[tab] == 0) continue;
+      const std::optional<int64_t> room = RoomOf(player, content, tab);
+      if (room && held[tab] + wanted[tab] > *room) return false;
+    }
+    return true;
+  }
+
+  // An item by key and schema: consumables add to their amount, equipment and heroes get new records.
+  void Add(const std::string& key, const std::string& schema, int32_t count) {
+    if (key.empty() || count <= 0) return;
+    MSP_ItemData item;
+    item.Key = key;
+    item.Schema = schema.empty() && key.starts_with(ConsumablePrefix) ? std::string("Item_ETC") : schema;
+    item.Count = count;
+    Add(std::move(item));
+  }
+  void Add(MSP_ItemData item) {
+    const std::string key = item.Key.str();
+    if (key.empty() || item.Count <= 0) return;
+    granted_.push_back(item);
+    if (IsHeroSchema(item.Schema.str())) {
+      const auto count = std::min<int64_t>(static_cast<int64_t>(std::ceil(item.Count)), MaxHeroesPerGrant);
+      for (int64_t i = 0; i < count; ++i) AddHero(key);
+      item.Count = static_cast<double>(count);
+    } else if (item.Schema.str() == "Item_ETC" || key.starts_with(ConsumablePrefix)) {
+      item.Schema = std::string("Item_ETC");
+      const double held = ParseNumber(player_.Get(key), 0);
+      player_.Set(key, NumberText(held + item.Count));
+    } else {
+      // Equipment: a record of its own per item, with the stats a new item of its kind rolls.
+      const std::vector<AccountStore::PlayerRecord> records =
+          GrantEquipment(player_.Store(), player_.UserId(), item, equipment_rows_, [](float low, float high) {
+            if (high < low) std::swap(low, high);
+            return low == high ? low : std::uniform_real_distribution<float>(low, high)(Random());
+          });
+      for (const AccountStore::PlayerRecord& record : records) {
+        equipment_[std::to_string(record.tab)][std::to_string(record.slot)] = record.data;
+        rewardItems_.push_back(record.data);
+      }
+      return;
+    }
+    const std::vector<uint8_t> bytes = serialization::Encode(item);
+    if (!bytes.empty()) rewardItems_.push_back(base::Base64Encode(bytes));
+  }
+
+  // A new hero of the costume at the account's lowest free hero index: level 1, the costume's
+  // grade, its stats worked out. Gives the index, none when the costume is not in the content.
+  std::optional<int32_t> AddHero(const std::string& costumeKey) {
+    if (!heroRows_) heroRows_ = player_.ReadHeroStatRows();
+    const auto costume = heroRows_->costumes.find(costumeKey);
+    if (costume == heroRows_->costumes.end() || !costume->second) return std::nullopt;
+    if (!heroesTaken_) {
+      heroesTaken_.emplace();
+      for (const auto& record : player_.Records(HeroRecord)) heroesTaken_->insert(record.slot);
+    }
+    int32_t index = 0;
+    while (heroesTaken_->contains(index)) ++index;
+    MSP_HeroData hero;
+    hero.Key = costumeKey;
+    hero.UniqueID = "Hero_" + std::to_string(player_.UserId()) + "_" + std::to_string(index);
+    hero.Grade = costume->second->Grade;
+    hero.Level = 1;
+    player_.FillStatus(hero, *heroRows_);
+    const std::vector<uint8_t> bytes = serialization::Encode(hero);
+    if (bytes.empty()) return std::nullopt;
+    const std::string data = base::Base64Encode(bytes);
+    player_.Store().SetPlayerRecord(player_.UserId(), HeroRecord, {0, index, data});
+    heroesTaken_->insert(index);
+    heroes_[std::to_string(index)] = data;
+    heroList_.emplace_back(index, data);
+    return index;
+  }
+
+  const Json& RewardItems() const { return rewardItems_; }
+  Json Equipment() const { return equipment_; }
+  Json Heroes() const { return heroes_; }
+  // The heroes made, in the order made: (index, stored record).
+  const std::vector<std::pair<int32_t, std::string>>& HeroList() const { return heroList_; }
+  // The amounts the account holds of every consumable now.
+  Json Consumables() const {
+    Json consumables = Json::object();
+    for (const auto& [key, value] : player_.Consumables()) consumables[key] = ParseNumber(value, 0);
+    return consumables;
+  }
+  // Every item granted so far, as it was asked for (before equipment got its records).
+  const std::vector<MSP_ItemData>& Granted() const { return granted_; }
+
+  static constexpr int32_t HeroTab = 3;
+  static constexpr int64_t MaxHeroesPerGrant = 100;
+
+ private:
+  std::vector<MSP_ItemData> granted_;
+  Player& player_;
+  const EquipmentRows& equipment_rows_;
+  std::optional<Player::HeroStatRows> heroRows_;
+  std::optional<std::set<int32_t>> heroesTaken_;
+  Json rewardItems_ = Json::array();
+  Json equipment_ = Json::object();
+  Json heroes_ = Json::object();
+  std::vector<std::pair<int32_t, std::string>> heroList_;
+};
+
+}  // namespace halvane::server::player_state
