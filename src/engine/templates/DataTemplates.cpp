@@ -456,15 +456,19 @@ bool DataTemplates::Check(std::string_view text, std::string_view source, std::s
   return !fault;
 }
 
-bool DataTemplates::Load(std::string_view text, std::string_view source) {
+namespace {
+
+// One file's templates parsed and resolved once, then registered; a file that is refused changes
+// nothing, and says why only when asked (a folder's first passes try files whose bases may load later).
+bool LoadText(std::string_view text, std::string_view source, bool report) {
   Json doc;
   if (auto fault = Parse(text, doc)) {
-    Report(source, *fault);
+    if (report) Report(source, *fault);
     return false;
   }
   Loader loader(source, doc["templates"]);
   if (auto fault = loader.Run()) {
-    Report(source, *fault);
+    if (report) Report(source, *fault);
     return false;
   }
   for (const auto& [path, merged] : loader.resolved()) {
@@ -487,6 +491,10 @@ bool DataTemplates::Load(std::string_view text, std::string_view source) {
   }
   return true;
 }
+
+}  // namespace
+
+bool DataTemplates::Load(std::string_view text, std::string_view source) { return LoadText(text, source, true); }
 
 bool DataTemplates::LoadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -529,7 +537,7 @@ bool DataTemplates::LoadFolder(const std::string& folder) {
   for (bool progress = true; progress && !pending.empty();) {
     progress = false;
     for (auto it = pending.begin(); it != pending.end();) {
-      if (Check(it->second, it->first) && Load(it->second, it->first)) {
+      if (LoadText(it->second, it->first, false)) {
         it = pending.erase(it);
         progress = true;
       } else {
