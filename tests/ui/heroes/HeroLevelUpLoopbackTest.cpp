@@ -275,6 +275,37 @@ TEST_F(HeroLevelUpLoopbackTest, ARefusedLevelUpShowsTheServersLevelAndAmountsAga
   EXPECT_EQ("Lv : 3", detail->text_LevelTop->text);
 }
 
+// A single tap the server refuses: the level and amounts come back, and once the reload is in
+// the network overlay is down, forced or not, so the screen takes touches again.
+TEST_F(HeroLevelUpLoopbackTest, ARefusedTapReloadsAndLeavesNoOverlayUp) {
+  Seed(3, "5", "10000", "1000");
+  Detail* detail = OpenDetail();
+  ASSERT_TRUE(detail && detail->pressTrigger);
+  AppSwitch::Scoped logBuild(true);
+  engine::LogCapture log;
+  detail->pressTrigger->OnPointerDown(finger);
+  detail->pressTrigger->OnPointerUp(finger);
+  EXPECT_EQ("Lv : 4", detail->text_LevelTop->text);
+  EXPECT_TRUE(::nettest::PumpUntil(host, [&] {
+    return detail->text_LevelTop->text == "Lv : 3" &&
+           core->userSecureDataManager->GetData_Float("Item_ETC_Hero_Exp_0", 0) == 5;
+  }));
+  Settle();
+  Run(0.5);  // past the overlay's hide delay
+  EXPECT_EQ(1, Requests(log, "OutGame_Hero_LevelUp"));
+  EXPECT_EQ(0, Requests(log, "OutGame_Hero_LevelUp_n"));
+  EXPECT_EQ(1, Requests(log, "OutGame_Hero_GetDataset"));
+  EXPECT_EQ(3, ServerLevel());
+  EXPECT_EQ("5", ServerData("Item_ETC_Hero_Exp_0"));
+  const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(core->signalRLoadingUI.Get());
+  ASSERT_NE(nullptr, overlay);
+  EXPECT_FALSE(overlay->NowLoading());
+  EXPECT_FALSE(overlay->forceSemiLoading);
+  EXPECT_EQ(0u, overlay->RegisteredCount());
+  EXPECT_FALSE(overlay->semiLoading && overlay->semiLoading->activeSelf());
+  EXPECT_FALSE(overlay->UI && overlay->UI->activeSelf());
+}
+
 TEST_F(HeroLevelUpLoopbackTest, TheMaximumButtonOffersWhatIsAffordableAndSendsThoseLevels) {
   Seed(11, "35", "10000");
   Detail* detail = OpenDetail();
