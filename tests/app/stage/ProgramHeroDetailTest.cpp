@@ -31,7 +31,13 @@
 #include "ui/heroes/HeroDetailCells.h"
 #include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
+#include "ui/heroes/UI_PopUp_Heroes_Dissolution.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
+#include "ui/framework/CommonItemDialogs.h"
+#include "ui/framework/ItemCells.h"
+#include "ui/lobby/MainMenu_UI_InventoryButton.h"
+#include "ui/stage_start/UI_PopUp_Inventory.h"
+#include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_ETC.h"
 #include "ui/stage_start/UI_StatusImproved.h"
 #include "data/save/UserSecureDataManager.h"
 #include "base/Base64.h"
@@ -241,6 +247,117 @@ TEST_F(ProgramHeroDetail, ATapOnTheStartButtonRaisesTheStartingHeroOneLevelOnThe
   EXPECT_EQ("92", storedExp0);
   EXPECT_EQ(2, storedLevel);
   EXPECT_TRUE(improvedShown);
+}
+
+
+// A hero box seeded on the account opens from the inventory's consumables tab: the server draws
+// the box's grade-1 hero, which lands in the hub and in SQLite, and the reward list shows. The
+// hero window's dissolution tab (its lock's hero level seeded) then turns that hero into coins
+// and gold, and the store's gold is the server's.
+TEST_F(ProgramHeroDetail, AHeroBoxFromTheEtcTabGivesAHeroThatTheDissolutionTabTurnsIntoGold) {
+  constexpr const char* BoxKey = "Item_ETC_HeroBox_Militia";
+  size_t heroesAfterBox = 0, storedAfterBox = 0, heroesAfterDissolution = 0, storedAfterDissolution = 0;
+  std::string boxLeft, wonKey, serverGold;
+  bool rewardsShown = false, warningShown = false, gainsShown = false;
+  float storeGold = -1;
+  std::vector<int32_t> candidates;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    Core* core = Core::Instance();
+    ASSERT_TRUE(lobby && lobby->ui_Footer && lobby->ui_Inventory && core);
+    const std::string db = (data / "server" / server::GameServer::DatabaseFileName).string();
+    const auto storedHeroes = [&db] {
+      server::AccountStore accounts(db);
+      return accounts.PlayerRecords(1, server::HeroRecord);
+    };
+    {
+      server::AccountStore accounts(db);
+      accounts.SetPlayerData(1, BoxKey, "1");
+      accounts.SetPlayerData(1, "HeroLevel", "16");
+    }
+    UserSecureDataManager* store = core->userSecureDataManager.Get();
+    store->SetHeroLevel(16);  // past the dissolution tab's lock
+    const auto settled = [] {
+      const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(Core::Instance()->signalRLoadingUI.Get());
+      return !overlay || !overlay->NowLoading();
+    };
+
+    engine::UiDriver driver;
+    ASSERT_TRUE(driver.Tap(PathOf(lobby->ui_Inventory->transform())));
+    UI_PopUp_Inventory* inventory = nullptr;
+    ASSERT_TRUE(Frames(engine, [&] {
+      inventory = PopUps() ? PopUps()->Get<UI_PopUp_Inventory>(UI_PopUp_Inventory::Name) : nullptr;
+      return inventory && Open(UI_PopUp_Inventory::Name) && core->ETCDataSet().count(BoxKey) && settled();
+    }));
+    ASSERT_TRUE(driver.Tap(PathOf(inventory->transform()->Find("Panel/Tabs/Tab_2"))));
+    Item_Item* cell = nullptr;
+    ASSERT_TRUE(Frames(engine, [&] {
+      for (Item_Item* each : inventory->ScrollView->gameObject()->GetComponentsInChildren<Item_Item>(false))
+        if (each->data() && each->data()->Key.str() == BoxKey && each->gameObject()->activeInHierarchy()) cell = each;
+      return cell != nullptr;
+    }, 2000));
+    ASSERT_TRUE(driver.Tap(PathOf(cell->transform())));
+    using EtcDetail = UI_PopUp_Inventory_ItemDescription_ETC;
+    ASSERT_TRUE(Frames(engine, [] { return Open(EtcDetail::Name); }, 200));
+    auto* detail = PopUps()->Get<EtcDetail>(EtcDetail::Name);
+    ASSERT_NE(nullptr, detail);
+    ASSERT_TRUE(driver.Tap(PathOf(detail->transform()->Find("Panel/panel_itemUseable/Button_Use"))));
+    rewardsShown = Frames(engine, [&] { return Open(UI_PopUp_Common_GetItems::Name) && settled(); });
+    heroesAfterBox = core->HeroesDataSet().size();
+    for (const auto& [index, hero] : core->HeroesDataSet())
+      if (hero && hero->Key.str() != "Costume_1_1001") wonKey = hero->Key.str();
+    storedAfterBox = storedHeroes().size();
+    {
+      server::AccountStore accounts(db);
+      boxLeft = accounts.PlayerData(1, BoxKey).value_or("");
+    }
+    PopUps()->HideAll();
+    Frames(engine, [] { return false; }, 30);
+
+    // The hero window's tab 2 lists the won hero (the starting hero is protected) and dissolves it.
+    ASSERT_TRUE(driver.Tap(PathOf(lobby->ui_Footer->transform()->Find("Button_Growth"))));
+    UI_PopUp_Heroes* window = nullptr;
+    ASSERT_TRUE(Frames(engine, [&] {
+      window = PopUps() ? PopUps()->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name) : nullptr;
+      return window && window->heroDataList && !window->heroDataList->empty() && settled();
+    }));
+    ASSERT_TRUE(driver.Tap(PathOf(window->transform()->Find("Panel/Tabs/Tab_2"))));
+    auto* panel = window->GetComponentInChildren<UI_PopUp_Heroes_Dissolution>(true);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(Frames(engine, [&] { return panel->gameObject()->activeInHierarchy() && !panel->indexList.empty() && settled(); }));
+    candidates = panel->indexList;
+    ASSERT_TRUE(driver.Tap(PathOf(panel->transform()->Find("Btn_AllSelect"))));
+    ASSERT_TRUE(driver.Tap(PathOf(panel->transform()->Find("Btn_Dissolution"))));
+    using Warning = UI_PopUp_Heroes_Dissolution_Warning;
+    warningShown = Frames(engine, [] { return Open(Warning::Name); }, 200);
+    ASSERT_TRUE(warningShown);
+    engine::GameObject* warning = PopUps()->GetOpen(Warning::Name);
+    ASSERT_NE(nullptr, warning);
+    ASSERT_TRUE(driver.Tap(PathOf(warning->transform()->Find("Panel/Button_Dissolution"))));
+    gainsShown = Frames(engine, [&] {
+      return !Open(Warning::Name) && Open(UI_PopUp_Common_GetItems::Name) && settled();
+    });
+    heroesAfterDissolution = core->HeroesDataSet().size();
+    storedAfterDissolution = storedHeroes().size();
+    storeGold = store->GetData_Float("Item_ETC_Gold", -1);
+    server::AccountStore accounts(db);
+    serverGold = accounts.PlayerData(1, "Item_ETC_Gold").value_or("");
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_TRUE(rewardsShown);
+  EXPECT_EQ(2u, heroesAfterBox);
+  EXPECT_EQ(2u, storedAfterBox);
+  EXPECT_EQ("Costume_1_1005", wonKey);
+  EXPECT_EQ("0", boxLeft);
+  EXPECT_EQ(1u, candidates.size());
+  EXPECT_TRUE(warningShown);
+  EXPECT_TRUE(gainsShown);
+  EXPECT_EQ(1u, heroesAfterDissolution);
+  EXPECT_EQ(1u, storedAfterDissolution);
+  ASSERT_FALSE(serverGold.empty());
+  EXPECT_FLOAT_EQ(std::stof(serverGold), storeGold);
+  EXPECT_GT(storeGold, 0);
 }
 
 }  // namespace

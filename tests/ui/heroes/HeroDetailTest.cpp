@@ -1,5 +1,3 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CurrencyUtils.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
 #include "data/balance/GameBaseSchemas.h"
@@ -22,11 +21,15 @@
 #include "engine/ui/UiDriver.h"
 #include "platform/window/GameWindow.h"
 #include "support/TestSupport.h"
+#include "ui/framework/CurrencyPopups.h"
+#include "ui/framework/DrawnPopUps.h"
+#include "ui/framework/MiniShopLink.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/heroes/HeroDetailCells.h"
 #include "ui/heroes/HeroScreens.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
+#include "ui/heroes/UI_PopUp_Heroes_Promotion.h"
 
 namespace halvane {
 namespace herodetailtest {
@@ -167,7 +170,15 @@ class HeroDetailTest : public popuptest::PopUpHubTest {
   static bool Shown(const engine::Ref<engine::GameObject>& object) {
     return object && object->activeSelf();
   }
+  template <class T>
+  static bool Shown(const engine::Ref<T>& cell) {
+    return cell && cell->gameObject()->activeSelf();
+  }
   using PopUpHubTest::Shown;
+
+  void ExpectDrawnInside(platform::GameWindow& window, engine::Component& popup, const std::string& name) {
+    popuptest::ExpectPanelsDrawnInside(host, window, {&popup}, name);
+  }
   std::optional<testing::StatusCatalogue> catalogue;
 };
 
@@ -388,26 +399,230 @@ TEST_F(HeroDetailTest, TheDetailIsDrawnInsideTheCanvas) {
   Detail* detail = Open(Own(1, 12), false);
   ASSERT_NE(nullptr, detail);
   detail->OnTabButtonClicked(1);
-  for (int i = 0; i < 5; ++i) {
-    window->PumpEvents(host.engine());
-    host.Step(0.01);
-    window->DrawFrame();
+  ExpectDrawnInside(*window, *detail, "hero-detail");
+}
+
+
+// ---- the promotion and its result ----
+
+using Promotion = UI_PopUp_Heroes_Promotion;
+using PromotionResult = UI_PopUp_Heroes_Promotion_Result;
+
+class PromotionTest : public HeroDetailTest {
+ protected:
+  void SetUp() override {
+    HeroDetailTest::SetUp();
+    Register("PopUpPools/" + std::string(UI_Popup_MiniShop_HalvaneLink::Name),
+             [](engine::GameObject& root) { root.AddComponent<UI_Popup_MiniShop_HalvaneStandIn>(); });
+    Costs(100, 10, 0);
+    Hold(1000, 100, 0);
   }
-  testsupport::TempDir temp;
-  const std::filesystem::path file = temp.path() / "hero-detail.png";
-  ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
-  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
-    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
-  std::string path;
-  for (engine::Transform* up = detail->transform()->Find("Panel"); up; up = up->parent())
-    path = up->gameObject()->name() + (path.empty() ? "" : "/") + path;
-  const auto panel = engine::UiDriver::ScreenRect(path);
-  ASSERT_TRUE(panel) << path;
-  SDL_Surface* loaded = IMG_Load(file.string().c_str());
-  ASSERT_NE(nullptr, loaded);
-  EXPECT_GE(panel->x, 0);
-  EXPECT_LE(panel->x + panel->width, static_cast<float>(loaded->w) + 0.5f);
-  SDL_FreeSurface(loaded);
+  // Every level from 1 to 39 costs the same.
+  void Costs(float gold, int32_t exp0, int32_t exp1) {
+    SchemaDictionary<MSP_Hero_EXP> rows;
+    for (int level = 1; level < 40; ++level) {
+      auto row = Row<MSP_Hero_EXP>("Hero_EXP_LV" + std::to_string(level));
+      row->Gold_Cnt = gold;
+      row->Hero_Exp_0_Cnt = exp0;
+      row->Hero_Exp_1_Cnt = exp1;
+      rows[row->Key.str()] = row;
+    }
+    core->mspManager->Set_Hero_EXP(rows);
+  }
+  void Hold(float gold, float exp0, float exp1) {
+    UserSecureDataManager& store = *core->userSecureDataManager;
+    store.SetData("Item_ETC_Gold", gold);
+    store.SetData("Item_ETC_Hero_Exp_0", exp0);
+    store.SetData("Item_ETC_Hero_Exp_1", exp1);
+  }
+  RecordPtr<MSP_Hero_Skill> SkillRow(const std::string& key) { return core->mspManager->Hero_Skill().at(key); }
+  // The promotion form for the hero at `level`, counting the handler's calls.
+  Promotion* Promote(int32_t level, const std::string& skill0, const std::string& skill1) {
+    auto* popup = popUps->ShowAndGet<Promotion>(Promotion::Name, true);
+    if (!popup) return nullptr;
+    popup->SetView(Own(1, level), skill0.empty() ? nullptr : SkillRow(skill0),
+                   skill1.empty() ? nullptr : SkillRow(skill1), [this] { ++handled; });
+    host.Step();
+    return popup;
+  }
+  Promotion* RaiseMany(int32_t level, int32_t count) {
+    auto* popup = popUps->ShowAndGet<Promotion>(Promotion::Name, true);
+    if (!popup) return nullptr;
+    popup->SetView(Own(1, level), count, [this] { ++handled; });
+    host.Step();
+    return popup;
+  }
+  PromotionResult* Result() { return popUps->Get<PromotionResult>(PromotionResult::Name); }
+  // The slots whose open cells and level-up cells show, as "o<slot>" and "u<slot>".
+  template <class Popup>
+  static std::vector<std::string> Cells(const Popup& popup) {
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < popup.item_SkillOpenList.size(); ++i)
+      if (Shown(popup.item_SkillOpenList[i])) shown.push_back("o" + std::to_string(i));
+    for (size_t i = 0; i < popup.item_SkillLevelUpList.size(); ++i)
+      if (Shown(popup.item_SkillLevelUpList[i])) shown.push_back("u" + std::to_string(i));
+    return shown;
+  }
+  static std::vector<size_t> Panels(const PromotionResult& result) {
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < result.Panel_SkillObjList.size(); ++i)
+      if (Shown(result.Panel_SkillObjList[i])) shown.push_back(i);
+    return shown;
+  }
+  int handled = 0;
+};
+
+TEST_F(PromotionTest, ThePromotionShowsTheNextLevelsSkillChangeInTheFirstCellAndTheResultToo) {
+  struct Case {
+    std::string skill0, skill1;
+    std::vector<std::string> cells;
+    std::vector<size_t> panels;
+  };
+  // No change; a skill that opens with the first entry of its list; a passive that rises, which
+  // still takes the first cells, not its slot's.
+  for (const Case& c : {Case{"", "", {}, {}}, Case{"S_P1", "", {"o0"}, {0}}, Case{"S_P1", "S_P10", {"u0"}, {0}}}) {
+    SCOPED_TRACE(c.skill0 + "/" + c.skill1);
+    Promotion* popup = Promote(9, c.skill0, c.skill1);
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ(c.cells, Cells(*popup));
+    EXPECT_EQ(1, popup->_level);
+    EXPECT_FALSE(popup->beforeSkillData);
+    ASSERT_TRUE(Tap(popup->gameObject(), "Panel/Button_LevelUp"));
+    EXPECT_FALSE(PopUpHubTest::Open(Promotion::Name));
+    ASSERT_TRUE(PopUpHubTest::Open(PromotionResult::Name));
+    PromotionResult* result = Result();
+    EXPECT_EQ(c.cells, Cells(*result));
+    EXPECT_EQ(c.panels, Panels(*result));
+    ASSERT_TRUE(Tap(result->gameObject(), "Panel/Button_Close"));
+    EXPECT_FALSE(PopUpHubTest::Open(PromotionResult::Name));
+  }
+  EXPECT_EQ(3, handled);
+  Promotion* popup = Promote(9, "S_P1", "");
+  EXPECT_EQ("1", Shown(popup->item_SkillOpenList[0]->text_skillLv.Get()));
+  EXPECT_EQ("S_P1", popup->item_SkillOpenList[0]->skillItem->data()->Key.str());
+  popup = Promote(9, "S_P1", "S_P10");
+  const Item_SkillLevelUp& up = *popup->item_SkillLevelUpList[0];
+  EXPECT_EQ("1", Shown(up.text_skillLv0.Get()));
+  EXPECT_EQ("2", Shown(up.text_skillLv1.Get()));
+  EXPECT_EQ("S_P10", up.skillItem1->data()->Key.str());
+}
+
+TEST_F(PromotionTest, ManyLevelsShowOneCellPerChangedSlotFromTheSkillBeforeToTheSkillAfter) {
+  struct Case {
+    int32_t level, count;
+    std::vector<std::string> cells;
+    std::vector<size_t> panels;
+  };
+  // From 9 by 12 the first passive passes 10 and 20: one cell from S_P1 to S_P20, S_P10 not shown;
+  // the second passive opens S_P10 in its own cell 2. From 11 by 2 no key changes.
+  Hold(5000, 500, 0);
+  for (const Case& c : {Case{9, 12, {"o2", "u1"}, {1, 2}}, Case{11, 2, {}, {}}}) {
+    SCOPED_TRACE(std::to_string(c.level) + "+" + std::to_string(c.count));
+    Promotion* popup = RaiseMany(c.level, c.count);
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ(c.count, popup->_level);
+    EXPECT_EQ(c.cells, Cells(*popup));
+    ASSERT_TRUE(Tap(popup->gameObject(), "Panel/Button_LevelUp"));
+    ASSERT_TRUE(PopUpHubTest::Open(PromotionResult::Name));
+    EXPECT_EQ(c.cells, Cells(*Result()));
+    EXPECT_EQ(c.panels, Panels(*Result()));
+  }
+  Promotion* popup = RaiseMany(9, 12);
+  const Item_SkillLevelUp& up = *popup->item_SkillLevelUpList[1];
+  EXPECT_EQ("S_P1", up.skillItem0->data()->Key.str());
+  EXPECT_EQ("S_P20", up.skillItem1->data()->Key.str());
+  EXPECT_EQ("1", Shown(up.text_skillLv0.Get()));
+  EXPECT_EQ("3", Shown(up.text_skillLv1.Get()));
+  // The cost is the sum of the twelve levels.
+  EXPECT_EQ(CurrencyUtils::ToCostString_Round1(5000) + "/" + CurrencyUtils::ToCostString_Round1(1200),
+            Shown(popup->text_Currency0.Get()));
+  EXPECT_EQ(CurrencyUtils::ToCostString_Round1(500) + "/" + CurrencyUtils::ToCostString_Round1(120),
+            Shown(popup->text_Currency1.Get()));
+  EXPECT_EQ(popup->color_Skill, popup->text_Currency0->color);
+}
+
+TEST_F(PromotionTest, TheButtonChecksGoldThenMaterialZeroThenMaterialOne) {
+  struct Case {
+    const char* what;
+    float gold, exp0, exp1;      // held
+    int32_t exp1Cost;
+    bool shop;                   // the gold page of the mini shop
+    std::string lack;            // the currency-lack text, empty when none
+    bool goesAhead;
+  };
+  const std::string lack0 = GameUtils::I2Format("UI_PopUp_CurrencyLack_Description_0");
+  const std::string lack1 = GameUtils::I2Format("UI_PopUp_CurrencyLack_Description_1");
+  for (const Case& c : {Case{"gold exactly the cost, no material 1", 100, 10, 0, 0, false, "", true},
+                        Case{"gold and material 0 short", 99, 9, 0, 0, true, "", false},
+                        Case{"material 0 short", 100, 9, 0, 0, false, lack0, false},
+                        Case{"material 1 short", 100, 10, 2, 3, false, lack1, false},
+                        Case{"material 1 enough", 100, 10, 3, 3, false, "", true}}) {
+    SCOPED_TRACE(c.what);
+    popUps->HideAll();
+    Costs(100, 10, c.exp1Cost);
+    Hold(c.gold, c.exp0, c.exp1);
+    handled = 0;
+    Promotion* popup = Promote(20, "", "");
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ(c.exp1Cost != 0, Shown(popup->obj_HeroExp1));
+    EXPECT_EQ(c.gold < 100, popup->text_Currency0->color == base::Color(1, 0, 0, 1));
+    EXPECT_EQ(c.gold < 100 ? "99/100" : "100/100", Shown(popup->text_Currency0.Get()));
+    auto* shop = popUps->Get<UI_Popup_MiniShop_HalvaneStandIn>(UI_Popup_MiniShop_HalvaneLink::Name);
+    if (shop) shop->calls.clear();
+    ASSERT_TRUE(Tap(popup->gameObject(), "Panel/Button_LevelUp"));
+    EXPECT_FALSE(PopUpHubTest::Open(Promotion::Name));
+    EXPECT_EQ(c.goesAhead ? 1 : 0, handled);
+    EXPECT_EQ(c.goesAhead, PopUpHubTest::Open(PromotionResult::Name));
+    EXPECT_EQ(c.shop, PopUpHubTest::Open(UI_Popup_MiniShop_HalvaneLink::Name));
+    if (c.shop) {
+      shop = popUps->Get<UI_Popup_MiniShop_HalvaneStandIn>(UI_Popup_MiniShop_HalvaneLink::Name);
+      ASSERT_NE(nullptr, shop);
+      EXPECT_EQ(std::vector<std::string>{"SetView_GoldShop()"}, shop->calls);
+    }
+    EXPECT_EQ(!c.lack.empty(), PopUpHubTest::Open(UI_PopUp_CurrencyLack::Name));
+    if (!c.lack.empty()) {
+      EXPECT_EQ(c.lack, Shown(popUps->Get<UI_PopUp_CurrencyLack>(UI_PopUp_CurrencyLack::Name)->text.Get()));
+    }
+  }
+}
+
+TEST_F(PromotionTest, TheCloseButtonShowsNoResultAndCallsNoHandler) {
+  Promotion* popup = Promote(9, "S_P1", "S_P10");
+  ASSERT_NE(nullptr, popup);
+  ASSERT_TRUE(Tap(popup->gameObject(), "Panel/Button_Close"));
+  EXPECT_FALSE(PopUpHubTest::Open(Promotion::Name));
+  EXPECT_FALSE(PopUpHubTest::Open(PromotionResult::Name));
+  EXPECT_EQ(0, handled);
+}
+
+TEST_F(PromotionTest, ALevelUpCellWhoseKeysLieInTwoListsKeepsItsLevelTexts) {
+  Promotion* popup = Promote(9, "S_P1", "S_P10");
+  ASSERT_NE(nullptr, popup);
+  Item_SkillLevelUp& up = *popup->item_SkillLevelUpList[0];
+  up.SetSkillLevelUp("Costume_T", SkillRow("S_Active"), SkillRow("S_P20"));
+  EXPECT_EQ("S_Active", up.skillItem0->data()->Key.str());
+  EXPECT_EQ("S_P20", up.skillItem1->data()->Key.str());
+  EXPECT_EQ(GameUtils::I2Format("Name_S_P20"), Shown(up.text_skillTitle1.Get()));
+  EXPECT_EQ("1", Shown(up.text_skillLv0.Get()));
+  EXPECT_EQ("2", Shown(up.text_skillLv1.Get()));
+  EXPECT_EQ(1, up._heroSkillLevel0);
+  EXPECT_EQ(2, up._heroSkillLevel1);
+}
+
+// Both popups as the screen draws them, with a skill rising and the costs, inside the canvas.
+TEST_F(PromotionTest, ThePromotionAndItsResultAreDrawnInsideTheCanvas) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  Costs(1250, 10, 2);
+  Hold(123456, 200, 30);
+  Promotion* popup = RaiseMany(9, 12);
+  ASSERT_NE(nullptr, popup);
+  ExpectDrawnInside(*window, *popup, "promotion");
+  ASSERT_TRUE(Tap(popup->gameObject(), "Panel/Button_LevelUp"));
+  ASSERT_TRUE(PopUpHubTest::Open(PromotionResult::Name));
+  ExpectDrawnInside(*window, *Result(), "promotion-result");
 }
 
 }  // namespace herodetailtest

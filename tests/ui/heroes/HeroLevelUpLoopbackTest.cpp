@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Base64.h"
@@ -19,6 +20,7 @@
 #include "data/balance/MSP_HeroData.h"
 #include "data/balance/SkillSchemas.h"
 #include "data/balance/StatusCatalogue.h"
+#include "data/balance/StatusSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Log.h"
@@ -125,6 +127,7 @@ class HeroLevelUpLoopbackTest : public popuptest::PopUpHubTest {
     ASSERT_EQ(1u, core->HeroesDataSet().size());
   }
   void TearDown() override {
+    Detail::showStatusChanges = nullptr;
     catalogue.reset();
     PopUpHubTest::TearDown();
     UnregisterNetManagers();
@@ -275,6 +278,37 @@ TEST_F(HeroLevelUpLoopbackTest, ARefusedLevelUpShowsTheServersLevelAndAmountsAga
   EXPECT_EQ("Lv : 3", detail->text_LevelTop->text);
 }
 
+// A single tap the server refuses: the level and amounts come back, and once the reload is in
+// the network overlay is down, forced or not, so the screen takes touches again.
+TEST_F(HeroLevelUpLoopbackTest, ARefusedTapReloadsAndLeavesNoOverlayUp) {
+  Seed(3, "5", "10000", "1000");
+  Detail* detail = OpenDetail();
+  ASSERT_TRUE(detail && detail->pressTrigger);
+  AppSwitch::Scoped logBuild(true);
+  engine::LogCapture log;
+  detail->pressTrigger->OnPointerDown(finger);
+  detail->pressTrigger->OnPointerUp(finger);
+  EXPECT_EQ("Lv : 4", detail->text_LevelTop->text);
+  EXPECT_TRUE(::nettest::PumpUntil(host, [&] {
+    return detail->text_LevelTop->text == "Lv : 3" &&
+           core->userSecureDataManager->GetData_Float("Item_ETC_Hero_Exp_0", 0) == 5;
+  }));
+  Settle();
+  Run(0.5);  // past the overlay's hide delay
+  EXPECT_EQ(1, Requests(log, "OutGame_Hero_LevelUp"));
+  EXPECT_EQ(0, Requests(log, "OutGame_Hero_LevelUp_n"));
+  EXPECT_EQ(1, Requests(log, "OutGame_Hero_GetDataset"));
+  EXPECT_EQ(3, ServerLevel());
+  EXPECT_EQ("5", ServerData("Item_ETC_Hero_Exp_0"));
+  const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(core->signalRLoadingUI.Get());
+  ASSERT_NE(nullptr, overlay);
+  EXPECT_FALSE(overlay->NowLoading());
+  EXPECT_FALSE(overlay->forceSemiLoading);
+  EXPECT_EQ(0u, overlay->RegisteredCount());
+  EXPECT_FALSE(overlay->semiLoading && overlay->semiLoading->activeSelf());
+  EXPECT_FALSE(overlay->UI && overlay->UI->activeSelf());
+}
+
 TEST_F(HeroLevelUpLoopbackTest, TheMaximumButtonOffersWhatIsAffordableAndSendsThoseLevels) {
   Seed(11, "35", "10000");
   Detail* detail = OpenDetail();
@@ -291,6 +325,37 @@ TEST_F(HeroLevelUpLoopbackTest, TheMaximumButtonOffersWhatIsAffordableAndSendsTh
   EXPECT_TRUE(detail->obj_LevelUpPanel_MaxLevelUpButton->activeSelf());
   Run(3.6);
   EXPECT_FALSE(detail->obj_LevelUpPanel_MaxLevelUpButton->activeSelf());
+  // The client's costume gains 10 HP a level, so the stat-change lines can tell the levels apart.
+  SchemaDictionary<MSP_Status_Type> types;
+  auto hp = std::make_shared<MSP_Status_Type>();
+  hp->Key = base::Text("Status_Type_HP");
+  hp->UseVar = std::vector<int32_t>{0};
+  hp->UIMultiplicationRatio = 1;
+  types["Status_Type_HP"] = hp;
+  core->mspManager->Set_Status_Type(types);
+  auto growing = std::make_shared<MSP_Costume>(*costumes.at("Costume_1_1001"));
+  growing->StatusTypes = std::vector<base::Text>{};
+  growing->StatusTypesInc = std::vector<base::Text>{base::Text("Status_Type_HP")};
+  growing->StatusTypes10 = std::vector<base::Text>{};
+  for (base::Text* column : {&growing->Status_Var0, &growing->Status_Var1, &growing->StatusTypes10_Var0,
+                             &growing->StatusTypes10_Var1})
+    *column = base::Text("[[], []]");
+  growing->StatusInc_Var0 = base::Text(R"([["10"], ["10"]])");
+  growing->StatusInc_Var1 = base::Text(R"([["0"], ["0"]])");
+  growing->StatusTypes10_BonusRate = base::Text(R"([["0"], ["0"]])");
+  SchemaDictionary<MSP_Costume> clientCostumes;
+  clientCostumes["Costume_1_1001"] = growing;
+  core->mspManager->Set_Costume(clientCostumes);
+  std::vector<std::pair<float, float>> gains;  // HP before and after, per stat-change list
+  const auto hpOf = [](const StatusValueLists& lists) {
+    for (const auto& [type, values] : lists)
+      if (type && type->Key.str() == "Status_Type_HP" && !values.empty()) return values[0];
+    return -1.0f;
+  };
+  Detail::showStatusChanges = [&](const StatusValueLists& before, const StatusValueLists& after) {
+    gains.emplace_back(hpOf(before), hpOf(after));
+  };
+
   detail->OnUpgradeButtonClicked_Max();
   auto* promotion = popUps->Get<UI_PopUp_Heroes_Promotion>(UI_PopUp_Heroes_Promotion::Name);
   ASSERT_NE(nullptr, promotion);
@@ -298,9 +363,12 @@ TEST_F(HeroLevelUpLoopbackTest, TheMaximumButtonOffersWhatIsAffordableAndSendsTh
   ASSERT_TRUE(Tap(promotion->gameObject(), "Panel/Button_LevelUp"));
   EXPECT_TRUE(Open(UI_PopUp_Heroes_Promotion_Result::Name));
   Settle();
+  Detail::showStatusChanges = nullptr;
   EXPECT_EQ(1, Requests(log, "OutGame_Hero_LevelUp_n"));
   EXPECT_EQ(14, ServerLevel());
   EXPECT_TRUE(Open(UI_PopUp_Heroes_Promotion_Result::Name));
+  // One list of what the two levels gave: from level 12 to level 14.
+  EXPECT_EQ((std::vector<std::pair<float, float>>{{120.0f, 140.0f}}), gains);
 }
 
 TEST_F(HeroLevelUpLoopbackTest, APromotionTheServerRefusesHidesTheResultShownAhead) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "data/balance/ItemSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MSP_HeroData.h"
+#include "data/balance/ProgressSchemas.h"
 #include "data/balance/ShopSchemas.h"
 #include "data/balance/StatusSchemas.h"
 #include "data/serialization/Serializer.h"
@@ -27,6 +29,8 @@
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
+#include "platform/window/GameWindow.h"
+#include "ui/framework/DrawnPopUps.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/stage_start/UI_PopUp_Inventory.h"
 #include "ui/framework/CommonItemDialogs.h"
@@ -278,6 +282,67 @@ TEST_F(ConsumableLoopbackTest, AHeroBoxOpensFromTheEtcTabAndItsHeroIsDissolvedFo
   EXPECT_EQ("500", ServerValue("Item_ETC_Gold"));
   EXPECT_EQ(500, core->userSecureDataManager->GetData_Int("Item_ETC_Gold", 0));
   EXPECT_EQ(10, core->userSecureDataManager->GetData_Int("Item_ETC_Hero_Coin", 0));
+}
+
+// The consumable detail, the dissolution tab with its pick, the warning and the result as the
+// window draws them: each panel inside the canvas.
+TEST_F(ConsumableLoopbackTest, TheConsumableDetailAndTheDissolutionScreensAreDrawnInsideTheCanvas) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  using Detail = UI_PopUp_Inventory_ItemDescription_ETC;
+  server->Requests().WithStore([&](server::AccountStore& s) { s.SetPlayerData(account, "Item_ETC_HeroBox", "3"); });
+  popUps->Show(UI_PopUp_Inventory::Name);
+  auto* list = popUps->Get<UI_PopUp_Inventory>(UI_PopUp_Inventory::Name);
+  ASSERT_NE(nullptr, list);
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return core->ETCDataSet().count("Item_ETC_HeroBox") != 0; }));
+  ASSERT_TRUE(Tap(UI_PopUp_Inventory::Name, "Panel/Tabs/Tab_2"));
+  Run(0.05);
+  list->OnItemClicked(*core->ETCDataSet().at("Item_ETC_HeroBox"));
+  host.Step();
+  auto* detail = popUps->Get<Detail>(Detail::Name);
+  ASSERT_TRUE(detail && Open(Detail::Name));
+  popuptest::ExpectPanelsDrawnInside(host, *window, {list, detail}, "consumable-detail");
+  ASSERT_TRUE(Tap(Detail::Name, "Panel/panel_itemUseable/Button_Use"));
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return Open(UI_PopUp_Common_GetItems::Name); }));
+  popUps->HideAll();
+
+  popUps->Show(UI_PopUp_Heroes::Name);
+  Run(0.05);
+  engine::GameObject* heroes = popUps->GetOpen(UI_PopUp_Heroes::Name);
+  ASSERT_NE(nullptr, heroes);
+  // The tab as a player reaches it: its lock open at the first hero level.
+  SchemaDictionary<MSP_SystemOpen> rules;
+  auto rule = Row<MSP_SystemOpen>("SystemOpen_Dissolution");
+  rule->CheckType = 2;
+  rule->HeroLV = 0;
+  rule->DisplayType = 1;
+  rules[rule->Key.str()] = rule;
+  core->mspManager->Set_SystemOpen(rules);
+  ASSERT_TRUE(Tap(UI_PopUp_Heroes::Name, "Panel/Tabs/Tab_2"));
+  auto* panel = heroes->GetComponentInChildren<UI_PopUp_Heroes_Dissolution>(true);
+  ASSERT_NE(nullptr, panel);
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] {
+    return panel->gameObject()->activeInHierarchy() && panel->_slotCount == 20 && !panel->indexList.empty();
+  }));
+  EXPECT_FALSE(heroes->transform()->Find("Panel/Panel_List")->gameObject()->activeSelf());
+  ASSERT_TRUE(Tap(UI_PopUp_Heroes::Name, "Panel/Panel_Dissolution/Btn_AllSelect"));
+  popuptest::ExpectPanelsDrawnInside(host, *window, {heroes->GetComponent<UI_PopUp_Heroes>(), panel}, "dissolution-tab");
+  ASSERT_TRUE(Tap(UI_PopUp_Heroes::Name, "Panel/Panel_Dissolution/Btn_Dissolution"));
+  auto* warning = popUps->Get<UI_PopUp_Heroes_Dissolution_Warning>(UI_PopUp_Heroes_Dissolution_Warning::Name);
+  ASSERT_TRUE(warning && Open(UI_PopUp_Heroes_Dissolution_Warning::Name));
+  popuptest::ExpectPanelsDrawnInside(host, *window, {warning}, "dissolution-warning");
+  popUps->Hide(UI_PopUp_Heroes_Dissolution_Warning::Name);
+
+  auto* result = popUps->ShowAndGet<DissolutionResultLink>(DissolutionResultLink::PopUpName, true);
+  ASSERT_NE(nullptr, result);
+  DissolutionResultLink::Rewards gained;
+  gained["Item_ETC_Hero_Coin"] = 30;
+  gained["Item_ETC_Gold"] = 1500;
+  result->SetView(gained, {"Costume_Plain", "Costume_Plain", "Costume_1"}, nullptr);
+  popuptest::ExpectPanelsDrawnInside(host, *window, {dynamic_cast<UI_PopUp_Heroes_Dissolution_Result*>(result)},
+                                     "dissolution-result");
 }
 
 TEST_F(ConsumableLoopbackTest, TheWarningPreviewsEachYieldInItsOwnCellAndTheResultCountsHeroesPerKind) {
