@@ -187,6 +187,8 @@ engine::Task<bool> UI_PopUp_MailBox::Receive(std::vector<std::string> ids) {
   UIPopUpManagerLink* popUps = MailPopUps();
   auto* box = popUps ? popUps->Get<UI_PopUp_MailBox>(Name) : nullptr;
   if (!box) co_return true;
+  box->LastResultType = static_cast<int32_t>(body->ResultType);
+  GameUtils::Log("UI_PopUp_MailBox / Receive / ResultType = " + std::to_string(box->LastResultType));
   const std::vector<MSP_MailData> received = box->UpdateView(DecodeMails(body->Items));
   // The answer carries no totals the hub applies: received heroes and equipment are loaded from
   // the server now, so the hero and item sets hold them before the player looks.

@@ -57,6 +57,8 @@ class UI_PopUp_MailBox final : public engine::Component,
   static engine::Task<bool> Receive(std::vector<std::string> ids);
 
   std::vector<MSP_MailData> Datas;
+  // What the last receive could not deliver (ReceiveItemResultType bits); only logged, no message.
+  int32_t LastResultType = 0;
   engine::Ref<engine::RecyclingScroller> scroller;
   engine::Ref<engine::GameObject> emptyMessage, btn_ON, btn_OFF;
 };
