@@ -37,6 +37,14 @@ class AccountStore::Statement {
     Check(sqlite3_bind_null(statement_, index), "bind");
     return *this;
   }
+  Statement& Bind(int index, const std::vector<uint8_t>& value) {
+    // A zero-length blob is bound as an empty blob, not as null.
+    static const uint8_t none = 0;
+    Check(sqlite3_bind_blob(statement_, index, value.empty() ? &none : value.data(),
+                            static_cast<int>(value.size()), SQLITE_TRANSIENT),
+          "bind");
+    return *this;
+  }
   // True while a row is there to read.
   bool Step() {
     const int code = sqlite3_step(statement_);
@@ -55,6 +63,11 @@ class AccountStore::Statement {
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
   }
   std::string TextOrEmpty(int column) const { return Text(column).value_or(std::string()); }
+  std::vector<uint8_t> Blob(int column) const {
+    const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(statement_, column));
+    const int size = sqlite3_column_bytes(statement_, column);
+    return bytes && size > 0 ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+  }
 
  private:
   void Check(int code, const char* what) {
@@ -178,6 +191,21 @@ AccountStore::AccountStore(const std::string& path) {
         " item TEXT NOT NULL,"
         " claimed INTEGER NOT NULL,"
         " PRIMARY KEY (entry_id, monster_key, seq))");
+    // Mails kept for a player. A table of its own, made when missing, so a database written before
+    // mails existed opens as it was and gains an empty one.
+    Execute(
+        "CREATE TABLE IF NOT EXISTS mails ("
+        " mail_id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " user_id INTEGER NOT NULL REFERENCES accounts(user_id),"
+        " unique_id TEXT NOT NULL UNIQUE,"
+        " group_key TEXT NOT NULL,"
+        " items BLOB NOT NULL,"
+        " title TEXT NOT NULL,"
+        " message TEXT NOT NULL,"
+        " send_ticks INTEGER NOT NULL,"
+        " sender_id INTEGER NOT NULL,"
+        " sender_nickname TEXT NOT NULL)");
+    Execute("CREATE INDEX IF NOT EXISTS mails_by_owner ON mails (user_id, send_ticks, mail_id)");
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;
@@ -375,6 +403,59 @@ void AccountStore::SetPlayerRecord(int32_t userId, int32_t kind, const PlayerRec
 void AccountStore::DeletePlayerRecord(int32_t userId, int32_t kind, int32_t tab, int32_t slot) {
   Statement s(db_, "DELETE FROM player_records WHERE user_id = ?1 AND kind = ?2 AND tab = ?3 AND slot = ?4");
   s.Bind(1, userId).Bind(2, kind).Bind(3, tab).Bind(4, slot).Run();
+}
+
+std::string AccountStore::AddMail(int32_t userId, Mail mail) {
+  const bool named = !mail.uniqueId.empty();
+  Statement s(
+      db_,
+      "INSERT INTO mails (user_id, unique_id, group_key, items, title, message, send_ticks, sender_id,"
+      " sender_nickname) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  // An unnamed mail is stored under a name no client sends, then named after its row.
+  const std::string placeholder = "#new";
+  s.Bind(1, userId)
+      .Bind(2, named ? mail.uniqueId : placeholder)
+      .Bind(3, mail.groupKey)
+      .Bind(4, mail.items)
+      .Bind(5, mail.title)
+      .Bind(6, mail.message)
+      .Bind(7, mail.sendTicks)
+      .Bind(8, mail.senderId)
+      .Bind(9, mail.senderNickName)
+      .Run();
+  if (named) return mail.uniqueId;
+  const int64_t id = sqlite3_last_insert_rowid(db_);
+  mail.uniqueId = "Mail_" + std::to_string(id);
+  Statement name(db_, "UPDATE mails SET unique_id = ?1 WHERE mail_id = ?2");
+  name.Bind(1, mail.uniqueId).Bind(2, id).Run();
+  return mail.uniqueId;
+}
+
+std::vector<AccountStore::Mail> AccountStore::Mails(int32_t userId) {
+  Statement s(db_,
+              "SELECT unique_id, group_key, items, title, message, send_ticks, sender_id, sender_nickname"
+              " FROM mails WHERE user_id = ?1 ORDER BY send_ticks, mail_id");
+  s.Bind(1, userId);
+  std::vector<Mail> mails;
+  while (s.Step()) {
+    Mail mail;
+    mail.uniqueId = s.TextOrEmpty(0);
+    mail.groupKey = s.TextOrEmpty(1);
+    mail.items = s.Blob(2);
+    mail.title = s.TextOrEmpty(3);
+    mail.message = s.TextOrEmpty(4);
+    mail.sendTicks = s.Int(5);
+    mail.senderId = static_cast<int32_t>(s.Int(6));
+    mail.senderNickName = s.TextOrEmpty(7);
+    mails.push_back(std::move(mail));
+  }
+  return mails;
+}
+
+bool AccountStore::DeleteMail(int32_t userId, const std::string& uniqueId) {
+  Statement s(db_, "DELETE FROM mails WHERE user_id = ?1 AND unique_id = ?2");
+  s.Bind(1, userId).Bind(2, uniqueId).Run();
+  return sqlite3_changes(db_) > 0;
 }
 
 int64_t AccountStore::OpenStageEntry(int32_t userId, int32_t chapter, int32_t stage, int64_t ticks) {

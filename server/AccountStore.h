@@ -115,6 +115,25 @@ class AccountStore {
   std::vector<std::string> ClaimStageEntryDrops(int64_t entryId, const std::string& monsterKey);
   void CloseStageEntry(int64_t entryId);
 
+  // ---- mails: what the server keeps for a player until it is received or its holding time ends ----
+  struct Mail {
+    std::string uniqueId;        // the identity the client receives it by; made by the store when empty
+    std::string groupKey;        // its "MailBox" row
+    std::vector<uint8_t> items;  // the delivered items, one MessagePack list of item records
+    std::string title;
+    std::string message;
+    int64_t sendTicks = 0;
+    int32_t senderId = 0;
+    std::string senderNickName;
+  };
+  // Posts a mail to the account and gives its identity. Purchases delivered by mail, operators'
+  // gifts and tests post through here.
+  std::string AddMail(int32_t userId, Mail mail);
+  // The account's mails, oldest first (mails sent at the same tick in the order posted).
+  std::vector<Mail> Mails(int32_t userId);
+  // Removes one of the account's mails; another account's identity removes nothing.
+  bool DeleteMail(int32_t userId, const std::string& uniqueId);
+
   std::optional<std::string> Setting(const std::string& key);
   void SetSetting(const std::string& key, const std::string& value);
 

@@ -8,6 +8,7 @@
 #include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
 #include "server/DropRequests.h"
+#include "server/MailRequests.h"
 #include "server/NoticeRequests.h"
 #include "server/PlayerRequests.h"
 #include "server/ProfileRequests.h"
@@ -40,6 +41,7 @@ GameServer::GameServer(GameServerOptions options)
   autoRewards_ = std::make_shared<AutoRewardHunt>(options_.contentDir);
   RegisterAutoRewardRequests(*requests_, autoRewards_);
   RegisterNoticeRequests(*requests_, options_.contentDir);
+  RegisterMailRequests(*requests_, options_.contentDir);
   RegisterUpdateReward(*requests_, options_.contentDir);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 

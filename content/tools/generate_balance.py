@@ -1153,10 +1153,10 @@ def rewards():
         row("Survey", key, Group=1, Survey_DescriptionText=text(f"Description_{key}", question), PointType=point,
             ItemID="Item_ETC_Diamond", ItemCount=10)
 
-    for key, tab, hold, name, icon in [("MailBox_0_1", 0, 168, "A gift for you", "Icons/Mail/Icon_Mail_Gift"),
-                                       ("MailBox_1_1", 1, 720, "Notice", "Icons/Mail/Icon_Mail_Notice"),
-                                       ("MailBox_1_3", 1, 720, "Shop delivery", "Icons/Mail/Icon_Mail_Shop"),
-                                       ("MailBox_2_1", 2, 336, "Event reward", "Icons/Mail/Icon_Mail_Event")]:
+    for key, tab, hold, name, icon in [("MailBox_0_1", 0, 168, "A gift for you", "Mail/Icon_Mail_Gift"),
+                                       ("MailBox_1_1", 1, 720, "Notice", "Mail/Icon_Mail_Notice"),
+                                       ("MailBox_1_3", 1, 720, "Shop delivery", "Mail/Icon_Mail_Shop"),
+                                       ("MailBox_2_1", 2, 336, "Event reward", "Mail/Icon_Mail_Event")]:
         row("MailBox", key, TabType=tab, MaxMailCount=100, HoldTime=hold, IsGetAll=1, Icon=icon,
             Name=text(f"Name_{key}", name))
 

@@ -1,6 +1,7 @@
 #include "ui/ingame/InGameHud.h"
 #include "ui/rewards/notice/UI_PopUp_GMMessage.h"
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
+#include "ui/rewards/mail/UI_PopUp_MailBox.h"
 #include "ui/shop/ShopScreens.h"
 
 #include <string>
@@ -466,6 +467,7 @@ void RegisterInGameHudComponentTypes() {
   // The operators' notice popups too.
   RegisterNoticeComponentTypes();
   RegisterSurveyComponentTypes();
+  RegisterMailBoxComponentTypes();
 }
 
 void InGamePotionNotices::ShowInformation(const std::string& textKey, float peak) {
