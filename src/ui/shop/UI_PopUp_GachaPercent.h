@@ -51,8 +51,6 @@ class UI_GachaPercent_ItemGroup final : public engine::RecyclingCellView {
  public:
   static constexpr std::string_view TemplateName = "UI_GachaPercent_ItemGroup";
 
-  void OnDestroy() override { DespawnItems(); }
-
   void SetData(const std::vector<GachaResult>& results, int32_t grade);
   void SpawnItems();
   void DespawnItems();
