@@ -14,8 +14,8 @@
 namespace halvane {
 
 // One prize slot of the pub roulette as the roulette drives it. The shop screens build the cell
-// itself (icon, name, selected mark); until they register it, the recording stand-in below
-// fills the nine slots.
+// itself (icon, name, selected mark) and register it; the recording stand-in below fills the
+// slots of a roulette built without them (tests).
 class Item_Pub_AdsLink : public engine::Component {
  public:
   // The prize the slot shows: (0, Buff_Choice Index) or (1, Item_Choice_Boss Index); (-1, -1)
@@ -29,6 +29,10 @@ class Item_Pub_AdsLink : public engine::Component {
   virtual void SelectItem() = 0;
   virtual void DeselectItem() = 0;
   virtual bool IsSelected() const = 0;
+  // The slot as log lines name it: "Slot_4 : (1, 12)".
+  std::string ToString() const {
+    return gameObject()->name() + " : (" + std::to_string(data.first) + ", " + std::to_string(data.second) + ")";
+  }
 
   // Makes the slot's script on a slot object of the roulette's layout; the stand-in when unset.
   static inline std::function<Item_Pub_AdsLink*(engine::GameObject&)> factory;

@@ -1,16 +1,21 @@
 #include "ui/ingame/UI_PopUp_HelpInform_DetailDifficulty.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "base/Color.h"
 #include "base/Format.h"
+#include "core/AppSwitch.h"
 #include "core/EnumInfo.h"
 #include "core/GameUtilsLog.h"
+#include "core/GameUtilsSprite.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
+#include "battle/stats/CoreSkins.h"
 #include "data/balance/GameBaseSchemas.h"
+#include "data/balance/MapToolSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
@@ -24,6 +29,7 @@
 #include "ui/framework/UI_Information.h"
 #include "ui/ingame/RelicScreens.h"
 #include "world/stage/StageDataUtils.h"
+#include "world/stage/data/MonsterDataSet.h"
 
 namespace halvane {
 
@@ -102,7 +108,7 @@ std::string UI_AutoBalance_Description::RateText(float rate) {
   return std::to_string(static_cast<int32_t>(percent)) + "%";
 }
 
-void UI_AutoBalance_Description::SetView_Normal(GameDefine::StageType /*stageType*/, int32_t /*level*/,
+void UI_AutoBalance_Description::SetView_Normal(GameDefine::StageType stageType, int32_t /*level*/,
                                                 DifficultyType difficultyType) {
   for (engine::TextMeshText* test :
        {Text_TestRealATK.Get(), Text_TestRealDEF.Get(), Text_TestRealHP.Get(), Text_TestRealEXP.Get()})
@@ -130,6 +136,56 @@ void UI_AutoBalance_Description::SetView_Normal(GameDefine::StageType /*stageTyp
       continue;
     }
     text->text = RateText((*row->Var_4)[index]);
+  }
+  if (AppSwitch::IsLog() && stageType == GameDefine::StageType::Normal) ShowTestStrength();
+}
+
+std::optional<UI_AutoBalance_Description::Strength> UI_AutoBalance_Description::FirstFloorStrength() {
+  Strength strongest;
+  Core* hub = Core::Instance();
+  MSPManager* balance = hub && hub->mspManager ? hub->mspManager.Get() : nullptr;
+  if (!balance) return std::nullopt;
+  const auto found = balance->MapTool_Mob().find("MapTool_Mob");
+  if (found == balance->MapTool_Mob().end() || !found->second) {
+    GameUtils::Warning("UI_AutoBalance_Description: no MapTool_Mob row \"MapTool_Mob\"");
+    return std::nullopt;
+  }
+  const MSP_MapTool_Mob& m = *found->second;
+  const std::pair<const base::Text*, int32_t> mobs[] = {
+      {&m.Floor_1_Mob0_ID, m.Floor_1_Mob0_LvMax}, {&m.Floor_1_Mob1_ID, m.Floor_1_Mob1_LvMax},
+      {&m.Floor_1_Mob2_ID, m.Floor_1_Mob2_LvMax}, {&m.Floor_1_Mob3_ID, m.Floor_1_Mob3_LvMax},
+      {&m.Floor_1_Mob4_ID, m.Floor_1_Mob4_LvMax}};
+  for (const auto& [id, lvMax] : mobs) {
+    const std::string key = id->str();
+    if (key.empty() || key == "0" || key.find("Boss") != std::string::npos) continue;
+    if (balance->Monster().find(key) == balance->Monster().end()) continue;
+    MonsterDataSet monster(key, lvMax - 1);
+    monster.SetStatusData();
+    const MSP_Status& status = monster.statusData;
+    strongest.atk = std::max(strongest.atk, status.GetStatus_Type_ATK_Base(false, 0.0f));
+    strongest.def = std::max({strongest.def, status.GetStatus_Type_DEF_Physical_Melee_ForUI(),
+                              status.GetStatus_Type_DEF_Physical_Range_ForUI(),
+                              status.GetStatus_Type_DEF_Magic_ForUI()});
+    strongest.hp = std::max(strongest.hp, status.GetStatus_Type_HP_ForUI());
+    strongest.exp = std::max(strongest.exp, monster.dropData.getEXP);
+  }
+  return strongest;
+}
+
+void UI_AutoBalance_Description::ShowTestStrength() {
+  // A balancing aid of log builds: how strong the sample floor's monsters are before the rates.
+  const std::optional<Strength> measured = FirstFloorStrength();
+  // Without the sample floor the texts stay hidden rather than show zeros.
+  if (!measured) return;
+  const Strength& strongest = *measured;
+  const std::pair<engine::TextMeshText*, float> texts[] = {{Text_TestRealATK.Get(), strongest.atk},
+                                                           {Text_TestRealDEF.Get(), strongest.def},
+                                                           {Text_TestRealHP.Get(), strongest.hp},
+                                                           {Text_TestRealEXP.Get(), strongest.exp}};
+  for (const auto& [text, value] : texts) {
+    if (!text) continue;
+    text->text = base::Format("{0:F1}", value);
+    text->gameObject()->SetActive(true);
   }
 }
 
@@ -161,6 +217,24 @@ void UI_DropData_ItemList::ResetList() {
       engine::Destroy(child->gameObject());
     }
   }
+}
+
+// ---- a grade's preview ----
+
+void UI_DropData_ItemGradePreview::Awake() {
+  engine::GameObject* root = gameObject();
+  if (!Image_GradeBG) Image_GradeBG = Part<engine::Image>(root, "Image_GradeBG");
+  if (!Image_Mark) Image_Mark = Part<engine::Image>(root, "Image_Mark");
+  if (!Text_Grade) Text_Grade = Part<engine::TextMeshText>(root, "Text_Grade");
+}
+
+void UI_DropData_ItemGradePreview::SetView(int32_t grade) {
+  if (Image_GradeBG)
+    if (const GameUtils::SpritePtr background = GameUtils::GetItemBG(grade)) Image_GradeBG->sprite = background->path;
+  Core* hub = Core::Instance();
+  const std::string name = GameUtils::I2Format(base::Format("Name_Grade{0}", grade));
+  const std::string colour = hub ? CoreSkins::GetTextMeshProColor(hub->Skins().GetInGameTextColorFromGrade(grade)) : "";
+  UiText::SetLocalizeText(Text_Grade.Get(), colour.empty() ? name : colour + name + "</color>");
 }
 
 // ---- the elements ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,27 @@ class UI_AutoBalance_Description final : public engine::Component {
 
   engine::Ref<engine::TextMeshText> Text_ATK, Text_DEF, Text_HP, Text_EXP, Text_Gold;
   engine::Ref<engine::TextMeshText> Text_TestRealATK, Text_TestRealDEF, Text_TestRealHP, Text_TestRealEXP;
+
+  // The strongest of the five first-floor monsters of the balance row "MapTool_Mob" at their
+  // highest level less one (empty, "0" and boss keys left out): attack, the highest defence, HP
+  // and EXP. None without the row.
+  struct Strength {
+    float atk = 0, def = 0, hp = 0, exp = 0;
+  };
+  static std::optional<Strength> FirstFloorStrength();
+
+ private:
+  void ShowTestStrength();
+};
+
+// One grade's preview: its item background and its name in the grade's colour.
+class UI_DropData_ItemGradePreview final : public engine::Component {
+ public:
+  void Awake() override;
+  void SetView(int32_t grade);
+
+  engine::Ref<engine::Image> Image_GradeBG, Image_Mark;
+  engine::Ref<engine::TextMeshText> Text_Grade;
 };
 
 // The guide's drop-list area: its slot areas stay empty.

@@ -397,9 +397,10 @@ void UI_PopUp_Pub_Ads::Animate(engine::Ref<Item_Pub_AdsLink> chosen, std::pair<i
     SelectItem(*path, i);
   });
   // The reward named is the prize granted, whatever the slot shows by then.
-  tween.SetUpdate(true).SetEase(animationCurve).SetTarget(this).OnComplete([this, path, prize] {
+  tween.SetUpdate(true).SetEase(animationCurve).SetTarget(this).OnComplete([this, path, prize, chosen] {
     SelectItem(*path, static_cast<int32_t>(path->size()) - 1);
-    GameUtils::Log(base::Format("UI_PopUp_Pub_Ads / SelectRandom() / landed: {0}", PubSlotText(prize)));
+    GameUtils::Log(base::Format("UI_PopUp_Pub_Ads / SelectRandom() / landed: {0} ({1})",
+                                chosen ? chosen->ToString() : std::string("-"), PubSlotText(prize)));
     EndSpin();
     OnComplete_SelectAnim(prize.first, prize.second);
   });

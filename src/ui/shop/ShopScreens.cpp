@@ -7,7 +7,10 @@
 #include "core/hub/ShopLinks.h"
 #include "engine/templates/ComponentTypes.h"
 #include "ui/lobby/MainMenu.h"
+#include "ui/shop/Item_Pub_Ads.h"
+#include "ui/shop/UI_PopUp_GachaPercent.h"
 #include "ui/shop/UI_Popup_MiniShop_Halvane.h"
+#include "ui/shop/help/HelpPopups.h"
 #include "ui/shop/UI_Shop_Halvane.h"
 #include "ui/shop/UI_Shop_Item_Halvane.h"
 
@@ -78,11 +81,14 @@ void RegisterShopComponentTypes() {
   types.Register<UI_Popup_MiniShop_Halvane>("UI_Popup_MiniShop_Halvane");
   types.Register<UI_Popup_MiniShop_HalvanePages>("UI_Popup_MiniShop_HalvanePages");
   types.Register<UI_Popup_Generic_BuyDailyConut>("UI_Popup_Generic_BuyDailyConut");
+  RegisterGachaPercentTypes();
+  RegisterHelpComponentTypes();
 }
 
 void InstallShopScreens() {
   static PopUpShopScreens screens;
   ShopScreensLink::SetInstance(&screens);
+  InstallPubPrizeCells();
 }
 
 }  // namespace halvane

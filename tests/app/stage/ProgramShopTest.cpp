@@ -34,6 +34,7 @@
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
 #include "ui/shop/UI_Shop_Halvane.h"
+#include "ui/shop/UI_PopUp_GachaPercent.h"
 #include "ui/shop/UI_Shop_Item_Halvane.h"
 
 namespace halvane {
@@ -169,22 +170,10 @@ TEST_F(ProgramShop, TheFooterOpensTheShopATabIsRememberedAndAUsedUpDailyCountWai
   EXPECT_EQ("UI_Shop_Item_CanNotBuy_Cooldown", reason);
 }
 
-// The draw-rate popup as the info button fills it: the rows it was given.
-class RecordingDrawRates final : public GachaPercentPopupLink {
- public:
-  engine::Task<void> SetData(RecordPtr<MSP_RandomBox> box) override {
-    boxes.push_back(box);
-    co_return;
-  }
-  static inline std::vector<RecordPtr<MSP_RandomBox>> boxes;
-};
-
 TEST_F(ProgramShop, TheInfoButtonFetchesAMissingDrawRateRowOnceAndAPurchasesEndRechecksTheLobbysOffer) {
   constexpr const char* Box = "RandomBox_HeroBox_100";
-  RecordingDrawRates::boxes.clear();
-  engine::TemplateRegistry::Global().Register(
-      "PopUpPools/" + std::string(GachaPercentPopupLink::Name),
-      [](engine::GameObject& root) { root.AddComponent<RecordingDrawRates>(); });
+  // What the draw-rate popup listed after each tap: its number of results.
+  std::vector<size_t> listed;
   bool cellFound = false, keptRow = false;
   int firstFetches = -1, secondFetches = -1;
   std::vector<std::string> lobbyCalls;
@@ -207,12 +196,20 @@ TEST_F(ProgramShop, TheInfoButtonFetchesAMissingDrawRateRowOnceAndAPurchasesEndR
     if (!cellFound) return;
     engine::UiDriver finger;
     const std::string info = PathOf(cell->icon_info->transform());
+    const auto results = [&]() -> size_t {
+      engine::GameObject* open = core->uiPopUpManager->GetOpen(GachaPercentPopupLink::Name);
+      auto* rates = open ? open->GetComponent<UI_PopUp_GachaPercent>() : nullptr;
+      size_t count = 0;
+      if (rates)
+        for (const auto& [grade, group] : rates->Datas) count += group.size();
+      return count;
+    };
     for (int* fetches : {&firstFetches, &secondFetches}) {
       AppSwitch::Scoped logBuild(true);
       engine::LogCapture log;
-      const size_t before = RecordingDrawRates::boxes.size();
       EXPECT_TRUE(finger.Tap(info));
-      Frames(engine, [&] { return RecordingDrawRates::boxes.size() > before; });
+      Frames(engine, [&] { return results() > 0; });
+      listed.push_back(results());
       *fetches = Requests(log, "General_GetData");
       core->uiPopUpManager->Hide(GachaPercentPopupLink::Name);
       Frames(
@@ -226,17 +223,88 @@ TEST_F(ProgramShop, TheInfoButtonFetchesAMissingDrawRateRowOnceAndAPurchasesEndR
     lobbyCalls = LobbyButtonsStandIn::Instance().Calls();
   };
   ASSERT_EQ(0, Run(hooks));
-  engine::TemplateRegistry::Global().Unregister("PopUpPools/" + std::string(GachaPercentPopupLink::Name));
   ASSERT_TRUE(cellFound);
   EXPECT_EQ(1, firstFetches);
   EXPECT_EQ(0, secondFetches);
   EXPECT_TRUE(keptRow);
-  ASSERT_EQ(2u, RecordingDrawRates::boxes.size());
-  for (const auto& box : RecordingDrawRates::boxes) {
-    ASSERT_NE(nullptr, box);
-    EXPECT_TRUE(box->Mixed_ChangeRandom_ID_List && !box->Mixed_ChangeRandom_ID_List->empty());
-  }
+  // Both taps filled the popup with the box's four heroes.
+  EXPECT_EQ((std::vector<size_t>{4, 4}), listed);
   EXPECT_EQ((std::vector<std::string>{"lobbyButtons.RecommendedPackage.CheckEnable()"}), lobbyCalls);
+}
+
+// The draw-rate popup as the program runs it: the hero box's info button while the store lacks
+// the box and its heroes brings them from the local server, one request each, and lists the
+// grades highest first with the content's chances; a second tap finds everything kept.
+TEST_F(ProgramShop, TheHeroBoxsDrawRatesFetchTheMissingRowsOnceAndListTheGradesFromTheHighest) {
+  constexpr const char* Box = "RandomBox_HeroBox_100";
+  const std::vector<std::string> heroes = {"Costume_2_1002", "Costume_2_1003", "Costume_3_1004"};
+  bool cellFound = false, keptRows = false, reopened = false;
+  std::vector<int> fetches;
+  std::vector<std::pair<int32_t, std::string>> groups;
+  std::vector<std::string> rows;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Core* core = Core::Instance();
+    ASSERT_TRUE(MainMenu::Instance() && core);
+    core->userSecureDataManager->SetGameServer(1);
+    // The box and the heroes only it gives are the server's until asked for.
+    SchemaDictionary<MSP_RandomBox> boxes = core->mspManager->RandomBox();
+    boxes.erase(Box);
+    core->mspManager->Set_RandomBox(std::move(boxes));
+    SchemaDictionary<MSP_Costume> costumes = core->mspManager->Costume();
+    for (const std::string& hero : heroes) costumes.erase(hero);
+    core->mspManager->Set_Costume(std::move(costumes));
+    core->userSecureDataManager->SetData(UI_Shop_Halvane::LastTabKey, base::Text("0"));
+    engine::Task<ShopPageLink*> opening = core->ShowShop_Halvane();
+    Frames(engine, [&] { return opening.IsCompleted(); });
+    auto* shop = dynamic_cast<UI_Shop_Halvane*>(opening.Result());
+    ASSERT_NE(nullptr, shop);
+    UI_Shop_Item_Halvane* cell = shop->GetInventoryItemUIByItemKey("Shop_HeroBox_100");
+    cellFound = cell && cell->icon_info && cell->icon_info->activeSelf();
+    if (!cellFound) return;
+    engine::UiDriver finger;
+    const std::string info = PathOf(cell->icon_info->transform());
+    UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
+    const auto rates = [&]() -> UI_PopUp_GachaPercent* {
+      engine::GameObject* open = popUps->GetOpen(GachaPercentPopupLink::Name);
+      return open ? open->GetComponent<UI_PopUp_GachaPercent>() : nullptr;
+    };
+    for (int tap = 0; tap < 2; ++tap) {
+      AppSwitch::Scoped logBuild(true);
+      engine::LogCapture log;
+      EXPECT_TRUE(finger.Tap(info));
+      Frames(engine, [&] { return rates() && rates()->_scroller->NumberOfCells() == 3; });
+      Frames(
+          engine, [] { return false; }, 3);
+      fetches.push_back(Requests(log, "General_GetData"));
+      UI_PopUp_GachaPercent* popup = rates();
+      if (!popup) return;
+      if (tap == 1) {
+        reopened = popup->Datas.size() == 3;
+        break;
+      }
+      for (int32_t i = 0; i < popup->_scroller->NumberOfCells(); ++i)
+        if (auto* group = dynamic_cast<UI_GachaPercent_ItemGroup*>(popup->_scroller->GetCellViewAtDataIndex(i))) {
+          groups.emplace_back(std::next(popup->Datas.begin(), i)->first, group->text_probability->text);
+          for (const auto& row : group->scrollItemList) rows.push_back(row->Item_Probability->text);
+        }
+      // Tapped by a person: the popup's close button.
+      EXPECT_TRUE(finger.Tap(PathOf(popup->transform()->Find("Panel/Button_Close"))));
+      Frames(
+          engine, [] { return false; }, 3);
+      EXPECT_EQ(nullptr, rates());
+    }
+    keptRows = core->mspManager->CheckExistKey("RandomBox", Box);
+    for (const std::string& hero : heroes) keptRows = keptRows && core->mspManager->CheckExistKey("Costume", hero);
+  };
+  ASSERT_EQ(0, Run(hooks));
+  ASSERT_TRUE(cellFound);
+  // The box, then each missing hero, one after the other; nothing the second time.
+  EXPECT_EQ((std::vector<int>{4, 0}), fetches);
+  EXPECT_TRUE(keptRows);
+  EXPECT_TRUE(reopened);
+  EXPECT_EQ((std::vector<std::pair<int32_t, std::string>>{{3, "5.00%"}, {2, "45.00%"}, {1, "50.00%"}}), groups);
+  EXPECT_EQ((std::vector<std::string>{"5.00%", "30.00%", "15.00%", "50.00%"}), rows);
 }
 
 }  // namespace

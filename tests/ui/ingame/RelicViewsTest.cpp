@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AppSwitch.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
@@ -337,6 +338,21 @@ TEST_F(DifficultyGuideTest, TheGuideIsDrawnWithItsChapterAndAbilityCards) {
         cell->gameObject()->name();
     EXPECT_TRUE(engine::UiDriver::IsShown(path)) << path;
   }
+}
+
+TEST_F(DifficultyGuideTest, AChapterTapKeepsTheDifficultyAndTheStrengthAidStaysHiddenWithoutItsFloor) {
+  guide->SetView_Normal(GameDefine::DifficultyType::Hard, 1, true);
+  ASSERT_TRUE(Tap("ScrollRect_Chapter/ChapterList/ChapterIcon_1"));
+  EXPECT_EQ(GameDefine::DifficultyType::Hard, guide->difficultyType);
+  EXPECT_EQ("Hard", Shown(guide->Text_DifficultyType.Get()));
+  EXPECT_EQ((std::vector<std::string>{"125%", "150%", "200%", "", "120%"}), Rates());
+  // A log build measures the sample floor "MapTool_Mob"; this balance has none, so nothing shows.
+  AppSwitch::Scoped logBuild(true);
+  guide->SetView_Normal(GameDefine::DifficultyType::Normal, 1, false);
+  EXPECT_FALSE(UI_AutoBalance_Description::FirstFloorStrength().has_value());
+  for (const auto* text : {guide->ui_AutoBalanceDescription->Text_TestRealATK.Get(),
+                           guide->ui_AutoBalanceDescription->Text_TestRealHP.Get()})
+    EXPECT_FALSE(On(text->gameObject()));
 }
 
 }  // namespace relicviewstest
