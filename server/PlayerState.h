@@ -362,7 +362,7 @@ inline std::optional<int64_t> RoomOf(Player& player, Content& content, int32_t t
   return int64_t{found->second->BaseInventoryCount} + steps * int64_t{found->second->BuyInventoryCount};
 }
 
-bool IsHeroSchema(std::string_view schema) { return schema == "Costume"; }
+inline bool IsHeroSchema(std::string_view schema) { return schema == "Costume"; }
 
 // What one answer grants: the items as the answer lists them and the records it changed. Every
 // handler that hands out items goes through it, so consumables, equipment and heroes are given the
