@@ -1127,7 +1127,7 @@ def rewards():
             (10, ["Tutorial_001_0"]),
             *say("Tutorial_001_v2_Talk_2", "This is stage 1-1. Its enemies and rewards are shown here."),
             (10, ["Tutorial_001_1"]),
-            *say("Tutorial_001_v2_Talk_3", "Your new hero joined the line-up. Tap Start to fight!"),
+            *say("Tutorial_001_v2_Talk_3", "Your team is ready. Tap Start to fight!"),
             (10, ["Tutorial_001_2"]), (8, [])]),
         # The nickname prompt once the first stage is cleared.
         "Tutorial_006": dict(check=3, stage=(1, 0), level=0, ignore=["Tutorial_007"], script=[
@@ -1166,9 +1166,7 @@ def rewards():
             DescriptionText=text(f"Description_{key}", english), HeroLV=level)
         grants = {"Tutorial_001": [("Item_ETC", "Item_ETC_Gold", 500.0)],
                   "Tutorial_006": [("Item_ETC", "Item_ETC_Hero_Exp_0", 20.0), ("Item_ETC", "Item_ETC_Gold", 1000.0)],
-                  "Tutorial_007": [("Item_ETC", "Item_ETC_Diamond", 300.0)],
-                  # The first stage start hands the new player a second hero for the empty slot.
-                  "Tutorial_001_v2": [("Costume", "Costume_1_1005", 1.0)]}.get(tutorial, [])
+                  "Tutorial_007": [("Item_ETC", "Item_ETC_Diamond", 300.0)]}.get(tutorial, [])
         played = LOBBY_TUTORIALS.get(tutorial)
         if played:
             # A tutorial the lobby plays is due by a rule of its own, not by the feature's lock.

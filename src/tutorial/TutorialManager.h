@@ -106,6 +106,9 @@ class TutorialManager final : public engine::Component {
   std::optional<CheckList> tutorialCheckList;
   // The last server start went through (read and cleared by the check).
   bool isTutorialClear = false;
+  // Off, the lobby offers nothing and the boot blocks nothing (program runs that walk a new
+  // account's lobby by hand).
+  static inline bool offerLobbyTutorials = true;
 
   // The due test of a system-open row against the cleared chapter and stage and the user level.
   // A row without both StageLV entries is never due.

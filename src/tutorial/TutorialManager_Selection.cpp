@@ -165,7 +165,7 @@ void TutorialManager::StartLoader_CheckTouchBlock() {
   currentPlayTutorialType = TutorialType::None;
   Core* core = Core::Instance();
   UserSecureDataManager* store = SelectionStore();
-  if (!core || !core->mspManager || !store) return;
+  if (!core || !core->mspManager || !store || !offerLobbyTutorials) return;
   const OrderedSet<std::string> progress = store->GetTutorialProgress();
   const int32_t chapter = store->GetData_Int("MaxClearedChapter", 1);
   const int32_t stage = store->GetData_Int("MaxClearedStage", 0);
@@ -185,7 +185,7 @@ void TutorialManager::StartLoader_CheckTouchBlock() {
 engine::Task<void> TutorialManager::InitAsync(bool playTutorial) {
   TutorialSteps::Funnel(Flow::StartLoader_Try_Tutorial_InitAsync_Start);
   currentPlayTutorialType = TutorialType::None;
-  tutorialCheckList = OrderedCandidates();
+  tutorialCheckList = offerLobbyTutorials ? OrderedCandidates() : CheckList{};
   if (!playTutorial) co_return;
   auto checking = CheckAndPlayTutorialAsync(false);
   co_await std::move(checking);

@@ -68,6 +68,8 @@ ClickTutorialTouchAddOn* PrepareTarget(engine::GameObject* target, std::string_v
 }
 
 bool Point(std::string_view stepKey) {
+  // The line before the step has been read; its box must not cover the control pointed at.
+  TutorialManager::HidePopUp(TutorialManager::TalkPopUp);
   Tutorial_ForceTouch* overlay = ShowOverlay();
   if (overlay && overlay->FindTutorialObj_Tag(stepKey, false)) return true;
   if (overlay) {

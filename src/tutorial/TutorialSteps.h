@@ -44,8 +44,8 @@ engine::GameObject* FindTarget(engine::Transform* root, std::string_view name);
 // add-on a fresh click event holding only onTap (none: the tap only moves the script on).
 ClickTutorialTouchAddOn* PrepareTarget(engine::GameObject* target, std::string_view stepKey,
                                        std::function<void()> onTap = {});
-// Shows the overlay and fits its hole to the step key; when fitting fails the step completes
-// as if tapped (false).
+// Hides the talk box, shows the overlay and fits its hole to the step key; when fitting fails
+// the step completes as if tapped (false).
 bool Point(std::string_view stepKey);
 // Parks the finger off screen at the step's angle until the next fit puts it on the hole.
 void ParkFinger(float angle);
