@@ -1121,7 +1121,7 @@ def rewards():
         return [(3, [text(key, english)]), (4, ["0"])]
     LOBBY_TUTORIALS.update({
         # A new account's first: due at chapter 1 before any stage is cleared.
-        "Tutorial_001_v2": dict(check=1, stage=(1, 0), level=0, ignore=["Tutorial_001"], script=[
+        "Tutorial_001_v2": dict(check=1, stage=(1, 0), level=0, when="Reach stage {[0]}-{[1]} for the first steps.", ignore=["Tutorial_001"], script=[
             (0, robot), *say("Tutorial_001_v2_Talk_0", "Welcome, commander! Your heroes are waiting."),
             *say("Tutorial_001_v2_Talk_1", "Tap Start to pick your first stage."),
             (10, ["Tutorial_001_0"]),
@@ -1130,7 +1130,8 @@ def rewards():
             *say("Tutorial_001_v2_Talk_3", "Your team is ready. Tap Start to fight!"),
             (10, ["Tutorial_001_2"]), (8, [])]),
         # The nickname prompt once the first stage is cleared.
-        "Tutorial_006": dict(check=3, stage=(1, 0), level=0, ignore=["Tutorial_007"], script=[
+        "Tutorial_006": dict(check=3, stage=(1, 0), level=0,
+                             when="Clear stage {[0]}-{[1]} and pass level {[2]} to choose a nickname.", ignore=["Tutorial_007"], script=[
             (0, robot), *say("Tutorial_006_Talk_0", "Well fought! Now tell us what to call you."),
             (5, []), (-1, []),
             *say("Tutorial_006_Talk_1", "A fine name. Let the adventure begin!"), (8, [])]),
@@ -1150,7 +1151,8 @@ def rewards():
                 ("SystemOpen_Survey_02", "Tutorial_002_v2", 0, (1, 5), 0, "the second survey"),
                 ("SystemOpen_Ingame_001", "Tutorial_003_v2", 1, (1, 1), 0, "card choices"),
                 ("SystemOpen_Ingame_002", "Tutorial_005_v3", 4, (1, 4), 20, "the pub")]
-    row("SystemOpen", "SystemOpen_Tutorial_Off", CheckType=0, StageLV=[1, 0], DisplayType=0, HeroLV=0)
+    row("SystemOpen", "SystemOpen_Tutorial_Off", CheckType=0, StageLV=[1, 0], DisplayType=0, HeroLV=0,
+        DescriptionText=text("Description_SystemOpen_Tutorial_Off", "Not offered yet (stage {[0]}-{[1]})."))
     for key, tutorial, check, stage, level, what in features:
         # The lock fills the localiser's numbered places: the level, or the chapter and stage.
         if check == 2:
@@ -1172,7 +1174,8 @@ def rewards():
             # A tutorial the lobby plays is due by a rule of its own, not by the feature's lock.
             open_key = f"SystemOpen_{tutorial}"
             row("SystemOpen", open_key, CheckType=played["check"], StageLV=list(played["stage"]), TutorialKey=tutorial,
-                DisplayType=0, HeroLV=played["level"])
+                DisplayType=0, HeroLV=played["level"],
+                DescriptionText=text(f"Description_{open_key}", played["when"]))
             script = js([{"ActionType": a[0], "ActionData": a[1]} for a in played["script"]])
             ignore = played["ignore"]
         else:
