@@ -17,6 +17,7 @@
 #include "app/Program.h"
 #include "core/AppSwitch.h"
 #include "core/hub/Core.h"
+#include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
@@ -246,6 +247,70 @@ TEST_F(ProgramFirstTutorial, ANewAccountIsLedFromTheLobbysStartThroughTheCardAnd
   for (int step : {14, 15, 16, 17, 19, 23, 24, 26}) EXPECT_TRUE(funnel.contains(step)) << "step " << step;
   // The forced action is not in this script.
   EXPECT_FALSE(funnel.contains(18));
+}
+
+}  // namespace
+}  // namespace halvane
+
+namespace halvane {
+namespace {
+
+// Rows without hooks are started like the others and then play nothing; a row past its app
+// version leaves the check list for the run; the next check moves on to the rows left.
+TEST_F(ProgramFirstTutorial, ARowWithoutHooksIsStartedAndKeptAndTheNextCheckMovesOn) {
+  std::vector<std::string> afterFirst, afterSecond;
+  bool nothingPlayed = false, overlayDown = false, versionDropped = false, firstPlaysNext = false;
+  int32_t account = 0;
+  app::ProgramHooks hooks;
+  hooks.lobbyTutorials = false;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Core* core = Core::Instance();
+    TutorialManager* director = core->tutorialManager.Get();
+    ASSERT_TRUE(director);
+    if (InstantDeviceID* identity = InstantDeviceID::FromCore()) account = identity->GetUniqueID();
+    TutorialManager::offerLobbyTutorials = true;
+    auto open = std::make_shared<MSP_SystemOpen>();
+    open->CheckType = 1;
+    open->StageLV = std::vector<int32_t>{1, 0};
+    core->mspManager->SystemOpen()["SystemOpen_Now"] = open;
+    const auto due = [&](const char* key, int32_t maxVersion) {
+      auto row = std::make_shared<MSP_Tutorial>(*core->mspManager->Tutorial().at(key));
+      row->SystemOpenKey = base::Text("SystemOpen_Now");
+      row->IgnoreTutorial_Key = std::vector<base::Text>{};
+      row->MaxPlayableAppVersion = maxVersion;
+      core->mspManager->Tutorial()[key] = row;
+    };
+    due("Tutorial_008", 1);  // below the running version
+    due("Tutorial_009", 0);  // no hooks; before the first stage start in the table
+    const auto settled = [&] {
+      return core->userSecureDataManager->GetTutorialProgress().size() >= afterFirst.size() + 1;
+    };
+    // No tutorial starts over another popup (the lobby's toasts go by themselves).
+    ASSERT_TRUE(Frames(engine, [&] { return !core->uiPopUpManager->IsViewPopUps(); }));
+    director->InitAsync(true).Forget();
+    ASSERT_TRUE(Frames(engine, settled));
+    Frames(engine, [] { return false; }, 30);
+    for (const std::string& key : core->userSecureDataManager->GetTutorialProgress()) afterFirst.push_back(key);
+    nothingPlayed = director->currentPlayTutorialType == Type::None;
+    overlayDown = !core->uiPopUpManager->CheckIsView(TutorialManager::ForceTouchPopUp);
+    versionDropped = true;
+    for (const auto& [type, row] : *director->tutorialCheckList)
+      if (type == Type::Tutorial_008) versionDropped = false;
+
+    director->CheckAndPlayTutorialAsync(false).Forget();
+    ASSERT_TRUE(Frames(engine, [&] { return director->currentPlayTutorialType == Type::Tutorial_001_v2; }));
+    firstPlaysNext = true;
+    for (const std::string& key : core->userSecureDataManager->GetTutorialProgress()) afterSecond.push_back(key);
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_EQ((std::vector<std::string>{"Tutorial_009"}), afterFirst);
+  EXPECT_TRUE(nothingPlayed);
+  EXPECT_TRUE(overlayDown);
+  EXPECT_TRUE(versionDropped);
+  EXPECT_TRUE(firstPlaysNext);
+  EXPECT_EQ((std::vector<std::string>{"Tutorial_009", "Tutorial_001_v2"}), afterSecond);
+  server::AccountStore accounts((data / "server" / server::GameServer::DatabaseFileName).string());
+  EXPECT_EQ(R"(["Tutorial_009","Tutorial_001_v2"])", accounts.PlayerData(account, "TutorialProgress").value_or(""));
 }
 
 }  // namespace
