@@ -13,6 +13,7 @@
 #include "server/PlayerRequests.h"
 #include "server/ProfileRequests.h"
 #include "server/PubRequests.h"
+#include "server/TutorialRequests.h"
 
 namespace halvane::server {
 
@@ -38,6 +39,7 @@ GameServer::GameServer(GameServerOptions options)
   RegisterStageEndRequests(*requests_, options_.contentDir, ads_);
   RegisterPubRequests(*requests_, options_.contentDir, ads_);
   RegisterProfileRequests(*requests_, options_.contentDir);
+  RegisterTutorialRequests(*requests_, options_.contentDir);
   autoRewards_ = std::make_shared<AutoRewardHunt>(options_.contentDir);
   RegisterAutoRewardRequests(*requests_, autoRewards_);
   RegisterNoticeRequests(*requests_, options_.contentDir);

@@ -48,6 +48,7 @@ TOOL, OUT = _arguments(sys.argv[1:])
 STAGE_DIFFICULTIES = 11
 
 SHEETS = OrderedDict()  # schema -> rows
+LOBBY_TUTORIALS = {}  # tutorial key -> its due rule, ignore list and script
 TEXTS = OrderedDict()  # localisation key -> English text
 _skeletons = {}
 
@@ -1111,6 +1112,30 @@ def rewards():
     row("AutoReward", "AutoReward_MonsterSize_Rate", Var_1=[], Var_2=[], Var_3=[], Var_4=0.8)
     row("AutoReward", "AutoReward_Monster_Cnt", Var_1=[1.0, 2.0, 3.0], Var_2=[3.0, 5.0, 8.0], Var_3=[])
 
+    # The lobby tutorials that play, each with its due rule (check type, [chapter, stage], level),
+    # the tutorials whose start drops it, and its script: pictures (0), lines (3), waits for a
+    # touch (4), the forced action (5), a stop until an event moves it on (-1), the end (8) and the
+    # forced touches (10).
+    robot = ["0", "Tutorial/Img_Tutorial_Robot_1", "1"]
+    def say(key, english):
+        return [(3, [text(key, english)]), (4, ["0"])]
+    LOBBY_TUTORIALS.update({
+        # A new account's first: due at chapter 1 before any stage is cleared.
+        "Tutorial_001_v2": dict(check=1, stage=(1, 0), level=0, when="Reach stage {[0]}-{[1]} for the first steps.", ignore=["Tutorial_001"], script=[
+            (0, robot), *say("Tutorial_001_v2_Talk_0", "Welcome, commander! Your heroes are waiting."),
+            *say("Tutorial_001_v2_Talk_1", "Tap Start to pick your first stage."),
+            (10, ["Tutorial_001_0"]),
+            *say("Tutorial_001_v2_Talk_2", "This is stage 1-1. Its enemies and rewards are shown here."),
+            (10, ["Tutorial_001_1"]),
+            *say("Tutorial_001_v2_Talk_3", "Your team is ready. Tap Start to fight!"),
+            (10, ["Tutorial_001_2"]), (8, [])]),
+        # The nickname prompt once the first stage is cleared.
+        "Tutorial_006": dict(check=3, stage=(1, 0), level=0,
+                             when="Clear stage {[0]}-{[1]} and pass level {[2]} to choose a nickname.", ignore=["Tutorial_007"], script=[
+            (0, robot), *say("Tutorial_006_Talk_0", "Well fought! Now tell us what to call you."),
+            (5, []), (-1, []),
+            *say("Tutorial_006_Talk_1", "A fine name. Let the adventure begin!"), (8, [])]),
+    })
     features = [("SystemOpen_NextStage", "Tutorial_001", 1, (1, 1), 0, "the next stage"),
                 ("SystemOpen_AutoBattle", "Tutorial_002", 1, (1, 2), 0, "auto battle"),
                 ("SystemOpen_AutoEquip", "Tutorial_003", 1, (1, 2), 0, "auto equip"),
@@ -1126,6 +1151,8 @@ def rewards():
                 ("SystemOpen_Survey_02", "Tutorial_002_v2", 0, (1, 5), 0, "the second survey"),
                 ("SystemOpen_Ingame_001", "Tutorial_003_v2", 1, (1, 1), 0, "card choices"),
                 ("SystemOpen_Ingame_002", "Tutorial_005_v3", 4, (1, 4), 20, "the pub")]
+    row("SystemOpen", "SystemOpen_Tutorial_Off", CheckType=0, StageLV=[1, 0], DisplayType=0, HeroLV=0,
+        DescriptionText=text("Description_SystemOpen_Tutorial_Off", "Not offered yet (stage {[0]}-{[1]})."))
     for key, tutorial, check, stage, level, what in features:
         # The lock fills the localiser's numbered places: the level, or the chapter and stage.
         if check == 2:
@@ -1142,9 +1169,22 @@ def rewards():
         grants = {"Tutorial_001": [("Item_ETC", "Item_ETC_Gold", 500.0)],
                   "Tutorial_006": [("Item_ETC", "Item_ETC_Hero_Exp_0", 20.0), ("Item_ETC", "Item_ETC_Gold", 1000.0)],
                   "Tutorial_007": [("Item_ETC", "Item_ETC_Diamond", 300.0)]}.get(tutorial, [])
-        row("Tutorial", tutorial, SystemOpenKey=key, TutorialScript="0",
+        played = LOBBY_TUTORIALS.get(tutorial)
+        if played:
+            # A tutorial the lobby plays is due by a rule of its own, not by the feature's lock.
+            open_key = f"SystemOpen_{tutorial}"
+            row("SystemOpen", open_key, CheckType=played["check"], StageLV=list(played["stage"]), TutorialKey=tutorial,
+                DisplayType=0, HeroLV=played["level"],
+                DescriptionText=text(f"Description_{open_key}", played["when"]))
+            script = js([{"ActionType": a[0], "ActionData": a[1]} for a in played["script"]])
+            ignore = played["ignore"]
+        else:
+            # The other tutorials are no candidates (their rule checks nothing): their steps are
+            # not played yet.
+            open_key, script, ignore = "SystemOpen_Tutorial_Off", "0", []
+        row("Tutorial", tutorial, SystemOpenKey=open_key, TutorialScript=script,
             Tutorial_Item_Schema=[g[0] for g in grants], Tutorial_Item_Key=[g[1] for g in grants],
-            Tutorial_Item_Count=[g[2] for g in grants], IgnoreTutorial_Key=[], MaxPlayableAppVersion=0)
+            Tutorial_Item_Count=[g[2] for g in grants], IgnoreTutorial_Key=ignore, MaxPlayableAppVersion=0)
 
     for n, (question, point) in enumerate([("Are you enjoying the game so far?", 1),
                                            ("Are the stages too hard?", 2),

@@ -26,6 +26,8 @@ struct ProgramHooks {
   std::function<void(double)> onStageFrame;
   // A play limit for the stage run in place of the stage's own (seconds).
   std::optional<double> stagePlayLimit;
+  // Off: the lobby offers no tutorial, for runs that walk a new account's lobby by hand.
+  bool lobbyTutorials = true;
 };
 
 // The halvane program from its command line to its exit code (main.cpp).

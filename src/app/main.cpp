@@ -67,6 +67,7 @@
 #include "server/GameServer.h"
 #include "services/ServicesInstall.h"
 #include "tutorial/TutorialInstall.h"
+#include "tutorial/TutorialManager.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/ingame/AbilityRouteScreens.h"
@@ -620,6 +621,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallUiFramework();
   // The tutorial director on the hub, with its talk box and forced-touch overlay.
   InstallTutorial();
+  TutorialManager::offerLobbyTutorials = hooks.lobbyTutorials;
   // The lobby "MainMenu" (before the boot's templates, which then keep it), and its answer to
   // the stage flow's return to the lobby.
   InstallLobby();

@@ -7,7 +7,9 @@
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/templates/ComponentTypes.h"
+#include "boot/BootServices.h"
 #include "tutorial/ClickTutorialTouchAddOn.h"
+#include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialFloor.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
@@ -33,8 +35,16 @@ namespace {
 // The shared dialogs' way to the hub's director.
 class TutorialDirectorLink final : public TutorialCheckLink {
  public:
-  // The due-tutorial check is the lobby tutorials' own, still to come: nothing is checked.
-  void CheckAndPlayTutorialAsync(bool /*isLevelUp*/) override {}
+  void CheckAndPlayTutorialAsync(bool isLevelUp) override {
+    if (TutorialManager* director = TutorialManager::Instance())
+      director->CheckAndPlayTutorialAsync(isLevelUp).Forget();
+  }
+  engine::Task<void> InitAsync(bool playTutorial) override {
+    TutorialManager* director = TutorialManager::Instance();
+    if (!director) co_return;
+    auto building = director->InitAsync(playTutorial);
+    co_await std::move(building);
+  }
   void OnComplte_ForceAction_Tutorial_007() override {
     if (TutorialManager* director = TutorialManager::Instance())
       director->OnComplte_ForceAction_Tutorial_007();
@@ -59,10 +69,30 @@ TutorialDirectorLink& DirectorLink() {
   static TutorialDirectorLink link;
   return link;
 }
+
+// The boot's progress questions: the resume check stays the stage flow's, the start-up touch
+// block is the director's.
+class TutorialBootProgress final : public BootProgressLink {
+ public:
+  bool CheckGameProgress() override { return resume && resume != this && resume->CheckGameProgress(); }
+  void StartLoader_CheckTouchBlock() override {
+    if (TutorialManager* director = TutorialManager::Instance()) director->StartLoader_CheckTouchBlock();
+  }
+  BootProgressLink* resume = nullptr;
+};
+TutorialBootProgress& BootProgress() {
+  static TutorialBootProgress progress;
+  return progress;
+}
 }  // namespace
 
 void InstallTutorial() {
   TutorialCheckLink::SetInstance(&DirectorLink());
+  if (BootProgressLink* current = BootProgressLink::Instance(); current != &BootProgress()) {
+    BootProgress().resume = current;
+    BootProgressLink::SetInstance(&BootProgress());
+  }
+  RegisterFirstStepsHooks();
   CoreTemplateManagers().tutorialManager = [](engine::GameObject& root, Core& core) {
     core.tutorialManager = root.AddComponent<TutorialManager>();
   };
@@ -76,6 +106,10 @@ void InstallTutorial() {
 
 void UninstallTutorial() {
   if (TutorialCheckLink::Instance() == &DirectorLink()) TutorialCheckLink::SetInstance(nullptr);
+  if (BootProgressLink::Instance() == &BootProgress()) {
+    BootProgressLink::SetInstance(BootProgress().resume);
+    BootProgress().resume = nullptr;
+  }
   CoreTemplateManagers().tutorialManager = nullptr;
   engine::TemplateRegistry& templates = engine::TemplateRegistry::Global();
   templates.RemoveExtension(TutorialTemplates::Talk, ScriptPart);

@@ -12,7 +12,10 @@
 
 #include "core/MemberEnum.h"
 #include "data/balance/HeroesDataSet.h"
+#include "data/balance/ProgressSchemas.h"
+#include "data/save/SaveJson.h"
 #include "engine/Component.h"
+#include "engine/Task.h"
 #include "engine/Subscription.h"
 #include "tutorial/TutorialActionData.h"
 
@@ -94,6 +97,66 @@ class TutorialManager final : public engine::Component {
   // Set at the boot when a tutorial needs the screen blocked until the lobby has decided on it;
   // the lobby clears it.
   bool tutorialStartLoaderTouchBlockFlag = false;
+
+  // ---- choosing the due tutorial ----
+  // One candidate of the check list: a tutorial type with its balance row.
+  using CheckList = std::vector<std::pair<TutorialType, RecordPtr<MSP_Tutorial>>>;
+  // The candidates in check order; none until the first InitAsync. Entries filtered out stay out
+  // until the next InitAsync.
+  std::optional<CheckList> tutorialCheckList;
+  // The last server start went through (read and cleared by the check).
+  bool isTutorialClear = false;
+  // Off, the lobby offers nothing and the boot blocks nothing (program runs that walk a new
+  // account's lobby by hand).
+  static inline bool offerLobbyTutorials = true;
+
+  // The due test of a system-open row against the cleared chapter and stage and the user level.
+  // A row without both StageLV entries is never due.
+  static bool IsDue(const MSP_SystemOpen& row, int32_t chapter, int32_t stage, int32_t level);
+  // The system-open row a tutorial row is checked by; none (logged) when the row names no row
+  // of the table, or one without both StageLV entries.
+  static RecordPtr<MSP_SystemOpen> SystemOpenOf(const MSP_Tutorial& row, std::string_view key);
+  // Whether the row is dropped for this progress set and app version: started already, its
+  // ignore list absent or naming a started tutorial, or its app version passed.
+  static bool IsFilteredOut(std::string_view key, const MSP_Tutorial& row, const OrderedSet<std::string>& progress,
+                            int32_t appVersionCode);
+  // Granted heroes into the empty (-1) slots of a five-slot line-up, from the first empty slot
+  // on, skipping heroes whose key a line-up hero has; false when no slot was filled. `keyOf`
+  // gives the key of a hero index of the line-up (none when the hero is not held).
+  static bool FillEmptySlots(std::vector<int32_t>& lineUp,
+                             const std::vector<std::pair<int32_t, RecordPtr<MSP_HeroData>>>& granted,
+                             const std::function<std::optional<std::string>(int32_t)>& keyOf);
+
+  // The boot's test: whether a tutorial will be due in the lobby, which then keeps the screen
+  // blocked until the lobby's first check has run.
+  void StartLoader_CheckTouchBlock();
+  // Builds the check list; with playTutorial the check follows.
+  engine::Task<void> InitAsync(bool playTutorial);
+  // Starts the first due candidate on the game server, which makes it play.
+  engine::Task<void> CheckAndPlayTutorialAsync(bool isLevelUp);
+  // The server start of one tutorial and, when it went through, its start hook.
+  engine::Task<void> Protocol_CheckAndPlayTutorial(TutorialType type);
+  // Stores the hero index list as the selected line-up on the game server, then locally.
+  engine::Task<void> Protocol_SetHeroTeamData(std::vector<int32_t> equipIndex);
+
+  // ---- debug entries ----
+  void Test_Tutorial(TutorialType type);
+  void Test_Tutorial_001() { Test_Tutorial(TutorialType::Tutorial_001_v2); }
+  void Test_Tutorial_002() { Test_Tutorial(TutorialType::Tutorial_002_v2); }
+  void Test_Tutorial_003() { Test_Tutorial(TutorialType::Tutorial_003_v2); }
+  void Test_Tutorial_006() { Test_Tutorial(TutorialType::Tutorial_006); }
+  void Test_Tutorial_007() { Test_Tutorial(TutorialType::Tutorial_007); }
+  void Test_Tutorial_008() { Test_Tutorial(TutorialType::Tutorial_008); }
+  void Test_Tutorial_004_v2() { Test_Tutorial(TutorialType::Tutorial_004_v2); }
+  void Test_Tutorial_005_v2() { Test_Tutorial(TutorialType::Tutorial_005_v2); }
+  void Test_AddTutorialProgress(TutorialType type) { Protocol_CheckAndPlayTutorial(type).Forget(); }
+  void Test_AddAllTutorialProgress();
+  void CheckRandomBoxTutorial() {}
+  void CheckTranscendTutorial() {}
+  void CheckRebirthTutorial() {}
+  void CheckReinforceTutorial() {}
+  void CheckEnchantTutorial() {}
+  void CheckFusionTutorial() {}
 
   // ---- starting ----
   // The tutorial's start hook with the server's heroes and equipment list (none: keep those

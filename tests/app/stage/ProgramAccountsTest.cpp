@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LobbyByHand.h"
 #include "app/Program.h"
 #include "boot/StartLoader.h"
 #include "core/AppSwitch.h"
@@ -66,7 +67,7 @@ class ProgramAccounts : public ::testing::Test {
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     platform::DeviceInfo::Instance().Reset();
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
   }
 
   testsupport::TempDir temp;

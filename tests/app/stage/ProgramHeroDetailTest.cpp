@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LobbyByHand.h"
 #include "app/Program.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
@@ -72,7 +73,7 @@ class ProgramHeroDetail : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
   }
 
   static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "StageCardDriver.h"
+#include "LobbyByHand.h"
 #include "app/Program.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
@@ -59,7 +60,7 @@ class ProgramLineUp : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
   }
 
   static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "StageCardDriver.h"
+#include "LobbyByHand.h"
 #include "app/Program.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsTime.h"
@@ -82,7 +83,7 @@ class ProgramLobby : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
   }
 
   // Frames until done holds, each after the server's answers that are in (a wait on the

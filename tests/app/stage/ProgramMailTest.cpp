@@ -28,6 +28,7 @@
 #include "server/GameRequests.h"
 #include "server/GameServer.h"
 #include "server/MailRequests.h"
+#include "LobbyByHand.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/lobby/MainMenu.h"
@@ -53,7 +54,7 @@ class ProgramMail : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
   }
   static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {
     for (int i = 0; i < limit && !done(); ++i) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LobbyByHand.h"
 #include "app/Program.h"
 #include "boot/StartLoader.h"
 #include "core/hub/Core.h"
@@ -60,7 +61,7 @@ class ProgramOptions : public ::testing::Test {
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     platform::DeviceInfo::Instance().Reset();
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
   }
   std::optional<std::string> ServerNickName(int32_t account) {
     return server->Requests().WithStore(

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "LobbyByHand.h"
 #include "app/Program.h"
 #include "base/DateTime.h"
 #include "core/AppSwitch.h"
@@ -68,7 +69,7 @@ class ProgramShop : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
   }
   static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {
     for (int i = 0; i < limit && !done(); ++i) {

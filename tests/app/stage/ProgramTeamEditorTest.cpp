@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LobbyByHand.h"
 #include "app/Program.h"
 #include "base/Base64.h"
 #include "core/hub/Core.h"
@@ -59,7 +60,7 @@ class ProgramTeamEditor : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
   }
   static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {
     for (int i = 0; i < limit && !done(); ++i) {

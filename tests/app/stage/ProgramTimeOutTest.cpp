@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "StageCardDriver.h"
+#include "LobbyByHand.h"
 #include "app/Program.h"
 #include "base/Base64.h"
 #include "core/hub/Core.h"
@@ -146,7 +147,7 @@ class ProgramTimeOut : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
   }
 
   // Frames on the device clock until done holds, each after the server's answers that are in.

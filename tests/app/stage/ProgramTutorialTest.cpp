@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LobbyByHand.h"
 #include "app/Program.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
@@ -58,7 +59,7 @@ class ProgramTutorial : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
   }
 
   testsupport::TempDir temp;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LobbyByHand.h"
 #include "app/Program.h"
 #include "core/AppSwitch.h"
 #include "core/hub/Core.h"
@@ -75,7 +76,7 @@ class ProgramUi : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
   }
 
   testsupport::TempDir temp;

@@ -25,6 +25,7 @@
 #include "engine/Time.h"
 #include "engine/camera/Camera.h"
 
+#include "LobbyByHand.h"
 #include "app/Program.h"
 #include "battle/actors/ActorAILinks.h"
 #include "battle/actors/ActorLinks.h"
@@ -336,7 +337,7 @@ Seen PlayStage(const fs::path& data, const fs::path& lines, const std::string& k
     LookAround(seen);
     if (extra.afterStage) extra.afterStage(code);
   };
-  const int code = app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+  const int code = app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
   std::fclose(out);
   if (seen.exit < 0) seen.exit = code;
   return seen;

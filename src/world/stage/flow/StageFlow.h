@@ -31,7 +31,7 @@ class StageResumeCheck final : public BootProgressLink {
  public:
   static StageResumeCheck& Shared();
   bool CheckGameProgress() override;
-  // The start-up touch block is the tutorial director's, which does not exist yet: nothing due.
+  // The start-up touch block is the tutorial director's, which its install puts in front.
   void StartLoader_CheckTouchBlock() override {}
 };
 

@@ -1,0 +1,117 @@
+#include "tutorial/TutorialSteps.h"
+
+#include "core/GameUtilsLog.h"
+#include "core/GameUtilsObjects.h"
+#include "core/hub/Core.h"
+#include "core/hub/ShopLinks.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "tutorial/ClickTutorialTouchAddOn.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/Tutorial_ForceTouch.h"
+
+namespace halvane::TutorialSteps {
+
+namespace {
+
+UIPopUpManagerLink* StepPopUps() {
+  Core* core = Core::Instance();
+  return core ? core->uiPopUpManager.Get() : nullptr;
+}
+
+Tutorial_ForceTouch* OpenOverlay() {
+  UIPopUpManagerLink* popUps = StepPopUps();
+  return popUps ? popUps->Get<Tutorial_ForceTouch>(TutorialManager::ForceTouchPopUp) : nullptr;
+}
+
+}  // namespace
+
+void Funnel(Flow step) {
+  if (AppEventLink* events = AppEventLink::Instance()) events->LogEvent_UserFlow_Beginning(step);
+}
+
+void ForceNetworkBlock(bool onOff) {
+  if (ShopProtocolLink* client = ShopProtocolLink::Instance()) client->SetForceSemiTouchBlockedLoading(onOff);
+}
+
+Tutorial_ForceTouch* ShowOverlay() {
+  UIPopUpManagerLink* popUps = StepPopUps();
+  Tutorial_ForceTouch* overlay =
+      popUps ? popUps->ShowAndGet<Tutorial_ForceTouch>(TutorialManager::ForceTouchPopUp, true) : nullptr;
+  if (!overlay) GameUtils::Error("TutorialSteps / the overlay \"Tutorial_ForceTouch\" could not be shown");
+  return overlay;
+}
+
+void ShowPlainBlock() {
+  Tutorial_ForceTouch* overlay = ShowOverlay();
+  if (!overlay) return;
+  if (overlay->finger) overlay->finger->gameObject()->SetActive(false);
+  if (overlay->unMask) overlay->unMask->gameObject()->SetActive(false);
+}
+
+engine::GameObject* FindTarget(engine::Transform* root, std::string_view name) {
+  if (!root) return nullptr;
+  engine::Transform* found = nullptr;
+  GameUtils::FindChildNameEquals(root, name, found);
+  return found ? found->gameObject() : nullptr;
+}
+
+ClickTutorialTouchAddOn* PrepareTarget(engine::GameObject* target, std::string_view stepKey,
+                                       std::function<void()> onTap) {
+  if (!target) return nullptr;
+  auto* addOn = target->GetOrAddComponent<ClickTutorialTouchAddOn>();
+  target->SetTag(std::string(stepKey));
+  addOn->onClick.Clear();
+  if (onTap) addOn->onClick.Subscribe(std::move(onTap));
+  return addOn;
+}
+
+bool Point(std::string_view stepKey) {
+  // The line before the step has been read; its box must not cover the control pointed at.
+  TutorialManager::HidePopUp(TutorialManager::TalkPopUp);
+  Tutorial_ForceTouch* overlay = ShowOverlay();
+  if (overlay && overlay->FindTutorialObj_Tag(stepKey, false)) return true;
+  if (overlay) {
+    overlay->ClickTutorialTouch();
+  } else if (TutorialManager* director = TutorialManager::Instance()) {
+    // Without an overlay to tap, the step passes as if tapped.
+    director->NextTutorialAction();
+  }
+  return false;
+}
+
+void ParkFinger(float angle) {
+  Tutorial_ForceTouch* overlay = OpenOverlay();
+  if (!overlay || !overlay->finger) return;
+  engine::Transform* finger = overlay->finger->transform();
+  finger->SetPosition({5000, 0, 0});
+  finger->SetLocalEulerAngles({0, 0, angle});
+  finger->SetLocalScale({1, 1, 1});
+}
+
+engine::Task<void> LatePoint(std::string stepKey) {
+  co_await engine::NextFrame();
+  if (Tutorial_ForceTouch* overlay = OpenOverlay()) overlay->FindTutorialObj_Tag(stepKey, false);
+}
+
+void OverlayToFront() {
+  if (Tutorial_ForceTouch* overlay = OpenOverlay()) overlay->transform()->SetAsLastSibling();
+}
+
+void PinHole(float x, float y) {
+  Tutorial_ForceTouch* overlay = OpenOverlay();
+  auto* hole = overlay && overlay->unMask ? overlay->unMask->GetComponent<engine::RectTransform>() : nullptr;
+  if (!hole) return;
+  hole->anchorMin = {0.5f, 0.5f};
+  hole->anchorMax = {0.5f, 0.5f};
+  hole->anchoredPosition = {x, y};
+}
+
+void Fail(std::string_view why) {
+  GameUtils::Error("튜토리얼 예외상황 처리 / " + std::string(why));
+  TutorialManager::HidePopUp(TutorialManager::ForceTouchPopUp);
+  if (TutorialManager* director = TutorialManager::Instance()) director->NextTutorialAction();
+}
+
+}  // namespace halvane::TutorialSteps

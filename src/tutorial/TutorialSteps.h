@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/hub/HubLinks.h"
+#include "engine/Task.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace halvane {
+
+class ClickTutorialTouchAddOn;
+class Tutorial_ForceTouch;
+
+// The shape every tutorial step shares: find the control the player must tap, give it the step
+// key as its tag and a touch add-on carrying what the tap does, point the forced-touch overlay's
+// hole at it and wait for the tap. A step that cannot prepare its control fails soft: it logs
+// why, takes the overlay down and moves the script on, so the player is never left stuck.
+namespace TutorialSteps {
+
+using Flow = AppEventLink::UserFlowBeginningType;
+
+// Finger angles: lobby controls are pointed at from the side, popup controls from below.
+inline constexpr float LobbyAngle = -90.0f;
+inline constexpr float PopUpAngle = 0.0f;
+
+// One first-run funnel value to the log server (once per install).
+void Funnel(Flow step);
+// The touch-blocking network overlay forced on or off.
+void ForceNetworkBlock(bool onOff);
+
+// The overlay, shown; none (logged) when it could not be shown.
+Tutorial_ForceTouch* ShowOverlay();
+// The overlay shown as a plain block, its finger and hole hidden, so nothing can be touched.
+void ShowPlainBlock();
+// The descendant of that exact name under root, depth first; none when there is none.
+engine::GameObject* FindTarget(engine::Transform* root, std::string_view name);
+// Gets or adds the target's touch add-on, tags the target with the step key and gives the
+// add-on a fresh click event holding only onTap (none: the tap only moves the script on).
+ClickTutorialTouchAddOn* PrepareTarget(engine::GameObject* target, std::string_view stepKey,
+                                       std::function<void()> onTap = {});
+// Hides the talk box, shows the overlay and fits its hole to the step key; when fitting fails
+// the step completes as if tapped (false).
+bool Point(std::string_view stepKey);
+// Parks the finger off screen at the step's angle until the next fit puts it on the hole.
+void ParkFinger(float angle);
+// Fits the overlay again one frame later, once the layout has settled.
+engine::Task<void> LatePoint(std::string stepKey);
+// Moves the overlay over the popups opened after it.
+void OverlayToFront();
+// Pins the hole at the middle of its parent, at a local position (the stage card's start).
+void PinHole(float x, float y);
+// A step that could not be prepared: the error line, the overlay hidden, the script moved on.
+void Fail(std::string_view why);
+
+}  // namespace TutorialSteps
+
+}  // namespace halvane

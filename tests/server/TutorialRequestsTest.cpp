@@ -1,0 +1,155 @@
+// The lobby tutorials' start (10006) on the local server: the started set kept in the store, the
+// row's rewards granted once, the heroes answered with the granted ones first.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/Base64.h"
+#include "data/balance/HeroSchemas.h"
+#include "data/balance/MSP_HeroData.h"
+#include "data/balance/ProgressSchemas.h"
+#include "data/balance/StatusSchemas.h"
+#include "data/serialization/Serializer.h"
+#include "server/BootRequests.h"
+#include "server/Envelope.h"
+#include "server/GameRequests.h"
+#include "server/HubServer.h"
+#include "server/PlayerRequests.h"
+#include "server/TutorialRequests.h"
+#include "support/TestSupport.h"
+
+using namespace halvane;
+using namespace halvane::server;
+
+namespace tutorial_requests_test {
+
+using Json = nlohmann::ordered_json;
+
+class TutorialRequestsTest : public ::testing::Test {
+ protected:
+  TutorialRequestsTest() : requests(hub, [] { return int64_t{639000000000000000}; }) {
+    SchemaDictionary<MSP_Costume> costumes;
+    for (const auto& [key, isDefault] : {std::pair{"Costume_Start", 1}, std::pair{"Costume_Gift", 0}}) {
+      auto c = std::make_shared<MSP_Costume>();
+      c->Key = key;
+      c->IsDefault = isDefault;
+      c->Grade = 1;
+      c->StatusTypes = std::vector<base::Text>{};
+      c->Status_Var0 = base::Text("[[],[]]");
+      c->Status_Var1 = base::Text("[[],[]]");
+      c->StatusTypesInc = std::vector<base::Text>{};
+      c->StatusInc_Var0 = base::Text("[[],[]]");
+      c->StatusInc_Var1 = base::Text("[[],[]]");
+      c->StatusTypes10_BonusRate = base::Text("[[],[]]");
+      c->StatusTypes10 = std::vector<base::Text>{};
+      c->StatusTypes10_Var0 = base::Text("[[],[]]");
+      c->StatusTypes10_Var1 = base::Text("[[],[]]");
+      costumes[key] = c;
+    }
+    Write("Costume", serialization::Encode(costumes));
+    SchemaDictionary<MSP_Tutorial> tutorials;
+    const auto tutorial = [&tutorials](const char* key, std::vector<base::Text> schemas,
+                                       std::vector<base::Text> keys, std::vector<float> counts) {
+      auto row = std::make_shared<MSP_Tutorial>();
+      row->SystemOpenKey = base::Text("SystemOpen_Any");
+      row->Tutorial_Item_Schema = std::move(schemas);
+      row->Tutorial_Item_Key = std::move(keys);
+      row->Tutorial_Item_Count = std::move(counts);
+      tutorials[key] = row;
+    };
+    tutorial("Tutorial_001_v2", {"Costume", "Item_ETC"}, {"Costume_Gift", "Item_ETC_Gold"}, {1, 250});
+    tutorial("Tutorial_009", {}, {}, {});
+    Write("Tutorial", serialization::Encode(tutorials));
+    EXPECT_TRUE(requests.Open(":memory:"));
+    RegisterBootRequests(requests);
+    RegisterPlayerRequests(requests, content.path());
+    RegisterTutorialRequests(requests, content.path());
+    user = Send(BootProtocol::AllInOne, Header())["login"]["UniqueID"].get<int32_t>();
+  }
+  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
+    ASSERT_FALSE(bytes.empty());
+    std::filesystem::create_directories(content.path() / "balance");
+    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string Held(const std::string& key) {
+    return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or(""); });
+  }
+  Json Header() const {
+    return Json{{"userID", user},           {"serverID", 10000},     {"instantID", "install-1"},
+                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
+                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
+                {"localization", "English"}};
+  }
+  Json Send(int32_t protocol, Json body, int32_t expectCode = 1) {
+    RequestEnvelope e;
+    e.protocolType = protocol;
+    e.json = body.dump();
+    e.guid = "request-" + std::to_string(++sent);
+    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
+    EXPECT_FALSE(result.error);
+    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
+    EXPECT_EQ(expectCode, answer.rCode) << body.dump() << " " << answer.error.value_or("");
+    return answer.json ? Json::parse(*answer.json) : Json();
+  }
+  Json Start(const Json& key, int32_t expectCode = 1) {
+    Json body = Header();
+    body["tutorialKey"] = key;
+    return Send(TutorialProtocol::PlayTutorial, body, expectCode);
+  }
+  static MSP_HeroData Hero(const Json& text) {
+    return *serialization::Decode<MSP_HeroData>(*base::Base64Decode(text.get<std::string>()));
+  }
+
+  testsupport::TempDir content;
+  HubServer hub;  // never started
+  GameRequests requests;
+  int32_t user = 0;
+  int sent = 0;
+};
+
+TEST_F(TutorialRequestsTest, AFirstStartStoresTheKeyGrantsTheRowOnceAndAnswersTheGrantedHeroFirst) {
+  const Json answer = Start("Tutorial_001_v2");
+  EXPECT_TRUE(answer["isSuccess"].get<bool>());
+  EXPECT_EQ(Json::array({"Tutorial_001_v2"}), answer["TutorialProgress"]);
+  EXPECT_EQ(R"(["Tutorial_001_v2"])", Held(TutorialProgressKey));
+  // Every hero of the account: the gift this start made first, then the starting hero.
+  const Json& heroes = answer["HeroDataset"];
+  ASSERT_EQ(2u, heroes.size());
+  EXPECT_EQ("1", heroes.begin().key());
+  EXPECT_EQ("Costume_Gift", Hero(heroes["1"]).Key.str());
+  EXPECT_EQ("Costume_Start", Hero(heroes["0"]).Key.str());
+  EXPECT_EQ(250, answer["EtcItemDataset"]["Item_ETC_Gold"].get<double>());
+  EXPECT_EQ(1u, answer["EtcItemDataset"].size());
+  EXPECT_EQ("250", Held("Item_ETC_Gold"));
+
+  // A second start of the same key grants nothing and says so, with the set.
+  const Json again = Start("Tutorial_001_v2");
+  EXPECT_FALSE(again["isSuccess"].get<bool>());
+  EXPECT_EQ(Json::array({"Tutorial_001_v2"}), again["TutorialProgress"]);
+  EXPECT_TRUE(again["HeroDataset"].empty());
+  EXPECT_EQ("250", Held("Item_ETC_Gold"));
+  const size_t heroCount =
+      requests.WithStore([&](AccountStore& s) { return s.PlayerRecords(user, HeroRecord).size(); });
+  EXPECT_EQ(2u, heroCount);
+
+  // Another key joins the set after the first.
+  const Json other = Start("Tutorial_009");
+  EXPECT_TRUE(other["isSuccess"].get<bool>());
+  EXPECT_EQ(Json::array({"Tutorial_001_v2", "Tutorial_009"}), other["TutorialProgress"]);
+}
+
+TEST_F(TutorialRequestsTest, KeysWithoutARowOrThatAreNoTextAreRefusedAndChangeNothing) {
+  for (const Json& key : {Json("Tutorial_404"), Json(12), Json(nullptr), Json(std::string(300, 'T'))}) {
+    SCOPED_TRACE(key.dump());
+    Start(key, 2);
+  }
+  EXPECT_EQ("", Held(TutorialProgressKey));
+  // A damaged stored set is read as empty, not a failure, and is written whole again.
+  requests.WithStore([&](AccountStore& s) { s.SetPlayerData(user, TutorialProgressKey, "{oops"); });
+  EXPECT_TRUE(Start("Tutorial_009")["isSuccess"].get<bool>());
+  EXPECT_EQ(R"(["Tutorial_009"])", Held(TutorialProgressKey));
+}
+
+}  // namespace tutorial_requests_test
