@@ -13,11 +13,14 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "app/AutoTestRun.h"
 #include "app/PlazaRun.h"
 #include "app/Program.h"
 #include "app/TestStage.h"
@@ -43,6 +46,7 @@
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
+#include "debug/AutoTestManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -84,6 +88,7 @@
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
+#include "world/stage/StageDataUtils.h"
 #include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
@@ -137,6 +142,54 @@ std::string DataDirProblem(const fs::path& dir) {
   return {};
 }
 
+// A copy of a folder in the system's temporary folder, removed with the object.
+class ScratchFolder {
+ public:
+  static std::optional<ScratchFolder> CopyOf(const fs::path& original, std::string* problem) {
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    if (error) {
+      *problem = "no temporary folder (" + error.message() + ")";
+      return std::nullopt;
+    }
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      const fs::path candidate = base / ("halvane-auto-test-" + std::to_string(entropy()));
+      if (!fs::create_directory(candidate, error)) continue;
+      ScratchFolder folder(candidate);
+      // A folder not made yet is an empty one: the copy starts empty.
+      std::error_code missing;
+      if (fs::is_directory(original, missing))
+        fs::copy(original, candidate, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+      if (error) {
+        *problem = error.message();
+        return std::nullopt;
+      }
+      return folder;
+    }
+    *problem = "no scratch folder could be made in " + base.string();
+    return std::nullopt;
+  }
+  ScratchFolder(ScratchFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  ScratchFolder& operator=(ScratchFolder&& other) noexcept {
+    if (this != &other) {
+      Remove();
+      path_ = std::exchange(other.path_, {});
+    }
+    return *this;
+  }
+  ~ScratchFolder() { Remove(); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  explicit ScratchFolder(fs::path path) : path_(std::move(path)) {}
+  void Remove() {
+    std::error_code error;
+    if (!path_.empty()) fs::remove_all(path_, error);
+  }
+  fs::path path_;
+};
+
 struct Options {
   std::string dataDir;  // empty: the setting data_dir, else halvane-data under the working directory
   std::string server;   // the game server's hub address; empty: the local server, started in-process
@@ -146,6 +199,9 @@ struct Options {
   bool lobbyStart = false;                 // --lobby-start: from the lobby's start button to its return
   halvane::app::WindowModeOptions window;  // --window: the game drawn in a window
   bool plaza = false;                      // --plaza: enter the plaza (or a battle royal) headless
+  bool autoTest = false;                   // --auto-test: automated chapter passes on a scratch copy
+  bool autoTestSettings = false;           // an option that goes with --auto-test was given
+  halvane::app::AutoTestOptions autoTestRun;
   halvane::app::PlazaRunOptions plazaRun;
 };
 
@@ -163,6 +219,8 @@ void PrintUsage(std::FILE* to) {
       to,
       "Usage: halvane [--data-dir DIR] [--server URL] [--seed N] [--step-limit S] [--test-stage KEY] "
       "[--lobby-start]\n"
+      "               [--auto-test CHAPTER [--difficulty N] [--repeat N] [--damage-reduced F] [--no-equip]\n"
+      "                [--no-extract] [--report DIR]]\n"
       "               [--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]]]\n"
       "               [--plaza [--battle-royal] [--max-players N] [--seconds N] [--game-server ID]] "
       "[--help]\n"
@@ -177,6 +235,21 @@ void PrintUsage(std::FILE* to) {
       "                  hero fight, tap the result's Accept: exit 0 once the lobby is back after a win\n"
       "  --window        draw the game in a window and play it with the mouse and keys until it is closed\n"
       "  --window-size WxH  the window's size (default 540x960)\n"
+      "  --auto-test CHAPTER  after the boot, play the chapter's first stage again and again on a scratch "
+      "copy\n"
+      "                  of the data folder (the folder itself is left as it was), the hero on its own with\n"
+      "                  reduced damage, each pass followed by the equip and extract steps; prints each "
+      "pass's\n"
+      "                  report and writes auto-test-report.json and auto-test-report.txt: exit 0 when "
+      "every\n"
+      "                  pass won, 1 when one did not or the start was refused, 2 for an unknown chapter\n"
+      "  --difficulty N  with --auto-test: the difficulty, 0 (Normal) to 10 (Penance7; default: the saved "
+      "one)\n"
+      "  --repeat N      with --auto-test: the passes, 1 to 10000 (default 1)\n"
+      "  --damage-reduced F  with --auto-test: the share of each hit the hero is spared, 0 to 1 (default "
+      "0.2)\n"
+      "  --no-equip, --no-extract  with --auto-test: leave out the equip or the extract step\n"
+      "  --report DIR    with --auto-test: the folder of the report files (default: the working directory)\n"
       "  --screenshot FILE  save frame N of the window as a PNG (without --test-stage, then quit); with\n"
       "                  --lobby-start, FILE-lobby, FILE-play and FILE-result at those moments instead\n"
       "  --screenshot-frame N  the frame --screenshot saves, from 1 (default 1; a stage run counts its own)\n"
@@ -231,6 +304,54 @@ int ParseOptions(int argc, char** argv, Options& options) {
       }
     } else if (arg == "--lobby-start") {
       options.lobbyStart = true;
+    } else if ((arg == "--auto-test" || arg == "--difficulty" || arg == "--repeat") && hasValue) {
+      const std::string text = argv[++i];
+      const bool chapter = arg == "--auto-test", difficulty = arg == "--difficulty";
+      const int64_t highest = difficulty ? static_cast<int64_t>(halvane::StageDataUtils::CurrentMaxDifficulty)
+                              : chapter  ? INT32_MAX
+                                         : 10000;
+      const std::optional<int64_t> value = WholeNumber(text, difficulty ? 0 : 1, highest);
+      if (!value) {
+        std::fprintf(stderr, "halvane: %.*s needs a whole number from %d to %lld, not \"%s\"\n",
+                     static_cast<int>(arg.size()), arg.data(), difficulty ? 0 : 1,
+                     static_cast<long long>(highest), text.c_str());
+        return 2;
+      }
+      if (chapter) {
+        options.autoTest = true;
+        options.autoTestRun.chapter = static_cast<int32_t>(*value);
+      } else {
+        options.autoTestSettings = true;
+        if (difficulty)
+          options.autoTestRun.difficulty = static_cast<int32_t>(*value);
+        else
+          options.autoTestRun.repeat = static_cast<int32_t>(*value);
+      }
+    } else if (arg == "--damage-reduced" && hasValue) {
+      const std::string text = argv[++i];
+      char* end = nullptr;
+      errno = 0;
+      const double value = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || errno == ERANGE || !(value >= 0 && value <= 1)) {
+        std::fprintf(stderr, "halvane: --damage-reduced needs a share from 0 to 1, not \"%s\"\n",
+                     text.c_str());
+        return 2;
+      }
+      options.autoTestSettings = true;
+      options.autoTestRun.damageReduced = static_cast<float>(value);
+    } else if (arg == "--no-equip" || arg == "--no-extract") {
+      options.autoTestSettings = true;
+      (arg == "--no-equip" ? options.autoTestRun.equip : options.autoTestRun.extract) = false;
+    } else if (arg == "--report" && hasValue) {
+      const std::string text = argv[++i];
+      if (text.empty()) {
+        std::fprintf(stderr, "halvane: --report needs a folder\n");
+        return 2;
+      }
+      options.autoTestSettings = true;
+      std::error_code error;
+      options.autoTestRun.reportDir = fs::absolute(text, error);
+      if (error) options.autoTestRun.reportDir = text;
     } else if (arg == "--plaza") {
       options.plaza = true;
     } else if (arg == "--battle-royal") {
@@ -310,6 +431,22 @@ int ParseOptions(int argc, char** argv, Options& options) {
   if (options.lobbyStart && !options.testStage.empty()) {
     std::fprintf(stderr, "halvane: --lobby-start chooses its stage in the lobby, without --test-stage\n");
     return 2;
+  }
+  if (options.autoTestSettings && !options.autoTest) {
+    std::fprintf(
+        stderr,
+        "halvane: --difficulty, --repeat, --damage-reduced, --no-equip, --no-extract and --report go with "
+        "--auto-test\n");
+    return 2;
+  }
+  if (options.autoTest && (!options.testStage.empty() || options.lobbyStart || options.plaza)) {
+    std::fprintf(stderr,
+                 "halvane: --auto-test runs on its own, without --test-stage, --lobby-start or --plaza\n");
+    return 2;
+  }
+  if (options.autoTest && options.autoTestRun.reportDir.empty()) {
+    std::error_code error;
+    options.autoTestRun.reportDir = fs::current_path(error);
   }
   if (options.plaza && (!options.testStage.empty() || options.lobbyStart || options.window.window)) {
     std::fprintf(
@@ -476,6 +613,18 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::printf("Resources: %s\n", resources.string().c_str());
 
   platform::SetDataRoot(options.dataDir);
+  // The automated play keeps the player's files as they are: it plays on a copy of the folder
+  // (the save, the identity and the embedded server's store), removed when the program ends.
+  std::optional<ScratchFolder> scratch;
+  if (options.autoTest) {
+    std::string problem;
+    scratch = ScratchFolder::CopyOf(platform::DataRoot(), &problem);
+    if (!scratch)
+      return Fail("the data folder " + platform::DataRoot().string() + " cannot be copied: " + problem);
+    std::printf("Auto test: playing on a copy of %s in %s\n", platform::DataRoot().string().c_str(),
+                scratch->path().string().c_str());
+    platform::SetDataRoot(scratch->path().string());
+  }
   // The preferences are the data folder's: a run in a process that ran another folder before
   // (a test running the program twice) must not keep that folder's flags.
   platform::Preferences::Instance().Reload();
@@ -499,7 +648,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     serverOptions.dropSeed = options.seed;
     // A stage run keeps the server on its own stepped clock, so the times the server hands out
     // (and the client's offset from them) do not drift with how fast the frames are computed.
-    if (!options.testStage.empty()) serverOptions.utcTicks = app::RunServerUtcTicks;
+    if (!options.testStage.empty() || options.autoTest) serverOptions.utcTicks = app::RunServerUtcTicks;
     // The schema payloads the content build writes beside the local copies.
     if (fs::is_directory(resources.parent_path() / "balance"))
       serverOptions.contentDir = resources.parent_path();
@@ -519,9 +668,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // A stage run's frames move the game's clocks faster than the wall's, but the server pings on
   // real time: the connection counts the server's silence in real seconds, so a long run is not
   // cut off between two pings.
-  SignalRManager::SetKeepAliveClock(options.testStage.empty() ? std::function<double()>() : [] {
-    return engine::SystemClock().MonotonicSeconds();
-  });
+  SignalRManager::SetKeepAliveClock(options.testStage.empty() && !options.autoTest
+                                        ? std::function<double()>()
+                                        : [] { return engine::SystemClock().MonotonicSeconds(); });
 
   // The balance data comes from the local copies shipped with the game.
   AppSwitch::SetCurrentDBType(AppSwitch::DBType::Local);
@@ -622,6 +771,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // The tutorial director on the hub, with its talk box and forced-touch overlay.
   InstallTutorial();
   TutorialManager::offerLobbyTutorials = hooks.lobbyTutorials;
+  // The automated chapter play on the hub, the test mode its switch gives the actors and the rating prompts.
+  InstallAutoTest();
   // The lobby "MainMenu" (before the boot's templates, which then keep it), and its answer to
   // the stage flow's return to the lobby.
   InstallLobby();
@@ -786,6 +937,20 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   if (hooks.afterLobby) hooks.afterLobby(engine);
   if (options.plaza) {
     const int code = app::RunPlaza(engine, options.plazaRun, hooks.stageOut ? hooks.stageOut : stdout);
+    if (hooks.afterStage) hooks.afterStage(code);
+    engine.Quit();
+    return code;
+  }
+  if (options.autoTest) {
+    app::TestStageHooks runHooks;
+    runHooks.onFrame = hooks.onStageFrame;
+    runHooks.playLimitSeconds = hooks.stagePlayLimit;
+    if (window) {
+      runHooks.afterTick = [&] { window->Frame(engine); };
+      runHooks.stop = [&] { return window->closed(); };
+    }
+    const int code = app::RunAutoTest(engine, options.autoTestRun, hooks.stageOut ? hooks.stageOut : stdout,
+                                      options.seed, runHooks);
     if (hooks.afterStage) hooks.afterStage(code);
     engine.Quit();
     return code;

@@ -88,6 +88,7 @@ void BuildCore(engine::GameObject& root) {
   if (managers.uiFramework) managers.uiFramework(root, *core);
   if (managers.tutorialManager) managers.tutorialManager(root, *core);
   if (managers.autoPlayManager) managers.autoPlayManager(root, *core);
+  if (managers.autoTestManager) managers.autoTestManager(root, *core);
 }
 
 }  // namespace

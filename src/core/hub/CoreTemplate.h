@@ -57,6 +57,8 @@ struct CoreManagerFactories {
   // The lobby diorama's pool keeper (Core::mainmenu_ui_autoPlayManager). Unset, the field stays
   // none.
   std::function<void(engine::GameObject& root, Core& core)> autoPlayManager;
+  // The automated chapter play (Core::autoTestManager). Unset, the field stays none.
+  std::function<void(engine::GameObject& root, Core& core)> autoTestManager;
 };
 CoreManagerFactories& CoreTemplateManagers();
 

@@ -43,6 +43,7 @@ class UI_PopUp_GameResultView final : public UI_PopUp_Request, public GameResult
   // GameResultViewLink
   void DisableButtons() override;
   void ShowRefreshedResult() override;
+  void PressLobbyButton() override { OnClicked_AcceptButton(); }
 
   void SetStarCount();
   void ResetTimers();

@@ -10,6 +10,7 @@
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
+#include "engine/Subscription.h"
 #include "engine/Transform.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Button.h"
@@ -53,6 +54,15 @@ void CommentTap(engine::GameObject* root, const std::string& path, std::function
     button->onClick.Subscribe(std::move(action));
 }
 
+// In test mode the prompt answers itself after the delay unless it was closed first: the prompt
+// ends the timer when it is disabled.
+void AnswerInTestMode(engine::Subscription& answerDue, std::function<void()> answer) {
+  answerDue.Dispose();
+  const RatingTestModeLink* mode = RatingTestModeLink::Instance();
+  if (!mode || !mode->TestModeOnOff()) return;
+  answerDue = engine::Timer(RatingTestModeLink::AnswerSeconds, std::move(answer), engine::TimeKind::Unscaled);
+}
+
 // The marks under "Panel/<folder>/Mark_<n>/On", n from 0.
 std::vector<engine::Ref<engine::GameObject>> Marks(engine::GameObject* root, const std::string& folder,
                                                    int32_t count) {
@@ -92,6 +102,10 @@ void User_Comment_Check::Awake() {
 void User_Comment_Check::OnEnable() {
   Shown(toolTip, false);
   for (const auto& mark : checkBox_On) Shown(mark, false);
+  AnswerInTestMode(testModeAnswer, [this] {
+    Click_CheckBox(TestModeMark);
+    Click_OK();
+  });
 }
 
 void User_Comment_Check::Click_CheckBox(int32_t num) {
@@ -176,6 +190,7 @@ void User_Comment_GiftDiamond::OnEnable() {
   if (diamondText) UiText::I2Format(diamondText.Get(), "UI_User_Comment_Diamond", {TextValue(diamonds)});
   if (diamondText2) UiText::SetLocalizeText(diamondText2.Get(), "x " + std::to_string(diamonds));
   SetState(UserComment::Done);
+  AnswerInTestMode(testModeAnswer, [this] { Click_OK(); });
 }
 
 void User_Comment_GiftDiamond::Click_OK() {
@@ -193,6 +208,10 @@ void User_Comment_Share::Awake() {
   CommentTap(gameObject(), "Panel/Btn_Yes", [this] { Click_Yes(); });
   CommentTap(gameObject(), "Panel/Btn_No", [this] { Click_No(); });
   CommentTap(gameObject(), "Panel/Btn_Next", [this] { Click_Next(); });
+}
+
+void User_Comment_Share::OnEnable() {
+  AnswerInTestMode(testModeAnswer, [this] { Click_No(); });
 }
 
 void User_Comment_Share::Click_Yes() {

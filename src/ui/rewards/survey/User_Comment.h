@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/Subscription.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextMeshText.h"
 
@@ -22,17 +23,38 @@ inline constexpr int32_t Done = 5;
 int32_t RewardDiamonds();
 }  // namespace UserComment
 
+// The QA test mode's switch as the rating prompts read it: while it is on, the star rating, the
+// gift and the store invitation answer themselves 2 s (real time) after they open, so an automated
+// run through the lobby is not held up by them. Without a registered switch the mode is off.
+class RatingTestModeLink {
+ public:
+  virtual ~RatingTestModeLink() = default;
+  virtual bool TestModeOnOff() const = 0;
+  static RatingTestModeLink* Instance() { return instance_; }
+  static void SetInstance(RatingTestModeLink* link) { instance_ = link; }
+
+  static constexpr double AnswerSeconds = 2.0;
+
+ private:
+  static inline RatingTestModeLink* instance_ = nullptr;
+};
+
 // "User_Comment_Check": one mark per star, OK with the last mark on.
 class User_Comment_Check final : public engine::Component {
  public:
   static constexpr std::string_view Name = "User_Comment_Check";
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override { testModeAnswer.Dispose(); }
   void Click_CheckBox(int32_t num);
   void Click_OK();
 
   engine::Ref<engine::GameObject> toolTip;
   std::vector<engine::Ref<engine::GameObject>> checkBox_On;
+  // The test mode's answer, due while the prompt is open.
+  engine::Subscription testModeAnswer;
+  // The third mark in test mode.
+  static constexpr int32_t TestModeMark = 2;
 };
 
 // "User_Comment_Report": complaint marks 0 to 4, mark 5 follows the free text.
@@ -56,11 +78,13 @@ class User_Comment_GiftDiamond final : public engine::Component {
   static constexpr std::string_view Name = "User_Comment_GiftDiamond";
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override { testModeAnswer.Dispose(); }
   void Click_OK();
   void SetScore(int32_t score) { userScore = score; }
 
   engine::Ref<engine::TextMeshText> diamondText, diamondText2;
   int32_t userScore = 0;
+  engine::Subscription testModeAnswer;
 };
 
 // "User_Comment_Share": the invitation to rate in the store.
@@ -68,9 +92,13 @@ class User_Comment_Share final : public engine::Component {
  public:
   static constexpr std::string_view Name = "User_Comment_Share";
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override { testModeAnswer.Dispose(); }
   void Click_Yes();
   void Click_No();
   void Click_Next();
+
+  engine::Subscription testModeAnswer;
 };
 
 void RegisterUserCommentComponentTypes();

@@ -14,6 +14,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/GameObject.h"
+#include "engine/Subscription.h"
 #include "engine/Templates.h"
 #include "net/ProtocolBodies.h"
 #include "net/RequestBase.h"
@@ -21,6 +22,7 @@
 #include "net/SignalRManager.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
+#include "world/stage/flow/StageAutoTestLink.h"
 #include "world/stage/flow/StageManager.h"
 
 namespace halvane {
@@ -158,6 +160,28 @@ engine::Task<void> UI_PopUp_GameResult::Refresh_Async() {
   if (views) views->ShowRefreshedResult();
   ForceSemiOverlay(false);
   if (engine::GameObject* object = gameObject()) object->SetActive(true);
+  FeedAutoTest();
+}
+
+void UI_PopUp_GameResult::FeedAutoTest() {
+  StageAutoTestLink* run = StageAutoTestLink::Instance();
+  if (!run || !run->CheckInGameAutoProgress() || !_stageResultData) return;
+  run->SetTestLogData_GameResult(!isFail);
+  run->SetTestLogData_GameResultData(_stageResultData->ingameResult);
+  std::function<void()> before = std::move(OnLoadMainMenu);
+  OnLoadMainMenu = [before = std::move(before)] {
+    if (before) before();
+    if (StageAutoTestLink* still = StageAutoTestLink::Instance()) still->TryContinueAutoTest();
+  };
+  // The press waits for the frame after the screen is up, as a finger would; the timer ends with
+  // the screen.
+  engine::Timer(
+      0,
+      [this] {
+        if (views) views->PressLobbyButton();
+      },
+      engine::TimeKind::Unscaled)
+      .AddTo(this, engine::EndOn::Disable);
 }
 
 engine::Task<void> UI_PopUp_GameResult::SendClearResult(bool isClear, OrderedSet<int32_t> gainStars) {

@@ -31,6 +31,8 @@ class GameResultViewLink {
   virtual void DisableButtons() = 0;
   // The report is in (or could not be sent): the views show this result; the popup is then shown.
   virtual void ShowRefreshedResult() = 0;
+  // The button that takes the player back to the lobby, pressed for an automated run.
+  virtual void PressLobbyButton() {}
 };
 
 // The end-of-stage screen of normal and pub stages: it reports the result to the game server
@@ -105,6 +107,9 @@ class UI_PopUp_GameResult : public engine::Component {
  private:
   engine::Task<void> SendClearResult(bool isClear, OrderedSet<int32_t> gainStars);
   engine::Task<void> CompleteHeroTeam();
+  // An automated run is told the outcome and the running result, goes on once the lobby shows,
+  // and the lobby button is pressed for it.
+  void FeedAutoTest();
 
   engine::Task<void> refresh_;
 };

@@ -213,5 +213,63 @@ TEST_F(SurveyPopupTest, TheRatingChainRunsOnceAlongItsStars) {
   }
 }
 
+// The QA test mode's switch, as the prompts read it.
+struct TestModeSwitch final : RatingTestModeLink {
+  bool on = true;
+  bool TestModeOnOff() const override { return on; }
+};
+
+TEST_F(SurveyPopupTest, InTestModeThePromptsAnswerThemselvesAfterTwoSeconds) {
+  auto row = std::make_shared<MSP_Game_Base>();
+  row->Key = base::Text("Game_Base_CommentReward");
+  row->Var_0 = 50;
+  core->mspManager->SetRow(row->Key.str(), row);
+  TestModeSwitch testMode;
+  // Real time, as the prompts count it (the fixture's Run answers the survey).
+  const auto wait = [this](double seconds) { popuptest::PopUpHubTest::Run(seconds); };
+  RatingTestModeLink::SetInstance(&testMode);
+  core->userSecureDataManager->SetData(UserComment::StateKey, int32_t{0});
+  core->ShowRatePopUp();
+  ASSERT_TRUE(Open(User_Comment_Check::Name));
+  wait(1.9);
+  EXPECT_TRUE(Open(User_Comment_Check::Name));
+  // The third star is ticked and confirmed: a rating below four asks for the complaint form,
+  // which waits for the tester.
+  wait(0.2);
+  EXPECT_FALSE(Open(User_Comment_Check::Name));
+  EXPECT_TRUE(Open(User_Comment_Report::Name));
+  wait(3);
+  EXPECT_TRUE(Open(User_Comment_Report::Name));
+  popUps->Hide(User_Comment_Report::Name);
+
+  // The gift confirms; after a high score the store invitation declines, which ends the chain.
+  popUps->Show(User_Comment_GiftDiamond::Name);
+  engine::GameObject* gift = popUps->GetOpen(User_Comment_GiftDiamond::Name);
+  ASSERT_NE(nullptr, gift);
+  gift->GetComponent<User_Comment_GiftDiamond>()->SetScore(4);
+  wait(2.1);
+  EXPECT_FALSE(Open(User_Comment_GiftDiamond::Name));
+  EXPECT_TRUE(Open(User_Comment_Share::Name));
+  wait(2.1);
+  EXPECT_FALSE(Open(User_Comment_Share::Name));
+  EXPECT_EQ(UserComment::Done, core->userSecureDataManager->GetData_Int(UserComment::StateKey, 0));
+
+  // A prompt closed before its time is not answered; with the mode off nothing answers.
+  testMode.on = false;
+  core->userSecureDataManager->SetData(UserComment::StateKey, int32_t{0});
+  core->ShowRatePopUp();
+  wait(3);
+  EXPECT_TRUE(Open(User_Comment_Check::Name));
+  popUps->Hide(User_Comment_Check::Name);
+  testMode.on = true;
+  popUps->Show(User_Comment_Check::Name);
+  wait(1);
+  popUps->Hide(User_Comment_Check::Name);
+  wait(2);
+  EXPECT_FALSE(Open(User_Comment_Report::Name));
+  EXPECT_FALSE(Open(User_Comment_GiftDiamond::Name));
+  RatingTestModeLink::SetInstance(nullptr);
+}
+
 }  // namespace
 }  // namespace halvane

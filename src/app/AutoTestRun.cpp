@@ -1,0 +1,271 @@
+#include "app/AutoTestRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/FixedRate.h"
+#include "base/Format.h"
+#include "battle/heroes/Player.h"
+#include "battle/heroes/PlayerController.h"
+#include "core/EnumInfo.h"
+#include "core/GameUtilsRandom.h"
+#include "core/hub/Core.h"
+#include "core/hub/HubLinks.h"
+#include "data/balance/MSPManager.h"
+#include "debug/AutoTestManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Slider.h"
+#include "net/SignalRManager.h"
+#include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_Top.h"
+#include "ui/ingame/UI_Top_StageInfo.h"
+#include "ui/lobby/MainMenu.h"
+#include "world/stage/StageDataUtils.h"
+#include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/InGame.h"
+#include "world/stage/flow/StageManager.h"
+
+namespace halvane::app {
+
+namespace {
+
+using detail::FixedRate;
+using detail::FrameSeconds;
+using detail::PlayLimitSeconds;
+using detail::RequestWaitFrames;
+using detail::StageClockUnit;
+
+// Simulated seconds the lobby may stand between two stages of a run (the steps' waits, the
+// return's popups) before the run counts as stuck.
+constexpr double LobbyLimitSeconds = 120;
+// Simulated seconds a popup left over the returned lobby (a level-up list, an offer) stays before
+// the run taps it away as a tester would.
+constexpr double LeftPopupSeconds = 3;
+
+bool ActiveNow(const engine::Component* component) {
+  return component && component->gameObject() && component->gameObject()->activeInHierarchy();
+}
+
+// The slider moved to `value` as a finger would move it (its handler runs); a wider count than
+// the panel's range widens it. Without the slider the field is set directly.
+void Move(engine::Slider* slider, float value, bool widen = false) {
+  if (!slider) return;
+  if (widen && value > slider->maxValue) slider->maxValue = value;
+  slider->SetValue(value);
+}
+
+}  // namespace
+
+int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FILE* out,
+                std::optional<uint64_t> seed, const TestStageHooks& hooks) {
+  const auto print = [out](const std::string& line) {
+    std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+  };
+  Core* core = Core::Instance();
+  AutoTestManager* manager = core ? core->autoTestManager.Get() : nullptr;
+  if (!core || !core->mspManager || !manager) {
+    print("halvane: --auto-test: the hub has no automated chapter play");
+    return AutoTestNotWon;
+  }
+  const auto& chapters = core->mspManager->MainChapter();
+  if (chapters.find("MainChapter_" + std::to_string(options.chapter)) == chapters.end()) {
+    print(base::Format("halvane: --auto-test: no chapter {0} (no \"MainChapter_{0}\" row)", options.chapter));
+    return AutoTestBadChapter;
+  }
+  if (options.chapter > StageDataUtils::CurrentMaxChapter) {
+    print(base::Format("halvane: --auto-test: chapter {0} is past the last chapter played ({1})",
+                       options.chapter, StageDataUtils::CurrentMaxChapter));
+    return AutoTestBadChapter;
+  }
+  MainMenu* lobby = MainMenu::Instance();
+  if (!lobby) {
+    print("halvane: --auto-test: no lobby to start from");
+    return AutoTestNotWon;
+  }
+  const engine::Ref<MainMenu> keptLobby(lobby);
+  auto* client = dynamic_cast<SignalRManager*>(core->signalRManager.Get());
+  const engine::Ref<SignalRManager> calls(client);
+  const engine::Ref<AutoTestManager> keptManager(manager);
+  UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
+
+  // The lobby's greetings play out in real time first, and what they left open is closed, as
+  // the single stage runs do.
+  {
+    const auto settled = [&] { return lobby->IsOpeningDone() && !(calls && calls->CallsInFlight()); };
+    for (int i = 0; i < RequestWaitFrames && !settled(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      engine.Tick();
+      if (hooks.afterTick) hooks.afterTick();
+    }
+    if (popUps && popUps->IsViewPopUps()) {
+      popUps->HideAll();
+      engine.Tick();
+    }
+  }
+  FixedRate frames(engine, [calls] { return calls && calls->CallsInFlight(); });
+  if (hooks.afterTick) frames.afterFrame = hooks.afterTick;
+
+  // The panel as the tester sets it: the switch, then the sliders and toggles, then the start.
+  manager->reportFolder = options.reportDir;
+  manager->reportOut = out;
+  if (!manager->TestModeOnOff) manager->OnOnOffButtonClicked();
+  Move(manager->Slider_InGameChapter.Get(), static_cast<float>(options.chapter));
+  manager->autoChapter = options.chapter;
+  if (options.difficulty) {
+    Move(manager->Slider_InGameDifficulty.Get(), static_cast<float>(*options.difficulty));
+    manager->autoDifficulty = static_cast<GameDefine::DifficultyType>(*options.difficulty);
+  }
+  if (options.damageReduced) {
+    Move(manager->Slider_DamageReduced.Get(), *options.damageReduced);
+    if (!manager->Slider_DamageReduced)
+      manager->damageReduced = options.chapter > 1 ? 1.0f : *options.damageReduced;
+  }
+  Move(manager->Slider_RepeatCount.Get(), static_cast<float>(options.repeat), true);
+  manager->TotalRepeatCount = options.repeat;
+  if (manager->autoEquip != options.equip) manager->OnOffAutoEquipButtonClicked();
+  if (manager->autoExtract != options.extract) manager->OnOffAutoExtractButtonClicked();
+  print(base::Format(
+      "Auto test: chapter {0}, difficulty {1}, {2} passes, damage reduced {3:F1}, steps{4}{5}",
+      manager->autoChapter, EnumToString(manager->autoDifficulty), manager->TotalRepeatCount,
+      manager->damageReduced, std::string(" ChapterPlay"),
+      std::string(manager->autoEquip ? " AutoEquip" : "") + (manager->autoExtract ? " Extract" : "")));
+
+  // Each stage of the run starts the game's generators, physics steps and times alike, so one seed
+  // plays the same passes however long the boot and the server took.
+  bool clocksStarted = false;
+  const auto startClocks = [&] {
+    if (clocksStarted) return;
+    clocksStarted = true;
+    if (seed) {
+      GameUtils::SeedSysRand(*seed);
+      GameUtils::SeedEngineRandom(*seed);
+    }
+    engine.AlignFixedSteps();
+    double start = StageClockUnit;
+    while (start < std::max({engine.time(), engine.unscaledTime(), engine.fixedTime()})) start *= 2;
+    engine.AlignClocks(start);
+  };
+  lobby->afterFirstDownloads = startClocks;
+  manager->OnStartButtonClicked();
+
+  bool roadSeen = false, autoMoveSet = false;
+  double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0;
+  int32_t stages = 0;
+  int code = AutoTestAllWon;
+  while (manager->CheckAutoTestProgress()) {
+    if (hooks.stop && hooks.stop()) {
+      print("Auto test: stopped before its end (the window was closed)");
+      code = AutoTestNotWon;
+      break;
+    }
+    if (manager->StartRefused()) {
+      print(
+          base::Format("Auto test: pass {0}: the stage's start was refused", manager->CurrentTestCount + 1));
+      code = AutoTestNotWon;
+      break;
+    }
+    if (calls && calls->Reconnecting()) {
+      print("Auto test: the connection to the game server is lost (" + calls->LastConnectionProblem() + ")");
+      code = AutoTestNotWon;
+      break;
+    }
+    const bool road = lobby->IsRoadRunning();
+    InGame* game = InGame::Instance();
+    const bool inStage = ActiveNow(game) && !ActiveNow(lobby);
+    if (road && !roadSeen) {
+      // A stage of the run begins: its clocks start once its downloads are in (a lobby that has
+      // built the world already has none).
+      ++stages;
+      clocksStarted = false;
+      autoMoveSet = false;
+      stageSeconds = 0;
+      if (lobby->isInitialized()) startClocks();
+      if (hooks.onMoment) hooks.onMoment("road", "");
+    }
+    roadSeen = road;
+    if (road || inStage) {
+      lobbySeconds = 0;
+      stageSeconds += FrameSeconds;
+      if (stageSeconds > PlayLimitSeconds) {
+        print(base::Format("Auto test: pass {0}: no result within {1} simulated seconds",
+                           manager->CurrentTestCount + 1, PlayLimitSeconds));
+        code = AutoTestNotWon;
+        break;
+      }
+    } else {
+      lobbySeconds += FrameSeconds;
+      if (lobbySeconds > LobbyLimitSeconds) {
+        print(base::Format("Auto test: pass {0}: the lobby stood {1} simulated seconds without going on",
+                           manager->CurrentTestCount + 1, LobbyLimitSeconds));
+        code = AutoTestNotWon;
+        break;
+      }
+      // What the return left over the lobby (a level-up list waits for its close before the
+      // lobby counts as back) is tapped away after a moment.
+      if (popUps && popUps->IsViewPopUps() && stages > manager->CurrentTestCount) {
+        leftPopupSeconds += FrameSeconds;
+        if (leftPopupSeconds > LeftPopupSeconds) {
+          popUps->HideAll();
+          leftPopupSeconds = 0;
+        }
+      } else {
+        leftPopupSeconds = 0;
+      }
+    }
+    if (inStage && game) {
+      if (hooks.onFrame) hooks.onFrame(stageSeconds);
+      StageManager* owner = StageManager::Current();
+      const bool playing = owner &&
+                           owner->StageProgressCondition == GameDefine::StageProgressCondition::Progress &&
+                           !game->IsTransiting();
+      if (playing && !autoMoveSet) {
+        // The hero walks to its targets by itself.
+        const auto* hero = dynamic_cast<const Player*>(InGame::player());
+        if (hero && hero->playerController && !hero->playerController->autoMove) game->Test_AutoMoveOnOff();
+        autoMoveSet = true;
+      }
+      // A play limit the caller sets replaces the stage row's, so the HUD counts it down.
+      if (hooks.playLimitSeconds) {
+        OutGame* hud = OutGame::Instance();
+        UI_Top* top = hud ? hud->Top() : nullptr;
+        UI_Top_StageInfo* timer = top ? top->uI_Top_StageInfo.Get() : nullptr;
+        const std::shared_ptr<StageDataSet> data = InGame::stageData();
+        const int32_t limit = static_cast<int32_t>(*hooks.playLimitSeconds);
+        if (timer && data &&
+            (!data->playLimitTime || *data->playLimitTime != std::vector<int32_t>{limit, limit})) {
+          data->playLimitTime = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{limit, limit});
+          if (timer->HasStageTimer) timer->CheckPlayLimitTime();
+        }
+      }
+    }
+    frames.Frame(!road || clocksStarted);
+  }
+  lobby->afterFirstDownloads = nullptr;
+  if (AutoTestManager* still = keptManager.Get()) {
+    if (still->CheckAutoTestProgress()) still->OnStopButtonClicked();
+  } else {
+    print("halvane: --auto-test: the automated chapter play went away during the run");
+    return AutoTestNotWon;
+  }
+  // The files exist whatever ended the run, with the passes it reported.
+  manager->WriteReportFiles();
+  const std::vector<AutoTestManager::PassReport>& reports = manager->Reports();
+  const auto won = static_cast<int32_t>(std::count_if(reports.begin(), reports.end(), [](const auto& report) {
+    return report.record.stageResult == AutoTestManager::TryType::Win;
+  }));
+  print(base::Format("Auto test: {0} of {1} passes won", won, options.repeat));
+  const std::filesystem::path folder = options.reportDir;
+  print("Auto test report: " + (folder / AutoTestManager::ReportJsonFile).string() + ", " +
+        (folder / AutoTestManager::ReportTextFile).string());
+  if (code != AutoTestAllWon) return code;
+  return won == options.repeat && static_cast<int32_t>(reports.size()) == options.repeat ? AutoTestAllWon
+                                                                                         : AutoTestNotWon;
+}
+
+}  // namespace halvane::app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+namespace halvane {
+
+struct Data_InGameResult;
+
+// What the stage flow tells the automated chapter play: the outcome of a stage played during a
+// run and its running result, and that the lobby is back so the run can go on. Without a
+// registered run nothing is told.
+class StageAutoTestLink {
+ public:
+  virtual ~StageAutoTestLink() = default;
+  // A run of stage passes is in progress with test mode on.
+  virtual bool CheckInGameAutoProgress() const = 0;
+  virtual void SetTestLogData_GameResult(bool won) = 0;
+  virtual void SetTestLogData_GameResultData(const std::shared_ptr<Data_InGameResult>& result) = 0;
+  virtual void TryContinueAutoTest() = 0;
+
+  static StageAutoTestLink* Instance() { return instance_; }
+  static void SetInstance(StageAutoTestLink* link) { instance_ = link; }
+
+ private:
+  static inline StageAutoTestLink* instance_ = nullptr;
+};
+
+}  // namespace halvane

@@ -1,0 +1,175 @@
+// halvane --auto-test: chapter passes played headless on a scratch copy of the data folder, with
+// their report on standard output and in the two report files, on the in-process local server.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "support/TestSupport.h"
+
+namespace halvane {
+namespace {
+namespace autotest_program {
+
+namespace fs = std::filesystem;
+
+std::string FileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// Every file under the folder with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = FileText(entry.path());
+  return files;
+}
+
+// The program on its own with the arguments; its output lands in `out`.
+int Halvane(const std::string& arguments, const fs::path& out) {
+  const std::string command = std::string(HALVANE_PROGRAM) + " " + arguments + " > " + out.string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The report without the passes' start times, which are the clock's.
+std::string WithoutStartTimes(const std::string& json) {
+  return std::regex_replace(json, std::regex("\"startTime\": \"[^\"]*\""), "\"startTime\": \"\"");
+}
+
+// The program in this process on one pass whose stage runs out of time after two seconds.
+int RunLosingPass(const fs::path& data, const fs::path& lines, const fs::path& reports) {
+  std::vector<std::string> args = {"halvane",     "--data-dir", data.string(), "--seed",        "7",
+                                   "--auto-test", "1",          "--report",    reports.string()};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::FILE* out = std::fopen(lines.string().c_str(), "w");
+  if (!out) return -1;
+  app::ProgramHooks hooks;
+  hooks.stageOut = out;
+  hooks.stagePlayLimit = 2;
+  const int code = app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+  std::fclose(out);
+  return code;
+}
+
+class ProgramAutoTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("HALVANE_CONTENT_DIR", (testsupport::SourceDir() / "content").c_str(), 1);
+    ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 1);
+    ::setenv("HALVANE_CONFIG", (testsupport::SourceDir() / "config" / "halvane.conf").c_str(), 1);
+  }
+  testsupport::TempDir temp_;
+};
+
+TEST_F(ProgramAutoTest, TwoSeededPassesWinAlikeOnAScratchCopyAndTheFolderStaysAsItWas) {
+  // A folder a player has used: the save, the identity and the server's store of a won stage.
+  const fs::path data = temp_.path() / "data";
+  ASSERT_EQ(0, Halvane("--data-dir " + data.string() + " --seed 7 --test-stage Chapter1_Stage1",
+                       temp_.path() / "first.txt"))
+      << FileText(temp_.path() / "first.txt");
+  const std::map<std::string, std::string> before = Snapshot(data);
+  ASSERT_FALSE(before.empty());
+
+  std::vector<std::string> reports;
+  for (const char* run : {"one", "two"}) {
+    SCOPED_TRACE(run);
+    const fs::path dir = temp_.path() / run;
+    const fs::path out = temp_.path() / (std::string(run) + ".txt");
+    ASSERT_EQ(0, Halvane("--data-dir " + data.string() + " --auto-test 1 --repeat 2 --seed 7 --report " +
+                             dir.string(),
+                         out))
+        << FileText(out);
+    const std::string printed = FileText(out);
+    const std::string text = FileText(dir / "auto-test-report.txt");
+    const std::string json = FileText(dir / "auto-test-report.json");
+    EXPECT_EQ(2u, Occurrences(printed, "승/패 : Win")) << printed;
+    EXPECT_EQ(2u, Occurrences(text, "승/패 : Win")) << text;
+    EXPECT_EQ(1u, Occurrences(text, "오토테스트 / 결과  1번째\n")) << text;
+    EXPECT_EQ(1u, Occurrences(text, "오토테스트 / 결과  2번째\n")) << text;
+    const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    ASSERT_TRUE(parsed.is_object()) << json;
+    ASSERT_EQ(2u, parsed["passes"].size()) << json;
+    for (const auto& pass : parsed["passes"]) {
+      EXPECT_EQ("Win", pass["stageResult"]) << json;
+      EXPECT_EQ(1, pass["chapter"]) << json;
+      EXPECT_GT(pass["playedTime"].get<int64_t>(), 0) << json;
+    }
+    EXPECT_NE(std::string::npos, printed.find("Auto test: 2 of 2 passes won")) << printed;
+    reports.push_back(WithoutStartTimes(json));
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+  // The player's files are byte for byte what they were; the scratch copy is gone.
+  EXPECT_EQ(before, Snapshot(data));
+  const std::string printed = FileText(temp_.path() / "one.txt");
+  const std::smatch scratch = [&] {
+    std::smatch match;
+    std::regex_search(printed, match, std::regex("playing on a copy of .* in (\\S+)"));
+    return match;
+  }();
+  ASSERT_EQ(2u, scratch.size()) << printed;
+  EXPECT_FALSE(fs::exists(scratch[1].str()));
+}
+
+TEST_F(ProgramAutoTest, BadArgumentsAndAChapterWithoutItsRowExitWithTwo) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path out = temp_.path() / "out.txt";
+  struct Case {
+    const char* arguments;
+    const char* says;
+  } cases[] = {
+      {"--auto-test 0", "--auto-test needs a whole number from 1"},
+      {"--auto-test one", "--auto-test needs a whole number from 1"},
+      {"--auto-test 1 --difficulty 11", "--difficulty needs a whole number from 0 to 10"},
+      {"--auto-test 1 --repeat 0", "--repeat needs a whole number from 1"},
+      {"--auto-test 1 --damage-reduced 1.5", "--damage-reduced needs a share from 0 to 1"},
+      {"--repeat 2", "go with --auto-test"},
+      {"--auto-test 1 --lobby-start", "--auto-test runs on its own"},
+      {"--auto-test 9", "no chapter 9 (no \"MainChapter_9\" row)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(2, Halvane("--data-dir " + data.string() + " " + c.arguments, out)) << FileText(out);
+    EXPECT_NE(std::string::npos, FileText(out).find(c.says)) << FileText(out);
+  }
+}
+
+// A stage that cannot be won (a play limit of two seconds) in a child process of its own: the pass
+// is reported as lost and the run exits with 1.
+TEST_F(ProgramAutoTest, APassThatIsNotWonExitsWithOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* inherited = std::getenv("HALVANE_AUTO_TEST_DIR");
+  const fs::path dir = inherited ? fs::path(inherited) : temp_.path();
+  ::setenv("HALVANE_AUTO_TEST_DIR", dir.c_str(), 1);
+  const fs::path lines = dir / "run.txt";
+  const fs::path reports = dir / "reports";
+  EXPECT_EXIT(std::_Exit(RunLosingPass(dir / "data", lines, reports)), ::testing::ExitedWithCode(1), "");
+  ::unsetenv("HALVANE_AUTO_TEST_DIR");
+  const std::string text = FileText(lines);
+  EXPECT_EQ(1u, Occurrences(text, "승/패 : Lose")) << text;
+  EXPECT_NE(std::string::npos, text.find("Auto test: 0 of 1 passes won")) << text;
+  EXPECT_EQ(1u, Occurrences(FileText(reports / "auto-test-report.txt"), "승/패 : Lose"));
+}
+
+}  // namespace autotest_program
+}  // namespace
+}  // namespace halvane
