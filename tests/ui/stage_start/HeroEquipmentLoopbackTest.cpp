@@ -3,6 +3,11 @@
 // lock sent on leaving, and the sale by kind and grade with the server's gold and items kept.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,11 +31,13 @@
 #include "data/serialization/Serializer.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiDriver.h"
 #include "net/InstantDeviceID.h"
 #include "net/NetManagers.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
+#include "platform/window/GameWindow.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
@@ -293,6 +300,50 @@ class HeroEquipmentLoopbackTest : public popuptest::PopUpHubTest {
   static std::string ToastText(UIPopUpManager& popUps) {
     auto* toast = popUps.Get<UI_Information>(UI_Information::Name);
     return toast ? Shown(toast->viewText.Get()) : "<no toast>";
+  }
+  static std::string PathOf(engine::Transform* node) {
+    std::string path;
+    for (engine::Transform* t = node; t; t = t->parent())
+      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
+    return path;
+  }
+  // Draws a few frames and saves the picture (kept at the path HALVANE_KEEP_SCREENSHOT names,
+  // with the suffix); checks that each named button lies inside the panel and is drawn over it.
+  void CheckDrawn(platform::GameWindow& window, std::string_view popup, const std::vector<std::string>& buttons,
+                  const std::string& suffix) {
+    for (int i = 0; i < 5; ++i) {
+      window.PumpEvents(host.engine());
+      host.Step(0.01);
+      window.DrawFrame();
+    }
+    std::string error;
+    const std::filesystem::path file = temp.path() / ("shot" + suffix + ".png");
+    ASSERT_TRUE(window.SaveScreenshot(file, &error)) << error;
+    if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
+      std::filesystem::copy_file(file, std::string(keep) + suffix + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(nullptr, loaded);
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    const auto pixel = [&](float x, float y) {
+      const int px = static_cast<int>(x), py = picture->h - 1 - static_cast<int>(y);
+      const auto* p = static_cast<const uint8_t*>(picture->pixels) + py * picture->pitch + px * 4;
+      return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const std::string base = PathOf(popUps->GetOpen(popup)->transform());
+    const auto panel = engine::UiDriver::ScreenRect(base + "/Panel");
+    ASSERT_TRUE(panel);
+    for (const std::string& name : buttons) {
+      const auto button = engine::UiDriver::ScreenRect(base + "/Panel/" + name);
+      ASSERT_TRUE(button) << name;
+      EXPECT_GE(button->x, panel->x) << name;
+      EXPECT_LE(button->x + button->width, panel->x + panel->width) << name;
+      EXPECT_GE(button->y, panel->y) << name;
+      EXPECT_NE(pixel(button->x + 4, button->y + button->height / 2), pixel(panel->x + 2, panel->y + 2))
+          << name << " is drawn over the panel";
+    }
+    SDL_FreeSurface(picture);
   }
   RecordPtr<MSP_HeroData> Hero(int32_t index) { return core->HeroesDataSet().find(index)->second; }
 
@@ -574,6 +625,29 @@ TEST_F(HeroEquipmentLoopbackTest, TheLevelRangeStepsByTensAndItsOkWaitsForAnOrde
   ASSERT_TRUE(Tap(Range::Name, "Panel/Button_OK"));
   EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{30, 100}}), chosen);
   EXPECT_FALSE(Open(Range::Name));
+}
+
+// The tab and the sale as the window draws them: the places, the list and the three buttons, then
+// the sale's toggles and buttons, inside the panel.
+TEST_F(HeroEquipmentLoopbackTest, TheTabAndTheSaleAreDrawnInsideTheirPanels) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  Put(0, 0, "Item_Weapon_1", "Item_Weapon_Pistol", 30, 0);
+  for (int32_t slot = 0; slot < 7; ++slot) Put(1, slot, "Item_Armor_Helmet_1", "Item_Armor_Helmet", 10.0f + slot);
+  Load();
+  ASSERT_NE(nullptr, OpenDetail());
+  const std::string tab = "Panel_Equipment/";
+  CheckDrawn(*window, Detail::Name,
+             {tab + "Obj_EquipmentButtons/Button_AutoEquip", tab + "Obj_EquipmentButtons/Button_AutoRelease",
+              tab + "Obj_EquipmentButtons/Button_Sell", tab + "Panel_Equip0/Slot_0", tab + "Panel_Equip1/Slot_7"},
+             "");
+  ASSERT_TRUE(Tap(Detail::Name, "Panel/Panel_Equipment/Obj_EquipmentButtons/Button_Sell"));
+  ASSERT_TRUE(Open(Sell::Name));
+  CheckDrawn(*window, Sell::Name,
+             {"Toggle_Type_0", "Toggle_Type_1", "Toggle_Grade_0", "Toggle_Grade_5", "Button_Reset", "Button_Sell"},
+             "-sale");
 }
 
 TEST(SellLevelRangeTest, SlidersSnapDownToTensAndOkWaitsForAnOrderedRange) {
