@@ -24,6 +24,7 @@
 #include "data/balance/ItemSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MSP_HeroData.h"
+#include "data/balance/MSP_Status.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/ShopSchemas.h"
 #include "data/balance/StatusSchemas.h"
@@ -176,6 +177,8 @@ class HeroEquipmentLoopbackTest : public popuptest::PopUpHubTest {
     core->mspManager->Set_SystemOpen(rules);
     core->userSecureDataManager->SetData("MaxClearedStage", 2);
     SetCurrentBalanceRows(core->mspManager.Get());
+    // Stat numbers come from these rows, not from the rows an earlier test left behind.
+    MSP_Status::ResetStringKeyList();
     auto* identity = dynamic_cast<InstantDeviceID*>(core->instantDeviceID.Get());
     ASSERT_NE(nullptr, identity);
     identity->Init();
@@ -198,6 +201,7 @@ class HeroEquipmentLoopbackTest : public popuptest::PopUpHubTest {
     InstallStageStartScreens();
   }
   void TearDown() override {
+    MSP_Status::ResetStringKeyList();
     SetCurrentBalanceRows(nullptr);
     PopUpHubTest::TearDown();
     UnregisterNetManagers();
