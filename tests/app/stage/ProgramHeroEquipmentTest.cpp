@@ -18,6 +18,7 @@
 #include "core/hub/Core.h"
 #include "core/hub/ShopLinks.h"
 #include "data/balance/MSPManager.h"
+#include "data/balance/MSP_Status.h"
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Engine.h"
@@ -119,6 +120,8 @@ TEST_F(ProgramHeroEquipment, AutoEquipPutsTheStrongerHelmetOnAndTheGradeOneWeapo
     ASSERT_NE(core->mspManager->Status_Type().end(), hp);
     hp->second->PowerType = std::vector<int32_t>{3};
     hp->second->PowerTransform = std::vector<float>{1};
+    // Stats are numbered (and their rows found) from this run's rows, not an earlier run's.
+    MSP_Status::ResetStringKeyList();
     core->userSecureDataManager->SetData("MaxClearedStage", 2);  // the equipment tab's stage
     const std::string db = (data / "server" / server::GameServer::DatabaseFileName).string();
     {
@@ -133,7 +136,8 @@ TEST_F(ProgramHeroEquipment, AutoEquipPutsTheStrongerHelmetOnAndTheGradeOneWeapo
         item.Status = std::make_shared<MSP_Status>();
         item.Status->SetStatus("Status_Type_HP", value, 0, 0, 0);
         item.BaseStatus = item.Status;
-        accounts.SetPlayerRecord(1, server::ItemRecord, {tab, slot, base::Base64Encode(serialization::Encode(item))});
+        accounts.SetPlayerRecord(1, server::ItemRecord,
+                                 {tab, slot, base::Base64Encode(serialization::Encode(item))});
       };
       put(1, 0, "Item_Armor_Helmet_Leather_0", "Item_Armor_Helmet", 20);
       put(1, 1, "Item_Armor_Helmet_Leather_0", "Item_Armor_Helmet", 45);
@@ -152,7 +156,8 @@ TEST_F(ProgramHeroEquipment, AutoEquipPutsTheStrongerHelmetOnAndTheGradeOneWeapo
       window = PopUps() ? PopUps()->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name) : nullptr;
       return window && window->heroDataList && !window->heroDataList->empty();
     }));
-    Frames(engine, [] { return false; }, 30);
+    Frames(
+        engine, [] { return false; }, 30);
     Item_Hero* cell = nullptr;
     for (Item_Hero* shown : window->gameObject()->GetComponentsInChildren<Item_Hero>())
       if (!cell && shown->data() && shown->gameObject()->activeInHierarchy()) cell = shown;
@@ -179,19 +184,23 @@ TEST_F(ProgramHeroEquipment, AutoEquipPutsTheStrongerHelmetOnAndTheGradeOneWeapo
 
     // The sale from the tab's button: weapons of grade 1 only; auto-equip put the first on.
     ASSERT_TRUE(driver.Tap(base + "Panel_Equipment/Obj_EquipmentButtons/Button_Sell"));
-    ASSERT_TRUE(Frames(engine, [] { return Open(UI_Popup_Inventory_Sell::Name); }, 200));
+    ASSERT_TRUE(Frames(
+        engine, [] { return Open(UI_Popup_Inventory_Sell::Name); }, 200));
     auto* sale = PopUps()->Get<UI_Popup_Inventory_Sell>(UI_Popup_Inventory_Sell::Name);
     const std::string sell = PathOf(sale->transform()) + "/Panel/";
     ASSERT_TRUE(driver.Tap(sell + "Toggle_Type_1"));
-    for (int grade = 1; grade < 6; ++grade) ASSERT_TRUE(driver.Tap(sell + "Toggle_Grade_" + std::to_string(grade)));
+    for (int grade = 1; grade < 6; ++grade)
+      ASSERT_TRUE(driver.Tap(sell + "Toggle_Grade_" + std::to_string(grade)));
     ASSERT_EQ("2", sale->Text_Count->text);
     ASSERT_TRUE(driver.Tap(sell + "Button_Sell"));
-    ASSERT_TRUE(Frames(engine, [] { return Open(UI_Popup_Inventory_Sell_Warning::Name); }, 200));
+    ASSERT_TRUE(Frames(
+        engine, [] { return Open(UI_Popup_Inventory_Sell_Warning::Name); }, 200));
     auto* warning = PopUps()->Get<UI_Popup_Inventory_Sell_Warning>(UI_Popup_Inventory_Sell_Warning::Name);
     ASSERT_TRUE(driver.Tap(PathOf(warning->transform()) + "/Panel/Button_Sell"));
     Frames(engine, [] { return Open(UI_Popup_Inventory_Sell_Complete::Name) && Idle(); });
     sales = Requests(log, "OutGame_Inventory_SellItem");
-    if (auto* complete = PopUps()->Get<UI_Popup_Inventory_Sell_Complete>(UI_Popup_Inventory_Sell_Complete::Name))
+    if (auto* complete =
+            PopUps()->Get<UI_Popup_Inventory_Sell_Complete>(UI_Popup_Inventory_Sell_Complete::Name))
       completeText = complete->Text_Price->text;
     gold = core->userSecureDataManager->GetData_Float("Item_ETC_Gold", -1);
 
@@ -202,7 +211,8 @@ TEST_F(ProgramHeroEquipment, AutoEquipPutsTheStrongerHelmetOnAndTheGradeOneWeapo
     for (const auto& record : accounts.PlayerRecords(1, server::HeroRecord))
       if (record.slot == detail->index)
         if (const auto bytes = base::Base64Decode(record.data))
-          if (const auto hero = serialization::Decode<MSP_HeroData>(*bytes)) storedHelmet = hero->EquippedItemIndex_Helmet;
+          if (const auto hero = serialization::Decode<MSP_HeroData>(*bytes))
+            storedHelmet = hero->EquippedItemIndex_Helmet;
   };
   ASSERT_EQ(0, Run(hooks));
   EXPECT_EQ(1, autoEquips);

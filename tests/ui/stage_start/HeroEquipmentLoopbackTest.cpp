@@ -313,8 +313,8 @@ class HeroEquipmentLoopbackTest : public popuptest::PopUpHubTest {
   }
   // Draws a few frames and saves the picture (kept at the path HALVANE_KEEP_SCREENSHOT names,
   // with the suffix); checks that each named button lies inside the panel and is drawn over it.
-  void CheckDrawn(platform::GameWindow& window, std::string_view popup, const std::vector<std::string>& buttons,
-                  const std::string& suffix) {
+  void CheckDrawn(platform::GameWindow& window, std::string_view popup,
+                  const std::vector<std::string>& buttons, const std::string& suffix) {
     for (int i = 0; i < 5; ++i) {
       window.PumpEvents(host.engine());
       host.Step(0.01);
@@ -639,19 +639,22 @@ TEST_F(HeroEquipmentLoopbackTest, TheTabAndTheSaleAreDrawnInsideTheirPanels) {
   std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
   ASSERT_TRUE(window) << error;
   Put(0, 0, "Item_Weapon_1", "Item_Weapon_Pistol", 30, 0);
-  for (int32_t slot = 0; slot < 7; ++slot) Put(1, slot, "Item_Armor_Helmet_1", "Item_Armor_Helmet", 10.0f + slot);
+  for (int32_t slot = 0; slot < 7; ++slot)
+    Put(1, slot, "Item_Armor_Helmet_1", "Item_Armor_Helmet", 10.0f + slot);
   Load();
   ASSERT_NE(nullptr, OpenDetail());
   const std::string tab = "Panel_Equipment/";
-  CheckDrawn(*window, Detail::Name,
-             {tab + "Obj_EquipmentButtons/Button_AutoEquip", tab + "Obj_EquipmentButtons/Button_AutoRelease",
-              tab + "Obj_EquipmentButtons/Button_Sell", tab + "Panel_Equip0/Slot_0", tab + "Panel_Equip1/Slot_7"},
-             "");
+  CheckDrawn(
+      *window, Detail::Name,
+      {tab + "Obj_EquipmentButtons/Button_AutoEquip", tab + "Obj_EquipmentButtons/Button_AutoRelease",
+       tab + "Obj_EquipmentButtons/Button_Sell", tab + "Panel_Equip0/Slot_0", tab + "Panel_Equip1/Slot_7"},
+      "");
   ASSERT_TRUE(Tap(Detail::Name, "Panel/Panel_Equipment/Obj_EquipmentButtons/Button_Sell"));
   ASSERT_TRUE(Open(Sell::Name));
-  CheckDrawn(*window, Sell::Name,
-             {"Toggle_Type_0", "Toggle_Type_1", "Toggle_Grade_0", "Toggle_Grade_5", "Button_Reset", "Button_Sell"},
-             "-sale");
+  CheckDrawn(
+      *window, Sell::Name,
+      {"Toggle_Type_0", "Toggle_Type_1", "Toggle_Grade_0", "Toggle_Grade_5", "Button_Reset", "Button_Sell"},
+      "-sale");
 }
 
 TEST(SellLevelRangeTest, SlidersSnapDownToTensAndOkWaitsForAnOrderedRange) {
