@@ -8,6 +8,7 @@
 #include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
 #include "server/DropRequests.h"
+#include "server/EquipmentRequests.h"
 #include "server/MailRequests.h"
 #include "server/NoticeRequests.h"
 #include "server/PlayerRequests.h"
@@ -33,6 +34,7 @@ GameServer::GameServer(GameServerOptions options)
       options_.dropSeed ? DropRoller::SeededRandom(*options_.dropSeed) : std::function<int32_t(int32_t)>());
   RegisterPlayerRequests(*requests_, options_.contentDir, drops);
   RegisterDropRequests(*requests_, drops);
+  RegisterEquipmentRequests(*requests_, options_.contentDir);
   // One ad ledger for the availability check and every handler that pays out for a video.
   ads_ = std::make_shared<AdLedger>(options_.contentDir);
   RegisterAdRequests(*requests_, ads_);

@@ -31,9 +31,9 @@
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/ItemSchemas.h"
 #include "data/balance/MSPManagerSchemas.h"
-#include "data/balance/ShopSchemas.h"
 #include "data/balance/MSP_HeroData.h"
 #include "data/balance/MSP_ItemData.h"
+#include "data/balance/ShopSchemas.h"
 #include "data/balance/StatusSchemas.h"
 #include "data/serialization/Serializer.h"
 #include "platform/msgpack/MsgPackReader.h"
@@ -333,6 +333,105 @@ class Player {
   std::optional<Energy> current_;
 };
 
+// ---- reading a request's fields and the account's records, and what a hero may wear ----
+
+// A whole-number field from lo to hi, else none.
+inline std::optional<int32_t> IntField(const nlohmann::json& body, const char* name, int64_t lo, int64_t hi) {
+  const auto it = body.find(name);
+  if (it == body.end() || !it->is_number_integer()) return std::nullopt;
+  const int64_t value = it->get<int64_t>();
+  if (value < lo || value > hi) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+inline std::optional<bool> BoolField(const nlohmann::json& body, const char* name) {
+  const auto it = body.find(name);
+  if (it == body.end() || !it->is_boolean()) return std::nullopt;
+  return it->get<bool>();
+}
+
+// A stored record with its decoded form, so a change is written back to the same place.
+template <typename T>
+struct HeldRecord {
+  AccountStore::PlayerRecord place;
+  T value;
+};
+
+template <typename T>
+std::optional<HeldRecord<T>> FindRecord(Player& player, int32_t kind, int32_t tab, int32_t slot) {
+  for (AccountStore::PlayerRecord& record : player.Records(kind)) {
+    if (record.tab != tab || record.slot != slot) continue;
+    const auto bytes = base::Base64Decode(record.data);
+    std::optional<T> value = bytes ? serialization::Decode<T>(*bytes) : std::nullopt;
+    if (!value) return std::nullopt;
+    return HeldRecord<T>{std::move(record), std::move(*value)};
+  }
+  return std::nullopt;
+}
+
+template <typename T>
+bool StoreRecord(Player& player, int32_t kind, HeldRecord<T>& held) {
+  const std::vector<uint8_t> bytes = serialization::Encode(held.value);
+  if (bytes.empty()) return false;
+  held.place.data = base::Base64Encode(bytes);
+  player.Store().SetPlayerRecord(player.UserId(), kind, held.place);
+  return true;
+}
+
+// The hero's place for an item of the schema; none for a schema no hero wears.
+inline int32_t* WornSlot(MSP_HeroData& hero, std::string_view schema) {
+  if (schema == "Item_Weapon_Pistol") return &hero.EquippedItemIndex_Weapon;
+  if (schema == "Item_Armor_Helmet") return &hero.EquippedItemIndex_Helmet;
+  if (schema == "Item_Armor_Body") return &hero.EquippedItemIndex_Body;
+  if (schema == "Item_Armor_Pants") return &hero.EquippedItemIndex_Pants;
+  if (schema == "Item_Armor_Glove") return &hero.EquippedItemIndex_Glove;
+  if (schema == "Item_Armor_Boot") return &hero.EquippedItemIndex_Boot;
+  return nullptr;
+}
+
+// What the equipping reads of an item's definition: its kind (WeaponType or ArmorType) and the
+// player level it needs.
+struct EquipRule {
+  int32_t kind = 0;
+  int32_t level = 0;
+};
+
+template <typename Row>
+std::optional<EquipRule> RuleOf(Content& content, const std::string& key, int32_t Row::*kind) {
+  const auto rows = content.Rows<Row>();
+  const auto found = rows.find(key);
+  if (found == rows.end() || !found->second) return std::nullopt;
+  return EquipRule{(*found->second).*kind, found->second->UseHeroLV_Equip};
+}
+
+inline std::optional<EquipRule> EquipRuleOf(Content& content, const MSP_ItemData& item) {
+  const std::string key = item.Key.str();
+  const std::string_view schema = item.Schema.str();
+  if (schema == "Item_Weapon_Pistol") return RuleOf(content, key, &MSP_Item_Weapon_Pistol::WeaponType);
+  if (schema == "Item_Armor_Helmet") return RuleOf(content, key, &MSP_Item_Armor_Helmet::ArmorType);
+  if (schema == "Item_Armor_Body") return RuleOf(content, key, &MSP_Item_Armor_Body::ArmorType);
+  if (schema == "Item_Armor_Pants") return RuleOf(content, key, &MSP_Item_Armor_Pants::ArmorType);
+  if (schema == "Item_Armor_Glove") return RuleOf(content, key, &MSP_Item_Armor_Glove::ArmorType);
+  if (schema == "Item_Armor_Boot") return RuleOf(content, key, &MSP_Item_Armor_Boot::ArmorType);
+  return std::nullopt;
+}
+
+// The class row allows the kind for the hero's class: the kind at the class's place in Var_2.
+inline bool ClassFits(Content& content, const MSP_HeroData& hero, const MSP_ItemData& item, int32_t kind) {
+  const auto costumes = content.Rows<MSP_Costume>();
+  const auto costume = costumes.find(hero.Key.str());
+  if (costume == costumes.end() || !costume->second) return false;
+  const auto bases = content.Rows<MSP_Hero_Base>();
+  const auto base =
+      bases.find(item.Schema.str() == "Item_Weapon_Pistol" ? "Hero_Base_Weapon" : "Hero_Base_Armor");
+  if (base == bases.end() || !base->second) return false;
+  if (!base->second->Var_1 || !base->second->Var_2) return false;
+  const std::vector<int32_t>& classes = *base->second->Var_1;
+  const std::vector<int32_t>& kinds = *base->second->Var_2;
+  for (size_t i = 0; i < classes.size() && i < kinds.size(); ++i)
+    if (classes[i] == costume->second->Class) return kinds[i] == kind;
+  return false;
+}
 
 // The text keys of a body's list member; false when it is not a list of texts.
 inline bool ReadKeys(const nlohmann::json& body, const char* member, std::vector<std::string>& keys) {

@@ -1,5 +1,6 @@
-// An item's lock (3104) and a hero putting on or taking off equipment (3205), against the records
-// the store holds: ownership, class and level checks, the previous wearer and item, the stats.
+// An item's lock (3104), a hero putting on or taking off equipment (3205, and all at once: 3208,
+// 3209), a hero's lock (3207) and the bulk sale (3102), against the records the store holds:
+// ownership, class and level checks, the previous wearer and item, the stats, the gold.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <optional>
 
 #include "base/Base64.h"
+#include "data/balance/GradeSchemas.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/ItemSchemas.h"
 #include "data/balance/MSP_HeroData.h"
@@ -15,6 +17,7 @@
 #include "data/serialization/Serializer.h"
 #include "server/BootRequests.h"
 #include "server/Envelope.h"
+#include "server/EquipmentRequests.h"
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
 #include "server/PlayerRequests.h"
@@ -76,11 +79,24 @@ class EquipRequestsTest : public ::testing::Test {
       weapons[key] = Row<MSP_Item_Weapon_Pistol>(key);
       weapons[key]->WeaponType = kind;
       weapons[key]->UseHeroLV_Equip = level;
+      weapons[key]->SellGold = 100;
     }
     Write("Item_Weapon_Pistol", serialization::Encode(weapons));
+    SchemaDictionary<MSP_Item_Armor_Helmet> helmets;
+    helmets["Item_Armor_Helmet_1"] = Row<MSP_Item_Armor_Helmet>("Item_Armor_Helmet_1");
+    helmets["Item_Armor_Helmet_1"]->ArmorType = 1;
+    helmets["Item_Armor_Helmet_1"]->UseHeroLV_Equip = 1;
+    helmets["Item_Armor_Helmet_1"]->SellGold = 10;
+    Write("Item_Armor_Helmet", serialization::Encode(helmets));
+    // Grade 2 sells for half as much again.
+    SchemaDictionary<MSP_Item_Grade_Base> grades;
+    grades["Item_Grade_Base_SellGoldBonus"] = Row<MSP_Item_Grade_Base>("Item_Grade_Base_SellGoldBonus");
+    grades["Item_Grade_Base_SellGoldBonus"]->Var_0 = std::vector<float>{0, 0, 0.5f};
+    Write("Item_Grade_Base", serialization::Encode(grades));
     EXPECT_TRUE(requests.Open(":memory:"));
     RegisterBootRequests(requests);
     RegisterPlayerRequests(requests, content.path());
+    RegisterEquipmentRequests(requests, content.path());
     user = Send(BootProtocol::AllInOne, Header())["login"]["UniqueID"].get<int32_t>();
     Send(PlayerProtocol::GetHeroDataset, Header());
     // Weapons in slots 0 to 3 of tab 0 (slot 0 gives 40 HP), a consumable's record in tab 1.
@@ -89,6 +105,42 @@ class EquipRequestsTest : public ::testing::Test {
     Put(0, 2, "Item_Weapon_2", "Item_Weapon_Pistol", 1);
     Put(0, 3, "Item_Weapon_3", "Item_Weapon_Pistol", 1);
     Put(1, 0, "Item_ETC_Gold", "Item_ETC", 0);
+    // Two helmets in tab 1.
+    Put(1, 1, "Item_Armor_Helmet_1", "Item_Armor_Helmet", 5);
+    Put(1, 2, "Item_Armor_Helmet_1", "Item_Armor_Helmet", 9);
+  }
+  // Changes a stored item in place.
+  template <class F>
+  void Change(int32_t tab, int32_t slot, F change) {
+    std::optional<MSP_ItemData> item = Stored<MSP_ItemData>(ItemRecord, tab, slot);
+    ASSERT_TRUE(item);
+    change(*item);
+    requests.WithStore([&](AccountStore& s) {
+      s.SetPlayerRecord(user, ItemRecord, {tab, slot, base::Base64Encode(serialization::Encode(*item))});
+    });
+  }
+  static Json Places(std::initializer_list<std::pair<int32_t, int32_t>> places) {
+    Json list = Json::array();
+    for (const auto& [tab, slot] : places) list.push_back(Json{{"Item1", tab}, {"Item2", slot}});
+    return list;
+  }
+  Json AutoEquip(int32_t hero, Json itemList, int32_t expectCode = 1) {
+    Json body = Header();
+    body["heroIndex"] = hero;
+    body["itemList"] = std::move(itemList);
+    return Send(EquipmentProtocol::AutoEquipItems, body, expectCode);
+  }
+  Json Sell(Json itemList, int32_t expectCode = 1) {
+    Json body = Header();
+    body["itemList"] = std::move(itemList);
+    return Send(EquipmentProtocol::SellItem, body, expectCode);
+  }
+  size_t ItemCount() {
+    return requests.WithStore([&](AccountStore& s) { return s.PlayerRecords(user, ItemRecord).size(); });
+  }
+  std::string Gold() {
+    return requests.WithStore(
+        [&](AccountStore& s) { return s.PlayerData(user, "Item_ETC_Gold").value_or(""); });
   }
   void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
     ASSERT_FALSE(bytes.empty());
@@ -235,6 +287,134 @@ TEST_F(EquipRequestsTest, RefusedEquipsChangeNothing) {
   EXPECT_EQ(-1, Decoded<MSP_HeroData>(off["heroData"]).EquippedItemIndex_Weapon);
   EXPECT_EQ(-1, Stored<MSP_ItemData>(ItemRecord, 0, 3)->EquippedHeroIndex);
   EXPECT_FLOAT_EQ(100.0f, Stored<MSP_HeroData>(HeroRecord, 0, 0)->Status->Values().at(0));
+}
+
+TEST_F(EquipRequestsTest, AHerosLockIsKeptForTheAccountsOwnHeroOnly) {
+  Json body = Header();
+  body["heroIndex"] = 1;
+  body["isLock"] = true;
+  EXPECT_TRUE(Send(EquipmentProtocol::HeroSetLock, body)["isLock"].get<bool>());
+  EXPECT_TRUE(Stored<MSP_HeroData>(HeroRecord, 0, 1)->IsLocked);
+  body["isLock"] = false;
+  EXPECT_FALSE(Send(EquipmentProtocol::HeroSetLock, body)["isLock"].get<bool>());
+  EXPECT_FALSE(Stored<MSP_HeroData>(HeroRecord, 0, 1)->IsLocked);
+  body["heroIndex"] = 7;
+  Send(EquipmentProtocol::HeroSetLock, body, 2);
+}
+
+TEST_F(EquipRequestsTest, AutoEquipPutsEveryItemOnAndTakesTheHerosOwnOfThatKindOff) {
+  Equip(0, 0, 1, true);
+  const Json answer = AutoEquip(0, Places({{0, 0}, {1, 2}}));
+  const auto hero = Decoded<MSP_HeroData>(answer["heroData"]);
+  EXPECT_EQ(0, hero.EquippedItemIndex_Weapon);
+  EXPECT_EQ(2, hero.EquippedItemIndex_Helmet);
+  EXPECT_FLOAT_EQ(100.0f + 40 + 9, hero.Status->Values().at(0));
+  // The weapon taken off, then the two put on: every changed item with its place.
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> changed;
+  for (const Json& entry : answer["itemData"])
+    changed.emplace_back(entry["Item1"].get<int32_t>(), entry["Item2"].get<int32_t>(),
+                         Decoded<MSP_ItemData>(entry["Item3"]).EquippedHeroIndex);
+  EXPECT_EQ((std::vector<std::tuple<int32_t, int32_t, int32_t>>{{0, 1, -1}, {0, 0, 0}, {1, 2, 0}}), changed);
+  EXPECT_EQ(-1, Stored<MSP_ItemData>(ItemRecord, 0, 1)->EquippedHeroIndex);
+  EXPECT_EQ(0, Stored<MSP_ItemData>(ItemRecord, 1, 2)->EquippedHeroIndex);
+  EXPECT_EQ(2, Stored<MSP_HeroData>(HeroRecord, 0, 0)->EquippedItemIndex_Helmet);
+}
+
+TEST_F(EquipRequestsTest, RefusedAutoEquipsChangeNothing) {
+  Equip(1, 0, 1, true);  // the archer wears weapon slot 1
+  const struct {
+    int32_t hero;
+    Json items;
+    const char* why;
+  } cases[] = {
+      {5, Places({{0, 0}}), "no such hero"},
+      {0, Places({{0, 9}}), "no such item"},
+      {0, Places({{0, 1}}), "an item another hero wears"},
+      {0, Places({{1, 1}, {1, 2}}), "two of one kind"},
+      {0, Places({{0, 0}, {0, 0}}), "one item twice"},
+      {0, Places({{0, 0}, {0, 2}}), "a kind the class does not wear, after a good one"},
+      {0, Places({{1, 1}, {0, 3}}), "an item above the player's level"},
+      {0, Places({{1, 0}}), "a consumable"},
+      {0, Places({}), "nothing"},
+      {0, Json::array({Json::array({0, 0})}), "places not written as pairs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    AutoEquip(c.hero, c.items, 2);
+  }
+  EXPECT_EQ(-1, Stored<MSP_HeroData>(HeroRecord, 0, 0)->EquippedItemIndex_Weapon);
+  EXPECT_EQ(-1, Stored<MSP_HeroData>(HeroRecord, 0, 0)->EquippedItemIndex_Helmet);
+  EXPECT_EQ(-1, Stored<MSP_ItemData>(ItemRecord, 0, 0)->EquippedHeroIndex);
+  EXPECT_EQ(-1, Stored<MSP_ItemData>(ItemRecord, 1, 1)->EquippedHeroIndex);
+  EXPECT_EQ(1, Stored<MSP_ItemData>(ItemRecord, 0, 1)->EquippedHeroIndex);
+}
+
+TEST_F(EquipRequestsTest, UnequipAllTakesEverythingOffAndPassesOverAPlaceNamingNoItem) {
+  AutoEquip(0, Places({{0, 0}, {1, 1}}));
+  // A stored place naming no item of the account only clears.
+  requests.WithStore([&](AccountStore& s) {
+    for (const auto& record : s.PlayerRecords(user, HeroRecord)) {
+      if (record.slot != 0) continue;
+      auto hero = *serialization::Decode<MSP_HeroData>(*base::Base64Decode(record.data));
+      hero.EquippedItemIndex_Boot = 42;
+      s.SetPlayerRecord(user, HeroRecord, {0, 0, base::Base64Encode(serialization::Encode(hero))});
+    }
+  });
+  Json body = Header();
+  body["heroIndex"] = 0;
+  const Json answer = Send(EquipmentProtocol::UnequipAllItems, body);
+  const auto hero = Decoded<MSP_HeroData>(answer["heroData"]);
+  for (int32_t worn :
+       {hero.EquippedItemIndex_Weapon, hero.EquippedItemIndex_Helmet, hero.EquippedItemIndex_Boot})
+    EXPECT_EQ(-1, worn);
+  EXPECT_FLOAT_EQ(100.0f, hero.Status->Values().at(0));
+  ASSERT_EQ(2u, answer["itemData"].size());
+  EXPECT_EQ(-1, Stored<MSP_ItemData>(ItemRecord, 0, 0)->EquippedHeroIndex);
+  EXPECT_EQ(-1, Stored<MSP_ItemData>(ItemRecord, 1, 1)->EquippedHeroIndex);
+  EXPECT_EQ(-1, Stored<MSP_HeroData>(HeroRecord, 0, 0)->EquippedItemIndex_Boot);
+  body["heroIndex"] = 9;
+  Send(EquipmentProtocol::UnequipAllItems, body, 2);
+}
+
+TEST_F(EquipRequestsTest, ASaleRemovesTheItemsAndPaysTheGradeBonus) {
+  requests.WithStore([&](AccountStore& s) { s.SetPlayerData(user, "Item_ETC_Gold", "1000"); });
+  Change(0, 0, [](MSP_ItemData& item) { item.Grade = 2; });
+  Change(0, 1, [](MSP_ItemData& item) { item.Grade = 2; });
+  Change(1, 1, [](MSP_ItemData& item) { item.Grade = 1; });
+  const Json answer = Sell(Places({{0, 0}, {0, 1}, {1, 1}}));
+  // 100 x 1.5 twice and 10 x 1.
+  EXPECT_DOUBLE_EQ(310.0, answer["sellGold"].get<double>());
+  EXPECT_DOUBLE_EQ(1310.0, answer["Item_ETC_Gold"].get<double>());
+  EXPECT_EQ("1310", Gold());
+  std::vector<std::string> left;
+  for (const auto& [tab, slots] : answer["EquipmentItemDataset"].items())
+    for (const auto& [slot, data] : slots.items()) left.push_back(tab + "/" + slot);
+  EXPECT_EQ((std::vector<std::string>{"0/2", "0/3", "1/0", "1/2"}), left);
+  EXPECT_FALSE(Stored<MSP_ItemData>(ItemRecord, 0, 0));
+  EXPECT_FALSE(Stored<MSP_ItemData>(ItemRecord, 1, 1));
+  EXPECT_EQ(4u, ItemCount());
+}
+
+TEST_F(EquipRequestsTest, RefusedSalesKeepEveryRecordAndTheGold) {
+  Equip(0, 0, 1, true);
+  Change(0, 2, [](MSP_ItemData& item) { item.IsLocked = true; });
+  const struct {
+    Json items;
+    const char* why;
+  } cases[] = {
+      {Places({{0, 0}, {0, 1}}), "a worn item among free ones"},
+      {Places({{0, 2}}), "a locked item"},
+      {Places({{0, 0}, {0, 0}}), "an item listed twice"},
+      {Places({{0, 9}}), "no such item"},
+      {Places({{1, 0}}), "a consumable's record"},
+      {Places({}), "nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Sell(c.items, 2);
+  }
+  EXPECT_EQ(7u, ItemCount());
+  EXPECT_EQ("0", Gold());
 }
 
 }  // namespace

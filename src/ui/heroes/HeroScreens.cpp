@@ -5,12 +5,13 @@
 
 #include "engine/Templates.h"
 #include "engine/ui/TextMeshText.h"
+#include "tutorial/ClickTutorialTouchAddOn.h"
 #include "ui/framework/AccountPopups.h"
+#include "ui/framework/BackKeyManager.h"
+#include "ui/framework/Button_Pressed.h"
 #include "ui/framework/ChildParts.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/UI_Level_Lock.h"
-#include "ui/framework/BackKeyManager.h"
-#include "ui/framework/Button_Pressed.h"
 #include "ui/heroes/HeroDetailCells.h"
 #include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_Hero_HeroRow_5.h"
@@ -22,7 +23,6 @@
 #include "ui/heroes/UI_PopUp_Heroes_Promotion.h"
 #include "ui/ingame/LinkChain.h"
 #include "ui/ingame/TempleScreens.h"
-#include "tutorial/ClickTutorialTouchAddOn.h"
 
 namespace halvane {
 
@@ -284,6 +284,28 @@ void WireHeroDetail(engine::GameObject& root) {
   detail->panel_Equip1 = Child(root, equipment + "Panel_Equip1");
   detail->obj_EquipmentButton = Child(root, equipment + "Obj_EquipmentButtons");
   detail->obj_ItemSelect = Child(root, equipment + "Obj_ItemSelect");
+  detail->_btn_levellock_equipment = ChildPart<UI_Level_Lock>(root, top + "Tabs/Btn_Tab_Equipment/Lock");
+  for (int j = 0; j < UI_PopUp_Heroes_HeroDescription::SlotCells; ++j) {
+    const std::string slot =
+        equipment + (j < 4 ? "Panel_Equip0/Slot_" : "Panel_Equip1/Slot_") + std::to_string(j);
+    detail->list_ItemSlot.emplace_back(Child(root, slot));
+    detail->list_ItemAdd.emplace_back(Child(root, slot + "/Obj_Add"));
+    detail->list_ItemLock.emplace_back(Child(root, slot + "/Obj_Lock"));
+    detail->list_ItemItem.emplace_back();  // drawn from the item cell's template when first shown
+    // The last cell names no kind: it filters nothing.
+    if (j + 1 < UI_PopUp_Heroes_HeroDescription::SlotCells)
+      WireButton(&root, slot, [detail, j] { detail->OnEquipButtonClicked(j + 1); });
+  }
+  detail->text_Empty = Child(root, equipment + "Text_Empty");
+  detail->panel_Scroll = Child(root, equipment + "Panel_Scroll");
+  detail->ScrollView = ChildPart<engine::RecyclingScroller>(root, equipment + "Panel_Scroll/Scroller");
+  detail->RowCellView = "PopUpPools/" + std::string(UI_Item_ItemRow_5::TemplateName);
+  if (engine::RecyclingScroller* list = detail->ScrollView.Get()) list->SetDelegate(detail);
+  const std::string buttons = equipment + "Obj_EquipmentButtons/";
+  WireButton(&root, buttons + "Button_AutoEquip", [detail] { detail->OnAutoEquipButtonClicked(); });
+  WireButton(&root, buttons + "Button_AutoRelease", [detail] { detail->OnAutoReleaseButtonClicked(); });
+  WireButton(&root, buttons + "Button_Sell", [detail] { detail->OnSellButtonClicked(); });
+  WireButton(&root, top + "Btn_Lock", [detail] { detail->OnHoldButtonClicked(); });
 
   if (engine::GameObject* bubbleRoot = Child(root, top + "DetailDescription")) {
     auto* bubble = bubbleRoot->AddComponent<Item_Heroes_DetailDescription>();

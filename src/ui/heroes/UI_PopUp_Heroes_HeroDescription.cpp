@@ -133,6 +133,7 @@ std::optional<int32_t> UI_PopUp_Heroes_HeroDescription::ByGrade(const MSP_Hero_B
 
 void UI_PopUp_Heroes_HeroDescription::Awake() {
   PopUpScript::Awake();
+  Protocol_GetHeroBaseData().Forget();
   for (size_t i = 0; i < list_SkillItem.size(); ++i)
     if (Item_Skill* cell = list_SkillItem[i].Get()) ShowDetailPart(cell->gameObject(), false);
 }
@@ -205,6 +206,10 @@ engine::Task<void> UI_PopUp_Heroes_HeroDescription::SetViewAsync(RecordPtr<MSP_H
     maxGrade = grade.value_or(data->Grade);
     maxLevel = level.value_or(data->Level);
   }
+  if (!isPreview) {
+    SetView_Top_Equipment();
+    if (tab != 2) SetInventoryItemsWithoutReload();
+  }
   if (tab != 1) OnTabButtonClicked(tab);
   for (const auto& arrow : obj_ArrowList) ShowDetailPart(arrow, true);
   if (isPreview) {
@@ -242,6 +247,11 @@ void UI_PopUp_Heroes_HeroDescription::OnTabButtonClicked(int32_t index_) {
     ShowDetailPart(obj_TabButton[static_cast<size_t>(index_)], true);
   if (index_ == 1) SetView_SkillPanel(0);
   if (index_ == 0) SetView_GrowthPanel();
+  if (index_ == 2) {
+    SetInventoryItemsWithoutReload();
+    ReloadItemList();
+    if (sortType != 0) ShowDetailPart(obj_ItemSelect, true);
+  }
   CurrentTabIndex = index_;
 }
 
@@ -612,6 +622,8 @@ void UI_PopUp_Heroes_HeroDescription::OnInformationButtonClicked() {
 void UI_PopUp_Heroes_HeroDescription::OnArrowButtonClicked(bool isRight) {
   level_temp = 0;
   HideDescription();
+  // The lock of the hero left behind goes out on its own; the next hero opens at once.
+  Protocol_HoldHeroesData().Forget();
   UIPopUpManagerLink* popUps = DetailPopUps();
   RecordPtr<MSP_HeroData> next = _data;
   auto* window = popUps ? popUps->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name) : nullptr;
@@ -663,7 +675,15 @@ void UI_PopUp_Heroes_HeroDescription::OnCloseButtonClicked() {
   // The list under the detail counts its heroes and room again: a hero may have changed.
   if (auto* window = popUps ? popUps->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name) : nullptr)
     window->Protocol_OutGame_GetHeroesSlotCount().Forget();
-  HideSelf();
+  // The lock mark is sent before the detail goes.
+  [](engine::Ref<UI_PopUp_Heroes_HeroDescription> self) -> engine::Task<void> {
+    if (UI_PopUp_Heroes_HeroDescription* detail = self.Get()) {
+      auto holding = detail->Protocol_HoldHeroesData();
+      co_await std::move(holding);
+    }
+    if (UI_PopUp_Heroes_HeroDescription* detail = self.Get()) detail->HideSelf();
+  }(engine::Ref<UI_PopUp_Heroes_HeroDescription>(this))
+                                                               .Forget();
 }
 
 }  // namespace halvane

@@ -20,7 +20,9 @@
 #include "engine/Subscription.h"
 #include "engine/Task.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RecyclingScroller.h"
 #include "engine/ui/TextMeshText.h"
+#include "ui/framework/ItemCells.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/UI_PopUp_Request.h"
 #include "ui/heroes/HeroDetailCells.h"
@@ -35,7 +37,9 @@ class Button_PressEventTrigger;
 // type; tab 0 shows attack, defence and HP with the equipment's share and the next level's cost
 // (or the maximum-level panel), tab 1 the four skill groups, tab 2 the equipment. The arrows step
 // through the hero list, the dictionary or the line-up team, whichever the detail was opened over.
-class UI_PopUp_Heroes_HeroDescription final : public PopUpScript, public HeroDescriptionLink {
+class UI_PopUp_Heroes_HeroDescription final : public PopUpScript,
+                                              public HeroDescriptionLink,
+                                              public engine::IRecyclingScrollerDelegate {
  public:
   static constexpr std::string_view Name = HeroDescriptionLink::PopUpName;
   static constexpr int32_t SkillGroups = 4;
@@ -48,6 +52,18 @@ class UI_PopUp_Heroes_HeroDescription final : public PopUpScript, public HeroDes
   // Shows the stats that rose from `before` to `after` in the stat-change popup. Set by whoever
   // installs that popup; empty when there is none.
   static inline std::function<void(const StatusValueLists&, const StatusValueLists&)> showStatusChanges;
+  // Opens the bulk sale over the detail. Set by whoever installs that popup; empty when there is
+  // none.
+  static inline std::function<void()> openBulkSell;
+
+  // The equipment tab: eight slot cells (six worn places, two never open), the list of fitting
+  // items in rows of five, at most this many cells.
+  static constexpr int32_t SlotCells = 8;
+  static constexpr int32_t ListedCells = 50;
+  static constexpr float RowHeight = 90.0f;
+  static constexpr int32_t EmptySlot = -1;
+  static constexpr int32_t LockedSlot = -2;
+  static constexpr std::string_view NothingToEquipToast = "UI_PopUp_Heroes_HeroDescription_Warning_Text_0";
 
   void Awake() override;
   void OnEnable() override;
@@ -63,6 +79,41 @@ class UI_PopUp_Heroes_HeroDescription final : public PopUpScript, public HeroDes
   void SetView_GrowthPanel();
   void SetView_Object(bool isOn);
   void SetScalePos();
+
+  // ---- equipment ----
+  // The class rows of what each class wears, read again from the server.
+  engine::Task<void> Protocol_GetHeroBaseData();
+  void SetView_Top_Equipment();
+  // Rebuilds the fitting list and the auto-equip choice; the list widget is not reloaded.
+  void SetInventoryItemsWithoutReload();
+  // The list widget shows the rows again from the top.
+  void ReloadItemList();
+  void OnEquipButtonClicked(int32_t index);
+  void OnAutoEquipButtonClicked();
+  engine::Task<void> HeroAutoEquip();
+  void OnAutoReleaseButtonClicked();
+  engine::Task<void> HeroAutoRelease();
+  void OnSellButtonClicked();
+  void OnHoldButtonClicked();
+  // Sends the lock mark when it differs from the stored flag.
+  engine::Task<void> Protocol_HoldHeroesData();
+  // Opens the item's detail with this hero as the wearer; reports the tap as handled.
+  bool OnItemClicked(const MSP_ItemData& tapped);
+
+  int32_t GetNumberOfCells(engine::RecyclingScroller& scroller) override;
+  float GetCellViewSize(engine::RecyclingScroller& scroller, int32_t dataIndex) override;
+  engine::RecyclingCellView* GetCellView(engine::RecyclingScroller& scroller, int32_t dataIndex,
+                                         int32_t cellIndex) override;
+  const ItemRowData* GetRowData(int32_t dataIndex) const;
+
+  // ---- the equipment rules, on their own ----
+  // The sum of the item's power kinds 1 to 3; 0 without stats.
+  static float ItemPower(const MSP_ItemData& item);
+  // The kind a class wears by a class row (Var_1 classes, Var_2 kinds); none for a class the row
+  // does not name.
+  static std::optional<int32_t> KindForClass(const MSP_Hero_Base* row, int32_t heroClass);
+  // The slot values of the eight cells, in cell order.
+  static std::array<int32_t, SlotCells> SlotValues(const MSP_HeroData& hero);
 
   // ---- skills ----
   engine::Task<void> GetSkillBalanceData();
@@ -133,6 +184,12 @@ class UI_PopUp_Heroes_HeroDescription final : public PopUpScript, public HeroDes
   engine::Ref<Item_Heroes_DetailDescription> item_Heroes_DetailDescription;
   engine::Ref<UI_Level_Lock> _btn_levellock_levelup, _btn_levellock_equipment;
   engine::Ref<Button_PressEventTrigger> pressTrigger;
+  // The equipment tab's slot cells, their empty and locked marks, the list and its empty note.
+  std::vector<engine::Ref<Item_Item>> list_ItemItem;
+  std::vector<engine::Ref<engine::GameObject>> list_ItemAdd, list_ItemLock, list_ItemSlot;
+  engine::Ref<engine::RecyclingScroller> ScrollView;
+  std::string RowCellView;  // the row's template path
+  engine::Ref<engine::GameObject> text_Empty, panel_Scroll;
   // The three icons the explanations point at.
   engine::Ref<engine::GameObject> button_Class, button_Element, button_AttackType;
 
@@ -150,6 +207,8 @@ class UI_PopUp_Heroes_HeroDescription final : public PopUpScript, public HeroDes
   int32_t maxGrade = 0;
   int32_t CurrentTabIndex = 0;
   int32_t sortType = 0;
+  ItemRowDataSet CellDataSet{ItemRowLength};
+  std::vector<RecordPtr<MSP_ItemData>> autoEquipList;
   engine::Subscription timer;             // hides the long-press tip
   engine::Subscription timer_MaxLevelUp;  // hides the maximum button
   static constexpr float TipSeconds = 2.0f;

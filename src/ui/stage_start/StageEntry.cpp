@@ -25,6 +25,7 @@
 #include "ui/stage_start/StageEntryPopups.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
+#include "ui/stage_start/UI_Popup_Inventory_Sell.h"
 
 namespace halvane {
 
@@ -282,11 +283,7 @@ void UI_PopUp_StageStartPrepare_PowerWarning::OnLevelUpButtonClicked() {
 
 // ---- the inventory and main-hero warnings ----
 
-void UI_PopUp_StageStart_InventoryWarning::OnSellButtonClicked() {
-  UIPopUpManagerLink* popUps = EntryPopUps();
-  if (!popUps || !popUps->Show(SellPopUpName))
-    GameUtils::Log("UI_PopUp_StageStart_InventoryWarning / no bulk sell to show");
-}
+void UI_PopUp_StageStart_InventoryWarning::OnSellButtonClicked() { UI_Popup_Inventory_Sell::Open(); }
 
 void UI_PopUp_StageStart_InventoryWarning::OnCloseButtonClicked() {
   if (UIPopUpManagerLink* popUps = EntryPopUps()) popUps->Hide(Name);

@@ -15,9 +15,10 @@
 #include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_ETC.h"
 #include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_Equipment.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
-#include "ui/stage_start/UI_StatusImproved.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 #include "ui/stage_start/UI_PopUp_StageStart_SelectHero.h"
+#include "ui/stage_start/UI_Popup_Inventory_Sell.h"
+#include "ui/stage_start/UI_StatusImproved.h"
 
 namespace halvane {
 
@@ -290,6 +291,7 @@ void InstallStageStartScreens() {
   Extend(EtcDetail::Name, WireEtcDetail);
   Extend(UI_StatusImproved::Name, WireStatusImproved);
   Extend(UI_PopUp_Inventory::Name, WireInventory);
+  InstallBulkSellScreens();
   StageLineUpLink::registered = &StageLineUpHandOver::Instance();
   Extend(UI_PopUp_StageStartPrepare::Name, WireLineUp);
   BackKeyManager::RegisterOperation(std::string(UI_PopUp_StageStartPrepare::Name), "OnCloseButtonClicked",

@@ -18,6 +18,7 @@
 #include "ui/heroes/UI_PopUp_ExpandSlot.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_InventoryButton.h"
+#include "ui/stage_start/UI_Popup_Inventory_Sell.h"
 
 namespace halvane {
 
@@ -281,9 +282,7 @@ void UI_PopUp_Inventory::OnInventoryExpandButtonClicked() {
   });
 }
 
-void UI_PopUp_Inventory::OnItemSellButtonClicked() {
-  if (UIPopUpManagerLink* popUps = InventoryPopUps()) popUps->Show("UI_Popup_Inventory_Sell");
-}
+void UI_PopUp_Inventory::OnItemSellButtonClicked() { UI_Popup_Inventory_Sell::Open(); }
 
 void UI_PopUp_Inventory::OnCloseButtonClicked() {
   if (MainMenu* menu = MainMenu::Instance())

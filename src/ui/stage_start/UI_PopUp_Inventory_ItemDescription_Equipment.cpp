@@ -12,13 +12,15 @@
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/ui/RectTransform.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
-#include "engine/ui/RectTransform.h"
 #include "ui/framework/ProtocolCall.h"
-#include "ui/framework/UI_Information.h"
 #include "ui/framework/UITextLocalize.h"
+#include "ui/framework/UI_Information.h"
+#include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/stage_start/UI_PopUp_Inventory.h"
+#include "ui/stage_start/UI_Popup_Inventory_Sell.h"
 #include "ui/stage_start/UI_StatusImproved.h"
 
 namespace halvane {
@@ -53,6 +55,13 @@ void Keyed(const engine::Ref<engine::TextMeshText>& text, std::string_view key) 
 constexpr const char* GradeColorRow = "Game_Base_Common_Grade_Text_Color";
 constexpr const char* SellBonusRow = "Item_Grade_Base_SellGoldBonus";
 constexpr const char* DropColorRow = "Drop_Base_ItemGrade_PopUpTextColor";
+
+UI_PopUp_Heroes_HeroDescription* ShownHeroDetail() {
+  Core* core = Core::Instance();
+  UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
+  if (!popUps || !popUps->CheckIsView(UI_PopUp_Heroes_HeroDescription::Name)) return nullptr;
+  return popUps->Get<UI_PopUp_Heroes_HeroDescription>(UI_PopUp_Heroes_HeroDescription::Name);
+}
 
 // A key's text; empty for a key without one, so a gap in the texts shows as nothing.
 std::string TextOf(const std::string& key) { return GameUtils::CheckI2Key(key) ? GameUtils::I2Format(key) : ""; }
@@ -253,7 +262,9 @@ engine::Task<void> UI_PopUp_Inventory_ItemDescription_Equipment::Protocol_LockIt
     // The hub's record itself: every list shows the new state.
     item->IsLocked = body->isLock;
     if (UIPopUpManagerLink* popUps = DetailPopUps(); popUps && popUps->CheckIsView(UI_PopUp_Inventory::Name))
-      if (auto* inventory = popUps->Get<UI_PopUp_Inventory>(UI_PopUp_Inventory::Name)) inventory->SetViewUpdate();
+      if (auto* inventory = popUps->Get<UI_PopUp_Inventory>(UI_PopUp_Inventory::Name))
+        inventory->SetViewUpdate();
+    if (UI_PopUp_Heroes_HeroDescription* detail = ShownHeroDetail()) detail->OnTabButtonClicked(2);
   }
   if (self) self->HideSelf();
 }
@@ -305,6 +316,11 @@ engine::Task<void> UI_PopUp_Inventory_ItemDescription_Equipment::Protocol_EquipI
     if (UIPopUpManagerLink* popUps = DetailPopUps(); popUps && popUps->CheckIsView(UI_PopUp_Inventory::Name))
       if (auto* inventory = popUps->Get<UI_PopUp_Inventory>(UI_PopUp_Inventory::Name))
         inventory->SetViewContentUpdate();
+    // The hero detail under it shows the hero's places and list as they are now.
+    if (UI_PopUp_Heroes_HeroDescription* detail = ShownHeroDetail()) {
+      detail->SetView_Top_Equipment();
+      detail->OnTabButtonClicked(2);
+    }
   }
   if (self) self->HideSelf();
 }
@@ -328,8 +344,14 @@ void UI_PopUp_Inventory_ItemDescription_Equipment::Click_SellButton() {
   if (!balance) return;
   const auto row = balance->Item_Grade_Base().find(SellBonusRow);
   if (row == balance->Item_Grade_Base().end() || !row->second) return;
-  // The confirmation takes the slot and its price once it is built; until then it is shown.
-  popUps->Show("UI_Popup_Inventory_Sell_Warning");
+  // The one item at the price the bulk sale would give it.
+  UI_Popup_Inventory_Sell::EquipmentSet one;
+  one.insert_or_assign(_tabIndex, base::OrderedMap<int32_t, RecordPtr<MSP_ItemData>>{});
+  one.find(_tabIndex).value().insert_or_assign(_itemIndex, _data);
+  const std::vector<float> bonus = row->second->Var_0 ? *row->second->Var_0 : std::vector<float>{};
+  if (auto* warning =
+          popUps->ShowAndGet<UI_Popup_Inventory_Sell_Warning>(UI_Popup_Inventory_Sell_Warning::Name, true))
+    warning->SetData({{_tabIndex, _itemIndex}}, UI_Popup_Inventory_Sell::Price(one, bonus));
 }
 
 engine::Task<void> UI_PopUp_Inventory_ItemDescription_Equipment::Protocol_GetDropBaseDB() {
