@@ -164,6 +164,20 @@ def is_fraction(name):
             or name.startswith("SkillDurationUp_") or name.startswith("DeBuffDurationUp_"))
 
 
+# The flat stats a hero's power counts (1 attack, 2 defence, 3 HP; 0 counts in none), and the weight
+# each adds per point: a point of HP is worth less than a point of attack or defence.
+POWER_KINDS = {
+    "Weapon_ATK": 1, "ATK_Base": 1, "ATK_Physical_Melee": 1, "ATK_Physical_Range": 1, "ATK_Magic": 1,
+    "DEF_Base": 2, "DEF_Physical_Melee": 2, "DEF_Physical_Range": 2, "DEF_Magic": 2,
+    "HP": 3,
+}
+POWER_WEIGHTS = {"HP": 0.2}
+
+
+def power_kind(name):
+    return POWER_KINDS.get(name, 0)
+
+
 def stats():
     for number, (name, pair) in enumerate(stat_names()):
         key = "Status_Type_" + name
@@ -180,8 +194,8 @@ def stats():
             Index_UI=number + 1,
             MaxStatus="0",
             OptionType=2 if chance else 0,
-            PowerType=[0],
-            PowerTransform=[1.0],
+            PowerType=[power_kind(name)],
+            PowerTransform=[POWER_WEIGHTS.get(name, 1.0)],
             SimpleText_Key=text(f"Text_{key}", f"{humanize(name)} {shown}"),
             CheckImprovedVar=-1 if pair else 0,
             CheckImprovedText_Key=text(f"Text_{key}_Improved", f"{humanize(name)} +{{[0]}}{suffix}"),
