@@ -31,7 +31,7 @@
 #include "server/NetTestSupport.h"
 #include "platform/window/GameWindow.h"
 #include "ui/framework/DrawnPopUps.h"
-#include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/stage_start/UI_PopUp_Inventory.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
@@ -45,22 +45,10 @@
 namespace halvane {
 namespace consumableloopback {
 
-template <class T>
-void WriteSchema(const std::filesystem::path& dir, const SchemaDictionary<T>& rows) {
-  const std::vector<uint8_t> bytes = serialization::Encode(rows);
-  std::filesystem::create_directories(dir / "balance");
-  std::ofstream(dir / "balance" / (std::string(T::SchemaName) + ".bytes"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using popuptest::Row;
+using popuptest::WriteSchema;
 
-template <class T>
-RecordPtr<T> Row(const std::string& key) {
-  auto row = std::make_shared<T>();
-  row->Key = base::Text(key);
-  return row;
-}
-
-class ConsumableLoopbackTest : public popuptest::PopUpHubTest {
+class ConsumableLoopbackTest : public popuptest::LoopbackPopUpTest {
  protected:
   void SetUp() override {
     for (int tab = 0; tab < 4; ++tab) {
@@ -143,14 +131,7 @@ class ConsumableLoopbackTest : public popuptest::PopUpHubTest {
     WriteSchema(content, weapons);
     WriteSchema(content, etc);
     WriteSchema(content, boxes);
-    server::GameServerOptions options;
-    options.contentDir = content;
-    options.dataDir = temp.path() / "server";
-    server = std::make_unique<server::GameServer>(options);
-    ASSERT_TRUE(server->Start()) << server->Error();
-    SignalRManager::SetEndpoint(AppSwitch::UseServer(), server->HubUrl());
-    RegisterNetManagers();
-    PopUpHubTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartServerAndHub());
     core->mspManager->Set_Inventory(inventory);
     core->mspManager->Set_Inventory_Base(warnings);
     core->mspManager->Set_Status_Type(types);
@@ -160,39 +141,15 @@ class ConsumableLoopbackTest : public popuptest::PopUpHubTest {
     core->mspManager->Set_Costume(this->costumes);
     core->mspManager->Set_Hero_Base(this->bases);
     SetCurrentBalanceRows(core->mspManager.Get());
-    auto* identity = dynamic_cast<InstantDeviceID*>(core->instantDeviceID.Get());
-    ASSERT_NE(nullptr, identity);
-    identity->Init();
-    client = dynamic_cast<SignalRManager*>(core->signalRManager.Get());
-    ASSERT_NE(nullptr, client);
-    auto login = client->CallProtocolAsync<RES_StartLoader_AllInOne>(
-        *RequestRoot::GetRequestRoot(RequestBase::GetRequest<REQ_StartLoader_AllInOne>()),
-        [this, identity](NetworkDefine::ResponseCode, std::optional<RES_StartLoader_AllInOne> body) {
-          if (body && body->login) {
-            account = body->login->UniqueID;
-            identity->SetUniqueID(account);
-          }
-        },
-        NetworkDefine::LoadingType::Semi);
-    ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return login.IsCompleted(); }));
-    ASSERT_NE(0, account);
+    ASSERT_NO_FATAL_FAILURE(LogIn());
     // The starting hero comes with the account's first data request; then one hero box.
     auto heroes = client->Protocol_OutGame_GetHeroDataset();
     ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return heroes.IsCompleted(); }));
     server->Requests().WithStore([&](server::AccountStore& s) { s.SetPlayerData(account, "Item_ETC_HeroBox", "1"); });
     InstallStageStartScreens();
   }
-  void TearDown() override {
-    SetCurrentBalanceRows(nullptr);
-    PopUpHubTest::TearDown();
-    UnregisterNetManagers();
-    SignalRManager::ClearEndpoints();
-  }
   size_t StoredHeroes() {
     return server->Requests().WithStore([&](server::AccountStore& s) { return s.PlayerRecords(account, server::HeroRecord).size(); });
-  }
-  std::string ServerValue(const std::string& key) {
-    return server->Requests().WithStore([&](server::AccountStore& s) { return s.PlayerData(account, key).value_or(""); });
   }
   template <class T>
   std::optional<T> Stored(int32_t kind, int32_t tab, int32_t slot) {
@@ -220,10 +177,6 @@ class ConsumableLoopbackTest : public popuptest::PopUpHubTest {
   SchemaDictionary<MSP_Hero_Base> bases;
   SchemaDictionary<MSP_Item_ETC> etc;
   SchemaDictionary<MSP_RandomBox> boxes;
-  std::filesystem::path content;
-  std::unique_ptr<server::GameServer> server;
-  SignalRManager* client = nullptr;
-  int32_t account = 0;
 };
 
 TEST_F(ConsumableLoopbackTest, AHeroBoxOpensFromTheEtcTabAndItsHeroIsDissolvedForTheServersGold) {

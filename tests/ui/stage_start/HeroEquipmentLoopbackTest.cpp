@@ -42,7 +42,7 @@
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
-#include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_Equipment.h"
@@ -53,23 +53,11 @@
 namespace halvane {
 namespace heroequipment {
 
+using popuptest::Row;
+using popuptest::WriteSchema;
+
 using Detail = UI_PopUp_Heroes_HeroDescription;
 using Sell = UI_Popup_Inventory_Sell;
-
-template <class T>
-void WriteSchema(const std::filesystem::path& dir, const SchemaDictionary<T>& rows) {
-  const std::vector<uint8_t> bytes = serialization::Encode(rows);
-  std::filesystem::create_directories(dir / "balance");
-  std::ofstream(dir / "balance" / (std::string(T::SchemaName) + ".bytes"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-template <class T>
-RecordPtr<T> Row(const std::string& key) {
-  auto row = std::make_shared<T>();
-  row->Key = base::Text(key);
-  return row;
-}
 
 RecordPtr<MSP_Costume> Warrior(const std::string& key) {
   auto costume = Row<MSP_Costume>(key);
@@ -92,7 +80,7 @@ RecordPtr<MSP_Costume> Warrior(const std::string& key) {
 
 // Two warriors (heroes 0 and 1); warriors wear weapons and armour of kind 1. An item's HP is its
 // power. Kind-2 items fit nobody.
-class HeroEquipmentLoopbackTest : public popuptest::PopUpHubTest {
+class HeroEquipmentLoopbackTest : public popuptest::LoopbackPopUpTest {
  protected:
   void SetUp() override {
     for (int tab = 0; tab < 4; ++tab) {
@@ -149,14 +137,7 @@ class HeroEquipmentLoopbackTest : public popuptest::PopUpHubTest {
     WriteSchema(content, helmets);
     WriteSchema(content, bodies);
     WriteSchema(content, grades);
-    server::GameServerOptions options;
-    options.contentDir = content;
-    options.dataDir = temp.path() / "server";
-    server = std::make_unique<server::GameServer>(options);
-    ASSERT_TRUE(server->Start()) << server->Error();
-    SignalRManager::SetEndpoint(AppSwitch::UseServer(), server->HubUrl());
-    RegisterNetManagers();
-    PopUpHubTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartServerAndHub());
     core->mspManager->Set_Inventory(inventory);
     core->mspManager->Set_Inventory_Base(warnings);
     core->mspManager->Set_Costume(costumes);
@@ -179,22 +160,7 @@ class HeroEquipmentLoopbackTest : public popuptest::PopUpHubTest {
     SetCurrentBalanceRows(core->mspManager.Get());
     // Stat numbers come from these rows, not from the rows an earlier test left behind.
     MSP_Status::ResetStringKeyList();
-    auto* identity = dynamic_cast<InstantDeviceID*>(core->instantDeviceID.Get());
-    ASSERT_NE(nullptr, identity);
-    identity->Init();
-    client = dynamic_cast<SignalRManager*>(core->signalRManager.Get());
-    ASSERT_NE(nullptr, client);
-    auto login = client->CallProtocolAsync<RES_StartLoader_AllInOne>(
-        *RequestRoot::GetRequestRoot(RequestBase::GetRequest<REQ_StartLoader_AllInOne>()),
-        [this, identity](NetworkDefine::ResponseCode, std::optional<RES_StartLoader_AllInOne> body) {
-          if (body && body->login) {
-            account = body->login->UniqueID;
-            identity->SetUniqueID(account);
-          }
-        },
-        NetworkDefine::LoadingType::Semi);
-    ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return login.IsCompleted(); }));
-    ASSERT_NE(0, account);
+    ASSERT_NO_FATAL_FAILURE(LogIn());
     auto heroes = client->LoadHeroDataset(true);
     ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return heroes.IsCompleted(); }));
     ASSERT_EQ(2u, core->HeroesDataSet().size());
@@ -202,10 +168,7 @@ class HeroEquipmentLoopbackTest : public popuptest::PopUpHubTest {
   }
   void TearDown() override {
     MSP_Status::ResetStringKeyList();
-    SetCurrentBalanceRows(nullptr);
-    PopUpHubTest::TearDown();
-    UnregisterNetManagers();
-    SignalRManager::ClearEndpoints();
+    LoopbackPopUpTest::TearDown();
   }
 
   // An item on the server, worn by `wearer` (-1 for no one).
@@ -360,10 +323,6 @@ class HeroEquipmentLoopbackTest : public popuptest::PopUpHubTest {
   SchemaDictionary<MSP_Item_Armor_Helmet> helmets;
   SchemaDictionary<MSP_Item_Armor_Body> bodies;
   SchemaDictionary<MSP_Item_Grade_Base> grades;
-  std::filesystem::path content;
-  std::unique_ptr<server::GameServer> server;
-  SignalRManager* client = nullptr;
-  int32_t account = 0;
 };
 
 TEST_F(HeroEquipmentLoopbackTest, AutoEquipSendsOnlyTheStrongestFreeFittingItemOfEachKind) {

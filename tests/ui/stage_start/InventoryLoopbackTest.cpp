@@ -27,7 +27,7 @@
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
-#include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/stage_start/UI_PopUp_Inventory.h"
 #include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_Equipment.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
@@ -36,22 +36,10 @@
 namespace halvane {
 namespace inventoryloopback {
 
-template <class T>
-void WriteSchema(const std::filesystem::path& dir, const SchemaDictionary<T>& rows) {
-  const std::vector<uint8_t> bytes = serialization::Encode(rows);
-  std::filesystem::create_directories(dir / "balance");
-  std::ofstream(dir / "balance" / (std::string(T::SchemaName) + ".bytes"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using popuptest::Row;
+using popuptest::WriteSchema;
 
-template <class T>
-RecordPtr<T> Row(const std::string& key) {
-  auto row = std::make_shared<T>();
-  row->Key = base::Text(key);
-  return row;
-}
-
-class InventoryLoopbackTest : public popuptest::PopUpHubTest {
+class InventoryLoopbackTest : public popuptest::LoopbackPopUpTest {
  protected:
   void SetUp() override {
     for (int tab = 0; tab < 4; ++tab) {
@@ -99,35 +87,13 @@ class InventoryLoopbackTest : public popuptest::PopUpHubTest {
     WriteSchema(content, types);
     WriteSchema(content, bases);
     WriteSchema(content, weapons);
-    server::GameServerOptions options;
-    options.contentDir = content;
-    options.dataDir = temp.path() / "server";
-    server = std::make_unique<server::GameServer>(options);
-    ASSERT_TRUE(server->Start()) << server->Error();
-    SignalRManager::SetEndpoint(AppSwitch::UseServer(), server->HubUrl());
-    RegisterNetManagers();
-    PopUpHubTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartServerAndHub());
     core->mspManager->Set_Inventory(inventory);
     core->mspManager->Set_Inventory_Base(warnings);
     core->mspManager->Set_Status_Type(types);
     core->mspManager->Set_Item_Weapon_Pistol(weapons);
     SetCurrentBalanceRows(core->mspManager.Get());
-    auto* identity = dynamic_cast<InstantDeviceID*>(core->instantDeviceID.Get());
-    ASSERT_NE(nullptr, identity);
-    identity->Init();
-    client = dynamic_cast<SignalRManager*>(core->signalRManager.Get());
-    ASSERT_NE(nullptr, client);
-    auto login = client->CallProtocolAsync<RES_StartLoader_AllInOne>(
-        *RequestRoot::GetRequestRoot(RequestBase::GetRequest<REQ_StartLoader_AllInOne>()),
-        [this, identity](NetworkDefine::ResponseCode, std::optional<RES_StartLoader_AllInOne> body) {
-          if (body && body->login) {
-            account = body->login->UniqueID;
-            identity->SetUniqueID(account);
-          }
-        },
-        NetworkDefine::LoadingType::Semi);
-    ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return login.IsCompleted(); }));
-    ASSERT_NE(0, account);
+    ASSERT_NO_FATAL_FAILURE(LogIn());
     // The starting hero comes with the account's first data request; then the seeded weapon of
     // 40 HP in the weapon tab's slot 0.
     auto heroes = client->Protocol_OutGame_GetHeroDataset();
@@ -144,12 +110,6 @@ class InventoryLoopbackTest : public popuptest::PopUpHubTest {
       s.SetPlayerRecord(account, server::ItemRecord, {0, 0, base::Base64Encode(serialization::Encode(item))});
     });
     InstallStageStartScreens();
-  }
-  void TearDown() override {
-    SetCurrentBalanceRows(nullptr);
-    PopUpHubTest::TearDown();
-    UnregisterNetManagers();
-    SignalRManager::ClearEndpoints();
   }
   template <class T>
   std::optional<T> Stored(int32_t kind, int32_t tab, int32_t slot) {
@@ -173,10 +133,6 @@ class InventoryLoopbackTest : public popuptest::PopUpHubTest {
   SchemaDictionary<MSP_Inventory_Base> warnings;
   SchemaDictionary<MSP_Status_Type> types;
   SchemaDictionary<MSP_Item_Weapon_Pistol> weapons;
-  std::filesystem::path content;
-  std::unique_ptr<server::GameServer> server;
-  SignalRManager* client = nullptr;
-  int32_t account = 0;
 };
 
 TEST_F(InventoryLoopbackTest, ASeededWeaponIsLockedFromTheWeaponTabThenPutOnByTheStartingHero) {

@@ -41,28 +41,16 @@
 #include "support/TestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/ItemCells.h"
-#include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/rewards/mail/UI_PopUp_MailBox.h"
 
 namespace halvane {
 namespace mailboxloopback {
 
+using popuptest::Row;
+using popuptest::WriteSchema;
+
 constexpr int64_t Hour = 36'000'000'000;
-
-template <class T>
-void WriteSchema(const std::filesystem::path& dir, const SchemaDictionary<T>& rows) {
-  const std::vector<uint8_t> bytes = serialization::Encode(rows);
-  std::filesystem::create_directories(dir / "balance");
-  std::ofstream(dir / "balance" / (std::string(T::SchemaName) + ".bytes"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-template <class T>
-RecordPtr<T> Row(const std::string& key) {
-  auto row = std::make_shared<T>();
-  row->Key = base::Text(key);
-  return row;
-}
 
 MSP_ItemData Item(const char* key, const char* schema, double count) {
   MSP_ItemData item;
@@ -72,7 +60,7 @@ MSP_ItemData Item(const char* key, const char* schema, double count) {
   return item;
 }
 
-class MailBoxLoopbackTest : public popuptest::PopUpHubTest {
+class MailBoxLoopbackTest : public popuptest::LoopbackPopUpTest {
  protected:
   void SetUp() override {
     for (const auto& [key, hours] :
@@ -128,14 +116,7 @@ class MailBoxLoopbackTest : public popuptest::PopUpHubTest {
     WriteSchema(content, types);
     WriteSchema(content, etc);
     WriteSchema(content, weapons);
-    server::GameServerOptions options;
-    options.contentDir = content;
-    options.dataDir = temp.path() / "server";
-    server = std::make_unique<server::GameServer>(options);
-    ASSERT_TRUE(server->Start()) << server->Error();
-    SignalRManager::SetEndpoint(AppSwitch::UseServer(), server->HubUrl());
-    RegisterNetManagers();
-    PopUpHubTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartServerAndHub());
     // Taps go through the event system, as a finger's would.
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     core->mspManager->Set_MailBox(groups);
@@ -145,31 +126,10 @@ class MailBoxLoopbackTest : public popuptest::PopUpHubTest {
     core->mspManager->Set_Costume(costumes);
     core->mspManager->Set_Item_Weapon_Pistol(weapons);
     SetCurrentBalanceRows(core->mspManager.Get());
-    auto* identity = dynamic_cast<InstantDeviceID*>(core->instantDeviceID.Get());
-    ASSERT_NE(nullptr, identity);
-    identity->Init();
-    client = dynamic_cast<SignalRManager*>(core->signalRManager.Get());
-    ASSERT_NE(nullptr, client);
-    auto login = client->CallProtocolAsync<RES_StartLoader_AllInOne>(
-        *RequestRoot::GetRequestRoot(RequestBase::GetRequest<REQ_StartLoader_AllInOne>()),
-        [this, identity](NetworkDefine::ResponseCode, std::optional<RES_StartLoader_AllInOne> body) {
-          if (body && body->login) {
-            account = body->login->UniqueID;
-            identity->SetUniqueID(account);
-          }
-        },
-        NetworkDefine::LoadingType::Semi);
-    ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return login.IsCompleted(); }));
-    ASSERT_NE(0, account);
+    ASSERT_NO_FATAL_FAILURE(LogIn());
     auto heroes = client->Protocol_OutGame_GetHeroDataset();
     ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return heroes.IsCompleted(); }));
     ASSERT_EQ(1u, core->HeroesDataSet().size());
-  }
-  void TearDown() override {
-    SetCurrentBalanceRows(nullptr);
-    PopUpHubTest::TearDown();
-    UnregisterNetManagers();
-    SignalRManager::ClearEndpoints();
   }
 
   // A mail sent `age` before the server's clock now.
@@ -249,10 +209,6 @@ class MailBoxLoopbackTest : public popuptest::PopUpHubTest {
   SchemaDictionary<MSP_Status_Type> types;
   SchemaDictionary<MSP_Item_ETC> etc;
   SchemaDictionary<MSP_Item_Weapon_Pistol> weapons;
-  std::filesystem::path content;
-  std::unique_ptr<server::GameServer> server;
-  SignalRManager* client = nullptr;
-  int32_t account = 0;
 };
 
 TEST_F(MailBoxLoopbackTest, AnEmptyBoxShowsItsMessageAndTheDisabledButtonAndNoRewardList) {
