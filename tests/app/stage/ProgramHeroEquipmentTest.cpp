@@ -32,7 +32,7 @@
 #include "platform/Preferences.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
-#include "LobbyByHand.h"
+#include "ProgramFixture.h"
 #include "support/TestSupport.h"
 #include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
@@ -48,46 +48,9 @@ namespace {
 namespace fs = std::filesystem;
 using Detail = UI_PopUp_Heroes_HeroDescription;
 
-class ProgramHeroEquipment : public ::testing::Test {
+class ProgramHeroEquipment : public programtest::ProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("HALVANE_CONTENT_DIR", (testsupport::SourceDir() / "content").c_str(), 1);
-    ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 1);
-    ::setenv("HALVANE_CONFIG", (testsupport::SourceDir() / "config" / "halvane.conf").c_str(), 1);
-  }
-  ProgramHeroEquipment() {
-    platform::DeviceInfo::Instance().Reset();
-    platform::Preferences::Instance().Reload();
-  }
-  ~ProgramHeroEquipment() override {
-    platform::DeviceInfo::Instance().Reset();
-    platform::Preferences::Instance().Reload();
-  }
 
-  int Run(const app::ProgramHooks& hooks) {
-    std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
-  }
-  static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {
-    for (int i = 0; i < limit && !done(); ++i) {
-      engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
-      engine.Tick();
-    }
-    return done();
-  }
-  static bool Idle() {
-    const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(Core::Instance()->signalRLoadingUI.Get());
-    return !overlay || !overlay->NowLoading();
-  }
-  static std::string PathOf(engine::Transform* node) {
-    std::string path;
-    for (engine::Transform* t = node; t; t = t->parent())
-      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
-    return path;
-  }
   static UIPopUpManagerLink* PopUps() {
     Core* core = Core::Instance();
     return core ? core->uiPopUpManager.Get() : nullptr;
@@ -99,9 +62,6 @@ class ProgramHeroEquipment : public ::testing::Test {
     for (const engine::LogCapture::Line& l : log.Lines()) count += l.text.starts_with(line) ? 1 : 0;
     return count;
   }
-
-  testsupport::TempDir temp;
-  const fs::path data = temp.path() / "data";
 };
 
 TEST_F(ProgramHeroEquipment, AutoEquipPutsTheStrongerHelmetOnAndTheGradeOneWeaponsSellForTheServersGold) {

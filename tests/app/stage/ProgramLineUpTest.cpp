@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ProgramFixture.h"
 #include "StageCardDriver.h"
-#include "LobbyByHand.h"
 #include "app/Program.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
@@ -38,44 +38,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramLineUp : public ::testing::Test {
+class ProgramLineUp : public programtest::ProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("HALVANE_CONTENT_DIR", (testsupport::SourceDir() / "content").c_str(), 1);
-    ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 1);
-    ::setenv("HALVANE_CONFIG", (testsupport::SourceDir() / "config" / "halvane.conf").c_str(), 1);
-  }
-  ProgramLineUp() {
-    platform::DeviceInfo::Instance().Reset();
-    platform::Preferences::Instance().Reload();
-  }
   ~ProgramLineUp() override {
     stagecard::Reset();
-    platform::DeviceInfo::Instance().Reset();
-    platform::Preferences::Instance().Reload();
-  }
-
-  int Run(const app::ProgramHooks& hooks) {
-    std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
-  }
-
-  static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {
-    for (int i = 0; i < limit && !done(); ++i) {
-      engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
-      engine.Tick();
-    }
-    return done();
-  }
-
-  static std::string PathOf(engine::Transform* node) {
-    std::string path;
-    for (engine::Transform* t = node; t; t = t->parent())
-      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
-    return path;
   }
 
   static UserSecureDataManager* Store() {
@@ -95,9 +61,6 @@ class ProgramLineUp : public ::testing::Test {
   static bool Active(const engine::Component* component) {
     return component && component->gameObject() && component->gameObject()->activeInHierarchy();
   }
-
-  testsupport::TempDir temp;
-  const fs::path data = temp.path() / "data";
 };
 
 TEST_F(ProgramLineUp, TheCardsStartShowsTheLineUpOverItsPreviewAndClosingReturnsToTheLobby) {

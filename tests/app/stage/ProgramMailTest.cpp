@@ -28,7 +28,7 @@
 #include "server/GameRequests.h"
 #include "server/GameServer.h"
 #include "server/MailRequests.h"
-#include "LobbyByHand.h"
+#include "ProgramFixture.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/lobby/MainMenu.h"
@@ -40,38 +40,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramMail : public ::testing::Test {
+class ProgramMail : public programtest::ProgramTest {
  protected:
-  ProgramMail() {
-    ::setenv("HALVANE_CONTENT_DIR", (testsupport::SourceDir() / "content").c_str(), 1);
-    ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 1);
-    ::setenv("HALVANE_CONFIG", (testsupport::SourceDir() / "config" / "halvane.conf").c_str(), 1);
-    platform::DeviceInfo::Instance().Reset();
-    platform::Preferences::Instance().Reload();
-  }
-  int Run(const app::ProgramHooks& hooks) {
-    std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
-  }
-  static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {
-    for (int i = 0; i < limit && !done(); ++i) {
-      engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
-      engine.Tick();
-    }
-    return done();
-  }
-  static std::string PathOf(const engine::Transform* node) {
-    std::string path;
-    for (const engine::Transform* t = node; t; t = t->parent())
-      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
-    return path;
-  }
-
-  testsupport::TempDir temp;
-  const fs::path data = temp.path() / "data";
 };
 
 MSP_ItemData Item(const char* key, const char* schema, double count) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "LobbyByHand.h"
+#include "ProgramFixture.h"
 #include "app/Program.h"
 #include "base/Base64.h"
 #include "core/hub/Core.h"
@@ -39,42 +39,9 @@ namespace fs = std::filesystem;
 using Team = UI_PopUp_StageStart_SelectHero;
 using Camp = UI_PopUp_StageStart_SelectCamp;
 
-class ProgramTeamEditor : public ::testing::Test {
+class ProgramTeamEditor : public programtest::ProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("HALVANE_CONTENT_DIR", (testsupport::SourceDir() / "content").c_str(), 1);
-    ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 1);
-    ::setenv("HALVANE_CONFIG", (testsupport::SourceDir() / "config" / "halvane.conf").c_str(), 1);
-  }
-  ProgramTeamEditor() {
-    platform::DeviceInfo::Instance().Reset();
-    platform::Preferences::Instance().Reload();
-  }
-  ~ProgramTeamEditor() override {
-    platform::DeviceInfo::Instance().Reset();
-    platform::Preferences::Instance().Reload();
-  }
 
-  int Run(const app::ProgramHooks& hooks) {
-    std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
-  }
-  static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {
-    for (int i = 0; i < limit && !done(); ++i) {
-      engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
-      engine.Tick();
-    }
-    return done();
-  }
-  static std::string PathOf(engine::Transform* node) {
-    std::string path;
-    for (engine::Transform* t = node; t; t = t->parent())
-      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
-    return path;
-  }
   static UIPopUpManagerLink* PopUps() {
     Core* core = Core::Instance();
     return core ? core->uiPopUpManager.Get() : nullptr;
@@ -87,9 +54,6 @@ class ProgramTeamEditor : public ::testing::Test {
     server::AccountStore accounts((data / "server" / server::GameServer::DatabaseFileName).string());
     return accounts.PlayerData(user, key).value_or("<none>");
   }
-
-  testsupport::TempDir temp;
-  const fs::path data = temp.path() / "data";
 };
 
 TEST_F(ProgramTeamEditor, AutoChoiceSavesBothHeroesAndTheFormationKeepsADraggedHero) {

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LobbyByHand.h"
+#include "app/Program.h"
+#include "core/hub/Core.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/MainThreadQueue.h"
+#include "net/SignalRLoadingUI.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Preferences.h"
+#include "support/TestSupport.h"
+
+namespace halvane::programtest {
+
+// The halvane program run inside the test process on a data folder of its own, with the source
+// tree's content and settings. The lobby's tutorials are off: these suites walk a new account's
+// lobby by hand. The device and the preferences start and end as a fresh install's.
+class ProgramTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("HALVANE_CONTENT_DIR", (testsupport::SourceDir() / "content").c_str(), 1);
+    ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 1);
+    ::setenv("HALVANE_CONFIG", (testsupport::SourceDir() / "config" / "halvane.conf").c_str(), 1);
+  }
+  ProgramTest() { ResetDevice(); }
+  ~ProgramTest() override { ResetDevice(); }
+
+  int Run(const app::ProgramHooks& hooks) {
+    std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
+  }
+
+  // Frames of the running program until `done`, at most `limit`.
+  static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
+      engine.Tick();
+    }
+    return done();
+  }
+  // No request of the hub's client holds the network overlay up.
+  static bool Idle() {
+    const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(Core::Instance()->signalRLoadingUI.Get());
+    return !overlay || !overlay->NowLoading();
+  }
+  static std::string PathOf(const engine::Transform* node) {
+    std::string path;
+    for (const engine::Transform* t = node; t; t = t->parent())
+      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
+    return path;
+  }
+
+  testsupport::TempDir temp;
+  const std::filesystem::path data = temp.path() / "data";
+
+ private:
+  static void ResetDevice() {
+    platform::DeviceInfo::Instance().Reset();
+    platform::Preferences::Instance().Reload();
+  }
+};
+
+}  // namespace halvane::programtest
