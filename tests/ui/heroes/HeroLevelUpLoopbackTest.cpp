@@ -35,7 +35,7 @@
 #include "server/NetTestSupport.h"
 #include "ui/framework/Button_Pressed.h"
 #include "ui/framework/CurrencyPopups.h"
-#include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/heroes/HeroScreens.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/heroes/UI_PopUp_Heroes_Promotion.h"
@@ -43,17 +43,11 @@
 namespace halvane {
 namespace herolevelup {
 
+using popuptest::WriteSchema;
+
 using Detail = UI_PopUp_Heroes_HeroDescription;
 
-template <class T>
-void WriteSchema(const std::filesystem::path& dir, const SchemaDictionary<T>& rows) {
-  const std::vector<uint8_t> bytes = serialization::Encode(rows);
-  std::filesystem::create_directories(dir / "balance");
-  std::ofstream(dir / "balance" / (std::string(T::SchemaName) + ".bytes"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-class HeroLevelUpLoopbackTest : public popuptest::PopUpHubTest {
+class HeroLevelUpLoopbackTest : public popuptest::LoopbackPopUpTest {
  protected:
   void SetUp() override {
     // One starting hero of grade 1 (at most level 30); each level costs 10 material 0 and 100
@@ -81,14 +75,7 @@ class HeroLevelUpLoopbackTest : public popuptest::PopUpHubTest {
     WriteSchema(content, costumes);
     WriteSchema(content, bases);
     WriteSchema(content, costs);
-    server::GameServerOptions options;
-    options.contentDir = content;
-    options.dataDir = temp.path() / "server";
-    server = std::make_unique<server::GameServer>(options);
-    ASSERT_TRUE(server->Start()) << server->Error();
-    SignalRManager::SetEndpoint(AppSwitch::UseServer(), server->HubUrl());
-    RegisterNetManagers();
-    PopUpHubTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartServerAndHub());
     core->mspManager->Set_Costume(costumes);
     core->mspManager->Set_Hero_Base(bases);
     core->mspManager->Set_Hero_EXP(costs);
@@ -103,22 +90,7 @@ class HeroLevelUpLoopbackTest : public popuptest::PopUpHubTest {
     rules["SystemOpen_Levelup"] = levelUp;
     core->mspManager->Set_SystemOpen(rules);
     core->userSecureDataManager->SetData("MaxClearedStage", 1);
-    auto* identity = dynamic_cast<InstantDeviceID*>(core->instantDeviceID.Get());
-    ASSERT_NE(nullptr, identity);
-    identity->Init();
-    client = dynamic_cast<SignalRManager*>(core->signalRManager.Get());
-    ASSERT_NE(nullptr, client);
-    auto login = client->CallProtocolAsync<RES_StartLoader_AllInOne>(
-        *RequestRoot::GetRequestRoot(RequestBase::GetRequest<REQ_StartLoader_AllInOne>()),
-        [this, identity](NetworkDefine::ResponseCode, std::optional<RES_StartLoader_AllInOne> body) {
-          if (body && body->login) {
-            account = body->login->UniqueID;
-            identity->SetUniqueID(account);
-          }
-        },
-        NetworkDefine::LoadingType::Semi);
-    ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return login.IsCompleted(); }));
-    ASSERT_NE(0, account);
+    ASSERT_NO_FATAL_FAILURE(LogIn());
     InstallHeroScreens();
     catalogue.emplace();
     catalogue->AddGameStats();
@@ -129,9 +101,7 @@ class HeroLevelUpLoopbackTest : public popuptest::PopUpHubTest {
   void TearDown() override {
     Detail::showStatusChanges = nullptr;
     catalogue.reset();
-    PopUpHubTest::TearDown();
-    UnregisterNetManagers();
-    SignalRManager::ClearEndpoints();
+    LoopbackPopUpTest::TearDown();
   }
 
   // The hero at `level` with these amounts, on the server and (as last read) in the client.
@@ -194,10 +164,6 @@ class HeroLevelUpLoopbackTest : public popuptest::PopUpHubTest {
   SchemaDictionary<MSP_Hero_Base> bases;
   SchemaDictionary<MSP_Hero_EXP> costs;
   std::optional<testing::StatusCatalogue> catalogue;
-  std::filesystem::path content;
-  std::unique_ptr<server::GameServer> server;
-  SignalRManager* client = nullptr;
-  int32_t account = 0;
   engine::PointerEventData finger;
 };
 

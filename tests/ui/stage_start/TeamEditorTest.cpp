@@ -37,7 +37,7 @@
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
-#include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/heroes/Item_Hero.h"
@@ -49,6 +49,8 @@
 
 namespace halvane {
 namespace teameditortest {
+
+using popuptest::WriteSchema;
 
 using Team = UI_PopUp_StageStart_SelectHero;
 using Camp = UI_PopUp_StageStart_SelectCamp;
@@ -116,15 +118,7 @@ TEST(CampRulesTest, SlotsAndPositionsMapBothWaysAndStaleMapsFallBackToTheDefault
   EXPECT_EQ((Position{1, 0}), laid.at(2));
 }
 
-template <class T>
-void WriteSchema(const std::filesystem::path& dir, const SchemaDictionary<T>& rows) {
-  const std::vector<uint8_t> bytes = serialization::Encode(rows);
-  std::filesystem::create_directories(dir / "balance");
-  std::ofstream(dir / "balance" / (std::string(T::SchemaName) + ".bytes"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-class TeamEditorTest : public popuptest::PopUpHubTest {
+class TeamEditorTest : public popuptest::LoopbackPopUpTest {
  protected:
   void SetUp() override {
     SchemaDictionary<MSP_Inventory> rows;
@@ -149,42 +143,15 @@ class TeamEditorTest : public popuptest::PopUpHubTest {
     WriteSchema(content, rows);
     WriteSchema(content, warnings);
     WriteSchema(content, costumes);
-    server::GameServerOptions options;
-    options.contentDir = content;
-    options.dataDir = temp.path() / "server";
-    server = std::make_unique<server::GameServer>(options);
-    ASSERT_TRUE(server->Start()) << server->Error();
-    SignalRManager::SetEndpoint(AppSwitch::UseServer(), server->HubUrl());
-    RegisterNetManagers();
-    PopUpHubTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartServerAndHub());
     core->mspManager->Set_Costume(costumes);
-    auto* identity = dynamic_cast<InstantDeviceID*>(core->instantDeviceID.Get());
-    ASSERT_NE(nullptr, identity);
-    identity->Init();
-    client = dynamic_cast<SignalRManager*>(core->signalRManager.Get());
-    ASSERT_NE(nullptr, client);
-    auto login = client->CallProtocolAsync<RES_StartLoader_AllInOne>(
-        *RequestRoot::GetRequestRoot(RequestBase::GetRequest<REQ_StartLoader_AllInOne>()),
-        [this, identity](NetworkDefine::ResponseCode, std::optional<RES_StartLoader_AllInOne> body) {
-          if (body && body->login) {
-            account = body->login->UniqueID;
-            identity->SetUniqueID(account);
-          }
-        },
-        NetworkDefine::LoadingType::Semi);
-    ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return login.IsCompleted(); }));
-    ASSERT_NE(0, account);
+    ASSERT_NO_FATAL_FAILURE(LogIn());
     InstallStageStartScreens();
     store = core->userSecureDataManager.Get();
     // The server's own heroes of the new account are none of the test's.
     server->Requests().WithStore([&](server::AccountStore& s) {
       for (const auto& record : s.PlayerRecords(account, server::HeroRecord)) firstFree = std::max(firstFree, record.slot + 1);
     });
-  }
-  void TearDown() override {
-    PopUpHubTest::TearDown();
-    UnregisterNetManagers();
-    SignalRManager::ClearEndpoints();
   }
   // The heroes, as the account on the server and the hub's set hold them.
   void Heroes(const std::vector<RecordPtr<MSP_HeroData>>& list) {
@@ -231,12 +198,7 @@ class TeamEditorTest : public popuptest::PopUpHubTest {
     return camp.laidOut;
   }
 
-  testsupport::TempDir temp;
-  std::filesystem::path content;
-  std::unique_ptr<server::GameServer> server;
-  SignalRManager* client = nullptr;
   UserSecureDataManager* store = nullptr;
-  int32_t account = 0;
   int32_t firstFree = 0;
 };
 
