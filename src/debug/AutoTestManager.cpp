@@ -606,7 +606,11 @@ void AutoTestManager::LogDatas() {
 
 std::string AutoTestManager::ReportText() const {
   std::string text;
-  for (const PassReport& report : reports_) text += report.text + "\n";
+  // The file names each pass's stage above its report, so a run over several stages says which
+  // one a result belongs to.
+  for (const PassReport& report : reports_)
+    text += base::Format("== pass {0}: {1}", report.pass, StageDataSet::StageKey(report.record.chapter, report.record.stage)) +
+            " ==\n" + report.text + "\n";
   return text;
 }
 
