@@ -172,6 +172,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
 
   // The progress lines: one as each room of a stage begins, one per stage reported.
   int32_t shownFloor = -1;
+  std::string shownStage;
   std::string heroHp = "-";
   size_t shownReports = 0;
   const auto stageName = [](int32_t chapter, int32_t level) { return StageDataSet::StageKey(chapter, level); };
@@ -272,12 +273,15 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       const std::shared_ptr<StageDataSet> played = InGame::stageData();
       const AIActor* hero = InGame::player();
       if (hero) heroHp = base::Format("{0} of {1}", std::round(hero->hp), std::round(hero->maxHp));
-      if (playing && played && played->floorLevel != shownFloor) {
+      // Passes after the first may load their stage without the lobby's road: a new stage key
+      // starts the room lines afresh too.
+      const std::string playedKey = played ? stageName(played->chapterLevel, played->level) : std::string();
+      if (playing && played && (played->floorLevel != shownFloor || playedKey != shownStage)) {
         shownFloor = played->floorLevel;
+        shownStage = playedKey;
         const Data_InGameResult* record = GameResultManager::DataInGameResult();
         const size_t rooms = played->floorMapDatas ? played->floorMapDatas->size() : 0;
-        print(base::Format("Stage {0}: room {1} of {2}, kills {3}, hero HP {4}",
-                           stageName(played->chapterLevel, played->level), shownFloor, rooms,
+        print(base::Format("Stage {0}: room {1} of {2}, kills {3}, hero HP {4}", playedKey, shownFloor, rooms,
                            record ? record->killCount : 0, heroHp));
       }
       // A play limit the caller sets replaces the stage row's, so the HUD counts it down.
