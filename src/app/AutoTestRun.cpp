@@ -9,10 +9,12 @@
 
 #include "app/FixedRate.h"
 #include "base/Format.h"
+#include "battle/actors/AIActor.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
 #include "core/EnumInfo.h"
 #include "core/GameUtilsRandom.h"
+#include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "data/balance/MSPManager.h"
@@ -27,6 +29,8 @@
 #include "ui/lobby/MainMenu.h"
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/Data_InGameResult.h"
+#include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 
@@ -126,8 +130,20 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
     if (!manager->Slider_DamageReduced)
       manager->damageReduced = options.chapter > 1 ? 1.0f : *options.damageReduced;
   }
-  Move(manager->Slider_RepeatCount.Get(), static_cast<float>(options.repeat), true);
-  manager->TotalRepeatCount = options.repeat;
+  int32_t repeat = options.repeat;
+  manager->stagesFromPlace.reset();
+  if (options.stageByStage) {
+    const int32_t place = AutoTestManager::ProgressPlace(options.chapter);
+    const int32_t count = StageDataUtils::GetChapterLastStage(options.chapter) -
+                          StageDataUtils::GetChapterStartStage(options.chapter) + 1;
+    manager->stagesFromPlace = place;
+    repeat = std::max(count - place + 1, 1);
+    if (options.mostStages) repeat = std::clamp(*options.mostStages, 1, repeat);
+    print(base::Format("Auto test: chapter {0} stage by stage, stages {1} to {2} of {3}", options.chapter, place,
+                       place + repeat - 1, count));
+  }
+  Move(manager->Slider_RepeatCount.Get(), static_cast<float>(repeat), true);
+  manager->TotalRepeatCount = repeat;
   if (manager->autoEquip != options.equip) manager->OnOffAutoEquipButtonClicked();
   if (manager->autoExtract != options.extract) manager->OnOffAutoExtractButtonClicked();
   print(base::Format(
@@ -154,6 +170,28 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   lobby->afterFirstDownloads = startClocks;
   manager->OnStartButtonClicked();
 
+  // The progress lines: one as each room of a stage begins, one per stage reported.
+  int32_t shownFloor = -1;
+  std::string shownStage;
+  std::string heroHp = "-";
+  size_t shownReports = 0;
+  const auto stageName = [](int32_t chapter, int32_t level) { return StageDataSet::StageKey(chapter, level); };
+  const auto printReported = [&] {
+    const std::vector<AutoTestManager::PassReport>& reports = manager->Reports();
+    for (; shownReports < reports.size(); ++shownReports) {
+      const AutoTestManager::AutoTestLog_InGame& log = reports[shownReports].record;
+      int32_t equipment = 0;
+      if (log.obtainedEquips)
+        for (const auto& [grade, count] : *log.obtainedEquips) equipment += static_cast<int32_t>(count);
+      std::string items;
+      for (const auto& [key, count] : log.obtainedItems)
+        items += (items.empty() ? "" : ", ") + key + base::Format(" x{0}", std::round(count));
+      print(base::Format("Stage {0}: {1}, clear time {2}, rewards {3}, equipment {4}, hero HP {5}",
+                         stageName(log.chapter, log.stage), EnumToString(log.stageResult),
+                         GameUtils::GetTimeString(log.playedTime), items.empty() ? std::string("none") : items,
+                         equipment, heroHp));
+    }
+  };
   bool roadSeen = false, autoMoveSet = false;
   double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0;
   int32_t stages = 0;
@@ -185,6 +223,8 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       clocksStarted = false;
       autoMoveSet = false;
       stageSeconds = 0;
+      shownFloor = -1;
+      heroHp = "-";
       if (lobby->isInitialized()) startClocks();
       if (hooks.onMoment) hooks.onMoment("road", "");
     }
@@ -230,6 +270,20 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         if (hero && hero->playerController && !hero->playerController->autoMove) game->Test_AutoMoveOnOff();
         autoMoveSet = true;
       }
+      const std::shared_ptr<StageDataSet> played = InGame::stageData();
+      const AIActor* hero = InGame::player();
+      if (hero) heroHp = base::Format("{0} of {1}", std::round(hero->hp), std::round(hero->maxHp));
+      // Passes after the first may load their stage without the lobby's road: a new stage key
+      // starts the room lines afresh too.
+      const std::string playedKey = played ? stageName(played->chapterLevel, played->level) : std::string();
+      if (playing && played && (played->floorLevel != shownFloor || playedKey != shownStage)) {
+        shownFloor = played->floorLevel;
+        shownStage = playedKey;
+        const Data_InGameResult* record = GameResultManager::DataInGameResult();
+        const size_t rooms = played->floorMapDatas ? played->floorMapDatas->size() : 0;
+        print(base::Format("Stage {0}: room {1} of {2}, kills {3}, hero HP {4}", playedKey, shownFloor, rooms,
+                           record ? record->killCount : 0, heroHp));
+      }
       // A play limit the caller sets replaces the stage row's, so the HUD counts it down.
       if (hooks.playLimitSeconds) {
         OutGame* hud = OutGame::Instance();
@@ -244,6 +298,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         }
       }
     }
+    printReported();
     frames.Frame(!road || clocksStarted);
   }
   lobby->afterFirstDownloads = nullptr;
@@ -255,16 +310,22 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   }
   // The files exist whatever ended the run, with the passes it reported.
   manager->WriteReportFiles();
+  printReported();
   const std::vector<AutoTestManager::PassReport>& reports = manager->Reports();
   const auto won = static_cast<int32_t>(std::count_if(reports.begin(), reports.end(), [](const auto& report) {
     return report.record.stageResult == AutoTestManager::TryType::Win;
   }));
-  print(base::Format("Auto test: {0} of {1} passes won", won, options.repeat));
+  print(base::Format("Auto test: {0} of {1} passes won", won, repeat));
+  for (const AutoTestManager::PassReport& report : reports)
+    if (report.record.stageResult != AutoTestManager::TryType::Win)
+      print(base::Format("Auto test: pass {0}, stage {1}, was not won ({2})", report.pass,
+                         stageName(report.record.chapter, report.record.stage),
+                         EnumToString(report.record.stageResult)));
   const std::filesystem::path folder = options.reportDir;
   print("Auto test report: " + (folder / AutoTestManager::ReportJsonFile).string() + ", " +
         (folder / AutoTestManager::ReportTextFile).string());
   if (code != AutoTestAllWon) return code;
-  return won == options.repeat && static_cast<int32_t>(reports.size()) == options.repeat ? AutoTestAllWon
+  return won == repeat && static_cast<int32_t>(reports.size()) == repeat ? AutoTestAllWon
                                                                                          : AutoTestNotWon;
 }
 

@@ -29,6 +29,10 @@ struct AutoTestOptions {
   bool equip = true;
   bool extract = true;
   std::filesystem::path reportDir;  // where the report files go
+  // The chapter's stages in order, one pass each, from the one the saved progress offers to the
+  // chapter's last (the repeat count follows from them); a stage not won ends the run.
+  bool stageByStage = false;
+  std::optional<int32_t> mostStages;  // stage by stage: at most this many stages
 };
 
 // The automated chapter play of the hub's manager, headless, after the boot has reached the
@@ -36,6 +40,8 @@ struct AutoTestOptions {
 // stepped at the fixed rate of the stage runs, the hero's auto-move is switched on in each stage
 // and the seed is applied as each stage starts. Each pass's report is printed on `out` and the run's
 // reports are written as "auto-test-report.json" and "auto-test-report.txt" in the report folder.
+// While a stage plays, a progress line tells its room, the kills and the hero's HP as each room
+// begins, and a line per stage its result, clear time and rewards.
 // The hooks' play limit replaces each stage's own; their stop ends the run as unfinished.
 int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FILE* out,
                 std::optional<uint64_t> seed = std::nullopt, const TestStageHooks& hooks = {});

@@ -26,6 +26,9 @@ struct ProgramHooks {
   std::function<void(double)> onStageFrame;
   // A play limit for the stage run in place of the stage's own (seconds).
   std::optional<double> stagePlayLimit;
+  // With --auto-test --stage-by-stage: at most this many stages from the saved progress on, for
+  // runs that cannot wait for a whole chapter.
+  std::optional<int> chapterStages;
   // Off: the lobby offers no tutorial, for runs that walk a new account's lobby by hand.
   bool lobbyTutorials = true;
 };

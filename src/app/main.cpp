@@ -219,8 +219,8 @@ void PrintUsage(std::FILE* to) {
       to,
       "Usage: halvane [--data-dir DIR] [--server URL] [--seed N] [--step-limit S] [--test-stage KEY] "
       "[--lobby-start]\n"
-      "               [--auto-test CHAPTER [--difficulty N] [--repeat N] [--damage-reduced F] [--no-equip]\n"
-      "                [--no-extract] [--report DIR]]\n"
+      "               [--auto-test CHAPTER [--difficulty N] [--repeat N | --stage-by-stage] [--damage-reduced F]\n"
+      "                [--no-equip] [--no-extract] [--report DIR]]\n"
       "               [--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]]]\n"
       "               [--plaza [--battle-royal] [--max-players N] [--seconds N] [--game-server ID]] "
       "[--help]\n"
@@ -248,6 +248,8 @@ void PrintUsage(std::FILE* to) {
       "  --repeat N      with --auto-test: the passes, 1 to 10000 (default 1)\n"
       "  --damage-reduced F  with --auto-test: the share of each hit the hero is spared, 0 to 1 (default "
       "0.2)\n"
+      "  --stage-by-stage  with --auto-test: play the chapter's stages in order, one pass each, from the one\n"
+      "                  the saved progress offers to the chapter's last; a stage not won ends the run\n"
       "  --no-equip, --no-extract  with --auto-test: leave out the equip or the extract step\n"
       "  --report DIR    with --auto-test: the folder of the report files (default: the working directory)\n"
       "  --screenshot FILE  save frame N of the window as a PNG (without --test-stage, then quit); with\n"
@@ -339,6 +341,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
       }
       options.autoTestSettings = true;
       options.autoTestRun.damageReduced = static_cast<float>(value);
+    } else if (arg == "--stage-by-stage") {
+      options.autoTestSettings = true;
+      options.autoTestRun.stageByStage = true;
     } else if (arg == "--no-equip" || arg == "--no-extract") {
       options.autoTestSettings = true;
       (arg == "--no-equip" ? options.autoTestRun.equip : options.autoTestRun.extract) = false;
@@ -435,8 +440,12 @@ int ParseOptions(int argc, char** argv, Options& options) {
   if (options.autoTestSettings && !options.autoTest) {
     std::fprintf(
         stderr,
-        "halvane: --difficulty, --repeat, --damage-reduced, --no-equip, --no-extract and --report go with "
-        "--auto-test\n");
+        "halvane: --difficulty, --repeat, --stage-by-stage, --damage-reduced, --no-equip, --no-extract and "
+        "--report go with --auto-test\n");
+    return 2;
+  }
+  if (options.autoTestRun.stageByStage && options.autoTestRun.repeat != 1) {
+    std::fprintf(stderr, "halvane: --stage-by-stage plays each stage once, without --repeat\n");
     return 2;
   }
   if (options.autoTest && (!options.testStage.empty() || options.lobbyStart || options.plaza)) {
@@ -949,6 +958,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
       runHooks.afterTick = [&] { window->Frame(engine); };
       runHooks.stop = [&] { return window->closed(); };
     }
+    if (hooks.chapterStages) options.autoTestRun.mostStages = *hooks.chapterStages;
     const int code = app::RunAutoTest(engine, options.autoTestRun, hooks.stageOut ? hooks.stageOut : stdout,
                                       options.seed, runHooks);
     if (hooks.afterStage) hooks.afterStage(code);

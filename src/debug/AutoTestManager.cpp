@@ -1,5 +1,6 @@
 #include "debug/AutoTestManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -29,6 +30,7 @@
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 #include "world/stage/Data_InGameResult.h"
 #include "world/stage/StageDataUtils.h"
+#include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageAutoTestLink.h"
 
@@ -382,6 +384,13 @@ void AutoTestManager::TryContinueAutoTest() {
 void AutoTestManager::EndAutoTest() {
   ++CurrentTestCount;
   if (CurrentAutoTest == AutoTestingType::InGame && CheckInGameLog()) LogDatas();
+  // Stage by stage, the next stage opens only with this one won: the run ends here.
+  const AutoTestLog_InGame* log = InGameLog();
+  if (stagesFromPlace && CurrentTestCount < TotalRepeatCount && log && log->stageResult != TryType::Win) {
+    GameUtils::Log(base::Format("오토테스트 / 끝 {0}번 {1} 테스트", CurrentTestCount, TotalRepeatCount));
+    StopAutoTest();
+    return;
+  }
   if (CurrentTestCount < TotalRepeatCount) {
     SetProgressText(base::Format("{0}번째/{1} 테스트 준비", CurrentTestCount, TotalRepeatCount));
     AfterWait([this] {
@@ -417,7 +426,11 @@ void AutoTestManager::ChapterPlay() {
     log->level = store ? store->GetHeroLevel() : 0;
     log->finalStatus = std::vector<int32_t>();
   }
-  const int32_t firstStage = StageDataUtils::GetChapterStartStage(autoChapter);
+  const int32_t firstStage = PassStageLevel();
+  if (AutoTestLog_InGame* log = InGameLog()) {
+    log->stage = firstStage;
+    log->obtainedItems.clear();
+  }
   InGame* game = InGame::Instance();
   if (game && game->gameObject() && game->gameObject()->activeInHierarchy()) {
     HideAllPopUps();
@@ -530,6 +543,25 @@ void AutoTestManager::SetTestLogData_GameResultData(const std::shared_ptr<Data_I
   log->obtainedEquips =
       std::shared_ptr<base::OrderedMap<int32_t, double>>(result, &result->obtainedEquipments);
   log->playedTime = result->GetTotalPlayedTime();
+  log->obtainedItems = result->totalItemTemp;
+}
+
+// ---- stage by stage ----
+
+int32_t AutoTestManager::ProgressPlace(int32_t chapter) {
+  const int32_t first = StageDataUtils::GetChapterStartStage(chapter);
+  const int32_t count = StageDataUtils::GetChapterLastStage(chapter) - first + 1;
+  UserSecureDataManager* store = Store();
+  if (!store || store->GetData_Int("MaxClearedChapter", 1) != chapter) return 1;
+  const int32_t place = store->GetData_Int("MaxClearedStage", 0) + 1 - first + 1;
+  return place >= 1 && place <= count ? place : 1;
+}
+
+int32_t AutoTestManager::PassStageLevel() const {
+  const int32_t first = StageDataUtils::GetChapterStartStage(autoChapter);
+  if (!stagesFromPlace) return first;
+  const int32_t last = StageDataUtils::GetChapterLastStage(autoChapter);
+  return std::min(first + *stagesFromPlace - 1 + CurrentTestCount, last);
 }
 
 // ---- the report ----
@@ -574,7 +606,11 @@ void AutoTestManager::LogDatas() {
 
 std::string AutoTestManager::ReportText() const {
   std::string text;
-  for (const PassReport& report : reports_) text += report.text + "\n";
+  // The file names each pass's stage above its report, so a run over several stages says which
+  // one a result belongs to.
+  for (const PassReport& report : reports_)
+    text += base::Format("== pass {0}: {1}", report.pass, StageDataSet::StageKey(report.record.chapter, report.record.stage)) +
+            " ==\n" + report.text + "\n";
   return text;
 }
 
@@ -585,6 +621,9 @@ std::string AutoTestManager::ReportJson() const {
     nlohmann::ordered_json equips = nlohmann::ordered_json::object();
     if (log.obtainedEquips)
       for (const auto& [grade, count] : *log.obtainedEquips) equips[std::to_string(grade)] = count;
+    nlohmann::ordered_json items = nlohmann::ordered_json::object();
+    for (const auto& [key, count] : log.obtainedItems) items[key] = count;
+    const nlohmann::ordered_json rewards = {{"equipment", equips}, {"items", items}};
     const auto status = [](const std::optional<std::vector<int32_t>>& values) {
       return values ? nlohmann::ordered_json(*values) : nlohmann::ordered_json();
     };
@@ -592,10 +631,13 @@ std::string AutoTestManager::ReportJson() const {
                       {"startTime", log.StartTime.ToString("yyyy-MM-ddTHH:mm:ss")},
                       {"level", log.level},
                       {"chapter", log.chapter},
+                      {"stage", log.stage},
+                      {"stageKey", StageDataSet::StageKey(log.chapter, log.stage)},
                       {"stageResult", EnumToString(log.stageResult)},
                       {"playedTime", log.playedTime},
                       {"playedTimeText", GameUtils::GetTimeString(log.playedTime)},
                       {"obtainedEquips", equips},
+                      {"rewards", rewards},
                       {"finalStatus", status(log.finalStatus)},
                       {"changedStatus", status(log.changedStatus)}});
   }

@@ -67,6 +67,10 @@ class AutoTestManager final : public engine::Component {
         std::make_shared<base::OrderedMap<int32_t, double>>();
     int64_t playedTime = 0;
     std::optional<std::vector<int32_t>> finalStatus, changedStatus;
+    // The global level of the stage the pass played, and the items its result brought besides the
+    // equipment (per item key): the report names the stage and lists its rewards.
+    int32_t stage = 0;
+    base::OrderedMap<std::string, double> obtainedItems;
   };
   // One pass's report as written: its number, the record (the equipment copied at the time) and
   // the text.
@@ -140,6 +144,17 @@ class AutoTestManager final : public engine::Component {
   void WriteReportFiles() const;
   // The entry of a pass's stage was refused by the game server: the pass cannot go on.
   bool StartRefused() const { return startRefused_; }
+
+  // ---- stage by stage ----
+  // When set, pass n plays the chapter's stage at this place (1 is the chapter's first stage)
+  // plus n - 1 instead of the first stage every time, and a pass that is not won ends the run:
+  // the whole chapter is played in order, each stage once, as a player goes through it.
+  std::optional<int32_t> stagesFromPlace;
+  // The place within the chapter of the stage the saved progress offers next: the one after the
+  // furthest stage cleared; 1 when nothing of the chapter is cleared yet or all of it is.
+  static int32_t ProgressPlace(int32_t chapter);
+  // The global level of the stage the current pass plays.
+  int32_t PassStageLevel() const;
 
   // ---- settings and state ----
   bool TestModeOnOff = false;

@@ -257,6 +257,7 @@ TEST_F(AutoTestManagerTest, TheReportCarriesThePassTheFedResultAndUnlabelledStat
   AutoTestManager::AutoTestLog_InGame record;
   record.level = 4;
   record.chapter = 1;
+  record.stage = 3;
   record.StartTime = base::DateTime(2026, 3, 9, 10, 0, 0);
   record.finalStatus = std::vector<int32_t>{120, 35, 900, 7};
   manager->SetTestLogData(record);
@@ -266,6 +267,7 @@ TEST_F(AutoTestManagerTest, TheReportCarriesThePassTheFedResultAndUnlabelledStat
   EXPECT_TRUE(flow->CheckInGameAutoProgress());
   auto result = std::make_shared<Data_InGameResult>();
   result->AddObtainedEquipments(2, 1);
+  result->totalItemTemp["Item_ETC_Gold"] = 40;
   const base::DateTime start(2026, 3, 9, 10, 0, 0);
   result->AddPlayedTime(1, 1, start, start + base::TimeSpan::FromSeconds(75), 1);
   flow->SetTestLogData_GameResult(true);
@@ -301,13 +303,17 @@ TEST_F(AutoTestManagerTest, TheReportCarriesThePassTheFedResultAndUnlabelledStat
   std::ifstream text(manager->reportFolder / AutoTestManager::ReportTextFile);
   std::stringstream read;
   read << text.rdbuf();
-  EXPECT_EQ(expected + "\n", read.str());
+  // The file names the pass's stage above its report.
+  EXPECT_EQ("== pass 1: Chapter1_Stage3 ==\n" + expected + "\n", read.str());
   std::ifstream jsonFile(manager->reportFolder / AutoTestManager::ReportJsonFile);
   const nlohmann::json json = nlohmann::json::parse(jsonFile, nullptr, false);
   ASSERT_TRUE(json.is_object());
   ASSERT_EQ(1u, json["passes"].size());
   EXPECT_EQ("Win", json["passes"][0]["stageResult"]);
   EXPECT_EQ(1, json["passes"][0]["obtainedEquips"]["2"]);
+  EXPECT_EQ("Chapter1_Stage3", json["passes"][0]["stageKey"]);
+  EXPECT_EQ(2, json["passes"][0]["rewards"]["equipment"]["3"]);
+  EXPECT_EQ(40, json["passes"][0]["rewards"]["items"]["Item_ETC_Gold"]);
   EXPECT_EQ((std::vector<int32_t>{120, 35, 900, 7}),
             json["passes"][0]["finalStatus"].get<std::vector<int32_t>>());
   EXPECT_TRUE(json["passes"][0]["changedStatus"].is_null());

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -66,6 +67,26 @@ int RunLosingPass(const fs::path& data, const fs::path& lines, const fs::path& r
   app::ProgramHooks hooks;
   hooks.stageOut = out;
   hooks.stagePlayLimit = 2;
+  const int code = app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+  std::fclose(out);
+  return code;
+}
+
+// The program in this process playing the chapter stage by stage, at most `stages` of them, with
+// an optional play limit per stage; its lines land in `lines`.
+int RunStageByStage(const fs::path& data, const fs::path& lines, const fs::path& reports, int stages,
+                    std::optional<double> playLimit = std::nullopt) {
+  std::vector<std::string> args = {"halvane",   "--data-dir",       data.string(), "--seed", "7", "--auto-test",
+                                   "1",         "--stage-by-stage", "--report",    reports.string()};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::FILE* out = std::fopen(lines.string().c_str(), "w");
+  if (!out) return -1;
+  app::ProgramHooks hooks;
+  hooks.stageOut = out;
+  hooks.chapterStages = stages;
+  hooks.stagePlayLimit = playLimit;
   const int code = app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
   std::fclose(out);
   return code;
@@ -130,6 +151,72 @@ TEST_F(ProgramAutoTest, TwoSeededPassesWinAlikeOnAScratchCopyAndTheFolderStaysAs
   EXPECT_FALSE(fs::exists(scratch[1].str()));
 }
 
+// A folder whose player has won the chapter's first stage: stage by stage, the run goes on with
+// the second, reports it with its stage, clear time and rewards, and leaves the folder as it was.
+TEST_F(ProgramAutoTest, StageByStagePlaysOnFromTheSavedProgress) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* inherited = std::getenv("HALVANE_AUTO_TEST_DIR");
+  const fs::path dir = inherited ? fs::path(inherited) : temp_.path();
+  // The child of the death test plays on the folder its parent prepared.
+  const fs::path data = dir / "data";
+  std::map<std::string, std::string> before;
+  if (!inherited) {
+    ASSERT_EQ(0, Halvane("--data-dir " + data.string() + " --seed 7 --test-stage Chapter1_Stage1",
+                         temp_.path() / "first.txt"))
+        << FileText(temp_.path() / "first.txt");
+    before = Snapshot(data);
+  }
+  ::setenv("HALVANE_AUTO_TEST_DIR", dir.c_str(), 1);
+  const fs::path lines = dir / "stages.txt";
+  const fs::path reports = dir / "stage-reports";
+  EXPECT_EXIT(std::_Exit(RunStageByStage(data, lines, reports, 1)), ::testing::ExitedWithCode(0), "");
+  ::unsetenv("HALVANE_AUTO_TEST_DIR");
+  const std::string printed = FileText(lines);
+  EXPECT_NE(std::string::npos, printed.find("stage by stage, stages 2 to 2 of 5")) << printed;
+  EXPECT_TRUE(std::regex_search(printed, std::regex("Stage Chapter1_Stage2: room 1 of \\d+, kills 0, hero HP")))
+      << printed;
+  EXPECT_TRUE(std::regex_search(printed, std::regex("Stage Chapter1_Stage2: Win, clear time \\d\\d:\\d\\d, rewards Item_ETC_Gold x[1-9]")))
+      << printed;
+  EXPECT_NE(std::string::npos, printed.find("Auto test: 1 of 1 passes won")) << printed;
+  const std::string json = FileText(reports / "auto-test-report.json");
+  const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+  ASSERT_TRUE(parsed.is_object()) << json;
+  ASSERT_EQ(1u, parsed["passes"].size()) << json;
+  const nlohmann::json& pass = parsed["passes"][0];
+  EXPECT_EQ("Chapter1_Stage2", pass["stageKey"]) << json;
+  EXPECT_EQ(2, pass["stage"]) << json;
+  EXPECT_EQ("Win", pass["stageResult"]) << json;
+  EXPECT_GT(pass["playedTime"].get<int64_t>(), 0) << json;
+  ASSERT_TRUE(pass["rewards"].is_object()) << json;
+  EXPECT_TRUE(pass["rewards"]["equipment"].is_object()) << json;
+  ASSERT_TRUE(pass["rewards"]["items"].is_object()) << json;
+  EXPECT_GT(pass["rewards"]["items"].value("Item_ETC_Gold", 0.0), 0) << json;
+  EXPECT_EQ(before, Snapshot(data));
+}
+
+// A stage not won ends a stage-by-stage run at once (the next would not open): one pass of the
+// five, exit 1, and the lines and the report name the stage.
+TEST_F(ProgramAutoTest, StageByStageEndsAtTheFirstStageNotWon) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* inherited = std::getenv("HALVANE_AUTO_TEST_DIR");
+  const fs::path dir = inherited ? fs::path(inherited) : temp_.path();
+  ::setenv("HALVANE_AUTO_TEST_DIR", dir.c_str(), 1);
+  const fs::path lines = dir / "lost.txt";
+  const fs::path reports = dir / "lost-reports";
+  EXPECT_EXIT(std::_Exit(RunStageByStage(dir / "data", lines, reports, 5, 2.0)), ::testing::ExitedWithCode(1),
+              "");
+  ::unsetenv("HALVANE_AUTO_TEST_DIR");
+  const std::string printed = FileText(lines);
+  EXPECT_NE(std::string::npos, printed.find("stage by stage, stages 1 to 5 of 5")) << printed;
+  EXPECT_NE(std::string::npos, printed.find("Auto test: 0 of 5 passes won")) << printed;
+  EXPECT_NE(std::string::npos, printed.find("pass 1, stage Chapter1_Stage1, was not won (Lose)")) << printed;
+  const nlohmann::json parsed = nlohmann::json::parse(FileText(reports / "auto-test-report.json"), nullptr, false);
+  ASSERT_TRUE(parsed.is_object());
+  ASSERT_EQ(1u, parsed["passes"].size());
+  EXPECT_EQ("Chapter1_Stage1", parsed["passes"][0]["stageKey"]);
+  EXPECT_EQ("Lose", parsed["passes"][0]["stageResult"]);
+}
+
 TEST_F(ProgramAutoTest, BadArgumentsAndAChapterWithoutItsRowExitWithTwo) {
   const fs::path data = temp_.path() / "data";
   const fs::path out = temp_.path() / "out.txt";
@@ -143,6 +230,8 @@ TEST_F(ProgramAutoTest, BadArgumentsAndAChapterWithoutItsRowExitWithTwo) {
       {"--auto-test 1 --repeat 0", "--repeat needs a whole number from 1"},
       {"--auto-test 1 --damage-reduced 1.5", "--damage-reduced needs a share from 0 to 1"},
       {"--repeat 2", "go with --auto-test"},
+      {"--stage-by-stage", "go with --auto-test"},
+      {"--auto-test 1 --stage-by-stage --repeat 2", "--stage-by-stage plays each stage once"},
       {"--auto-test 1 --lobby-start", "--auto-test runs on its own"},
       {"--auto-test 9", "no chapter 9 (no \"MainChapter_9\" row)"},
   };
