@@ -432,7 +432,11 @@ void AutoTestManager::ChapterPlay() {
     log->obtainedItems.clear();
   }
   InGame* game = InGame::Instance();
-  if (game && game->gameObject() && game->gameObject()->activeInHierarchy()) {
+  // The stage's world stays built under the lobby after a return: a stage runs only while the
+  // lobby is not showing. A pass that begins in the lobby enters through the line-up.
+  MainMenu* lobby = MainMenu::Instance();
+  const bool lobbyShown = lobby && lobby->gameObject() && lobby->gameObject()->activeInHierarchy();
+  if (game && game->gameObject() && game->gameObject()->activeInHierarchy() && !lobbyShown) {
     HideAllPopUps();
     if (store) {
       store->SetChapterLevel(autoDifficulty, autoChapter);
