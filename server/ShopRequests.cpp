@@ -310,6 +310,13 @@ ProtocolAnswer BuyItem(RequestContext& c, Content& content, AdLedger& ads) {
     // No room for what the box gave: nothing is bought.
     if (!granted) return ProtocolAnswer::Ok(answerOf(ShopResult::None, info));
     boxAnswer = std::move(*granted);
+    // A package with a box may carry other items too: those arrive by mail, the box itself
+    // was opened.
+    std::vector<MSP_ItemData> rest = PackageItems(content, row.Get_Item_List, row.Get_ItemCount_List);
+    std::erase_if(rest, [&](const MSP_ItemData& i) { return i.Key.str() == row.Get_ETC_Item_Box_Key.str(); });
+    if (!rest.empty())
+      PostMail(c.store, player.UserId(), ShopMailGroup, rest, now, row.MailBoxTitleKey.str(),
+               row.MailBoxMessageKey.str());
   } else {
     pay();
     const std::vector<MSP_ItemData> items = PackageItems(content, row.Get_Item_List, row.Get_ItemCount_List);
