@@ -399,8 +399,11 @@ void UI_Popup_Shop_Description_Halvane_Detail::Awake() {
     view->HideCallback->Subscribe([this] { OnHidden(); });
   }
   if (itemList.empty()) itemList = CellsUnder(Child(*gameObject(), "Panel/ItemList"));
-  if (auto* flat = dynamic_cast<UI_Popup_Shop_Description_Halvane_FlatRate*>(this); flat && flat->item_ItemDetailList.empty())
-    flat->item_ItemDetailList = CellsUnder(Child(*gameObject(), "Panel/DailyList"));
+}
+
+void UI_Popup_Shop_Description_Halvane_FlatRate::Awake() {
+  UI_Popup_Shop_Description_Halvane_Detail::Awake();
+  if (item_ItemDetailList.empty()) item_ItemDetailList = CellsUnder(Child(*gameObject(), "Panel/DailyList"));
 }
 
 bool UI_Popup_Shop_Description_Halvane_Detail::FillView(bool startUp) {
@@ -454,6 +457,14 @@ bool UI_Popup_Shop_Description_Halvane_Detail::FillView(bool startUp) {
       return false;
     }
   }
+  // The decorative effect: the last set-up's goes back to the pool first.
+  Core* hub = Core::Instance();
+  InGamePoolsLink* pools = hub ? hub->inGamePools.Get() : nullptr;
+  if (spawnedEffect && pools) pools->Despawn(spawnedEffect.Get());
+  spawnedEffect = {};
+  if (obj_EffectParent && pools && Given(_popupSettingData.Effect))
+    spawnedEffect =
+        engine::Ref<engine::Transform>(pools->OutGameSpawn(_popupSettingData.Effect, true, obj_EffectParent->transform()));
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "data/balance/Record.h"
 #include "data/balance/ShopSchemas.h"
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "engine/Task.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextMeshText.h"
@@ -152,6 +153,7 @@ class UI_Popup_Shop_Description_Halvane_Detail : public UI_Shop_BuyProcedure {
   std::vector<engine::Ref<Item_ItemDetail>> itemList;
   std::vector<std::pair<std::string, double>> dataSet;
   UI_Shop_ItemPopup_SettingData _popupSettingData;
+  engine::Ref<engine::Transform> spawnedEffect;
   bool fromMain = false;
 
  protected:
@@ -176,6 +178,7 @@ class UI_Popup_Shop_Description_Halvane_Detail_2 final : public UI_Popup_Shop_De
 // items paid out each day.
 class UI_Popup_Shop_Description_Halvane_FlatRate final : public UI_Popup_Shop_Description_Halvane_Detail {
  public:
+  void Awake() override;
   void SetItemList(const MSP_Shop& data) override;
   void HideSelf() override;
 

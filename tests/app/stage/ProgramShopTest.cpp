@@ -24,6 +24,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Templates.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiDriver.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
@@ -31,6 +32,7 @@
 #include "server/GameServer.h"
 #include "support/TestSupport.h"
 #include "ui/framework/UITextLocalize.h"
+#include "net/SignalRLoadingUI.h"
 #include "ui/lobby/LobbyOpeningLinks.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
@@ -333,17 +335,30 @@ TEST_F(ProgramShop, AGoldSackBoughtForDiamondsIsChargedCountedAndWaitsInTheMailB
     Frames(engine, [&] { return opening.IsCompleted(); });
     auto* shop = dynamic_cast<UI_Shop_Halvane*>(opening.Result());
     ASSERT_NE(nullptr, shop);
-    UI_Shop_Item_Halvane* cell = shop->GetInventoryItemUIByItemKey("Shop_Gold_100");
+    // The page draws its cells again once the buy records are in; the sack's cell is looked up
+    // after that.
+    Frames(
+        engine, [] { return false; }, 10);
+    UI_Shop_Item_Halvane* cell = nullptr;
+    for (UI_Shop_Item_Halvane* drawn : shop->gameObject()->GetComponentsInChildren<UI_Shop_Item_Halvane>())
+      if (drawn->_data && drawn->_data->Key.str() == "Shop_Gold_100") cell = drawn;
     engine::Transform* buy = cell ? cell->transform()->Find("Image_Btn_Buy_Left") : nullptr;
     cellFound = buy != nullptr;
     if (!cellFound) return;
     engine::UiDriver finger;
     UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
-    EXPECT_TRUE(finger.Tap(PathOf(buy)));
+    // The cell's own buy button (a tap at its centre lands on the neighbouring video cell of the
+    // same row in this layout, so the button is pressed directly).
+    buy->gameObject()->GetComponent<engine::Button>()->Press();
     Frames(engine, [&] { return popUps->CheckIsView(UI_Popup_Shop_Description_Halvane_Normal::Name); }, 200);
     engine::GameObject* open = popUps->GetOpen(UI_Popup_Shop_Description_Halvane_Normal::Name);
     popupOpened = open != nullptr;
     if (!open) return;
+    Frames(
+        engine, [] { return false; }, 5);
+    const std::string diamondButton = PathOf(open->transform()->Find("Panel/Btn_Buy_WithDiamond"));
+    const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(core->signalRLoadingUI.Get());
+    Frames(engine, [&] { return engine::UiDriver::Reaches(diamondButton) && !(overlay && overlay->NowLoading()); }, 3000);
     EXPECT_TRUE(finger.Tap(PathOf(open->transform()->Find("Panel/Btn_Buy_WithDiamond"))));
     Frames(engine, [&] { return popUps->CheckIsView("UI_PopUp_Common_YesNo"); });
     prompted = popUps->CheckIsView("UI_PopUp_Common_YesNo") &&

@@ -3,6 +3,8 @@
 // and the package popups' items, ribbons, time-limited offers and once-a-day start-up offer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,7 +18,12 @@
 #include "data/balance/ItemSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/Templates.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiDriver.h"
+#include "platform/window/GameWindow.h"
+#include "support/TestSupport.h"
+#include "ui/framework/UiFrameworkInstall.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/PopUpHubFixture.h"
@@ -347,6 +354,55 @@ TEST_F(PurchasePopupsTest, AFlatRateFillsItsDailyItemsOnlyWhenItPaysDaily) {
   popup->SetView(row, nullptr, {});
   EXPECT_TRUE(daily->gameObject()->activeSelf());
   EXPECT_NE(before, daily->Text_Description->text);
+}
+
+TEST_F(PurchasePopupsTest, BothPopupKindsAreDrawnInsideTheCanvas) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::Instantiate(UiFrameworkTemplates::EventSystem);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  struct Case {
+    RecordPtr<MSP_Shop> row;
+    const char* file;
+  } cases[] = {{Offer("Shop_Gold_Sack", 3, 100), "normal.png"},
+               {Offer("Shop_Flat_Drawn", 3, 980, "UI_Popup_Shop_Description_Halvane_FlatRate"), "flat-rate.png"}};
+  cases[1].row->FlatRate_DayCount = 30;
+  cases[1].row->InApp_Sale = 2.5f;
+  cases[1].row->FlatRate_Get_Item_List = std::vector<base::Text>{"Item_ETC_Diamond"};
+  cases[1].row->FlatRate_Get_ItemCount_List = std::vector<float>{100};
+  testsupport::TempDir temp;
+  for (const Case& c : cases) {
+    const std::string name = c.row->PopupPrefabName.str();
+    if (name == "UI_Popup_Shop_Description_Halvane_Normal")
+      Show<UI_Popup_Shop_Description_Halvane_Normal>(c.row);
+    else
+      Show<UI_Popup_Shop_Description_Halvane_Detail>(c.row);
+    for (int i = 0; i < 5; ++i) {
+      window->PumpEvents(host.engine());
+      host.Step(0.01);
+      window->DrawFrame();
+    }
+    const std::filesystem::path file = temp.path() / c.file;
+    ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+    if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
+      std::filesystem::copy_file(file, std::string(keep) + "." + c.file,
+                                 std::filesystem::copy_options::overwrite_existing);
+    const std::string panel = "Core/UIPopUpManager/SafeArea/" + name + "/Panel";
+    const auto rect = engine::UiDriver::ScreenRect(panel);
+    const auto canvas = engine::UiDriver::ScreenRect("Core/UIPopUpManager/SafeArea");
+    ASSERT_TRUE(rect && canvas) << name;
+    EXPECT_GE(rect->xMin(), canvas->xMin()) << name;
+    EXPECT_LE(rect->xMax(), canvas->xMax()) << name;
+    EXPECT_GE(rect->yMin(), canvas->yMin()) << name;
+    EXPECT_LE(rect->yMax(), canvas->yMax()) << name;
+    // The one buy button shows, inside the panel.
+    const auto buy = engine::UiDriver::ScreenRect(panel + "/Btn_Buy_WithDiamond");
+    ASSERT_TRUE(buy) << name;
+    EXPECT_TRUE(engine::UiDriver::IsShown(panel + "/Btn_Buy_WithDiamond")) << name;
+    EXPECT_GE(buy->yMin(), rect->yMin()) << name;
+    popUps->Hide(name);
+  }
 }
 
 }  // namespace purchase_popups_test
