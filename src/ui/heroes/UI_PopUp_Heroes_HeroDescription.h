@@ -132,6 +132,10 @@ class UI_PopUp_Heroes_HeroDescription final : public PopUpScript,
   void OnGrowthButtonClicked_Tutorial();
   void OnCloseButtonClicked() override;
   void HideDescription();
+  // The advance button (and the maximum level's advance button): the lock mark is sent, then the
+  // hero window opens on its advance tab with this hero as the target, from the hero list, from
+  // the line-up (which closes) or from anywhere else.
+  engine::Task<void> OnAdvanceButtonClicked();
 
   // ---- level-up ----
   // Hold step: on the press and on every repeat of the press trigger, one level raised locally.
