@@ -16,6 +16,7 @@
 #include "core/GameUtilsSprite.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
+#include "data/balance/ShopSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/ui/RectTransform.h"
 #include "net/SignalRManager.h"
@@ -238,7 +239,15 @@ engine::Task<void> UI_PopUp_Heroes_Advance::Protocol_OutGame_GetHeroesSlotCount(
   engine::Ref<UI_PopUp_Heroes_Advance> self(this);
   Core* core = Core::Instance();
   auto* client = core ? dynamic_cast<SignalRManager*>(core->signalRManager.Get()) : nullptr;
-  if (!client || !core->mspManager) co_return;
+  // Without an answer the grid is still drawn, at the capacity it had.
+  const auto drawAsItWas = [this] {
+    RebuildGrid();
+    ReloadGrid();
+  };
+  if (!client || !core->mspManager) {
+    drawAsItWas();
+    co_return;
+  }
   std::vector<REQ_General_GetData_Control> list;
   list.emplace_back(true, base::Text(), base::Text("InventorySlotExpandCount_3"));
   list.emplace_back(false, base::Text("Inventory_Base"), base::Text("Inventory_Base_FullWarning"));
@@ -253,18 +262,21 @@ engine::Task<void> UI_PopUp_Heroes_Advance::Protocol_OutGame_GetHeroesSlotCount(
         balance->SetRowFromBytes(entry.schema.str(), entry.key.str(), *entry.balanceData);
   });
   co_await std::move(reading);
-  if (!self || !answered) co_return;
+  if (!self) co_return;
   MSPManager* balance = AdvanceBalance();
-  if (!balance) co_return;
-  const auto row = balance->Inventory().find("Inventory_3");
-  if (row == balance->Inventory().end() || !row->second) {
-    GameUtils::Error("UI_PopUp_Heroes_Advance / mspManager.Inventory Inventory_3 is null");
+  RecordPtr<MSP_Inventory> row;
+  if (balance)
+    if (const auto found = balance->Inventory().find("Inventory_3"); found != balance->Inventory().end())
+      row = found->second;
+  if (!answered || !row) {
+    if (answered) GameUtils::Error("UI_PopUp_Heroes_Advance / mspManager.Inventory Inventory_3 is null");
+    drawAsItWas();
     co_return;
   }
   core = Core::Instance();
   UserSecureDataManager* store = core ? core->userSecureDataManager.Get() : nullptr;
   const int64_t steps = store ? store->GetData_Int("InventorySlotExpandCount_3", 0) : 0;
-  const int64_t slots = int64_t{row->second->BaseInventoryCount} + steps * row->second->BuyInventoryCount + tutorialCount;
+  const int64_t slots = int64_t{row->BaseInventoryCount} + steps * row->BuyInventoryCount + tutorialCount;
   _slotCount = static_cast<int32_t>(std::clamp<int64_t>(slots, 0, 100000));
   RebuildGrid();
   ReloadGrid();
@@ -554,14 +566,10 @@ void UI_PopUp_Heroes_Advance::OnAdvanceButtonClicked() {
   });
 }
 
-engine::Task<void> UI_PopUp_Heroes_Advance::Protocol_OutGame_HeroesAdvance() {
-  if (!AdvanceItem || sending_) co_return;
-  if (!GradeOpen(AdvanceItem->Grade + 1)) {
-    AdvanceToast(ComingSoonKey);
-    co_return;
-  }
+REQ_OutGame_Hero_GradeUp UI_PopUp_Heroes_Advance::MakeRequest() {
   auto request = RequestBase::GetRequest<REQ_OutGame_Hero_GradeUp>();
-  request.heroIndex = HeroIndexOf(*AdvanceItem);
+  request.heroIndex = AdvanceItem ? HeroIndexOf(*AdvanceItem) : -1;
+  // Each hero once; one no longer in the hub's set (index -1) is left out.
   const auto indexes = [](const HeroList& heroes) {
     std::vector<int32_t> out;
     for (const RecordPtr<MSP_HeroData>& hero : heroes) {
@@ -572,6 +580,16 @@ engine::Task<void> UI_PopUp_Heroes_Advance::Protocol_OutGame_HeroesAdvance() {
   };
   request.material_heroIndex_type1 = indexes(typeList[1]);
   request.material_heroIndex_type2 = indexes(typeList[2]);
+  return request;
+}
+
+engine::Task<void> UI_PopUp_Heroes_Advance::Protocol_OutGame_HeroesAdvance() {
+  if (!AdvanceItem || sending_) co_return;
+  if (!GradeOpen(AdvanceItem->Grade + 1)) {
+    AdvanceToast(ComingSoonKey);
+    co_return;
+  }
+  const REQ_OutGame_Hero_GradeUp request = MakeRequest();
   sending_ = true;
   engine::Ref<UI_PopUp_Heroes_Advance> self(this);
   auto sending = CallProtocolAsync<RES_OutGame_Hero_GradeUp>(request, NetworkDefine::LoadingType::Semi);

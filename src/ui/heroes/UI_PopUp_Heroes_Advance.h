@@ -66,6 +66,8 @@ class UI_PopUp_Heroes_Advance final : public engine::Component,
   // index = 10 x material type + position.
   void OnSlotButtonClicked(int32_t index);
   engine::Task<void> Protocol_OutGame_HeroesAdvance();
+  // The request for the target and the picked materials by type.
+  REQ_OutGame_Hero_GradeUp MakeRequest();
   // What a successful advance's answer changes and shows.
   void ApplyAdvance(const RES_OutGame_Hero_GradeUp& answer);
   // A hero of the grid was tapped; reports the tap as handled.
