@@ -303,6 +303,7 @@ void WireHeroDetail(engine::GameObject& root) {
   WireButton(&root, top + "Btn_Class", [detail] { detail->OnClassButtonClicked(); });
   WireButton(&root, top + "Btn_AttackType", [detail] { detail->OnAttackTypeButtonClicked(); });
   WireButton(&root, top + "Button_Information", [detail] { detail->OnInformationButtonClicked(); });
+  detail->obj_AdvanceButton = Child(root, top + "Button_Advance");
   WireButton(&root, top + "Button_Advance", [detail] { detail->OnAdvanceButtonClicked().Forget(); });
   WireButton(&root, top + "Button_Close", [detail] { detail->OnCloseButtonClicked(); });
 

@@ -312,6 +312,8 @@ void UI_PopUp_Heroes_HeroDescription::SetView_Top() {
       }
     }
     ShowDetailPart(obj_LockButton, !_isPreview && costume->Dissolution_Protect != 0);
+    // A hero the player does not own has nothing to advance.
+    ShowDetailPart(obj_AdvanceButton, !_isPreview);
     ShowDetailPart(obj_Lock, isLock);
     ShowDetailPart(obj_UnLock, !isLock);
     if (engine::Image* image = image_PropertyImage.Get())
@@ -703,7 +705,7 @@ engine::Task<void> UI_PopUp_Heroes_HeroDescription::OnAdvanceButtonClicked() {
     if (auto* window = popUps->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name)) {
       auto counting = window->Protocol_OutGame_GetHeroesSlotCount();
       co_await std::move(counting);
-      if (!self) co_return;
+      if (!self || !(popUps = DetailPopUps())) co_return;
     }
   } else {
     if (DetailOpen(LineUpName))

@@ -368,6 +368,7 @@ TEST_F(ProgramHeroDetail, AHeroBoxFromTheEtcTabGivesAHeroThatTheDissolutionTabTu
 // shows grade 3, the copy is gone from the hub and from SQLite and the store's gold is the server's.
 TEST_F(ProgramHeroDetail, TheDetailsAdvanceButtonLeadsToAnAdvanceThatTheServerKeeps) {
   int32_t tabTarget = -1, resultGrade = 0, storedGrade = 0;
+  std::string countShown, countExpected;
   bool tabShown = false, warningShown = false, copyInHub = true, copyStored = true;
   std::string serverGold;
   float storeGold = -1;
@@ -433,6 +434,11 @@ TEST_F(ProgramHeroDetail, TheDetailsAdvanceButtonLeadsToAnAdvanceThatTheServerKe
     });
     ASSERT_TRUE(tabShown);
     tabTarget = core->GetHeroDataIndex(*tab->AdvanceItem);
+    // No room bought: the advanceable heroes over the hero list's base room.
+    const auto room = core->mspManager->Inventory().find("Inventory_3");
+    ASSERT_TRUE(room != core->mspManager->Inventory().end() && room->second);
+    countShown = tab->countText->text;
+    countExpected = std::to_string(tab->indexList.size()) + "/" + std::to_string(room->second->BaseInventoryCount);
     Item_Hero* copy = nullptr;
     ASSERT_TRUE(Frames(engine, [&] { return (copy = cellOf(tab->ScrollView->gameObject(), 2)) != nullptr; }, 200));
     ASSERT_TRUE(driver.Tap(PathOf(copy->transform())));
@@ -463,6 +469,7 @@ TEST_F(ProgramHeroDetail, TheDetailsAdvanceButtonLeadsToAnAdvanceThatTheServerKe
   ASSERT_EQ(0, Run(hooks));
   EXPECT_TRUE(tabShown);
   EXPECT_EQ(1, tabTarget);
+  EXPECT_EQ(countExpected, countShown);
   EXPECT_TRUE(warningShown);
   EXPECT_EQ(3, resultGrade);
   EXPECT_EQ(3, storedGrade);

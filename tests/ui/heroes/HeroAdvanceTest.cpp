@@ -166,6 +166,12 @@ class HeroAdvanceTest : public popuptest::PopUpHubTest {
 };
 
 TEST_F(HeroAdvanceTest, TheGridOffersOnlyHeroesThatCanStillAdvanceByGradeThenKeyThenLevel) {
+  // A grade the advance rows do not list is bad data: that hero stays out.
+  auto unlisted = std::make_shared<MSP_HeroData>(*core->HeroesDataSet().at(2));
+  unlisted->Index = 11;
+  unlisted->UniqueID = base::Text("u11");
+  unlisted->Grade = 7;
+  core->HeroesDataSet()[11] = unlisted;
   Advance* tab = OpenTab();
   ASSERT_NE(nullptr, tab);
   EXPECT_TRUE(tab->onEnabled);
@@ -178,7 +184,7 @@ TEST_F(HeroAdvanceTest, TheGridOffersOnlyHeroesThatCanStillAdvanceByGradeThenKey
   EXPECT_FALSE(On(tab->text_inventoryEmpty));
   EXPECT_TRUE(On(tab->item_AdvanceNull));
   EXPECT_FALSE(On(tab->selectedHero));
-  for (int32_t hidden : {0, 5, 6}) EXPECT_EQ(nullptr, tab->GetInventoryItemUIByItemKey(hidden)) << hidden;
+  for (int32_t hidden : {0, 5, 6, 11}) EXPECT_EQ(nullptr, tab->GetInventoryItemUIByItemKey(hidden)) << hidden;
 
   ASSERT_TRUE(Tap(UI_PopUp_Heroes::Name, "Panel/Panel_Advance/Btn_Sort_Grade"));
   EXPECT_EQ(HeroSortType::Level, tab->_sortType);
