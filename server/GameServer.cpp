@@ -9,6 +9,7 @@
 #include "server/BootRequests.h"
 #include "server/DropRequests.h"
 #include "server/EquipmentRequests.h"
+#include "server/HeroGradeRequests.h"
 #include "server/MailRequests.h"
 #include "server/NoticeRequests.h"
 #include "server/PlayerRequests.h"
@@ -36,6 +37,7 @@ GameServer::GameServer(GameServerOptions options)
   RegisterPlayerRequests(*requests_, options_.contentDir, drops);
   RegisterDropRequests(*requests_, drops);
   RegisterEquipmentRequests(*requests_, options_.contentDir);
+  RegisterHeroGradeRequests(*requests_, options_.contentDir);
   // One ad ledger for the availability check and every handler that pays out for a video.
   ads_ = std::make_shared<AdLedger>(options_.contentDir);
   RegisterAdRequests(*requests_, ads_);

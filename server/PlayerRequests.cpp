@@ -788,36 +788,9 @@ ProtocolAnswer DissolveHeroes(RequestContext& c, Content& content) {
     heroes.push_back(std::move(*hero));
   }
 
-  // The items the heroes wear come off and go back to the inventory.
-  Json equipment = Json::array();
-  for (HeldRecord<MSP_HeroData>& hero : heroes) {
-    const MSP_HeroData& h = hero.value;
-    const std::pair<int32_t, int32_t> worn[] = {
-        {0, h.EquippedItemIndex_Weapon}, {1, h.EquippedItemIndex_Helmet}, {1, h.EquippedItemIndex_Body},
-        {1, h.EquippedItemIndex_Pants},  {1, h.EquippedItemIndex_Glove},  {1, h.EquippedItemIndex_Boot},
-    };
-    for (const auto& [tab, slot] : worn) {
-      if (slot < 0) continue;
-      auto item = FindRecord<MSP_ItemData>(player, ItemRecord, tab, slot);
-      if (!item || item->value.EquippedHeroIndex != hero.place.slot) continue;
-      item->value.EquippedHeroIndex = -1;
-      if (!StoreRecord(player, ItemRecord, *item)) return ProtocolAnswer::Refuse("an item does not encode");
-      equipment.push_back(Json::array({tab, slot, item->place.data}));
-    }
-    c.store.DeletePlayerRecord(player.UserId(), HeroRecord, hero.place.tab, hero.place.slot);
-  }
-  // Other teams lose the heroes' places rather than name heroes that are gone.
-  for (auto& [teamKey, text] : c.store.PlayerDataWithPrefix(player.UserId(), "CurrentHeroTeam_")) {
-    Json slots = Json::parse(text, nullptr, false);
-    if (!slots.is_array()) continue;
-    bool changed = false;
-    for (Json& slot : slots)
-      if (slot.is_number_integer() && seen.contains(slot.get<int32_t>())) {
-        slot = -1;
-        changed = true;
-      }
-    if (changed) player.Set(teamKey, slots.dump());
-  }
+  // The items the heroes wear come off and go back to the inventory; no team keeps their places.
+  std::optional<Json> equipment = RemoveHeroes(player, heroes);
+  if (!equipment) return ProtocolAnswer::Refuse("an item does not encode");
 
   const EquipmentRows none;
   Grant grant(player, none);
@@ -829,7 +802,7 @@ ProtocolAnswer DissolveHeroes(RequestContext& c, Content& content) {
   }
   return ProtocolAnswer::Ok(Json{{"rewardItems", std::move(gained)},
                                  {"heroIndexList", indexes},
-                                 {"EquipmentItemDataset", std::move(equipment)},
+                                 {"EquipmentItemDataset", std::move(*equipment)},
                                  {"EtcItemDataset", grant.Consumables()}});
 }
 

@@ -379,6 +379,45 @@ bool StoreRecord(Player& player, int32_t kind, HeldRecord<T>& held) {
   return true;
 }
 
+// Takes heroes out of the account: the items they wear come off (back to the inventory), their
+// records are deleted and every stored team loses their places rather than name heroes that are
+// gone. Answers the items taken off as the client reads such lists, {"Item1": tab, "Item2": slot,
+// "Item3": record}; none when an item does not encode, before any hero is deleted.
+inline std::optional<Json> RemoveHeroes(Player& player, const std::vector<HeldRecord<MSP_HeroData>>& heroes) {
+  Json equipment = Json::array();
+  std::set<int32_t> gone;
+  for (const HeldRecord<MSP_HeroData>& hero : heroes) {
+    const MSP_HeroData& h = hero.value;
+    const std::pair<int32_t, int32_t> worn[] = {
+        {0, h.EquippedItemIndex_Weapon}, {1, h.EquippedItemIndex_Helmet}, {1, h.EquippedItemIndex_Body},
+        {1, h.EquippedItemIndex_Pants},  {1, h.EquippedItemIndex_Glove},  {1, h.EquippedItemIndex_Boot},
+    };
+    for (const auto& [tab, slot] : worn) {
+      if (slot < 0) continue;
+      auto item = FindRecord<MSP_ItemData>(player, ItemRecord, tab, slot);
+      if (!item || item->value.EquippedHeroIndex != hero.place.slot) continue;
+      item->value.EquippedHeroIndex = -1;
+      if (!StoreRecord(player, ItemRecord, *item)) return std::nullopt;
+      equipment.push_back(Json{{"Item1", tab}, {"Item2", slot}, {"Item3", item->place.data}});
+    }
+    gone.insert(hero.place.slot);
+  }
+  for (const HeldRecord<MSP_HeroData>& hero : heroes)
+    player.Store().DeletePlayerRecord(player.UserId(), HeroRecord, hero.place.tab, hero.place.slot);
+  for (auto& [teamKey, text] : player.Store().PlayerDataWithPrefix(player.UserId(), "CurrentHeroTeam_")) {
+    Json slots = Json::parse(text, nullptr, false);
+    if (!slots.is_array()) continue;
+    bool changed = false;
+    for (Json& slot : slots)
+      if (slot.is_number_integer() && gone.contains(slot.get<int32_t>())) {
+        slot = -1;
+        changed = true;
+      }
+    if (changed) player.Set(teamKey, slots.dump());
+  }
+  return equipment;
+}
+
 // The hero's place for an item of the schema; none for a schema no hero wears.
 inline int32_t* WornSlot(MSP_HeroData& hero, std::string_view schema) {
   if (schema == "Item_Weapon_Pistol") return &hero.EquippedItemIndex_Weapon;

@@ -332,10 +332,13 @@ TEST_F(ConsumableRequestsTest, DissolvingRemovesTheHeroesTakesTheirItemsOffAndPa
   EXPECT_EQ((Json{{"Item_ETC_Hero_Coin", 20.0}, {"Item_ETC_Gold", 1000.0}}), answer["rewardItems"]);
   EXPECT_EQ(1100.0, answer["EtcItemDataset"]["Item_ETC_Gold"].get<double>());
   EXPECT_EQ(20.0, answer["EtcItemDataset"]["Item_ETC_Hero_Coin"].get<double>());
+  // The taken-off items as the client reads (tab, slot, record) entries: {"Item1", "Item2", "Item3"}.
   ASSERT_EQ(1u, answer["EquipmentItemDataset"].size());
-  EXPECT_EQ(0, answer["EquipmentItemDataset"][0][0].get<int32_t>());
-  EXPECT_EQ(4, answer["EquipmentItemDataset"][0][1].get<int32_t>());
-  EXPECT_EQ(-1, Decoded<MSP_ItemData>(answer["EquipmentItemDataset"][0][2]).EquippedHeroIndex);
+  const Json& off = answer["EquipmentItemDataset"][0];
+  ASSERT_TRUE(off.is_object()) << off.dump();
+  EXPECT_EQ(0, off["Item1"].get<int32_t>());
+  EXPECT_EQ(4, off["Item2"].get<int32_t>());
+  EXPECT_EQ(-1, Decoded<MSP_ItemData>(off["Item3"]).EquippedHeroIndex);
 
   std::vector<int32_t> left;
   for (const auto& record : Records(HeroRecord)) left.push_back(record.slot);

@@ -17,6 +17,7 @@
 #include "ui/heroes/UI_Hero_HeroRow_5.h"
 #include "ui/heroes/UI_PopUp_ExpandSlot.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
+#include "ui/heroes/UI_PopUp_Heroes_Advance.h"
 #include "ui/heroes/UI_PopUp_Heroes_Dictionary.h"
 #include "ui/heroes/UI_PopUp_Heroes_Dissolution.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
@@ -58,6 +59,7 @@ void WireHeroRow(engine::GameObject& root) {
 }
 
 void WireDissolutionPanel(engine::GameObject& root);
+void WireAdvancePanel(engine::GameObject& root, UI_PopUp_Heroes& window);
 
 void WireHeroWindow(engine::GameObject& root) {
   auto* window = root.AddComponent<UI_PopUp_Heroes>();
@@ -90,6 +92,7 @@ void WireHeroWindow(engine::GameObject& root) {
   if (engine::RecyclingScroller* list = window->ScrollView.Get()) list->SetDelegate(window);
   window->SetSortButtons();
   WireDissolutionPanel(root);
+  WireAdvancePanel(root, *window);
   if (engine::GameObject* panel = Child(root, "Panel/Panel_Dictionary")) {
     auto* dictionary = panel->AddComponent<UI_PopUp_Heroes_Dictionary>();
     dictionary->ScrollView = ChildPart<engine::RecyclingScroller>(*panel, "Scroller");
@@ -125,6 +128,88 @@ void WireDissolutionPanel(engine::GameObject& root) {
   WireButton(&root, p + "Btn_AllSelect", [dissolution] { dissolution->OnAllSelectButtonClicked(); });
   WireButton(&root, p + "Btn_Dissolution", [dissolution] { dissolution->DissolutionButtonClicked(); });
   panel->SetActive(active);
+}
+
+void WireAdvancePanel(engine::GameObject& root, UI_PopUp_Heroes& window) {
+  engine::GameObject* panel = Child(root, "Panel/Panel_Advance");
+  if (!panel) return;
+  // Built inactive, so that the panel's own becoming active is what resets it.
+  const bool active = panel->activeSelf();
+  panel->SetActive(false);
+  auto* advance = panel->AddComponent<UI_PopUp_Heroes_Advance>();
+  window.ui_PopUp_Heroes_Advance = advance;
+  advance->ScrollView = ChildPart<engine::RecyclingScroller>(*panel, "Scroller");
+  advance->rowTemplate = "PopUpPools/" + std::string(UI_Hero_HeroRow_5::TemplateName);
+  advance->standingParent = Child(*panel, "Standing");
+  advance->standing_Hero = ChildPart<engine::Image>(*panel, "Standing/Img_Standing");
+  advance->text_inventoryEmpty = Child(*panel, "Text_Empty");
+  advance->countText = ChildPart<engine::TextMeshText>(*panel, "Text_Count");
+  advance->selectedHero = ChildPart<Item_Hero>(*panel, "Selected/Cell");
+  const std::string p = "Panel/Panel_Advance/";
+  for (int type = 1; type <= 3; ++type) {
+    auto& slots = type == 1 ? advance->selectedHero_type1
+                            : type == 2 ? advance->selectedHero_type2 : advance->selectedHero_type3;
+    for (int i = 0; i < 3; ++i) {
+      const std::string slot = "Slots_Type" + std::to_string(type) + "/Cell_" + std::to_string(i);
+      slots.emplace_back(ChildPart<Item_Hero>(*panel, slot + "/Cell"));
+      WireButton(&root, p + slot, [advance, type, i] { advance->OnSlotButtonClicked(10 * type + i); });
+    }
+  }
+  for (int i = 0; i < 3; ++i)
+    advance->selectedItem.emplace_back(ChildPart<Item_Item>(*panel, "Items/Cell_" + std::to_string(i) + "/Cell"));
+  advance->Btn_Sort_Grade = Child(*panel, "Btn_Sort_Grade");
+  advance->Btn_Sort_Level = Child(*panel, "Btn_Sort_Level");
+  advance->text_Warning = Child(*panel, "Text_Warning");
+  advance->item_AdvanceNull = Child(*panel, "Obj_AdvanceNull");
+  // The shown button names the order now; a tap turns to the other one.
+  WireButton(&root, p + "Btn_Sort_Grade", [advance] { advance->OnSortButtonClicked(0); });
+  WireButton(&root, p + "Btn_Sort_Level", [advance] { advance->OnSortButtonClicked(1); });
+  WireButton(&root, p + "Btn_Advance", [advance] { advance->OnAdvanceButtonClicked(); });
+  if (engine::RecyclingScroller* list = advance->ScrollView.Get()) list->SetDelegate(advance);
+  advance->SetSortButtons();
+  panel->SetActive(active);
+}
+
+void WireAdvancePopUps(engine::TemplateRegistry& templates) {
+  const auto column = [](engine::GameObject& root, const std::string& path) {
+    std::vector<engine::Ref<engine::TextMeshText>> texts;
+    for (int i = 0; i < 5; ++i) texts.emplace_back(ChildPart<engine::TextMeshText>(root, path + "/Text_" + std::to_string(i)));
+    return texts;
+  };
+  templates.Extend("PopUpPools/" + std::string(UI_PopUp_Heroes_Advance_Warning::Name), "ui_heroes",
+                   [column](engine::GameObject& root) {
+                     auto* warning = root.AddComponent<UI_PopUp_Heroes_Advance_Warning>();
+                     warning->nowHero = ChildPart<Item_Hero>(root, "Panel/NowHero/Cell");
+                     warning->nextHero = ChildPart<Item_Hero>(root, "Panel/NextHero/Cell");
+                     warning->nowHeroGrade = ChildPart<engine::TextMeshText>(root, "Panel/Text_NowGrade");
+                     warning->nextHeroGrade = ChildPart<engine::TextMeshText>(root, "Panel/Text_NextGrade");
+                     warning->statusList = column(root, "Panel/Stats/Now");
+                     warning->statusList_Next = column(root, "Panel/Stats/Next");
+                     if (engine::GameObject* materials = Child(root, "Panel/Materials"))
+                       warning->heroParentsPrefab = materials->transform();
+                     WireButton(&root, "Panel/Button_Advance", [warning] { warning->OnAdvanceButtonClicked(); });
+                     WireButton(&root, "Panel/Button_Close", [warning] { warning->OnCloseButtonClicked(); });
+                   });
+  templates.Extend("PopUpPools/" + std::string(UI_PopUp_Heroes_Advance_Result::Name), "ui_heroes",
+                   [column](engine::GameObject& root) {
+                     auto* result = root.AddComponent<UI_PopUp_Heroes_Advance_Result>();
+                     result->prevHero = ChildPart<Item_Hero>(root, "Panel/PrevHero/Cell");
+                     result->NowHero = ChildPart<Item_Hero>(root, "Panel/NowHero/Cell");
+                     result->prevHeroGrade = ChildPart<engine::TextMeshText>(root, "Panel/Text_PrevGrade");
+                     result->nowHeroGrade = ChildPart<engine::TextMeshText>(root, "Panel/Text_NowGrade");
+                     result->standingParent = Child(root, "Panel/Standing");
+                     result->standing_Hero = ChildPart<engine::Image>(root, "Panel/Standing/Img_Standing");
+                     result->jewelImage = ChildPart<engine::Image>(root, "Panel/Img_Jewel");
+                     result->statusList_prev = column(root, "Panel/Stats/Now");
+                     result->statusList = column(root, "Panel/Stats/Next");
+                     WireButton(&root, "Panel/Button_Close", [result] { result->OnCloseButtonClicked(); });
+                   });
+  templates.Extend("PopUpPools/" + std::string(UI_PopUp_Heroes_Advance_ReleasedCamp::Name), "ui_heroes",
+                   [](engine::GameObject& root) {
+                     auto* camp = root.AddComponent<UI_PopUp_Heroes_Advance_ReleasedCamp>();
+                     camp->releasedHero = ChildPart<Item_Hero>(root, "Panel/Hero/Cell");
+                     WireButton(&root, "Panel/Button_Close", [camp] { camp->OnCloseButtonClicked(); });
+                   });
 }
 
 void WireDissolutionPopUps(engine::TemplateRegistry& templates) {
@@ -218,6 +303,8 @@ void WireHeroDetail(engine::GameObject& root) {
   WireButton(&root, top + "Btn_Class", [detail] { detail->OnClassButtonClicked(); });
   WireButton(&root, top + "Btn_AttackType", [detail] { detail->OnAttackTypeButtonClicked(); });
   WireButton(&root, top + "Button_Information", [detail] { detail->OnInformationButtonClicked(); });
+  detail->obj_AdvanceButton = Child(root, top + "Button_Advance");
+  WireButton(&root, top + "Button_Advance", [detail] { detail->OnAdvanceButtonClicked().Forget(); });
   WireButton(&root, top + "Button_Close", [detail] { detail->OnCloseButtonClicked(); });
 
   const std::string growth = top + "Panel_Growth/";
@@ -246,6 +333,8 @@ void WireHeroDetail(engine::GameObject& root) {
   detail->obj_MaxLevelPanel = Child(root, growth + "Panel_MaxLevel");
   detail->text_MaxLevel = ChildPart<engine::TextMeshText>(root, growth + "Panel_MaxLevel/Text_MaxLevel");
   detail->btn_MaxLevelToUpgrade = Child(root, growth + "Panel_MaxLevel/Button_MaxLevelToUpgrade");
+  WireButton(&root, growth + "Panel_MaxLevel/Button_MaxLevelToUpgrade",
+             [detail] { detail->OnAdvanceButtonClicked().Forget(); });
   // The start button raises on the press and on each repeat of a hold and sends on the release;
   // its disabled overlay only tells what is short; the tutorial's forced touch taps it.
   detail->pressTrigger = ChildPart<Button_PressEventTrigger>(root, levelUp + "Button_Start");
@@ -514,6 +603,7 @@ void InstallHeroScreens() {
                    WireExpandSlotWarning);
   WireDictionaryViews(templates);
   WireDissolutionPopUps(templates);
+  WireAdvancePopUps(templates);
   templates.Extend("PopUpPools/" + std::string(UI_PopUp_Heroes_HeroDescription::Name), "ui_heroes", WireHeroDetail);
   templates.Extend("PopUpPools/" + std::string(UI_Popup_CharacterStatus::Name), "ui_heroes", WireCharacterStatus);
   templates.Extend("PopUpPools/" + std::string(UI_PopUp_Heroes_Promotion::Name), "ui_heroes", WirePromotion);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/balance/MSP_HeroData.h"
@@ -58,6 +59,9 @@ class UI_Hero_HeroRow_5 final : public engine::RecyclingCellView {
   std::vector<engine::Ref<engine::Transform>> ItemParents;
 
   const RecordPtr<MSP_HeroData>& materialItem() const { return _materialItem; }
+  // The advance tab's target as the row marks it; cleared when the tab is left.
+  void SetMaterialItem(RecordPtr<MSP_HeroData> item) { _materialItem = std::move(item); }
+  void ClearMaterialItem() { _materialItem = nullptr; }
 
  private:
   void ResolvePaths();

@@ -15,6 +15,7 @@
 #include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_Hero_HeroRow_5.h"
 #include "ui/heroes/UI_PopUp_ExpandSlot.h"
+#include "ui/heroes/UI_PopUp_Heroes_Advance.h"
 #include "ui/heroes/UI_PopUp_Heroes_Dissolution.h"
 
 namespace halvane {
@@ -112,6 +113,43 @@ void UI_PopUp_Heroes::OnTabButtonClicked_Tutorial_Dissolution() {
       for (const char* path : {"finger", "Block/unMask"})
         if (engine::Transform* part = touch->transform()->Find(path)) part->gameObject()->SetActive(false);
   OnTabButtonClicked(2);
+}
+
+UI_PopUp_Heroes_Advance* UI_PopUp_Heroes::AdvancePanel() const {
+  engine::GameObject* panel = ui_PopUp_Heroes_AdvancePanel.Get();
+  return panel ? panel->GetComponent<UI_PopUp_Heroes_Advance>() : nullptr;
+}
+
+engine::Task<void> UI_PopUp_Heroes::OnTabChanged_AdvanceImmediate(int32_t heroIndex, bool reload) {
+  engine::Ref<UI_PopUp_Heroes> self(this);
+  if (UI_Level_Lock* lock = _btn_levellock_upgrade.Get()) {
+    SystemOpenInfo* rule = lock->TryGetSystemOpen();
+    if (!rule || !rule->CheckToOpen()) {
+      lock->TryCheckAndShowAction(true);
+      co_return;
+    }
+  }
+  if (prevTabIndex == 3) {
+    if (UI_PopUp_Heroes_Advance* advance = AdvancePanel()) advance->SetView(heroIndex);
+    co_return;
+  }
+  prevTabIndex = 3;
+  for (auto* panel : {&ui_PopUp_Heroes_Scroll, &ui_PopUp_Heroes_Dictionary, &ui_PopUp_Heroes_Dissolution})
+    WindowSetOn(*panel, false);
+  ReadCurrentTeam();
+  TabPanelSet(3);
+  WindowSetOn(ui_PopUp_Heroes_AdvancePanel, true);
+  // The panel resets itself when it becomes active; the target comes after that.
+  for (;;) {
+    UI_PopUp_Heroes_Advance* advance = self ? AdvancePanel() : nullptr;
+    if (!advance) co_return;
+    if (advance->onEnabled) break;
+    co_await engine::NextFrame();
+  }
+  if (UI_PopUp_Heroes_Advance* advance = self ? AdvancePanel() : nullptr) {
+    advance->SetView(heroIndex);
+    if (reload) advance->ReloadScrollView_Force();
+  }
 }
 
 // ---- the list ----

@@ -64,6 +64,11 @@ class UI_PopUp_Heroes : public PopUpScript, public engine::IRecyclingScrollerDel
   // The tutorial's tab switches: the forced touch's finger and hole go first.
   void OnTabButtonClicked_Tutorial_Advance();
   void OnTabButtonClicked_Tutorial_Dissolution();
+  // Opens the advance tab with that hero as its target (the hero detail's advance button); with
+  // reload the tab's grid is reloaded and returned to its top.
+  engine::Task<void> OnTabChanged_AdvanceImmediate(int32_t heroIndex, bool reload);
+  // The advance tab's panel; none before the window is built.
+  class UI_PopUp_Heroes_Advance* AdvancePanel() const;
 
   // ---- the list ----
   // Reloads the item and hero sets from the server, then the capacity and the grid.

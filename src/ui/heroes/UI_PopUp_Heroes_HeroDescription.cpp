@@ -26,6 +26,7 @@
 #include "ui/heroes/UI_PopUp_Heroes.h"
 #include "ui/heroes/UI_PopUp_Heroes_Dictionary.h"
 #include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenu_UI_Footer.h"
 
 namespace halvane {
 
@@ -311,6 +312,8 @@ void UI_PopUp_Heroes_HeroDescription::SetView_Top() {
       }
     }
     ShowDetailPart(obj_LockButton, !_isPreview && costume->Dissolution_Protect != 0);
+    // A hero the player does not own has nothing to advance.
+    ShowDetailPart(obj_AdvanceButton, !_isPreview);
     ShowDetailPart(obj_Lock, isLock);
     ShowDetailPart(obj_UnLock, !isLock);
     if (engine::Image* image = image_PropertyImage.Get())
@@ -684,6 +687,47 @@ void UI_PopUp_Heroes_HeroDescription::OnCloseButtonClicked() {
     if (UI_PopUp_Heroes_HeroDescription* detail = self.Get()) detail->HideSelf();
   }(engine::Ref<UI_PopUp_Heroes_HeroDescription>(this))
                                                                .Forget();
+}
+
+engine::Task<void> UI_PopUp_Heroes_HeroDescription::OnAdvanceButtonClicked() {
+  engine::Ref<UI_PopUp_Heroes_HeroDescription> self(this);
+  level_temp = 0;
+  HideDescription();
+  auto holding = Protocol_HoldHeroesData();
+  co_await std::move(holding);
+  if (!self) co_return;
+  const int32_t heroIndex = index;
+  UIPopUpManagerLink* popUps = DetailPopUps();
+  if (!popUps) co_return;
+  bool reload = true;
+  if (popUps->CheckIsView(UI_PopUp_Heroes::Name)) {
+    reload = false;
+    if (auto* window = popUps->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name)) {
+      auto counting = window->Protocol_OutGame_GetHeroesSlotCount();
+      co_await std::move(counting);
+      if (!self || !(popUps = DetailPopUps())) co_return;
+    }
+  } else {
+    if (DetailOpen(LineUpName))
+      if (auto* lineUp = popUps->Get<PopUpScript>(LineUpName)) lineUp->OnCloseButtonClicked();
+    // The lobby's growth tab opens the hero list as the player would.
+    MainMenu* lobby = MainMenu::Instance();
+    if (MainMenu_UI_Footer* footer = lobby ? lobby->ui_Footer.Get() : nullptr)
+      footer->OnGrowthButtonClicked();
+    else
+      popUps->Show(UI_PopUp_Heroes::Name);
+  }
+  HideSelf();
+  Core* core = Core::Instance();
+  auto* client = core ? dynamic_cast<SignalRManager*>(core->signalRManager.Get()) : nullptr;
+  if (client) client->SetForceSemiTouchBlockedLoading(true);
+  if (auto* window = popUps->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name)) {
+    auto opening = window->OnTabChanged_AdvanceImmediate(heroIndex, reload);
+    co_await std::move(opening);
+  }
+  core = Core::Instance();
+  client = core ? dynamic_cast<SignalRManager*>(core->signalRManager.Get()) : nullptr;
+  if (client) client->SetForceSemiTouchBlockedLoading(false);
 }
 
 }  // namespace halvane

@@ -132,6 +132,10 @@ class UI_PopUp_Heroes_HeroDescription final : public PopUpScript,
   void OnGrowthButtonClicked_Tutorial();
   void OnCloseButtonClicked() override;
   void HideDescription();
+  // The advance button (and the maximum level's advance button): the lock mark is sent, then the
+  // hero window opens on its advance tab with this hero as the target, from the hero list, from
+  // the line-up (which closes) or from anywhere else.
+  engine::Task<void> OnAdvanceButtonClicked();
 
   // ---- level-up ----
   // Hold step: on the press and on every repeat of the press trigger, one level raised locally.
@@ -164,7 +168,7 @@ class UI_PopUp_Heroes_HeroDescription final : public PopUpScript,
   engine::Ref<engine::TextMeshText> text_HeroName, text_Grade, text_LevelTop, text_Status, text_AttackType;
   engine::Ref<engine::GameObject> image_Hero_Scale, obj_AtkTypeImage, panel_AttackType, obj_EquippedHero;
   engine::Ref<engine::Image> image_Grade, image_Hero, image_PropertyImage, image_ClassImage, image_AtkTypeImage;
-  engine::Ref<engine::GameObject> obj_Lock, obj_UnLock, obj_LockButton;
+  engine::Ref<engine::GameObject> obj_Lock, obj_UnLock, obj_LockButton, obj_AdvanceButton;
   engine::Ref<engine::TextMeshText> text_LevelBottom, text_StatusAtk, text_StatusDef, text_StatusHP,
       text_StatusAddAtk, text_StatusAddDef, text_StatusAddHP;
   engine::Ref<engine::GameObject> fx_LevelUp;

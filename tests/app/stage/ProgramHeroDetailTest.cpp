@@ -32,6 +32,7 @@
 #include "ui/heroes/HeroDetailCells.h"
 #include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
+#include "ui/heroes/UI_PopUp_Heroes_Advance.h"
 #include "ui/heroes/UI_PopUp_Heroes_Dissolution.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/framework/CommonItemDialogs.h"
@@ -359,6 +360,123 @@ TEST_F(ProgramHeroDetail, AHeroBoxFromTheEtcTabGivesAHeroThatTheDissolutionTabTu
   ASSERT_FALSE(serverGold.empty());
   EXPECT_FLOAT_EQ(std::stof(serverGold), storeGold);
   EXPECT_GT(storeGold, 0);
+}
+
+// Two grade-2 copies of one hero, gold and experience seeded on the account, the advance tab's
+// lock passed: the detail's advance button opens the hero window's advance tab on that hero; the
+// copy picked from its grid and the advance confirmed, the server raises the grade, the result
+// shows grade 3, the copy is gone from the hub and from SQLite and the store's gold is the server's.
+TEST_F(ProgramHeroDetail, TheDetailsAdvanceButtonLeadsToAnAdvanceThatTheServerKeeps) {
+  int32_t tabTarget = -1, resultGrade = 0, storedGrade = 0;
+  std::string countShown, countExpected;
+  bool tabShown = false, warningShown = false, copyInHub = true, copyStored = true;
+  std::string serverGold;
+  float storeGold = -1;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    Core* core = Core::Instance();
+    ASSERT_TRUE(lobby && lobby->ui_Footer && core);
+    const std::string db = (data / "server" / server::GameServer::DatabaseFileName).string();
+    {
+      server::AccountStore accounts(db);
+      for (int32_t slot : {1, 2}) {
+        MSP_HeroData hero;
+        hero.Key = std::string("Costume_1_1001");
+        hero.UniqueID = "Hero_Advance_" + std::to_string(slot);
+        hero.Grade = 2;
+        hero.Level = 3 - slot;
+        accounts.SetPlayerRecord(1, server::HeroRecord, {0, slot, base::Base64Encode(serialization::Encode(hero))});
+      }
+      accounts.SetPlayerData(1, "Item_ETC_Gold", "25000");
+      accounts.SetPlayerData(1, "Item_ETC_Hero_Exp_1", "40");
+      accounts.SetPlayerData(1, "HeroLevel", "16");
+      accounts.SetPlayerData(1, "MaxClearedStage", "3");
+    }
+    UserSecureDataManager* store = core->userSecureDataManager.Get();
+    store->SetHeroLevel(16);
+    store->SetData("MaxClearedStage", 3);  // past the advance tab's lock
+    store->SetData("Item_ETC_Gold", 25000);
+    store->SetData("Item_ETC_Hero_Exp_1", 40);
+    const auto settled = [] {
+      const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(Core::Instance()->signalRLoadingUI.Get());
+      return !overlay || !overlay->NowLoading();
+    };
+
+    engine::UiDriver driver;
+    ASSERT_TRUE(driver.Tap(PathOf(lobby->ui_Footer->transform()->Find("Button_Growth"))));
+    UI_PopUp_Heroes* window = nullptr;
+    ASSERT_TRUE(Frames(engine, [&] {
+      window = PopUps() ? PopUps()->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name) : nullptr;
+      return window && window->heroDataList && window->heroDataList->contains(2) && settled();
+    }));
+    Frames(engine, [] { return false; }, 30);
+    const auto cellOf = [](engine::GameObject* under, int32_t index) -> Item_Hero* {
+      Core* hub = Core::Instance();
+      for (Item_Hero* shown : under->GetComponentsInChildren<Item_Hero>(false))
+        if (shown->data() && shown->gameObject()->activeInHierarchy() && hub->GetHeroDataIndex(*shown->data()) == index)
+          return shown;
+      return nullptr;
+    };
+    Item_Hero* cell = cellOf(window->transform()->Find("Panel/Panel_List")->gameObject(), 1);
+    ASSERT_NE(nullptr, cell);
+    ASSERT_TRUE(driver.Tap(PathOf(cell->transform())));
+    Detail* detail = nullptr;
+    ASSERT_TRUE(Frames(engine, [&] {
+      detail = PopUps() ? PopUps()->Get<Detail>(Detail::Name) : nullptr;
+      return detail && Open(Detail::Name) && settled();
+    }));
+    ASSERT_TRUE(driver.Tap(PathOf(detail->transform()->Find("Panel/Button_Advance"))));
+    UI_PopUp_Heroes_Advance* tab = window->AdvancePanel();
+    ASSERT_NE(nullptr, tab);
+    tabShown = Frames(engine, [&] {
+      return !Open(Detail::Name) && tab->onEnabled && tab->AdvanceItem && settled();
+    });
+    ASSERT_TRUE(tabShown);
+    tabTarget = core->GetHeroDataIndex(*tab->AdvanceItem);
+    // No room bought: the advanceable heroes over the hero list's base room.
+    const auto room = core->mspManager->Inventory().find("Inventory_3");
+    ASSERT_TRUE(room != core->mspManager->Inventory().end() && room->second);
+    countShown = tab->countText->text;
+    countExpected = std::to_string(tab->indexList.size()) + "/" + std::to_string(room->second->BaseInventoryCount);
+    Item_Hero* copy = nullptr;
+    ASSERT_TRUE(Frames(engine, [&] { return (copy = cellOf(tab->ScrollView->gameObject(), 2)) != nullptr; }, 200));
+    ASSERT_TRUE(driver.Tap(PathOf(copy->transform())));
+    ASSERT_EQ(1u, tab->MaterialList.size());
+    ASSERT_TRUE(driver.Tap(PathOf(tab->transform()->Find("Btn_Advance"))));
+    using Warning = UI_PopUp_Heroes_Advance_Warning;
+    warningShown = Frames(engine, [] { return Open(Warning::Name); }, 200);
+    ASSERT_TRUE(warningShown);
+    ASSERT_TRUE(driver.Tap(PathOf(PopUps()->GetOpen(Warning::Name)->transform()->Find("Panel/Button_Advance"))));
+    using Result = UI_PopUp_Heroes_Advance_Result;
+    ASSERT_TRUE(Frames(engine, [&] { return Open(Result::Name) && settled(); }));
+    auto* result = PopUps()->Get<Result>(Result::Name);
+    ASSERT_TRUE(result && result->NowHero && result->NowHero->data());
+    resultGrade = result->NowHero->data()->Grade;
+    Frames(engine, [] { return false; }, 30);
+    copyInHub = core->HeroesDataSet().contains(2);
+    storeGold = store->GetData_Float("Item_ETC_Gold", -1);
+    server::AccountStore accounts(db);
+    serverGold = accounts.PlayerData(1, "Item_ETC_Gold").value_or("");
+    copyStored = false;
+    for (const auto& record : accounts.PlayerRecords(1, server::HeroRecord)) {
+      if (record.slot == 2) copyStored = true;
+      if (record.slot == 1)
+        if (const auto bytes = base::Base64Decode(record.data))
+          if (const auto hero = serialization::Decode<MSP_HeroData>(*bytes)) storedGrade = hero->Grade;
+    }
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_TRUE(tabShown);
+  EXPECT_EQ(1, tabTarget);
+  EXPECT_EQ(countExpected, countShown);
+  EXPECT_TRUE(warningShown);
+  EXPECT_EQ(3, resultGrade);
+  EXPECT_EQ(3, storedGrade);
+  EXPECT_FALSE(copyInHub);
+  EXPECT_FALSE(copyStored);
+  EXPECT_EQ("15000", serverGold);
+  EXPECT_FLOAT_EQ(15000, storeGold);
 }
 
 }  // namespace
