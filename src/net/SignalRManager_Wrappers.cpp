@@ -498,9 +498,7 @@ engine::Task<bool> SignalRManager::BuyItem(std::string ShopKey) {
     }
   }
   if (Core* hub = Core::Instance()) hub->HideShopItemPrefab(ShopKey);
-  // Whether the purchase was applied: what follows a purchase (the mail-box prompt) must not
-  // replace a refusal's own dialog.
-  co_return answer && (answer->result == Result::Success || answer->result == Result::Success_AlreadyPaid);
+  co_return answer.has_value();
 }
 
 // ---- rewarded ads ----

@@ -9,7 +9,6 @@
 #include "ui/lobby/MainMenu.h"
 #include "ui/shop/Item_Pub_Ads.h"
 #include "ui/shop/UI_PopUp_GachaPercent.h"
-#include "ui/shop/UI_Popup_Shop_Description_Halvane.h"
 #include "ui/shop/UI_Popup_MiniShop_Halvane.h"
 #include "ui/shop/help/HelpPopups.h"
 #include "ui/shop/UI_Shop_Halvane.h"
@@ -83,7 +82,6 @@ void RegisterShopComponentTypes() {
   types.Register<UI_Popup_MiniShop_HalvanePages>("UI_Popup_MiniShop_HalvanePages");
   types.Register<UI_Popup_Generic_BuyDailyConut>("UI_Popup_Generic_BuyDailyConut");
   RegisterGachaPercentTypes();
-  RegisterShopDescriptionTypes();
   RegisterHelpComponentTypes();
 }
 
