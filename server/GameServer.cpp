@@ -14,6 +14,7 @@
 #include "server/NoticeRequests.h"
 #include "server/PlayerRequests.h"
 #include "server/ProfileRequests.h"
+#include "server/ShopRequests.h"
 #include "server/PubRequests.h"
 #include "server/TutorialRequests.h"
 
@@ -42,6 +43,7 @@ GameServer::GameServer(GameServerOptions options)
   RegisterAdRequests(*requests_, ads_);
   RegisterStageEndRequests(*requests_, options_.contentDir, ads_);
   RegisterPubRequests(*requests_, options_.contentDir, ads_);
+  RegisterShopRequests(*requests_, options_.contentDir, ads_);
   RegisterProfileRequests(*requests_, options_.contentDir);
   RegisterTutorialRequests(*requests_, options_.contentDir);
   autoRewards_ = std::make_shared<AutoRewardHunt>(options_.contentDir);

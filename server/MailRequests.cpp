@@ -11,6 +11,7 @@
 #include "data/balance/ProgressSchemas.h"
 #include "data/serialization/Serializer.h"
 #include "server/EquipmentGrant.h"
+#include "server/ShopRequests.h"
 #include "server/PlayerState.h"
 
 namespace halvane::server {
@@ -158,6 +159,8 @@ std::string PostMail(AccountStore& store, int32_t userId, const std::string& gro
 void RegisterMailRequests(GameRequests& requests, std::filesystem::path contentDir) {
   auto content = std::make_shared<player_state::Content>(std::move(contentDir));
   requests.SetProtocolHandler(MailProtocol::GetDataset, [content](RequestContext& c) {
+    // A running flat rate's pay-out of the day waits in the box when it is read.
+    PayFlatRates(c, *content);
     return mail_requests::GetDataset(c, *content);
   });
   requests.SetProtocolHandler(MailProtocol::ReceiveItem, [content](RequestContext& c) {

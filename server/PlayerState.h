@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -628,5 +629,157 @@ class Grant {
   Json heroes_ = Json::object();
   std::vector<std::pair<int32_t, std::string>> heroList_;
 };
+
+// ---- boxes: the draw, the automatic dissolution and the grant of what was drawn ----
+
+inline constexpr const char* AutoDissolutionKey = "HeroAutoDissolution";
+inline constexpr const char* DissolutionYieldKey = "Hero_Base_Dissolution_Coin";
+
+// The chances a box draws by for the app version: the "Datas" of the highest "Version" not above
+// it in the version list, else the row's own chance list.
+inline std::vector<int64_t> BoxChances(const MSP_RandomBox& box, int32_t appVersion) {
+  std::vector<int64_t> chances;
+  for (const int32_t chance : base::Items(box.Mixed_ChangeRandom_Chance_List)) chances.push_back(chance);
+  const Json list = Json::parse(box.Mixed_ChangeRandom_Chance_VersionList.str(), nullptr, false);
+  if (!list.is_array()) return chances;
+  int64_t best = -1;
+  for (const Json& entry : list) {
+    if (!entry.is_object()) continue;
+    const auto version = entry.find("Version");
+    const auto datas = entry.find("Datas");
+    const int64_t at = version != entry.end() && version->is_number_integer() ? version->get<int64_t>() : 0;
+    if (at <= best || at > appVersion || datas == entry.end() || !datas->is_array()) continue;
+    std::vector<int64_t> read;
+    for (const Json& chance : *datas) read.push_back(chance.is_number_integer() ? chance.get<int64_t>() : 0);
+    best = at;
+    chances = std::move(read);
+  }
+  return chances;
+}
+
+// `draws` results of the box, each an entry picked by its chance with a whole count from the
+// entry's range; none when the box can draw nothing.
+inline std::optional<std::vector<MSP_ItemData>> DrawBox(const MSP_RandomBox& box, int32_t appVersion,
+                                                        int64_t draws) {
+  const auto& ids = base::Items(box.Mixed_ChangeRandom_ID_List);
+  const auto& types = base::Items(box.Mixed_ChangeRandom_ID_Type);
+  const auto& mins = base::Items(box.Mixed_ChangeRandom_Count_Min_List);
+  const auto& maxes = base::Items(box.Mixed_ChangeRandom_Count_Max_List);
+  std::vector<int64_t> chances = BoxChances(box, appVersion);
+  chances.resize(std::min(chances.size(), std::min(ids.size(), types.size())));
+  int64_t total = 0;
+  for (int64_t& chance : chances) total += chance = std::max<int64_t>(0, chance);
+  if (total <= 0) return std::nullopt;
+  std::vector<MSP_ItemData> results;
+  for (int64_t n = 0; n < draws; ++n) {
+    int64_t roll = std::uniform_int_distribution<int64_t>(0, total - 1)(Random());
+    size_t i = 0;
+    while (roll >= chances[i]) roll -= chances[i++];
+    const auto low = static_cast<int32_t>(std::clamp(std::ceil(i < mins.size() ? mins[i] : 1.0f), 1.0f, 1000.0f));
+    const auto high =
+        static_cast<int32_t>(std::clamp(std::floor(i < maxes.size() ? maxes[i] : 1.0f), float(low), 1000.0f));
+    MSP_ItemData item;
+    item.Key = ids[i];
+    item.Schema = types[i];
+    item.Count = std::uniform_int_distribution<int32_t>(low, high)(Random());
+    results.push_back(std::move(item));
+  }
+  return results;
+}
+
+// What one dissolved hero yields: the "Hero_Base_Dissolution_Coin" row's items and counts.
+inline std::vector<std::pair<std::string, int32_t>> DissolutionYield(Content& content) {
+  std::vector<std::pair<std::string, int32_t>> yield;
+  const auto rows = content.Rows<MSP_Hero_Base>();
+  const auto row = rows.find(DissolutionYieldKey);
+  if (row == rows.end() || !row->second) return yield;
+  const auto& keys = base::Items(row->second->Var_0);
+  const auto& counts = base::Items(row->second->Var_1);
+  for (size_t i = 0; i < keys.size() && i < counts.size(); ++i)
+    if (!keys[i].IsNullOrEmpty() && counts[i] > 0) yield.emplace_back(keys[i].str(), counts[i]);
+  return yield;
+}
+
+// A costume's heroes may be dissolved: grade 1 and not protected.
+inline bool IsDissolvable(const SchemaDictionary<MSP_Costume>& costumes, const std::string& key, int32_t grade) {
+  const auto costume = costumes.find(key);
+  return grade == 1 && costume != costumes.end() && costume->second && costume->second->Dissolution_Protect == 0;
+}
+
+// Grants what a box drew. With the automatic dissolution on, the heroes that may be dissolved are
+// dissolved as drawn (the box still shows them). None, with nothing changed, when the rest does not
+// fit; else `pay` runs first and the answer holds "RandomBoxRewardData" (a hero box shows hero
+// records), "autoDissolutionRewardIndex", "autoDissolutionRewardItems", "rewardItems",
+// "HeroDataset", "EquipmentItemDataset" and "EtcItemDataset". A hero that is no costume refuses
+// the whole grant: none, with the reason in `refusal`.
+inline std::optional<Json> GrantBoxResults(Player& player, Content& content, std::vector<MSP_ItemData>& results,
+                                           bool heroBox, const std::function<void()>& pay,
+                                           std::string* refusal = nullptr) {
+  const bool autoDissolve = player.Get(AutoDissolutionKey).value_or("") == "True";
+  const auto costumes = content.Rows<MSP_Costume>();
+  std::vector<bool> dissolved(results.size(), false);
+  std::vector<MSP_ItemData> kept;
+  for (size_t i = 0; i < results.size(); ++i) {
+    const MSP_ItemData& item = results[i];
+    if (IsHeroSchema(item.Schema.str())) {
+      const auto costume = costumes.find(item.Key.str());
+      if (costume == costumes.end() || !costume->second) {
+        if (refusal) *refusal = "a box hero is no costume";
+        return std::nullopt;
+      }
+      dissolved[i] = autoDissolve && IsDissolvable(costumes, item.Key.str(), costume->second->Grade);
+    }
+    if (!dissolved[i]) kept.push_back(item);
+  }
+  if (!Grant::Fits(player, content, kept)) return std::nullopt;
+
+  pay();
+  const EquipmentRows equipment = EquipmentRows::Read(
+      [&content](std::string_view schema) { return content.Payload(std::string(schema)); });
+  Grant grant(player, equipment);
+  Json boxData = Json::array();
+  Json dissolvedAt = Json::array();
+  base::OrderedMap<std::string, double> dissolvedYield;
+  const auto yield = DissolutionYield(content);
+  for (size_t i = 0; i < results.size(); ++i) {
+    MSP_ItemData& item = results[i];
+    if (dissolved[i]) {
+      const auto heroes = static_cast<int64_t>(std::ceil(item.Count));
+      for (const auto& [coin, each] : yield) dissolvedYield[coin] += static_cast<double>(each * heroes);
+      // The box still shows what it gave: a display record of the hero, no index of its own.
+      dissolvedAt.push_back(boxData.size());
+      if (heroBox) {
+        MSP_HeroData shown;
+        shown.Key = item.Key;
+        shown.Grade = costumes.at(item.Key.str())->Grade;
+        shown.Level = 1;
+        boxData.push_back(base::Base64Encode(serialization::Encode(shown)));
+      } else {
+        boxData.push_back(base::Base64Encode(serialization::Encode(item)));
+      }
+      continue;
+    }
+    const size_t heroesBefore = grant.HeroList().size();
+    const size_t rewardsBefore = grant.RewardItems().size();
+    grant.Add(item);
+    if (heroBox && IsHeroSchema(item.Schema.str())) {
+      for (size_t h = heroesBefore; h < grant.HeroList().size(); ++h) boxData.push_back(grant.HeroList()[h].second);
+    } else {
+      for (size_t r = rewardsBefore; r < grant.RewardItems().size(); ++r) boxData.push_back(grant.RewardItems()[r]);
+    }
+  }
+  Json yieldJson = Json::object();
+  for (const auto& [coin, amount] : dissolvedYield) {
+    grant.Add(coin, "Item_ETC", static_cast<int32_t>(std::min<double>(amount, INT32_MAX)));
+    yieldJson[coin] = amount;
+  }
+  return Json{{"RandomBoxRewardData", std::move(boxData)},
+              {"autoDissolutionRewardIndex", std::move(dissolvedAt)},
+              {"autoDissolutionRewardItems", std::move(yieldJson)},
+              {"rewardItems", grant.RewardItems()},
+              {"HeroDataset", grant.Heroes()},
+              {"EquipmentItemDataset", grant.Equipment()},
+              {"EtcItemDataset", grant.Consumables()}};
+}
 
 }  // namespace halvane::server::player_state

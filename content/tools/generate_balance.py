@@ -261,6 +261,9 @@ def items():
     etc("Item_ETC_RandomBox_HeroBox_100", 12, ETC_BOX, "Hero Summon", "Summons {[0]} hero.",
         "Items/Icon_HeroBox_100", RandomBox_ID="RandomBox_HeroBox_100", RandomBox_Count=1, MakingUseCount=1,
         TypeGrade=4)
+    etc("Item_ETC_RandomBox_HeroBox_11", 20, ETC_BOX, "Hero Summon x11", "Summons {[0]} heroes.",
+        "Items/Icon_HeroBox_100", RandomBox_ID="RandomBox_HeroBox_100", RandomBox_Count=11, MakingUseCount=1,
+        TypeGrade=4)
     etc("Item_ETC_RandomBox_EquipBox_100", 13, ETC_BOX, "Equipment Chest", "Holds {[0]} piece of equipment.",
         "Items/Icon_EquipBox_100", RandomBox_ID="RandomBox_EquipBox_100", RandomBox_Count=1, MakingUseCount=1,
         TypeGrade=3)
@@ -1261,12 +1264,12 @@ def shop():
         values.update(cells)
         row("Shop", key, **values)
 
-    product("Shop_HeroBox_100", 0, 10, 1, "Hero Summon", "Summons one hero.", 3, 300,
-            items=[("Item_ETC_RandomBox_HeroBox_100", 1)], box="Item_ETC_RandomBox_HeroBox_100",
-            Specific_Popup="UI_PopUp_HeroBox_Result")
-    product("Shop_EquipBox_100", 0, 20, 1, "Equipment Chest", "Holds one piece of equipment.", 3, 200,
-            items=[("Item_ETC_RandomBox_EquipBox_100", 1)], box="Item_ETC_RandomBox_EquipBox_100",
-            Specific_Popup="UI_PopUp_EquipBox_Result")
+    # The tutorial's first summon: free, once, in its own group.
+    product("Shop_HeroBox_100", 0, 20, 1, "Hero Summon", "Summons one hero.", 0, 0,
+            box="Item_ETC_RandomBox_HeroBox_100", BuyType=1, BuyCount=1, SoldOutViewType=0,
+            Specific_Popup="UI_Popup_RandomBox_Costume")
+    product("Shop_EquipBox_100", 0, 20, 2, "Equipment Chest", "Holds one piece of equipment.", 3, 200,
+            box="Item_ETC_RandomBox_EquipBox_100", Specific_Popup="UI_Popup_RandomBox_Equipment")
     product("Shop_Starter_Package", 0, 30, 1, "Starter Package", "Everything a new adventurer needs.", 3, 500,
             items=[("Item_ETC_Gold", 20000), ("Item_ETC_Hero_Exp_0", 50), ("Item_ETC_Energy", 60)], PackageType=1,
             BuyType=1, BuyCount=1, SoldOutViewType=0, ShowWhenTurnOn=2, ShopItemSize=2.0,
@@ -1286,17 +1289,16 @@ def shop():
     product("Shop_Gold_101", 42, 10, 3, "Gold Chest", "25,000 gold.", 3, 450, items=[("Item_ETC_Gold", 25000)])
     # The package tab: every price kind and limit, a combined cell, a three-unit cell, a flat-rate
     # and a timed product. The combined cell sells the two hero boxes below, which no tab lists.
-    hero_box = dict(items=[("Item_ETC_RandomBox_HeroBox_100", 1)], box="Item_ETC_RandomBox_HeroBox_100",
-                    Specific_Popup="UI_PopUp_HeroBox_Result", PrefabName="0")
+    hero_box = dict(box="Item_ETC_RandomBox_HeroBox_100", Specific_Popup="UI_Popup_RandomBox_Costume", PrefabName="0")
     product("Shop_HeroBox_1", 99, 10, 1, "Hero Summon", "Summons one hero.", 3, 300, **hero_box)
     product("Shop_HeroBox_11", 99, 10, 2, "Hero Summon x11", "Summons eleven heroes.", 3, 3000,
-            **dict(hero_box, items=[("Item_ETC_RandomBox_HeroBox_100", 11)]))
+            **dict(hero_box, box="Item_ETC_RandomBox_HeroBox_11"))
     detail = "UI_Popup_Shop_Description_Halvane_Detail"
     window = [260101, 301231]
     product("Shop_Package_HeroBox_Combine", 10, 10, 1, "Hero Summons", "One or eleven heroes.", 3, 300,
             ShopItemSize=2.0, PrefabName="UI_Shop_Item_Cell_Combine", CombineButton=["Shop_HeroBox_1",
                                                                                        "Shop_HeroBox_11"],
-            Specific_Popup="UI_PopUp_HeroBox_Result")
+            Specific_Popup="UI_Popup_RandomBox_Costume")
     product("Shop_Package_Free_Daily", 10, 10, 2, "Daily Gift", "A free gift every day.", 0, 0,
             items=[("Item_ETC_Gold", 500)], BuyType=3, BuyCount=1)
     product("Shop_Package_Grand", 10, 30, 1, "Grand Package", "Twice the worth, twice a month.", 3, 1200,
@@ -1327,6 +1329,9 @@ def shop():
             items=[("Item_ETC_Diamond", 500)], BuyType=1, BuyCount=1, OpenDuration=48,
             PopupPrefabName="UI_Popup_Shop_Description_Halvane_Limited_1")
     product("Shop_Package_Closed", 10, 40, 5, "Coming Soon", "Not for sale yet.", 5, 0)
+    product("Shop_Package_Materials", 10, 40, 6, "Material Crate", "Growth materials by the count.", 4, 8000,
+            items=[("Item_ETC_Hero_Exp_0", 40), ("Item_ETC_Hero_Exp_1", 10), ("Item_ETC_Hero_Exp_0", 20)],
+            BuyType=3, BuyCount=2, PopupPrefabName="UI_Popup_Shop_Description_Halvane_Detail_2")
     for tab, name in SHOP_TABS:
         text(f"UI_Shop_Tab_{tab}", name)
     for group, name, *_ in SHOP_GROUPS:

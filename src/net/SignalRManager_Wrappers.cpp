@@ -498,7 +498,9 @@ engine::Task<bool> SignalRManager::BuyItem(std::string ShopKey) {
     }
   }
   if (Core* hub = Core::Instance()) hub->HideShopItemPrefab(ShopKey);
-  co_return answer.has_value();
+  // Whether the purchase was applied: what follows a purchase (the mail-box prompt) must not
+  // replace a refusal's own dialog.
+  co_return answer && (answer->result == Result::Success || answer->result == Result::Success_AlreadyPaid);
 }
 
 // ---- rewarded ads ----

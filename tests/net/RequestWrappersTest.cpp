@@ -391,7 +391,7 @@ TEST_F(RequestWrappersTest, APurchaseAppliesWhatItChangedAndEveryOutcomeHidesThe
   gold->UseGoodsType = 3;
   screens.calls.clear();
   Script(3001, Json{{"result", 4}});
-  EXPECT_TRUE(Await(manager->BuyItem("Shop_Gold")));
+  EXPECT_FALSE(Await(manager->BuyItem("Shop_Gold")));  // a refusal is no purchase
   EXPECT_TRUE(Has(PopupCalls(), "uiPopUpManager.Show(UI_PopUp_CurrencyRequest_NeedDiamond)"));
   EXPECT_EQ(1, Core::Shop_serverData.at("Shop_Gold").buyCount);
   EXPECT_TRUE(Has(screens.calls, "HidePopUp UI_Popup_Product"));

@@ -9,6 +9,7 @@
 #include "ui/lobby/MainMenu.h"
 #include "ui/shop/Item_Pub_Ads.h"
 #include "ui/shop/UI_PopUp_GachaPercent.h"
+#include "ui/shop/UI_Popup_Shop_Description_Halvane.h"
 #include "ui/shop/UI_Popup_MiniShop_Halvane.h"
 #include "ui/shop/help/HelpPopups.h"
 #include "ui/shop/UI_Shop_Halvane.h"
@@ -82,6 +83,7 @@ void RegisterShopComponentTypes() {
   types.Register<UI_Popup_MiniShop_HalvanePages>("UI_Popup_MiniShop_HalvanePages");
   types.Register<UI_Popup_Generic_BuyDailyConut>("UI_Popup_Generic_BuyDailyConut");
   RegisterGachaPercentTypes();
+  RegisterShopDescriptionTypes();
   RegisterHelpComponentTypes();
 }
 

@@ -491,6 +491,39 @@ void UI_Shop_Item_Halvane::Click_Button(int32_t index) {
     view->SetView(product, this, _onComplete);
 }
 
+engine::Task<RecordPtr<MSP_RandomBox>> FetchRandomBoxRow(std::string id) {
+  Core* core = Core::Instance();
+  if (!core || !core->mspManager) co_return nullptr;
+  if (const auto held = shoprules::FindRow(core->mspManager->RandomBox(), id)) co_return held;
+  if (auto* client = dynamic_cast<SignalRManager*>(core->signalRManager.Get())) {
+    std::vector<REQ_General_GetData_Control> requests;
+    requests.emplace_back(false, base::Text("RandomBox"), base::Text(id));
+    // The box's row is kept in the store, so a second ask sends nothing; an answer without the
+    // row (or a failed request) leaves the store as it was.
+    const auto keep = [id](const RES_General_GetData& answer) {
+      Core* hub = Core::Instance();
+      MSPManager* balance = hub ? hub->mspManager.Get() : nullptr;
+      if (!balance) return;
+      for (const REQ_General_GetData_Control& entry : answer.data)
+        if (!entry.isUserData && entry.schema.str() == "RandomBox" && entry.key.str() == id &&
+            entry.balanceData && !entry.balanceData->empty()) {
+          if (!balance->SetRowFromBytes("RandomBox", id, *entry.balanceData))
+            GameUtils::Error("FetchRandomBoxRow / a RandomBox row that does not decode: " + id);
+          return;
+        }
+    };
+    try {
+      auto reading = client->GetDataAsync(requests, keep);
+      (void)co_await std::move(reading);
+    } catch (const std::exception& e) {
+      GameUtils::LogException(e);
+    }
+  }
+  core = Core::Instance();
+  if (!core || !core->mspManager) co_return nullptr;
+  co_return shoprules::FindRow(core->mspManager->RandomBox(), id);
+}
+
 engine::Task<void> UI_Shop_Item_Halvane::Click_Button_Info() {
   engine::Ref<UI_Shop_Item_Halvane> self(this);
   RecordPtr<MSP_Shop> box = _data;
@@ -502,36 +535,10 @@ engine::Task<void> UI_Shop_Item_Halvane::Click_Button_Info() {
   const auto item = shoprules::FindRow(core->mspManager->Item_ETC(), box->Get_ETC_Item_Box_Key.str());
   if (!item) co_return;
   const std::string id = item->RandomBox_ID.str();
-  if (!shoprules::FindRow(core->mspManager->RandomBox(), id)) {
-    if (auto* client = dynamic_cast<SignalRManager*>(core->signalRManager.Get())) {
-      std::vector<REQ_General_GetData_Control> requests;
-      requests.emplace_back(false, base::Text("RandomBox"), base::Text(id));
-      // The box's row is kept in the store, so a second tap asks nothing; an answer without the
-      // row (or a failed request) leaves the store as it was and no popup opens.
-      const auto keep = [id](const RES_General_GetData& answer) {
-        Core* hub = Core::Instance();
-        MSPManager* balance = hub ? hub->mspManager.Get() : nullptr;
-        if (!balance) return;
-        for (const REQ_General_GetData_Control& entry : answer.data)
-          if (!entry.isUserData && entry.schema.str() == "RandomBox" && entry.key.str() == id &&
-              entry.balanceData && !entry.balanceData->empty()) {
-            if (!balance->SetRowFromBytes("RandomBox", id, *entry.balanceData))
-              GameUtils::Error(
-                  "UI_Shop_Item_Halvane / Click_Button_Info / a RandomBox row that does not decode: " + id);
-            return;
-          }
-      };
-      try {
-        (void)co_await client->GetDataAsync(requests, keep);
-      } catch (const std::exception& e) {
-        GameUtils::LogException(e);
-      }
-    }
-  }
+  engine::Task<RecordPtr<MSP_RandomBox>> fetching = FetchRandomBoxRow(id);
+  const RecordPtr<MSP_RandomBox> row = co_await std::move(fetching);
   core = Core::Instance();
-  if (!self || !core || !core->mspManager) co_return;
-  const RecordPtr<MSP_RandomBox> row = shoprules::FindRow(core->mspManager->RandomBox(), id);
-  if (!row) co_return;
+  if (!self || !core || !row) co_return;
   UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
   auto* rates =
       popUps ? popUps->ShowAndGet<GachaPercentPopupLink>(GachaPercentPopupLink::Name, true) : nullptr;

@@ -40,6 +40,10 @@ class GachaPercentPopupLink : public engine::Component {
   virtual engine::Task<void> SetData(RecordPtr<MSP_RandomBox> box) = 0;
 };
 
+// A box's RandomBox row: the one held, else fetched from the game server and kept; none when the
+// server has none either.
+engine::Task<RecordPtr<MSP_RandomBox>> FetchRandomBoxRow(std::string id);
+
 // Why a product cannot be bought now, as the cell's panel says it.
 struct ShopCanNotBuyReason {
   std::string key;

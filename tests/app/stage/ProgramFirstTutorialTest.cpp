@@ -265,6 +265,8 @@ TEST_F(ProgramFirstTutorial, ARowWithoutHooksIsStartedAndKeptAndTheNextCheckMove
   app::ProgramHooks hooks;
   hooks.lobbyTutorials = false;
   hooks.afterLobby = [&](engine::Engine& engine) {
+    // With no tutorial due the lobby offers the start-up package first; it is closed as a player would.
+    app::CloseStartUpOffer(engine);
     Core* core = Core::Instance();
     TutorialManager* director = core->tutorialManager.Get();
     ASSERT_TRUE(director);

@@ -28,6 +28,7 @@
 #include "tutorial/TutorialManager.h"
 #include "ui/lobby/LobbyOpeningLinks.h"
 #include "ui/lobby/MainMenu.h"
+#include "ui/shop/UI_Popup_Shop_Description_Halvane.h"
 #include "ui/lobby/MainMenu_UI_InventoryButton.h"
 
 namespace halvane {
@@ -36,19 +37,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPackagePopup = "UI_Popup_Shop_Description_Halvane_Detail";
-
-// A package popup whose display test passes: it shows itself and says so.
-class ScriptedPackagePopup final : public engine::Component, public PackagePopupLink {
- public:
-  void SetView(RecordPtr<MSP_Shop>) override { ++setViews; }
-  engine::Task<bool> SetViewAsync(RecordPtr<MSP_Shop> row) override {
-    shown.push_back(row ? row->Key.str() : std::string());
-    if (gameObject()) gameObject()->SetActive(true);
-    co_return true;
-  }
-  static inline std::vector<std::string> shown;
-  static inline int setViews = 0;
-};
 
 class ProgramLobbyOpening : public ::testing::Test {
  protected:
@@ -60,14 +48,8 @@ class ProgramLobbyOpening : public ::testing::Test {
   ProgramLobbyOpening() {
     platform::DeviceInfo::Instance().Reset();
     platform::Preferences::Instance().Reload();
-    ScriptedPackagePopup::shown.clear();
-    ScriptedPackagePopup::setViews = 0;
-    engine::TemplateRegistry::Global().Register(
-        std::string("PopUpPools/") + kPackagePopup,
-        [](engine::GameObject& root) { root.AddComponent<ScriptedPackagePopup>(); });
   }
   ~ProgramLobbyOpening() override {
-    engine::TemplateRegistry::Global().Unregister(std::string("PopUpPools/") + kPackagePopup);
     platform::DeviceInfo::Instance().Reset();
     platform::Preferences::Instance().Reload();
   }
@@ -110,7 +92,8 @@ class ProgramLobbyOpening : public ::testing::Test {
 
 TEST_F(ProgramLobbyOpening,
        APackageThatShowsItselfGreetsOnceWithoutATutorialAndTheMarksFollowTheServersItems) {
-  bool tutorialPlaying = true, marksHiddenAtFirst = false, warned = false, full = false;
+  bool tutorialPlaying = true, marksHiddenAtFirst = false, warned = false, full = false, fromStartUp = false;
+  std::string offered;
   size_t weaponsAtWarning = 0;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
@@ -118,6 +101,13 @@ TEST_F(ProgramLobbyOpening,
     ASSERT_TRUE(lobby && lobby->ui_Inventory);
     TutorialManager* director = TutorialManager::Instance();
     tutorialPlaying = director && director->IsShowTutorial();
+    // The offer was made (and closed by the walk's start): the package popup keeps what it showed.
+    if (Core* hub = Core::Instance()) {
+      auto* popup =
+          hub->uiPopUpManager->gameObject()->GetComponentInChildren<UI_Popup_Shop_Description_Halvane_Detail>(true);
+      if (popup && popup->_data) offered = popup->_data->Key.str();
+      fromStartUp = popup && popup->fromMain;
+    }
     MainMenu_UI_InventoryButton* button = lobby->ui_Inventory.Get();
     Frames(
         engine, [] { return false; }, 50);
@@ -138,8 +128,8 @@ TEST_F(ProgramLobbyOpening,
   };
   ASSERT_EQ(0, Run(hooks));
   // The starter package (the content's highest start-up priority) shows itself, once.
-  EXPECT_EQ((std::vector<std::string>{"Shop_Starter_Package"}), ScriptedPackagePopup::shown);
-  EXPECT_EQ(0, ScriptedPackagePopup::setViews);
+  EXPECT_EQ("Shop_Starter_Package", offered);
+  EXPECT_TRUE(fromStartUp);
   EXPECT_FALSE(tutorialPlaying);
   EXPECT_TRUE(marksHiddenAtFirst);
   EXPECT_EQ(90u, weaponsAtWarning);

@@ -24,6 +24,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Templates.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiDriver.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
@@ -31,12 +32,15 @@
 #include "server/GameServer.h"
 #include "support/TestSupport.h"
 #include "ui/framework/UITextLocalize.h"
+#include "net/SignalRLoadingUI.h"
 #include "ui/lobby/LobbyOpeningLinks.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
 #include "ui/shop/UI_Shop_Halvane.h"
 #include "ui/shop/UI_PopUp_GachaPercent.h"
 #include "ui/shop/UI_Shop_Item_Halvane.h"
+#include "ui/rewards/mail/UI_PopUp_MailBox.h"
+#include "ui/shop/UI_Popup_Shop_Description_Halvane.h"
 
 namespace halvane {
 namespace {
@@ -306,6 +310,88 @@ TEST_F(ProgramShop, TheHeroBoxsDrawRatesFetchTheMissingRowsOnceAndListTheGradesF
   EXPECT_TRUE(reopened);
   EXPECT_EQ((std::vector<std::pair<int32_t, std::string>>{{3, "5.00%"}, {2, "45.00%"}, {1, "50.00%"}}), groups);
   EXPECT_EQ((std::vector<std::string>{"5.00%", "30.00%", "15.00%", "50.00%"}), rows);
+}
+
+// A purchase as a person makes it: the gold sack's cell opens its purchase popup, the diamond
+// button buys it from the local server, which charges the account and mails the gold; the
+// prompt's confirm opens the mail box on the waiting mail.
+TEST_F(ProgramShop, AGoldSackBoughtForDiamondsIsChargedCountedAndWaitsInTheMailBox) {
+  bool cellFound = false, popupOpened = false, prompted = false, mailBoxShown = false;
+  double clientDiamonds = -1;
+  std::string serverDiamonds, buyInfo;
+  size_t mails = 0, listed = 0;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Core* core = Core::Instance();
+    ASSERT_TRUE(MainMenu::Instance() && core);
+    core->userSecureDataManager->SetGameServer(1);
+    const auto serverStore = [&] {
+      return server::AccountStore((data / "server" / server::GameServer::DatabaseFileName).string());
+    };
+    serverStore().SetPlayerData(1, "Item_ETC_Diamond", "500");
+    core->userSecureDataManager->SetData("Item_ETC_Diamond", 500.0);
+    core->userSecureDataManager->SetData(UI_Shop_Halvane::LastTabKey, base::Text("42"));
+    engine::Task<ShopPageLink*> opening = core->ShowShop_Halvane();
+    Frames(engine, [&] { return opening.IsCompleted(); });
+    auto* shop = dynamic_cast<UI_Shop_Halvane*>(opening.Result());
+    ASSERT_NE(nullptr, shop);
+    // The page draws its cells again once the buy records are in; the sack's cell is looked up
+    // after that.
+    Frames(
+        engine, [] { return false; }, 10);
+    UI_Shop_Item_Halvane* cell = nullptr;
+    for (UI_Shop_Item_Halvane* drawn : shop->gameObject()->GetComponentsInChildren<UI_Shop_Item_Halvane>())
+      if (drawn->_data && drawn->_data->Key.str() == "Shop_Gold_100") cell = drawn;
+    engine::Transform* buy = cell ? cell->transform()->Find("Image_Btn_Buy_Left") : nullptr;
+    cellFound = buy != nullptr;
+    if (!cellFound) return;
+    engine::UiDriver finger;
+    UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
+    // The cell's own buy button (a tap at its centre lands on the neighbouring video cell of the
+    // same row in this layout, so the button is pressed directly).
+    buy->gameObject()->GetComponent<engine::Button>()->Press();
+    Frames(engine, [&] { return popUps->CheckIsView(UI_Popup_Shop_Description_Halvane_Normal::Name); }, 200);
+    engine::GameObject* open = popUps->GetOpen(UI_Popup_Shop_Description_Halvane_Normal::Name);
+    popupOpened = open != nullptr;
+    if (!open) return;
+    Frames(
+        engine, [] { return false; }, 5);
+    const std::string diamondButton = PathOf(open->transform()->Find("Panel/Btn_Buy_WithDiamond"));
+    const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(core->signalRLoadingUI.Get());
+    Frames(engine, [&] { return engine::UiDriver::Reaches(diamondButton) && !(overlay && overlay->NowLoading()); }, 3000);
+    EXPECT_TRUE(finger.Tap(PathOf(open->transform()->Find("Panel/Btn_Buy_WithDiamond"))));
+    Frames(engine, [&] { return popUps->CheckIsView("UI_PopUp_Common_YesNo"); });
+    prompted = popUps->CheckIsView("UI_PopUp_Common_YesNo") &&
+               !popUps->CheckIsView(UI_Popup_Shop_Description_Halvane_Normal::Name);
+    clientDiamonds = core->userSecureDataManager->GetDiamond();
+    {
+      server::AccountStore accounts = serverStore();
+      serverDiamonds = accounts.PlayerData(1, "Item_ETC_Diamond").value_or("");
+      buyInfo = accounts.PlayerData(1, "ShopItemBuyInfo_Shop_Gold_100").value_or("");
+      mails = accounts.Mails(1).size();
+    }
+    engine::GameObject* prompt = popUps->GetOpen("UI_PopUp_Common_YesNo");
+    if (!prompt) return;
+    EXPECT_TRUE(finger.Tap(PathOf(prompt->transform()->Find("Panel/Buttons/ButtonRow/Button_Yes"))));
+    const auto box = [&]() -> UI_PopUp_MailBox* {
+      engine::GameObject* o = popUps->GetOpen(UI_PopUp_MailBox::Name);
+      return o ? o->GetComponent<UI_PopUp_MailBox>() : nullptr;
+    };
+    Frames(engine, [&] { return box() && !box()->Datas.empty(); });
+    mailBoxShown = box() != nullptr;
+    if (box()) listed = box()->Datas.size();
+  };
+  ASSERT_EQ(0, Run(hooks));
+  ASSERT_TRUE(cellFound);
+  ASSERT_TRUE(popupOpened);
+  EXPECT_TRUE(prompted);
+  EXPECT_EQ(400.0, clientDiamonds);
+  EXPECT_EQ("400", serverDiamonds);
+  ASSERT_FALSE(buyInfo.empty());
+  EXPECT_EQ(1, nlohmann::json::parse(buyInfo)["buyCount"].get<int>());
+  EXPECT_EQ(1u, mails);
+  EXPECT_TRUE(mailBoxShown);
+  EXPECT_EQ(1u, listed);
 }
 
 }  // namespace
