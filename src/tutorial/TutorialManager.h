@@ -106,6 +106,9 @@ class TutorialManager final : public engine::Component {
   std::optional<CheckList> tutorialCheckList;
   // The last server start went through (read and cleared by the check).
   bool isTutorialClear = false;
+  // A check is under way. One close can ask twice (a popup's hide and its close button both
+  // ask), and two walks would each send the same tutorial's start.
+  bool isCheckRunning = false;
   // Off, the lobby offers nothing and the boot blocks nothing (program runs that walk a new
   // account's lobby by hand).
   static inline bool offerLobbyTutorials = true;

@@ -204,6 +204,17 @@ engine::Task<void> TutorialManager::CheckAndPlayTutorialAsync(bool isLevelUp) {
       popUps->Hide(ForceTouchPopUp);
     co_return;
   }
+  if (isCheckRunning) {
+    GameUtils::Log("CheckAndPlayTutorial Skipped : a check is under way");
+    co_return;
+  }
+  isCheckRunning = true;
+  struct Running {
+    engine::Ref<TutorialManager> owner;
+    ~Running() {
+      if (owner) owner->isCheckRunning = false;
+    }
+  } running{self};
   if (!Core::Instance() || !MainMenu::Instance() || !tutorialCheckList || tutorialCheckList->empty()) {
     giveUp();
     co_return;

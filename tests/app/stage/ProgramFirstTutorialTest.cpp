@@ -134,6 +134,9 @@ TEST_F(ProgramFirstTutorial, ANewAccountIsLedFromTheLobbysStartThroughTheCardAnd
   bool entrySucceeded = false, ended = false;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
+    // The lobby greets a new account with the start-up package; the tutorial waits until it is
+    // closed, and its close asks for the tutorial twice (the hide and the button).
+    app::CloseStartUpOffer(engine);
     Core* core = Core::Instance();
     TutorialManager* director = core->tutorialManager.Get();
     ASSERT_TRUE(director);
