@@ -24,6 +24,7 @@
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
 #include "server/PlayerRequests.h"
+#include "server/RequestFixture.h"
 #include "support/TestSupport.h"
 
 using namespace halvane;
@@ -33,21 +34,16 @@ using namespace halvane::server;
 namespace consumable_requests_test {
 
 using Json = nlohmann::ordered_json;
+using requesttest::Row;
 
-template <class T>
-RecordPtr<T> Row(const std::string& key) {
-  auto row = std::make_shared<T>();
-  row->Key = key;
-  return row;
-}
-
-class ConsumableRequestsTest : public ::testing::Test {
+class ConsumableRequestsTest : public requesttest::RequestTest {
  protected:
-  ConsumableRequestsTest() : requests(hub, [] { return int64_t{639000000000000000}; }) {
+  ConsumableRequestsTest() {
     // The starting hero (protected), a grade-1 hero that may be dissolved and a grade-2 one.
     SchemaDictionary<MSP_Costume> costumes;
     for (const auto& [key, grade, isDefault] :
-         {std::tuple{"Costume_Start", 1, 1}, std::tuple{"Costume_Plain", 1, 0}, std::tuple{"Costume_Rare", 2, 0}}) {
+         {std::tuple{"Costume_Start", 1, 1}, std::tuple{"Costume_Plain", 1, 0},
+          std::tuple{"Costume_Rare", 2, 0}}) {
       costumes[key] = Row<MSP_Costume>(key);
       MSP_Costume& c = *costumes[key];
       c.IsDefault = isDefault;
@@ -104,8 +100,8 @@ class ConsumableRequestsTest : public ::testing::Test {
     chest.Mixed_ChangeRandom_Chance_List = std::vector<int32_t>{1, 1};
     chest.Mixed_ChangeRandom_Count_Min_List = std::vector<float>{5, 2};
     chest.Mixed_ChangeRandom_Count_Max_List = std::vector<float>{5, 2};
-    chest.Mixed_ChangeRandom_Chance_VersionList =
-        std::string(R"([{"Version":0,"Datas":[1,0]},{"Version":200,"Datas":[0,1]},{"Version":900,"Datas":[1,1]}])");
+    chest.Mixed_ChangeRandom_Chance_VersionList = std::string(
+        R"([{"Version":0,"Datas":[1,0]},{"Version":200,"Datas":[0,1]},{"Version":900,"Datas":[1,1]}])");
     Write("RandomBox", serialization::Encode(boxes));
 
     SchemaDictionary<MSP_Inventory> rooms;
@@ -116,30 +112,13 @@ class ConsumableRequestsTest : public ::testing::Test {
 
     SchemaDictionary<MSP_Hero_Base> bases;
     bases["Hero_Base_Dissolution_Coin"] = Row<MSP_Hero_Base>("Hero_Base_Dissolution_Coin");
-    bases["Hero_Base_Dissolution_Coin"]->Var_0 = std::vector<base::Text>{"Item_ETC_Hero_Coin", "Item_ETC_Gold"};
+    bases["Hero_Base_Dissolution_Coin"]->Var_0 =
+        std::vector<base::Text>{"Item_ETC_Hero_Coin", "Item_ETC_Gold"};
     bases["Hero_Base_Dissolution_Coin"]->Var_1 = std::vector<int32_t>{10, 500};
     Write("Hero_Base", serialization::Encode(bases));
 
-    EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
-    RegisterPlayerRequests(requests, content.path());
-    user = Send(BootProtocol::AllInOne, Header())["login"]["UniqueID"].get<int32_t>();
-    Send(PlayerProtocol::GetHeroDataset, Header());  // the account starts: hero 0, in team 0
-  }
-  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
-    ASSERT_FALSE(bytes.empty());
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  void Hold(const std::string& key, const std::string& value) {
-    requests.WithStore([&](AccountStore& s) { s.SetPlayerData(user, key, value); });
-  }
-  std::string Held(const std::string& key) {
-    return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or(""); });
-  }
-  std::vector<AccountStore::PlayerRecord> Records(int32_t kind) {
-    return requests.WithStore([&](AccountStore& s) { return s.PlayerRecords(user, kind); });
+    OpenStore();
+    user = LogIn();
   }
   void PutHero(int32_t index, const char* key, int32_t grade, bool locked, int32_t weapon = -1) {
     MSP_HeroData hero;
@@ -151,23 +130,6 @@ class ConsumableRequestsTest : public ::testing::Test {
     requests.WithStore([&](AccountStore& s) {
       s.SetPlayerRecord(user, HeroRecord, {0, index, base::Base64Encode(serialization::Encode(hero))});
     });
-  }
-  Json Header(int32_t appVersion = 181) const {
-    return Json{{"userID", user},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", appVersion},
-                {"localization", "English"}};
-  }
-  Json Send(int32_t protocol, Json body, int32_t expectCode = 1) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
-    EXPECT_EQ(expectCode, answer.rCode) << body.dump() << " " << answer.error.value_or("");
-    return answer.json ? Json::parse(*answer.json) : Json();
   }
   Json Use(const Json& key, const Json& count, int32_t expectCode = 1, int32_t appVersion = 181) {
     Json body = Header(appVersion);
@@ -184,20 +146,19 @@ class ConsumableRequestsTest : public ::testing::Test {
   static T Decoded(const Json& text) {
     return *serialization::Decode<T>(*base::Base64Decode(text.get<std::string>()));
   }
-
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  GameRequests requests;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(ConsumableRequestsTest, UsesOfOtherKeysKindsOrCountsAreRefusedAndSpendNothing) {
   Hold("Item_ETC_Gold", "50");
   Hold("Item_ETC_HeroBox", "5");
-  for (const auto& [key, count] : {std::pair<Json, Json>{"Item_ETC_Nothing", 1}, {"Costume_Plain", 1},
-                                   {"Item_ETC_Gold", 1}, {"Item_ETC_HeroBox", 0}, {"Item_ETC_HeroBox", 1.5},
-                                   {"Item_ETC_HeroBox", -1}, {"Item_ETC_HeroBox", "1"}, {7, 1}})
+  for (const auto& [key, count] : {std::pair<Json, Json>{"Item_ETC_Nothing", 1},
+                                   {"Costume_Plain", 1},
+                                   {"Item_ETC_Gold", 1},
+                                   {"Item_ETC_HeroBox", 0},
+                                   {"Item_ETC_HeroBox", 1.5},
+                                   {"Item_ETC_HeroBox", -1},
+                                   {"Item_ETC_HeroBox", "1"},
+                                   {7, 1}})
     Use(key, count, 2);
   EXPECT_EQ("50", Held("Item_ETC_Gold"));
   EXPECT_EQ("5", Held("Item_ETC_HeroBox"));
@@ -259,8 +220,9 @@ TEST_F(ConsumableRequestsTest, PiecesAreSpentByTheCombinationAndExchangeItemsTur
 
 TEST_F(ConsumableRequestsTest, ABoxDrawsByTheChancesOfTheHighestVersionNotAboveTheApp) {
   Hold("Item_ETC_Chest", "20");
-  for (const auto& [app, key, each] : {std::tuple{181, "Item_ETC_Gold", 5}, std::tuple{200, "Item_ETC_Diamond", 2},
-                                       std::tuple{899, "Item_ETC_Diamond", 2}}) {
+  for (const auto& [app, key, each] :
+       {std::tuple{181, "Item_ETC_Gold", 5}, std::tuple{200, "Item_ETC_Diamond", 2},
+        std::tuple{899, "Item_ETC_Diamond", 2}}) {
     const Json answer = Use("Item_ETC_Chest", 4, 1, app);
     ASSERT_TRUE(answer["isSuccess"].get<bool>());
     ASSERT_EQ(4u, answer["RandomBoxRewardData"].size()) << app;
@@ -287,7 +249,8 @@ TEST_F(ConsumableRequestsTest, WithAutomaticDissolutionOnADrawnGradeOneHeroIsDis
   const Json answer = Use("Item_ETC_HeroBox", 2);
   ASSERT_TRUE(answer["isSuccess"].get<bool>());
   EXPECT_EQ(Json::array({0, 1}), answer["autoDissolutionRewardIndex"]);
-  EXPECT_EQ((Json{{"Item_ETC_Hero_Coin", 20.0}, {"Item_ETC_Gold", 1000.0}}), answer["autoDissolutionRewardItems"]);
+  EXPECT_EQ((Json{{"Item_ETC_Hero_Coin", 20.0}, {"Item_ETC_Gold", 1000.0}}),
+            answer["autoDissolutionRewardItems"]);
   ASSERT_EQ(2u, answer["RandomBoxRewardData"].size());
   EXPECT_EQ("Costume_Plain", Decoded<MSP_HeroData>(answer["RandomBoxRewardData"][0]).Key.str());
   EXPECT_TRUE(answer["GetHeroData"].empty());

@@ -21,6 +21,7 @@
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
 #include "server/PlayerRequests.h"
+#include "server/RequestFixture.h"
 #include "support/TestSupport.h"
 
 using namespace halvane;
@@ -29,17 +30,11 @@ using namespace halvane::server;
 namespace {
 
 using Json = nlohmann::ordered_json;
+using requesttest::Row;
 
-template <class T>
-RecordPtr<T> Row(const std::string& key) {
-  auto row = std::make_shared<T>();
-  row->Key = key;
-  return row;
-}
-
-class EquipRequestsTest : public ::testing::Test {
+class EquipRequestsTest : public requesttest::RequestTest {
  protected:
-  EquipRequestsTest() : requests(hub, [] { return int64_t{639000000000000000}; }) {
+  EquipRequestsTest() {
     // Two starting heroes: a warrior (class 1) and an archer (class 2).
     SchemaDictionary<MSP_Costume> costumes;
     int32_t cls = 1;
@@ -74,8 +69,9 @@ class EquipRequestsTest : public ::testing::Test {
     bases["Hero_Base_Armor"]->Var_2 = std::vector<int32_t>{1, 1};
     Write("Hero_Base", serialization::Encode(bases));
     SchemaDictionary<MSP_Item_Weapon_Pistol> weapons;
-    for (const auto& [key, kind, level] : {std::tuple{"Item_Weapon_1", 1, 1}, std::tuple{"Item_Weapon_2", 2, 1},
-                                            std::tuple{"Item_Weapon_3", 1, 5}}) {
+    for (const auto& [key, kind, level] :
+         {std::tuple{"Item_Weapon_1", 1, 1}, std::tuple{"Item_Weapon_2", 2, 1},
+          std::tuple{"Item_Weapon_3", 1, 5}}) {
       weapons[key] = Row<MSP_Item_Weapon_Pistol>(key);
       weapons[key]->WeaponType = kind;
       weapons[key]->UseHeroLV_Equip = level;
@@ -93,12 +89,9 @@ class EquipRequestsTest : public ::testing::Test {
     grades["Item_Grade_Base_SellGoldBonus"] = Row<MSP_Item_Grade_Base>("Item_Grade_Base_SellGoldBonus");
     grades["Item_Grade_Base_SellGoldBonus"]->Var_0 = std::vector<float>{0, 0, 0.5f};
     Write("Item_Grade_Base", serialization::Encode(grades));
-    EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
-    RegisterPlayerRequests(requests, content.path());
+    OpenStore();
     RegisterEquipmentRequests(requests, content.path());
-    user = Send(BootProtocol::AllInOne, Header())["login"]["UniqueID"].get<int32_t>();
-    Send(PlayerProtocol::GetHeroDataset, Header());
+    user = LogIn();
     // Weapons in slots 0 to 3 of tab 0 (slot 0 gives 40 HP), a consumable's record in tab 1.
     Put(0, 0, "Item_Weapon_1", "Item_Weapon_Pistol", 40);
     Put(0, 1, "Item_Weapon_1", "Item_Weapon_Pistol", 7);
@@ -142,12 +135,6 @@ class EquipRequestsTest : public ::testing::Test {
     return requests.WithStore(
         [&](AccountStore& s) { return s.PlayerData(user, "Item_ETC_Gold").value_or(""); });
   }
-  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
-    ASSERT_FALSE(bytes.empty());
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
   void Put(int32_t tab, int32_t slot, const char* key, const char* schema, float hp) {
     MSP_ItemData item;
     item.Key = key;
@@ -157,23 +144,6 @@ class EquipRequestsTest : public ::testing::Test {
     requests.WithStore([&](AccountStore& s) {
       s.SetPlayerRecord(user, ItemRecord, {tab, slot, base::Base64Encode(serialization::Encode(item))});
     });
-  }
-  Json Header() const {
-    return Json{{"userID", user},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  Json Send(int32_t protocol, Json body, int32_t expectCode = 1) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
-    EXPECT_EQ(expectCode, answer.rCode) << body.dump() << " " << answer.error.value_or("");
-    return answer.json ? Json::parse(*answer.json) : Json();
   }
   Json Equip(int32_t hero, int32_t tab, int32_t slot, bool equip, int32_t expectCode = 1) {
     Json body = Header();
@@ -196,12 +166,6 @@ class EquipRequestsTest : public ::testing::Test {
   static T Decoded(const Json& text) {
     return *serialization::Decode<T>(*base::Base64Decode(text.get<std::string>()));
   }
-
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  GameRequests requests;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(EquipRequestsTest, ALockIsKeptForTheAccountsOwnItemOnly) {

@@ -20,6 +20,7 @@
 #include "server/HeroGradeRequests.h"
 #include "server/HubServer.h"
 #include "server/PlayerRequests.h"
+#include "server/RequestFixture.h"
 #include "support/TestSupport.h"
 
 using namespace halvane;
@@ -28,17 +29,11 @@ using namespace halvane::server;
 namespace hero_grade_up_requests_test {
 
 using Json = nlohmann::ordered_json;
+using requesttest::Row;
 
-template <class T>
-RecordPtr<T> Row(const std::string& key) {
-  auto row = std::make_shared<T>();
-  row->Key = key;
-  return row;
-}
-
-class HeroGradeUpRequestsTest : public ::testing::Test {
+class HeroGradeUpRequestsTest : public requesttest::RequestTest {
  protected:
-  HeroGradeUpRequestsTest() : requests(hub, [] { return int64_t{639000000000000000}; }) {
+  HeroGradeUpRequestsTest() {
     // Costume grades 2 (advances to 4), 3 (to 6) and 1 (never advances); HP by grade.
     SchemaDictionary<MSP_Costume> costumes;
     for (const auto& [key, grade] : {std::tuple{"Costume_A", 2}, std::tuple{"Costume_B", 2},
@@ -87,14 +82,11 @@ class HeroGradeUpRequestsTest : public ::testing::Test {
     g3.ItemKey = std::vector<base::Text>{"0"};
     Write("Hero_Base", serialization::Encode(bases));
 
-    EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
-    RegisterPlayerRequests(requests, content.path());
+    OpenStore();
     RegisterHeroGradeRequests(requests, content.path());
-    user = Send(BootProtocol::AllInOne, Header())["login"]["UniqueID"].get<int32_t>();
-    Send(PlayerProtocol::GetHeroDataset, Header());
+    user = LogIn();
 
-    PutHero(1, "Costume_A", 2, false, 5);   // the target
+    PutHero(1, "Costume_A", 2, false, 5);     // the target
     PutHero(2, "Costume_A", 2, false, 1, 4);  // its copy, wearing weapon 4
     PutHero(3, "Costume_A", 2, true);         // a locked copy
     PutHero(4, "Costume_B", 2, false);        // same grade, another hero
@@ -118,21 +110,6 @@ class HeroGradeUpRequestsTest : public ::testing::Test {
     Hold("Item_ETC_Gold", "150");
     Hold("Item_ETC_Hero_Exp_1", "5");
   }
-  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
-    ASSERT_FALSE(bytes.empty());
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  void Hold(const std::string& key, const std::string& value) {
-    requests.WithStore([&](AccountStore& s) { s.SetPlayerData(user, key, value); });
-  }
-  std::string Held(const std::string& key) {
-    return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or(""); });
-  }
-  std::vector<AccountStore::PlayerRecord> Records(int32_t kind) {
-    return requests.WithStore([&](AccountStore& s) { return s.PlayerRecords(user, kind); });
-  }
   std::vector<int32_t> HeroIndexes() {
     std::vector<int32_t> out;
     for (const auto& record : Records(HeroRecord)) out.push_back(record.slot);
@@ -144,7 +121,8 @@ class HeroGradeUpRequestsTest : public ::testing::Test {
     ADD_FAILURE() << "no hero " << index;
     return {};
   }
-  void PutHero(int32_t index, const char* key, int32_t grade, bool locked, int32_t level = 1, int32_t weapon = -1) {
+  void PutHero(int32_t index, const char* key, int32_t grade, bool locked, int32_t level = 1,
+               int32_t weapon = -1) {
     MSP_HeroData hero;
     hero.Key = key;
     hero.Grade = grade;
@@ -154,23 +132,6 @@ class HeroGradeUpRequestsTest : public ::testing::Test {
     requests.WithStore([&](AccountStore& s) {
       s.SetPlayerRecord(user, HeroRecord, {0, index, base::Base64Encode(serialization::Encode(hero))});
     });
-  }
-  Json Header() const {
-    return Json{{"userID", user},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  Json Send(int32_t protocol, Json body, int32_t expectCode = 1) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
-    EXPECT_EQ(expectCode, answer.rCode) << body.dump() << " " << answer.error.value_or("");
-    return answer.json ? Json::parse(*answer.json) : Json();
   }
   // A grade-up body; a null list is left out of it.
   Json GradeUp(const Json& hero, const Json& type1, const Json& type2, int32_t expectCode = 1,
@@ -189,12 +150,6 @@ class HeroGradeUpRequestsTest : public ::testing::Test {
     EXPECT_EQ("5", Held("Item_ETC_Hero_Exp_1")) << what;
     EXPECT_EQ("[1,2,-1,-1,-1]", Held("CurrentHeroTeam_2")) << what;
   }
-
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  GameRequests requests;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(HeroGradeUpRequestsTest, MalformedRequestsFailAndChangeNothing) {
@@ -244,7 +199,8 @@ TEST_F(HeroGradeUpRequestsTest, AdvancesTheRulesDoNotAllowAreRefusedAndKeepEvery
     ExpectNothingChanged(c.what);
   }
   // Consumables one short, each in turn.
-  for (const auto& [key, shortOf] : {std::pair{"Item_ETC_Gold", "99"}, std::pair{"Item_ETC_Hero_Exp_1", "4"}}) {
+  for (const auto& [key, shortOf] :
+       {std::pair{"Item_ETC_Gold", "99"}, std::pair{"Item_ETC_Hero_Exp_1", "4"}}) {
     const std::string had = Held(key);
     Hold(key, shortOf);
     EXPECT_FALSE(GradeUp(1, none, Json::array({2}))["isSuccess"].get<bool>()) << key;
@@ -256,8 +212,8 @@ TEST_F(HeroGradeUpRequestsTest, AdvancesTheRulesDoNotAllowAreRefusedAndKeepEvery
 TEST_F(HeroGradeUpRequestsTest, AnAdvanceRaisesTheGradeAndTakesTheCopyItsItemsAndTheCosts) {
   const Json answer = GradeUp(1, Json(), Json::array({2}));
   ASSERT_TRUE(answer["isSuccess"].get<bool>());
-  const MSP_HeroData hero = *serialization::Decode<MSP_HeroData>(
-      *base::Base64Decode(answer["heroData"].get<std::string>()));
+  const MSP_HeroData hero =
+      *serialization::Decode<MSP_HeroData>(*base::Base64Decode(answer["heroData"].get<std::string>()));
   EXPECT_EQ(3, hero.Grade);
   EXPECT_EQ(5, hero.Level);
   ASSERT_TRUE(hero.BaseStatus);

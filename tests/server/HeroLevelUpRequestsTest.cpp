@@ -16,6 +16,7 @@
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
 #include "server/PlayerRequests.h"
+#include "server/RequestFixture.h"
 #include "support/TestSupport.h"
 
 using namespace halvane;
@@ -32,9 +33,9 @@ RecordPtr<T> LevelUpRow(const std::string& key) {
   return row;
 }
 
-class HeroLevelUpRequestsTest : public ::testing::Test {
+class HeroLevelUpRequestsTest : public requesttest::RequestTest {
  protected:
-  HeroLevelUpRequestsTest() : requests(hub, [] { return int64_t{639000000000000000}; }) {
+  HeroLevelUpRequestsTest() {
     // One starting hero of grade 1 with 100 HP; grade 1 stops at level 12.
     SchemaDictionary<MSP_Costume> costumes;
     costumes["Costume_1"] = LevelUpRow<MSP_Costume>("Costume_1");
@@ -72,34 +73,8 @@ class HeroLevelUpRequestsTest : public ::testing::Test {
       costs[key]->Gold_Cnt = 100;
     }
     Write("Hero_EXP", serialization::Encode(costs));
-    EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
-    RegisterPlayerRequests(requests, content.path());
-    user = Send(BootProtocol::AllInOne, Header())["login"]["UniqueID"].get<int32_t>();
-    Send(PlayerProtocol::GetHeroDataset, Header());
-  }
-  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
-    ASSERT_FALSE(bytes.empty());
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  Json Header() const {
-    return Json{{"userID", user},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  Json Send(int32_t protocol, Json body, int32_t expectCode = 1) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
-    EXPECT_EQ(expectCode, answer.rCode) << body.dump() << " " << answer.error.value_or("");
-    return answer.json ? Json::parse(*answer.json) : Json();
+    OpenStore();
+    user = LogIn();
   }
   // Several levels through 3211, one through 3203.
   Json LevelUp(int32_t levels, int32_t hero = 0, int32_t expectCode = 1) {
@@ -113,7 +88,8 @@ class HeroLevelUpRequestsTest : public ::testing::Test {
     return requests.WithStore([&](AccountStore& s) -> std::optional<MSP_HeroData> {
       for (const auto& record : s.PlayerRecords(user, HeroRecord))
         if (record.slot == 0)
-          if (const auto bytes = base::Base64Decode(record.data)) return serialization::Decode<MSP_HeroData>(*bytes);
+          if (const auto bytes = base::Base64Decode(record.data))
+            return serialization::Decode<MSP_HeroData>(*bytes);
       return std::nullopt;
     });
   }
@@ -137,12 +113,6 @@ class HeroLevelUpRequestsTest : public ::testing::Test {
       for (const auto& [index, value] : hero.Status->Values()) sum += value;
     return sum;
   }
-
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  GameRequests requests;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(HeroLevelUpRequestsTest, AllTheLevelsAreChargedAndKeptOrNoneOfThem) {

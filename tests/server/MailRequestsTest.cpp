@@ -21,6 +21,7 @@
 #include "server/HubServer.h"
 #include "server/MailRequests.h"
 #include "server/PlayerRequests.h"
+#include "server/RequestFixture.h"
 #include "support/TestSupport.h"
 
 using namespace halvane;
@@ -30,16 +31,10 @@ using namespace halvane::server;
 namespace mail_requests_test {
 
 using Json = nlohmann::ordered_json;
+using requesttest::Row;
 
 constexpr int64_t Now = 639000000000000000;
 constexpr int64_t Hour = 36'000'000'000;
-
-template <class T>
-RecordPtr<T> Row(const std::string& key) {
-  auto row = std::make_shared<T>();
-  row->Key = key;
-  return row;
-}
 
 MSP_ItemData Item(const char* key, const char* schema, double count) {
   MSP_ItemData item;
@@ -49,9 +44,9 @@ MSP_ItemData Item(const char* key, const char* schema, double count) {
   return item;
 }
 
-class MailRequestsTest : public ::testing::Test {
+class MailRequestsTest : public requesttest::RequestTest {
  protected:
-  MailRequestsTest() : requests(hub, [this] { return now; }) {
+  MailRequestsTest() {
     SchemaDictionary<MSP_MailBox> groups;
     for (const auto& [key, hours] : {std::pair{"MailBox_0_1", 168}, std::pair{"MailBox_1_3", 720}}) {
       groups[key] = Row<MSP_MailBox>(key);
@@ -81,53 +76,20 @@ class MailRequestsTest : public ::testing::Test {
     helmets["Item_Helmet_1"] = Row<MSP_Item_Armor_Helmet>("Item_Helmet_1");
     Write("Item_Armor_Helmet", serialization::Encode(helmets));
 
-    EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
-    RegisterPlayerRequests(requests, content.path());
+    OpenStore();
     RegisterMailRequests(requests, content.path());
-    user = Login("install-1");
-    other = Login("install-2");
-  }
-  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
-    ASSERT_FALSE(bytes.empty());
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  int32_t Login(const char* install) {
-    Json header = Header(0, install);
-    const int32_t id = Send(BootProtocol::AllInOne, header)["login"]["UniqueID"].get<int32_t>();
-    Send(PlayerProtocol::GetHeroDataset, Header(id, install));  // the account starts: one hero
-    return id;
+    user = LogIn("install-1");
+    other = LogIn("install-2");
   }
   std::string Post(int32_t to, const char* group, std::vector<MSP_ItemData> items, int64_t sent = Now) {
     return requests.WithStore([&](AccountStore& s) { return PostMail(s, to, group, items, sent); });
   }
-  static Json Header(int32_t id, const char* install) {
-    return Json{{"userID", id},          {"serverID", 10000},
-                {"instantID", install},  {"realDeviceID", install},
-                {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"}, {"appID", 100},
-                {"appVersion", 181},     {"localization", "English"}};
-  }
-  Json Send(int32_t protocol, Json body, int32_t expectCode = 1, std::string guid = {}) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = guid.empty() ? "request-" + std::to_string(++sent) : guid;
-    const MethodResult result =
-        requests.Handle("c-" + body.value("instantID", std::string()), EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
-    EXPECT_EQ(expectCode, answer.rCode) << body.dump() << " " << answer.error.value_or("");
-    return answer.json ? Json::parse(*answer.json) : Json();
-  }
   Json List(int32_t id = 0) {
     return Send(MailProtocol::GetDataset,
-                Header(id ? id : user, id && id != user ? "install-2" : "install-1"));
+                HeaderOf(id ? id : user, id && id != user ? "install-2" : "install-1"));
   }
   Json Receive(const Json& ids, int32_t expectCode = 1, std::string guid = {}, int32_t id = 0) {
-    Json body = Header(id ? id : user, id && id != user ? "install-2" : "install-1");
+    Json body = HeaderOf(id ? id : user, id && id != user ? "install-2" : "install-1");
     body["ReceiveIDList"] = ids;
     return Send(MailProtocol::ReceiveItem, body, expectCode, std::move(guid));
   }
@@ -145,16 +107,8 @@ class MailRequestsTest : public ::testing::Test {
   size_t Records(int32_t kind, int32_t id = 0) {
     return requests.WithStore([&](AccountStore& s) { return s.PlayerRecords(id ? id : user, kind).size(); });
   }
-  std::string Held(const std::string& key) {
-    return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or(""); });
-  }
 
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  int64_t now = Now;
-  GameRequests requests;
-  int32_t user = 0, other = 0;
-  int sent = 0;
+  int32_t other = 0;
 };
 
 TEST_F(MailRequestsTest, TheListHoldsTheAccountsMailsOldestFirstWithTheirRecords) {
@@ -259,7 +213,7 @@ TEST_F(MailRequestsTest, AListThatIsNotTextsIsRefusedAndTakesNothing) {
   for (const Json& bad : {Json("Mail_1"), Json::array({id, 7}), Json::object(), Json(nullptr),
                           Json::array({Json::array({id})}), Json::array({std::string(300, 'x')})})
     Receive(bad, 2);
-  Json missing = Header(user, "install-1");
+  Json missing = HeaderOf(user, "install-1");
   Send(MailProtocol::ReceiveItem, missing, 2);
   EXPECT_EQ("0", Held("Item_ETC_Gold"));
   EXPECT_EQ(1u, Listed(List()).size());

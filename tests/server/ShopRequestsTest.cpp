@@ -29,6 +29,7 @@
 #include "server/HubServer.h"
 #include "server/MailRequests.h"
 #include "server/PlayerRequests.h"
+#include "server/RequestFixture.h"
 #include "server/ShopRequests.h"
 #include "support/TestSupport.h"
 
@@ -38,23 +39,19 @@ using namespace halvane::server;
 namespace shop_requests_test {
 
 using Json = nlohmann::ordered_json;
+using requesttest::Row;
 
 constexpr int64_t Day = 24LL * 3600 * 10'000'000;
 // 2026-01-07 12:00 UTC, a Wednesday.
 constexpr int64_t Start = 639033408000000000 + Day / 2;
 
-template <class T>
-RecordPtr<T> Row(const std::string& key) {
-  auto row = std::make_shared<T>();
-  row->Key = key;
-  return row;
-}
-
-class ShopRequestsTest : public ::testing::Test {
+class ShopRequestsTest : public requesttest::RequestTest {
  protected:
-  ShopRequestsTest() : requests(hub, [this] { return now; }) {
+  ShopRequestsTest() {
+    now = Start;
     SchemaDictionary<MSP_Shop> shop;
-    const auto product = [&shop](const char* key, int32_t goods, float price, int32_t buyType, int32_t count) {
+    const auto product = [&shop](const char* key, int32_t goods, float price, int32_t buyType,
+                                 int32_t count) {
       auto row = Row<MSP_Shop>(key);
       row->CombineVisible = 1;
       row->UseGoodsType = goods;
@@ -154,50 +151,18 @@ class ShopRequestsTest : public ::testing::Test {
     base["Game_Base_AD_Shop"]->Var_2 = std::vector<int32_t>{2, 1, 0};
     Write("Game_Base", serialization::Encode(base));
 
-    EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
-    RegisterPlayerRequests(requests, content.path());
+    OpenStore();
     RegisterMailRequests(requests, content.path());
     ads = std::make_shared<AdLedger>(content.path());
     RegisterAdRequests(requests, ads);
     RegisterShopRequests(requests, content.path(), ads);
-    user = Send(BootProtocol::AllInOne, Header())["login"]["UniqueID"].get<int32_t>();
-    Send(PlayerProtocol::GetHeroDataset, Header());  // the account starts: one hero
-  }
-  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
-    ASSERT_FALSE(bytes.empty());
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  void Hold(const std::string& key, const std::string& value) {
-    requests.WithStore([&](AccountStore& s) { s.SetPlayerData(user, key, value); });
-  }
-  std::string Held(const std::string& key) {
-    return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or(""); });
+    user = LogIn();
   }
   size_t Mails() {
     return requests.WithStore([&](AccountStore& s) { return s.Mails(user).size(); });
   }
   size_t Heroes() {
     return requests.WithStore([&](AccountStore& s) { return s.PlayerRecords(user, HeroRecord).size(); });
-  }
-  Json Header() const {
-    return Json{{"userID", user},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  Json Send(int32_t protocol, Json body, int32_t expectCode = 1, std::string guid = {}) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = guid.empty() ? "request-" + std::to_string(++sent) : guid;
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
-    EXPECT_EQ(expectCode, answer.rCode) << body.dump() << " " << answer.error.value_or("");
-    return answer.json ? Json::parse(*answer.json) : Json();
   }
   Json Buy(const Json& key, int32_t expectCode = 1, std::string guid = {}) {
     Json body = Header();
@@ -210,13 +175,7 @@ class ShopRequestsTest : public ::testing::Test {
     return stored.empty() ? 0 : Json::parse(stored)["buyCount"].get<int64_t>();
   }
 
-  int64_t now = Start;
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  GameRequests requests;
   std::shared_ptr<AdLedger> ads;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(ShopRequestsTest, ADiamondProductChargesCountsAndMailsItsMergedItemsOnce) {
@@ -249,9 +208,9 @@ TEST_F(ShopRequestsTest, ADiamondProductChargesCountsAndMailsItsMergedItemsOnce)
 }
 
 TEST_F(ShopRequestsTest, ShortCurrencyAnswersFourAndChangesNothing) {
-  for (const auto& [key, currency, held] :
-       {std::tuple{"Shop_Diamond_Gold", "Item_ETC_Diamond", "90"}, std::tuple{"Shop_Gold_Paid", "Item_ETC_Gold", "299"},
-        std::tuple{"Shop_Mileage", "Item_ETC_MileagePoint", "19"}}) {
+  for (const auto& [key, currency, held] : {std::tuple{"Shop_Diamond_Gold", "Item_ETC_Diamond", "90"},
+                                            std::tuple{"Shop_Gold_Paid", "Item_ETC_Gold", "299"},
+                                            std::tuple{"Shop_Mileage", "Item_ETC_MileagePoint", "19"}}) {
     Hold(currency, held);
     EXPECT_EQ(4, Result(key)) << key;
     EXPECT_EQ(held, Held(currency)) << key;

@@ -16,6 +16,7 @@
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
 #include "server/PlayerRequests.h"
+#include "server/RequestFixture.h"
 #include "server/TutorialRequests.h"
 #include "support/TestSupport.h"
 
@@ -25,10 +26,11 @@ using namespace halvane::server;
 namespace tutorial_requests_test {
 
 using Json = nlohmann::ordered_json;
+using requesttest::Row;
 
-class TutorialRequestsTest : public ::testing::Test {
+class TutorialRequestsTest : public requesttest::RequestTest {
  protected:
-  TutorialRequestsTest() : requests(hub, [] { return int64_t{639000000000000000}; }) {
+  TutorialRequestsTest() {
     SchemaDictionary<MSP_Costume> costumes;
     for (const auto& [key, isDefault] : {std::pair{"Costume_Start", 1}, std::pair{"Costume_Gift", 0}}) {
       auto c = std::make_shared<MSP_Costume>();
@@ -61,37 +63,9 @@ class TutorialRequestsTest : public ::testing::Test {
     tutorial("Tutorial_001_v2", {"Costume", "Item_ETC"}, {"Costume_Gift", "Item_ETC_Gold"}, {1, 250});
     tutorial("Tutorial_009", {}, {}, {});
     Write("Tutorial", serialization::Encode(tutorials));
-    EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
-    RegisterPlayerRequests(requests, content.path());
+    OpenStore();
     RegisterTutorialRequests(requests, content.path());
-    user = Send(BootProtocol::AllInOne, Header())["login"]["UniqueID"].get<int32_t>();
-  }
-  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
-    ASSERT_FALSE(bytes.empty());
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string Held(const std::string& key) {
-    return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or(""); });
-  }
-  Json Header() const {
-    return Json{{"userID", user},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  Json Send(int32_t protocol, Json body, int32_t expectCode = 1) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
-    EXPECT_EQ(expectCode, answer.rCode) << body.dump() << " " << answer.error.value_or("");
-    return answer.json ? Json::parse(*answer.json) : Json();
+    user = LogIn("install-1", false);
   }
   Json Start(const Json& key, int32_t expectCode = 1) {
     Json body = Header();
@@ -101,12 +75,6 @@ class TutorialRequestsTest : public ::testing::Test {
   static MSP_HeroData Hero(const Json& text) {
     return *serialization::Decode<MSP_HeroData>(*base::Base64Decode(text.get<std::string>()));
   }
-
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  GameRequests requests;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(TutorialRequestsTest, AFirstStartStoresTheKeyGrantsTheRowOnceAndAnswersTheGrantedHeroFirst) {
