@@ -252,7 +252,7 @@ ProtocolAnswer SellItems(RequestContext& c, Content& content) {
 }  // namespace
 
 void RegisterEquipmentRequests(GameRequests& requests, std::filesystem::path contentDir) {
-  auto content = std::make_shared<Content>(std::move(contentDir));
+  auto content = Content::Of(contentDir);
   requests.SetProtocolHandler(EquipmentProtocol::HeroSetLock,
                               [content](RequestContext& c) { return SetHeroLock(c, *content); });
   requests.SetProtocolHandler(EquipmentProtocol::UnequipAllItems,

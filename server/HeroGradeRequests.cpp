@@ -164,7 +164,7 @@ ProtocolAnswer GradeUp(RequestContext& c, Content& content) {
 }  // namespace
 
 void RegisterHeroGradeRequests(GameRequests& requests, std::filesystem::path contentDir) {
-  auto content = std::make_shared<Content>(std::move(contentDir));
+  auto content = Content::Of(contentDir);
   requests.SetProtocolHandler(HeroGradeProtocol::GradeUp,
                               [content](RequestContext& c) { return GradeUp(c, *content); });
 }

@@ -891,7 +891,7 @@ ProtocolAnswer LevelUpHero(RequestContext& c, Content& content, int32_t levels) 
 
 void RegisterStageEndRequests(GameRequests& requests, std::filesystem::path contentDir,
                               std::shared_ptr<AdLedger> ads) {
-  auto content = std::make_shared<Content>(std::move(contentDir));
+  auto content = Content::Of(contentDir);
   requests.SetProtocolHandler(PlayerProtocol::Resurrection,
                               [content, ads](RequestContext& c) { return Resurrection(c, *content, *ads); });
   requests.SetProtocolHandler(PlayerProtocol::StageClearBonus, [content, ads](RequestContext& c) {
@@ -902,7 +902,7 @@ void RegisterStageEndRequests(GameRequests& requests, std::filesystem::path cont
 void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path contentDir,
                             std::shared_ptr<DropRoller> drops) {
   if (!drops) drops = std::make_shared<DropRoller>(contentDir);
-  auto content = std::make_shared<Content>(std::move(contentDir));
+  auto content = Content::Of(contentDir);
 
   requests.SetProtocolHandler(PlayerProtocol::EnterStageV2, [content, drops](RequestContext& c) {
     return EnterStageV2(c, *content, *drops);

@@ -89,6 +89,20 @@ class Content {
  public:
   explicit Content(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
+  // The reader of a content folder that every request group of the process shares, so each
+  // schema is read and indexed once, not once a group. It lives while a group holds it.
+  static std::shared_ptr<Content> Of(const std::filesystem::path& dir) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<Content>> readers;
+    std::lock_guard lock(mutex);
+    std::erase_if(readers, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<Content>& slot = readers[dir.lexically_normal().string()];
+    if (std::shared_ptr<Content> held = slot.lock()) return held;
+    auto made = std::make_shared<Content>(dir);
+    slot = made;
+    return made;
+  }
+
   // The payload bytes of a schema; empty when the content has none.
   const std::vector<uint8_t>& Payload(const std::string& schema) {
     std::lock_guard lock(mutex_);

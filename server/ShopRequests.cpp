@@ -362,7 +362,7 @@ void PayFlatRates(RequestContext& c, Content& content) {
 }
 
 void RegisterShopRequests(GameRequests& requests, std::filesystem::path contentDir, std::shared_ptr<AdLedger> ads) {
-  auto content = std::make_shared<Content>(std::move(contentDir));
+  auto content = Content::Of(contentDir);
   requests.SetProtocolHandler(ShopProtocol::BuyItem, [content, ads](RequestContext& c) {
     return BuyItem(c, *content, *ads);
   });

@@ -96,7 +96,7 @@ ProtocolAnswer PlayTutorial(RequestContext& c, Content& content) {
 }  // namespace
 
 void RegisterTutorialRequests(GameRequests& requests, std::filesystem::path contentDir) {
-  auto content = std::make_shared<Content>(std::move(contentDir));
+  auto content = Content::Of(contentDir);
   requests.SetProtocolHandler(TutorialProtocol::PlayTutorial,
                               [content](RequestContext& c) { return PlayTutorial(c, *content); });
 }
