@@ -1,5 +1,7 @@
 #include "engine/Templates.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -13,7 +15,22 @@ TemplateRegistry& TemplateRegistry::Global() {
 }
 
 void TemplateRegistry::Register(std::string path, TemplateFactory factory) {
+  if (auto it = deferred_.find(path); it != deferred_.end()) deferred_.erase(it);
   templates_.insert_or_assign(std::move(path), std::move(factory));
+}
+
+void TemplateRegistry::RegisterDeferred(std::string path, std::function<void()> make) {
+  if (auto it = templates_.find(path); it != templates_.end()) templates_.erase(it);
+  deferred_.insert_or_assign(std::move(path), std::move(make));
+}
+
+void TemplateRegistry::MakeDeferred(std::string_view path) {
+  const auto it = deferred_.find(path);
+  if (it == deferred_.end()) return;
+  // Taken out first: the maker registers paths itself, this one among them.
+  const std::function<void()> make = std::move(it->second);
+  deferred_.erase(it);
+  make();
 }
 
 void TemplateRegistry::RegisterFolder(std::string prefix, FolderFactory factory) {
@@ -24,6 +41,7 @@ void TemplateRegistry::RegisterFolder(std::string prefix, FolderFactory factory)
 void TemplateRegistry::Unregister(std::string_view pathOrPrefix) {
   if (auto it = templates_.find(pathOrPrefix); it != templates_.end()) templates_.erase(it);
   if (auto it = folders_.find(pathOrPrefix); it != folders_.end()) folders_.erase(it);
+  if (auto it = deferred_.find(pathOrPrefix); it != deferred_.end()) deferred_.erase(it);
 }
 
 void TemplateRegistry::Extend(std::string path, std::string key, TemplateFactory part) {
@@ -44,16 +62,19 @@ void TemplateRegistry::RemoveExtension(std::string_view path, std::string_view k
 }
 
 bool TemplateRegistry::Contains(std::string_view path) const {
-  return templates_.find(path) != templates_.end();
+  return templates_.find(path) != templates_.end() || deferred_.find(path) != deferred_.end();
 }
 
 std::vector<std::string> TemplateRegistry::Paths() const {
   std::vector<std::string> paths;
   for (const auto& [path, factory] : templates_) paths.push_back(path);
+  for (const auto& [path, make] : deferred_) paths.push_back(path);
+  std::sort(paths.begin(), paths.end());
   return paths;
 }
 
-bool TemplateRegistry::Build(std::string_view path, GameObject& root) const {
+bool TemplateRegistry::Build(std::string_view path, GameObject& root) {
+  MakeDeferred(path);
   if (auto it = templates_.find(path); it != templates_.end()) {
     const TemplateFactory factory = it->second;  // a factory may register others
     factory(root);

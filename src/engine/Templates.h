@@ -25,6 +25,10 @@ class TemplateRegistry {
   static TemplateRegistry& Global();
   void Register(std::string path, TemplateFactory factory);        // replaces an earlier one
   void RegisterFolder(std::string prefix, FolderFactory factory);  // prefix ends with '/'
+  // A template known by path whose factory is made only when it is first built: make registers
+  // the path's factory (or unregisters the path when it cannot), so content read as data costs
+  // its parse only for what the game shows. Registering or unregistering the path drops it.
+  void RegisterDeferred(std::string path, std::function<void()> make);
   void Unregister(std::string_view pathOrPrefix);
   // A later subsystem's part of a template it does not own (a component every such object
   // carries): run after the template's own factory, in the order added, for as long as a
@@ -32,15 +36,19 @@ class TemplateRegistry {
   // key twice keeps one.
   void Extend(std::string path, std::string key, TemplateFactory part);
   void RemoveExtension(std::string_view path, std::string_view key);
-  bool Contains(std::string_view path) const;  // a registered path (folders not asked)
+  bool Contains(std::string_view path) const;  // a registered or deferred path (folders not asked)
   std::vector<std::string> Paths() const;      // the single templates, for checks over all of them
 
-  // Builds the template into root; false when no template has that path.
-  bool Build(std::string_view path, GameObject& root) const;
+  // Builds the template into root; false when no template has that path. A deferred path's
+  // factory is made first.
+  bool Build(std::string_view path, GameObject& root);
+  // Makes a deferred path's factory now (nothing when the path is not deferred).
+  void MakeDeferred(std::string_view path);
 
  private:
   std::map<std::string, TemplateFactory, std::less<>> templates_;
   std::map<std::string, FolderFactory, std::less<>> folders_;
+  std::map<std::string, std::function<void()>, std::less<>> deferred_;
   std::map<std::string, std::vector<std::pair<std::string, TemplateFactory>>, std::less<>> extensions_;
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "engine/pool/ObjectPool.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/DataTemplates.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -237,6 +241,81 @@ TEST_F(DataTemplatesTest, AFileMayExtendATemplateOfAnEarlierOne) {
   EXPECT_EQ(base::Color(1, 0, 0, 1), sprite->color);
   EXPECT_EQ("Map/Exit", sprite->sprite);
   EXPECT_EQ(1u, red->GetChild(0)->childCount());
+}
+
+// An indexed folder knows every path at once and reads a file only when one of its templates is
+// first built: a base in a file that sorts later is read on the way, a broken file is refused
+// when first asked for with the line naming it, and a file that cannot be indexed, or defines a
+// path again, is refused at once as a loaded folder would.
+TEST_F(DataTemplatesTest, AnIndexedFolderReadsEachFileWhenFirstAskedAndRefusesItThenByName) {
+  testsupport::TempDir dir;
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir.path() / name) << text;
+  };
+  write("a.json", R"({"$comment": "a base in z.json", "templates": {"DataTest/Late": {"base": "DataTest/Exit",
+      "components": [{"type": "DataTestDoor", "fields": {"label": "late \"one\""}}]}}})");
+  write("b.json", R"({"templates": {"DataTest/Broken": {"components": [{"type": "Nope"}]},
+                                    "DataTest/BrokenSibling": {}}})");
+  write("c.json", R"({"templates": {"DataTest/Cut": {})");
+  write("z.json", kFixture);
+  write("zz.json", R"({"templates": {"DataTest/Late": {}}})");
+
+  {
+    engine::LogCapture log;
+    EXPECT_FALSE(DataTemplates::IndexFolder(dir.path().string()));
+    ASSERT_EQ(2u, log.Lines().size());
+    EXPECT_NE(std::string::npos, log.Lines()[0].text.find("c.json")) << log.Lines()[0].text;
+    EXPECT_NE(std::string::npos, log.Lines()[0].text.find("not a JSON object")) << log.Lines()[0].text;
+    EXPECT_NE(std::string::npos, log.Lines()[1].text.find("zz.json")) << log.Lines()[1].text;
+    EXPECT_NE(std::string::npos, log.Lines()[1].text.find("'DataTest/Late': path defined twice"));
+  }
+  const std::set<std::string> indexed{"DataTest/BigExit", "DataTest/Broken", "DataTest/BrokenSibling",
+                                      "DataTest/Exit", "DataTest/Late"};
+  EXPECT_EQ(indexed, DataTemplates::Paths());
+  for (const std::string& path : indexed) EXPECT_TRUE(engine::TemplateRegistry::Global().Contains(path)) << path;
+  EXPECT_FALSE(engine::TemplateRegistry::Global().Contains("DataTest/Cut"));
+
+  {
+    engine::LogCapture log;
+    GameObject* late = engine::Instantiate("DataTest/Late");
+    ASSERT_NE(nullptr, late);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(8, late->layer());
+    EXPECT_EQ("late \"one\"", late->GetComponent<Door>()->label);
+    EXPECT_EQ(7, late->GetComponent<Door>()->kind);
+    ASSERT_NE(nullptr, engine::Instantiate("DataTest/BigExit"));
+  }
+  {
+    engine::LogCapture log;
+    EXPECT_EQ(nullptr, engine::Instantiate("DataTest/Broken"));
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_NE(std::string::npos, log.Lines()[0].text.find("b.json")) << log.Lines()[0].text;
+    EXPECT_NE(std::string::npos, log.Lines()[0].text.find("unknown component type")) << log.Lines()[0].text;
+  }
+  // Refused whole: the sibling goes with it, and asking again is only a missing template.
+  EXPECT_FALSE(engine::TemplateRegistry::Global().Contains("DataTest/BrokenSibling"));
+  EXPECT_EQ(0u, DataTemplates::Paths().count("DataTest/Broken"));
+  {
+    engine::LogCapture log;
+    EXPECT_EQ(nullptr, engine::Instantiate("DataTest/Broken"));
+    ASSERT_EQ(1u, log.Lines().size());
+    EXPECT_NE(std::string::npos, log.Lines()[0].text.find("no template at 'DataTest/Broken'"));
+  }
+  // A file loaded later may extend an indexed template not yet read, and may not define one again.
+  DataTemplates::UnloadAll();
+  EXPECT_FALSE(DataTemplates::IndexFolder(dir.path().string()));
+  {
+    engine::LogCapture log;
+    EXPECT_FALSE(DataTemplates::Load(R"({"templates": {"DataTest/Exit": {}}})", "again.json"));
+    EXPECT_NE(std::string::npos, log.Lines().at(0).text.find("path defined twice"));
+  }
+  ASSERT_TRUE(DataTemplates::Load(R"({"templates": {"DataTest/Wide": {"base": "DataTest/BigExit"}}})", "wide.json"));
+  GameObject* wide = engine::Instantiate("DataTest/Wide");
+  ASSERT_NE(nullptr, wide);
+  EXPECT_EQ(Vector3(4, 4, 4), wide->GetComponent<engine::BoxCollider>()->size);
+  DataTemplates::UnloadAll();
+  EXPECT_TRUE(DataTemplates::Paths().empty());
+  for (const std::string& path : indexed) EXPECT_FALSE(engine::TemplateRegistry::Global().Contains(path)) << path;
 }
 
 }  // namespace

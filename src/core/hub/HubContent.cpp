@@ -207,12 +207,14 @@ bool Load(const fs::path& contentDir, std::vector<std::string>* errors) {
     Note(errors, "resources", error);
     ok = false;
   }
-  // The data templates (tile objects, models, effects) replace any loaded before, so a second
-  // load of the content does not see its own templates as defined twice.
+  // The data templates (tile objects, models, effects, screens) replace any loaded before, so a
+  // second load of the content does not see its own templates as defined twice. They are known by
+  // path now and each file is read when one of its templates is first built: a start reads the
+  // few screens it shows, not every screen of the game.
   engine::DataTemplates::UnloadAll();
   std::error_code listError;
   const fs::path templates = contentDir / "templates";
-  if (fs::is_directory(templates, listError) && !engine::DataTemplates::LoadFolder(templates.string())) {
+  if (fs::is_directory(templates, listError) && !engine::DataTemplates::IndexFolder(templates.string())) {
     Note(errors, "templates", "a template file under " + templates.string() + " was refused (see the log)");
     ok = false;
   }

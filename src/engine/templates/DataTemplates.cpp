@@ -105,6 +105,12 @@ class Loader {
     return nullptr;
   }
 
+  // A base in another file that is known but not yet read is read now.
+  const Json* LookupBase(std::string_view path) const {
+    if (!Lookup(path)) TemplateRegistry::Global().MakeDeferred(path);
+    return Lookup(path);
+  }
+
   static void MergeComponents(Json& base, const Json& derived) {
     std::map<std::string, size_t> seen;
     for (const Json& comp : derived) {
@@ -192,7 +198,7 @@ class Loader {
         auto baseMerged = Resolve(basePath, chain);
         if (!baseMerged) return std::nullopt;
         merged = *baseMerged;
-      } else if (const Json* stored = Lookup(basePath)) {
+      } else if (const Json* stored = LookupBase(basePath)) {
         merged = *stored;
       } else {
         Fail(path, "base", "no data template '" + basePath + "' to extend");
@@ -492,6 +498,196 @@ bool LoadText(std::string_view text, std::string_view source, bool report) {
   return true;
 }
 
+// A file known by its template paths, read whole when one of them is first built or extended.
+struct DeferredFile {
+  std::string source;
+  std::string text;
+  std::vector<std::string> paths;
+};
+
+void MakeDeferredFile(DeferredFile& file) {
+  if (file.paths.empty()) return;  // read already (or being read)
+  const std::vector<std::string> paths = std::move(file.paths);
+  const std::string text = std::move(file.text);
+  file.paths.clear();
+  file.text.clear();
+  // Its paths are free again, so reading it does not see them as defined twice; a file refused
+  // now leaves them unknown, and the line naming the file is the one the asker sees.
+  for (const std::string& path : paths) {
+    TemplateRegistry::Global().Unregister(path);
+    StoredPaths().erase(path);
+  }
+  LoadText(text, file.source, true);
+}
+
+// The keys of a file's "templates" object, found without reading the bodies: most of a folder's
+// templates are never built in a session, and reading them all is most of a start's time. Empty
+// when the text is not plainly an object holding one such object of plain, distinct keys: the full
+// read then says what is wrong.
+class TemplateSkimmer {
+ public:
+  explicit TemplateSkimmer(std::string_view text) : text_(text) {}
+
+  std::optional<std::vector<std::string>> Paths() {
+    std::optional<std::vector<std::string>> paths;
+    if (!Object([&](const std::string& key) {
+          if (key != "templates") return SkipValue();
+          if (paths) return false;
+          paths.emplace();
+          std::set<std::string, std::less<>> seen;
+          return Object([&](const std::string& path) {
+            if (path.empty() || !seen.insert(path).second) return false;
+            paths->push_back(path);
+            return SkipValue();
+          });
+        }))
+      return std::nullopt;
+    Space();
+    if (at_ != text_.size()) return std::nullopt;
+    return paths;
+  }
+
+ private:
+  char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  void Space() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
+      ++at_;
+  }
+  // A string at the cursor; its text into out when asked (plain text only: no escapes).
+  bool String(std::string* out) {
+    if (Peek() != '"') return false;
+    const size_t start = ++at_;
+    bool escaped = false;
+    while (at_ < text_.size() && text_[at_] != '"') {
+      if (text_[at_] == '\\') {
+        escaped = true;
+        at_ += 2;
+      } else if (static_cast<unsigned char>(text_[at_]) < 0x20) {
+        return false;
+      } else {
+        ++at_;
+      }
+    }
+    if (at_ >= text_.size()) return false;
+    if (out) {
+      if (escaped) return false;
+      out->assign(text_.substr(start, at_ - start));
+    }
+    ++at_;
+    return true;
+  }
+  // The members of an object at the cursor, each key handed to member with the cursor on its value.
+  template <class Member>
+  bool Object(Member&& member) {
+    Space();
+    if (Peek() != '{') return false;
+    ++at_;
+    Space();
+    if (Peek() == '}') {
+      ++at_;
+      return true;
+    }
+    for (;;) {
+      Space();
+      std::string key;
+      if (!String(&key)) return false;
+      Space();
+      if (Peek() != ':') return false;
+      ++at_;
+      Space();
+      if (!member(key)) return false;
+      Space();
+      if (Peek() == ',') {
+        ++at_;
+      } else if (Peek() == '}') {
+        ++at_;
+        return true;
+      } else {
+        return false;
+      }
+    }
+  }
+  bool SkipValue() {
+    Space();
+    const char first = Peek();
+    if (first == '"') return String(nullptr);
+    if (first == '{' || first == '[') {
+      std::string closers;
+      do {
+        const char c = text_[at_];
+        if (c == '"') {
+          if (!String(nullptr)) return false;
+          continue;
+        }
+        if (c == '{' || c == '[') {
+          if (closers.size() > DataTemplates::kMaxDepth * 4) return false;
+          closers.push_back(c == '{' ? '}' : ']');
+        } else if (c == '}' || c == ']') {
+          if (closers.back() != c) return false;
+          closers.pop_back();
+        }
+        ++at_;
+      } while (!closers.empty() && at_ < text_.size());
+      return closers.empty();
+    }
+    const size_t start = at_;
+    while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '}' && text_[at_] != ']' && text_[at_] != ' ' &&
+           text_[at_] != '\n' && text_[at_] != '\r' && text_[at_] != '\t')
+      ++at_;
+    return at_ > start;
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
+// Every *.json under folder with its text, in path order; false when one could not be read.
+bool ReadFolder(const std::string& folder, std::vector<std::pair<std::string, std::string>>& files) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().extension() == ".json") names.push_back(it->path().string());
+  }
+  if (ec) {
+    WriteLog(LogLevel::Error, "DataTemplates: cannot list " + folder);
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  bool ok = true;
+  for (const std::string& file : names) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      WriteLog(LogLevel::Error, "DataTemplates: cannot read " + file);
+      ok = false;
+      continue;
+    }
+    files.emplace_back(file, text.str());
+  }
+  return ok;
+}
+
+// A file may extend one that sorts after it: keep loading the files that check out while that
+// helps, then load the rest to log why they are refused.
+bool LoadInOrder(std::vector<std::pair<std::string, std::string>> pending) {
+  for (bool progress = true; progress && !pending.empty();) {
+    progress = false;
+    for (auto it = pending.begin(); it != pending.end();) {
+      if (LoadText(it->second, it->first, false)) {
+        it = pending.erase(it);
+        progress = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+  bool ok = true;
+  for (const auto& [file, text] : pending) ok = LoadText(text, file, true) && ok;
+  return ok;
+}
+
 }  // namespace
 
 bool DataTemplates::Load(std::string_view text, std::string_view source) { return LoadText(text, source, true); }
@@ -508,45 +704,40 @@ bool DataTemplates::LoadFile(const std::string& path) {
 }
 
 bool DataTemplates::LoadFolder(const std::string& folder) {
-  std::error_code ec;
-  std::vector<std::string> files;
-  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path().string());
-  }
-  if (ec) {
-    WriteLog(LogLevel::Error, "DataTemplates: cannot list " + folder);
-    return false;
-  }
-  std::sort(files.begin(), files.end());
-  bool ok = true;
-  // A file may extend one that sorts after it: keep loading the files that check out while
-  // that helps, then load the rest to log why they are refused.
-  std::vector<std::pair<std::string, std::string>> pending;
-  for (const std::string& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      WriteLog(LogLevel::Error, "DataTemplates: cannot read " + file);
-      ok = false;
-      continue;
-    }
-    pending.emplace_back(file, text.str());
-  }
-  for (bool progress = true; progress && !pending.empty();) {
-    progress = false;
-    for (auto it = pending.begin(); it != pending.end();) {
-      if (LoadText(it->second, it->first, false)) {
-        it = pending.erase(it);
-        progress = true;
-      } else {
-        ++it;
+  std::vector<std::pair<std::string, std::string>> files;
+  const bool read = ReadFolder(folder, files);
+  return LoadInOrder(std::move(files)) && read;
+}
+
+bool DataTemplates::IndexFolder(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  const bool read = ReadFolder(folder, files);
+  // A file whose paths cannot be skimmed, or that would define a path twice, is read at once, so
+  // it is refused now with the line it always had.
+  std::vector<std::pair<std::string, std::string>> now;
+  for (auto& [file, text] : files) {
+    std::optional<std::vector<std::string>> paths;
+    if (text.size() <= kMaxTextBytes) paths = TemplateSkimmer(text).Paths();
+    if (paths && paths->size() > kMaxTemplates) paths.reset();
+    if (paths) {
+      for (const std::string& path : *paths) {
+        if (Stored().count(path) || TemplateRegistry::Global().Contains(path)) {
+          paths.reset();
+          break;
+        }
       }
     }
+    if (!paths) {
+      now.emplace_back(std::move(file), std::move(text));
+      continue;
+    }
+    auto deferred = std::make_shared<DeferredFile>(DeferredFile{file, std::move(text), *paths});
+    for (const std::string& path : *paths) {
+      StoredPaths().insert(path);
+      TemplateRegistry::Global().RegisterDeferred(path, [deferred] { MakeDeferredFile(*deferred); });
+    }
   }
-  for (const auto& [file, text] : pending) ok = Load(text, file) && ok;
-  return ok;
+  return LoadInOrder(std::move(now)) && read;
 }
 
 const std::set<std::string>& DataTemplates::Paths() { return StoredPaths(); }

@@ -42,6 +42,12 @@ class DataTemplates {
   static bool LoadFile(const std::string& path);
   // Every *.json under folder, in path order; false when any was refused (the others stay).
   static bool LoadFolder(const std::string& folder);
+  // The same files known by their paths at once and each read whole only when one of its
+  // templates is first built or extended, so a start pays for the templates it shows. A file
+  // that cannot be indexed (or defines a path already known) is loaded at once, with its line
+  // when refused; one that fails later is refused then, with the same line, and its paths are
+  // forgotten. False when a file was refused now.
+  static bool IndexFolder(const std::string& folder);
   // The paths registered from data, for checks and for a reload.
   static const std::set<std::string>& Paths();
   // Unregisters every data template.
