@@ -418,6 +418,22 @@ TEST_F(RevealTest, TheViewShowsTheHerosIconsJewelAndSkillsAndLeavesOutWhatIsMiss
   EXPECT_EQ(std::string::npos, Shown(showcase->gradeText.Get()).find("<color"));
 }
 
+TEST_F(RevealTest, AShowcaseClosedFromOutsideShowsTheNextHeroAtOnce) {
+  auto* showcase = popUps->ShowAndGet<Showcase>(Showcase::Name, true);
+  ASSERT_NE(nullptr, showcase);
+  for (const char* key : {"Costume_G1", "Costume_G5"})
+    showcase->SetViewAsync(core->mspManager->Costume().at(key), nullptr).Forget();
+  host.Step();
+  popUps->HideAll();
+  host.Step();
+  showcase = popUps->ShowAndGet<Showcase>(Showcase::Name, true);
+  showcase->SetViewAsync(core->mspManager->Costume().at("Costume_G9"), nullptr).Forget();
+  host.Step();
+  EXPECT_EQ(0, showcase->CostumeQueueCount());
+  EXPECT_TRUE(On(showcase->gameObject()));
+  EXPECT_EQ(GameUtils::I2Format("Name_Costume_G9"), Shown(showcase->characteNameText.Get()));
+}
+
 TEST_F(RevealTest, ClosingTheLastHeroOverAnotherPopupStartsNoTutorialCheck) {
   ASSERT_NE(nullptr, OpenReveal({Item("Item_Weapon_1", "Item_Weapon_Pistol")}));
   auto* showcase = popUps->ShowAndGet<Showcase>(Showcase::Name, true);

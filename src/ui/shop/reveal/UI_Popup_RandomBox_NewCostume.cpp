@@ -62,6 +62,16 @@ const base::List<base::Text>* SkillLists(const MSP_Costume& costume, size_t inde
 
 void UI_Popup_RandomBox_NewCostume::OnEnable() { SetScalePos(); }
 
+void UI_Popup_RandomBox_NewCostume::OnDisable() {
+  // Hidden from outside (every popup closed at once, say) rather than while loading the next hero:
+  // the showcase starts empty again, so the next hero is shown instead of waiting behind one
+  // that is gone.
+  if (loading_) return;
+  curCostume = nullptr;
+  costumeQueue.clear();
+  onCloseAction = nullptr;
+}
+
 namespace {
 // The lobby canvas's match value; a screen without the lobby lays out as a tall one.
 float LobbyMatch() {
@@ -111,7 +121,9 @@ engine::Task<void> UI_Popup_RandomBox_NewCostume::SetViewAsync(RecordPtr<MSP_Cos
     SetForceSemiLoading(false);
     co_return;
   }
+  loading_ = true;
   ShowPart(gameObject(), false);
+  loading_ = false;
   curCostume = inCostume;
   onCloseAction = std::move(closeAction);
   try {
@@ -121,6 +133,13 @@ engine::Task<void> UI_Popup_RandomBox_NewCostume::SetViewAsync(RecordPtr<MSP_Cos
   }
   if (!self) co_return;
   // Closed while the rows came: the hero is no longer wanted.
+  core = Core::Instance();
+  UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
+  if (popUps && !popUps->GetOpen(Name)) {
+    curCostume = nullptr;
+    costumeQueue.clear();
+    onCloseAction = nullptr;
+  }
   if (curCostume != inCostume) {
     SetForceSemiLoading(false);
     co_return;
@@ -245,8 +264,9 @@ void UI_Popup_RandomBox_NewCostume::OnCloseButtonClicked() {
   Core* core = Core::Instance();
   UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
   if (costumeQueue.empty()) {
+    std::function<void()> action = std::exchange(onCloseAction, nullptr);
     if (popUps) popUps->Hide(Name);
-    if (std::function<void()> action = std::exchange(onCloseAction, nullptr)) action();
+    if (action) action();
     if (popUps && !popUps->IsViewPopUps())
       if (TutorialCheckLink* tutorial = TutorialCheckLink::Instance())
         tutorial->CheckAndPlayTutorialAsync(false);

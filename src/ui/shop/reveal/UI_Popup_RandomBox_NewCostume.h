@@ -31,6 +31,7 @@ class UI_Popup_RandomBox_NewCostume final : public UI_PopUp_Request, public NewC
   std::string_view PopUpName() const override { return Name; }
 
   void OnEnable() override;
+  void OnDisable() override;
 
   engine::Task<void> SetViewAsync(RecordPtr<MSP_Costume> inCostume,
                                   std::function<void()> onCloseAction) override;
@@ -60,6 +61,7 @@ class UI_Popup_RandomBox_NewCostume final : public UI_PopUp_Request, public NewC
 
  private:
   void FillView(const MSP_Costume& costume);
+  bool loading_ = false;  // the showcase hides itself to load the next hero
   void SetForceSemiLoading(bool on);
 };
 
