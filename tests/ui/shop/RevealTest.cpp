@@ -434,6 +434,20 @@ TEST_F(RevealTest, AShowcaseClosedFromOutsideShowsTheNextHeroAtOnce) {
   EXPECT_EQ(GameUtils::I2Format("Name_Costume_G9"), Shown(showcase->characteNameText.Get()));
 }
 
+TEST_F(RevealTest, TheResultScreensShowcaseLinkOpensHiddenAndShowsItselfWithTheHero) {
+  // The stage result opens the showcase inactive by its link and hands the heroes over.
+  auto* link = popUps->ShowAndGet<NewCostumeShowcaseLink>(NewCostumeShowcaseLink::PopUpName, false);
+  ASSERT_NE(nullptr, link);
+  bool closed = false;
+  link->SetViewAsync(core->mspManager->Costume().at("Costume_G5"), [&] { closed = true; }).Forget();
+  host.Step();
+  auto* showcase = popUps->Get<Showcase>(Showcase::Name);
+  ASSERT_NE(nullptr, showcase);
+  EXPECT_TRUE(On(showcase->gameObject()));
+  EXPECT_TRUE(Tap(showcase, "Panel/Button_Close"));
+  EXPECT_TRUE(closed);
+}
+
 TEST_F(RevealTest, ClosingTheLastHeroOverAnotherPopupStartsNoTutorialCheck) {
   ASSERT_NE(nullptr, OpenReveal({Item("Item_Weapon_1", "Item_Weapon_Pistol")}));
   auto* showcase = popUps->ShowAndGet<Showcase>(Showcase::Name, true);
