@@ -234,7 +234,7 @@ TEST_F(RevealLoopbackTest, TheShowcaseFetchesOnlyTheSkillRowsItLacks) {
   EXPECT_FALSE(showcase->skillInfo[2]->gameObject()->activeSelf());
   EXPECT_FALSE(showcase->skillInfo[3]->gameObject()->activeSelf());
 
-  // Drawn in the window: the showcase, then the reveal with its eleven cards.
+  // Drawn in the window: the showcase, then the reveal closed and with its eleven cards.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::Instantiate(UiFrameworkTemplates::EventSystem);
   std::string error;
@@ -273,6 +273,9 @@ TEST_F(RevealLoopbackTest, TheShowcaseFetchesOnlyTheSkillRowsItLacks) {
   auto* reveal = popUps->ShowAndGet<Equipment>(Equipment::Name, true);
   ASSERT_NE(nullptr, reveal);
   reveal->SetView(items);
+  shoot("box.png");
+  EXPECT_TRUE(engine::UiDriver::IsShown(
+      "Core/UIPopUpManager/SafeArea/UI_Popup_RandomBox_Equipment/Panel_Interaction/Button_Box/Img_Box"));
   reveal->OnClicked_Skip();
   reveal->OnClicked_Skip();
   Run(1.75);
