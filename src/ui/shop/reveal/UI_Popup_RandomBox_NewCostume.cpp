@@ -225,21 +225,22 @@ void UI_Popup_RandomBox_NewCostume::FillView(const MSP_Costume& costume) {
 engine::Task<void> UI_Popup_RandomBox_NewCostume::GetSkillBalanceData() {
   const RecordPtr<MSP_Costume> costume = curCostume;
   if (!costume) co_return;
-  std::vector<REQ_General_GetData_Control> requests;
+  // Shared with the answer's handler: the client drops from it the rows the store already holds,
+  // and what is left is what the answer is matched to.
+  auto requests = std::make_shared<std::vector<REQ_General_GetData_Control>>();
   for (size_t i = 0; i < 4; ++i) {
     const auto& keys = base::Items(*SkillLists(*costume, i));
     if (keys.empty() || keys.front().str() == "0") continue;
-    for (const base::Text& key : keys) requests.emplace_back(false, base::Text("Hero_Skill"), key);
+    for (const base::Text& key : keys) requests->emplace_back(false, base::Text("Hero_Skill"), key);
   }
-  if (requests.empty()) co_return;
+  if (requests->empty()) co_return;
   Core* core = Core::Instance();
   auto* client = core ? dynamic_cast<SignalRManager*>(core->signalRManager.Get()) : nullptr;
   if (!client) co_return;
-  auto asked = std::make_shared<std::vector<REQ_General_GetData_Control>>();
-  const auto keep = [asked](const RES_General_GetData& answer) {
+  const auto keep = [requests](const RES_General_GetData& answer) {
     MSPManager* balance = Balance();
     if (!balance) return;
-    for (const REQ_General_GetData_Control& request : *asked)
+    for (const REQ_General_GetData_Control& request : *requests)
       for (const REQ_General_GetData_Control& entry : answer.data)
         if (!entry.isUserData && entry.schema.str() == request.schema.str() &&
             entry.key.str() == request.key.str()) {
@@ -250,11 +251,7 @@ engine::Task<void> UI_Popup_RandomBox_NewCostume::GetSkillBalanceData() {
           break;
         }
   };
-  // The client drops the rows the store holds; what is left is what the answer is matched to.
-  auto pending = client->GetDataAsync(requests, [asked, keep, &requests](const RES_General_GetData& answer) {
-    *asked = requests;
-    keep(answer);
-  });
+  auto pending = client->GetDataAsync(*requests, keep);
   (void)co_await std::move(pending);
 }
 
