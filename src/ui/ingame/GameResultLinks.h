@@ -9,8 +9,8 @@
 #include "engine/Task.h"
 
 // What the end-of-stage screens ask of the hero screens built elsewhere: the new-hero showcase
-// (on its popup's script, found by the popup's name) and the lobby's hero tab. Until those
-// screens exist the asks are logged and nothing opens; tests record them.
+// (on its popup's script, found by the popup's name; the shop's reveal screens build it) and the
+// lobby's hero tab. Without them the asks are logged and nothing opens; tests record them.
 namespace halvane {
 
 // "UI_Popup_RandomBox_NewCostume": shows one newly won hero; onClose runs when it closes.
