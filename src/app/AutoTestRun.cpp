@@ -22,8 +22,10 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiDriver.h"
 #include "net/SignalRManager.h"
 #include "ui/ingame/OutGame.h"
+#include "ui/framework/UIPopUpManager.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
@@ -50,6 +52,8 @@ constexpr double LobbyLimitSeconds = 120;
 // Simulated seconds a popup left over the returned lobby (a level-up list, an offer) stays before
 // the run taps it away as a tester would.
 constexpr double LeftPopupSeconds = 3;
+// Simulated seconds a room plays before its progress line is printed.
+constexpr double RoomLineSeconds = 0.25;
 
 bool ActiveNow(const engine::Component* component) {
   return component && component->gameObject() && component->gameObject()->activeInHierarchy();
@@ -61,6 +65,27 @@ void Move(engine::Slider* slider, float value, bool widen = false) {
   if (!slider) return;
   if (widen && value > slider->maxValue) slider->maxValue = value;
   slider->SetValue(value);
+}
+
+// The popups open over the lobby are closed with their close buttons, as a finger would: a
+// popup's close runs what waits for it (the return to the lobby goes on only once the level-up
+// list is closed), which hiding it from outside would not. Popups without that button are hidden.
+void CloseLeftPopUps(UIPopUpManagerLink& popUps) {
+  std::vector<std::string> buttons;
+  if (const auto* manager = dynamic_cast<const UIPopUpManager*>(&popUps))
+    for (const auto& [name, object] : manager->popUpBufferList) {
+      const engine::GameObject* shown = object.Get();
+      if (!shown || !shown->activeInHierarchy()) continue;
+      std::string path = shown->name();
+      for (const engine::Transform* up = shown->transform()->parent(); up; up = up->parent())
+        path = up->gameObject()->name() + "/" + path;
+      buttons.push_back(path + "/Panel/Button_Close");
+    }
+  bool tapped = false;
+  engine::UiDriver finger;
+  for (const std::string& button : buttons)
+    if (engine::UiDriver::Reaches(button) && finger.Tap(button)) tapped = true;
+  if (!tapped) popUps.HideAll();
 }
 
 }  // namespace
@@ -192,8 +217,8 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
                          equipment, heroHp));
     }
   };
-  bool roadSeen = false, autoMoveSet = false;
-  double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0;
+  bool roadSeen = false, inStageSeen = false, roadBegan = false, autoMoveSet = false;
+  double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0, roomSeconds = 0;
   int32_t stages = 0;
   int code = AutoTestAllWon;
   while (manager->CheckAutoTestProgress()) {
@@ -219,16 +244,29 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
     if (road && !roadSeen) {
       // A stage of the run begins: its clocks start once its downloads are in (a lobby that has
       // built the world already has none).
-      ++stages;
       clocksStarted = false;
       autoMoveSet = false;
       stageSeconds = 0;
       shownFloor = -1;
       heroHp = "-";
+      roadBegan = true;
       if (lobby->isInitialized()) startClocks();
       if (hooks.onMoment) hooks.onMoment("road", "");
     }
     roadSeen = road;
+    // Every stage the run enters counts, whether the lobby's road took it there or the pass
+    // loaded it from the stage before; one loaded without the road gets its own play limit and
+    // its own walk to the targets too.
+    if (inStage && !inStageSeen) {
+      ++stages;
+      if (!roadBegan) {
+        autoMoveSet = false;
+        stageSeconds = 0;
+        shownFloor = -1;
+      }
+      roadBegan = false;
+    }
+    inStageSeen = inStage;
     if (road || inStage) {
       lobbySeconds = 0;
       stageSeconds += FrameSeconds;
@@ -247,11 +285,11 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         break;
       }
       // What the return left over the lobby (a level-up list waits for its close before the
-      // lobby counts as back) is tapped away after a moment.
+      // lobby counts as back) is closed after a moment, as a tester closes it.
       if (popUps && popUps->IsViewPopUps() && stages > manager->CurrentTestCount) {
         leftPopupSeconds += FrameSeconds;
         if (leftPopupSeconds > LeftPopupSeconds) {
-          popUps->HideAll();
+          CloseLeftPopUps(*popUps);
           leftPopupSeconds = 0;
         }
       } else {
@@ -276,7 +314,12 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       // Passes after the first may load their stage without the lobby's road: a new stage key
       // starts the room lines afresh too.
       const std::string playedKey = played ? stageName(played->chapterLevel, played->level) : std::string();
-      if (playing && played && (played->floorLevel != shownFloor || playedKey != shownStage)) {
+      // The line waits a moment into the room: the room's hero is set up (its HP is the new
+      // stage's, not the last one's) a few frames after the stage starts playing.
+      const bool newRoom = played && (played->floorLevel != shownFloor || playedKey != shownStage);
+      roomSeconds = playing && newRoom ? roomSeconds + FrameSeconds : 0;
+      if (newRoom && roomSeconds >= RoomLineSeconds) {
+        roomSeconds = 0;
         shownFloor = played->floorLevel;
         shownStage = playedKey;
         const Data_InGameResult* record = GameResultManager::DataInGameResult();
