@@ -346,7 +346,11 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   }
   lobby->afterFirstDownloads = nullptr;
   if (AutoTestManager* still = keptManager.Get()) {
-    if (still->CheckAutoTestProgress()) still->OnStopButtonClicked();
+    if (still->CheckAutoTestProgress()) {
+      // A pass given up on still goes into the report, naming its stage.
+      if (code != AutoTestAllWon) still->ReportUnfinishedPass();
+      still->OnStopButtonClicked();
+    }
   } else {
     print("halvane: --auto-test: the automated chapter play went away during the run");
     return AutoTestNotWon;

@@ -281,6 +281,7 @@ void AutoTestManager::Init() {
   CurrentTestIndex = 0;
   CurrentTestList.clear();
   CurrentTestCount = 0;
+  passOpen_ = false;
   if (Slider_RepeatCount) TotalRepeatCount = static_cast<int32_t>(std::lround(Slider_RepeatCount->value()));
   if (Text_RepeatCount) Text_RepeatCount->text = std::to_string(TotalRepeatCount);
   Init_InGame();
@@ -382,6 +383,7 @@ void AutoTestManager::TryContinueAutoTest() {
 }
 
 void AutoTestManager::EndAutoTest() {
+  passOpen_ = false;
   ++CurrentTestCount;
   if (CurrentAutoTest == AutoTestingType::InGame && CheckInGameLog()) LogDatas();
   // Stage by stage, the next stage opens only with this one won: the run ends here.
@@ -427,6 +429,8 @@ void AutoTestManager::ChapterPlay() {
     log->finalStatus = std::vector<int32_t>();
   }
   const int32_t firstStage = PassStageLevel();
+  resultFed_ = false;
+  passOpen_ = true;
   if (AutoTestLog_InGame* log = InGameLog()) {
     log->stage = firstStage;
     log->obtainedItems.clear();
@@ -537,7 +541,25 @@ void AutoTestManager::SetTestLogData(const AutoTestLog_InGame& log) {
 }
 
 void AutoTestManager::SetTestLogData_GameResult(TryType result) {
-  if (AutoTestLog_InGame* log = CheckInGameLog() ? InGameLog() : nullptr) log->stageResult = result;
+  if (AutoTestLog_InGame* log = CheckInGameLog() ? InGameLog() : nullptr) {
+    log->stageResult = result;
+    resultFed_ = true;
+  }
+}
+
+void AutoTestManager::ReportUnfinishedPass() {
+  AutoTestLog_InGame* log = CheckInGameLog() ? InGameLog() : nullptr;
+  if (CurrentAutoTest != AutoTestingType::InGame || !log || !passOpen_) return;
+  passOpen_ = false;
+  if (!resultFed_) {
+    // The record still holds the pass before: this one has no result, time or rewards.
+    log->stageResult = TryType::Try;
+    log->playedTime = 0;
+    log->obtainedEquips = std::make_shared<base::OrderedMap<int32_t, double>>();
+    log->obtainedItems.clear();
+  }
+  ++CurrentTestCount;
+  LogDatas();
 }
 
 void AutoTestManager::SetTestLogData_GameResultData(const std::shared_ptr<Data_InGameResult>& result) {

@@ -194,6 +194,42 @@ TEST_F(ProgramAutoTest, StageByStagePlaysOnFromTheSavedProgress) {
   EXPECT_EQ(before, Snapshot(data));
 }
 
+// A fresh folder, stage by stage, on the seed the headless scripts/run uses: every stage of the
+// chapter is played to its result screen and won (the middle-boss stage levels the player up, and
+// the run closes the level-up list the returned lobby waits on), each with its progress line, and
+// the JSON report lists each stage with its result, clear time and rewards.
+TEST_F(ProgramAutoTest, StageByStageWinsTheWholeChapterFromAFreshFolder) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path reports = data / "report";
+  const fs::path out = temp_.path() / "chapter.txt";
+  ASSERT_EQ(0, Halvane("--data-dir " + data.string() + " --auto-test 1 --stage-by-stage --seed 20260101 --report " +
+                           reports.string(),
+                       out))
+      << FileText(out);
+  const std::string printed = FileText(out);
+  EXPECT_NE(std::string::npos, printed.find("stage by stage, stages 1 to 5 of 5")) << printed;
+  EXPECT_NE(std::string::npos, printed.find("Auto test: 5 of 5 passes won")) << printed;
+  const nlohmann::json parsed = nlohmann::json::parse(FileText(reports / "auto-test-report.json"), nullptr, false);
+  ASSERT_TRUE(parsed.is_object());
+  ASSERT_EQ(5u, parsed["passes"].size()) << parsed.dump(2);
+  for (int stage = 1; stage <= 5; ++stage) {
+    SCOPED_TRACE(stage);
+    const std::string key = "Chapter1_Stage" + std::to_string(stage);
+    const nlohmann::json& pass = parsed["passes"][stage - 1];
+    EXPECT_EQ(key, pass["stageKey"]);
+    EXPECT_EQ("Win", pass["stageResult"]);
+    EXPECT_GT(pass["playedTime"].get<int64_t>(), 0);
+    EXPECT_TRUE(std::regex_match(pass["playedTimeText"].get<std::string>(), std::regex("\\d\\d:\\d\\d")));
+    ASSERT_TRUE(pass["rewards"]["items"].is_object());
+    EXPECT_GT(pass["rewards"]["items"].value("Item_ETC_Gold", 0.0), 0);
+    // A room line as the stage begins shows the new stage's hero at full HP.
+    EXPECT_TRUE(std::regex_search(printed, std::regex("Stage " + key + ": room 1 of \\d+, kills 0, hero HP (\\d+) of \\1\n")))
+        << printed;
+    EXPECT_TRUE(std::regex_search(printed, std::regex("Stage " + key + ": Win, clear time \\d\\d:\\d\\d, rewards Item_ETC_Gold x")))
+        << printed;
+  }
+}
+
 // A stage not won ends a stage-by-stage run at once (the next would not open): one pass of the
 // five, exit 1, and the lines and the report name the stage.
 TEST_F(ProgramAutoTest, StageByStageEndsAtTheFirstStageNotWon) {
