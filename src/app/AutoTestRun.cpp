@@ -211,10 +211,13 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       std::string items;
       for (const auto& [key, count] : log.obtainedItems)
         items += (items.empty() ? "" : ", ") + key + base::Format(" x{0}", std::round(count));
-      print(base::Format("Stage {0}: {1}, clear time {2}, rewards {3}, equipment {4}, hero HP {5}",
+      std::string granted;
+      for (const auto& [key, count] : log.resultRewards)
+        granted += (granted.empty() ? "" : ", ") + key + base::Format(" x{0}", std::round(count));
+      print(base::Format("Stage {0}: {1}, clear time {2}, rewards {3}, equipment {4}, on the result {5}, hero HP {6}",
                          stageName(log.chapter, log.stage), EnumToString(log.stageResult),
                          GameUtils::GetTimeString(log.playedTime), items.empty() ? std::string("none") : items,
-                         equipment, heroHp));
+                         equipment, granted.empty() ? std::string("none") : granted, heroHp));
     }
   };
   bool roadSeen = false, inStageSeen = false, roadBegan = false, autoMoveSet = false;

@@ -97,6 +97,9 @@ class TestModeLinks final : public ActorAutoTestLink, public RatingTestModeLink,
   void TryContinueAutoTest() override {
     if (AutoTestManager* manager = Manager()) manager->TryContinueAutoTest();
   }
+  void SetTestLogData_GameResultRewards(const std::vector<std::pair<std::string, double>>& rewards) override {
+    if (AutoTestManager* manager = Manager()) manager->SetTestLogData_GameResultRewards(rewards);
+  }
 };
 
 TestModeLinks& Links() {
@@ -434,6 +437,7 @@ void AutoTestManager::ChapterPlay() {
   if (AutoTestLog_InGame* log = InGameLog()) {
     log->stage = firstStage;
     log->obtainedItems.clear();
+    log->resultRewards.clear();
   }
   InGame* game = InGame::Instance();
   // The stage's world stays built under the lobby after a return: a stage runs only while the
@@ -557,9 +561,17 @@ void AutoTestManager::ReportUnfinishedPass() {
     log->playedTime = 0;
     log->obtainedEquips = std::make_shared<base::OrderedMap<int32_t, double>>();
     log->obtainedItems.clear();
+    log->resultRewards.clear();
   }
   ++CurrentTestCount;
   LogDatas();
+}
+
+void AutoTestManager::SetTestLogData_GameResultRewards(const std::vector<std::pair<std::string, double>>& rewards) {
+  AutoTestLog_InGame* log = CheckInGameLog() ? InGameLog() : nullptr;
+  if (!log) return;
+  log->resultRewards.clear();
+  for (const auto& [key, count] : rewards) log->resultRewards[key] += count;
 }
 
 void AutoTestManager::SetTestLogData_GameResultData(const std::shared_ptr<Data_InGameResult>& result) {
@@ -649,7 +661,9 @@ std::string AutoTestManager::ReportJson() const {
       for (const auto& [grade, count] : *log.obtainedEquips) equips[std::to_string(grade)] = count;
     nlohmann::ordered_json items = nlohmann::ordered_json::object();
     for (const auto& [key, count] : log.obtainedItems) items[key] = count;
-    const nlohmann::ordered_json rewards = {{"equipment", equips}, {"items", items}};
+    nlohmann::ordered_json granted = nlohmann::ordered_json::object();
+    for (const auto& [key, count] : log.resultRewards) granted[key] = count;
+    const nlohmann::ordered_json rewards = {{"equipment", equips}, {"items", items}, {"result", granted}};
     const auto status = [](const std::optional<std::vector<int32_t>>& values) {
       return values ? nlohmann::ordered_json(*values) : nlohmann::ordered_json();
     };

@@ -71,6 +71,9 @@ class AutoTestManager final : public engine::Component {
     // equipment (per item key): the report names the stage and lists its rewards.
     int32_t stage = 0;
     base::OrderedMap<std::string, double> obtainedItems;
+    // What the result screen granted on the game server's answer (first-clear rewards, the
+    // player's experience), per item key.
+    base::OrderedMap<std::string, double> resultRewards;
   };
   // One pass's report as written: its number, the record (the equipment copied at the time) and
   // the text.
@@ -119,6 +122,7 @@ class AutoTestManager final : public engine::Component {
   void SetTestLogData(const AutoTestLog_InGame& log);
   void SetTestLogData_GameResult(TryType result);
   void SetTestLogData_GameResultData(const std::shared_ptr<Data_InGameResult>& result);
+  void SetTestLogData_GameResultRewards(const std::vector<std::pair<std::string, double>>& rewards);
 
   // ---- the view ----
   void UpdateView();

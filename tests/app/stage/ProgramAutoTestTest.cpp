@@ -222,6 +222,9 @@ TEST_F(ProgramAutoTest, StageByStageWinsTheWholeChapterFromAFreshFolder) {
     EXPECT_TRUE(std::regex_match(pass["playedTimeText"].get<std::string>(), std::regex("\\d\\d:\\d\\d")));
     ASSERT_TRUE(pass["rewards"]["items"].is_object());
     EXPECT_GT(pass["rewards"]["items"].value("Item_ETC_Gold", 0.0), 0);
+    // The result screen's grant on the server's answer: every stage's first clear brings diamonds.
+    ASSERT_TRUE(pass["rewards"]["result"].is_object());
+    EXPECT_GT(pass["rewards"]["result"].value("Item_ETC_Diamond", 0.0), 0);
     // A room line as the stage begins shows the new stage's hero at full HP.
     EXPECT_TRUE(std::regex_search(printed, std::regex("Stage " + key + ": room 1 of \\d+, kills 0, hero HP (\\d+) of \\1\n")))
         << printed;
