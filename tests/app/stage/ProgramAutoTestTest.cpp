@@ -50,9 +50,12 @@ int Halvane(const std::string& arguments, const fs::path& out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The report without the passes' start times, which are the clock's.
-std::string WithoutStartTimes(const std::string& json) {
-  return std::regex_replace(json, std::regex("\"startTime\": \"[^\"]*\""), "\"startTime\": \"\"");
+// The report without what the client's seed does not decide: the passes' start times (the
+// clock's) and what the result granted (the game server draws a repeated clear's rewards).
+std::string WhatTheSeedDecides(const std::string& json) {
+  const std::string timeless =
+      std::regex_replace(json, std::regex("\"startTime\": \"[^\"]*\""), "\"startTime\": \"\"");
+  return std::regex_replace(timeless, std::regex("\"result\": \\{[^}]*\\}"), "\"result\": {}");
 }
 
 // The program in this process on one pass whose stage runs out of time after two seconds.
@@ -136,7 +139,7 @@ TEST_F(ProgramAutoTest, TwoSeededPassesWinAlikeOnAScratchCopyAndTheFolderStaysAs
       EXPECT_GT(pass["playedTime"].get<int64_t>(), 0) << json;
     }
     EXPECT_NE(std::string::npos, printed.find("Auto test: 2 of 2 passes won")) << printed;
-    reports.push_back(WithoutStartTimes(json));
+    reports.push_back(WhatTheSeedDecides(json));
   }
   EXPECT_EQ(reports[0], reports[1]);
   // The player's files are byte for byte what they were; the scratch copy is gone.
