@@ -24,14 +24,14 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiDriver.h"
 #include "net/SignalRManager.h"
-#include "ui/ingame/OutGame.h"
 #include "ui/framework/UIPopUpManager.h"
+#include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
+#include "world/stage/Data_InGameResult.h"
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
-#include "world/stage/Data_InGameResult.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
@@ -164,8 +164,8 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
     manager->stagesFromPlace = place;
     repeat = std::max(count - place + 1, 1);
     if (options.mostStages) repeat = std::clamp(*options.mostStages, 1, repeat);
-    print(base::Format("Auto test: chapter {0} stage by stage, stages {1} to {2} of {3}", options.chapter, place,
-                       place + repeat - 1, count));
+    print(base::Format("Auto test: chapter {0} stage by stage, stages {1} to {2} of {3}", options.chapter,
+                       place, place + repeat - 1, count));
   }
   Move(manager->Slider_RepeatCount.Get(), static_cast<float>(repeat), true);
   manager->TotalRepeatCount = repeat;
@@ -200,7 +200,9 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   std::string shownStage;
   std::string heroHp = "-";
   size_t shownReports = 0;
-  const auto stageName = [](int32_t chapter, int32_t level) { return StageDataSet::StageKey(chapter, level); };
+  const auto stageName = [](int32_t chapter, int32_t level) {
+    return StageDataSet::StageKey(chapter, level);
+  };
   const auto printReported = [&] {
     const std::vector<AutoTestManager::PassReport>& reports = manager->Reports();
     for (; shownReports < reports.size(); ++shownReports) {
@@ -214,10 +216,11 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       std::string granted;
       for (const auto& [key, count] : log.resultRewards)
         granted += (granted.empty() ? "" : ", ") + key + base::Format(" x{0}", std::round(count));
-      print(base::Format("Stage {0}: {1}, clear time {2}, rewards {3}, equipment {4}, on the result {5}, hero HP {6}",
-                         stageName(log.chapter, log.stage), EnumToString(log.stageResult),
-                         GameUtils::GetTimeString(log.playedTime), items.empty() ? std::string("none") : items,
-                         equipment, granted.empty() ? std::string("none") : granted, heroHp));
+      print(base::Format(
+          "Stage {0}: {1}, clear time {2}, rewards {3}, equipment {4}, on the result {5}, hero HP {6}",
+          stageName(log.chapter, log.stage), EnumToString(log.stageResult),
+          GameUtils::GetTimeString(log.playedTime), items.empty() ? std::string("none") : items, equipment,
+          granted.empty() ? std::string("none") : granted, heroHp));
     }
   };
   bool roadSeen = false, inStageSeen = false, roadBegan = false, autoMoveSet = false;
@@ -375,8 +378,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   print("Auto test report: " + (folder / AutoTestManager::ReportJsonFile).string() + ", " +
         (folder / AutoTestManager::ReportTextFile).string());
   if (code != AutoTestAllWon) return code;
-  return won == repeat && static_cast<int32_t>(reports.size()) == repeat ? AutoTestAllWon
-                                                                                         : AutoTestNotWon;
+  return won == repeat && static_cast<int32_t>(reports.size()) == repeat ? AutoTestAllWon : AutoTestNotWon;
 }
 
 }  // namespace halvane::app

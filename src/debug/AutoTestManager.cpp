@@ -567,7 +567,8 @@ void AutoTestManager::ReportUnfinishedPass() {
   LogDatas();
 }
 
-void AutoTestManager::SetTestLogData_GameResultRewards(const std::vector<std::pair<std::string, double>>& rewards) {
+void AutoTestManager::SetTestLogData_GameResultRewards(
+    const std::vector<std::pair<std::string, double>>& rewards) {
   AutoTestLog_InGame* log = CheckInGameLog() ? InGameLog() : nullptr;
   if (!log) return;
   log->resultRewards.clear();
@@ -647,7 +648,8 @@ std::string AutoTestManager::ReportText() const {
   // The file names each pass's stage above its report, so a run over several stages says which
   // one a result belongs to.
   for (const PassReport& report : reports_)
-    text += base::Format("== pass {0}: {1}", report.pass, StageDataSet::StageKey(report.record.chapter, report.record.stage)) +
+    text += base::Format("== pass {0}: {1}", report.pass,
+                         StageDataSet::StageKey(report.record.chapter, report.record.stage)) +
             " ==\n" + report.text + "\n";
   return text;
 }

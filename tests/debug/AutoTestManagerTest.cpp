@@ -361,7 +361,8 @@ TEST_F(AutoTestManagerTest, APassGivenUpOnIsReportedUnderItsStageOnce) {
     const AutoTestManager::PassReport& report = manager->Reports()[1];
     EXPECT_EQ(2, report.pass);
     EXPECT_EQ(playing, report.record.stage);
-    EXPECT_EQ(fed ? AutoTestManager::TryType::Lose : AutoTestManager::TryType::Try, report.record.stageResult);
+    EXPECT_EQ(fed ? AutoTestManager::TryType::Lose : AutoTestManager::TryType::Try,
+              report.record.stageResult);
     if (!fed) {
       EXPECT_EQ(0, report.record.playedTime);
       EXPECT_TRUE(report.record.obtainedItems.empty());

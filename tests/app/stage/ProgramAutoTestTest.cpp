@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -79,8 +79,9 @@ int RunLosingPass(const fs::path& data, const fs::path& lines, const fs::path& r
 // an optional play limit per stage; its lines land in `lines`.
 int RunStageByStage(const fs::path& data, const fs::path& lines, const fs::path& reports, int stages,
                     std::optional<double> playLimit = std::nullopt) {
-  std::vector<std::string> args = {"halvane",   "--data-dir",       data.string(), "--seed", "7", "--auto-test",
-                                   "1",         "--stage-by-stage", "--report",    reports.string()};
+  std::vector<std::string> args = {"halvane",  "--data-dir",    data.string(), "--seed",
+                                   "7",        "--auto-test",   "1",           "--stage-by-stage",
+                                   "--report", reports.string()};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -176,9 +177,12 @@ TEST_F(ProgramAutoTest, StageByStagePlaysOnFromTheSavedProgress) {
   ::unsetenv("HALVANE_AUTO_TEST_DIR");
   const std::string printed = FileText(lines);
   EXPECT_NE(std::string::npos, printed.find("stage by stage, stages 2 to 2 of 5")) << printed;
-  EXPECT_TRUE(std::regex_search(printed, std::regex("Stage Chapter1_Stage2: room 1 of \\d+, kills 0, hero HP")))
+  EXPECT_TRUE(
+      std::regex_search(printed, std::regex("Stage Chapter1_Stage2: room 1 of \\d+, kills 0, hero HP")))
       << printed;
-  EXPECT_TRUE(std::regex_search(printed, std::regex("Stage Chapter1_Stage2: Win, clear time \\d\\d:\\d\\d, rewards Item_ETC_Gold x[1-9]")))
+  EXPECT_TRUE(std::regex_search(
+      printed,
+      std::regex("Stage Chapter1_Stage2: Win, clear time \\d\\d:\\d\\d, rewards Item_ETC_Gold x[1-9]")))
       << printed;
   EXPECT_NE(std::string::npos, printed.find("Auto test: 1 of 1 passes won")) << printed;
   const std::string json = FileText(reports / "auto-test-report.json");
@@ -205,14 +209,15 @@ TEST_F(ProgramAutoTest, StageByStageWinsTheWholeChapterFromAFreshFolder) {
   const fs::path data = temp_.path() / "data";
   const fs::path reports = data / "report";
   const fs::path out = temp_.path() / "chapter.txt";
-  ASSERT_EQ(0, Halvane("--data-dir " + data.string() + " --auto-test 1 --stage-by-stage --seed 20260101 --report " +
-                           reports.string(),
+  ASSERT_EQ(0, Halvane("--data-dir " + data.string() +
+                           " --auto-test 1 --stage-by-stage --seed 20260101 --report " + reports.string(),
                        out))
       << FileText(out);
   const std::string printed = FileText(out);
   EXPECT_NE(std::string::npos, printed.find("stage by stage, stages 1 to 5 of 5")) << printed;
   EXPECT_NE(std::string::npos, printed.find("Auto test: 5 of 5 passes won")) << printed;
-  const nlohmann::json parsed = nlohmann::json::parse(FileText(reports / "auto-test-report.json"), nullptr, false);
+  const nlohmann::json parsed =
+      nlohmann::json::parse(FileText(reports / "auto-test-report.json"), nullptr, false);
   ASSERT_TRUE(parsed.is_object());
   ASSERT_EQ(5u, parsed["passes"].size()) << parsed.dump(2);
   for (int stage = 1; stage <= 5; ++stage) {
@@ -229,9 +234,11 @@ TEST_F(ProgramAutoTest, StageByStageWinsTheWholeChapterFromAFreshFolder) {
     ASSERT_TRUE(pass["rewards"]["result"].is_object());
     EXPECT_GT(pass["rewards"]["result"].value("Item_ETC_Diamond", 0.0), 0);
     // A room line as the stage begins shows the new stage's hero at full HP.
-    EXPECT_TRUE(std::regex_search(printed, std::regex("Stage " + key + ": room 1 of \\d+, kills 0, hero HP (\\d+) of \\1\n")))
+    EXPECT_TRUE(std::regex_search(
+        printed, std::regex("Stage " + key + ": room 1 of \\d+, kills 0, hero HP (\\d+) of \\1\n")))
         << printed;
-    EXPECT_TRUE(std::regex_search(printed, std::regex("Stage " + key + ": Win, clear time \\d\\d:\\d\\d, rewards Item_ETC_Gold x")))
+    EXPECT_TRUE(std::regex_search(
+        printed, std::regex("Stage " + key + ": Win, clear time \\d\\d:\\d\\d, rewards Item_ETC_Gold x")))
         << printed;
   }
 }
@@ -252,7 +259,8 @@ TEST_F(ProgramAutoTest, StageByStageEndsAtTheFirstStageNotWon) {
   EXPECT_NE(std::string::npos, printed.find("stage by stage, stages 1 to 5 of 5")) << printed;
   EXPECT_NE(std::string::npos, printed.find("Auto test: 0 of 5 passes won")) << printed;
   EXPECT_NE(std::string::npos, printed.find("pass 1, stage Chapter1_Stage1, was not won (Lose)")) << printed;
-  const nlohmann::json parsed = nlohmann::json::parse(FileText(reports / "auto-test-report.json"), nullptr, false);
+  const nlohmann::json parsed =
+      nlohmann::json::parse(FileText(reports / "auto-test-report.json"), nullptr, false);
   ASSERT_TRUE(parsed.is_object());
   ASSERT_EQ(1u, parsed["passes"].size());
   EXPECT_EQ("Chapter1_Stage1", parsed["passes"][0]["stageKey"]);
