@@ -22,14 +22,16 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiDriver.h"
 #include "net/SignalRManager.h"
+#include "ui/framework/UIPopUpManager.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
+#include "world/stage/Data_InGameResult.h"
 #include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
-#include "world/stage/Data_InGameResult.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
@@ -50,6 +52,8 @@ constexpr double LobbyLimitSeconds = 120;
 // Simulated seconds a popup left over the returned lobby (a level-up list, an offer) stays before
 // the run taps it away as a tester would.
 constexpr double LeftPopupSeconds = 3;
+// Simulated seconds a room plays before its progress line is printed.
+constexpr double RoomLineSeconds = 0.25;
 
 bool ActiveNow(const engine::Component* component) {
   return component && component->gameObject() && component->gameObject()->activeInHierarchy();
@@ -61,6 +65,27 @@ void Move(engine::Slider* slider, float value, bool widen = false) {
   if (!slider) return;
   if (widen && value > slider->maxValue) slider->maxValue = value;
   slider->SetValue(value);
+}
+
+// The popups open over the lobby are closed with their close buttons, as a finger would: a
+// popup's close runs what waits for it (the return to the lobby goes on only once the level-up
+// list is closed), which hiding it from outside would not. Popups without that button are hidden.
+void CloseLeftPopUps(UIPopUpManagerLink& popUps) {
+  std::vector<std::string> buttons;
+  if (const auto* manager = dynamic_cast<const UIPopUpManager*>(&popUps))
+    for (const auto& [name, object] : manager->popUpBufferList) {
+      const engine::GameObject* shown = object.Get();
+      if (!shown || !shown->activeInHierarchy()) continue;
+      std::string path = shown->name();
+      for (const engine::Transform* up = shown->transform()->parent(); up; up = up->parent())
+        path = up->gameObject()->name() + "/" + path;
+      buttons.push_back(path + "/Panel/Button_Close");
+    }
+  bool tapped = false;
+  engine::UiDriver finger;
+  for (const std::string& button : buttons)
+    if (engine::UiDriver::Reaches(button) && finger.Tap(button)) tapped = true;
+  if (!tapped) popUps.HideAll();
 }
 
 }  // namespace
@@ -139,8 +164,8 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
     manager->stagesFromPlace = place;
     repeat = std::max(count - place + 1, 1);
     if (options.mostStages) repeat = std::clamp(*options.mostStages, 1, repeat);
-    print(base::Format("Auto test: chapter {0} stage by stage, stages {1} to {2} of {3}", options.chapter, place,
-                       place + repeat - 1, count));
+    print(base::Format("Auto test: chapter {0} stage by stage, stages {1} to {2} of {3}", options.chapter,
+                       place, place + repeat - 1, count));
   }
   Move(manager->Slider_RepeatCount.Get(), static_cast<float>(repeat), true);
   manager->TotalRepeatCount = repeat;
@@ -175,7 +200,9 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   std::string shownStage;
   std::string heroHp = "-";
   size_t shownReports = 0;
-  const auto stageName = [](int32_t chapter, int32_t level) { return StageDataSet::StageKey(chapter, level); };
+  const auto stageName = [](int32_t chapter, int32_t level) {
+    return StageDataSet::StageKey(chapter, level);
+  };
   const auto printReported = [&] {
     const std::vector<AutoTestManager::PassReport>& reports = manager->Reports();
     for (; shownReports < reports.size(); ++shownReports) {
@@ -186,14 +213,18 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       std::string items;
       for (const auto& [key, count] : log.obtainedItems)
         items += (items.empty() ? "" : ", ") + key + base::Format(" x{0}", std::round(count));
-      print(base::Format("Stage {0}: {1}, clear time {2}, rewards {3}, equipment {4}, hero HP {5}",
-                         stageName(log.chapter, log.stage), EnumToString(log.stageResult),
-                         GameUtils::GetTimeString(log.playedTime), items.empty() ? std::string("none") : items,
-                         equipment, heroHp));
+      std::string granted;
+      for (const auto& [key, count] : log.resultRewards)
+        granted += (granted.empty() ? "" : ", ") + key + base::Format(" x{0}", std::round(count));
+      print(base::Format(
+          "Stage {0}: {1}, clear time {2}, rewards {3}, equipment {4}, on the result {5}, hero HP {6}",
+          stageName(log.chapter, log.stage), EnumToString(log.stageResult),
+          GameUtils::GetTimeString(log.playedTime), items.empty() ? std::string("none") : items, equipment,
+          granted.empty() ? std::string("none") : granted, heroHp));
     }
   };
-  bool roadSeen = false, autoMoveSet = false;
-  double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0;
+  bool roadSeen = false, inStageSeen = false, roadBegan = false, autoMoveSet = false;
+  double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0, roomSeconds = 0;
   int32_t stages = 0;
   int code = AutoTestAllWon;
   while (manager->CheckAutoTestProgress()) {
@@ -219,16 +250,29 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
     if (road && !roadSeen) {
       // A stage of the run begins: its clocks start once its downloads are in (a lobby that has
       // built the world already has none).
-      ++stages;
       clocksStarted = false;
       autoMoveSet = false;
       stageSeconds = 0;
       shownFloor = -1;
       heroHp = "-";
+      roadBegan = true;
       if (lobby->isInitialized()) startClocks();
       if (hooks.onMoment) hooks.onMoment("road", "");
     }
     roadSeen = road;
+    // Every stage the run enters counts, whether the lobby's road took it there or the pass
+    // loaded it from the stage before; one loaded without the road gets its own play limit and
+    // its own walk to the targets too.
+    if (inStage && !inStageSeen) {
+      ++stages;
+      if (!roadBegan) {
+        autoMoveSet = false;
+        stageSeconds = 0;
+        shownFloor = -1;
+      }
+      roadBegan = false;
+    }
+    inStageSeen = inStage;
     if (road || inStage) {
       lobbySeconds = 0;
       stageSeconds += FrameSeconds;
@@ -247,11 +291,11 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         break;
       }
       // What the return left over the lobby (a level-up list waits for its close before the
-      // lobby counts as back) is tapped away after a moment.
+      // lobby counts as back) is closed after a moment, as a tester closes it.
       if (popUps && popUps->IsViewPopUps() && stages > manager->CurrentTestCount) {
         leftPopupSeconds += FrameSeconds;
         if (leftPopupSeconds > LeftPopupSeconds) {
-          popUps->HideAll();
+          CloseLeftPopUps(*popUps);
           leftPopupSeconds = 0;
         }
       } else {
@@ -276,7 +320,12 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       // Passes after the first may load their stage without the lobby's road: a new stage key
       // starts the room lines afresh too.
       const std::string playedKey = played ? stageName(played->chapterLevel, played->level) : std::string();
-      if (playing && played && (played->floorLevel != shownFloor || playedKey != shownStage)) {
+      // The line waits a moment into the room: the room's hero is set up (its HP is the new
+      // stage's, not the last one's) a few frames after the stage starts playing.
+      const bool newRoom = played && (played->floorLevel != shownFloor || playedKey != shownStage);
+      roomSeconds = playing && newRoom ? roomSeconds + FrameSeconds : 0;
+      if (newRoom && roomSeconds >= RoomLineSeconds) {
+        roomSeconds = 0;
         shownFloor = played->floorLevel;
         shownStage = playedKey;
         const Data_InGameResult* record = GameResultManager::DataInGameResult();
@@ -303,7 +352,11 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   }
   lobby->afterFirstDownloads = nullptr;
   if (AutoTestManager* still = keptManager.Get()) {
-    if (still->CheckAutoTestProgress()) still->OnStopButtonClicked();
+    if (still->CheckAutoTestProgress()) {
+      // A pass given up on still goes into the report, naming its stage.
+      if (code != AutoTestAllWon) still->ReportUnfinishedPass();
+      still->OnStopButtonClicked();
+    }
   } else {
     print("halvane: --auto-test: the automated chapter play went away during the run");
     return AutoTestNotWon;
@@ -325,8 +378,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   print("Auto test report: " + (folder / AutoTestManager::ReportJsonFile).string() + ", " +
         (folder / AutoTestManager::ReportTextFile).string());
   if (code != AutoTestAllWon) return code;
-  return won == repeat && static_cast<int32_t>(reports.size()) == repeat ? AutoTestAllWon
-                                                                                         : AutoTestNotWon;
+  return won == repeat && static_cast<int32_t>(reports.size()) == repeat ? AutoTestAllWon : AutoTestNotWon;
 }
 
 }  // namespace halvane::app

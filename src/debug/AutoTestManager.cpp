@@ -97,6 +97,9 @@ class TestModeLinks final : public ActorAutoTestLink, public RatingTestModeLink,
   void TryContinueAutoTest() override {
     if (AutoTestManager* manager = Manager()) manager->TryContinueAutoTest();
   }
+  void SetTestLogData_GameResultRewards(const std::vector<std::pair<std::string, double>>& rewards) override {
+    if (AutoTestManager* manager = Manager()) manager->SetTestLogData_GameResultRewards(rewards);
+  }
 };
 
 TestModeLinks& Links() {
@@ -281,6 +284,7 @@ void AutoTestManager::Init() {
   CurrentTestIndex = 0;
   CurrentTestList.clear();
   CurrentTestCount = 0;
+  passOpen_ = false;
   if (Slider_RepeatCount) TotalRepeatCount = static_cast<int32_t>(std::lround(Slider_RepeatCount->value()));
   if (Text_RepeatCount) Text_RepeatCount->text = std::to_string(TotalRepeatCount);
   Init_InGame();
@@ -382,6 +386,7 @@ void AutoTestManager::TryContinueAutoTest() {
 }
 
 void AutoTestManager::EndAutoTest() {
+  passOpen_ = false;
   ++CurrentTestCount;
   if (CurrentAutoTest == AutoTestingType::InGame && CheckInGameLog()) LogDatas();
   // Stage by stage, the next stage opens only with this one won: the run ends here.
@@ -427,9 +432,12 @@ void AutoTestManager::ChapterPlay() {
     log->finalStatus = std::vector<int32_t>();
   }
   const int32_t firstStage = PassStageLevel();
+  resultFed_ = false;
+  passOpen_ = true;
   if (AutoTestLog_InGame* log = InGameLog()) {
     log->stage = firstStage;
     log->obtainedItems.clear();
+    log->resultRewards.clear();
   }
   InGame* game = InGame::Instance();
   // The stage's world stays built under the lobby after a return: a stage runs only while the
@@ -537,7 +545,34 @@ void AutoTestManager::SetTestLogData(const AutoTestLog_InGame& log) {
 }
 
 void AutoTestManager::SetTestLogData_GameResult(TryType result) {
-  if (AutoTestLog_InGame* log = CheckInGameLog() ? InGameLog() : nullptr) log->stageResult = result;
+  if (AutoTestLog_InGame* log = CheckInGameLog() ? InGameLog() : nullptr) {
+    log->stageResult = result;
+    resultFed_ = true;
+  }
+}
+
+void AutoTestManager::ReportUnfinishedPass() {
+  AutoTestLog_InGame* log = CheckInGameLog() ? InGameLog() : nullptr;
+  if (CurrentAutoTest != AutoTestingType::InGame || !log || !passOpen_) return;
+  passOpen_ = false;
+  if (!resultFed_) {
+    // The record still holds the pass before: this one has no result, time or rewards.
+    log->stageResult = TryType::Try;
+    log->playedTime = 0;
+    log->obtainedEquips = std::make_shared<base::OrderedMap<int32_t, double>>();
+    log->obtainedItems.clear();
+    log->resultRewards.clear();
+  }
+  ++CurrentTestCount;
+  LogDatas();
+}
+
+void AutoTestManager::SetTestLogData_GameResultRewards(
+    const std::vector<std::pair<std::string, double>>& rewards) {
+  AutoTestLog_InGame* log = CheckInGameLog() ? InGameLog() : nullptr;
+  if (!log) return;
+  log->resultRewards.clear();
+  for (const auto& [key, count] : rewards) log->resultRewards[key] += count;
 }
 
 void AutoTestManager::SetTestLogData_GameResultData(const std::shared_ptr<Data_InGameResult>& result) {
@@ -613,7 +648,8 @@ std::string AutoTestManager::ReportText() const {
   // The file names each pass's stage above its report, so a run over several stages says which
   // one a result belongs to.
   for (const PassReport& report : reports_)
-    text += base::Format("== pass {0}: {1}", report.pass, StageDataSet::StageKey(report.record.chapter, report.record.stage)) +
+    text += base::Format("== pass {0}: {1}", report.pass,
+                         StageDataSet::StageKey(report.record.chapter, report.record.stage)) +
             " ==\n" + report.text + "\n";
   return text;
 }
@@ -627,7 +663,9 @@ std::string AutoTestManager::ReportJson() const {
       for (const auto& [grade, count] : *log.obtainedEquips) equips[std::to_string(grade)] = count;
     nlohmann::ordered_json items = nlohmann::ordered_json::object();
     for (const auto& [key, count] : log.obtainedItems) items[key] = count;
-    const nlohmann::ordered_json rewards = {{"equipment", equips}, {"items", items}};
+    nlohmann::ordered_json granted = nlohmann::ordered_json::object();
+    for (const auto& [key, count] : log.resultRewards) granted[key] = count;
+    const nlohmann::ordered_json rewards = {{"equipment", equips}, {"items", items}, {"result", granted}};
     const auto status = [](const std::optional<std::vector<int32_t>>& values) {
       return values ? nlohmann::ordered_json(*values) : nlohmann::ordered_json();
     };

@@ -71,6 +71,9 @@ class AutoTestManager final : public engine::Component {
     // equipment (per item key): the report names the stage and lists its rewards.
     int32_t stage = 0;
     base::OrderedMap<std::string, double> obtainedItems;
+    // What the result screen granted on the game server's answer (first-clear rewards, the
+    // player's experience), per item key.
+    base::OrderedMap<std::string, double> resultRewards;
   };
   // One pass's report as written: its number, the record (the equipment copied at the time) and
   // the text.
@@ -119,6 +122,7 @@ class AutoTestManager final : public engine::Component {
   void SetTestLogData(const AutoTestLog_InGame& log);
   void SetTestLogData_GameResult(TryType result);
   void SetTestLogData_GameResultData(const std::shared_ptr<Data_InGameResult>& result);
+  void SetTestLogData_GameResultRewards(const std::vector<std::pair<std::string, double>>& rewards);
 
   // ---- the view ----
   void UpdateView();
@@ -142,6 +146,11 @@ class AutoTestManager final : public engine::Component {
   std::FILE* reportOut = stdout;
   // Rewrites both report files with the passes so far.
   void WriteReportFiles() const;
+  // The pass in progress, given up by the caller (no result in time, a lobby that did not go on,
+  // a refused entry, the window closed), is reported as it stands: with the stage flow's result
+  // when the stage fed one, else as tried (Try) without time or rewards, so the report names the
+  // stage the run stopped at. Nothing between passes.
+  void ReportUnfinishedPass();
   // The entry of a pass's stage was refused by the game server: the pass cannot go on.
   bool StartRefused() const { return startRefused_; }
 
@@ -197,6 +206,8 @@ class AutoTestManager final : public engine::Component {
   std::vector<engine::Subscription> waits_;
   std::vector<PassReport> reports_;
   bool startRefused_ = false;
+  bool resultFed_ = false;  // the stage flow fed the current pass's result
+  bool passOpen_ = false;   // a pass's chapter play has begun and the pass has not ended
   engine::Task<void> entry_;
 };
 

@@ -30,6 +30,7 @@
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/rewards/survey/User_Comment.h"
 #include "world/stage/Data_InGameResult.h"
+#include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/StageAutoTestLink.h"
 
 namespace halvane {
@@ -323,6 +324,55 @@ TEST_F(AutoTestManagerTest, TheReportCarriesThePassTheFedResultAndUnlabelledStat
   flow->SetTestLogData_GameResult(false);
   manager->EndAutoTest();
   EXPECT_EQ(0u, manager->Reports().size() - 1);
+}
+
+// A pass the caller gives up on goes into the report under its own stage: without a result fed it
+// is a Try with no time or rewards (not the pass before's Win); with one fed, that result stays.
+TEST_F(AutoTestManagerTest, APassGivenUpOnIsReportedUnderItsStageOnce) {
+  for (const bool fed : {false, true}) {
+    SCOPED_TRACE(fed ? "result fed" : "no result");
+    if (!manager->TestModeOnOff) manager->OnOnOffButtonClicked();
+    manager->autoEquip = false;
+    manager->autoExtract = false;
+    manager->Slider_RepeatCount->SetValue(3);
+    manager->stagesFromPlace = 2;
+    manager->StartAutoTest();
+    StageAutoTestLink* flow = StageAutoTestLink::Instance();
+    ASSERT_NE(nullptr, flow);
+    auto result = std::make_shared<Data_InGameResult>();
+    result->totalItemTemp["Item_ETC_Gold"] = 40;
+    const base::DateTime start(2026, 3, 9, 10, 0, 0);
+    result->AddPlayedTime(1, 1, start, start + base::TimeSpan::FromSeconds(30), 1);
+    flow->SetTestLogData_GameResult(true);
+    flow->SetTestLogData_GameResultData(result);
+    flow->TryContinueAutoTest();
+    ASSERT_EQ(1u, manager->Reports().size());
+    // Between passes there is nothing to give up on.
+    manager->ReportUnfinishedPass();
+    ASSERT_EQ(1u, manager->Reports().size());
+    Run(2.1);
+    // The stage the second pass plays, as its chapter play set it.
+    ASSERT_NE(nullptr, manager->InGameLog());
+    const int32_t playing = manager->InGameLog()->stage;
+    if (fed) flow->SetTestLogData_GameResult(false);
+    manager->ReportUnfinishedPass();
+    manager->ReportUnfinishedPass();
+    ASSERT_EQ(2u, manager->Reports().size());
+    const AutoTestManager::PassReport& report = manager->Reports()[1];
+    EXPECT_EQ(2, report.pass);
+    EXPECT_EQ(playing, report.record.stage);
+    EXPECT_EQ(fed ? AutoTestManager::TryType::Lose : AutoTestManager::TryType::Try,
+              report.record.stageResult);
+    if (!fed) {
+      EXPECT_EQ(0, report.record.playedTime);
+      EXPECT_TRUE(report.record.obtainedItems.empty());
+    }
+    const nlohmann::json json = nlohmann::json::parse(manager->ReportJson(), nullptr, false);
+    ASSERT_EQ(2u, json["passes"].size());
+    EXPECT_EQ(StageDataSet::StageKey(1, playing), json["passes"][1]["stageKey"]);
+    EXPECT_EQ(fed ? "Lose" : "Try", json["passes"][1]["stageResult"]);
+    manager->OnStopButtonClicked();
+  }
 }
 
 TEST_F(AutoTestManagerTest, InTestModeTheControlledHeroIsSparedTheCutOfEachHit) {

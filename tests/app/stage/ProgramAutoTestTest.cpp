@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -50,9 +50,12 @@ int Halvane(const std::string& arguments, const fs::path& out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The report without the passes' start times, which are the clock's.
-std::string WithoutStartTimes(const std::string& json) {
-  return std::regex_replace(json, std::regex("\"startTime\": \"[^\"]*\""), "\"startTime\": \"\"");
+// The report without what the client's seed does not decide: the passes' start times (the
+// clock's) and what the result granted (the game server draws a repeated clear's rewards).
+std::string WhatTheSeedDecides(const std::string& json) {
+  const std::string timeless =
+      std::regex_replace(json, std::regex("\"startTime\": \"[^\"]*\""), "\"startTime\": \"\"");
+  return std::regex_replace(timeless, std::regex("\"result\": \\{[^}]*\\}"), "\"result\": {}");
 }
 
 // The program in this process on one pass whose stage runs out of time after two seconds.
@@ -76,8 +79,9 @@ int RunLosingPass(const fs::path& data, const fs::path& lines, const fs::path& r
 // an optional play limit per stage; its lines land in `lines`.
 int RunStageByStage(const fs::path& data, const fs::path& lines, const fs::path& reports, int stages,
                     std::optional<double> playLimit = std::nullopt) {
-  std::vector<std::string> args = {"halvane",   "--data-dir",       data.string(), "--seed", "7", "--auto-test",
-                                   "1",         "--stage-by-stage", "--report",    reports.string()};
+  std::vector<std::string> args = {"halvane",  "--data-dir",    data.string(), "--seed",
+                                   "7",        "--auto-test",   "1",           "--stage-by-stage",
+                                   "--report", reports.string()};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -136,7 +140,7 @@ TEST_F(ProgramAutoTest, TwoSeededPassesWinAlikeOnAScratchCopyAndTheFolderStaysAs
       EXPECT_GT(pass["playedTime"].get<int64_t>(), 0) << json;
     }
     EXPECT_NE(std::string::npos, printed.find("Auto test: 2 of 2 passes won")) << printed;
-    reports.push_back(WithoutStartTimes(json));
+    reports.push_back(WhatTheSeedDecides(json));
   }
   EXPECT_EQ(reports[0], reports[1]);
   // The player's files are byte for byte what they were; the scratch copy is gone.
@@ -173,9 +177,12 @@ TEST_F(ProgramAutoTest, StageByStagePlaysOnFromTheSavedProgress) {
   ::unsetenv("HALVANE_AUTO_TEST_DIR");
   const std::string printed = FileText(lines);
   EXPECT_NE(std::string::npos, printed.find("stage by stage, stages 2 to 2 of 5")) << printed;
-  EXPECT_TRUE(std::regex_search(printed, std::regex("Stage Chapter1_Stage2: room 1 of \\d+, kills 0, hero HP")))
+  EXPECT_TRUE(
+      std::regex_search(printed, std::regex("Stage Chapter1_Stage2: room 1 of \\d+, kills 0, hero HP")))
       << printed;
-  EXPECT_TRUE(std::regex_search(printed, std::regex("Stage Chapter1_Stage2: Win, clear time \\d\\d:\\d\\d, rewards Item_ETC_Gold x[1-9]")))
+  EXPECT_TRUE(std::regex_search(
+      printed,
+      std::regex("Stage Chapter1_Stage2: Win, clear time \\d\\d:\\d\\d, rewards Item_ETC_Gold x[1-9]")))
       << printed;
   EXPECT_NE(std::string::npos, printed.find("Auto test: 1 of 1 passes won")) << printed;
   const std::string json = FileText(reports / "auto-test-report.json");
@@ -194,6 +201,48 @@ TEST_F(ProgramAutoTest, StageByStagePlaysOnFromTheSavedProgress) {
   EXPECT_EQ(before, Snapshot(data));
 }
 
+// A fresh folder, stage by stage, on the seed the headless scripts/run uses: every stage of the
+// chapter is played to its result screen and won (the middle-boss stage levels the player up, and
+// the run closes the level-up list the returned lobby waits on), each with its progress line, and
+// the JSON report lists each stage with its result, clear time and rewards.
+TEST_F(ProgramAutoTest, StageByStageWinsTheWholeChapterFromAFreshFolder) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path reports = data / "report";
+  const fs::path out = temp_.path() / "chapter.txt";
+  ASSERT_EQ(0, Halvane("--data-dir " + data.string() +
+                           " --auto-test 1 --stage-by-stage --seed 20260101 --report " + reports.string(),
+                       out))
+      << FileText(out);
+  const std::string printed = FileText(out);
+  EXPECT_NE(std::string::npos, printed.find("stage by stage, stages 1 to 5 of 5")) << printed;
+  EXPECT_NE(std::string::npos, printed.find("Auto test: 5 of 5 passes won")) << printed;
+  const nlohmann::json parsed =
+      nlohmann::json::parse(FileText(reports / "auto-test-report.json"), nullptr, false);
+  ASSERT_TRUE(parsed.is_object());
+  ASSERT_EQ(5u, parsed["passes"].size()) << parsed.dump(2);
+  for (int stage = 1; stage <= 5; ++stage) {
+    SCOPED_TRACE(stage);
+    const std::string key = "Chapter1_Stage" + std::to_string(stage);
+    const nlohmann::json& pass = parsed["passes"][stage - 1];
+    EXPECT_EQ(key, pass["stageKey"]);
+    EXPECT_EQ("Win", pass["stageResult"]);
+    EXPECT_GT(pass["playedTime"].get<int64_t>(), 0);
+    EXPECT_TRUE(std::regex_match(pass["playedTimeText"].get<std::string>(), std::regex("\\d\\d:\\d\\d")));
+    ASSERT_TRUE(pass["rewards"]["items"].is_object());
+    EXPECT_GT(pass["rewards"]["items"].value("Item_ETC_Gold", 0.0), 0);
+    // The result screen's grant on the server's answer: every stage's first clear brings diamonds.
+    ASSERT_TRUE(pass["rewards"]["result"].is_object());
+    EXPECT_GT(pass["rewards"]["result"].value("Item_ETC_Diamond", 0.0), 0);
+    // A room line as the stage begins shows the new stage's hero at full HP.
+    EXPECT_TRUE(std::regex_search(
+        printed, std::regex("Stage " + key + ": room 1 of \\d+, kills 0, hero HP (\\d+) of \\1\n")))
+        << printed;
+    EXPECT_TRUE(std::regex_search(
+        printed, std::regex("Stage " + key + ": Win, clear time \\d\\d:\\d\\d, rewards Item_ETC_Gold x")))
+        << printed;
+  }
+}
+
 // A stage not won ends a stage-by-stage run at once (the next would not open): one pass of the
 // five, exit 1, and the lines and the report name the stage.
 TEST_F(ProgramAutoTest, StageByStageEndsAtTheFirstStageNotWon) {
@@ -210,7 +259,8 @@ TEST_F(ProgramAutoTest, StageByStageEndsAtTheFirstStageNotWon) {
   EXPECT_NE(std::string::npos, printed.find("stage by stage, stages 1 to 5 of 5")) << printed;
   EXPECT_NE(std::string::npos, printed.find("Auto test: 0 of 5 passes won")) << printed;
   EXPECT_NE(std::string::npos, printed.find("pass 1, stage Chapter1_Stage1, was not won (Lose)")) << printed;
-  const nlohmann::json parsed = nlohmann::json::parse(FileText(reports / "auto-test-report.json"), nullptr, false);
+  const nlohmann::json parsed =
+      nlohmann::json::parse(FileText(reports / "auto-test-report.json"), nullptr, false);
   ASSERT_TRUE(parsed.is_object());
   ASSERT_EQ(1u, parsed["passes"].size());
   EXPECT_EQ("Chapter1_Stage1", parsed["passes"][0]["stageKey"]);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace halvane {
 
@@ -16,6 +19,10 @@ class StageAutoTestLink {
   virtual bool CheckInGameAutoProgress() const = 0;
   virtual void SetTestLogData_GameResult(bool won) = 0;
   virtual void SetTestLogData_GameResultData(const std::shared_ptr<Data_InGameResult>& result) = 0;
+  // What the result screen granted once the game server accepted the clear (item key, count).
+  virtual void SetTestLogData_GameResultRewards(const std::vector<std::pair<std::string, double>>& rewards) {
+    (void)rewards;
+  }
   virtual void TryContinueAutoTest() = 0;
 
   static StageAutoTestLink* Instance() { return instance_; }

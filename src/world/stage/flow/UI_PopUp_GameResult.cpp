@@ -168,6 +168,9 @@ void UI_PopUp_GameResult::FeedAutoTest() {
   if (!run || !run->CheckInGameAutoProgress() || !_stageResultData) return;
   run->SetTestLogData_GameResult(!isFail);
   run->SetTestLogData_GameResultData(_stageResultData->ingameResult);
+  std::vector<std::pair<std::string, double>> granted;
+  for (const MSP_ItemData& item : rewardList) granted.emplace_back(item.Key.str(), item.Count);
+  run->SetTestLogData_GameResultRewards(granted);
   std::function<void()> before = std::move(OnLoadMainMenu);
   OnLoadMainMenu = [before = std::move(before)] {
     if (before) before();
