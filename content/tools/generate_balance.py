@@ -1171,7 +1171,8 @@ def rewards():
             *say("Tutorial_004_v2_Talk_7", "Your heroes have grown. Take this for your trouble!"),
             (10, ["Tutorial_004_v2_27"]), (8, [])]),
         # The advance once it opens: a name first, then one advance with the two copies granted.
-        "Tutorial_007": dict(check=3, stage=(1, 3), level=10, when="Clear stage {[0]}-{[1]} and pass level {[2]} to advance heroes.",
+        # Due exactly when the advance tab's lock opens (stage 1-3 cleared, level 10 passed).
+        "Tutorial_007": dict(check=3, stage=(1, 2), level=11, when="Clear the stage after {[0]}-{[1]} and reach level {[2]} to advance heroes.",
                              ignore=[], script=[
             (0, robot), *say("Tutorial_007_Talk_0", "You are making a name for yourself. Confirm what we call you."),
             (5, []),
@@ -1182,7 +1183,8 @@ def rewards():
             (10, ["Tutorial_007_5"]), (10, ["Tutorial_007_6"]),
             *say("Tutorial_007_Talk_3", "A higher grade means a stronger hero."), (8, [])]),
         # The dissolution once it opens, with the spare hero granted for it.
-        "Tutorial_008": dict(check=2, stage=(1, 0), level=15, when="Reach level {[2]} to dissolve heroes.",
+        # Due exactly when the dissolution tab's lock opens (level 15 passed).
+        "Tutorial_008": dict(check=2, stage=(1, 0), level=16, when="Reach level {[0]} to dissolve heroes.",
                              ignore=[], script=[
             (0, robot), *say("Tutorial_008_Talk_0", "A spare hero can be dissolved into hero coins and gold."),
             (5, []), (10, ["Tutorial_008_0"]), (10, ["Tutorial_008_1"]),

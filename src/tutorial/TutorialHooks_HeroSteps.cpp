@@ -125,7 +125,10 @@ template <class Grid>
 Item_Hero* ShownCell(Grid& grid, int32_t heroIndex) {
   grid.JumpScrollByItemKey(heroIndex);
   Item_Hero* cell = grid.GetInventoryItemUIByItemKey(heroIndex);
-  return cell && cell->gameObject()->activeInHierarchy() ? cell : nullptr;
+  if (cell && cell->gameObject()->activeInHierarchy()) return cell;
+  // The step passes as if tapped; the line says why nothing was pointed at.
+  GameUtils::Log("TutorialManager / no shown cell of hero index " + std::to_string(heroIndex) + ": the step passes");
+  return nullptr;
 }
 
 // A grid cell pointed at while touch input rests until the grid has settled.
