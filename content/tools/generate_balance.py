@@ -569,8 +569,7 @@ def heroes():
     row("Hero_Base", "Hero_Base_Weapon", Var_0=[], Var_1=list(CLASS_NAMES), Var_2=[1] * len(CLASS_NAMES))
     row("Hero_Base", "Hero_Base_Armor", Var_0=[], Var_1=list(CLASS_NAMES), Var_2=[1] * len(CLASS_NAMES))
     for grade in range(1, 5):
-        # A first-grade hero takes two copies of itself, the later grades one.
-        row("Hero_Base", f"Hero_Base_Upgrade_Grade{grade}", Var_0=[], Var_1=[2], Var_2=[0], HeroCnt=2 if grade == 1 else 1,
+        row("Hero_Base", f"Hero_Base_Upgrade_Grade{grade}", Var_0=[], Var_1=[2], Var_2=[0], HeroCnt=1,
             DHeroGrade=[], DHeroCnt=[], ItemKey=["Item_ETC_Gold", "Item_ETC_Hero_Exp_1"],
             ItemCnt=[5000 * grade, 10 * grade])
     row("Hero_Base", "Hero_Base_Dissolution_Coin", Var_0=["Item_ETC_Hero_Coin", "Item_ETC_Gold"], Var_1=[10, 500],
@@ -1171,8 +1170,10 @@ def rewards():
             *say("Tutorial_004_v2_Talk_7", "Your heroes have grown. Take this for your trouble!"),
             (10, ["Tutorial_004_v2_27"]), (8, [])]),
         # The advance once it opens: a name first, then one advance with the two copies granted.
-        # Due exactly when the advance tab's lock opens (stage 1-3 cleared, level 10 passed).
-        "Tutorial_007": dict(check=3, stage=(1, 2), level=11, when="Clear the stage after {[0]}-{[1]} and reach level {[2]} to advance heroes.",
+        # Due exactly when the advance tab's lock opens (stage 1-3 cleared, level 10 passed). Not
+        # offered yet: its steps advance hero index 0, and the sample's starting hero is of the
+        # first grade, which the advance tab never lists.
+        "Tutorial_007": dict(offered=False, check=3, stage=(1, 2), level=11, when="Clear the stage after {[0]}-{[1]} and reach level {[2]} to advance heroes.",
                              ignore=[], script=[
             (0, robot), *say("Tutorial_007_Talk_0", "You are making a name for yourself. Confirm what we call you."),
             (5, []),
@@ -1235,12 +1236,17 @@ def rewards():
                   # The dissolution: one spare hero to dissolve.
                   "Tutorial_008": [("Costume", "Costume_1_1005", 1.0)]}.get(tutorial, [])
         played = LOBBY_TUTORIALS.get(tutorial)
-        if played:
+        if played and played.get("offered", True):
             # A tutorial the lobby plays is due by a rule of its own, not by the feature's lock.
             open_key = f"SystemOpen_{tutorial}"
             row("SystemOpen", open_key, CheckType=played["check"], StageLV=list(played["stage"]), TutorialKey=tutorial,
                 DisplayType=0, HeroLV=played["level"],
                 DescriptionText=text(f"Description_{open_key}", played["when"]))
+            script = js([{"ActionType": a[0], "ActionData": a[1]} for a in played["script"]])
+            ignore = played["ignore"]
+        elif played:
+            # Kept playable (a debug entry, a server start) but offered by no rule.
+            open_key = "SystemOpen_Tutorial_Off"
             script = js([{"ActionType": a[0], "ActionData": a[1]} for a in played["script"]])
             ignore = played["ignore"]
         else:

@@ -24,6 +24,7 @@
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
 #include "ui/framework/CommonItemDialogs.h"
+#include "ui/framework/ProfilePopups.h"
 
 namespace halvane {
 namespace {
@@ -61,8 +62,9 @@ std::vector<int32_t> RequestedHeroes(const engine::LogCapture& log, const std::s
   return heroes;
 }
 
-// Growth first (its due point: stage 1-2 cleared), then, at level 15, the dissolution.
-TEST_F(ProgramHeroTutorials, GrowthLevelsTwoHeroesAndPromotesOneThenTheDissolutionTakesTheGrantedHero) {
+// Growth first (its due point: stage 1-2 cleared), then, past level 15, the dissolution, then,
+// with stage 1-3 cleared, the nickname and the advance.
+TEST_F(ProgramHeroTutorials, GrowthLevelsAndPromotesThenTheDissolutionTakesTheGrantedHeroAndTheAdvanceConsumesNoEarlierHero) {
   AppSwitch::Scoped logs{true};
   engine::LogCapture log;
   int32_t account = 0;
@@ -74,7 +76,10 @@ TEST_F(ProgramHeroTutorials, GrowthLevelsTwoHeroesAndPromotesOneThenTheDissoluti
   bool secondTapIgnored = false, growthEnded = false, dissolutionEnded = false, fingerParked = false;
   double diamondsBefore = -1, diamondsAfter = -1;
   std::vector<int32_t> dissolutionGranted;
-  std::string dissolutionRequest;
+  std::string dissolutionRequest, advanceRequest, nickName;
+  std::vector<int32_t> advanceGranted;
+  std::map<int32_t, int32_t> gradesAfterAdvance;
+  bool advanceEnded = false;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
     Core* core = Core::Instance();
@@ -111,11 +116,21 @@ TEST_F(ProgramHeroTutorials, GrowthLevelsTwoHeroesAndPromotesOneThenTheDissoluti
     // Plays the current tutorial to its end: each talk wait and each hole tapped once it settles.
     const auto playThrough = [&](Type type, const std::function<void(const std::string&)>& beforeTap) {
       for (int guard = 0; guard < 200 && director->currentPlayTutorialType == type; ++guard) {
+        const auto naming = [&] { return popups->CheckIsView(UI_PopUp_SetNickName::Name) && Idle(); };
         ASSERT_TRUE(Frames(engine, [&] {
           return director->currentPlayTutorialType != type || (waitingOnTalk() && !holeOpen()) ||
-                 (holeOpen() && Idle());
+                 (holeOpen() && Idle()) || naming();
         })) << "stuck at action " << director->currentPlayIndex;
         if (director->currentPlayTutorialType != type) break;
+        if (naming()) {
+          // The player types a name and confirms it; the stored name moves the script on.
+          auto* prompt = popups->Get<UI_PopUp_SetNickName>(UI_PopUp_SetNickName::Name);
+          ASSERT_TRUE(prompt && prompt->nickNameText);
+          prompt->nickNameText->SetText("Commander");
+          prompt->Click_OK();
+          ASSERT_TRUE(Frames(engine, [&] { return !popups->CheckIsView(UI_PopUp_SetNickName::Name) && Idle(); }));
+          continue;
+        }
         if (!holeOpen()) {
           ASSERT_TRUE(finger.Tap(PathOf(talk()->touchArea->transform())));
           continue;
@@ -196,6 +211,30 @@ TEST_F(ProgramHeroTutorials, GrowthLevelsTwoHeroesAndPromotesOneThenTheDissoluti
       if (log.Lines()[i].text.find("[Request] OutGame_Hero_Dissolution\n") != std::string::npos)
         dissolutionRequest = log.Lines()[i].text;
     levelsAfterDissolution = StoredLevels(account);
+
+    // The advance, started as the server would start it once its tab opens: a name, then hero 0
+    // with the two copies the start granted.
+    popups->HideAll();
+    store->SetData("MaxClearedStage", 3);
+    {
+      server::AccountStore accounts(Db());
+      accounts.SetPlayerData(account, "MaxClearedStage", "3");
+    }
+    startOverLobby(Type::Tutorial_007);
+    for (const auto& [index, hero] : director->_heroDatas) advanceGranted.push_back(index);
+    const size_t advanceFrom = log.Lines().size();
+    playThrough(Type::Tutorial_007, nullptr);
+    advanceEnded = director->currentPlayTutorialType == Type::None;
+    ASSERT_TRUE(Frames(engine, Idle));
+    for (size_t i = advanceFrom; i < log.Lines().size(); ++i)
+      if (log.Lines()[i].text.find("[Request] OutGame_Hero_GradeUp") != std::string::npos ||
+          log.Lines()[i].text.find("[Request] OutGame_Hero_Advance") != std::string::npos)
+        advanceRequest = log.Lines()[i].text;
+    server::AccountStore accounts(Db());
+    nickName = accounts.PlayerData(account, "NickName").value_or("");
+    for (const auto& record : accounts.PlayerRecords(account, server::HeroRecord))
+      if (const auto bytes = base::Base64Decode(record.data))
+        if (const auto hero = serialization::Decode<MSP_HeroData>(*bytes)) gradesAfterAdvance[record.slot] = hero->Grade;
   };
   ASSERT_EQ(0, Run(hooks));
 
@@ -225,6 +264,19 @@ TEST_F(ProgramHeroTutorials, GrowthLevelsTwoHeroesAndPromotesOneThenTheDissoluti
   EXPECT_FALSE(dissolutionRequest.empty());
   EXPECT_FALSE(levelsAfterDissolution.contains(granted));
   EXPECT_EQ(levelsAfterGrowth, levelsAfterDissolution);
+
+  // The advance's name went through the prompt in its tutorial form. The first hero is of the
+  // first grade, which the advance tab does not list: its steps pass, nothing is advanced, and
+  // the two copies the start granted, listed first, stay with every earlier hero.
+  EXPECT_TRUE(advanceEnded);
+  EXPECT_EQ("Commander", nickName);
+  ASSERT_GE(advanceGranted.size(), 2u);
+  EXPECT_TRUE(advanceRequest.empty());
+  EXPECT_EQ(1, gradesAfterAdvance[0]);
+  EXPECT_TRUE(gradesAfterAdvance.contains(advanceGranted[0]));
+  EXPECT_TRUE(gradesAfterAdvance.contains(advanceGranted[1]));
+  EXPECT_FALSE(levelsAfterDissolution.contains(advanceGranted[0]));
+  for (const auto& [index, level] : levelsAfterDissolution) EXPECT_TRUE(gradesAfterAdvance.contains(index)) << index;
 }
 
 }  // namespace
