@@ -48,7 +48,8 @@ using Flow = AppEventLink::UserFlowBeginningType;
 namespace Steps = TutorialSteps;
 
 // Written when a tutorial that needs the start's heroes runs without them (a debug entry).
-constexpr const char* NoServerLine = "서버를 타지 않은 튜토리얼 (테스트 버튼으로 테스트 시 이 에러가 무조건 뜹니다.)";
+constexpr const char* NoServerLine =
+    "서버를 타지 않은 튜토리얼 (테스트 버튼으로 테스트 시 이 에러가 무조건 뜹니다.)";
 
 UIPopUpManagerLink* HookPopUps() {
   Core* core = Core::Instance();
@@ -115,9 +116,12 @@ void PointAt(engine::GameObject& target, const std::string& key, std::function<v
 // The lobby footer's hero button, the first step of all three.
 void Step_HeroButton(const std::string& key) {
   engine::Ref<MainMenu_UI_Footer> footer(&Footer());
-  PointAt(Child(footer->transform(), "Btn_Hero"), key, [footer] {
-    if (footer) footer->OnGrowthButtonClicked();
-  }, 0);
+  PointAt(
+      Child(footer->transform(), "Btn_Hero"), key,
+      [footer] {
+        if (footer) footer->OnGrowthButtonClicked();
+      },
+      0);
 }
 
 // A grid cell found after its grid scrolled to it; none when it is not shown.
@@ -127,7 +131,8 @@ Item_Hero* ShownCell(Grid& grid, int32_t heroIndex) {
   Item_Hero* cell = grid.GetInventoryItemUIByItemKey(heroIndex);
   if (cell && cell->gameObject()->activeInHierarchy()) return cell;
   // The step passes as if tapped; the line says why nothing was pointed at.
-  GameUtils::Log("TutorialManager / no shown cell of hero index " + std::to_string(heroIndex) + ": the step passes");
+  GameUtils::Log("TutorialManager / no shown cell of hero index " + std::to_string(heroIndex) +
+                 ": the step passes");
   return nullptr;
 }
 
@@ -200,7 +205,8 @@ void Step_Reward(const std::string& key, size_t fromEnd) {
   item.Schema = schemas[n - fromEnd];
   item.Count = counts[n - fromEnd];
   UIPopUpManagerLink* popUps = HookPopUps();
-  auto* dialog = popUps ? popUps->ShowAndGet<UI_PopUp_Common_GetItems>(UI_PopUp_Common_GetItems::Name, true) : nullptr;
+  auto* dialog =
+      popUps ? popUps->ShowAndGet<UI_PopUp_Common_GetItems>(UI_PopUp_Common_GetItems::Name, true) : nullptr;
   if (!dialog) throw std::runtime_error("the reward dialog could not be shown");
   dialog->SetData({item}, nullptr);
   engine::Ref<UI_PopUp_Common_GetItems> held(dialog);
@@ -285,32 +291,42 @@ void ClickToInducement_Tutorial_004_v2(TutorialManager&, const TutorialActionDat
       engine::Ref<UI_PopUp_Heroes_HeroDescription> held(&detail);
       const char* names[] = {"Btn_Tab_Equipment", "Button_AutoEquip", "Btn_Tab_Growth"};
       const float angles[] = {0, 125, 0};
-      PointAt(Child(detail.transform(), names[n - 2]), key, [held, n] {
-        if (!held) return;
-        if (n == 2) held->OnEquipmentButtonClicked_Tutorial();
-        if (n == 3) held->OnAutoEquipButtonClicked();
-        if (n == 4) held->OnGrowthButtonClicked_Tutorial();
-      }, angles[n - 2]);
+      PointAt(
+          Child(detail.transform(), names[n - 2]), key,
+          [held, n] {
+            if (!held) return;
+            if (n == 2) held->OnEquipmentButtonClicked_Tutorial();
+            if (n == 3) held->OnAutoEquipButtonClicked();
+            if (n == 4) held->OnGrowthButtonClicked_Tutorial();
+          },
+          angles[n - 2]);
     } else if (n >= 5 && n <= 13) {
       Step_LevelUp(key, 0.11f * static_cast<float>(n - 5));
     } else if (n == 14) {
       Step_Reward(key, 2);
     } else if (n == 15) {
       UIPopUpManagerLink* popUps = HookPopUps();
-      if (popUps && popUps->CheckIsView(UI_PopUp_Heroes_Promotion::Name)) popUps->Hide(UI_PopUp_Heroes_Promotion::Name);
+      if (popUps && popUps->CheckIsView(UI_PopUp_Heroes_Promotion::Name))
+        popUps->Hide(UI_PopUp_Heroes_Promotion::Name);
       UI_PopUp_Heroes_HeroDescription& detail = Detail();
       engine::Ref<UI_PopUp_Heroes_HeroDescription> held(&detail);
-      PointAt(Child(detail.transform(), "Arrow_Left"), key, [held] {
-        if (held) held->OnArrowButtonClicked_Tutorial();
-      }, 270);
+      PointAt(
+          Child(detail.transform(), "Arrow_Left"), key,
+          [held] {
+            if (held) held->OnArrowButtonClicked_Tutorial();
+          },
+          270);
     } else if (n >= 16 && n <= 25) {
       Step_LevelUp(key, 0.1f * static_cast<float>(n - 16));
     } else if (n == 26) {
       auto& promotion = OpenPopUp<UI_PopUp_Heroes_Promotion>(UI_PopUp_Heroes_Promotion::Name);
       engine::Ref<UI_PopUp_Heroes_Promotion> held(&promotion);
-      PointAt(Child(promotion.transform(), "Button_Promotion"), key, [held] {
-        if (held) held->OnLevelUpButtonClicked();
-      }, 90);
+      PointAt(
+          Child(promotion.transform(), "Button_Promotion"), key,
+          [held] {
+            if (held) held->OnLevelUpButtonClicked();
+          },
+          90);
     } else {
       Step_Reward(key, 1);
     }
@@ -421,7 +437,8 @@ void Play_Tutorial_007(TutorialManager& director, const TutorialManager::HeroDat
 void ForceAction_Tutorial_007(TutorialManager&) {
   Steps::Funnel(Flow::Tutorial_7_ForceActionStart);
   UIPopUpManagerLink* popUps = HookPopUps();
-  auto* prompt = popUps ? popUps->ShowAndGet<UI_PopUp_SetNickName>(UI_PopUp_SetNickName::Name, true) : nullptr;
+  auto* prompt =
+      popUps ? popUps->ShowAndGet<UI_PopUp_SetNickName>(UI_PopUp_SetNickName::Name, true) : nullptr;
   if (!prompt) throw std::runtime_error("the nickname prompt could not be shown");
   prompt->SetOnTutorial();
 }
@@ -459,13 +476,17 @@ void ClickToInducement_Tutorial_007(TutorialManager& director, const TutorialAct
     } else if (n == 5) {
       UI_PopUp_Heroes_Advance& panel = AdvancePanel(HeroWindow());
       engine::Ref<UI_PopUp_Heroes_Advance> held(&panel);
-      PointAt(Child(panel.transform(), "Button_Advance"), key, [held] {
-        if (held) held->OnAdvanceButtonClicked();
-      }, 0);
+      PointAt(
+          Child(panel.transform(), "Button_Advance"), key,
+          [held] {
+            if (held) held->OnAdvanceButtonClicked();
+          },
+          0);
     } else {
       UIPopUpManagerLink* popUps = HookPopUps();
-      auto* warning = popUps ? popUps->Get<UI_PopUp_Heroes_Advance_Warning>(UI_PopUp_Heroes_Advance_Warning::Name)
-                             : nullptr;
+      auto* warning =
+          popUps ? popUps->Get<UI_PopUp_Heroes_Advance_Warning>(UI_PopUp_Heroes_Advance_Warning::Name)
+                 : nullptr;
       if (!Steps::Point(key)) return;
       if (!warning || !popUps->CheckIsView(UI_PopUp_Heroes_Advance_Warning::Name)) {
         Steps::Pass();
@@ -547,17 +568,24 @@ void ClickToInducement_Tutorial_008(TutorialManager& director, const TutorialAct
     } else if (n == 3) {
       UI_PopUp_Heroes& window = HeroWindow();
       engine::Ref<UI_PopUp_Heroes_Dissolution> held(&DissolutionPanel(window));
-      PointAt(Child(window.transform(), "Button_Dissolution"), key, [held] {
-        if (held) held->DissolutionButtonClicked();
-      }, 90);
+      PointAt(
+          Child(window.transform(), "Button_Dissolution"), key,
+          [held] {
+            if (held) held->DissolutionButtonClicked();
+          },
+          90);
     } else {
-      auto& warning = OpenPopUp<UI_PopUp_Heroes_Dissolution_Warning>(UI_PopUp_Heroes_Dissolution_Warning::Name);
+      auto& warning =
+          OpenPopUp<UI_PopUp_Heroes_Dissolution_Warning>(UI_PopUp_Heroes_Dissolution_Warning::Name);
       // The popup's controls must stay where the hole is cut.
       if (auto* animator = warning.GetComponent<engine::Animator>()) animator->SetEnabled(false);
       engine::Ref<UI_PopUp_Heroes_Dissolution_Warning> held(&warning);
-      PointAt(Child(warning.transform(), "Btn_Receive (2)"), key, [held] {
-        if (held) held->OnDissolutionButtonClicked_Tutorial();
-      }, 90);
+      PointAt(
+          Child(warning.transform(), "Btn_Receive (2)"), key,
+          [held] {
+            if (held) held->OnDissolutionButtonClicked_Tutorial();
+          },
+          90);
     }
   });
 }

@@ -10,7 +10,9 @@ namespace halvane::tutorialtest {
 namespace {
 
 struct HeroFunnel final : AppEventLink {
-  void LogEvent_UserFlow_Beginning(UserFlowBeginningType step) override { steps.push_back(static_cast<int>(step)); }
+  void LogEvent_UserFlow_Beginning(UserFlowBeginningType step) override {
+    steps.push_back(static_cast<int>(step));
+  }
   void LogEvent_HeroLevel() override {}
   std::vector<int> steps;
 };
@@ -31,7 +33,8 @@ class TutorialHeroStepsTest : public TutorialTest {
     TutorialTest::TearDown();
   }
   // The growth row with its script and reward lists (schema, key, count).
-  void SetGrowthRow(const std::string& script, const std::vector<std::tuple<std::string, std::string, float>>& rewards) {
+  void SetGrowthRow(const std::string& script,
+                    const std::vector<std::tuple<std::string, std::string, float>>& rewards) {
     SetScript(Type::Tutorial_004_v2, script);
     MSP_Tutorial& row = *core->mspManager->Tutorial()["Tutorial_004_v2"];
     std::vector<base::Text> schemas, keys;
@@ -103,7 +106,9 @@ TEST_F(TutorialHeroStepsTest, TheRewardStepsShowTheRowsLastTwoEntriesAndATapClos
       {{{"Item_ETC", "Item_ETC_Gold", 2400}, {"Item_ETC", "Item_ETC_Diamond", 100}},
        false,
        {{"Item_ETC_Gold", 2400}, {"Item_ETC_Diamond", 100}}},
-      {{{"Item_ETC", "Item_ETC_Hero_Exp_0", 5}, {"Item_ETC", "Item_ETC_Gold", 2400}, {"Item_ETC", "Item_ETC_Diamond", 100}},
+      {{{"Item_ETC", "Item_ETC_Hero_Exp_0", 5},
+        {"Item_ETC", "Item_ETC_Gold", 2400},
+        {"Item_ETC", "Item_ETC_Diamond", 100}},
        false,
        {{"Item_ETC_Gold", 2400}, {"Item_ETC_Diamond", 100}}},
       // One entry: the first reward has none before the last and fails; the second shows it.
@@ -111,7 +116,8 @@ TEST_F(TutorialHeroStepsTest, TheRewardStepsShowTheRowsLastTwoEntriesAndATapClos
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rewards.size());
-    SetGrowthRow(Script({{Click, {"Tutorial_004_v2_14"}}, {Click, {"Tutorial_004_v2_27"}}, {Touch, {"0"}}}), c.rewards);
+    SetGrowthRow(Script({{Click, {"Tutorial_004_v2_14"}}, {Click, {"Tutorial_004_v2_27"}}, {Touch, {"0"}}}),
+                 c.rewards);
     engine::LogCapture log;
     ASSERT_TRUE(director->LoadTutorialAction(Type::Tutorial_004_v2));
     std::vector<std::pair<std::string, double>> shown;
@@ -124,7 +130,8 @@ TEST_F(TutorialHeroStepsTest, TheRewardStepsShowTheRowsLastTwoEntriesAndATapClos
       // The hole covers the whole dialog and no finger points.
       ASSERT_TRUE(OverlayOpen());
       EXPECT_FALSE(Overlay()->finger->gameObject()->activeSelf());
-      EXPECT_EQ(dialog->transform()->GetComponent<engine::RectTransform>(), Overlay()->unMask->fitTarget.Get());
+      EXPECT_EQ(dialog->transform()->GetComponent<engine::RectTransform>(),
+                Overlay()->unMask->fitTarget.Get());
       const int32_t at = director->currentPlayIndex;
       ASSERT_TRUE(finger.Tap(PathOf(Overlay()->unMask->gameObject())));
       host.Step();
@@ -136,7 +143,8 @@ TEST_F(TutorialHeroStepsTest, TheRewardStepsShowTheRowsLastTwoEntriesAndATapClos
   }
 }
 
-TEST_F(TutorialHeroStepsTest, TheDebugEntriesKeepTheHeldHeroesAndWithoutThemTheMaterialAndDissolutionStepsPass) {
+TEST_F(TutorialHeroStepsTest,
+       TheDebugEntriesKeepTheHeldHeroesAndWithoutThemTheMaterialAndDissolutionStepsPass) {
   auto hero = std::make_shared<MSP_HeroData>();
   hero->Key = std::string("Costume_1_1001");
   director->_heroDatas.clear();
@@ -164,7 +172,8 @@ TEST_F(TutorialHeroStepsTest, TheDissolutionsForcedActionAdvancesInItsCallAndIts
   EXPECT_EQ(Type::None, director->currentPlayTutorialType);
 }
 
-TEST_F(TutorialHeroStepsTest, TheAdvanceWaitsOnTheNicknameAndItsEndRestartsTheClockOnceNoBlockingPopupIsLeft) {
+TEST_F(TutorialHeroStepsTest,
+       TheAdvanceWaitsOnTheNicknameAndItsEndRestartsTheClockOnceNoBlockingPopupIsLeft) {
   SetScript(Type::Tutorial_007, Script({{5, {}}, {Say, {"UI_A"}}, {Touch, {"0"}}}));
   director->Test_Tutorial_007();
   EXPECT_EQ((std::vector<int>{123, 124}), funnel.steps);
@@ -179,7 +188,8 @@ TEST_F(TutorialHeroStepsTest, TheAdvanceWaitsOnTheNicknameAndItsEndRestartsTheCl
 
 TEST_F(TutorialHeroStepsTest, StepsThatNeedTheHeroWindowFailSoftWithoutIt) {
   // Without the start's heroes and without the window each step still moves the script on.
-  SetScript(Type::Tutorial_007, Script({{Click, {"Tutorial_007_3"}}, {Click, {"Tutorial_007_6"}}, {Touch, {"0"}}}));
+  SetScript(Type::Tutorial_007,
+            Script({{Click, {"Tutorial_007_3"}}, {Click, {"Tutorial_007_6"}}, {Touch, {"0"}}}));
   engine::LogCapture log;
   ASSERT_TRUE(director->LoadTutorialAction(Type::Tutorial_007));
   director->NextTutorialAction();

@@ -3,7 +3,10 @@
 // own handlers send the level-ups, the promotion and the dissolution; the server keeps them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -18,6 +21,7 @@
 #include "engine/Log.h"
 #include "engine/ui/UiDriver.h"
 #include "net/InstantDeviceID.h"
+#include "platform/window/GameWindow.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "tutorial/TutorialManager.h"
@@ -47,7 +51,8 @@ class ProgramHeroTutorials : public programtest::ProgramTest {
 };
 
 // The hero index of each request of the protocol the log build wrote, in order.
-std::vector<int32_t> RequestedHeroes(const engine::LogCapture& log, const std::string& protocol, size_t from = 0) {
+std::vector<int32_t> RequestedHeroes(const engine::LogCapture& log, const std::string& protocol,
+                                     size_t from = 0) {
   std::vector<int32_t> heroes;
   const std::string head = "[Request] " + protocol + "\n";
   const auto& lines = log.Lines();
@@ -57,14 +62,16 @@ std::vector<int32_t> RequestedHeroes(const engine::LogCapture& log, const std::s
     if (at == std::string::npos) continue;
     const size_t body = text.find("Request: ", at);
     const Json parsed = Json::parse(text.substr(body + 9), nullptr, false);
-    heroes.push_back(parsed.is_object() && parsed.contains("heroIndex") ? parsed["heroIndex"].get<int32_t>() : -1);
+    heroes.push_back(parsed.is_object() && parsed.contains("heroIndex") ? parsed["heroIndex"].get<int32_t>()
+                                                                        : -1);
   }
   return heroes;
 }
 
 // Growth first (its due point: stage 1-2 cleared), then, past level 15, the dissolution, then,
 // with stage 1-3 cleared, the nickname and the advance.
-TEST_F(ProgramHeroTutorials, GrowthLevelsAndPromotesThenTheDissolutionTakesTheGrantedHeroAndTheAdvanceConsumesNoEarlierHero) {
+TEST_F(ProgramHeroTutorials,
+       GrowthLevelsAndPromotesThenTheDissolutionTakesTheGrantedHeroAndTheAdvanceConsumesNoEarlierHero) {
   AppSwitch::Scoped logs{true};
   engine::LogCapture log;
   int32_t account = 0;
@@ -80,6 +87,7 @@ TEST_F(ProgramHeroTutorials, GrowthLevelsAndPromotesThenTheDissolutionTakesTheGr
   std::vector<int32_t> advanceGranted;
   std::map<int32_t, int32_t> gradesAfterAdvance;
   bool advanceEnded = false;
+  int pictured = 0;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
     Core* core = Core::Instance();
@@ -111,16 +119,37 @@ TEST_F(ProgramHeroTutorials, GrowthLevelsAndPromotesThenTheDissolutionTakesTheGr
       return popups->CheckIsView(TutorialManager::ForceTouchPopUp) && o && o->unMask &&
              o->unMask->gameObject()->activeInHierarchy();
     };
+    // A level-up step as the window draws it: the hole on the level-up button, the finger and
+    // the reward bar (kept with HALVANE_KEEP_SCREENSHOT).
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string windowError;
+    std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &windowError);
+    ASSERT_TRUE(window) << windowError;
+    const auto picture = [&](const std::string& name) {
+      for (int i = 0; i < 3; ++i) {
+        window->PumpEvents(engine);
+        engine.Tick();
+        window->DrawFrame();
+      }
+      const std::filesystem::path file = temp.path() / (name + ".png");
+      std::string error;
+      pictured += window->SaveScreenshot(file, &error) ? 1 : 0;
+      if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(file, std::filesystem::path(keep).replace_filename(file.filename()),
+                                   std::filesystem::copy_options::overwrite_existing);
+    };
     engine::UiDriver finger;
     const auto tapHole = [&] { return finger.Tap(PathOf(overlay()->unMask->transform())); };
     // Plays the current tutorial to its end: each talk wait and each hole tapped once it settles.
     const auto playThrough = [&](Type type, const std::function<void(const std::string&)>& beforeTap) {
       for (int guard = 0; guard < 200 && director->currentPlayTutorialType == type; ++guard) {
         const auto naming = [&] { return popups->CheckIsView(UI_PopUp_SetNickName::Name) && Idle(); };
-        ASSERT_TRUE(Frames(engine, [&] {
-          return director->currentPlayTutorialType != type || (waitingOnTalk() && !holeOpen()) ||
-                 (holeOpen() && Idle()) || naming();
-        })) << "stuck at action " << director->currentPlayIndex;
+        ASSERT_TRUE(Frames(engine,
+                           [&] {
+                             return director->currentPlayTutorialType != type ||
+                                    (waitingOnTalk() && !holeOpen()) || (holeOpen() && Idle()) || naming();
+                           }))
+            << "stuck at action " << director->currentPlayIndex;
         if (director->currentPlayTutorialType != type) break;
         if (naming()) {
           // The player types a name and confirms it; the stored name moves the script on.
@@ -128,7 +157,8 @@ TEST_F(ProgramHeroTutorials, GrowthLevelsAndPromotesThenTheDissolutionTakesTheGr
           ASSERT_TRUE(prompt && prompt->nickNameText);
           prompt->nickNameText->SetText("Commander");
           prompt->Click_OK();
-          ASSERT_TRUE(Frames(engine, [&] { return !popups->CheckIsView(UI_PopUp_SetNickName::Name) && Idle(); }));
+          ASSERT_TRUE(
+              Frames(engine, [&] { return !popups->CheckIsView(UI_PopUp_SetNickName::Name) && Idle(); }));
           continue;
         }
         if (!holeOpen()) {
@@ -151,7 +181,9 @@ TEST_F(ProgramHeroTutorials, GrowthLevelsAndPromotesThenTheDissolutionTakesTheGr
           ASSERT_TRUE(tapHole());
           secondTapIgnored = director->currentPlayIndex == next;
         }
-        ASSERT_TRUE(Frames(engine, [&] { return director->currentPlayIndex != at; }, 2000)) << key;
+        ASSERT_TRUE(Frames(
+            engine, [&] { return director->currentPlayIndex != at; }, 2000))
+            << key;
       }
     };
 
@@ -171,8 +203,10 @@ TEST_F(ProgramHeroTutorials, GrowthLevelsAndPromotesThenTheDissolutionTakesTheGr
     const size_t logFrom = log.Lines().size();
     playThrough(Type::Tutorial_004_v2, [&](const std::string& key) {
       if (key == "Tutorial_004_v2_5") {
+        picture("growth-level-up");
         // The reward text names the last entry's count.
-        if (auto* text = overlay()->text_Reward->gameObject()->GetComponentInChildren<engine::TextMeshText>(true))
+        if (auto* text =
+                overlay()->text_Reward->gameObject()->GetComponentInChildren<engine::TextMeshText>(true))
           rewardTexts.push_back(text->text);
       }
       if (key == "Tutorial_004_v2_14" || key == "Tutorial_004_v2_27") {
@@ -234,7 +268,8 @@ TEST_F(ProgramHeroTutorials, GrowthLevelsAndPromotesThenTheDissolutionTakesTheGr
     nickName = accounts.PlayerData(account, "NickName").value_or("");
     for (const auto& record : accounts.PlayerRecords(account, server::HeroRecord))
       if (const auto bytes = base::Base64Decode(record.data))
-        if (const auto hero = serialization::Decode<MSP_HeroData>(*bytes)) gradesAfterAdvance[record.slot] = hero->Grade;
+        if (const auto hero = serialization::Decode<MSP_HeroData>(*bytes))
+          gradesAfterAdvance[record.slot] = hero->Grade;
   };
   ASSERT_EQ(0, Run(hooks));
 
@@ -249,9 +284,11 @@ TEST_F(ProgramHeroTutorials, GrowthLevelsAndPromotesThenTheDissolutionTakesTheGr
   EXPECT_EQ(levelsBefore.at(0) + 9, levelsAfterGrowth.at(0));
   EXPECT_EQ(11, levelsAfterGrowth.at(4));
   // The two dialogs show the row's last two entries; the bar names the last one's count.
-  EXPECT_EQ((std::vector<std::pair<std::string, double>>{{"Item_ETC_Gold", 24000}, {"Item_ETC_Diamond", 100}}),
-            rewardsShown);
+  EXPECT_EQ(
+      (std::vector<std::pair<std::string, double>>{{"Item_ETC_Gold", 24000}, {"Item_ETC_Diamond", 100}}),
+      rewardsShown);
   EXPECT_TRUE(fingerParked);
+  EXPECT_EQ(1, pictured);
   ASSERT_EQ(1u, rewardTexts.size());
   EXPECT_NE(std::string::npos, rewardTexts[0].find("100"));
   EXPECT_DOUBLE_EQ(diamondsBefore + 100, diamondsAfter);
@@ -276,7 +313,8 @@ TEST_F(ProgramHeroTutorials, GrowthLevelsAndPromotesThenTheDissolutionTakesTheGr
   EXPECT_TRUE(gradesAfterAdvance.contains(advanceGranted[0]));
   EXPECT_TRUE(gradesAfterAdvance.contains(advanceGranted[1]));
   EXPECT_FALSE(levelsAfterDissolution.contains(advanceGranted[0]));
-  for (const auto& [index, level] : levelsAfterDissolution) EXPECT_TRUE(gradesAfterAdvance.contains(index)) << index;
+  for (const auto& [index, level] : levelsAfterDissolution)
+    EXPECT_TRUE(gradesAfterAdvance.contains(index)) << index;
 }
 
 }  // namespace
