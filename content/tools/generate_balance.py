@@ -1152,6 +1152,49 @@ def rewards():
             (0, robot), *say("Tutorial_006_Talk_0", "Well fought! Now tell us what to call you."),
             (5, []), (-1, []),
             *say("Tutorial_006_Talk_1", "A fine name. Let the adventure begin!"), (8, [])]),
+        # Hero growth once auto equip opens: equip the first hero, level it nine times, a reward,
+        # the fifth hero levelled ten times and promoted, a second reward.
+        "Tutorial_004_v2": dict(check=1, stage=(1, 2), level=0, when="Clear stage {[0]}-{[1]} to grow your heroes.",
+                                ignore=[], script=[
+            (0, robot), *say("Tutorial_004_v2_Talk_0", "Heroes grow stronger with gear and levels. Let me show you."),
+            (5, []), (10, ["Tutorial_004_v2_0"]),
+            *say("Tutorial_004_v2_Talk_1", "Here are all your heroes. Pick your first one."),
+            (10, ["Tutorial_004_v2_1"]),
+            *say("Tutorial_004_v2_Talk_2", "Open the equipment tab and let the hero gear up at once."),
+            (10, ["Tutorial_004_v2_2"]), (10, ["Tutorial_004_v2_3"]),
+            *say("Tutorial_004_v2_Talk_3", "Now level the hero up. Fill the bar for a reward!"),
+            *[(10, [f"Tutorial_004_v2_{n}"]) for n in range(4, 14)],
+            *say("Tutorial_004_v2_Talk_4", "Well done! Here is your reward."),
+            (10, ["Tutorial_004_v2_14"]),
+            *say("Tutorial_004_v2_Talk_5", "Another hero joined you. Let us grow that one too."),
+            *[(10, [f"Tutorial_004_v2_{n}"]) for n in range(15, 26)],
+            *say("Tutorial_004_v2_Talk_6", "Level 10 is a limit: promote the hero to go beyond it."),
+            (10, ["Tutorial_004_v2_26"]),
+            *say("Tutorial_004_v2_Talk_7", "Your heroes have grown. Take this for your trouble!"),
+            (10, ["Tutorial_004_v2_27"]), (8, [])]),
+        # The advance once it opens: a name first, then one advance with the two copies granted.
+        # Due exactly when the advance tab's lock opens (stage 1-3 cleared, level 10 passed). Not
+        # offered yet: its steps advance hero index 0, and the sample's starting hero is of the
+        # first grade, which the advance tab never lists.
+        "Tutorial_007": dict(offered=False, check=3, stage=(1, 2), level=11, when="Clear the stage after {[0]}-{[1]} and reach level {[2]} to advance heroes.",
+                             ignore=[], script=[
+            (0, robot), *say("Tutorial_007_Talk_0", "You are making a name for yourself. Confirm what we call you."),
+            (5, []),
+            *say("Tutorial_007_Talk_1", "Two copies of your first hero have arrived. Let us advance it!"),
+            (10, ["Tutorial_007_0"]), (10, ["Tutorial_007_1"]),
+            *say("Tutorial_007_Talk_2", "Pick the hero to advance, then its two copies as materials."),
+            (10, ["Tutorial_007_2"]), (10, ["Tutorial_007_3"]), (10, ["Tutorial_007_4"]),
+            (10, ["Tutorial_007_5"]), (10, ["Tutorial_007_6"]),
+            *say("Tutorial_007_Talk_3", "A higher grade means a stronger hero."), (8, [])]),
+        # The dissolution once it opens, with the spare hero granted for it.
+        # Due exactly when the dissolution tab's lock opens (level 15 passed).
+        "Tutorial_008": dict(check=2, stage=(1, 0), level=16, when="Reach level {[0]} to dissolve heroes.",
+                             ignore=[], script=[
+            (0, robot), *say("Tutorial_008_Talk_0", "A spare hero can be dissolved into hero coins and gold."),
+            (5, []), (10, ["Tutorial_008_0"]), (10, ["Tutorial_008_1"]),
+            *say("Tutorial_008_Talk_1", "Select the hero you were just given."),
+            (10, ["Tutorial_008_2"]), (10, ["Tutorial_008_3"]), (10, ["Tutorial_008_4"]),
+            *say("Tutorial_008_Talk_2", "Dissolve heroes you do not need to grow the others."), (8, [])]),
     })
     features = [("SystemOpen_NextStage", "Tutorial_001", 1, (1, 1), 0, "the next stage"),
                 ("SystemOpen_AutoBattle", "Tutorial_002", 1, (1, 2), 0, "auto battle"),
@@ -1185,14 +1228,28 @@ def rewards():
             DescriptionText=text(f"Description_{key}", english), HeroLV=level)
         grants = {"Tutorial_001": [("Item_ETC", "Item_ETC_Gold", 500.0)],
                   "Tutorial_006": [("Item_ETC", "Item_ETC_Hero_Exp_0", 20.0), ("Item_ETC", "Item_ETC_Gold", 1000.0)],
-                  "Tutorial_007": [("Item_ETC", "Item_ETC_Diamond", 300.0)]}.get(tutorial, [])
+                  # Hero growth: four heroes so that a fifth hero stands at index 4, what two
+                  # series of level-ups and a promotion cost, and the diamonds its bar fills toward
+                  # (the last entry, which the bar shows).
+                  "Tutorial_004_v2": [("Costume", "Costume_1_1005", 4.0), ("Item_ETC", "Item_ETC_Hero_Exp_0", 400.0),
+                                      ("Item_ETC", "Item_ETC_Gold", 24000.0), ("Item_ETC", "Item_ETC_Diamond", 100.0)],
+                  # The advance: the first hero's two copies as materials and what the advance costs.
+                  "Tutorial_007": [("Costume", "Costume_1_1001", 2.0), ("Item_ETC", "Item_ETC_Gold", 5000.0),
+                                   ("Item_ETC", "Item_ETC_Hero_Exp_1", 10.0), ("Item_ETC", "Item_ETC_Diamond", 300.0)],
+                  # The dissolution: one spare hero to dissolve.
+                  "Tutorial_008": [("Costume", "Costume_1_1005", 1.0)]}.get(tutorial, [])
         played = LOBBY_TUTORIALS.get(tutorial)
-        if played:
+        if played and played.get("offered", True):
             # A tutorial the lobby plays is due by a rule of its own, not by the feature's lock.
             open_key = f"SystemOpen_{tutorial}"
             row("SystemOpen", open_key, CheckType=played["check"], StageLV=list(played["stage"]), TutorialKey=tutorial,
                 DisplayType=0, HeroLV=played["level"],
                 DescriptionText=text(f"Description_{open_key}", played["when"]))
+            script = js([{"ActionType": a[0], "ActionData": a[1]} for a in played["script"]])
+            ignore = played["ignore"]
+        elif played:
+            # Kept playable (a debug entry, a server start) but offered by no rule.
+            open_key = "SystemOpen_Tutorial_Off"
             script = js([{"ActionType": a[0], "ActionData": a[1]} for a in played["script"]])
             ignore = played["ignore"]
         else:

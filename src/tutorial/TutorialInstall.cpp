@@ -93,6 +93,7 @@ void InstallTutorial() {
     BootProgressLink::SetInstance(&BootProgress());
   }
   RegisterFirstStepsHooks();
+  RegisterHeroStepsHooks();
   CoreTemplateManagers().tutorialManager = [](engine::GameObject& root, Core& core) {
     core.tutorialManager = root.AddComponent<TutorialManager>();
   };

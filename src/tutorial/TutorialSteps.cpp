@@ -10,6 +10,7 @@
 #include "tutorial/ClickTutorialTouchAddOn.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
+#include "ui/framework/DragThresholdController.h"
 
 namespace halvane::TutorialSteps {
 
@@ -67,11 +68,11 @@ ClickTutorialTouchAddOn* PrepareTarget(engine::GameObject* target, std::string_v
   return addOn;
 }
 
-bool Point(std::string_view stepKey) {
+bool Point(std::string_view stepKey, bool isReward) {
   // The line before the step has been read; its box must not cover the control pointed at.
   TutorialManager::HidePopUp(TutorialManager::TalkPopUp);
   Tutorial_ForceTouch* overlay = ShowOverlay();
-  if (overlay && overlay->FindTutorialObj_Tag(stepKey, false)) return true;
+  if (overlay && overlay->FindTutorialObj_Tag(stepKey, isReward)) return true;
   if (overlay) {
     overlay->ClickTutorialTouch();
   } else if (TutorialManager* director = TutorialManager::Instance()) {
@@ -90,8 +91,33 @@ void ParkFinger(float angle) {
   finger->SetLocalScale({1, 1, 1});
 }
 
-engine::Task<void> LatePoint(std::string stepKey) {
+void Pass() {
+  if (Tutorial_ForceTouch* overlay = OpenOverlay()) {
+    overlay->ClickTutorialTouch();
+  } else if (TutorialManager* director = TutorialManager::Instance()) {
+    director->NextTutorialAction();
+  }
+}
+
+engine::Task<void> LatePoint(std::string stepKey, bool isReward) {
   co_await engine::NextFrame();
+  if (Tutorial_ForceTouch* overlay = OpenOverlay()) overlay->FindTutorialObj_Tag(stepKey, isReward);
+}
+
+void FlickInput() {
+  if (DragThresholdController* input = DragThresholdController::Instance()) {
+    input->SetEventDisabled();
+    input->SetEventEnabled();
+  }
+}
+
+void PauseInput() {
+  if (DragThresholdController* input = DragThresholdController::Instance()) input->SetEventDisabled();
+}
+
+engine::Task<void> LatePointAfterPause(std::string stepKey) {
+  co_await engine::NextFrame();
+  if (DragThresholdController* input = DragThresholdController::Instance()) input->SetEventEnabled();
   if (Tutorial_ForceTouch* overlay = OpenOverlay()) overlay->FindTutorialObj_Tag(stepKey, false);
 }
 

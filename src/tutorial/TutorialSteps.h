@@ -46,11 +46,21 @@ ClickTutorialTouchAddOn* PrepareTarget(engine::GameObject* target, std::string_v
                                        std::function<void()> onTap = {});
 // Hides the talk box, shows the overlay and fits its hole to the step key; when fitting fails
 // the step completes as if tapped (false).
-bool Point(std::string_view stepKey);
+bool Point(std::string_view stepKey, bool isReward = false);
+// The step passes as if the player had tapped: the overlay's own tap when it is there (which a
+// level-up step's gate may hold back), else the script moves on.
+void Pass();
 // Parks the finger off screen at the step's angle until the next fit puts it on the hole.
 void ParkFinger(float angle);
 // Fits the overlay again one frame later, once the layout has settled.
-engine::Task<void> LatePoint(std::string stepKey);
+engine::Task<void> LatePoint(std::string stepKey, bool isReward = false);
+// Touch input off and at once on again: a press begun on the screen before cannot land on the
+// control pointed at next.
+void FlickInput();
+// Touch input off while the grid settles; LatePointAfterPause turns it on again one frame later
+// and fits the hole then.
+void PauseInput();
+engine::Task<void> LatePointAfterPause(std::string stepKey);
 // Moves the overlay over the popups opened after it.
 void OverlayToFront();
 // Pins the hole at the middle of its parent, at a local position (the stage card's start).
