@@ -232,13 +232,16 @@ void UI_BonusRewardButton::Awake() {
     if (row != balance->Game_Base().end() && row->second) loopValue = row->second->Var_0;
   }
   AdsTap(gameObject(), "", [this] { OnClickBonusRewardButton(); });
-  gameObject()->SetActive(false);
+  // Hidden until asked to appear; woken by that very call, it stays.
+  if (!appearing_) gameObject()->SetActive(false);
 }
 
 void UI_BonusRewardButton::Appear(const std::string& adKey) {
   Core* core = AdsHub();
   const bool can = core && !adKey.empty() && core->CheckShowAds_Video(adKey);
+  appearing_ = can;
   gameObject()->SetActive(can);
+  appearing_ = false;
   if (can)
     if (engine::Animator* anim = animator.Get()) anim->SetInteger(LoopParameter, loopValue);
 }

@@ -84,6 +84,7 @@ class UI_BonusRewardButton final : public UI_BonusRewardButtonLink {
 
  private:
   void Appear(const std::string& adKey);
+  bool appearing_ = false;
 };
 
 void RegisterInstantAdsComponentTypes();
