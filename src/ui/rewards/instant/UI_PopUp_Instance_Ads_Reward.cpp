@@ -270,7 +270,8 @@ void UI_BonusRewardButton::AnimEvent_AddLoop() {
 }
 
 void UI_BonusRewardButton::OnClickBonusRewardButton() {
-  if (UIPopUpManagerLink* popUps = AdsPopUps()) popUps->ShowObject("UI_PopUp_Pub_Ads", false);
+  // The roulette sets itself up when shown.
+  if (UIPopUpManagerLink* popUps = AdsPopUps()) popUps->Show("UI_PopUp_Pub_Ads");
   gameObject()->SetActive(false);
   Core* core = AdsHub();
   InGamePoolsLink* pools = core ? core->inGamePools.Get() : nullptr;
