@@ -203,11 +203,14 @@ void UI_Button_RecommendedPackage::CheckEnable() {
 
   // The icon and its scale: the candidate's entries; a list too short keeps the template's icon.
   if (engine::Image* icon = Image_Icon.Get()) {
+    if (!templateIcon_) templateIcon_ = TemplateIcon{icon->sprite, icon->transform()->localScale()};
     const nlohmann::json names = nlohmann::json::parse(list->Var_5.str(), nullptr, false);
-    if (names.is_array() && index < names.size() && names[index].is_string())
-      icon->sprite = "Icons/" + names[index].get<std::string>();
+    const bool named = names.is_array() && index < names.size() && names[index].is_string();
+    icon->sprite = named ? "Icons/" + names[index].get<std::string>() : templateIcon_->sprite;
     const auto& scales = base::Items(list->Var_4);
-    if (index < scales.size()) icon->transform()->SetLocalScale({scales[index], scales[index], scales[index]});
+    icon->transform()->SetLocalScale(index < scales.size()
+                                         ? base::Vector3{scales[index], scales[index], scales[index]}
+                                         : templateIcon_->scale);
   }
   PackageShowLabels(chosen->InApp_Sale, obj_sale.Get(), Text_Sale.Get(), obj_worth.Get(), Text_Worth.Get());
 

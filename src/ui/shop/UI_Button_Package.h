@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Vector3.h"
 #include "data/balance/Record.h"
 #include "data/balance/ShopSchemas.h"
 #include "engine/Component.h"
@@ -73,6 +74,12 @@ class UI_Button_RecommendedPackage final : public RecommendedPackageButtonLink {
 
  private:
   void UpdateCountdown();
+  // The template's own icon, for a candidate the icon list has no entry for.
+  struct TemplateIcon {
+    std::string sprite;
+    base::Vector3 scale;
+  };
+  std::optional<TemplateIcon> templateIcon_;
 };
 
 // One label of the day strip: its day (0 Sunday to 6 Saturday) and a selection mark.
