@@ -95,8 +95,8 @@ ProtocolAnswer InstantReward(RequestContext& c, Content& content, AdLedger& ledg
   const int64_t now = c.nowTicks;
   const int64_t today = now / TicksPerDay;
   int64_t getTime = player_state::ParseTicks(player.Get(InstantGetTimeKey));
-  int32_t count = static_cast<int32_t>(std::clamp(player_state::ParseNumber(player.Get(InstantCountKey), 0), 0.0,
-                                                  1'000'000.0));
+  int32_t count = static_cast<int32_t>(
+      std::clamp(player_state::ParseNumber(player.Get(InstantCountKey), 0), 0.0, 1'000'000.0));
   // A new day starts the count afresh.
   if (getTime / TicksPerDay < today) count = 0;
 
@@ -128,7 +128,8 @@ ProtocolAnswer InstantReward(RequestContext& c, Content& content, AdLedger& ledg
   const int32_t chapter = static_cast<int32_t>(
       std::clamp(player_state::ParseNumber(player.Get(AutoRewardChapterKey), 1), 1.0, 100'000.0));
   const int32_t amount = InstantCount(*itemRow, chapter);
-  if (!IsConsumable(item) || amount <= 0 || amount > MaxGrantCount) return answer(false, InstantRewardError::NoContent);
+  if (!IsConsumable(item) || amount <= 0 || amount > MaxGrantCount)
+    return answer(false, InstantRewardError::NoContent);
   if (count >= maxRow->Var_int) return answer(false, InstantRewardError::DayCapReached);
   if (getTime > 0 && now - getTime < int64_t{std::max(0, coolRow->Var_int)} * TicksPerSecond)
     return answer(false, InstantRewardError::CoolingDown);

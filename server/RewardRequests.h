@@ -29,10 +29,10 @@ inline constexpr int32_t InstantReward = 2005;
 // Why an instant reward was refused (the answer's errorCode).
 namespace InstantRewardError {
 inline constexpr int32_t None = 0;
-inline constexpr int32_t NoContent = 1;   // a row is missing or names no consumable
+inline constexpr int32_t NoContent = 1;  // a row is missing or names no consumable
 inline constexpr int32_t DayCapReached = 2;
 inline constexpr int32_t CoolingDown = 3;
-inline constexpr int32_t NoAdView = 4;    // the ad key has no view left
+inline constexpr int32_t NoAdView = 4;  // the ad key has no view left
 }  // namespace InstantRewardError
 
 // The account's last hot-time claim of a window, in UTC ticks, under a key no client key begins

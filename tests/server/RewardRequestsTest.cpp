@@ -50,8 +50,8 @@ class RewardRequestsTest : public ::testing::Test {
     };
     row("Reward_Base_TimeAccess_0", 30, "Item_ETC_Energy", {7, 10});
     row("Reward_Base_TimeAccess_1", 500, "Item_ETC_Gold", {12, 14});
-    row("Reward_Base_TimeAccess_5", 30, "Item_ETC_Gold", {14, 14});   // never opens
-    row("Reward_Base_TimeAccess_6", 30, "Item_ETC_Gold", {20, 25});   // past the day
+    row("Reward_Base_TimeAccess_5", 30, "Item_ETC_Gold", {14, 14});      // never opens
+    row("Reward_Base_TimeAccess_6", 30, "Item_ETC_Gold", {20, 25});      // past the day
     row("Reward_Base_TimeAccess_7", 1, "Item_Weapon_Pistol_1", {1, 2});  // no consumable
     row("Reward_Base_Instant_AdsKey", 0, AdKey, {});
     row("Reward_Base_Instant_RewardItem", 15, "Item_ETC_Gold", {5, 10, 20, 40});
@@ -158,9 +158,7 @@ TEST_F(RewardRequestsTest, HotTimeRefusesRowsThatAreNoWindow) {
       {"Reward_Base_TimeAccess_7", false},        // no consumable
       {"Reward_Base_TimeAccess_9", false},        // no row
       {"Reward_Base_Instant_RewardItem", false},  // a reward row that is no window
-      {"Reward_Base_TimeAccess_1'; --", false},
-      {42, true},
-      {nullptr, true},
+      {"Reward_Base_TimeAccess_1'; --", false},  {42, true}, {nullptr, true},
   };
   for (const auto& c : cases) {
     const Json answer = HotTime(c.key);

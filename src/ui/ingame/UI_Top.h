@@ -17,8 +17,8 @@
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
-#include "world/stage/data/UI_TopLink.h"
 #include "ui/lobby/LobbyOpeningLinks.h"
+#include "world/stage/data/UI_TopLink.h"
 
 namespace engine {
 class Animator;

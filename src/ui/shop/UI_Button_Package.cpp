@@ -63,11 +63,12 @@ void PackageShown(engine::GameObject* object, bool on) {
 }
 
 void PackageTap(engine::GameObject* root, std::function<void()> action) {
-  if (auto* button = root ? root->GetComponent<engine::Button>() : nullptr) button->onClick.Subscribe(std::move(action));
+  if (auto* button = root ? root->GetComponent<engine::Button>() : nullptr)
+    button->onClick.Subscribe(std::move(action));
 }
 
 void PackageShowLabels(float sale, engine::GameObject* saleObject, engine::TextMeshText* saleText,
-                engine::GameObject* worthObject, engine::TextMeshText* worthText) {
+                       engine::GameObject* worthObject, engine::TextMeshText* worthText) {
   const PackageLabels::Labels labels = PackageLabels::Of(sale);
   PackageShown(saleObject, labels.sale.has_value());
   if (labels.sale && saleText) UiText::SetLocalizeText(saleText, *labels.sale);
@@ -76,7 +77,8 @@ void PackageShowLabels(float sale, engine::GameObject* saleObject, engine::TextM
 }
 
 void PackageLogClick(const std::string& key) {
-  if (AppEventManager* front = AppEventManager::Instance()) front->LogEvent_ClickUI("MainMenu_Shop_Item_" + key);
+  if (AppEventManager* front = AppEventManager::Instance())
+    front->LogEvent_ClickUI("MainMenu_Shop_Item_" + key);
 }
 
 // The shop window as the lobby's footer opens it; none when it did not open.
@@ -125,7 +127,8 @@ void UI_Button_Package::CheckEnable() {
       MSPKey = RecommendedKey(core ? core->CurrentServerIndex() : -1);
       const auto product = PackageProduct(MSPKey);
       if (product && PackageCanPurchase(*product)) {
-        PackageShowLabels(product->InApp_Sale, obj_sale.Get(), Text_Sale.Get(), obj_worth.Get(), Text_Worth.Get());
+        PackageShowLabels(product->InApp_Sale, obj_sale.Get(), Text_Sale.Get(), obj_worth.Get(),
+                          Text_Worth.Get());
         PackageShown(gameObject(), true);
       } else {
         PackageShown(gameObject(), false);
@@ -263,7 +266,8 @@ void UI_Button_RecommendedPackage::OnButtonClicked() {
                      prefab == "UI_Popup_Shop_Description_Halvane_Limited_1" ||
                      prefab == "UI_Popup_Shop_Description_Halvane_FlatRate";
   if (!known) return;
-  if (auto* popup = popUps->ShowAndGet<ShopDescriptionPopupLink>(prefab, true)) popup->SetView(product, nullptr, {});
+  if (auto* popup = popUps->ShowAndGet<ShopDescriptionPopupLink>(prefab, true))
+    popup->SetView(product, nullptr, {});
 }
 
 // ---- the day strip ----

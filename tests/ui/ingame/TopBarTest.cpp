@@ -20,8 +20,8 @@
 #include "support/TestSupport.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_Top.h"
-#include "ui/rewards/instant/UI_PopUp_Instance_Ads_Reward.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
+#include "ui/rewards/instant/UI_PopUp_Instance_Ads_Reward.h"
 #include "world/stage/data/StageDataSet.h"
 
 namespace halvane {

@@ -32,8 +32,8 @@ TEST(PackageLabelsRule, TheSaleFactorPicksOneLabelOrNone) {
     float sale;
     const char* saleText;   // none: hidden
     const char* worthText;  // none: hidden
-  } cases[] = {{0, nullptr, nullptr},   {-1, nullptr, nullptr}, {0.3f, "30%", nullptr},
-               {1, "100%", nullptr},    {1.5f, nullptr, "1.5x"}, {2, nullptr, "2x"}};
+  } cases[] = {{0, nullptr, nullptr}, {-1, nullptr, nullptr},  {0.3f, "30%", nullptr},
+               {1, "100%", nullptr},  {1.5f, nullptr, "1.5x"}, {2, nullptr, "2x"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sale);
     const PackageLabels::Labels labels = PackageLabels::Of(c.sale);
@@ -97,7 +97,8 @@ class PackageButtonsTest : public popuptest::PopUpHubTest {
   // The lobby's button as its template makes it.
   UI_Button_RecommendedPackage* Button() {
     if (!lobby) lobby = engine::Instantiate("UI/Lobby/MainMenu");
-    engine::Transform* node = lobby ? lobby->transform()->Find("SafeArea/ui_Button_RecommendedPackage") : nullptr;
+    engine::Transform* node =
+        lobby ? lobby->transform()->Find("SafeArea/ui_Button_RecommendedPackage") : nullptr;
     return node ? node->GetComponent<UI_Button_RecommendedPackage>() : nullptr;
   }
   static std::string Key(engine::TextMeshText* text) {
@@ -224,11 +225,14 @@ TEST_F(PackageButtonsTest, TheDayStripMarksItsDaysAndTodayIsWhiteOnlyWhenMarked)
   }
   ASSERT_EQ(2, GameUtils::GetGameTime().DayOfWeek());  // Tuesday
   strip->SetView({1, 2, 5});
-  const auto text = [&](int i) { return Shown(strip->UiDayOfWeekItems[static_cast<size_t>(i)]->Text_Day.Get()); };
+  const auto text = [&](int i) {
+    return Shown(strip->UiDayOfWeekItems[static_cast<size_t>(i)]->Text_Day.Get());
+  };
   EXPECT_EQ("<color=#FFFFFF>Tue</color>", text(2));
   EXPECT_EQ("<color=#004A80>Mon</color>", text(1));
   EXPECT_EQ("<color=#6D7680>Sun</color>", text(0));
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(i == 1 || i == 2 || i == 5, marks[static_cast<size_t>(i)]->activeSelf()) << i;
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(i == 1 || i == 2 || i == 5, marks[static_cast<size_t>(i)]->activeSelf()) << i;
   strip->SetView({0});
   EXPECT_EQ("<color=#6D7680>Tue</color>", text(2));
   EXPECT_EQ(0, strip->UiDayOfWeekItems[0]->currentindex);

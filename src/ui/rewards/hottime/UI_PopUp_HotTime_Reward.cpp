@@ -51,7 +51,8 @@ UserSecureDataManager* HotTimeStore() {
 
 void HotTimeTap(engine::GameObject* root, std::string_view path, std::function<void()> action) {
   engine::Transform* node = root ? root->transform()->Find(path) : nullptr;
-  if (auto* button = node ? node->GetComponent<engine::Button>() : nullptr) button->onClick.Subscribe(std::move(action));
+  if (auto* button = node ? node->GetComponent<engine::Button>() : nullptr)
+    button->onClick.Subscribe(std::move(action));
 }
 
 int32_t WholeNumber(const std::string& text) {
@@ -97,7 +98,8 @@ void ObjectListField(engine::ComponentTypes::Builder<T>& type, const char* name,
   type.Custom(name, engine::FieldKind::TextList,
               [member](T& t, const nlohmann::ordered_json& v, const engine::FieldContext& ctx) {
                 (t.*member).clear();
-                for (const auto& path : v) (t.*member).emplace_back(ctx.Resolve(path.template get<std::string>()));
+                for (const auto& path : v)
+                  (t.*member).emplace_back(ctx.Resolve(path.template get<std::string>()));
               });
 }
 
@@ -129,7 +131,8 @@ State HotTime::SlotState(const MSP_Reward_Base* row, base::DateTime now, base::D
     state = State::AlreadGet;
   else
     state = State::PastTime;
-  if ((state == State::CanGet || state == State::PastTime) && SameDate(claimed, now)) state = State::AlreadGet;
+  if ((state == State::CanGet || state == State::PastTime) && SameDate(claimed, now))
+    state = State::AlreadGet;
   return state;
 }
 
@@ -213,13 +216,15 @@ void UI_PopUp_HotTime_Reward::Init() {
 
 void UI_PopUp_HotTime_Reward::ShowSelected(int32_t index) {
   for (size_t k = 0; k < Obj_SelectedList.size(); ++k)
-    if (engine::GameObject* frame = Obj_SelectedList[k].Get()) frame->SetActive(static_cast<int32_t>(k) == index);
+    if (engine::GameObject* frame = Obj_SelectedList[k].Get())
+      frame->SetActive(static_cast<int32_t>(k) == index);
 }
 
 void UI_PopUp_HotTime_Reward::FillReward(const MSP_Reward_Base& row) {
   const auto& texts = base::Items(row.Var_list_string);
   if (engine::Image* icon = Reward_Icon.Get(); icon && texts.size() > 2) icon->sprite = texts[2].str();
-  if (engine::TextMeshText* title = TitleText.Get(); title && !texts.empty()) UiText::I2Format(title, texts[0].str());
+  if (engine::TextMeshText* title = TitleText.Get(); title && !texts.empty())
+    UiText::I2Format(title, texts[0].str());
   if (engine::TextMeshText* count = Count_Text.Get())
     UiText::SetLocalizeText(count, base::Format("x {0}", row.Var_int));
 }
@@ -239,7 +244,8 @@ engine::Task<void> UI_PopUp_HotTime_Reward::SetViewAsync() {
   ShowSelected(-1);
   std::array<State, 3> fresh{};
   for (int32_t k = 0; k < HotTime::WindowCount; ++k) {
-    fresh[static_cast<size_t>(k)] = co_await self->TimeData[static_cast<size_t>(k)].SetUpdate(HotTime::RowKey(k));
+    fresh[static_cast<size_t>(k)] =
+        co_await self->TimeData[static_cast<size_t>(k)].SetUpdate(HotTime::RowKey(k));
     if (!self) co_return;
   }
   states = fresh;
@@ -284,13 +290,16 @@ engine::Task<void> UI_PopUp_HotTime_Reward::Claim() {
     }
   if (rewardIndex < 0) co_return;
   const std::string rewardKey = request.rewardKey.str();
-  auto sending = CallProtocolAsync<RES_OutGame_MainMenu_GetHotTimeReward>(request, NetworkDefine::LoadingType::Semi);
+  auto sending =
+      CallProtocolAsync<RES_OutGame_MainMenu_GetHotTimeReward>(request, NetworkDefine::LoadingType::Semi);
   const auto [code, body] = co_await std::move(sending);
   if (!self) co_return;
   if (code == NetworkDefine::ResponseCode::Success && body && body->isSuccess) {
-    if (UserSecureDataManager* store = HotTimeStore()) store->SetData(rewardKey, GameUtils::GetLocalTime().Ticks());
+    if (UserSecureDataManager* store = HotTimeStore())
+      store->SetData(rewardKey, GameUtils::GetLocalTime().Ticks());
     UIPopUpManagerLink* popUps = HotTimePopUps();
-    auto* list = popUps ? popUps->ShowAndGet<UI_PopUp_Common_GetItems>(UI_PopUp_Common_GetItems::Name, true) : nullptr;
+    auto* list =
+        popUps ? popUps->ShowAndGet<UI_PopUp_Common_GetItems>(UI_PopUp_Common_GetItems::Name, true) : nullptr;
     const auto row = HotTime::Row(rewardKey);
     if (row) {
       if (AppEventManager* front = AppEventManager::Instance())
@@ -312,7 +321,8 @@ void UI_PopUp_HotTime_Reward::Hide() {
   if (UIPopUpManagerLink* popUps = HotTimePopUps()) popUps->Hide(name);
   MainMenu* lobby = MainMenu::Instance();
   MainMenu_UI_Right* right = lobby ? lobby->ui_Right.Get() : nullptr;
-  if (auto* button = right ? dynamic_cast<UI_Button_HotTime_Reward*>(right->UI_Button_HotTime_Reward.Get()) : nullptr)
+  if (auto* button =
+          right ? dynamic_cast<UI_Button_HotTime_Reward*>(right->UI_Button_HotTime_Reward.Get()) : nullptr)
     button->CheckHighLight(states);
 }
 

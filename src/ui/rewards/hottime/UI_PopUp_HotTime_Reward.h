@@ -22,7 +22,13 @@ namespace halvane {
 
 // A hot-time window as the player sees it now. `Error` shares `AlreadGet`'s value: a window
 // that cannot be worked out reads as taken, so it is never offered.
-enum class HotTimeRewardTimeState : int32_t { AlreadGet = 0, Error = 0, PastTime = 1, CanGet = 2, NotYet = 3 };
+enum class HotTimeRewardTimeState : int32_t {
+  AlreadGet = 0,
+  Error = 0,
+  PastTime = 1,
+  CanGet = 2,
+  NotYet = 3
+};
 
 namespace HotTime {
 inline constexpr int32_t WindowCount = 3;

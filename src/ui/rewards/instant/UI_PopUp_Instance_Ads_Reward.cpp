@@ -64,8 +64,10 @@ RecordPtr<MSP_Reward_Base> RewardRow(std::string_view key) {
 }
 
 void AdsTap(engine::GameObject* root, std::string_view path, std::function<void()> action) {
-  engine::Transform* node = root ? (path.empty() ? root->transform() : root->transform()->Find(path)) : nullptr;
-  if (auto* button = node ? node->GetComponent<engine::Button>() : nullptr) button->onClick.Subscribe(std::move(action));
+  engine::Transform* node =
+      root ? (path.empty() ? root->transform() : root->transform()->Find(path)) : nullptr;
+  if (auto* button = node ? node->GetComponent<engine::Button>() : nullptr)
+    button->onClick.Subscribe(std::move(action));
 }
 
 void Shown(engine::GameObject* object, bool on) {
@@ -101,9 +103,10 @@ std::string InstantAds::RewardItemKey() {
 }
 
 std::string InstantAds::TimeText(int64_t seconds) {
-  const base::TimeSpan span = base::TimeSpan::FromTicks(std::max<int64_t>(0, seconds) * base::TimeSpan::TicksPerSecond);
-  const std::string minutesAndSeconds = base::Format("{0:D2}", span.Minutes()) + " : " +
-                                        base::Format("{0:D2}", span.Seconds());
+  const base::TimeSpan span =
+      base::TimeSpan::FromTicks(std::max<int64_t>(0, seconds) * base::TimeSpan::TicksPerSecond);
+  const std::string minutesAndSeconds =
+      base::Format("{0:D2}", span.Minutes()) + " : " + base::Format("{0:D2}", span.Seconds());
   if (seconds < 3600) return minutesAndSeconds;
   return base::Format("{0:D2}", span.Hours()) + " : " + minutesAndSeconds;
 }
@@ -119,7 +122,8 @@ void UI_PopUp_Instance_Ads_Reward::Awake() {
 engine::Task<void> UI_PopUp_Instance_Ads_Reward::SetView() {
   engine::Ref<UI_PopUp_Instance_Ads_Reward> self(this);
   const int32_t count = InstantAds::RewardCount();
-  if (engine::TextMeshText* text = Descript.Get()) UiText::I2Format(text, DescriptKey, {base::Format("x {0}", count)});
+  if (engine::TextMeshText* text = Descript.Get())
+    UiText::I2Format(text, DescriptKey, {base::Format("x {0}", count)});
   getItem = MSP_ItemData();
   getItem.Key = InstantAds::RewardItemKey();
   getItem.Count = count;
@@ -161,13 +165,15 @@ engine::Task<void> UI_PopUp_Instance_Ads_Reward::RequestAdsReward() {
   // The icon goes and the claim's cool-down starts whatever the server answers.
   if (MainMenu* lobby = MainMenu::Instance()) lobby->HideInstanceAdsReward(false);
   const std::string adKey = InstantAds::AdKey();
-  auto sending = CallProtocolAsync<RES_OutGame_MainMenu_GetInstantReward>(request, NetworkDefine::LoadingType::Semi);
+  auto sending =
+      CallProtocolAsync<RES_OutGame_MainMenu_GetInstantReward>(request, NetworkDefine::LoadingType::Semi);
   const auto [code, body] = co_await std::move(sending);
   if (code != NetworkDefine::ResponseCode::Success || !body) co_return;
   if (body->isSuccess && self) {
     UIPopUpManagerLink* popUps = AdsPopUps();
-    if (auto* list = popUps ? popUps->ShowAndGet<UI_PopUp_Common_GetItems>(UI_PopUp_Common_GetItems::Name, true)
-                            : nullptr)
+    if (auto* list = popUps
+                         ? popUps->ShowAndGet<UI_PopUp_Common_GetItems>(UI_PopUp_Common_GetItems::Name, true)
+                         : nullptr)
       list->SetData({self->getItem}, nullptr);
   }
   if (UserSecureDataManager* store = AdsStore()) {
@@ -193,14 +199,16 @@ void UI_PopUp_Instance_Ads_Reward_Icon::OnEnable() {
   const std::string itemKey = InstantAds::RewardItemKey();
   if (engine::Image* icon = Icon.Get(); icon && balance) {
     const auto row = balance->Item_ETC().find(itemKey);
-    if (row != balance->Item_ETC().end() && row->second) icon->sprite = "Icons/" + row->second->ItemIcon.str();
+    if (row != balance->Item_ETC().end() && row->second)
+      icon->sprite = "Icons/" + row->second->ItemIcon.str();
   }
   if (engine::TextMeshText* count = RewardCount_Text.Get())
     UiText::SetLocalizeText(count, CurrencyUtils::ToCostString(InstantAds::RewardCount()));
   const auto holding = RewardRow("Reward_Base_Instant_HoldingTime");
   holding_ = holding ? std::max(0, holding->Var_int) : 0;
   remaining_ = holding_;
-  if (engine::TextMeshText* time = TimeCount_Text.Get()) UiText::SetLocalizeText(time, InstantAds::TimeText(holding_));
+  if (engine::TextMeshText* time = TimeCount_Text.Get())
+    UiText::SetLocalizeText(time, InstantAds::TimeText(holding_));
   engine::Ref<UI_PopUp_Instance_Ads_Reward_Icon> self(this);
   countdown_ = engine::Interval(
       1.0,

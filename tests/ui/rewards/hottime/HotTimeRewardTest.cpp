@@ -37,7 +37,8 @@ using popuptest::WriteSchema;
 constexpr int64_t Hour = base::TimeSpan::TicksPerHour;
 const DateTime Today(2026, 3, 1);  // the first of a month
 
-std::shared_ptr<MSP_Reward_Base> Window(int32_t start, int32_t end, const char* key = "Reward_Base_TimeAccess_0") {
+std::shared_ptr<MSP_Reward_Base> Window(int32_t start, int32_t end,
+                                        const char* key = "Reward_Base_TimeAccess_0") {
   auto row = Row<MSP_Reward_Base>(key);
   row->Var_list_int = std::vector<int32_t>{start, end};
   return row;
@@ -202,7 +203,8 @@ TEST_F(HotTimeLoopbackTest, TheAfternoonIsClaimedOnceAtHalfPastTwelve) {
   // The server refuses a second claim of the window that day, whatever the device says.
   auto request = RequestBase::GetRequest<REQ_OutGame_MainMenu_GetHotTimeReward>();
   request.rewardKey = std::string("Reward_Base_TimeAccess_1");
-  auto again = CallProtocolAsync<RES_OutGame_MainMenu_GetHotTimeReward>(request, NetworkDefine::LoadingType::Semi);
+  auto again =
+      CallProtocolAsync<RES_OutGame_MainMenu_GetHotTimeReward>(request, NetworkDefine::LoadingType::Semi);
   ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return again.IsCompleted(); }));
   const auto [code, body] = again.Result();
   EXPECT_EQ(NetworkDefine::ResponseCode::Success, code);
@@ -242,7 +244,8 @@ TEST_F(HotTimeLoopbackTest, ThePopupIsDrawnInsideTheWindow) {
   ASSERT_NE(nullptr, popup);
   popuptest::ExpectPanelsDrawnInside(host, *window, {popup}, "hottime");
   for (int32_t k = 0; k < 3; ++k)
-    EXPECT_TRUE(engine::UiDriver::IsShown(PathOf(popup->TimeData[static_cast<size_t>(k)].Time_text->transform())));
+    EXPECT_TRUE(
+        engine::UiDriver::IsShown(PathOf(popup->TimeData[static_cast<size_t>(k)].Time_text->transform())));
 }
 
 }  // namespace hottimetest
