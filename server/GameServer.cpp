@@ -16,6 +16,7 @@
 #include "server/ProfileRequests.h"
 #include "server/ShopRequests.h"
 #include "server/PubRequests.h"
+#include "server/RewardRequests.h"
 #include "server/TutorialRequests.h"
 
 namespace halvane::server {
@@ -44,6 +45,7 @@ GameServer::GameServer(GameServerOptions options)
   RegisterStageEndRequests(*requests_, options_.contentDir, ads_);
   RegisterPubRequests(*requests_, options_.contentDir, ads_);
   RegisterShopRequests(*requests_, options_.contentDir, ads_);
+  RegisterRewardRequests(*requests_, options_.contentDir, ads_);
   RegisterProfileRequests(*requests_, options_.contentDir);
   RegisterTutorialRequests(*requests_, options_.contentDir);
   autoRewards_ = std::make_shared<AutoRewardHunt>(options_.contentDir);

@@ -1098,7 +1098,7 @@ def rewards():
             Var_list_string=[text(f"Title_Reward_Base_TimeAccess_{window}", title), "0", "Icons/Items/Icon_Energy"])
     row("Reward_Base", "Reward_Base_Instant_AdsKey", Var_string=AD_INSTANT, Var_list_int=[], Var_list_float=[],
         Var_list_string=[])
-    row("Reward_Base", "Reward_Base_Instant_RewardItem", Var_string=gold, Var_int=1000, Var_list_int=[800],
+    row("Reward_Base", "Reward_Base_Instant_RewardItem", Var_string=gold, Var_int=1000, Var_list_int=[500, 650, 800, 1000],
         Var_list_float=[], Var_list_string=[])
     for name, value in [("HoldingTime", 60), ("CoolTime", 600), ("GetCoolTime", 1800), ("MaxCount", 5)]:
         row("Reward_Base", f"Reward_Base_Instant_{name}", Var_int=value, Var_list_int=[], Var_list_float=[],

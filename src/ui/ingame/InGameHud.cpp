@@ -2,6 +2,8 @@
 #include "ui/rewards/notice/UI_PopUp_GMMessage.h"
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
 #include "ui/rewards/mail/UI_PopUp_MailBox.h"
+#include "ui/rewards/hottime/UI_PopUp_HotTime_Reward.h"
+#include "ui/rewards/instant/UI_PopUp_Instance_Ads_Reward.h"
 #include "ui/shop/ShopScreens.h"
 
 #include <string>
@@ -468,6 +470,8 @@ void RegisterInGameHudComponentTypes() {
   RegisterNoticeComponentTypes();
   RegisterSurveyComponentTypes();
   RegisterMailBoxComponentTypes();
+  RegisterHotTimeComponentTypes();
+  RegisterInstantAdsComponentTypes();
 }
 
 void InGamePotionNotices::ShowInformation(const std::string& textKey, float peak) {

@@ -17,6 +17,7 @@
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
+#include "ui/lobby/LobbyOpeningLinks.h"
 #include "world/stage/data/UI_TopLink.h"
 
 namespace engine {
@@ -34,8 +35,9 @@ class UI_Top_StageInfo;
 class UI_Top_StageWaveInfo;
 
 // The pub bonus button as the top bar offers it: StartAppear shows it when the chapter's bonus
-// ad can be shown. The rewards screens build the button itself.
-class UI_BonusRewardButtonLink : public engine::Component {
+// ad can be shown. The same button sits in the lobby's side menu (StartAppear_MainMenu). The
+// rewards screens build the button itself.
+class UI_BonusRewardButtonLink : public BonusRewardButtonLink {
  public:
   virtual void StartAppear() = 0;
 };
@@ -45,6 +47,7 @@ class UI_BonusRewardButtonStandIn final : public UI_BonusRewardButtonLink, publi
  public:
   UI_BonusRewardButtonStandIn() : RecordingStandIn("UI_BonusRewardButton") {}
   void StartAppear() override { Record("StartAppear()"); }
+  void StartAppear_MainMenu() override { Record("StartAppear_MainMenu()"); }
 };
 
 // Gold and diamonds, written a few frames after they settle, and the three shop buttons.

@@ -503,6 +503,10 @@ void WireLobbyFooterAndMenus(MainMenu& lobby, engine::Transform& canvas) {
   engine::Transform* right = canvas.Find("SafeArea/ui_Right");
   if (!right) return;
   lobby.ui_Right = right->GetComponent<MainMenu_UI_Right>();
+  // The bonus-box button sits beside the side menu, which asks it to appear.
+  if (engine::Transform* bonus = canvas.Find("SafeArea/ui_BonusRewardButton"))
+    if (MainMenu_UI_Right* menu = lobby.ui_Right.Get())
+      menu->UI_BonusRewardButton = bonus->GetComponent<BonusRewardButtonLink>();
   OnLobbyClick(right->Find("Mail"), call(&MainMenu::OnClick_Mail));
   OnLobbyClick(right->Find("DailyBonus"), call(&MainMenu::Click_DailyBonus_Reward));
   OnLobbyClick(right->Find("HotTime"), call(&MainMenu::Click_HotTime_Reward));

@@ -8,6 +8,7 @@
 #include "engine/templates/ComponentTypes.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/shop/Item_Pub_Ads.h"
+#include "ui/shop/UI_Button_Package.h"
 #include "ui/shop/UI_PopUp_GachaPercent.h"
 #include "ui/shop/UI_Popup_Shop_Description_Halvane.h"
 #include "ui/shop/UI_Popup_MiniShop_Halvane.h"
@@ -85,6 +86,7 @@ void RegisterShopComponentTypes() {
   RegisterGachaPercentTypes();
   RegisterShopDescriptionTypes();
   RegisterHelpComponentTypes();
+  RegisterPackageButtonTypes();
 }
 
 void InstallShopScreens() {

@@ -41,6 +41,7 @@
 #include "ui/shop/UI_Shop_Item_Halvane.h"
 #include "ui/rewards/mail/UI_PopUp_MailBox.h"
 #include "ui/shop/UI_Popup_Shop_Description_Halvane.h"
+#include "ui/shop/UI_Button_Package.h"
 
 namespace halvane {
 namespace {
@@ -182,6 +183,7 @@ TEST_F(ProgramShop, TheInfoButtonFetchesAMissingDrawRateRowOnceAndAPurchasesEndR
   bool cellFound = false, keptRow = false;
   int firstFetches = -1, secondFetches = -1;
   std::vector<std::string> lobbyCalls;
+  std::string recheckedOffer;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
     Core* core = Core::Instance();
@@ -222,10 +224,16 @@ TEST_F(ProgramShop, TheInfoButtonFetchesAMissingDrawRateRowOnceAndAPurchasesEndR
     }
     keptRow = core->mspManager->CheckExistKey("RandomBox", Box);
 
-    // Every purchase attempt ends by hiding its popup and re-checking the lobby's package offer.
+    // Every purchase attempt ends by hiding its popup and re-checking the lobby's package offer:
+    // the lobby's own button picks its offer again (no stand-in is asked).
     LobbyButtonsStandIn::Instance().ClearCalls();
+    MainMenu* lobby = MainMenu::Instance();
+    auto* offer = lobby ? dynamic_cast<UI_Button_RecommendedPackage*>(lobby->ui_Button_RecommendedPackage.Get())
+                        : nullptr;
+    if (offer) offer->ShopKey = "stale";
     core->HideShopItemPrefab("Shop_HeroBox_100");
     lobbyCalls = LobbyButtonsStandIn::Instance().Calls();
+    recheckedOffer = offer ? offer->ShopKey : "no button";
   };
   ASSERT_EQ(0, Run(hooks));
   ASSERT_TRUE(cellFound);
@@ -234,7 +242,8 @@ TEST_F(ProgramShop, TheInfoButtonFetchesAMissingDrawRateRowOnceAndAPurchasesEndR
   EXPECT_TRUE(keptRow);
   // Both taps filled the popup with the box's four heroes.
   EXPECT_EQ((std::vector<size_t>{4, 4}), listed);
-  EXPECT_EQ((std::vector<std::string>{"lobbyButtons.RecommendedPackage.CheckEnable()"}), lobbyCalls);
+  EXPECT_TRUE(lobbyCalls.empty());
+  EXPECT_EQ("Shop_Starter_Package", recheckedOffer);
 }
 
 // The draw-rate popup as the program runs it: the hero box's info button while the store lacks

@@ -21,6 +21,7 @@
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
+#include "ui/rewards/instant/UI_PopUp_Instance_Ads_Reward.h"
 #include "world/stage/data/StageDataSet.h"
 
 namespace halvane {
@@ -360,12 +361,12 @@ TEST_F(TopBarTemplateTest, TheHudsBarIsWiredToItsBoxesAndIsTheStagesTopBarWhileI
   for (const char* button : {"Button_Gold", "Button_Diamond", "Button_Heart"})
     EXPECT_TRUE(top->uI_Top_Currency->transform()->Find(button)) << button;
 
-  // The bonus button is offered once a floor.
-  auto* bonus = dynamic_cast<UI_BonusRewardButtonStandIn*>(top->ui_BonusRewardButton.Get());
+  // The bonus button is the rewards screens' own, offered once a floor.
+  auto* bonus = dynamic_cast<UI_BonusRewardButton*>(top->ui_BonusRewardButton.Get());
   ASSERT_TRUE(bonus);
   top->AppearRewardButton();
   top->AppearRewardButton();
-  EXPECT_EQ(bonus->Calls().size(), 1u);
+  EXPECT_EQ(top->bonusRewardButton.size(), 1u);
   // With no running stage, the bar's start hides the button and forgets the floors.
   top->Init();
   EXPECT_FALSE(bonus->gameObject()->activeSelf());

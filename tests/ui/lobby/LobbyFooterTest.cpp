@@ -194,9 +194,11 @@ TEST_F(LobbyFooterTest, TheGrowthTabTwiceReturnsToTheLobbyAndClosesTheHeroList) 
   ExpectSelected(false, footer->growthOn, footer->growthOff, footer->layout_growth, footer->text_growth,
                  "growth");
   ExpectSelected(true, footer->worldOn, footer->worldOff, footer->layout_world, footer->text_world, "world");
-  // The world tab's refreshes: the recommended package re-checks itself.
-  EXPECT_EQ((std::vector<std::string>{"lobbyButtons.RecommendedPackage.CheckEnable()"}),
-            LobbyButtonsStandIn::Instance().Calls());
+  // The world tab's refreshes: the recommended package re-checks itself. The lobby's template holds
+  // the real button, which finds no product for sale here and stays hidden; no stand-in is asked.
+  ASSERT_TRUE(lobby->ui_Button_RecommendedPackage);
+  EXPECT_FALSE(lobby->ui_Button_RecommendedPackage->gameObject()->activeSelf());
+  EXPECT_TRUE(LobbyButtonsStandIn::Instance().Calls().empty());
 }
 
 TEST_F(LobbyFooterTest, TheSelectedWorldTabDoesNothing) {

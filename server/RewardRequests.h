@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "server/AdRequests.h"
+#include "server/GameRequests.h"
+
+namespace halvane::server {
+
+namespace RewardProtocol {
+// The claim of a hot-time window. rewardKey names a window row "Reward_Base_TimeAccess_<n>":
+// Var_list_int [start hour, end hour] (0 to 23, start below end), Var_string the consumable and
+// Var_int its amount. The request carries no time zone, so the server cannot tell which hour it
+// is for the player: it grants once per window and day, i.e. when the window's last claim lies at
+// least 24 - (end - start) hours back (two claims inside the same window on two days are always
+// that far apart), and keeps the claim's time. Otherwise isSuccess is false and nothing changes.
+inline constexpr int32_t HotTimeReward = 2003;
+// The lobby's instant reward, paid with a video of "Reward_Base_Instant_AdsKey"'s ad key, which
+// the ad ledger must still allow (the view is counted). At most "Reward_Base_Instant_MaxCount"
+// claims a (UTC) day, "Reward_Base_Instant_GetCoolTime" seconds apart. Grants
+// min(Var_int, Var_list_int[chapter - 1]) of "Reward_Base_Instant_RewardItem"'s consumable, the
+// chapter being the account's "AutoRewardChapter" (1 when unset; past the list's end its last
+// entry). Every answer carries the day's count, the last claim's ticks and the ad counters.
+inline constexpr int32_t InstantReward = 2005;
+}  // namespace RewardProtocol
+
+// Why an instant reward was refused (the answer's errorCode).
+namespace InstantRewardError {
+inline constexpr int32_t None = 0;
+inline constexpr int32_t NoContent = 1;  // a row is missing or names no consumable
+inline constexpr int32_t DayCapReached = 2;
+inline constexpr int32_t CoolingDown = 3;
+inline constexpr int32_t NoAdView = 4;  // the ad key has no view left
+}  // namespace InstantRewardError
+
+// The account's last hot-time claim of a window, in UTC ticks, under a key no client key begins
+// with (the client keeps its own record of the window in local time under the row's key).
+inline constexpr const char* HotTimeClaimPrefix = "#hottime:";
+
+void RegisterRewardRequests(GameRequests& requests, std::filesystem::path contentDir,
+                            std::shared_ptr<AdLedger> ledger);
+
+}  // namespace halvane::server

@@ -1,0 +1,225 @@
+// The hot-time claim (2003) and the instant ad reward (2005): what the server grants, how often,
+// and what it refuses without changing anything.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/balance/GameBaseSchemas.h"
+#include "data/balance/ProgressSchemas.h"
+#include "data/serialization/Serializer.h"
+#include "server/AdRequests.h"
+#include "server/BootRequests.h"
+#include "server/Envelope.h"
+#include "server/GameRequests.h"
+#include "server/HubServer.h"
+#include "server/RewardRequests.h"
+#include "support/TestSupport.h"
+
+using namespace halvane;
+using namespace halvane::server;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int64_t Second = 10'000'000;
+constexpr int64_t Hour = 3600 * Second;
+constexpr int64_t Day = 24 * Hour;
+constexpr const char* AdKey = "Game_Base_AD_Movie_InstantReward";
+
+template <class T>
+void WriteSchema(const std::filesystem::path& dir, const SchemaDictionary<T>& rows) {
+  const std::vector<uint8_t> bytes = serialization::Encode(rows);
+  std::filesystem::create_directories(dir / "balance");
+  std::ofstream(dir / "balance" / (std::string(T::SchemaName) + ".bytes"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class RewardRequestsTest : public ::testing::Test {
+ protected:
+  RewardRequestsTest() : requests(hub, [this] { return now; }) {
+    SchemaDictionary<MSP_Reward_Base> rows;
+    const auto row = [&](const std::string& key, int32_t value, std::string text, std::vector<int32_t> list) {
+      auto r = std::make_shared<MSP_Reward_Base>();
+      r->Key = key;
+      r->Var_int = value;
+      r->Var_string = std::move(text);
+      r->Var_list_int = std::move(list);
+      rows[key] = r;
+    };
+    row("Reward_Base_TimeAccess_0", 30, "Item_ETC_Energy", {7, 10});
+    row("Reward_Base_TimeAccess_1", 500, "Item_ETC_Gold", {12, 14});
+    row("Reward_Base_TimeAccess_5", 30, "Item_ETC_Gold", {14, 14});      // never opens
+    row("Reward_Base_TimeAccess_6", 30, "Item_ETC_Gold", {20, 25});      // past the day
+    row("Reward_Base_TimeAccess_7", 1, "Item_Weapon_Pistol_1", {1, 2});  // no consumable
+    row("Reward_Base_Instant_AdsKey", 0, AdKey, {});
+    row("Reward_Base_Instant_RewardItem", 15, "Item_ETC_Gold", {5, 10, 20, 40});
+    row("Reward_Base_Instant_GetCoolTime", 1800, "", {});
+    row("Reward_Base_Instant_MaxCount", 2, "", {});
+    WriteSchema(content.path(), rows);
+
+    SchemaDictionary<MSP_Game_Base> ads;
+    ads[AdKey] = std::make_shared<MSP_Game_Base>();
+    ads[AdKey]->Key = AdKey;
+    ads[AdKey]->Var_2 = std::vector<int32_t>{1, 3, 1};  // one tick of three views a day
+    SchemaDictionary<MSP_Game_Base>& gameBase = ads;
+    auto energyMax = std::make_shared<MSP_Game_Base>();
+    energyMax->Key = "Game_Base_Energy_ChargeMaxCount";
+    energyMax->Var_0 = 60;
+    gameBase["Game_Base_Energy_ChargeMaxCount"] = energyMax;
+    WriteSchema(content.path(), gameBase);
+
+    EXPECT_TRUE(requests.Open(":memory:"));
+    RegisterBootRequests(requests);
+    ledger = std::make_shared<AdLedger>(content.path());
+    RegisterAdRequests(requests, ledger);
+    RegisterRewardRequests(requests, content.path(), ledger);
+    user = Json::parse(*Send(BootProtocol::AllInOne, Header()).json)["login"]["UniqueID"].get<int32_t>();
+  }
+  static Json Header(int32_t userID = 0) {
+    return Json{{"userID", userID},           {"serverID", 10000},     {"instantID", "install-1"},
+                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
+                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
+                {"localization", "English"}};
+  }
+  ResponseEnvelope Send(int32_t protocol, Json body) {
+    RequestEnvelope e;
+    e.protocolType = protocol;
+    e.json = body.dump();
+    e.guid = "request-" + std::to_string(++sent);
+    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
+    EXPECT_FALSE(result.error);
+    return DecodeResponseEnvelope(*result.value);
+  }
+  Json Answer(int32_t protocol, Json body) {
+    const ResponseEnvelope answer = Send(protocol, std::move(body));
+    if (answer.rCode != 1 || !answer.json) return Json{{"refused", answer.rCode}};
+    return Json::parse(*answer.json);
+  }
+  Json HotTime(Json key) {
+    Json body = Header(user);
+    body["rewardKey"] = std::move(key);
+    return Answer(RewardProtocol::HotTimeReward, body);
+  }
+  Json Instant() { return Answer(RewardProtocol::InstantReward, Header(user)); }
+  std::string Held(const std::string& key) {
+    return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or("none"); });
+  }
+  void Set(const std::string& key, const std::string& value) {
+    requests.WithStore([&](AccountStore& s) {
+      s.SetPlayerData(user, key, value);
+      return 0;
+    });
+  }
+
+  testsupport::TempDir content;
+  HubServer hub;
+  int64_t now = 739'000 * Day + 12 * Hour;  // a noon, UTC
+  GameRequests requests;
+  std::shared_ptr<AdLedger> ledger;
+  int32_t user = 0;
+  int32_t sent = 0;
+};
+
+TEST_F(RewardRequestsTest, HotTimeGrantsOncePerWindowAndDay) {
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1")["isSuccess"], true);
+  EXPECT_EQ(Held("Item_ETC_Gold"), "500");
+  EXPECT_EQ(Held(std::string(HotTimeClaimPrefix) + "Reward_Base_TimeAccess_1"), std::to_string(now));
+  // The same window again that day: refused, nothing added.
+  now += 1 * Hour;
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1")["isSuccess"], false);
+  EXPECT_EQ(Held("Item_ETC_Gold"), "500");
+  // Another window is its own.
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0")["isSuccess"], true);
+  // The next day's window: 24 - (14 - 12) = 22 hours after the claim at the earliest.
+  now += 21 * Hour - 1;  // 22 h after the first claim, less a tick
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1")["isSuccess"], false);
+  now += 1;
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1")["isSuccess"], true);
+  EXPECT_EQ(Held("Item_ETC_Gold"), "1000");
+}
+
+TEST_F(RewardRequestsTest, HotTimeEnergyLandsOnTheChargedAmount) {
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1")["isSuccess"], true);  // the account's first request
+  Set("Item_ETC_Energy", "20");
+  Set("LatestEnergyChargingTicks", std::to_string(now - 600 * Second));  // two charges of 300 s due
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0")["isSuccess"], true);
+  EXPECT_EQ(Held("Item_ETC_Energy"), "52");
+}
+
+TEST_F(RewardRequestsTest, HotTimeRefusesRowsThatAreNoWindow) {
+  const struct {
+    Json key;
+    bool refusedOutright;
+  } cases[] = {
+      {"Reward_Base_TimeAccess_5", false},        // start not below end
+      {"Reward_Base_TimeAccess_6", false},        // an hour past the day
+      {"Reward_Base_TimeAccess_7", false},        // no consumable
+      {"Reward_Base_TimeAccess_9", false},        // no row
+      {"Reward_Base_Instant_RewardItem", false},  // a reward row that is no window
+      {"Reward_Base_TimeAccess_1'; --", false},  {42, true}, {nullptr, true},
+  };
+  for (const auto& c : cases) {
+    const Json answer = HotTime(c.key);
+    if (c.refusedOutright)
+      EXPECT_TRUE(answer.contains("refused")) << c.key;
+    else
+      EXPECT_EQ(answer["isSuccess"], false) << c.key;
+  }
+  EXPECT_EQ(Held("Item_ETC_Gold"), "none");
+}
+
+TEST_F(RewardRequestsTest, InstantGrantsTheChapterCountAndAnswersTheCounters) {
+  const struct {
+    const char* chapter;
+    const char* expected;
+  } cases[] = {{nullptr, "5"}, {"1", "5"}, {"3", "15"}, {"9", "15"}, {"-4", "5"}, {"many", "5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chapter ? c.chapter : "unset");
+    now += Day;  // a new day: the day's count, the cool-down and the ad's views start afresh
+    if (c.chapter) Set("AutoRewardChapter", c.chapter);
+    Set("Item_ETC_Gold", "0");
+    const Json answer = Instant();
+    EXPECT_EQ(answer["isSuccess"], true) << answer.dump();
+    EXPECT_EQ(answer["errorCode"], InstantRewardError::None);
+    EXPECT_EQ(Held("Item_ETC_Gold"), c.expected);
+    EXPECT_EQ(answer["Instance_Ads_Reward_MaxCountDay"], 1);
+    EXPECT_EQ(answer["Instance_Ads_Reward_Get_Time"], now);
+    EXPECT_EQ(answer["AdShowedCount"], 1);
+    EXPECT_EQ(answer["AdLatestShowedTimeTicks"], now);
+    EXPECT_EQ(Held("Instance_Ads_Reward_Get_Time"), std::to_string(now));
+  }
+}
+
+TEST_F(RewardRequestsTest, InstantHoldsTheCoolDownTheDayCapAndTheAdViews) {
+  EXPECT_EQ(Instant()["isSuccess"], true);
+  now += 1800 * Second - 1;
+  Json answer = Instant();
+  EXPECT_EQ(answer["isSuccess"], false);
+  EXPECT_EQ(answer["errorCode"], InstantRewardError::CoolingDown);
+  // A refusal still answers the counters as they stand.
+  EXPECT_EQ(answer["Instance_Ads_Reward_MaxCountDay"], 1);
+  EXPECT_EQ(answer["AdShowedCount"], 1);
+  now += 1;
+  EXPECT_EQ(Instant()["isSuccess"], true);
+  now += Hour;
+  answer = Instant();
+  EXPECT_EQ(answer["errorCode"], InstantRewardError::DayCapReached);
+  EXPECT_EQ(answer["Instance_Ads_Reward_MaxCountDay"], 2);
+  EXPECT_EQ(Held("Item_ETC_Gold"), "10");
+
+  // The next day counts afresh, but a day whose views are spent elsewhere pays nothing.
+  now += Day;
+  for (int i = 0; i < 3; ++i)
+    requests.WithStore([&](AccountStore& s) { return ledger->CountView(s, user, AdKey, now); });
+  answer = Instant();
+  EXPECT_EQ(answer["isSuccess"], false);
+  EXPECT_EQ(answer["errorCode"], InstantRewardError::NoAdView);
+  EXPECT_EQ(answer["Instance_Ads_Reward_MaxCountDay"], 0);
+  EXPECT_EQ(answer["canShowAds"], false);
+  EXPECT_EQ(Held("Item_ETC_Gold"), "10");
+  EXPECT_EQ(Held("Instance_Ads_Reward_MaxCountDay"), "2");
+}
+
+}  // namespace
