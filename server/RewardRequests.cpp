@@ -149,7 +149,7 @@ ProtocolAnswer InstantReward(RequestContext& c, Content& content, AdLedger& ledg
 
 void RegisterRewardRequests(GameRequests& requests, std::filesystem::path contentDir,
                             std::shared_ptr<AdLedger> ledger) {
-  auto content = std::make_shared<player_state::Content>(std::move(contentDir));
+  auto content = player_state::Content::Of(contentDir);
   requests.SetProtocolHandler(RewardProtocol::HotTimeReward, [content](RequestContext& c) {
     return reward_requests::HotTimeReward(c, *content);
   });
