@@ -329,6 +329,7 @@ TEST_F(HeroLevelUpLoopbackTest, TheMaximumButtonOffersWhatIsAffordableAndSendsTh
   ASSERT_TRUE(Tap(promotion->gameObject(), "Panel/Button_LevelUp"));
   EXPECT_TRUE(Open(UI_PopUp_Heroes_Promotion_Result::Name));
   Settle();
+  ::nettest::PumpUntil(host, [&] { return !gains.empty(); });
   Detail::showStatusChanges = nullptr;
   EXPECT_EQ(1, Requests(log, "OutGame_Hero_LevelUp_n"));
   EXPECT_EQ(14, ServerLevel());

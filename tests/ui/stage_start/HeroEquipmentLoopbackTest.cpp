@@ -432,6 +432,8 @@ TEST_F(HeroEquipmentLoopbackTest, TheLockIsSentOnceWhenItDiffersAndBeforeTheDeta
   ASSERT_TRUE(Tap(Detail::Name, "Panel/Button_Close"));
   EXPECT_TRUE(Open(Detail::Name)) << "hidden before the answer";
   Settle();
+  // The lock goes out without the loading overlay, so its answer is waited for by what it does.
+  ::nettest::PumpUntil(host, [&] { return !Open(Detail::Name); });
   EXPECT_EQ(1, Requests(log, "OutGame_Hero_SetLock"));
   EXPECT_FALSE(Open(Detail::Name));
   EXPECT_TRUE(Hero(0)->IsLocked);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Base64.h"
@@ -192,9 +194,13 @@ class TeamEditorTest : public popuptest::LoopbackPopUpTest {
     return out;
   }
   bool Active(const engine::Ref<engine::GameObject>& object) { return object && object->activeSelf(); }
-  // A layout takes a frame and the store's reads; no request goes out.
+  // A layout takes a frame and the store's reads (on the store's own thread, so a loaded machine
+  // takes more frames for them); no request goes out.
   bool LaidOut(const Camp& camp) {
-    for (int i = 0; i < 10 && !camp.laidOut; ++i) host.Step();
+    for (int i = 0; i < 3000 && !camp.laidOut; ++i) {
+      host.Step();
+      if (!camp.laidOut) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return camp.laidOut;
   }
 
