@@ -1,6 +1,7 @@
 #include "ui/ingame/InGameHud.h"
 #include "ui/rewards/notice/UI_PopUp_GMMessage.h"
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
+#include "ui/rewards/daily/UI_PopUp_ConnectionReward.h"
 #include "ui/rewards/mail/UI_PopUp_MailBox.h"
 #include "ui/shop/ShopScreens.h"
 
@@ -468,6 +469,7 @@ void RegisterInGameHudComponentTypes() {
   RegisterNoticeComponentTypes();
   RegisterSurveyComponentTypes();
   RegisterMailBoxComponentTypes();
+  RegisterDailyRewardComponentTypes();
 }
 
 void InGamePotionNotices::ShowInformation(const std::string& textKey, float peak) {
