@@ -184,6 +184,12 @@ ProtocolAnswer CheckIn(RequestContext& c, Content& content) {
   progress.last = c.nowTicks;
   ++progress.count;
   StoreCheckIn(player, rewardKey, progress);
+  // The client's own keys of the track follow, so a device that boots again (or a new install of
+  // the account) reads the progress the server holds instead of offering a claim it refuses.
+  const std::string prefix = track->monthly ? "DailyReward_Month" : "DailyReward_Week";
+  player.Set(prefix + "_startDate", std::to_string(progress.start));
+  player.Set(prefix + "_lastReceivedDate", std::to_string(progress.last));
+  player.Set(prefix + "_receivedCount", std::to_string(progress.count));
   return ProtocolAnswer::Ok(RewardFields(Json{{"isSuccess", true},
                                               {"startDate", progress.start},
                                               {"lastReceivedDate", progress.last},

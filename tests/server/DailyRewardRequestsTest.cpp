@@ -179,6 +179,10 @@ TEST_F(DailyRewardRequestsTest, ACheckInGrantsTheDayOfThePeriodsEntryAndSpacesCl
   EXPECT_EQ(150, first["EtcItemDataset"]["Item_ETC_Gold"].get<double>());
   EXPECT_EQ(1u, first["rewardItems"].size());
   EXPECT_EQ("150", Held("Item_ETC_Gold"));
+  // The client's keys of the track carry the same progress.
+  EXPECT_EQ(std::to_string(sunday), Held("DailyReward_Week_startDate"));
+  EXPECT_EQ(std::to_string(now), Held("DailyReward_Week_lastReceivedDate"));
+  EXPECT_EQ("1", Held("DailyReward_Week_receivedCount"));
 
   // Within 24 hours: refused, nothing changes; the other track is claimed apart.
   now += 23 * Hour;

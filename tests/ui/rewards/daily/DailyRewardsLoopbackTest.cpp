@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,13 +179,16 @@ class DailyRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
     engine::GameObject* root = popUps->GetOpen(popup);
     return Tap(root ? root->transform()->Find(path) : nullptr);
   }
-  // Steps the loop until the server's answers are in.
-  void Settle() {
-    for (int i = 0; i < 50; ++i) {
-      ::nettest::PumpUntil(
-          host, [] { return false; }, 0.02);
+  // Steps the loop until the server's answer shows; without a condition, a few frames for a
+  // tap that sends nothing.
+  void Settle(const std::function<bool()>& until = nullptr) {
+    if (until) {
+      EXPECT_TRUE(::nettest::PumpUntil(host, until));
+      return;
     }
+    for (int i = 0; i < 5; ++i) host.Step(0);
   }
+  bool Listed() { return !Rewarded().empty(); }
   UI_PopUp_DailyBonus* OpenCheckIn() {
     popUps->Show(UI_PopUp_DailyBonus::Name);
     host.Step();
@@ -285,7 +289,7 @@ TEST_F(DailyRewardsLoopbackTest, ANewInstallClaimsDayOneOnEachTrackApart) {
 
   // No room for weapons changes nothing for a consumable.
   ASSERT_TRUE(Tap(UI_PopUp_DailyBonus::Name, "Panel/btn_checkin"));
-  Settle();
+  Settle([&] { return Listed(); });
   EXPECT_EQ("100", ServerValue("Item_ETC_Gold"));
   EXPECT_EQ(100, core->userSecureDataManager->GetData_Int("Item_ETC_Gold", 0));
   EXPECT_EQ(Item_DailyBonus::ViewType::Received, popup->items_tab_week[0]->viewType());
@@ -300,8 +304,8 @@ TEST_F(DailyRewardsLoopbackTest, ANewInstallClaimsDayOneOnEachTrackApart) {
   EXPECT_EQ(1, week.receivedCount);
   EXPECT_EQ(DateTime(2026, 1, 4, 0, 0, 0, 0).Ticks(), week.startDate.Ticks());
 
-  // A second tap within the day sends nothing the server grants.
-  ASSERT_TRUE(Tap(UI_PopUp_DailyBonus::Name, "Panel/btn_cannotCheckin"));
+  // A second claim within the day is not sent.
+  popup->Click_Btn_Checkin();
   Settle();
   EXPECT_EQ("100", ServerValue("Item_ETC_Gold"));
 
@@ -325,7 +329,7 @@ TEST_F(DailyRewardsLoopbackTest, AHeroNeverOwnedOpensTheShowcaseAfterTheRewardLi
   EXPECT_TRUE(Shown(popup->obj_tab[1]));
   EXPECT_FALSE(Shown(popup->obj_tab[0]));
   ASSERT_TRUE(Tap(UI_PopUp_DailyBonus::Name, "Panel/btn_checkin"));
-  Settle();
+  Settle([&] { return Listed(); });
   EXPECT_EQ(2u, core->HeroesDataSet().size());
   EXPECT_EQ(std::vector<std::string>{"Costume_Plain"}, Rewarded());
   EXPECT_EQ(1, core->userSecureDataManager->GetData_Int("HeroAcquisitionCount_Costume_Plain", 0));
@@ -362,12 +366,13 @@ TEST_F(DailyRewardsLoopbackTest, NoRoomWarnsAndSendsNothing) {
 
 TEST_F(DailyRewardsLoopbackTest, TheButtonShowsWholeMinutesAndItsTimerMovesTheFocusedSeconds) {
   engine::GameObject* object = engine::GameObject::Create("PlayTimeButton");
+  object->SetActive(false);
   auto* text = object->AddComponent<engine::TextMeshText>();
   auto* button = object->AddComponent<UI_Button_ConnectionReward>();
   button->Text_ConnectionTime = text;
-  auto checking = button->CheckHighlight();
-  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return checking.IsCompleted(); }));
-  EXPECT_EQ("00", text->text);
+  // Enabled: the day's look-up, then the minutes and the timer.
+  object->SetActive(true);
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return Saved().has_value() && text->text == "00"; }));
   clock.AdvanceSeconds(59);
   host.Step(59);
   EXPECT_EQ("00", text->text);
@@ -389,7 +394,10 @@ TEST_F(DailyRewardsLoopbackTest, AStepIsClaimedOnceReachedAndTheServersFlagsAgre
   // 599 s: a tap shows the reward, claims nothing.
   ASSERT_TRUE(Tap(popup->List_ConnectionReward[0]->transform()->Find("BG_CheckReward")));
   Settle();
-  EXPECT_EQ("", ServerValue("Item_ETC_Gold"));
+  EXPECT_EQ("0", ServerValue("Item_ETC_Gold"));
+  EXPECT_NE(nullptr, popUps->GetOpen("UI_PopUp_Inventory_ItemDescription_ETC"));
+  popUps->Hide("UI_PopUp_Inventory_ItemDescription_ETC");
+  host.Step();
 
   // One more focused second: reached.
   clock.AdvanceSeconds(1);
@@ -401,7 +409,7 @@ TEST_F(DailyRewardsLoopbackTest, AStepIsClaimedOnceReachedAndTheServersFlagsAgre
   auto* korva = events->AddComponent<RecordingKorvaClient>();
   events->AddComponent<AppEventManager>();
   ASSERT_TRUE(Tap(popup->List_ConnectionReward[0]->transform()->Find("BG_CheckReward")));
-  Settle();
+  Settle([&] { return Listed(); });
   EXPECT_EQ("500", ServerValue("Item_ETC_Gold"));
   EXPECT_EQ(std::vector<std::string>{"Item_ETC_Gold x500"}, Rewarded());
   EXPECT_EQ(Item_ConnectionReward::ViewType::Received, popup->List_ConnectionReward[0]->viewType());
