@@ -25,6 +25,7 @@
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
+#include "ui/rewards/ConnectionRewardDataset.h"
 #include "ui/rewards/daily/UI_PopUp_ConnectionReward.h"
 #include "ui/rewards/daily/UI_PopUp_DailyBonus.h"
 

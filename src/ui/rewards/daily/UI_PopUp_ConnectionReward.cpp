@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "services/AppEventManager.h"
 #include "services/AppEventManager_Korva.h"
+#include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/lobby/MainMenu.h"
@@ -432,6 +433,13 @@ void RegisterDailyRewardComponentTypes() {
       .Text("Sprite_CanGetItem", &Item_ConnectionReward::Sprite_CanGetItem)
       .Text("Sprite_CantGetItem", &Item_ConnectionReward::Sprite_CantGetItem);
   types.Register<UI_Button_ConnectionReward>("UI_Button_ConnectionReward");
+  // The back key closes the play-time popup through its own close, so the lobby button checks
+  // again and restarts its timer.
+  BackKeyManager::RegisterOperation(std::string(UI_PopUp_ConnectionReward::Name), "Click_Close",
+                                    [](engine::GameObject& popup) {
+                                      if (auto* rewards = popup.GetComponent<UI_PopUp_ConnectionReward>())
+                                        rewards->Click_Close();
+                                    });
 }
 
 }  // namespace halvane

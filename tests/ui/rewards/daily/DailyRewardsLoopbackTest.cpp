@@ -37,6 +37,7 @@
 #include "services/AppEventManager.h"
 #include "services/AppEventManager_Korva.h"
 #include "support/TestSupport.h"
+#include "ui/framework/BackKeyManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/framework/UI_Information.h"
@@ -480,3 +481,21 @@ TEST_F(DailyRewardsLoopbackTest, BothPopupsAreDrawnInsideTheWindow) {
 
 }  // namespace dailyrewardsloopback
 }  // namespace halvane
+
+namespace halvane::dailyrewardsloopback {
+
+TEST_F(DailyRewardsLoopbackTest, TheBackKeyClosesThePlayTimePopupThroughItsOwnClose) {
+  SaveRecord(0);
+  LookUpPlayTime();
+  ASSERT_NE(nullptr, OpenPlayTime());
+  ASSERT_TRUE(popUps->CheckIsView(UI_PopUp_ConnectionReward::Name));
+  // The key is read over a lobby.
+  AddRoot<hubtest::MainMenuFake>("MainMenu");
+  BackKeyManager* keys = core->backKeyManager.Get();
+  ASSERT_NE(nullptr, keys);
+  keys->BackKeyProcess();
+  host.Step();
+  EXPECT_FALSE(popUps->CheckIsView(UI_PopUp_ConnectionReward::Name));
+}
+
+}  // namespace halvane::dailyrewardsloopback
