@@ -7,6 +7,7 @@
 #include "server/AutoRewardRequests.h"
 #include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
+#include "server/DailyRewardRequests.h"
 #include "server/DropRequests.h"
 #include "server/EquipmentRequests.h"
 #include "server/HeroGradeRequests.h"
@@ -52,6 +53,7 @@ GameServer::GameServer(GameServerOptions options)
   RegisterAutoRewardRequests(*requests_, autoRewards_);
   RegisterNoticeRequests(*requests_, options_.contentDir);
   RegisterMailRequests(*requests_, options_.contentDir);
+  RegisterDailyRewardRequests(*requests_, options_.contentDir);
   RegisterUpdateReward(*requests_, options_.contentDir);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 

@@ -157,7 +157,7 @@ std::string PostMail(AccountStore& store, int32_t userId, const std::string& gro
 }
 
 void RegisterMailRequests(GameRequests& requests, std::filesystem::path contentDir) {
-  auto content = std::make_shared<player_state::Content>(std::move(contentDir));
+  auto content = player_state::Content::Of(contentDir);
   requests.SetProtocolHandler(MailProtocol::GetDataset, [content](RequestContext& c) {
     // A running flat rate's pay-out of the day waits in the box when it is read.
     PayFlatRates(c, *content);

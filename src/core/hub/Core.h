@@ -481,6 +481,8 @@ class Core : public engine::Component, public GameTimeDebugClock {
   // Check-in: [0] the week's entry, [1] the month's; either may be none.
   std::array<std::shared_ptr<DailyBonusDataset>, 2> GetDailyBonusDataset();
   bool CheckCanGetDailyBonus();
+  // Debug: builds the check-in records, logs the lobby's rule and shows the check-in popup.
+  void Test_DailyBonus();
   // One minute before the next week (Saturday 23:59) or month begins.
   base::DateTime GetDailyBonusEndTime_Week();
   base::DateTime GetDailyBonusEndTime_Month();

@@ -5,6 +5,7 @@
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
+#include "core/hub/HubLinks.h"
 #include "data/save/UserSecureDataManager.h"
 #include "ui/rewards/RewardProgress.h"
 #include "ui/rewards/RewardSchedule.h"
@@ -62,6 +63,13 @@ bool Core::CheckCanGetDailyBonus() {
   // The accessors start a window again once its week (or month) has ended.
   if (CheckInDue(store->GetDailyReward_Week(), 7, now)) return true;
   return CheckInDue(store->GetDailyReward_Month(), 28, now);
+}
+
+void Core::Test_DailyBonus() {
+  GetDailyBonusDataset();
+  GameUtils::Log(std::string("Core / Test_DailyBonus / claim waiting: ") +
+                 (CheckCanGetDailyBonus() ? "yes" : "no"));
+  if (UIPopUpManagerLink* popUps = uiPopUpManager.Get()) popUps->Show("UI_PopUp_DailyBonus");
 }
 
 DateTime Core::GetDailyBonusEndTime_Week() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -50,6 +51,8 @@ class LoopbackPopUpTest : public PopUpHubTest {
     server::GameServerOptions options;
     options.contentDir = content;
     options.dataDir = temp.path() / "server";
+    // A suite that moves time by hand gives the server the same clock.
+    if (serverClock) options.utcTicks = serverClock;
     server = std::make_unique<server::GameServer>(options);
     ASSERT_TRUE(server->Start()) << server->Error();
     SignalRManager::SetEndpoint(AppSwitch::UseServer(), server->HubUrl());
@@ -92,6 +95,8 @@ class LoopbackPopUpTest : public PopUpHubTest {
   }
 
   std::filesystem::path content;
+  // The server's clock (UTC ticks) when set before StartServerAndHub; the system clock otherwise.
+  std::function<int64_t()> serverClock;
   std::unique_ptr<server::GameServer> server;
   SignalRManager* client = nullptr;
   int32_t account = 0;
