@@ -19,7 +19,8 @@
 using namespace halvane;
 using namespace halvane::server;
 
-namespace {
+// A named namespace: the suite's unity batches hold other files' file-local helpers of the same names.
+namespace reward_requests_test {
 
 using Json = nlohmann::ordered_json;
 
@@ -222,4 +223,4 @@ TEST_F(RewardRequestsTest, InstantHoldsTheCoolDownTheDayCapAndTheAdViews) {
   EXPECT_EQ(Held("Instance_Ads_Reward_MaxCountDay"), "2");
 }
 
-}  // namespace
+}  // namespace reward_requests_test
