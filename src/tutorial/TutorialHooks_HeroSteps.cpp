@@ -264,18 +264,19 @@ void OnComplte_Tutorial_004_v2(TutorialManager& director) {
   PauseStage(false);
 }
 
-// The step number of one of the growth tutorial's 28 keys.
-std::optional<int32_t> GrowthStep(std::string_view key) {
-  if (!key.starts_with(GrowthPrefix)) return std::nullopt;
-  const std::string_view rest = key.substr(std::string_view(GrowthPrefix).size());
-  for (int32_t n = 0; n < 28; ++n)
+// The step number of a step key: the prefix, then one of the tutorial's `count` numbers written
+// plainly; none for any other key (another tutorial's, or a number out of range).
+std::optional<int32_t> StepOf(std::string_view key, std::string_view prefix, int32_t count) {
+  if (!key.starts_with(prefix)) return std::nullopt;
+  const std::string_view rest = key.substr(prefix.size());
+  for (int32_t n = 0; n < count; ++n)
     if (rest == std::to_string(n)) return n;
   return std::nullopt;
 }
 
 void ClickToInducement_Tutorial_004_v2(TutorialManager&, const TutorialActionData& action) {
   const std::string& key = *action.Arg(0);
-  const std::optional<int32_t> step = GrowthStep(key);
+  const std::optional<int32_t> step = StepOf(key, GrowthPrefix, 28);
   if (!step) return;
   const int32_t n = *step;
   Steps::Funnel(static_cast<Flow>(static_cast<int32_t>(Flow::Tutorial_4_Step_0) + n));
@@ -454,11 +455,9 @@ void OnComplte_Tutorial_007(TutorialManager& director) {
 
 void ClickToInducement_Tutorial_007(TutorialManager& director, const TutorialActionData& action) {
   const std::string& key = *action.Arg(0);
-  constexpr std::string_view Prefix = "Tutorial_007_";
-  if (!key.starts_with(Prefix)) return;
-  const std::string_view rest = std::string_view(key).substr(Prefix.size());
-  if (rest.size() != 1 || rest[0] < '0' || rest[0] > '6') return;
-  const int32_t n = rest[0] - '0';
+  const std::optional<int32_t> step = StepOf(key, "Tutorial_007_", 7);
+  if (!step) return;
+  const int32_t n = *step;
   Steps::Funnel(static_cast<Flow>(static_cast<int32_t>(Flow::Tutorial_7_Step_0) + n));
   if (n == 1) {
     Guarded(Step_PanelTab(key, "Btn_Tab_Advance", true), true).Forget();
@@ -548,11 +547,9 @@ void OnComplte_Tutorial_008(TutorialManager& director) {
 
 void ClickToInducement_Tutorial_008(TutorialManager& director, const TutorialActionData& action) {
   const std::string& key = *action.Arg(0);
-  constexpr std::string_view Prefix = "Tutorial_008_";
-  if (!key.starts_with(Prefix)) return;
-  const std::string_view rest = std::string_view(key).substr(Prefix.size());
-  if (rest.size() != 1 || rest[0] < '0' || rest[0] > '4') return;
-  const int32_t n = rest[0] - '0';
+  const std::optional<int32_t> step = StepOf(key, "Tutorial_008_", 5);
+  if (!step) return;
+  const int32_t n = *step;
   Steps::Funnel(static_cast<Flow>(static_cast<int32_t>(Flow::Tutorial_8_Step_0) + n));
   if (n == 1) {
     Guarded(Step_PanelTab(key, "Btn_Tab_Release", false), true).Forget();
