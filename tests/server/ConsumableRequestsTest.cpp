@@ -25,6 +25,7 @@
 #include "server/HubServer.h"
 #include "server/PlayerRequests.h"
 #include "server/RequestFixture.h"
+#include "support/CostumeRows.h"
 #include "support/TestSupport.h"
 
 using namespace halvane;
@@ -50,16 +51,7 @@ class ConsumableRequestsTest : public requesttest::RequestTest {
       c.Grade = grade;
       c.Class = 1;
       c.Dissolution_Protect = isDefault;
-      c.StatusTypes = std::vector<base::Text>{"Status_Type_HP"};
-      c.Status_Var0 = base::Text(R"([["100"],["200"]])");
-      c.Status_Var1 = base::Text(R"([["0"],["0"]])");
-      c.StatusTypesInc = std::vector<base::Text>{};
-      c.StatusInc_Var0 = base::Text("[[],[]]");
-      c.StatusInc_Var1 = base::Text("[[],[]]");
-      c.StatusTypes10_BonusRate = base::Text(R"([["0"],["0"]])");
-      c.StatusTypes10 = std::vector<base::Text>{};
-      c.StatusTypes10_Var0 = base::Text("[[],[]]");
-      c.StatusTypes10_Var1 = base::Text("[[],[]]");
+      testsupport::FlatStats(c, 2, {100, 200});
     }
     Write("Costume", serialization::Encode(costumes));
     SchemaDictionary<MSP_Status_Type> types;

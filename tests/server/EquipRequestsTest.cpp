@@ -22,6 +22,7 @@
 #include "server/HubServer.h"
 #include "server/PlayerRequests.h"
 #include "server/RequestFixture.h"
+#include "support/CostumeRows.h"
 #include "support/TestSupport.h"
 
 using namespace halvane;
@@ -43,16 +44,7 @@ class EquipRequestsTest : public requesttest::RequestTest {
       costumes[key]->IsDefault = 1;
       costumes[key]->Class = cls++;
       MSP_Costume& c = *costumes[key];
-      c.StatusTypes = std::vector<base::Text>{"Status_Type_HP"};
-      c.Status_Var0 = base::Text(R"([["100"]])");
-      c.Status_Var1 = base::Text(R"([["0"]])");
-      c.StatusTypesInc = std::vector<base::Text>{};
-      c.StatusInc_Var0 = base::Text("[[]]");
-      c.StatusInc_Var1 = base::Text("[[]]");
-      c.StatusTypes10_BonusRate = base::Text(R"([["0"]])");
-      c.StatusTypes10 = std::vector<base::Text>{};
-      c.StatusTypes10_Var0 = base::Text("[[]]");
-      c.StatusTypes10_Var1 = base::Text("[[]]");
+      testsupport::FlatStats(c, 1, {100});
     }
     Write("Costume", serialization::Encode(costumes));
     SchemaDictionary<MSP_Status_Type> types;

@@ -21,6 +21,7 @@
 #include "server/HubServer.h"
 #include "server/PlayerRequests.h"
 #include "server/RequestFixture.h"
+#include "support/CostumeRows.h"
 #include "support/TestSupport.h"
 
 using namespace halvane;
@@ -41,16 +42,7 @@ class HeroGradeUpRequestsTest : public requesttest::RequestTest {
       MSP_Costume& c = *(costumes[key] = Row<MSP_Costume>(key));
       c.Grade = grade;
       c.Class = 1;
-      c.StatusTypes = std::vector<base::Text>{"Status_Type_HP"};
-      c.Status_Var0 = base::Text(R"([["100"],["200"],["300"],["400"],["500"],["600"],["700"]])");
-      c.Status_Var1 = base::Text(R"([["0"],["0"],["0"],["0"],["0"],["0"],["0"]])");
-      c.StatusTypesInc = std::vector<base::Text>{};
-      c.StatusInc_Var0 = base::Text("[[],[],[],[],[],[],[]]");
-      c.StatusInc_Var1 = base::Text("[[],[],[],[],[],[],[]]");
-      c.StatusTypes10_BonusRate = base::Text(R"([["0"],["0"],["0"],["0"],["0"],["0"],["0"]])");
-      c.StatusTypes10 = std::vector<base::Text>{};
-      c.StatusTypes10_Var0 = base::Text("[[],[],[],[],[],[],[]]");
-      c.StatusTypes10_Var1 = base::Text("[[],[],[],[],[],[],[]]");
+      testsupport::FlatStats(c, 7, {100, 200, 300, 400, 500, 600, 700});
     }
     Write("Costume", serialization::Encode(costumes));
     SchemaDictionary<MSP_Status_Type> types;

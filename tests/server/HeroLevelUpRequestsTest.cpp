@@ -17,6 +17,7 @@
 #include "server/HubServer.h"
 #include "server/PlayerRequests.h"
 #include "server/RequestFixture.h"
+#include "support/CostumeRows.h"
 #include "support/TestSupport.h"
 
 using namespace halvane;
@@ -42,16 +43,7 @@ class HeroLevelUpRequestsTest : public requesttest::RequestTest {
     MSP_Costume& c = *costumes["Costume_1"];
     c.IsDefault = 1;
     c.Grade = 1;
-    c.StatusTypes = std::vector<base::Text>{"Status_Type_HP"};
-    c.Status_Var0 = base::Text(R"([["100"]])");
-    c.Status_Var1 = base::Text(R"([["0"]])");
-    c.StatusTypesInc = std::vector<base::Text>{};
-    c.StatusInc_Var0 = base::Text("[[]]");
-    c.StatusInc_Var1 = base::Text("[[]]");
-    c.StatusTypes10_BonusRate = base::Text(R"([["0"]])");
-    c.StatusTypes10 = std::vector<base::Text>{};
-    c.StatusTypes10_Var0 = base::Text("[[]]");
-    c.StatusTypes10_Var1 = base::Text("[[]]");
+    testsupport::FlatStats(c, 1, {100});
     Write("Costume", serialization::Encode(costumes));
     SchemaDictionary<MSP_Status_Type> types;
     types["Status_Type_HP"] = LevelUpRow<MSP_Status_Type>("Status_Type_HP");

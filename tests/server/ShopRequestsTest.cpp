@@ -31,6 +31,7 @@
 #include "server/PlayerRequests.h"
 #include "server/RequestFixture.h"
 #include "server/ShopRequests.h"
+#include "support/CostumeRows.h"
 #include "support/TestSupport.h"
 
 using namespace halvane;
@@ -120,16 +121,7 @@ class ShopRequestsTest : public requesttest::RequestTest {
       c.Grade = 1;
       c.Class = 1;
       c.Dissolution_Protect = isDefault;
-      c.StatusTypes = std::vector<base::Text>{};
-      c.Status_Var0 = base::Text("[[]]");
-      c.Status_Var1 = base::Text("[[]]");
-      c.StatusTypesInc = std::vector<base::Text>{};
-      c.StatusInc_Var0 = base::Text("[[]]");
-      c.StatusInc_Var1 = base::Text("[[]]");
-      c.StatusTypes10_BonusRate = base::Text("[[]]");
-      c.StatusTypes10 = std::vector<base::Text>{};
-      c.StatusTypes10_Var0 = base::Text("[[]]");
-      c.StatusTypes10_Var1 = base::Text("[[]]");
+      testsupport::FlatStats(c, 1);
     }
     Write("Costume", serialization::Encode(costumes));
 

@@ -18,6 +18,7 @@
 #include "server/PlayerRequests.h"
 #include "server/RequestFixture.h"
 #include "server/TutorialRequests.h"
+#include "support/CostumeRows.h"
 #include "support/TestSupport.h"
 
 using namespace halvane;
@@ -37,16 +38,7 @@ class TutorialRequestsTest : public requesttest::RequestTest {
       c->Key = key;
       c->IsDefault = isDefault;
       c->Grade = 1;
-      c->StatusTypes = std::vector<base::Text>{};
-      c->Status_Var0 = base::Text("[[],[]]");
-      c->Status_Var1 = base::Text("[[],[]]");
-      c->StatusTypesInc = std::vector<base::Text>{};
-      c->StatusInc_Var0 = base::Text("[[],[]]");
-      c->StatusInc_Var1 = base::Text("[[],[]]");
-      c->StatusTypes10_BonusRate = base::Text("[[],[]]");
-      c->StatusTypes10 = std::vector<base::Text>{};
-      c->StatusTypes10_Var0 = base::Text("[[],[]]");
-      c->StatusTypes10_Var1 = base::Text("[[],[]]");
+      testsupport::FlatStats(*c, 2);
       costumes[key] = c;
     }
     Write("Costume", serialization::Encode(costumes));

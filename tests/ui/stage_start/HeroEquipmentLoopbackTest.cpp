@@ -49,6 +49,7 @@
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_Popup_Inventory_Sell.h"
 #include "ui/stage_start/UI_StatusImproved.h"
+#include "support/CostumeRows.h"
 
 namespace halvane {
 namespace heroequipment {
@@ -65,16 +66,7 @@ RecordPtr<MSP_Costume> Warrior(const std::string& key) {
   costume->Class = 1;
   costume->Grade = 1;
   costume->Dissolution_Protect = 1;
-  costume->StatusTypes = std::vector<base::Text>{"Status_Type_HP"};
-  costume->Status_Var0 = base::Text(R"([["100"]])");
-  costume->Status_Var1 = base::Text(R"([["0"]])");
-  costume->StatusTypesInc = std::vector<base::Text>{};
-  costume->StatusInc_Var0 = base::Text("[[]]");
-  costume->StatusInc_Var1 = base::Text("[[]]");
-  costume->StatusTypes10_BonusRate = base::Text(R"([["0"]])");
-  costume->StatusTypes10 = std::vector<base::Text>{};
-  costume->StatusTypes10_Var0 = base::Text("[[]]");
-  costume->StatusTypes10_Var1 = base::Text("[[]]");
+  testsupport::FlatStats(*costume, 1, {100});
   return costume;
 }
 

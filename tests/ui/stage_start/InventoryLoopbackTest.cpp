@@ -32,6 +32,7 @@
 #include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_Equipment.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_StatusImproved.h"
+#include "support/CostumeRows.h"
 
 namespace halvane {
 namespace inventoryloopback {
@@ -54,16 +55,7 @@ class InventoryLoopbackTest : public popuptest::LoopbackPopUpTest {
     auto costume = Row<MSP_Costume>("Costume_1");
     costume->IsDefault = 1;
     costume->Class = 1;
-    costume->StatusTypes = std::vector<base::Text>{"Status_Type_HP"};
-    costume->Status_Var0 = base::Text(R"([["100"]])");
-    costume->Status_Var1 = base::Text(R"([["0"]])");
-    costume->StatusTypesInc = std::vector<base::Text>{};
-    costume->StatusInc_Var0 = base::Text("[[]]");
-    costume->StatusInc_Var1 = base::Text("[[]]");
-    costume->StatusTypes10_BonusRate = base::Text(R"([["0"]])");
-    costume->StatusTypes10 = std::vector<base::Text>{};
-    costume->StatusTypes10_Var0 = base::Text("[[]]");
-    costume->StatusTypes10_Var1 = base::Text("[[]]");
+    testsupport::FlatStats(*costume, 1, {100});
     costumes["Costume_1"] = costume;
     auto hp = Row<MSP_Status_Type>("Status_Type_HP");
     hp->UseVar = std::vector<int32_t>{0};

@@ -36,6 +36,7 @@
 #include "server/NetTestSupport.h"
 #include "services/AppEventManager.h"
 #include "services/AppEventManager_Korva.h"
+#include "support/CostumeRows.h"
 #include "support/TestSupport.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/CommonItemDialogs.h"
@@ -114,16 +115,7 @@ class DailyRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
       costume->Grade = 1;
       costume->Class = 1;
       costume->NameText_Key = base::Text(std::string("Name_") + key);
-      costume->StatusTypes = std::vector<base::Text>{"Status_Type_HP"};
-      costume->Status_Var0 = base::Text(R"([["100"]])");
-      costume->Status_Var1 = base::Text(R"([["0"]])");
-      costume->StatusTypesInc = std::vector<base::Text>{};
-      costume->StatusInc_Var0 = base::Text("[[]]");
-      costume->StatusInc_Var1 = base::Text("[[]]");
-      costume->StatusTypes10_BonusRate = base::Text(R"([["0"]])");
-      costume->StatusTypes10 = std::vector<base::Text>{};
-      costume->StatusTypes10_Var0 = base::Text("[[]]");
-      costume->StatusTypes10_Var1 = base::Text("[[]]");
+      testsupport::FlatStats(*costume, 1, {100});
       costumes[key] = costume;
     }
     auto hp = Row<MSP_Status_Type>("Status_Type_HP");

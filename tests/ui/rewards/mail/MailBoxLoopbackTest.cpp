@@ -38,6 +38,7 @@
 #include "server/GameServer.h"
 #include "server/MailRequests.h"
 #include "server/NetTestSupport.h"
+#include "support/CostumeRows.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/ItemCells.h"
@@ -82,16 +83,7 @@ class MailBoxLoopbackTest : public popuptest::LoopbackPopUpTest {
       costume->Grade = 1;
       costume->Class = 1;
       costume->Icon = base::Text(std::string("Hero/Icon_") + key);
-      costume->StatusTypes = std::vector<base::Text>{"Status_Type_HP"};
-      costume->Status_Var0 = base::Text(R"([["100"]])");
-      costume->Status_Var1 = base::Text(R"([["0"]])");
-      costume->StatusTypesInc = std::vector<base::Text>{};
-      costume->StatusInc_Var0 = base::Text("[[]]");
-      costume->StatusInc_Var1 = base::Text("[[]]");
-      costume->StatusTypes10_BonusRate = base::Text(R"([["0"]])");
-      costume->StatusTypes10 = std::vector<base::Text>{};
-      costume->StatusTypes10_Var0 = base::Text("[[]]");
-      costume->StatusTypes10_Var1 = base::Text("[[]]");
+      testsupport::FlatStats(*costume, 1, {100});
       costumes[key] = costume;
     }
     auto hp = Row<MSP_Status_Type>("Status_Type_HP");
