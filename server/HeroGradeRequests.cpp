@@ -23,26 +23,14 @@ using ps::Player;
 // Most materials one advance may list; no requirement row asks for more.
 constexpr size_t MaxMaterials = 50;
 
-// The value of a Hero_Base row at a grade: the grade's place in Var_1 gives its entry in Var_2;
-// none when the row is missing or does not list the grade.
-std::optional<int32_t> AtGrade(const SchemaDictionary<MSP_Hero_Base>& rows, const char* key, int32_t grade) {
-  const auto found = rows.find(key);
-  if (found == rows.end() || !found->second || !found->second->Var_1 || !found->second->Var_2)
-    return std::nullopt;
-  const std::vector<int32_t>& grades = *found->second->Var_1;
-  const std::vector<int32_t>& values = *found->second->Var_2;
-  for (size_t i = 0; i < grades.size() && i < values.size(); ++i)
-    if (grades[i] == grade) return values[i];
-  return std::nullopt;
-}
-
 // The highest grade a hero of this costume reaches: "Hero_Base_MaxUpgrade" at the costume's own
 // grade, where 0 means the costume's grade itself; 0 (no advance) when a row is missing.
 int32_t TopGrade(Content& content, const SchemaDictionary<MSP_Hero_Base>& rows, const std::string& key) {
   const auto costumes = content.Rows<MSP_Costume>();
   const auto costume = costumes.find(key);
   if (costume == costumes.end() || !costume->second) return 0;
-  const std::optional<int32_t> top = AtGrade(rows, "Hero_Base_MaxUpgrade", costume->second->Grade);
+  const std::optional<int32_t> top =
+      player_state::HeroBaseAtGrade(rows, "Hero_Base_MaxUpgrade", costume->second->Grade);
   if (!top) return 0;
   return *top == 0 ? costume->second->Grade : *top;
 }
@@ -73,14 +61,16 @@ ProtocolAnswer GradeUp(RequestContext& c, Content& content) {
   if (!type1 || !type2) return ProtocolAnswer::Refuse("a material list that is not whole numbers from 0");
   // No hero is ever taken as a type-3 material, so such a list is no advance this server makes.
   const auto type3 = c.body.find("material_heroIndex_type3");
-  if (type3 != c.body.end() && !type3->is_null() && !((type3->is_object() || type3->is_array()) && type3->empty()))
+  if (type3 != c.body.end() && !type3->is_null() &&
+      !((type3->is_object() || type3->is_array()) && type3->empty()))
     return ProtocolAnswer::Refuse("type-3 materials are not taken");
 
   std::set<int32_t> seen{*heroIndex};
   for (const std::vector<int32_t>* list : {&*type1, &*type2})
     for (const int32_t index : *list)
       if (!seen.insert(index).second)
-        return ProtocolAnswer::Refuse("hero " + std::to_string(index) + " listed twice or as its own material");
+        return ProtocolAnswer::Refuse("hero " + std::to_string(index) +
+                                      " listed twice or as its own material");
 
   Player player(c, content);
   auto hero = ps::FindRecord<MSP_HeroData>(player, HeroRecord, 0, *heroIndex);
@@ -105,7 +95,7 @@ ProtocolAnswer GradeUp(RequestContext& c, Content& content) {
   const MSP_HeroData& target = hero->value;
   const int32_t grade = target.Grade;
   const auto bases = content.Rows<MSP_Hero_Base>();
-  const std::optional<int32_t> open = AtGrade(bases, "Hero_Base_MaxGrade", grade + 1);
+  const std::optional<int32_t> open = player_state::HeroBaseAtGrade(bases, "Hero_Base_MaxGrade", grade + 1);
   if (!open || *open == 0) return refused();
   if (grade >= TopGrade(content, bases, target.Key.str())) return refused();
   const auto rowAt = bases.find("Hero_Base_Upgrade_Grade" + std::to_string(grade));
@@ -133,8 +123,10 @@ ProtocolAnswer GradeUp(RequestContext& c, Content& content) {
       const double count = i < counts.size() ? counts[i] : 0;
       if (count < 0) return refused();
       auto same = std::find_if(costs.begin(), costs.end(), [&key](const auto& e) { return e.first == key; });
-      if (same != costs.end()) same->second += count;
-      else costs.emplace_back(key, count);
+      if (same != costs.end())
+        same->second += count;
+      else
+        costs.emplace_back(key, count);
     }
     for (const auto& [key, count] : costs)
       if (ps::ParseNumber(player.Get(key), 0) < count) return refused();

@@ -390,7 +390,8 @@ ProtocolAnswer SetHeroLineup(RequestContext& c, Content& content) {
       team.push_back(index);
       if (index < 0) continue;
       const auto hero = owned.find(index);
-      if (hero == owned.end()) return ProtocolAnswer::Refuse("the account has no hero " + std::to_string(index));
+      if (hero == owned.end())
+        return ProtocolAnswer::Refuse("the account has no hero " + std::to_string(index));
       if (!placed.insert(index).second)
         return ProtocolAnswer::Refuse("hero " + std::to_string(index) + " is in the line-up twice");
       // A team never holds two heroes of one costume.
@@ -412,8 +413,10 @@ ProtocolAnswer SetHeroLineup(RequestContext& c, Content& content) {
       if (error != std::errc() || end != order.data() + order.size() || number < 0 ||
           number >= static_cast<int32_t>(PlayerProtocol::HeroTeamSize))
         return ProtocolAnswer::Refuse("a camp position for no formation order (" + order + ")");
-      const std::optional<int32_t> x = position.is_object() ? CampCoordinate(position, "Item1") : std::nullopt;
-      const std::optional<int32_t> y = position.is_object() ? CampCoordinate(position, "Item2") : std::nullopt;
+      const std::optional<int32_t> x =
+          position.is_object() ? CampCoordinate(position, "Item1") : std::nullopt;
+      const std::optional<int32_t> y =
+          position.is_object() ? CampCoordinate(position, "Item2") : std::nullopt;
       if (!x || !y) return ProtocolAnswer::Refuse("a camp position off the 5 x 5 grid for order " + order);
       // Two orders on one cell are kept: the formation editor can place them so.
       cells[std::to_string(number)] = Json{{"Item1", *x}, {"Item2", *y}};
@@ -688,7 +691,8 @@ ProtocolAnswer UseEtcItem(RequestContext& c, Content& content) {
   const std::string key = keyField->get<std::string>();
   const double asked = countField->get<double>();
   if (!(asked >= 1 && asked <= MaxGrantCount) || asked != std::floor(asked))
-    return ProtocolAnswer::Refuse("useItemCount is not a whole number from 1 to " + std::to_string(MaxGrantCount));
+    return ProtocolAnswer::Refuse("useItemCount is not a whole number from 1 to " +
+                                  std::to_string(MaxGrantCount));
   const auto count = static_cast<int64_t>(asked);
   const auto etcRows = content.Rows<MSP_Item_ETC>();
   const auto found = etcRows.find(key);
@@ -702,7 +706,8 @@ ProtocolAnswer UseEtcItem(RequestContext& c, Content& content) {
   // Everything the use would give, worked out before anything changes.
   std::vector<MSP_ItemData> results;
   if (row.ETCType == EtcExchange) {
-    if (row.MakingResult.IsNullOrEmpty() || row.MakingUseCount <= 0 || !etcRows.contains(row.MakingResult.str()))
+    if (row.MakingResult.IsNullOrEmpty() || row.MakingUseCount <= 0 ||
+        !etcRows.contains(row.MakingResult.str()))
       return ProtocolAnswer::Refuse(key + " turns into no consumable");
     MSP_ItemData made;
     made.Key = row.MakingResult;
@@ -766,7 +771,8 @@ ProtocolAnswer DissolveHeroes(RequestContext& c, Content& content) {
     if (!entry.is_number_integer() || entry.get<int64_t>() < 0 || entry.get<int64_t>() > INT32_MAX)
       return ProtocolAnswer::Refuse("a hero index that is not a whole number from 0");
     const auto index = entry.get<int32_t>();
-    if (!seen.insert(index).second) return ProtocolAnswer::Refuse("hero " + std::to_string(index) + " listed twice");
+    if (!seen.insert(index).second)
+      return ProtocolAnswer::Refuse("hero " + std::to_string(index) + " listed twice");
     indexes.push_back(index);
   }
   Player player(c, content);
@@ -820,19 +826,6 @@ constexpr const char* HeroExp0Key = "Item_ETC_Hero_Exp_0";
 constexpr const char* HeroExp1Key = "Item_ETC_Hero_Exp_1";
 constexpr const char* HeroGoldKey = "Item_ETC_Gold";
 
-// The value of a Hero_Base row at a grade: the grade's place in Var_1 gives its entry in Var_2.
-std::optional<int32_t> HeroBaseAtGrade(Content& content, const char* key, int32_t grade) {
-  const auto rows = content.Rows<MSP_Hero_Base>();
-  const auto found = rows.find(key);
-  if (found == rows.end() || !found->second || !found->second->Var_1 || !found->second->Var_2)
-    return std::nullopt;
-  const std::vector<int32_t>& grades = *found->second->Var_1;
-  const std::vector<int32_t>& values = *found->second->Var_2;
-  for (size_t i = 0; i < grades.size() && i < values.size(); ++i)
-    if (grades[i] == grade) return values[i];
-  return std::nullopt;
-}
-
 // Raises the hero by `levels`, all of them or none: each level is checked against the grade's
 // maximum level and its Hero_EXP row, the summed costs against the held amounts. A refusal
 // (isSuccess false) changes nothing and answers what is held, so the client can show it again.
@@ -846,7 +839,8 @@ ProtocolAnswer LevelUpHero(RequestContext& c, Content& content, int32_t levels) 
   double exp1 = ParseNumber(player.Get(HeroExp1Key), 0);
   double gold = ParseNumber(player.Get(HeroGoldKey), 0);
 
-  const std::optional<int32_t> maxLevel = HeroBaseAtGrade(content, "Hero_Base_MaxLevel", hero->value.Grade);
+  const std::optional<int32_t> maxLevel =
+      player_state::HeroBaseAtGrade(content.Rows<MSP_Hero_Base>(), "Hero_Base_MaxLevel", hero->value.Grade);
   const auto costs = content.Rows<MSP_Hero_EXP>();
   double need0 = 0, need1 = 0, needGold = 0;
   bool success = maxLevel.has_value();
@@ -1072,7 +1066,8 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
                               [content](RequestContext& c) { return LevelUpHero(c, *content, 1); });
   requests.SetProtocolHandler(PlayerProtocol::HeroLevelUpMany, [content](RequestContext& c) {
     const std::optional<int32_t> levels = IntField(c.body, "level", 1, PlayerProtocol::MaxLevelUpsAtOnce);
-    if (!levels) return ProtocolAnswer::Refuse("level is not 1 to " + std::to_string(PlayerProtocol::MaxLevelUpsAtOnce));
+    if (!levels)
+      return ProtocolAnswer::Refuse("level is not 1 to " + std::to_string(PlayerProtocol::MaxLevelUpsAtOnce));
     return LevelUpHero(c, *content, *levels);
   });
 

@@ -84,6 +84,20 @@ inline int64_t ParseTicks(const std::optional<std::string>& text) {
   return result.ec == std::errc() ? value : 0;
 }
 
+// The value of a Hero_Base row at a grade: the grade's place in Var_1 gives its entry in Var_2;
+// none when the row is missing or does not list the grade.
+inline std::optional<int32_t> HeroBaseAtGrade(const SchemaDictionary<MSP_Hero_Base>& rows, const char* key,
+                                              int32_t grade) {
+  const auto found = rows.find(key);
+  if (found == rows.end() || !found->second || !found->second->Var_1 || !found->second->Var_2)
+    return std::nullopt;
+  const std::vector<int32_t>& grades = *found->second->Var_1;
+  const std::vector<int32_t>& values = *found->second->Var_2;
+  for (size_t i = 0; i < grades.size() && i < values.size(); ++i)
+    if (grades[i] == grade) return values[i];
+  return std::nullopt;
+}
+
 // The content's schema payloads, read once each; the rows the server itself needs decoded.
 class Content {
  public:
@@ -503,7 +517,6 @@ inline std::mt19937& Random() {
   return engine;
 }
 
-
 // The room of one kind of record: the tab's "Inventory_<tab>" row and the account's bought steps;
 // none when the content has no row for it (nothing then limits the kind).
 inline std::optional<int64_t> RoomOf(Player& player, Content& content, int32_t tab) {
@@ -689,7 +702,8 @@ inline std::optional<std::vector<MSP_ItemData>> DrawBox(const MSP_RandomBox& box
     int64_t roll = std::uniform_int_distribution<int64_t>(0, total - 1)(Random());
     size_t i = 0;
     while (roll >= chances[i]) roll -= chances[i++];
-    const auto low = static_cast<int32_t>(std::clamp(std::ceil(i < mins.size() ? mins[i] : 1.0f), 1.0f, 1000.0f));
+    const auto low =
+        static_cast<int32_t>(std::clamp(std::ceil(i < mins.size() ? mins[i] : 1.0f), 1.0f, 1000.0f));
     const auto high =
         static_cast<int32_t>(std::clamp(std::floor(i < maxes.size() ? maxes[i] : 1.0f), float(low), 1000.0f));
     MSP_ItemData item;
@@ -715,9 +729,11 @@ inline std::vector<std::pair<std::string, int32_t>> DissolutionYield(Content& co
 }
 
 // A costume's heroes may be dissolved: grade 1 and not protected.
-inline bool IsDissolvable(const SchemaDictionary<MSP_Costume>& costumes, const std::string& key, int32_t grade) {
+inline bool IsDissolvable(const SchemaDictionary<MSP_Costume>& costumes, const std::string& key,
+                          int32_t grade) {
   const auto costume = costumes.find(key);
-  return grade == 1 && costume != costumes.end() && costume->second && costume->second->Dissolution_Protect == 0;
+  return grade == 1 && costume != costumes.end() && costume->second &&
+         costume->second->Dissolution_Protect == 0;
 }
 
 // Grants what a box drew. With the automatic dissolution on, the heroes that may be dissolved are
@@ -726,9 +742,9 @@ inline bool IsDissolvable(const SchemaDictionary<MSP_Costume>& costumes, const s
 // records), "autoDissolutionRewardIndex", "autoDissolutionRewardItems", "rewardItems",
 // "HeroDataset", "EquipmentItemDataset" and "EtcItemDataset". A hero that is no costume refuses
 // the whole grant: none, with the reason in `refusal`.
-inline std::optional<Json> GrantBoxResults(Player& player, Content& content, std::vector<MSP_ItemData>& results,
-                                           bool heroBox, const std::function<void()>& pay,
-                                           std::string* refusal = nullptr) {
+inline std::optional<Json> GrantBoxResults(Player& player, Content& content,
+                                           std::vector<MSP_ItemData>& results, bool heroBox,
+                                           const std::function<void()>& pay, std::string* refusal = nullptr) {
   const bool autoDissolve = player.Get(AutoDissolutionKey).value_or("") == "True";
   const auto costumes = content.Rows<MSP_Costume>();
   std::vector<bool> dissolved(results.size(), false);
@@ -777,9 +793,11 @@ inline std::optional<Json> GrantBoxResults(Player& player, Content& content, std
     const size_t rewardsBefore = grant.RewardItems().size();
     grant.Add(item);
     if (heroBox && IsHeroSchema(item.Schema.str())) {
-      for (size_t h = heroesBefore; h < grant.HeroList().size(); ++h) boxData.push_back(grant.HeroList()[h].second);
+      for (size_t h = heroesBefore; h < grant.HeroList().size(); ++h)
+        boxData.push_back(grant.HeroList()[h].second);
     } else {
-      for (size_t r = rewardsBefore; r < grant.RewardItems().size(); ++r) boxData.push_back(grant.RewardItems()[r]);
+      for (size_t r = rewardsBefore; r < grant.RewardItems().size(); ++r)
+        boxData.push_back(grant.RewardItems()[r]);
     }
   }
   Json yieldJson = Json::object();

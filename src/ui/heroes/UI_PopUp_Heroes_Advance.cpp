@@ -1,30 +1,30 @@
 #include "ui/heroes/UI_PopUp_Heroes_Advance.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <exception>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "base/NumberFormat.h"
 #include "battle/stats/CoreStats.h"
-#include "data/balance/GameBaseSchemas.h"
-#include "data/serialization/Serializer.h"
 #include "battle/stats/StatusPresentation.h"
 #include "core/GameSoundManager.h"
 #include "core/GameUtils.h"
 #include "core/GameUtilsSprite.h"
 #include "core/hub/Core.h"
+#include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShopSchemas.h"
 #include "data/save/UserSecureDataManager.h"
+#include "data/serialization/Serializer.h"
 #include "engine/ui/RectTransform.h"
 #include "net/SignalRManager.h"
 #include "platform/CrashReporter.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/ProtocolCall.h"
-#include "ui/framework/UI_Information.h"
 #include "ui/framework/UITextLocalize.h"
+#include "ui/framework/UI_Information.h"
 #include "ui/heroes/UI_Hero_HeroRow_5.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 
@@ -71,7 +71,9 @@ std::optional<int32_t> HeroBaseAt(const std::string& key, int32_t grade) {
   return row ? UI_PopUp_Heroes_HeroDescription::ByGrade(*row, grade) : std::nullopt;
 }
 
-bool SameHero(const RecordPtr<MSP_HeroData>& a, const MSP_HeroData& b) { return a && a->UniqueID == b.UniqueID; }
+bool SameHero(const RecordPtr<MSP_HeroData>& a, const MSP_HeroData& b) {
+  return a && a->UniqueID == b.UniqueID;
+}
 
 bool Holds(const std::vector<RecordPtr<MSP_HeroData>>& list, const MSP_HeroData& hero) {
   return std::any_of(list.begin(), list.end(), [&hero](const auto& h) { return SameHero(h, hero); });
@@ -114,13 +116,15 @@ void StatColumn(const std::vector<engine::Ref<engine::TextMeshText>>& texts, con
                 int32_t maxLevel, const MSP_Costume* costume) {
   float power = 0;
   for (int32_t kind : {1, 2, 3}) power += GetHeroPower(status, kind);
-  const float melee = costume ? costume->MeleeAttackRatio : 0, range = costume ? costume->RangeAttackRatio : 0,
+  const float melee = costume ? costume->MeleeAttackRatio : 0,
+              range = costume ? costume->RangeAttackRatio : 0,
               magic = costume ? costume->MagicAttackRatio : 0;
   const double attack = (static_cast<double>(GetShowStatus_FinalATK(status, melee, range, magic, true)) +
                          GetShowStatus_FinalATK(status, melee, range, magic, false)) *
                         0.5;
   const std::string values[] = {base::ToString(power, "N0"), std::to_string(maxLevel),
-                                base::ToString(attack, "N0"), base::ToString(status.GetStatus_Type_DEF_Base(0), "N0"),
+                                base::ToString(attack, "N0"),
+                                base::ToString(status.GetStatus_Type_DEF_Base(0), "N0"),
                                 base::ToString(status.GetStatus_Type_HP(0), "N0")};
   for (size_t i = 0; i < texts.size() && i < 5; ++i) UiText::SetLocalizeText(texts[i].Get(), values[i]);
 }
@@ -164,7 +168,8 @@ bool UI_PopUp_Heroes_Advance::IsAdvanceable(const MSP_HeroData& hero) {
   if (hero.Grade == 1) return false;
   const std::optional<int32_t> flag = HeroBaseAt("Hero_Base_MaxGrade", hero.Grade);
   if (!flag) {
-    GameUtils::Error("UI_PopUp_Heroes_Advance / Hero_Base_MaxGrade has no grade " + std::to_string(hero.Grade));
+    GameUtils::Error("UI_PopUp_Heroes_Advance / Hero_Base_MaxGrade has no grade " +
+                     std::to_string(hero.Grade));
     return false;
   }
   if (*flag == 0) return false;
@@ -207,7 +212,7 @@ void UI_PopUp_Heroes_Advance::OnDisable() {
   onEnabled = false;
 }
 
-void UI_PopUp_Heroes_Advance::InitializeHeroSet_WithOutReload() {
+void UI_PopUp_Heroes_Advance::ClearChoiceAndRebuild() {
   AdvanceItem = nullptr;
   indexList.clear();
   canSelectList.clear();
@@ -215,17 +220,15 @@ void UI_PopUp_Heroes_Advance::InitializeHeroSet_WithOutReload() {
   MaterialList.clear();
   typeList = {{1, {}}, {2, {}}, {3, {}}};
   RebuildGrid();
+}
+
+void UI_PopUp_Heroes_Advance::InitializeHeroSet_WithOutReload() {
+  ClearChoiceAndRebuild();
   SetView(-1);
 }
 
 void UI_PopUp_Heroes_Advance::InitializeHeroSet() {
-  AdvanceItem = nullptr;
-  indexList.clear();
-  canSelectList.clear();
-  cantSelectList.clear();
-  MaterialList.clear();
-  typeList = {{1, {}}, {2, {}}, {3, {}}};
-  RebuildGrid();
+  ClearChoiceAndRebuild();
   RefreshRows();
   SetView(-1);
 }
@@ -344,10 +347,14 @@ void UI_PopUp_Heroes_Advance::SetView(int32_t selected) {
 
 std::vector<engine::Ref<Item_Hero>>* UI_PopUp_Heroes_Advance::SlotList(int32_t type) {
   switch (type) {
-    case 1: return &selectedHero_type1;
-    case 2: return &selectedHero_type2;
-    case 3: return &selectedHero_type3;
-    default: return nullptr;
+    case 1:
+      return &selectedHero_type1;
+    case 2:
+      return &selectedHero_type2;
+    case 3:
+      return &selectedHero_type3;
+    default:
+      return nullptr;
   }
 }
 
@@ -412,7 +419,8 @@ void UI_PopUp_Heroes_Advance::DrawPanel() {
     const auto& keys = *row->ItemKey;
     const auto& counts = base::Items(row->ItemCnt);
     if (keys.size() > selectedItem.size())
-      GameUtils::Error("UI_PopUp_Heroes_Advance / " + row->Key.str() + " asks more consumables than the tab shows");
+      GameUtils::Error("UI_PopUp_Heroes_Advance / " + row->Key.str() +
+                       " asks more consumables than the tab shows");
     for (size_t i = 0; i < keys.size(); ++i) {
       const double need = i < counts.size() ? counts[i] : 0;
       const double owned = store ? store->GetData_Double(keys[i].str(), 0) : 0;
@@ -472,7 +480,8 @@ void UI_PopUp_Heroes_Advance::Unpick(const RecordPtr<MSP_HeroData>& hero) {
   std::erase_if(MaterialList, [&hero](const auto& m) { return SameHero(m, *hero); });
   for (int32_t type : {1, 2, 3}) {
     HeroList& list = typeList[type];
-    const auto at = std::find_if(list.begin(), list.end(), [&hero](const auto& m) { return SameHero(m, *hero); });
+    const auto at =
+        std::find_if(list.begin(), list.end(), [&hero](const auto& m) { return SameHero(m, *hero); });
     if (at != list.end()) {
       list.erase(at);
       break;
@@ -557,7 +566,8 @@ void UI_PopUp_Heroes_Advance::OnAdvanceButtonClicked() {
     return;
   }
   UIPopUpManagerLink* popUps = AdvancePopUps();
-  auto* warning = popUps ? popUps->ShowAndGet<UI_PopUp_Heroes_Advance_Warning>(UI_PopUp_Heroes_Advance_Warning::Name, true)
+  auto* warning = popUps ? popUps->ShowAndGet<UI_PopUp_Heroes_Advance_Warning>(
+                               UI_PopUp_Heroes_Advance_Warning::Name, true)
                          : nullptr;
   if (!warning) return;
   engine::Ref<UI_PopUp_Heroes_Advance> self(this);
@@ -618,7 +628,8 @@ void UI_PopUp_Heroes_Advance::ApplyAdvance(const RES_OutGame_Hero_GradeUp& answe
     client->GetDataAsync(gold, [](const RES_General_GetData&) {}).Forget();
   }
   if (UIPopUpManagerLink* popUps = AdvancePopUps())
-    if (auto* result = popUps->ShowAndGet<UI_PopUp_Heroes_Advance_Result>(UI_PopUp_Heroes_Advance_Result::Name, true))
+    if (auto* result =
+            popUps->ShowAndGet<UI_PopUp_Heroes_Advance_Result>(UI_PopUp_Heroes_Advance_Result::Name, true))
       result->SetView(before, now, materials);
   core = Core::Instance();
   if (!core) return;
@@ -650,7 +661,8 @@ Item_Hero* UI_PopUp_Heroes_Advance::GetInventoryItemUIByItemKey(int32_t index) {
   engine::RecyclingScroller* list = ScrollView.Get();
   if (!list) return nullptr;
   for (Item_Hero* cell : list->gameObject()->GetComponentsInChildren<Item_Hero>(false))
-    if (cell->gameObject()->activeInHierarchy() && cell->data() && HeroIndexOf(*cell->data()) == index) return cell;
+    if (cell->gameObject()->activeInHierarchy() && cell->data() && HeroIndexOf(*cell->data()) == index)
+      return cell;
   return nullptr;
 }
 
@@ -700,8 +712,8 @@ void UI_PopUp_Heroes_Advance_Warning::SetView(const RecordPtr<MSP_HeroData>& now
   nextHeroData->IsLocked = false;
   Core* core = Core::Instance();
   if (std::optional<CoreStats> stats = core ? core->Stats() : std::nullopt)
-    nextHeroData->Status =
-        std::make_shared<MSP_Status>(stats->GetLocalHeroStatus(nowHeroData->Key.str(), nowHeroData->Level, grade + 1));
+    nextHeroData->Status = std::make_shared<MSP_Status>(
+        stats->GetLocalHeroStatus(nowHeroData->Key.str(), nowHeroData->Level, grade + 1));
   const auto none = [](const RecordPtr<MSP_HeroData>&) { return true; };
   if (Item_Hero* cell = nowHero.Get()) cell->SetView(nowHeroData, false, false, false, none);
   if (Item_Hero* cell = nextHero.Get()) cell->SetView(nextHeroData, false, false, false, none);
@@ -726,8 +738,8 @@ void UI_PopUp_Heroes_Advance_Warning::SetView(const RecordPtr<MSP_HeroData>& now
   const RecordPtr<MSP_Costume> costume = CostumeOf(*nowHeroData);
   StatColumn(statusList, nowHeroData->BaseStatus ? *nowHeroData->BaseStatus : MSP_Status{}, MaxLevelOf(grade),
              costume.get());
-  StatColumn(statusList_Next, nextHeroData->Status ? *nextHeroData->Status : MSP_Status{}, MaxLevelOf(grade + 1),
-             costume.get());
+  StatColumn(statusList_Next, nextHeroData->Status ? *nextHeroData->Status : MSP_Status{},
+             MaxLevelOf(grade + 1), costume.get());
 }
 
 // ---- the result ----
@@ -736,7 +748,8 @@ void UI_PopUp_Heroes_Advance_Result::SetView(const RecordPtr<MSP_HeroData>& prev
                                              const RecordPtr<MSP_HeroData>& nowHeroData,
                                              const std::vector<RecordPtr<MSP_HeroData>>& materialList) {
   Core* core = Core::Instance();
-  if (core && core->gameSoundManager) core->gameSoundManager->PlayFx(GameSoundManager::FX::Sfx_Outgame_HeroUpgrade);
+  if (core && core->gameSoundManager)
+    core->gameSoundManager->PlayFx(GameSoundManager::FX::Sfx_Outgame_HeroUpgrade);
   if (core)
     if (auto* client = dynamic_cast<SignalRManager*>(core->signalRManager.Get()))
       client->Protocol_OutGame_InitHeroDataset().Forget();
@@ -746,8 +759,8 @@ void UI_PopUp_Heroes_Advance_Result::SetView(const RecordPtr<MSP_HeroData>& prev
   const bool fromTeam = std::any_of(materialList.begin(), materialList.end(),
                                     [](const auto& m) { return m && InTeam(HeroIndexOf(*m)); });
   if (fromTeam && popUps)
-    if (auto* camp = popUps->ShowAndGet<UI_PopUp_Heroes_Advance_ReleasedCamp>(UI_PopUp_Heroes_Advance_ReleasedCamp::Name,
-                                                                              true))
+    if (auto* camp = popUps->ShowAndGet<UI_PopUp_Heroes_Advance_ReleasedCamp>(
+            UI_PopUp_Heroes_Advance_ReleasedCamp::Name, true))
       camp->SetView(materialList);
   if (!prevHeroData || !nowHeroData) return;
   if (Item_Hero* cell = prevHero.Get()) cell->SetView(prevHeroData, false, false, false, nullptr);

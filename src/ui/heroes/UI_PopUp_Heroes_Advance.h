@@ -119,6 +119,8 @@ class UI_PopUp_Heroes_Advance final : public engine::Component,
 
  private:
   void RebuildGrid();
+  // Drops the chosen hero and materials and the grid's lists, then rebuilds the grid.
+  void ClearChoiceAndRebuild();
   void ReloadGrid();
   void RefreshRows();
   void DrawPanel();
@@ -135,8 +137,8 @@ class UI_PopUp_Heroes_Advance_Warning final : public PopUpScript {
   static constexpr std::string_view Name = "UI_PopUp_Heroes_Advance_Warning";
   std::string_view PopUpName() const override { return Name; }
   void HideCallback() override {}
-  void SetView(const RecordPtr<MSP_HeroData>& nowHeroData, const std::vector<RecordPtr<MSP_HeroData>>& heroList,
-               std::function<void()> onComplete);
+  void SetView(const RecordPtr<MSP_HeroData>& nowHeroData,
+               const std::vector<RecordPtr<MSP_HeroData>>& heroList, std::function<void()> onComplete);
   void OnAdvanceButtonClicked() {
     if (_onComplete) _onComplete();
   }
