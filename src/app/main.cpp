@@ -84,6 +84,7 @@
 #include "ui/rewards/notice/UI_PopUp_GMMessage.h"
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
 #include "ui/shop/ShopScreens.h"
+#include "ui/shop/model3d/Model3DScreens.h"
 #include "ui/shop/reveal/RevealScreens.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "world/maps/StageMap.h"
@@ -722,7 +723,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallTempleScreens();
   // The shop window, the mini shop and the purchase popups answer the hub's shop rules.
   InstallShopScreens();
-  // The equipment-box reveal and the new-hero showcase answer the purchase and the reward screens.
+  // The model-in-UI renderer answers the lobby's diorama.
+  InstallModel3DScreens();
+  // The box reveals and the new-hero showcase answer the purchase and the reward screens.
   InstallRevealScreens();
   // The stage card the lobby's road opens, and the shared hero cells (the temple card's too).
   InstallStageStartScreens();

@@ -431,9 +431,15 @@ engine::Task<void> AddressableAssetManager::StartLoadAndAttachSpriteWithQueuingI
 void AddressableAssetManager::LoadGameObjectQueuing(
     std::string key, std::function<void(std::shared_ptr<const GameObjectTemplate>)> callBack,
     LoadingType loadingType, double timeout) {
+  LoadGameObjectQueuing(std::move(key), std::move(callBack), loadingType, timeout, nullptr);
+}
+
+void AddressableAssetManager::LoadGameObjectQueuing(
+    std::string key, std::function<void(std::shared_ptr<const GameObjectTemplate>)> callBack,
+    LoadingType loadingType, double timeout, std::function<void()> onFailed) {
   GameUtils::Log("#Addressable# LoadGameObjectQueuing / " + key);
   addressableLoadingTaskQueue_GameObject.push_back(
-      TemplateItem{std::move(callBack), std::move(key), loadingType, timeout});
+      TemplateItem{std::move(callBack), std::move(key), loadingType, timeout, std::move(onFailed)});
   StartLoadGameObjectQueuingInternal().Forget();
 }
 
@@ -448,6 +454,7 @@ engine::Task<void> AddressableAssetManager::StartLoadGameObjectQueuingInternal()
         co_await LoadAsync<GameObjectTemplate>(item.key, item.timeout, item.loadingType);
     if (!self) co_return;
     if (item.callBack && loaded) item.callBack(loaded);
+    if (!loaded && item.onFailed) item.onFailed();
   }
   addressableLoadingTaskFlag_GameObject = false;
 }

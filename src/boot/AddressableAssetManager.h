@@ -71,6 +71,12 @@ class AddressableAssetManager final : public engine::Component {
   void LoadGameObjectQueuing(std::string key,
                              std::function<void(std::shared_ptr<const GameObjectTemplate>)> callBack,
                              LoadingType loadingType, double timeout);
+  // The same; onFailed runs instead of callBack when the load ends without a template (its
+  // attempts used up, cancelled, or nothing at the address), so a caller waiting for the model
+  // is told.
+  void LoadGameObjectQueuing(std::string key,
+                             std::function<void(std::shared_ptr<const GameObjectTemplate>)> callBack,
+                             LoadingType loadingType, double timeout, std::function<void()> onFailed);
   engine::Task<void> LoadAndAttachImageAsync(engine::Image* image, std::string key, double timeout,
                                              base::Color color);
   engine::Task<void> LoadAndAttachSpriteAsync(engine::SpriteRenderer* spriteRenderer, std::string key,
@@ -128,6 +134,7 @@ class AddressableAssetManager final : public engine::Component {
     std::string key;
     LoadingType loadingType = LoadingType::Semi;
     double timeout = 10;
+    std::function<void()> onFailed;
   };
 
   // Boot loader's object still active: the overlay registers nothing.

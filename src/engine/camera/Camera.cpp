@@ -5,7 +5,11 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
 
 namespace engine {
 
@@ -140,6 +144,46 @@ void Camera2DController::LateUpdate() {
     if (self && self->isActiveAndEnabled()) self->Step(dt);
   };
   engine.AddWait(std::move(wait));
+}
+
+}  // namespace engine
+
+// ---- rendering by hand ----
+
+namespace engine {
+
+namespace {
+
+// The topmost active objects on a seen layer under `o` (the camera's own object left out).
+void CollectSeen(const GameObject& o, const Camera& camera, const GameObject* eye, std::vector<std::string>& out,
+                 std::vector<int32_t>& layers) {
+  if (!o.activeInHierarchy() || &o == eye) return;
+  if (camera.Sees(o.layer()) && (o.layer() != 0 || camera.cullingMask != LayerMask::Everything)) {
+    out.push_back(o.name());
+    if (std::find(layers.begin(), layers.end(), o.layer()) == layers.end()) layers.push_back(o.layer());
+    return;
+  }
+  for (size_t i = 0; i < o.childCount(); ++i) CollectSeen(*o.GetChild(i), camera, eye, out, layers);
+}
+
+}  // namespace
+
+void Camera::Render() {
+  if (!targetTexture) return;
+  RenderCapture capture;
+  capture.frame = Time::frameCount();
+  capture.camera = gameObject()->name();
+  capture.background = backgroundColor;
+  capture.ambient = RenderSettings::ambientLight();
+  std::vector<int32_t> layers;
+  for (GameObject* root : GameObject::AllRoots()) CollectSeen(*root, *this, gameObject(), capture.seen, layers);
+  for (Light* light : FindObjectsOfType<Light>()) {
+    if (!light->isActiveAndEnabled()) continue;
+    const bool lightsOne =
+        std::any_of(layers.begin(), layers.end(), [light](int32_t layer) { return light->Lights(layer); });
+    if (lightsOne) capture.lights.push_back(light->gameObject()->name());
+  }
+  targetTexture->SetCapture(std::move(capture));
 }
 
 }  // namespace engine

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "base/Color.h"
 #include "base/Vector2.h"
 #include "base/Vector3.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/physics/Layers.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
@@ -14,6 +17,7 @@ using base::Vector2;
 using base::Vector3;
 
 class Transform;
+class RenderTexture;
 
 // A camera as state: where it looks from is its object's transform; what it shows is its
 // orthographic half height (`orthographicSize`) or field of view, and its aspect. Drawing is
@@ -26,7 +30,19 @@ class Camera final : public Component {
   float aspect = 16.0f / 9.0f;
   // Cameras draw in order of depth, the lowest first (so a higher one draws over it).
   float depth = 0;
+  float nearClipPlane = 0.3f, farClipPlane = 1000;
+  bool allowHDR = true;
+  base::Color backgroundColor = base::Color(0.19f, 0.3f, 0.47f, 0);
+  // The layers it sees; the window's world view and a hand render both honour it.
+  int32_t cullingMask = LayerMask::Everything;
+  // Set: the camera renders into this texture instead of the screen (the window skips it).
+  std::shared_ptr<RenderTexture> targetTexture;
   float halfWidth() const { return orthographicSize * aspect; }
+  bool Sees(int32_t layer) const { return LayerMask::Contains(cullingMask, layer); }
+  // Renders once into the target texture now, whether or not the camera is enabled: records
+  // the frame and what it saw (the top objects on its culled layers that lie outside its own
+  // object, and the lights lighting those layers). Nothing without a target texture.
+  void Render();
 };
 
 // Follows a set of targets with a 2D camera: each frame, after every LateUpdate, it moves toward the

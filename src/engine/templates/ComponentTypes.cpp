@@ -10,6 +10,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/camera/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
@@ -220,6 +221,9 @@ ComponentTypes::ComponentTypes() {
       .Float("orthographicSize", &Camera::orthographicSize)
       .Float("fieldOfView", &Camera::fieldOfView)
       .Float("depth", &Camera::depth);
+  Register<Light>("Light")
+      .Float("intensity", &Light::intensity)
+      .Colour("color", &Light::color);
   Register<Animator>("Animator")
       .Float("speed", &Animator::speed)
       .Custom("controller", FieldKind::Controller,

@@ -291,6 +291,20 @@ void EventSystem::SendKey(UiKey key) {
   }
 }
 
+std::vector<int32_t> EventSystem::HeldPointers() const {
+  std::vector<int32_t> held;
+  for (const auto& [id, down] : pressed_)
+    if (down) held.push_back(id);
+  return held;
+}
+
+std::optional<base::Vector2> EventSystem::PrimaryPointerPosition() const {
+  for (const auto& [id, down] : pressed_)
+    if (down) return pointers_.at(id).position;
+  if (pointers_.empty()) return std::nullopt;
+  return pointers_.rbegin()->second.position;
+}
+
 void EventSystem::Update() {
   if (!source_) return;
   std::vector<int32_t> seen;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,6 +94,12 @@ class EventSystem final : public Component {
   GameObject* RaycastTop(base::Vector2 screenPoint) const;
   // The object under a pointer the system tracks, for tests and tools.
   const PointerEventData* Pointer(int32_t pointerId) const;
+  // The ids of the pointers held down now, lowest first: what a per-frame reader (a drag that
+  // turns a model) takes as the primary touch and the touch count.
+  std::vector<int32_t> HeldPointers() const;
+  // Where the lowest pointer held down is, else where the highest-numbered one was last seen
+  // (a mouse hovering); none before any pointer.
+  std::optional<base::Vector2> PrimaryPointerPosition() const;
 
   // The nearest object from `from` upwards with an enabled component taking events of T.
   template <class T>

@@ -20,6 +20,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
 #include "engine/camera/Camera.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/camera/Projection.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -142,8 +143,9 @@ struct FrameDrawer::Frame {
         (c->isScreenSpace() ? screenCanvases : worldCanvases).push_back({&o, c, walked});
       }
     }
+    // A camera rendering into a texture is drawn by hand, into a UI image, not onto the screen.
     for (auto* c : o.GetComponents<engine::Camera>())
-      if (Shows(*c)) cameras.push_back(c);
+      if (Shows(*c) && !c->targetTexture) cameras.push_back(c);
     for (auto* t : o.GetComponents<engine::Tilemap>())
       if (Shows(*t)) tilemaps.push_back(t);
     for (auto* s : o.GetComponents<engine::SpriteRenderer>())
@@ -333,6 +335,7 @@ void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
   };
   std::vector<Placed> placed;
   for (size_t i = 0; i < frame.sprites.size(); ++i) {
+    if (view.camera && !view.camera->Sees(frame.sprites[i]->gameObject()->layer())) continue;
     const std::optional<Vector3> at = view.Project(frame.sprites[i]->transform()->position());
     if (at) placed.push_back({frame.sprites[i], at->z, i});
   }
@@ -568,6 +571,22 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
       } else if (auto* raw = dynamic_cast<engine::RawImage*>(g)) {
         float xy[8];
         if (!quadOf(rect, xy)) continue;
+        // A camera's render texture: its last picture, as a quad labelled with what it saw.
+        if (const auto rendered = engine::RenderTexture::Find(raw->texture)) {
+          const engine::RenderCapture& seen = rendered->capture();
+          std::string label;
+          for (const std::string& name : seen.seen) label += (label.empty() ? "" : ", ") + name;
+          const Color base = label.empty() ? seen.background : HashedSpriteColor(label);
+          const Color fill = Color(base.r, base.g, base.b, (label.empty() ? base.a : 0.85f)) * colour;
+          Quad(xy, fill, nullptr);
+          const float wide = std::fabs(xy[2] - xy[0]) + std::fabs(xy[3] - xy[1]);
+          if (!label.empty() && wide >= 2 * kLabelPixels) {
+            const float lum = 0.3f * fill.r + 0.59f * fill.g + 0.11f * fill.b;
+            Label(label, kLabelPixels + 3, (xy[0] + xy[4]) / 2, (xy[1] + xy[5]) / 2,
+                  lum > 0.5f ? Color(0, 0, 0, fill.a) : Color(1, 1, 1, fill.a));
+          }
+          continue;
+        }
         SDL_Texture* texture = raw->texture.empty() ? nullptr : Image(raw->texture);
         const engine::Rect& t = raw->uvRect;
         const float uv[8] = {t.xMin(), 1 - t.yMin(), t.xMax(), 1 - t.yMin(),

@@ -74,6 +74,11 @@ class UIObject3DSetterLink : public engine::Component {
   virtual engine::Transform* Container() const = 0;
   virtual engine::Transform* Node() const = 0;
   virtual bool HasScene() const = 0;
+
+  // The renderer the lobby puts on its diorama's node (the node's object): the one the
+  // model-in-UI screens register, else the stand-in below.
+  using Factory = std::function<UIObject3DSetterLink*(engine::GameObject& node)>;
+  static inline Factory factory;
 };
 
 // Until the renderer exists the scene is built and placed but not drawn: this keeps what a

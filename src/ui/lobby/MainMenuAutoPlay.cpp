@@ -74,12 +74,17 @@ void WireLobbyAutoPlay(MainMenu& lobby, engine::Transform& canvas) {
   if (!viewerNode) return;
   auto* viewer = viewerNode->gameObject()->AddComponent<MainMenu_UI_AutoPlay_ActorsViewr>();
   panel->_autoPlayActorsViewr = viewer;
-  // The model-in-UI renderer is not there yet: its stand-in takes the scene, undrawn.
+  // The model-in-UI renderer draws the scene into the node; without one registered its
+  // stand-in takes the scene, undrawn.
   if (engine::Transform* object3D = viewerNode->Find("Object3D")) {
-    auto* setter = object3D->gameObject()->AddComponent<UIObject3DSetterStandIn>();
-    setter->node = object3D;
-    setter->container = object3D->Find("Container");
-    viewer->_object3DSetter = setter;
+    if (UIObject3DSetterLink::factory) {
+      viewer->_object3DSetter = UIObject3DSetterLink::factory(*object3D->gameObject());
+    } else {
+      auto* setter = object3D->gameObject()->AddComponent<UIObject3DSetterStandIn>();
+      setter->node = object3D;
+      setter->container = object3D->Find("Container");
+      viewer->_object3DSetter = setter;
+    }
   }
   if (engine::Transform* scene = viewerNode->Find("Scene")) {
     viewer->_specificObject3D = scene->gameObject();

@@ -10,6 +10,7 @@
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ChildParts.h"
 #include "ui/shop/reveal/UI_Popup_RandomBox_Card.h"
+#include "ui/shop/reveal/UI_Popup_RandomBox_Costume.h"
 #include "ui/shop/reveal/UI_Popup_RandomBox_Equipment.h"
 #include "ui/shop/reveal/UI_Popup_RandomBox_NewCostume.h"
 
@@ -106,6 +107,8 @@ void InstallRevealScreens() {
                    [](engine::GameObject& root) { WireCard(root); });
   templates.Extend("PopUpPools/" + std::string(UI_Popup_RandomBox_Equipment::Name), WiringKey,
                    WireEquipmentReveal);
+  // The hero-box reveal and its globe.
+  RegisterRandomBoxCostume();
   templates.Extend("PopUpPools/" + std::string(UI_Popup_RandomBox_NewCostume::Name), WiringKey, WireShowcase);
   templates.Extend("PopUpPools/" + std::string(UI_Popup_RandomBox_NewCostume_HeroSkill::Name), WiringKey,
                    WireHeroSkill);
