@@ -303,9 +303,10 @@ ProtocolAnswer BuyItem(RequestContext& c, Content& content, AdLedger& ads) {
     auto drawn = DrawBox(*box->second, c.header.appVersion, std::max(1, item.RandomBox_Count));
     if (!drawn) return ProtocolAnswer::Refuse(key + "'s box can draw nothing");
     std::string refusal;
-    const bool heroBox = std::any_of(drawn->begin(), drawn->end(),
-                                     [](const MSP_ItemData& d) { return IsHeroSchema(d.Schema.str()); });
-    std::optional<Json> granted = GrantBoxResults(player, content, *drawn, heroBox, pay, &refusal);
+    // The purchase answer lists what the box gave as item records, heroes included (the client
+    // decodes every entry as one): only opening a hero box from the inventory answers with hero
+    // records.
+    std::optional<Json> granted = GrantBoxResults(player, content, *drawn, false, pay, &refusal);
     if (!refusal.empty()) return ProtocolAnswer::Refuse(refusal);
     // No room for what the box gave: nothing is bought.
     if (!granted) return ProtocolAnswer::Ok(answerOf(ShopResult::None, info));

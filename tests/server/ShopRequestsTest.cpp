@@ -293,10 +293,13 @@ TEST_F(ShopRequestsTest, AHeroBoxIsDrawnAndGrantedOnlyWithRoomForAllItsHeroes) {
   EXPECT_EQ(12u, Heroes());
   EXPECT_EQ("20", Held("Item_ETC_Diamond"));
   EXPECT_EQ(0u, Mails());
-  const auto hero = serialization::Decode<MSP_HeroData>(
-      *base::Base64Decode(answer["RandomBoxRewardData"][0].get<std::string>()));
-  ASSERT_TRUE(hero);
-  EXPECT_EQ("Costume_Plain", hero->Key.str());
+  // Every entry is an item record, the form the client's reveal decodes.
+  for (const Json& entry : answer["RandomBoxRewardData"]) {
+    const auto hero = serialization::Decode<MSP_ItemData>(*base::Base64Decode(entry.get<std::string>()));
+    ASSERT_TRUE(hero);
+    EXPECT_EQ("Costume_Plain", hero->Key.str());
+    EXPECT_EQ("Costume", hero->Schema.str());
+  }
 
   answer = Buy("Shop_HeroBox_11");
   EXPECT_EQ(0, answer["result"].get<int>());

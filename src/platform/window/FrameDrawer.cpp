@@ -572,18 +572,26 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
         float xy[8];
         if (!quadOf(rect, xy)) continue;
         // A camera's render texture: its last picture, as a quad labelled with what it saw.
+        // The picture's clear colour over the whole image, the models as a quad in its middle
+        // third.
         if (const auto rendered = engine::RenderTexture::Find(raw->texture)) {
           const engine::RenderCapture& seen = rendered->capture();
+          if (seen.background.a > 0) Quad(xy, seen.background * colour, nullptr);
           std::string label;
           for (const std::string& name : seen.seen) label += (label.empty() ? "" : ", ") + name;
-          const Color base = label.empty() ? seen.background : HashedSpriteColor(label);
-          const Color fill = Color(base.r, base.g, base.b, (label.empty() ? base.a : 0.85f)) * colour;
-          Quad(xy, fill, nullptr);
-          const float wide = std::fabs(xy[2] - xy[0]) + std::fabs(xy[3] - xy[1]);
-          if (!label.empty() && wide >= 2 * kLabelPixels) {
+          if (label.empty()) continue;
+          float inner[8];
+          const float cx = (xy[0] + xy[4]) / 2, cy = (xy[1] + xy[5]) / 2;
+          for (int i = 0; i < 4; ++i) {
+            inner[2 * i] = cx + (xy[2 * i] - cx) / 3;
+            inner[2 * i + 1] = cy + (xy[2 * i + 1] - cy) / 3;
+          }
+          const Color fill = HashedSpriteColor(label) * colour;
+          Quad(inner, fill, nullptr);
+          const float wide = std::fabs(inner[2] - inner[0]) + std::fabs(inner[3] - inner[1]);
+          if (wide >= 2 * kLabelPixels) {
             const float lum = 0.3f * fill.r + 0.59f * fill.g + 0.11f * fill.b;
-            Label(label, kLabelPixels + 3, (xy[0] + xy[4]) / 2, (xy[1] + xy[5]) / 2,
-                  lum > 0.5f ? Color(0, 0, 0, fill.a) : Color(1, 1, 1, fill.a));
+            Label(label, kLabelPixels, cx, cy, lum > 0.5f ? Color(0, 0, 0, fill.a) : Color(1, 1, 1, fill.a));
           }
           continue;
         }

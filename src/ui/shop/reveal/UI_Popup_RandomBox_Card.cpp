@@ -17,6 +17,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/ingame/GameResultLinks.h"
 #include "ui/shop/reveal/RevealParts.h"
 
@@ -187,13 +188,26 @@ void UI_Popup_RandomBox_Card::MoveToPivot(const base::Vector3& targetPos, float 
   ClearTween();
   engine::Transform* self = transform();
   self->SetLocalScale(base::Vector3(0, 0, 0));
-  moveTween = engine::Tween::LocalMove(self, targetPos, duration).SetUpdate(true);
+  // A card in a canvas is placed by its rectangle's anchored position, not its transform's.
+  if (auto* rect = GetComponent<engine::RectTransform>()) {
+    engine::Ref<engine::RectTransform> target(rect);
+    moveTween = engine::Tween::Value(rect->anchoredPosition3D(), targetPos, duration,
+                                     [target](const base::Vector3& at) {
+                                       if (target) target->SetAnchoredPosition3D(at);
+                                     })
+                    .SetUpdate(true);
+  } else {
+    moveTween = engine::Tween::LocalMove(self, targetPos, duration).SetUpdate(true);
+  }
   scaleTween = engine::Tween::Scale(self, scaleRatio, duration).SetUpdate(true);
 }
 
 void UI_Popup_RandomBox_Card::TrySkipMoveToPivot(const base::Vector3& targetPos, float scaleRatio) {
   ClearTween();
-  transform()->SetLocalPosition(targetPos);
+  if (auto* rect = GetComponent<engine::RectTransform>())
+    rect->SetAnchoredPosition3D(targetPos);
+  else
+    transform()->SetLocalPosition(targetPos);
   transform()->SetLocalScale(base::Vector3(scaleRatio, scaleRatio, scaleRatio));
 }
 

@@ -119,6 +119,7 @@ void UI_Popup_RandomBox_Costume::ClearTimer() {
   drawCardTimer.Dispose();
   rewardTimer.Dispose();
   globeWait_.Dispose();
+  listWatch_.Dispose();
   countDownTimer = engine::Subscription();
   drawCardTimer = engine::Subscription();
   rewardTimer = engine::Subscription();
@@ -304,12 +305,25 @@ float UI_Popup_RandomBox_Costume::CurrentCardScale() const {
   return CardScale(match);
 }
 
+// The cards are centred on their anchors inside the spawn panel: a place's target is its centre's
+// offset from the panel's centre, in canvas units.
 base::Vector3 UI_Popup_RandomBox_Costume::CardTarget(size_t i) const {
   engine::Transform* place = costumeDatas.size() == 1 ? pivot_one_Card.Get()
                                                       : (i < ElevenCount ? pivot_eleven_Card[i].Get() : nullptr);
-  if (!place) return base::Vector3::zero();
-  engine::Transform* spawn = panel_SpawnCard.Get();
-  return spawn ? spawn->InverseTransformPoint(place->position()) : place->localPosition();
+  auto* placeRect = place ? place->GetComponent<engine::RectTransform>() : nullptr;
+  auto* spawnRect = panel_SpawnCard ? panel_SpawnCard->GetComponent<engine::RectTransform>() : nullptr;
+  if (!placeRect || !spawnRect) return base::Vector3::zero();
+  const base::Vector2 at = placeRect->canvasRect().center() - spawnRect->canvasRect().center();
+  return base::Vector3(at.x, at.y, 0);
+}
+
+// A screen point (pixels) as an anchored position in the spawn panel.
+base::Vector3 UI_Popup_RandomBox_Costume::SpawnPoint(const base::Vector3& screen) const {
+  auto* spawnRect = panel_SpawnCard ? panel_SpawnCard->GetComponent<engine::RectTransform>() : nullptr;
+  if (!spawnRect) return base::Vector3::zero();
+  const float scale = spawnRect->scaleFactor() > 0 ? spawnRect->scaleFactor() : 1;
+  const base::Vector2 centre = spawnRect->screenRect().center();
+  return base::Vector3((screen.x - centre.x) / scale, (screen.y - centre.y) / scale, 0);
 }
 
 UI_Popup_RandomBox_Card* UI_Popup_RandomBox_Costume::SpawnCard() {
@@ -349,7 +363,11 @@ void UI_Popup_RandomBox_Costume::StartDrawCard() {
       GameUtils::Error("UI_Popup_RandomBox_Costume: no card for hero " + std::to_string(i));
       return;
     }
-    card->transform()->SetPosition(GameUtils::RandomCircle2D(start, 1.5f));
+    const base::Vector3 from = popup->SpawnPoint(GameUtils::RandomCircle2D(start, 1.5f));
+    if (auto* rect = card->GetComponent<engine::RectTransform>())
+      rect->SetAnchoredPosition3D(from);
+    else
+      card->transform()->SetLocalPosition(from);
     card->transform()->SetLocalRotation(base::Quaternion::identity());
     if (GameSoundManager* sounds = RevealSounds()) sounds->PlayFx(GameSoundManager::FX::Sfx_Outgame_Gacha_CardDraw);
     popup->cards_[i] = card;
@@ -453,6 +471,14 @@ void UI_Popup_RandomBox_Costume::ShowRewardPanel() {
         list->hideAction = [self] {
           if (self) self->OnCloseButtonClicked();
         };
+        // The back key hides the list by name, which skips its hide action: the reveal, which has
+        // no close button of its own, follows the list whichever way it goes.
+        popup->listWatch_.Dispose();
+        popup->listWatch_ = engine::EveryUpdate([self](int64_t) {
+          UIPopUpManagerLink* open = RevealPopUps();
+          if (self && open && !open->CheckIsView(UI_PopUp_Common_GetItems::Name)) self->OnCloseButtonClicked();
+        });
+        popup->listWatch_.AddTo(popup, engine::EndOn::Disable);
       },
       engine::TimeKind::Unscaled);
   rewardTimer.AddTo(this, engine::EndOn::Disable);

@@ -75,6 +75,7 @@ class UI_Popup_RandomBox_Costume final : public RandomBoxPopupLink, public Rando
   // The target of card i: the single place for one hero, else place i of eleven (in the card
   // panel's space).
   base::Vector3 CardTarget(size_t i) const;
+  base::Vector3 SpawnPoint(const base::Vector3& screen) const;
   static float CardScale(float match) { return 1.0f + (1.05f - 1.0f) * (1.0f - (match - 0.25f) / 0.75f); }
   const std::vector<MSP_ItemData>& itemDatas() const { return itemDatas_; }
   const std::vector<engine::Ref<UI_Popup_RandomBox_Card>>& cards() const { return cards_; }
@@ -113,6 +114,7 @@ class UI_Popup_RandomBox_Costume final : public RandomBoxPopupLink, public Rando
   std::vector<MSP_ItemData> itemDatas_;
   std::vector<engine::Ref<UI_Popup_RandomBox_Card>> cards_;
   engine::Subscription globeWait_;
+  engine::Subscription listWatch_;  // while the reward list is up
   int32_t skipState_ = Clear;
 };
 
