@@ -155,8 +155,8 @@ namespace engine {
 namespace {
 
 // The topmost active objects on a seen layer under `o` (the camera's own object left out).
-void CollectSeen(const GameObject& o, const Camera& camera, const GameObject* eye, std::vector<std::string>& out,
-                 std::vector<int32_t>& layers) {
+void CollectSeen(const GameObject& o, const Camera& camera, const GameObject* eye,
+                 std::vector<std::string>& out, std::vector<int32_t>& layers) {
   if (!o.activeInHierarchy() || &o == eye) return;
   if (camera.Sees(o.layer()) && (o.layer() != 0 || camera.cullingMask != LayerMask::Everything)) {
     out.push_back(o.name());
@@ -176,7 +176,8 @@ void Camera::Render() {
   capture.background = backgroundColor;
   capture.ambient = RenderSettings::ambientLight();
   std::vector<int32_t> layers;
-  for (GameObject* root : GameObject::AllRoots()) CollectSeen(*root, *this, gameObject(), capture.seen, layers);
+  for (GameObject* root : GameObject::AllRoots())
+    CollectSeen(*root, *this, gameObject(), capture.seen, layers);
   for (Light* light : FindObjectsOfType<Light>()) {
     if (!light->isActiveAndEnabled()) continue;
     const bool lightsOne =

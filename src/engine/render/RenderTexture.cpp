@@ -19,7 +19,10 @@ int64_t& NextId() {
 }  // namespace
 
 RenderTexture::RenderTexture(std::string name, int32_t width, int32_t height, int32_t depth, Format format)
-    : name_(std::move(name)), width_(std::max(1, width)), height_(std::max(1, height)), depth_(depth),
+    : name_(std::move(name)),
+      width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      depth_(depth),
       format_(format) {}
 
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depth,

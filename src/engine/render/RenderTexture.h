@@ -13,10 +13,10 @@ namespace engine {
 // What one render of a camera into a texture saw. Headless there are no pixels: the record is
 // the picture, and the window draws it as a quad labelled with the models' names.
 struct RenderCapture {
-  int32_t frame = -1;              // the engine frame of the render; -1 before the first
-  std::string camera;              // the camera object's name
-  std::vector<std::string> seen;   // the models in view: the top objects of the culled layers
-  std::vector<std::string> lights; // the lights that lit them
+  int32_t frame = -1;               // the engine frame of the render; -1 before the first
+  std::string camera;               // the camera object's name
+  std::vector<std::string> seen;    // the models in view: the top objects of the culled layers
+  std::vector<std::string> lights;  // the lights that lit them
   base::Color background = base::Color::clear();
   base::Color ambient = base::Color::clear();
 };
@@ -39,7 +39,10 @@ class RenderTexture {
   Format format() const { return format_; }
   FilterMode filterMode = FilterMode::Bilinear;
   const RenderCapture& capture() const { return capture_; }
-  void SetCapture(RenderCapture capture) { capture_ = std::move(capture); ++captures_; }
+  void SetCapture(RenderCapture capture) {
+    capture_ = std::move(capture);
+    ++captures_;
+  }
   int64_t captureCount() const { return captures_; }
   bool inUse() const { return inUse_; }
 

@@ -10,10 +10,10 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/camera/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tilemap/Tilemap.h"
 
@@ -221,9 +221,7 @@ ComponentTypes::ComponentTypes() {
       .Float("orthographicSize", &Camera::orthographicSize)
       .Float("fieldOfView", &Camera::fieldOfView)
       .Float("depth", &Camera::depth);
-  Register<Light>("Light")
-      .Float("intensity", &Light::intensity)
-      .Colour("color", &Light::color);
+  Register<Light>("Light").Float("intensity", &Light::intensity).Colour("color", &Light::color);
   Register<Animator>("Animator")
       .Float("speed", &Animator::speed)
       .Custom("controller", FieldKind::Controller,

@@ -27,12 +27,13 @@
 #include "data/balance/ShopSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Templates.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDriver.h"
 #include "platform/window/GameWindow.h"
-#include "server/NetTestSupport.h"
 #include "server/AccountStore.h"
+#include "server/NetTestSupport.h"
 #include "server/PlayerState.h"
 #include "support/CostumeRows.h"
 #include "ui/framework/BackKeyManager.h"
@@ -68,12 +69,14 @@ class GlobeContent final : public AddressableContentService {
   bool hasGlobe = true;
   bool answers = true;  // off: a load that never ends
   engine::Task<void> InitializeAsync() override { co_return; }
-  engine::Task<std::shared_ptr<const platform::Sprite>> LoadSpriteAsync(std::string) override { co_return nullptr; }
+  engine::Task<std::shared_ptr<const platform::Sprite>> LoadSpriteAsync(std::string) override {
+    co_return nullptr;
+  }
   engine::Task<std::shared_ptr<const GameObjectTemplate>> LoadTemplateAsync(std::string key) override {
     if (!answers) co_await engine::Delay(3600, engine::TimeKind::Unscaled);
     if (!hasGlobe || key != UIObject3DSpecificObject_RandomBoxCostume::TemplateName) co_return nullptr;
-    co_return std::make_shared<const GameObjectTemplate>(
-        GameObjectTemplate{std::string("Model3D/") + UIObject3DSpecificObject_RandomBoxCostume::TemplateName});
+    co_return std::make_shared<const GameObjectTemplate>(GameObjectTemplate{
+        std::string("Model3D/") + UIObject3DSpecificObject_RandomBoxCostume::TemplateName});
   }
   engine::Task<void> DownloadDependenciesAsync(std::vector<std::string>) override { co_return; }
   engine::Task<int64_t> GetDownloadSizeAsync(std::vector<std::string>) override { co_return 0; }
@@ -125,8 +128,9 @@ class RevealCostumeTest : public popuptest::LoopbackPopUpTest {
     draw->Mixed_ChangeRandom_Count_Max_List = std::vector<float>{1, 1, 1, 1};
     boxes["RandomBox_Heroes"] = draw;
     for (const auto& [key, grade, isDefault] :
-         {std::tuple{"Costume_Start", 1, 1}, std::tuple{"Costume_Plain_A", 1, 0}, std::tuple{"Costume_Plain_B", 1, 0},
-          std::tuple{"Costume_Rare_A", 2, 0}, std::tuple{"Costume_Rare_B", 2, 0}}) {
+         {std::tuple{"Costume_Start", 1, 1}, std::tuple{"Costume_Plain_A", 1, 0},
+          std::tuple{"Costume_Plain_B", 1, 0}, std::tuple{"Costume_Rare_A", 2, 0},
+          std::tuple{"Costume_Rare_B", 2, 0}}) {
       auto hero = Row<MSP_Costume>(key);
       hero->IsDefault = isDefault;
       hero->Grade = grade;
@@ -253,7 +257,9 @@ class RevealCostumeTest : public popuptest::LoopbackPopUpTest {
     return std::all_of(reveal.cards().begin(), reveal.cards().end(),
                        [](const auto& card) { return card && card->IsFrontView(); });
   }
-  UIObject3DSpecificObject_RandomBoxCostume* Globe(const Reveal& reveal) const { return reveal.GlobeSettings(); }
+  UIObject3DSpecificObject_RandomBoxCostume* Globe(const Reveal& reveal) const {
+    return reveal.GlobeSettings();
+  }
   // How far card i shows from its place on screen, in pixels.
   float OffPlace(const Reveal& reveal, size_t i) const {
     engine::Transform* place =
@@ -273,6 +279,30 @@ class RevealCostumeTest : public popuptest::LoopbackPopUpTest {
   SchemaDictionary<MSP_Inventory> inventory;
   SchemaDictionary<MSP_Hero_Base> heroBase;
 };
+
+TEST_F(RevealCostumeTest, TheTemplatesWireEveryPartOfTheRevealAndItsGlobe) {
+  Reveal* reveal = Shown();
+  ASSERT_NE(nullptr, reveal);
+  EXPECT_TRUE(reveal->object3DDragRotater && reveal->object3DSetter->img);
+  EXPECT_TRUE(reveal->panel_Card && reveal->panel_SpawnCard && reveal->pivot_one_Card);
+  for (const auto& place : reveal->pivot_eleven_Card) EXPECT_TRUE(place);
+  EXPECT_TRUE(reveal->bgEffects && reveal->skipButton && reveal->tutorial_arrow && reveal->shineEffect);
+  UIObject3DSpecificObject_RandomBoxCostume* globe = Globe(*reveal);
+  ASSERT_NE(nullptr, globe);
+  EXPECT_TRUE(globe->camera() && globe->specificObject() && globe->animator);
+  ASSERT_EQ(2u, globe->effects.size());
+  for (const auto& effect : globe->effects) EXPECT_TRUE(effect);
+  // The globe is seen by its own camera and lit by its own light alone.
+  EXPECT_EQ(globe->camera(), reveal->object3DSetter->Camera());
+  host.Step();
+  EXPECT_FALSE(reveal->object3DSetter->container()->Find(UIObject3DSetter::LightName));
+  reveal->object3DSetter->Capture();
+  const auto picture = engine::RenderTexture::Find(reveal->object3DSetter->img->texture);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(std::vector<std::string>{"Light"}, picture->capture().lights);
+  EXPECT_EQ(std::vector<std::string>{UIObject3DSpecificObject_RandomBoxCostume::TemplateName},
+            picture->capture().seen);
+}
 
 TEST_F(RevealCostumeTest, CardsTakeTheSinglePlaceOrTheFirstPlacesAndASkipInGlobeDealsNoneLater) {
   for (const size_t n : {size_t{1}, size_t{5}, size_t{11}}) {
@@ -433,7 +463,8 @@ TEST_F(RevealCostumeTest, TwoNewHeroesQueueInTheShowcaseAndTheListComesAfterTheL
   EXPECT_EQ("Costume_Plain_A", showcase->curCostume->Key.str());
   EXPECT_EQ(1, showcase->CostumeQueueCount());
   showcase->OnCloseButtonClicked();
-  ASSERT_TRUE(Frames([&] { return showcase->curCostume && showcase->curCostume->Key.str() == "Costume_Rare_A"; }));
+  ASSERT_TRUE(
+      Frames([&] { return showcase->curCostume && showcase->curCostume->Key.str() == "Costume_Rare_A"; }));
   ASSERT_TRUE(Frames([&] { return Open(Showcase::Name); }));
   EXPECT_NE(Reveal::CanBackKey, reveal->skipState());
   Run(2);
@@ -559,7 +590,8 @@ TEST_F(RevealCostumeTest, AnElevenHeroBoxWithAutoDissolutionEndsInTheDissolution
     std::multiset<std::string> held;
     for (const auto& [index, hero] : core->HeroesDataSet())
       if (hero) held.insert(hero->Key.str());
-    return held.count("Costume_Plain_A") + held.count("Costume_Plain_B") == 0 && held.size() == 1 + rare.size();
+    return held.count("Costume_Plain_A") + held.count("Costume_Plain_B") == 0 &&
+           held.size() == 1 + rare.size();
   };
   EXPECT_TRUE(Settle(holds));
 

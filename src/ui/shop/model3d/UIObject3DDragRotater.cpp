@@ -91,7 +91,8 @@ void UIObject3DDragRotater::Update() {
     if (RotateX)
       setter->TryObjectRotate(base::Vector3::up() * (speed.x * RotationSpeed), UIObject3DSetter::Space::Self);
     if (RotateY)
-      setter->TryObjectRotate(base::Vector3::right() * (speed.y * RotationSpeed), UIObject3DSetter::Space::Self);
+      setter->TryObjectRotate(base::Vector3::right() * (speed.y * RotationSpeed),
+                              UIObject3DSetter::Space::Self);
   }
   lastPosition = pointer;
 }

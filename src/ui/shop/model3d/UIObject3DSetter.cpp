@@ -154,7 +154,8 @@ void UIObject3DSetter::LoadAsync(std::string name, bool isAddressableAsset) {
     assets->LoadGameObjectQueuing(
         name,
         [self, load, name](std::shared_ptr<const GameObjectTemplate> loaded) {
-          if (UIObject3DSetter* setter = self.Get()) setter->FinishLoad(load, name, loaded ? loaded->path : "");
+          if (UIObject3DSetter* setter = self.Get())
+            setter->FinishLoad(load, name, loaded ? loaded->path : "");
         },
         AddressableAssetManager::LoadingType::Semi, LoadTimeout,
         [self, load, name] {
@@ -167,7 +168,7 @@ void UIObject3DSetter::LoadAsync(std::string name, bool isAddressableAsset) {
     co_await engine::NextFrame();
     if (UIObject3DSetter* setter = self.Get()) setter->FinishLoad(load, name, name);
   }(self, load, name)
-                                                           .Forget();
+                                                                                 .Forget();
 }
 
 void UIObject3DSetter::FinishLoad(uint64_t load, const std::string& name, const std::string& path) {
@@ -295,8 +296,8 @@ void UIObject3DSetter::TryCameraZoom(float distance) {
 }
 
 void UIObject3DSetter::TryCameraMove(const base::Vector2& delta) {
-  GameUtils::Log("UIObject3DSetter TryCameraMove (" + std::to_string(delta.x) + ", " + std::to_string(delta.y) +
-                 ")");
+  GameUtils::Log("UIObject3DSetter TryCameraMove (" + std::to_string(delta.x) + ", " +
+                 std::to_string(delta.y) + ")");
 }
 
 void UIObject3DSetter::DestroyChildren() {

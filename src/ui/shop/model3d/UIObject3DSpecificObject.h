@@ -23,7 +23,9 @@ class UIObject3DSpecificObject : public engine::Component {
   engine::Camera* camera() const { return camera_.Get(); }
   engine::GameObject* specificObject() const { return specificObject_.Get(); }
   bool ispreSetLight() const { return ispreSetLight_; }
-  engine::GameObject* OtherDragRotateSpeedInteraction() const { return otherDragRotateSpeedInteraction_.Get(); }
+  engine::GameObject* OtherDragRotateSpeedInteraction() const {
+    return otherDragRotateSpeedInteraction_.Get();
+  }
 
   // After every change of the spin speed: the follower takes the turned part's rotation.
   void SpeedChangeAction();

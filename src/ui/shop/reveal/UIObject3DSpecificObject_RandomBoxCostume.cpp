@@ -7,8 +7,8 @@
 #include "engine/Transform.h"
 #include "engine/camera/Camera.h"
 #include "engine/render/Light.h"
-#include "ui/shop/model3d/UIObject3DSetter.h"
 #include "ui/framework/ChildParts.h"
+#include "ui/shop/model3d/UIObject3DSetter.h"
 
 namespace halvane {
 

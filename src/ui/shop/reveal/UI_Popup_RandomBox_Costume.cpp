@@ -22,8 +22,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/framework/AccountPopups.h"
+#include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/framework/ChildParts.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/UIPopUpManager.h"
@@ -32,8 +32,8 @@
 #include "ui/shop/model3d/UIObject3DDragRotater.h"
 #include "ui/shop/model3d/UIObject3DSetter.h"
 #include "ui/shop/reveal/RevealParts.h"
-#include "ui/shop/reveal/UI_Popup_RandomBox_NewCostume.h"
 #include "ui/shop/reveal/UIObject3DSpecificObject_RandomBoxCostume.h"
+#include "ui/shop/reveal/UI_Popup_RandomBox_NewCostume.h"
 
 namespace halvane {
 
@@ -170,6 +170,9 @@ void UI_Popup_RandomBox_Costume::SetView(const std::vector<MSP_ItemData>& inData
   ShowPart(skipButton.Get(), true);
   ShowPart(bgEffects.Get(), false);
   if (UIObject3DSpecificObject_RandomBoxCostume* globe = GlobeSettings()) {
+    // The globe starts every reveal upright, as the last one's spin left it turned.
+    if (engine::GameObject* model = object3DSetter->GetMainTarget())
+      model->transform()->SetLocalRotation(base::Quaternion::identity());
     if (engine::GameObject* part = globe->specificObject())
       part->transform()->SetLocalRotation(base::Quaternion::identity());
     globe->ClearEffect();
@@ -181,7 +184,8 @@ void UI_Popup_RandomBox_Costume::SetView(const std::vector<MSP_ItemData>& inData
 
 UIObject3DSpecificObject_RandomBoxCostume* UI_Popup_RandomBox_Costume::GlobeSettings() const {
   UIObject3DSetter* setter = object3DSetter.Get();
-  return setter ? dynamic_cast<UIObject3DSpecificObject_RandomBoxCostume*>(setter->SpecificObject()) : nullptr;
+  return setter ? dynamic_cast<UIObject3DSpecificObject_RandomBoxCostume*>(setter->SpecificObject())
+                : nullptr;
 }
 
 void UI_Popup_RandomBox_Costume::BeginGlobeStage() {
@@ -199,7 +203,8 @@ void UI_Popup_RandomBox_Costume::BeginGlobeStage() {
       popup->GlobeArrived();
       return;
     }
-    const bool failed = !setter || (setter->lastLoadFailed() && !setter->nowLoading && setter->loadingQueue.empty());
+    const bool failed =
+        !setter || (setter->lastLoadFailed() && !setter->nowLoading && setter->loadingQueue.empty());
     *waited += engine::Time::unscaledDeltaTime();
     if (failed || *waited >= GlobeWaitSeconds)
       popup->GlobeMissing(failed ? "the globe did not load" : "the globe did not come in time");
@@ -241,7 +246,8 @@ base::Vector3 UI_Popup_RandomBox_Costume::GlobePoint() const {
   UIObject3DSpecificObject_RandomBoxCostume* globe = GlobeSettings();
   engine::Camera* eye = setter ? setter->Camera() : nullptr;
   if (!eye || !globe || !globe->specificObject()) return base::Vector3::zero();
-  const base::Vector3 v = engine::WorldToViewportPoint(*eye, globe->specificObject()->transform()->position());
+  const base::Vector3 v =
+      engine::WorldToViewportPoint(*eye, globe->specificObject()->transform()->position());
   return base::Vector3(v.x * engine::Screen::width(), v.y * engine::Screen::height(), 0);
 }
 
@@ -257,7 +263,8 @@ void UI_Popup_RandomBox_Costume::BeginGlobeCheck() {
     if (rotater->beingDragged && rotater->speed != base::Vector3::zero() && !*touched) {
       rotater->fixedSpeed = true;
       *touched = true;
-      if (GameSoundManager* sounds = RevealSounds()) sounds->PlayFx(GameSoundManager::FX::Sfx_Outgame_Gacha_Spin);
+      if (GameSoundManager* sounds = RevealSounds())
+        sounds->PlayFx(GameSoundManager::FX::Sfx_Outgame_Gacha_Spin);
     }
     if (!*touched) {
       if (*idle >= popup->forcedCardDrawTime)
@@ -301,15 +308,17 @@ void UI_Popup_RandomBox_Costume::Step1_2() {
 
 float UI_Popup_RandomBox_Costume::CurrentCardScale() const {
   MainMenu* lobby = MainMenu::Instance();
-  const float match = lobby && lobby->mainMenuCanvasScaler ? lobby->mainMenuCanvasScaler->matchWidthOrHeight : 1.0f;
+  const float match =
+      lobby && lobby->mainMenuCanvasScaler ? lobby->mainMenuCanvasScaler->matchWidthOrHeight : 1.0f;
   return CardScale(match);
 }
 
 // The cards are centred on their anchors inside the spawn panel: a place's target is its centre's
 // offset from the panel's centre, in canvas units.
 base::Vector3 UI_Popup_RandomBox_Costume::CardTarget(size_t i) const {
-  engine::Transform* place = costumeDatas.size() == 1 ? pivot_one_Card.Get()
-                                                      : (i < ElevenCount ? pivot_eleven_Card[i].Get() : nullptr);
+  engine::Transform* place = costumeDatas.size() == 1
+                                 ? pivot_one_Card.Get()
+                                 : (i < ElevenCount ? pivot_eleven_Card[i].Get() : nullptr);
   auto* placeRect = place ? place->GetComponent<engine::RectTransform>() : nullptr;
   auto* spawnRect = panel_SpawnCard ? panel_SpawnCard->GetComponent<engine::RectTransform>() : nullptr;
   if (!placeRect || !spawnRect) return base::Vector3::zero();
@@ -369,11 +378,15 @@ void UI_Popup_RandomBox_Costume::StartDrawCard() {
     else
       card->transform()->SetLocalPosition(from);
     card->transform()->SetLocalRotation(base::Quaternion::identity());
-    if (GameSoundManager* sounds = RevealSounds()) sounds->PlayFx(GameSoundManager::FX::Sfx_Outgame_Gacha_CardDraw);
+    if (GameSoundManager* sounds = RevealSounds())
+      sounds->PlayFx(GameSoundManager::FX::Sfx_Outgame_Gacha_CardDraw);
     popup->cards_[i] = card;
-    card->Init(popup->itemDatas_[i], true, [self] {
-      if (self) self->tryComplateCheck();
-    }, true);
+    card->Init(
+        popup->itemDatas_[i], true,
+        [self] {
+          if (self) self->tryComplateCheck();
+        },
+        true);
     card->MoveToPivot(popup->CardTarget(i), GameUtils::RandomRange(0.5f, 1.0f), scale);
   });
   drawCardTimer.AddTo(this, engine::EndOn::Disable);
@@ -389,9 +402,12 @@ void UI_Popup_RandomBox_Costume::LayOutAllCards() {
       if (!card) continue;
       cards_[i] = card;
     }
-    card->Init(itemDatas_[i], true, [self] {
-      if (self) self->tryComplateCheck();
-    }, true);
+    card->Init(
+        itemDatas_[i], true,
+        [self] {
+          if (self) self->tryComplateCheck();
+        },
+        true);
     card->TrySkipMoveToPivot(CardTarget(i), scale);
   }
 }
@@ -441,7 +457,8 @@ void UI_Popup_RandomBox_Costume::tryComplateCheck() {
   // A showcase on screen or with heroes waiting comes first; its close runs this check again.
   if (UIPopUpManagerLink* popUps = RevealPopUps()) {
     auto* showcase = popUps->Get<UI_Popup_RandomBox_NewCostume>(NewCostumeShowcaseLink::PopUpName);
-    if (showcase && (popUps->CheckIsView(NewCostumeShowcaseLink::PopUpName) || showcase->CostumeQueueCount() > 0))
+    if (showcase &&
+        (popUps->CheckIsView(NewCostumeShowcaseLink::PopUpName) || showcase->CostumeQueueCount() > 0))
       return;
   }
   skipState_ = Clear;
@@ -459,8 +476,9 @@ void UI_Popup_RandomBox_Costume::ShowRewardPanel() {
         if (!popup) return;
         popup->skipState_ = CanBackKey;
         UIPopUpManagerLink* popUps = RevealPopUps();
-        auto* list = popUps ? popUps->ShowAndGet<UI_PopUp_Common_GetItems>(UI_PopUp_Common_GetItems::Name, true)
-                            : nullptr;
+        auto* list = popUps
+                         ? popUps->ShowAndGet<UI_PopUp_Common_GetItems>(UI_PopUp_Common_GetItems::Name, true)
+                         : nullptr;
         if (!list) {
           GameUtils::Error("UI_Popup_RandomBox_Costume: no reward list");
           return;
@@ -476,7 +494,8 @@ void UI_Popup_RandomBox_Costume::ShowRewardPanel() {
         popup->listWatch_.Dispose();
         popup->listWatch_ = engine::EveryUpdate([self](int64_t) {
           UIPopUpManagerLink* open = RevealPopUps();
-          if (self && open && !open->CheckIsView(UI_PopUp_Common_GetItems::Name)) self->OnCloseButtonClicked();
+          if (self && open && !open->CheckIsView(UI_PopUp_Common_GetItems::Name))
+            self->OnCloseButtonClicked();
         });
         popup->listWatch_.AddTo(popup, engine::EndOn::Disable);
       },
@@ -505,8 +524,10 @@ void WireCostumeReveal(engine::GameObject& root) {
     setter->SetCharacter3D_UIObject3D(UIObject3DSpecificObject_RandomBoxCostume::TemplateName, true);
   }
   reveal->panel_Card = Child(root, "Panel_Card");
-  if (engine::GameObject* spawn = Child(root, "Panel_Card/Panel_SpawnCard")) reveal->panel_SpawnCard = spawn->transform();
-  if (engine::GameObject* one = Child(root, "Panel_Card/Pivot_One")) reveal->pivot_one_Card = one->transform();
+  if (engine::GameObject* spawn = Child(root, "Panel_Card/Panel_SpawnCard"))
+    reveal->panel_SpawnCard = spawn->transform();
+  if (engine::GameObject* one = Child(root, "Panel_Card/Pivot_One"))
+    reveal->pivot_one_Card = one->transform();
   for (size_t i = 0; i < UI_Popup_RandomBox_Costume::ElevenCount; ++i)
     if (engine::GameObject* place = Child(root, "Panel_Card/Pivot_Eleven/Pivot_" + std::to_string(i)))
       reveal->pivot_eleven_Card[i] = place->transform();

@@ -49,7 +49,8 @@ class UI_Popup_RandomBox_Costume final : public RandomBoxPopupLink, public Rando
 
   // ---- RandomBoxPopupLink ----
   RevealKind Kind() const override { return RevealKind::Costume; }
-  void SetView(const std::vector<MSP_ItemData>& inDatas, const std::vector<std::string>& autoDissolutionRewardIndex,
+  void SetView(const std::vector<MSP_ItemData>& inDatas,
+               const std::vector<std::string>& autoDissolutionRewardIndex,
                const base::OrderedMap<std::string, double>& autoDissolutionRewardItems) override;
   void SetView(const std::vector<MSP_ItemData>& rewards) override;
   void Hide() override { OnCloseButtonClicked(); }
