@@ -10,6 +10,7 @@
 #include "core/hub/Core.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Task.h"
 #include "engine/Templates.h"
 #include "engine/Time.h"
@@ -79,6 +80,9 @@ engine::Transform* UIObject3DSetter::container() {
     return existing;
   engine::GameObject* root = engine::GameObject::Create(ContainerName);
   root->transform()->SetPosition(startPosition);
+  // The off-screen objects live as long as the screen that shows them: a renderer on an object
+  // kept across scene loads (a pooled popup) keeps its container across them too.
+  if (engine::Scene* own = gameObject()->scene(); own && own->handle() < 0) engine::DontDestroyOnLoad(root);
   container_ = root->transform();
   UIObject3DSpecificObject* settings = object3DSpecificObject.Get();
   if (!settings) {

@@ -13,6 +13,7 @@
 #include "base/Vector2.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Time.h"
@@ -39,7 +40,7 @@ class Model3DTest : public ::testing::Test {
     // The event system first, so a frame's pointer reaches the rotater in the same frame.
     events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     events->SetSource(input);
-    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::RectTransform>();
     canvas->AddComponent<engine::Canvas>();
     engine::GameObject* picture = engine::GameObject::Create("Picture", canvas);
@@ -105,6 +106,7 @@ class Model3DTest : public ::testing::Test {
   }
 
   engine::TestHost host;
+  engine::GameObject* canvas = nullptr;
   std::shared_ptr<engine::ScriptedUiInput> input = std::make_shared<engine::ScriptedUiInput>();
   engine::EventSystem* events = nullptr;
   engine::RawImage* image = nullptr;
@@ -281,6 +283,20 @@ TEST_F(Model3DTest, PushesAddUpOnlyWhenStrongerWithFixedSpeedAndTurnTheFollower)
   EXPECT_EQ(Turned()->rotation(), follower->transform()->rotation());
   rotater->PushToItem(base::Vector3(1, 0, 0), base::Vector3(0, 0, 0), 1);
   EXPECT_EQ(base::Vector3(-20, 10, 0), rotater->speed);
+}
+
+TEST_F(Model3DTest, ARendererKeptAcrossSceneLoadsKeepsItsModel) {
+  engine::SceneRegistry::Global().Register("Model3DTest_Next", [](engine::Scene&) {});
+  engine::DontDestroyOnLoad(canvas);
+  Load("Model/A");
+  engine::GameObject* kept = setter->GetMainTarget();
+  host.engine().LoadScene("Model3DTest_Next");
+  host.StepFrames(3);
+  EXPECT_EQ(kept, setter->GetMainTarget());
+  ASSERT_TRUE(setter->Container());
+  EXPECT_EQ(-1, setter->Container()->gameObject()->scene()->handle());
+  EXPECT_FALSE(setter->nowLoading);
+  engine::SceneRegistry::Global().Unregister("Model3DTest_Next");
 }
 
 }  // namespace model3d_test
