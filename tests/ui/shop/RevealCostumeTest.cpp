@@ -375,6 +375,17 @@ TEST_F(RevealCostumeTest, UntouchedTheGlobeIsPushedAfterFiveSecondsAndOpensIntoT
   // The dealt cards fly to their places.
   Run(1.1);
   for (size_t i = 0; i < 11; ++i) EXPECT_LT(OffPlace(*reveal, i), 0.5f) << i;
+
+  // The next reveal finds the globe closed again, and it opens the same way.
+  popUps->Hide(Reveal::Name);
+  host.Step();
+  reveal = Shown();
+  ASSERT_NE(nullptr, reveal);
+  reveal->SetView(Heroes(5));
+  Run(5.1);
+  EXPECT_TRUE(Globe(*reveal)->IsActiveEffect(1));
+  ASSERT_TRUE(Frames([&] { return reveal->skipState() == Reveal::CardFlip; }, 5));
+  EXPECT_EQ(5u, CardsDealt(*reveal));
 }
 
 TEST_F(RevealCostumeTest, ASlowSpinOpensFiveSecondsAfterTheLastTouch) {

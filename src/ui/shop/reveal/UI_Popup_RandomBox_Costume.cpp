@@ -226,6 +226,11 @@ void UI_Popup_RandomBox_Costume::GlobeArrived() {
   if (UIObject3DSpecificObject_RandomBoxCostume* globe = GlobeSettings()) {
     globe->ClearEffect();
     globe->SetFieldOfView();
+    // The last reveal left the globe opened (or opening): each reveal starts it closed.
+    if (engine::Animator* animator = globe->animator.Get()) {
+      animator->ResetTrigger("Zoom");
+      animator->Play("Idle");
+    }
     ShowRenderer(true);
     globe->SetPreEvent([self] {
       if (self && self->shineEffect && !self->shineEffect->activeSelf()) self->shineEffect->SetActive(true);
