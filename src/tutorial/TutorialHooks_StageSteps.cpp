@@ -70,6 +70,9 @@ void PauseStage(bool onOff) {
   if (InGameLink* stage = InGameLink::Instance()) stage->PauseInGame(onOff, "");
 }
 
+// The line before the step has been read; its box must not cover the screen the step works on.
+void HideTalk() { TutorialManager::HidePopUp(TutorialManager::TalkPopUp); }
+
 void Advance() {
   if (TutorialManager* director = TutorialManager::Instance()) director->NextTutorialAction();
 }
@@ -278,6 +281,7 @@ engine::Task<void> Step_HeroBoxCell(std::string key) {
   auto opening = core->ShowShop_Halvane();
   co_await std::move(opening);
   Steps::ForceNetworkBlock(false);
+  HideTalk();
   Tutorial_ForceTouch* overlay = Steps::ShowOverlay();
   if (!overlay) throw std::runtime_error("the overlay could not be shown");
   if (!overlay->FindTutorialObj_Tag(key, false)) {
@@ -302,6 +306,7 @@ engine::Task<void> Step_HeroBoxCell(std::string key) {
 }
 
 void Step_FreePurchase(const std::string& key) {
+  HideTalk();
   Steps::ShowOverlay();
   UIPopUpManagerLink* popUps = HookPopUps();
   engine::Ref<engine::GameObject> popup(popUps && popUps->CheckIsView(PurchasePopUp) ? popUps->GetOpen(PurchasePopUp)
@@ -430,6 +435,7 @@ engine::Task<void> Step_LineUpHero(std::string key) {
   co_await std::move(reloading);
   auto opening = OpenLineUpFromCard();
   engine::Ref<UI_PopUp_StageStartPrepare> lineUp = co_await std::move(opening);
+  HideTalk();
   Steps::ShowPlainBlock();
   lineUp->JumpScrollByItemKey(LineUpHero);
   co_await engine::NextFrame();
@@ -466,6 +472,7 @@ constexpr float DragFingerAngle = 255;
 void Step_FormationSlot(const std::string& key) {
   Steps::ForceNetworkBlock(true);
   Steps::FlickInput();
+  HideTalk();
   Tutorial_ForceTouch* overlay = Steps::ShowOverlay();
   if (!overlay) throw std::runtime_error("the overlay could not be shown");
   UI_PopUp_StageStartPrepare& lineUp = OpenPopUp<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name);
