@@ -25,10 +25,13 @@
 #include "tutorial/TutorialSteps.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
+#include "ui/framework/CommonItemDialogs.h"
 #include "ui/heroes/Item_Hero.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Chapter.h"
+#include "ui/lobby/MainMenu_UI_AutoPlay.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
+#include "ui/rewards/hunting/UI_Popup_Hunting_Autometic_Reward.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 
@@ -566,6 +569,131 @@ void ClickToInducement_Tutorial_002_v2(TutorialManager&, const TutorialActionDat
   }
 }
 
+// ---- the idle-hunting reward and stage 1-3 ----
+
+using RewardPopUp = UI_Popup_Hunting_Autometic_Reward;
+
+MainMenu_UI_AutoPlay& HuntingView() {
+  MainMenu_UI_AutoPlay* view = Lobby().ui_AutoPlay.Get();
+  if (!view) throw std::runtime_error("the lobby has no idle-hunting view");
+  return *view;
+}
+
+// Shows the overlay's hole and finger again after a plain block.
+void ShowHoleAndFinger(Tutorial_ForceTouch& overlay) {
+  if (overlay.finger) overlay.finger->gameObject()->SetActive(true);
+  if (overlay.unMask) overlay.unMask->gameObject()->SetActive(true);
+}
+
+// The reward popup opened by the step, filled by the lobby's tutorial lookup; the receive button
+// is tagged only after the first fit, which the hole takes out of sight, so the re-fit a frame
+// later brings it onto the button.
+void Step_RewardPopUp(const std::string& key) {
+  Core* core = Core::Instance();
+  if (core) core->SetTimeScale(GameDefine::TimeScaleType::OutGame, 1);
+  UIPopUpManagerLink* popUps = HookPopUps();
+  RewardPopUp* popup = popUps ? popUps->ShowAndGet<RewardPopUp>(RewardPopUp::Name, true) : nullptr;
+  // Without the popup the action's own recovery moves the script on.
+  if (!popup) throw std::runtime_error("the idle-hunting reward popup could not be shown");
+  StopAnimator(*popup);
+  HuntingView().ClickAutoPlayArea_Tutorial().Forget();
+  HideTalk();
+  Tutorial_ForceTouch* overlay = Steps::ShowOverlay();
+  if (!overlay) throw std::runtime_error("the overlay could not be shown");
+  if (overlay->unMask) overlay->unMask->transform()->SetLocalPosition({5000, 0, 0});
+  if (!overlay->FindTutorialObj_Tag(key, false)) {
+    overlay->ClickTutorialTouch();
+    return;
+  }
+  engine::Ref<RewardPopUp> held(popup);
+  Guard([&] {
+    if (!held) throw std::runtime_error("the idle-hunting reward popup closed");
+    Steps::PrepareTarget(&Child(held->transform(), "Btn_Receive"), key);
+    Steps::ParkFinger(Steps::LobbyAngle);
+    Steps::LatePoint(key).Forget();
+  });
+}
+
+// The claim through the popup's own task, then the received-items dialog's confirm button.
+engine::Task<void> Step_ClaimAndConfirm(std::string key) {
+  HideTalk();
+  Steps::ShowOverlay();
+  Steps::ForceNetworkBlock(true);
+  Steps::ShowPlainBlock();
+  engine::Ref<RewardPopUp> popup(&OpenPopUp<RewardPopUp>(RewardPopUp::Name));
+  auto claiming = popup->OnReceiveButtonTaskAsync();
+  co_await std::move(claiming);
+  Tutorial_ForceTouch* overlay = Steps::ShowOverlay();
+  Steps::ForceNetworkBlock(false);
+  if (!overlay) throw std::runtime_error("the overlay could not be shown");
+  if (!overlay->FindTutorialObj_Tag(key, false)) {
+    overlay->ClickTutorialTouch();
+    co_return;
+  }
+  // A refused claim, or nothing to claim, brings no dialog.
+  engine::Ref<UI_PopUp_Common_YesNo> dialog(&OpenPopUp<UI_PopUp_Common_YesNo>(UI_PopUp_Common_YesNo::Name));
+  StopAnimator(*dialog);
+  Steps::PrepareTarget(&Child(dialog->transform(), "Button_Yes"), key, [dialog] {
+    if (dialog) dialog->Click_Yes();
+  });
+  ShowHoleAndFinger(*overlay);
+  Steps::OverlayToFront();
+  Steps::ParkFinger(Steps::LobbyAngle);
+  Steps::LatePoint(key).Forget();
+}
+
+engine::Task<void> Step_StageThreeNode(std::string key) {
+  if (ViewedChapter() != 1) {
+    co_await OpenCardWithoutTouch(3);
+    co_return;
+  }
+  PointAt(Child(ChapterView(), "Chapter1_Stage3"), key, OnStartButtonClicked_Tutorial_003, Steps::LobbyAngle);
+}
+
+void Play_Tutorial_003_v2(TutorialManager& director, const TutorialManager::HeroDatas* heroes,
+                          const TutorialManager::EquipmentDatas* equipment) {
+  Steps::Funnel(Flow::Tutorial_3_Start);
+  director.PlainEntry(Type::Tutorial_003_v2, heroes, equipment);
+}
+
+void ForceAction_Tutorial_003_v2(TutorialManager& director) {
+  Steps::Funnel(Flow::Tutorial_3_ForceActionStart);
+  director.NextTutorialAction();
+}
+
+void OnComplte_Tutorial_003_v2(TutorialManager& director) {
+  Steps::Funnel(Flow::Tutorial_3_Complete);
+  ClearTalk(director);
+  PauseStage(false);
+}
+
+void ClickToInducement_Tutorial_003_v2(TutorialManager&, const TutorialActionData& action) {
+  const std::string& key = *action.Arg(0);
+  const std::optional<int32_t> step = StepOf(key, "Tutorial_003_", 6);
+  if (!step) return;
+  Steps::Funnel(FlowAt(Flow::Tutorial_3_Step_0, *step));
+  switch (*step) {
+    case 0:
+      Guard([&] { PointAt(Child(HuntingView().transform(), "Btn_AutoPlayArea"), key, {}, Steps::LobbyAngle); });
+      return;
+    case 1:
+      Step_RewardPopUp(key);
+      return;
+    case 2:
+      Guarded(Step_ClaimAndConfirm(key), true).Forget();
+      return;
+    case 3:
+      Guarded(Step_StageThreeNode(key), false).Forget();
+      return;
+    case 4:
+      Guarded(StageCardStart(key, 3, false), true).Forget();
+      return;
+    default:
+      Guarded(LineUpStart(key), true).Forget();
+      return;
+  }
+}
+
 }  // namespace stagesteps
 }  // namespace
 
@@ -590,6 +718,10 @@ void RegisterStageStepsHooks() {
   hooks.SetForceAction(Type::Tutorial_002_v2, ForceAction_Tutorial_002_v2);
   hooks.SetEnd(Type::Tutorial_002_v2, OnComplte_Tutorial_002_v2);
   hooks.SetStepHandler(Type::Tutorial_002_v2, ClickToInducement_Tutorial_002_v2);
+  hooks.start[Type::Tutorial_003_v2] = Play_Tutorial_003_v2;
+  hooks.SetForceAction(Type::Tutorial_003_v2, ForceAction_Tutorial_003_v2);
+  hooks.SetEnd(Type::Tutorial_003_v2, OnComplte_Tutorial_003_v2);
+  hooks.SetStepHandler(Type::Tutorial_003_v2, ClickToInducement_Tutorial_003_v2);
 }
 
 }  // namespace halvane

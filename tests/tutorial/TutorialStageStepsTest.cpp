@@ -197,3 +197,40 @@ TEST_F(TutorialStageStepsTest, TheLineUpStepsSendTheirOwnValuesAndTheWaitAdvance
 
 }  // namespace
 }  // namespace halvane::tutorialtest
+
+namespace halvane::tutorialtest {
+namespace {
+
+TEST_F(TutorialStageStepsTest, TheIdleRewardStepsSendTheirValuesFirstAndTheWaitAdvancesAtOnce) {
+  engine::LogCapture log;
+  // Without the lobby, a game server or the stage card each step fails soft after its value; the
+  // claim and the line-up start lift the network block.
+  Play(Type::Tutorial_003_v2, Script({{5, {}},
+                                      {Click, {"Tutorial_003_0"}},
+                                      {Click, {"Tutorial_003_1"}},
+                                      {Click, {"Tutorial_003_2"}},
+                                      {Click, {"Tutorial_003_3"}},
+                                      {Click, {"Tutorial_003_5"}},
+                                      {Click, {"Tutorial_003_6"}},
+                                      {Touch, {"0"}}}));
+  host.StepFrames(3);
+  EXPECT_EQ((std::vector<int>{69, 70, 71, 72, 73, 74, 76}), funnel.steps);
+  EXPECT_TRUE(log.Contains(std::string(FailLine) + "no lobby"));
+  // Without the lobby's idle-hunting view the reward step leaves the hook to the action's own
+  // recovery; the claim gets no answer and so no dialog, and takes the common recovery.
+  EXPECT_TRUE(log.Contains("TutorialManager / ClickToInducement Tutorial_003_1 failed"));
+  EXPECT_TRUE(log.Contains(std::string(FailLine) + "UI_PopUp_Common_YesNo is not open"));
+  EXPECT_TRUE(log.Contains(std::string(FailLine) + "no stage card is open to open the line-up from"));
+  // The key past the last step is none of this tutorial's: the script waits on it.
+  EXPECT_EQ(6, director->currentPlayIndex);
+  EXPECT_FALSE(client.blocked);
+  EXPECT_FALSE(OverlayOpen());
+
+  funnel.steps.clear();
+  Play(Type::Tutorial_003_v2, Script({{8, {}}}));
+  EXPECT_EQ((std::vector<int>{69, 77}), funnel.steps);
+  EXPECT_EQ(Type::None, director->currentPlayTutorialType);
+}
+
+}  // namespace
+}  // namespace halvane::tutorialtest
