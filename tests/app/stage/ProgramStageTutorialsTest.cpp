@@ -19,15 +19,18 @@
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
+#include "engine/DeviceClock.h"
 #include "engine/Log.h"
 #include "engine/ui/UiDriver.h"
 #include "net/InstantDeviceID.h"
 #include "platform/window/GameWindow.h"
 #include "server/AccountStore.h"
+#include "server/AutoRewardRequests.h"
 #include "server/GameServer.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
+#include "ui/framework/CommonItemDialogs.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
 #include "ui/shop/UI_Shop_Halvane.h"
@@ -276,12 +279,108 @@ TEST_F(ProgramStageTutorials, TheLineUpTutorialGrantsNiaForThePlayerToPlaceThenA
             server::AccountStore(Db()).PlayerData(account, "TutorialProgress").value_or(""));
 }
 
-// The free hero box: the shop opened by the step, the box's cell pointed at, its free purchase
-// through the server's 3001, the wait the reopened shop ends once, and stage 1-4 entered.
-TEST_F(ProgramStageTutorials, TheHeroBoxIsBoughtFreeTheReopenedShopMovesTheScriptOnceAndStageFourIsEntered) {
+// One account, two runs of the program. First the idle-hunting reward: the step opens the reward
+// popup, the claim goes through the server's 3401, the dialog lists what the account now holds
+// more, and stage 1-3 is entered. Then the free hero box: the shop opened by the step, the box's
+// cell pointed at, its free purchase through the server's 3001, the wait the reopened shop ends
+// once, and stage 1-4 entered.
+TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHeroBoxLeadsIntoStageFour) {
   AppSwitch::Scoped logs{true};
   engine::LogCapture log;
-  int32_t account = 0;
+  int32_t account = 0, firstAccount = 0;
+  std::vector<std::string> rewardKeysPointed;
+  bool holeOutOfSight = false, holeOnReceive = false, rewardEntered = false, rewardEnded = false;
+  std::string rewardEnteredKey;
+  std::vector<std::pair<std::string, double>> listed;
+  double goldBefore = 0, goldAfter = 0;
+  size_t claims = 0;
+  int rewardPictured = 0;
+  app::ProgramHooks first;
+  first.afterLobby = [&](engine::Engine& engine) {
+    Player p(engine);
+    if (InstantDeviceID* identity = InstantDeviceID::FromCore()) firstAccount = identity->GetUniqueID();
+    ASSERT_NE(0, firstAccount);
+    SetProgress(Db(), firstAccount, R"(["Tutorial_001_v2","Tutorial_006","Tutorial_002_v2","Tutorial_004_v2"])", 2,
+                OrderedSet<std::string>{"Tutorial_001_v2", "Tutorial_006", "Tutorial_002_v2", "Tutorial_004_v2"});
+    ASSERT_TRUE(Frames(engine, [&] { return !p.popups->IsViewPopUps() && Idle(); }));
+    {
+      // The heroes have hunted for an hour.
+      server::AccountStore accounts(Db());
+      constexpr int64_t TicksPerMinute = 600'000'000;
+      accounts.SetPlayerData(firstAccount, server::AutoRewardHunt::StartKey,
+                             std::to_string(engine::Clock().UtcNow().Ticks() - 60 * TicksPerMinute));
+      goldBefore = std::stod(accounts.PlayerData(firstAccount, "Item_ETC_Gold").value_or("0"));
+    }
+    Pictures pictures(engine, temp.path());
+    p.director->Protocol_CheckAndPlayTutorial(Type::Tutorial_003_v2).Forget();
+    ASSERT_TRUE(Frames(engine, [&] { return p.director->currentPlayTutorialType == Type::Tutorial_003_v2; }));
+    const size_t from = log.Lines().size();
+    for (int guard = 0; guard < 60 && p.NextStop(Type::Tutorial_003_v2); ++guard) {
+      const int32_t at = p.director->currentPlayIndex;
+      if (p.StepKey().empty()) {
+        ASSERT_TRUE(p.TapStop());
+        ASSERT_TRUE(p.Moved(at));
+        continue;
+      }
+      const std::string key = p.StepKey();
+      rewardKeysPointed.push_back(key);
+      if (key == "Tutorial_003_1") {
+        engine::RectTransform* target = p.Overlay()->unMask->fitTarget.Get();
+        holeOnReceive = target && target->gameObject()->name() == "Btn_Receive";
+      }
+      if (key == "Tutorial_003_2") {
+        claims = Requests(log, "OutGame_AutoReward_GetReward", from);
+        auto* dialog = p.popups->Get<UI_PopUp_Common_YesNo>(UI_PopUp_Common_YesNo::Name);
+        ASSERT_TRUE(dialog);
+        for (int32_t row = 0; row < dialog->CellDataSet.Count(); ++row)
+          for (const auto& item : dialog->CellDataSet.Item(row)._data)
+            if (item) listed.emplace_back(item->Key.str(), item->Count);
+        server::AccountStore accounts(Db());
+        goldAfter = std::stod(accounts.PlayerData(firstAccount, "Item_ETC_Gold").value_or("0"));
+        pictures.Take("idle-reward-confirm");
+      }
+      if (key == "Tutorial_003_5") {
+        auto* lineUp = p.popups->Get<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name);
+        ASSERT_TRUE(lineUp);
+        lineUp->onEnterAnswered = [&](NetworkDefine::ResponseCode,
+                                      const std::optional<RES_InGame_EnterStage_v2>& body) {
+          rewardEntered = body && body->isSuccess;
+        };
+        rewardEnteredKey = lineUp->key();
+      }
+      ASSERT_TRUE(p.TapStop()) << key << "\n" << TutorialLines(log);
+      if (key == "Tutorial_003_0") {
+        // The reward step runs within the tap: its first fit holds the hole out of sight.
+        holeOutOfSight = p.Overlay()->unMask->transform()->localPosition().x == 5000 &&
+                         p.StepKey() == "Tutorial_003_1";
+      }
+      if (key == "Tutorial_003_5") break;
+      ASSERT_TRUE(p.Moved(at)) << key;
+    }
+    ASSERT_TRUE(Frames(engine, [&] { return rewardEntered; })) << TutorialLines(log);
+    rewardEnded = p.director->currentPlayTutorialType == Type::None;
+    rewardPictured = pictures.taken;
+  };
+  ASSERT_EQ(0, Run(first));
+  EXPECT_EQ((std::vector<std::string>{"Tutorial_003_0", "Tutorial_003_1", "Tutorial_003_2", "Tutorial_003_3",
+                                      "Tutorial_003_4", "Tutorial_003_5"}),
+            rewardKeysPointed);
+  EXPECT_TRUE(holeOutOfSight);
+  EXPECT_TRUE(holeOnReceive);
+  EXPECT_EQ(1u, claims);
+  // The dialog lists what the server granted: the account's gold grew by the listed gold.
+  double listedGold = -1;
+  for (const auto& [key, count] : listed)
+    if (key == "Item_ETC_Gold") listedGold = count;
+  EXPECT_GT(listedGold, 0);
+  EXPECT_DOUBLE_EQ(goldBefore + listedGold, goldAfter);
+  EXPECT_EQ("Chapter1_Stage3", rewardEnteredKey);
+  EXPECT_TRUE(rewardEntered);
+  EXPECT_TRUE(rewardEnded);
+  EXPECT_EQ(1, rewardPictured);
+  EXPECT_EQ(R"(["Tutorial_001_v2","Tutorial_006","Tutorial_002_v2","Tutorial_004_v2","Tutorial_003_v2"])",
+            server::AccountStore(Db()).PlayerData(firstAccount, "TutorialProgress").value_or(""));
+
   std::map<int32_t, std::string> heroesBefore;
   std::vector<std::string> keysPointed;
   bool purchaseOpenAfterCellTap = false, waiting = false, movedOnce = false, laterOpeningIgnored = false;
@@ -294,7 +393,8 @@ TEST_F(ProgramStageTutorials, TheHeroBoxIsBoughtFreeTheReopenedShopMovesTheScrip
   hooks.afterLobby = [&](engine::Engine& engine) {
     Player p(engine);
     if (InstantDeviceID* identity = InstantDeviceID::FromCore()) account = identity->GetUniqueID();
-    ASSERT_NE(0, account);
+    ASSERT_EQ(firstAccount, account);
+    // Stage 1-3 cleared since.
     const char* started = R"(["Tutorial_001_v2","Tutorial_006","Tutorial_002_v2","Tutorial_004_v2","Tutorial_003_v2"])";
     SetProgress(Db(), account, started, 3,
                 OrderedSet<std::string>{"Tutorial_001_v2", "Tutorial_006", "Tutorial_002_v2", "Tutorial_004_v2",
