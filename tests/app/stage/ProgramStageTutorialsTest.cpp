@@ -176,9 +176,10 @@ void SetProgress(const std::string& db, int32_t account, const std::string& star
   }
 }
 
-// The line-up tutorial: the start grants Nia and leaves her out of the team, the step's tap puts
-// her in, a tap in the formation's hole reaches the line-up without moving the script, a drag
-// onto another slot moves it, and the start enters stage 1-2.
+// The line-up tutorial: with the lobby on another chapter the first step opens the card of 1-2
+// itself; the start grants Nia and leaves her out of the team, the step's tap puts her in, a tap
+// in the formation's hole reaches the line-up without moving the script, a drag onto another slot
+// moves it, and the start enters stage 1-2.
 TEST_F(ProgramStageTutorials, TheLineUpTutorialGrantsNiaForThePlayerToPlaceThenADragAndTheStartEnterStageTwo) {
   AppSwitch::Scoped logs{true};
   engine::LogCapture log;
@@ -187,7 +188,7 @@ TEST_F(ProgramStageTutorials, TheLineUpTutorialGrantsNiaForThePlayerToPlaceThenA
   std::vector<std::string> keysPointed;
   bool nia = false, tapInHoleKeptStep = false, tapReachedSlot = false, dragAdvanced = false;
   bool fingerDownShown = false, ended = false, entered = false;
-  std::string enteredKey;
+  std::string enteredKey, cardKey;
   int pictured = 0;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
@@ -196,6 +197,8 @@ TEST_F(ProgramStageTutorials, TheLineUpTutorialGrantsNiaForThePlayerToPlaceThenA
     ASSERT_NE(0, account);
     SetProgress(Db(), account, R"(["Tutorial_001_v2","Tutorial_006"])", 1,
                 OrderedSet<std::string>{"Tutorial_001_v2", "Tutorial_006"});
+    // The lobby shows chapter 2: the stage node's step opens the card of 1-2 itself.
+    p.core->userSecureDataManager->SetData("Current_View_Chapter", 2);
     Pictures pictures(engine, temp.path());
     ASSERT_TRUE(Frames(engine, [&] { return !p.popups->IsViewPopUps() && Idle(); }));
     p.director->Protocol_CheckAndPlayTutorial(Type::Tutorial_002_v2).Forget();
@@ -213,6 +216,10 @@ TEST_F(ProgramStageTutorials, TheLineUpTutorialGrantsNiaForThePlayerToPlaceThenA
       }
       const std::string key = p.StepKey();
       keysPointed.push_back(key);
+      if (key == "Tutorial_002_1") {
+        auto* card = p.popups->Get<UI_PopUp_StageStart>(UI_PopUp_StageStart::Name);
+        if (card) cardKey = card->key();
+      }
       if (key == "Tutorial_002_3") {
         auto* lineUp = p.popups->Get<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name);
         ASSERT_TRUE(lineUp && lineUp->HeroDragHanderList.size() >= 2);
@@ -262,9 +269,9 @@ TEST_F(ProgramStageTutorials, TheLineUpTutorialGrantsNiaForThePlayerToPlaceThenA
     if (key == "Costume_2_1020") niaIndex = slot;
   ASSERT_NE(-1, niaIndex);
   EXPECT_EQ((std::vector<int32_t>{0, -1, -1, -1, -1}), teamAfterStart);
-  EXPECT_EQ((std::vector<std::string>{"Tutorial_002_0", "Tutorial_002_1", "Tutorial_002_2", "Tutorial_002_3",
-                                      "Tutorial_002_4"}),
+  EXPECT_EQ((std::vector<std::string>{"Tutorial_002_1", "Tutorial_002_2", "Tutorial_002_3", "Tutorial_002_4"}),
             keysPointed);
+  EXPECT_EQ("Chapter1_Stage2", cardKey);
   EXPECT_TRUE(fingerDownShown);
   EXPECT_TRUE(tapInHoleKeptStep);
   EXPECT_TRUE(tapReachedSlot);
@@ -402,6 +409,8 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
     UserSecureDataManager* store = p.core->userSecureDataManager.Get();
     // One of the box's heroes was met three times already.
     store->SetData("HeroAcquisitionCount_Costume_2_1002", 3);
+    // The lobby shows chapter 2: the stage node's step passes and the card's step still opens 1-4.
+    store->SetData("Current_View_Chapter", 2);
     heroesBefore = StoredHeroes(account);
     Pictures pictures(engine, temp.path());
     ASSERT_TRUE(Frames(engine, [&] { return !p.popups->IsViewPopUps() && Idle(); }));
@@ -471,7 +480,7 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
   };
   ASSERT_EQ(0, Run(hooks));
   EXPECT_EQ((std::vector<std::string>{"Tutorial_005_0", "Tutorial_005_1", "Tutorial_005_2", "Tutorial_005_4",
-                                      "Tutorial_005_5", "Tutorial_005_6", "Tutorial_005_7"}),
+                                      "Tutorial_005_6", "Tutorial_005_7"}),
             keysPointed);
   EXPECT_EQ(3, countedKept);
   EXPECT_EQ(1, newCounted);
@@ -486,6 +495,39 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
   EXPECT_TRUE(entered);
   EXPECT_TRUE(ended);
   EXPECT_EQ(1, pictured);
+}
+
+// The line-up tutorial played by its debug entry, without the server's start: the line-up lists
+// no Nia, so the hero step takes the common recovery, the network block lifted, and the script
+// goes on to the formation's line.
+TEST_F(ProgramStageTutorials, WithoutNiaInTheLineUpTheHeroStepFailsSoftAndTheScriptGoesOn) {
+  AppSwitch::Scoped logs{true};
+  engine::LogCapture log;
+  bool recovered = false, blockLifted = false, onNextLine = false;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Player p(engine);
+    int32_t account = 0;
+    if (InstantDeviceID* identity = InstantDeviceID::FromCore()) account = identity->GetUniqueID();
+    SetProgress(Db(), account, R"(["Tutorial_001_v2","Tutorial_006"])", 1,
+                OrderedSet<std::string>{"Tutorial_001_v2", "Tutorial_006"});
+    ASSERT_TRUE(Frames(engine, [&] { return !p.popups->IsViewPopUps() && Idle(); }));
+    p.director->Test_Tutorial_002();
+    ASSERT_EQ(Type::Tutorial_002_v2, p.director->currentPlayTutorialType);
+    for (int guard = 0; guard < 30 && p.NextStop(Type::Tutorial_002_v2); ++guard) {
+      const int32_t at = p.director->currentPlayIndex;
+      if (p.StepKey() == "Tutorial_002_3") break;
+      ASSERT_TRUE(p.TapStop()) << p.StepKey();
+      ASSERT_TRUE(p.Moved(at));
+    }
+    recovered = log.Contains("튜토리얼 예외상황 처리 / no shown cell of Costume_2_1020 in the line-up");
+    blockLifted = Idle();
+    onNextLine = p.StepKey() == "Tutorial_002_3" || p.WaitingOnTalk();
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_TRUE(recovered);
+  EXPECT_TRUE(blockLifted);
+  EXPECT_TRUE(onNextLine);
 }
 
 }  // namespace
