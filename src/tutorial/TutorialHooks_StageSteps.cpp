@@ -28,8 +28,8 @@
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/heroes/Item_Hero.h"
 #include "ui/lobby/MainMenu.h"
-#include "ui/lobby/MainMenu_UI_Chapter.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay.h"
+#include "ui/lobby/MainMenu_UI_Chapter.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
 #include "ui/rewards/hunting/UI_Popup_Hunting_Autometic_Reward.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
@@ -300,7 +300,8 @@ engine::Task<void> Step_HeroBoxCell(std::string key) {
     co_return;
   }
   Steps::PrepareTarget(&Child(cell->transform(), "Image_Btn_Buy_Left"), key, [cell] {
-    if (TutorialShopLink* link = TutorialShopLink::Instance(); link && cell) link->ClickProductCell(cell.Get());
+    if (TutorialShopLink* link = TutorialShopLink::Instance(); link && cell)
+      link->ClickProductCell(cell.Get());
     if (TutorialManager* director = TutorialManager::Instance()) director->OnForceTouchScreenOn();
   });
   Steps::ParkFinger(135);
@@ -312,8 +313,8 @@ void Step_FreePurchase(const std::string& key) {
   HideTalk();
   Steps::ShowOverlay();
   UIPopUpManagerLink* popUps = HookPopUps();
-  engine::Ref<engine::GameObject> popup(popUps && popUps->CheckIsView(PurchasePopUp) ? popUps->GetOpen(PurchasePopUp)
-                                                                                     : nullptr);
+  engine::Ref<engine::GameObject> popup(
+      popUps && popUps->CheckIsView(PurchasePopUp) ? popUps->GetOpen(PurchasePopUp) : nullptr);
   Tutorial_ForceTouch* overlay = Steps::ShowOverlay();
   if (!popup) {
     GameUtils::Error("상품 없음 ! 상품 구매 이후 튜토리얼 실행 시 이 메시지가 뜹니다.");
@@ -326,7 +327,8 @@ void Step_FreePurchase(const std::string& key) {
     return;
   }
   Steps::PrepareTarget(&Child(popup->transform(), "Btn_Buy_WithFree"), key, [popup] {
-    if (TutorialShopLink* link = TutorialShopLink::Instance(); link && popup) link->ClickBuyButton(popup.Get());
+    if (TutorialShopLink* link = TutorialShopLink::Instance(); link && popup)
+      link->ClickBuyButton(popup.Get());
   });
   Steps::ParkFinger(Steps::PopUpAngle);
   Steps::LatePoint(key).Forget();
@@ -478,7 +480,8 @@ void Step_FormationSlot(const std::string& key) {
   HideTalk();
   Tutorial_ForceTouch* overlay = Steps::ShowOverlay();
   if (!overlay) throw std::runtime_error("the overlay could not be shown");
-  UI_PopUp_StageStartPrepare& lineUp = OpenPopUp<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name);
+  UI_PopUp_StageStartPrepare& lineUp =
+      OpenPopUp<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name);
   if (lineUp.HeroDragHanderList.empty() || !lineUp.HeroDragHanderList.front())
     throw std::runtime_error("the line-up has no hero drag handler");
   engine::Transform* slot = lineUp.HeroDragHanderList.front()->transform()->parent();
@@ -501,7 +504,7 @@ void Step_FormationSlot(const std::string& key) {
       finger->transform()->SetLocalEulerAngles({0, 0, DragFingerAngle});
     }
   }(held, key)
-                                                          .Forget();
+                                                                         .Forget();
   Steps::ForceNetworkBlock(false);
 }
 
@@ -674,7 +677,8 @@ void ClickToInducement_Tutorial_003_v2(TutorialManager&, const TutorialActionDat
   Steps::Funnel(FlowAt(Flow::Tutorial_3_Step_0, *step));
   switch (*step) {
     case 0:
-      Guard([&] { PointAt(Child(HuntingView().transform(), "Btn_AutoPlayArea"), key, {}, Steps::LobbyAngle); });
+      Guard(
+          [&] { PointAt(Child(HuntingView().transform(), "Btn_AutoPlayArea"), key, {}, Steps::LobbyAngle); });
       return;
     case 1:
       Step_RewardPopUp(key);

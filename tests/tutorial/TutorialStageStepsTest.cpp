@@ -96,7 +96,8 @@ TEST_F(TutorialStageStepsTest, TheBoxStepsSendTheirValuesFirstAndFailSoftWithout
   EXPECT_FALSE(OverlayOpen());
 
   // Keys out of range or written otherwise reach no step.
-  for (const char* key : {"Tutorial_005_8", "Tutorial_005_01", "Tutorial_005_", "Tutorial_002_5", "Tutorial_003_6"}) {
+  for (const char* key :
+       {"Tutorial_005_8", "Tutorial_005_01", "Tutorial_005_", "Tutorial_002_5", "Tutorial_003_6"}) {
     funnel.steps.clear();
     Play(Type::Tutorial_005_v3, Script({{Click, {key}}, {Touch, {"0"}}}));
     EXPECT_EQ((std::vector<int>{78}), funnel.steps) << key;

@@ -6,6 +6,7 @@
 #include "core/hub/Core.h"
 #include "core/hub/ShopLinks.h"
 #include "engine/templates/ComponentTypes.h"
+#include "tutorial/TutorialShopLink.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/shop/Item_Pub_Ads.h"
 #include "ui/shop/UI_Button_Package.h"
@@ -15,7 +16,6 @@
 #include "ui/shop/help/HelpPopups.h"
 #include "ui/shop/UI_Shop_Halvane.h"
 #include "ui/shop/UI_Shop_Item_Halvane.h"
-#include "tutorial/TutorialShopLink.h"
 
 namespace halvane {
 

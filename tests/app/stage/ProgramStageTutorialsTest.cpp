@@ -53,7 +53,8 @@ class ProgramStageTutorials : public programtest::ProgramTest {
     server::AccountStore accounts(Db());
     for (const auto& record : accounts.PlayerRecords(account, server::HeroRecord))
       if (const auto bytes = base::Base64Decode(record.data))
-        if (const auto hero = serialization::Decode<MSP_HeroData>(*bytes)) heroes[record.slot] = hero->Key.str();
+        if (const auto hero = serialization::Decode<MSP_HeroData>(*bytes))
+          heroes[record.slot] = hero->Key.str();
     return heroes;
   }
   // What a suite needs of the running program to play a tutorial by taps.
@@ -85,7 +86,8 @@ class ProgramStageTutorials : public programtest::ProgramTest {
     bool NextStop(Type type, const std::function<bool()>& orElse = {}) {
       const bool stood = ProgramStageTutorials::Frames(engine, [&] {
         // A hole that lets touches through stays open over the lines after its step.
-        return director->currentPlayTutorialType != type || (WaitingOnTalk() && (!HoleOpen() || StepKey().empty())) ||
+        return director->currentPlayTutorialType != type ||
+               (WaitingOnTalk() && (!HoleOpen() || StepKey().empty())) ||
                (HoleOpen() && ProgramStageTutorials::Idle()) || (orElse && orElse());
       });
       if (!stood || director->currentPlayTutorialType != type) return false;
@@ -102,23 +104,26 @@ class ProgramStageTutorials : public programtest::ProgramTest {
     std::string StepKey() const {
       const auto& actions = director->actionItems;
       const int32_t at = director->currentPlayIndex;
-      if (!actions || at < 0 || static_cast<size_t>(at) >= actions->size() || !(*actions)[static_cast<size_t>(at)])
+      if (!actions || at < 0 || static_cast<size_t>(at) >= actions->size() ||
+          !(*actions)[static_cast<size_t>(at)])
         return {};
       const auto& action = *(*actions)[static_cast<size_t>(at)];
-      return action.ActionType == static_cast<int32_t>(TutorialManager::ActionType::ClickToInducement) && action.Arg(0)
+      return action.ActionType == static_cast<int32_t>(TutorialManager::ActionType::ClickToInducement) &&
+                     action.Arg(0)
                  ? *action.Arg(0)
                  : std::string();
     }
     bool Moved(int32_t from, int limit = 2000) {
-      return ProgramStageTutorials::Frames(engine, [&] { return director->currentPlayIndex != from; }, limit);
+      return ProgramStageTutorials::Frames(
+          engine, [&] { return director->currentPlayIndex != from; }, limit);
     }
   };
   // The tutorial's lines, for a walk that stopped.
   static std::string TutorialLines(const engine::LogCapture& log) {
     std::string lines;
     for (const auto& line : log.Lines())
-      if (line.text.find("Tutorial") != std::string::npos || line.text.find("튜토리얼") != std::string::npos ||
-          line.text.find("[Request]") != std::string::npos)
+      if (line.text.find("Tutorial") != std::string::npos ||
+          line.text.find("튜토리얼") != std::string::npos || line.text.find("[Request]") != std::string::npos)
         lines += line.text.substr(0, 240) + "\n";
     return lines;
   }
@@ -130,7 +135,6 @@ class ProgramStageTutorials : public programtest::ProgramTest {
     return count;
   }
 };
-
 
 // Saves what the window draws now (kept with HALVANE_KEEP_SCREENSHOT).
 struct Pictures {
@@ -180,7 +184,8 @@ void SetProgress(const std::string& db, int32_t account, const std::string& star
 // itself; the start grants Nia and leaves her out of the team, the step's tap puts her in, a tap
 // in the formation's hole reaches the line-up without moving the script, a drag onto another slot
 // moves it, and the start enters stage 1-2.
-TEST_F(ProgramStageTutorials, TheLineUpTutorialGrantsNiaForThePlayerToPlaceThenADragAndTheStartEnterStageTwo) {
+TEST_F(ProgramStageTutorials,
+       TheLineUpTutorialGrantsNiaForThePlayerToPlaceThenADragAndTheStartEnterStageTwo) {
   AppSwitch::Scoped logs{true};
   engine::LogCapture log;
   int32_t account = 0;
@@ -231,7 +236,8 @@ TEST_F(ProgramStageTutorials, TheLineUpTutorialGrantsNiaForThePlayerToPlaceThenA
         const std::string second = PathOf(lineUp->HeroDragHanderList[1]->transform());
         const std::string first = PathOf(lineUp->HeroDragHanderList[0]->transform());
         tapReachedSlot = p.finger.Tap(first);
-        Frames(engine, [] { return false; }, 5);
+        Frames(
+            engine, [] { return false; }, 5);
         tapInHoleKeptStep = p.director->currentPlayIndex == at;
         // The drag of the first slot's hero onto the second: the slot change moves the script.
         const auto from = engine::UiDriver::ScreenRect(first);
@@ -269,8 +275,9 @@ TEST_F(ProgramStageTutorials, TheLineUpTutorialGrantsNiaForThePlayerToPlaceThenA
     if (key == "Costume_2_1020") niaIndex = slot;
   ASSERT_NE(-1, niaIndex);
   EXPECT_EQ((std::vector<int32_t>{0, -1, -1, -1, -1}), teamAfterStart);
-  EXPECT_EQ((std::vector<std::string>{"Tutorial_002_1", "Tutorial_002_2", "Tutorial_002_3", "Tutorial_002_4"}),
-            keysPointed);
+  EXPECT_EQ(
+      (std::vector<std::string>{"Tutorial_002_1", "Tutorial_002_2", "Tutorial_002_3", "Tutorial_002_4"}),
+      keysPointed);
   EXPECT_EQ("Chapter1_Stage2", cardKey);
   EXPECT_TRUE(fingerDownShown);
   EXPECT_TRUE(tapInHoleKeptStep);
@@ -307,8 +314,9 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
     Player p(engine);
     if (InstantDeviceID* identity = InstantDeviceID::FromCore()) firstAccount = identity->GetUniqueID();
     ASSERT_NE(0, firstAccount);
-    SetProgress(Db(), firstAccount, R"(["Tutorial_001_v2","Tutorial_006","Tutorial_002_v2","Tutorial_004_v2"])", 2,
-                OrderedSet<std::string>{"Tutorial_001_v2", "Tutorial_006", "Tutorial_002_v2", "Tutorial_004_v2"});
+    SetProgress(
+        Db(), firstAccount, R"(["Tutorial_001_v2","Tutorial_006","Tutorial_002_v2","Tutorial_004_v2"])", 2,
+        OrderedSet<std::string>{"Tutorial_001_v2", "Tutorial_006", "Tutorial_002_v2", "Tutorial_004_v2"});
     ASSERT_TRUE(Frames(engine, [&] { return !p.popups->IsViewPopUps() && Idle(); }));
     {
       // The heroes have hunted for an hour.
@@ -358,8 +366,8 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
       ASSERT_TRUE(p.TapStop()) << key << "\n" << TutorialLines(log);
       if (key == "Tutorial_003_0") {
         // The reward step runs within the tap: its first fit holds the hole out of sight.
-        holeOutOfSight = p.Overlay()->unMask->transform()->localPosition().x == 5000 &&
-                         p.StepKey() == "Tutorial_003_1";
+        holeOutOfSight =
+            p.Overlay()->unMask->transform()->localPosition().x == 5000 && p.StepKey() == "Tutorial_003_1";
       }
       if (key == "Tutorial_003_5") break;
       ASSERT_TRUE(p.Moved(at)) << key;
@@ -402,10 +410,11 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
     if (InstantDeviceID* identity = InstantDeviceID::FromCore()) account = identity->GetUniqueID();
     ASSERT_EQ(firstAccount, account);
     // Stage 1-3 cleared since.
-    const char* started = R"(["Tutorial_001_v2","Tutorial_006","Tutorial_002_v2","Tutorial_004_v2","Tutorial_003_v2"])";
+    const char* started =
+        R"(["Tutorial_001_v2","Tutorial_006","Tutorial_002_v2","Tutorial_004_v2","Tutorial_003_v2"])";
     SetProgress(Db(), account, started, 3,
-                OrderedSet<std::string>{"Tutorial_001_v2", "Tutorial_006", "Tutorial_002_v2", "Tutorial_004_v2",
-                                        "Tutorial_003_v2"});
+                OrderedSet<std::string>{"Tutorial_001_v2", "Tutorial_006", "Tutorial_002_v2",
+                                        "Tutorial_004_v2", "Tutorial_003_v2"});
     UserSecureDataManager* store = p.core->userSecureDataManager.Get();
     // One of the box's heroes was met three times already.
     store->SetData("HeroAcquisitionCount_Costume_2_1002", 3);
@@ -422,7 +431,8 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
 
     // The wait after the purchase: nothing to tap until the shop is opened anew.
     const auto waitingForShop = [&] {
-      return p.director->IsTrigger_Check_Tutorial005_AfterGatcha && !p.HoleOpen() && !p.WaitingOnTalk() && Idle();
+      return p.director->IsTrigger_Check_Tutorial005_AfterGatcha && !p.HoleOpen() && !p.WaitingOnTalk() &&
+             Idle();
     };
     for (int guard = 0; guard < 60 && p.NextStop(Type::Tutorial_005_v3, waitingForShop); ++guard) {
       const int32_t at = p.director->currentPlayIndex;
@@ -438,13 +448,15 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
         ASSERT_EQ(at, p.director->currentPlayIndex);
         ASSERT_TRUE(p.finger.Tap(shopButton));
         ASSERT_TRUE(p.Moved(at));
-        Frames(engine, [] { return false; }, 5);
+        Frames(
+            engine, [] { return false; }, 5);
         // One action on: its line, which waits on its touch.
         movedOnce = p.director->currentPlayIndex == at + 2 && p.WaitingOnTalk();
         // Enabled once more, the shop moves nothing.
         const int32_t standing = p.director->currentPlayIndex;
         p.director->Check_Tutorial005_AfterGatcha();
-        Frames(engine, [] { return false; }, 5);
+        Frames(
+            engine, [] { return false; }, 5);
         laterOpeningIgnored = p.director->currentPlayIndex == standing;
         continue;
       }
