@@ -542,5 +542,47 @@ TEST_F(ProgramStageTutorials, WithoutNiaInTheLineUpTheHeroStepFailsSoftAndTheScr
   EXPECT_TRUE(onNextLine);
 }
 
+// A shop that lists no hero box: the box's step shows the shop and passes without a purchase
+// popup, the free buy's step writes its line and passes too, and the script stands on the wait.
+TEST_F(ProgramStageTutorials, WithoutTheHeroBoxInTheShopBothBoxStepsPassAndTheScriptWaits) {
+  AppSwitch::Scoped logs{true};
+  engine::LogCapture log;
+  bool purchaseShown = false, shopShown = false, waiting = false;
+  std::vector<std::string> keysPointed;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Player p(engine);
+    int32_t account = 0;
+    if (InstantDeviceID* identity = InstantDeviceID::FromCore()) account = identity->GetUniqueID();
+    SetProgress(Db(), account,
+                R"(["Tutorial_001_v2","Tutorial_006","Tutorial_002_v2","Tutorial_004_v2","Tutorial_003_v2"])",
+                3,
+                OrderedSet<std::string>{"Tutorial_001_v2", "Tutorial_006", "Tutorial_002_v2",
+                                        "Tutorial_004_v2", "Tutorial_003_v2"});
+    p.core->mspManager->Shop().erase("Shop_HeroBox_100");
+    ASSERT_TRUE(Frames(engine, [&] { return !p.popups->IsViewPopUps() && Idle(); }));
+    p.director->Protocol_CheckAndPlayTutorial(Type::Tutorial_005_v3).Forget();
+    ASSERT_TRUE(Frames(engine, [&] { return p.director->currentPlayTutorialType == Type::Tutorial_005_v3; }));
+    const auto waitingForShop = [&] { return p.director->IsTrigger_Check_Tutorial005_AfterGatcha && Idle(); };
+    for (int guard = 0; guard < 20 && p.NextStop(Type::Tutorial_005_v3, waitingForShop); ++guard) {
+      purchaseShown = purchaseShown || p.popups->CheckIsView(PurchasePopUp);
+      if (waitingForShop()) break;
+      const int32_t at = p.director->currentPlayIndex;
+      if (!p.StepKey().empty()) keysPointed.push_back(p.StepKey());
+      ASSERT_TRUE(p.TapStop()) << p.StepKey();
+      ASSERT_TRUE(p.Moved(at));
+    }
+    shopShown = p.popups->CheckIsView(UI_Shop_Halvane::Name);
+    waiting = waitingForShop() && !p.popups->CheckIsView(TutorialManager::ForceTouchPopUp);
+  };
+  ASSERT_EQ(0, Run(hooks));
+  // Only the shop button was pointed at.
+  EXPECT_EQ((std::vector<std::string>{"Tutorial_005_0"}), keysPointed);
+  EXPECT_TRUE(shopShown);
+  EXPECT_FALSE(purchaseShown);
+  EXPECT_TRUE(log.Contains("상품 없음 ! 상품 구매 이후 튜토리얼 실행 시 이 메시지가 뜹니다."));
+  EXPECT_TRUE(waiting);
+}
+
 }  // namespace
 }  // namespace halvane
