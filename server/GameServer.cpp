@@ -4,6 +4,7 @@
 
 #include "server/AccountRequests.h"
 #include "server/AdRequests.h"
+#include "server/AutoRewardClaimRequests.h"
 #include "server/AutoRewardRequests.h"
 #include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
@@ -16,6 +17,7 @@
 #include "server/PlayerRequests.h"
 #include "server/ProfileRequests.h"
 #include "server/ShopRequests.h"
+#include "server/StarRewardRequests.h"
 #include "server/PubRequests.h"
 #include "server/RewardRequests.h"
 #include "server/TutorialRequests.h"
@@ -51,6 +53,8 @@ GameServer::GameServer(GameServerOptions options)
   RegisterTutorialRequests(*requests_, options_.contentDir);
   autoRewards_ = std::make_shared<AutoRewardHunt>(options_.contentDir);
   RegisterAutoRewardRequests(*requests_, autoRewards_);
+  RegisterAutoRewardClaimRequests(*requests_, options_.contentDir, autoRewards_, ads_);
+  RegisterStarRewardRequests(*requests_, options_.contentDir, ads_);
   RegisterNoticeRequests(*requests_, options_.contentDir);
   RegisterMailRequests(*requests_, options_.contentDir);
   RegisterDailyRewardRequests(*requests_, options_.contentDir);

@@ -400,6 +400,11 @@ HERO_SPECS = [
     dict(key="Costume_1_1005", index=1005, name="Brann", title="the Militiaman", grade=1, element=3, cls=1,
          ratios=(1.0, 0.0, 0.0), active="Hero_Skill_Brann_Shove", passive="Hero_Skill_Brann_Grit",
          rush="", default=0, art="Rowan"),
+    # The hero the line-up tutorial grants and has the player place in the team; she wears Lysa's
+    # art.
+    dict(key="Costume_2_1020", index=1020, name="Nia", title="the Pathfinder", grade=2, element=3, cls=2,
+         ratios=(0.0, 1.0, 0.0), active="Hero_Skill_Nia_PiercingShot", passive="Hero_Skill_Nia_SteadyAim",
+         rush="", default=0, art="Lysa"),
 ]
 HEROES = [h["key"] for h in HERO_SPECS]
 # The heroes of the summon box, the pub and the portraits: the first four.
@@ -1172,6 +1177,58 @@ def rewards():
             (10, ["Tutorial_004_v2_26"]),
             *say("Tutorial_004_v2_Talk_7", "Your heroes have grown. Take this for your trouble!"),
             (10, ["Tutorial_004_v2_27"]), (8, [])]),
+        # The line-up once stage 1-1 is cleared: the node of 1-2, its card, the granted hero
+        # picked into the team, a formation drag and the start.
+        "Tutorial_002_v2": dict(check=1, stage=(1, 1), level=0, when="Clear stage {[0]}-{[1]} to learn the line-up.",
+                                ignore=["Tutorial_002"], script=[
+            (0, robot), *say("Tutorial_002_v2_Talk_0", "Stage 1-2 is open. Let's get your team ready first."),
+            (10, ["Tutorial_002_0"]),
+            *say("Tutorial_002_v2_Talk_1", "Tap Start to set up your line-up."),
+            (10, ["Tutorial_002_1"]),
+            *say("Tutorial_002_v2_Talk_2", "Nia has joined you! Tap her to add her to the team."),
+            (10, ["Tutorial_002_2"]),
+            *say("Tutorial_002_v2_Talk_3", "Drag a hero onto another slot to change the formation."),
+            (10, ["Tutorial_002_3"]),
+            *say("Tutorial_002_v2_Talk_4", "Well placed. Tap Start to fight!"),
+            (10, ["Tutorial_002_4"]), (8, [])]),
+        # The idle-hunting reward once stage 1-2 is cleared, then the node of 1-3, its card and
+        # the start.
+        "Tutorial_003_v2": dict(check=1, stage=(1, 2), level=0, when="Clear stage {[0]}-{[1]} to collect idle rewards.",
+                                ignore=["Tutorial_003"], script=[
+            (0, robot), (5, []),
+            *say("Tutorial_003_v2_Talk_0", "Your heroes keep hunting while you are away. Let's collect what they found."),
+            (10, ["Tutorial_003_0"]), (10, ["Tutorial_003_1"]), (10, ["Tutorial_003_2"]),
+            *say("Tutorial_003_v2_Talk_1", "Idle rewards pile up over time. Come back often to collect them!"),
+            (10, ["Tutorial_003_3"]), (10, ["Tutorial_003_4"]),
+            *say("Tutorial_003_v2_Talk_2", "Stage 1-3 is next. Tap Start when you are ready."),
+            (10, ["Tutorial_003_5"]), (8, [])]),
+        # The free hero box once stage 1-3 is cleared: the shop, the box's cell, its free buy, the
+        # wait until the shop is enabled again after the draw, then the node of 1-4, its card and
+        # the start.
+        "Tutorial_005_v3": dict(check=1, stage=(1, 3), level=0, when="Clear stage {[0]}-{[1]} to recruit a hero for free.",
+                                ignore=["Tutorial_005_v2"], script=[
+            (0, robot), *say("Tutorial_005_v3_Talk_0", "New heroes can be recruited in the shop. Let's take a look!"),
+            (10, ["Tutorial_005_0"]), (10, ["Tutorial_005_1"]),
+            *say("Tutorial_005_v3_Talk_1", "Your first hero box is free. Open it!"),
+            (10, ["Tutorial_005_2"]), (5, []),
+            *say("Tutorial_005_v3_Talk_2", "A new hero answered the call! Back to the map to try them out."),
+            (10, ["Tutorial_005_4"]),
+            *say("Tutorial_005_v3_Talk_3", "Stage 1-4 awaits. Tap it to see what lies ahead."),
+            (10, ["Tutorial_005_5"]), (10, ["Tutorial_005_6"]),
+            *say("Tutorial_005_v3_Talk_4", "Your team is set. Tap Start to fight!"),
+            (10, ["Tutorial_005_7"]), (8, [])]),
+        # Its predecessor, kept playable but offered by no rule: the same steps without the wait.
+        "Tutorial_005_v2": dict(offered=False, check=1, stage=(1, 3), level=0, when="", ignore=["Tutorial_005_v3"], script=[
+            (0, robot), *say("Tutorial_005_v3_Talk_0", "New heroes can be recruited in the shop. Let's take a look!"),
+            (10, ["Tutorial_005_0"]), (10, ["Tutorial_005_1"]),
+            *say("Tutorial_005_v3_Talk_1", "Your first hero box is free. Open it!"),
+            (10, ["Tutorial_005_2"]),
+            *say("Tutorial_005_v3_Talk_2", "A new hero answered the call! Back to the map to try them out."),
+            (10, ["Tutorial_005_4"]),
+            *say("Tutorial_005_v3_Talk_3", "Stage 1-4 awaits. Tap it to see what lies ahead."),
+            (10, ["Tutorial_005_5"]), (10, ["Tutorial_005_6"]),
+            *say("Tutorial_005_v3_Talk_4", "Your team is set. Tap Start to fight!"),
+            (10, ["Tutorial_005_7"]), (8, [])]),
         # The advance once it opens: a name first, then one advance with the two copies granted.
         # Due exactly when the advance tab's lock opens (stage 1-3 cleared, level 10 passed). Not
         # offered yet: its steps advance hero index 0, and the sample's starting hero is of the
@@ -1237,7 +1294,14 @@ def rewards():
                   "Tutorial_007": [("Costume", "Costume_1_1001", 2.0), ("Item_ETC", "Item_ETC_Gold", 5000.0),
                                    ("Item_ETC", "Item_ETC_Hero_Exp_1", 10.0), ("Item_ETC", "Item_ETC_Diamond", 300.0)],
                   # The dissolution: one spare hero to dissolve.
-                  "Tutorial_008": [("Costume", "Costume_1_1005", 1.0)]}.get(tutorial, [])
+                  "Tutorial_008": [("Costume", "Costume_1_1005", 1.0)],
+                  # The line-up: the hero the player places.
+                  "Tutorial_002_v2": [("Costume", "Costume_2_1020", 1.0)]}.get(tutorial, [])
+        item_lists = ([g[0] for g in grants], [g[1] for g in grants], [g[2] for g in grants])
+        if tutorial == "Tutorial_005":
+            # Never played: its hero list names the hero box's heroes, which the box tutorial's
+            # first step counts as met; no counts, so a start of it grants nothing.
+            item_lists = (["Costume"] * len(SUMMON_HEROES), list(SUMMON_HEROES), [])
         played = LOBBY_TUTORIALS.get(tutorial)
         if played and played.get("offered", True):
             # A tutorial the lobby plays is due by a rule of its own, not by the feature's lock.
@@ -1257,8 +1321,8 @@ def rewards():
             # not played yet.
             open_key, script, ignore = "SystemOpen_Tutorial_Off", "0", []
         row("Tutorial", tutorial, SystemOpenKey=open_key, TutorialScript=script,
-            Tutorial_Item_Schema=[g[0] for g in grants], Tutorial_Item_Key=[g[1] for g in grants],
-            Tutorial_Item_Count=[g[2] for g in grants], IgnoreTutorial_Key=ignore, MaxPlayableAppVersion=0)
+            Tutorial_Item_Schema=item_lists[0], Tutorial_Item_Key=item_lists[1],
+            Tutorial_Item_Count=item_lists[2], IgnoreTutorial_Key=ignore, MaxPlayableAppVersion=0)
 
     for n, (question, point) in enumerate([("Are you enjoying the game so far?", 1),
                                            ("Are the stages too hard?", 2),

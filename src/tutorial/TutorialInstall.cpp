@@ -94,6 +94,7 @@ void InstallTutorial() {
   }
   RegisterFirstStepsHooks();
   RegisterHeroStepsHooks();
+  RegisterStageStepsHooks();
   CoreTemplateManagers().tutorialManager = [](engine::GameObject& root, Core& core) {
     core.tutorialManager = root.AddComponent<TutorialManager>();
   };

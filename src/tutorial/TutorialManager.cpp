@@ -349,14 +349,13 @@ void TutorialManager::Check_Tutorial005_AfterGatcha() {
   GameUtils::Log(std::string("TutorialManager_Tutorial_005_v2 / Check_Tutorial005_AfterGatcha() ") +
                  (IsTrigger_Check_Tutorial005_AfterGatcha ? "True" : "False"));
   if (!IsTrigger_Check_Tutorial005_AfterGatcha) return;
-  // One frame later, once the shop window has finished opening; each enabling moves it once.
-  ++pendingShopAdvances_;
-  if (!shopAdvance_.IsDisposed()) return;
+  // The wait it ends is over: a later opening of the shop must not move whatever script runs then.
+  IsTrigger_Check_Tutorial005_AfterGatcha = false;
+  // One frame later, once the shop window has finished opening.
+  shopAdvance_.Dispose();
   shopAdvance_ = engine::EveryUpdate([this](int64_t) {
-    const int32_t advances = pendingShopAdvances_;
-    pendingShopAdvances_ = 0;
     shopAdvance_.Dispose();
-    for (int32_t i = 0; i < advances; ++i) NextTutorialAction();
+    NextTutorialAction();
   });
   shopAdvance_.AddTo(this);
 }

@@ -92,7 +92,7 @@ class TutorialManager final : public engine::Component {
   int32_t currentPlayIndex = -1;
   HeroDatas _heroDatas;
   EquipmentDatas _equipmentDatas;
-  // A step waits for the shop window to open; never cleared once raised.
+  // A step waits for the shop window to open; the opening that ends the wait clears it.
   bool IsTrigger_Check_Tutorial005_AfterGatcha = false;
   // Set at the boot when a tutorial needs the screen blocked until the lobby has decided on it;
   // the lobby clears it.
@@ -224,7 +224,6 @@ class TutorialManager final : public engine::Component {
   static bool IsHooked(TutorialType type);
 
   engine::Subscription shopAdvance_;
-  int32_t pendingShopAdvances_ = 0;
 };
 
 }  // namespace halvane

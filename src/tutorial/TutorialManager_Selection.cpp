@@ -28,6 +28,10 @@ using GetFirst = UserSecureDataManager::GetDataFirstType;
 
 constexpr const char* CheckFailedLine = "튜토리얼 CheckAndPlayTutorialAsync() Failed";
 constexpr int32_t LineUpSlots = 5;
+// The line-up tutorial's hero is the player's to place (its step taps it into the team, and a tap
+// on a member takes it out): the start leaves it out of the team, as the result screen's filling
+// of a new team does.
+constexpr std::string_view PlacedByThePlayer = "Costume_2_1020";
 
 UserSecureDataManager* SelectionStore() {
   Core* core = Core::Instance();
@@ -322,7 +326,8 @@ engine::Task<void> TutorialManager::Protocol_CheckAndPlayTutorial(TutorialType t
     }
     if (!lineUp.empty() && std::find(lineUp.begin(), lineUp.end(), -1) != lineUp.end()) {
       std::vector<std::pair<int32_t, RecordPtr<MSP_HeroData>>> granted;
-      for (const auto& [index, hero] : answered) granted.emplace_back(core->GetHeroDataIndex(*hero), hero);
+      for (const auto& [index, hero] : answered)
+        if (hero->Key.str() != PlacedByThePlayer) granted.emplace_back(core->GetHeroDataIndex(*hero), hero);
       const auto keyOf = [core](int32_t index) -> std::optional<std::string> {
         const auto held = core->HeroesDataSet().find(index);
         if (held == core->HeroesDataSet().end() || !held->second) return std::nullopt;

@@ -220,7 +220,9 @@ TEST_F(TutorialTest, TheInStageGuideFlagsLiveInTheUserDataAndResetTogether) {
   EXPECT_EQ(0, director->GetInGameTutorialProgress(Guide::AutoSkillButton));
 }
 
-TEST_F(TutorialTest, TheShopWindowMovesAWaitingScriptOnTheNextFrameOncePerOpening) {
+// The opening that ends the wait clears it: a later opening of the shop, under this tutorial
+// or another, moves nothing.
+TEST_F(TutorialTest, TheShopWindowMovesAWaitingScriptOnTheNextFrameOnceAndEndsTheWait) {
   Start(Type::Tutorial_005_v3,
         Script({{Touch, {"0"}}, {Say, {"UI_A"}}, {Touch, {"0"}}, {Say, {"UI_B"}}, {Touch, {"0"}}}));
   director->Check_Tutorial005_AfterGatcha();
@@ -231,9 +233,10 @@ TEST_F(TutorialTest, TheShopWindowMovesAWaitingScriptOnTheNextFrameOncePerOpenin
   EXPECT_EQ(0, director->currentPlayIndex);
   host.StepFrames(3);
   EXPECT_EQ(2, director->currentPlayIndex);
+  EXPECT_FALSE(director->IsTrigger_Check_Tutorial005_AfterGatcha);
   director->Check_Tutorial005_AfterGatcha();
   host.StepFrames(3);
-  EXPECT_EQ(4, director->currentPlayIndex);
+  EXPECT_EQ(2, director->currentPlayIndex);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/hub/Core.h"
 #include "core/hub/ShopLinks.h"
 #include "engine/templates/ComponentTypes.h"
+#include "tutorial/TutorialShopLink.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/shop/Item_Pub_Ads.h"
 #include "ui/shop/UI_Button_Package.h"
@@ -71,6 +72,26 @@ class PopUpShopScreens final : public ShopScreensLink {
   }
 };
 
+// The free hero box tutorial's way into the shop window and its purchase popup.
+class ShopWindowForTutorial final : public TutorialShopLink {
+ public:
+  engine::GameObject* ShowProductCell(std::string_view shopKey, int32_t groupType) override {
+    auto* shop = OpenPopUp<UI_Shop_Halvane>(UI_Shop_Halvane::Name);
+    if (!shop || dynamic_cast<UI_Popup_MiniShop_Halvane*>(shop)) return nullptr;
+    shop->JumpToGroup(groupType);
+    UI_Shop_Item_Halvane* cell = shop->GetInventoryItemUIByItemKey(shopKey);
+    return cell && cell->gameObject()->activeInHierarchy() ? cell->gameObject() : nullptr;
+  }
+  void ClickProductCell(engine::GameObject* cell) override {
+    if (auto* product = cell ? cell->GetComponent<UI_Shop_Item_Halvane>() : nullptr)
+      product->Click_Button_Tutorial005();
+  }
+  void ClickBuyButton(engine::GameObject* purchasePopup) override {
+    if (auto* popup = purchasePopup ? purchasePopup->GetComponent<UI_Popup_Shop_Description_Halvane_Normal>() : nullptr)
+      popup->Click_BuyButton();
+  }
+};
+
 }  // namespace
 
 void RegisterShopComponentTypes() {
@@ -92,6 +113,8 @@ void RegisterShopComponentTypes() {
 void InstallShopScreens() {
   static PopUpShopScreens screens;
   ShopScreensLink::SetInstance(&screens);
+  static ShopWindowForTutorial tutorial;
+  TutorialShopLink::SetInstance(&tutorial);
   InstallPubPrizeCells();
 }
 

@@ -1,0 +1,304 @@
+// The idle-hunting claim, the quick loot and the chapter star chests against the local server on
+// loopback: taps through the event system, the server's grants in its store and the client's,
+// the checks that send nothing, and the popups drawn under SDL's offscreen driver.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GameUtilsTime.h"
+#include "core/hub/HubLinks.h"
+#include "data/balance/ItemSchemas.h"
+#include "data/balance/MSPManager.h"
+#include "data/balance/ProgressSchemas.h"
+#include "data/save/UserSecureDataManager.h"
+#include "engine/DeviceClock.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiDriver.h"
+#include "platform/window/GameWindow.h"
+#include "server/AccountStore.h"
+#include "server/AutoRewardRequests.h"
+#include "server/GameServer.h"
+#include "server/NetTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/framework/CommonItemDialogs.h"
+#include "ui/framework/LoopbackPopUpFixture.h"
+#include "ui/framework/UI_Information.h"
+#include "ui/rewards/hunting/HuntingRewards.h"
+#include "ui/rewards/hunting/UI_Popup_Hunting_Autometic_Reward.h"
+
+namespace halvane {
+namespace huntingrewardsloopback {
+
+using Json = nlohmann::ordered_json;
+using base::DateTime;
+using popuptest::Row;
+using popuptest::WriteSchema;
+
+const DateTime Noon(2026, 1, 7, 12, 0, 0, 0, base::DateTimeKind::Utc);
+constexpr int64_t TicksPerMinute = 600'000'000;
+
+MSP_ItemData Weapon(const std::string& key) {
+  MSP_ItemData item;
+  item.Key = key;
+  item.Schema = std::string("Item_Weapon_Pistol");
+  item.Count = 1;
+  item.Grade = 1;
+  return item;
+}
+
+class HuntingRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
+ protected:
+  void SetUp() override {
+    auto add = [this](const char* key, int32_t var0, std::vector<float> var1, std::vector<float> var2,
+                      const char* var5 = "") {
+      auto row = Row<MSP_AutoReward>(key);
+      row->Var_0 = var0;
+      row->Var_1 = std::move(var1);
+      row->Var_2 = std::move(var2);
+      row->Var_5 = std::string(var5);
+      autoRows[key] = row;
+    };
+    add("AutoReward_Chapter_1", 0, {10, 20, 1}, {4, 8, 1});  // 15 gold and 6 experience a minute
+    add("AutoReward_Chapter_2", 0, {10, 20, 2}, {4, 8, 1});
+    add("AutoReward_Time_Limit", 720, {}, {});
+    for (const auto& [tab, count] : {std::pair{0, 3}, std::pair{1, 10}, std::pair{3, 10}}) {
+      const std::string key = "Inventory_" + std::to_string(tab);
+      inventory[key] = Row<MSP_Inventory>(key);
+      inventory[key]->BaseInventoryCount = count;
+    }
+    for (const char* key :
+         {"Item_ETC_Gold", "Item_ETC_Hero_Exp_0", "Item_ETC_Hero_Exp_1", "Item_ETC_Diamond"}) {
+      etc[key] = Row<MSP_Item_ETC>(key);
+      etc[key]->ETCType = 1;
+      etc[key]->ItemIcon = std::string("Items/Icon_") + key;
+      etc[key]->NameText_Key = std::string("Name_") + key;
+    }
+    auto weapon = Row<MSP_Item_Weapon_Pistol>("Item_Weapon_1");
+    weapon->WeaponType = 1;
+    weapons["Item_Weapon_1"] = weapon;
+    content = temp.path() / "content";
+    WriteSchema(content, autoRows);
+    WriteSchema(content, inventory);
+    WriteSchema(content, etc);
+    WriteSchema(content, weapons);
+    serverClock = [this] { return clock.UtcNow().Ticks(); };
+    ASSERT_NO_FATAL_FAILURE(StartServerAndHub());
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    core->mspManager->Set_AutoReward(autoRows);
+    core->mspManager->Set_Inventory(inventory);
+    core->mspManager->Set_Item_ETC(etc);
+    core->mspManager->Set_Item_Weapon_Pistol(weapons);
+    SetCurrentBalanceRows(core->mspManager.Get());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+  }
+
+  static std::string PathOf(const engine::Transform* node) {
+    std::string path;
+    for (const engine::Transform* t = node; t; t = t->parent())
+      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
+    return path;
+  }
+  bool Tap(std::string_view popup, const std::string& path) {
+    engine::GameObject* root = popUps->GetOpen(popup);
+    engine::Transform* node = root ? root->transform()->Find(path) : nullptr;
+    engine::UiDriver finger;
+    const bool reached = node && finger.Tap(PathOf(node));
+    host.Step();
+    return reached;
+  }
+  void Settle(const std::function<bool()>& until) { EXPECT_TRUE(::nettest::PumpUntil(host, until)); }
+  void Frames(int n = 5) {
+    for (int i = 0; i < n; ++i) host.Step(0);
+  }
+  std::string TextOf(std::string_view popup, const std::string& path) {
+    engine::GameObject* root = popUps->GetOpen(popup);
+    engine::Transform* node = root ? root->transform()->Find(path) : nullptr;
+    auto* text = node ? node->GetComponent<engine::TextMeshText>() : nullptr;
+    return text ? text->text : "<none>";
+  }
+  // One second of real time for the popups' clocks.
+  void Second() {
+    clock.AdvanceSeconds(1);
+    host.Step(1.0);
+  }
+  bool Open(std::string_view popup) { return popUps->CheckIsView(popup); }
+  void SetServerValue(const std::string& key, const std::string& value) {
+    server->Requests().WithStore([&](server::AccountStore& s) {
+      s.SetPlayerData(account, key, value);
+      return 0;
+    });
+  }
+  double ServerAmount(const std::string& key) {
+    const std::string value = ServerValue(key);
+    return value.empty() ? 0 : std::stod(value);
+  }
+  // The hunt began `minutes` ago on the server's clock.
+  void HuntFor(int64_t minutes) {
+    SetServerValue(server::AutoRewardHunt::StartKey,
+                   std::to_string(clock.UtcNow().Ticks() - minutes * TicksPerMinute));
+  }
+
+  UI_Popup_Hunting_Autometic_Reward* OpenClaim(int64_t overSecond, double gold, double exp0, double exp1,
+                                               const std::vector<MSP_ItemData>& items,
+                                               std::function<void()> done = nullptr) {
+    auto* popup =
+        popUps->ShowAndGet<UI_Popup_Hunting_Autometic_Reward>(UI_Popup_Hunting_Autometic_Reward::Name, true);
+    if (popup) popup->SetView(overSecond, gold, exp0, exp1, items, std::move(done));
+    host.Step(0);
+    return popup;
+  }
+  std::vector<std::string> DialogItems() {
+    std::vector<std::string> shown;
+    if (auto* dialog = popUps->Get<UI_PopUp_Common_YesNo>(UI_PopUp_Common_YesNo::Name))
+      for (int32_t row = 0; row < dialog->CellDataSet.Count(); ++row)
+        for (const auto& item : dialog->CellDataSet.Item(row)._data)
+          if (item) shown.push_back(item->Key.str() + " x" + base::ToString(item->Count));
+    return shown;
+  }
+
+  engine::ManualClock clock{Noon};
+  engine::ScopedClock scopedClock{clock};
+  testsupport::TempDir temp;
+  SchemaDictionary<MSP_AutoReward> autoRows;
+  SchemaDictionary<MSP_Inventory> inventory;
+  SchemaDictionary<MSP_Item_ETC> etc;
+  SchemaDictionary<MSP_Item_Weapon_Pistol> weapons;
+};
+
+// ---- the claim ----
+
+TEST_F(HuntingRewardsLoopbackTest, ClaimTimeCountsOnToTheCapAndStaysThere) {
+  struct Case {
+    int64_t overSecond;
+    std::string firstTick, threeLater;
+  };
+  const std::vector<Case> cases{{0, "00:00:01", "00:00:04"},
+                                {720 * 60 - 1, "12:00:00", "12:00:00"},
+                                {720 * 60, "12:00:00", "12:00:00"},
+                                {900 * 60, "12:00:00", "12:00:00"}};
+  for (const Case& c : cases) {
+    ASSERT_NE(nullptr, OpenClaim(c.overSecond, 15, 0, 0, {}));
+    Frames(1);
+    EXPECT_EQ(c.firstTick, TextOf(UI_Popup_Hunting_Autometic_Reward::Name, "Panel/Time/Text_Time"))
+        << c.overSecond;
+    for (int i = 0; i < 3; ++i) Second();
+    EXPECT_EQ(c.threeLater, TextOf(UI_Popup_Hunting_Autometic_Reward::Name, "Panel/Time/Text_Time"))
+        << c.overSecond;
+    popUps->Hide(UI_Popup_Hunting_Autometic_Reward::Name);
+  }
+  EXPECT_EQ(1, UI_Popup_Hunting_Autometic_Reward::NextElapsed(0, 720));
+  EXPECT_EQ(720 * 60, UI_Popup_Hunting_Autometic_Reward::NextElapsed(720 * 60, 720));
+}
+
+TEST_F(HuntingRewardsLoopbackTest, ClaimGridListsTheGatheredAmountsThenTheItemsWithTheChaptersRates) {
+  core->userSecureDataManager->SetData("MaxClearedChapter", 2);
+  auto* popup =
+      OpenClaim(600, 0, 0, 50, {Weapon("Item_Weapon_1"), Weapon("Item_Weapon_1"), Weapon("Item_Weapon_1")});
+  ASSERT_NE(nullptr, popup);
+  ASSERT_EQ(1, popup->CellDataSet.Count());
+  const auto& row = popup->CellDataSet.Item(0)._data;
+  ASSERT_EQ(4u, row.size());
+  EXPECT_EQ("Item_ETC_Hero_Exp_1", row[0]->Key.str());
+  EXPECT_DOUBLE_EQ(50, row[0]->Count);
+  EXPECT_EQ("Item_Weapon_1", row[3]->Key.str());
+  EXPECT_EQ(3u, popup->_itemList_Weapon.size());
+  EXPECT_FALSE(popup->obj_emptyPanel->activeSelf());
+  EXPECT_EQ("30/m", TextOf(UI_Popup_Hunting_Autometic_Reward::Name, "Panel/Rates/Text_Gold"));
+  EXPECT_EQ("6/m", TextOf(UI_Popup_Hunting_Autometic_Reward::Name, "Panel/Rates/Text_Exp0"));
+  EXPECT_EQ("Icons/Items/Icon_Item_ETC_Gold", popup->image_costGold->sprite);
+  // Nothing gathered: the empty panel.
+  OpenClaim(0, 0, 0, 0, {});
+  EXPECT_TRUE(popup->obj_emptyPanel->activeSelf());
+  EXPECT_EQ(0, popup->CellDataSet.Count());
+}
+
+TEST_F(HuntingRewardsLoopbackTest, ReceiveGrantsTheServersHuntAndShowsWhatItAnswered) {
+  HuntFor(30);
+  int completed = 0;
+  ASSERT_NE(nullptr, OpenClaim(30 * 60, 450, 180, 0, {}, [&] { ++completed; }));
+  ASSERT_TRUE(Tap(UI_Popup_Hunting_Autometic_Reward::Name, "Panel/Btn_Receive"));
+  Settle([&] { return Open(UI_PopUp_Common_YesNo::Name); });
+  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Gold x450", "Item_ETC_Hero_Exp_0 x180"}), DialogItems());
+  EXPECT_EQ(1, completed);
+  EXPECT_FALSE(Open(UI_Popup_Hunting_Autometic_Reward::Name));
+  EXPECT_EQ("450", ServerValue("Item_ETC_Gold"));
+  // The item data set reloaded: the client's wallet holds the server's amount.
+  Settle([&] { return core->userSecureDataManager->GetData_Double("Item_ETC_Gold", 0) == 450; });
+}
+
+TEST_F(HuntingRewardsLoopbackTest, ReceiveWithoutRoomForTheWeaponsSendsNothing) {
+  // Capacity 3: two held and one gathered fit exactly, two gathered do not.
+  for (int slot = 0; slot < 2; ++slot)
+    core->EquipmentDataSet()[0][slot] = std::make_shared<MSP_ItemData>(Weapon("Item_Weapon_1"));
+  EXPECT_TRUE(UI_Popup_Hunting_Autometic_Reward::HasRoom(3, 2, 1));
+  EXPECT_FALSE(UI_Popup_Hunting_Autometic_Reward::HasRoom(3, 2, 2));
+  HuntFor(30);
+  ASSERT_NE(nullptr, OpenClaim(30 * 60, 450, 0, 0, {Weapon("Item_Weapon_1"), Weapon("Item_Weapon_1")}));
+  ASSERT_TRUE(Tap(UI_Popup_Hunting_Autometic_Reward::Name, "Panel/Btn_Receive"));
+  Frames();
+  EXPECT_TRUE(Open(UI_Information::Name));
+  EXPECT_TRUE(Open(UI_Popup_Hunting_Autometic_Reward::Name));
+  EXPECT_EQ(0, ServerAmount("Item_ETC_Gold"));
+}
+
+TEST_F(HuntingRewardsLoopbackTest, ARefusedClaimClosesWithoutAWord) {
+  server->Requests().SetProtocolHandler(3401, [](server::RequestContext&) {
+    return server::ProtocolAnswer::Ok(Json{{"resultType", 2}});
+  });
+  int completed = 0;
+  ASSERT_NE(nullptr, OpenClaim(60, 15, 0, 0, {}, [&] { ++completed; }));
+  ASSERT_TRUE(Tap(UI_Popup_Hunting_Autometic_Reward::Name, "Panel/Btn_Receive"));
+  Settle([&] { return !Open(UI_Popup_Hunting_Autometic_Reward::Name); });
+  Frames();
+  EXPECT_FALSE(Open(UI_PopUp_Common_YesNo::Name));
+  EXPECT_EQ(0, completed);
+}
+
+// ---- drawn ----
+
+TEST_F(HuntingRewardsLoopbackTest, ThePopupsAreDrawnInsideTheWindow) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  const std::vector<std::pair<std::string_view, std::function<engine::Component*()>>> shown{
+      {UI_Popup_Hunting_Autometic_Reward::Name,
+       [&]() -> engine::Component* { return OpenClaim(1234, 450, 180, 20, {Weapon("Item_Weapon_1")}); }},
+  };
+  for (const auto& [name, open] : shown) {
+    engine::Component* popup = open();
+    ASSERT_NE(nullptr, popup) << name;
+    for (int i = 0; i < 5; ++i) {
+      window->PumpEvents(host.engine());
+      host.Step(0.01);
+      window->DrawFrame();
+    }
+    const std::filesystem::path file = temp.path() / (std::string(name) + ".png");
+    ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+    if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT_DIR"))
+      std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(nullptr, loaded);
+    const int width = loaded->w, height = loaded->h;
+    SDL_FreeSurface(loaded);
+    const auto panel = engine::UiDriver::ScreenRect(PathOf(popup->transform()) + "/Panel");
+    ASSERT_TRUE(panel);
+    EXPECT_GE(panel->x, 0);
+    EXPECT_GE(panel->y, 0);
+    EXPECT_LE(panel->x + panel->width, static_cast<float>(width));
+    EXPECT_LE(panel->y + panel->height, static_cast<float>(height));
+    popUps->Hide(name);
+  }
+}
+
+}  // namespace huntingrewardsloopback
+}  // namespace halvane
