@@ -7,6 +7,7 @@
 #include "server/AutoRewardRequests.h"
 #include "server/BalanceRequests.h"
 #include "server/BattlePassRequests.h"
+#include "server/ItemTestRequests.h"
 #include "server/BootRequests.h"
 #include "server/DailyRewardRequests.h"
 #include "server/DropRequests.h"
@@ -56,6 +57,7 @@ GameServer::GameServer(GameServerOptions options)
   RegisterMailRequests(*requests_, options_.contentDir);
   RegisterDailyRewardRequests(*requests_, options_.contentDir);
   RegisterBattlePassRequests(*requests_, options_.contentDir);
+  RegisterItemTestEndpoint(hub_, *requests_, options_.contentDir, options_.utcTicks);
   RegisterUpdateReward(*requests_, options_.contentDir);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 
