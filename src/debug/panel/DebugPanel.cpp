@@ -238,6 +238,11 @@ void DebugPanel::Draw(float screenWidth, float screenHeight) {
 
 void DebugPanel::DrawContainer(DebugPanelContainer& container) {
   const auto note = [&](const std::string& control) {
+    if (revealTab_ == container.name() && revealControl_ == control) {
+      ImGui::SetScrollHereY(0.5f);
+      revealTab_.clear();
+      revealControl_.clear();
+    }
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     // Only what is inside the window's visible part can be tapped.
     if (!ImGui::IsItemVisible()) return;
@@ -342,9 +347,12 @@ void DebugPanelDriver::SetPointerDown(bool down) { impl_->down = down; }
 
 bool DebugPanelDriver::Click(std::string_view tab, std::string_view control) {
   DebugPanel& panel = DebugPanel::Instance();
-  panel.SelectTab(tab);
+  panel.Reveal(tab, control);
+  // A newly selected tab lays its contents out on the frame after, and a scroll shows on the
+  // frame after it is asked for.
   Frame();
-  Frame();  // a newly selected tab lays its contents out on the frame after
+  Frame();
+  Frame();
   const auto rect = panel.ControlRect(tab, control);
   if (!rect) return false;
   MovePointer(rect->centerX(), rect->centerY());

@@ -23,7 +23,7 @@ class DebugPanelContainer {
   using Value = std::variant<bool*, int32_t*, int64_t*, float*, double*, std::string*>;
   using Locator = std::function<Value()>;  // a null pointer of the right type: absent now
   static constexpr int32_t DefaultSortOrder = INT32_MAX;
-  static constexpr std::string_view DefaultGroup = "기타";
+  static constexpr std::string_view DefaultGroup = "Default";
 
   struct Field {
     std::string name;
@@ -114,6 +114,12 @@ class DebugPanel {
   // Shows that tab from the next drawn frame on.
   void SelectTab(std::string_view name) { wantedTab_ = std::string(name); }
   const std::string& shownTab() const { return shownTab_; }
+  // Scrolls the tab so that the control shows, on the next drawn frame.
+  void Reveal(std::string_view tab, std::string_view control) {
+    SelectTab(tab);
+    revealTab_ = std::string(tab);
+    revealControl_ = std::string(control);
+  }
 
   // The panel's controls inside the current GUI frame (between the GUI's NewFrame and Render).
   // The panel's window starts at the top-left corner, `width` x `height` pixels of the screen.
@@ -129,6 +135,7 @@ class DebugPanel {
   std::vector<std::shared_ptr<DebugPanelContainer>> containers_;
   std::string wantedTab_;
   std::string shownTab_;
+  std::string revealTab_, revealControl_;
   struct Drawn {
     std::string tab, control;
     Rect rect;
