@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
+#include "world/stage/flow/InGame.h"
 
 namespace halvane {
 namespace {
@@ -77,6 +78,34 @@ TEST_F(ProgramDebugPanel, TheOptionsTabGrantsGoldOnTheServerAndSkipsEveryTutoria
   EXPECT_NE("[]", expectedTutorials);
   EXPECT_EQ(expectedTutorials, localTutorials);
   EXPECT_EQ(expectedTutorials, ServerData(user, "TutorialProgress"));
+}
+
+// The options tab's quick start enters chapter 1, stage 1 straight from the lobby, without the
+// stage card or the line-up.
+TEST_F(ProgramDebugPanel, TheQuickStartEntersTheFirstStageWithoutTheStageCard) {
+  bool entered = false;
+  int32_t chapter = 0, stage = 0;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Core* core = Core::Instance();
+    UserSecureDataManager* store = core->userSecureDataManager.Get();
+    const GameDefine::DifficultyType normal = store->GetStageDifficulty(GameDefine::StageType::Normal);
+    store->SetChapterLevel(normal, 2);
+    store->SetStageLevel(normal, 4);
+    DebugPanelDriver driver;
+    ASSERT_TRUE(driver.Click(DebugOptions::TabName, "StartTestStage"));
+    entered = Frames(engine, [] {
+      InGame* game = InGame::Instance();
+      return game && game->isInitialized;
+    });
+    chapter = store->GetChapterLevel(normal);
+    stage = store->GetStageLevel(normal);
+    EXPECT_FALSE(core->uiPopUpManager->CheckIsView("UI_PopUp_StageStart"));
+  };
+  EXPECT_EQ(0, Run(hooks));
+  EXPECT_TRUE(entered);
+  EXPECT_EQ(1, chapter);
+  EXPECT_EQ(1, stage);
 }
 
 }  // namespace
