@@ -7,6 +7,8 @@
 #include "server/AutoRewardClaimRequests.h"
 #include "server/AutoRewardRequests.h"
 #include "server/BalanceRequests.h"
+#include "server/BattlePassRequests.h"
+#include "server/ItemTestRequests.h"
 #include "server/BootRequests.h"
 #include "server/DailyRewardRequests.h"
 #include "server/DropRequests.h"
@@ -39,7 +41,7 @@ GameServer::GameServer(GameServerOptions options)
       options_.contentDir,
       options_.dropSeed ? DropRoller::SeededRandom(*options_.dropSeed) : std::function<int32_t(int32_t)>());
   RegisterPlayerRequests(*requests_, options_.contentDir, drops);
-  RegisterDropRequests(*requests_, drops);
+  RegisterDropRequests(*requests_, drops, options_.contentDir);
   RegisterEquipmentRequests(*requests_, options_.contentDir);
   RegisterHeroGradeRequests(*requests_, options_.contentDir);
   // One ad ledger for the availability check and every handler that pays out for a video.
@@ -58,6 +60,8 @@ GameServer::GameServer(GameServerOptions options)
   RegisterNoticeRequests(*requests_, options_.contentDir);
   RegisterMailRequests(*requests_, options_.contentDir);
   RegisterDailyRewardRequests(*requests_, options_.contentDir);
+  RegisterBattlePassRequests(*requests_, options_.contentDir);
+  RegisterItemTestEndpoint(hub_, *requests_, options_.contentDir, options_.utcTicks);
   RegisterUpdateReward(*requests_, options_.contentDir);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <deque>
@@ -101,6 +102,7 @@ struct WsSession final : Session, WebSocketWriteQueue<WS> {
 struct HubServer::Core {
   HubServerOptions options;
   std::map<std::string, MethodHandler> methods;
+  std::vector<PlainHttpHandler> plainHttp;
   std::function<void(const std::string&)> onDisconnected;
   std::string error;
   bool tls = false;
@@ -284,8 +286,21 @@ struct HubServer::Core {
     if (parsed->path == options.hubPath) {
       return Answer(req, http::status::bad_request, "Connection ID required or WebSocket upgrade expected");
     }
-    if (parsed->path != options.hubPath + "/negotiate")
+    if (parsed->path != options.hubPath + "/negotiate") {
+      if (!plainHttp.empty()) {
+        PlainHttpRequest plain;
+        plain.method = std::string(req.method_string());
+        plain.path = parsed->path;
+        plain.query = parsed->query;
+        for (const auto& field : req)
+          plain.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        for (auto it = plainHttp.rbegin(); it != plainHttp.rend(); ++it) {
+          if (const std::optional<PlainHttpAnswer> answer = (*it)(plain))
+            return Answer(req, static_cast<http::status>(answer->status), answer->body, answer->contentType);
+        }
+      }
       return Answer(req, http::status::not_found, "Not found");
+    }
     if (req.method() != http::verb::post)
       return Answer(req, http::status::method_not_allowed, "POST expected");
     int version = 0;
@@ -554,6 +569,22 @@ void HubServer::SetMethod(std::string name, MethodHandler handler) {
 
 void HubServer::SetDisconnectHandler(std::function<void(const std::string& connectionId)> handler) {
   core_->onDisconnected = std::move(handler);
+}
+
+std::optional<std::string> PlainHttpRequest::Header(std::string_view name) const {
+  const auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  for (const auto& [key, value] : headers)
+    if (same(key, name)) return value;
+  return std::nullopt;
+}
+
+void HubServer::AddPlainHttpHandler(PlainHttpHandler handler) {
+  if (handler) core_->plainHttp.push_back(std::move(handler));
 }
 
 void HubServer::SetJsonRequestHandler(JsonRequestHandler handler) {

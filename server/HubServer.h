@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/hub/HubProtocol.h"
@@ -28,6 +30,23 @@ using MethodHandler = std::function<MethodResult(const std::string& connectionId
 // The game's one method: the single argument's bytes in, the result's bytes out.
 using JsonRequestHandler =
     std::function<MethodResult(const std::string& connectionId, std::span<const uint8_t> argument)>;
+
+// A plain HTTP request for a path that is not the hub's (the debug build's test endpoints).
+struct PlainHttpRequest {
+  std::string method;  // "GET", "POST", ...
+  std::string path;
+  std::string query;  // without the '?', still percent-encoded
+  std::vector<std::pair<std::string, std::string>> headers;
+  // The first header of that name (names compared without case).
+  std::optional<std::string> Header(std::string_view name) const;
+};
+struct PlainHttpAnswer {
+  int status = 200;
+  std::string body;
+  std::string contentType = "text/plain";
+};
+// None: the path is not the handler's either (404).
+using PlainHttpHandler = std::function<std::optional<PlainHttpAnswer>(const PlainHttpRequest&)>;
 
 struct HubServerOptions {
   std::string address = "127.0.0.1";
@@ -86,6 +105,9 @@ class HubServer {
   void SetDisconnectHandler(std::function<void(const std::string& connectionId)> handler);
   // Replaces options.onSessionEnd.
   void SetSessionEndHandler(std::function<void(const std::string& connectionId)> handler);
+  // Serves the plain HTTP requests for other paths than the hub's, on the server thread; a
+  // later handler is asked first, then the earlier ones.
+  void AddPlainHttpHandler(PlainHttpHandler handler);
 
   // Binds and starts serving; false (with the reason in Error()) when the address is refused
   // or taken or the certificate unusable.

@@ -47,6 +47,7 @@
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "debug/AutoTestManager.h"
+#include "debug/DebugOptions.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -649,6 +650,14 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   }
   // The game server: the one named, or the local server on loopback, in this process, keeping its
   // accounts beside the player's files.
+  // A setting this run names for itself goes with it, so a later run in the same process (the
+  // tests run many) names its own.
+  struct RunSetting {
+    std::string name;
+    ~RunSetting() {
+      if (!name.empty()) platform::Settings::Instance().Clear(name);
+    }
+  } devUrlOfThisRun;
   std::unique_ptr<server::GameServer> localServer;
   std::string endpoint = options.server;
   if (endpoint.empty()) endpoint = platform::Settings::Instance().GetOr("server_url", "");
@@ -672,6 +681,13 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     if (!localServer->Start()) return Fail("the local game server did not start: " + localServer->Error());
     endpoint = localServer->HubUrl();
     std::printf("Server: %s (local)\n", endpoint.c_str());
+    // The local server is the development test server too: the debug panel's cheats ask its
+    // item endpoint unless the settings name another.
+    if (!platform::Settings::Instance().Get(DebugOptions::DevUrlSetting)) {
+      devUrlOfThisRun.name = DebugOptions::DevUrlSetting;
+      platform::Settings::Instance().Set(DebugOptions::DevUrlSetting,
+                                         "http://127.0.0.1:" + std::to_string(localServer->Hub().Port()));
+    }
   } else {
     std::printf("Server: %s\n", endpoint.c_str());
   }
@@ -788,6 +804,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   TutorialManager::offerLobbyTutorials = hooks.lobbyTutorials;
   // The automated chapter play on the hub, the test mode its switch gives the actors and the rating prompts.
   InstallAutoTest();
+  // The log build's debug panel: started by its boot step, drawn over the window when there is one.
+  InstallDebugOptions(window ? &window->window() : nullptr);
   // The lobby "MainMenu" (before the boot's templates, which then keep it), and its answer to
   // the stage flow's return to the lobby.
   InstallLobby();

@@ -72,6 +72,11 @@ StartLoader* StartLoader::Instance() {
 void StartLoader::ClearInstanceCache() { Cached() = nullptr; }
 
 // The step timer starts with the loader, so "Total" counts from here.
+std::function<void()>& StartLoader::DebugOptionsStartup() {
+  static std::function<void()> startup;
+  return startup;
+}
+
 StartLoader::StartLoader() : logger(std::string("StartLoader"), true, true) {
   services.connect = []() -> engine::Task<void> {
     if (SignalRManager* client = Client(Core::Instance())) {
@@ -243,8 +248,10 @@ engine::Task<void> StartLoader::Run(std::shared_ptr<bool> alive) {
       co_await std::move(loading);
     }(this));
     if (log) {
-      HALVANE_BOOT_SYNC_STEP_("DebugOptions / Start",
-                              [] { GameUtils::Log("StartLoader / debug options on"); });
+      HALVANE_BOOT_SYNC_STEP_("DebugOptions / Start", [] {
+        GameUtils::Log("StartLoader / debug options on");
+        if (const std::function<void()>& startup = DebugOptionsStartup()) startup();
+      });
       HALVANE_BOOT_STEP_("FPSCounter / Load", [](StartLoader* self) -> engine::Task<void> {
         auto loading = self->LoadResourceReusableAsync(std::string(FrameRateCounterName));
         co_await std::move(loading);

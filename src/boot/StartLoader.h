@@ -46,6 +46,9 @@ class StartLoader final : public engine::Component, public StartLoaderLink {
   static constexpr int32_t MaxBalanceCalls = 5;
   // The regions whose players must accept the terms before playing (compared exactly).
   static const std::vector<std::string_view>& ConsentRegions();
+  // What the log build's boot step "DebugOptions / Start" starts: the debug panel, which the
+  // debug tooling installs here. Unset, the step only logs.
+  static std::function<void()>& DebugOptionsStartup();
 
   // What the run calls outside the loader; each defaults to the hub's own service and can be
   // replaced (tests script the server this way).

@@ -21,19 +21,19 @@
 #include "core/GameTimeDebugClock.h"
 #include "core/MemberEnum.h"
 #include "core/hub/HubLinks.h"
-#include "core/hub/RES_OutGame_Shop_BuyItem.h"
 #include "core/hub/OutGameProtocol.h"
 #include "core/hub/OutGameScreensLink.h"
-#include "core/hub/SystemOpenInfo.h"
+#include "core/hub/RES_OutGame_HeroItemDataset.h"
+#include "core/hub/RES_OutGame_Shop_BuyItem.h"
 #include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
 #include "core/hub/ShopLinks.h"
-#include "data/balance/MSPManager.h"
-#include "core/hub/RES_OutGame_HeroItemDataset.h"
+#include "core/hub/SystemOpenInfo.h"
 #include "data/balance/HeroesDataSet.h"
 #include "data/balance/InventoryDataSet.h"
-#include "data/save/DataAdsView.h"
+#include "data/balance/MSPManager.h"
 #include "data/balance/MSP_TileMonsterDataSet.h"
 #include "data/balance/TextAssetLoader.h"
+#include "data/save/DataAdsView.h"
 #include "data/save/RewardRecords.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -360,6 +360,102 @@ class Core : public engine::Component, public GameTimeDebugClock {
   float Test_EaseTypeValue = 0.0f;
   int32_t Test_SimulationChapter = 1;
   GameDefine::DifficultyType Test_SimulationDifficulty = GameDefine::DifficultyType::Normal;
+  // Effects the effect test spawned, listed until Test_DespawnAllEffect (also when their pool
+  // has reclaimed them).
+  std::vector<engine::Ref<engine::Transform>> Test_EffectList;
+  engine::Subscription _disposable_touchTest;
+
+  // ==== the debug tooling's hooks: run by hand from the debug panel's hub tab, never by the
+  // game. The debug library defines them (src/debug/Core_TestHooks.cpp and
+  // Core_ProtocolTests.cpp), being the one caller and above the request client they use. ====
+  // User data and the save file.
+  void Test_SetUserSecureData();
+  void Test_ShowUserSecureData();
+  void Test_BackupCurrentStageUserData();
+  // True when the backup was found and restored (the start scene is then loaded again).
+  bool Test_RestoreTargetStageUserData();
+  void Test_Protocol_DownloadUserData(int32_t serverID, int32_t userID);
+  void Test_CommitToServer() {}
+  void Test_CopyCurrentSelectedItemData() {}
+  void Test_PasteCurrentSelectedItemData() {}
+  // Server, language and account.
+  void Test_SetServerAndLanguage();
+  void Test_ForceChangeAccount(int32_t userID, int32_t serverID);
+  void Test_ForceChangeAccount(const std::string& sessionType, const std::string& sessionID);
+  void Test_ResetForceChangeAccount();
+  // Currency, team and ads.
+  void Test_AddEtcCurrency();
+  void Test_ShowEtcCurrency();
+  void Test_ChangeHeroes();
+  void Test_SetUserSecureData_AdsViewData_Minus30Min(const std::string& adKey);
+  void Test_ResetAd(const std::string& adKey);
+  // Time.
+  void Test_SetTimeScale();
+  void Test_DateTime_AddSec();
+  void Test_DateTime_ResetToUtcNow();
+  // Ability cards of the running stage.
+  void Test_UI_Popup_SelectShot();
+  void Test_UI_Popup_SelectShot_ClearBoss();
+  void Test_UI_Popup_SelectShot_ClearFinalBoss();
+  void Test_UpdatePlayerShot();
+  void Test_UpdatePlayerShot(int32_t index0, int32_t index1, int32_t index2, int32_t index3);
+  void Test_GetPlusAlphaAbilities();
+  void Test_ResetAbilities();
+  // Screens.
+  void Test_ShowUI();
+  void Test_CloseAllShowUI();
+  void Test_OnPause();
+  void Test_StartTouchTest();
+  void Test_StopTouchTest();
+  void Test_ShowSurveyPopup(int32_t chapter, int32_t stage);
+  void _Test_StartAutoPlay(float duration);
+  void _Test_StopAutoPlay();
+  // In a running stage; nothing without one.
+  void Test_SpawnEffect();
+  void Test_DespawnEffect();
+  void Test_DespawnAllEffect();
+  void Test_GetMapRandomPos_ExceptObstacles();
+  // Probes that only log.
+  void Test_EvaluateEaseType();
+  void Test_SimulationMonsterDead();
+  void Test_CheckIntersectionPointsCirvles();
+  void Test_CheckKitingPosition();
+  // Check-in and battle pass on the game server.
+  engine::Task<void> Test_OutGame_MainMenu_GetDailyCheckInReward(std::string rewardKey);
+  engine::Task<void> Test_OutGame_MainMenu_GetBattlePassReward(int32_t requestType,
+                                                               int32_t rewardTargetIndex);
+  // A battle-pass look-up whose answer is stored whatever day was checked last.
+  engine::Task<void> TestOnly_UpdateBattlePassUserDataForceAsync();
+
+  // Protocol smoke tests: one request each, sent as the screens send it; on Success the answer's
+  // records are decoded (and, for the login, nickname and balance reload, kept).
+  engine::Task<void> Test_Protocol_InGame_GetFloorDropItem(int32_t chapter, int32_t stage, int32_t floor,
+                                                           std::string roomKey);
+  engine::Task<void> Test_Protocol_InGame_GetFloorDropItemConfirm(std::string monsterKey);
+  engine::Task<void> Test_Protocol_OutGame_GetInventoryDataset();
+  engine::Task<void> Test_Protocol_OutGame_Hero_GetDataset();
+  engine::Task<void> Test_Protocol_OutGame_Hero_ExpandSlot();
+  engine::Task<void> Test_Protocol_OutGame_Hero_SetLineup(
+      int32_t teamIndex, base::OrderedMap<int32_t, std::pair<int32_t, int32_t>> lineupData);
+  engine::Task<void> Test_Protocol_OutGame_Hero_LevelUp(int32_t heroIndex);
+  engine::Task<void> Test_Protocol_OutGame_Hero_GradeUp(int32_t heroIndex);
+  engine::Task<void> Test_Protocol_OutGame_Hero_EquipItem(int32_t heroIndex, int32_t itemTabIndex,
+                                                          int32_t itemIndex, bool equip);
+  engine::Task<void> Test_Protocol_OutGame_Hero_Dissolution(std::vector<int32_t> heroIndexList);
+  engine::Task<void> Test_Protocol_OutGame_Hero_SetLock(int32_t heroIndex, bool isLock);
+  engine::Task<void> Test_Protocol_OutGame_GetItemSlotCount();
+  engine::Task<void> Test_Protocol_OutGame_GetMailDataset();
+  engine::Task<void> Test_Protocol_OutGame_ReceiveMailItem(std::vector<std::string> receiveIDList,
+                                                           bool receiveTempInventoryItems);
+  engine::Task<void> Test_Protocol_OutGame_ReceiveMailItemAll();
+  void Test_Protocol_SetNickName(std::string str);
+  void Test_LoginAsync();
+  engine::Task<void> Test_Protocol_GetStageBalanceDataAsync();
+  engine::Task<void> Test_Protocol_GetFloorMapDataAsync(std::string mapDataKey);
+  engine::Task<void> Test_Protocol_GetIngameHeroDataAsync();
+  engine::Task<void> Test_Protocol_GetVCBalanceDataAsync(std::vector<std::string> VCList);
+  engine::Task<void> Test_Protocol_GetIngameAllDataAsync();
+  engine::Task<void> Test_Protocol_GetAllMapTileDataAsync();
 
   // ==== shop catalogue, purchase rules and rewarded-ad limits (Core_Shop.cpp,
   // Core_ShopPurchase.cpp, Core_Ads.cpp). Every call reads the balance store, the user data

@@ -98,6 +98,9 @@ class MainMenu final : public MainMenuLink {
   void OnStageStartAccepted(int32_t chapter, int32_t stage, bool Init);
   // The start button: the stage stored for the Normal stage's difficulty, with its stage card.
   void OnStartButtonClicked_StoredStage();
+  // The debug panel's quick start: the stage stored for the Normal stage's difficulty, the
+  // heroes fetched again, and the stage entered at once, without the stage card and the line-up.
+  engine::Task<void> Test_GameStart(int32_t chapter, int32_t stage);
   // Starts the first or the later road; a call while a road runs is ignored (logged).
   void StartInGame_0(bool firstPlay, bool Init);
   engine::Task<void> InitializeInGame(bool Init);

@@ -191,6 +191,21 @@ void MainMenu::OnStageStartAccepted(int32_t chapter, int32_t stage, bool Init) {
   data->SetisGameInit(true);
 }
 
+engine::Task<void> MainMenu::Test_GameStart(int32_t chapter, int32_t stage) {
+  engine::Ref<MainMenu> self(this);
+  UserSecureDataManager* data = Store();
+  if (!data) co_return;
+  const GameDefine::DifficultyType difficulty = data->GetStageDifficulty(StageType::Normal);
+  data->SetChapterLevel(difficulty, chapter);
+  data->SetStageLevel(difficulty, stage);
+  if (SignalRManager* client = Client()) {
+    auto heroes = client->Protocol_OutGame_GetHeroDataset();
+    co_await std::move(heroes);
+    if (!self) co_return;
+  }
+  StartInGame_0(true, true);
+}
+
 void MainMenu::OnStartButtonClicked_StoredStage() {
   const StoredStage stored = ReadStoredStage();
   OnStartButtonClicked(true, std::max(stored.chapter, 1), std::max(stored.stage, 1)).Forget();
