@@ -17,9 +17,12 @@
 #include "core/hub/HubLinks.h"
 #include "core/hub/ShopLinks.h"
 #include "data/balance/GameBaseSchemas.h"
+#include "data/balance/HeroSchemas.h"
 #include "data/balance/ItemSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ProgressSchemas.h"
+#include "data/balance/StageSchemas.h"
+#include "data/balance/StatusSchemas.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/ui/EventSystem.h"
@@ -30,11 +33,14 @@
 #include "server/AutoRewardRequests.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
+#include "support/CostumeRows.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
+#include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/rewards/hunting/HuntingRewards.h"
+#include "ui/rewards/hunting/UI_PopUp_Chapter_StarReward.h"
 #include "ui/rewards/hunting/UI_PopUp_Hunting_Autometic_Skip.h"
 #include "ui/rewards/hunting/UI_Popup_Hunting_Autometic_Reward.h"
 
@@ -99,7 +105,33 @@ class HuntingRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
     auto weapon = Row<MSP_Item_Weapon_Pistol>("Item_Weapon_1");
     weapon->WeaponType = 1;
     weapons["Item_Weapon_1"] = weapon;
+    chapters["MainChapter_1"] = Row<MSP_MainChapter>("MainChapter_1");
+    chapters["MainChapter_1"]->StageCnt = std::vector<base::Text>{base::Text("Chapter1_Stage1")};
+    chapters["MainChapter_1"]->StartRewardKey = std::string("StarReward_Chapter_1");
+    chests["StarReward_Chapter_1"] = Row<MSP_StarReward>("StarReward_Chapter_1");
+    chests["StarReward_Chapter_1"]->Var_0 = std::vector<int32_t>{1, 2, 3};
+    chests["StarReward_Chapter_1"]->Var_1 = std::string(
+        R"([["Item_ETC_Gold","Item_ETC_Diamond"],["Item_Weapon_1","Item_Weapon_1","Item_Weapon_1"],["Costume_Plain"]])");
+    chests["StarReward_Chapter_1"]->Var_2 = std::string(
+        R"([["Item_ETC","Item_ETC"],["Item_Weapon_Pistol","Item_Weapon_Pistol","Item_Weapon_Pistol"],["Costume"]])");
+    chests["StarReward_Chapter_1"]->Var_3 = std::string(R"([[500,20],[1,1,1],[1]])");
+    for (const char* key : {"Costume_1", "Costume_Plain"}) {
+      auto costume = Row<MSP_Costume>(key);
+      costume->IsDefault = std::string(key) == "Costume_1" ? 1 : 0;
+      costume->Grade = 1;
+      costume->Class = 1;
+      costume->NameText_Key = base::Text(std::string("Name_") + key);
+      testsupport::FlatStats(*costume, 1, {100});
+      costumes[key] = costume;
+    }
+    auto hp = Row<MSP_Status_Type>("Status_Type_HP");
+    hp->UseVar = std::vector<int32_t>{0};
+    types["Status_Type_HP"] = hp;
     content = temp.path() / "content";
+    WriteSchema(content, chapters);
+    WriteSchema(content, chests);
+    WriteSchema(content, costumes);
+    WriteSchema(content, types);
     WriteSchema(content, autoRows);
     WriteSchema(content, inventory);
     WriteSchema(content, etc);
@@ -113,6 +145,10 @@ class HuntingRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
     core->mspManager->Set_Item_ETC(etc);
     core->mspManager->Set_Item_Weapon_Pistol(weapons);
     core->mspManager->Set_Game_Base(ads);
+    core->mspManager->Set_MainChapter(chapters);
+    core->mspManager->Set_StarReward(chests);
+    core->mspManager->Set_Costume(costumes);
+    core->mspManager->Set_Status_Type(types);
     SetCurrentBalanceRows(core->mspManager.Get());
     ASSERT_NO_FATAL_FAILURE(LogIn());
   }
@@ -140,6 +176,37 @@ class HuntingRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
     host.Step(0);
     return object->GetComponent<UI_PopUp_Hunting_Autometic_Skip>();
   }
+  // A lobby chest of chapter 1 with the stars held, and the claim popup it opens.
+  MainMenu_UI_Chapter_StarReward* LobbyChest(int32_t index, int32_t stars) {
+    engine::GameObject* object = engine::GameObject::Create("StarReward_" + std::to_string(index));
+    auto* chest = object->AddComponent<MainMenu_UI_Chapter_StarReward>();
+    chest->Btn_Img = object->AddComponent<engine::Image>();
+    chest->StarClear_Sprite = "Icon_StarChest";
+    chest->StarClear_Sprite_Disable = "Icon_StarChest_Open";
+    chest->SetView("MainChapter_1", index, stars);
+    return chest;
+  }
+  UI_PopUp_Chapter_StarReward* OpenChest(MainMenu_UI_Chapter_StarReward* chest) {
+    chest->ClickSelf();
+    host.Step(0);
+    return popUps->Get<UI_PopUp_Chapter_StarReward>(UI_PopUp_Chapter_StarReward::Name);
+  }
+  // Counts the room requests; the answer holds one weapon in a tab of three.
+  int roomAsks = 0;
+  void CountRoomAsks() {
+    server->Requests().SetProtocolHandler(2001, [this](server::RequestContext&) {
+      ++roomAsks;
+      Json answer{{"CurrentCount_Inventory_WeaponTab", 1},
+                  {"CurrentCount_Inventory_ArmorTab", 0},
+                  {"CurrentCount_Hero", 0},
+                  {"MaxSlotCount_Inventory_WeaponTab", 3},
+                  {"MaxSlotCount_Inventory_ArmorTab", 0},
+                  {"MaxSlotCount_Hero", 0}};
+      return server::ProtocolAnswer::Ok(answer);
+    });
+  }
+  void ServerStars(const std::string& stars) { SetServerValue("StageStarClearData_Chapter1_Stage1", stars); }
+
   static bool Shown(const engine::Ref<engine::GameObject>& object) { return object && object->activeSelf(); }
   UI_Popup_Hunting_Autometic_Skip_Warning* Warning() {
     return popUps->Get<UI_Popup_Hunting_Autometic_Skip_Warning>(
@@ -220,6 +287,10 @@ class HuntingRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
   SchemaDictionary<MSP_Item_ETC> etc;
   SchemaDictionary<MSP_Item_Weapon_Pistol> weapons;
   SchemaDictionary<MSP_Game_Base> ads;
+  SchemaDictionary<MSP_MainChapter> chapters;
+  SchemaDictionary<MSP_StarReward> chests;
+  SchemaDictionary<MSP_Costume> costumes;
+  SchemaDictionary<MSP_Status_Type> types;
 };
 
 // ---- the claim ----
@@ -487,6 +558,108 @@ TEST_F(HuntingRewardsLoopbackTest, TheDaysEndFetchesTheCountsAnew) {
   EXPECT_EQ(QuickLootType::AutoReward_Quick_Loot_Free, popup->_curReqType);
 }
 
+// ---- star chests ----
+
+TEST_F(HuntingRewardsLoopbackTest, AChestOfConsumablesIsClaimedAtOnceAndTheChestShowsItOpened) {
+  CountRoomAsks();
+  ServerStars("[0]");
+  MainMenu_UI_Chapter_StarReward* chest = LobbyChest(0, 1);
+  EXPECT_EQ("Icon_StarChest", chest->Btn_Img->sprite);
+  auto* popup = OpenChest(chest);
+  ASSERT_NE(nullptr, popup);
+  ASSERT_EQ(2u, popup->itemDataList.size());
+  ASSERT_TRUE(Tap(UI_PopUp_Chapter_StarReward::Name, "Panel/Btn_GetReward"));
+  Settle([&] { return Open(UI_PopUp_Common_GetItems::Name); });
+  EXPECT_EQ(0, roomAsks);
+  EXPECT_FALSE(Open(UI_PopUp_Chapter_StarReward::Name));
+  EXPECT_EQ(500, ServerAmount("Item_ETC_Gold"));
+  EXPECT_EQ("TRUE", core->userSecureDataManager->GetData("IsStarRewardAcquired_1_0").str());
+  EXPECT_TRUE(chest->AlreadyGet());
+  EXPECT_EQ("Icon_StarChest_Open", chest->Btn_Img->sprite);
+}
+
+TEST_F(HuntingRewardsLoopbackTest, AChestMustFitTheRoomTheServerReports) {
+  using R = UI_PopUp_Chapter_StarReward::Room;
+  struct Case {
+    int32_t wanted;
+    R room;
+    bool fits;
+  };
+  for (const Case& c : std::vector<Case>{{3, {98, 100}, false}, {2, {98, 100}, true}, {50, {10, 0}, true}})
+    EXPECT_EQ(c.fits, UI_PopUp_Chapter_StarReward::Fits(c.wanted, c.room)) << c.wanted;
+  // Weapons, armour and heroes are told by their schema; a weapon of five counts once.
+  CountRoomAsks();
+  auto* popup = OpenChest(LobbyChest(0, 1));
+  ASSERT_NE(nullptr, popup);
+  popup->itemDataList = {Weapon("Item_Weapon_1"), Weapon("Item_Weapon_1"), Weapon("Item_Weapon_1")};
+  popup->itemDataList[0].Count = 5;
+  MSP_ItemData helmet, hero;
+  helmet.Schema = std::string("Item_Armor_Helmet");
+  hero.Schema = std::string("Costume");
+  popup->itemDataList.push_back(helmet);
+  popup->itemDataList.push_back(hero);
+  ASSERT_TRUE(Tap(UI_PopUp_Chapter_StarReward::Name, "Panel/Btn_GetReward"));
+  Settle([&] { return Open(UI_PopUp_Common_YesNo::Name); });
+  EXPECT_EQ(3, popup->WeaponCount);
+  EXPECT_EQ(1, popup->ArmorCount);
+  EXPECT_EQ(1, popup->HeroCount);
+  EXPECT_EQ(1, roomAsks);
+  EXPECT_EQ("Inventory full", TextOf(UI_PopUp_Common_YesNo::Name, "Panel/TitleGroup/Text_Title"));
+}
+
+TEST_F(HuntingRewardsLoopbackTest, AChestThatDoesNotFitShowsNoVideo) {
+  ReadyVideo video;
+  RewardedVideoLink::SetInstance(&video);
+  ServerStars("[0,1]");
+  // The server's weapon tab (3) holds one: three more do not fit.
+  server->Requests().WithStore([&](server::AccountStore& s) {
+    s.SetPlayerRecord(account, server::ItemRecord, {0, 0, "x"});
+    return 0;
+  });
+  core->appLovinMaxManager->AfterAdsAction = nullptr;
+  auto* popup = OpenChest(LobbyChest(1, 2));
+  ASSERT_NE(nullptr, popup);
+  ASSERT_TRUE(Tap(UI_PopUp_Chapter_StarReward::Name, "Panel/Btn_GetReward_AD"));
+  Settle([&] { return Open(UI_PopUp_Common_YesNo::Name); });
+  EXPECT_FALSE(core->appLovinMaxManager->AfterAdsAction);
+  EXPECT_TRUE(Open(UI_PopUp_Chapter_StarReward::Name));
+  EXPECT_EQ("", ServerValue("IsStarRewardAcquired_1_1"));
+}
+
+TEST_F(HuntingRewardsLoopbackTest, AChestAfterAVideoIsDoubledAndWithoutOneNothingIsSent) {
+  ServerStars("[0]");
+  auto* popup = OpenChest(LobbyChest(0, 1));
+  ASSERT_NE(nullptr, popup);
+  // No video: the toast, nothing sent.
+  ASSERT_TRUE(Tap(UI_PopUp_Chapter_StarReward::Name, "Panel/Btn_GetReward_AD"));
+  Frames();
+  EXPECT_TRUE(Open(UI_Information::Name));
+  EXPECT_EQ("", ServerValue("IsStarRewardAcquired_1_0"));
+  ReadyVideo video;
+  RewardedVideoLink::SetInstance(&video);
+  ASSERT_TRUE(Tap(UI_PopUp_Chapter_StarReward::Name, "Panel/Btn_GetReward_AD"));
+  Frames();
+  ASSERT_TRUE(core->appLovinMaxManager->AfterAdsAction);
+  core->appLovinMaxManager->AfterAdsAction();
+  Settle([&] { return Open(UI_PopUp_Common_GetItems::Name); });
+  EXPECT_EQ(1000, ServerAmount("Item_ETC_Gold"));
+  EXPECT_EQ("TRUE", ServerValue("IsStarRewardAcquired_1_0"));
+}
+
+TEST_F(HuntingRewardsLoopbackTest, AChestsHeroOpensTheHerosDescription) {
+  ServerStars("[0,1,2]");
+  auto* popup = OpenChest(LobbyChest(2, 3));
+  ASSERT_NE(nullptr, popup);
+  Frames();
+  auto* cell = popup->gameObject()->GetComponentInChildren<Item_Item>(false);
+  ASSERT_NE(nullptr, cell);
+  ASSERT_EQ("Costume_Plain", cell->data()->Key.str());
+  cell->OnButtonClicked();
+  Frames();
+  EXPECT_TRUE(Open(HeroDescriptionLink::PopUpName));
+  EXPECT_FALSE(Open(EquipmentDescriptionLink::PopUpName));
+}
+
 // ---- drawn ----
 
 TEST_F(HuntingRewardsLoopbackTest, ThePopupsAreDrawnInsideTheWindow) {
@@ -498,6 +671,8 @@ TEST_F(HuntingRewardsLoopbackTest, ThePopupsAreDrawnInsideTheWindow) {
       {UI_Popup_Hunting_Autometic_Reward::Name,
        [&]() -> engine::Component* { return OpenClaim(1234, 450, 180, 20, {Weapon("Item_Weapon_1")}); }},
       {UI_PopUp_Hunting_Autometic_Skip::Name, [&]() -> engine::Component* { return OpenQuickLoot(); }},
+      {UI_PopUp_Chapter_StarReward::Name,
+       [&]() -> engine::Component* { return OpenChest(LobbyChest(1, 2)); }},
       {UI_Popup_Hunting_Autometic_Skip_Warning::Name,
        [&]() -> engine::Component* {
          auto* warning = popUps->ShowAndGet<UI_Popup_Hunting_Autometic_Skip_Warning>(
