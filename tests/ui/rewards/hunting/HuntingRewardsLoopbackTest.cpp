@@ -156,6 +156,8 @@ class HuntingRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
   void TearDown() override {
     RewardedVideoLink::SetInstance(nullptr);
     LoopbackPopUpTest::TearDown();
+    // The server reads this suite's clock: it stops before the clock goes.
+    server.reset();
   }
   // Today's quick-loot uses as the server keeps them.
   void ServerUses(int32_t free, int32_t ad, int32_t diamond) {
