@@ -11,6 +11,7 @@
 #include "server/DailyRewardRequests.h"
 #include "server/DropRequests.h"
 #include "server/EquipmentRequests.h"
+#include "server/EventRewardRequests.h"
 #include "server/HeroGradeRequests.h"
 #include "server/MailRequests.h"
 #include "server/NoticeRequests.h"
@@ -56,6 +57,7 @@ GameServer::GameServer(GameServerOptions options)
   RegisterMailRequests(*requests_, options_.contentDir);
   RegisterDailyRewardRequests(*requests_, options_.contentDir);
   RegisterBattlePassRequests(*requests_, options_.contentDir);
+  RegisterEventRewardRequests(*requests_, options_.contentDir, ads_);
   RegisterUpdateReward(*requests_, options_.contentDir);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 
