@@ -72,9 +72,11 @@ std::vector<Mission> Missions(const Json& entry) {
       const auto chapter = ParseInt((*values)[i][0]), stage = ParseInt((*values)[i][1]);
       if (chapter && stage) mission.stage = std::make_pair(*chapter, *stage);
     }
-    if (gets && i < gets->size() && (*gets)[i].is_number_integer()) mission.getType = (*gets)[i].get<int32_t>();
+    if (gets && i < gets->size() && (*gets)[i].is_number_integer())
+      mission.getType = (*gets)[i].get<int32_t>();
     if (ids && i < ids->size() && (*ids)[i].is_string()) mission.itemKey = (*ids)[i].get<std::string>();
-    if (schemas && i < schemas->size() && (*schemas)[i].is_string()) mission.schema = (*schemas)[i].get<std::string>();
+    if (schemas && i < schemas->size() && (*schemas)[i].is_string())
+      mission.schema = (*schemas)[i].get<std::string>();
     if (counts && i < counts->size() && (*counts)[i].is_number())
       mission.count = static_cast<int32_t>(std::clamp((*counts)[i].get<double>(), 0.0, 1e9));
     missions.push_back(std::move(mission));
@@ -121,7 +123,8 @@ ProtocolAnswer GetEventReward(RequestContext& c, Content& content, AdLedger& led
   const Json& entry = list[*periodIndex];
   // Only the default entry or this week's own.
   const auto labelField = entry.find("EventPeriodType");
-  const std::string label = labelField != entry.end() && labelField->is_string() ? labelField->get<std::string>() : "";
+  const std::string label =
+      labelField != entry.end() && labelField->is_string() ? labelField->get<std::string>() : "";
   const DateTime now(c.nowTicks, base::DateTimeKind::Utc);
   if (label != "Base" && label != now.FloorToWeek().ToString("yyMMdd"))
     return ProtocolAnswer::Refuse("the event period is not running");
@@ -135,12 +138,13 @@ ProtocolAnswer GetEventReward(RequestContext& c, Content& content, AdLedger& led
   std::optional<Grant> grant;
   if (*requestType == 1) {
     const std::optional<int32_t> index = IntField(c.body, "rewardTargetIndex", 0, MaxMissions);
-    const Mission* mission =
-        index && static_cast<size_t>(*index) < missions.size() ? &missions[static_cast<size_t>(*index)] : nullptr;
+    const Mission* mission = index && static_cast<size_t>(*index) < missions.size()
+                                 ? &missions[static_cast<size_t>(*index)]
+                                 : nullptr;
     bool granted = false;
-    if (mission && !flags[static_cast<size_t>(*index)] && mission->clearType == NormalStageClear && mission->stage &&
-        StageCleared(player, mission->stage->first, mission->stage->second) && !mission->itemKey.empty() &&
-        mission->count > 0) {
+    if (mission && !flags[static_cast<size_t>(*index)] && mission->clearType == NormalStageClear &&
+        mission->stage && StageCleared(player, mission->stage->first, mission->stage->second) &&
+        !mission->itemKey.empty() && mission->count > 0) {
       MSP_ItemData item;
       item.Key = mission->itemKey;
       item.Schema = mission->schema;

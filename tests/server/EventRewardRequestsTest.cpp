@@ -34,8 +34,8 @@ class EventRewardRequestsTest : public requesttest::RequestTest {
                {"ItemSchema", {"Item_ETC", "Item_ETC", "Item_ETC", "Costume"}},
                {"ItemCounts", {100, 20, 300, 1}},
                {"ClearType", {1, 1, 1, 1}},
-               {"ClearValue", Json::array({Json::array({"1", "0"}), Json::array({"1", "1"}), Json::array({"1", "2"}),
-                                            Json::array({"1", "1"})})},
+               {"ClearValue", Json::array({Json::array({"1", "0"}), Json::array({"1", "1"}),
+                                           Json::array({"1", "2"}), Json::array({"1", "1"})})},
                {"RewardGetType", {0, 0, 1, 0}}};
     Json past = entry;
     past["EventPeriodType"] = "200105";

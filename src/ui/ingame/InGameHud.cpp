@@ -2,6 +2,7 @@
 #include "ui/rewards/notice/UI_PopUp_GMMessage.h"
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
 #include "ui/rewards/daily/UI_PopUp_ConnectionReward.h"
+#include "ui/rewards/event/UI_PopUp_BattlePass.h"
 #include "ui/rewards/mail/UI_PopUp_MailBox.h"
 #include "ui/rewards/hottime/UI_PopUp_HotTime_Reward.h"
 #include "ui/rewards/instant/UI_PopUp_Instance_Ads_Reward.h"
@@ -474,6 +475,7 @@ void RegisterInGameHudComponentTypes() {
   RegisterHotTimeComponentTypes();
   RegisterInstantAdsComponentTypes();
   RegisterDailyRewardComponentTypes();
+  RegisterEventRewardComponentTypes();
 }
 
 void InGamePotionNotices::ShowInformation(const std::string& textKey, float peak) {
