@@ -69,7 +69,8 @@ std::optional<Season> SeasonAt(Content& content, int64_t nowTicks) {
   const auto rows = content.Rows<MSP_Reward_Base>();
   const auto startRow = rows.find(StartDateRow);
   const auto listRow = rows.find(SeasonRow);
-  if (startRow == rows.end() || !startRow->second || startRow->second->Var_string.IsNull()) return std::nullopt;
+  if (startRow == rows.end() || !startRow->second || startRow->second->Var_string.IsNull())
+    return std::nullopt;
   if (listRow == rows.end() || !listRow->second || listRow->second->Var_string.IsNull()) return std::nullopt;
   const std::optional<DateTime> start = ParseStartDate(startRow->second->Var_string.str());
   if (!start) return std::nullopt;
@@ -78,8 +79,8 @@ std::optional<Season> SeasonAt(Content& content, int64_t nowTicks) {
 
   const int64_t today = DateTime(nowTicks, base::DateTimeKind::Utc).Date().Ticks();
   const int64_t days64 = (today - start->Ticks()) / TicksPerDay;  // toward zero, as the client counts
-  const auto days = static_cast<int32_t>(std::clamp<int64_t>(days64, std::numeric_limits<int32_t>::min(),
-                                                             std::numeric_limits<int32_t>::max()));
+  const auto days = static_cast<int32_t>(
+      std::clamp<int64_t>(days64, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   // The first entry's length lays out the calendar; without one it is a single season.
   const int32_t calendarDays = IntOf(list.front(), "SeasonDay");
   const int32_t index = calendarDays > 0 ? std::max(0, days / calendarDays) : 0;
@@ -111,7 +112,8 @@ std::optional<Season> SeasonAt(Content& content, int64_t nowTicks) {
   if (open != season.entry.end() && open->is_array() &&
       static_cast<size_t>(season.info.dayInSeason) < open->size()) {
     const Json& level = (*open)[static_cast<size_t>(season.info.dayInSeason)];
-    season.info.openLevel = level.is_number() ? static_cast<int32_t>(std::clamp(level.get<double>(), 0.0, 1e9)) : 0;
+    season.info.openLevel =
+        level.is_number() ? static_cast<int32_t>(std::clamp(level.get<double>(), 0.0, 1e9)) : 0;
   }
   return season;
 }
@@ -147,7 +149,8 @@ Record ReadRecord(AccountStore& store, int32_t user, const BattlePassSeason& sea
 void StoreRecord(AccountStore& store, int32_t user, const BattlePassSeason& season, const Record& record) {
   store.SetPlayerData(
       user, RecordKey(season.key),
-      Json{{"kills", record.kills}, {"normal", record.normal}, {"pass", record.pass}, {"royal", record.royal}}.dump());
+      Json{{"kills", record.kills}, {"normal", record.normal}, {"pass", record.pass}, {"royal", record.royal}}
+          .dump());
 }
 
 Json FlagMap(const std::vector<bool>& flags) {
@@ -158,14 +161,18 @@ Json FlagMap(const std::vector<bool>& flags) {
 
 std::optional<Reward> TrackReward(const Json& entry, int32_t track, int32_t level) {
   const char* ids = track == 1 ? "ItemIds" : track == 2 ? "ItemIds_BattlePass" : "ItemIds_RoyalPass";
-  const char* counts = track == 1 ? "ItemCounts" : track == 2 ? "ItemCounts_BattlePass" : "ItemCounts_RoyalPass";
+  const char* counts = track == 1   ? "ItemCounts"
+                       : track == 2 ? "ItemCounts_BattlePass"
+                                    : "ItemCounts_RoyalPass";
   const auto i = entry.find(ids), n = entry.find(counts);
   if (i == entry.end() || n == entry.end() || !i->is_array() || !n->is_array()) return std::nullopt;
   const size_t at = static_cast<size_t>(level - 1);
-  if (at >= i->size() || at >= n->size() || !(*i)[at].is_string() || !(*n)[at].is_number()) return std::nullopt;
+  if (at >= i->size() || at >= n->size() || !(*i)[at].is_string() || !(*n)[at].is_number())
+    return std::nullopt;
   Reward reward;
   reward.key = (*i)[at].get<std::string>();
-  reward.count = static_cast<int32_t>(std::clamp((*n)[at].get<double>(), 0.0, static_cast<double>(MaxGrantCount)));
+  reward.count =
+      static_cast<int32_t>(std::clamp((*n)[at].get<double>(), 0.0, static_cast<double>(MaxGrantCount)));
   // Every reward of the pass is a consumable; anything else is a content fault, not a grant.
   if (!reward.key.starts_with(ConsumablePrefix) || !IsPlainName(reward.key) || reward.count <= 0)
     return std::nullopt;
@@ -190,8 +197,11 @@ ProtocolAnswer GetBattlePassReward(RequestContext& c, Content& content) {
     if (info.levelExp <= 0) return ProtocolAnswer::Refuse("the season has no kills per level");
     if (level > info.levels) return ProtocolAnswer::Refuse("the season has no such level");
     if (record.kills / info.levelExp + 1 < level) return ProtocolAnswer::Refuse("the level is not reached");
-    if (info.dayInSeason < 0 || level > info.openLevel) return ProtocolAnswer::Refuse("the level is not open today");
-    std::vector<bool>& flags = *requestType == 1 ? record.normal : *requestType == 2 ? record.pass : record.royal;
+    if (info.dayInSeason < 0 || level > info.openLevel)
+      return ProtocolAnswer::Refuse("the level is not open today");
+    std::vector<bool>& flags = *requestType == 1   ? record.normal
+                               : *requestType == 2 ? record.pass
+                                                   : record.royal;
     if (flags[static_cast<size_t>(*index)]) return ProtocolAnswer::Refuse("the reward is already taken");
     const std::optional<Reward> reward = TrackReward(season->entry, *requestType, level);
     if (!reward) return ProtocolAnswer::Refuse("the level has no reward on that track");
@@ -203,22 +213,22 @@ ProtocolAnswer GetBattlePassReward(RequestContext& c, Content& content) {
     StoreRecord(c.store, player.UserId(), info, record);
   }
 
-  return ProtocolAnswer::Ok(
-      Json{{"BattlePass_LastCheckedSeasonKey", season->info.key},
-           {"BattlePass_CurrentExp", record.kills},
-           {"BattlePass_ReceivedRewardList_Normal", FlagMap(record.normal)},
-           {"BattlePass_ReceivedRewardList_BattlePass", FlagMap(record.pass)},
-           {"BattlePass_ReceivedRewardList_RoyalPass", FlagMap(record.royal)},
-           {"rewardItems", grant ? grant->RewardItems() : Json::array()},
-           {"HeroDataset", Json::object()},
-           {"EquipmentItemDataset", Json::object()},
-           {"EtcItemDataset", grant ? grant->Consumables() : Json::object()}});
+  return ProtocolAnswer::Ok(Json{{"BattlePass_LastCheckedSeasonKey", season->info.key},
+                                 {"BattlePass_CurrentExp", record.kills},
+                                 {"BattlePass_ReceivedRewardList_Normal", FlagMap(record.normal)},
+                                 {"BattlePass_ReceivedRewardList_BattlePass", FlagMap(record.pass)},
+                                 {"BattlePass_ReceivedRewardList_RoyalPass", FlagMap(record.royal)},
+                                 {"rewardItems", grant ? grant->RewardItems() : Json::array()},
+                                 {"HeroDataset", Json::object()},
+                                 {"EquipmentItemDataset", Json::object()},
+                                 {"EtcItemDataset", grant ? grant->Consumables() : Json::object()}});
 }
 
 }  // namespace
 }  // namespace battle_pass_requests
 
-std::optional<BattlePassSeason> CurrentBattlePassSeason(const std::filesystem::path& contentDir, int64_t nowTicks) {
+std::optional<BattlePassSeason> CurrentBattlePassSeason(const std::filesystem::path& contentDir,
+                                                        int64_t nowTicks) {
   const auto season = battle_pass_requests::SeasonAt(*player_state::Content::Of(contentDir), nowTicks);
   if (!season) return std::nullopt;
   return season->info;
@@ -229,8 +239,8 @@ int32_t AddBattlePassKills(AccountStore& store, int32_t userId, const std::files
   return AddBattlePassKills(store, userId, *player_state::Content::Of(contentDir), nowTicks, kills);
 }
 
-int32_t AddBattlePassKills(AccountStore& store, int32_t userId, player_state::Content& content, int64_t nowTicks,
-                           int64_t kills) {
+int32_t AddBattlePassKills(AccountStore& store, int32_t userId, player_state::Content& content,
+                           int64_t nowTicks, int64_t kills) {
   const auto found = battle_pass_requests::SeasonAt(content, nowTicks);
   if (!found || found->info.dayInSeason < 0) return -1;
   const BattlePassSeason* season = &found->info;

@@ -30,7 +30,8 @@ struct BattlePassSeason {
   int32_t levelExp = 0;
   int32_t openLevel = 0;  // levels open today; 0 before the first season
 };
-std::optional<BattlePassSeason> CurrentBattlePassSeason(const std::filesystem::path& contentDir, int64_t nowTicks);
+std::optional<BattlePassSeason> CurrentBattlePassSeason(const std::filesystem::path& contentDir,
+                                                        int64_t nowTicks);
 
 namespace player_state {
 class Content;
@@ -43,8 +44,8 @@ class Content;
 int32_t AddBattlePassKills(AccountStore& store, int32_t userId, const std::filesystem::path& contentDir,
                            int64_t nowTicks, int64_t kills);
 // The same through a request group's own content reader.
-int32_t AddBattlePassKills(AccountStore& store, int32_t userId, player_state::Content& content, int64_t nowTicks,
-                           int64_t kills);
+int32_t AddBattlePassKills(AccountStore& store, int32_t userId, player_state::Content& content,
+                           int64_t nowTicks, int64_t kills);
 // Clears the account's record of the season running at nowTicks (or waiting to begin): no kills,
 // nothing taken. False when the content gives no season.
 bool ResetBattlePassSeason(AccountStore& store, int32_t userId, const std::filesystem::path& contentDir,

@@ -13,6 +13,7 @@
 #include "server/DailyRewardRequests.h"
 #include "server/DropRequests.h"
 #include "server/EquipmentRequests.h"
+#include "server/EventRewardRequests.h"
 #include "server/HeroGradeRequests.h"
 #include "server/MailRequests.h"
 #include "server/NoticeRequests.h"
@@ -62,6 +63,7 @@ GameServer::GameServer(GameServerOptions options)
   RegisterDailyRewardRequests(*requests_, options_.contentDir);
   RegisterBattlePassRequests(*requests_, options_.contentDir);
   RegisterItemTestEndpoint(hub_, *requests_, options_.contentDir, options_.utcTicks);
+  RegisterEventRewardRequests(*requests_, options_.contentDir, ads_);
   RegisterUpdateReward(*requests_, options_.contentDir);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 

@@ -56,8 +56,11 @@ class BattlePassRequestsTest : public requesttest::RequestTest {
   }
 
   static Json Season(const std::string& label, int32_t levelExp) {
-    Json season{{"EventPeriodType", label}, {"SeasonDay", 10},         {"Level", 5},
-                {"LevelOpen", Json::array({5})}, {"LevelExp", levelExp}};
+    Json season{{"EventPeriodType", label},
+                {"SeasonDay", 10},
+                {"Level", 5},
+                {"LevelOpen", Json::array({5})},
+                {"LevelExp", levelExp}};
     for (const char* track : {"", "_BattlePass", "_RoyalPass"}) {
       Json ids = Json::array(), counts = Json::array();
       for (int level = 1; level <= 5; ++level) {
@@ -133,7 +136,8 @@ TEST_F(BattlePassRequestsTest, ANewSeasonStartsWithNothingEarnedOrTaken) {
 TEST_F(BattlePassRequestsTest, TheResetClearsTheSeasonAndNoSeasonCountsNothing) {
   AddKills(300);
   Pass(1, 0);
-  EXPECT_TRUE(requests.WithStore([&](AccountStore& s) { return ResetBattlePassSeason(s, user, content.path(), now); }));
+  EXPECT_TRUE(requests.WithStore(
+      [&](AccountStore& s) { return ResetBattlePassSeason(s, user, content.path(), now); }));
   const Json answer = Pass(0, 0);
   EXPECT_EQ(0, answer["BattlePass_CurrentExp"]);
   EXPECT_EQ(false, answer["BattlePass_ReceivedRewardList_Normal"]["0"]);

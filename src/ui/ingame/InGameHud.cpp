@@ -3,6 +3,7 @@
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
 #include "ui/rewards/daily/UI_PopUp_ConnectionReward.h"
 #include "ui/rewards/hunting/HuntingRewards.h"
+#include "ui/rewards/event/UI_PopUp_BattlePass.h"
 #include "ui/rewards/mail/UI_PopUp_MailBox.h"
 #include "ui/rewards/hottime/UI_PopUp_HotTime_Reward.h"
 #include "ui/rewards/instant/UI_PopUp_Instance_Ads_Reward.h"
@@ -476,6 +477,7 @@ void RegisterInGameHudComponentTypes() {
   RegisterInstantAdsComponentTypes();
   RegisterDailyRewardComponentTypes();
   RegisterHuntingRewardComponentTypes();
+  RegisterEventRewardComponentTypes();
 }
 
 void InGamePotionNotices::ShowInformation(const std::string& textKey, float peak) {

@@ -26,7 +26,7 @@ void ShowRewardDescription(const RecordPtr<MSP_ItemData>& item);
 
 // One day of a check-in track: its title with the day number, its reward drawn as an item cell
 // with its name, and the claimed and claimable marks.
-class Item_DailyBonus final : public engine::Component {
+class Item_DailyBonus : public engine::Component {
  public:
   enum class ViewType : int32_t { Received = 0, CanReceive = 1, CannotReceive = 2 };
 

@@ -1,0 +1,125 @@
+// The event missions and the battle pass as the program runs them over the in-process local
+// server: after Chapter1_Stage1 is won (the stage entry and its result report), the side menu's
+// event entry opens the event popup with the first mission claimable and its claim puts the gold on
+// the account and in the store alike; the lobby's battle-pass button opens the season of the
+// server's date, whose first free reward is claimed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ProgramFixture.h"
+#include "app/Program.h"
+#include "core/hub/Core.h"
+#include "core/hub/HubLinks.h"
+#include "data/save/UserSecureDataManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/UiDriver.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Preferences.h"
+#include "server/AccountStore.h"
+#include "server/GameServer.h"
+#include "ui/framework/CommonItemDialogs.h"
+#include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenu_UI_Right.h"
+#include "ui/rewards/BattlePassDataSet.h"
+#include "ui/rewards/event/UI_PopUp_BattlePass.h"
+#include "ui/rewards/event/UI_PopUp_EventReward.h"
+
+namespace halvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramEventRewards : public programtest::ProgramTest {
+ protected:
+  int RunWith(std::vector<std::string> extra, const app::ProgramHooks& hooks) {
+    std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
+  }
+};
+
+TEST_F(ProgramEventRewards, AWonFirstStageClaimsTheFirstMissionAndTheSeasonsFirstFreeReward) {
+  {
+    app::ProgramHooks played;
+    ASSERT_EQ(0, RunWith({"--test-stage", "Chapter1_Stage1"}, played));
+  }
+  platform::DeviceInfo::Instance().Reset();
+  platform::Preferences::Instance().Reload();
+  const fs::path db = data / "server" / server::GameServer::DatabaseFileName;
+  bool missionClaimable = false, freeClaimed = false;
+  double goldBefore = 0, goldAfter = 0;
+  std::string clientGold, title, expectedSeason;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    Core* core = Core::Instance();
+    ASSERT_TRUE(lobby && core && core->uiPopUpManager && lobby->ui_Right);
+    ASSERT_TRUE(Frames(engine, [&] { return lobby->IsOpeningDone(); }));
+    core->uiPopUpManager->HideAll();
+    goldBefore = std::stod(server::AccountStore(db.string()).PlayerData(1, "Item_ETC_Gold").value_or("0"));
+
+    engine::UiDriver finger;
+    engine::Transform* entry = lobby->ui_Right->transform()->Find("EventReward");
+    ASSERT_NE(nullptr, entry);
+    if (!entry->gameObject()->activeInHierarchy()) lobby->ui_Right->Click_ExpandButton();
+    ASSERT_TRUE(Frames(engine, [&] { return entry->gameObject()->activeInHierarchy(); }));
+    ASSERT_TRUE(finger.Tap(PathOf(entry)));
+    UI_PopUp_EventReward* popup = nullptr;
+    ASSERT_TRUE(Frames(engine, [&] {
+      popup = core->uiPopUpManager->Get<UI_PopUp_EventReward>(UI_PopUp_EventReward::Name);
+      return popup && popup->gameObject()->activeInHierarchy() && popup->btn_canReceive &&
+             popup->btn_canReceive->activeSelf();
+    }));
+    missionClaimable = popup->currentTabIndex == 0 && !popup->item_EventRewardList.empty() &&
+                       popup->item_EventRewardList[0]->viewType() == Item_DailyBonus::ViewType::CanReceive;
+    ASSERT_TRUE(finger.Tap(PathOf(popup->transform()) + "/Panel/btn_canReceive"));
+    ASSERT_TRUE(
+        Frames(engine, [&] { return core->uiPopUpManager->CheckIsView(UI_PopUp_Common_GetItems::Name); }));
+    goldAfter = std::stod(server::AccountStore(db.string()).PlayerData(1, "Item_ETC_Gold").value_or("0"));
+    clientGold = core->userSecureDataManager->GetData("Item_ETC_Gold").str();
+    core->uiPopUpManager->HideAll();
+
+    engine::Transform* pass = lobby->safeArea->Find("ui_Button_BattlePass");
+    ASSERT_NE(nullptr, pass);
+    ASSERT_TRUE(Frames(engine, [&] { return pass->gameObject()->activeInHierarchy(); }));
+    ASSERT_TRUE(finger.Tap(PathOf(pass)));
+    UI_PopUp_BattlePass* passPopup = nullptr;
+    Item_BattlePass* first = nullptr;
+    ASSERT_TRUE(Frames(engine, [&] {
+      passPopup = core->uiPopUpManager->Get<UI_PopUp_BattlePass>(UI_PopUp_BattlePass::Name);
+      first = passPopup && passPopup->scroller
+                  ? dynamic_cast<Item_BattlePass*>(passPopup->scroller->GetCellViewAtDataIndex(0))
+                  : nullptr;
+      return first && first->tracks[0].button && first->tracks[0].button->activeSelf();
+    }));
+    title = passPopup->Text_Title->text;
+    // The season the server answered for its date (its look-up's season key).
+    if (const auto record = core->GetBattlePassUserData()) expectedSeason = record->currentSeason.str();
+    ASSERT_TRUE(finger.Tap(PathOf(first->transform()) + "/Free/Btn_Get"));
+    ASSERT_TRUE(
+        Frames(engine, [&] { return first->tracks[0].claimed && first->tracks[0].claimed->activeSelf(); }));
+    const nlohmann::json record = nlohmann::json::parse(
+        server::AccountStore(db.string()).PlayerData(1, "#battlepass_" + expectedSeason).value_or("{}"),
+        nullptr, false);
+    freeClaimed = record.is_object() && record.contains("normal") && record["normal"][0].get<bool>();
+  };
+  ASSERT_EQ(0, RunWith({}, hooks));
+  EXPECT_TRUE(missionClaimable);
+  EXPECT_EQ(goldBefore + 2000, goldAfter);
+  EXPECT_EQ(goldAfter, std::stod(clientGold));
+  ASSERT_FALSE(expectedSeason.empty());
+  EXPECT_NE(std::string::npos, title.find(expectedSeason)) << title;
+  EXPECT_TRUE(freeClaimed);
+}
+
+}  // namespace
+}  // namespace halvane
