@@ -31,6 +31,7 @@
 #include "engine/tween/Tween.h"
 #include "world/monsters/AggroSystem.h"
 #include "world/monsters/Monster.h"
+#include "world/monsters/MonsterTestSceneLink.h"
 #include "world/monsters/MonsterControllers.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/monsters/MonsterStageLink.h"
@@ -168,6 +169,7 @@ void Monster::OnReduceHP(HitType hitType, AIActor* from, float damage) {
 void Monster::StartBeHitEffect() {
   if (!isActive || !gameObject()->activeInHierarchy()) return;
   ResetSpriteColor(modelSprites());
+  if (MonsterTestSceneLink* test = MonsterTestSceneLink::Active()) test->OnHitFlash(*this);
   if (ActorMotionLinks::Get().CantShowHitEffect()) return;
   if (Check3D()) {
     if (ModelActorLink* model = ModelActor.Get()) model->SetAddColor(beHitColor, 0.25f);
