@@ -22,6 +22,7 @@
 #include "data/balance/MapToolSchemas.h"
 #include "data/balance/MonsterSchemas.h"
 #include "data/serialization/Serializer.h"
+#include "server/BattlePassRequests.h"
 #include "server/ContentRows.h"
 
 namespace halvane::server {
@@ -311,10 +312,12 @@ float DropRoller::Draw(float low, float high) {
 
 void RegisterDropRequests(GameRequests& requests, std::filesystem::path contentDir,
                           std::function<int32_t(int32_t)> random) {
-  RegisterDropRequests(requests, std::make_shared<DropRoller>(std::move(contentDir), std::move(random)));
+  auto roller = std::make_shared<DropRoller>(contentDir, std::move(random));
+  RegisterDropRequests(requests, std::move(roller), std::move(contentDir));
 }
 
-void RegisterDropRequests(GameRequests& requests, std::shared_ptr<DropRoller> roller) {
+void RegisterDropRequests(GameRequests& requests, std::shared_ptr<DropRoller> roller,
+                          std::filesystem::path contentDir) {
   requests.SetProtocolHandler(DropProtocol::GetFloorDropItem, [roller](RequestContext& c) {
     const auto room = c.body.find("roomKey");
     if (room == c.body.end() || !room->is_string()) return ProtocolAnswer::Refuse("no room key");
@@ -350,13 +353,14 @@ void RegisterDropRequests(GameRequests& requests, std::shared_ptr<DropRoller> ro
     return ProtocolAnswer::Ok(Json{{"dropData", std::move(data)}});
   });
 
-  requests.SetProtocolHandler(DropProtocol::GetFloorDropItemConfirm, [roller](RequestContext& c) {
+  requests.SetProtocolHandler(DropProtocol::GetFloorDropItemConfirm, [roller, contentDir](RequestContext& c) {
     const auto keys = c.body.find("monsterKey");
     if (keys != c.body.end() && !keys->is_null() && !keys->is_array())
       return ProtocolAnswer::Refuse("monsterKey is no list");
     if (keys != c.body.end() && keys->is_array() && keys->size() > DropProtocol::MaxConfirmedIds)
       return ProtocolAnswer::Refuse("too many monster keys");
     const int32_t user = *c.accountId;
+    int64_t kills = 0;  // the monsters this account was handed drops for, each confirmed once
     if (keys != c.body.end() && keys->is_array()) {
       for (const auto& key : *keys) {
         if (!key.is_string() || key.get_ref<const std::string&>().size() > 3 * MaxNameLength) continue;
@@ -364,6 +368,7 @@ void RegisterDropRequests(GameRequests& requests, std::shared_ptr<DropRoller> ro
         const std::optional<std::string> handed = c.store.PlayerData(user, HandedPrefix + id);
         if (!handed || c.store.PlayerData(user, TakenPrefix + id)) continue;
         c.store.SetPlayerData(user, TakenPrefix + id, "1");
+        ++kills;
         const std::optional<std::vector<uint8_t>> bytes = base::Base64Decode(*handed);
         std::string error;
         const std::optional<std::vector<MSP_ItemData>> items =
@@ -382,7 +387,8 @@ void RegisterDropRequests(GameRequests& requests, std::shared_ptr<DropRoller> ro
         }
       }
     }
-    return ProtocolAnswer::Ok(Json{{"isSuccess", true}, {"BattlePass_CurrentExp", -1}});
+    const int32_t passExp = AddBattlePassKills(c.store, user, contentDir, c.nowTicks, kills);
+    return ProtocolAnswer::Ok(Json{{"isSuccess", true}, {"BattlePass_CurrentExp", passExp}});
   });
 }
 

@@ -56,11 +56,13 @@ class DropRoller {
 // lists again on a later ask; a room the content has no record of gets none. 1004 confirms the
 // drops taken: each id this account was handed is recorded once (its consumables added to the
 // account, its equipment stored as new item records with rolled stats), any other id is
-// ignored; BattlePass_CurrentExp is -1 (nothing to apply).
+// ignored; every id recorded counts as one kill of the battle pass season of `contentDir`, whose
+// kills BattlePass_CurrentExp then answers (-1 while no season runs).
 // random(n) draws a whole number in [0, n); the server's own generator when none is given.
 void RegisterDropRequests(GameRequests& requests, std::filesystem::path contentDir,
                           std::function<int32_t(int32_t)> random = {});
-void RegisterDropRequests(GameRequests& requests, std::shared_ptr<DropRoller> roller);
+void RegisterDropRequests(GameRequests& requests, std::shared_ptr<DropRoller> roller,
+                          std::filesystem::path contentDir = {});
 
 namespace DropProtocol {
 inline constexpr int32_t GetFloorDropItem = 1003;

@@ -6,6 +6,7 @@
 #include "server/AdRequests.h"
 #include "server/AutoRewardRequests.h"
 #include "server/BalanceRequests.h"
+#include "server/BattlePassRequests.h"
 #include "server/BootRequests.h"
 #include "server/DailyRewardRequests.h"
 #include "server/DropRequests.h"
@@ -37,7 +38,7 @@ GameServer::GameServer(GameServerOptions options)
       options_.contentDir,
       options_.dropSeed ? DropRoller::SeededRandom(*options_.dropSeed) : std::function<int32_t(int32_t)>());
   RegisterPlayerRequests(*requests_, options_.contentDir, drops);
-  RegisterDropRequests(*requests_, drops);
+  RegisterDropRequests(*requests_, drops, options_.contentDir);
   RegisterEquipmentRequests(*requests_, options_.contentDir);
   RegisterHeroGradeRequests(*requests_, options_.contentDir);
   // One ad ledger for the availability check and every handler that pays out for a video.
@@ -54,6 +55,7 @@ GameServer::GameServer(GameServerOptions options)
   RegisterNoticeRequests(*requests_, options_.contentDir);
   RegisterMailRequests(*requests_, options_.contentDir);
   RegisterDailyRewardRequests(*requests_, options_.contentDir);
+  RegisterBattlePassRequests(*requests_, options_.contentDir);
   RegisterUpdateReward(*requests_, options_.contentDir);
   RegisterSignInProof(hub_, signIn, options_.utcTicks);
 

@@ -33,6 +33,7 @@
 #include "data/serialization/Serializer.h"
 #include "platform/msgpack/MsgPackReader.h"
 #include "server/AdRequests.h"
+#include "server/BattlePassRequests.h"
 #include "server/DropRequests.h"
 #include "server/EquipmentGrant.h"
 #include "server/PlayerState.h"
@@ -213,6 +214,14 @@ ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
     if (levelRow && static_cast<int32_t>(levelRow->Var_1) == level) need = levelRow.get();
   const double percent = need && need->Var_0 > 0 ? exp / need->Var_0 : 0;
 
+  // The battle pass counts each monster of this stage reported once, won or lost.
+  std::set<std::string> killed;
+  const std::string monsterPrefix = stageKey + "_Monster";
+  for (const std::string& key : monsterKeys)
+    if (key.size() > monsterPrefix.size() && key.starts_with(monsterPrefix)) killed.insert(key);
+  const int32_t passExp = AddBattlePassKills(c.store, player.UserId(), content, c.nowTicks,
+                                             static_cast<int64_t>(killed.size()));
+
   Json consumables = Json::object();
   for (const auto& [key, value] : player.Consumables()) consumables[key] = ParseNumber(value, 0);
   return ProtocolAnswer::Ok(Json{{"rewardItems", grant.RewardItems()},
@@ -231,7 +240,7 @@ ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
                                  {"adKey", ""},
                                  {"data", nullptr},
                                  {"shopItemBuyInfo", Json::object()},
-                                 {"BattlePass_CurrentExp", -1}});
+                                 {"BattlePass_CurrentExp", passExp}});
 }
 
 // The stage whose stars open (chapter, stage), as the lobby finds it: the stage before it in the

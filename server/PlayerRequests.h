@@ -39,6 +39,8 @@ inline constexpr size_t HeroTeamSize = 5;
 // clear grants the row's clear reward and experience, a repeat its repeat-reward draw; every
 // reported monster adds the drops rolled for it at entry, once; stars and the highest cleared
 // stage are kept. A loss grants nothing. The entry closes: a second report of it is refused.
+// Won or lost, each distinct reported monster of the stage ("<stage key>_Monster<index>") counts
+// as one kill of the running battle-pass season, whose kills BattlePass_CurrentExp answers.
 inline constexpr int32_t StageClearResult = 1101;
 // The revive of the open entry. The check (reqType 0) answers 1 while a video revive (the
 // Game_Base row's entry at the stage type) and a video view are left, else 2 while a diamond

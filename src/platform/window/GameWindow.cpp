@@ -64,6 +64,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
 }
 
 GameWindow::~GameWindow() {
+  if (overlay_) overlay_->RendererGone();
+  overlay_.reset();
   drawer_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (picture_) SDL_FreeSurface(picture_);
@@ -98,8 +100,9 @@ bool GameWindow::Fit() {
     SDL_FreeSurface(picture);
     return false;
   }
-  // The drawer's textures belong to the old renderer.
+  // The drawer's and the overlay's textures belong to the old renderer.
   drawer_.reset();
+  if (overlay_) overlay_->RendererGone();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (picture_) SDL_FreeSurface(picture_);
   picture_ = picture;
@@ -119,6 +122,7 @@ void GameWindow::Resize(int width, int height) {
 bool GameWindow::PumpEvents(engine::Engine& engine) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (overlay_ && overlay_->HandleEvent(event)) continue;
     if (input_->Handle(event)) continue;
     switch (event.type) {
       case SDL_QUIT:
@@ -179,6 +183,7 @@ void GameWindow::ConnectInput() {
 void GameWindow::DrawFrame() {
   if (!drawer_) return;
   drawer_->Draw(pixelWidth_, pixelHeight_);
+  if (overlay_) overlay_->Draw(window_, renderer_, pixelWidth_, pixelHeight_);
   SDL_RenderPresent(renderer_);
   if (SDL_Surface* shown = SDL_GetWindowSurface(window_)) {
     SDL_BlitSurface(picture_, nullptr, shown, nullptr);

@@ -6,6 +6,7 @@
 
 #include "platform/window/FrameDrawer.h"
 #include "platform/window/WindowInput.h"
+#include "platform/window/WindowOverlay.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -61,6 +62,9 @@ class GameWindow {
   SDL_Window* sdlWindow() const { return window_; }
   const std::shared_ptr<WindowInput>& input() const { return input_; }
   FrameDrawer& drawer() { return *drawer_; }
+  // Drawn over every frame and given the input first (none: nothing over the game).
+  void SetOverlay(std::shared_ptr<WindowOverlay> overlay) { overlay_ = std::move(overlay); }
+  const std::shared_ptr<WindowOverlay>& overlay() const { return overlay_; }
 
  private:
   explicit GameWindow(const WindowOptions& options) : options_(options) {}
@@ -73,6 +77,7 @@ class GameWindow {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<FrameDrawer> drawer_;
   std::shared_ptr<WindowInput> input_ = std::make_shared<WindowInput>();
+  std::shared_ptr<WindowOverlay> overlay_;
   int pixelWidth_ = 0, pixelHeight_ = 0;
   float dpi_ = 96;
   bool closed_ = false;
