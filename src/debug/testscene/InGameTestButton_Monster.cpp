@@ -21,19 +21,19 @@ using GameDefine::MonsterGrade;
 
 namespace {
 
-constexpr const char* Owner = "InGameTestButton_Monster";
+constexpr const char* MonsterOwner = "InGameTestButton_Monster";
 
-MonsterManager* Monsters(const char* command) {
+MonsterManager* MonsterMonsters(const char* command) {
   InGame* root = InGame::Instance();
   MonsterManager* monsters = root ? dynamic_cast<MonsterManager*>(root->monsterManager.Get()) : nullptr;
   if (!monsters)
-    GameUtils::Log(base::Format("{0} / {1}() / {2}", Owner, command,
+    GameUtils::Log(base::Format("{0} / {1}() / {2}", MonsterOwner, command,
                                 root ? "no monster manager" : "no stage root"));
   return monsters;
 }
 
 // The room's monsters as they are now: the commands change the list as they go.
-std::vector<engine::Ref<Monster>> Copy(const MonsterManager& monsters) { return monsters.monsterList_; }
+std::vector<engine::Ref<Monster>> MonsterCopy(const MonsterManager& monsters) { return monsters.monsterList_; }
 
 }  // namespace
 
@@ -69,7 +69,7 @@ void InGameTestButton_Monster::SetMonsterID() {
 
 void InGameTestButton_Monster::AfterSpawn(Monster* monster) {
   if (!monster) {
-    GameUtils::Log(base::Format("{0} / spawn / no monster spawned for {1}", Owner, monsterID));
+    GameUtils::Log(base::Format("{0} / spawn / no monster spawned for {1}", MonsterOwner, monsterID));
     return;
   }
   monster->monsterAttackType = monsterAttackType;
@@ -86,10 +86,10 @@ engine::Task<void> InGameTestButton_Monster::SpawnMonster() {
           std::vector<std::string>(std::begin(SpawnSchemas), std::end(SpawnSchemas)));
       if (!self) co_return;
     } else {
-      GameUtils::Log(base::Format("{0} / SpawnMonster() / no game server to fetch the monsters from", Owner));
+      GameUtils::Log(base::Format("{0} / SpawnMonster() / no game server to fetch the monsters from", MonsterOwner));
     }
   }
-  MonsterManager* monsters = Monsters("SpawnMonster");
+  MonsterManager* monsters = MonsterMonsters("SpawnMonster");
   if (!monsters) co_return;
   for (int32_t i = 0; i < spawnCnt; ++i) {
     SetMonsterID();
@@ -99,7 +99,7 @@ engine::Task<void> InGameTestButton_Monster::SpawnMonster() {
 }
 
 void InGameTestButton_Monster::SpawnElites(MonsterGrade grade, bool boss) {
-  MonsterManager* monsters = Monsters(boss ? "SpawnMiddleBossMonster" : "SpawnEliteMonster");
+  MonsterManager* monsters = MonsterMonsters(boss ? "SpawnMiddleBossMonster" : "SpawnEliteMonster");
   if (!monsters) return;
   for (int32_t i = 0; i < spawnCnt; ++i) {
     SetMonsterID();
@@ -114,7 +114,7 @@ void InGameTestButton_Monster::SpawnRareMonster() { SpawnElites(MonsterGrade::Ra
 void InGameTestButton_Monster::SpawnMiddleBossMonster() { SpawnElites(MonsterGrade::MiddleBoss, true); }
 
 void InGameTestButton_Monster::SpawnMonsters() {
-  MonsterManager* monsters = Monsters("SpawnMonsters");
+  MonsterManager* monsters = MonsterMonsters("SpawnMonsters");
   if (!monsters) return;
   for (int32_t i = 0; i < spawnCnt; ++i) {
     monsters->SpawnMonster(MonsterGrade::Normal, "Mon_Normal_Fire_0", 1);
@@ -122,7 +122,7 @@ void InGameTestButton_Monster::SpawnMonsters() {
   }
 }
 
-std::string InGameTestButton_Monster::BossKey(ElementalType element) {
+std::string InGameTestButton_Monster::BossKey(GameDefine::ElementalType element) {
   switch (element) {
     case ElementalType::Water: return "Mon_Boss_Water_0";
     case ElementalType::Land: return "Mon_Boss_Land_0";
@@ -135,11 +135,11 @@ std::string InGameTestButton_Monster::BossKey(ElementalType element) {
 }
 
 void InGameTestButton_Monster::SpawnBossMonster() {
-  MonsterManager* monsters = Monsters("SpawnBossMonster");
+  MonsterManager* monsters = MonsterMonsters("SpawnBossMonster");
   if (!monsters) return;
   for (int32_t i = 0; i < spawnCnt; ++i) {
     if (!monsters->SpawnBoss(MonsterGrade::MiddleBoss, BossKey(ElementalType), level))
-      GameUtils::Log(base::Format("{0} / SpawnBossMonster() / no boss spawned for {1}", Owner,
+      GameUtils::Log(base::Format("{0} / SpawnBossMonster() / no boss spawned for {1}", MonsterOwner,
                                   BossKey(ElementalType)));
     monsters->StartMonsterAI();
   }
@@ -155,20 +155,20 @@ void InGameTestButton_Monster::SpawnDummy() {
 }
 
 void InGameTestButton_Monster::KillAll() {
-  MonsterManager* monsters = Monsters("KillAll");
+  MonsterManager* monsters = MonsterMonsters("KillAll");
   if (!monsters) return;
   if (!InGame::player()) {
-    GameUtils::Log(base::Format("{0} / KillAll() / no controlled hero to kill them", Owner));
+    GameUtils::Log(base::Format("{0} / KillAll() / no controlled hero to kill them", MonsterOwner));
     return;
   }
-  for (const engine::Ref<Monster>& monster : Copy(*monsters))
+  for (const engine::Ref<Monster>& monster : MonsterCopy(*monsters))
     if (monster) monster->Test_Dead();
 }
 
 void InGameTestButton_Monster::AIOff() {
-  MonsterManager* monsters = Monsters("AIOff");
+  MonsterManager* monsters = MonsterMonsters("AIOff");
   if (!monsters) return;
-  for (const engine::Ref<Monster>& monster : Copy(*monsters)) {
+  for (const engine::Ref<Monster>& monster : MonsterCopy(*monsters)) {
     if (!monster) continue;
     monster->EnableAIAgent(false);
     monster->ResetAITimers();
@@ -176,16 +176,16 @@ void InGameTestButton_Monster::AIOff() {
 }
 
 void InGameTestButton_Monster::AIOn() {
-  MonsterManager* monsters = Monsters("AIOn");
+  MonsterManager* monsters = MonsterMonsters("AIOn");
   if (!monsters) return;
-  for (const engine::Ref<Monster>& monster : Copy(*monsters))
+  for (const engine::Ref<Monster>& monster : MonsterCopy(*monsters))
     if (monster) monster->EnableAIAgent(true);
 }
 
 void InGameTestButton_Monster::SetAttackRange() {
-  MonsterManager* monsters = Monsters("SetAttackRange");
+  MonsterManager* monsters = MonsterMonsters("SetAttackRange");
   if (!monsters) return;
-  for (const engine::Ref<Monster>& monster : Copy(*monsters))
+  for (const engine::Ref<Monster>& monster : MonsterCopy(*monsters))
     if (monster) monster->priorityAttackRange = TestBaseRange * TestBaseRange;
 }
 

@@ -65,32 +65,32 @@ namespace halvane {
 
 namespace {
 
-constexpr const char* Owner = "InGameTestButton_Shot";
+constexpr const char* ShotOwner = "InGameTestButton_Shot";
 
 template <class T>
-std::shared_ptr<T> Row(const std::string& key) {
+std::shared_ptr<T> ShotRow(const std::string& key) {
   IBalanceRows* rows = CurrentBalanceRows();
   if (!rows) return nullptr;
   const auto& table = rows->Rows<T>();
   const auto found = table.find(key);
   if (found == table.end() || !found->second) {
-    GameUtils::Log(base::Format("{0} / no shot row {1}", Owner, key));
+    GameUtils::Log(base::Format("{0} / no shot row {1}", ShotOwner, key));
     return nullptr;
   }
   return found->second;
 }
 
-PlayerShotControllerManager* Shots(const char* command) {
+PlayerShotControllerManager* ShotShots(const char* command) {
   auto* hero = dynamic_cast<Player*>(InGame::player());
   auto* shots = hero ? dynamic_cast<PlayerShotControllerManager*>(hero->playerShotManager.Get()) : nullptr;
   if (!shots)
-    GameUtils::Log(base::Format("{0} / {1}() / {2}", Owner, command,
+    GameUtils::Log(base::Format("{0} / {1}() / {2}", ShotOwner, command,
                                 hero ? "the hero has no shot set" : "no controlled hero"));
   return shots;
 }
 
 // Every firing pattern of the hero's set takes the three test rows.
-void SetTestRows(PlayerShotControllerManager& shots, const std::shared_ptr<MSP_Shot_Type>& type,
+void ShotSetTestRows(PlayerShotControllerManager& shots, const std::shared_ptr<MSP_Shot_Type>& type,
                  const std::shared_ptr<MSP_Shot_Flight>& flight, const std::shared_ptr<MSP_Shot_Bullet>& bullet) {
   for (auto& [index, controller] : shots.ShotControllers) {
     if (!controller) continue;
@@ -107,15 +107,15 @@ void InGameTestButton_Shot::OnGUI() {
 }
 
 void InGameTestButton_Shot::SetBaseShot() {
-  PlayerShotControllerManager* shots = Shots("SetBaseShot");
+  PlayerShotControllerManager* shots = ShotShots("SetBaseShot");
   if (!shots) return;
-  SetTestRows(*shots, Row<MSP_Shot_Type>(base::Format("Shot_Type_{0}", BaseIndex)),
-              Row<MSP_Shot_Flight>(base::Format("Shot_Flight_{0}", BaseIndex)),
-              Row<MSP_Shot_Bullet>(base::Format("Shot_Bullet_{0}", BaseIndex)));
+  ShotSetTestRows(*shots, ShotRow<MSP_Shot_Type>(base::Format("Shot_Type_{0}", BaseIndex)),
+              ShotRow<MSP_Shot_Flight>(base::Format("Shot_Flight_{0}", BaseIndex)),
+              ShotRow<MSP_Shot_Bullet>(base::Format("Shot_Bullet_{0}", BaseIndex)));
 }
 
 std::shared_ptr<MSP_Shot_Type> InGameTestButton_Shot::SetShotType() {
-  std::shared_ptr<MSP_Shot_Type> row = Row<MSP_Shot_Type>(base::Format("Shot_Type_{0}", BaseIndex));
+  std::shared_ptr<MSP_Shot_Type> row = ShotRow<MSP_Shot_Type>(base::Format("Shot_Type_{0}", BaseIndex));
   if (!row) return nullptr;
 #define WRITE(field, column) row->column = field;
   SHOT_TYPE_FIELDS(WRITE)
@@ -124,7 +124,7 @@ std::shared_ptr<MSP_Shot_Type> InGameTestButton_Shot::SetShotType() {
 }
 
 std::shared_ptr<MSP_Shot_Flight> InGameTestButton_Shot::SetShotFlight() {
-  std::shared_ptr<MSP_Shot_Flight> row = Row<MSP_Shot_Flight>(base::Format("Shot_Flight_{0}", BaseIndex));
+  std::shared_ptr<MSP_Shot_Flight> row = ShotRow<MSP_Shot_Flight>(base::Format("Shot_Flight_{0}", BaseIndex));
   if (!row) return nullptr;
   SHOT_FLIGHT_FIELDS(WRITE)
   row->EaseType = EaseType;
@@ -132,7 +132,7 @@ std::shared_ptr<MSP_Shot_Flight> InGameTestButton_Shot::SetShotFlight() {
 }
 
 std::shared_ptr<MSP_Shot_Bullet> InGameTestButton_Shot::SetShotBullet() {
-  std::shared_ptr<MSP_Shot_Bullet> row = Row<MSP_Shot_Bullet>(base::Format("Shot_Bullet_{0}", BaseIndex));
+  std::shared_ptr<MSP_Shot_Bullet> row = ShotRow<MSP_Shot_Bullet>(base::Format("Shot_Bullet_{0}", BaseIndex));
   if (!row) return nullptr;
   SHOT_BULLET_FIELDS(WRITE)
 #undef WRITE
@@ -143,10 +143,10 @@ void InGameTestButton_Shot::SettingShot() {
   const std::shared_ptr<MSP_Shot_Type> type = SetShotType();
   const std::shared_ptr<MSP_Shot_Flight> flight = SetShotFlight();
   const std::shared_ptr<MSP_Shot_Bullet> bullet = SetShotBullet();
-  PlayerShotControllerManager* shots = Shots("SettingShot");
+  PlayerShotControllerManager* shots = ShotShots("SettingShot");
   if (!shots) return;
   if (InGame::IsTestScene()) {
-    SetTestRows(*shots, type, flight, bullet);
+    ShotSetTestRows(*shots, type, flight, bullet);
   } else {
     if (type) shots->SetCurrentShotData(type);
     if (flight) shots->SetCurrentShotData(flight);
@@ -160,25 +160,25 @@ void InGameTestButton_Shot::SettingShot() {
 }
 
 void InGameTestButton_Shot::SetIndexShot() {
-  PlayerShotControllerManager* shots = Shots("SetIndexShot");
+  PlayerShotControllerManager* shots = ShotShots("SetIndexShot");
   if (!shots) return;
-  SetTestRows(*shots, Row<MSP_Shot_Type>(base::Format("Shot_Type_{0}", ShotTypeIndex)),
-              Row<MSP_Shot_Flight>(base::Format("Shot_Flight_{0}", ShotFlightIndex)),
-              Row<MSP_Shot_Bullet>(base::Format("Shot_Bullet_{0}", ShotBulletIndex)));
+  ShotSetTestRows(*shots, ShotRow<MSP_Shot_Type>(base::Format("Shot_Type_{0}", ShotTypeIndex)),
+              ShotRow<MSP_Shot_Flight>(base::Format("Shot_Flight_{0}", ShotFlightIndex)),
+              ShotRow<MSP_Shot_Bullet>(base::Format("Shot_Bullet_{0}", ShotBulletIndex)));
 }
 
 std::shared_ptr<MSP_Shot_Type> InGameTestButton_Shot::GetPlayerShotType() const {
-  PlayerShotControllerManager* shots = Shots("GetPlayerShotType");
+  PlayerShotControllerManager* shots = ShotShots("GetPlayerShotType");
   return shots ? shots->CurrentShotType : nullptr;
 }
 
 std::shared_ptr<MSP_Shot_Flight> InGameTestButton_Shot::GetPlayerShotFlight() const {
-  PlayerShotControllerManager* shots = Shots("GetPlayerShotFlight");
+  PlayerShotControllerManager* shots = ShotShots("GetPlayerShotFlight");
   return shots ? shots->CurrentShotFlight : nullptr;
 }
 
 std::shared_ptr<MSP_Shot_Bullet> InGameTestButton_Shot::GetPlayerShotBullet() const {
-  PlayerShotControllerManager* shots = Shots("GetPlayerShotBullet");
+  PlayerShotControllerManager* shots = ShotShots("GetPlayerShotBullet");
   return shots ? shots->CurrentShotBullet : nullptr;
 }
 
@@ -187,9 +187,9 @@ void InGameTestButton_Shot::ResetShot() {
   std::shared_ptr<MSP_Shot_Flight> flight;
   std::shared_ptr<MSP_Shot_Bullet> bullet;
   if (!InGame::Instance() && ResetToIndex) {
-    type = Row<MSP_Shot_Type>(base::Format("Shot_Type_{0}", ShotTypeIndex));
-    flight = Row<MSP_Shot_Flight>(base::Format("Shot_Flight_{0}", ShotFlightIndex));
-    bullet = Row<MSP_Shot_Bullet>(base::Format("Shot_Bullet_{0}", ShotBulletIndex));
+    type = ShotRow<MSP_Shot_Type>(base::Format("Shot_Type_{0}", ShotTypeIndex));
+    flight = ShotRow<MSP_Shot_Flight>(base::Format("Shot_Flight_{0}", ShotFlightIndex));
+    bullet = ShotRow<MSP_Shot_Bullet>(base::Format("Shot_Bullet_{0}", ShotBulletIndex));
   } else {
     type = GetPlayerShotType();
     flight = GetPlayerShotFlight();

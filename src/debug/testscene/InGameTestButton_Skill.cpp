@@ -21,27 +21,33 @@ namespace halvane {
 
 namespace {
 
-constexpr const char* Owner = "InGameTestButton_Skill";
+constexpr const char* SkillOwner = "InGameTestButton_Skill";
 
-void Missing(const char* command, std::string_view what) {
-  GameUtils::Log(base::Format("{0} / {1}() / {2}", Owner, command, what));
+void SkillMissing(const char* command, std::string_view what) {
+  GameUtils::Log(base::Format("{0} / {1}() / {2}", SkillOwner, command, what));
 }
 
-PlayerSkillController* HeroCaster(const char* command) {
+PlayerSkillController* SkillHeroCaster(const char* command) {
   auto* hero = dynamic_cast<Player*>(InGame::player());
   auto* caster = hero ? dynamic_cast<PlayerSkillController*>(hero->playerSkillController.Get()) : nullptr;
-  if (!caster) Missing(command, hero ? "the hero has no skill caster" : "no controlled hero");
+  if (!caster) SkillMissing(command, hero ? "the hero has no skill caster" : "no controlled hero");
   return caster;
 }
 
-std::vector<engine::Ref<Monster>> RoomMonsters(const char* command) {
+std::vector<engine::Ref<Monster>> SkillRoomMonsters(const char* command) {
   InGame* root = InGame::Instance();
   auto* monsters = root ? dynamic_cast<MonsterManager*>(root->monsterManager.Get()) : nullptr;
   if (!monsters) {
-    Missing(command, root ? "no monster manager" : "no stage root");
+    SkillMissing(command, root ? "no monster manager" : "no stage root");
     return {};
   }
   return monsters->monsterList_;
+}
+
+// Every entry of a cool-down table ready at once.
+template <class Table>
+void ResetAll(Table& table) {
+  for (auto it = table.begin(); it != table.end(); ++it) it.value() = SkillController::NeverUsed;
 }
 
 }  // namespace
@@ -49,14 +55,14 @@ std::vector<engine::Ref<Monster>> RoomMonsters(const char* command) {
 void InGameTestButton_Skill::SetSkillStatus(const Data_HeroSkill& skill) {
   Core* hub = Core::Instance();
   UserSecureDataManager* store = hub ? hub->userSecureDataManager.Get() : nullptr;
-  if (!store) return Missing("SetSkillStatus", "no user data store");
+  if (!store) return SkillMissing("SetSkillStatus", "no user data store");
   store->SetHeroSkillLevel(skill.index, SkillLevel);
 }
 
 void InGameTestButton_Skill::UseHeroSkill(const std::string& key) {
   const std::shared_ptr<Data_HeroSkill> skill = SkillDataSet::GetHeroSkill(key);
-  if (!skill) return Missing("UseHeroSkill", "no hero skill " + key);
-  PlayerSkillController* caster = HeroCaster("UseHeroSkill");
+  if (!skill) return SkillMissing("UseHeroSkill", "no hero skill " + key);
+  PlayerSkillController* caster = SkillHeroCaster("UseHeroSkill");
   if (!caster) return;
   SetSkillStatus(*skill);
   caster->UseSkill(skill);
@@ -69,27 +75,26 @@ void InGameTestButton_Skill::UseHeroSkill(const std::string& key) {
 }
 
 void InGameTestButton_Skill::SkillCoolTimeReset(int32_t index) {
-  if (PlayerSkillController* caster = HeroCaster("SkillCoolTimeReset"))
+  if (PlayerSkillController* caster = SkillHeroCaster("SkillCoolTimeReset"))
     caster->SkillCoolTimer_Test()[index] = SkillController::NeverUsed;
 }
 
 void InGameTestButton_Skill::MonsterSkillCoolTimeReset() {
-  for (const engine::Ref<Monster>& monster : RoomMonsters("MonsterSkillCoolTimeReset")) {
+  for (const engine::Ref<Monster>& monster : SkillRoomMonsters("MonsterSkillCoolTimeReset")) {
     if (!monster || !monster->monsterSkillController) continue;
-    for (auto& entry : monster->monsterSkillController->SkillCoolTimer_Test())
-      entry.second = SkillController::NeverUsed;
+    ResetAll(monster->monsterSkillController->SkillCoolTimer_Test());
   }
 }
 
 void InGameTestButton_Skill::AllSkillCoolTimeReset() {
-  if (PlayerSkillController* caster = HeroCaster("AllSkillCoolTimeReset"))
-    for (auto& entry : caster->SkillCoolTimer_Test()) entry.second = SkillController::NeverUsed;
+  if (PlayerSkillController* caster = SkillHeroCaster("AllSkillCoolTimeReset"))
+    ResetAll(caster->SkillCoolTimer_Test());
   MonsterSkillCoolTimeReset();
 }
 
 void InGameTestButton_Skill::Monster_NormalAttack() {
   if (SkillCoolTimeAutoReset) MonsterSkillCoolTimeReset();
-  for (const engine::Ref<Monster>& monster : RoomMonsters("Monster_NormalAttack")) {
+  for (const engine::Ref<Monster>& monster : SkillRoomMonsters("Monster_NormalAttack")) {
     if (!monster || !monster->monsterSkillController) continue;
     if (std::shared_ptr<Data_MonsterSkill> attack = monster->Test_NormalAttack())
       monster->monsterSkillController->UseSkill(attack);
@@ -98,7 +103,7 @@ void InGameTestButton_Skill::Monster_NormalAttack() {
 
 void InGameTestButton_Skill::Monster_Skill() {
   if (SkillCoolTimeAutoReset) MonsterSkillCoolTimeReset();
-  for (const engine::Ref<Monster>& monster : RoomMonsters("Monster_Skill")) {
+  for (const engine::Ref<Monster>& monster : SkillRoomMonsters("Monster_Skill")) {
     if (!monster || !monster->monsterSkillController) continue;
     monster->monsterSkillController->SkillCoolTimer_Test()[0] = SkillController::Now();
     monster->Test_UpdatePrioritySkill();
@@ -113,24 +118,24 @@ void InGameTestButton_Skill::SetPotionKey() {
 void InGameTestButton_Skill::UsePotion() {
   SetPotionKey();
   IBalanceRows* rows = CurrentBalanceRows();
-  if (!rows) return Missing("UsePotion", "no balance store");
+  if (!rows) return SkillMissing("UsePotion", "no balance store");
   const auto& table = rows->Rows<MSP_Item_ETC>();
   const auto row = table.find(potionKey);
-  if (row == table.end() || !row->second) return Missing("UsePotion", "no item row " + potionKey);
-  PlayerSkillController* caster = HeroCaster("UsePotion");
+  if (row == table.end() || !row->second) return SkillMissing("UsePotion", "no item row " + potionKey);
+  PlayerSkillController* caster = SkillHeroCaster("UsePotion");
   if (!caster) return;
   caster->UsePotion_Test(PotionDataSet::GetPotion(*row->second));
   if (PotionCoolTimeAutoReset) PotionCoolTimeReset(potionKey);
 }
 
 void InGameTestButton_Skill::PotionCoolTimeReset(const std::string& key) {
-  if (PlayerSkillController* caster = HeroCaster("PotionCoolTimeReset"))
+  if (PlayerSkillController* caster = SkillHeroCaster("PotionCoolTimeReset"))
     caster->PotionCoolTimer_Test()[key] = SkillController::NeverUsed;
 }
 
 void InGameTestButton_Skill::AllPotionCoolTimeReset() {
-  if (PlayerSkillController* caster = HeroCaster("AllPotionCoolTimeReset"))
-    for (auto& entry : caster->PotionCoolTimer_Test()) entry.second = SkillController::NeverUsed;
+  if (PlayerSkillController* caster = SkillHeroCaster("AllPotionCoolTimeReset"))
+    ResetAll(caster->PotionCoolTimer_Test());
 }
 
 }  // namespace halvane

@@ -6,7 +6,7 @@ namespace halvane {
 
 namespace {
 
-InGame* Root(const char* command) {
+InGame* StageRoot(const char* command) {
   InGame* root = InGame::Instance();
   if (!root) GameUtils::Log(std::string("InGameTestButton_Stage / ") + command + "() / no stage root");
   return root;
@@ -15,15 +15,15 @@ InGame* Root(const char* command) {
 }  // namespace
 
 void InGameTestButton_Stage::SetCompletelyTest() {
-  if (InGame* root = Root("SetCompletelyTest")) root->SetCompletelyTest();
+  if (InGame* root = StageRoot("SetCompletelyTest")) root->SetCompletelyTest();
 }
 
 void InGameTestButton_Stage::LoadStage() {
-  if (InGame* root = Root("LoadStage")) root->LoadStage_Test(GameDefine::StageType::Normal, chapter, level);
+  if (InGame* root = StageRoot("LoadStage")) root->LoadStage_Test(GameDefine::StageType::Normal, chapter, level);
 }
 
 void InGameTestButton_Stage::LoadDungeon() {
-  if (InGame* root = Root("LoadDungeon")) root->LoadStage_Test(GameDefine::StageType::Dungeon, DungeonType, level);
+  if (InGame* root = StageRoot("LoadDungeon")) root->LoadStage_Test(GameDefine::StageType::Dungeon, DungeonType, level);
 }
 
 }  // namespace halvane

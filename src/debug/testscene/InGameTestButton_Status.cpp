@@ -11,15 +11,15 @@ namespace halvane {
 
 namespace {
 
-constexpr const char* Owner = "InGameTestButton_Status";
+constexpr const char* StatusOwner = "InGameTestButton_Status";
 
-Player* Hero(const char* command) {
+Player* StatusHero(const char* command) {
   auto* hero = dynamic_cast<Player*>(InGame::player());
-  if (!hero) GameUtils::Log(base::Format("{0} / {1}() / no controlled hero", Owner, command));
+  if (!hero) GameUtils::Log(base::Format("{0} / {1}() / no controlled hero", StatusOwner, command));
   return hero;
 }
 
-std::string_view Trimmed(std::string_view text) {
+std::string_view StatusTrimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
@@ -32,10 +32,10 @@ void InGameTestButton_Status::OnGUI() {
 }
 
 void InGameTestButton_Status::AutoFire() {
-  Player* hero = Hero("AutoFire");
+  Player* hero = StatusHero("AutoFire");
   if (!hero) return;
   if (!hero->playerShotManager) {
-    GameUtils::Log(base::Format("{0} / AutoFire() / the hero has no shot set", Owner));
+    GameUtils::Log(base::Format("{0} / AutoFire() / the hero has no shot set", StatusOwner));
     return;
   }
   // Switching it on while the stage is paused is refused by the shot set itself.
@@ -43,14 +43,14 @@ void InGameTestButton_Status::AutoFire() {
 }
 
 void InGameTestButton_Status::UpdateHeroStatus() {
-  Player* hero = Hero("UpdateHeroStatus");
+  Player* hero = StatusHero("UpdateHeroStatus");
   if (!hero) return;
   hero->UpdateStatus();
   hero->currentSpeed = TestHeroSpeed;
 }
 
 std::shared_ptr<MSP_Status> InGameTestButton_Status::GetStatus() {
-  const std::string key(Trimmed(StatusType));
+  const std::string key(StatusTrimmed(StatusType));
   IBalanceRows* rows = CurrentBalanceRows();
   RecordPtr<MSP_Status_Type> row;
   if (rows) {
@@ -59,7 +59,7 @@ std::shared_ptr<MSP_Status> InGameTestButton_Status::GetStatus() {
   }
   auto status = std::make_shared<MSP_Status>();
   if (!row) {
-    GameUtils::Log(base::Format("{0} / GetStatus() / no stat row \"{1}\"", Owner, key));
+    GameUtils::Log(base::Format("{0} / GetStatus() / no stat row \"{1}\"", StatusOwner, key));
     return status;
   }
   try {

@@ -8,6 +8,7 @@
 #include "data/balance/ShotSchemas.h"
 #include "base/Nullable.h"
 #include "core/EnumInfo.h"
+#include "core/MemberEnum.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
 #include "engine/ui/Gui.h"
