@@ -22,6 +22,7 @@
 
 #include "app/AutoTestRun.h"
 #include "app/PlazaRun.h"
+#include "app/TestSceneRun.h"
 #include "app/Program.h"
 #include "app/TestStage.h"
 #include "app/WindowMode.h"
@@ -47,6 +48,7 @@
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "debug/AutoTestManager.h"
+#include "debug/testscene/InGameTestScene.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -100,6 +102,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Seconds of the loaded test scene a headless --test-scene run plays.
+constexpr double TestScenePlaySeconds = 3;
 constexpr int StartFailed = 1;
 
 // One line on the error stream; the exit code of a start that cannot go on.
@@ -200,6 +204,7 @@ struct Options {
   bool lobbyStart = false;                 // --lobby-start: from the lobby's start button to its return
   halvane::app::WindowModeOptions window;  // --window: the game drawn in a window
   bool plaza = false;                      // --plaza: enter the plaza (or a battle royal) headless
+  bool testScene = false;                  // --test-scene: the stage test scene with its panels (log builds)
   bool autoTest = false;                   // --auto-test: automated chapter passes on a scratch copy
   bool autoTestSettings = false;           // an option that goes with --auto-test was given
   halvane::app::AutoTestOptions autoTestRun;
@@ -224,7 +229,7 @@ void PrintUsage(std::FILE* to) {
       "                [--no-equip] [--no-extract] [--report DIR]]\n"
       "               [--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]]]\n"
       "               [--plaza [--battle-royal] [--max-players N] [--seconds N] [--game-server ID]] "
-      "[--help]\n"
+      "[--test-scene] [--help]\n"
       "  --data-dir DIR  folder of the player's files (default: halvane-data under the working directory)\n"
       "  --server URL    the game server's hub (default: the setting server_url, else a local server\n"
       "                  started in this process on 127.0.0.1)\n"
@@ -263,6 +268,9 @@ void PrintUsage(std::FILE* to) {
       "  --max-players N with --plaza: the room's maximum, 1 to 255 (default: the user data's, else 30)\n"
       "  --seconds N     with --plaza: seconds of play before it leaves (default 10)\n"
       "  --game-server ID  with --plaza: store ID (0, 10000, 20000, 30000) as the player's game server\n"
+      "  --test-scene    after the boot (log builds only), the stage test scene instead of the lobby: the\n"
+      "                  in-game root in test mode with its test panels; headless it plays a few seconds\n"
+      "                  of the loaded test stage, a line a second: exit 0 once it loaded\n"
       "  --headless      no window (the default)\n"
       "  --help          this text\n");
 }
@@ -360,6 +368,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
       if (error) options.autoTestRun.reportDir = text;
     } else if (arg == "--plaza") {
       options.plaza = true;
+    } else if (arg == "--test-scene") {
+      options.testScene = true;
     } else if (arg == "--battle-royal") {
       options.plazaRun.battleRoyal = true;
     } else if ((arg == "--max-players" || arg == "--seconds" || arg == "--game-server") && hasValue) {
@@ -457,6 +467,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
   if (options.autoTest && options.autoTestRun.reportDir.empty()) {
     std::error_code error;
     options.autoTestRun.reportDir = fs::current_path(error);
+  }
+  if (options.testScene && (!options.testStage.empty() || options.lobbyStart || options.autoTest || options.plaza)) {
+    std::fprintf(stderr,
+                 "halvane: --test-scene runs on its own, without --test-stage, --lobby-start, --auto-test or --plaza\n");
+    return 2;
   }
   if (options.plaza && (!options.testStage.empty() || options.lobbyStart || options.window.window)) {
     std::fprintf(
@@ -785,6 +800,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   TutorialManager::offerLobbyTutorials = hooks.lobbyTutorials;
   // The automated chapter play on the hub, the test mode its switch gives the actors and the rating prompts.
   InstallAutoTest();
+  // The stage test scene's panels and the status inspector.
+  InGameTestScene::RegisterTemplates();
   // The lobby "MainMenu" (before the boot's templates, which then keep it), and its answer to
   // the stage flow's return to the lobby.
   InstallLobby();
@@ -947,6 +964,17 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::fflush(stdout);
   if (hooks.afterBoot) hooks.afterBoot();
   if (hooks.afterLobby) hooks.afterLobby(engine);
+  if (options.testScene) {
+    // A tool of log builds: its panels reach the test hooks the release game keeps shut.
+    if (!AppSwitch::IsLog()) return Fail("--test-scene is a tool of log builds (HALVANE_IS_LOG)");
+    std::function<bool()> frame;
+    if (window) frame = [&] { return window->Frame(engine); };
+    const int code =
+        app::RunTestScene(engine, hooks.stageOut ? hooks.stageOut : stdout, TestScenePlaySeconds, frame);
+    if (hooks.afterStage) hooks.afterStage(code);
+    engine.Quit();
+    return code;
+  }
   if (options.plaza) {
     const int code = app::RunPlaza(engine, options.plazaRun, hooks.stageOut ? hooks.stageOut : stdout);
     if (hooks.afterStage) hooks.afterStage(code);
