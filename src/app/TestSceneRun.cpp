@@ -39,7 +39,8 @@ int LiveMonsters() {
 
 }  // namespace
 
-int RunTestScene(engine::Engine& engine, std::FILE* out, double playSeconds, const std::function<bool()>& frame) {
+int RunTestScene(engine::Engine& engine, std::FILE* out, double playSeconds,
+                 const std::function<bool()>& frame) {
   const auto print = [out](const std::string& line) {
     std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
@@ -56,7 +57,8 @@ int RunTestScene(engine::Engine& engine, std::FILE* out, double playSeconds, con
     return true;
   };
   const Clock::time_point from = Clock::now();
-  while (root && !(root->isInitialized && InGame::player() && !root->IsTransiting()) && Since(from) < LoadWaitSeconds)
+  while (root && !(root->isInitialized && InGame::player() && !root->IsTransiting()) &&
+         Since(from) < LoadWaitSeconds)
     if (!step()) return 0;
   if (!root || !root->isInitialized || !InGame::player()) {
     print(base::Format("Test scene: the test stage did not load within {0} s{1}", LoadWaitSeconds,
@@ -65,8 +67,10 @@ int RunTestScene(engine::Engine& engine, std::FILE* out, double playSeconds, con
     return 1;
   }
   const std::shared_ptr<StageDataSet> stage = InGame::stageData();
-  print(base::Format("Test scene: {0} loaded, hero {1}, {2} monsters", stage ? StageDataSet::StageKey(stage->chapterLevel, stage->level) : std::string("no stage"),
-                     InGame::player()->name(), LiveMonsters()));
+  print(base::Format(
+      "Test scene: {0} loaded, hero {1}, {2} monsters",
+      stage ? StageDataSet::StageKey(stage->chapterLevel, stage->level) : std::string("no stage"),
+      InGame::player()->name(), LiveMonsters()));
   std::string buttons;
   for (int i = 0; i < 3 && buttons.empty(); ++i) {
     step();

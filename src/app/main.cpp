@@ -22,8 +22,8 @@
 
 #include "app/AutoTestRun.h"
 #include "app/PlazaRun.h"
-#include "app/TestSceneRun.h"
 #include "app/Program.h"
+#include "app/TestSceneRun.h"
 #include "app/TestStage.h"
 #include "app/WindowMode.h"
 #include "battle/actors/AIAgent.h"
@@ -225,7 +225,8 @@ void PrintUsage(std::FILE* to) {
       to,
       "Usage: halvane [--data-dir DIR] [--server URL] [--seed N] [--step-limit S] [--test-stage KEY] "
       "[--lobby-start]\n"
-      "               [--auto-test CHAPTER [--difficulty N] [--repeat N | --stage-by-stage] [--damage-reduced F]\n"
+      "               [--auto-test CHAPTER [--difficulty N] [--repeat N | --stage-by-stage] "
+      "[--damage-reduced F]\n"
       "                [--no-equip] [--no-extract] [--report DIR]]\n"
       "               [--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]]]\n"
       "               [--plaza [--battle-royal] [--max-players N] [--seconds N] [--game-server ID]] "
@@ -254,7 +255,8 @@ void PrintUsage(std::FILE* to) {
       "  --repeat N      with --auto-test: the passes, 1 to 10000 (default 1)\n"
       "  --damage-reduced F  with --auto-test: the share of each hit the hero is spared, 0 to 1 (default "
       "0.2)\n"
-      "  --stage-by-stage  with --auto-test: play the chapter's stages in order, one pass each, from the one\n"
+      "  --stage-by-stage  with --auto-test: play the chapter's stages in order, one pass each, from the "
+      "one\n"
       "                  the saved progress offers to the chapter's last; a stage not won ends the run\n"
       "  --no-equip, --no-extract  with --auto-test: leave out the equip or the extract step\n"
       "  --report DIR    with --auto-test: the folder of the report files (default: the working directory)\n"
@@ -468,9 +470,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
     std::error_code error;
     options.autoTestRun.reportDir = fs::current_path(error);
   }
-  if (options.testScene && (!options.testStage.empty() || options.lobbyStart || options.autoTest || options.plaza)) {
+  if (options.testScene &&
+      (!options.testStage.empty() || options.lobbyStart || options.autoTest || options.plaza)) {
     std::fprintf(stderr,
-                 "halvane: --test-scene runs on its own, without --test-stage, --lobby-start, --auto-test or --plaza\n");
+                 "halvane: --test-scene runs on its own, without --test-stage, --lobby-start, --auto-test or "
+                 "--plaza\n");
     return 2;
   }
   if (options.plaza && (!options.testStage.empty() || options.lobbyStart || options.window.window)) {

@@ -33,7 +33,9 @@ MonsterManager* MonsterMonsters(const char* command) {
 }
 
 // The room's monsters as they are now: the commands change the list as they go.
-std::vector<engine::Ref<Monster>> MonsterCopy(const MonsterManager& monsters) { return monsters.monsterList_; }
+std::vector<engine::Ref<Monster>> MonsterCopy(const MonsterManager& monsters) {
+  return monsters.monsterList_;
+}
 
 }  // namespace
 
@@ -59,8 +61,8 @@ void InGameTestButton_Monster::SetMonsterID() {
   if (id.empty()) {
     // Index 0 stands for the monster type's own number.
     const int32_t index = monsterIndex == 0 ? static_cast<int32_t>(monsterType) : monsterIndex;
-    monsterID = "Mon_" + EnumToString(monsterGrade) + "_" + EnumToString(ElementalType) + "_" +
-                std::to_string(index);
+    monsterID =
+        "Mon_" + EnumToString(monsterGrade) + "_" + EnumToString(ElementalType) + "_" + std::to_string(index);
   } else {
     monsterID = id;
   }
@@ -86,7 +88,8 @@ engine::Task<void> InGameTestButton_Monster::SpawnMonster() {
           std::vector<std::string>(std::begin(SpawnSchemas), std::end(SpawnSchemas)));
       if (!self) co_return;
     } else {
-      GameUtils::Log(base::Format("{0} / SpawnMonster() / no game server to fetch the monsters from", MonsterOwner));
+      GameUtils::Log(
+          base::Format("{0} / SpawnMonster() / no game server to fetch the monsters from", MonsterOwner));
     }
   }
   MonsterManager* monsters = MonsterMonsters("SpawnMonster");
@@ -124,13 +127,20 @@ void InGameTestButton_Monster::SpawnMonsters() {
 
 std::string InGameTestButton_Monster::BossKey(GameDefine::ElementalType element) {
   switch (element) {
-    case ElementalType::Water: return "Mon_Boss_Water_0";
-    case ElementalType::Land: return "Mon_Boss_Land_0";
-    case ElementalType::Wind: return "Mon_Boss_Wind_0";
-    case ElementalType::Lightness: return "Mon_Boss_Light_0";
-    case ElementalType::Darkness: return "Mon_Boss_Dark_0";
-    case ElementalType::Nothing: return "Mon_Boss_Spirit_0";
-    default: return "Mon_Boss_Fire_0";
+    case ElementalType::Water:
+      return "Mon_Boss_Water_0";
+    case ElementalType::Land:
+      return "Mon_Boss_Land_0";
+    case ElementalType::Wind:
+      return "Mon_Boss_Wind_0";
+    case ElementalType::Lightness:
+      return "Mon_Boss_Light_0";
+    case ElementalType::Darkness:
+      return "Mon_Boss_Dark_0";
+    case ElementalType::Nothing:
+      return "Mon_Boss_Spirit_0";
+    default:
+      return "Mon_Boss_Fire_0";
   }
 }
 

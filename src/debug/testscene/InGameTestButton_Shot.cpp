@@ -3,8 +3,8 @@
 
 #include "base/Format.h"
 #include "battle/heroes/Player.h"
-#include "battle/shots/ShotController.h"
 #include "battle/shots/PlayerShotControllerManager.h"
+#include "battle/shots/ShotController.h"
 #include "core/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
 #include "debug/testscene/InGameTestButtons.h"
@@ -13,54 +13,54 @@
 namespace halvane {
 
 // The panel's fields and the columns they edit, one list per record: (field, column).
-#define SHOT_TYPE_FIELDS(X)                       \
-  X(ATKRate, ATK_Rate_ShotType)                   \
-  X(CoolTimeAdd, CoolTimeAdd)                     \
-  X(AccuracyRadius, AccuracyRadius)               \
-  X(TargetType, TargetType)                       \
-  X(AppearType, AppearType)                       \
-  X(PositionType, Shot_PositionType)              \
-  X(ShotCount, Shot_Count)                        \
-  X(ShotDelay, Shot_Delay)                        \
-  X(ShotAngleCenter, Shot_AngleCenter)            \
-  X(ShotAngleChange, Shot_AngleChange)            \
-  X(ShotAngleChangeType, Shot_AngleChangeType)    \
-  X(BulletPositionType, Bullet_PositionType)      \
-  X(BulletAngleCenter, Bullet_Center)             \
-  X(BulletDistance, Bullet_Distance)              \
-  X(BulletCount, Bullet_Count)                    \
+#define SHOT_TYPE_FIELDS(X)                    \
+  X(ATKRate, ATK_Rate_ShotType)                \
+  X(CoolTimeAdd, CoolTimeAdd)                  \
+  X(AccuracyRadius, AccuracyRadius)            \
+  X(TargetType, TargetType)                    \
+  X(AppearType, AppearType)                    \
+  X(PositionType, Shot_PositionType)           \
+  X(ShotCount, Shot_Count)                     \
+  X(ShotDelay, Shot_Delay)                     \
+  X(ShotAngleCenter, Shot_AngleCenter)         \
+  X(ShotAngleChange, Shot_AngleChange)         \
+  X(ShotAngleChangeType, Shot_AngleChangeType) \
+  X(BulletPositionType, Bullet_PositionType)   \
+  X(BulletAngleCenter, Bullet_Center)          \
+  X(BulletDistance, Bullet_Distance)           \
+  X(BulletCount, Bullet_Count)                 \
   X(BulletDelay, Bullet_Delay)
-#define SHOT_FLIGHT_FIELDS(X)                          \
-  X(FlightType, FlightType)                            \
-  X(BulletSpeedRate, BulletSpeed_Rate)                 \
-  X(GuidedAngleChangeCount, Guided_AngleChangeCount)   \
-  X(GuidedAngleChangeCheck, Guided_AngleChangeCheck)   \
-  X(GuildedAngleChangeMax, Guided_AngleChangeMax)      \
-  X(GuildedAngleChangeTime, Guided_AngleChangeTime)    \
-  X(TrajectoryBaseDistance, Trajectory_BaseDistance)   \
+#define SHOT_FLIGHT_FIELDS(X)                        \
+  X(FlightType, FlightType)                          \
+  X(BulletSpeedRate, BulletSpeed_Rate)               \
+  X(GuidedAngleChangeCount, Guided_AngleChangeCount) \
+  X(GuidedAngleChangeCheck, Guided_AngleChangeCheck) \
+  X(GuildedAngleChangeMax, Guided_AngleChangeMax)    \
+  X(GuildedAngleChangeTime, Guided_AngleChangeTime)  \
+  X(TrajectoryBaseDistance, Trajectory_BaseDistance) \
   X(TrajectoryAngle, Trajectory_Angle)
-#define SHOT_BULLET_FIELDS(X)                               \
-  X(BulletSpeed, BulletSpeed)                               \
-  X(BulletDuration, BulletDuration)                         \
-  X(DurationReactionType, DurationReactionType)             \
-  X(SpawnShotAfterDuration, New_Duration)                   \
-  X(CrashActorReaction, CrashReactionType_Mob)              \
-  X(ReactionActorCount, ReactionCountMob)                   \
-  X(CheckObjectType, ObjectType)                            \
-  X(CrashObjReactions, CrashReactionType_Obj)               \
-  X(ReactionOBJCount, ReactionCountObj)                     \
-  X(SpawnShotAfterOBJ, New_CrashObject)                     \
-  X(CrashGroundReaction, CrashReactionType_Ground)          \
-  X(ReactionGroundCount, ReactionCountGround)               \
-  X(SpawnShotAfterGround, New_CrashGround)                  \
-  X(BulletOwnerType, BulletOwnerType)                       \
-  X(CrashReactionType_Bullet, CrashReactionType_Bullet)     \
-  X(ReactionTargetType, ReactionTargetType)                 \
-  X(ReactionTypeFX_Bullet, ReactionTypeFX_Bullet)           \
-  X(ReactionCountBullet, ReactionCountBullet)               \
-  X(HitFX, HitFX)                                           \
-  X(SoundHitFX, SoundHitFX)                                 \
-  X(ExplosionFX, ExplosionFX)                               \
+#define SHOT_BULLET_FIELDS(X)                           \
+  X(BulletSpeed, BulletSpeed)                           \
+  X(BulletDuration, BulletDuration)                     \
+  X(DurationReactionType, DurationReactionType)         \
+  X(SpawnShotAfterDuration, New_Duration)               \
+  X(CrashActorReaction, CrashReactionType_Mob)          \
+  X(ReactionActorCount, ReactionCountMob)               \
+  X(CheckObjectType, ObjectType)                        \
+  X(CrashObjReactions, CrashReactionType_Obj)           \
+  X(ReactionOBJCount, ReactionCountObj)                 \
+  X(SpawnShotAfterOBJ, New_CrashObject)                 \
+  X(CrashGroundReaction, CrashReactionType_Ground)      \
+  X(ReactionGroundCount, ReactionCountGround)           \
+  X(SpawnShotAfterGround, New_CrashGround)              \
+  X(BulletOwnerType, BulletOwnerType)                   \
+  X(CrashReactionType_Bullet, CrashReactionType_Bullet) \
+  X(ReactionTargetType, ReactionTargetType)             \
+  X(ReactionTypeFX_Bullet, ReactionTypeFX_Bullet)       \
+  X(ReactionCountBullet, ReactionCountBullet)           \
+  X(HitFX, HitFX)                                       \
+  X(SoundHitFX, SoundHitFX)                             \
+  X(ExplosionFX, ExplosionFX)                           \
   X(ObjHitFX, ReactionTypeFX_Obj)
 
 namespace {
@@ -91,7 +91,8 @@ PlayerShotControllerManager* ShotShots(const char* command) {
 
 // Every firing pattern of the hero's set takes the three test rows.
 void ShotSetTestRows(PlayerShotControllerManager& shots, const std::shared_ptr<MSP_Shot_Type>& type,
-                 const std::shared_ptr<MSP_Shot_Flight>& flight, const std::shared_ptr<MSP_Shot_Bullet>& bullet) {
+                     const std::shared_ptr<MSP_Shot_Flight>& flight,
+                     const std::shared_ptr<MSP_Shot_Bullet>& bullet) {
   for (auto& [index, controller] : shots.ShotControllers) {
     if (!controller) continue;
     if (type) controller->TestShotType = type;
@@ -110,8 +111,8 @@ void InGameTestButton_Shot::SetBaseShot() {
   PlayerShotControllerManager* shots = ShotShots("SetBaseShot");
   if (!shots) return;
   ShotSetTestRows(*shots, ShotRow<MSP_Shot_Type>(base::Format("Shot_Type_{0}", BaseIndex)),
-              ShotRow<MSP_Shot_Flight>(base::Format("Shot_Flight_{0}", BaseIndex)),
-              ShotRow<MSP_Shot_Bullet>(base::Format("Shot_Bullet_{0}", BaseIndex)));
+                  ShotRow<MSP_Shot_Flight>(base::Format("Shot_Flight_{0}", BaseIndex)),
+                  ShotRow<MSP_Shot_Bullet>(base::Format("Shot_Bullet_{0}", BaseIndex)));
 }
 
 std::shared_ptr<MSP_Shot_Type> InGameTestButton_Shot::SetShotType() {
@@ -163,8 +164,8 @@ void InGameTestButton_Shot::SetIndexShot() {
   PlayerShotControllerManager* shots = ShotShots("SetIndexShot");
   if (!shots) return;
   ShotSetTestRows(*shots, ShotRow<MSP_Shot_Type>(base::Format("Shot_Type_{0}", ShotTypeIndex)),
-              ShotRow<MSP_Shot_Flight>(base::Format("Shot_Flight_{0}", ShotFlightIndex)),
-              ShotRow<MSP_Shot_Bullet>(base::Format("Shot_Bullet_{0}", ShotBulletIndex)));
+                  ShotRow<MSP_Shot_Flight>(base::Format("Shot_Flight_{0}", ShotFlightIndex)),
+                  ShotRow<MSP_Shot_Bullet>(base::Format("Shot_Bullet_{0}", ShotBulletIndex)));
 }
 
 std::shared_ptr<MSP_Shot_Type> InGameTestButton_Shot::GetPlayerShotType() const {

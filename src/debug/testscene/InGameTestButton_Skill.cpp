@@ -68,10 +68,12 @@ void InGameTestButton_Skill::UseHeroSkill(const std::string& key) {
   caster->UseSkill(skill);
   if (SkillCoolTimeAutoReset) SkillCoolTimeReset(skill->index);
   // The support skills change the hero's stats: its line starts over.
-  const bool support = key.find("SteamPack") != std::string::npos || key.find("PainKiller") != std::string::npos ||
+  const bool support = key.find("SteamPack") != std::string::npos ||
+                       key.find("PainKiller") != std::string::npos ||
                        key.find("HealKit") != std::string::npos;
   if (support)
-    if (InGame* root = InGame::Instance()) root->SetText_Hero(InGameTestButton_Status::GetStringCalculatedStatus());
+    if (InGame* root = InGame::Instance())
+      root->SetText_Hero(InGameTestButton_Status::GetStringCalculatedStatus());
 }
 
 void InGameTestButton_Skill::SkillCoolTimeReset(int32_t index) {

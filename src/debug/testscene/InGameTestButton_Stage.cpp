@@ -19,11 +19,13 @@ void InGameTestButton_Stage::SetCompletelyTest() {
 }
 
 void InGameTestButton_Stage::LoadStage() {
-  if (InGame* root = StageRoot("LoadStage")) root->LoadStage_Test(GameDefine::StageType::Normal, chapter, level);
+  if (InGame* root = StageRoot("LoadStage"))
+    root->LoadStage_Test(GameDefine::StageType::Normal, chapter, level);
 }
 
 void InGameTestButton_Stage::LoadDungeon() {
-  if (InGame* root = StageRoot("LoadDungeon")) root->LoadStage_Test(GameDefine::StageType::Dungeon, DungeonType, level);
+  if (InGame* root = StageRoot("LoadDungeon"))
+    root->LoadStage_Test(GameDefine::StageType::Dungeon, DungeonType, level);
 }
 
 }  // namespace halvane

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "core/GameDefine.h"
-#include "data/balance/ShotSchemas.h"
 #include "base/Nullable.h"
 #include "core/EnumInfo.h"
+#include "core/GameDefine.h"
 #include "core/MemberEnum.h"
+#include "data/balance/ShotSchemas.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
 #include "engine/ui/Gui.h"
@@ -96,9 +96,9 @@ class InGameTestButton_Skill final : public engine::Component {
  public:
   HALVANE_MEMBER_ENUM(PotionDetail, None = 0, High = 1)
   static constexpr const char* HeroSkillKeys[] = {
-      "Hero_Skill_EnergyBlaster",        "Hero_Skill_FireBreath",          "Hero_Skill_IceNova",
-      "Hero_Skill_EarthSpear",           "Hero_Skill_WindCutter",          "Hero_Skill_SteamPack",
-      "Hero_Skill_PainKiller",           "Hero_Skill_HealKit",             "Hero_Skill_SteamPack_Supporter",
+      "Hero_Skill_EnergyBlaster",        "Hero_Skill_FireBreath",       "Hero_Skill_IceNova",
+      "Hero_Skill_EarthSpear",           "Hero_Skill_WindCutter",       "Hero_Skill_SteamPack",
+      "Hero_Skill_PainKiller",           "Hero_Skill_HealKit",          "Hero_Skill_SteamPack_Supporter",
       "Hero_Skill_PainKiller_Supporter", "Hero_Skill_HealKit_Supporter"};
 
   bool SkillCoolTimeAutoReset = false;

@@ -45,10 +45,11 @@ void InGameTestScene::RegisterTemplates() {
     object.AddComponent<InGameTestButton_Obstacles>();
     object.AddComponent<InGameTestButtonsTab>();
   });
-  engine::TemplateRegistry::Global().Register(std::string(StatusTestTemplate), [](engine::GameObject& object) {
-    object.AddComponent<StatusTest>();
-    object.AddComponent<StatusTestTab>();
-  });
+  engine::TemplateRegistry::Global().Register(std::string(StatusTestTemplate),
+                                              [](engine::GameObject& object) {
+                                                object.AddComponent<StatusTest>();
+                                                object.AddComponent<StatusTestTab>();
+                                              });
 }
 
 InGame* InGameTestScene::Start() {
@@ -72,7 +73,8 @@ InGame* InGameTestScene::Start() {
     root = made ? made->GetComponent<InGame>() : nullptr;
   }
   if (!root) {
-    GameUtils::Log("InGameTestScene / Start() / no in-game root template " + std::string(InGame::TemplatePath));
+    GameUtils::Log("InGameTestScene / Start() / no in-game root template " +
+                   std::string(InGame::TemplatePath));
     return nullptr;
   }
   root->_IsTest = true;

@@ -25,8 +25,8 @@ void StatusTest::Start() {
 
 MSP_Status* StatusTest::Selected(const char* command) {
   if (statusIndex < 0 || statusIndex >= static_cast<int32_t>(_statuses.size()) || !_statuses[statusIndex]) {
-    GameUtils::Log(base::Format("StatusTest / {0}() / no status {1} (0 to {2})", command, statusIndex,
-                                StatusCount - 1));
+    GameUtils::Log(
+        base::Format("StatusTest / {0}() / no status {1} (0 to {2})", command, statusIndex, StatusCount - 1));
     return nullptr;
   }
   return _statuses[statusIndex].get();
@@ -35,7 +35,8 @@ MSP_Status* StatusTest::Selected(const char* command) {
 void StatusTest::SetStatus() {
   MSP_Status* status = Selected("SetStatus");
   if (!status) return;
-  const std::string log = StatusTexts::ApplyLines(*status, PropertyString, "Set StatusValues: ", "StatusTest");
+  const std::string log =
+      StatusTexts::ApplyLines(*status, PropertyString, "Set StatusValues: ", "StatusTest");
   if (_calculatedStatus) _calculatedStatus->ForceUpdate();
   GameUtils::Log(log);
 }

@@ -37,7 +37,8 @@ class Over {
   Over& Choice(std::string name, E C::*member) {
     engine::Ref<C> ref = ref_;
     std::vector<std::pair<std::string, int32_t>> choices;
-    for (const EnumInfo::Member& m : EnumInfoOf(E{}).Members()) choices.emplace_back(std::string(m.name), m.value);
+    for (const EnumInfo::Member& m : EnumInfoOf(E{}).Members())
+      choices.emplace_back(std::string(m.name), m.value);
     tab_.AddChoice(
         std::move(name),
         [ref, member]() -> int32_t* {
@@ -104,7 +105,8 @@ std::shared_ptr<DebugPanelContainer> MakeTestSceneTab(engine::GameObject& panels
       .Field("PotionCoolTimeAutoReset", &K::PotionCoolTimeAutoReset)
       .Field("PotionIndex", &K::PotionIndex)
       .Choice("potionDetail", &K::potionDetail);
-  for (const char* key : K::HeroSkillKeys) skill.Action(key, [k = std::string(key)](K& s) { s.UseHeroSkill(k); });
+  for (const char* key : K::HeroSkillKeys)
+    skill.Action(key, [k = std::string(key)](K& s) { s.UseHeroSkill(k); });
   skill.Action("Monster_NormalAttack", [](K& s) { s.Monster_NormalAttack(); })
       .Action("Monster_Skill", [](K& s) { s.Monster_Skill(); })
       .Action("MonsterSkillCoolTimeReset", [](K& s) { s.MonsterSkillCoolTimeReset(); })

@@ -13,8 +13,8 @@
 #include "engine/navigation/PathGrid.h"
 #include "engine/physics/Collider.h"
 #include "world/monsters/Monster.h"
-#include "world/monsters/MonsterTestSceneLink.h"
 #include "world/monsters/MonsterControllers.h"
+#include "world/monsters/MonsterTestSceneLink.h"
 #include "world/monsters/NavigationController.h"
 
 namespace halvane {

@@ -1,0 +1,183 @@
+// The stage test scene's panels over the real stage root, monster manager and balance store:
+// the keys they build, the schemas the first spawn fetches, the cool-downs the monster skill
+// touches, the shot rows they edit, and what a command does without its root or hero.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/hub/RecordingOutGameServer.h"
+#include "data/balance/BalanceRows.h"
+#include "data/balance/MonsterSchemas.h"
+#include "data/balance/ShotSchemas.h"
+#include "debug/testscene/InGameTestButtons.h"
+#include "engine/Log.h"
+#include "world/monsters/MonsterControllers.h"
+#include "world/monsters/MonsterTestSceneLink.h"
+#include "world/stage/flow/StageFixture.h"
+
+namespace halvane {
+namespace {
+
+using GameDefine::ElementalType;
+using GameDefine::MonsterGrade;
+using GameDefine::MonsterType;
+
+class TestPanelsTest : public stageflow::StageFixture {
+ protected:
+  TestPanelsTest() {
+    core->mspManager = &balance;
+    root->_IsTest = true;
+    panels = engine::GameObject::Create(MonsterTestPanelLink::ObjectName);
+    monster = panels->AddComponent<InGameTestButton_Monster>();
+    skill = panels->AddComponent<InGameTestButton_Skill>();
+    shot = panels->AddComponent<InGameTestButton_Shot>();
+    server = core->gameObject()->AddComponent<RecordingOutGameServer>();
+    core->outGameServer = server;
+  }
+  engine::GameObject* panels = nullptr;
+  InGameTestButton_Monster* monster = nullptr;
+  InGameTestButton_Skill* skill = nullptr;
+  InGameTestButton_Shot* shot = nullptr;
+  RecordingOutGameServer* server = nullptr;
+  ScopedBalanceRows rows{balance};
+};
+
+TEST_F(TestPanelsTest, TheMonsterKeyIsBuiltFromGradeElementAndIndexOrTakenFromTheId) {
+  struct Case {
+    std::string id;
+    MonsterGrade grade;
+    ElementalType element;
+    MonsterType type;
+    int32_t index;
+    std::string key;
+  } cases[] = {
+      {"", MonsterGrade::Normal, ElementalType::Fire, MonsterType::Normal, 0, "Mon_Normal_Fire_0"},
+      {"", MonsterGrade::Champion, ElementalType::Water, MonsterType::Normal, 3, "Mon_Champion_Water_3"},
+      // Index 0 stands for the type's number.
+      {"", MonsterGrade::Rare, ElementalType::Land, MonsterType::Range, 0, "Mon_Rare_Land_4"},
+      {"Mon_Special_9", MonsterGrade::Normal, ElementalType::Fire, MonsterType::Normal, 2, "Mon_Special_9"},
+  };
+  for (const Case& c : cases) {
+    monster->id = c.id, monster->monsterGrade = c.grade, monster->ElementalType = c.element;
+    monster->monsterType = c.type, monster->monsterIndex = c.index;
+    monster->SetMonsterID();
+    EXPECT_EQ(c.key, monster->monsterID);
+  }
+}
+
+TEST_F(TestPanelsTest, TheBossKeyFollowsTheElementAndFallsBackToFire) {
+  struct Case {
+    ElementalType element;
+    const char* key;
+  } cases[] = {
+      {ElementalType::None, "Mon_Boss_Fire_0"},       {ElementalType::Fire, "Mon_Boss_Fire_0"},
+      {ElementalType::Lightness, "Mon_Boss_Light_0"}, {ElementalType::Darkness, "Mon_Boss_Dark_0"},
+      {ElementalType::Nothing, "Mon_Boss_Spirit_0"},  {static_cast<ElementalType>(42), "Mon_Boss_Fire_0"}};
+  for (const Case& c : cases) EXPECT_EQ(c.key, InGameTestButton_Monster::BossKey(c.element));
+}
+
+TEST_F(TestPanelsTest, TheFirstSpawnFetchesTheSixSchemasAndAKnownKeyFetchesNothing) {
+  balance.SetRow("Mon_Normal_Fire_0", testing::Row<MSP_Monster>("Mon_Normal_Fire_0"));
+  monster->SpawnMonster().Forget();
+  Step(0.1);
+  // The check read the key of the previous spawn ("Mon_" before any): fetched although the
+  // spawned key is known.
+  ASSERT_EQ(1u, server->balanceRequests.size());
+  EXPECT_EQ((std::vector<std::string>{"Monster", "Monster_Skill", "Shot_Type", "Shot_Flight", "Shot_Bullet",
+                                      "StatusEffect"}),
+            server->balanceRequests[0]);
+  EXPECT_EQ("Mon_Normal_Fire_0", monster->monsterID);
+  monster->SpawnMonster().Forget();
+  Step(0.1);
+  EXPECT_EQ(1u, server->balanceRequests.size());
+}
+
+TEST_F(TestPanelsTest, TheMonsterSkillStampsOnlyEntryZeroOfEachMonster) {
+  AddHero();
+  Monster* one = AddMonster(MonsterGrade::Normal);
+  auto* caster = one->gameObject()->AddComponent<MonsterSkillController>();
+  one->monsterSkillController = caster;
+  caster->SkillCoolTimer_Test()[0] = SkillController::NeverUsed;
+  caster->SkillCoolTimer_Test()[1] = SkillController::NeverUsed;
+  skill->Monster_Skill();
+  EXPECT_GT(caster->SkillCoolTimer_Test()[0], SkillController::NeverUsed);
+  EXPECT_EQ(SkillController::NeverUsed, caster->SkillCoolTimer_Test()[1]);
+  skill->MonsterSkillCoolTimeReset();
+  EXPECT_EQ(SkillController::NeverUsed, caster->SkillCoolTimer_Test()[0]);
+}
+
+TEST_F(TestPanelsTest, ThePotionKeyNamesTheHighPotionsApart) {
+  struct Case {
+    InGameTestButton_Skill::PotionDetail detail;
+    int32_t index;
+    const char* key;
+  } cases[] = {{InGameTestButton_Skill::PotionDetail::High, 2, "Item_ETC_Portion_High_2"},
+               {InGameTestButton_Skill::PotionDetail::None, 0, "Item_ETC_Portion_0"}};
+  for (const Case& c : cases) {
+    skill->potionDetail = c.detail, skill->PotionIndex = c.index;
+    skill->SetPotionKey();
+    EXPECT_EQ(c.key, skill->potionKey);
+  }
+}
+
+TEST_F(TestPanelsTest, TheShotTypeWritesTheGuideLinesAndTheResetLeavesTheSwitch) {
+  auto type = testing::Row<MSP_Shot_Type>("Shot_Type_10000");
+  type->Index = 10000;
+  type->GuideLinesType = 0;
+  type->Shot_Count = 1;
+  balance.SetRow(type->Key.str(), type);
+  shot->HasGuideLines = true;
+  shot->ShotCount = 5;
+  shot->ATKRate = 1.5f;
+  const std::shared_ptr<MSP_Shot_Type> edited = shot->SetShotType();
+  ASSERT_EQ(type, edited);
+  EXPECT_EQ(1, edited->GuideLinesType);
+  EXPECT_EQ(5, edited->Shot_Count);
+  EXPECT_FLOAT_EQ(1.5f, edited->ATK_Rate_ShotType);
+  shot->HasGuideLines = false;
+  EXPECT_EQ(0, shot->SetShotType()->GuideLinesType);
+
+  // The reset reads the rows back into the fields, but not the guide-line switch. With no stage
+  // root the index rows are the source.
+  engine::GameObject* rootObject = root->gameObject();
+  type->Shot_Count = 8;
+  type->GuideLinesType = 1;
+  shot->ShotTypeIndex = 10000;
+  engine::Engine::Get().DestroyImmediate(rootObject);
+  ASSERT_EQ(nullptr, InGame::Instance());
+  shot->ResetShot();
+  EXPECT_EQ(8, shot->ShotCount);
+  EXPECT_FALSE(shot->HasGuideLines);
+}
+
+TEST_F(TestPanelsTest, CommandsWithoutTheirHeroOrRoomLogWhatIsMissingAndDoNothing) {
+  engine::LogCapture log;
+  Monster* standing = AddMonster(MonsterGrade::Normal);
+  monster->KillAll();  // no controlled hero
+  EXPECT_TRUE(standing->isAlive);
+  EXPECT_TRUE(log.Contains("no controlled hero"));
+  skill->UsePotion();  // no potion row
+  EXPECT_TRUE(log.Contains("no item row Item_ETC_Portion_0"));
+  skill->UseHeroSkill("Hero_Skill_IceNova");
+  EXPECT_TRUE(log.Contains("no hero skill Hero_Skill_IceNova"));
+}
+
+TEST_F(TestPanelsTest, InTheTestSceneThePanelsFactorsReplaceThePushAndAHitShowsTheTargetText) {
+  ASSERT_EQ(monster, MonsterTestSceneLink::Active());
+  monster->monsterPush = 2, monster->monsterPushResist = 0.25f;
+  EXPECT_FLOAT_EQ(1.5f, monster->PushPower());
+  // The defaults give no movement.
+  EXPECT_FLOAT_EQ(0, monster->HorizontalPower());
+  EXPECT_FLOAT_EQ(0, monster->VerticalPower());
+  root->Text_TestStatusTarget = std::string();
+  Monster* hit = AddMonster(MonsterGrade::Normal);
+  monster->OnHitFlash(*hit);
+  EXPECT_EQ("TargetStat: \n", *root->Text_TestStatusTarget);
+  // Outside test mode the monsters keep their own reactions.
+  root->_IsTest = false;
+  EXPECT_EQ(nullptr, MonsterTestSceneLink::Active());
+}
+
+}  // namespace
+}  // namespace halvane
