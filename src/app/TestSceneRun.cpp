@@ -40,7 +40,7 @@ int LiveMonsters() {
 }  // namespace
 
 int RunTestScene(engine::Engine& engine, std::FILE* out, double playSeconds,
-                 const std::function<bool()>& frame) {
+                 const std::function<bool()>& frame, const std::function<void()>& onLoaded) {
   const auto print = [out](const std::string& line) {
     std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
@@ -51,10 +51,10 @@ int RunTestScene(engine::Engine& engine, std::FILE* out, double playSeconds,
     return 1;
   }
   const engine::Ref<InGame> root(started);
+  // A frame of the engine, then the window's.
   const auto step = [&] {
-    if (frame) return frame();
     Frame(engine);
-    return true;
+    return !frame || frame();
   };
   const Clock::time_point from = Clock::now();
   while (root && !(root->isInitialized && InGame::player() && !root->IsTransiting()) &&
@@ -66,6 +66,7 @@ int RunTestScene(engine::Engine& engine, std::FILE* out, double playSeconds,
                                                               : std::string()));
     return 1;
   }
+  if (onLoaded) onLoaded();
   const std::shared_ptr<StageDataSet> stage = InGame::stageData();
   print(base::Format(
       "Test scene: {0} loaded, hero {1}, {2} monsters",
@@ -79,7 +80,7 @@ int RunTestScene(engine::Engine& engine, std::FILE* out, double playSeconds,
   }
   print("Test scene: panel buttons " + (buttons.empty() ? std::string("none") : buttons));
   if (frame) {
-    while (frame()) {
+    while (step()) {
     }
     return 0;
   }

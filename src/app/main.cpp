@@ -26,6 +26,7 @@
 #include "app/TestSceneRun.h"
 #include "app/TestStage.h"
 #include "app/WindowMode.h"
+#include "platform/window/GameWindow.h"
 #include "battle/actors/AIAgent.h"
 #include "battle/heroes/HeroesInstall.h"
 #include "battle/heroes/OtherPlayerDataRequests.h"
@@ -712,6 +713,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   HubContent::InstallFrameServices(engine);
   // The window opens before the boot, so its first frames are drawn too; it is the screen.
   std::unique_ptr<app::WindowMode> window;
+  // The test scene's picture is of the loaded scene, not of a frame of the boot: it takes it itself.
+  std::string testSceneShot;
+  if (options.testScene) testSceneShot = std::exchange(options.window.screenshot, std::string());
   if (options.window.window) {
     std::string problem;
     window = app::WindowMode::Open(options.window, content.dir, platform::DataRoot(), &problem);
@@ -970,9 +974,29 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     // A tool of log builds: its panels reach the test hooks the release game keeps shut.
     if (!AppSwitch::IsLog()) return Fail("--test-scene is a tool of log builds (HALVANE_IS_LOG)");
     std::function<bool()> frame;
-    if (window) frame = [&] { return window->Frame(engine); };
-    const int code =
-        app::RunTestScene(engine, hooks.stageOut ? hooks.stageOut : stdout, TestScenePlaySeconds, frame);
+    std::function<void()> loaded;
+    int64_t sceneFrames = -1;  // frames since the scene loaded; -1 before
+    bool shotFailed = false;
+    if (window) {
+      // The picture is frame N of the loaded scene; once it is taken the run ends.
+      frame = [&] {
+        if (!window->Frame(engine)) return false;
+        if (sceneFrames < 0 || testSceneShot.empty()) return true;
+        if (++sceneFrames < options.window.screenshotFrame) return true;
+        std::string why;
+        if (window->window().SaveScreenshot(testSceneShot, &why)) {
+          std::printf("Screenshot: %s\n", testSceneShot.c_str());
+        } else {
+          shotFailed = true;
+          Fail("the screenshot " + testSceneShot + " was not saved: " + why);
+        }
+        return false;
+      };
+      loaded = [&] { sceneFrames = 0; };
+    }
+    int code = app::RunTestScene(engine, hooks.stageOut ? hooks.stageOut : stdout, TestScenePlaySeconds, frame,
+                                 loaded);
+    if (shotFailed && code == 0) code = StartFailed;
     if (hooks.afterStage) hooks.afterStage(code);
     engine.Quit();
     return code;

@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
+#include "ui/lobby/MainMenu.h"
 #include "world/stage/flow/InGame.h"
 
 namespace halvane {
@@ -64,6 +65,8 @@ InGame* InGameTestScene::Start() {
     MainMenuLink::SetInstance(nullptr);
     engine::Engine::Get().DestroyImmediate(object);
   }
+  // What the lobby's greetings left open does not cover the scene.
+  if (hub->uiPopUpManager) hub->uiPopUpManager->HideAll();
   hub->InitializeBeforeInGame(GameDefine::StageType::Normal);
   InGame* root = InGame::Instance();
   if (!root) {
@@ -81,6 +84,13 @@ InGame* InGameTestScene::Start() {
   // The panels write the hero's and the hit monster's stats here.
   root->Text_TestStatusHero = std::string();
   root->Text_TestStatusTarget = std::string();
+  // The stage's HUD, as the lobby's road makes it.
+  if (!OutGameLink::Instance()) {
+    engine::InstantiateOptions hud;
+    hud.name = MainMenu::OutGameObjectName;
+    if (!engine::Instantiate(MainMenu::OutGameTemplate, hud))
+      GameUtils::Log("InGameTestScene / Start() / no HUD template: the scene runs without its HUD");
+  }
   root->InitializePathGraph();
   root->InitializeLocalAvoidance();
   if (!engine::GameObject::Find(MonsterTestPanelLink::ObjectName)) engine::Instantiate(ButtonsTemplate);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,9 @@ namespace {
 
 class ProgramTestSceneTest : public programtest::ProgramTest {
  protected:
-  int RunScene(const app::ProgramHooks& hooks) {
+  int RunScene(const app::ProgramHooks& hooks, const std::vector<std::string>& more = {}) {
     std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7", "--test-scene"};
+    args.insert(args.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -117,6 +120,24 @@ TEST_F(ProgramTestSceneTest, TheMonsterPanelsButtonsSpawnTheDummyAndKillTheRoomF
   EXPECT_NE(std::string::npos, out.find("Test scene: Chapter1_Stage1 loaded")) << out;
   for (const char* button : {"Kill All Monsters", "AI Off", "Spawn Dummy", "AutoFire", "SetBaseShot"})
     EXPECT_NE(std::string::npos, out.find(button)) << out;
+}
+
+TEST_F(ProgramTestSceneTest, TheWindowDrawsTheSceneWithThePanelsButtons) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const std::filesystem::path picture = temp.path() / "test-scene.png";
+  std::vector<engine::Gui::Item> drawn;
+  app::ProgramHooks hooks;
+  hooks.stageOut = std::tmpfile();
+  hooks.afterStage = [&](int) { drawn = engine::Gui::LastFrame(); };
+  EXPECT_EQ(0, RunScene(hooks, {"--window", "--screenshot", picture.string(), "--screenshot-frame", "30"}));
+  std::fclose(hooks.stageOut);
+  EXPECT_TRUE(std::filesystem::exists(picture));
+  std::vector<std::string> captions;
+  for (const engine::Gui::Item& item : drawn) captions.push_back(item.text);
+  for (const char* button : {"Kill All Monsters", "AI Off", "Spawn Dummy", "AutoFire", "SetBaseShot"})
+    EXPECT_NE(captions.end(), std::find(captions.begin(), captions.end(), button)) << button;
+  if (const char* keep = std::getenv("HALVANE_KEEP_PICTURE"))
+    std::filesystem::copy_file(picture, keep, std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
