@@ -98,6 +98,9 @@ class MainMenu final : public MainMenuLink {
   void OnStageStartAccepted(int32_t chapter, int32_t stage, bool Init);
   // The start button: the stage stored for the Normal stage's difficulty, with its stage card.
   void OnStartButtonClicked_StoredStage();
+  // A tester's view of a chapter's stars: the selected card's chests and bar drawn for StarCount
+  // stars. Only the view changes; nothing is saved or sent.
+  void Cheat_GetStar(int32_t StarCount);
   // Starts the first or the later road; a call while a road runs is ignored (logged).
   void StartInGame_0(bool firstPlay, bool Init);
   engine::Task<void> InitializeInGame(bool Init);

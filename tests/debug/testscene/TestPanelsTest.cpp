@@ -10,7 +10,9 @@
 #include "data/balance/BalanceRows.h"
 #include "data/balance/MonsterSchemas.h"
 #include "data/balance/ShotSchemas.h"
+#include "debug/panel/DebugPanel.h"
 #include "debug/testscene/InGameTestButtons.h"
+#include "debug/testscene/TestSceneTabs.h"
 #include "engine/Log.h"
 #include "world/monsters/MonsterControllers.h"
 #include "world/monsters/MonsterTestSceneLink.h"
@@ -177,6 +179,25 @@ TEST_F(TestPanelsTest, InTheTestSceneThePanelsFactorsReplaceThePushAndAHitShowsT
   // Outside test mode the monsters keep their own reactions.
   root->_IsTest = false;
   EXPECT_EQ(nullptr, MonsterTestSceneLink::Active());
+}
+
+TEST_F(TestPanelsTest, TheTestSceneTabEditsThePanelsAndRunsTheirCommands) {
+  const std::shared_ptr<DebugPanelContainer> tab = MakeTestSceneTab(*panels);
+  EXPECT_EQ(TestSceneTabName, tab->name());
+  EXPECT_TRUE(tab->SetFieldText("monsterIndex", "3"));
+  EXPECT_TRUE(tab->SetFieldText("ElementalType", "Water"));
+  EXPECT_TRUE(tab->SetFieldText("monsterGrade", "Champion"));
+  EXPECT_TRUE(tab->Run("SetMonsterID"));
+  EXPECT_EQ("Mon_Champion_Water_3", monster->monsterID);
+  EXPECT_TRUE(tab->SetFieldText("potionDetail", "High"));
+  EXPECT_TRUE(tab->SetFieldText("PotionIndex", "2"));
+  EXPECT_TRUE(tab->Run("SetPotionKey"));
+  EXPECT_EQ("Item_ETC_Portion_High_2", skill->potionKey);
+  EXPECT_NE(nullptr, tab->FindAction("Hero_Skill_HealKit_Supporter"));
+  // A panel that is gone shows its fields as absent and its buttons do nothing.
+  engine::Engine::Get().DestroyImmediate(panels);
+  EXPECT_EQ(std::nullopt, tab->FieldText("monsterIndex"));
+  EXPECT_TRUE(tab->Run("KillAll"));
 }
 
 }  // namespace
