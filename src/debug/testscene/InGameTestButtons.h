@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Nullable.h"
 #include "core/EnumInfo.h"
@@ -11,6 +12,7 @@
 #include "data/balance/ShotSchemas.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Rect.h"
 #include "world/monsters/MonsterTestSceneLink.h"
@@ -230,6 +232,61 @@ class InGameTestButton_Obstacles final : public engine::Component {};
 class InGameTestButton_MonsterGui final : public engine::GuiBehaviour {
  public:
   void OnGUI() override;
+};
+
+}  // namespace halvane
+
+namespace engine {
+class Animator;
+}
+
+namespace halvane {
+
+class AnimationEventManager;
+using AnimationEventReceiver = AnimationEventManager;
+
+// One bare hero model of the model panel: its normal-attack and skill effect objects (either may
+// be absent), how the attacks travel, and its clip-event receiver.
+struct InGameTestModel {
+  enum class TestAttackRange : int32_t { Melee = 0, Range = 1 };
+  // 공격 (attack) 100, 돌진 (charge) 103, 발사 (launch) 200, 보조버프 (support buff) 300.
+  enum class TestSkillProperty : int32_t { Attack = 100, Charge = 103, Launch = 200, SupportBuff = 300 };
+  static constexpr float ThrowDistance = 5;
+  static constexpr float ThrowSeconds = 1;
+
+  engine::Ref<engine::GameObject> Hero;
+  engine::Ref<engine::GameObject> NormalAttack;
+  TestAttackRange AttackRange = TestAttackRange::Melee;
+  engine::Ref<engine::GameObject> SkillAttack;
+  TestSkillProperty SkillProperty = TestSkillProperty::Attack;
+  engine::Ref<AnimationEventReceiver> AnimationEventManager;
+  engine::Tween tweener;
+
+  // The running throw stops where it is; both effects go out of sight.
+  void HideEffects();
+  void ThrowNormal() { Throw(NormalAttack.Get()); }
+  void ThrowSkill() { Throw(SkillAttack.Get()); }
+  // The model's animator (its own or its first below), or none.
+  engine::Animator* ModelAnimator() const;
+
+ private:
+  void Throw(engine::GameObject* effect);
+};
+
+// The model panel of a scene of bare hero models: replays the normal and the skill attack on
+// every model, with the effects placed and thrown at the clips' event frames.
+class InGameTestButton_Hero final : public engine::GuiBehaviour {
+ public:
+  static constexpr engine::Rect NormalAttackRect{20, 50, 100, 30};
+  static constexpr engine::Rect SkillAttackRect{20, 100, 100, 30};
+
+  std::vector<InGameTestModel> HeroModels;
+
+  void Start() override;
+  void OnGUI() override;
+  // "기본공격" and "스킬공격".
+  void PlayNormalAttack();
+  void PlaySkillAttack();
 };
 
 }  // namespace halvane

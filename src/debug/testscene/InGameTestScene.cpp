@@ -43,6 +43,7 @@ void InGameTestScene::RegisterTemplates() {
     object.AddComponent<InGameTestButton_Shot>();
     object.AddComponent<InGameTestButton_Stage>();
     object.AddComponent<InGameTestButton_Status>();
+    object.AddComponent<InGameTestButton_Hero>();
     object.AddComponent<InGameTestButton_Obstacles>();
     object.AddComponent<InGameTestButtonsTab>();
   });

@@ -11,7 +11,8 @@ class InGame;
 // The stage test scene: the in-game root run in test mode without a lobby, beside the object
 // "InGameTestButtons" that carries every test panel. A log build's tool.
 struct InGameTestScene {
-  // The panels' object: the six panels, the obstacles marker and the debug panel's tab.
+  // The panels' object: the six panels (the model panel without models), the obstacles marker
+  // and the debug panel's tab.
   static constexpr std::string_view ButtonsTemplate = "InGameTest/InGameTestButtons";
   // The status inspector's object, with the debug panel's "Status" tab.
   static constexpr std::string_view StatusTestTemplate = "InGameTest/StatusTest";

@@ -72,6 +72,11 @@ TEST_F(ProgramTestSceneTest, TheMonsterPanelsButtonsSpawnTheDummyAndKillTheRoomF
     auto* panel = object->GetComponent<InGameTestButton_Monster>();
     EXPECT_EQ(panel, root->InGameTestButton_Monster.Get());
     EXPECT_NE(nullptr, object->GetComponent<InGameTestButton_Obstacles>());
+    for (engine::Component* panel : std::vector<engine::Component*>{
+             object->GetComponent<InGameTestButton_Skill>(), object->GetComponent<InGameTestButton_Shot>(),
+             object->GetComponent<InGameTestButton_Stage>(), object->GetComponent<InGameTestButton_Status>(),
+             object->GetComponent<InGameTestButton_Hero>()})
+      EXPECT_NE(nullptr, panel);
     auto* hero = dynamic_cast<Player*>(InGame::player());
     ASSERT_NE(nullptr, hero);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/skills/AnimationEvent.h"
 #include "core/hub/RecordingOutGameServer.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/MonsterSchemas.h"
@@ -14,6 +15,8 @@
 #include "debug/testscene/InGameTestButtons.h"
 #include "debug/testscene/TestSceneTabs.h"
 #include "engine/Log.h"
+#include "engine/TestHost.h"
+#include "engine/animation/Animator.h"
 #include "world/monsters/MonsterControllers.h"
 #include "world/monsters/MonsterTestSceneLink.h"
 #include "world/stage/flow/StageFixture.h"
@@ -198,6 +201,59 @@ TEST_F(TestPanelsTest, TheTestSceneTabEditsThePanelsAndRunsTheirCommands) {
   engine::Engine::Get().DestroyImmediate(panels);
   EXPECT_EQ(std::nullopt, tab->FieldText("monsterIndex"));
   EXPECT_TRUE(tab->Run("KillAll"));
+}
+
+}  // namespace
+}  // namespace halvane
+
+namespace halvane {
+namespace {
+
+// The model panel over bare models: the clip triggers by skill property, the effects' reactions
+// at the fire frame, and a charge that only plays its clip.
+class HeroModelPanelTest : public ::testing::Test {
+ protected:
+  InGameTestModel Model(InGameTestModel::TestSkillProperty property, bool effects) {
+    InGameTestModel model;
+    engine::GameObject* hero = engine::GameObject::Create("Hero");
+    hero->AddComponent<engine::Animator>();
+    model.Hero = hero;
+    model.SkillProperty = property;
+    if (effects) {
+      model.NormalAttack = engine::GameObject::Create("FX_Normal");
+      model.SkillAttack = engine::GameObject::Create("FX_Skill");
+      model.NormalAttack->SetLayer(9);
+    }
+    return model;
+  }
+  engine::TestHost host;
+};
+
+TEST_F(HeroModelPanelTest, EachModelGetsItsReceiverAndTheChargeAttachesNoReaction) {
+  using Property = InGameTestModel::TestSkillProperty;
+  auto* panel = engine::GameObject::Create("Models")->AddComponent<InGameTestButton_Hero>();
+  panel->HeroModels = {Model(Property::Launch, true), Model(Property::Charge, false)};
+  panel->HeroModels[0].AttackRange = InGameTestModel::TestAttackRange::Range;
+  panel->HeroModels[0].NormalAttack->SetActive(true);
+  host.Step();
+  InGameTestModel& launcher = panel->HeroModels[0];
+  ASSERT_TRUE(launcher.AnimationEventManager);
+  EXPECT_FALSE(launcher.NormalAttack->activeSelf());  // hidden at the start
+  EXPECT_EQ(0, launcher.NormalAttack->layer());
+  panel->PlaySkillAttack();
+  EXPECT_TRUE(launcher.AnimationEventManager->HasRegistration());
+  EXPECT_EQ(AnimationEvent::Type::FireTo, launcher.AnimationEventManager->RegisteredType());
+  EXPECT_FALSE(panel->HeroModels[1].AnimationEventManager->HasRegistration());
+  // The fire frame shows the skill effect at the model and throws it.
+  launcher.AnimationEventManager->AnimEvent_FireTo();
+  EXPECT_TRUE(launcher.SkillAttack->activeSelf());
+  host.RunFor(1.1);
+  EXPECT_NEAR(InGameTestModel::ThrowDistance, launcher.SkillAttack->transform()->position().z, 0.01);
+  // The normal attack's frame shows and throws the normal effect of a ranged model.
+  panel->PlayNormalAttack();
+  launcher.AnimationEventManager->AnimEvent_FireTo();
+  EXPECT_TRUE(launcher.NormalAttack->activeSelf());
+  EXPECT_FALSE(launcher.SkillAttack->activeSelf());
 }
 
 }  // namespace
