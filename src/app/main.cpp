@@ -26,7 +26,6 @@
 #include "app/TestSceneRun.h"
 #include "app/TestStage.h"
 #include "app/WindowMode.h"
-#include "platform/window/GameWindow.h"
 #include "battle/actors/AIAgent.h"
 #include "battle/heroes/HeroesInstall.h"
 #include "battle/heroes/OtherPlayerDataRequests.h"
@@ -69,6 +68,7 @@
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
 #include "platform/net/Url.h"
+#include "platform/window/GameWindow.h"
 #include "presentation/PresentationInstall.h"
 #include "presentation/StageEffectsInstall.h"
 #include "server/GameServer.h"
@@ -994,8 +994,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
       };
       loaded = [&] { sceneFrames = 0; };
     }
-    int code = app::RunTestScene(engine, hooks.stageOut ? hooks.stageOut : stdout, TestScenePlaySeconds, frame,
-                                 loaded);
+    int code = app::RunTestScene(engine, hooks.stageOut ? hooks.stageOut : stdout, TestScenePlaySeconds,
+                                 frame, loaded);
     if (shotFailed && code == 0) code = StartFailed;
     if (hooks.afterStage) hooks.afterStage(code);
     engine.Quit();

@@ -95,6 +95,8 @@ InGame* InGameTestScene::Start() {
   root->InitializePathGraph();
   root->InitializeLocalAvoidance();
   if (!engine::GameObject::Find(MonsterTestPanelLink::ObjectName)) engine::Instantiate(ButtonsTemplate);
+  // The status inspector beside them, for checking the formulas of what the scene shows.
+  if (!engine::GameObject::Find("StatusTest")) engine::Instantiate(StatusTestTemplate);
   return root;
 }
 

@@ -18,9 +18,9 @@ struct InGameTestScene {
   static constexpr std::string_view StatusTestTemplate = "InGameTest/StatusTest";
 
   static void RegisterTemplates();
-  // The lobby goes, the in-game root and its HUD come up in test mode with the panels beside
-  // them; the root's start then loads its test stage. None (with a log line) without a hub or a
-  // root template.
+  // The lobby goes, the in-game root and its HUD come up in test mode with the panels and the
+  // status inspector beside them; the root's start then loads its test stage. None (with a log
+  // line) without a hub or a root template.
   static InGame* Start();
 };
 

@@ -12,7 +12,9 @@
 #include "ProgramFixture.h"
 #include "battle/heroes/Player.h"
 #include "core/AppSwitch.h"
+#include "debug/panel/DebugPanel.h"
 #include "debug/testscene/InGameTestButtons.h"
+#include "debug/testscene/TestSceneTabs.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/camera/Projection.h"
@@ -77,6 +79,11 @@ TEST_F(ProgramTestSceneTest, TheMonsterPanelsButtonsSpawnTheDummyAndKillTheRoomF
              object->GetComponent<InGameTestButton_Stage>(), object->GetComponent<InGameTestButton_Status>(),
              object->GetComponent<InGameTestButton_Hero>()})
       EXPECT_NE(nullptr, panel);
+    // The debug panel lists the panels' and the inspector's commands.
+    ASSERT_NE(nullptr, DebugPanel::Instance().Find(TestSceneTabName));
+    ASSERT_NE(nullptr, DebugPanel::Instance().Find(StatusTabName));
+    EXPECT_NE(nullptr, DebugPanel::Instance().Find(TestSceneTabName)->FindAction("SpawnBossMonster"));
+    EXPECT_NE(nullptr, DebugPanel::Instance().Find(StatusTabName)->FindAction("ShowCalculatedStatus"));
     auto* hero = dynamic_cast<Player*>(InGame::player());
     ASSERT_NE(nullptr, hero);
 
