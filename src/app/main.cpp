@@ -48,7 +48,9 @@
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "debug/AutoTestManager.h"
+#include "debug/panel/DebugPanel.h"
 #include "debug/testscene/InGameTestScene.h"
+#include "debug/testscene/TestSceneTabs.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -806,8 +808,10 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   TutorialManager::offerLobbyTutorials = hooks.lobbyTutorials;
   // The automated chapter play on the hub, the test mode its switch gives the actors and the rating prompts.
   InstallAutoTest();
-  // The stage test scene's panels and the status inspector.
+  // The stage test scene's panels and the status inspector; a log build's debug panel lists the
+  // lobby's tester entries.
   InGameTestScene::RegisterTemplates();
+  if (AppSwitch::IsLog()) DebugPanel::Instance().Register(MakeLobbyCheatsTab());
   // The lobby "MainMenu" (before the boot's templates, which then keep it), and its answer to
   // the stage flow's return to the lobby.
   InstallLobby();

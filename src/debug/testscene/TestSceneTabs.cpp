@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "core/EnumInfo.h"
+#include "core/GameUtilsLog.h"
 #include "debug/panel/DebugPanel.h"
 #include "debug/testscene/InGameTestButtons.h"
 #include "debug/testscene/StatusTest.h"
 #include "engine/GameObject.h"
+#include "ui/lobby/MainMenu.h"
 
 namespace halvane {
 
@@ -166,6 +168,28 @@ std::shared_ptr<DebugPanelContainer> MakeStatusTab(StatusTest& inspector) {
       .Action("SetTargetOwnerType", [](T& s) { s.SetTargetOwnerType(); })
       .Action("ShowSelectedStatus", [](T& s) { s.ShowSelectedStatus(); })
       .Action("ShowCalculatedStatus", [](T& s) { s.ShowCalculatedStatus(); });
+  return tab;
+}
+
+}  // namespace halvane
+
+namespace halvane {
+
+std::shared_ptr<DebugPanelContainer> MakeLobbyCheatsTab() {
+  auto tab = std::make_shared<DebugPanelContainer>(LobbyCheatsTabName);
+  auto stars = std::make_shared<int32_t>(0);
+  tab->AddField("StarCount",
+                DebugPanelContainer::Locator([stars]() -> DebugPanelContainer::Value { return stars.get(); }),
+                "Stars");
+  tab->AddAction(
+      "Cheat_GetStar",
+      [stars] {
+        if (MainMenu* lobby = MainMenu::Instance())
+          lobby->Cheat_GetStar(*stars);
+        else
+          GameUtils::Log("Lobby tab / Cheat_GetStar() / no lobby");
+      },
+      "Stars");
   return tab;
 }
 

@@ -21,3 +21,11 @@ std::shared_ptr<DebugPanelContainer> MakeTestSceneTab(engine::GameObject& panels
 std::shared_ptr<DebugPanelContainer> MakeStatusTab(StatusTest& inspector);
 
 }  // namespace halvane
+
+namespace halvane {
+
+// The debug panel's tab of the lobby's tester entries (the star view), over whatever lobby runs.
+inline constexpr const char* LobbyCheatsTabName = "Lobby";
+std::shared_ptr<DebugPanelContainer> MakeLobbyCheatsTab();
+
+}  // namespace halvane

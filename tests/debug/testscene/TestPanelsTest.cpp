@@ -203,6 +203,15 @@ TEST_F(TestPanelsTest, TheTestSceneTabEditsThePanelsAndRunsTheirCommands) {
   EXPECT_TRUE(tab->Run("KillAll"));
 }
 
+TEST_F(TestPanelsTest, TheLobbyTabAsksForALobbyBeforeDrawingStars) {
+  const std::shared_ptr<DebugPanelContainer> tab = MakeLobbyCheatsTab();
+  EXPECT_TRUE(tab->SetFieldText("StarCount", "12"));
+  EXPECT_EQ("12", tab->FieldText("StarCount"));
+  engine::LogCapture log;
+  EXPECT_TRUE(tab->Run("Cheat_GetStar"));
+  EXPECT_TRUE(log.Contains("no lobby"));
+}
+
 }  // namespace
 }  // namespace halvane
 
