@@ -201,7 +201,7 @@ class InGameTestButton_Stage final : public engine::Component {
 
 // The status panel: the hero's automatic fire and speed, a built test status, and the stat
 // texts the stage root's hero and target lines show.
-class InGameTestButton_Status final : public engine::GuiBehaviour {
+class InGameTestButton_Status final : public engine::GuiBehaviour, public StatusTestPanelLink {
  public:
   static constexpr engine::Rect AutoFireRect{20, 200, 100, 30};
   // Values below this are left out of the panel's stat list.
@@ -211,7 +211,12 @@ class InGameTestButton_Status final : public engine::GuiBehaviour {
   std::string StatusType;
   float StatusValue = 0, StatusValue_0 = 0, StatusValue_1 = 0;
 
+  void Awake() override { StatusTestPanelLink::registered = this; }
+  void OnDestroy() override {
+    if (StatusTestPanelLink::registered == this) StatusTestPanelLink::registered = nullptr;
+  }
   void OnGUI() override;
+  std::string HeroStatusText() const override { return GetStringCalculatedStatus(); }
 
   void AutoFire();
   void UpdateHeroStatus();

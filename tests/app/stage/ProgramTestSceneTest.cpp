@@ -86,6 +86,8 @@ TEST_F(ProgramTestSceneTest, TheMonsterPanelsButtonsSpawnTheDummyAndKillTheRoomF
     EXPECT_NE(nullptr, DebugPanel::Instance().Find(StatusTabName)->FindAction("ShowCalculatedStatus"));
     auto* hero = dynamic_cast<Player*>(InGame::player());
     ASSERT_NE(nullptr, hero);
+    // The loaded stage heads the hero's line with the status panel's heading.
+    EXPECT_EQ("HeroStat: \nAllStat: \n", root->Text_TestStatusHero.value_or("none"));
 
     // "Spawn Dummy": the boss comes with its AI on, and half a second later it is off.
     const std::vector<Monster*> before = Live();
