@@ -23,6 +23,7 @@
 #include "app/AutoTestRun.h"
 #include "app/PlazaRun.h"
 #include "app/Program.h"
+#include "app/TestSceneRun.h"
 #include "app/TestStage.h"
 #include "app/WindowMode.h"
 #include "battle/actors/AIAgent.h"
@@ -48,6 +49,9 @@
 #include "data/save/UserSecureDataManager.h"
 #include "debug/AutoTestManager.h"
 #include "debug/DebugOptions.h"
+#include "debug/panel/DebugPanel.h"
+#include "debug/testscene/InGameTestScene.h"
+#include "debug/testscene/TestSceneTabs.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -67,6 +71,7 @@
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
 #include "platform/net/Url.h"
+#include "platform/window/GameWindow.h"
 #include "presentation/PresentationInstall.h"
 #include "presentation/StageEffectsInstall.h"
 #include "server/GameServer.h"
@@ -102,6 +107,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Seconds of the loaded test scene a headless --test-scene run plays.
+constexpr double TestScenePlaySeconds = 3;
 constexpr int StartFailed = 1;
 
 // One line on the error stream; the exit code of a start that cannot go on.
@@ -202,6 +209,7 @@ struct Options {
   bool lobbyStart = false;                 // --lobby-start: from the lobby's start button to its return
   halvane::app::WindowModeOptions window;  // --window: the game drawn in a window
   bool plaza = false;                      // --plaza: enter the plaza (or a battle royal) headless
+  bool testScene = false;                  // --test-scene: the stage test scene with its panels (log builds)
   bool autoTest = false;                   // --auto-test: automated chapter passes on a scratch copy
   bool autoTestSettings = false;           // an option that goes with --auto-test was given
   halvane::app::AutoTestOptions autoTestRun;
@@ -226,7 +234,7 @@ void PrintUsage(std::FILE* to) {
       "                [--no-equip] [--no-extract] [--report DIR]]\n"
       "               [--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]]]\n"
       "               [--plaza [--battle-royal] [--max-players N] [--seconds N] [--game-server ID]] "
-      "[--help]\n"
+      "[--test-scene] [--help]\n"
       "  --data-dir DIR  folder of the player's files (default: halvane-data under the working directory)\n"
       "  --server URL    the game server's hub (default: the setting server_url, else a local server\n"
       "                  started in this process on 127.0.0.1)\n"
@@ -265,6 +273,9 @@ void PrintUsage(std::FILE* to) {
       "  --max-players N with --plaza: the room's maximum, 1 to 255 (default: the user data's, else 30)\n"
       "  --seconds N     with --plaza: seconds of play before it leaves (default 10)\n"
       "  --game-server ID  with --plaza: store ID (0, 10000, 20000, 30000) as the player's game server\n"
+      "  --test-scene    after the boot (log builds only), the stage test scene instead of the lobby: the\n"
+      "                  in-game root in test mode with its test panels; headless it plays a few seconds\n"
+      "                  of the loaded test stage, a line a second: exit 0 once it loaded\n"
       "  --headless      no window (the default)\n"
       "  --help          this text\n");
 }
@@ -362,6 +373,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
       if (error) options.autoTestRun.reportDir = text;
     } else if (arg == "--plaza") {
       options.plaza = true;
+    } else if (arg == "--test-scene") {
+      options.testScene = true;
     } else if (arg == "--battle-royal") {
       options.plazaRun.battleRoyal = true;
     } else if ((arg == "--max-players" || arg == "--seconds" || arg == "--game-server") && hasValue) {
@@ -459,6 +472,13 @@ int ParseOptions(int argc, char** argv, Options& options) {
   if (options.autoTest && options.autoTestRun.reportDir.empty()) {
     std::error_code error;
     options.autoTestRun.reportDir = fs::current_path(error);
+  }
+  if (options.testScene &&
+      (!options.testStage.empty() || options.lobbyStart || options.autoTest || options.plaza)) {
+    std::fprintf(stderr,
+                 "halvane: --test-scene runs on its own, without --test-stage, --lobby-start, --auto-test or "
+                 "--plaza\n");
+    return 2;
   }
   if (options.plaza && (!options.testStage.empty() || options.lobbyStart || options.window.window)) {
     std::fprintf(
@@ -712,6 +732,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   HubContent::InstallFrameServices(engine);
   // The window opens before the boot, so its first frames are drawn too; it is the screen.
   std::unique_ptr<app::WindowMode> window;
+  // The test scene's picture is of the loaded scene, not of a frame of the boot: it takes it itself.
+  std::string testSceneShot;
+  if (options.testScene) testSceneShot = std::exchange(options.window.screenshot, std::string());
   if (options.window.window) {
     std::string problem;
     window = app::WindowMode::Open(options.window, content.dir, platform::DataRoot(), &problem);
@@ -806,6 +829,10 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallAutoTest();
   // The log build's debug panel: started by its boot step, drawn over the window when there is one.
   InstallDebugOptions(window ? &window->window() : nullptr);
+  // The stage test scene's panels and the status inspector; a log build's debug panel lists the
+  // lobby's tester entries.
+  InGameTestScene::RegisterTemplates();
+  if (AppSwitch::IsLog()) DebugPanel::Instance().Register(MakeLobbyCheatsTab());
   // The lobby "MainMenu" (before the boot's templates, which then keep it), and its answer to
   // the stage flow's return to the lobby.
   InstallLobby();
@@ -968,6 +995,37 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::fflush(stdout);
   if (hooks.afterBoot) hooks.afterBoot();
   if (hooks.afterLobby) hooks.afterLobby(engine);
+  if (options.testScene) {
+    // A tool of log builds: its panels reach the test hooks the release game keeps shut.
+    if (!AppSwitch::IsLog()) return Fail("--test-scene is a tool of log builds (HALVANE_IS_LOG)");
+    std::function<bool()> frame;
+    std::function<void()> loaded;
+    int64_t sceneFrames = -1;  // frames since the scene loaded; -1 before
+    bool shotFailed = false;
+    if (window) {
+      // The picture is frame N of the loaded scene; once it is taken the run ends.
+      frame = [&] {
+        if (!window->Frame(engine)) return false;
+        if (sceneFrames < 0 || testSceneShot.empty()) return true;
+        if (++sceneFrames < options.window.screenshotFrame) return true;
+        std::string why;
+        if (window->window().SaveScreenshot(testSceneShot, &why)) {
+          std::printf("Screenshot: %s\n", testSceneShot.c_str());
+        } else {
+          shotFailed = true;
+          Fail("the screenshot " + testSceneShot + " was not saved: " + why);
+        }
+        return false;
+      };
+      loaded = [&] { sceneFrames = 0; };
+    }
+    int code = app::RunTestScene(engine, hooks.stageOut ? hooks.stageOut : stdout, TestScenePlaySeconds,
+                                 frame, loaded);
+    if (shotFailed && code == 0) code = StartFailed;
+    if (hooks.afterStage) hooks.afterStage(code);
+    engine.Quit();
+    return code;
+  }
   if (options.plaza) {
     const int code = app::RunPlaza(engine, options.plazaRun, hooks.stageOut ? hooks.stageOut : stdout);
     if (hooks.afterStage) hooks.afterStage(code);

@@ -1,4 +1,5 @@
 #include "TemplatesTool.h"
+#include "AutomationUtils.h"
 #include "world/maps/MapNPCs.h"
 
 #include <algorithm>
@@ -97,8 +98,11 @@ Report CheckContent(const fs::path& contentDir) {
 
 int Run(const std::vector<std::string>& args) {
   fs::path content, stamp;
+  if (!args.empty() && args[0] == "automate") return Automate(args);
   if (args.empty() || args[0] != "check") {
-    std::cerr << "usage: halvane-templates check --content <dir> [--stamp <file>]\n";
+    std::cerr << "usage: halvane-templates check --content <dir> [--stamp <file>]\n"
+                 "       halvane-templates automate COMMAND --template FILE [--object PATH] [--items PATH] "
+                 "[--tag NAME]\n";
     return 2;
   }
   for (size_t i = 1; i + 1 < args.size(); i += 2) {

@@ -23,7 +23,8 @@ struct Report {
 Report CheckContent(const std::filesystem::path& contentDir);
 
 // The command line: "check --content <dir> [--stamp <file>]"; the stamp is written on success
-// so the build reruns the check only when a file changes. Returns the exit code.
+// so the build reruns the check only when a file changes; or "automate COMMAND ..." (the batch
+// edits of AutomationUtils.h). Returns the exit code.
 int Run(const std::vector<std::string>& args);
 
 }  // namespace halvane::TemplatesTool

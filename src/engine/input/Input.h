@@ -35,6 +35,9 @@ enum class Key {
   Keypad7,
   Keypad8,
   Keypad9,
+  // The letters the development probes read (the window also moves with W, A, S and D).
+  A,
+  B,
   Count
 };
 

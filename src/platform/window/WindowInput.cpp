@@ -160,6 +160,9 @@ bool WindowInput::Handle(const SDL_Event& event) {
       if (down && (code == SDLK_BACKSPACE)) keys_.push_back(engine::UiKey::Backspace);
       if (down && (code == SDLK_RETURN || code == SDLK_KP_ENTER)) keys_.push_back(engine::UiKey::Enter);
       if (const std::optional<engine::Key> key = KeyOf(code)) Key(*key, down);
+      // A also moves left; both read it.
+      if (code == SDLK_a) Key(engine::Key::A, down);
+      if (code == SDLK_b) Key(engine::Key::B, down);
       return true;
     }
     default:

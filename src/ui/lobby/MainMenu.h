@@ -101,6 +101,9 @@ class MainMenu final : public MainMenuLink {
   // The debug panel's quick start: the stage stored for the Normal stage's difficulty, the
   // heroes fetched again, and the stage entered at once, without the stage card and the line-up.
   engine::Task<void> Test_GameStart(int32_t chapter, int32_t stage);
+  // A tester's view of a chapter's stars: the selected card's chests and bar drawn for StarCount
+  // stars. Only the view changes; nothing is saved or sent.
+  void Cheat_GetStar(int32_t StarCount);
   // Starts the first or the later road; a call while a road runs is ignored (logged).
   void StartInGame_0(bool firstPlay, bool Init);
   engine::Task<void> InitializeInGame(bool Init);

@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterControllers.h"
+#include "world/monsters/MonsterTestSceneLink.h"
 #include "world/monsters/NavigationController.h"
 
 namespace halvane {
@@ -305,18 +306,33 @@ void Monster::Rotate(const Vector3& point, bool checkTarget, std::function<void(
 // ---- forces -----------------------------------------------------------------------------------
 
 void Monster::BeAppliedPushForce(float power, const Vector3& direction) {
+  // The test scene's panel sets the strength, whatever came in and whatever the data resists.
+  if (MonsterTestSceneLink* test = MonsterTestSceneLink::Active()) {
+    AIActor::BeAppliedPushForce(test->PushPower(), direction);
+    return;
+  }
   const float resist = MonsterData ? MonsterData->ResistPush : 0;
   if (resist >= 1) return;
   AIActor::BeAppliedPushForce((1 - resist) * power, direction);
 }
 
 void Monster::BeAppliedHorizontalForce(float power, const Vector3& direction) {
+  // The test scene's panel sets the strength, whatever came in and whatever the data resists.
+  if (MonsterTestSceneLink* test = MonsterTestSceneLink::Active()) {
+    AIActor::BeAppliedHorizontalForce(test->HorizontalPower(), direction);
+    return;
+  }
   const float resist = MonsterData ? MonsterData->ResistShakeHorizontal : 0;
   if (resist >= 1) return;
   AIActor::BeAppliedHorizontalForce((1 - resist) * power, direction);
 }
 
 void Monster::BeAppliedVerticalForce(float power, const Vector3& direction) {
+  // The test scene's panel sets the strength, whatever came in and whatever the data resists.
+  if (MonsterTestSceneLink* test = MonsterTestSceneLink::Active()) {
+    AIActor::BeAppliedVerticalForce(test->VerticalPower(), direction);
+    return;
+  }
   const float resist = MonsterData ? MonsterData->ResistShakeVertical : 0;
   if (resist >= 1) return;
   AIActor::BeAppliedVerticalForce((1 - resist) * power, direction);

@@ -34,6 +34,7 @@
 #include "world/monsters/MonsterControllers.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/monsters/MonsterStageLink.h"
+#include "world/monsters/MonsterTestSceneLink.h"
 #include "world/monsters/NavigationController.h"
 #include "world/stage/data/MonsterDataSet.h"
 #include "world/stage/data/StageDataLinks.h"
@@ -168,6 +169,7 @@ void Monster::OnReduceHP(HitType hitType, AIActor* from, float damage) {
 void Monster::StartBeHitEffect() {
   if (!isActive || !gameObject()->activeInHierarchy()) return;
   ResetSpriteColor(modelSprites());
+  if (MonsterTestSceneLink* test = MonsterTestSceneLink::Active()) test->OnHitFlash(*this);
   if (ActorMotionLinks::Get().CantShowHitEffect()) return;
   if (Check3D()) {
     if (ModelActorLink* model = ModelActor.Get()) model->SetAddColor(beHitColor, 0.25f);

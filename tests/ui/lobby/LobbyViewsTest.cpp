@@ -19,6 +19,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/SnapCarousel.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/UiDriver.h"
@@ -585,6 +586,26 @@ TEST_F(ChapterCarouselTest, TheStartButtonAsksTheStageCardAndALockedNodesTapOpen
   Await(Node(Page(carousel, 1), "Chapter1_Stage2")->ClickSelf());
   EXPECT_EQ((std::vector<std::string>{"stageStartCard.SetViewAsync(1, 2)"}),
             StageStartCardStandIn::Instance().Calls());
+}
+
+// A tester's star count redraws the selected card's chests and bar; nothing is stored.
+TEST_F(ChapterCarouselTest, TheStarCheatRedrawsTheSelectedCardOnly) {
+  Stars("Chapter1_Stage1", {0, 1});
+  MainMenu_UI_Chapter* carousel = DrawnCarousel();
+  ASSERT_TRUE(carousel);
+  ASSERT_EQ(1, carousel->selectedChapter);
+  MainMenu_UI_ChapterItem* page = Page(carousel, 1);
+  ASSERT_EQ("2 / 15", page->ChapterProcess_text->text);
+  lobby->Cheat_GetStar(12);
+  EXPECT_EQ("12 / 15", page->ChapterProcess_text->text);
+  EXPECT_FLOAT_EQ(15, page->ChapterProcess->maxValue);
+  EXPECT_FLOAT_EQ(12, page->ChapterProcess->value());
+  // The chests at 5 and 10 stars can be claimed in the view.
+  EXPECT_TRUE(page->StarReward[0]->_CanGet);
+  EXPECT_TRUE(page->StarReward[1]->_CanGet);
+  EXPECT_FALSE(page->StarReward[2]->_CanGet);
+  const Data_StageStar kept = store.GetStageStarData("Chapter1_Stage1");
+  EXPECT_TRUE(kept.star_A && kept.star_B && !kept.star_C);
 }
 
 }  // namespace

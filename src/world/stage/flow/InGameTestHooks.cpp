@@ -141,8 +141,11 @@ void InGame::AllLoadComplete_Test() {
     root->EndTransition();
     root->SetHeroControl(true);
     if (MonsterManager* monsters = Monsters(*root)) monsters->StartMonsterAI();
-    // No status panel computes a text yet: the hero's line shows its HP.
-    if (Player* hero = Hero()) root->SetText_Hero(base::Format("HP {0} / {1}", hero->hp, hero->maxHp));
+    // The status panel's heading; without the panel the hero's line shows its HP.
+    if (StatusTestPanelLink* status = StatusTestPanelLink::registered)
+      root->SetText_Hero(status->HeroStatusText());
+    else if (Player* hero = Hero())
+      root->SetText_Hero(base::Format("HP {0} / {1}", hero->hp, hero->maxHp));
   });
 }
 

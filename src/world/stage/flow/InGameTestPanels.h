@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/Component.h"
 
 // The test panels of the stand-alone test scene (their own tooling builds them on the scene object
@@ -16,6 +18,15 @@ class MonsterTestPanelLink : public engine::Component {
   virtual void SpawnBossMonster() = 0;
   // Every monster's AI agent off and its timers reset.
   virtual void AIOff() = 0;
+};
+
+// The status panel, as far as the root's hero line reads it: the heading of the hero's stat text.
+// The panel registers itself while it lives.
+class StatusTestPanelLink {
+ public:
+  virtual ~StatusTestPanelLink() = default;
+  virtual std::string HeroStatusText() const = 0;
+  static inline StatusTestPanelLink* registered = nullptr;
 };
 
 }  // namespace halvane
