@@ -86,6 +86,9 @@ class LoopbackPopUpTest : public PopUpHubTest {
     PopUpHubTest::TearDown();
     UnregisterNetManagers();
     SignalRManager::ClearEndpoints();
+    // Stopped here, not by the member's destructor: a suite's own clock handed to the server lives
+    // in the derived fixture and is gone before this base's members are destroyed.
+    server.reset();
   }
 
   // A user-data value as the server keeps it ("" when it has none).
