@@ -43,6 +43,7 @@ namespace {
 using Type = TutorialManager::TutorialType;
 
 constexpr const char* PurchasePopUp = "UI_Popup_Shop_Description_Halvane_Normal";
+constexpr const char* RevealPopUp = "UI_Popup_RandomBox_Costume";
 
 class ProgramStageTutorials : public programtest::ProgramTest {
  protected:
@@ -399,6 +400,7 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
   std::map<int32_t, std::string> heroesBefore;
   std::vector<std::string> keysPointed;
   bool purchaseOpenAfterCellTap = false, waiting = false, movedOnce = false, laterOpeningIgnored = false;
+  bool shopCoveredByReveal = false, shopBack = false;
   bool ended = false, entered = false;
   int32_t countedKept = -1, newCounted = -1;
   size_t buys = 0;
@@ -426,10 +428,8 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
     p.director->Protocol_CheckAndPlayTutorial(Type::Tutorial_005_v3).Forget();
     ASSERT_TRUE(Frames(engine, [&] { return p.director->currentPlayTutorialType == Type::Tutorial_005_v3; }));
     const size_t from = log.Lines().size();
-    MainMenu_UI_Footer* footer = MainMenu::Instance()->ui_Footer.Get();
-    const std::string shopButton = PathOf(footer->transform()) + "/Button_Shop";
 
-    // The wait after the purchase: nothing to tap until the shop is opened anew.
+    // The wait after the purchase: nothing the tutorial points at until the shop is enabled anew.
     const auto waitingForShop = [&] {
       return p.director->IsTrigger_Check_Tutorial005_AfterGatcha && !p.HoleOpen() && !p.WaitingOnTalk() &&
              Idle();
@@ -440,14 +440,27 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
         waiting = true;
         ASSERT_TRUE(Frames(engine, Idle));
         buys = Requests(log, "OutGame_Shop_BuyItem", from);
-        // The player closes the shop and opens it again from the lobby's footer.
+        // The box's reveal covers the shop. The player watches it through: skips to the faces,
+        // closes the new hero's showcase and the reward list; the shop under it comes back.
         engine::GameObject* shop = p.popups->GetOpen(UI_Shop_Halvane::Name);
         ASSERT_TRUE(shop);
-        ASSERT_TRUE(p.finger.Tap(PathOf(shop->transform()) + "/Panel/Btn_Close"));
-        ASSERT_TRUE(Frames(engine, [&] { return !p.popups->CheckIsView(UI_Shop_Halvane::Name) && Idle(); }));
-        ASSERT_EQ(at, p.director->currentPlayIndex);
-        ASSERT_TRUE(p.finger.Tap(shopButton));
+        ASSERT_TRUE(p.popups->CheckIsView(RevealPopUp));
+        shopCoveredByReveal = !shop->activeInHierarchy();
+        const auto tapIn = [&](const char* popUp, const std::string& path) {
+          engine::GameObject* open = p.popups->GetOpen(popUp);
+          return open && p.finger.Tap(PathOf(open->transform()) + "/" + path);
+        };
+        for (int guard = 0; guard < 600 && p.popups->CheckIsView(RevealPopUp); ++guard) {
+          ASSERT_EQ(at, p.director->currentPlayIndex);
+          if (!tapIn("UI_PopUp_Common_GetItems", "Panel/Button_Close") &&
+              !tapIn("UI_Popup_RandomBox_NewCostume", "Panel/Button_Close"))
+            tapIn(RevealPopUp, "Button_Skip");
+          Frames(
+              engine, [] { return false; }, 10);
+        }
+        ASSERT_FALSE(p.popups->CheckIsView(RevealPopUp));
         ASSERT_TRUE(p.Moved(at));
+        shopBack = shop->activeInHierarchy();
         Frames(
             engine, [] { return false; }, 5);
         // One action on: its line, which waits on its touch.
@@ -499,6 +512,8 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
   EXPECT_TRUE(purchaseOpenAfterCellTap);
   EXPECT_TRUE(waiting);
   EXPECT_EQ(1u, buys);
+  EXPECT_TRUE(shopCoveredByReveal);
+  EXPECT_TRUE(shopBack);
   EXPECT_TRUE(movedOnce);
   EXPECT_TRUE(laterOpeningIgnored);
   // The box gave one hero, which the server keeps.
