@@ -31,17 +31,6 @@ namespace Steps = TutorialSteps;
 
 constexpr const char* StartButton = "Button_Start";
 
-UIPopUpManagerLink* HookPopUps() {
-  Core* core = Core::Instance();
-  return core ? core->uiPopUpManager.Get() : nullptr;
-}
-
-// Shows the talk box, clears it and hides it again.
-void ClearTalk(TutorialManager& director) {
-  if (UI_Tutorial_Talk* talk = director.ShowTalk()) talk->Reset();
-  TutorialManager::HidePopUp(TutorialManager::TalkPopUp);
-}
-
 // ---- the nickname prompt ----
 
 void Play_Tutorial_006(TutorialManager& director, const TutorialManager::HeroDatas* heroes,
@@ -52,7 +41,7 @@ void Play_Tutorial_006(TutorialManager& director, const TutorialManager::HeroDat
 
 void ForceAction_Tutorial_006(TutorialManager& director) {
   Steps::Funnel(Flow::Tutorial_6_ForceActionStart);
-  UIPopUpManagerLink* popUps = HookPopUps();
+  UIPopUpManagerLink* popUps = Steps::PopUps();
   auto* prompt = popUps ? popUps->ShowAndGet<UI_PopUp_SetNickName>(UI_PopUp_SetNickName::Name, true) : nullptr;
   if (prompt) {
     // No way out but a name: a stored one moves the script on once more.
@@ -65,11 +54,11 @@ void ForceAction_Tutorial_006(TutorialManager& director) {
 
 void OnComplte_Tutorial_006(TutorialManager& director) {
   Steps::Funnel(Flow::Tutorial_6_Complete);
-  ClearTalk(director);
+  Steps::ClearTalk(director);
   director.currentPlayTutorialType = Type::None;
   // The lobby's clock stays stopped while a blocking popup is still open.
   if (Core* core = Core::Instance()) core->SetTimeScale(GameDefine::TimeScaleType::OutGame, 0);
-  if (UIPopUpManagerLink* popUps = HookPopUps()) popUps->CheckResume();
+  if (UIPopUpManagerLink* popUps = Steps::PopUps()) popUps->CheckResume();
 }
 
 // ---- the first stage start ----
@@ -85,8 +74,8 @@ void ForceAction_Tutorial_001_v2(TutorialManager&) { Steps::Funnel(Flow::Tutoria
 
 void OnComplte_Tutorial_001_v2(TutorialManager& director) {
   Steps::Funnel(Flow::Tutorial_1_Complete);
-  ClearTalk(director);
-  if (InGameLink* stage = InGameLink::Instance()) stage->PauseInGame(false, "");
+  Steps::ClearTalk(director);
+  Steps::PauseStage(false);
 }
 
 // The lobby's start button: the tap only moves the script on.
@@ -114,7 +103,7 @@ void Step_LobbyStart(TutorialManager& director) {
 engine::Task<void> Step_StageCard() {
   constexpr const char* Key = "Tutorial_001_1";
   Steps::Funnel(Flow::Tutorial_1_Step_1);
-  UIPopUpManagerLink* popUps = HookPopUps();
+  UIPopUpManagerLink* popUps = Steps::PopUps();
   engine::GameObject* shown = popUps ? popUps->ShowObject(UI_PopUp_StageStart::Name, true) : nullptr;
   engine::Ref<UI_PopUp_StageStart> card(shown ? shown->GetComponent<UI_PopUp_StageStart>() : nullptr);
   Steps::ShowPlainBlock();
@@ -129,8 +118,7 @@ engine::Task<void> Step_StageCard() {
     Steps::Fail("the stage card closed while it was set up");
     co_return;
   }
-  // The card's controls must stay where the hole is cut.
-  if (auto* animator = card->GetComponent<engine::Animator>()) animator->SetEnabled(false);
+  Steps::StopAnimator(*card);
   engine::GameObject* target = Steps::FindTarget(card->transform(), StartButton);
   if (!target) {
     Steps::ForceNetworkBlock(false);
@@ -139,12 +127,7 @@ engine::Task<void> Step_StageCard() {
   }
   Steps::PrepareTarget(target, Key);
   Steps::ForceNetworkBlock(false);
-  co_await engine::NextFrame();
-  if (!Steps::Point(Key)) co_return;
-  Steps::OverlayToFront();
-  Steps::ParkFinger(Steps::PopUpAngle);
-  Steps::Point(Key);
-  Steps::PinHole(0, -186.3f);
+  co_await Steps::PinnedPoint(Key);
 }
 
 // The line-up of 1-1, opened from the card: the tap starts the stage.
@@ -152,7 +135,7 @@ engine::Task<void> Step_LineUpStart() {
   constexpr const char* Key = "Tutorial_001_2";
   Steps::Funnel(Flow::Tutorial_1_Step_2);
   Steps::ForceNetworkBlock(true);
-  UIPopUpManagerLink* popUps = HookPopUps();
+  UIPopUpManagerLink* popUps = Steps::PopUps();
   engine::Ref<UI_PopUp_StageStart> card(popUps ? popUps->Get<UI_PopUp_StageStart>(UI_PopUp_StageStart::Name)
                                                : nullptr);
   if (!card || !popUps->CheckIsView(UI_PopUp_StageStart::Name)) {
@@ -163,7 +146,7 @@ engine::Task<void> Step_LineUpStart() {
   auto opening = card->OnStartButtonClickedAsync();
   co_await std::move(opening);
   Steps::ShowPlainBlock();
-  popUps = HookPopUps();
+  popUps = Steps::PopUps();
   engine::Ref<UI_PopUp_StageStartPrepare> lineUp(
       popUps ? popUps->Get<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name) : nullptr);
   engine::GameObject* target = lineUp ? Steps::FindTarget(lineUp->transform(), StartButton) : nullptr;
@@ -176,20 +159,7 @@ engine::Task<void> Step_LineUpStart() {
     if (lineUp) lineUp->OnStartButtonClicked();
   });
   Steps::ForceNetworkBlock(false);
-  co_await engine::NextFrame();
-  if (!Steps::Point(Key)) co_return;
-  Steps::OverlayToFront();
-  Steps::ParkFinger(Steps::PopUpAngle);
-  Steps::LatePoint(Key).Forget();
-}
-
-// A step that escapes with an exception still moves the script on.
-engine::Task<void> Guarded(engine::Task<void> step) {
-  try {
-    co_await std::move(step);
-  } catch (const std::exception& e) {
-    Steps::Fail(e.what());
-  }
+  co_await Steps::LatePointOverPopUps(Key);
 }
 
 void ClickToInducement_Tutorial_001_v2(TutorialManager& director, const TutorialActionData& action) {
@@ -197,9 +167,9 @@ void ClickToInducement_Tutorial_001_v2(TutorialManager& director, const Tutorial
   if (key == "Tutorial_001_0") {
     Step_LobbyStart(director);
   } else if (key == "Tutorial_001_1") {
-    Guarded(Step_StageCard()).Forget();
+    Steps::Guarded(Step_StageCard()).Forget();
   } else if (key == "Tutorial_001_2") {
-    Guarded(Step_LineUpStart()).Forget();
+    Steps::Guarded(Step_LineUpStart()).Forget();
   }
 }
 

@@ -51,73 +51,11 @@ namespace Steps = TutorialSteps;
 constexpr const char* NoServerLine =
     "서버를 타지 않은 튜토리얼 (테스트 버튼으로 테스트 시 이 에러가 무조건 뜹니다.)";
 
-UIPopUpManagerLink* HookPopUps() {
-  Core* core = Core::Instance();
-  return core ? core->uiPopUpManager.Get() : nullptr;
-}
-
-void ClearTalk(TutorialManager& director) {
-  if (UI_Tutorial_Talk* talk = director.ShowTalk()) talk->Reset();
-  TutorialManager::HidePopUp(TutorialManager::TalkPopUp);
-}
-
-void PauseStage(bool onOff) {
-  if (InGameLink* stage = InGameLink::Instance()) stage->PauseInGame(onOff, "");
-}
-
-// A popup the step works on must already be open; a missing one fails the step.
-template <class T>
-T& OpenPopUp(std::string_view name) {
-  UIPopUpManagerLink* popUps = HookPopUps();
-  T* found = popUps ? popUps->Get<T>(name) : nullptr;
-  if (!found) throw std::runtime_error(std::string(name) + " is not open");
-  return *found;
-}
-
-engine::GameObject& Child(engine::Transform* root, std::string_view name) {
-  engine::GameObject* found = Steps::FindTarget(root, name);
-  if (!found) throw std::runtime_error("no " + std::string(name) + " to point at");
-  return *found;
-}
-
-MainMenu_UI_Footer& Footer() {
-  MainMenu* lobby = MainMenu::Instance();
-  MainMenu_UI_Footer* footer = lobby ? lobby->ui_Footer.Get() : nullptr;
-  if (!footer) throw std::runtime_error("the lobby has no footer");
-  return *footer;
-}
-
-// A step that escapes with an exception still moves the script on.
-void Guard(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const std::exception& e) {
-    Steps::Fail(e.what());
-  }
-}
-
-engine::Task<void> Guarded(engine::Task<void> step, bool liftsNetworkBlock) {
-  try {
-    co_await std::move(step);
-  } catch (const std::exception& e) {
-    if (liftsNetworkBlock) Steps::ForceNetworkBlock(false);
-    Steps::Fail(e.what());
-  }
-}
-
-// The plain shape: tag the control, point at it, park the finger, fit again one frame later.
-void PointAt(engine::GameObject& target, const std::string& key, std::function<void()> onTap, float angle) {
-  Steps::PrepareTarget(&target, key, std::move(onTap));
-  if (!Steps::Point(key)) return;
-  Steps::ParkFinger(angle);
-  Steps::LatePoint(key).Forget();
-}
-
 // The lobby footer's hero button, the first step of all three.
 void Step_HeroButton(const std::string& key) {
-  engine::Ref<MainMenu_UI_Footer> footer(&Footer());
-  PointAt(
-      Child(footer->transform(), "Btn_Hero"), key,
+  engine::Ref<MainMenu_UI_Footer> footer(&Steps::LobbyFooter(MainMenu::Instance()));
+  Steps::PointAt(
+      Steps::Child(footer->transform(), "Btn_Hero"), key,
       [footer] {
         if (footer) footer->OnGrowthButtonClicked();
       },
@@ -153,7 +91,7 @@ constexpr const char* GrowthPrefix = "Tutorial_004_v2_";
 constexpr const char* RewardTextKey = "UI_Tutorial_004_v2_Reward_Diamond";
 
 UI_PopUp_Heroes_HeroDescription& Detail() {
-  return OpenPopUp<UI_PopUp_Heroes_HeroDescription>(UI_PopUp_Heroes_HeroDescription::Name);
+  return Steps::HeldPopUp<UI_PopUp_Heroes_HeroDescription>(UI_PopUp_Heroes_HeroDescription::Name);
 }
 
 const MSP_Tutorial& GrowthRow() {
@@ -170,12 +108,12 @@ const MSP_Tutorial& GrowthRow() {
 void Step_LevelUp(const std::string& key, float sliderValue) {
   UI_PopUp_Heroes_HeroDescription& detail = Detail();
   engine::Ref<UI_PopUp_Heroes_HeroDescription> held(&detail);
-  Steps::PrepareTarget(&Child(detail.transform(), "Button_Start"), key, [held] {
+  Steps::PrepareTarget(&Steps::Child(detail.transform(), "Button_Start"), key, [held] {
     if (held) held->OnUpgradeButtonClicked();
   });
   if (!Steps::Point(key, true)) return;
   Steps::ParkFinger(45);
-  Tutorial_ForceTouch& overlay = OpenPopUp<Tutorial_ForceTouch>(Tutorial_ForceTouch::Name);
+  Tutorial_ForceTouch& overlay = Steps::HeldPopUp<Tutorial_ForceTouch>(Tutorial_ForceTouch::Name);
   if (overlay.slider_Reward)
     if (auto* slider = overlay.slider_Reward->gameObject()->GetComponentInChildren<engine::Slider>(true))
       slider->SetValue(sliderValue);
@@ -204,7 +142,7 @@ void Step_Reward(const std::string& key, size_t fromEnd) {
   item.Key = keys[n - fromEnd];
   item.Schema = schemas[n - fromEnd];
   item.Count = counts[n - fromEnd];
-  UIPopUpManagerLink* popUps = HookPopUps();
+  UIPopUpManagerLink* popUps = Steps::PopUps();
   auto* dialog =
       popUps ? popUps->ShowAndGet<UI_PopUp_Common_GetItems>(UI_PopUp_Common_GetItems::Name, true) : nullptr;
   if (!dialog) throw std::runtime_error("the reward dialog could not be shown");
@@ -223,7 +161,7 @@ void Step_Reward(const std::string& key, size_t fromEnd) {
 engine::Task<void> Step_FirstHeroCell(std::string key) {
   Steps::ForceNetworkBlock(true);
   Steps::FlickInput();
-  engine::Ref<UI_PopUp_Heroes> window(&OpenPopUp<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name));
+  engine::Ref<UI_PopUp_Heroes> window(&Steps::HeldPopUp<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name));
   if (!Steps::Point(key)) co_return;
   Steps::ShowPlainBlock();
   auto loading = window->SetView();
@@ -247,9 +185,9 @@ void Play_Tutorial_004_v2(TutorialManager& director, const TutorialManager::Hero
   if (heroes) director._heroDatas = *heroes;
   if (equipment) director._equipmentDatas = *equipment;
   director.currentPlayTutorialType = Type::Tutorial_004_v2;
-  PauseStage(true);
+  Steps::PauseStage(true);
   if (!director.LoadTutorialAction(Type::Tutorial_004_v2)) return;
-  ClearTalk(director);
+  Steps::ClearTalk(director);
   director.NextTutorialAction();
 }
 
@@ -260,31 +198,21 @@ void ForceAction_Tutorial_004_v2(TutorialManager& director) {
 
 void OnComplte_Tutorial_004_v2(TutorialManager& director) {
   Steps::Funnel(Flow::Tutorial_4_Complete);
-  ClearTalk(director);
-  PauseStage(false);
-}
-
-// The step number of a step key: the prefix, then one of the tutorial's `count` numbers written
-// plainly; none for any other key (another tutorial's, or a number out of range).
-std::optional<int32_t> StepOf(std::string_view key, std::string_view prefix, int32_t count) {
-  if (!key.starts_with(prefix)) return std::nullopt;
-  const std::string_view rest = key.substr(prefix.size());
-  for (int32_t n = 0; n < count; ++n)
-    if (rest == std::to_string(n)) return n;
-  return std::nullopt;
+  Steps::ClearTalk(director);
+  Steps::PauseStage(false);
 }
 
 void ClickToInducement_Tutorial_004_v2(TutorialManager&, const TutorialActionData& action) {
   const std::string& key = *action.Arg(0);
-  const std::optional<int32_t> step = StepOf(key, GrowthPrefix, 28);
+  const std::optional<int32_t> step = Steps::StepOf(key, GrowthPrefix, 28);
   if (!step) return;
   const int32_t n = *step;
-  Steps::Funnel(static_cast<Flow>(static_cast<int32_t>(Flow::Tutorial_4_Step_0) + n));
+  Steps::Funnel(Steps::FlowAt(Flow::Tutorial_4_Step_0, n));
   if (n == 1) {
-    Guarded(Step_FirstHeroCell(key), true).Forget();
+    Steps::Guarded(Step_FirstHeroCell(key), true).Forget();
     return;
   }
-  Guard([&] {
+  Steps::Guard([&] {
     if (n == 0) {
       Step_HeroButton(key);
     } else if (n == 2 || n == 3 || n == 4) {
@@ -292,8 +220,8 @@ void ClickToInducement_Tutorial_004_v2(TutorialManager&, const TutorialActionDat
       engine::Ref<UI_PopUp_Heroes_HeroDescription> held(&detail);
       const char* names[] = {"Btn_Tab_Equipment", "Button_AutoEquip", "Btn_Tab_Growth"};
       const float angles[] = {0, 125, 0};
-      PointAt(
-          Child(detail.transform(), names[n - 2]), key,
+      Steps::PointAt(
+          Steps::Child(detail.transform(), names[n - 2]), key,
           [held, n] {
             if (!held) return;
             if (n == 2) held->OnEquipmentButtonClicked_Tutorial();
@@ -306,13 +234,13 @@ void ClickToInducement_Tutorial_004_v2(TutorialManager&, const TutorialActionDat
     } else if (n == 14) {
       Step_Reward(key, 2);
     } else if (n == 15) {
-      UIPopUpManagerLink* popUps = HookPopUps();
+      UIPopUpManagerLink* popUps = Steps::PopUps();
       if (popUps && popUps->CheckIsView(UI_PopUp_Heroes_Promotion::Name))
         popUps->Hide(UI_PopUp_Heroes_Promotion::Name);
       UI_PopUp_Heroes_HeroDescription& detail = Detail();
       engine::Ref<UI_PopUp_Heroes_HeroDescription> held(&detail);
-      PointAt(
-          Child(detail.transform(), "Arrow_Left"), key,
+      Steps::PointAt(
+          Steps::Child(detail.transform(), "Arrow_Left"), key,
           [held] {
             if (held) held->OnArrowButtonClicked_Tutorial();
           },
@@ -320,10 +248,10 @@ void ClickToInducement_Tutorial_004_v2(TutorialManager&, const TutorialActionDat
     } else if (n >= 16 && n <= 25) {
       Step_LevelUp(key, 0.1f * static_cast<float>(n - 16));
     } else if (n == 26) {
-      auto& promotion = OpenPopUp<UI_PopUp_Heroes_Promotion>(UI_PopUp_Heroes_Promotion::Name);
+      auto& promotion = Steps::HeldPopUp<UI_PopUp_Heroes_Promotion>(UI_PopUp_Heroes_Promotion::Name);
       engine::Ref<UI_PopUp_Heroes_Promotion> held(&promotion);
-      PointAt(
-          Child(promotion.transform(), "Button_Promotion"), key,
+      Steps::PointAt(
+          Steps::Child(promotion.transform(), "Button_Promotion"), key,
           [held] {
             if (held) held->OnLevelUpButtonClicked();
           },
@@ -336,7 +264,7 @@ void ClickToInducement_Tutorial_004_v2(TutorialManager&, const TutorialActionDat
 
 // ---- the nickname and one advance; one dissolution ----
 
-UI_PopUp_Heroes& HeroWindow() { return OpenPopUp<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name); }
+UI_PopUp_Heroes& HeroWindow() { return Steps::HeldPopUp<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name); }
 
 UI_PopUp_Heroes_Advance& AdvancePanel(UI_PopUp_Heroes& window) {
   UI_PopUp_Heroes_Advance* panel = window.AdvancePanel();
@@ -360,7 +288,7 @@ engine::Task<void> Step_PanelTab(std::string key, const char* tabName, bool adva
   auto loading = window->SetView();
   co_await std::move(loading);
   if (!window) throw std::runtime_error("the hero window closed while it reloaded");
-  Steps::PrepareTarget(&Child(window->transform(), tabName), key, [window, advance] {
+  Steps::PrepareTarget(&Steps::Child(window->transform(), tabName), key, [window, advance] {
     if (!window) return;
     if (advance) {
       window->OnTabButtonClicked_Tutorial_Advance();
@@ -428,16 +356,16 @@ void Play_Tutorial_007(TutorialManager& director, const TutorialManager::HeroDat
   if (heroes) director._heroDatas = *heroes;
   if (equipment) director._equipmentDatas = *equipment;
   director.currentPlayTutorialType = Type::Tutorial_007;
-  PauseStage(true);
+  Steps::PauseStage(true);
   if (!director.LoadTutorialAction(Type::Tutorial_007)) return;
-  ClearTalk(director);
+  Steps::ClearTalk(director);
   director.NextTutorialAction();
 }
 
 // The script waits here until the nickname popup reports a stored name.
 void ForceAction_Tutorial_007(TutorialManager&) {
   Steps::Funnel(Flow::Tutorial_7_ForceActionStart);
-  UIPopUpManagerLink* popUps = HookPopUps();
+  UIPopUpManagerLink* popUps = Steps::PopUps();
   auto* prompt =
       popUps ? popUps->ShowAndGet<UI_PopUp_SetNickName>(UI_PopUp_SetNickName::Name, true) : nullptr;
   if (!prompt) throw std::runtime_error("the nickname prompt could not be shown");
@@ -446,28 +374,28 @@ void ForceAction_Tutorial_007(TutorialManager&) {
 
 void OnComplte_Tutorial_007(TutorialManager& director) {
   Steps::Funnel(Flow::Tutorial_7_Complete);
-  ClearTalk(director);
+  Steps::ClearTalk(director);
   director.currentPlayTutorialType = Type::None;
   // The clock runs again at once unless a blocking popup (the warning) is still open.
   if (Core* core = Core::Instance()) core->SetTimeScale(GameDefine::TimeScaleType::OutGame, 0);
-  if (UIPopUpManagerLink* popUps = HookPopUps()) popUps->CheckResume();
+  if (UIPopUpManagerLink* popUps = Steps::PopUps()) popUps->CheckResume();
 }
 
 void ClickToInducement_Tutorial_007(TutorialManager& director, const TutorialActionData& action) {
   const std::string& key = *action.Arg(0);
-  const std::optional<int32_t> step = StepOf(key, "Tutorial_007_", 7);
+  const std::optional<int32_t> step = Steps::StepOf(key, "Tutorial_007_", 7);
   if (!step) return;
   const int32_t n = *step;
-  Steps::Funnel(static_cast<Flow>(static_cast<int32_t>(Flow::Tutorial_7_Step_0) + n));
+  Steps::Funnel(Steps::FlowAt(Flow::Tutorial_7_Step_0, n));
   if (n == 1) {
-    Guarded(Step_PanelTab(key, "Btn_Tab_Advance", true), true).Forget();
+    Steps::Guarded(Step_PanelTab(key, "Btn_Tab_Advance", true), true).Forget();
     return;
   }
   if (n == 2) {
-    Guarded(Step_AdvanceTarget(key), true).Forget();
+    Steps::Guarded(Step_AdvanceTarget(key), true).Forget();
     return;
   }
-  Guard([&] {
+  Steps::Guard([&] {
     if (n == 0) {
       Step_HeroButton(key);
     } else if (n == 3 || n == 4) {
@@ -475,14 +403,14 @@ void ClickToInducement_Tutorial_007(TutorialManager& director, const TutorialAct
     } else if (n == 5) {
       UI_PopUp_Heroes_Advance& panel = AdvancePanel(HeroWindow());
       engine::Ref<UI_PopUp_Heroes_Advance> held(&panel);
-      PointAt(
-          Child(panel.transform(), "Button_Advance"), key,
+      Steps::PointAt(
+          Steps::Child(panel.transform(), "Button_Advance"), key,
           [held] {
             if (held) held->OnAdvanceButtonClicked();
           },
           0);
     } else {
-      UIPopUpManagerLink* popUps = HookPopUps();
+      UIPopUpManagerLink* popUps = Steps::PopUps();
       auto* warning =
           popUps ? popUps->Get<UI_PopUp_Heroes_Advance_Warning>(UI_PopUp_Heroes_Advance_Warning::Name)
                  : nullptr;
@@ -492,7 +420,7 @@ void ClickToInducement_Tutorial_007(TutorialManager& director, const TutorialAct
         return;
       }
       engine::Ref<UI_PopUp_Heroes_Advance_Warning> held(warning);
-      Steps::PrepareTarget(&Child(warning->transform(), "Button_Advance"), key, [held] {
+      Steps::PrepareTarget(&Steps::Child(warning->transform(), "Button_Advance"), key, [held] {
         if (held) held->OnAdvanceButtonClicked();
       });
       Steps::ParkFinger(0);
@@ -541,44 +469,43 @@ void ForceAction_Tutorial_008(TutorialManager& director) {
 
 void OnComplte_Tutorial_008(TutorialManager& director) {
   Steps::Funnel(Flow::Tutorial_8_Complete);
-  ClearTalk(director);
-  PauseStage(false);
+  Steps::ClearTalk(director);
+  Steps::PauseStage(false);
 }
 
 void ClickToInducement_Tutorial_008(TutorialManager& director, const TutorialActionData& action) {
   const std::string& key = *action.Arg(0);
-  const std::optional<int32_t> step = StepOf(key, "Tutorial_008_", 5);
+  const std::optional<int32_t> step = Steps::StepOf(key, "Tutorial_008_", 5);
   if (!step) return;
   const int32_t n = *step;
-  Steps::Funnel(static_cast<Flow>(static_cast<int32_t>(Flow::Tutorial_8_Step_0) + n));
+  Steps::Funnel(Steps::FlowAt(Flow::Tutorial_8_Step_0, n));
   if (n == 1) {
-    Guarded(Step_PanelTab(key, "Btn_Tab_Release", false), true).Forget();
+    Steps::Guarded(Step_PanelTab(key, "Btn_Tab_Release", false), true).Forget();
     return;
   }
   if (n == 2) {
-    Guarded(Step_DissolutionTarget(key, director), true).Forget();
+    Steps::Guarded(Step_DissolutionTarget(key, director), true).Forget();
     return;
   }
-  Guard([&] {
+  Steps::Guard([&] {
     if (n == 0) {
       Step_HeroButton(key);
     } else if (n == 3) {
       UI_PopUp_Heroes& window = HeroWindow();
       engine::Ref<UI_PopUp_Heroes_Dissolution> held(&DissolutionPanel(window));
-      PointAt(
-          Child(window.transform(), "Button_Dissolution"), key,
+      Steps::PointAt(
+          Steps::Child(window.transform(), "Button_Dissolution"), key,
           [held] {
             if (held) held->DissolutionButtonClicked();
           },
           90);
     } else {
       auto& warning =
-          OpenPopUp<UI_PopUp_Heroes_Dissolution_Warning>(UI_PopUp_Heroes_Dissolution_Warning::Name);
-      // The popup's controls must stay where the hole is cut.
-      if (auto* animator = warning.GetComponent<engine::Animator>()) animator->SetEnabled(false);
+          Steps::HeldPopUp<UI_PopUp_Heroes_Dissolution_Warning>(UI_PopUp_Heroes_Dissolution_Warning::Name);
+      Steps::StopAnimator(warning);
       engine::Ref<UI_PopUp_Heroes_Dissolution_Warning> held(&warning);
-      PointAt(
-          Child(warning.transform(), "Btn_Receive (2)"), key,
+      Steps::PointAt(
+          Steps::Child(warning.transform(), "Btn_Receive (2)"), key,
           [held] {
             if (held) held->OnDissolutionButtonClicked_Tutorial();
           },

@@ -54,23 +54,9 @@ constexpr const char* HeroBoxTutorialRow = "Tutorial_005";
 constexpr const char* LineUpHero = "Costume_2_1020";
 constexpr const char* LogHead = "TutorialManager_Tutorial_005_v2 / ";
 
-UIPopUpManagerLink* HookPopUps() {
-  Core* core = Core::Instance();
-  return core ? core->uiPopUpManager.Get() : nullptr;
-}
-
 UserSecureDataManager* HookStore() {
   Core* core = Core::Instance();
   return core ? core->userSecureDataManager.Get() : nullptr;
-}
-
-void ClearTalk(TutorialManager& director) {
-  if (UI_Tutorial_Talk* talk = director.ShowTalk()) talk->Reset();
-  TutorialManager::HidePopUp(TutorialManager::TalkPopUp);
-}
-
-void PauseStage(bool onOff) {
-  if (InGameLink* stage = InGameLink::Instance()) stage->PauseInGame(onOff, "");
 }
 
 // The line before the step has been read; its box must not cover the screen the step works on.
@@ -80,37 +66,13 @@ void Advance() {
   if (TutorialManager* director = TutorialManager::Instance()) director->NextTutorialAction();
 }
 
-// The popup of that name while it is shown; none otherwise.
-template <class T>
-T* ShownPopUp(std::string_view name) {
-  UIPopUpManagerLink* popUps = HookPopUps();
-  return popUps && popUps->CheckIsView(name) ? popUps->Get<T>(name) : nullptr;
-}
-
-template <class T>
-T& OpenPopUp(std::string_view name) {
-  T* found = ShownPopUp<T>(name);
-  if (!found) throw std::runtime_error(std::string(name) + " is not open");
-  return *found;
-}
-
-engine::GameObject& Child(engine::Transform* root, std::string_view name) {
-  engine::GameObject* found = Steps::FindTarget(root, name);
-  if (!found) throw std::runtime_error("no " + std::string(name) + " to point at");
-  return *found;
-}
-
 MainMenu& Lobby() {
   MainMenu* lobby = MainMenu::Instance();
   if (!lobby) throw std::runtime_error("no lobby");
   return *lobby;
 }
 
-MainMenu_UI_Footer& Footer() {
-  MainMenu_UI_Footer* footer = Lobby().ui_Footer.Get();
-  if (!footer) throw std::runtime_error("the lobby has no footer");
-  return *footer;
-}
+MainMenu_UI_Footer& Footer() { return Steps::LobbyFooter(&Lobby()); }
 
 engine::Transform* ChapterView() {
   MainMenu_UI_Chapter* view = Lobby().ui_Chapter.Get();
@@ -124,59 +86,9 @@ int32_t ViewedChapter() {
   return store ? store->GetData_Int(MainMenu_UI_Chapter::CurrentViewKey, 1) : 1;
 }
 
-// Holds a popup's controls where the hole is cut.
-void StopAnimator(engine::Component& popup) {
-  if (auto* animator = popup.GetComponent<engine::Animator>()) animator->SetEnabled(false);
-}
-
-// A step that escapes with an exception still moves the script on.
-void Guard(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const std::exception& e) {
-    Steps::Fail(e.what());
-  }
-}
-
-engine::Task<void> Guarded(engine::Task<void> step, bool liftsNetworkBlock) {
-  try {
-    co_await std::move(step);
-  } catch (const std::exception& e) {
-    if (liftsNetworkBlock) Steps::ForceNetworkBlock(false);
-    Steps::Fail(e.what());
-  }
-}
-
-// Point: tag the control, point at it, park the finger, fit again one frame later.
-void PointAt(engine::GameObject& target, const std::string& key, std::function<void()> onTap, float angle) {
-  Steps::PrepareTarget(&target, key, std::move(onTap));
-  if (!Steps::Point(key)) return;
-  Steps::ParkFinger(angle);
-  Steps::LatePoint(key).Forget();
-}
-
-// Late point: the overlay comes a frame later, over the popups opened meanwhile.
-engine::Task<void> LatePointOverPopUps(std::string key) {
-  co_await engine::NextFrame();
-  if (!Steps::Point(key)) co_return;
-  Steps::OverlayToFront();
-  Steps::ParkFinger(Steps::PopUpAngle);
-  Steps::LatePoint(key).Forget();
-}
-
-// Pinned point: as the late point, with the hole held at the stage card's start button.
-engine::Task<void> PinnedPoint(std::string key) {
-  co_await engine::NextFrame();
-  if (!Steps::Point(key)) co_return;
-  Steps::OverlayToFront();
-  Steps::ParkFinger(Steps::PopUpAngle);
-  Steps::Point(key);
-  Steps::PinHole(0, -186.3f);
-}
-
 // The stage card of chapter 1 at the stage, shown by the step; none when it could not be shown.
 UI_PopUp_StageStart* ShowStageCard() {
-  UIPopUpManagerLink* popUps = HookPopUps();
+  UIPopUpManagerLink* popUps = Steps::PopUps();
   engine::GameObject* shown = popUps ? popUps->ShowObject(UI_PopUp_StageStart::Name, true) : nullptr;
   return shown ? shown->GetComponent<UI_PopUp_StageStart>() : nullptr;
 }
@@ -200,11 +112,11 @@ engine::Task<void> StageCardStart(std::string key, int32_t stage, bool pinned) {
   auto setting = card->SetViewAsync(1, stage, nullptr);
   co_await std::move(setting);
   if (!card) throw std::runtime_error("the stage card closed while it was set up");
-  StopAnimator(*card);
-  Steps::PrepareTarget(&Child(card->transform(), StartButton), key);
+  Steps::StopAnimator(*card);
+  Steps::PrepareTarget(&Steps::Child(card->transform(), StartButton), key);
   Steps::ForceNetworkBlock(false);
   if (pinned) {
-    co_await PinnedPoint(key);
+    co_await Steps::PinnedPoint(key);
   } else if (Steps::Point(key)) {
     Steps::ParkFinger(Steps::PopUpAngle);
     Steps::LatePoint(key).Forget();
@@ -213,12 +125,12 @@ engine::Task<void> StageCardStart(std::string key, int32_t stage, bool pinned) {
 
 // The line-up opened from the open stage card, behind a plain block; the card must be open.
 engine::Task<engine::Ref<UI_PopUp_StageStartPrepare>> OpenLineUpFromCard() {
-  engine::Ref<UI_PopUp_StageStart> card(ShownPopUp<UI_PopUp_StageStart>(UI_PopUp_StageStart::Name));
+  engine::Ref<UI_PopUp_StageStart> card(Steps::ShownPopUp<UI_PopUp_StageStart>(UI_PopUp_StageStart::Name));
   if (!card) throw std::runtime_error("no stage card is open to open the line-up from");
   auto opening = card->OnStartButtonClickedAsync();
   co_await std::move(opening);
   engine::Ref<UI_PopUp_StageStartPrepare> lineUp(
-      ShownPopUp<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name));
+      Steps::ShownPopUp<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name));
   if (!lineUp) throw std::runtime_error("the line-up did not open");
   co_return lineUp;
 }
@@ -226,11 +138,11 @@ engine::Task<engine::Ref<UI_PopUp_StageStartPrepare>> OpenLineUpFromCard() {
 // The line-up's start button: the tap enters the stage.
 void PointAtLineUpStart(const engine::Ref<UI_PopUp_StageStartPrepare>& lineUp, const std::string& key) {
   Steps::ShowPlainBlock();
-  Steps::PrepareTarget(&Child(lineUp->transform(), StartButton), key, [lineUp] {
+  Steps::PrepareTarget(&Steps::Child(lineUp->transform(), StartButton), key, [lineUp] {
     if (lineUp) lineUp->OnStartButtonClicked();
   });
   Steps::ForceNetworkBlock(false);
-  LatePointOverPopUps(key).Forget();
+  Steps::LatePointOverPopUps(key).Forget();
 }
 
 engine::Task<void> LineUpStart(std::string key) {
@@ -239,16 +151,6 @@ engine::Task<void> LineUpStart(std::string key) {
   engine::Ref<UI_PopUp_StageStartPrepare> lineUp = co_await std::move(opening);
   PointAtLineUpStart(lineUp, key);
 }
-
-std::optional<int32_t> StepOf(std::string_view key, std::string_view prefix, int32_t count) {
-  if (!key.starts_with(prefix)) return std::nullopt;
-  const std::string_view rest = key.substr(prefix.size());
-  for (int32_t n = 0; n < count; ++n)
-    if (rest == std::to_string(n)) return n;
-  return std::nullopt;
-}
-
-Flow FlowAt(Flow first, int32_t n) { return static_cast<Flow>(static_cast<int32_t>(first) + n); }
 
 // ---- the free hero box and stage 1-4 ----
 
@@ -299,7 +201,7 @@ engine::Task<void> Step_HeroBoxCell(std::string key) {
     Steps::Pass();
     co_return;
   }
-  Steps::PrepareTarget(&Child(cell->transform(), "Image_Btn_Buy_Left"), key, [cell] {
+  Steps::PrepareTarget(&Steps::Child(cell->transform(), "Image_Btn_Buy_Left"), key, [cell] {
     if (TutorialShopLink* link = TutorialShopLink::Instance(); link && cell)
       link->ClickProductCell(cell.Get());
     if (TutorialManager* director = TutorialManager::Instance()) director->OnForceTouchScreenOn();
@@ -312,7 +214,7 @@ engine::Task<void> Step_HeroBoxCell(std::string key) {
 void Step_FreePurchase(const std::string& key) {
   HideTalk();
   Steps::ShowOverlay();
-  UIPopUpManagerLink* popUps = HookPopUps();
+  UIPopUpManagerLink* popUps = Steps::PopUps();
   engine::Ref<engine::GameObject> popup(
       popUps && popUps->CheckIsView(PurchasePopUp) ? popUps->GetOpen(PurchasePopUp) : nullptr);
   Tutorial_ForceTouch* overlay = Steps::ShowOverlay();
@@ -326,7 +228,7 @@ void Step_FreePurchase(const std::string& key) {
     Steps::Pass();
     return;
   }
-  Steps::PrepareTarget(&Child(popup->transform(), "Btn_Buy_WithFree"), key, [popup] {
+  Steps::PrepareTarget(&Steps::Child(popup->transform(), "Btn_Buy_WithFree"), key, [popup] {
     if (TutorialShopLink* link = TutorialShopLink::Instance(); link && popup)
       link->ClickBuyButton(popup.Get());
   });
@@ -356,22 +258,22 @@ void ForceAction_Tutorial_005_v3(TutorialManager& director) {
 
 void OnComplte_Tutorial_005_v3(TutorialManager& director) {
   Steps::Funnel(Flow::Tutorial_5_Complete);
-  ClearTalk(director);
-  PauseStage(false);
+  Steps::ClearTalk(director);
+  Steps::PauseStage(false);
 }
 
 void ClickToInducement_Tutorial_005_v3(TutorialManager& director, const TutorialActionData& action) {
   const std::string& key = *action.Arg(0);
-  const std::optional<int32_t> step = StepOf(key, "Tutorial_005_", 8);
+  const std::optional<int32_t> step = Steps::StepOf(key, "Tutorial_005_", 8);
   // Step 3 is the wait for the shop; the script stays on it until something moves it on.
   if (!step || *step == 3) return;
   const int32_t n = *step;
   if (n == 2 || n == 4) GameUtils::Log(std::string(LogHead) + key);
-  Steps::Funnel(FlowAt(Flow::Tutorial_5_Step_0, n));
+  Steps::Funnel(Steps::FlowAt(Flow::Tutorial_5_Step_0, n));
   switch (n) {
     case 0:
-      Guard([&] {
-        engine::GameObject& shopButton = Child(Footer().transform(), "Btn_Shop");
+      Steps::Guard([&] {
+        engine::GameObject& shopButton = Steps::Child(Footer().transform(), "Btn_Shop");
         Steps::PrepareTarget(&shopButton, key);
         CountBoxHeroesAsMet();
         if (!Steps::Point(key)) return;
@@ -381,10 +283,10 @@ void ClickToInducement_Tutorial_005_v3(TutorialManager& director, const Tutorial
       return;
     case 1:
       Steps::FlickInput();
-      Guarded(Step_HeroBoxCell(key), true).Forget();
+      Steps::Guarded(Step_HeroBoxCell(key), true).Forget();
       return;
     case 2:
-      Guard([&] {
+      Steps::Guard([&] {
         try {
           Step_FreePurchase(key);
         } catch (...) {
@@ -394,10 +296,10 @@ void ClickToInducement_Tutorial_005_v3(TutorialManager& director, const Tutorial
       });
       return;
     case 4:
-      Guard([&] {
+      Steps::Guard([&] {
         engine::Ref<MainMenu_UI_Footer> footer(&Footer());
-        PointAt(
-            Child(footer->transform(), "Btn_Main"), key,
+        Steps::PointAt(
+            Steps::Child(footer->transform(), "Btn_Main"), key,
             [footer] {
               if (footer) footer->OnMainButtonClicked();
             },
@@ -409,13 +311,13 @@ void ClickToInducement_Tutorial_005_v3(TutorialManager& director, const Tutorial
         director.NextTutorialAction();
         return;
       }
-      Guard([&] { PointAt(Child(ChapterView(), "Chapter1_Stage4"), key, {}, Steps::LobbyAngle); });
+      Steps::Guard([&] { Steps::PointAt(Steps::Child(ChapterView(), "Chapter1_Stage4"), key, {}, Steps::LobbyAngle); });
       return;
     case 6:
-      Guarded(StageCardStart(key, 4, true), true).Forget();
+      Steps::Guarded(StageCardStart(key, 4, true), true).Forget();
       return;
     default:
-      Guarded(LineUpStart(key), true).Forget();
+      Steps::Guarded(LineUpStart(key), true).Forget();
       return;
   }
 }
@@ -427,7 +329,7 @@ engine::Task<void> Step_StageTwoNode(std::string key) {
     co_await OpenCardWithoutTouch(2);
     co_return;
   }
-  PointAt(Child(ChapterView(), "Chapter1_Stage2"), key, OnStartButtonClicked_Tutorial_002, Steps::LobbyAngle);
+  Steps::PointAt(Steps::Child(ChapterView(), "Chapter1_Stage2"), key, OnStartButtonClicked_Tutorial_002, Steps::LobbyAngle);
 }
 
 // The hero set reloaded from the server, the line-up opened and its granted hero pointed at.
@@ -454,7 +356,7 @@ engine::Task<void> Step_LineUpHero(std::string key) {
   Steps::ForceNetworkBlock(false);
   Steps::ParkFinger(Steps::LobbyAngle);
   co_await engine::NextFrame();
-  UIPopUpManagerLink* popUps = HookPopUps();
+  UIPopUpManagerLink* popUps = Steps::PopUps();
   Tutorial_ForceTouch* overlay =
       popUps ? popUps->Get<Tutorial_ForceTouch>(TutorialManager::ForceTouchPopUp) : nullptr;
   if (!overlay) {
@@ -481,7 +383,7 @@ void Step_FormationSlot(const std::string& key) {
   Tutorial_ForceTouch* overlay = Steps::ShowOverlay();
   if (!overlay) throw std::runtime_error("the overlay could not be shown");
   UI_PopUp_StageStartPrepare& lineUp =
-      OpenPopUp<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name);
+      Steps::OpenPopUp<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name);
   if (lineUp.HeroDragHanderList.empty() || !lineUp.HeroDragHanderList.front())
     throw std::runtime_error("the line-up has no hero drag handler");
   engine::Transform* slot = lineUp.HeroDragHanderList.front()->transform()->parent();
@@ -514,7 +416,7 @@ void Play_Tutorial_002_v2(TutorialManager& director, const TutorialManager::Hero
   if (heroes) director._heroDatas = *heroes;
   if (equipment) director._equipmentDatas = *equipment;
   director.currentPlayTutorialType = Type::Tutorial_002_v2;
-  PauseStage(true);
+  Steps::PauseStage(true);
   if (director.LoadTutorialAction(Type::Tutorial_002_v2)) director.NextTutorialAction();
 }
 
@@ -523,13 +425,13 @@ void ForceAction_Tutorial_002_v2(TutorialManager&) { Steps::Funnel(Flow::Tutoria
 
 void OnComplte_Tutorial_002_v2(TutorialManager& director) {
   Steps::Funnel(Flow::Tutorial_2_Complete);
-  ClearTalk(director);
-  PauseStage(false);
+  Steps::ClearTalk(director);
+  Steps::PauseStage(false);
 }
 
 void ClickToInducement_Tutorial_002_v2(TutorialManager&, const TutorialActionData& action) {
   const std::string& key = *action.Arg(0);
-  const std::optional<int32_t> step = StepOf(key, "Tutorial_002_", 5);
+  const std::optional<int32_t> step = Steps::StepOf(key, "Tutorial_002_", 5);
   if (!step) return;
   // Value 34 belongs to another funnel step: steps 3 and 4 send 35 and 36.
   constexpr Flow Values[] = {Flow::Tutorial_2_Step_0, Flow::Tutorial_2_Step_1, Flow::Tutorial_2_Step_2,
@@ -537,17 +439,17 @@ void ClickToInducement_Tutorial_002_v2(TutorialManager&, const TutorialActionDat
   Steps::Funnel(Values[*step]);
   switch (*step) {
     case 0:
-      Guarded(Step_StageTwoNode(key), false).Forget();
+      Steps::Guarded(Step_StageTwoNode(key), false).Forget();
       return;
     case 1:
-      Guarded(StageCardStart(key, 2, true), true).Forget();
+      Steps::Guarded(StageCardStart(key, 2, true), true).Forget();
       return;
     case 2:
       Steps::FlickInput();
-      Guarded(Step_LineUpHero(key), true).Forget();
+      Steps::Guarded(Step_LineUpHero(key), true).Forget();
       return;
     case 3:
-      Guard([&] {
+      Steps::Guard([&] {
         try {
           Step_FormationSlot(key);
         } catch (...) {
@@ -557,11 +459,11 @@ void ClickToInducement_Tutorial_002_v2(TutorialManager&, const TutorialActionDat
       });
       return;
     default:
-      Guard([&] {
+      Steps::Guard([&] {
         try {
           Steps::ForceNetworkBlock(true);
           engine::Ref<UI_PopUp_StageStartPrepare> lineUp(
-              &OpenPopUp<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name));
+              &Steps::OpenPopUp<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name));
           PointAtLineUpStart(lineUp, key);
         } catch (...) {
           Steps::ForceNetworkBlock(false);
@@ -594,11 +496,11 @@ void ShowHoleAndFinger(Tutorial_ForceTouch& overlay) {
 void Step_RewardPopUp(const std::string& key) {
   Core* core = Core::Instance();
   if (core) core->SetTimeScale(GameDefine::TimeScaleType::OutGame, 1);
-  UIPopUpManagerLink* popUps = HookPopUps();
+  UIPopUpManagerLink* popUps = Steps::PopUps();
   RewardPopUp* popup = popUps ? popUps->ShowAndGet<RewardPopUp>(RewardPopUp::Name, true) : nullptr;
   // Without the popup the action's own recovery moves the script on.
   if (!popup) throw std::runtime_error("the idle-hunting reward popup could not be shown");
-  StopAnimator(*popup);
+  Steps::StopAnimator(*popup);
   HuntingView().ClickAutoPlayArea_Tutorial().Forget();
   HideTalk();
   Tutorial_ForceTouch* overlay = Steps::ShowOverlay();
@@ -609,9 +511,9 @@ void Step_RewardPopUp(const std::string& key) {
     return;
   }
   engine::Ref<RewardPopUp> held(popup);
-  Guard([&] {
+  Steps::Guard([&] {
     if (!held) throw std::runtime_error("the idle-hunting reward popup closed");
-    Steps::PrepareTarget(&Child(held->transform(), "Btn_Receive"), key);
+    Steps::PrepareTarget(&Steps::Child(held->transform(), "Btn_Receive"), key);
     Steps::ParkFinger(Steps::LobbyAngle);
     Steps::LatePoint(key).Forget();
   });
@@ -623,7 +525,7 @@ engine::Task<void> Step_ClaimAndConfirm(std::string key) {
   Steps::ShowOverlay();
   Steps::ForceNetworkBlock(true);
   Steps::ShowPlainBlock();
-  engine::Ref<RewardPopUp> popup(&OpenPopUp<RewardPopUp>(RewardPopUp::Name));
+  engine::Ref<RewardPopUp> popup(&Steps::OpenPopUp<RewardPopUp>(RewardPopUp::Name));
   auto claiming = popup->OnReceiveButtonTaskAsync();
   co_await std::move(claiming);
   Tutorial_ForceTouch* overlay = Steps::ShowOverlay();
@@ -634,9 +536,9 @@ engine::Task<void> Step_ClaimAndConfirm(std::string key) {
     co_return;
   }
   // A refused claim, or nothing to claim, brings no dialog.
-  engine::Ref<UI_PopUp_Common_YesNo> dialog(&OpenPopUp<UI_PopUp_Common_YesNo>(UI_PopUp_Common_YesNo::Name));
-  StopAnimator(*dialog);
-  Steps::PrepareTarget(&Child(dialog->transform(), "Button_Yes"), key, [dialog] {
+  engine::Ref<UI_PopUp_Common_YesNo> dialog(&Steps::OpenPopUp<UI_PopUp_Common_YesNo>(UI_PopUp_Common_YesNo::Name));
+  Steps::StopAnimator(*dialog);
+  Steps::PrepareTarget(&Steps::Child(dialog->transform(), "Button_Yes"), key, [dialog] {
     if (dialog) dialog->Click_Yes();
   });
   ShowHoleAndFinger(*overlay);
@@ -650,7 +552,7 @@ engine::Task<void> Step_StageThreeNode(std::string key) {
     co_await OpenCardWithoutTouch(3);
     co_return;
   }
-  PointAt(Child(ChapterView(), "Chapter1_Stage3"), key, OnStartButtonClicked_Tutorial_003, Steps::LobbyAngle);
+  Steps::PointAt(Steps::Child(ChapterView(), "Chapter1_Stage3"), key, OnStartButtonClicked_Tutorial_003, Steps::LobbyAngle);
 }
 
 void Play_Tutorial_003_v2(TutorialManager& director, const TutorialManager::HeroDatas* heroes,
@@ -666,34 +568,34 @@ void ForceAction_Tutorial_003_v2(TutorialManager& director) {
 
 void OnComplte_Tutorial_003_v2(TutorialManager& director) {
   Steps::Funnel(Flow::Tutorial_3_Complete);
-  ClearTalk(director);
-  PauseStage(false);
+  Steps::ClearTalk(director);
+  Steps::PauseStage(false);
 }
 
 void ClickToInducement_Tutorial_003_v2(TutorialManager&, const TutorialActionData& action) {
   const std::string& key = *action.Arg(0);
-  const std::optional<int32_t> step = StepOf(key, "Tutorial_003_", 6);
+  const std::optional<int32_t> step = Steps::StepOf(key, "Tutorial_003_", 6);
   if (!step) return;
-  Steps::Funnel(FlowAt(Flow::Tutorial_3_Step_0, *step));
+  Steps::Funnel(Steps::FlowAt(Flow::Tutorial_3_Step_0, *step));
   switch (*step) {
     case 0:
-      Guard(
-          [&] { PointAt(Child(HuntingView().transform(), "Btn_AutoPlayArea"), key, {}, Steps::LobbyAngle); });
+      Steps::Guard(
+          [&] { Steps::PointAt(Steps::Child(HuntingView().transform(), "Btn_AutoPlayArea"), key, {}, Steps::LobbyAngle); });
       return;
     case 1:
       Step_RewardPopUp(key);
       return;
     case 2:
-      Guarded(Step_ClaimAndConfirm(key), true).Forget();
+      Steps::Guarded(Step_ClaimAndConfirm(key), true).Forget();
       return;
     case 3:
-      Guarded(Step_StageThreeNode(key), false).Forget();
+      Steps::Guarded(Step_StageThreeNode(key), false).Forget();
       return;
     case 4:
-      Guarded(StageCardStart(key, 3, false), true).Forget();
+      Steps::Guarded(StageCardStart(key, 3, false), true).Forget();
       return;
     default:
-      Guarded(LineUpStart(key), true).Forget();
+      Steps::Guarded(LineUpStart(key), true).Forget();
       return;
   }
 }

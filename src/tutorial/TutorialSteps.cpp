@@ -1,28 +1,35 @@
 #include "tutorial/TutorialSteps.h"
 
+#include <exception>
+#include <stdexcept>
+
 #include "core/GameUtilsLog.h"
 #include "core/GameUtilsObjects.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/animation/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "tutorial/ClickTutorialTouchAddOn.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
+#include "tutorial/UI_Tutorial_Talk.h"
 #include "ui/framework/DragThresholdController.h"
+#include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenu_UI_Footer.h"
 
 namespace halvane::TutorialSteps {
 
-namespace {
-
-UIPopUpManagerLink* StepPopUps() {
+UIPopUpManagerLink* PopUps() {
   Core* core = Core::Instance();
   return core ? core->uiPopUpManager.Get() : nullptr;
 }
 
+namespace {
+
 Tutorial_ForceTouch* OpenOverlay() {
-  UIPopUpManagerLink* popUps = StepPopUps();
+  UIPopUpManagerLink* popUps = PopUps();
   return popUps ? popUps->Get<Tutorial_ForceTouch>(TutorialManager::ForceTouchPopUp) : nullptr;
 }
 
@@ -37,7 +44,7 @@ void ForceNetworkBlock(bool onOff) {
 }
 
 Tutorial_ForceTouch* ShowOverlay() {
-  UIPopUpManagerLink* popUps = StepPopUps();
+  UIPopUpManagerLink* popUps = PopUps();
   Tutorial_ForceTouch* overlay =
       popUps ? popUps->ShowAndGet<Tutorial_ForceTouch>(TutorialManager::ForceTouchPopUp, true) : nullptr;
   if (!overlay) GameUtils::Error("TutorialSteps / the overlay \"Tutorial_ForceTouch\" could not be shown");
@@ -139,5 +146,81 @@ void Fail(std::string_view why) {
   TutorialManager::HidePopUp(TutorialManager::ForceTouchPopUp);
   if (TutorialManager* director = TutorialManager::Instance()) director->NextTutorialAction();
 }
+
+engine::GameObject& Child(engine::Transform* root, std::string_view name) {
+  engine::GameObject* found = FindTarget(root, name);
+  if (!found) throw std::runtime_error("no " + std::string(name) + " to point at");
+  return *found;
+}
+
+MainMenu_UI_Footer& LobbyFooter(MainMenu* lobby) {
+  MainMenu_UI_Footer* footer = lobby ? lobby->ui_Footer.Get() : nullptr;
+  if (!footer) throw std::runtime_error("the lobby has no footer");
+  return *footer;
+}
+
+void ClearTalk(TutorialManager& director) {
+  if (UI_Tutorial_Talk* talk = director.ShowTalk()) talk->Reset();
+  TutorialManager::HidePopUp(TutorialManager::TalkPopUp);
+}
+
+void PauseStage(bool onOff) {
+  if (InGameLink* stage = InGameLink::Instance()) stage->PauseInGame(onOff, "");
+}
+
+void StopAnimator(engine::Component& popup) {
+  if (auto* animator = popup.GetComponent<engine::Animator>()) animator->SetEnabled(false);
+}
+
+void Guard(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    Fail(e.what());
+  }
+}
+
+engine::Task<void> Guarded(engine::Task<void> step, bool liftsNetworkBlock) {
+  try {
+    co_await std::move(step);
+  } catch (const std::exception& e) {
+    if (liftsNetworkBlock) ForceNetworkBlock(false);
+    Fail(e.what());
+  }
+}
+
+void PointAt(engine::GameObject& target, const std::string& key, std::function<void()> onTap, float angle) {
+  PrepareTarget(&target, key, std::move(onTap));
+  if (!Point(key)) return;
+  ParkFinger(angle);
+  LatePoint(key).Forget();
+}
+
+engine::Task<void> LatePointOverPopUps(std::string key) {
+  co_await engine::NextFrame();
+  if (!Point(key)) co_return;
+  OverlayToFront();
+  ParkFinger(PopUpAngle);
+  LatePoint(key).Forget();
+}
+
+engine::Task<void> PinnedPoint(std::string key) {
+  co_await engine::NextFrame();
+  if (!Point(key)) co_return;
+  OverlayToFront();
+  ParkFinger(PopUpAngle);
+  Point(key);
+  PinHole(0, -186.3f);
+}
+
+std::optional<int32_t> StepOf(std::string_view key, std::string_view prefix, int32_t count) {
+  if (!key.starts_with(prefix)) return std::nullopt;
+  const std::string_view rest = key.substr(prefix.size());
+  for (int32_t n = 0; n < count; ++n)
+    if (rest == std::to_string(n)) return n;
+  return std::nullopt;
+}
+
+Flow FlowAt(Flow first, int32_t n) { return static_cast<Flow>(static_cast<int32_t>(first) + n); }
 
 }  // namespace halvane::TutorialSteps

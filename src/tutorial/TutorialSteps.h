@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -8,6 +11,7 @@
 #include "engine/Task.h"
 
 namespace engine {
+class Component;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -15,6 +19,9 @@ class Transform;
 namespace halvane {
 
 class ClickTutorialTouchAddOn;
+class MainMenu;
+class MainMenu_UI_Footer;
+class TutorialManager;
 class Tutorial_ForceTouch;
 
 // The shape every tutorial step shares: find the control the player must tap, give it the step
@@ -67,6 +74,65 @@ void OverlayToFront();
 void PinHole(float x, float y);
 // A step that could not be prepared: the error line, the overlay hidden, the script moved on.
 void Fail(std::string_view why);
+
+// ---- what the tutorials' hook files share around those steps ----
+
+// The hub's popup manager; none without a hub.
+UIPopUpManagerLink* PopUps();
+
+// The popup of that name while it is shown; none otherwise.
+template <class T>
+T* ShownPopUp(std::string_view name) {
+  UIPopUpManagerLink* popUps = PopUps();
+  return popUps && popUps->CheckIsView(name) ? popUps->Get<T>(name) : nullptr;
+}
+
+// A popup the step works on must be shown; a missing one fails the step.
+template <class T>
+T& OpenPopUp(std::string_view name) {
+  T* found = ShownPopUp<T>(name);
+  if (!found) throw std::runtime_error(std::string(name) + " is not open");
+  return *found;
+}
+
+// A popup the step works on must already be loaded by the popup manager, shown or not; a missing
+// one fails the step.
+template <class T>
+T& HeldPopUp(std::string_view name) {
+  UIPopUpManagerLink* popUps = PopUps();
+  T* found = popUps ? popUps->Get<T>(name) : nullptr;
+  if (!found) throw std::runtime_error(std::string(name) + " is not open");
+  return *found;
+}
+
+// The descendant of that name under root, which the step must point at.
+engine::GameObject& Child(engine::Transform* root, std::string_view name);
+// The lobby's footer; throws when there is no lobby or it has no footer.
+MainMenu_UI_Footer& LobbyFooter(MainMenu* lobby);
+
+// Shows the talk box, clears it and hides it again.
+void ClearTalk(TutorialManager& director);
+// The stage's clock paused or run again, when a stage is there.
+void PauseStage(bool onOff);
+// Holds a popup's controls where the hole is cut.
+void StopAnimator(engine::Component& popup);
+
+// A step that escapes with an exception still moves the script on.
+void Guard(const std::function<void()>& step);
+engine::Task<void> Guarded(engine::Task<void> step, bool liftsNetworkBlock = false);
+
+// The plain shape: tag the control, point at it, park the finger, fit again one frame later.
+void PointAt(engine::GameObject& target, const std::string& key, std::function<void()> onTap, float angle);
+// Late point: the overlay comes a frame later, over the popups opened meanwhile.
+engine::Task<void> LatePointOverPopUps(std::string key);
+// Pinned point: as the late point, with the hole held at the stage card's start button.
+engine::Task<void> PinnedPoint(std::string key);
+
+// The step number of a step key: the prefix, then one of the tutorial's `count` numbers written
+// plainly; none for any other key (another tutorial's, or a number out of range).
+std::optional<int32_t> StepOf(std::string_view key, std::string_view prefix, int32_t count);
+// The funnel value `n` places after the first.
+Flow FlowAt(Flow first, int32_t n);
 
 }  // namespace TutorialSteps
 
