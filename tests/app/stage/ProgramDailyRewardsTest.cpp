@@ -53,12 +53,7 @@ TEST_F(ProgramDailyRewards, TheCheckInEntryClaimsDayOneAndTenMinutesOfPlayClaimT
     serverGoldBefore = server::AccountStore(db.string()).PlayerData(1, "Item_ETC_Gold").value_or("0");
 
     engine::UiDriver finger;
-    engine::Transform* entry = lobby->ui_Right->transform()->Find("DailyBonus");
-    ASSERT_NE(nullptr, entry);
-    // The side menu opens to show its entries.
-    if (!entry->gameObject()->activeInHierarchy()) lobby->ui_Right->Click_ExpandButton();
-    ASSERT_TRUE(Frames(engine, [&] { return entry->gameObject()->activeInHierarchy(); }));
-    ASSERT_TRUE(finger.Tap(PathOf(entry)));
+    ASSERT_NO_FATAL_FAILURE(TapSideMenuEntry(engine, *lobby, "DailyBonus"));
     UI_PopUp_DailyBonus* popup = nullptr;
     ASSERT_TRUE(Frames(engine, [&] {
       popup = core->uiPopUpManager->Get<UI_PopUp_DailyBonus>(UI_PopUp_DailyBonus::Name);
