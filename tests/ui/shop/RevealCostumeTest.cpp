@@ -39,6 +39,7 @@
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
+#include "ui/shop/ShopLoopbackFixture.h"
 #include "ui/shop/ShopTestRows.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/heroes/HeroScreens.h"
@@ -83,7 +84,7 @@ class GlobeContent final : public AddressableContentService {
   engine::Task<int64_t> GetDownloadSizeAsync(std::vector<std::string>) override { co_return 0; }
 };
 
-class RevealCostumeTest : public popuptest::LoopbackPopUpTest {
+class RevealCostumeTest : public shoptest::ShopLoopbackTest {
  protected:
   void SetUp() override {
     // A free eleven-hero box in the shop's first tab: two heroes of grade 1, two of grade 2.
@@ -158,17 +159,7 @@ class RevealCostumeTest : public popuptest::LoopbackPopUpTest {
     events = engine::Instantiate(UiFrameworkTemplates::EventSystem)->GetComponent<engine::EventSystem>();
     events->SetSource(input);
   }
-  void TearDown() override {
-    ShopScreensLink::SetInstance(nullptr);
-    Core::Shop_serverData.clear();
-    LoopbackPopUpTest::TearDown();
-  }
-  void Base(const std::string& key, std::vector<int32_t> var2, std::vector<base::Text> var3) {
-    shoptest::SetBase(*core->mspManager, key, std::move(var2), std::move(var3));
-  }
-  bool Tap(engine::GameObject* root, const std::string& path) { return shoptest::TapButton(root, path); }
   // Network answers: steps while the client has work from the server.
-  bool Pump(const std::function<bool()>& done) { return ::nettest::PumpUntil(host, done); }
   // Network answers and frames together: a step for each answer that came, else a frame of 10 ms
   // after a short wait for one.
   bool Settle(const std::function<bool()>& done, int frames = 3000) {
@@ -501,17 +492,7 @@ TEST_F(RevealCostumeTest, AnElevenHeroBoxWithAutoDissolutionEndsInTheDissolution
   core->userSecureDataManager->SetData("HeroAutoDissolution", "True");
   server->Requests().WithStore(
       [&](server::AccountStore& store) { store.SetPlayerData(account, "HeroAutoDissolution", "True"); });
-  engine::Task<ShopPageLink*> opening = core->ShowShop_Halvane();
-  ASSERT_TRUE(Pump([&] { return opening.IsCompleted(); }));
-  host.Step();
-  auto* window = dynamic_cast<UI_Shop_Halvane*>(opening.Result());
-  ASSERT_NE(nullptr, window);
-  UI_Shop_Item_Halvane* cell = window->GetInventoryItemUIByItemKey("Shop_HeroBox_11");
-  ASSERT_NE(nullptr, cell);
-  ASSERT_TRUE(Tap(cell->gameObject(), "Image_Btn_Buy_Left"));
-  host.Step();
-  ASSERT_TRUE(Open("UI_Popup_Shop_Description_Halvane_Normal"));
-  ASSERT_TRUE(Tap(popUps->GetOpen("UI_Popup_Shop_Description_Halvane_Normal"), "Panel/Btn_Buy_WithFree"));
+  ASSERT_NO_FATAL_FAILURE(BuyForFreeFromItsCell("Shop_HeroBox_11"));
   ASSERT_TRUE(Pump([&] { return Open(Reveal::Name); }));
   auto* reveal = popUps->Get<Reveal>(Reveal::Name);
   ASSERT_NE(nullptr, reveal);

@@ -27,6 +27,7 @@
 #include "server/NetTestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
+#include "ui/shop/ShopLoopbackFixture.h"
 #include "ui/shop/ShopTestRows.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/shop/ShopScreens.h"
@@ -44,7 +45,7 @@ using popuptest::WriteSchema;
 using Equipment = UI_Popup_RandomBox_Equipment;
 using Showcase = UI_Popup_RandomBox_NewCostume;
 
-class RevealLoopbackTest : public popuptest::LoopbackPopUpTest {
+class RevealLoopbackTest : public shoptest::ShopLoopbackTest {
  protected:
   void SetUp() override {
     // An equipment chest for free in the shop's first tab, holding one weapon of grade 2.
@@ -105,16 +106,6 @@ class RevealLoopbackTest : public popuptest::LoopbackPopUpTest {
     ASSERT_NO_FATAL_FAILURE(LogIn());
     core->userSecureDataManager->SetGameServer(1);
   }
-  void TearDown() override {
-    ShopScreensLink::SetInstance(nullptr);
-    Core::Shop_serverData.clear();
-    LoopbackPopUpTest::TearDown();
-  }
-  void Base(const std::string& key, std::vector<int32_t> var2, std::vector<base::Text> var3) {
-    shoptest::SetBase(*core->mspManager, key, std::move(var2), std::move(var3));
-  }
-  bool Tap(engine::GameObject* root, const std::string& path) { return shoptest::TapButton(root, path); }
-  bool Pump(const std::function<bool()>& done) { return ::nettest::PumpUntil(host, done); }
 
   SchemaDictionary<MSP_Shop> shop;
   SchemaDictionary<MSP_Item_ETC> etc;
@@ -125,17 +116,7 @@ class RevealLoopbackTest : public popuptest::LoopbackPopUpTest {
 };
 
 TEST_F(RevealLoopbackTest, AnEquipmentBoxBoughtFromItsCellIsRevealedListedAndHeld) {
-  engine::Task<ShopPageLink*> opening = core->ShowShop_Halvane();
-  ASSERT_TRUE(Pump([&] { return opening.IsCompleted(); }));
-  host.Step();
-  auto* window = dynamic_cast<UI_Shop_Halvane*>(opening.Result());
-  ASSERT_NE(nullptr, window);
-  UI_Shop_Item_Halvane* cell = window->GetInventoryItemUIByItemKey("Shop_EquipBox");
-  ASSERT_NE(nullptr, cell);
-  ASSERT_TRUE(Tap(cell->gameObject(), "Image_Btn_Buy_Left"));
-  host.Step();
-  ASSERT_TRUE(Open("UI_Popup_Shop_Description_Halvane_Normal"));
-  ASSERT_TRUE(Tap(popUps->GetOpen("UI_Popup_Shop_Description_Halvane_Normal"), "Panel/Btn_Buy_WithFree"));
+  ASSERT_NO_FATAL_FAILURE(BuyForFreeFromItsCell("Shop_EquipBox"));
   ASSERT_TRUE(Pump([&] { return Open(Equipment::Name); }));
   auto* reveal = popUps->Get<Equipment>(Equipment::Name);
   ASSERT_NE(nullptr, reveal);
