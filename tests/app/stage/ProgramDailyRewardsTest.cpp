@@ -44,11 +44,9 @@ TEST_F(ProgramDailyRewards, TheCheckInEntryClaimsDayOneAndTenMinutesOfPlayClaimT
   bool lateInTheDay = true;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
-    MainMenu* lobby = MainMenu::Instance();
+    MainMenu* lobby = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WaitForLobby(engine, lobby));
     Core* core = Core::Instance();
-    ASSERT_TRUE(lobby && core && core->uiPopUpManager && lobby->ui_Right);
-    ASSERT_TRUE(Frames(engine, [&] { return lobby->IsOpeningDone(); }));
-    core->uiPopUpManager->HideAll();
     const fs::path db = data / "server" / server::GameServer::DatabaseFileName;
     serverGoldBefore = server::AccountStore(db.string()).PlayerData(1, "Item_ETC_Gold").value_or("0");
 

@@ -50,11 +50,9 @@ TEST_F(ProgramEventRewards, AWonFirstStageClaimsTheFirstMissionAndTheSeasonsFirs
   std::string clientGold, title, expectedSeason;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
-    MainMenu* lobby = MainMenu::Instance();
+    MainMenu* lobby = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WaitForLobby(engine, lobby));
     Core* core = Core::Instance();
-    ASSERT_TRUE(lobby && core && core->uiPopUpManager && lobby->ui_Right);
-    ASSERT_TRUE(Frames(engine, [&] { return lobby->IsOpeningDone(); }));
-    core->uiPopUpManager->HideAll();
     goldBefore = std::stod(server::AccountStore(db.string()).PlayerData(1, "Item_ETC_Gold").value_or("0"));
 
     engine::UiDriver finger;

@@ -69,6 +69,15 @@ class ProgramTest : public ::testing::Test {
       path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
     return path;
   }
+  // The lobby once its opening is over, with what the boot opened over it hidden. Call under
+  // ASSERT_NO_FATAL_FAILURE.
+  static void WaitForLobby(engine::Engine& engine, MainMenu*& lobby) {
+    lobby = MainMenu::Instance();
+    Core* core = Core::Instance();
+    ASSERT_TRUE(lobby && core && core->uiPopUpManager);
+    ASSERT_TRUE(Frames(engine, [&] { return lobby->IsOpeningDone(); }));
+    core->uiPopUpManager->HideAll();
+  }
   // Taps the lobby's side-menu entry `name`, unfolding the side menu first where it hides the
   // entry. Call under ASSERT_NO_FATAL_FAILURE.
   static void TapSideMenuEntry(engine::Engine& engine, MainMenu& lobby, const std::string& name) {

@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
+#include "engine/ui/UiDriver.h"
 #include "platform/window/GameWindow.h"
 
 // What the rewards suites share to look at a popup: its node's path for the UI driver, and a
@@ -50,6 +51,19 @@ inline void SavePicture(platform::GameWindow& window, engine::TestHost& host, co
   size.width = loaded->w;
   size.height = loaded->h;
   SDL_FreeSurface(loaded);
+}
+
+// The popup's panel lies within the picture's width, and with `alsoHeight` within its height too.
+// Call under ASSERT_NO_FATAL_FAILURE.
+inline void ExpectPanelInside(const engine::Transform* popup, const PictureSize& picture, bool alsoHeight = false) {
+  const auto panel = engine::UiDriver::ScreenRect(PathOf(popup) + "/Panel");
+  ASSERT_TRUE(panel);
+  EXPECT_GE(panel->x, 0);
+  EXPECT_LE(panel->x + panel->width, static_cast<float>(picture.width));
+  if (alsoHeight) {
+    EXPECT_GE(panel->y, 0);
+    EXPECT_LE(panel->y + panel->height, static_cast<float>(picture.height));
+  }
 }
 
 }  // namespace halvane::rewardstest

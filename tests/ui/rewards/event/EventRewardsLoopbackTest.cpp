@@ -467,11 +467,7 @@ TEST_F(EventRewardsLoopbackTest, BothPopupsAreDrawnInsideTheWindow) {
     rewardstest::PictureSize picture;
     ASSERT_NO_FATAL_FAILURE(
         rewardstest::SavePicture(*window, host, temp.path() / (std::string(name) + ".png"), picture));
-    const int width = picture.width;
-    const auto panel = engine::UiDriver::ScreenRect(PathOf(popup->transform()) + "/Panel");
-    ASSERT_TRUE(panel);
-    EXPECT_GE(panel->x, 0);
-    EXPECT_LE(panel->x + panel->width, static_cast<float>(width));
+    ASSERT_NO_FATAL_FAILURE(rewardstest::ExpectPanelInside(popup->transform(), picture));
     popUps->Hide(name);
   }
 }

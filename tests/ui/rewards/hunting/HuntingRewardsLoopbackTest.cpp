@@ -681,13 +681,7 @@ TEST_F(HuntingRewardsLoopbackTest, ThePopupsAreDrawnInsideTheWindow) {
     rewardstest::PictureSize picture;
     ASSERT_NO_FATAL_FAILURE(
         rewardstest::SavePicture(*window, host, temp.path() / (std::string(name) + ".png"), picture));
-    const int width = picture.width, height = picture.height;
-    const auto panel = engine::UiDriver::ScreenRect(PathOf(popup->transform()) + "/Panel");
-    ASSERT_TRUE(panel);
-    EXPECT_GE(panel->x, 0);
-    EXPECT_GE(panel->y, 0);
-    EXPECT_LE(panel->x + panel->width, static_cast<float>(width));
-    EXPECT_LE(panel->y + panel->height, static_cast<float>(height));
+    ASSERT_NO_FATAL_FAILURE(rewardstest::ExpectPanelInside(popup->transform(), picture, true));
     popUps->Hide(name);
   }
 }
