@@ -12,6 +12,7 @@
 #include "server/AutoRewardClaimRequests.h"
 #include "server/AutoRewardRequests.h"
 #include "server/RequestFixture.h"
+#include "support/AutoRewardRows.h"
 
 namespace halvane::server::autorewardclaimtest {
 
@@ -29,12 +30,7 @@ class AutoRewardClaimRequestsTest : public requesttest::RequestTest {
     SchemaDictionary<MSP_AutoReward> rows;
     auto add = [&rows](const char* key, int32_t var0, std::vector<float> var1, std::vector<float> var2,
                        const char* var5 = "") {
-      auto row = Row<MSP_AutoReward>(key);
-      row->Var_0 = var0;
-      row->Var_1 = std::move(var1);
-      row->Var_2 = std::move(var2);
-      row->Var_5 = std::string(var5);
-      rows[key] = row;
+      rows[key] = testsupport::AutoRewardRow(key, var0, std::move(var1), std::move(var2), var5);
     };
     add("AutoReward_Chapter_1", 0, {10, 20, 1}, {4, 8, 1});  // 15 gold and 6 experience a minute
     add("AutoReward_Time_Limit", 720, {}, {});
@@ -43,14 +39,9 @@ class AutoRewardClaimRequestsTest : public requesttest::RequestTest {
     add("AutoReward_Quick_Loot_AD", 2, {}, {}, AdKey);
     add("AutoReward_Quick_Loot_Dia", 3, {100, 50}, {});
     WriteRows("AutoReward", rows);
-    SchemaDictionary<MSP_Game_Base> gameBase;
-    gameBase[AdKey] = Row<MSP_Game_Base>(AdKey);
-    gameBase[AdKey]->Var_2 = std::vector<int32_t>{1, 1, 1};  // one view a day
-    WriteRows("Game_Base", gameBase);
-    OpenStore();
-    auto ledger = std::make_shared<AdLedger>(content.path());
+    WriteOneViewADay(AdKey);
+    auto ledger = OpenStoreWithAds();
     hunt = std::make_shared<AutoRewardHunt>(content.path());
-    RegisterAdRequests(requests, ledger);
     RegisterAutoRewardRequests(requests, hunt);
     RegisterAutoRewardClaimRequests(requests, content.path(), hunt, ledger);
     user = LogIn();

@@ -45,11 +45,7 @@ class EventRewardRequestsTest : public requesttest::RequestTest {
     row->Var_list_string = std::vector<base::Text>{AdKey};
     rows[EventKey] = row;
     WriteRows("Reward_Base", rows);
-    SchemaDictionary<MSP_Game_Base> gameBase;
-    auto ads = Row<MSP_Game_Base>(AdKey);
-    ads->Var_2 = std::vector<int32_t>{1, 1, 1};  // one view a day
-    gameBase[AdKey] = ads;
-    WriteRows("Game_Base", gameBase);
+    WriteOneViewADay(AdKey);
 
     OpenStore();
     ledger = std::make_shared<AdLedger>(content.path());

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManagerSchemas.h"
 #include "data/serialization/Serializer.h"
 #include "server/AccountStore.h"
+#include "server/AdRequests.h"
 #include "server/BootRequests.h"
 #include "server/Envelope.h"
 #include "server/GameRequests.h"
@@ -65,6 +67,23 @@ class RequestTest : public ::testing::Test {
   template <class T>
   void WriteRows(const std::string& schema, const SchemaDictionary<T>& rows) {
     Write(schema, serialization::Encode(rows));
+  }
+
+  // The game-base row that lets the ad `adKey` be watched once a day, written as the only game-base
+  // row of the content.
+  void WriteOneViewADay(const std::string& adKey) {
+    SchemaDictionary<MSP_Game_Base> gameBase;
+    gameBase[adKey] = Row<MSP_Game_Base>(adKey);
+    gameBase[adKey]->Var_2 = std::vector<int32_t>{1, 1, 1};
+    WriteRows("Game_Base", gameBase);
+  }
+  // Opens the store with the ad requests on a ledger of their own; the ledger, for the requests a
+  // suite registers next that count views.
+  std::shared_ptr<AdLedger> OpenStoreWithAds() {
+    OpenStore();
+    auto ledger = std::make_shared<AdLedger>(content.path());
+    RegisterAdRequests(requests, ledger);
+    return ledger;
   }
 
   void Hold(const std::string& key, const std::string& value) {

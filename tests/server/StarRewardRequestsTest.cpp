@@ -45,13 +45,8 @@ class StarRewardRequestsTest : public requesttest::RequestTest {
     inventory["Inventory_3"] = Row<MSP_Inventory>("Inventory_3");
     inventory["Inventory_3"]->BaseInventoryCount = 30;
     WriteRows("Inventory", inventory);
-    SchemaDictionary<MSP_Game_Base> gameBase;
-    gameBase[StarRewardAdKey] = Row<MSP_Game_Base>(StarRewardAdKey);
-    gameBase[StarRewardAdKey]->Var_2 = std::vector<int32_t>{1, 1, 1};  // one view a day
-    WriteRows("Game_Base", gameBase);
-    OpenStore();
-    auto ledger = std::make_shared<AdLedger>(content.path());
-    RegisterAdRequests(requests, ledger);
+    WriteOneViewADay(StarRewardAdKey);
+    auto ledger = OpenStoreWithAds();
     RegisterStarRewardRequests(requests, content.path(), ledger);
     user = LogIn();
   }

@@ -44,21 +44,14 @@ TEST_F(ProgramDailyRewards, TheCheckInEntryClaimsDayOneAndTenMinutesOfPlayClaimT
   bool lateInTheDay = true;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
-    MainMenu* lobby = MainMenu::Instance();
+    MainMenu* lobby = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WaitForLobby(engine, lobby));
     Core* core = Core::Instance();
-    ASSERT_TRUE(lobby && core && core->uiPopUpManager && lobby->ui_Right);
-    ASSERT_TRUE(Frames(engine, [&] { return lobby->IsOpeningDone(); }));
-    core->uiPopUpManager->HideAll();
     const fs::path db = data / "server" / server::GameServer::DatabaseFileName;
     serverGoldBefore = server::AccountStore(db.string()).PlayerData(1, "Item_ETC_Gold").value_or("0");
 
     engine::UiDriver finger;
-    engine::Transform* entry = lobby->ui_Right->transform()->Find("DailyBonus");
-    ASSERT_NE(nullptr, entry);
-    // The side menu opens to show its entries.
-    if (!entry->gameObject()->activeInHierarchy()) lobby->ui_Right->Click_ExpandButton();
-    ASSERT_TRUE(Frames(engine, [&] { return entry->gameObject()->activeInHierarchy(); }));
-    ASSERT_TRUE(finger.Tap(PathOf(entry)));
+    ASSERT_NO_FATAL_FAILURE(TapSideMenuEntry(engine, *lobby, "DailyBonus"));
     UI_PopUp_DailyBonus* popup = nullptr;
     ASSERT_TRUE(Frames(engine, [&] {
       popup = core->uiPopUpManager->Get<UI_PopUp_DailyBonus>(UI_PopUp_DailyBonus::Name);

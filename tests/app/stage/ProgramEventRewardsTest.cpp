@@ -35,22 +35,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramEventRewards : public programtest::ProgramTest {
- protected:
-  int RunWith(std::vector<std::string> extra, const app::ProgramHooks& hooks) {
-    std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
-  }
-};
+class ProgramEventRewards : public programtest::ProgramTest {};
 
 TEST_F(ProgramEventRewards, AWonFirstStageClaimsTheFirstMissionAndTheSeasonsFirstFreeReward) {
   {
     app::ProgramHooks played;
-    ASSERT_EQ(0, RunWith({"--test-stage", "Chapter1_Stage1"}, played));
+    ASSERT_EQ(0, Run({"--test-stage", "Chapter1_Stage1"}, played));
   }
   platform::DeviceInfo::Instance().Reset();
   platform::Preferences::Instance().Reload();
@@ -60,19 +50,13 @@ TEST_F(ProgramEventRewards, AWonFirstStageClaimsTheFirstMissionAndTheSeasonsFirs
   std::string clientGold, title, expectedSeason;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
-    MainMenu* lobby = MainMenu::Instance();
+    MainMenu* lobby = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WaitForLobby(engine, lobby));
     Core* core = Core::Instance();
-    ASSERT_TRUE(lobby && core && core->uiPopUpManager && lobby->ui_Right);
-    ASSERT_TRUE(Frames(engine, [&] { return lobby->IsOpeningDone(); }));
-    core->uiPopUpManager->HideAll();
     goldBefore = std::stod(server::AccountStore(db.string()).PlayerData(1, "Item_ETC_Gold").value_or("0"));
 
     engine::UiDriver finger;
-    engine::Transform* entry = lobby->ui_Right->transform()->Find("EventReward");
-    ASSERT_NE(nullptr, entry);
-    if (!entry->gameObject()->activeInHierarchy()) lobby->ui_Right->Click_ExpandButton();
-    ASSERT_TRUE(Frames(engine, [&] { return entry->gameObject()->activeInHierarchy(); }));
-    ASSERT_TRUE(finger.Tap(PathOf(entry)));
+    ASSERT_NO_FATAL_FAILURE(TapSideMenuEntry(engine, *lobby, "EventReward"));
     UI_PopUp_EventReward* popup = nullptr;
     ASSERT_TRUE(Frames(engine, [&] {
       popup = core->uiPopUpManager->Get<UI_PopUp_EventReward>(UI_PopUp_EventReward::Name);
@@ -112,7 +96,7 @@ TEST_F(ProgramEventRewards, AWonFirstStageClaimsTheFirstMissionAndTheSeasonsFirs
         nullptr, false);
     freeClaimed = record.is_object() && record.contains("normal") && record["normal"][0].get<bool>();
   };
-  ASSERT_EQ(0, RunWith({}, hooks));
+  ASSERT_EQ(0, Run({}, hooks));
   EXPECT_TRUE(missionClaimable);
   EXPECT_EQ(goldBefore + 2000, goldAfter);
   EXPECT_EQ(goldAfter, std::stod(clientGold));

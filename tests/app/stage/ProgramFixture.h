@@ -15,10 +15,14 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/Transform.h"
+#include "engine/ui/UiDriver.h"
 #include "net/SignalRLoadingUI.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
+#include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenu_UI_Right.h"
 
 namespace halvane::programtest {
 
@@ -35,8 +39,11 @@ class ProgramTest : public ::testing::Test {
   ProgramTest() { ResetDevice(); }
   ~ProgramTest() override { ResetDevice(); }
 
-  int Run(const app::ProgramHooks& hooks) {
+  int Run(const app::ProgramHooks& hooks) { return Run({}, hooks); }
+  // The same with more arguments after the data folder and the seed (a test stage, say).
+  int Run(std::vector<std::string> extra, const app::ProgramHooks& hooks) {
     std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7"};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -61,6 +68,26 @@ class ProgramTest : public ::testing::Test {
     for (const engine::Transform* t = node; t; t = t->parent())
       path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
     return path;
+  }
+  // The lobby once its opening is over, with what the boot opened over it hidden. Call under
+  // ASSERT_NO_FATAL_FAILURE.
+  static void WaitForLobby(engine::Engine& engine, MainMenu*& lobby) {
+    lobby = MainMenu::Instance();
+    Core* core = Core::Instance();
+    ASSERT_TRUE(lobby && core && core->uiPopUpManager);
+    ASSERT_TRUE(Frames(engine, [&] { return lobby->IsOpeningDone(); }));
+    core->uiPopUpManager->HideAll();
+  }
+  // Taps the lobby's side-menu entry `name`, unfolding the side menu first where it hides the
+  // entry. Call under ASSERT_NO_FATAL_FAILURE.
+  static void TapSideMenuEntry(engine::Engine& engine, MainMenu& lobby, const std::string& name) {
+    ASSERT_NE(nullptr, lobby.ui_Right);
+    engine::Transform* entry = lobby.ui_Right->transform()->Find(name);
+    ASSERT_NE(nullptr, entry) << name;
+    if (!entry->gameObject()->activeInHierarchy()) lobby.ui_Right->Click_ExpandButton();
+    ASSERT_TRUE(Frames(engine, [&] { return entry->gameObject()->activeInHierarchy(); })) << name;
+    engine::UiDriver finger;
+    ASSERT_TRUE(finger.Tap(PathOf(entry))) << name;
   }
 
   testsupport::TempDir temp;

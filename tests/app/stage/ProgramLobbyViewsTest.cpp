@@ -13,6 +13,7 @@
 
 #include "StageCardDriver.h"
 #include "LobbyByHand.h"
+#include "ProgramFixture.h"
 #include "app/Program.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
@@ -39,48 +40,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramLobbyViews : public ::testing::Test {
+class ProgramLobbyViews : public programtest::ProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("HALVANE_CONTENT_DIR", (testsupport::SourceDir() / "content").c_str(), 1);
-    ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 1);
-    ::setenv("HALVANE_CONFIG", (testsupport::SourceDir() / "config" / "halvane.conf").c_str(), 1);
-  }
-  ProgramLobbyViews() {
-    platform::DeviceInfo::Instance().Reset();
-    platform::Preferences::Instance().Reload();
-  }
   ~ProgramLobbyViews() override {
     StageStartCardStandIn::Instance().ClearCalls();
     StageStartCardStandIn::Instance().completion = nullptr;
     stagecard::Reset();
-    platform::DeviceInfo::Instance().Reset();
-    platform::Preferences::Instance().Reload();
-  }
-
-  int Run(std::vector<std::string> extra, const app::ProgramHooks& hooks) {
-    std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
-  }
-
-  // Frames until done holds, each after the server's answers that are in (a wait on the socket).
-  static bool Frames(engine::Engine& engine, const std::function<bool()>& done, int limit = 20000) {
-    for (int i = 0; i < limit && !done(); ++i) {
-      engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
-      engine.Tick();
-    }
-    return done();
-  }
-
-  static std::string PathOf(engine::Transform* node) {
-    std::string path;
-    for (engine::Transform* t = node; t; t = t->parent())
-      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
-    return path;
   }
 
   static UserSecureDataManager* Store() {
@@ -95,9 +60,6 @@ class ProgramLobbyViews : public ::testing::Test {
   static bool Marked(MainMenu_UI_Chapter_StageButton* node) {
     return node && node->Effect && node->Effect->activeSelf();
   }
-
-  testsupport::TempDir temp;
-  const fs::path data = temp.path() / "data";
 };
 
 TEST_F(ProgramLobbyViews, ANewAccountShowsTheServersEnergyStartsOneOneAndItsLockedNodeOpensNothing) {

@@ -61,11 +61,9 @@ TEST_F(ProgramMail, TheMailEntryListsThePostedMailsAndReceiveAllTakesWhatFits) {
   std::vector<std::string> serverItems, clientItems;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
-    MainMenu* lobby = MainMenu::Instance();
+    MainMenu* lobby = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WaitForLobby(engine, lobby));
     Core* core = Core::Instance();
-    ASSERT_TRUE(lobby && core && core->uiPopUpManager);
-    ASSERT_TRUE(Frames(engine, [&] { return lobby->IsOpeningDone(); }));
-    core->uiPopUpManager->HideAll();
     const fs::path db = data / "server" / server::GameServer::DatabaseFileName;
     {
       server::AccountStore store(db.string());

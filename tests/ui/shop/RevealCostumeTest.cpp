@@ -39,6 +39,8 @@
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
+#include "ui/shop/ShopLoopbackFixture.h"
+#include "ui/shop/ShopTestRows.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/heroes/HeroScreens.h"
 #include "ui/heroes/Item_Hero.h"
@@ -82,33 +84,11 @@ class GlobeContent final : public AddressableContentService {
   engine::Task<int64_t> GetDownloadSizeAsync(std::vector<std::string>) override { co_return 0; }
 };
 
-class RevealCostumeTest : public popuptest::LoopbackPopUpTest {
+class RevealCostumeTest : public shoptest::ShopLoopbackTest {
  protected:
   void SetUp() override {
     // A free eleven-hero box in the shop's first tab: two heroes of grade 1, two of grade 2.
-    auto product = Row<MSP_Shop>("Shop_HeroBox_11");
-    product->OS_ID = std::vector<int32_t>{0};
-    product->Server_ID_List = std::vector<int32_t>{0, 1, 2, 3};
-    product->NameText_Key = base::Text("Name_Shop_HeroBox_100");
-    product->DescriptionText_Key = base::Text("Description_Shop_HeroBox_100");
-    product->ItemIcon = base::Text("0");
-    product->PrefabName = base::Text("UI_Shop_Item_Cell");
-    product->PrefabBG = base::Text("0");
-    product->PrefabBG_Pattern = base::Text("0");
-    product->AD_MovieID = base::Text("0");
-    product->Specific_Popup = base::Text("UI_Popup_RandomBox_Costume");
-    product->Get_ETC_Item_Box_Key = base::Text("Item_ETC_HeroBox_11");
-    product->Get_Item_List = std::vector<base::Text>{base::Text("0")};
-    product->Get_ItemCount_List = std::vector<float>{0};
-    product->PopupPrefabName = base::Text("UI_Popup_Shop_Description_Halvane_Normal");
-    product->PopupPrefabSetting = base::Text("{}");
-    product->CombineVisible = 1;
-    product->ShopType = 0;
-    product->GroupType = 10;
-    product->ShopItemSize = 1;
-    product->SoldOutViewType = 1;
-    product->UseGoodsType = 0;
-    product->UseGoodsCount = 0;
+    auto product = shoptest::FreeBoxProduct("Shop_HeroBox_11", "UI_Popup_RandomBox_Costume", "Item_ETC_HeroBox_11");
     shop["Shop_HeroBox_11"] = product;
     auto box = Row<MSP_Item_ETC>("Item_ETC_HeroBox_11");
     box->ETCType = 11;
@@ -167,12 +147,7 @@ class RevealCostumeTest : public popuptest::LoopbackPopUpTest {
     core->mspManager->Set_Costume(costumes);
     core->mspManager->Set_Inventory(inventory);
     core->mspManager->Set_Hero_Base(heroBase);
-    Base("Game_Base_ServerChange", {}, {"[0,3]"});
-    Base("Game_Base_Shop_Tab_Array", {}, {"[0]", "[0]", "[0]", "[0]"});
-    Base("Game_Base_Shop_Group_Array", {}, {"[10]", "[10]", "[10]", "[10]"});
-    Base("Game_Base_Shop_Group_Localizing", {10}, {"UI_Shop_Group_10"});
-    Base("Game_Base_Common_Grade_JewelImage", {1, 2, 3}, {"Jewel_1", "Jewel_2", "Jewel_3"});
-    Base("Game_Base_Common_Grade_Text_Color", {1, 2, 3}, {"aaaaaa", "55ff55", "5599ff"});
+    shoptest::SetOneTabShopBase(*core->mspManager);
     SetCurrentBalanceRows(core->mspManager.Get());
     ASSERT_NO_FATAL_FAILURE(LogIn());
     core->userSecureDataManager->SetGameServer(1);
@@ -184,27 +159,7 @@ class RevealCostumeTest : public popuptest::LoopbackPopUpTest {
     events = engine::Instantiate(UiFrameworkTemplates::EventSystem)->GetComponent<engine::EventSystem>();
     events->SetSource(input);
   }
-  void TearDown() override {
-    ShopScreensLink::SetInstance(nullptr);
-    Core::Shop_serverData.clear();
-    LoopbackPopUpTest::TearDown();
-  }
-  void Base(const std::string& key, std::vector<int32_t> var2, std::vector<base::Text> var3) {
-    auto row = std::make_shared<MSP_Game_Base>();
-    row->Key = base::Text(key);
-    row->Var_2 = std::move(var2);
-    row->Var_3 = std::move(var3);
-    core->mspManager->SetRow(key, row);
-  }
-  bool Tap(engine::GameObject* root, const std::string& path) {
-    engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
-    auto* button = t ? t->GetComponent<engine::Button>() : nullptr;
-    if (!button || !button->gameObject()->activeInHierarchy()) return false;
-    button->Press();
-    return true;
-  }
   // Network answers: steps while the client has work from the server.
-  bool Pump(const std::function<bool()>& done) { return ::nettest::PumpUntil(host, done); }
   // Network answers and frames together: a step for each answer that came, else a frame of 10 ms
   // after a short wait for one.
   bool Settle(const std::function<bool()>& done, int frames = 3000) {
@@ -537,17 +492,7 @@ TEST_F(RevealCostumeTest, AnElevenHeroBoxWithAutoDissolutionEndsInTheDissolution
   core->userSecureDataManager->SetData("HeroAutoDissolution", "True");
   server->Requests().WithStore(
       [&](server::AccountStore& store) { store.SetPlayerData(account, "HeroAutoDissolution", "True"); });
-  engine::Task<ShopPageLink*> opening = core->ShowShop_Halvane();
-  ASSERT_TRUE(Pump([&] { return opening.IsCompleted(); }));
-  host.Step();
-  auto* window = dynamic_cast<UI_Shop_Halvane*>(opening.Result());
-  ASSERT_NE(nullptr, window);
-  UI_Shop_Item_Halvane* cell = window->GetInventoryItemUIByItemKey("Shop_HeroBox_11");
-  ASSERT_NE(nullptr, cell);
-  ASSERT_TRUE(Tap(cell->gameObject(), "Image_Btn_Buy_Left"));
-  host.Step();
-  ASSERT_TRUE(Open("UI_Popup_Shop_Description_Halvane_Normal"));
-  ASSERT_TRUE(Tap(popUps->GetOpen("UI_Popup_Shop_Description_Halvane_Normal"), "Panel/Btn_Buy_WithFree"));
+  ASSERT_NO_FATAL_FAILURE(BuyForFreeFromItsCell("Shop_HeroBox_11"));
   ASSERT_TRUE(Pump([&] { return Open(Reveal::Name); }));
   auto* reveal = popUps->Get<Reveal>(Reveal::Name);
   ASSERT_NE(nullptr, reveal);

@@ -21,6 +21,7 @@
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/PopUpHubFixture.h"
+#include "ui/shop/ShopTestRows.h"
 #include "ui/shop/reveal/RevealScreens.h"
 #include "ui/shop/reveal/UI_Popup_RandomBox_Card.h"
 #include "ui/shop/reveal/UI_Popup_RandomBox_Equipment.h"
@@ -110,11 +111,7 @@ class RevealTest : public popuptest::PopUpHubTest {
     PopUpHubTest::TearDown();
   }
   void Base(const std::string& key, std::vector<int32_t> var2, std::vector<base::Text> var3) {
-    auto row = std::make_shared<MSP_Game_Base>();
-    row->Key = base::Text(key);
-    row->Var_2 = std::move(var2);
-    row->Var_3 = std::move(var3);
-    core->mspManager->SetRow(key, row);
+    shoptest::SetBase(*core->mspManager, key, std::move(var2), std::move(var3));
   }
   RecordPtr<MSP_Costume> Hero(const std::string& key, int32_t grade) {
     auto row = std::make_shared<MSP_Costume>();

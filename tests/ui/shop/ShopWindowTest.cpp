@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/PopUpHubFixture.h"
+#include "ui/shop/ShopTestRows.h"
 #include "ui/shop/ShopScreens.h"
 #include "ui/shop/UI_Popup_MiniShop_Halvane.h"
 #include "ui/shop/UI_Shop_Halvane.h"
@@ -159,11 +160,7 @@ class ShopScreenTest : public popuptest::PopUpHubTest {
     PopUpHubTest::TearDown();
   }
   void Base(const std::string& key, std::vector<int32_t> var2, std::vector<base::Text> var3) {
-    auto row = std::make_shared<MSP_Game_Base>();
-    row->Key = base::Text(key);
-    row->Var_2 = std::move(var2);
-    row->Var_3 = std::move(var3);
-    core->mspManager->SetRow(key, row);
+    shoptest::SetBase(*core->mspManager, key, std::move(var2), std::move(var3));
   }
   void Tabs(const std::string& list) { Base("Game_Base_Shop_Tab_Array", {}, {list, list, list, list}); }
   RecordPtr<MSP_Shop> Add(RecordPtr<MSP_Shop> row) {

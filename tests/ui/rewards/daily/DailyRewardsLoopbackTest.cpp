@@ -42,6 +42,7 @@
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/framework/UI_Information.h"
+#include "ui/rewards/RewardsPopupPicture.h"
 #include "ui/rewards/daily/UI_PopUp_ConnectionReward.h"
 #include "ui/rewards/daily/UI_PopUp_DailyBonus.h"
 #include "ui/rewards/grant/RewardGrant.h"
@@ -156,12 +157,7 @@ class DailyRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
     RewardShowcaseStandIn::Instance().ClearCalls();
   }
 
-  static std::string PathOf(const engine::Transform* node) {
-    std::string path;
-    for (const engine::Transform* t = node; t; t = t->parent())
-      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
-    return path;
-  }
+  static std::string PathOf(const engine::Transform* node) { return rewardstest::PathOf(node); }
   bool Tap(const engine::Transform* node) {
     engine::UiDriver finger;
     const bool reached = node && finger.Tap(PathOf(node));
@@ -449,24 +445,10 @@ TEST_F(DailyRewardsLoopbackTest, BothPopupsAreDrawnInsideTheWindow) {
     else
       popup = OpenPlayTime();
     ASSERT_NE(nullptr, popup);
-    for (int i = 0; i < 5; ++i) {
-      window->PumpEvents(host.engine());
-      host.Step(0.01);
-      window->DrawFrame();
-    }
-    const std::filesystem::path file = temp.path() / (std::string(name) + ".png");
-    ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
-    if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT_DIR"))
-      std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    ASSERT_NE(nullptr, loaded);
-    const int width = loaded->w;
-    SDL_FreeSurface(loaded);
-    const auto panel = engine::UiDriver::ScreenRect(PathOf(popup->transform()) + "/Panel");
-    ASSERT_TRUE(panel);
-    EXPECT_GE(panel->x, 0);
-    EXPECT_LE(panel->x + panel->width, static_cast<float>(width));
+    rewardstest::PictureSize picture;
+    ASSERT_NO_FATAL_FAILURE(
+        rewardstest::SavePicture(*window, host, temp.path() / (std::string(name) + ".png"), picture));
+    ASSERT_NO_FATAL_FAILURE(rewardstest::ExpectPanelInside(popup->transform(), picture));
     popUps->Hide(name);
   }
 }

@@ -39,6 +39,7 @@
 #include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/lobby/LobbyLinks.h"
+#include "ui/rewards/RewardsPopupPicture.h"
 #include "ui/rewards/BattlePassDataSet.h"
 #include "ui/rewards/event/UI_PopUp_BattlePass.h"
 #include "ui/rewards/event/UI_PopUp_EventReward.h"
@@ -187,12 +188,7 @@ class EventRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
     return popup;
   }
 
-  static std::string PathOf(const engine::Transform* node) {
-    std::string path;
-    for (const engine::Transform* t = node; t; t = t->parent())
-      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
-    return path;
-  }
+  static std::string PathOf(const engine::Transform* node) { return rewardstest::PathOf(node); }
   bool Tap(engine::Component* at, const std::string& path) {
     engine::Transform* node = path.empty() ? at->transform() : at->transform()->Find(path);
     engine::UiDriver finger;
@@ -468,24 +464,10 @@ TEST_F(EventRewardsLoopbackTest, BothPopupsAreDrawnInsideTheWindow) {
       popup = OpenPass();
     }
     ASSERT_NE(nullptr, popup);
-    for (int i = 0; i < 5; ++i) {
-      window->PumpEvents(host.engine());
-      host.Step(0.01);
-      window->DrawFrame();
-    }
-    const std::filesystem::path file = temp.path() / (std::string(name) + ".png");
-    ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
-    if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT_DIR"))
-      std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    ASSERT_NE(nullptr, loaded);
-    const int width = loaded->w;
-    SDL_FreeSurface(loaded);
-    const auto panel = engine::UiDriver::ScreenRect(PathOf(popup->transform()) + "/Panel");
-    ASSERT_TRUE(panel);
-    EXPECT_GE(panel->x, 0);
-    EXPECT_LE(panel->x + panel->width, static_cast<float>(width));
+    rewardstest::PictureSize picture;
+    ASSERT_NO_FATAL_FAILURE(
+        rewardstest::SavePicture(*window, host, temp.path() / (std::string(name) + ".png"), picture));
+    ASSERT_NO_FATAL_FAILURE(rewardstest::ExpectPanelInside(popup->transform(), picture));
     popUps->Hide(name);
   }
 }

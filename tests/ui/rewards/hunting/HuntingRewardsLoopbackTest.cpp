@@ -33,12 +33,14 @@
 #include "server/AutoRewardRequests.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
+#include "support/AutoRewardRows.h"
 #include "support/CostumeRows.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/framework/UI_Information.h"
+#include "ui/rewards/RewardsPopupPicture.h"
 #include "ui/rewards/hunting/HuntingRewards.h"
 #include "ui/rewards/hunting/UI_PopUp_Chapter_StarReward.h"
 #include "ui/rewards/hunting/UI_PopUp_Hunting_Autometic_Skip.h"
@@ -71,12 +73,7 @@ class HuntingRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
   void SetUp() override {
     auto add = [this](const char* key, int32_t var0, std::vector<float> var1, std::vector<float> var2,
                       const char* var5 = "") {
-      auto row = Row<MSP_AutoReward>(key);
-      row->Var_0 = var0;
-      row->Var_1 = std::move(var1);
-      row->Var_2 = std::move(var2);
-      row->Var_5 = std::string(var5);
-      autoRows[key] = row;
+      autoRows[key] = testsupport::AutoRewardRow(key, var0, std::move(var1), std::move(var2), var5);
     };
     add("AutoReward_Chapter_1", 0, {10, 20, 1}, {4, 8, 1});  // 15 gold and 6 experience a minute
     add("AutoReward_Chapter_2", 0, {10, 20, 2}, {4, 8, 1});
@@ -215,12 +212,7 @@ class HuntingRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
         UI_Popup_Hunting_Autometic_Skip_Warning::Name);
   }
 
-  static std::string PathOf(const engine::Transform* node) {
-    std::string path;
-    for (const engine::Transform* t = node; t; t = t->parent())
-      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
-    return path;
-  }
+  static std::string PathOf(const engine::Transform* node) { return rewardstest::PathOf(node); }
   bool Tap(std::string_view popup, const std::string& path) {
     engine::GameObject* root = popUps->GetOpen(popup);
     engine::Transform* node = root ? root->transform()->Find(path) : nullptr;
@@ -686,26 +678,10 @@ TEST_F(HuntingRewardsLoopbackTest, ThePopupsAreDrawnInsideTheWindow) {
   for (const auto& [name, open] : shown) {
     engine::Component* popup = open();
     ASSERT_NE(nullptr, popup) << name;
-    for (int i = 0; i < 5; ++i) {
-      window->PumpEvents(host.engine());
-      host.Step(0.01);
-      window->DrawFrame();
-    }
-    const std::filesystem::path file = temp.path() / (std::string(name) + ".png");
-    ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
-    if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT_DIR"))
-      std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    ASSERT_NE(nullptr, loaded);
-    const int width = loaded->w, height = loaded->h;
-    SDL_FreeSurface(loaded);
-    const auto panel = engine::UiDriver::ScreenRect(PathOf(popup->transform()) + "/Panel");
-    ASSERT_TRUE(panel);
-    EXPECT_GE(panel->x, 0);
-    EXPECT_GE(panel->y, 0);
-    EXPECT_LE(panel->x + panel->width, static_cast<float>(width));
-    EXPECT_LE(panel->y + panel->height, static_cast<float>(height));
+    rewardstest::PictureSize picture;
+    ASSERT_NO_FATAL_FAILURE(
+        rewardstest::SavePicture(*window, host, temp.path() / (std::string(name) + ".png"), picture));
+    ASSERT_NO_FATAL_FAILURE(rewardstest::ExpectPanelInside(popup->transform(), picture, true));
     popUps->Hide(name);
   }
 }

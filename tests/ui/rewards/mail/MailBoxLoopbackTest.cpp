@@ -43,6 +43,7 @@
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
+#include "ui/rewards/RewardsPopupPicture.h"
 #include "ui/rewards/mail/UI_PopUp_MailBox.h"
 
 namespace halvane {
@@ -161,12 +162,7 @@ class MailBoxLoopbackTest : public popuptest::LoopbackPopUpTest {
         rows.push_back(row);
     return rows;
   }
-  static std::string PathOf(const engine::Transform* node) {
-    std::string path;
-    for (const engine::Transform* t = node; t; t = t->parent())
-      path = t->gameObject()->name() + (path.empty() ? "" : "/") + path;
-    return path;
-  }
+  static std::string PathOf(const engine::Transform* node) { return rewardstest::PathOf(node); }
   // A tap through the event system at the node's centre.
   bool Tap(const engine::Transform* node) {
     engine::UiDriver finger;
