@@ -130,4 +130,27 @@ TEST_F(UiTextTest, NineAlignmentsPlaceTheLines) {
   }
 }
 
+TEST_F(UiTextTest, JustifiedLinesSitOnTheMiddleRowStretchedAtSpacesAndLineSpacingMovesThem) {
+  TextMeshText* text = Text("aaaa bbbb cccc", {100, 200});
+  text->rectTransform()->pivot = {0.5f, 0.5f};
+  text->alignment = TextMeshText::Alignment::Justified;
+  text->lineSpacing = -5;  // a twentieth of the size 20: 1 unit less between the two lines
+  const auto laid = text->Layout();
+  ASSERT_EQ(2u, laid.lines.size());
+  // The block is 47 high, centred in the 200-high box around 0.
+  const base::Vector2 first = text->LineOrigin(laid, 0), second = text->LineOrigin(laid, 1);
+  EXPECT_NEAR(-50, first.x, 1e-4f);
+  EXPECT_NEAR(23.5f - 24, first.y, 1e-4f);
+  EXPECT_NEAR(-50, second.x, 1e-4f);
+  EXPECT_NEAR(23.5f - 48 + 1, second.y, 1e-4f);
+  // "aaaa bbbb" is 90 wide: its one space takes the missing 10; the last line is not stretched.
+  EXPECT_FLOAT_EQ(10, text->SpaceStretch(laid, 0));
+  EXPECT_FLOAT_EQ(0, text->SpaceStretch(laid, 1));
+  text->alignment = TextMeshText::Alignment::Left;
+  EXPECT_FLOAT_EQ(0, text->SpaceStretch(laid, 0));
+  // Without spacing a left-aligned block sits as before.
+  text->lineSpacing = 0;
+  EXPECT_NEAR(24 - 48, text->LineOrigin(laid, 1).y, 1e-4f);
+}
+
 }  // namespace

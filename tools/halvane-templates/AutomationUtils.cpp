@@ -1,13 +1,22 @@
 #include "AutomationUtils.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Templates.h"
+#include "engine/TestHost.h"
 #include "engine/templates/DataTemplates.h"
 #include "presentation/StageEffectsInstall.h"
 
@@ -18,7 +27,7 @@ namespace {
 using Json = AutomationUtils::Json;
 namespace fs = std::filesystem;
 
-constexpr const char* ColliderTypes[] = {"BoxCollider", "SphereCollider", "BoxCollider2D",
+constexpr const char* ColliderTypes[] = {"BoxCollider", "SphereCollider", "CapsuleCollider", "BoxCollider2D",
                                          "CircleCollider2D"};
 
 Json Vec3(float x, float y, float z) { return Json::array({x, y, z}); }
@@ -26,14 +35,28 @@ float At(const Json& v, size_t i, float fallback) {
   return v.is_array() && v.size() > i && v[i].is_number() ? v[i].get<float>() : fallback;
 }
 
-// The layout every mesh text of a converted template gets: sizes from 1 to 20 fitted to its box,
-// the middle line.
+// The layout every mesh text of a converted template gets: lines drawn a little closer, sizes
+// from 1 to 20 fitted to its box, justified on the middle line.
 void TextLayout(Json& text) {
   Json& f = AutomationUtils::Fields(text);
+  f["lineSpacing"] = -5;
   f["enableAutoSizing"] = true;
   f["fontSizeMin"] = 1;
   f["fontSizeMax"] = 20;
-  f["alignment"] = "Left";
+  f["alignment"] = "Justified";
+}
+
+// The child-name path (below `from`) of the first node named `name` under it, depth first; none
+// when there is none.
+std::optional<std::string> FindDeep(Json& from, const std::string& name) {
+  if (!from.contains("children") || !from["children"].is_array()) return std::nullopt;
+  for (Json& child : from["children"]) {
+    if (!child.is_object()) continue;
+    const std::string own = child.value("name", std::string());
+    if (own == name) return own;
+    if (auto below = FindDeep(child, name)) return own + "/" + *below;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -120,6 +143,7 @@ const std::vector<std::string>& AutomationUtils::Commands() {
                                                  "SetScaleOfModelActor",
                                                  "AddRigidBodyToModelActor",
                                                  "AddCharacterControllerToModelActor",
+                                                 "SettingModelActor",
                                                  "SettingModelActorHeight",
                                                  "SettingModelActorAnimator",
                                                  "SettingModelActorsEachAnimator"};
@@ -145,6 +169,7 @@ bool AutomationUtils::Run(std::string_view command, std::string* error) {
       {"SetScaleOfModelActor", &AutomationUtils::SetScaleOfModelActor},
       {"AddRigidBodyToModelActor", &AutomationUtils::AddRigidBodyToModelActor},
       {"AddCharacterControllerToModelActor", &AutomationUtils::AddCharacterControllerToModelActor},
+      {"SettingModelActor", &AutomationUtils::SettingModelActor},
       {"SettingModelActorHeight", &AutomationUtils::SettingModelActorHeight},
       {"SettingModelActorAnimator", &AutomationUtils::SettingModelActorAnimator},
       {"SettingModelActorsEachAnimator", &AutomationUtils::SettingModelActorsEachAnimator}};
@@ -164,10 +189,13 @@ void AutomationUtils::SettingTags() {
     if (node.value("name", std::string()).find("Tree") == std::string::npos) return;
     Json& children = Children(node);
     if (children.empty() || !children[0].is_object() || !Component(children[0], "BoxCollider")) return;
-    // A trunk's box becomes an upright capsule, which the engine's physics does not have: the
-    // box stays and the builder is told.
-    log_.push_back("SettingTags / " + node.value("name", std::string()) +
-                   ": no capsule collider kind; its first child keeps its box collider");
+    // A trunk's box becomes an upright capsule the height of a tree.
+    Json& trunk = children[0];
+    Json& capsule = Fields(GetOrAddComponent(trunk, "CapsuleCollider"));
+    capsule["radius"] = 1;
+    capsule["height"] = 10;
+    capsule["center"] = Vec3(0, 0, 0);
+    RemoveComponent(trunk, "BoxCollider");
   });
 }
 
@@ -236,8 +264,8 @@ void AutomationUtils::ImageToSpriteRenderer() {
 }
 
 void AutomationUtils::TextMeshProUGUIToTextMeshPro() {
-  // The engine's mesh text serves the UI and the world alike: the text (and an existing one's)
-  // stays, and only the layout changes.
+  // The engine's mesh text serves the UI and the world alike (a canvas text is one under a
+  // canvas): the text (and an existing one's) stays, and only the layout changes.
   SetTextMeshPro();
 }
 
@@ -316,12 +344,18 @@ void AutomationUtils::SetTargettedImageTo() {
 void AutomationUtils::SetScaleOfModelActor() {
   const float factor = 1.5f, root = std::sqrt(1.5f);
   EachModel([&](Json& child, Json& model) {
-    if (Json* scale = FindPath(child, Fields(model).value("scaleObj", std::string()))) {
+    // Like the model's own set-up, nothing changes without a scale object and a box: an unnamed
+    // scale object is not the model's root.
+    const std::string scalePath = Fields(model).value("scaleObj", std::string());
+    Json* scale = scalePath.empty() ? nullptr : FindPath(child, scalePath);
+    Json* box = Component(child, "BoxCollider");
+    if (!scale || !box) return;
+    {
       const Json s = scale->value("scale", Vec3(1, 1, 1));
       (*scale)["scale"] = Vec3(At(s, 0, 1) * factor, At(s, 1, 1) * factor, At(s, 2, 1) * factor);
       (*scale)["rotation"] = Vec3(45, 0, 0);
     }
-    if (Json* box = Component(child, "BoxCollider")) {
+    {
       Json& f = Fields(*box);
       const Json c = f.value("center", Vec3(0, 0, 0)), s = f.value("size", Vec3(1, 1, 1));
       f["center"] =
@@ -376,6 +410,57 @@ void AutomationUtils::SettingModelActorHeight() {
   });
 }
 
+void AutomationUtils::SettingModelActor() {
+  // Component edits move the node's component list, so each step finds the model again.
+  EachModel([](Json& child, Json& model) {
+    // The sling-shot monster's parts, by their names anywhere under the model.
+    Json& fields = Fields(model);
+    for (auto [field, name] : {std::pair<const char*, const char*>{"firePos", "Bomb"},
+                               {"scaleObj", "Character_Scale_Object"},
+                               {"animator", "Animation_Object"},
+                               {"shadowPos", "Shadow_Object"}}) {
+      if (auto path = FindDeep(child, name))
+        fields[field] = *path;
+      else
+        fields.erase(field);
+    }
+    // The flat box becomes a trigger box of the same offset and drawn extent.
+    if (Json* flat = Component(child, "BoxCollider2D")) {
+      const Json& f = Fields(*flat);
+      const Json offset = f.value("offset", Json::array({0, 0})), size = f.value("size", Json::array({1, 1}));
+      const Json scale = child.value("scale", Vec3(1, 1, 1));
+      const float ox = At(offset, 0, 0), oy = At(offset, 1, 0);
+      const float ex = std::fabs(At(size, 0, 1) * At(scale, 0, 1)), ey = std::fabs(At(size, 1, 1) * At(scale, 1, 1));
+      RemoveComponent(child, "BoxCollider2D");
+      Fields(GetOrAddComponent(child, "BoxCollider")) =
+          Json{{"isTrigger", true}, {"center", Vec3(ox, oy, oy)}, {"size", Vec3(ex, ey, ey)}};
+    }
+  });
+  AddRigidBodyToModelActor();
+  EachModel([](Json& child, Json&) {
+    // The rigid body's settings, whether it was there before or not.
+    Json& body = Fields(GetOrAddComponent(child, "Rigidbody"));
+    body["mass"] = 1;
+    body["drag"] = 0;
+    body["angularDrag"] = 0.05;
+    body["useGravity"] = false;
+    body["isKinematic"] = true;
+    // The model's collider is its character controller: the reference finds the first collider
+    // of the node it names, so the controller goes first among the node's components.
+    Json& components = child["components"];
+    for (size_t i = 0; i < components.size(); ++i) {
+      if (!components[i].is_object() || components[i].value("type", std::string()) != "CharacterController")
+        continue;
+      Json controller = components[i];
+      components.erase(i);
+      components.insert(components.begin(), std::move(controller));
+      if (Json* model = Component(child, "ModelActor")) Fields(*model)["collider"] = "";
+      break;
+    }
+  });
+  SetScaleOfModelActor();
+}
+
 void AutomationUtils::SettingModelActorAnimator() {
   if (!items_) return;
   Json* source = Component(*items_, "Animator");
@@ -388,17 +473,106 @@ void AutomationUtils::SettingModelActorAnimator() {
   });
 }
 
+// ---- loading a model ----------------------------------------------------------------------------
+
+namespace {
+
+std::string KindOf(const engine::Component& component) {
+  const std::type_info& type = typeid(component);
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                   std::free);
+  std::string name = status == 0 && readable ? readable.get() : type.name();
+  const size_t colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+void Describe(const engine::GameObject& object, const std::string& indent, std::ostream& out) {
+  out << indent << object.name();
+  for (size_t i = 0; i < object.componentCount(); ++i)
+    if (const engine::Component* c = object.GetComponentAt(i)) out << (i == 0 ? " [" : ", ") << KindOf(*c);
+  out << (object.componentCount() ? "]" : "") << "\n";
+  for (size_t i = 0; i < object.childCount(); ++i)
+    if (const engine::GameObject* child = object.GetChild(i)) Describe(*child, indent + "  ", out);
+}
+
+}  // namespace
+
+bool LoadAsyncCharacterModelCoroutine(const std::string& path, const fs::path& contentDir, std::ostream& out,
+                                      std::string* error) {
+  out << "Automation LoadAsyncCharacter " << path << "\n";
+  auto fail = [error](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  std::error_code ec;
+  const fs::path templates = contentDir / "templates";
+  if (!fs::is_directory(templates, ec)) return fail(contentDir.string() + ": no templates folder");
+  // The game's own loading: every template known by its path, its file read when it is built.
+  RegisterContentComponentTypes();
+  engine::DataTemplates::UnloadAll();
+  engine::LogCapture log;
+  engine::DataTemplates::IndexFolder(templates.string());
+  if (!engine::TemplateRegistry::Global().Contains(path)) {
+    engine::DataTemplates::UnloadAll();
+    return fail("no object template " + path + " under " + templates.string());
+  }
+  engine::TestHost host;
+  engine::GameObject* instance = engine::Instantiate(path);
+  bool ok = instance != nullptr;
+  if (instance) {
+    out << "halvane-templates: loaded " << path << " as:\n";
+    Describe(*instance, "  ", out);
+    host.engine().DestroyImmediate(instance);
+  }
+  std::string faults;
+  for (const auto& line : log.Lines())
+    if (line.level == engine::LogLevel::Error) faults += (faults.empty() ? "" : "; ") + line.text;
+  engine::DataTemplates::UnloadAll();
+  if (!ok) return fail(path + " does not build" + (faults.empty() ? "" : ": " + faults));
+  return true;
+}
+
 // ---- the command line ---------------------------------------------------------------------------
 
 int Automate(const std::vector<std::string>& args) {
   const std::string usage =
       "usage: halvane-templates automate COMMAND --template FILE [--object PATH] [--items PATH] [--tag "
-      "NAME]\n";
+      "NAME]\n"
+      "       halvane-templates automate LoadAsyncCharacterModelCoroutine --path PATH [--content DIR]\n";
   if (args.size() < 2 || args[0] != "automate") {
     std::cerr << usage;
     return 2;
   }
   const std::string command = args[1];
+  if (command == "LoadAsyncCharacterModelCoroutine") {
+    std::string path;
+    fs::path content = "content";
+    for (size_t i = 2; i < args.size(); i += 2) {
+      if (i + 1 >= args.size()) {
+        std::cerr << "halvane-templates: " << args[i] << " needs a value\n" << usage;
+        return 2;
+      }
+      if (args[i] == "--path") {
+        path = args[i + 1];
+      } else if (args[i] == "--content") {
+        content = args[i + 1];
+      } else {
+        std::cerr << "halvane-templates: unknown option " << args[i] << "\n" << usage;
+        return 2;
+      }
+    }
+    if (path.empty()) {
+      std::cerr << "halvane-templates: --path is required\n" << usage;
+      return 2;
+    }
+    std::string error;
+    if (!LoadAsyncCharacterModelCoroutine(path, content, std::cout, &error)) {
+      std::cerr << "halvane-templates: " << error << "\n";
+      return 1;
+    }
+    return 0;
+  }
   fs::path file;
   std::string object, itemsPath, tag;
   bool itemsGiven = false;

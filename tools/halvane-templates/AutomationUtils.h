@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,9 @@ class AutomationUtils {
   void SetScaleOfModelActor();
   void AddRigidBodyToModelActor();
   void AddCharacterControllerToModelActor();
+  // The whole model set-up in one: the flat box as a trigger box, the sling-shot parts, the rigid
+  // body and its settings, the character controller as the collider, the collider scale.
+  void SettingModelActor();
   void SettingModelActorHeight();
   void SettingModelActorAnimator();
   void SettingModelActorsEachAnimator() { SettingModelActorAnimator(); }
@@ -76,10 +81,17 @@ class AutomationUtils {
   std::vector<std::string> log_;
 };
 
+// Loads the object template at a resource path the way the game does (the data templates under
+// contentDir/templates), builds an instance and writes it to out: its objects, each with its
+// components. False, with the reason, when no template has the path or it does not build.
+bool LoadAsyncCharacterModelCoroutine(const std::string& path, const std::filesystem::path& contentDir,
+                                      std::ostream& out, std::string* error);
+
 // "automate COMMAND --template FILE [--object PATH] [--items PATH] [--tag NAME]": runs one command
 // on a template of the file (the file's only template, or the one at PATH) and writes the file
 // back. --items names a node below the template by its child-name path, or another template of
-// the file by its path. Returns the exit code.
+// the file by its path. "automate LoadAsyncCharacterModelCoroutine --path PATH [--content DIR]"
+// loads and shows one template instead (content: default "content"). Returns the exit code.
 int Automate(const std::vector<std::string>& args);
 
 }  // namespace halvane::TemplatesTool

@@ -12,6 +12,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/physics/Body.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
@@ -201,6 +202,11 @@ ComponentTypes::ComponentTypes() {
       .Vec3("center", &SphereCollider::center)
       .Float("radius", &SphereCollider::radius)
       .Bool("isTrigger", &SphereCollider::isTrigger);
+  Register<CapsuleCollider>("CapsuleCollider")
+      .Vec3("center", &CapsuleCollider::center)
+      .Float("radius", &CapsuleCollider::radius)
+      .Float("height", &CapsuleCollider::height)
+      .Bool("isTrigger", &CapsuleCollider::isTrigger);
   Register<BoxCollider2D>("BoxCollider2D")
       .Vec2("offset", &BoxCollider2D::offset)
       .Vec2("size", &BoxCollider2D::size)

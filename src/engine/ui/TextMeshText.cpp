@@ -63,14 +63,31 @@ float TextMeshText::preferredHeight() const {
 base::Vector2 TextMeshText::LineOrigin(const TextLayoutResult& layout, size_t line) const {
   const RectTransform* rt = rectTransform();
   const Rect r = rt ? rt->rect() : Rect();
-  const int a = static_cast<int>(alignment);
+  const bool justified = alignment == Alignment::Justified;
+  const int a = justified ? static_cast<int>(Alignment::Left) : static_cast<int>(alignment);
   const float column = (a % 3) * 0.5f;  // 0 left, 0.5 centre, 1 right
   const float row = (a / 3) * 0.5f;     // 0 top, 0.5 middle, 1 bottom
   const float lineWidth = line < layout.lines.size() ? layout.lines[line].width : 0;
+  // The spacing goes between lines only, so a single line sits where it would without it.
+  const float spacing = Finite(lineSpacing, "TextMeshText lineSpacing") * layout.fontSize / 100;
+  const size_t count = layout.lines.size();
+  const float blockHeight = layout.height + (count > 1 ? spacing * static_cast<float>(count - 1) : 0);
   const float x = r.xMin() + (r.width - lineWidth) * column;
-  const float blockTop = r.yMax() - (r.height - layout.height) * row;
-  const float y = blockTop - layout.lineHeight * static_cast<float>(line + 1);
+  const float blockTop = r.yMax() - (r.height - blockHeight) * row;
+  const float y = blockTop - layout.lineHeight * static_cast<float>(line + 1) - spacing * static_cast<float>(line);
   return {x, y};
+}
+
+float TextMeshText::SpaceStretch(const TextLayoutResult& layout, size_t line) const {
+  if (alignment != Alignment::Justified || line + 1 >= layout.lines.size()) return 0;
+  const RectTransform* rt = rectTransform();
+  if (!rt) return 0;
+  const TextLine& l = layout.lines[line];
+  size_t spaces = 0;
+  for (char32_t c : l.chars) spaces += c == U' ';
+  const float room = rt->rect().width - l.width;
+  if (spaces == 0 || !(room > 0)) return 0;
+  return room / static_cast<float>(spaces);
 }
 
 }  // namespace engine

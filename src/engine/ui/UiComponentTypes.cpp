@@ -204,7 +204,9 @@ void RegisterUiComponentTypes(ComponentTypes& types) {
              {"Right", TextMeshText::Alignment::Right},
              {"BottomLeft", TextMeshText::Alignment::BottomLeft},
              {"Bottom", TextMeshText::Alignment::Bottom},
-             {"BottomRight", TextMeshText::Alignment::BottomRight}})
+             {"BottomRight", TextMeshText::Alignment::BottomRight},
+             {"Justified", TextMeshText::Alignment::Justified}})
+      .Float("lineSpacing", &TextMeshText::lineSpacing)
       .Bool("enableWordWrapping", &TextMeshText::enableWordWrapping)
       .Enum("overflowMode", &TextMeshText::overflowMode,
             {{"Overflow", TextOverflow::Overflow},

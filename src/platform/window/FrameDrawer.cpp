@@ -629,23 +629,28 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
           const Vector2 origin = text->LineOrigin(layout, i);
           const std::optional<Vector2> at = map({origin.x, origin.y + layout.lineHeight});
           if (!at) continue;
-          // Runs of one colour, each placed after the run before it.
-          size_t begin = 0;
+          // Runs of one colour, each placed after the run before it; a justified line also ends
+          // a run at each space, which takes its share of the stretch.
+          const float stretch = text->SpaceStretch(layout, i) * scale;
+          size_t begin = 0, spacesBefore = 0;
           while (begin < line.chars.size()) {
             size_t end = begin + 1;
-            while (end < line.chars.size() && line.colors[end] == line.colors[begin]) ++end;
+            while (end < line.chars.size() && line.colors[end] == line.colors[begin] &&
+                   !(stretch > 0 && line.chars[end - 1] == U' '))
+              ++end;
             const std::string before = engine::Utf32ToUtf8(std::u32string_view(line.chars).substr(0, begin));
-            int offset = 0;
-            if (!before.empty()) TTF_SizeUTF8(font, before.c_str(), &offset, nullptr);
+            int measured = 0;
+            if (!before.empty()) TTF_SizeUTF8(font, before.c_str(), &measured, nullptr);
+            const float offset = static_cast<float>(measured) + stretch * static_cast<float>(spacesBefore);
+            for (size_t k = begin; k < end; ++k) spacesBefore += line.chars[k] == U' ';
             const std::optional<Color>& own = line.colors[begin];
             const Color runColour = own ? Color(own->r, own->g, own->b, own->a * colour.a) : colour;
             const std::string run =
                 engine::Utf32ToUtf8(std::u32string_view(line.chars).substr(begin, end - begin));
             if (upright)
-              Text(run, file, pixels, at->x + static_cast<float>(offset), at->y, runColour);
+              Text(run, file, pixels, at->x + offset, at->y, runColour);
             else
-              TurnedText(run, file, pixels, *at + across * static_cast<float>(offset), across, down,
-                         runColour);
+              TurnedText(run, file, pixels, *at + across * offset, across, down, runColour);
             begin = end;
           }
         }

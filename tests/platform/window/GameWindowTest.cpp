@@ -196,6 +196,42 @@ TEST_F(GameWindowTest, ACanvasIsDrawnByRegionAndStaysCentredAfterAResize) {
   EXPECT_TRUE(Near({255, 0, 0}, resized.At(405, 455)));
 }
 
+TEST_F(GameWindowTest, AJustifiedTextReachesBothSidesOfItsBoxOnAllButItsLastLine) {
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<engine::RectTransform>();
+  canvas->AddComponent<engine::Canvas>();
+  GameObject* back = GameObject::Create("Back", canvas);
+  auto* backRect = back->AddComponent<engine::RectTransform>();
+  backRect->anchorMin = {0, 0};
+  backRect->anchorMax = {1, 1};
+  backRect->sizeDelta = {0, 0};
+  back->AddComponent<engine::Image>()->color = base::Color(1, 0, 0, 1);
+  GameObject* label = GameObject::Create("Label", canvas);
+  label->AddComponent<engine::RectTransform>()->sizeDelta = {400, 200};  // x 70 to 470
+  auto* text = label->AddComponent<engine::TextMeshText>();
+  text->text = "a b\nc";
+  text->fontSize = 48;
+  text->alignment = engine::TextMeshText::Alignment::Justified;
+  text->color = base::Color::white();
+  // Where the text shows right of the box's middle, on the rows of each line (the block of two
+  // lines sits on the middle of the box, at y 480).
+  auto inked = [](const Picture& shot, int top, int bottom) {
+    int right = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 270; x < 480; ++x)
+        if (!Near({255, 0, 0}, shot.At(x, y), 60)) right = std::max(right, x);
+    return right;
+  };
+  Frame();
+  const Picture justified = Shot("justified.png");
+  ASSERT_TRUE(justified.ok());
+  EXPECT_GT(inked(justified, 420, 478), 430);  // "b" is pushed to the right side
+  EXPECT_EQ(0, inked(justified, 482, 540));    // the last line is not stretched
+  text->alignment = engine::TextMeshText::Alignment::Left;
+  Frame();
+  EXPECT_EQ(0, inked(Shot("left.png"), 420, 478));
+}
+
 TEST_F(GameWindowTest, AFullScreenBlockIsDrawnAroundItsHoleSoTheButtonBelowShows) {
   BuildButtonScreen();
   GameObject* canvas = GameObject::Find("Canvas");
