@@ -21,6 +21,7 @@
 #include "server/HubServer.h"
 #include "server/PlayerRequests.h"
 #include "server/PlayerState.h"
+#include "server/RequestFixture.h"
 #include "support/TestSupport.h"
 
 using namespace halvane;
@@ -38,16 +39,12 @@ constexpr int64_t Day = 24 * Hour;
 // Wednesday 2025-01-15 00:00 UTC; its week began on Sunday the 12th, its month on the 1st.
 const int64_t Wednesday = base::DateTime::ParseExact("2025-01-15", "yyyy-MM-dd")->Ticks();
 
-template <class T>
-RecordPtr<T> Row(const std::string& key) {
-  auto row = std::make_shared<T>();
-  row->Key = key;
-  return row;
-}
+using requesttest::Row;
 
-class DailyRewardRequestsTest : public ::testing::Test {
+class DailyRewardRequestsTest : public requesttest::RequestTest {
  protected:
-  DailyRewardRequestsTest() : requests(hub, [this] { return now; }) {
+  DailyRewardRequestsTest() {
+    now = Wednesday + 10 * Hour;
     SchemaDictionary<MSP_Reward_Base> schedules;
     auto put = [&](const std::string& key, Json list) {
       schedules[key] = Row<MSP_Reward_Base>(key);
@@ -102,51 +99,18 @@ class DailyRewardRequestsTest : public ::testing::Test {
     }
     Write("Costume", serialization::Encode(costumes));
 
-    EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
-    RegisterPlayerRequests(requests, content.path());
+    OpenStore();
     RegisterDailyRewardRequests(requests, content.path());
-    const Json header = Header(0);
-    user = Send(BootProtocol::AllInOne, header)["login"]["UniqueID"].get<int32_t>();
-    Send(PlayerProtocol::GetHeroDataset, Header(user));  // the account starts: one hero
-  }
-  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
-    ASSERT_FALSE(bytes.empty());
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  static Json Header(int32_t id) {
-    return Json{{"userID", id},
-                {"serverID", 10000},
-                {"instantID", "install-1"},
-                {"realDeviceID", "install-1"},
-                {"socialType", "Guest"},
-                {"socialID", ""},
-                {"platform", "Android"},
-                {"appID", 100},
-                {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  Json Send(int32_t protocol, Json body, int32_t expectCode = 1) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c-1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
-    EXPECT_EQ(expectCode, answer.rCode) << body.dump() << " " << answer.error.value_or("");
-    return answer.json ? Json::parse(*answer.json) : Json();
+    user = LogIn();  // the account starts: one hero
   }
   Json CheckIn(const char* rewardKey, int32_t expectCode = 1) {
-    Json body = Header(user);
+    Json body = Header();
     body["rewardKey"] = rewardKey;
     return Send(DailyRewardProtocol::CheckIn, body, expectCode);
   }
   Json PlayTime(int32_t type, int64_t seconds, int32_t step = 0, int32_t period = 1,
                 const char* key = "Reward_Base_Connection_Reward_01", int32_t expectCode = 1) {
-    Json body = Header(user);
+    Json body = Header();
     body["requestType"] = type;
     body["eventKey"] = key;
     body["eventPeriodIndex"] = period;
@@ -154,19 +118,9 @@ class DailyRewardRequestsTest : public ::testing::Test {
     body["rewardTargetIndex"] = step;
     return Send(DailyRewardProtocol::ConnectionReward, body, expectCode);
   }
-  std::string Held(const std::string& key) {
-    return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or(""); });
-  }
   size_t Heroes() {
     return requests.WithStore([&](AccountStore& s) { return s.PlayerRecords(user, HeroRecord).size(); });
   }
-
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  int64_t now = Wednesday + 10 * Hour;
-  GameRequests requests;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(DailyRewardRequestsTest, ACheckInGrantsTheDayOfThePeriodsEntryAndSpacesClaimsByADay) {
@@ -218,7 +172,7 @@ TEST_F(DailyRewardRequestsTest, AHeroThatDoesNotFitIsRefusedAndUnknownTracksAreR
   EXPECT_EQ(1u, Heroes());
   EXPECT_EQ("", Held("#checkin_Reward_Base_28Day"));
   for (const char* key : {"Reward_Base_Connection_Reward_01", "", "../Reward_Base_7Day"}) CheckIn(key, 2);
-  Json body = Header(user);
+  Json body = Header();
   body["rewardKey"] = 7;
   Send(DailyRewardProtocol::CheckIn, body, 2);
 }

@@ -122,10 +122,8 @@ class GameWindowTest : public ::testing::Test {
     Push(e);
   }
 
-  // A screen canvas in pixels: a full-screen red image and a centred 200 x 100 blue button
-  // labelled "Yes".
-  engine::Button* BuildButtonScreen() {
-    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  // A screen canvas in pixels behind a full-screen red image.
+  static GameObject* BuildRedScreen() {
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<engine::RectTransform>();
     canvas->AddComponent<engine::Canvas>();
@@ -135,6 +133,13 @@ class GameWindowTest : public ::testing::Test {
     backRect->anchorMax = {1, 1};
     backRect->sizeDelta = {0, 0};
     back->AddComponent<engine::Image>()->color = base::Color(1, 0, 0, 1);
+    return canvas;
+  }
+  // A screen canvas in pixels: a full-screen red image and a centred 200 x 100 blue button
+  // labelled "Yes".
+  engine::Button* BuildButtonScreen() {
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    GameObject* canvas = BuildRedScreen();
     GameObject* yes = GameObject::Create("Yes", canvas);
     yes->AddComponent<engine::RectTransform>()->sizeDelta = {200, 100};
     yes->AddComponent<engine::Image>()->color = base::Color(0, 0, 1, 1);
@@ -197,15 +202,7 @@ TEST_F(GameWindowTest, ACanvasIsDrawnByRegionAndStaysCentredAfterAResize) {
 }
 
 TEST_F(GameWindowTest, AJustifiedTextReachesBothSidesOfItsBoxOnAllButItsLastLine) {
-  GameObject* canvas = GameObject::Create("Canvas");
-  canvas->AddComponent<engine::RectTransform>();
-  canvas->AddComponent<engine::Canvas>();
-  GameObject* back = GameObject::Create("Back", canvas);
-  auto* backRect = back->AddComponent<engine::RectTransform>();
-  backRect->anchorMin = {0, 0};
-  backRect->anchorMax = {1, 1};
-  backRect->sizeDelta = {0, 0};
-  back->AddComponent<engine::Image>()->color = base::Color(1, 0, 0, 1);
+  GameObject* canvas = BuildRedScreen();
   GameObject* label = GameObject::Create("Label", canvas);
   label->AddComponent<engine::RectTransform>()->sizeDelta = {400, 200};  // x 70 to 470
   auto* text = label->AddComponent<engine::TextMeshText>();
