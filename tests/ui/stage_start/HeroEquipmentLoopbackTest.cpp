@@ -42,6 +42,7 @@
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
+#include "support/CostumeRows.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
@@ -49,7 +50,6 @@
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_Popup_Inventory_Sell.h"
 #include "ui/stage_start/UI_StatusImproved.h"
-#include "support/CostumeRows.h"
 
 namespace halvane {
 namespace heroequipment {
@@ -233,6 +233,21 @@ class HeroEquipmentLoopbackTest : public popuptest::LoopbackPopUpTest {
     for (const engine::LogCapture::Line& l : log.Lines()) count += l.text.starts_with(line) ? 1 : 0;
     return count;
   }
+  // Waits for the server's answer to a request the test just caused, then settles: the overlay
+  // only comes up once the call has got its connection, so on a loaded machine a plain settle can
+  // pass before the request has even gone out.
+  void SettleOnAnswer(const engine::LogCapture& log, std::string_view protocol, int answers = 1) {
+    const std::string line = "#SignalRManager# [Response] " + std::string(protocol) + "\n";
+    EXPECT_TRUE(::nettest::PumpUntil(host,
+                                     [&] {
+                                       int count = 0;
+                                       for (const engine::LogCapture::Line& l : log.Lines())
+                                         count += l.text.starts_with(line) ? 1 : 0;
+                                       return count >= answers;
+                                     }))
+        << "no answer to " << protocol;
+    Settle();
+  }
   void Settle() {
     const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(core->signalRLoadingUI.Get());
     for (int round = 0; round < 3; ++round) {
@@ -337,7 +352,7 @@ TEST_F(HeroEquipmentLoopbackTest, AutoEquipSendsOnlyTheStrongestFreeFittingItemO
   AppSwitch::Scoped logBuild(true);
   engine::LogCapture log;
   ASSERT_TRUE(Tap(Detail::Name, "Panel/Panel_Equipment/Obj_EquipmentButtons/Button_AutoEquip"));
-  Settle();
+  SettleOnAnswer(log, "OutGame_Hero_AutoEquipItems");
   EXPECT_EQ(1, Requests(log, "OutGame_Hero_AutoEquipItems"));
   EXPECT_EQ(1, Stored<MSP_HeroData>(server::HeroRecord, 0, 0)->EquippedItemIndex_Helmet);
   EXPECT_EQ(1, Stored<MSP_HeroData>(server::HeroRecord, 0, 0)->EquippedItemIndex_Weapon);
