@@ -33,4 +33,10 @@ class HeroTabLink {
 inline constexpr std::string_view HeroListPopUpName = "UI_PopUp_Heroes";
 inline constexpr std::string_view TeamEditorPopUpName = "UI_PopUp_StageStart_SelectHero";
 
+// Back in the lobby: the hero tab, the hero list and the detail of the hero of that index on a tab
+// (0 level-up, 2 equipment, 3 advance); without such a hero only the list opens.
+void OpenHeroDetail(int32_t heroIndex, int32_t tab);
+// The hero at the team leader's place in the current team, -1 when that place is empty.
+int32_t CurrentTeamLeaderHero();
+
 }  // namespace halvane

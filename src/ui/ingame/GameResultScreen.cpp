@@ -500,7 +500,14 @@ void LeaveUpgrade(engine::Ref<UI_PopUp_GameResult_Upgrade> upgrade) {
   if (upgrade) upgrade->Hide();
 }
 
-// The hero tab, the hero list and the detail of a hero of the current team on a tab.
+std::vector<int32_t> CurrentTeam() {
+  Core* hub = Core::Instance();
+  return hub && hub->userSecureDataManager ? hub->userSecureDataManager->GetCurrentHeroTeam()
+                                           : std::vector<int32_t>{};
+}
+
+}  // namespace
+
 void OpenHeroDetail(int32_t heroIndex, int32_t tab) {
   if (HeroTabLink::registered) {
     HeroTabLink::registered->JustShowHeroTab();
@@ -519,13 +526,13 @@ void OpenHeroDetail(int32_t heroIndex, int32_t tab) {
     detail->SetView(it->second, false, tab);
 }
 
-std::vector<int32_t> CurrentTeam() {
+int32_t CurrentTeamLeaderHero() {
   Core* hub = Core::Instance();
-  return hub && hub->userSecureDataManager ? hub->userSecureDataManager->GetCurrentHeroTeam()
-                                           : std::vector<int32_t>{};
+  if (!hub || !hub->userSecureDataManager) return -1;
+  const std::vector<int32_t> team = hub->userSecureDataManager->GetCurrentHeroTeam();
+  const int32_t leader = hub->userSecureDataManager->GetCurrentTeamLeader();
+  return leader >= 0 && static_cast<size_t>(leader) < team.size() ? team[leader] : -1;
 }
-
-}  // namespace
 
 void UI_PopUp_GameResult_Upgrade::OnCliked_HeroLevelUP() { running_ = OnClicked_HeroLevelUp_Async(); }
 void UI_PopUp_GameResult_Upgrade::OnCliked_Equipment() { running_ = OnCliked_Equipment_Async(); }
@@ -553,12 +560,7 @@ engine::Task<void> UI_PopUp_GameResult_Upgrade::OnCliked_Equipment_Async() {
   LeaveWith(
       [self] {
         LeaveUpgrade(self);
-        Core* hub = Core::Instance();
-        const std::vector<int32_t> team = CurrentTeam();
-        const int32_t leader =
-            hub && hub->userSecureDataManager ? hub->userSecureDataManager->GetCurrentTeamLeader() : 0;
-        const int32_t index = leader >= 0 && static_cast<size_t>(leader) < team.size() ? team[leader] : -1;
-        OpenHeroDetail(index, 2);
+        OpenHeroDetail(CurrentTeamLeaderHero(), 2);
       },
       false);
   co_return;

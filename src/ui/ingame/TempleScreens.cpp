@@ -36,6 +36,7 @@
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UI_Information.h"
+#include "ui/ingame/GameResultLinks.h"
 #include "ui/ingame/LinkChain.h"
 #include "ui/ingame/RelicScreens.h"
 #include "ui/ingame/UI_PopUp_HelpInform_DetailDifficulty.h"
@@ -1278,8 +1279,8 @@ void UI_PopUp_Mode_Temple_GameResult::Leave(int32_t then) {
         GameUtils::Warning("Popup is Null");
       return;
     }
-    if (MainMenuLink* menu = MainMenuLink::Instance()) menu->Footer_JustShowHeroTab();
-    if (UIPopUpManagerLink* popUps = TemplePopUps()) popUps->ShowObject("UI_PopUp_Heroes", true);
+    // Level-up, equipment and advance: the team leader's detail on the matching tab.
+    OpenHeroDetail(CurrentTeamLeaderHero(), then == 1 ? 0 : then);
   };
   std::function<void()> done = [step = std::move(step), complete = std::move(_onComplete)] {
     step();

@@ -11,11 +11,13 @@
 #include "data/balance/MSPManager.h"
 #include "data/balance/StageSchemas.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/framework/UIPopUpVisible.h"
+#include "ui/ingame/GameResultLinks.h"
 #include "ui/ingame/TempleScreens.h"
 #include "world/stage/Data_InGameResult.h"
 #include "world/stage/flow/StageClearLinks.h"
@@ -40,6 +42,14 @@ class TemplePopupsTest : public popuptest::PopUpHubTest {
     return popUps->ShowAndGet<UI_PopUp_SpecificTile>(UI_PopUp_SpecificTile::Name, true);
   }
   static bool On(const engine::GameObject* o) { return o && o->activeSelf(); }
+  template <class T>
+  void RegisterStandIn(std::string_view name) {
+    Register("PopUpPools/" + std::string(name), [](engine::GameObject& root) {
+      root.AddComponent<engine::RectTransform>();
+      root.AddComponent<UIPopUpVisible>();
+      root.AddComponent<T>();
+    });
+  }
   UserSecureDataManager& Store() { return *core->userSecureDataManager; }
 
   StageClearScreensLink* clearBefore = nullptr;
@@ -218,15 +228,6 @@ class TempleStageCardTest : public TemplePopupsTest {
     Run(0.05);
   }
 
-  template <class T>
-  void RegisterStandIn(std::string_view name) {
-    Register("PopUpPools/" + std::string(name), [](engine::GameObject& root) {
-      root.AddComponent<engine::RectTransform>();
-      root.AddComponent<UIPopUpVisible>();
-      root.AddComponent<T>();
-    });
-  }
-
   UI_PopUp_Mode_Temple_StageStart* card = nullptr;
   engine::Task<void> shown;
 };
@@ -389,6 +390,56 @@ TEST_F(TempleTeamTest, EmptySlotsShowEmptyCellsAndAFullTeamSetsTheFlagOnce) {
   screens.lastOnDone();
   Run(0.05);
   EXPECT_EQ("ShowTeam 4 5 - - -", screens.calls.back());
+}
+
+// A lost temple fight's level-up, equipment and advance buttons lead to the team leader's detail
+// on the matching tab, over the hero tab and list, as the stage result's upgrade choice does.
+TEST_F(TempleTeamTest, TheResultsUpgradeButtonsOpenTheLeadersDetailOnItsTab) {
+  struct TabRecorder final : HeroTabLink {
+    void JustShowHeroTab() override { ++opened; }
+    int opened = 0;
+  } tab;
+  HeroTabLink::registered = &tab;
+  RegisterStandIn<HeroDescriptionStandIn>(HeroDescriptionLink::PopUpName);
+  Register("PopUpPools/" + std::string(HeroListPopUpName),
+           [](engine::GameObject& root) { root.AddComponent<UIPopUpVisible>(); });
+  // The leader stands in the team's second place.
+  Store().SetCurrentHeroTeam(Store().GetSelectedHeroTeam(), {3, 4, -1, -1, -1});
+  Store().SetCurrentTeamLeader(1);
+  const struct {
+    const char* button;
+    int32_t tab;
+  } cases[] = {{"Button_HeroLevelUp", 0}, {"Button_Equipment", 2}, {"Button_HeroAdvance", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto* result = popUps->ShowAndGet<TempleResultScreenLink>(UI_PopUp_Mode_Temple_GameResult::Name, true);
+    auto* view = dynamic_cast<UI_PopUp_Mode_Temple_GameResult*>(result);
+    ASSERT_NE(nullptr, view);
+    auto data = std::make_shared<StageResultData>();
+    data->resultType = StageResultType::Fail;
+    data->ingameResult = std::make_shared<Data_InGameResult>();
+    view->SetView(data, nullptr);
+    engine::Transform* t = view->transform()->Find(std::string("Panel/Panel_LoseButtons/") + c.button);
+    auto* button = t ? t->GetComponent<engine::Button>() : nullptr;
+    ASSERT_TRUE(button && button->gameObject()->activeInHierarchy());
+    tab.opened = 0;
+    button->onClick.Invoke();
+    Run(0.05);
+    EXPECT_FALSE(Open(UI_PopUp_Mode_Temple_GameResult::Name));
+    EXPECT_EQ(1, tab.opened);
+    EXPECT_TRUE(Open(HeroListPopUpName));
+    auto* detail = popUps->Get<HeroDescriptionStandIn>(HeroDescriptionLink::PopUpName);
+    ASSERT_NE(nullptr, detail);
+    ASSERT_TRUE(Open(HeroDescriptionLink::PopUpName));
+    EXPECT_EQ((std::vector<std::string>{"UI_PopUp_Heroes_HeroDescription.SetView(, false, " +
+                                        std::to_string(c.tab) + ")"}),
+              detail->Calls());
+    ASSERT_NE(nullptr, detail->shown);
+    EXPECT_EQ(4, detail->shown->Index);
+    detail->ClearCalls();
+    popUps->HideAll();
+  }
+  HeroTabLink::registered = nullptr;
 }
 
 TEST_F(TempleTeamTest, AnActorCellShowsItsHeroAndBarsAndIgnoresAMissingRecord) {
