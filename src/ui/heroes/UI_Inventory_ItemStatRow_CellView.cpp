@@ -5,6 +5,7 @@
 #include "battle/stats/SkillRecords.h"
 #include "core/GameUtils.h"
 #include "engine/GameObject.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/framework/UITextLocalize.h"
@@ -19,7 +20,18 @@ void Show(engine::Component* part, bool on) {
 
 }  // namespace
 
+namespace {
+
+bool AnyPointerDown() {
+  const engine::EventSystem* events = engine::EventSystem::current();
+  return events && !events->HeldPointers().empty();
+}
+
+}  // namespace
+
 void UI_Inventory_ItemStatRow_CellView::OnEnable() {
+  // A pointer already down when the row comes up is not a new press.
+  pointerWasDown_ = AnyPointerDown();
   // The template's size, read once, is what a recycled row goes back to.
   if (!defaultFontSize)
     if (engine::TextMeshText* text = Text.Get())
@@ -32,6 +44,12 @@ void UI_Inventory_ItemStatRow_CellView::OnDisable() {
     text->fontSizeMax = *defaultFontSize;
     text->fontSize = *defaultFontSize;
   }
+}
+
+void UI_Inventory_ItemStatRow_CellView::Update() {
+  const bool down = AnyPointerDown();
+  if (down && !pointerWasDown_) HideAllTooltips();
+  pointerWasDown_ = down;
 }
 
 void UI_Inventory_ItemStatRow_CellView::SetData(ItemStatRowData& data, bool calculateLayout) {
@@ -56,7 +74,8 @@ void UI_Inventory_ItemStatRow_CellView::SetData(ItemStatRowData& data, bool calc
     }
   }
   if (!calculateLayout || !text) return;
-  if (auto* rect = GetComponent<engine::RectTransform>()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
+  if (auto* rect = GetComponent<engine::RectTransform>())
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
   float height = text->preferredHeight();
   if (engine::TextMeshText* sub = Text_Sub.Get()) height = std::max(height, sub->preferredHeight());
   data.cellSize = height;

@@ -42,11 +42,13 @@ struct ItemStatRowData {
 
 // A recycled row of that list: fills itself from a row record and, when the list measures,
 // stores its text's preferred height in the record. A size one record gives the main text goes
-// back to the template's size when the row is recycled.
+// back to the template's size when the row is recycled. While active it watches for a press
+// anywhere on the screen, which hides the tooltips a tap on a clickable row showed.
 class UI_Inventory_ItemStatRow_CellView final : public engine::RecyclingCellView {
  public:
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
   void SetData(ItemStatRowData& data, bool calculateLayout);
   void SetData_Icon_Clickable(ItemStatRowData& data);
@@ -59,6 +61,10 @@ class UI_Inventory_ItemStatRow_CellView final : public engine::RecyclingCellView
   engine::Ref<UI_Popup_SelectShot_SlotItem> SelectShot_SlotItem;
   ItemStatRowData* _data = nullptr;
   std::optional<float> defaultFontSize;
+
+ private:
+  // Whether a pointer was held down last frame: a press is the frame one goes down.
+  bool pointerWasDown_ = false;
 };
 
 }  // namespace halvane

@@ -78,7 +78,8 @@ void WireLineUp(engine::GameObject& root) {
     const std::string enemy = "Panel/Enemies/Enemy_" + std::to_string(i);
     lineUp->obj_monsterInfo.emplace_back(Child(root, enemy + "/Info"));
     lineUp->text_monsterLevel.emplace_back(ChildPart<engine::TextMeshText>(root, enemy + "/Info/Text_Level"));
-    lineUp->img_monsterPropertyIcon.emplace_back(ChildPart<engine::Image>(root, enemy + "/Info/Icon_Element"));
+    lineUp->img_monsterPropertyIcon.emplace_back(
+        ChildPart<engine::Image>(root, enemy + "/Info/Icon_Element"));
     // The touch areas over the team models: a tap picks the leader, a drag moves or swaps.
     for (auto [path, list] :
          {std::pair{slot, &lineUp->HeroDragHanderList}, std::pair{enemy, &lineUp->MonsterDragHanderList}}) {
@@ -120,9 +121,11 @@ void InstallEntryPopUps() {
     WireButton(&root, "Panel/Button_LevelUp", [popup] { popup->OnLevelUpButtonClicked(); });
   });
   // Its back key closes it through its own operation, so the line-up's start takes presses again.
-  BackKeyManager::RegisterOperation(std::string(Power::Name), "OnCloseButtonClicked", [](engine::GameObject& popup) {
-    if (auto* warning = popup.GetComponent<Power>()) warning->OnCloseButtonClicked();
-  });
+  BackKeyManager::RegisterOperation(std::string(Power::Name), "OnCloseButtonClicked",
+                                    [](engine::GameObject& popup) {
+                                      if (auto* warning = popup.GetComponent<Power>())
+                                        warning->OnCloseButtonClicked();
+                                    });
   using Inventory = UI_PopUp_StageStart_InventoryWarning;
   Extend(Inventory::Name, [](engine::GameObject& root) {
     auto* popup = root.AddComponent<Inventory>();
@@ -242,6 +245,8 @@ void WireEquipmentDetail(engine::GameObject& root) {
   WireButton(&root, buttons + "Btn_Equip", [detail] { detail->Click_EquipButton(); });
   WireButton(&root, buttons + "Btn_Unequip", [detail] { detail->Click_UnequipButton(); });
   WireButton(&root, buttons + "Btn_Sell", [detail] { detail->Click_SellButton(); });
+  detail->levelInfo = ChildPart<UI_Level_Lock>(root, buttons + "Btn_Reinforce/Lock");
+  WireButton(&root, buttons + "Btn_Reinforce", [detail] { detail->Click_ReinforceButton(); });
   WireButton(&root, p + "Button_Close", [detail] { detail->Click_CloseButton(); });
 }
 
@@ -256,7 +261,8 @@ void WireEtcDetail(engine::GameObject& root) {
   detail->text_ItemDescription_CantUse =
       ChildPart<engine::TextMeshText>(root, p + "panel_itemCantUse/text_ItemDescription_CantUse");
   const std::string use = p + "panel_itemUseable/";
-  detail->text_ItemDescription_CanUse = ChildPart<engine::TextMeshText>(root, use + "text_ItemDescription_CanUse");
+  detail->text_ItemDescription_CanUse =
+      ChildPart<engine::TextMeshText>(root, use + "text_ItemDescription_CanUse");
   detail->text_ItemUseCount = ChildPart<engine::TextMeshText>(root, use + "Button_Use/text_ItemUseCount");
   detail->slider_ItemUse = ChildPart<engine::Slider>(root, use + "panel_itemUseSlider/slider_ItemUse");
   detail->btn_Probability = Child(root, p + "btn_Probability");
@@ -275,13 +281,12 @@ void WireEtcDetail(engine::GameObject& root) {
 void InstallStageStartScreens() {
   InstallEntryPopUps();
   for (const char* kind : {"Type", "Text", "Icon", "Icon_Clickable"})
-    engine::TemplateRegistry::Global().Extend("PopUpPools/Item_StatRow_" + std::string(kind), "ui_stage_start",
-                                              WireStatRow);
+    engine::TemplateRegistry::Global().Extend("PopUpPools/Item_StatRow_" + std::string(kind),
+                                              "ui_stage_start", WireStatRow);
   // The separator is a plain cell the list recycles like the others.
-  engine::TemplateRegistry::Global().Extend("PopUpPools/Item_StatRow_Line", "ui_stage_start",
-                                            [](engine::GameObject& root) {
-                                              root.AddComponent<engine::RecyclingCellView>();
-                                            });
+  engine::TemplateRegistry::Global().Extend(
+      "PopUpPools/Item_StatRow_Line", "ui_stage_start",
+      [](engine::GameObject& root) { root.AddComponent<engine::RecyclingCellView>(); });
   Extend(EquipmentDetail::Name, WireEquipmentDetail);
   BackKeyManager::RegisterOperation(std::string(EquipmentDetail::Name), "Click_CloseButton",
                                     [](engine::GameObject& popup) {

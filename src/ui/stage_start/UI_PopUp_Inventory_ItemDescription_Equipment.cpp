@@ -18,6 +18,7 @@
 #include "ui/framework/ProtocolCall.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UI_Information.h"
+#include "ui/framework/UI_Level_Lock.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/stage_start/UI_PopUp_Inventory.h"
 #include "ui/stage_start/UI_Popup_Inventory_Sell.h"
@@ -64,7 +65,9 @@ UI_PopUp_Heroes_HeroDescription* ShownHeroDetail() {
 }
 
 // A key's text; empty for a key without one, so a gap in the texts shows as nothing.
-std::string TextOf(const std::string& key) { return GameUtils::CheckI2Key(key) ? GameUtils::I2Format(key) : ""; }
+std::string TextOf(const std::string& key) {
+  return GameUtils::CheckI2Key(key) ? GameUtils::I2Format(key) : "";
+}
 
 bool IsArmourSchema(std::string_view schema) {
   return schema == "Item_Armor_Helmet" || schema == "Item_Armor_Body" || schema == "Item_Armor_Pants" ||
@@ -79,7 +82,8 @@ void UI_PopUp_Inventory_ItemDescription_Equipment::SetView(RecordPtr<MSP_ItemDat
 }
 
 engine::Task<void> UI_PopUp_Inventory_ItemDescription_Equipment::SetViewAsync(RecordPtr<MSP_ItemData> data,
-                                                                              bool isPreview, int32_t heroIndex) {
+                                                                              bool isPreview,
+                                                                              int32_t heroIndex) {
   engine::Ref<UI_PopUp_Inventory_ItemDescription_Equipment> self(this);
   _data = std::move(data);
   _isPreview = isPreview;
@@ -104,8 +108,7 @@ engine::Task<void> UI_PopUp_Inventory_ItemDescription_Equipment::SetViewAsync(Re
         static_cast<size_t>(grade) < row->second->Var_3->size())
       colour = (*row->second->Var_3)[static_cast<size_t>(grade)].str();
   }
-  Plain(Text_Grade, "<color=#" + colour + ">" + TextOf("Name_Grade" + std::to_string(grade)) +
-                        "</color>");
+  Plain(Text_Grade, "<color=#" + colour + ">" + TextOf("Name_Grade" + std::to_string(grade)) + "</color>");
   Keyed(Text_Bound, "UI_Popup_Item_Description_Text_Bound");
   if (core) {
     const auto [group, detail] = core->Skins().GetItemI2Key_ItemType_N_DetailType(item);
@@ -152,7 +155,8 @@ engine::Task<void> UI_PopUp_Inventory_ItemDescription_Equipment::SetViewAsync(Re
   DetailSetOn(Btn_Locked, item.IsLocked);
   DetailSetOn(Btn_Unlocked, !item.IsLocked);
   UIPopUpManagerLink* popUps = DetailPopUps();
-  if (_heroIndex == -1 && !(popUps && popUps->CheckIsView(UI_PopUp_Inventory::Name))) SetLockButtonEnable(false);
+  if (_heroIndex == -1 && !(popUps && popUps->CheckIsView(UI_PopUp_Inventory::Name)))
+    SetLockButtonEnable(false);
 
   // Equip.
   if (item.EquippedHeroIndex == _heroIndex) {
@@ -194,7 +198,8 @@ engine::Task<void> UI_PopUp_Inventory_ItemDescription_Equipment::SetViewAsync(Re
   ReloadScroller(list);
 }
 
-void UI_PopUp_Inventory_ItemDescription_Equipment::BuildStatRows(const MSP_ItemData& item, ScrollCellDataSet& rows) {
+void UI_PopUp_Inventory_ItemDescription_Equipment::BuildStatRows(const MSP_ItemData& item,
+                                                                 ScrollCellDataSet& rows) {
   rows.Clear();
   const auto row = [](ScrollCellData::Type type, std::optional<std::string> text = std::nullopt) {
     ScrollCellData data;
@@ -203,7 +208,8 @@ void UI_PopUp_Inventory_ItemDescription_Equipment::BuildStatRows(const MSP_ItemD
     return data;
   };
   rows.Add(row(ScrollCellData::Type::Line));
-  rows.Add(row(ScrollCellData::Type::Type, GameUtils::I2Format("UI_Popup_Item_Description_Scroll_Status_Ability")));
+  rows.Add(row(ScrollCellData::Type::Type,
+               GameUtils::I2Format("UI_Popup_Item_Description_Scroll_Status_Ability")));
   if (item.BaseStatus)
     for (std::string& line : GetAllLocalizedStatus(*item.BaseStatus))
       rows.Add(row(ScrollCellData::Type::Text, std::move(line)));
@@ -212,8 +218,8 @@ void UI_PopUp_Inventory_ItemDescription_Equipment::BuildStatRows(const MSP_ItemD
   for (const RecordPtr<MSP_Status>& status : *item.AdditionalStatus)
     if (!status || !GetStatusCanUse(*status)) return;
   rows.Add(row(ScrollCellData::Type::Line));
-  rows.Add(
-      row(ScrollCellData::Type::Type, GameUtils::I2Format("UI_Popup_Item_Description_Scroll_Status_Additional")));
+  rows.Add(row(ScrollCellData::Type::Type,
+               GameUtils::I2Format("UI_Popup_Item_Description_Scroll_Status_Additional")));
   for (const RecordPtr<MSP_Status>& status : *item.AdditionalStatus)
     for (std::string& line : GetAllLocalizedStatus(*status))
       rows.Add(row(ScrollCellData::Type::Text, std::move(line)));
@@ -288,7 +294,7 @@ void UI_PopUp_Inventory_ItemDescription_Equipment::Click_EquipButton() {
     // Whatever the answer: with no change the popup gets no line.
     UI_StatusImproved::ShowStatusChanges(before, after());
   }(self, stats(), stats)
-      .Forget();
+                        .Forget();
 }
 
 void UI_PopUp_Inventory_ItemDescription_Equipment::Click_UnequipButton() {
@@ -310,7 +316,8 @@ engine::Task<void> UI_PopUp_Inventory_ItemDescription_Equipment::Protocol_EquipI
   if (code == NetworkDefine::ResponseCode::Success && body && core) {
     if (body->heroData) core->SetHeroData(heroIndex, *body->heroData);
     if (body->itemData) core->SetEquipmentData(tabIndex, itemIndex, *body->itemData);
-    if (body->prevHeroIndex != -1 && body->prevHeroData) core->SetHeroData(body->prevHeroIndex, *body->prevHeroData);
+    if (body->prevHeroIndex != -1 && body->prevHeroData)
+      core->SetHeroData(body->prevHeroIndex, *body->prevHeroData);
     if (body->prevItemIndex != -1 && body->prevItemData)
       core->SetEquipmentData(body->prevItemTabIndex, body->prevItemIndex, *body->prevItemData);
     if (UIPopUpManagerLink* popUps = DetailPopUps(); popUps && popUps->CheckIsView(UI_PopUp_Inventory::Name))
@@ -354,6 +361,15 @@ void UI_PopUp_Inventory_ItemDescription_Equipment::Click_SellButton() {
     warning->SetData({{_tabIndex, _itemIndex}}, UI_Popup_Inventory_Sell::Price(one, bonus));
 }
 
+void UI_PopUp_Inventory_ItemDescription_Equipment::Click_ReinforceButton() {
+  // Reinforcing is not offered yet: the lock over the button is brought up to date and the
+  // player is told it is coming.
+  if (UI_Level_Lock* lock = levelInfo.Get()) lock->CheckEnable();
+  if (UIPopUpManagerLink* popUps = DetailPopUps())
+    if (auto* info = popUps->ShowAndGet<UI_Information>(UI_Information::Name, true))
+      info->Show(ComingSoonKey, 1.0f);
+}
+
 engine::Task<void> UI_PopUp_Inventory_ItemDescription_Equipment::Protocol_GetDropBaseDB() {
   Core* core = Core::Instance();
   auto* client = core ? dynamic_cast<SignalRManager*>(core->signalRManager.Get()) : nullptr;
@@ -392,7 +408,8 @@ int32_t UI_PopUp_Inventory_ItemDescription_Equipment::GetNumberOfCells(engine::R
   return CellDataSet.Count();
 }
 
-float UI_PopUp_Inventory_ItemDescription_Equipment::GetCellViewSize(engine::RecyclingScroller&, int32_t dataIndex) {
+float UI_PopUp_Inventory_ItemDescription_Equipment::GetCellViewSize(engine::RecyclingScroller&,
+                                                                    int32_t dataIndex) {
   if (dataIndex < 0 || dataIndex >= CellDataSet.Count()) return 0;
   const ScrollCellData& row = CellDataSet[dataIndex];
   switch (row.type) {

@@ -20,6 +20,8 @@
 
 namespace halvane {
 
+class UI_Level_Lock;
+
 // One weapon or armour item: its cell, grade, type, name, main stat and stat lines. The player
 // locks it (sent when the popup closes, only when the shown state differs from the stored one),
 // equips it on the hero it was opened for or takes it off, and starts its sale. Preview mode
@@ -30,6 +32,7 @@ class UI_PopUp_Inventory_ItemDescription_Equipment final : public PopUpScript,
  public:
   static constexpr std::string_view Name = EquipmentDescriptionLink::PopUpName;
   static constexpr float HeadingHeight = 23, LineHeight = 15, MeasureHeight = 99999;
+  static constexpr std::string_view ComingSoonKey = "UI_Common_Comingsoon";
 
   using ScrollCellData = ItemStatRowData;
   class ScrollCellDataSet {
@@ -52,6 +55,7 @@ class UI_PopUp_Inventory_ItemDescription_Equipment final : public PopUpScript,
   void Click_EquipButton();
   void Click_UnequipButton();
   void Click_SellButton();
+  void Click_ReinforceButton();
   engine::Task<void> Protocol_LockItemData();
   engine::Task<void> Protocol_EquipItemData(bool equip);
   engine::Task<void> Protocol_GetDropBaseDB();
@@ -81,6 +85,7 @@ class UI_PopUp_Inventory_ItemDescription_Equipment final : public PopUpScript,
   engine::Ref<engine::Transform> itemHolder;  // where the cell is placed when first shown
   engine::Ref<engine::TextMeshText> Text_Grade, Text_Bound, Text_GroupType, Text_DetailType, Text_Name,
       Text_BasicStat, Text_StatType, Text_Stat0, Text_Stat1;
+  engine::Ref<UI_Level_Lock> levelInfo;  // the lock over the reinforce button
   engine::Ref<engine::GameObject> Btn_Locked, Btn_Unlocked, Btn_Equip, Btn_Unequip, Btn_CannotEquip;
   std::vector<engine::Ref<engine::GameObject>> ButtonList_NoPreview;
   engine::Ref<engine::RecyclingScroller> Scroll_Status, Scroll_Status_Preview;

@@ -12,27 +12,31 @@
 
 #include "base/Base64.h"
 #include "core/AppSwitch.h"
+#include "data/balance/BalanceRows.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/ItemSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShopSchemas.h"
 #include "data/balance/StatusSchemas.h"
-#include "data/balance/BalanceRows.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
-#include "support/TestSupport.h"
 #include "net/InstantDeviceID.h"
 #include "net/NetManagers.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "platform/window/GameWindow.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
+#include "support/TestSupport.h"
 #include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/UI_Information.h"
+#include "ui/framework/UiFrameworkInstall.h"
 #include "ui/heroes/UI_Inventory_ItemStatRow_CellView.h"
+#include "ui/ingame/UI_SkillAndPotion.h"
 #include "ui/stage_start/UI_PopUp_Inventory.h"
 #include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_Equipment.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
@@ -43,7 +47,8 @@ namespace inventorytest {
 
 using Detail = UI_PopUp_Inventory_ItemDescription_Equipment;
 
-RecordPtr<MSP_ItemData> Item(const std::string& key, const std::string& schema, int32_t grade, double count = 1) {
+RecordPtr<MSP_ItemData> Item(const std::string& key, const std::string& schema, int32_t grade,
+                             double count = 1) {
   auto item = std::make_shared<MSP_ItemData>();
   item->Key = base::Text(key);
   item->Schema = base::Text(schema);
@@ -73,9 +78,9 @@ TEST(InventoryRules, MarksAtAndAroundTheCapacity) {
     float ratio;
     bool full, nearFull;
   };
-  for (const Case& c : {Case{10, 10, 0.9f, true, true}, Case{11, 10, 0.9f, true, false},
-                        Case{9, 10, 0.9f, false, false}, Case{10, 10, 1.0f, true, false},
-                        Case{0, 0, 0.9f, true, false}, Case{95, 100, 0.9f, false, true}}) {
+  for (const Case& c :
+       {Case{10, 10, 0.9f, true, true}, Case{11, 10, 0.9f, true, false}, Case{9, 10, 0.9f, false, false},
+        Case{10, 10, 1.0f, true, false}, Case{0, 0, 0.9f, true, false}, Case{95, 100, 0.9f, false, true}}) {
     SCOPED_TRACE(std::to_string(c.count) + "/" + std::to_string(c.capacity));
     const auto marks = UI_PopUp_Inventory::Marks(c.count, c.capacity, c.ratio);
     EXPECT_EQ(c.full, marks.full);
@@ -153,7 +158,8 @@ TEST_F(InventoryScreenTest, TheFirstOpeningShowsConsumablesByCountWithTheHeroCoi
   UI_PopUp_Inventory* inventory = Show();
   ASSERT_NE(nullptr, inventory);
   EXPECT_EQ(2, inventory->latestSelectedTab);
-  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Diamond:0", "Item_ETC_Gold:0"}), Keys(inventory->CellDataSet));
+  EXPECT_EQ((std::vector<std::string>{"Item_ETC_Diamond:0", "Item_ETC_Gold:0"}),
+            Keys(inventory->CellDataSet));
   EXPECT_EQ("2 / 3", Shown(inventory->text_SlotCount.Get()));
   // Three records against a room of three: the coin made the tab full.
   EXPECT_TRUE(On(inventory->TabButtons_Full[2]));
@@ -331,6 +337,126 @@ TEST_F(InventoryScreenTest, ARecycledStatRowGetsItsTemplateSizeBackAndAnEmptyTex
   // Only a clickable row reacts to a touch.
   row->OnClick();
   engine::Destroy(made);
+}
+
+// A shown tooltip of a clickable row goes at the next press anywhere on the screen; a pointer
+// held from before the row came up is no press.
+TEST_F(InventoryScreenTest, AClickableRowsTooltipHidesAtTheNextPressAnywhere) {
+  auto input = std::make_shared<engine::ScriptedUiInput>();
+  engine::GameObject* system = engine::Instantiate(UiFrameworkTemplates::EventSystem);
+  ASSERT_NE(nullptr, system);
+  system->GetComponent<engine::EventSystem>()->SetSource(input);
+  engine::GameObject* made = engine::Instantiate("PopUpPools/Item_StatRow_Icon_Clickable", nullptr);
+  ASSERT_NE(nullptr, made);
+  auto* row = made->GetComponent<UI_Inventory_ItemStatRow_CellView>();
+  ASSERT_NE(nullptr, row);
+  // The skill icon with its tooltip, as a row template for hero skills carries it.
+  engine::GameObject* icon = engine::GameObject::Create("Item_SkillIcon");
+  icon->transform()->SetParent(made->transform(), false);
+  auto* skill = icon->AddComponent<Item_SkillIcon>();
+  engine::GameObject* tooltip = engine::GameObject::Create("Tooltip");
+  tooltip->transform()->SetParent(icon->transform(), false);
+  tooltip->SetActive(false);
+  skill->tooltip = tooltip;
+  row->item_SkillIcon = skill;
+  ItemStatRowData clickable;
+  clickable.type = ItemStatRowData::Type::Icon_Clickable;
+  clickable.skillKey = "Hero_Skill_1";
+  row->_data = &clickable;
+
+  const auto press = [&](bool down) {
+    if (down)
+      input->Set({1, {5, 5}, true, {}, true});
+    else
+      input->Lift(1);
+    host.Step(0.01);
+    host.Step(0.01);
+  };
+  row->OnClick();
+  ASSERT_TRUE(tooltip->activeSelf());
+  host.Step(0.01);
+  EXPECT_TRUE(tooltip->activeSelf());  // no press yet
+  press(true);
+  EXPECT_FALSE(tooltip->activeSelf());
+  // Shown while the pointer is still down: only the next press hides it.
+  row->OnClick();
+  host.Step(0.01);
+  EXPECT_TRUE(tooltip->activeSelf());
+  press(false);
+  EXPECT_TRUE(tooltip->activeSelf());
+  press(true);
+  EXPECT_FALSE(tooltip->activeSelf());
+  press(false);
+  // A row brought up under a held pointer does not count that pointer as a press.
+  row->OnClick();
+  made->SetActive(false);
+  press(true);
+  made->SetActive(true);
+  row->OnClick();
+  host.Step(0.01);
+  EXPECT_TRUE(tooltip->activeSelf());
+  press(false);
+  engine::Destroy(made);
+  engine::Destroy(system);
+}
+
+// Outside preview the detail offers sell, reinforce and equip side by side inside its panel;
+// reinforcing is not offered yet, so its button only says it is coming.
+TEST_F(InventoryScreenTest, TheReinforceButtonSaysItIsComingAndSitsBesideTheOthers) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
+  ASSERT_TRUE(window) << error;
+  Core::EquipmentSet equipment;
+  equipment[0].insert_or_assign(0, Item("W", "Item_Weapon_Pistol", 1));
+  equipment[1];
+  core->SetEquipmentDataSet(std::move(equipment));
+  auto* link = popUps->ShowAndGet<EquipmentDescriptionLink>(EquipmentDescriptionLink::PopUpName, true);
+  ASSERT_NE(nullptr, link);
+  link->SetView(core->EquipmentDataSet().at(0).at(0), false, 0);
+  for (int i = 0; i < 10; ++i) {
+    window->PumpEvents(host.engine());
+    host.Step(0.01);
+    window->DrawFrame();
+  }
+  Detail* detail = popUps->Get<Detail>(Detail::Name);
+  ASSERT_NE(nullptr, detail);
+  ASSERT_NE(nullptr, detail->levelInfo.Get());
+  testsupport::TempDir temp;
+  const std::filesystem::path file = temp.path() / "equipment-detail.png";
+  ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+  if (const char* keep = std::getenv("HALVANE_KEEP_SCREENSHOT_DETAIL"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+  std::string rootPath;
+  for (engine::Transform* up = popUps->GetOpen(Detail::Name)->transform(); up; up = up->parent())
+    rootPath = up->gameObject()->name() + (rootPath.empty() ? "" : "/") + rootPath;
+  const std::string panelPath = rootPath + "/Panel";
+  const auto panel = engine::UiDriver::ScreenRect(panelPath);
+  ASSERT_TRUE(panel);
+  std::vector<engine::Rect> buttons;
+  for (const char* name : {"Btn_Sell", "Btn_Reinforce", "Btn_Equip"}) {
+    SCOPED_TRACE(name);
+    const std::string path = panelPath + "/ButtonList_NoPreview/" + name;
+    ASSERT_TRUE(engine::UiDriver::IsShown(path));
+    const auto rect = engine::UiDriver::ScreenRect(path);
+    ASSERT_TRUE(rect);
+    EXPECT_GE(rect->x, panel->x);
+    EXPECT_LE(rect->x + rect->width, panel->x + panel->width);
+    for (const engine::Rect& other : buttons)
+      EXPECT_TRUE(rect->x >= other.x + other.width || other.x >= rect->x + rect->width) << "overlaps";
+    buttons.push_back(*rect);
+  }
+  engine::GameObject* system = engine::Instantiate(UiFrameworkTemplates::EventSystem);
+  ASSERT_NE(nullptr, system);
+  engine::UiDriver finger;
+  ASSERT_TRUE(finger.Tap(panelPath + "/ButtonList_NoPreview/Btn_Reinforce"));
+  host.Step(0.01);
+  EXPECT_TRUE(Open(UI_Information::Name));
+  auto* toast = popUps->Get<UI_Information>(UI_Information::Name);
+  ASSERT_NE(nullptr, toast);
+  EXPECT_EQ("Coming soon", Shown(toast->viewText.Get()));
+  EXPECT_TRUE(Open(Detail::Name));
+  engine::Destroy(system);
 }
 
 // The inventory and the detail over it as the window draws them, both panels inside the canvas.
