@@ -78,11 +78,10 @@ int RunPlaza(engine::Engine& engine, const PlazaRunOptions& options, std::FILE* 
   driver.maxPlayers = options.maxPlayers;
   const char* what = options.battleRoyal ? "Battle royal" : "Plaza";
 
-  bool wasInRoom = false, played = false;
+  bool wasInRoom = false;
   driver.OnPhase.Subscribe([&](Phase phase) {
     print(std::string(what) + ": " + RealtimeStageDriver::PhaseName(phase) +
           (phase == Phase::Failed ? " (" + driver.problem() + ")" : std::string()));
-    if (phase == Phase::Playing) played = true;
     // The plaza opens the HUD's chat panel on its world channel.
     if (phase == Phase::Playing && !options.battleRoyal) {
       SquareChattingLink* panel = SquareChattingLink::Current();
@@ -175,7 +174,9 @@ int RunPlaza(engine::Engine& engine, const PlazaRunOptions& options, std::FILE* 
     for (const PlazaClock::time_point from = PlazaClock::now();
          driver.phase() == Phase::Leaving && SecondsSince(from) < LeaveWaitSeconds;)
       PlazaFrame(engine);
-    return wasInRoom ? 0 : 1;
+    // A plaza room is entered at once, so being in one is the plaza's success; a battle royal
+    // only counts once its play started, which it never did here.
+    return wasInRoom && !options.battleRoyal ? 0 : 1;
   }
 
   // Play: the hero walks a circle; once a second, where every other player's hero stands.
@@ -227,7 +228,6 @@ int RunPlaza(engine::Engine& engine, const PlazaRunOptions& options, std::FILE* 
          driver.phase() == Phase::Leaving && SecondsSince(from) < LeaveWaitSeconds;)
       PlazaFrame(engine);
   }
-  (void)played;
   return wasInRoom ? 0 : 1;
 }
 

@@ -18,7 +18,7 @@ struct PlazaRunOptions {
   double waitSeconds = 120;           // how long it waits for a room to fill and the stage to load
 };
 
-// Enters the plaza (or a battle royal) headless after the boot, as the lobby's button would:
+// Enters the plaza (or a battle royal) headless after the boot (no lobby screen offers it yet):
 // a line per room event (connected, joined or created, a player in or out, left), per phase of
 // the stage, and once a second the position of every other player's hero; the controlled hero
 // walks a circle. After the play time the stage returns to the lobby and the driver leaves the

@@ -29,6 +29,9 @@ struct ProgramHooks {
   // With --auto-test --stage-by-stage: at most this many stages from the saved progress on, for
   // runs that cannot wait for a whole chapter.
   std::optional<int> chapterStages;
+  // With --plaza: how long the run waits for play to start, in place of its own two minutes
+  // (seconds of real time), for runs that test a play that never starts.
+  std::optional<double> plazaWaitSeconds;
   // Off: the lobby offers no tutorial, for runs that walk a new account's lobby by hand.
   bool lobbyTutorials = true;
 };

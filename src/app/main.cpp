@@ -230,7 +230,8 @@ void PrintUsage(std::FILE* to) {
       to,
       "Usage: halvane [--data-dir DIR] [--server URL] [--seed N] [--step-limit S] [--test-stage KEY] "
       "[--lobby-start]\n"
-      "               [--auto-test CHAPTER [--difficulty N] [--repeat N | --stage-by-stage] [--damage-reduced F]\n"
+      "               [--auto-test CHAPTER [--difficulty N] [--repeat N | --stage-by-stage] "
+      "[--damage-reduced F]\n"
       "                [--no-equip] [--no-extract] [--report DIR]]\n"
       "               [--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]]]\n"
       "               [--plaza [--battle-royal] [--max-players N] [--seconds N] [--game-server ID]] "
@@ -259,7 +260,8 @@ void PrintUsage(std::FILE* to) {
       "  --repeat N      with --auto-test: the passes, 1 to 10000 (default 1)\n"
       "  --damage-reduced F  with --auto-test: the share of each hit the hero is spared, 0 to 1 (default "
       "0.2)\n"
-      "  --stage-by-stage  with --auto-test: play the chapter's stages in order, one pass each, from the one\n"
+      "  --stage-by-stage  with --auto-test: play the chapter's stages in order, one pass each, from the "
+      "one\n"
       "                  the saved progress offers to the chapter's last; a stage not won ends the run\n"
       "  --no-equip, --no-extract  with --auto-test: leave out the equip or the extract step\n"
       "  --report DIR    with --auto-test: the folder of the report files (default: the working directory)\n"
@@ -267,7 +269,8 @@ void PrintUsage(std::FILE* to) {
       "                  --lobby-start, FILE-lobby, FILE-play and FILE-result at those moments instead\n"
       "  --screenshot-frame N  the frame --screenshot saves, from 1 (default 1; a stage run counts its own)\n"
       "  --plaza         after the boot, enter the plaza headless: a line per room event and each second\n"
-      "                  the other players' heroes; exit 0 when it was in a room\n"
+      "                  the other players' heroes; exit 0 when it was in a room (a battle royal: once\n"
+      "                  its play started)\n"
       "  --battle-royal  with --plaza: a battle royal instead (waits for a full room, starts once all are "
       "ready)\n"
       "  --max-players N with --plaza: the room's maximum, 1 to 255 (default: the user data's, else 30)\n"
@@ -1027,7 +1030,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     return code;
   }
   if (options.plaza) {
-    const int code = app::RunPlaza(engine, options.plazaRun, hooks.stageOut ? hooks.stageOut : stdout);
+    app::PlazaRunOptions plazaRun = options.plazaRun;
+    if (hooks.plazaWaitSeconds) plazaRun.waitSeconds = *hooks.plazaWaitSeconds;
+    const int code = app::RunPlaza(engine, plazaRun, hooks.stageOut ? hooks.stageOut : stdout);
     if (hooks.afterStage) hooks.afterStage(code);
     engine.Quit();
     return code;

@@ -19,8 +19,9 @@ class PhotonLauncher;
 class Player;
 class InGame;
 
-// Takes the player from the lobby into the plaza or a battle royal and back: the lobby's
-// buttons call EnterSquare and EnterBattleRoyal.
+// Takes the player from the lobby into the plaza or a battle royal and back. No lobby screen
+// offers either yet (the footer's mode button only says it is coming); the headless plaza run
+// (halvane --plaza, with --battle-royal) calls EnterSquare and EnterBattleRoyal.
 //
 // The plaza: a free-for-all room of the player's game server made within the last day (the
 // maximum and the window are the user data's), entered at once; the in-game root loads the
