@@ -1,5 +1,7 @@
 #include "services/FCMManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <exception>
 #include <stdexcept>
@@ -16,6 +18,7 @@
 #include "engine/MainThreadQueue.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
+#include "platform/Settings.h"
 
 namespace halvane {
 
@@ -69,12 +72,52 @@ std::string LocalPushService::InstallToken() {
   return token;
 }
 
+std::optional<PushMessage> LocalPushService::MessageFromSettings() {
+  const std::optional<std::string> text = platform::Settings::Instance().Get(MessageSetting);
+  if (!text || text->empty()) return std::nullopt;
+  try {
+    const nlohmann::json json = nlohmann::json::parse(*text);
+    if (!json.is_object()) throw std::invalid_argument("not a JSON object");
+    const auto textOf = [&json](const char* key) -> std::string {
+      const auto it = json.find(key);
+      if (it == json.end() || it->is_null()) return {};
+      if (!it->is_string()) throw std::invalid_argument(std::string(key) + " is not a text");
+      return it->get<std::string>();
+    };
+    PushMessage message;
+    message.from = textOf("from");
+    message.link = textOf("link");
+    if (json.contains("title") || json.contains("body"))
+      message.notification = PushMessage::Notification{textOf("title"), textOf("body")};
+    if (const auto data = json.find("data"); data != json.end() && !data->is_null()) {
+      if (!data->is_object()) throw std::invalid_argument("data is not an object");
+      for (const auto& [key, value] : data->items())
+        message.data.emplace_back(key, value.is_string() ? value.get<std::string>() : value.dump());
+    }
+    return message;
+  } catch (const std::exception& e) {
+    GameUtils::Error(std::string("LocalPushService / the setting ") + MessageSetting +
+                     " is not a push message, nothing delivered: " + e.what());
+    return std::nullopt;
+  }
+}
+
 void LocalPushService::SetMessageReceived(
     std::function<void(const std::string&, const PushMessage&)> handler) {
   engine::Engine* engine = engine::Engine::Current();
+  // The setting's message arrives once the game first listens in this run.
+  std::optional<PushMessage> fromSettings;
+  if (handler) {
+    std::lock_guard lock(mutex_);
+    if (!settingsMessageTaken_) {
+      settingsMessageTaken_ = true;
+      fromSettings = MessageFromSettings();
+    }
+  }
   bool flush = false;
   {
     std::lock_guard lock(mutex_);
+    if (fromSettings) waiting_.push_back(std::move(*fromSettings));
     onMessage_ = std::move(handler);
     if (engine) queue_ = engine->Dispatcher();
     flush = onMessage_ && queue_ && !waiting_.empty();
@@ -125,6 +168,7 @@ void LocalPushService::Reset() {
   waiting_.clear();
   topics_.clear();
   permissionRequested_ = false;
+  settingsMessageTaken_ = false;
   tokenRegistrationOnInitEnabled = true;
   nextStatus = DependencyStatus::Available;
 }

@@ -50,12 +50,17 @@ struct PushTaskOutcome {
 // issues one token per install ("local-" and 32 hex digits, kept in the preferences under
 // TokenKey) and hands the messages given to Deliver to the game on the main thread. Deliver
 // may be called from any thread; messages that arrive before the game listens wait for it.
+// The setting "push.stub_message" hands it one message of its own, as if the service had just
+// received it, each run once the game listens: a JSON object with the optional texts "from",
+// "title" and "body" (the notification), "link", and "data" (an object of the data entries; a
+// value that is not a text stands for its JSON text, so a gift list can be written as a list).
 class LocalPushService {
  public:
   HALVANE_MEMBER_ENUM(DependencyStatus, Available = 0, UnavailableDisabled = 1, UnavailableInvalid = 2,
                       UnavailableMissing = 3, UnavailablePermission = 4, UnavailableUpdating = 5,
                       UnavailableUpdaterequired = 6, UnavailableOther = 7)
   static constexpr const char* TokenKey = "LocalPushToken";
+  static constexpr const char* MessageSetting = "push.stub_message";
 
   static LocalPushService& Instance();
 
@@ -71,6 +76,10 @@ class LocalPushService {
 
   // A message as the service would receive it.
   void Deliver(PushMessage message);
+
+  // The message the setting describes; none when it is unset, and none with an error logged when
+  // it does not read as one.
+  static std::optional<PushMessage> MessageFromSettings();
 
   // The install's token, made and saved on the first call.
   static std::string InstallToken();
@@ -92,6 +101,7 @@ class LocalPushService {
   std::vector<PushMessage> waiting_;
   std::vector<std::string> topics_;
   bool permissionRequested_ = false;
+  bool settingsMessageTaken_ = false;  // the setting's message is handed over once a run
 };
 
 // Connects the game to the push service, on the hub's object (Core::fcmManager): at start it

@@ -22,7 +22,9 @@
 #include "engine/MainThreadQueue.h"
 #include "net/InstantDeviceID.h"
 #include "platform/DeviceInfo.h"
+#include "platform/Settings.h"
 #include "services/AppEventManager.h"
+#include "services/FCMManager.h"
 #include "support/LoopbackHttpEndpoint.h"
 #include "support/TestSupport.h"
 #include "ui/rewards/ConnectionRewardDataset.h"
@@ -273,6 +275,30 @@ TEST_F(ProgramServices, APauseAfterTheBootSchedulesTheRemindersAndCountsThePlayT
   }
   EXPECT_TRUE(focused["notifications"].empty());
   EXPECT_EQ(0, focused["badge"]);
+}
+
+// The push message the settings hand the program's push service reaches the game like a real
+// one: its open gift is kept with the player's push gifts by the time the lobby is up.
+TEST_F(ProgramServices, APushMessageFromTheSettingsKeepsItsGift) {
+  LocalPushService::Instance().Reset();
+  platform::Settings::Instance().Set(
+      LocalPushService::MessageSetting,
+      R"({"from": "settings", "title": "Gift", "data": {"StartTime": 0, "EndTime": 23, "PushDataJSON": )"
+      R"([{"GroupKey": "MailBox_0_1", "UniqueID": "push-gift-1", "SenderNickName": "GM", "Title": "Mail_Title_Push"}]}})");
+  std::vector<std::string> gifts;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Core* core = Core::Instance();
+    const auto stored = [&] { return !core->userSecureDataManager->GetPushGiftData().empty(); };
+    for (int frame = 0; frame < 200 && !stored(); ++frame) engine.Tick();
+    for (const MSP_MailData& mail : core->userSecureDataManager->GetPushGiftData())
+      gifts.push_back(mail.UniqueID.str() + " " + mail.Title.str());
+  };
+  const int code = RunWithDataFolder(temp_.path() / "data", hooks);
+  platform::Settings::Instance().Clear(LocalPushService::MessageSetting);
+  LocalPushService::Instance().Reset();
+  ASSERT_EQ(0, code);
+  EXPECT_EQ(std::vector<std::string>{"push-gift-1 Mail_Title_Push"}, gifts);
 }
 
 }  // namespace
