@@ -219,8 +219,8 @@ ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
   const std::string monsterPrefix = stageKey + "_Monster";
   for (const std::string& key : monsterKeys)
     if (key.size() > monsterPrefix.size() && key.starts_with(monsterPrefix)) killed.insert(key);
-  const int32_t passExp = AddBattlePassKills(c.store, player.UserId(), content, c.nowTicks,
-                                             static_cast<int64_t>(killed.size()));
+  const int32_t passExp =
+      AddBattlePassKills(c.store, player.UserId(), content, c.nowTicks, static_cast<int64_t>(killed.size()));
 
   Json consumables = Json::object();
   for (const auto& [key, value] : player.Consumables()) consumables[key] = ParseNumber(value, 0);
@@ -243,14 +243,43 @@ ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
                                  {"BattlePass_CurrentExp", passExp}});
 }
 
+// The stage number of a key "Chapter{chapter}_Stage{n}" of that chapter; none for another key.
+std::optional<int32_t> StageOfChapter(const std::string& key, int32_t chapter) {
+  const std::string head = "Chapter" + std::to_string(chapter) + "_Stage";
+  if (!key.starts_with(head) || key.size() == head.size() || key.size() > head.size() + 6)
+    return std::nullopt;
+  int32_t number = 0;
+  for (size_t i = head.size(); i < key.size(); ++i) {
+    if (key[i] < '0' || key[i] > '9') return std::nullopt;
+    number = number * 10 + (key[i] - '0');
+  }
+  return number;
+}
+
 // The stage whose stars open (chapter, stage), as the lobby finds it: the stage before it in the
 // chapter, or for a chapter's first stage the last stage the chapter before lists. Chapter 1
-// stage 1 is always open (an empty key); none when nothing names such a stage.
+// stage 1 is always open (an empty key); none when nothing names such a stage. A stage row past
+// every stage its chapter row lists is no step of the chapter's road but the chapter's temple
+// floor, fought from the temple board: it opens with the chapter, as the chapter's first stage.
 std::optional<std::string> UnlockingStage(Content& content, int32_t chapter, int32_t stage) {
   if (chapter == 1 && stage == 1) return std::string();
   const auto key = [](int32_t c, int32_t s) {
     return "Chapter" + std::to_string(c) + "_Stage" + std::to_string(s);
   };
+  {
+    const auto chapters = content.Rows<MSP_MainChapter>();
+    const auto own = chapters.find("MainChapter_" + std::to_string(chapter));
+    if (own != chapters.end() && own->second && !base::Items(own->second->StageCnt).empty()) {
+      const auto& road = base::Items(own->second->StageCnt);
+      std::optional<int32_t> first, last;
+      for (const base::Text& listed : road)
+        if (const std::optional<int32_t> n = StageOfChapter(listed.str(), chapter)) {
+          if (!first) first = n;
+          last = std::max(last.value_or(0), *n);
+        }
+      if (first && last && stage > *last) return UnlockingStage(content, chapter, *first);
+    }
+  }
   std::optional<std::string> found;
   if (stage >= 2) found = key(chapter, stage - 1);
   if (chapter >= 2) {

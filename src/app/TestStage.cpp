@@ -413,7 +413,11 @@ int RunStage(engine::Engine& engine, const std::optional<std::string>& directKey
     return TestStageRefused;
   }
   if (*code != NetworkDefine::ResponseCode::Success || !answer) {
-    print("Entry: refused (" + std::string(EnumToString(*code)) + ")");
+    // A refusal carries the server's reason: the stage is locked, the team is not the account's.
+    const std::string reason =
+        client ? client->LastRefusal(NetworkDefine::Protocol::InGame_EnterStage_v2) : std::string();
+    print("Entry: refused (" + std::string(EnumToString(*code)) + (reason.empty() ? "" : ": " + reason) +
+          ")");
     return TestStageRefused;
   }
   if (!answer->isSuccess || !admitted) {

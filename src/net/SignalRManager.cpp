@@ -354,7 +354,9 @@ engine::Task<SignalRManager::Outcome> SignalRManager::RunAttempts(RequestRoot re
 std::optional<std::pair<SignalRManager::ResponseCode, std::string>> SignalRManager::CompleteCall(
     const RequestRoot& reqRoot, LoadingType loadingType, const std::optional<ResponseRoot>& result,
     int64_t startTicks, const std::function<void(ResponseCode)>& fail) {
-  requestSet.erase(static_cast<Protocol>(reqRoot.ProtocolType));
+  const auto protocol = static_cast<Protocol>(reqRoot.ProtocolType);
+  requestSet.erase(protocol);
+  lastRefusals_.erase(protocol);
   if (NetworkOverlayLink* overlay = Overlay()) overlay->CompleteLoading(loadingType, reqRoot);
   const std::string head =
       "#SignalRManager# [Response] " + std::string(NetworkDefine::ProtocolName(reqRoot.ProtocolType));
@@ -364,6 +366,7 @@ std::optional<std::pair<SignalRManager::ResponseCode, std::string>> SignalRManag
     return std::nullopt;
   }
   if (result->JSONProtocol.IsNull()) {
+    lastRefusals_[protocol] = result->Error.str();
     GameUtils::Log(head + "\nResponse Code: Fail\nError: " + result->Error.str());
     fail(ResponseCode::Fail);
     return std::nullopt;

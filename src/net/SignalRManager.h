@@ -232,6 +232,12 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
   // Why the connection last failed or ended (the refused address, the refused connection, the
   // server gone), as the hub client said it; empty once a connect succeeds again.
   const std::string& LastConnectionProblem() const { return lastConnectionProblem_; }
+  // Why the server refused the last call of a protocol (the error its refusal carried); empty
+  // when that call was answered, or never made.
+  std::string LastRefusal(Protocol protocol) const {
+    const auto it = lastRefusals_.find(protocol);
+    return it != lastRefusals_.end() ? it->second : std::string();
+  }
 
  private:
   // One answer of the server, or none when the attempts ran out.
@@ -255,6 +261,7 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
 
   int reconnecting_ = 0;
   std::string lastConnectionProblem_;
+  std::map<Protocol, std::string> lastRefusals_;
   engine::Ref<UserSecureDataManager> userDataStore_;
 };
 

@@ -333,6 +333,43 @@ TEST_F(StageEntryRequestsTest, AStageOpensOnlyOnceTheStageBeforeItHasAStar) {
   EXPECT_EQ("45", Data("Item_ETC_Energy"));
 }
 
+// A stage row past every stage its chapter lists is the chapter's temple floor: it opens with the
+// chapter (chapter 1's on a new account, chapter 2's once chapter 1's last stage has a star), and
+// a refusal says which stage holds it locked.
+TEST_F(StageEntryRequestsTest, ATempleFloorPastTheChaptersStagesOpensWithTheChapter) {
+  SchemaDictionary<MSP_NormalStage> stages;
+  for (const char* key :
+       {"Chapter1_Stage1", "Chapter1_Stage2", "Chapter1_Stage8", "Chapter2_Stage1", "Chapter2_Stage9"}) {
+    stages[key] = Row<MSP_NormalStage>(key);
+    stages[key]->UseTicket = 5;
+  }
+  Write("NormalStage", serialization::Encode(stages));
+  SchemaDictionary<MSP_MainChapter> chapters;
+  chapters["MainChapter_1"] = Row<MSP_MainChapter>("MainChapter_1");
+  chapters["MainChapter_1"]->StageCnt = std::vector<base::Text>{"Chapter1_Stage1", "Chapter1_Stage2"};
+  chapters["MainChapter_2"] = Row<MSP_MainChapter>("MainChapter_2");
+  chapters["MainChapter_2"]->StageCnt = std::vector<base::Text>{"Chapter2_Stage1"};
+  Write("MainChapter", serialization::Encode(chapters));
+  const auto enter = [this](int32_t chapter, int32_t stage) {
+    Json body = Header(user);
+    body["chapter"] = chapter;
+    body["stage"] = stage;
+    body["SelectedHeroTeam"] = 0;
+    body["CurrentHeroTeam"] = Json{0, -1, -1, -1, -1};
+    const ResponseEnvelope answer = Send(PlayerProtocol::EnterStageV2, body);
+    return std::to_string(answer.rCode) + (answer.error ? " " + *answer.error : std::string());
+  };
+  EXPECT_EQ("1", enter(1, 8));
+  EXPECT_EQ("2 Chapter2_Stage9 is locked: Chapter1_Stage2 has no star", enter(2, 9));
+  EXPECT_EQ("2 Chapter1_Stage2 is locked: Chapter1_Stage1 has no star", enter(1, 2));
+  requests.WithStore([&](AccountStore& s) {
+    s.SetPlayerData(user, "StageStarClearData_Chapter1_Stage2", "[0]");
+    return 0;
+  });
+  EXPECT_EQ("1", enter(2, 9));
+  EXPECT_EQ("1", enter(1, 8));
+}
+
 TEST(DropRollerTest, OneSeedRollsTheSameLists) {
   testsupport::TempDir none;
   // Without content there is nothing to roll; the generator alone is compared.

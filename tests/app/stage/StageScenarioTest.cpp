@@ -337,7 +337,8 @@ Seen PlayStage(const fs::path& data, const fs::path& lines, const std::string& k
     LookAround(seen);
     if (extra.afterStage) extra.afterStage(code);
   };
-  const int code = app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
+  const int code =
+      app::RunProgram(static_cast<int>(args.size()), argv.data(), app::WithoutLobbyTutorials(hooks));
   std::fclose(out);
   if (seen.exit < 0) seen.exit = code;
   return seen;
@@ -961,10 +962,26 @@ TEST_F(StageScenario, AStageTheAccountHasNotOpenedIsRefusedAtEntry) {
   const fs::path out = temp_.path() / "out.txt";
   EXPECT_EQ(1, RunProgram(data, out, "Chapter1_Stage2"));
   const std::vector<std::string> lines = StageLines(ReadAll(out));
-  EXPECT_EQ(WithPrefix(lines, "Entry: refused (Fail)").size(), 1u) << ReadAll(out);
+  // The refusal says why: the server's reason comes with it.
+  EXPECT_EQ(WithPrefix(lines, "Entry: refused (Fail: Chapter1_Stage2 is locked: Chapter1_Stage1 has no star)")
+                .size(),
+            1u)
+      << ReadAll(out);
   EXPECT_TRUE(WithPrefix(lines, "Win: ").empty());
   EXPECT_EQ(0, Sql(data, "SELECT count(*) FROM stage_entries"));
   EXPECT_EQ("60", std::to_string(Sql(data, "SELECT value FROM player_data WHERE key = 'Item_ETC_Energy'")));
+}
+
+// The chapter's temple floor, a stage row past the stages the chapter lists, opens with the
+// chapter: a new account enters it from the temple board's road.
+TEST_F(StageScenario, ANewAccountEntersTheChaptersTempleFloor) {
+  const fs::path data = temp_.path() / "data";
+  const fs::path out = temp_.path() / "out.txt";
+  RunProgram(data, out, "Chapter1_Stage8");
+  const std::vector<std::string> lines = StageLines(ReadAll(out));
+  EXPECT_EQ(WithPrefix(lines, "Entry: admitted, energy 55").size(), 1u) << ReadAll(out);
+  EXPECT_EQ(WithPrefix(lines, "Temple result: ").size(), 1u) << ReadAll(out);
+  EXPECT_EQ(1, Sql(data, "SELECT count(*) FROM stage_entries"));
 }
 
 // Two runs on one folder at once: the second entry closes the first, so at most one report is
