@@ -622,6 +622,11 @@ class Grant {
     if (bytes.empty()) return std::nullopt;
     const std::string data = base::Base64Encode(bytes);
     player_.Store().SetPlayerRecord(player_.UserId(), HeroRecord, {0, index, data});
+    // The new-hero mark of the dictionary and the reveals is kept with the hero list, so another
+    // device reads it at its boot: how often the account obtained the costume.
+    const std::string mark = std::string(HeroAcquisitionPrefix) + costumeKey;
+    const double before = std::clamp(ParseNumber(player_.Get(mark), 0), 0.0, 2'000'000'000.0);
+    player_.Set(mark, std::to_string(static_cast<int64_t>(before) + 1));
     heroesTaken_->insert(index);
     heroes_[std::to_string(index)] = data;
     heroList_.emplace_back(index, data);
@@ -644,6 +649,8 @@ class Grant {
 
   static constexpr int32_t HeroTab = 3;
   static constexpr int64_t MaxHeroesPerGrant = 100;
+  // The user data key, followed by the costume key, of the times the account obtained a costume.
+  static constexpr std::string_view HeroAcquisitionPrefix = "HeroAcquisitionCount_";
 
  private:
   std::vector<MSP_ItemData> granted_;

@@ -187,6 +187,17 @@ TEST_F(MailRequestsTest, AMailGoesOnlyWhenItsHeroesAndEquipmentFitWithTheMailsBe
   EXPECT_EQ("101", Held("Item_ETC_Gold"));
 }
 
+// A hero the account obtains is marked as met where the hero list is kept, so another device's
+// boot reads the mark; the starting hero keeps what the device made of it.
+TEST_F(MailRequestsTest, AHeroFromAMailIsMarkedAsMetOnTheServer) {
+  EXPECT_EQ("", Held("HeroAcquisitionCount_Costume_Plain"));
+  const std::string hero = Post(user, "MailBox_0_1", {Item("Costume_Plain", "Costume", 1)});
+  Receive(Json::array({hero}));
+  ASSERT_EQ(2u, Records(HeroRecord));
+  EXPECT_EQ("1", Held("HeroAcquisitionCount_Costume_Plain"));
+  EXPECT_EQ("", Held("HeroAcquisitionCount_Costume_Start"));
+}
+
 TEST_F(MailRequestsTest, UnknownRepeatedAndOtherAccountsIdsArePassedOver) {
   const std::string mine = Post(user, "MailBox_0_1", {Item("Item_ETC_Gold", "Item_ETC", 5)});
   const std::string theirs = Post(other, "MailBox_0_1", {Item("Item_ETC_Gold", "Item_ETC", 7)});
