@@ -162,6 +162,11 @@ void Engine::Reconcile(Component* c) {
     if (want == c->enableNotified_) return;
     c->enableNotified_ = want;
     if (want) {
+      if (c->frameCallbacks_) dispatchDirty_ = true;
+    } else {
+      DropFromDispatch(c);
+    }
+    if (want) {
       if (!c->started_) pendingStart_.push_back(ref);
       Call(c, "OnEnable", [c] { c->OnEnable(); });
     } else {
@@ -197,6 +202,7 @@ void Engine::HierarchyChanged(GameObject* top) {
   };
   update(top, parentActive);
   if (changed.empty()) return;
+  dispatchDirty_ = true;
   std::vector<Ref<Component>> components;
   for (auto& o : changed) {
     for (auto& c : o->components_) components.emplace_back(c.get());
@@ -224,11 +230,51 @@ void Engine::CollectComponents(bool (*want)(const Component&), std::vector<Ref<C
   for (const auto& root : dontDestroy_->roots_) Walk(root.get(), visit);
 }
 
-void Engine::Dispatch(const char* what, void (Component::*callback)()) {
-  std::vector<Ref<Component>> due;
-  CollectComponents([](const Component& c) { return c.enableNotified_ && c.started_; }, due);
-  for (auto& ref : due) {
-    Component* c = ref.Get();
+void Engine::RebuildDispatchLists() {
+  dispatchDirty_ = false;
+  for (int k = 0; k < 3; ++k) {
+    for (Component* c : dispatch_[k]) {
+      if (c) c->dispatchSlot_[k] = -1;
+    }
+    dispatch_[k].clear();
+  }
+  auto visit = [this](auto& self, GameObject* o) -> void {
+    if (!o->activeInHierarchy_) return;
+    for (const auto& owned : o->components_) {
+      Component* c = owned.get();
+      if (!c->frameCallbacks_ || !c->enableNotified_ || !c->started_ || c == o->transform_) continue;
+      for (int k = 0; k < 3; ++k) {
+        if (!(c->frameCallbacks_ & (1 << k))) continue;
+        c->dispatchSlot_[k] = static_cast<int32_t>(dispatch_[k].size());
+        dispatch_[k].push_back(c);
+      }
+    }
+    for (const auto& child : o->children_) self(self, child.get());
+  };
+  for (const auto& scene : scenes_) {
+    for (const auto& root : scene->roots_) visit(visit, root.get());
+  }
+  for (const auto& root : dontDestroy_->roots_) visit(visit, root.get());
+}
+
+void Engine::DropFromDispatch(Component* c) {
+  for (int k = 0; k < 3; ++k) {
+    const int32_t slot = c->dispatchSlot_[k];
+    if (slot < 0) continue;
+    auto& list = dispatch_[k];
+    if (static_cast<size_t>(slot) < list.size() && list[static_cast<size_t>(slot)] == c)
+      list[static_cast<size_t>(slot)] = nullptr;
+    c->dispatchSlot_[k] = -1;
+  }
+}
+
+void Engine::Dispatch(int list, const char* what, void (Component::*callback)()) {
+  if (dispatchDirty_) RebuildDispatchLists();
+  // By index: a callback may leave holes (a component disabled or destroyed) but never grows the
+  // list, since a component coming in waits for the next dispatch's rebuild.
+  const auto& due = dispatch_[list];
+  for (size_t i = 0; i < due.size(); ++i) {
+    Component* c = due[i];
     if (!c || !c->enableNotified_) continue;  // destroyed or disabled by an earlier callback
     Call(c, what, [c, callback] { (c->*callback)(); });
   }
@@ -243,6 +289,7 @@ void Engine::RunStarts() {
       // A component disabled before its Start is queued again by its next OnEnable.
       if (!c || c->started_ || !c->enableNotified_) continue;
       c->started_ = true;
+      if (c->frameCallbacks_) dispatchDirty_ = true;
       Call(c, "Start", [c] { c->Start(); });
     }
   }
@@ -318,7 +365,7 @@ void Engine::RunFrame(double real) {
     fixedTime_ += fixedDeltaTime_;
     inFixedStep_ = true;
     RunStarts();
-    Dispatch("FixedUpdate", &Component::FixedUpdate);
+    Dispatch(0, "FixedUpdate", &Component::FixedUpdate);
     ResumeWaits(0);
     RunTickers(Phase::Fixed);
     inFixedStep_ = false;
@@ -327,10 +374,10 @@ void Engine::RunFrame(double real) {
 
   dispatcher_->Drain();
   RunStarts();
-  Dispatch("Update", &Component::Update);
+  Dispatch(1, "Update", &Component::Update);
   ResumeWaits(1);
   RunTickers(Phase::Update);
-  Dispatch("LateUpdate", &Component::LateUpdate);
+  Dispatch(2, "LateUpdate", &Component::LateUpdate);
   lateTickersRan_ = true;
   RunTickers(Phase::Late);
   ResumeWaits(2);
@@ -628,6 +675,7 @@ void Engine::Reparent(GameObject* object, GameObject* parent, bool worldPosition
     scene->roots_.push_back(std::move(owned));
   }
   t->Moved();  // a new parent moves the subtree even where the local values stay
+  dispatchDirty_ = true;
   if (worldPositionStays) {
     t->SetPosition(position);
     t->SetRotation(rotation);
@@ -665,6 +713,7 @@ void Engine::DontDestroyOnLoad(GameObject* root) {
   }
   if (root->scene_ == dontDestroy_.get()) return;
   auto owned = Detach(root);
+  dispatchDirty_ = true;
   root->scene_ = dontDestroy_.get();
   dontDestroy_->roots_.push_back(std::move(owned));
 }
@@ -728,6 +777,7 @@ void Engine::DoLoad(const std::string& name, LoadSceneMode mode, const SceneBuil
   auto owned = std::unique_ptr<Scene>(new Scene(name, nextSceneHandle_++));
   Scene* scene = owned.get();
   scenes_.push_back(std::move(owned));
+  dispatchDirty_ = true;
   if (mode == LoadSceneMode::Single || !active_) active_ = scene;
   Scene* outer = building_;
   building_ = scene;
