@@ -22,6 +22,14 @@ namespace {
 
 Engine* current = nullptr;
 
+// The frame-callback list a dispatch is walking (one at a time: callbacks can't run a frame), and
+// whether a component of it went out meanwhile.
+struct Dispatching {
+  const Engine* engine = nullptr;
+  int list = -1;
+  bool dropped = false;
+} dispatching;
+
 // Rounds of follow-up work (a Start that enables more, an OnDestroy that destroys more)
 // before a frame gives up on a chain that feeds itself.
 constexpr int kMaxRounds = 64;
@@ -163,6 +171,16 @@ void Engine::Reconcile(Component* c) {
     c->enableNotified_ = want;
     if (want) {
       if (c->frameCallbacks_) dispatchDirty_ = true;
+    } else if (dispatching.engine == this && c->dispatchSlot_[dispatching.list] >= 0) {
+      // The list a dispatch is walking keeps a component switched off: it was due when the
+      // dispatch began, so it is still called if switched on again before its turn. The
+      // dispatch's end takes out those still off; the other lists lose it at once.
+      const int walking = dispatching.list;
+      const int32_t slot = c->dispatchSlot_[walking];
+      c->dispatchSlot_[walking] = -1;
+      DropFromDispatch(c);
+      c->dispatchSlot_[walking] = slot;
+      dispatching.dropped = true;
     } else {
       DropFromDispatch(c);
     }
@@ -270,14 +288,25 @@ void Engine::DropFromDispatch(Component* c) {
 
 void Engine::Dispatch(int list, const char* what, void (Component::*callback)()) {
   if (dispatchDirty_) RebuildDispatchLists();
-  // By index: a callback may leave holes (a component disabled or destroyed) but never grows the
-  // list, since a component coming in waits for the next dispatch's rebuild.
-  const auto& due = dispatch_[list];
+  // By index: a callback may leave holes (a component destroyed) but never grows the list, since
+  // a component coming in waits for the next dispatch's rebuild.
+  auto& due = dispatch_[list];
+  const Dispatching outer = dispatching;
+  dispatching = {this, list, false};
   for (size_t i = 0; i < due.size(); ++i) {
     Component* c = due[i];
     if (!c || !c->enableNotified_) continue;  // destroyed or disabled by an earlier callback
     Call(c, what, [c, callback] { (c->*callback)(); });
   }
+  if (dispatching.dropped) {
+    for (Component*& c : due) {
+      if (c && !c->enableNotified_) {
+        c->dispatchSlot_[list] = -1;
+        c = nullptr;
+      }
+    }
+  }
+  dispatching = outer;
 }
 
 void Engine::RunStarts() {
