@@ -1,9 +1,10 @@
 // Actors with their behaviour graphs, AI timers and trigger volumes, stepped headless at the
 // game's 60 frames a second. Reports simulated frames per second of wall time and the cost
-// per actor, which should stay about flat from 10 to 200 actors (goal: 50 actors at 1,000
-// simulated frames per second or more).
+// per actor, which should stay about flat from 10 to 1,000 spread actors (goal: 50 actors at
+// 1,000 simulated frames per second or more): after the runs the program prints the cost per
+// actor at 1,000 over that at 50 (goal: 1.3 or less).
 //
-// BM_ActorsStepped keeps the crowd as dense at 200 actors as at 10 (the field grows with the
+// BM_ActorsStepped keeps the crowd as dense at 1,000 actors as at 10 (the field grows with the
 // count and each actor fights one partner beside it), so each actor has about the same number
 // of trigger contacts whatever the count, as in a field of monsters spread over a map.
 // BM_ActorsHeaped lets every actor chase the next one round a ring; the ring pulls the crowd
@@ -12,9 +13,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "battle/actors/AIActor.h"
@@ -150,7 +154,44 @@ void RunActors(benchmark::State& state, Formation formation) {
 void BM_ActorsStepped(benchmark::State& state) { RunActors(state, Formation::Pairs); }
 void BM_ActorsHeaped(benchmark::State& state) { RunActors(state, Formation::Ring); }
 
-BENCHMARK(BM_ActorsStepped)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ActorsStepped)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ActorsHeaped)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+// Keeps the spread crowd's cost per actor by count, for the ratio printed after the runs.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
+      if (run.run_name.function_name != "BM_ActorsStepped") continue;
+      const auto it = run.counters.find("per_actor_us");
+      if (it != run.counters.end()) perActor_[run.run_name.args] = it->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio() const {
+    const auto few = perActor_.find("50"), many = perActor_.find("1000");
+    if (few == perActor_.end() || many == perActor_.end() || few->second <= 0) {
+      std::printf("\nper-actor cost, 1000 / 50 spread actors: not measured\n");
+      return;
+    }
+    std::printf(
+        "\nper-actor cost, 1000 / 50 spread actors: %.2f (%.2f us against %.2f us; goal 1.3 or less)\n",
+        many->second / few->second, many->second, few->second);
+  }
+
+ private:
+  std::map<std::string, double> perActor_;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,34 @@
 namespace engine {
 
 class GameObject;
+class Component;
+
+namespace detail {
+// A small number per component class, handed out on first use; the engine keys what it learns
+// about a class (its bases, the callbacks it overrides) by it.
+int32_t NewComponentTypeId();
+template <class T>
+int32_t ComponentTypeId() {
+  static const int32_t id = NewComponentTypeId();
+  return id;
+}
+
+// The per-frame callbacks a class overrides, so a frame calls only the components that have one.
+enum : uint8_t { kFixedUpdateBit = 1, kUpdateBit = 2, kLateUpdateBit = 4, kAllFrameBits = 7 };
+template <class T>
+constexpr uint8_t FrameCallbacksOf() {
+  // A callback whose name still means Component's own is not overridden; anything else (an
+  // override, one that can't be named from here) counts as overridden.
+  uint8_t bits = 0;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; })
+    bits |= kFixedUpdateBit;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; })
+    bits |= kUpdateBit;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; })
+    bits |= kLateUpdateBit;
+  return bits;
+}
+}  // namespace detail
 class Transform;
 class Collider;
 class Collider2D;
@@ -73,6 +102,10 @@ class Component : public Object {
   bool enableNotified_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroying_ = false;
   bool destroyed_ = false;  // OnDestroy ran
+  uint8_t frameCallbacks_ = detail::kAllFrameBits;
+  int32_t typeId_ = -1;  // the exact class's, set when attached
+  // Where the component sits in the engine's FixedUpdate, Update and LateUpdate lists, -1 outside.
+  int32_t dispatchSlot_[3] = {-1, -1, -1};
 };
 
 }  // namespace engine

@@ -22,6 +22,14 @@ namespace {
 
 Engine* current = nullptr;
 
+// The frame-callback list a dispatch is walking (one at a time: callbacks can't run a frame), and
+// whether a component of it went out meanwhile.
+struct Dispatching {
+  const Engine* engine = nullptr;
+  int list = -1;
+  bool dropped = false;
+} dispatching;
+
 // Rounds of follow-up work (a Start that enables more, an OnDestroy that destroys more)
 // before a frame gives up on a chain that feeds itself.
 constexpr int kMaxRounds = 64;
@@ -162,6 +170,21 @@ void Engine::Reconcile(Component* c) {
     if (want == c->enableNotified_) return;
     c->enableNotified_ = want;
     if (want) {
+      if (c->frameCallbacks_) dispatchDirty_ = true;
+    } else if (dispatching.engine == this && c->dispatchSlot_[dispatching.list] >= 0) {
+      // The list a dispatch is walking keeps a component switched off: it was due when the
+      // dispatch began, so it is still called if switched on again before its turn. The
+      // dispatch's end takes out those still off; the other lists lose it at once.
+      const int walking = dispatching.list;
+      const int32_t slot = c->dispatchSlot_[walking];
+      c->dispatchSlot_[walking] = -1;
+      DropFromDispatch(c);
+      c->dispatchSlot_[walking] = slot;
+      dispatching.dropped = true;
+    } else {
+      DropFromDispatch(c);
+    }
+    if (want) {
       if (!c->started_) pendingStart_.push_back(ref);
       Call(c, "OnEnable", [c] { c->OnEnable(); });
     } else {
@@ -197,6 +220,7 @@ void Engine::HierarchyChanged(GameObject* top) {
   };
   update(top, parentActive);
   if (changed.empty()) return;
+  dispatchDirty_ = true;
   std::vector<Ref<Component>> components;
   for (auto& o : changed) {
     for (auto& c : o->components_) components.emplace_back(c.get());
@@ -224,14 +248,65 @@ void Engine::CollectComponents(bool (*want)(const Component&), std::vector<Ref<C
   for (const auto& root : dontDestroy_->roots_) Walk(root.get(), visit);
 }
 
-void Engine::Dispatch(const char* what, void (Component::*callback)()) {
-  std::vector<Ref<Component>> due;
-  CollectComponents([](const Component& c) { return c.enableNotified_ && c.started_; }, due);
-  for (auto& ref : due) {
-    Component* c = ref.Get();
+void Engine::RebuildDispatchLists() {
+  dispatchDirty_ = false;
+  for (int k = 0; k < 3; ++k) {
+    for (Component* c : dispatch_[k]) {
+      if (c) c->dispatchSlot_[k] = -1;
+    }
+    dispatch_[k].clear();
+  }
+  auto visit = [this](auto& self, GameObject* o) -> void {
+    if (!o->activeInHierarchy_) return;
+    for (const auto& owned : o->components_) {
+      Component* c = owned.get();
+      if (!c->frameCallbacks_ || !c->enableNotified_ || !c->started_ || c == o->transform_) continue;
+      for (int k = 0; k < 3; ++k) {
+        if (!(c->frameCallbacks_ & (1 << k))) continue;
+        c->dispatchSlot_[k] = static_cast<int32_t>(dispatch_[k].size());
+        dispatch_[k].push_back(c);
+      }
+    }
+    for (const auto& child : o->children_) self(self, child.get());
+  };
+  for (const auto& scene : scenes_) {
+    for (const auto& root : scene->roots_) visit(visit, root.get());
+  }
+  for (const auto& root : dontDestroy_->roots_) visit(visit, root.get());
+}
+
+void Engine::DropFromDispatch(Component* c) {
+  for (int k = 0; k < 3; ++k) {
+    const int32_t slot = c->dispatchSlot_[k];
+    if (slot < 0) continue;
+    auto& list = dispatch_[k];
+    if (static_cast<size_t>(slot) < list.size() && list[static_cast<size_t>(slot)] == c)
+      list[static_cast<size_t>(slot)] = nullptr;
+    c->dispatchSlot_[k] = -1;
+  }
+}
+
+void Engine::Dispatch(int list, const char* what, void (Component::*callback)()) {
+  if (dispatchDirty_) RebuildDispatchLists();
+  // By index: a callback may leave holes (a component destroyed) but never grows the list, since
+  // a component coming in waits for the next dispatch's rebuild.
+  auto& due = dispatch_[list];
+  const Dispatching outer = dispatching;
+  dispatching = {this, list, false};
+  for (size_t i = 0; i < due.size(); ++i) {
+    Component* c = due[i];
     if (!c || !c->enableNotified_) continue;  // destroyed or disabled by an earlier callback
     Call(c, what, [c, callback] { (c->*callback)(); });
   }
+  if (dispatching.dropped) {
+    for (Component*& c : due) {
+      if (c && !c->enableNotified_) {
+        c->dispatchSlot_[list] = -1;
+        c = nullptr;
+      }
+    }
+  }
+  dispatching = outer;
 }
 
 void Engine::RunStarts() {
@@ -243,6 +318,7 @@ void Engine::RunStarts() {
       // A component disabled before its Start is queued again by its next OnEnable.
       if (!c || c->started_ || !c->enableNotified_) continue;
       c->started_ = true;
+      if (c->frameCallbacks_) dispatchDirty_ = true;
       Call(c, "Start", [c] { c->Start(); });
     }
   }
@@ -318,7 +394,7 @@ void Engine::RunFrame(double real) {
     fixedTime_ += fixedDeltaTime_;
     inFixedStep_ = true;
     RunStarts();
-    Dispatch("FixedUpdate", &Component::FixedUpdate);
+    Dispatch(0, "FixedUpdate", &Component::FixedUpdate);
     ResumeWaits(0);
     RunTickers(Phase::Fixed);
     inFixedStep_ = false;
@@ -327,10 +403,10 @@ void Engine::RunFrame(double real) {
 
   dispatcher_->Drain();
   RunStarts();
-  Dispatch("Update", &Component::Update);
+  Dispatch(1, "Update", &Component::Update);
   ResumeWaits(1);
   RunTickers(Phase::Update);
-  Dispatch("LateUpdate", &Component::LateUpdate);
+  Dispatch(2, "LateUpdate", &Component::LateUpdate);
   lateTickersRan_ = true;
   RunTickers(Phase::Late);
   ResumeWaits(2);
@@ -628,6 +704,7 @@ void Engine::Reparent(GameObject* object, GameObject* parent, bool worldPosition
     scene->roots_.push_back(std::move(owned));
   }
   t->Moved();  // a new parent moves the subtree even where the local values stay
+  dispatchDirty_ = true;
   if (worldPositionStays) {
     t->SetPosition(position);
     t->SetRotation(rotation);
@@ -665,6 +742,7 @@ void Engine::DontDestroyOnLoad(GameObject* root) {
   }
   if (root->scene_ == dontDestroy_.get()) return;
   auto owned = Detach(root);
+  dispatchDirty_ = true;
   root->scene_ = dontDestroy_.get();
   dontDestroy_->roots_.push_back(std::move(owned));
 }
@@ -728,6 +806,7 @@ void Engine::DoLoad(const std::string& name, LoadSceneMode mode, const SceneBuil
   auto owned = std::unique_ptr<Scene>(new Scene(name, nextSceneHandle_++));
   Scene* scene = owned.get();
   scenes_.push_back(std::move(owned));
+  dispatchDirty_ = true;
   if (mode == LoadSceneMode::Single || !active_) active_ = scene;
   Scene* outer = building_;
   building_ = scene;

@@ -237,7 +237,14 @@ class Engine {
 
   void RunFrame(double realDelta);
   void RunStarts();
-  void Dispatch(const char* what, void (Component::*callback)());
+  void Dispatch(int list, const char* what, void (Component::*callback)());
+  // The FixedUpdate, Update and LateUpdate lists: in hierarchy order, the started components
+  // enabled on active objects whose class overrides that callback. A change of order or a
+  // component coming in marks them for a rebuild before the next dispatch; one going out leaves
+  // a hole in its place, so a dispatch under way never sees it again.
+  void RebuildDispatchLists();
+  void DropFromDispatch(Component* component);
+  void DispatchOrderChanged() { dispatchDirty_ = true; }
   void ResumeWaits(int phase);
   void RunTickers(Phase phase);
   void ProcessDestroyQueue();
@@ -288,6 +295,8 @@ class Engine {
   int deferDepth_ = 0;
   std::vector<Ref<Component>> deferred_;
   std::vector<Ref<Component>> pendingStart_;
+  std::vector<Component*> dispatch_[3];
+  bool dispatchDirty_ = true;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<detail::Wait> waits_;
   std::vector<Ticker> tickers_;

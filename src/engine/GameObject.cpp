@@ -1,5 +1,9 @@
 #include "engine/GameObject.h"
 
+#include <atomic>
+#include <cstddef>
+#include <limits>
+
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
@@ -46,11 +50,43 @@ std::vector<std::string_view> Split(std::string_view path) {
   return parts;
 }
 
+// Per class of component, per type asked for: how far the asked-for type sits from the Component
+// base (constant for a class, virtual bases included), or that the class is not one. Each thread
+// keeps its own table, so lookups need no lock.
+constexpr std::ptrdiff_t kUnknownCast = std::numeric_limits<std::ptrdiff_t>::min();
+constexpr std::ptrdiff_t kNoCast = kUnknownCast + 1;
+thread_local std::vector<std::vector<std::ptrdiff_t>> castTable;
+
 }  // namespace
+
+namespace detail {
+int32_t NewComponentTypeId() {
+  static std::atomic<int32_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace detail
+
+void* GameObject::CastTo(const Component* component, int32_t query, void* (*cast)(Component*)) {
+  Component* c = const_cast<Component*>(component);
+  const int32_t exact = c->typeId_;
+  if (exact < 0 || query < 0) return cast(c);
+  if (static_cast<size_t>(exact) >= castTable.size()) castTable.resize(static_cast<size_t>(exact) + 1);
+  auto& row = castTable[static_cast<size_t>(exact)];
+  if (static_cast<size_t>(query) >= row.size()) row.resize(static_cast<size_t>(query) + 1, kUnknownCast);
+  std::ptrdiff_t& offset = row[static_cast<size_t>(query)];
+  if (offset == kUnknownCast) {
+    void* result = cast(c);
+    offset = result ? static_cast<char*>(result) - reinterpret_cast<char*>(c) : kNoCast;
+    return result;
+  }
+  return offset == kNoCast ? nullptr : reinterpret_cast<char*>(c) + offset;
+}
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
   auto transform = std::make_unique<Transform>();
   transform->gameObject_ = this;
+  transform->typeId_ = detail::ComponentTypeId<Transform>();
+  transform->frameCallbacks_ = 0;
   transform->awoken_ = true;
   transform->started_ = true;
   transform_ = transform.get();
@@ -96,9 +132,12 @@ CancellationToken GameObject::GetCancellationTokenOnDestroy() {
   return destroyToken_->Token();
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+void GameObject::AttachComponent(std::unique_ptr<Component> component, int32_t typeId,
+                                 uint8_t frameCallbacks) {
   Component* raw = component.get();
   raw->gameObject_ = this;
+  raw->typeId_ = typeId;
+  raw->frameCallbacks_ = frameCallbacks;
   components_.push_back(std::move(component));
   Engine::Get().Reconcile(raw);
 }
@@ -157,7 +196,9 @@ GameObject* GameObject::FindChild(std::string_view name) const {
 
 // --- Component, whose members need the object
 
-Component::~Component() = default;
+Component::~Component() {
+  if (Engine* engine = Engine::Current()) engine->DropFromDispatch(this);
+}
 
 Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }

@@ -83,7 +83,12 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Scene;
   explicit GameObject(std::string name);
-  void AttachComponent(std::unique_ptr<Component> component);
+  void AttachComponent(std::unique_ptr<Component> component, int32_t typeId, uint8_t frameCallbacks);
+  // The component as a T, or null: what dynamic_cast answers, learnt once per pair of the
+  // component's class and T and then looked up, so a lookup compares no type names.
+  template <class T>
+  static T* As(const Component* component);
+  static void* CastTo(const Component* component, int32_t query, void* (*cast)(Component*));
   template <class T>
   void CollectInChildren(bool includeInactive, std::vector<T*>& out, bool firstOnly) const;
 
@@ -107,14 +112,26 @@ T* GameObject::AddComponent(Args&&... args) {
   static_assert(!std::is_same_v<T, Transform>, "every object has its one Transform already");
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
-  AttachComponent(std::move(component));
+  AttachComponent(std::move(component), detail::ComponentTypeId<T>(), detail::FrameCallbacksOf<T>());
   return raw;
+}
+
+template <class T>
+T* GameObject::As(const Component* component) {
+  using U = std::remove_cv_t<T>;
+  if constexpr (std::is_same_v<U, Component>) {
+    return const_cast<Component*>(component);
+  } else {
+    void* cast = CastTo(component, detail::ComponentTypeId<U>(),
+                        [](Component* c) -> void* { return dynamic_cast<U*>(c); });
+    return static_cast<U*>(cast);
+  }
 }
 
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = As<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -123,7 +140,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = As<T>(c.get())) out.push_back(t);
   }
   return out;
 }
@@ -138,7 +155,7 @@ template <class T>
 void GameObject::CollectInChildren(bool includeInactive, std::vector<T*>& out, bool firstOnly) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) {
+    if (auto* t = As<T>(c.get())) {
       out.push_back(t);
       if (firstOnly) return;
     }

@@ -131,6 +131,7 @@ void Transform::SetSiblingIndex(int32_t index) {
   const int32_t from = GetSiblingIndex();
   const int32_t to = std::clamp<int32_t>(index, 0, static_cast<int32_t>(siblings.size()) - 1);
   if (from == to) return;
+  Engine::Get().DispatchOrderChanged();
   auto begin = siblings.begin();
   if (from < to) {
     std::rotate(begin + from, begin + from + 1, begin + to + 1);

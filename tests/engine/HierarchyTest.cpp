@@ -162,4 +162,55 @@ TEST_F(HierarchyTest, ComponentLookupsUpAndDownTheTree) {
   EXPECT_NE(top->GetInstanceID(), middle->GetInstanceID());
 }
 
+// An interface that is not a component, reached from the component through a base that does not
+// start where the component does.
+class Weighed {
+ public:
+  virtual ~Weighed() = default;
+  virtual int weight() const = 0;
+};
+class Padding : public engine::Component {
+ public:
+  int64_t pad[3] = {1, 2, 3};
+};
+class Crate final : public Padding, public Weighed {
+ public:
+  explicit Crate(int w) : w_(w) {}
+  int weight() const override { return w_; }
+
+ private:
+  int w_;
+};
+
+// The same class asked for as itself, as a base and as a side interface, on objects holding it
+// or not, and again once a component has gone: each asks as dynamic_cast would answer.
+TEST_F(HierarchyTest, ComponentLookupsByBaseAndInterfaceAnswerAsACast) {
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  auto* marker = a->AddComponent<Marker>();
+  auto* light = a->AddComponent<Crate>(3);
+  auto* heavy = a->AddComponent<Crate>(7);
+  auto* sub = b->AddComponent<SubMarker>();
+  for (int round = 0; round < 2; ++round) {  // the second round answers from what the first learnt
+    SCOPED_TRACE(round);
+    EXPECT_EQ(light, a->GetComponent<Crate>());
+    EXPECT_EQ(static_cast<Padding*>(light), a->GetComponent<Padding>());
+    ASSERT_NE(nullptr, a->GetComponent<Weighed>());
+    EXPECT_EQ(static_cast<Weighed*>(light), a->GetComponent<Weighed>());
+    EXPECT_EQ(3, a->GetComponent<Weighed>()->weight());
+    const auto weighed = a->GetComponents<Weighed>();
+    ASSERT_EQ(2u, weighed.size());
+    EXPECT_EQ(7, weighed[1]->weight());
+    EXPECT_EQ(marker, a->GetComponent<Marker>());
+    EXPECT_EQ(nullptr, a->GetComponent<SubMarker>());
+    EXPECT_EQ(static_cast<Marker*>(sub), b->GetComponent<Marker>());
+    EXPECT_EQ(nullptr, b->GetComponent<Weighed>());
+    EXPECT_EQ(static_cast<const Weighed*>(heavy), a->GetComponents<const Weighed>().back());
+    EXPECT_EQ(4u, a->GetComponents<engine::Component>().size());
+  }
+  engine::DestroyImmediate(light);
+  EXPECT_EQ(7, a->GetComponent<Weighed>()->weight());
+  EXPECT_EQ(heavy, a->GetComponentInChildren<Crate>());
+}
+
 }  // namespace

@@ -59,6 +59,85 @@ TEST_F(LifecycleTest, CallbackOrderThroughEnableDisableAndDestroy) {
   }
 }
 
+// Writes its label on Update and then runs what the test set for this frame.
+class Stepper : public engine::Component {
+ public:
+  Stepper(std::vector<std::string>* journal, std::string label)
+      : journal_(journal), label_(std::move(label)) {}
+  void Update() override {
+    journal_->push_back(label_);
+    if (then) then();
+  }
+  std::function<void()> then;
+
+ private:
+  std::vector<std::string>* journal_;
+  std::string label_;
+};
+
+// Updates run in hierarchy order as the order changes, and a frame's Update calls the components
+// that were due when it began: one switched off and on again before its turn still runs, one
+// switched on by an earlier one waits for the next frame, one switched off does not run.
+TEST_F(LifecycleTest, UpdatesFollowTheHierarchyAndEachFrameCallsThoseDueAtItsStart) {
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  auto* sa = a->AddComponent<Stepper>(&journal, "a");
+  auto* sa1 = GameObject::Create("A1", a)->AddComponent<Stepper>(&journal, "a1");
+  auto* sb = b->AddComponent<Stepper>(&journal, "b");
+  auto* sc = GameObject::Create("C")->AddComponent<Stepper>(&journal, "c");
+  auto* sd = GameObject::Create("D")->AddComponent<Stepper>(&journal, "d");
+  sd->SetEnabled(false);
+  Drain(journal);
+  const struct {
+    const char* what;
+    std::function<void()> before;
+    Lines expected;
+  } frames[] = {
+      {"as made", [] {}, {"a", "a1", "b", "c"}},
+      {"B first", [&] { b->transform()->SetSiblingIndex(0); }, {"b", "a", "a1", "c"}},
+      {"A1 under B", [&] { sa1->transform()->SetParent(b->transform()); }, {"b", "a1", "a", "c"}},
+      {"a switches c off and on, and d on",
+       [&] {
+         sa->then = [&] {
+           sc->SetEnabled(false);
+           sc->SetEnabled(true);
+           sd->SetEnabled(true);
+           sa->then = nullptr;
+         };
+       },
+       {"b", "a1", "a", "c"}},
+      {"d runs from the next frame", [] {}, {"b", "a1", "a", "c", "d"}},
+      {"a switches c off; b off and on after its turn",
+       [&] {
+         sa->then = [&] {
+           sc->SetEnabled(false);
+           sb->SetEnabled(false);
+           sb->SetEnabled(true);
+           sa->then = nullptr;
+         };
+       },
+       {"b", "a1", "a", "d"}},
+      {"a switches c on: off at the frame's start, it waits",
+       [&] {
+         sa->then = [&] {
+           sc->SetEnabled(true);
+           sa->then = nullptr;
+         };
+       },
+       {"b", "a1", "a", "d"}},
+      {"c is back", [] {}, {"b", "a1", "a", "c", "d"}},
+      {"a1 destroys d at once",
+       [&] { sa1->then = [&] { engine::DestroyImmediate(sd->gameObject()); }; },
+       {"b", "a1", "a", "c"}},
+  };
+  for (const auto& frame : frames) {
+    SCOPED_TRACE(frame.what);
+    frame.before();
+    host.Step(0.01);
+    EXPECT_EQ(frame.expected, Drain(journal));
+  }
+}
+
 TEST_F(LifecycleTest, AwakeWaitsForActivationAndStartForEnabling) {
   GameObject* parent = GameObject::Create("Parent");
   parent->SetActive(false);

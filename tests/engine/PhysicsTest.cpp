@@ -250,6 +250,45 @@ TEST_F(PhysicsTest, BroadPhaseContactsMatchAnOverlapCheckOfEveryPair) {
   }
 }
 
+// The broad phase keeps its cell table from step to step: as the crowd thins out and fills up
+// again (fewer cells than the table was sized for, then more), and colliders jump across the
+// field, each step's contacts are still exactly the overlapping pairs of the colliders switched on.
+TEST_F(PhysicsTest, BroadPhaseContactsStayExactAsTheCrowdShrinksAndGrows) {
+  engine::PhysicsWorld::Current().broadPhase().cellSize = 0.5f;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> place(0, 20), size(0.2f, 1.5f);
+  std::vector<engine::SphereCollider*> crowd;
+  for (int i = 0; i < 300; ++i) {
+    auto* c =
+        Place<engine::SphereCollider>(("c" + std::to_string(i)).c_str(), {place(random), 0, place(random)});
+    c->radius = size(random);
+    c->isTrigger = i % 2 == 0;
+    crowd.push_back(c);
+  }
+  const int live[] = {300, 40, 3, 0, 120, 300, 10, 250};
+  for (int n : live) {
+    SCOPED_TRACE(n);
+    for (int i = 0; i < 300; ++i) {
+      crowd[i]->SetEnabled(i < n);
+      crowd[i]->transform()->SetPosition({place(random), 0, place(random)});
+    }
+    host.Step(0.02);
+    size_t expected = 0;
+    for (int i = 0; i < n; ++i) {
+      engine::SphereCollider* c = crowd[i];
+      for (engine::Collider* other : engine::Physics::OverlapSphere(c->transform()->position(), c->radius,
+                                                                    engine::LayerMask::Everything)) {
+        // Each pair once: from its trigger, or from the earlier of two triggers.
+        const auto* o = static_cast<engine::SphereCollider*>(other);
+        if (other == c || !c->isTrigger || (o->isTrigger && o->GetInstanceID() < c->GetInstanceID()))
+          continue;
+        ++expected;
+      }
+    }
+    EXPECT_EQ(expected, engine::PhysicsWorld::Current().ContactCount());
+  }
+}
+
 TEST_F(PhysicsTest, AColliderOfAnyFiniteSizeStillMeetsItsNeighbours) {
   std::set<std::pair<std::string, std::string>> pairs;
   auto* huge = Place<engine::BoxCollider>("huge", {0, 0, 0});

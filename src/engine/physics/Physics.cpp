@@ -411,10 +411,14 @@ class TriggerWorld {
 
   // The grid is a hash table of the occupied cells, each holding a list of its colliders, so a
   // step needs neither a sort nor a search; the order a cell lists its colliders in does not
-  // matter, as the pairs are sorted by key afterwards.
+  // matter, as the pairs are sorted by key afterwards. The table stays from step to step: only
+  // the slots the last step filled are emptied, and it is sized anew only when the cells
+  // outgrow it or shrink far below it, so a step costs what its colliders cost.
   void BuildGrid() {
     big_.clear();
     entries_.clear();
+    for (size_t at : used_) slots_[at] = Slot{0, -1};
+    used_.clear();
     size_t expected = 0;
     for (const Live& l : live_)
       if (!l.big)
@@ -422,8 +426,10 @@ class TriggerWorld {
             static_cast<size_t>((l.hi[0] - l.lo[0] + 1) * (l.hi[1] - l.lo[1] + 1) * (l.hi[2] - l.lo[2] + 1));
     size_t size = 16;
     while (size < expected * 2) size *= 2;
-    slots_.assign(size, Slot{0, -1});
-    slotMask_ = size - 1;
+    if (slots_.size() < size || slots_.size() > size * 8) {
+      slots_.assign(size, Slot{0, -1});
+      slotMask_ = size - 1;
+    }
     for (int32_t i = 0; i < static_cast<int32_t>(live_.size()); ++i) {
       const Live& l = live_[i];
       if (l.big) {
@@ -433,13 +439,18 @@ class TriggerWorld {
       for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
         for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y)
           for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z) {
-            Slot& slot = slots_[Find(CellKey(x, y, z))];
+            const size_t at = Find(CellKey(x, y, z));
+            Slot& slot = slots_[at];
+            if (slot.head < 0) used_.push_back(at);
             slot.key = CellKey(x, y, z);
             entries_.push_back({i, slot.head});
             slot.head = static_cast<int32_t>(entries_.size() - 1);
           }
     }
-    seen_.assign(live_.size(), -1);
+    // Marks of this step are above every earlier step's, so the table needs no refill.
+    if (seen_.size() < live_.size()) seen_.resize(live_.size(), 0);
+    seenBase_ = nextSeenBase_;
+    nextSeenBase_ += live_.size() + 1;
   }
 
   // The slot of the cell: its own, or the empty one where it would go.
@@ -450,8 +461,9 @@ class TriggerWorld {
   }
 
   void Consider(int32_t i, int32_t j) {
-    if (j == i || seen_[j] == i) return;
-    seen_[j] = i;
+    const uint64_t mark = seenBase_ + static_cast<uint64_t>(i) + 1;
+    if (j == i || seen_[j] == mark) return;
+    seen_[j] = mark;
     const Live& a = live_[i];
     const Live& b = live_[j];
     if (b.trigger && j < i) return;  // a pair of triggers is taken by the earlier one
@@ -562,8 +574,11 @@ class TriggerWorld {
   std::vector<Slot> slots_;
   size_t slotMask_ = 0;
   std::vector<Entry> entries_;
+  std::vector<size_t> used_;  // the slots this step's cells took
   std::vector<int32_t> big_;
-  std::vector<int32_t> seen_;
+  // Per entry of live_: the mark of the trigger whose pairs last looked at it.
+  std::vector<uint64_t> seen_;
+  uint64_t seenBase_ = 0, nextSeenBase_ = 0;
   std::vector<Pair> next_;
   std::vector<Contact> contacts_, kept_, exits_, enters_;
   std::vector<Ref<Component>> listeners_;
