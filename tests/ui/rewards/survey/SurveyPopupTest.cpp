@@ -14,6 +14,8 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "services/AppEventManager.h"
+#include "services/AppEventManager_Korva.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/OutGameScreens.h"
 #include "ui/framework/PopUpHubFixture.h"
@@ -130,6 +132,23 @@ TEST_F(SurveyPopupTest, AnsweringTheReviewQuestionRecordsItOnTheServerAndHere) {
   EXPECT_EQ(REQ_OutGame_MainMenu_GetSurveyReward::Type::GoToStore, server->surveyRequests[0].type);
   EXPECT_EQ("", server->surveyRequests[0].surveyKey);
   EXPECT_GT(core->userSecureDataManager->GetData_Long(UI_PopUp_Survey::ReviewTickKey, 0), 0);
+}
+
+// Each answer is a "survey_result" of our log server, sent through the analytics front.
+TEST_F(SurveyPopupTest, EveryAnswerIsSentToTheLogServer) {
+  ASSERT_NE(nullptr, dynamic_cast<OutGameScreens*>(core->outGameScreens.Get()));
+  engine::GameObject* front = engine::GameObject::Create("AppEventManager");
+  auto* korva = front->AddComponent<RecordingKorvaClient>();
+  front->AddComponent<AppEventManager>();
+  ASSERT_EQ(front->GetComponent<AppEventManager>(), AppEventManager::Instance());
+  core->userSecureDataManager->SetData(UI_PopUp_Survey::ReviewTickKey, int64_t{42});
+  Run(5);
+  ASSERT_LE(5u, korva->calls.size());
+  for (size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(0u, korva->calls[i].find("Survey_Result(Survey_01_0" + std::to_string(i) + "/"))
+        << korva->calls[i];
+  engine::Destroy(front);
+  host.Step();
 }
 
 TEST_F(SurveyPopupTest, NoQuestionsHideThePopup) {
