@@ -220,7 +220,10 @@ TEST_F(SurveyPopupTest, TheRatingChainRunsOnceAlongItsStars) {
       EXPECT_FALSE(Open(User_Comment_Report::Name));
     }
     ASSERT_TRUE(Open(User_Comment_GiftDiamond::Name));
-    EXPECT_EQ(60, core->userSecureDataManager->GetData_Int("Item_ETC_Diamond", 0));
+    // The gift is asked of the server, which grants it once per account; nothing is added here.
+    ASSERT_FALSE(server->surveyRequests.empty());
+    EXPECT_EQ(REQ_OutGame_MainMenu_GetSurveyReward::Type::CommentReward, server->surveyRequests.back().type);
+    EXPECT_EQ(10, core->userSecureDataManager->GetData_Int("Item_ETC_Diamond", 0));
     tap(User_Comment_GiftDiamond::Name, "Panel/Btn_OK");
     EXPECT_EQ(c.share, Open(User_Comment_Share::Name));
     if (c.share) tap(User_Comment_Share::Name, c.shareButton);
@@ -229,6 +232,30 @@ TEST_F(SurveyPopupTest, TheRatingChainRunsOnceAlongItsStars) {
     // Once done, the chain is never offered again.
     core->ShowRatePopUp();
     EXPECT_FALSE(Open(User_Comment_Check::Name));
+  }
+}
+
+TEST_F(SurveyPopupTest, TheRatingGiftShowsWhatTheServerGranted) {
+  auto row = std::make_shared<MSP_Game_Base>();
+  row->Key = base::Text("Game_Base_CommentReward");
+  row->Var_0 = 50;
+  core->mspManager->SetRow(row->Key.str(), row);
+  for (const bool granted : {true, false}) {
+    SCOPED_TRACE(granted ? "granted" : "had it already");
+    RES_OutGame_MainMenu_GetSurveyReward reply;
+    reply.isSuccess = granted;
+    RecordingOutGameServer::Succeed(server->surveyAnswers, reply);
+    server->surveyRequests.clear();
+    popUps->Show(User_Comment_GiftDiamond::Name);
+    engine::GameObject* open = popUps->GetOpen(User_Comment_GiftDiamond::Name);
+    ASSERT_NE(nullptr, open);
+    for (int i = 0; i < 3; ++i) host.Step();
+    ASSERT_EQ(1u, server->surveyRequests.size());
+    EXPECT_EQ(REQ_OutGame_MainMenu_GetSurveyReward::Type::CommentReward, server->surveyRequests[0].type);
+    auto* gift = open->GetComponent<User_Comment_GiftDiamond>();
+    ASSERT_NE(nullptr, gift->diamondText2.Get());
+    EXPECT_EQ(granted ? "x 50" : "x 0", gift->diamondText2->text);
+    popUps->Hide(User_Comment_GiftDiamond::Name);
   }
 }
 
