@@ -196,8 +196,11 @@ TEST_F(PubRouletteLoopbackTest, ThreeBuffSpinsUseTheDaysThreeViewsAndTheFourthSh
   for (int32_t spin = 1; spin <= 3; ++spin) {
     SCOPED_TRACE("spin " + std::to_string(spin));
     ASSERT_TRUE(pub->Button_WithoutAds->activeSelf());
+    // The wheel turns once the server has counted the view: a new tween joins the earlier ones.
+    const size_t turned = pub->_tweeners.size();
     pub->Click_AdButton();
-    ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return !pub->_tweeners.empty() || !pub->nowAnimating; }));
+    ASSERT_TRUE(
+        ::nettest::PumpUntil(host, [&] { return pub->_tweeners.size() > turned || !pub->nowAnimating; }));
     Run(pub->animationDuration + 0.1);
     ASSERT_TRUE(Open(UI_PopUp_Pub_GetReward::Name));
     popUps->Hide(UI_PopUp_Pub_GetReward::Name);
