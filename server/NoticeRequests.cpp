@@ -23,6 +23,8 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* SurveyDonePrefix = "IsSurveyRewardAcquired_";
 constexpr const char* ReviewTickKey = "User_Survey_ReviewTick";
+// The rating gift was granted: under a key no client reads or writes.
+constexpr const char* CommentRewardKey = "#comment:rewarded";
 constexpr const char* ConsumablePrefix = "Item_ETC_";
 constexpr size_t MaxKeyLength = 128;
 // A declined offer names the questions of one questionnaire; more is no honest request.
@@ -117,11 +119,33 @@ class SurveyRows {
   std::optional<SchemaDictionary<MSP_Survey>> rows_;
 };
 
+// The diamonds of one Game_Base row's Var_0, read once.
+class GameBaseAmount {
+ public:
+  GameBaseAmount(std::filesystem::path dir, std::string key) : dir_(std::move(dir)), key_(std::move(key)) {}
+  int32_t Diamonds() {
+    std::lock_guard lock(mutex_);
+    if (!amount_) {
+      // A payload that does not read grants nothing.
+      const SchemaDictionary<MSP_Game_Base> rows = ReadContentRows<MSP_Game_Base>(dir_);
+      const auto it = rows.find(key_);
+      amount_ = it != rows.end() && it->second ? it->second->Var_0 : 0;
+    }
+    return *amount_;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::string key_;
+  std::mutex mutex_;
+  std::optional<int32_t> amount_;
+};
+
 bool SurveyDone(AccountStore& store, int32_t user, const std::string& key) {
   return store.PlayerData(user, SurveyDonePrefix + key).value_or("") == "True";
 }
 
-ProtocolAnswer SurveyAnswer(RequestContext& c, SurveyRows& rows) {
+ProtocolAnswer SurveyAnswer(RequestContext& c, SurveyRows& rows, GameBaseAmount& commentReward) {
   const auto type = c.body.find("type");
   const int64_t kind = type != c.body.end() && type->is_number_integer() ? type->get<int64_t>() : -1;
   const auto keyMember = c.body.find("surveyKey");
@@ -155,32 +179,20 @@ ProtocolAnswer SurveyAnswer(RequestContext& c, SurveyRows& rows) {
       }
       return ProtocolAnswer::Ok(Json{{"isSuccess", true}});
     }
+    case 3: {
+      // The rating gift: once per account, whatever the device remembers of its rating chain.
+      if (c.store.PlayerData(user, CommentRewardKey).value_or("") == "True")
+        return ProtocolAnswer::Ok(Json{{"isSuccess", false}});
+      c.store.SetPlayerData(user, CommentRewardKey, "True");
+      AddConsumable(c.store, user, "Item_ETC_Diamond", commentReward.Diamonds());
+      return ProtocolAnswer::Ok(Json{{"isSuccess", true}});
+    }
     default:
-      return ProtocolAnswer::Refuse("type is not 0, 1 or 2");
+      return ProtocolAnswer::Refuse("type is not 0, 1, 2 or 3");
   }
 }
 
-class UpdateRewardAmount {
- public:
-  explicit UpdateRewardAmount(std::filesystem::path dir) : dir_(std::move(dir)) {}
-  int32_t Diamonds() {
-    std::lock_guard lock(mutex_);
-    if (!amount_) {
-      // A payload that does not read grants nothing.
-      const SchemaDictionary<MSP_Game_Base> rows = ReadContentRows<MSP_Game_Base>(dir_);
-      const auto it = rows.find("Game_Base_UpdateReward");
-      amount_ = it != rows.end() && it->second ? it->second->Var_0 : 0;
-    }
-    return *amount_;
-  }
-
- private:
-  std::filesystem::path dir_;
-  std::mutex mutex_;
-  std::optional<int32_t> amount_;
-};
-
-void GrantUpdateReward(RequestContext& c, UpdateRewardAmount& amount) {
+void GrantUpdateReward(RequestContext& c, GameBaseAmount& amount) {
   const int32_t version = c.header.appVersion;
   if (version <= 0) return;
   const int32_t user = *c.accountId;
@@ -230,14 +242,17 @@ void RegisterNoticeRequests(GameRequests& requests, std::filesystem::path conten
   requests.SetProtocolHandler(NoticeProtocol::Notice, [board](RequestContext& c) {
     return notice_requests::NoticeAnswer(c, *board);
   });
-  auto survey = std::make_shared<notice_requests::SurveyRows>(std::move(contentDir));
-  requests.SetProtocolHandler(NoticeProtocol::SurveyReward, [survey](RequestContext& c) {
-    return notice_requests::SurveyAnswer(c, *survey);
+  auto survey = std::make_shared<notice_requests::SurveyRows>(contentDir);
+  auto commentReward =
+      std::make_shared<notice_requests::GameBaseAmount>(std::move(contentDir), "Game_Base_CommentReward");
+  requests.SetProtocolHandler(NoticeProtocol::SurveyReward, [survey, commentReward](RequestContext& c) {
+    return notice_requests::SurveyAnswer(c, *survey, *commentReward);
   });
 }
 
 void RegisterUpdateReward(GameRequests& requests, std::filesystem::path contentDir) {
-  auto amount = std::make_shared<notice_requests::UpdateRewardAmount>(std::move(contentDir));
+  auto amount =
+      std::make_shared<notice_requests::GameBaseAmount>(std::move(contentDir), "Game_Base_UpdateReward");
   requests.SetAccountHook([amount](RequestContext& c) { notice_requests::GrantUpdateReward(c, *amount); });
 }
 

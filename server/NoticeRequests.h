@@ -17,7 +17,8 @@ namespace NoticeProtocol {
 // getRewardNoticeID; both answer the list this app may see and the account's claimed ids.
 inline constexpr int32_t Notice = 2006;
 // The survey: 0 grants an answered question's item once, 1 records that the store review was
-// asked, 2 marks the listed questions of a declined offer as done without a reward.
+// asked, 2 marks the listed questions of a declined offer as done without a reward, 3 grants the
+// rating gift (Game_Base_CommentReward's Var_0 diamonds) once per account.
 inline constexpr int32_t SurveyReward = 2004;
 }  // namespace NoticeProtocol
 

@@ -25,7 +25,8 @@ constexpr int64_t TicksPerMinute = 60 * TicksPerSecond;
 constexpr int32_t MaxChangeChain = 100;
 
 // The currencies a product may be priced in; 5 and anything else is never sold.
-constexpr int32_t GoodsFree = 0, GoodsAd = 1, GoodsDiamond = 3, GoodsGold = 4, GoodsMileage = 6, GoodsAdUnchecked = 7;
+constexpr int32_t GoodsFree = 0, GoodsAd = 1, GoodsDiamond = 3, GoodsGold = 4, GoodsMileage = 6,
+                  GoodsAdUnchecked = 7;
 
 bool Sellable(int32_t goods) {
   return goods == GoodsFree || goods == GoodsAd || goods == GoodsDiamond || goods == GoodsGold ||
@@ -223,7 +224,8 @@ std::vector<MSP_ItemData> PackageItems(Content& content, const base::List<base::
   for (size_t i = 0; i < k.size() && i < n.size(); ++i) {
     const std::string key = k[i].str();
     if (key.empty() || key == "0" || !(n[i] > 0)) continue;
-    auto same = std::find_if(items.begin(), items.end(), [&](const MSP_ItemData& it) { return it.Key.str() == key; });
+    auto same =
+        std::find_if(items.begin(), items.end(), [&](const MSP_ItemData& it) { return it.Key.str() == key; });
     if (same != items.end()) {
       same->Count += n[i];
       continue;
@@ -294,12 +296,18 @@ ProtocolAnswer BuyItem(RequestContext& c, Content& content, AdLedger& ads) {
 
   Json boxAnswer;
   const auto etcRows = content.Rows<MSP_Item_ETC>();
-  const auto boxItem = etcRows.find(row.Get_ETC_Item_Box_Key.str());
-  if (boxItem != etcRows.end() && boxItem->second) {
+  const std::string boxKey = row.Get_ETC_Item_Box_Key.str();
+  const auto boxItem = etcRows.find(boxKey);
+  // A box is opened at purchase only for a product with a reveal to show what it drew; without
+  // one ("0" or empty) the box is delivered unopened with the product's other items, by mail.
+  const std::string reveal = row.Specific_Popup.str();
+  const bool opensAtPurchase = !reveal.empty() && reveal != "0";
+  if (boxItem != etcRows.end() && boxItem->second && opensAtPurchase) {
     const MSP_Item_ETC& item = *boxItem->second;
     const auto boxes = content.Rows<MSP_RandomBox>();
     const auto box = boxes.find(item.RandomBox_ID.str());
-    if (box == boxes.end() || !box->second) return ProtocolAnswer::Refuse(key + " sells a box that opens nothing");
+    if (box == boxes.end() || !box->second)
+      return ProtocolAnswer::Refuse(key + " sells a box that opens nothing");
     auto drawn = DrawBox(*box->second, c.header.appVersion, std::max(1, item.RandomBox_Count));
     if (!drawn) return ProtocolAnswer::Refuse(key + "'s box can draw nothing");
     std::string refusal;
@@ -320,7 +328,17 @@ ProtocolAnswer BuyItem(RequestContext& c, Content& content, AdLedger& ads) {
                row.MailBoxMessageKey.str());
   } else {
     pay();
-    const std::vector<MSP_ItemData> items = PackageItems(content, row.Get_Item_List, row.Get_ItemCount_List);
+    std::vector<MSP_ItemData> items = PackageItems(content, row.Get_Item_List, row.Get_ItemCount_List);
+    // The unopened box is part of the delivery even when the item list leaves it out.
+    if (boxItem != etcRows.end() && boxItem->second &&
+        std::none_of(items.begin(), items.end(),
+                     [&](const MSP_ItemData& i) { return i.Key.str() == boxKey; })) {
+      MSP_ItemData box;
+      box.Key = boxKey;
+      box.Schema = std::string("Item_ETC");
+      box.Count = 1;
+      items.push_back(std::move(box));
+    }
     if (!items.empty())
       PostMail(c.store, player.UserId(), ShopMailGroup, items, now, row.MailBoxTitleKey.str(),
                row.MailBoxMessageKey.str());
@@ -329,8 +347,9 @@ ProtocolAnswer BuyItem(RequestContext& c, Content& content, AdLedger& ads) {
 
   Json answer = answerOf(ShopResult::Success, info);
   if (boxAnswer.is_object()) {
-    for (const char* field : {"RandomBoxRewardData", "autoDissolutionRewardIndex", "autoDissolutionRewardItems",
-                              "rewardItems", "HeroDataset", "EquipmentItemDataset", "EtcItemDataset"})
+    for (const char* field :
+         {"RandomBoxRewardData", "autoDissolutionRewardIndex", "autoDissolutionRewardItems", "rewardItems",
+          "HeroDataset", "EquipmentItemDataset", "EtcItemDataset"})
       answer[field] = boxAnswer[field];
   }
   return ProtocolAnswer::Ok(answer);
@@ -351,8 +370,8 @@ void PayFlatRates(RequestContext& c, Content& content) {
     const int64_t due = std::min<int64_t>(row->FlatRate_DayCount, c.nowTicks / TicksPerDay - firstDay + 1);
     int64_t paid = static_cast<int64_t>(ParseNumber(paidText, 0));
     if (paid >= due) continue;
-    const std::vector<MSP_ItemData> items = PackageItems(content, row->FlatRate_Get_Item_List,
-                                                         row->FlatRate_Get_ItemCount_List);
+    const std::vector<MSP_ItemData> items =
+        PackageItems(content, row->FlatRate_Get_Item_List, row->FlatRate_Get_ItemCount_List);
     // One mail a day owed; days the player did not look are all paid now.
     for (; paid < due; ++paid)
       if (!items.empty())
@@ -362,11 +381,11 @@ void PayFlatRates(RequestContext& c, Content& content) {
   }
 }
 
-void RegisterShopRequests(GameRequests& requests, std::filesystem::path contentDir, std::shared_ptr<AdLedger> ads) {
+void RegisterShopRequests(GameRequests& requests, std::filesystem::path contentDir,
+                          std::shared_ptr<AdLedger> ads) {
   auto content = Content::Of(contentDir);
-  requests.SetProtocolHandler(ShopProtocol::BuyItem, [content, ads](RequestContext& c) {
-    return BuyItem(c, *content, *ads);
-  });
+  requests.SetProtocolHandler(ShopProtocol::BuyItem,
+                              [content, ads](RequestContext& c) { return BuyItem(c, *content, *ads); });
 }
 
 }  // namespace halvane::server

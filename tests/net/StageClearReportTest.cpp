@@ -199,6 +199,25 @@ TEST_F(StageClearReportTest, AWonFirstClearIsReportedOnceAndItsAnswerStored) {
   EXPECT_TRUE(screen->isFirstClear);  // kept from the last report that answered
 }
 
+// Once a full team was set, a team the player left with empty slots stays as it is after a won
+// stage; before that, the hero set is refreshed to fill it. The flag is read as the store writes it.
+TEST_F(StageClearReportTest, AWonStageFillsTheTeamOnlyUntilAFullTeamWasSet) {
+  const std::vector<int32_t> team{0, -1, -1, -1, -1};
+  for (const bool fullSetBefore : {true, false}) {
+    store->SetFirstHeroFullSetData(fullSetBefore);
+    store->SetCurrentHeroTeam(store->GetSelectedHeroTeam(), team);
+    OpenEntry();
+    invocations = 0;
+    Show(Result(StageResultType::Win));
+    if (fullSetBefore) {
+      EXPECT_EQ(1, invocations.load()) << "only the report";
+      EXPECT_EQ(team, store->GetCurrentHeroTeam(store->GetSelectedHeroTeam()));
+    } else {
+      EXPECT_EQ(2, invocations.load()) << "the report and the hero set's refresh";
+    }
+  }
+}
+
 TEST_F(StageClearReportTest, ARepeatClearGetsTheRepeatReward) {
   OpenEntry();
   Show(Result(StageResultType::Win));

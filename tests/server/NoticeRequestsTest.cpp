@@ -69,6 +69,9 @@ class NoticeRequestsTest : public ::testing::Test {
     auto update = std::make_shared<MSP_Game_Base>();
     update->Var_0 = 100;
     base["Game_Base_UpdateReward"] = update;
+    auto comment = std::make_shared<MSP_Game_Base>();
+    comment->Var_0 = 30;
+    base["Game_Base_CommentReward"] = comment;
     const std::vector<uint8_t> baseBytes = serialization::Encode(base);
     std::ofstream(content.path() / "balance" / "Game_Base.bytes", std::ios::binary)
         .write(reinterpret_cast<const char*>(baseBytes.data()),
@@ -206,6 +209,15 @@ TEST_F(NoticeRequestsTest, GoToStoreStoresTheReviewTick) {
   EXPECT_EQ("<none>", Stored("User_Survey_ReviewTick"));
   EXPECT_TRUE(Survey(1, "")["isSuccess"].get<bool>());
   EXPECT_EQ("639000000000000000", Stored("User_Survey_ReviewTick"));
+}
+
+TEST_F(NoticeRequestsTest, TheRatingGiftIsGrantedOncePerAccount) {
+  const int64_t diamond = Amount("Item_ETC_Diamond");
+  EXPECT_TRUE(Survey(3, "")["isSuccess"].get<bool>());
+  EXPECT_EQ(diamond + 30, Amount("Item_ETC_Diamond"));
+  // A second rating chain (another device, a reset save file) gets nothing more.
+  EXPECT_FALSE(Survey(3, "")["isSuccess"].get<bool>());
+  EXPECT_EQ(diamond + 30, Amount("Item_ETC_Diamond"));
 }
 
 TEST_F(NoticeRequestsTest, ANewerAppVersionGrantsTheUpdateRewardOnce) {

@@ -88,6 +88,16 @@ class ShopRequestsTest : public requesttest::RequestTest {
     box->Get_ETC_Item_Box_Key = std::string("Item_ETC_HeroBox_11");
     box->Get_Item_List = std::vector<base::Text>{"0"};
     box->Specific_Popup = std::string("UI_Popup_RandomBox_Costume");
+    // A package with a box and no reveal: the box is delivered by mail, unopened.
+    auto boxPackage = product("Shop_Package_Box", 3, 10, 0, 0);
+    boxPackage->Get_ETC_Item_Box_Key = std::string("Item_ETC_HeroBox_11");
+    boxPackage->Get_Item_List = std::vector<base::Text>{"Item_ETC_Diamond", "Item_ETC_HeroBox_11"};
+    boxPackage->Get_ItemCount_List = std::vector<float>{300, 1};
+    boxPackage->Specific_Popup = std::string("0");
+    auto boxOnly = product("Shop_Box_NoReveal", 3, 10, 0, 0);
+    boxOnly->Get_ETC_Item_Box_Key = std::string("Item_ETC_HeroBox_11");
+    boxOnly->Get_Item_List = std::vector<base::Text>{"0"};
+    boxOnly->Specific_Popup = std::string("");
     auto flat = product("Shop_FlatRate", 0, 0, 0, 0);
     flat->FlatRate = 1;
     flat->FlatRate_DayCount = 3;
@@ -313,6 +323,37 @@ TEST_F(ShopRequestsTest, AHeroBoxIsDrawnAndGrantedOnlyWithRoomForAllItsHeroes) {
   EXPECT_EQ(1, answer["result"].get<int>());
   EXPECT_EQ(11u, answer["autoDissolutionRewardIndex"].size());
   EXPECT_EQ(12u, Heroes());
+}
+
+// Without a reveal to show the draw, the box is not opened at purchase: it goes to the mail box
+// with the other items, where the player sees it and opens it from the inventory.
+TEST_F(ShopRequestsTest, ABoxProductWithoutARevealMailsTheBoxUnopened) {
+  struct Case {
+    const char* key;
+    std::vector<std::pair<std::string, double>> mailed;
+  } cases[] = {
+      {"Shop_Package_Box", {{"Item_ETC_Diamond", 300}, {"Item_ETC_HeroBox_11", 1}}},
+      {"Shop_Box_NoReveal", {{"Item_ETC_HeroBox_11", 1}}},
+  };
+  Hold("Item_ETC_Diamond", "100");
+  size_t mailsBefore = Mails();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const size_t heroes = Heroes();
+    const Json answer = Buy(c.key);
+    ASSERT_EQ(1, answer["result"].get<int>());
+    EXPECT_TRUE(answer["RandomBoxRewardData"].empty());
+    EXPECT_EQ(heroes, Heroes());
+    const std::vector<AccountStore::Mail> mails =
+        requests.WithStore([&](AccountStore& s) { return s.Mails(user); });
+    ASSERT_EQ(mailsBefore + 1, mails.size());
+    mailsBefore = mails.size();
+    const auto items = serialization::Decode<MSP_ItemDataList>(mails.back().items);
+    ASSERT_TRUE(items && *items);
+    std::vector<std::pair<std::string, double>> mailed;
+    for (const auto& item : **items) mailed.emplace_back(item->Key.str(), item->Count);
+    EXPECT_EQ(c.mailed, mailed);
+  }
 }
 
 TEST_F(ShopRequestsTest, AFlatRatePaysItsDailyItemsOncePerDayForItsDays) {

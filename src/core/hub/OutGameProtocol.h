@@ -241,7 +241,8 @@ class RES_OutGame_MainMenu_Notice {
 // ---- survey (protocol 2004) ----
 class REQ_OutGame_MainMenu_GetSurveyReward : public RequestHeader {
  public:
-  HALVANE_MEMBER_ENUM(Type, GetReward = 0, GoToStore = 1, IgnoreSurvey = 2)
+  // CommentReward: the rating chain's diamond gift, which the server grants once per account.
+  HALVANE_MEMBER_ENUM(Type, GetReward = 0, GoToStore = 1, IgnoreSurvey = 2, CommentReward = 3)
   Type type = Type::GetReward;
   std::string surveyKey;
   template <class S, class V>

@@ -135,6 +135,19 @@ std::optional<M> Convert(const SheetValue& cell, Failure* failure) {
 
 }  // namespace sheetcell
 
+// Columns of schema T that a balance sheet may leave out (sheets made before the column was
+// added): such a column converts as an empty cell.
+template <class T>
+constexpr bool IsOptionalSheetColumn(std::string_view /*column*/) {
+  return false;
+}
+// Shop sheets older than the sale label have neither sale column: their products have no sale.
+struct MSP_Shop;
+template <>
+constexpr bool IsOptionalSheetColumn<MSP_Shop>(std::string_view column) {
+  return column == "InApp_Sale" || column == "InApp_SaleDescription";
+}
+
 // The records of a sheet converted as schema T, in sheet order; none and the reason in *error
 // on the first cell that does not convert.
 template <BalanceRecord T>
@@ -158,9 +171,11 @@ std::optional<SchemaDictionary<T>> ConvertSheetRows(const Sheet& sheet, SheetErr
         };
         if (!row) return fail(SheetErrorKind::MissingValue, "the row is not a map of columns");
         auto cell = row->find(std::string(column));
-        if (cell == row->end()) return fail(SheetErrorKind::MissingKey, "the row has no such column");
+        if (cell == row->end() && !IsOptionalSheetColumn<T>(column))
+          return fail(SheetErrorKind::MissingKey, "the row has no such column");
+        static const SheetValue emptyCell;
         sheetcell::Failure why{};
-        std::optional<M> value = sheetcell::Convert<M>(cell->second, &why);
+        std::optional<M> value = sheetcell::Convert<M>(cell != row->end() ? cell->second : emptyCell, &why);
         if (!value) return fail(why.kind, std::move(why.reason));
         member = std::move(*value);
       }

@@ -131,6 +131,11 @@ void BackKeyManager::UnregisterOperation(std::string_view popupName, std::string
     Operations().erase(it);
 }
 
+bool BackKeyManager::HasOperation(std::string_view popupName, std::string_view operation) {
+  const auto it = Operations().find(OperationKey(popupName, operation));
+  return it != Operations().end() && it->second;
+}
+
 void BackKeyManager::Awake() { popupFuncs = DefaultTable(); }
 
 void BackKeyManager::Start() {

@@ -52,6 +52,7 @@ class BackKeyManager final : public engine::Component {
   using Operation = std::function<void(engine::GameObject& popup)>;
   static void RegisterOperation(std::string popupName, std::string operation, Operation run);
   static void UnregisterOperation(std::string_view popupName, std::string_view operation);
+  static bool HasOperation(std::string_view popupName, std::string_view operation);
 
   void Awake() override;
   void Start() override;

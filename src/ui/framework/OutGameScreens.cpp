@@ -4,6 +4,8 @@
 #include "core/hub/OutGameProtocol.h"
 #include "engine/GameObject.h"
 #include "platform/UrlOpener.h"
+#include "services/AppEventManager.h"
+#include "services/AppEventManager_Korva.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/SessionManager.h"
@@ -11,8 +13,6 @@
 namespace halvane {
 
 namespace {
-
-std::string QuotedText(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 UIPopUpManagerLink* ScreensPopUps() {
   Core* core = Core::Instance();
@@ -60,7 +60,11 @@ std::string OutGameScreens::GetSessionType() {
   return std::string(SessionManager::GuestType);
 }
 void OutGameScreens::LogEvent_Survey_Result(std::string_view key, bool value) {
-  Record("LogEvent_Survey_Result(" + QuotedText(key) + ", " + (value ? "True" : "False") + ")");
+  // Our log server's "survey_result", through the analytics front; before the boot has made the
+  // front there is nobody to send it to.
+  if (AppEventManager* front = AppEventManager::Instance())
+    if (AppEventManager_KorvaLink* korva = front->appEventManager_Korva.Get())
+      korva->LogEvent_Survey_Result(key, value);
 }
 void OutGameScreens::OpenURL(std::string_view url) { platform::UrlOpener::Instance().Open(url); }
 

@@ -12,8 +12,8 @@ namespace halvane {
 
 // What the hub's out-game rules ask of the screens: the popup questions and the reward list go to
 // the popup manager; the session is the session manager's and links go to the platform's opener;
-// the lobby's top bar refreshes from the stored values; the other data popups and the analytics event belong
-// to screens and services not built yet and stay recorded until they are.
+// the lobby's top bar refreshes from the stored values; the survey's events go to the analytics
+// front. The notice list and the survey popups are handed over by the screens that build them.
 class OutGameScreens final : public OutGameScreensLink, public RecordingStandIn {
  public:
   OutGameScreens() : RecordingStandIn("outGameScreens") {}

@@ -1,6 +1,7 @@
 #include "ui/ingame/AbilityRouteScreens.h"
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "ui/framework/BackKeyManager.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/ingame/Item_SelectAuto.h"
 #include "ui/ingame/LinkChain.h"
@@ -266,6 +268,14 @@ void InstallUiIngameTemplates() {
                                                 AddGroupScripts(*group);
                                               root.AddComponent<UI_PopUp_MiniMap_SelectWay>();
                                             });
+  // The back key hides the result's minimap through its own hide, which keeps the drawing.
+  BackKeyManager::RegisterOperation(std::string(UI_Popup_MiniMap::Name), "Hide",
+                                    [](engine::GameObject& popup) {
+                                      auto* minimap = popup.GetComponent<UI_Popup_MiniMap>();
+                                      if (!minimap)
+                                        throw std::runtime_error("UI_Popup_MiniMap has no script");
+                                      minimap->Hide();
+                                    });
   engine::TemplateRegistry::Global().Extend(
       "PopUpPools/" + std::string(UI_Popup_MiniMap::Name), "ui_ingame", [](engine::GameObject& root) {
         if (engine::GameObject* content = root.FindChild("Content"))

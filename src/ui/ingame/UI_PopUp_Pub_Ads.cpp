@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/ui/Button.h"
+#include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
 #include "services/AppEventManager.h"
 #include "services/AppEventManager_Korva.h"
@@ -70,6 +72,12 @@ class ClientPubServer final : public PubRouletteServerLink {
     SignalRManager* client = Client();
     if (!client) co_return false;
     co_return co_await client->Notice_ItemChoiceBossReward(std::move(adKey), std::move(dataKey));
+  }
+  engine::Task<bool> ReportAdView(std::string adKey) override {
+    SignalRManager* client = Client();
+    if (!client) co_return false;
+    const std::optional<RES_General_Ads_Show> answer = co_await client->ShowAD(std::move(adKey));
+    co_return answer && answer->isSuccess;
   }
 
  private:
@@ -315,6 +323,7 @@ void UI_PopUp_Pub_Ads::Click_AdButton() {
       view->showedTime = GameUtils::GetGameTime();
       store->SetDailyAdsInfo(*view, adKey);
     }
+    spinPaidByAd_ = true;
     spin_ = SelectRandom();
     return;
   }
@@ -327,7 +336,10 @@ void UI_PopUp_Pub_Ads::Click_AdButton() {
   hub->appLovinMaxManager->SetActionAfterAds([self, key] {
     if (AppEventManager_KorvaLink* korva = PubKorva()) korva->LogEvent_Ads_Rewarded_Complete(key);
     if (UIPopUpManagerLink* popUps = PubPopUps()) popUps->Hide("UI_Pause");
-    if (UI_PopUp_Pub_Ads* pub = self.Get()) pub->spin_ = pub->SelectRandom();
+    if (UI_PopUp_Pub_Ads* pub = self.Get()) {
+      pub->spinPaidByAd_ = true;
+      pub->spin_ = pub->SelectRandom();
+    }
   });
   if (AppEventManager_KorvaLink* korva = PubKorva()) korva->LogEvent_Ads_Rewarded_Start(adKey);
   hub->appLovinMaxManager->ShowRewardedAd();
@@ -335,6 +347,7 @@ void UI_PopUp_Pub_Ads::Click_AdButton() {
 
 void UI_PopUp_Pub_Ads::Click_FreeButton() {
   if (nowAnimating) return;
+  spinPaidByAd_ = false;
   spin_ = SelectRandom();
 }
 
@@ -363,6 +376,18 @@ engine::Task<void> UI_PopUp_Pub_Ads::SelectRandom() {
       base::Format("UI_PopUp_Pub_Ads / SelectRandom() / Selected: {0}", PubSlotText(chosen->data)));
   // The prize is granted before the wheel turns: a spin the app is closed on is not lost.
   if (kind == 0) {
+    // The server keeps the day's views: a buff card's spin reports the view it was paid with, or
+    // the next server answer would give the view back.
+    if (spinPaidByAd_) {
+      const bool counted = co_await PubRouletteServerLink::Current().ReportAdView(adKey);
+      if (!self || spinRun_ != run) co_return;
+      if (!counted) {
+        GameUtils::Error("UI_PopUp_Pub_Ads: the server did not count the view of " + adKey);
+        EndSpin();
+        view_ = SetView_Ad();
+        co_return;
+      }
+    }
     const auto row = GetData_0(index);
     ShotSelectManagerLink* cards = PubCards();
     if (!row || !cards || !cards->SelectCardByIndex(3, row->Index))

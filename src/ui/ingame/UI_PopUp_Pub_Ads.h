@@ -32,6 +32,9 @@ class PubRouletteServerLink {
   // The item prize of the Item_Choice_Boss row dataKey, paid with adKey: true only when the
   // server granted it.
   virtual engine::Task<bool> GetRewardItem(std::string adKey, std::string dataKey) = 0;
+  // Has the server count one view of adKey (and stores its counters): true only when it did.
+  // The item prize counts its own view; a buff card, which the server does not grant, reports it.
+  virtual engine::Task<bool> ReportAdView(std::string adKey) = 0;
 
   static inline PubRouletteServerLink* registered = nullptr;
   static PubRouletteServerLink& Current();
@@ -102,6 +105,8 @@ class UI_PopUp_Pub_Ads final : public UI_PopUp_Request {
   // the server stops there.
   int64_t viewRun_ = 0;
   int64_t spinRun_ = 0;
+  // The spin under way was paid by a view of adKey (the ad buttons), not a free spin.
+  bool spinPaidByAd_ = false;
   engine::Task<void> view_;
   engine::Task<void> spin_;
 };

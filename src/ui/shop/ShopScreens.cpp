@@ -1,5 +1,6 @@
 #include "ui/shop/ShopScreens.h"
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -7,15 +8,16 @@
 #include "core/hub/ShopLinks.h"
 #include "engine/templates/ComponentTypes.h"
 #include "tutorial/TutorialShopLink.h"
+#include "ui/framework/BackKeyManager.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/shop/Item_Pub_Ads.h"
 #include "ui/shop/UI_Button_Package.h"
 #include "ui/shop/UI_PopUp_GachaPercent.h"
-#include "ui/shop/UI_Popup_Shop_Description_Halvane.h"
 #include "ui/shop/UI_Popup_MiniShop_Halvane.h"
-#include "ui/shop/help/HelpPopups.h"
+#include "ui/shop/UI_Popup_Shop_Description_Halvane.h"
 #include "ui/shop/UI_Shop_Halvane.h"
 #include "ui/shop/UI_Shop_Item_Halvane.h"
+#include "ui/shop/help/HelpPopups.h"
 
 namespace halvane {
 
@@ -87,7 +89,8 @@ class ShopWindowForTutorial final : public TutorialShopLink {
       product->Click_Button_Tutorial005();
   }
   void ClickBuyButton(engine::GameObject* purchasePopup) override {
-    if (auto* popup = purchasePopup ? purchasePopup->GetComponent<UI_Popup_Shop_Description_Halvane_Normal>() : nullptr)
+    if (auto* popup =
+            purchasePopup ? purchasePopup->GetComponent<UI_Popup_Shop_Description_Halvane_Normal>() : nullptr)
       popup->Click_BuyButton();
   }
 };
@@ -104,6 +107,13 @@ void RegisterShopComponentTypes() {
   types.Register<UI_Popup_MiniShop_Halvane>("UI_Popup_MiniShop_Halvane");
   types.Register<UI_Popup_MiniShop_HalvanePages>("UI_Popup_MiniShop_HalvanePages");
   types.Register<UI_Popup_Generic_BuyDailyConut>("UI_Popup_Generic_BuyDailyConut");
+  // The back key declines the daily-allowance offer through its own hide.
+  BackKeyManager::RegisterOperation(
+      std::string(UI_Popup_Generic_BuyDailyConut::Name), "Hide", [](engine::GameObject& popup) {
+        auto* offer = popup.GetComponent<UI_Popup_Generic_BuyDailyConut>();
+        if (!offer) throw std::runtime_error("UI_Popup_Generic_BuyDailyConut has no script");
+        offer->Hide();
+      });
   RegisterGachaPercentTypes();
   RegisterShopDescriptionTypes();
   RegisterHelpComponentTypes();

@@ -2,6 +2,7 @@
 // with its drag threshold, and the hub's data reset run in a data folder the player also uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/Templates.h"
 #include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -413,6 +415,61 @@ TEST_F(ProgramUi, TheDifficultyGuideListsTheChaptersCardsAndTheRelicChoiceEndsOn
   EXPECT_TRUE(relicOpen);
   EXPECT_EQ(1, relicDone);
   EXPECT_TRUE(relicClosed);
+}
+
+// Every own or conditional row of the back-key table whose popup the program can show has what
+// its rule runs: an own row its registered operation, a conditional row the popup's state the rule
+// reads. A missing one makes the key do nothing while that popup is on top.
+TEST_F(ProgramUi, EveryBackKeyRowOfAShownPopupHasWhatItsRuleRuns) {
+  std::vector<std::string> unregistered, missingState, checked;
+  bool dailyOfferClosed = false;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Core* core = Core::Instance();
+    ASSERT_TRUE(core && core->backKeyManager);
+    BackKeyManager& keys = *core->backKeyManager;
+    // Templates are built under an inactive holder: their scripts stay asleep.
+    engine::GameObject* holder = engine::GameObject::Create("BackKeyRowsHolder");
+    holder->SetActive(false);
+    using Kind = BackKeyManager::Kind;
+    for (const auto& [name, row] : keys.popupFuncs) {
+      if (row.kind != Kind::Own && row.kind != Kind::OwnClose && row.kind != Kind::Conditional) continue;
+      const std::string path = "PopUpPools/" + name;
+      if (!engine::TemplateRegistry::Global().Contains(path)) continue;
+      checked.push_back(name);
+      if (row.kind != Kind::Conditional) {
+        if (!BackKeyManager::HasOperation(name, row.operation))
+          unregistered.push_back(name + " " + row.operation);
+        continue;
+      }
+      engine::GameObject* popup = engine::Instantiate(path, holder->transform());
+      const bool hasState = popup && (row.operation == "StageStartSelectHero"
+                                          ? popup->GetComponent<StageStartSelectHeroLink>() != nullptr
+                                          : popup->GetComponent<RandomBoxRevealLink>() != nullptr);
+      if (!hasState) missingState.push_back(name + " " + row.operation);
+    }
+    engine::Destroy(holder);
+    engine.Tick();
+
+    // The daily-allowance offer, one of the rows that had nothing registered, goes with one press.
+    if (const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(core->signalRLoadingUI.Get()))
+      for (int i = 0; i < 5000 && overlay->NowLoading(); ++i) {
+        engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
+        engine.Tick();
+      }
+    core->uiPopUpManager->ShowObject("UI_Popup_Generic_BuyDailyConut", true);
+    engine.Tick();
+    keys.BackKeyProcess();
+    engine.Tick();
+    dailyOfferClosed = !core->uiPopUpManager->CheckIsView("UI_Popup_Generic_BuyDailyConut");
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_TRUE(unregistered.empty()) << ::testing::PrintToString(unregistered);
+  EXPECT_TRUE(missingState.empty()) << ::testing::PrintToString(missingState);
+  for (const char* name : {"UI_Popup_MiniMap", "UI_PopUp_HotTime_Reward", "UI_Popup_Generic_BuyDailyConut",
+                           "UI_PopUp_GameResult", "UI_Popup_RandomBox_Costume"})
+    EXPECT_NE(checked.end(), std::find(checked.begin(), checked.end(), name)) << name;
+  EXPECT_TRUE(dailyOfferClosed);
 }
 
 }  // namespace

@@ -312,6 +312,33 @@ TEST(SheetConverterTest, UnnamedElementsAreNotColumns) {
   EXPECT_EQ(reader.ReadInt32(), 0);
 }
 
+// Shop sheets made before the sale label have no sale columns: they convert with no sale. Any
+// other column left out still fails the sheet.
+TEST(SheetConverterTest, AShopSheetWithoutTheSaleColumnsConvertsWithoutASale) {
+  SheetColumns row = FullRow<MSP_Shop>();
+  ASSERT_EQ(1u, row.erase("InApp_Sale"));
+  ASSERT_EQ(1u, row.erase("InApp_SaleDescription"));
+  row["NameText_Key"] = "Name_Shop_Old";
+  Sheet sheet;
+  sheet.emplace("Shop_Old", row);
+  const SheetConversion conversion = MSPDictionarySet::ConvertData(sheet, "Shop");
+  const auto rows = Rows<MSP_Shop>(conversion);
+  ASSERT_EQ(1u, rows.size());
+  const MSP_Shop& shop = *rows.at("Shop_Old");
+  EXPECT_EQ(0.0f, shop.InApp_Sale);
+  EXPECT_EQ(base::Text(""), shop.InApp_SaleDescription);
+  EXPECT_EQ(base::Text("Name_Shop_Old"), shop.NameText_Key);
+
+  row.erase("ShopType");
+  Sheet missing;
+  missing.emplace("Shop_Old", row);
+  const SheetConversion refused = MSPDictionarySet::ConvertData(missing, "Shop");
+  ASSERT_FALSE(refused.HasPayload());
+  ASSERT_TRUE(refused.Error());
+  EXPECT_EQ(SheetErrorKind::MissingKey, refused.Error()->kind);
+  EXPECT_EQ("ShopType", refused.Error()->column);
+}
+
 TEST(SheetConverterTest, PayloadFillsTheStoreUnderTheSameName) {
   Sheet sheet;
   for (const char* key : {"Hero_EXP_2", "Hero_EXP_1"}) sheet.emplace(key, FullRow<MSP_Hero_EXP>());

@@ -22,6 +22,7 @@
 #include "net/NetManagers.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "platform/Localization.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
@@ -177,6 +178,43 @@ TEST_F(PubRouletteLoopbackTest, AnAdFreeSpinOnAnItemHasTheServerGrantItAndCountT
   EXPECT_EQ("2", ReadServerFirst(LoopbackPotion));
   // The server counted the view the ad-free spin stood for.
   EXPECT_EQ(1, core->GetAdsViewData(UI_PopUp_Pub_Ads::LobbyAdKey)->showedCount);
+}
+
+// Every spin is a view the server counts, a buff card's too: on a key of three views a day, the
+// view after the third spin offers only the close button, with the reason.
+TEST_F(PubRouletteLoopbackTest, ThreeBuffSpinsUseTheDaysThreeViewsAndTheFourthShowsTheClose) {
+  SchemaDictionary<MSP_Buff_Choice> buffs;
+  auto buff = std::make_shared<MSP_Buff_Choice>();
+  buff->Key = "Buff_Choice_1";
+  buff->Index = 1;
+  buff->Icon = base::Text("Icons/Buff_Choice_1");
+  buffs[buff->Key.str()] = buff;
+  core->mspManager->Set_Buff_Choice(buffs);
+  cards->offer.assign(UI_PopUp_Pub_Ads::PrizeCount, {0, 1});
+  UI_PopUp_Pub_Ads* pub = OpenPub();
+  ASSERT_NE(nullptr, pub);
+  for (int32_t spin = 1; spin <= 3; ++spin) {
+    SCOPED_TRACE("spin " + std::to_string(spin));
+    ASSERT_TRUE(pub->Button_WithoutAds->activeSelf());
+    // The wheel turns once the server has counted the view: a new tween joins the earlier ones.
+    const size_t turned = pub->_tweeners.size();
+    pub->Click_AdButton();
+    ASSERT_TRUE(
+        ::nettest::PumpUntil(host, [&] { return pub->_tweeners.size() > turned || !pub->nowAnimating; }));
+    Run(pub->animationDuration + 0.1);
+    ASSERT_TRUE(Open(UI_PopUp_Pub_GetReward::Name));
+    popUps->Hide(UI_PopUp_Pub_GetReward::Name);
+    // The refreshed view has the server's word on the views left.
+    ASSERT_TRUE(::nettest::PumpUntil(
+        host, [&] { return pub->Button_WithoutAds->activeSelf() || pub->Button_Close->activeSelf(); }));
+    EXPECT_EQ(spin, core->GetAdsViewData(UI_PopUp_Pub_Ads::LobbyAdKey)->showedCount);
+  }
+  EXPECT_TRUE(pub->Button_Close->activeSelf());
+  EXPECT_FALSE(pub->Button_WithoutAds->activeSelf());
+  EXPECT_EQ(platform::Localization::Instance()
+                .GetTranslation("UI_Shop_Item_CanNotBuy_Ad_Exhausted_AllTicks")
+                .value_or("?"),
+            Shown(pub->textCollect.Get()));
 }
 
 TEST_F(PubRouletteLoopbackTest, APrizeThePubDoesNotOfferIsRefusedAndGrantsNothing) {

@@ -71,6 +71,12 @@ class PubServer final : public PubRouletteServerLink {
     rewards.push_back(adKey + " " + dataKey);
     co_return grant;
   }
+  engine::Task<bool> ReportAdView(std::string adKey) override {
+    views.push_back(adKey);
+    co_return count;
+  }
+  bool count = true;
+  std::vector<std::string> views;
 };
 
 struct PubVideo final : RewardedVideoLink {
@@ -319,6 +325,23 @@ TEST_F(PubRouletteTest, AnAdFreeSpinCountsAViewGrantsTheBuffFirstAndLandsOnItsSl
   EXPECT_EQ("without-ads ", Buttons(*pub));
   EXPECT_NE(std::string::npos, Shown(pub->textCollect.Get()).find('2'));
   EXPECT_TRUE(server.rewards.empty());
+  // The buff card's view was reported to the server, which keeps the day's count.
+  EXPECT_EQ((std::vector<std::string>{UI_PopUp_Pub_Ads::LobbyAdKey}), server.views);
+}
+
+TEST_F(PubRouletteTest, ABuffSpinWhoseViewTheServerDoesNotCountGrantsNothing) {
+  core->userSecureDataManager->SetUserADFree(GameDefine::ADFreeType::Reward);
+  server.count = false;
+  OfferOnly({0, 4});
+  UI_PopUp_Pub_Ads* pub = OpenPub();
+  ASSERT_NE(nullptr, pub);
+  pub->Click_AdButton();
+  EXPECT_EQ(1u, server.views.size());
+  EXPECT_TRUE(cards->chosen.empty());
+  EXPECT_FALSE(pub->nowAnimating);
+  Run(pub->animationDuration + 0.1);
+  EXPECT_FALSE(Open(UI_PopUp_Pub_GetReward::Name));
+  EXPECT_TRUE(Open(UI_PopUp_Pub_Ads::Name));
 }
 
 TEST_F(PubRouletteTest, AVideoSpinStartsAfterTheAdAndHidesThePause) {
@@ -334,6 +357,7 @@ TEST_F(PubRouletteTest, AVideoSpinStartsAfterTheAdAndHidesThePause) {
   EXPECT_FALSE(Open("UI_Pause"));
   EXPECT_EQ((std::vector<std::string>{"3/2"}), cards->chosen);
   EXPECT_TRUE(pub->nowAnimating);
+  EXPECT_EQ((std::vector<std::string>{UI_PopUp_Pub_Ads::LobbyAdKey}), server.views);
 }
 
 TEST_F(PubRouletteTest, AnItemPrizeIsAskedOfTheServerWithThePubsKeyAndNamedWithItsCount) {
@@ -344,6 +368,8 @@ TEST_F(PubRouletteTest, AnItemPrizeIsAskedOfTheServerWithThePubsKeyAndNamedWithI
   ASSERT_NE(nullptr, pub);
   pub->Click_AdButton();
   EXPECT_EQ((std::vector<std::string>{std::string(PubDefaultKey) + " Item_Choice_Boss_2"}), server.rewards);
+  // The item's grant counts the view itself.
+  EXPECT_TRUE(server.views.empty());
   EXPECT_TRUE(cards->chosen.empty());
   Run(pub->animationDuration + 0.1);
   UI_PopUp_Pub_GetReward* reward = Reward();

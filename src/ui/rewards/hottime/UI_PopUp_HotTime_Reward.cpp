@@ -4,6 +4,7 @@
 #include <charconv>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 #include "base/Format.h"
@@ -21,6 +22,7 @@
 #include "net/SignalRManager.h"
 #include "services/AppEventManager.h"
 #include "services/AppEventManager_Korva.h"
+#include "ui/framework/BackKeyManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/ComponentListField.h"
 #include "ui/framework/ProtocolCall.h"
@@ -384,6 +386,15 @@ bool UI_Button_HotTime_Reward::IsHighlightShown() const {
 // ---- the templates' component types ----
 
 void RegisterHotTimeComponentTypes() {
+  // The back key closes the hot-time popup through its own hide, which also refreshes the side
+  // menu's highlight.
+  BackKeyManager::RegisterOperation(std::string(UI_PopUp_HotTime_Reward::Name), "Hide",
+                                    [](engine::GameObject& popup) {
+                                      auto* script = popup.GetComponent<UI_PopUp_HotTime_Reward>();
+                                      if (!script)
+                                        throw std::runtime_error("UI_PopUp_HotTime_Reward has no script");
+                                      script->Hide();
+                                    });
   using P = UI_PopUp_HotTime_Reward;
   auto popup = engine::ComponentTypes::Global().Register<P>("UI_PopUp_HotTime_Reward");
   BtnSetField(popup, "Setting_CanGet", &P::Setting_CanGet);

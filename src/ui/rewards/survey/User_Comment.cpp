@@ -6,6 +6,7 @@
 
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"
+#include "core/hub/OutGameProtocol.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
@@ -181,16 +182,37 @@ void User_Comment_GiftDiamond::Awake() {
 }
 
 void User_Comment_GiftDiamond::OnEnable() {
-  const int32_t diamonds = UserComment::RewardDiamonds();
-  // The gift is this device's own: no request carries it.
-  if (UserSecureDataManager* store = CommentStore())
-    store->SetData("Item_ETC_Diamond", store->GetData_Int("Item_ETC_Diamond", 0) + diamonds);
-  if (Core* core = Core::Instance(); core && core->outGameScreens)
-    core->outGameScreens->RefreshLobbyCurrencyAndEnergy();
-  if (diamondText) UiText::I2Format(diamondText.Get(), "UI_User_Comment_Diamond", {TextValue(diamonds)});
-  if (diamondText2) UiText::SetLocalizeText(diamondText2.Get(), "x " + std::to_string(diamonds));
+  ShowDiamonds(UserComment::RewardDiamonds());
+  claim_ = ClaimGift();
   SetState(UserComment::Done);
   AnswerInTestMode(testModeAnswer, [this] { Click_OK(); });
+}
+
+void User_Comment_GiftDiamond::ShowDiamonds(int32_t diamonds) {
+  if (diamondText) UiText::I2Format(diamondText.Get(), "UI_User_Comment_Diamond", {TextValue(diamonds)});
+  if (diamondText2) UiText::SetLocalizeText(diamondText2.Get(), "x " + std::to_string(diamonds));
+}
+
+engine::Task<void> User_Comment_GiftDiamond::ClaimGift() {
+  engine::Ref<User_Comment_GiftDiamond> self(this);
+  Core* core = Core::Instance();
+  OutGameServerLink* server = core ? core->outGameServer.Get() : nullptr;
+  if (!server) co_return;
+  REQ_OutGame_MainMenu_GetSurveyReward request;
+  request.type = REQ_OutGame_MainMenu_GetSurveyReward::Type::CommentReward;
+  auto sending = server->GetSurveyReward(std::move(request));
+  const ProtocolAnswer<RES_OutGame_MainMenu_GetSurveyReward> answer = co_await std::move(sending);
+  const bool granted = answer.IsSuccess() && answer.body.isSuccess;
+  // An account that had its gift already (another device, a reset save file) is told it got none.
+  if (!granted && self) self->ShowDiamonds(0);
+  if (!granted) co_return;
+  core = Core::Instance();
+  if (!core || !core->userSecureDataManager) co_return;
+  auto refresh = core->userSecureDataManager->GetDataAsync(
+      UserSecureDataManager::GetDataFirstType::ServerDataFirst, std::string("Item_ETC_Diamond"));
+  (void)co_await std::move(refresh);
+  core = Core::Instance();
+  if (core && core->outGameScreens) core->outGameScreens->RefreshLobbyCurrencyAndEnergy();
 }
 
 void User_Comment_GiftDiamond::Click_OK() {

@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
+#include "engine/Task.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextMeshText.h"
 
@@ -85,6 +86,12 @@ class User_Comment_GiftDiamond final : public engine::Component {
   engine::Ref<engine::TextMeshText> diamondText, diamondText2;
   int32_t userScore = 0;
   engine::Subscription testModeAnswer;
+
+ private:
+  // The gift is the server's, once per account: the texts and the stored amount follow its answer.
+  engine::Task<void> ClaimGift();
+  void ShowDiamonds(int32_t diamonds);
+  engine::Task<void> claim_;
 };
 
 // "User_Comment_Share": the invitation to rate in the store.

@@ -306,7 +306,7 @@ void UI_PopUp_GameResult::ApplyClearAnswer(const RES_InGame_StageClearResult_v2&
 engine::Task<void> UI_PopUp_GameResult::CompleteHeroTeam() {
   UserSecureDataManager* store = Store();
   Core* hub = Core::Instance();
-  if (!store || !hub || store->GetData("FirstHeroFullSetData").str() == "true") co_return;
+  if (!store || !hub || store->GetFirstHeroFullSetData()) co_return;
   std::vector<int32_t> team = store->GetCurrentHeroTeam();
   if (std::find(team.begin(), team.end(), -1) == team.end()) co_return;
   if (SignalRManager* client = Client()) {

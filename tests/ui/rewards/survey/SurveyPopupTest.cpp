@@ -14,6 +14,8 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "services/AppEventManager.h"
+#include "services/AppEventManager_Korva.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/OutGameScreens.h"
 #include "ui/framework/PopUpHubFixture.h"
@@ -132,6 +134,23 @@ TEST_F(SurveyPopupTest, AnsweringTheReviewQuestionRecordsItOnTheServerAndHere) {
   EXPECT_GT(core->userSecureDataManager->GetData_Long(UI_PopUp_Survey::ReviewTickKey, 0), 0);
 }
 
+// Each answer is a "survey_result" of our log server, sent through the analytics front.
+TEST_F(SurveyPopupTest, EveryAnswerIsSentToTheLogServer) {
+  ASSERT_NE(nullptr, dynamic_cast<OutGameScreens*>(core->outGameScreens.Get()));
+  engine::GameObject* front = engine::GameObject::Create("AppEventManager");
+  auto* korva = front->AddComponent<RecordingKorvaClient>();
+  front->AddComponent<AppEventManager>();
+  ASSERT_EQ(front->GetComponent<AppEventManager>(), AppEventManager::Instance());
+  core->userSecureDataManager->SetData(UI_PopUp_Survey::ReviewTickKey, int64_t{42});
+  Run(5);
+  ASSERT_LE(5u, korva->calls.size());
+  for (size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(0u, korva->calls[i].find("Survey_Result(Survey_01_0" + std::to_string(i) + "/"))
+        << korva->calls[i];
+  engine::Destroy(front);
+  host.Step();
+}
+
 TEST_F(SurveyPopupTest, NoQuestionsHideThePopup) {
   core->outGameScreens->ShowSurvey({});
   EXPECT_EQ(nullptr, Survey());
@@ -201,7 +220,10 @@ TEST_F(SurveyPopupTest, TheRatingChainRunsOnceAlongItsStars) {
       EXPECT_FALSE(Open(User_Comment_Report::Name));
     }
     ASSERT_TRUE(Open(User_Comment_GiftDiamond::Name));
-    EXPECT_EQ(60, core->userSecureDataManager->GetData_Int("Item_ETC_Diamond", 0));
+    // The gift is asked of the server, which grants it once per account; nothing is added here.
+    ASSERT_FALSE(server->surveyRequests.empty());
+    EXPECT_EQ(REQ_OutGame_MainMenu_GetSurveyReward::Type::CommentReward, server->surveyRequests.back().type);
+    EXPECT_EQ(10, core->userSecureDataManager->GetData_Int("Item_ETC_Diamond", 0));
     tap(User_Comment_GiftDiamond::Name, "Panel/Btn_OK");
     EXPECT_EQ(c.share, Open(User_Comment_Share::Name));
     if (c.share) tap(User_Comment_Share::Name, c.shareButton);
@@ -210,6 +232,30 @@ TEST_F(SurveyPopupTest, TheRatingChainRunsOnceAlongItsStars) {
     // Once done, the chain is never offered again.
     core->ShowRatePopUp();
     EXPECT_FALSE(Open(User_Comment_Check::Name));
+  }
+}
+
+TEST_F(SurveyPopupTest, TheRatingGiftShowsWhatTheServerGranted) {
+  auto row = std::make_shared<MSP_Game_Base>();
+  row->Key = base::Text("Game_Base_CommentReward");
+  row->Var_0 = 50;
+  core->mspManager->SetRow(row->Key.str(), row);
+  for (const bool granted : {true, false}) {
+    SCOPED_TRACE(granted ? "granted" : "had it already");
+    RES_OutGame_MainMenu_GetSurveyReward reply;
+    reply.isSuccess = granted;
+    RecordingOutGameServer::Succeed(server->surveyAnswers, reply);
+    server->surveyRequests.clear();
+    popUps->Show(User_Comment_GiftDiamond::Name);
+    engine::GameObject* open = popUps->GetOpen(User_Comment_GiftDiamond::Name);
+    ASSERT_NE(nullptr, open);
+    for (int i = 0; i < 3; ++i) host.Step();
+    ASSERT_EQ(1u, server->surveyRequests.size());
+    EXPECT_EQ(REQ_OutGame_MainMenu_GetSurveyReward::Type::CommentReward, server->surveyRequests[0].type);
+    auto* gift = open->GetComponent<User_Comment_GiftDiamond>();
+    ASSERT_NE(nullptr, gift->diamondText2.Get());
+    EXPECT_EQ(granted ? "x 50" : "x 0", gift->diamondText2->text);
+    popUps->Hide(User_Comment_GiftDiamond::Name);
   }
 }
 
