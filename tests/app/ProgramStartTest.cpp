@@ -119,7 +119,15 @@ TEST_F(ProgramStart, FromAnotherFolderItFindsContentSettingsAndEveryRow) {
   OutsideDir outside;
   const Outcome run = RunHere(Program(), outside.path(), {});
   ASSERT_EQ(0, run.exit) << run.out << run.err;
-  EXPECT_NE(std::string::npos, run.out.find("(found from the program's folder)")) << run.out;
+  // A build tree inside the clone finds the content by walking up from the program; one outside
+  // it falls back to the source folder its build recorded.
+  const fs::path source = fs::weakly_canonical(testsupport::SourceDir());
+  const fs::path program = fs::weakly_canonical(Program());
+  const bool programInClone =
+      std::mismatch(source.begin(), source.end(), program.begin(), program.end()).first == source.end();
+  const std::string expected =
+      programInClone ? "(found from the program's folder)" : "(the source folder of the program's build)";
+  EXPECT_NE(std::string::npos, run.out.find(expected)) << run.out;
   EXPECT_NE(std::string::npos, run.out.find("Settings: " + (testsupport::SourceDir() / "config").string()))
       << run.out;
   EXPECT_EQ(std::string::npos, run.out.find(" 0 rows")) << run.out;
