@@ -219,8 +219,8 @@ ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
   const std::string monsterPrefix = stageKey + "_Monster";
   for (const std::string& key : monsterKeys)
     if (key.size() > monsterPrefix.size() && key.starts_with(monsterPrefix)) killed.insert(key);
-  const int32_t passExp = AddBattlePassKills(c.store, player.UserId(), content, c.nowTicks,
-                                             static_cast<int64_t>(killed.size()));
+  const int32_t passExp =
+      AddBattlePassKills(c.store, player.UserId(), content, c.nowTicks, static_cast<int64_t>(killed.size()));
 
   Json consumables = Json::object();
   for (const auto& [key, value] : player.Consumables()) consumables[key] = ParseNumber(value, 0);
@@ -1117,6 +1117,12 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
         {"ServerID", account->serverId},
     });
   });
+  // The look-ups read side by side; the first start of an account (or a charge come due) changes
+  // the store, and such a request runs again as a change.
+  for (const int32_t protocol :
+       {PlayerProtocol::GetUserData, PlayerProtocol::GetData, PlayerProtocol::GetInventoryDataset,
+        PlayerProtocol::GetHeroDataset, PlayerProtocol::GetOtherPlayerData, PlayerProtocol::UpdateUserEnergy})
+    requests.SetStoreUse(protocol, StoreUse::ReadsFirst);
 }
 
 }  // namespace halvane::server
