@@ -293,6 +293,14 @@ void AccountStore::Begin() {
   Execute("BEGIN DEFERRED");
 }
 void AccountStore::Commit() { Execute("COMMIT"); }
+void AccountStore::BeginPart() { Execute("SAVEPOINT request_part"); }
+void AccountStore::EndPart() { Execute("RELEASE request_part"); }
+void AccountStore::RollbackPart() {
+  if (sqlite3_get_autocommit(db_)) return;
+  sqlite3_exec(db_, "ROLLBACK TO request_part", nullptr, nullptr, nullptr);
+  sqlite3_exec(db_, "RELEASE request_part", nullptr, nullptr, nullptr);
+}
+
 void AccountStore::Rollback() {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -64,6 +64,10 @@ class AccountStore {
   void Begin();
   void Commit();
   void Rollback();  // never throws
+  // One request's part of a transaction that holds several: undone alone when the request fails.
+  void BeginPart();
+  void EndPart();
+  void RollbackPart();  // never throws
   // Rows changed through this store since it opened: whether a request changed anything.
   int64_t TotalChanges() const;
   // Whether a statement of the transaction begun last was refused because this connection only

@@ -134,6 +134,34 @@ void GameRequests::ReturnReader(std::unique_ptr<AccountStore> reader) {
   if (idleReaders_.size() < MaxIdleReaders) idleReaders_.push_back(std::move(reader));
 }
 
+std::shared_ptr<GameRequests::Group> GameRequests::JoinGroup() {
+  if (!group_) {
+    store_->Begin();
+    group_ = std::make_shared<Group>();
+  }
+  ++group_->members;
+  return group_;
+}
+
+// The last change of a group commits it: one that another change is waiting to follow leaves the
+// transaction open for it (while the group is small) and waits for that commit instead.
+void GameRequests::FinishInGroup(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Group>& group) {
+  // A store in memory syncs nothing: each change commits alone.
+  if (!readerPath_.empty() && changesWaiting_.load() > 0 && group->members < MaxGroupMembers) {
+    groupDone_.wait(lock, [&group] { return group->done; });
+    return;
+  }
+  try {
+    store_->Commit();
+  } catch (...) {
+    store_->Rollback();
+    group->failed = true;
+  }
+  group->done = true;
+  group_.reset();
+  groupDone_.notify_all();
+}
+
 // A reading connection for the length of one request, given back after it.
 class GameRequests::Reader {
  public:
@@ -304,7 +332,10 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
       // account and the install (or social sign-in) it belongs to.
       try {
         std::unique_lock storeLock(storeMutex_, std::defer_lock);
-        if (!reader.get()) storeLock.lock();
+        if (!reader.get()) {
+          storeLock.lock();
+          groupDone_.wait(storeLock, [this] { return !group_; });
+        }
         AccountStore* store = reader.get() ? reader.get() : store_.get();
         if (store && header.userID != 0) {
           const std::optional<Account> named = store->FindAccount(header.userID);
@@ -332,7 +363,8 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
         // A change's answer is committed before its id leaves pending_: a reader sees it.
         applied = reader.get()->FindApplied(guid);
       } else {
-        std::lock_guard storeLock(storeMutex_);
+        std::unique_lock storeLock(storeMutex_);
+        groupDone_.wait(storeLock, [this] { return !group_; });
         if (!store_) return refuse("the server has no account store");
         applied = store_->FindApplied(guid);
       }
@@ -393,45 +425,58 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   }
   if (!reads) {
     RequestContext context{connectionId, protocol, body, header, account, *store_, nowTicks, std::nullopt};
-    std::lock_guard storeLock(storeMutex_);
+    changesWaiting_.fetch_add(1);
+    std::unique_lock storeLock(storeMutex_);
+    changesWaiting_.fetch_sub(1);
+    std::shared_ptr<Group> group;
     try {
-      store_->Begin();
-      const int64_t changesBefore = store_->TotalChanges();
-      if (accountHook && context.accountId) accountHook(context);
-      answer = registered.handler(context);
-      // "Busy, ask again" is no answer to keep: the repeat must reach the handler.
-      if (answer.code == ResponseCode::DuplicatedRequest) throw RetryLater();
-      if ((answer.json && answer.json->size() > RequestLimits::MaxAnswerBytes) ||
-          (answer.error && answer.error->size() > RequestLimits::MaxAnswerBytes)) {
-        store_->Rollback();
-        tooLarge = true;
-      } else {
-        // A request that changed nothing is simply carried out again when repeated: only the
-        // answers of changes are kept, and only for as long as a client may repeat them.
-        if (store_->TotalChanges() != changesBefore) {
-          AppliedRequest record;
-          record.instantId = header.instantID;
-          record.userId = header.userID;
-          record.protocol = protocol;
-          record.rCode = static_cast<int32_t>(answer.code);
-          record.json = answer.json;
-          record.error = answer.error;
-          record.loginUserId = context.loggedIn.value_or(0);
-          store_->StoreApplied(guid, record, context.nowTicks);
-          store_->PruneApplied(header.userID, header.instantID,
-                               context.nowTicks - RequestLimits::AppliedRetentionTicks,
-                               RequestLimits::MaxAppliedPerAccount);
-        }
-        store_->Commit();
-        carriedOut = true;
-        loggedIn = context.loggedIn;
-      }
-    } catch (const RetryLater&) {
-      store_->Rollback();
-      retryLater = true;
+      group = JoinGroup();
     } catch (...) {
-      // Nothing of a failed request stays; the client may send it again.
-      store_->Rollback();
+      // No transaction: the request is not carried out.
+    }
+    if (group) {
+      try {
+        store_->BeginPart();
+        const int64_t changesBefore = store_->TotalChanges();
+        if (accountHook && context.accountId) accountHook(context);
+        answer = registered.handler(context);
+        // "Busy, ask again" is no answer to keep: the repeat must reach the handler.
+        if (answer.code == ResponseCode::DuplicatedRequest) throw RetryLater();
+        if ((answer.json && answer.json->size() > RequestLimits::MaxAnswerBytes) ||
+            (answer.error && answer.error->size() > RequestLimits::MaxAnswerBytes)) {
+          store_->RollbackPart();
+          tooLarge = true;
+        } else {
+          // A request that changed nothing is simply carried out again when repeated: only the
+          // answers of changes are kept, and only for as long as a client may repeat them.
+          if (store_->TotalChanges() != changesBefore) {
+            AppliedRequest record;
+            record.instantId = header.instantID;
+            record.userId = header.userID;
+            record.protocol = protocol;
+            record.rCode = static_cast<int32_t>(answer.code);
+            record.json = answer.json;
+            record.error = answer.error;
+            record.loginUserId = context.loggedIn.value_or(0);
+            store_->StoreApplied(guid, record, context.nowTicks);
+            store_->PruneApplied(header.userID, header.instantID,
+                                 context.nowTicks - RequestLimits::AppliedRetentionTicks,
+                                 RequestLimits::MaxAppliedPerAccount);
+          }
+          store_->EndPart();
+          carriedOut = true;
+          loggedIn = context.loggedIn;
+        }
+      } catch (const RetryLater&) {
+        store_->RollbackPart();
+        retryLater = true;
+      } catch (...) {
+        // Nothing of a failed request stays; the client may send it again.
+        store_->RollbackPart();
+      }
+      // Answered once durable: a group whose commit failed kept nothing of any member.
+      FinishInGroup(storeLock, group);
+      if (group->failed) carriedOut = false;
     }
   }
   {

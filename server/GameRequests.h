@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -102,7 +104,9 @@ class GameRequests {
   // Runs fn with the store, serialised with the requests.
   template <class F>
   auto WithStore(F fn) {
-    std::lock_guard lock(storeMutex_);
+    std::unique_lock lock(storeMutex_);
+    // Never inside the changes of a group not committed yet.
+    groupDone_.wait(lock, [this] { return !group_; });
     if (!store_) throw StoreError("the store is not open");
     return fn(*store_);
   }
@@ -145,6 +149,16 @@ class GameRequests {
   };
   // A reading connection lent to one request; none for a store in memory, which has only one.
   class Reader;
+  // Changes that commit together: each request's part is undone alone when it fails, and none is
+  // answered before the group's one commit (one sync for all) made it durable.
+  struct Group {
+    size_t members = 0;
+    bool done = false;
+    bool failed = false;  // the commit failed: nothing of the group stayed
+  };
+  static constexpr size_t MaxGroupMembers = 32;
+  std::shared_ptr<Group> JoinGroup();  // storeMutex_ held
+  void FinishInGroup(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Group>& group);
   std::unique_ptr<AccountStore> TakeReader();
   void ReturnReader(std::unique_ptr<AccountStore> reader);
   MethodResult Answer(ResponseCode code, std::optional<std::string> json, std::optional<std::string> error,
@@ -158,8 +172,11 @@ class GameRequests {
   std::string readerPath_;  // empty: no reading connections
   HubServer& hub_;
   std::function<int64_t()> utcTicks_;
-  std::mutex stateMutex_;  // handlers_, pending_, the connection maps
-  std::mutex storeMutex_;  // store_; taken after stateMutex_ when both are held
+  std::mutex stateMutex_;               // handlers_, pending_, the connection maps
+  std::mutex storeMutex_;               // store_ and group_; taken after stateMutex_ when both are held
+  std::shared_ptr<Group> group_;        // the transaction of changes not committed yet
+  std::condition_variable groupDone_;   // group_ committed (or undone)
+  std::atomic<int> changesWaiting_{0};  // changes waiting for storeMutex_ to join a group
   std::map<int32_t, Registered> handlers_;
   std::function<void(RequestContext&)> accountHook_;
   std::optional<std::string> proofSecret_;

@@ -382,4 +382,57 @@ TEST(GameRequestsOnAFileTest, ARequestThatReadsFirstAnswersAsAChangeWouldAndKeep
   }
 }
 
+// Changes sent at once from many connections commit in groups: each is answered only once
+// durable, a failed one leaves nothing while the others of its group stay, and every kept answer
+// comes back for a repeat of its id.
+TEST(GameRequestsOnAFileTest, ChangesSentAtOnceKeepEachOneAndUndoOnlyTheFailedOnes) {
+  testsupport::TempDir dir;
+  const std::string path = (dir.path() / "store.sqlite3").string();
+  HubServer hub;
+  GameRequests requests(hub, [] { return int64_t{639000000000000000}; });
+  ASSERT_TRUE(requests.Open(path));
+  requests.SetProtocolHandler(
+      902,
+      [](RequestContext& c) {
+        const std::string key = c.body["key"].get<std::string>();
+        c.store.SetSetting(key, "set");
+        if (c.body.contains("fail")) throw std::runtime_error("refused after writing");
+        return ProtocolAnswer::Ok(Json{{"key", key}});
+      },
+      false);
+  constexpr int Threads = 8, Each = 25;
+  std::vector<std::thread> threads;
+  std::vector<std::vector<std::string>> answers(Threads);
+  for (int t = 0; t < Threads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < Each; ++i) {
+        Json body = Header("install-" + std::to_string(t));
+        body["key"] = "k" + std::to_string(t) + "-" + std::to_string(i);
+        if (i % 5 == 4) body["fail"] = true;
+        const MethodResult result = requests.Handle(
+            "c" + std::to_string(t), Envelope(902, body.dump(), body["key"].get<std::string>()));
+        const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
+        answers[static_cast<size_t>(t)].push_back(std::to_string(answer.rCode) + " " +
+                                                  answer.json.value_or(answer.error.value_or("")));
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  AccountStore check(path, AccountStore::Access::Reads);
+  for (int t = 0; t < Threads; ++t)
+    for (int i = 0; i < Each; ++i) {
+      const std::string key = "k" + std::to_string(t) + "-" + std::to_string(i);
+      const bool fails = i % 5 == 4;
+      EXPECT_EQ(fails ? "2 the request could not be carried out" : "1 {\"key\":\"" + key + "\"}",
+                answers[static_cast<size_t>(t)][static_cast<size_t>(i)]);
+      EXPECT_EQ(fails ? std::optional<std::string>() : std::optional<std::string>("set"), check.Setting(key))
+          << key;
+      if (!fails) {
+        const std::optional<AppliedRequest> kept = check.FindApplied(key);
+        ASSERT_TRUE(kept) << key;
+        EXPECT_EQ("{\"key\":\"" + key + "\"}", kept->json.value_or(""));
+      }
+    }
+  EXPECT_EQ(Threads * (Each - Each / 5), check.AppliedCount());
+}
+
 }  // namespace
