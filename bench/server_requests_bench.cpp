@@ -2,7 +2,8 @@
 // accounts in the SQLite file (every change synced before its answer leaves) next to the same
 // handlers over a store in memory, which syncs nothing: the server's own lower bound. Reads (the
 // user data the boot asks for) should cost about the same in both; changes (a new account each)
-// pay for their sync. Prints the ratios after the runs.
+// pay for their sync. Beside them, reads from 1 client and from 10 at once (the goal: 10 clients
+// read at least 3x the rate of one). Prints the ratios after the runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -116,6 +117,89 @@ BENCHMARK(BM_Requests)
     ->Args({1, 1})
     ->UseRealTime();
 
+// Reads (the user data the boot asks for) with the accounts in the SQLite file, from 1 client and
+// from 10 clients at once, each on its own hub connection and account, each sending its next read
+// as soon as its last is answered: whether reads of different players wait for one another.
+void BM_Reads(benchmark::State& state) {
+  const int clientCount = static_cast<int>(state.range(0));
+  const fs::path dir = fs::temp_directory_path() / ("halvane-reads-bench-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  halvane::server::GameServerOptions options;
+  options.dataDir = dir;
+  halvane::server::GameServer server(options);
+  if (!server.Start()) {
+    state.SkipWithError(server.Error().c_str());
+    return;
+  }
+  engine::TestHost host;
+  std::vector<std::unique_ptr<platform::hub::HubConnection>> clients;
+  std::vector<int32_t> users;
+  for (int i = 0; i < clientCount; ++i) {
+    clients.push_back(std::make_unique<platform::hub::HubConnection>(server.HubUrl()));
+    auto start = clients.back()->StartAsync();
+    PumpUntil(host, [&] { return start.IsCompleted(); });
+    const std::string install = "reader-" + std::to_string(i);
+    auto login = clients.back()->InvokeRawAsync(
+        "OnServerJSONAsync", {Envelope(104, Header(install, 0) + "}", "login-" + install)});
+    PumpUntil(host, [&] { return login.IsCompleted(); });
+    const std::string json = halvane::server::DecodeResponseEnvelope(login.Result()).json.value_or("");
+    const size_t at = json.find("\"UniqueID\":");
+    users.push_back(at == std::string::npos ? 0 : std::stoi(json.substr(at + 11)));
+  }
+  int64_t sent = 0;
+  const auto read = [&](int i) {
+    return clients[static_cast<size_t>(i)]->InvokeRawAsync(
+        "OnServerJSONAsync",
+        {Envelope(10000,
+                  Header("reader-" + std::to_string(i), users[static_cast<size_t>(i)]) +
+                      R"(,"data":["Item_ETC_Gold","Item_ETC_Energy","UserLevel","Nickname"]})",
+                  "r" + std::to_string(++sent))});
+  };
+  // The first read of an account starts it (a change): each has had one before the timing.
+  std::vector<std::optional<engine::Task<platform::hub::RawValue>>> calls(static_cast<size_t>(clientCount));
+  for (int i = 0; i < clientCount; ++i) calls[static_cast<size_t>(i)].emplace(read(i));
+  const auto answered = [&] {
+    return std::any_of(calls.begin(), calls.end(), [](auto& c) { return c && c->IsCompleted(); });
+  };
+  for (int running = clientCount; running > 0;) {
+    PumpUntil(host, answered);
+    for (auto& call : calls)
+      if (call && call->IsCompleted()) {
+        call.reset();
+        --running;
+      }
+  }
+  constexpr int PerIteration = 50;  // reads per client per iteration
+  for (auto _ : state) {
+    std::vector<int> left(static_cast<size_t>(clientCount), PerIteration);
+    for (int i = 0; i < clientCount; ++i) calls[static_cast<size_t>(i)].emplace(read(i));
+    for (int running = clientCount; running > 0;) {
+      PumpUntil(host, answered);
+      for (int i = 0; i < clientCount; ++i) {
+        auto& call = calls[static_cast<size_t>(i)];
+        if (!call || !call->IsCompleted()) continue;
+        if (halvane::server::DecodeResponseEnvelope(call->Result()).rCode != 1)
+          state.SkipWithError("refused");
+        call.reset();
+        if (--left[static_cast<size_t>(i)] > 0) {
+          call.emplace(read(i));
+        } else {
+          --running;
+        }
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * clientCount * PerIteration);
+  for (auto& client : clients) {
+    auto close = client->CloseAsync();
+    PumpUntil(host, [&] { return close.IsCompleted(); });
+  }
+  server.Stop();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_Reads)->ArgNames({"clients"})->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // Another player's read while one connection keeps sending requests of 14,000 copies of one
 // data entry (0.9 MB each, refused for their length): the read's round trip, and its longest.
 void BM_ReadBesideHugeRequests(benchmark::State& state) {
@@ -181,6 +265,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
+    const auto one = seconds_.find("BM_Reads/clients:1/real_time");
+    const auto ten = seconds_.find("BM_Reads/clients:10/real_time");
+    if (one != seconds_.end() && ten != seconds_.end() && ten->second > 0) {
+      const double oneRate = 50 / one->second, tenRate = 500 / ten->second;
+      std::printf("reads with the file: %.0f/s from 10 clients, %.0f/s from 1 (%.2fx; goal: at least 3x)\n",
+                  tenRate, oneRate, tenRate / oneRate);
+    }
     for (const char* kind : {"changes:0", "changes:1"}) {
       const auto file = seconds_.find(std::string("BM_Requests/file:1/") + kind + "/real_time");
       const auto memory = seconds_.find(std::string("BM_Requests/file:0/") + kind + "/real_time");

@@ -8,17 +8,57 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 namespace halvane::server {
 
-// One prepared statement; parameters are bound by position, from 1.
+// The statements a connection has prepared, by their text: each is prepared on its first use and
+// reused from then on, reset and cleared between uses.
+struct AccountStore::Prepared {
+  struct Entry {
+    sqlite3_stmt* statement = nullptr;
+    bool inUse = false;
+  };
+  std::unordered_map<std::string, Entry> bySql;
+  void FinalizeAll() {
+    for (auto& [sql, entry] : bySql) sqlite3_finalize(entry.statement);
+    bySql.clear();
+  }
+};
+
+// One prepared statement, taken from the connection's prepared ones (or prepared for this use
+// alone while that one is in use); parameters are bound by position, from 1.
 class AccountStore::Statement {
  public:
-  Statement(sqlite3* db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) != SQLITE_OK)
-      Fail("prepare");
+  Statement(AccountStore& store, std::string_view sql) : store_(store), db_(store.db_) {
+    auto& entry = store.prepared_->bySql[std::string(sql)];
+    if (!entry.statement) {
+      if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &entry.statement, nullptr) !=
+          SQLITE_OK) {
+        entry.statement = nullptr;
+        store.prepared_->bySql.erase(std::string(sql));
+        Fail("prepare");
+      }
+    }
+    if (entry.inUse) {
+      if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) !=
+          SQLITE_OK)
+        Fail("prepare");
+      return;
+    }
+    entry.inUse = true;
+    statement_ = entry.statement;
+    entry_ = &entry;
   }
-  ~Statement() { sqlite3_finalize(statement_); }
+  ~Statement() {
+    if (!entry_) {
+      sqlite3_finalize(statement_);
+      return;
+    }
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    entry_->inUse = false;
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -74,10 +114,13 @@ class AccountStore::Statement {
     if (code != SQLITE_OK) Fail(what);
   }
   [[noreturn]] void Fail(const char* what) {
+    if (sqlite3_errcode(db_) == SQLITE_READONLY) store_.refusedAsReadOnly_ = true;
     throw StoreError(std::string("database ") + what + " failed: " + sqlite3_errmsg(db_));
   }
+  AccountStore& store_;
   sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
+  Prepared::Entry* entry_ = nullptr;  // the connection's own, returned after use
 };
 
 namespace {
@@ -96,8 +139,30 @@ constexpr const char* AccountColumns = "user_id, instant_id, real_device_id, ser
 
 }  // namespace
 
-AccountStore::AccountStore(const std::string& path) {
+AccountStore::AccountStore(const std::string& path, Access access) : prepared_(std::make_unique<Prepared>()) {
   const bool inMemory = path.empty() || path == ":memory:";
+  if (access == Access::Reads && inMemory) throw StoreError("a store in memory has no second connection");
+  if (access == Access::Reads) {
+    // The file the writing connection made, as it is: a reader creates and changes nothing.
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw StoreError("cannot open the database " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    try {
+      Execute("PRAGMA foreign_keys = ON");
+      Execute("PRAGMA query_only = ON");
+    } catch (...) {
+      prepared_->FinalizeAll();
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw;
+    }
+    return;
+  }
   if (!inMemory) {
     // Made (or kept) owner-only before SQLite opens it; its journal files take the same mode.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -207,31 +272,48 @@ AccountStore::AccountStore(const std::string& path) {
         " sender_nickname TEXT NOT NULL)");
     Execute("CREATE INDEX IF NOT EXISTS mails_by_owner ON mails (user_id, send_ticks, mail_id)");
   } catch (...) {
+    prepared_->FinalizeAll();
     sqlite3_close(db_);
     db_ = nullptr;
     throw;
   }
 }
 
-AccountStore::~AccountStore() { sqlite3_close(db_); }
+AccountStore::~AccountStore() {
+  prepared_->FinalizeAll();
+  sqlite3_close(db_);
+}
 
-void AccountStore::Execute(const char* sql) { Statement(db_, sql).Run(); }
+bool AccountStore::RefusedAsReadOnly() const { return refusedAsReadOnly_; }
 
-void AccountStore::Begin() { Execute("BEGIN DEFERRED"); }
+void AccountStore::Execute(const char* sql) { Statement(*this, sql).Run(); }
+
+void AccountStore::Begin() {
+  refusedAsReadOnly_ = false;
+  Execute("BEGIN DEFERRED");
+}
 void AccountStore::Commit() { Execute("COMMIT"); }
+void AccountStore::BeginPart() { Execute("SAVEPOINT request_part"); }
+void AccountStore::EndPart() { Execute("RELEASE request_part"); }
+void AccountStore::RollbackPart() {
+  if (sqlite3_get_autocommit(db_)) return;
+  sqlite3_exec(db_, "ROLLBACK TO request_part", nullptr, nullptr, nullptr);
+  sqlite3_exec(db_, "RELEASE request_part", nullptr, nullptr, nullptr);
+}
+
 void AccountStore::Rollback() {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 std::optional<Account> AccountStore::FindAccount(int32_t userId) {
-  Statement s(db_, std::string("SELECT ") + AccountColumns + " FROM accounts WHERE user_id = ?1");
+  Statement s(*this, std::string("SELECT ") + AccountColumns + " FROM accounts WHERE user_id = ?1");
   s.Bind(1, userId);
   if (!s.Step()) return std::nullopt;
   return ReadAccount(s);
 }
 
 std::optional<Account> AccountStore::FindAccountByInstall(const std::string& instantId) {
-  Statement s(db_, std::string("SELECT ") + AccountColumns + " FROM accounts WHERE instant_id = ?1");
+  Statement s(*this, std::string("SELECT ") + AccountColumns + " FROM accounts WHERE instant_id = ?1");
   s.Bind(1, instantId);
   if (!s.Step()) return std::nullopt;
   return ReadAccount(s);
@@ -239,9 +321,9 @@ std::optional<Account> AccountStore::FindAccountByInstall(const std::string& ins
 
 std::optional<Account> AccountStore::FindAccountBySocial(const std::string& socialType,
                                                          const std::string& socialId) {
-  Statement s(db_, std::string("SELECT ") + AccountColumns +
-                       " FROM accounts WHERE user_id ="
-                       " (SELECT user_id FROM social_links WHERE social_type = ?1 AND social_id = ?2)");
+  Statement s(*this, std::string("SELECT ") + AccountColumns +
+                         " FROM accounts WHERE user_id ="
+                         " (SELECT user_id FROM social_links WHERE social_type = ?1 AND social_id = ?2)");
   s.Bind(1, socialType).Bind(2, socialId);
   if (!s.Step()) return std::nullopt;
   return ReadAccount(s);
@@ -250,7 +332,7 @@ std::optional<Account> AccountStore::FindAccountBySocial(const std::string& soci
 Account AccountStore::CreateAccount(const std::string& instantId, const std::string& realDeviceId,
                                     int32_t serverId, int64_t createdTicks) {
   Statement s(
-      db_,
+      *this,
       "INSERT INTO accounts (instant_id, real_device_id, server_id, created_ticks) VALUES (?1, ?2, ?3, ?4)");
   s.Bind(1, instantId).Bind(2, realDeviceId).Bind(3, serverId).Bind(4, createdTicks).Run();
   Account account;
@@ -263,24 +345,25 @@ Account AccountStore::CreateAccount(const std::string& instantId, const std::str
 }
 
 void AccountStore::LinkSocial(int32_t userId, const std::string& socialType, const std::string& socialId) {
-  Statement s(db_,
+  Statement s(*this,
               "INSERT OR REPLACE INTO social_links (social_type, social_id, user_id) VALUES (?1, ?2, ?3)");
   s.Bind(1, socialType).Bind(2, socialId).Bind(3, userId).Run();
 }
 
 void AccountStore::AddSignedInInstall(int32_t userId, const std::string& instantId) {
-  Statement s(db_, "INSERT OR IGNORE INTO signed_in_installs (user_id, instant_id) VALUES (?1, ?2)");
+  Statement s(*this, "INSERT OR IGNORE INTO signed_in_installs (user_id, instant_id) VALUES (?1, ?2)");
   s.Bind(1, userId).Bind(2, instantId).Run();
 }
 
 bool AccountStore::IsSignedInInstall(int32_t userId, const std::string& instantId) {
-  Statement s(db_, "SELECT 1 FROM signed_in_installs WHERE user_id = ?1 AND instant_id = ?2");
+  Statement s(*this, "SELECT 1 FROM signed_in_installs WHERE user_id = ?1 AND instant_id = ?2");
   s.Bind(1, userId).Bind(2, instantId);
   return s.Step();
 }
 
 std::map<std::string, std::string> AccountStore::SocialLinks(int32_t userId) {
-  Statement s(db_, "SELECT social_type, social_id FROM social_links WHERE user_id = ?1 ORDER BY social_type");
+  Statement s(*this,
+              "SELECT social_type, social_id FROM social_links WHERE user_id = ?1 ORDER BY social_type");
   s.Bind(1, userId);
   std::map<std::string, std::string> links;
   while (s.Step()) links[s.TextOrEmpty(0)] = s.TextOrEmpty(1);
@@ -288,19 +371,19 @@ std::map<std::string, std::string> AccountStore::SocialLinks(int32_t userId) {
 }
 
 int64_t AccountStore::AccountCount() {
-  Statement s(db_, "SELECT COUNT(*) FROM accounts");
+  Statement s(*this, "SELECT COUNT(*) FROM accounts");
   return s.Step() ? s.Int(0) : 0;
 }
 
 void AccountStore::SetAccountServer(int32_t userId, int32_t serverId) {
-  Statement s(db_, "UPDATE accounts SET server_id = ?2 WHERE user_id = ?1");
+  Statement s(*this, "UPDATE accounts SET server_id = ?2 WHERE user_id = ?1");
   s.Bind(1, userId).Bind(2, serverId).Run();
 }
 
 int64_t AccountStore::TotalChanges() const { return sqlite3_total_changes64(db_); }
 
 std::optional<AppliedRequest> AccountStore::FindApplied(const std::string& guid) {
-  Statement s(db_,
+  Statement s(*this,
               "SELECT instant_id, user_id, protocol, r_code, json, error, login_user_id"
               " FROM applied_requests WHERE guid = ?1");
   s.Bind(1, guid);
@@ -317,7 +400,7 @@ std::optional<AppliedRequest> AccountStore::FindApplied(const std::string& guid)
 }
 
 void AccountStore::StoreApplied(const std::string& guid, const AppliedRequest& applied, int64_t ticks) {
-  Statement s(db_,
+  Statement s(*this,
               "INSERT INTO applied_requests"
               " (guid, instant_id, user_id, protocol, r_code, json, error, login_user_id, applied_ticks)"
               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
@@ -335,9 +418,9 @@ void AccountStore::StoreApplied(const std::string& guid, const AppliedRequest& a
 
 void AccountStore::PruneApplied(int32_t userId, const std::string& instantId, int64_t olderThan,
                                 int64_t keep) {
-  Statement old(db_, "DELETE FROM applied_requests WHERE applied_ticks < ?1");
+  Statement old(*this, "DELETE FROM applied_requests WHERE applied_ticks < ?1");
   old.Bind(1, olderThan).Run();
-  Statement surplus(db_,
+  Statement surplus(*this,
                     "DELETE FROM applied_requests WHERE rowid IN"
                     " (SELECT rowid FROM applied_requests WHERE user_id = ?1 AND instant_id = ?2"
                     "  ORDER BY applied_ticks DESC, rowid DESC LIMIT -1 OFFSET ?3)");
@@ -345,19 +428,19 @@ void AccountStore::PruneApplied(int32_t userId, const std::string& instantId, in
 }
 
 int64_t AccountStore::AppliedCount() {
-  Statement s(db_, "SELECT COUNT(*) FROM applied_requests");
+  Statement s(*this, "SELECT COUNT(*) FROM applied_requests");
   return s.Step() ? s.Int(0) : 0;
 }
 
 std::optional<std::string> AccountStore::PlayerData(int32_t userId, const std::string& key) {
-  Statement s(db_, "SELECT value FROM player_data WHERE user_id = ?1 AND key = ?2");
+  Statement s(*this, "SELECT value FROM player_data WHERE user_id = ?1 AND key = ?2");
   s.Bind(1, userId).Bind(2, key);
   if (!s.Step()) return std::nullopt;
   return s.Text(0);
 }
 
 void AccountStore::SetPlayerData(int32_t userId, const std::string& key, const std::string& value) {
-  Statement s(db_,
+  Statement s(*this,
               "INSERT INTO player_data (user_id, key, value) VALUES (?1, ?2, ?3)"
               " ON CONFLICT (user_id, key) DO UPDATE SET value = excluded.value");
   s.Bind(1, userId).Bind(2, key).Bind(3, value).Run();
@@ -365,7 +448,7 @@ void AccountStore::SetPlayerData(int32_t userId, const std::string& key, const s
 
 bool AccountStore::OtherAccountHoldsPlayerData(int32_t userId, const std::string& key,
                                                const std::string& value) {
-  Statement s(db_, "SELECT 1 FROM player_data WHERE key = ?2 AND value = ?3 AND user_id <> ?1 LIMIT 1");
+  Statement s(*this, "SELECT 1 FROM player_data WHERE key = ?2 AND value = ?3 AND user_id <> ?1 LIMIT 1");
   s.Bind(1, userId).Bind(2, key).Bind(3, value);
   return s.Step();
 }
@@ -373,7 +456,7 @@ bool AccountStore::OtherAccountHoldsPlayerData(int32_t userId, const std::string
 std::map<std::string, std::string> AccountStore::PlayerDataWithPrefix(int32_t userId,
                                                                       const std::string& prefix) {
   // substr rather than LIKE: the prefix's own characters never act as patterns.
-  Statement s(db_,
+  Statement s(*this,
               "SELECT key, value FROM player_data WHERE user_id = ?1 AND substr(key, 1, length(?2)) = ?2"
               " ORDER BY key");
   s.Bind(1, userId).Bind(2, prefix);
@@ -384,7 +467,8 @@ std::map<std::string, std::string> AccountStore::PlayerDataWithPrefix(int32_t us
 
 std::vector<AccountStore::PlayerRecord> AccountStore::PlayerRecords(int32_t userId, int32_t kind) {
   Statement s(
-      db_, "SELECT tab, slot, data FROM player_records WHERE user_id = ?1 AND kind = ?2 ORDER BY tab, slot");
+      *this,
+      "SELECT tab, slot, data FROM player_records WHERE user_id = ?1 AND kind = ?2 ORDER BY tab, slot");
   s.Bind(1, userId).Bind(2, kind);
   std::vector<PlayerRecord> records;
   while (s.Step())
@@ -394,21 +478,22 @@ std::vector<AccountStore::PlayerRecord> AccountStore::PlayerRecords(int32_t user
 }
 
 void AccountStore::SetPlayerRecord(int32_t userId, int32_t kind, const PlayerRecord& record) {
-  Statement s(db_,
+  Statement s(*this,
               "INSERT INTO player_records (user_id, kind, tab, slot, data) VALUES (?1, ?2, ?3, ?4, ?5)"
               " ON CONFLICT (user_id, kind, tab, slot) DO UPDATE SET data = excluded.data");
   s.Bind(1, userId).Bind(2, kind).Bind(3, record.tab).Bind(4, record.slot).Bind(5, record.data).Run();
 }
 
 void AccountStore::DeletePlayerRecord(int32_t userId, int32_t kind, int32_t tab, int32_t slot) {
-  Statement s(db_, "DELETE FROM player_records WHERE user_id = ?1 AND kind = ?2 AND tab = ?3 AND slot = ?4");
+  Statement s(*this,
+              "DELETE FROM player_records WHERE user_id = ?1 AND kind = ?2 AND tab = ?3 AND slot = ?4");
   s.Bind(1, userId).Bind(2, kind).Bind(3, tab).Bind(4, slot).Run();
 }
 
 std::string AccountStore::AddMail(int32_t userId, Mail mail) {
   const bool named = !mail.uniqueId.empty();
   Statement s(
-      db_,
+      *this,
       "INSERT INTO mails (user_id, unique_id, group_key, items, title, message, send_ticks, sender_id,"
       " sender_nickname) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   // An unnamed mail is stored under a name no client sends, then named after its row.
@@ -426,13 +511,13 @@ std::string AccountStore::AddMail(int32_t userId, Mail mail) {
   if (named) return mail.uniqueId;
   const int64_t id = sqlite3_last_insert_rowid(db_);
   mail.uniqueId = "Mail_" + std::to_string(id);
-  Statement name(db_, "UPDATE mails SET unique_id = ?1 WHERE mail_id = ?2");
+  Statement name(*this, "UPDATE mails SET unique_id = ?1 WHERE mail_id = ?2");
   name.Bind(1, mail.uniqueId).Bind(2, id).Run();
   return mail.uniqueId;
 }
 
 std::vector<AccountStore::Mail> AccountStore::Mails(int32_t userId) {
-  Statement s(db_,
+  Statement s(*this,
               "SELECT unique_id, group_key, items, title, message, send_ticks, sender_id, sender_nickname"
               " FROM mails WHERE user_id = ?1 ORDER BY send_ticks, mail_id");
   s.Bind(1, userId);
@@ -453,16 +538,16 @@ std::vector<AccountStore::Mail> AccountStore::Mails(int32_t userId) {
 }
 
 bool AccountStore::DeleteMail(int32_t userId, const std::string& uniqueId) {
-  Statement s(db_, "DELETE FROM mails WHERE user_id = ?1 AND unique_id = ?2");
+  Statement s(*this, "DELETE FROM mails WHERE user_id = ?1 AND unique_id = ?2");
   s.Bind(1, userId).Bind(2, uniqueId).Run();
   return sqlite3_changes(db_) > 0;
 }
 
 int64_t AccountStore::OpenStageEntry(int32_t userId, int32_t chapter, int32_t stage, int64_t ticks) {
-  Statement close(db_, "UPDATE stage_entries SET open = 0 WHERE user_id = ?1 AND open = 1");
+  Statement close(*this, "UPDATE stage_entries SET open = 0 WHERE user_id = ?1 AND open = 1");
   close.Bind(1, userId).Run();
   Statement s(
-      db_,
+      *this,
       "INSERT INTO stage_entries (user_id, chapter, stage, open, opened_ticks) VALUES (?1, ?2, ?3, 1, ?4)");
   s.Bind(1, userId).Bind(2, chapter).Bind(3, stage).Bind(4, ticks).Run();
   return sqlite3_last_insert_rowid(db_);
@@ -470,7 +555,7 @@ int64_t AccountStore::OpenStageEntry(int32_t userId, int32_t chapter, int32_t st
 
 void AccountStore::AddStageEntryDrop(int64_t entryId, const std::string& monsterKey,
                                      const std::string& item) {
-  Statement s(db_,
+  Statement s(*this,
               "INSERT INTO stage_entry_drops (entry_id, monster_key, seq, item, claimed)"
               " SELECT ?1, ?2, COALESCE(MAX(seq), -1) + 1, ?3, 0 FROM stage_entry_drops"
               " WHERE entry_id = ?1 AND monster_key = ?2");
@@ -479,7 +564,7 @@ void AccountStore::AddStageEntryDrop(int64_t entryId, const std::string& monster
 
 std::optional<int64_t> AccountStore::FindOpenStageEntry(int32_t userId, int32_t chapter, int32_t stage) {
   Statement s(
-      db_,
+      *this,
       "SELECT entry_id FROM stage_entries WHERE user_id = ?1 AND chapter = ?2 AND stage = ?3 AND open = 1"
       " ORDER BY entry_id DESC LIMIT 1");
   s.Bind(1, userId).Bind(2, chapter).Bind(3, stage);
@@ -489,7 +574,7 @@ std::optional<int64_t> AccountStore::FindOpenStageEntry(int32_t userId, int32_t 
 
 std::optional<int64_t> AccountStore::FindOpenStageEntry(int32_t userId) {
   Statement s(
-      db_,
+      *this,
       "SELECT entry_id FROM stage_entries WHERE user_id = ?1 AND open = 1 ORDER BY entry_id DESC LIMIT 1");
   s.Bind(1, userId);
   if (!s.Step()) return std::nullopt;
@@ -498,7 +583,7 @@ std::optional<int64_t> AccountStore::FindOpenStageEntry(int32_t userId) {
 
 std::optional<int32_t> AccountStore::OpenStageChapter(int32_t userId) {
   Statement s(
-      db_,
+      *this,
       "SELECT chapter FROM stage_entries WHERE user_id = ?1 AND open = 1 ORDER BY entry_id DESC LIMIT 1");
   s.Bind(1, userId);
   if (!s.Step()) return std::nullopt;
@@ -508,31 +593,31 @@ std::optional<int32_t> AccountStore::OpenStageChapter(int32_t userId) {
 std::vector<std::string> AccountStore::ClaimStageEntryDrops(int64_t entryId, const std::string& monsterKey) {
   std::vector<std::string> items;
   {
-    Statement s(db_,
+    Statement s(*this,
                 "SELECT item FROM stage_entry_drops WHERE entry_id = ?1 AND monster_key = ?2 AND claimed = 0"
                 " ORDER BY seq");
     s.Bind(1, entryId).Bind(2, monsterKey);
     while (s.Step()) items.push_back(s.TextOrEmpty(0));
   }
-  Statement claim(db_, "UPDATE stage_entry_drops SET claimed = 1 WHERE entry_id = ?1 AND monster_key = ?2");
+  Statement claim(*this, "UPDATE stage_entry_drops SET claimed = 1 WHERE entry_id = ?1 AND monster_key = ?2");
   claim.Bind(1, entryId).Bind(2, monsterKey).Run();
   return items;
 }
 
 void AccountStore::CloseStageEntry(int64_t entryId) {
-  Statement s(db_, "UPDATE stage_entries SET open = 0 WHERE entry_id = ?1");
+  Statement s(*this, "UPDATE stage_entries SET open = 0 WHERE entry_id = ?1");
   s.Bind(1, entryId).Run();
 }
 
 std::optional<std::string> AccountStore::Setting(const std::string& key) {
-  Statement s(db_, "SELECT value FROM settings WHERE key = ?1");
+  Statement s(*this, "SELECT value FROM settings WHERE key = ?1");
   s.Bind(1, key);
   if (!s.Step()) return std::nullopt;
   return s.Text(0);
 }
 
 void AccountStore::SetSetting(const std::string& key, const std::string& value) {
-  Statement s(db_, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
+  Statement s(*this, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
   s.Bind(1, key).Bind(2, value).Run();
 }
 

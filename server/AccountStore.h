@@ -43,14 +43,18 @@ struct AppliedRequest {
 };
 
 // The local server's accounts, their social links, the requests already applied and the
-// server's settings, in one SQLite file. Every statement is prepared with bound parameters.
-// Not thread-safe: its owner serialises the calls.
+// server's settings, in one SQLite file. Every statement is prepared once per connection, with
+// bound parameters. Not thread-safe: its owner serialises the calls.
 class AccountStore {
  public:
   // ":memory:" for a store that lives only as long as the object. A file is the server's own: it
   // is made readable by its owner only, and written through SQLite's write-ahead journal, so a
   // commit is one append and a read costs no sync.
-  explicit AccountStore(const std::string& path);
+  // A second connection to a store's file may only read (Access::Reads): it opens the file the
+  // writing connection made and refuses every change with a StoreError (RefusedAsReadOnly then
+  // holds). In write-ahead mode it reads the last committed state while the writer writes.
+  enum class Access { ReadWrite, Reads };
+  explicit AccountStore(const std::string& path, Access access = Access::ReadWrite);
   ~AccountStore();
   AccountStore(const AccountStore&) = delete;
   AccountStore& operator=(const AccountStore&) = delete;
@@ -60,8 +64,15 @@ class AccountStore {
   void Begin();
   void Commit();
   void Rollback();  // never throws
+  // One request's part of a transaction that holds several: undone alone when the request fails.
+  void BeginPart();
+  void EndPart();
+  void RollbackPart();  // never throws
   // Rows changed through this store since it opened: whether a request changed anything.
   int64_t TotalChanges() const;
+  // Whether a statement of the transaction begun last was refused because this connection only
+  // reads (even when the caller caught that refusal).
+  bool RefusedAsReadOnly() const;
 
   std::optional<Account> FindAccount(int32_t userId);
   std::optional<Account> FindAccountByInstall(const std::string& instantId);
@@ -139,8 +150,11 @@ class AccountStore {
 
  private:
   class Statement;
+  struct Prepared;
   void Execute(const char* sql);
   sqlite3* db_ = nullptr;
+  std::unique_ptr<Prepared> prepared_;  // the statements of this connection, prepared once each
+  bool refusedAsReadOnly_ = false;
 };
 
 }  // namespace halvane::server

@@ -93,8 +93,13 @@ GameRequests::~GameRequests() = default;
 
 bool GameRequests::Open(const std::string& path, std::string* error) {
   std::lock_guard lock(storeMutex_);
+  std::lock_guard readers(readersMutex_);
+  idleReaders_.clear();
+  readerPath_.clear();
   try {
     store_ = std::make_unique<AccountStore>(path);
+    // A file in write-ahead mode has readers beside its writer; a store in memory is one connection.
+    if (!path.empty() && path != ":memory:") readerPath_ = path;
     return true;
   } catch (const StoreError& e) {
     store_.reset();
@@ -103,9 +108,85 @@ bool GameRequests::Open(const std::string& path, std::string* error) {
   }
 }
 
-void GameRequests::SetProtocolHandler(int32_t protocol, ProtocolHandler handler, bool needsLogin) {
+std::unique_ptr<AccountStore> GameRequests::TakeReader() {
+  std::string path;
+  {
+    std::lock_guard lock(readersMutex_);
+    if (!idleReaders_.empty()) {
+      std::unique_ptr<AccountStore> reader = std::move(idleReaders_.back());
+      idleReaders_.pop_back();
+      return reader;
+    }
+    path = readerPath_;
+  }
+  if (path.empty()) return nullptr;
+  try {
+    return std::make_unique<AccountStore>(path, AccountStore::Access::Reads);
+  } catch (const StoreError&) {
+    return nullptr;  // the request reads through the writing connection instead
+  }
+}
+
+void GameRequests::ReturnReader(std::unique_ptr<AccountStore> reader) {
+  // As many stay open as requests ran at once, up to a bound; the others close.
+  constexpr size_t MaxIdleReaders = 32;
+  std::lock_guard lock(readersMutex_);
+  if (idleReaders_.size() < MaxIdleReaders) idleReaders_.push_back(std::move(reader));
+}
+
+std::shared_ptr<GameRequests::Group> GameRequests::JoinGroup() {
+  if (!group_) {
+    store_->Begin();
+    group_ = std::make_shared<Group>();
+  }
+  ++group_->members;
+  return group_;
+}
+
+// The last change of a group commits it: one that another change is waiting to follow leaves the
+// transaction open for it (while the group is small) and waits for that commit instead.
+void GameRequests::FinishInGroup(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Group>& group) {
+  // A store in memory syncs nothing: each change commits alone.
+  if (!readerPath_.empty() && changesWaiting_.load() > 0 && group->members < MaxGroupMembers) {
+    groupDone_.wait(lock, [&group] { return group->done; });
+    return;
+  }
+  try {
+    store_->Commit();
+  } catch (...) {
+    store_->Rollback();
+    group->failed = true;
+  }
+  group->done = true;
+  group_.reset();
+  groupDone_.notify_all();
+}
+
+// A reading connection for the length of one request, given back after it.
+class GameRequests::Reader {
+ public:
+  explicit Reader(GameRequests& owner) : owner_(owner), store_(owner.TakeReader()) {}
+  ~Reader() {
+    if (store_) owner_.ReturnReader(std::move(store_));
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  AccountStore* get() const { return store_.get(); }
+
+ private:
+  GameRequests& owner_;
+  std::unique_ptr<AccountStore> store_;
+};
+
+void GameRequests::SetProtocolHandler(int32_t protocol, ProtocolHandler handler, bool needsLogin,
+                                      StoreUse use) {
   std::lock_guard lock(stateMutex_);
-  handlers_[protocol] = Registered{std::move(handler), needsLogin};
+  handlers_[protocol] = Registered{std::move(handler), needsLogin, use};
+}
+
+void GameRequests::SetStoreUse(int32_t protocol, StoreUse use) {
+  std::lock_guard lock(stateMutex_);
+  if (const auto it = handlers_.find(protocol); it != handlers_.end()) it->second.use = use;
 }
 
 void GameRequests::SetAccountHook(std::function<void(RequestContext&)> hook) {
@@ -230,6 +311,9 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     return refuse(e.what());
   }
 
+  // The look-ups below read through a connection of their own when the store has readers, so a
+  // request waits for no change of another to end before it is checked.
+  Reader reader(*this);
   Registered registered;
   std::function<void(RequestContext&)> accountHook;
   std::optional<int32_t> account;
@@ -247,15 +331,20 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
       // A client that reconnected carries on without logging in again: its header names the
       // account and the install (or social sign-in) it belongs to.
       try {
-        std::lock_guard storeLock(storeMutex_);
-        if (store_ && header.userID != 0) {
-          const std::optional<Account> named = store_->FindAccount(header.userID);
+        std::unique_lock storeLock(storeMutex_, std::defer_lock);
+        if (!reader.get()) {
+          storeLock.lock();
+          groupDone_.wait(storeLock, [this] { return !group_; });
+        }
+        AccountStore* store = reader.get() ? reader.get() : store_.get();
+        if (store && header.userID != 0) {
+          const std::optional<Account> named = store->FindAccount(header.userID);
           std::optional<Account> social;
           // A bare social id proves nothing: only a verified proof lets it stand for the account.
           if (CheckSocialSignIn(header, body, proofSecret_) == SocialSignIn::Verified)
-            social = store_->FindAccountBySocial(header.socialType, header.socialID);
+            social = store->FindAccountBySocial(header.socialType, header.socialID);
           if (named && (named->instantId == header.instantID || (social && social->userId == named->userId) ||
-                        store_->IsSignedInInstall(named->userId, header.instantID)))
+                        store->IsSignedInInstall(named->userId, header.instantID)))
             resumed = named->userId;
         }
       } catch (const StoreError&) {
@@ -270,9 +359,15 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     if (pending_.contains(guid))
       return Answer(ResponseCode::DuplicatedRequest, std::nullopt, std::nullopt, started);
     try {
-      std::lock_guard storeLock(storeMutex_);
-      if (!store_) return refuse("the server has no account store");
-      applied = store_->FindApplied(guid);
+      if (reader.get()) {
+        // A change's answer is committed before its id leaves pending_: a reader sees it.
+        applied = reader.get()->FindApplied(guid);
+      } else {
+        std::unique_lock storeLock(storeMutex_);
+        groupDone_.wait(storeLock, [this] { return !group_; });
+        if (!store_) return refuse("the server has no account store");
+        applied = store_->FindApplied(guid);
+      }
     } catch (const StoreError&) {
       return refuse("the request could not be carried out");
     }
@@ -290,50 +385,98 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     return Answer(static_cast<ResponseCode>(applied->rCode), applied->json, applied->error, started);
   }
 
-  RequestContext context{connectionId, protocol, body, header, account, *store_, utcTicks_(), std::nullopt};
+  const int64_t nowTicks = utcTicks_();
   ProtocolAnswer answer;
   bool carriedOut = false;
   bool retryLater = false;
   bool tooLarge = false;
-  {
-    std::lock_guard storeLock(storeMutex_);
+  std::optional<int32_t> loggedIn;
+  // A request that may only read runs on the reading connection, in one read transaction (one
+  // committed state throughout, as if it ran alone). Where it would change anything it is undone
+  // and runs again below, on the writing connection, as every other request does.
+  bool reads = registered.use == StoreUse::ReadsFirst && reader.get();
+  if (reads) {
+    AccountStore& store = *reader.get();
+    RequestContext context{connectionId, protocol, body, header, account, store, nowTicks, std::nullopt};
     try {
-      store_->Begin();
-      const int64_t changesBefore = store_->TotalChanges();
+      store.Begin();
       if (accountHook && context.accountId) accountHook(context);
       answer = registered.handler(context);
-      // "Busy, ask again" is no answer to keep: the repeat must reach the handler.
+      if (store.RefusedAsReadOnly()) throw StoreError("the request changes the store");
       if (answer.code == ResponseCode::DuplicatedRequest) throw RetryLater();
+      store.Commit();
       if ((answer.json && answer.json->size() > RequestLimits::MaxAnswerBytes) ||
           (answer.error && answer.error->size() > RequestLimits::MaxAnswerBytes)) {
-        store_->Rollback();
         tooLarge = true;
       } else {
-        // A request that changed nothing is simply carried out again when repeated: only the
-        // answers of changes are kept, and only for as long as a client may repeat them.
-        if (store_->TotalChanges() != changesBefore) {
-          AppliedRequest record;
-          record.instantId = header.instantID;
-          record.userId = header.userID;
-          record.protocol = protocol;
-          record.rCode = static_cast<int32_t>(answer.code);
-          record.json = answer.json;
-          record.error = answer.error;
-          record.loginUserId = context.loggedIn.value_or(0);
-          store_->StoreApplied(guid, record, context.nowTicks);
-          store_->PruneApplied(header.userID, header.instantID,
-                               context.nowTicks - RequestLimits::AppliedRetentionTicks,
-                               RequestLimits::MaxAppliedPerAccount);
-        }
-        store_->Commit();
         carriedOut = true;
+        loggedIn = context.loggedIn;
       }
     } catch (const RetryLater&) {
-      store_->Rollback();
+      store.Rollback();
       retryLater = true;
     } catch (...) {
       // Nothing of a failed request stays; the client may send it again.
-      store_->Rollback();
+      store.Rollback();
+    }
+    // Only a change sends it on to the writing connection.
+    reads = !store.RefusedAsReadOnly();
+    if (!reads) answer = ProtocolAnswer();
+  }
+  if (!reads) {
+    RequestContext context{connectionId, protocol, body, header, account, *store_, nowTicks, std::nullopt};
+    changesWaiting_.fetch_add(1);
+    std::unique_lock storeLock(storeMutex_);
+    changesWaiting_.fetch_sub(1);
+    std::shared_ptr<Group> group;
+    try {
+      group = JoinGroup();
+    } catch (...) {
+      // No transaction: the request is not carried out.
+    }
+    if (group) {
+      try {
+        store_->BeginPart();
+        const int64_t changesBefore = store_->TotalChanges();
+        if (accountHook && context.accountId) accountHook(context);
+        answer = registered.handler(context);
+        // "Busy, ask again" is no answer to keep: the repeat must reach the handler.
+        if (answer.code == ResponseCode::DuplicatedRequest) throw RetryLater();
+        if ((answer.json && answer.json->size() > RequestLimits::MaxAnswerBytes) ||
+            (answer.error && answer.error->size() > RequestLimits::MaxAnswerBytes)) {
+          store_->RollbackPart();
+          tooLarge = true;
+        } else {
+          // A request that changed nothing is simply carried out again when repeated: only the
+          // answers of changes are kept, and only for as long as a client may repeat them.
+          if (store_->TotalChanges() != changesBefore) {
+            AppliedRequest record;
+            record.instantId = header.instantID;
+            record.userId = header.userID;
+            record.protocol = protocol;
+            record.rCode = static_cast<int32_t>(answer.code);
+            record.json = answer.json;
+            record.error = answer.error;
+            record.loginUserId = context.loggedIn.value_or(0);
+            store_->StoreApplied(guid, record, context.nowTicks);
+            store_->PruneApplied(header.userID, header.instantID,
+                                 context.nowTicks - RequestLimits::AppliedRetentionTicks,
+                                 RequestLimits::MaxAppliedPerAccount);
+          }
+          store_->EndPart();
+          carriedOut = true;
+          loggedIn = context.loggedIn;
+        }
+      } catch (const RetryLater&) {
+        store_->RollbackPart();
+        retryLater = true;
+      } catch (...) {
+        // Nothing of a failed request stays; the client may send it again.
+        store_->RollbackPart();
+      }
+      // Answered once durable: a group whose commit failed kept nothing of any member.
+      FinishInGroup(storeLock, group);
+      if (group->failed) carriedOut = false;
     }
   }
   {
@@ -343,7 +486,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   if (retryLater) return Answer(ResponseCode::DuplicatedRequest, std::nullopt, std::nullopt, started);
   if (tooLarge) return refuse(RequestLimits::AnswerTooLarge);
   if (!carriedOut) return refuse("the request could not be carried out");
-  if (context.loggedIn) BindLogin(connectionId, *context.loggedIn);
+  if (loggedIn) BindLogin(connectionId, *loggedIn);
   return Answer(answer.code, std::move(answer.json), std::move(answer.error), started);
 }
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -69,6 +71,12 @@ struct ProtocolAnswer {
 
 using ProtocolHandler = std::function<ProtocolAnswer(RequestContext&)>;
 
+// How a protocol's handler uses the store. Writes: under the one writing connection, one request
+// at a time. ReadsFirst: for a handler that mostly only reads and does nothing but read and write
+// the store (no rolls, no ledgers, nothing sent): it runs on a connection that only reads, beside
+// other such requests, and when it would change anything it is undone and run again as Writes.
+enum class StoreUse { Writes, ReadsFirst };
+
 // What the boot checks answer from: open or maintenance, and the app versions that may play.
 struct ServerSettings {
   static constexpr int32_t Open = 1;
@@ -83,7 +91,8 @@ struct ServerSettings {
 // hands the request to its protocol's handler inside a transaction, and answers with the
 // server's clock and processing time. A request id is carried out once: a repeat gets the
 // stored answer, and one that arrives while the first is still being handled gets
-// DuplicatedRequest. Thread-safe.
+// DuplicatedRequest. Thread-safe: requests that only read run side by side on reading
+// connections to the store's file; changes go through one writing connection in turn.
 class GameRequests {
  public:
   explicit GameRequests(HubServer& hub, std::function<int64_t()> utcTicks = {});
@@ -95,7 +104,9 @@ class GameRequests {
   // Runs fn with the store, serialised with the requests.
   template <class F>
   auto WithStore(F fn) {
-    std::lock_guard lock(storeMutex_);
+    std::unique_lock lock(storeMutex_);
+    // Never inside the changes of a group not committed yet.
+    groupDone_.wait(lock, [this] { return !group_; });
     if (!store_) throw StoreError("the store is not open");
     return fn(*store_);
   }
@@ -104,7 +115,10 @@ class GameRequests {
 
   // One handler per protocol id; a later one replaces the earlier. Protocols that need no login
   // are the boot checks, which log in.
-  void SetProtocolHandler(int32_t protocol, ProtocolHandler handler, bool needsLogin = true);
+  void SetProtocolHandler(int32_t protocol, ProtocolHandler handler, bool needsLogin = true,
+                          StoreUse use = StoreUse::Writes);
+  // How a registered protocol's handler uses the store (Writes until told otherwise).
+  void SetStoreUse(int32_t protocol, StoreUse use);
   // Runs before the handler of every request of a logged-in account, in the same transaction
   // (what it stores is undone with a failed request).
   void SetAccountHook(std::function<void(RequestContext&)> hook);
@@ -131,16 +145,38 @@ class GameRequests {
   struct Registered {
     ProtocolHandler handler;
     bool needsLogin = true;
+    StoreUse use = StoreUse::Writes;
   };
+  // A reading connection lent to one request; none for a store in memory, which has only one.
+  class Reader;
+  // Changes that commit together: each request's part is undone alone when it fails, and none is
+  // answered before the group's one commit (one sync for all) made it durable.
+  struct Group {
+    size_t members = 0;
+    bool done = false;
+    bool failed = false;  // the commit failed: nothing of the group stayed
+  };
+  static constexpr size_t MaxGroupMembers = 32;
+  std::shared_ptr<Group> JoinGroup();  // storeMutex_ held
+  void FinishInGroup(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Group>& group);
+  std::unique_ptr<AccountStore> TakeReader();
+  void ReturnReader(std::unique_ptr<AccountStore> reader);
   MethodResult Answer(ResponseCode code, std::optional<std::string> json, std::optional<std::string> error,
                       int64_t startedTicks);
   void BindLogin(const std::string& connectionId, int32_t userId);
 
   std::unique_ptr<AccountStore> store_;
+  // The store file's reading connections not lent out now, and where to open more.
+  std::mutex readersMutex_;
+  std::vector<std::unique_ptr<AccountStore>> idleReaders_;
+  std::string readerPath_;  // empty: no reading connections
   HubServer& hub_;
   std::function<int64_t()> utcTicks_;
-  std::mutex stateMutex_;  // handlers_, pending_, the connection maps
-  std::mutex storeMutex_;  // store_; taken after stateMutex_ when both are held
+  std::mutex stateMutex_;               // handlers_, pending_, the connection maps
+  std::mutex storeMutex_;               // store_ and group_; taken after stateMutex_ when both are held
+  std::shared_ptr<Group> group_;        // the transaction of changes not committed yet
+  std::condition_variable groupDone_;   // group_ committed (or undone)
+  std::atomic<int> changesWaiting_{0};  // changes waiting for storeMutex_ to join a group
   std::map<int32_t, Registered> handlers_;
   std::function<void(RequestContext&)> accountHook_;
   std::optional<std::string> proofSecret_;

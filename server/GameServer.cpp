@@ -1,6 +1,8 @@
 #include "server/GameServer.h"
 
+#include <algorithm>
 #include <system_error>
+#include <thread>
 
 #include "server/AccountRequests.h"
 #include "server/AdRequests.h"
@@ -8,21 +10,21 @@
 #include "server/AutoRewardRequests.h"
 #include "server/BalanceRequests.h"
 #include "server/BattlePassRequests.h"
-#include "server/ItemTestRequests.h"
 #include "server/BootRequests.h"
 #include "server/DailyRewardRequests.h"
 #include "server/DropRequests.h"
 #include "server/EquipmentRequests.h"
 #include "server/EventRewardRequests.h"
 #include "server/HeroGradeRequests.h"
+#include "server/ItemTestRequests.h"
 #include "server/MailRequests.h"
 #include "server/NoticeRequests.h"
 #include "server/PlayerRequests.h"
 #include "server/ProfileRequests.h"
-#include "server/ShopRequests.h"
-#include "server/StarRewardRequests.h"
 #include "server/PubRequests.h"
 #include "server/RewardRequests.h"
+#include "server/ShopRequests.h"
+#include "server/StarRewardRequests.h"
 #include "server/TutorialRequests.h"
 
 namespace halvane::server {
@@ -132,11 +134,15 @@ bool GameServer::Start() {
   if (handler_) {
     hub_.SetJsonRequestHandler(handler_);
   } else {
+    // The envelope handler is thread-safe: requests of different connections run side by side
+    // (reads on reading connections of the store), each connection's in the order sent.
     GameRequests* requests = requests_.get();
+    const unsigned cores = std::thread::hardware_concurrency();
     hub_.SetJsonRequestHandler(
         [requests](const std::string& connectionId, std::span<const uint8_t> argument) {
           return requests->Handle(connectionId, argument);
-        });
+        },
+        std::clamp<size_t>(cores, 2, 8));
   }
   return hub_.Start();
 }

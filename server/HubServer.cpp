@@ -11,6 +11,7 @@
 #include <future>
 #include <iostream>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "platform/Settings.h"
@@ -102,6 +103,9 @@ struct WsSession final : Session, WebSocketWriteQueue<WS> {
 struct HubServer::Core {
   HubServerOptions options;
   std::map<std::string, MethodHandler> methods;
+  std::set<std::string, std::less<>> onWorkers;  // methods run on the workers, not the server thread
+  size_t workerCount = 0;
+  std::unique_ptr<asio::thread_pool> workers;  // while running, when workerCount > 0
   std::vector<PlainHttpHandler> plainHttp;
   std::function<void(const std::string&)> onDisconnected;
   std::string error;
@@ -203,20 +207,36 @@ struct HubServer::Core {
     });
   }
 
-  void HandleInvocation(Session& s, InvocationMessage& call) {
+  // A method run on the workers: the session waits for it (its later messages are read after it,
+  // as on the server thread), other sessions go on being served meanwhile.
+  asio::awaitable<MethodResult> RunOnWorkers(const MethodHandler& handler, const std::string& id,
+                                             InvocationMessage& call) {
+    co_return co_await asio::co_spawn(
+        workers->get_executor(),
+        [&handler, &id, &call]() -> asio::awaitable<MethodResult> { co_return Invoke(handler, id, call); },
+        asio::use_awaitable);
+  }
+
+  static MethodResult Invoke(const MethodHandler& handler, const std::string& id, InvocationMessage& call) {
+    try {
+      return handler(id, call);
+    } catch (const std::exception&) {
+      return MethodResult::Error("An unexpected error occurred invoking '" + call.target +
+                                 "' on the server.");
+    }
+  }
+
+  asio::awaitable<void> HandleInvocation(Session& s, InvocationMessage& call) {
     MethodResult result;
     const auto it = methods.find(call.target);
     if (it == methods.end()) {
       result = MethodResult::Error("Unknown hub method '" + call.target + "'.");
+    } else if (workers && onWorkers.contains(call.target)) {
+      result = co_await RunOnWorkers(it->second, s.id, call);
     } else {
-      try {
-        result = it->second(s.id, call);
-      } catch (const std::exception&) {
-        result =
-            MethodResult::Error("An unexpected error occurred invoking '" + call.target + "' on the server.");
-      }
+      result = Invoke(it->second, s.id, call);
     }
-    if (!call.invocationId) return;  // the caller wants no completion
+    if (!call.invocationId) co_return;  // the caller wants no completion
     CompletionMessage done;
     done.invocationId = *call.invocationId;
     if (result.error) {
@@ -232,24 +252,24 @@ struct HubServer::Core {
   }
 
   // False when the session must end (its Close already sent).
-  bool HandleFrame(Session& s, std::span<const uint8_t> bytes) {
+  asio::awaitable<bool> HandleFrame(Session& s, std::span<const uint8_t> bytes) {
     std::vector<HubMessage> messages;
     try {
       messages = ParseMessages(bytes, options.maxMessageSize);
     } catch (const ProtocolError& e) {
       CloseWithError(s, e.what());
-      return false;
+      co_return false;
     }
     for (auto& m : messages) {
       if (options.onMessage) options.onMessage(s.id, m);
       if (auto* call = std::get_if<InvocationMessage>(&m)) {
-        HandleInvocation(s, *call);
+        co_await HandleInvocation(s, *call);
       } else if (std::holds_alternative<CloseMessage>(m)) {
         s.CloseAfter(std::nullopt);
-        return false;
+        co_return false;
       }
     }
-    return true;
+    co_return true;
   }
 
   // What the handshake record asks; the error record's text when it is refused.
@@ -399,14 +419,14 @@ asio::awaitable<void> ServeWebSocket(Core* core, Stream stream, http::request<ht
         const std::vector<uint8_t> rest(handshake.begin() + static_cast<ptrdiff_t>(*end) + 1,
                                         handshake.end());
         handshake.clear();
-        if (!rest.empty() && !core->HandleFrame(*session, rest)) break;
+        if (!rest.empty() && !co_await core->HandleFrame(*session, rest)) break;
         continue;
       }
       if (ws.got_text()) {
         core->CloseWithError(*session, "A text frame came on a MessagePack connection.");
         break;
       }
-      const bool keep = core->HandleFrame(*session, bytes);
+      const bool keep = co_await core->HandleFrame(*session, bytes);
       buffer.consume(buffer.size());
       if (!keep) break;
     }
@@ -587,7 +607,13 @@ void HubServer::AddPlainHttpHandler(PlainHttpHandler handler) {
   if (handler) core_->plainHttp.push_back(std::move(handler));
 }
 
-void HubServer::SetJsonRequestHandler(JsonRequestHandler handler) {
+void HubServer::SetJsonRequestHandler(JsonRequestHandler handler, size_t workerThreads) {
+  if (workerThreads > 0) {
+    core_->onWorkers.insert("OnServerJSONAsync");
+    core_->workerCount = workerThreads;
+  } else {
+    core_->onWorkers.erase("OnServerJSONAsync");
+  }
   SetMethod("OnServerJSONAsync",
             [handler = std::move(handler)](const std::string& id, const InvocationMessage& call) {
               if (call.arguments.size() != 1)
@@ -660,6 +686,8 @@ bool HubServer::Start() {
   c.running = true;
   asio::co_spawn(c.io, Listen(&c), asio::detached);
   c.ScheduleKeepAlive();
+  if (c.workerCount > 0 && !c.onWorkers.empty())
+    c.workers = std::make_unique<asio::thread_pool>(c.workerCount);
   c.thread = std::thread([&c] { c.io.run(); });
   return true;
 }
@@ -694,6 +722,12 @@ void HubServer::Stop() {
       aborted.set_value();
     });
     aborted.get_future().wait();
+  }
+  // A method still running on the workers finishes (its session, cut off, gets no answer) before
+  // anything it uses goes away.
+  if (c.workers) {
+    c.workers->join();
+    c.workers.reset();
   }
   c.work.reset();
   c.io.stop();

@@ -90,7 +90,8 @@ std::string ApplyHubSettings(HubServerOptions& options);
 // The hub host of the local game server: negotiate, the WebSocket at {hubPath}?id=<token>,
 // the handshake, framing, pings, dropping silent clients, invocations dispatched to handlers
 // and the Close on shutdown. It runs on its own I/O thread; handlers run there too, one
-// message at a time. It listens on a loopback address only.
+// message at a time (the JSON request handler may run on worker threads instead, see
+// SetJsonRequestHandler). It listens on a loopback address only.
 class HubServer {
  public:
   explicit HubServer(HubServerOptions options = {});
@@ -100,7 +101,10 @@ class HubServer {
 
   // Set before Start.
   void SetMethod(std::string name, MethodHandler handler);
-  void SetJsonRequestHandler(JsonRequestHandler handler);  // "OnServerJSONAsync"
+  // "OnServerJSONAsync". With workerThreads, the handler (which must then be thread-safe) runs on
+  // that many threads of its own: a session's messages are still handled one after another, in
+  // order, while other sessions are served and their requests run beside it.
+  void SetJsonRequestHandler(JsonRequestHandler handler, size_t workerThreads = 0);
   // Told, on the server thread, of every connection that ended (what it held goes with it).
   void SetDisconnectHandler(std::function<void(const std::string& connectionId)> handler);
   // Replaces options.onSessionEnd.

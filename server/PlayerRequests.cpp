@@ -1146,6 +1146,12 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
         {"ServerID", account->serverId},
     });
   });
+  // The look-ups read side by side; the first start of an account (or a charge come due) changes
+  // the store, and such a request runs again as a change.
+  for (const int32_t protocol :
+       {PlayerProtocol::GetUserData, PlayerProtocol::GetData, PlayerProtocol::GetInventoryDataset,
+        PlayerProtocol::GetHeroDataset, PlayerProtocol::GetOtherPlayerData, PlayerProtocol::UpdateUserEnergy})
+    requests.SetStoreUse(protocol, StoreUse::ReadsFirst);
 }
 
 }  // namespace halvane::server

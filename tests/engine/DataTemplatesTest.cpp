@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -272,7 +275,8 @@ TEST_F(DataTemplatesTest, AnIndexedFolderReadsEachFileWhenFirstAskedAndRefusesIt
   const std::set<std::string> indexed{"DataTest/BigExit", "DataTest/Broken", "DataTest/BrokenSibling",
                                       "DataTest/Exit", "DataTest/Late"};
   EXPECT_EQ(indexed, DataTemplates::Paths());
-  for (const std::string& path : indexed) EXPECT_TRUE(engine::TemplateRegistry::Global().Contains(path)) << path;
+  for (const std::string& path : indexed)
+    EXPECT_TRUE(engine::TemplateRegistry::Global().Contains(path)) << path;
   EXPECT_FALSE(engine::TemplateRegistry::Global().Contains("DataTest/Cut"));
 
   {
@@ -309,13 +313,102 @@ TEST_F(DataTemplatesTest, AnIndexedFolderReadsEachFileWhenFirstAskedAndRefusesIt
     EXPECT_FALSE(DataTemplates::Load(R"({"templates": {"DataTest/Exit": {}}})", "again.json"));
     EXPECT_NE(std::string::npos, log.Lines().at(0).text.find("path defined twice"));
   }
-  ASSERT_TRUE(DataTemplates::Load(R"({"templates": {"DataTest/Wide": {"base": "DataTest/BigExit"}}})", "wide.json"));
+  ASSERT_TRUE(
+      DataTemplates::Load(R"({"templates": {"DataTest/Wide": {"base": "DataTest/BigExit"}}})", "wide.json"));
   GameObject* wide = engine::Instantiate("DataTest/Wide");
   ASSERT_NE(nullptr, wide);
   EXPECT_EQ(Vector3(4, 4, 4), wide->GetComponent<engine::BoxCollider>()->size);
   DataTemplates::UnloadAll();
   EXPECT_TRUE(DataTemplates::Paths().empty());
-  for (const std::string& path : indexed) EXPECT_FALSE(engine::TemplateRegistry::Global().Contains(path)) << path;
+  for (const std::string& path : indexed)
+    EXPECT_FALSE(engine::TemplateRegistry::Global().Contains(path)) << path;
+}
+
+// The content build's index spares a start the skim, never changes what it finds: a file whose
+// text is the one indexed takes its paths from the index, and a file changed since (even to the
+// same length), a file the index does not name, a missing index or one that does not read are
+// skimmed exactly as without an index.
+TEST_F(DataTemplatesTest, AnIndexedFolderTakesTheIndexOnlyForTheTextItWasMadeFrom) {
+  testsupport::TempDir dir;
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::filesystem::create_directories((dir.path() / "t" / name).parent_path());
+    std::ofstream(dir.path() / "t" / name, std::ios::binary | std::ios::trunc) << text;
+  };
+  const std::string folder = (dir.path() / "t").string();
+  const std::string indexFile = (dir.path() / "templates.index").string();
+  write("a.json", R"({"templates": {"DataTest/A1": {}, "DataTest/A2": {}}})");
+  write("sub/b.json", R"({"templates": {"DataTest/B": {"base": "DataTest/A1"}}})");
+  write("cut.json", R"({"templates": {"DataTest/Cut": {})");
+  std::string index;
+  ASSERT_TRUE(DataTemplates::WriteIndex(folder, index));
+  const auto indexFolder = [&](const std::string& file) {
+    DataTemplates::UnloadAll();
+    engine::LogCapture log;
+    const bool ok =
+        file.empty() ? DataTemplates::IndexFolder(folder) : DataTemplates::IndexFolder(folder, file);
+    std::vector<std::string> lines;
+    for (const auto& line : log.Lines()) lines.push_back(line.text);
+    return std::make_tuple(ok, DataTemplates::Paths(), lines);
+  };
+  const auto skimmed = indexFolder("");
+  EXPECT_FALSE(std::get<0>(skimmed));  // cut.json is refused either way
+  EXPECT_EQ((std::set<std::string>{"DataTest/A1", "DataTest/A2", "DataTest/B"}), std::get<1>(skimmed));
+
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::set<std::string> paths;
+    bool warns;
+  };
+  const std::string sameLength = R"({"templates": {"DataTest/A1": {}, "DataTest/A3": {}}})";
+  const Case cases[] = {
+      {"as written", [&] { std::ofstream(indexFile, std::ios::binary | std::ios::trunc) << index; },
+       std::get<1>(skimmed), false},
+      // The paths an index names are the ones taken while the text is unchanged.
+      {"paths edited in the index",
+       [&] {
+         std::string edited = index;
+         edited.replace(edited.find("DataTest/A2"), 11, "DataTest/Z2");
+         std::ofstream(indexFile, std::ios::binary | std::ios::trunc) << edited;
+       },
+       {"DataTest/A1", "DataTest/Z2", "DataTest/B"},
+       false},
+      {"a file changed to the same length",
+       [&] { write("a.json", sameLength); },
+       {"DataTest/A1", "DataTest/A3", "DataTest/B"},
+       false},
+      {"a file the index does not name",
+       [&] { write("sub/c.json", R"({"templates": {"DataTest/C": {}}})"); },
+       {"DataTest/A1", "DataTest/A3", "DataTest/B", "DataTest/C"},
+       false},
+      {"no index",
+       [&] { std::filesystem::remove(indexFile); },
+       {"DataTest/A1", "DataTest/A3", "DataTest/B", "DataTest/C"},
+       false},
+      {"a cut index",
+       [&] {
+         std::ofstream(indexFile, std::ios::binary | std::ios::trunc) << index.substr(0, index.size() / 2);
+       },
+       {"DataTest/A1", "DataTest/A3", "DataTest/B", "DataTest/C"},
+       true},
+  };
+  ASSERT_EQ(sameLength.size(),
+            std::string(R"({"templates": {"DataTest/A1": {}, "DataTest/A2": {}}})").size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    const auto [ok, paths, lines] = indexFolder(indexFile);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(c.paths, paths);
+    // The refused file's line comes either way, and an index that does not read says so.
+    ASSERT_EQ(c.warns ? 2u : 1u, lines.size());
+    EXPECT_NE(std::string::npos, lines.back().find("cut.json")) << lines.back();
+    if (c.warns) {
+      EXPECT_NE(std::string::npos, lines[0].find("does not read")) << lines[0];
+    }
+  }
+  // What an indexed file builds is its text's: the deferred read sees the file as it was listed.
+  ASSERT_NE(nullptr, engine::Instantiate("DataTest/B"));
 }
 
 }  // namespace

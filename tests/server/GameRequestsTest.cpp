@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
 #include "server/RequestLimits.h"
+#include "support/TestSupport.h"
 
 using namespace halvane::server;
 
@@ -274,6 +276,163 @@ TEST_F(GameRequestsTest, AClosedConnectionDropsItsBindingAndKickRecordAtOnce) {
   LogIn("install-1", "c3");
   requests.ConnectionClosed("c2");
   EXPECT_EQ(account, requests.ConnectionAccount("c3"));
+}
+
+// A store file has connections that only read beside its writer: they read the last committed
+// state, refuse every change (and say so even when the caller swallows the refusal), and each
+// statement, prepared once per connection, is used again after one of its runs failed.
+TEST(AccountStoreReadersTest, AReaderSeesCommitsAndRefusesChanges) {
+  testsupport::TempDir dir;
+  const std::string path = (dir.path() / "store.sqlite3").string();
+  AccountStore writer(path);
+  AccountStore reader(path, AccountStore::Access::Reads);
+  const Account made = writer.CreateAccount("install-1", "device", 1, 5);
+  EXPECT_EQ(made.userId, reader.FindAccount(made.userId).value().userId);
+  // The same statement again after a run that failed on the unique install.
+  EXPECT_THROW(writer.CreateAccount("install-1", "device", 1, 6), StoreError);
+  EXPECT_EQ("install-2", writer.CreateAccount("install-2", "device", 1, 7).instantId);
+
+  writer.Begin();
+  writer.SetPlayerData(made.userId, "Gold", "10");
+  EXPECT_FALSE(reader.PlayerData(made.userId, "Gold"));  // not committed yet
+  writer.Commit();
+  EXPECT_EQ("10", reader.PlayerData(made.userId, "Gold").value_or(""));
+
+  reader.Begin();
+  EXPECT_FALSE(reader.RefusedAsReadOnly());
+  EXPECT_THROW(reader.SetPlayerData(made.userId, "Gold", "11"), StoreError);
+  EXPECT_TRUE(reader.RefusedAsReadOnly());
+  EXPECT_EQ("10", reader.PlayerData(made.userId, "Gold").value_or(""));
+  reader.Rollback();
+  reader.Begin();
+  EXPECT_FALSE(reader.RefusedAsReadOnly());
+  reader.Commit();
+  EXPECT_EQ("10", writer.PlayerData(made.userId, "Gold").value_or(""));
+  EXPECT_EQ(2, reader.AccountCount());
+  EXPECT_THROW(AccountStore(":memory:", AccountStore::Access::Reads), StoreError);
+}
+
+// A request that reads first answers as it would on the writer, on a file or in memory: a read
+// while a change is under way sees the state before it; one that turns out to change the store
+// (even one that swallows the refusal) is carried out again as a change, once, and its answer is
+// kept for a repeat of its id.
+TEST(GameRequestsOnAFileTest, ARequestThatReadsFirstAnswersAsAChangeWouldAndKeepsItsChange) {
+  for (const bool onFile : {false, true}) {
+    SCOPED_TRACE(onFile ? "on a file" : "in memory");
+    testsupport::TempDir dir;
+    HubServer hub;
+    GameRequests requests(hub, [] { return int64_t{639000000000000000}; });
+    ASSERT_TRUE(requests.Open(onFile ? (dir.path() / "store.sqlite3").string() : ":memory:"));
+    RegisterBootRequests(requests);
+    std::atomic<int> changes{0};
+    // Reads "v"; a body with "set" sets it first, and a body with "swallow" also catches the refusal.
+    requests.SetProtocolHandler(
+        900,
+        [&](RequestContext& c) {
+          if (c.body.contains("set")) {
+            try {
+              c.store.SetSetting("v", c.body["set"].get<std::string>());
+              ++changes;
+            } catch (const StoreError&) {
+              if (!c.body.contains("swallow")) throw;
+            }
+          }
+          return ProtocolAnswer::Ok(Json{{"v", c.store.Setting("v").value_or("none")}});
+        },
+        false, StoreUse::ReadsFirst);
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    requests.SetProtocolHandler(
+        901,
+        [&](RequestContext& c) {
+          c.store.SetSetting("v", "during");
+          entered.set_value();
+          released.wait();
+          return ProtocolAnswer::Ok(Json::object());
+        },
+        false);
+    const auto send = [&](int32_t protocol, Json body, const std::string& guid) {
+      const MethodResult result = requests.Handle("c-" + guid, Envelope(protocol, body.dump(), guid));
+      const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
+      return std::to_string(answer.rCode) + " " + answer.json.value_or(answer.error.value_or(""));
+    };
+    Json header = Header("install-1");
+    EXPECT_EQ("1 {\"v\":\"none\"}", send(900, header, "r1"));
+    Json set = header;
+    set["set"] = "one";
+    EXPECT_EQ("1 {\"v\":\"one\"}", send(900, set, "w1"));
+    EXPECT_EQ(1, changes.load());
+    EXPECT_EQ("1 {\"v\":\"one\"}", send(900, set, "w1"));  // the kept answer, no second change
+    EXPECT_EQ(1, changes.load());
+    set["set"] = "two";
+    set["swallow"] = true;
+    EXPECT_EQ("1 {\"v\":\"two\"}", send(900, set, "w2"));
+    EXPECT_EQ(2, changes.load());
+    EXPECT_EQ("two", requests.WithStore([](AccountStore& s) { return s.Setting("v").value_or(""); }));
+    if (onFile) {
+      // A read while a change is under way: the state before it, without waiting for it.
+      std::future<std::string> writing =
+          std::async(std::launch::async, [&] { return send(901, header, "slow"); });
+      entered.get_future().wait();
+      EXPECT_EQ("1 {\"v\":\"two\"}", send(900, header, "r2"));
+      release.set_value();
+      EXPECT_EQ("1 {}", writing.get());
+      EXPECT_EQ("1 {\"v\":\"during\"}", send(900, header, "r3"));
+    }
+  }
+}
+
+// Changes sent at once from many connections commit in groups: each is answered only once
+// durable, a failed one leaves nothing while the others of its group stay, and every kept answer
+// comes back for a repeat of its id.
+TEST(GameRequestsOnAFileTest, ChangesSentAtOnceKeepEachOneAndUndoOnlyTheFailedOnes) {
+  testsupport::TempDir dir;
+  const std::string path = (dir.path() / "store.sqlite3").string();
+  HubServer hub;
+  GameRequests requests(hub, [] { return int64_t{639000000000000000}; });
+  ASSERT_TRUE(requests.Open(path));
+  requests.SetProtocolHandler(
+      902,
+      [](RequestContext& c) {
+        const std::string key = c.body["key"].get<std::string>();
+        c.store.SetSetting(key, "set");
+        if (c.body.contains("fail")) throw std::runtime_error("refused after writing");
+        return ProtocolAnswer::Ok(Json{{"key", key}});
+      },
+      false);
+  constexpr int Threads = 8, Each = 25;
+  std::vector<std::thread> threads;
+  std::vector<std::vector<std::string>> answers(Threads);
+  for (int t = 0; t < Threads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < Each; ++i) {
+        Json body = Header("install-" + std::to_string(t));
+        body["key"] = "k" + std::to_string(t) + "-" + std::to_string(i);
+        if (i % 5 == 4) body["fail"] = true;
+        const MethodResult result = requests.Handle(
+            "c" + std::to_string(t), Envelope(902, body.dump(), body["key"].get<std::string>()));
+        const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
+        answers[static_cast<size_t>(t)].push_back(std::to_string(answer.rCode) + " " +
+                                                  answer.json.value_or(answer.error.value_or("")));
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  AccountStore check(path, AccountStore::Access::Reads);
+  for (int t = 0; t < Threads; ++t)
+    for (int i = 0; i < Each; ++i) {
+      const std::string key = "k" + std::to_string(t) + "-" + std::to_string(i);
+      const bool fails = i % 5 == 4;
+      EXPECT_EQ(fails ? "2 the request could not be carried out" : "1 {\"key\":\"" + key + "\"}",
+                answers[static_cast<size_t>(t)][static_cast<size_t>(i)]);
+      EXPECT_EQ(fails ? std::optional<std::string>() : std::optional<std::string>("set"), check.Setting(key))
+          << key;
+      if (!fails) {
+        const std::optional<AppliedRequest> kept = check.FindApplied(key);
+        ASSERT_TRUE(kept) << key;
+        EXPECT_EQ("{\"key\":\"" + key + "\"}", kept->json.value_or(""));
+      }
+    }
+  EXPECT_EQ(Threads * (Each - Each / 5), check.AppliedCount());
 }
 
 }  // namespace

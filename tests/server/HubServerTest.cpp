@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <future>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -279,6 +284,65 @@ TEST_F(HubServerTest, ConnectionsPastTheLimitAreToldSoAndTheEndOfEachSessionIsRe
   EXPECT_TRUE(next.Connected());
   EXPECT_EQ(
       503, nettest::HttpExchange(limited.Port(), "POST", "/halvane_hub/negotiate?negotiateVersion=1").status);
+}
+
+// On worker threads, one connection's request that waits holds up no other connection's, while a
+// connection's own requests are still handled one after another, in the order sent, each answered.
+TEST_F(HubServerTest, RequestsOnWorkersRunBesideOtherConnectionsAndInOrderWithinOne) {
+  server->Stop();
+  std::promise<void> go;
+  std::shared_future<void> released = go.get_future().share();
+  std::mutex mutex;
+  std::vector<std::string> seen;
+  bool waited = false;
+  server->SetJsonRequestHandler(
+      [&](const std::string&, std::span<const uint8_t> argument) {
+        const std::string text(argument.begin() + 1, argument.end());  // a short MessagePack text
+        const auto note = [&](const std::string& line) {
+          std::lock_guard lock(mutex);
+          seen.push_back(line);
+        };
+        note(text + " begins");
+        // Bounded so that a server that runs one request at a time fails here instead of hanging.
+        if (text == "wait") waited = released.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
+        if (text == "go") go.set_value();
+        note(text + " ends");
+        return MethodResult::Value(RawValue(argument.begin(), argument.end()));
+      },
+      2);
+  ASSERT_TRUE(server->Start()) << server->Error();
+  const auto invocation = [](const std::string& id, const std::string& text) {
+    InvocationMessage call;
+    call.invocationId = id;
+    call.target = "OnServerJSONAsync";
+    RawValue argument{static_cast<uint8_t>(0xa0 | text.size())};
+    argument.insert(argument.end(), text.begin(), text.end());
+    call.arguments.push_back(argument);
+    return WriteInvocation(call);
+  };
+  const auto completion = [](nettest::RawWebSocket& ws) {
+    const std::optional<std::vector<uint8_t>> frame = ws.Read();
+    if (!frame) return std::string("closed");
+    const std::vector<HubMessage> messages = ParseMessages(*frame, 1 << 20);
+    const auto* done = messages.size() == 1 ? std::get_if<CompletionMessage>(&messages[0]) : nullptr;
+    if (!done || done->kind != CompletionKind::Result) return std::string("not one result");
+    return done->invocationId + ":" + std::string(done->result.begin() + 1, done->result.end());
+  };
+  auto first = Connect();
+  auto second = Connect();
+  first->SendBinary(invocation("1", "wait"));
+  first->SendBinary(invocation("2", "after"));
+  second->SendBinary(invocation("3", "go"));
+  EXPECT_EQ("3:go", completion(*second));
+  EXPECT_EQ("1:wait", completion(*first));
+  EXPECT_EQ("2:after", completion(*first));
+  EXPECT_TRUE(waited);
+  std::lock_guard lock(mutex);
+  const auto at = [&](const std::string& line) {
+    return std::find(seen.begin(), seen.end(), line) - seen.begin();
+  };
+  EXPECT_LT(at("wait ends"), at("after begins"));
+  EXPECT_EQ(6u, seen.size());
 }
 
 }  // namespace

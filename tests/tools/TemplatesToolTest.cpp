@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -38,6 +40,38 @@ TEST_F(TemplatesToolTest, TheSampleContentChecksOut) {
   EXPECT_GE(report.templates, 9u);
   EXPECT_GE(report.tileSets, 1u);
   EXPECT_EQ(1u, engine::DataTemplates::Paths().count("Tiles/Tile_MobSpawn"));
+}
+
+// The index the content build writes gives a start the very paths skimming the shipped templates
+// finds, and the command writes it whole.
+TEST_F(TemplatesToolTest, TheContentsIndexHoldsWhatSkimmingFinds) {
+  const fs::path content = testsupport::SourceDir() / "content";
+  const std::string templates = (content / "templates").string();
+  testsupport::TempDir dir;
+  const fs::path indexFile = dir.path() / "out" / engine::DataTemplates::IndexFileName;
+  ASSERT_EQ(
+      0, halvane::TemplatesTool::Run({"index", "--content", content.string(), "--out", indexFile.string()}));
+  std::string written;
+  ASSERT_TRUE(halvane::TemplatesTool::WriteIndex(content, written));
+  std::ifstream in(indexFile, std::ios::binary);
+  EXPECT_EQ(written, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+
+  engine::DataTemplates::UnloadAll();
+  ASSERT_TRUE(engine::DataTemplates::IndexFolder(templates));
+  const std::set<std::string> skimmed = engine::DataTemplates::Paths();
+  engine::DataTemplates::UnloadAll();
+  ASSERT_TRUE(engine::DataTemplates::IndexFolder(templates, indexFile.string()));
+  EXPECT_EQ(skimmed, engine::DataTemplates::Paths());
+  EXPECT_EQ(1u, skimmed.count("Tiles/Tile_MobSpawn"));
+  // Every template file is in it, each with the paths it defines.
+  size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(templates))
+    files += entry.path().extension() == ".json";
+  size_t named = 0;
+  for (size_t at = written.find("\nF\t"); at != std::string::npos; at = written.find("\nF\t", at + 1))
+    ++named;
+  EXPECT_EQ(files, named);
+  EXPECT_EQ(2, halvane::TemplatesTool::Run({"index", "--content", content.string()}));
 }
 
 TEST_F(TemplatesToolTest, ABrokenFixtureFailsTheCheckAndTheCommand) {

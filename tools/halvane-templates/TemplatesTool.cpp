@@ -96,11 +96,62 @@ Report CheckContent(const fs::path& contentDir) {
   return report;
 }
 
+namespace {
+
+int WriteIndexFile(const std::vector<std::string>& args) {
+  fs::path content, out;
+  for (size_t i = 1; i < args.size(); i += 2) {
+    if (i + 1 < args.size() && args[i] == "--content") {
+      content = args[i + 1];
+    } else if (i + 1 < args.size() && args[i] == "--out") {
+      out = args[i + 1];
+    } else {
+      std::cerr << "halvane-templates: unknown option " << args[i] << "\n";
+      return 2;
+    }
+  }
+  if (content.empty() || out.empty()) {
+    std::cerr << "halvane-templates: index needs --content and --out\n";
+    return 2;
+  }
+  std::string index, error;
+  if (!WriteIndex(content, index, &error)) {
+    std::cerr << "halvane-templates: " << error << "\n";
+    return 1;
+  }
+  std::error_code ec;
+  if (out.has_parent_path()) fs::create_directories(out.parent_path(), ec);
+  // Written whole under another name first, so a start never reads half an index.
+  const fs::path partial = out.string() + ".partial";
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    file << index;
+    if (!file.flush()) {
+      std::cerr << "halvane-templates: cannot write " << partial.string() << "\n";
+      return 1;
+    }
+  }
+  fs::rename(partial, out, ec);
+  if (ec) {
+    std::cerr << "halvane-templates: cannot write " << out.string() << ": " << ec.message() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool WriteIndex(const fs::path& contentDir, std::string& index, std::string* error) {
+  return engine::DataTemplates::WriteIndex((contentDir / "templates").string(), index, error);
+}
+
 int Run(const std::vector<std::string>& args) {
   fs::path content, stamp;
   if (!args.empty() && args[0] == "automate") return Automate(args);
+  if (!args.empty() && args[0] == "index") return WriteIndexFile(args);
   if (args.empty() || args[0] != "check") {
     std::cerr << "usage: halvane-templates check --content <dir> [--stamp <file>]\n"
+                 "       halvane-templates index --content <dir> --out <file>\n"
                  "       halvane-templates automate COMMAND --template FILE [--object PATH] [--items PATH] "
                  "[--tag NAME]\n";
     return 2;

@@ -22,9 +22,14 @@ struct Report {
 // templates) and checks them.
 Report CheckContent(const std::filesystem::path& contentDir);
 
+// The template index of the content's templates folder (DataTemplates::WriteIndex): what a
+// start reads instead of skimming every file. False (error says why) when a file does not read.
+bool WriteIndex(const std::filesystem::path& contentDir, std::string& index, std::string* error = nullptr);
+
 // The command line: "check --content <dir> [--stamp <file>]"; the stamp is written on success
-// so the build reruns the check only when a file changes; or "automate COMMAND ..." (the batch
-// edits of AutomationUtils.h). Returns the exit code.
+// so the build reruns the check only when a file changes; "index --content <dir> --out <file>"
+// writes the template index; or "automate COMMAND ..." (the batch edits of AutomationUtils.h).
+// Returns the exit code.
 int Run(const std::vector<std::string>& args);
 
 }  // namespace halvane::TemplatesTool

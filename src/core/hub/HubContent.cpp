@@ -79,6 +79,18 @@ class LayeredLoader final : public TextAssetLoader {
   std::vector<std::unique_ptr<ResourceFolderLoader>> layers_;
 };
 
+// The paths of the templates as the content build found them: beside the templates in an
+// install, in the build tree's content folder beside the program otherwise. None in a bare
+// source tree, where every file is skimmed for its paths instead.
+fs::path TemplateIndexFile(const fs::path& contentDir) {
+  std::error_code error;
+  const fs::path beside = contentDir / engine::DataTemplates::IndexFileName;
+  if (fs::is_regular_file(beside, error)) return beside;
+  if (ProgramDir().empty()) return {};
+  const fs::path built = ProgramDir() / "content" / engine::DataTemplates::IndexFileName;
+  return fs::is_regular_file(built, error) ? built : fs::path();
+}
+
 void Note(std::vector<std::string>* errors, const std::string& what, const std::string& error) {
   if (errors) errors->push_back(what + ": " + error);
 }
@@ -214,7 +226,8 @@ bool Load(const fs::path& contentDir, std::vector<std::string>* errors) {
   engine::DataTemplates::UnloadAll();
   std::error_code listError;
   const fs::path templates = contentDir / "templates";
-  if (fs::is_directory(templates, listError) && !engine::DataTemplates::IndexFolder(templates.string())) {
+  if (fs::is_directory(templates, listError) &&
+      !engine::DataTemplates::IndexFolder(templates.string(), TemplateIndexFile(contentDir).string())) {
     Note(errors, "templates", "a template file under " + templates.string() + " was refused (see the log)");
     ok = false;
   }

@@ -1,6 +1,10 @@
 #include "engine/templates/DataTemplates.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -550,7 +554,8 @@ class TemplateSkimmer {
  private:
   char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
   void Space() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
       ++at_;
   }
   // A string at the cursor; its text into out when asked (plain text only: no escapes).
@@ -631,8 +636,8 @@ class TemplateSkimmer {
       return closers.empty();
     }
     const size_t start = at_;
-    while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '}' && text_[at_] != ']' && text_[at_] != ' ' &&
-           text_[at_] != '\n' && text_[at_] != '\r' && text_[at_] != '\t')
+    while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '}' && text_[at_] != ']' &&
+           text_[at_] != ' ' && text_[at_] != '\n' && text_[at_] != '\r' && text_[at_] != '\t')
       ++at_;
     return at_ > start;
   }
@@ -690,7 +695,9 @@ bool LoadInOrder(std::vector<std::pair<std::string, std::string>> pending) {
 
 }  // namespace
 
-bool DataTemplates::Load(std::string_view text, std::string_view source) { return LoadText(text, source, true); }
+bool DataTemplates::Load(std::string_view text, std::string_view source) {
+  return LoadText(text, source, true);
+}
 
 bool DataTemplates::LoadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -709,7 +716,102 @@ bool DataTemplates::LoadFolder(const std::string& folder) {
   return LoadInOrder(std::move(files)) && read;
 }
 
-bool DataTemplates::IndexFolder(const std::string& folder) {
+namespace {
+
+// The paths IndexFolder defers a file by, or none when it is read at once.
+std::optional<std::vector<std::string>> SkimTemplateFile(const std::string& text) {
+  std::optional<std::vector<std::string>> paths;
+  if (text.size() <= DataTemplates::kMaxTextBytes) paths = TemplateSkimmer(text).Paths();
+  if (paths && paths->size() > DataTemplates::kMaxTemplates) paths.reset();
+  return paths;
+}
+
+// A hash of a template file's text, eight bytes at a time: the index is trusted for a file only
+// while its text is the one the index was made from.
+uint64_t TemplateTextHash(std::string_view text) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t hash = 0xC2B2AE3D27D4EB4Full ^ (text.size() * kMul);
+  auto mix = [&](uint64_t word) {
+    hash ^= word * 0xFF51AFD7ED558CCDull;
+    hash = ((hash << 29) | (hash >> 35)) * kMul;
+  };
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    mix(word);
+  }
+  if (at < text.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, text.size() - at);
+    mix(word ^ 0x80);
+  }
+  hash ^= hash >> 31;
+  hash *= 0xD6E8FEB86659FD93ull;
+  hash ^= hash >> 32;
+  return hash;
+}
+
+constexpr std::string_view kTemplateIndexHeader = "halvane-templates-index 1";
+
+struct IndexedTemplateFile {
+  uint64_t size = 0;
+  uint64_t hash = 0;
+  std::optional<std::vector<std::string>> paths;  // none: the file is read at once
+};
+using TemplateIndex = std::map<std::string, IndexedTemplateFile, std::less<>>;
+
+// A file's name in the index: its path under the folder, with '/' between folders.
+std::string IndexName(const std::string& file, const std::string& folder) {
+  return std::filesystem::path(file).lexically_relative(folder).generic_string();
+}
+
+// The index text: its header line, then per file a line "F<TAB>name<TAB>size<TAB>hash<TAB>count"
+// (count -1 when the file is read at once) followed by that many path lines. None when the text
+// is not such an index.
+std::optional<TemplateIndex> ParseTemplateIndex(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) return std::nullopt;  // every line ends with a newline
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  if (lines.empty() || lines[0] != kTemplateIndexHeader) return std::nullopt;
+  TemplateIndex index;
+  auto number = [](std::string_view field, int base, auto& out) {
+    const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), out, base);
+    return ec == std::errc() && ptr == field.data() + field.size() && !field.empty();
+  };
+  for (size_t i = 1; i < lines.size();) {
+    std::vector<std::string_view> fields;
+    for (std::string_view line = lines[i++];;) {
+      const size_t tab = line.find('\t');
+      fields.push_back(line.substr(0, tab));
+      if (tab == std::string_view::npos) break;
+      line.remove_prefix(tab + 1);
+    }
+    if (fields.size() != 5 || fields[0] != "F" || fields[1].empty()) return std::nullopt;
+    IndexedTemplateFile file;
+    int64_t count = 0;
+    if (!number(fields[2], 10, file.size) || !number(fields[3], 16, file.hash) ||
+        !number(fields[4], 10, count) || count < -1 ||
+        count > static_cast<int64_t>(DataTemplates::kMaxTemplates) ||
+        (count > 0 && static_cast<size_t>(count) > lines.size() - i))
+      return std::nullopt;
+    if (count >= 0) {
+      file.paths.emplace();
+      for (int64_t p = 0; p < count; ++p) {
+        if (lines[i].empty()) return std::nullopt;
+        file.paths->emplace_back(lines[i++]);
+      }
+    }
+    if (!index.emplace(std::string(fields[1]), std::move(file)).second) return std::nullopt;
+  }
+  return index;
+}
+
+bool IndexFolderWith(const std::string& folder, const TemplateIndex* index) {
   std::vector<std::pair<std::string, std::string>> files;
   const bool read = ReadFolder(folder, files);
   // A file whose paths cannot be skimmed, or that would define a path twice, is read at once, so
@@ -717,8 +819,13 @@ bool DataTemplates::IndexFolder(const std::string& folder) {
   std::vector<std::pair<std::string, std::string>> now;
   for (auto& [file, text] : files) {
     std::optional<std::vector<std::string>> paths;
-    if (text.size() <= kMaxTextBytes) paths = TemplateSkimmer(text).Paths();
-    if (paths && paths->size() > kMaxTemplates) paths.reset();
+    const IndexedTemplateFile* known = nullptr;
+    if (index) {
+      const auto it = index->find(IndexName(file, folder));
+      if (it != index->end() && it->second.size == text.size() && it->second.hash == TemplateTextHash(text))
+        known = &it->second;
+    }
+    paths = known ? known->paths : SkimTemplateFile(text);
     if (paths) {
       for (const std::string& path : *paths) {
         if (Stored().count(path) || TemplateRegistry::Global().Contains(path)) {
@@ -738,6 +845,48 @@ bool DataTemplates::IndexFolder(const std::string& folder) {
     }
   }
   return LoadInOrder(std::move(now)) && read;
+}
+
+}  // namespace
+
+bool DataTemplates::IndexFolder(const std::string& folder) { return IndexFolderWith(folder, nullptr); }
+
+bool DataTemplates::IndexFolder(const std::string& folder, const std::string& indexFile) {
+  std::optional<TemplateIndex> index;
+  std::error_code ec;
+  if (!indexFile.empty() && std::filesystem::is_regular_file(indexFile, ec)) {
+    std::ifstream in(indexFile, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in) index = ParseTemplateIndex(text.str());
+    // Skimming gives the same paths, only later: worth a line, not a refusal.
+    if (!index)
+      WriteLog(LogLevel::Warning, "DataTemplates: the index " + indexFile + " does not read; skimming");
+  }
+  return IndexFolderWith(folder, index ? &*index : nullptr);
+}
+
+bool DataTemplates::WriteIndex(const std::string& folder, std::string& index, std::string* error) {
+  std::vector<std::pair<std::string, std::string>> files;
+  if (!ReadFolder(folder, files)) {
+    if (error) *error = "cannot read every template file under " + folder;
+    return false;
+  }
+  index.assign(kTemplateIndexHeader);
+  index += '\n';
+  for (const auto& [file, text] : files) {
+    const std::string name = IndexName(file, folder);
+    // A name the index cannot hold is left out: that file is skimmed at start.
+    if (name.empty() || name.find_first_of("\t\n\r") != std::string::npos) continue;
+    const std::optional<std::vector<std::string>> paths = SkimTemplateFile(text);
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(TemplateTextHash(text)));
+    index += "F\t" + name + "\t" + std::to_string(text.size()) + "\t" + hash + "\t" +
+             (paths ? std::to_string(paths->size()) : std::string("-1")) + "\n";
+    if (paths)
+      for (const std::string& path : *paths) index += path + "\n";
+  }
+  return true;
 }
 
 const std::set<std::string>& DataTemplates::Paths() { return StoredPaths(); }

@@ -48,6 +48,16 @@ class DataTemplates {
   // when refused; one that fails later is refused then, with the same line, and its paths are
   // forgotten. False when a file was refused now.
   static bool IndexFolder(const std::string& folder);
+  // The same with the paths the content build found (WriteIndex's text in indexFile): a file the
+  // index names with its size and hash takes its paths from there; every other file, and every
+  // file when the index is missing or unreadable, is skimmed as above. The outcome is the same
+  // either way; the index only spares a start the skim.
+  static bool IndexFolder(const std::string& folder, const std::string& indexFile);
+  // The index of every *.json under folder as IndexFolder skims them; false (error says why)
+  // when a file could not be read.
+  static bool WriteIndex(const std::string& folder, std::string& index, std::string* error = nullptr);
+  // The name the content build gives the index, beside the templates folder.
+  static constexpr const char* IndexFileName = "templates.index";
   // The paths registered from data, for checks and for a reload.
   static const std::set<std::string>& Paths();
   // Unregisters every data template.
