@@ -1,5 +1,8 @@
 #include "server/ChatPublisher.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
 #include <regex>
 
 #include "base/JsonNesting.h"
@@ -36,6 +39,7 @@ ChatPublisher::Value Answer(ChatPublisher::Code code, std::string message = {}) 
 constexpr int32_t Login = 1, DuplicateLogin = 2;  // the system channel's kinds
 constexpr int32_t World = 2;                      // the chatting channel's kind
 constexpr int32_t Str = 0;                        // a typed line
+constexpr size_t MaxTrackedSenders = 4096;
 
 }  // namespace
 
@@ -45,6 +49,8 @@ ChatSettings ChatSettings::FromSettings(std::string url) {
   c.url = std::move(url);
   c.user = s.GetOr("chat.publisher_user", "");
   c.password = s.GetOr("chat.publisher_password", "");
+  c.gameUser = s.GetOr("chat.user", "");
+  c.gamePassword = s.GetOr("chat.password", "");
   return c;
 }
 
@@ -118,13 +124,37 @@ std::optional<std::string> ChatPublisher::Stamp(const std::string& channel, cons
   return body.dump();
 }
 
+void ChatPublisher::Log(const std::string& line) const {
+  if (options_.log)
+    options_.log(line);
+  else
+    std::cerr << "halvane-server: " << line << std::endl;
+}
+
 bool ChatPublisher::EnsureConnected(std::string* why) {
   if (chat_.Connected()) return true;
   if (!chat_.Connect(options_.chat.url, options_.chat.user, options_.chat.password)) {
     *why = "the chat service is not reachable: " + chat_.error();
     return false;
   }
+  CheckGameUserMayNotPublish();
   return true;
+}
+
+// Publishes one probe with the game's user on a subject of its own that the server's connection
+// listens on: a broker that refuses it says so at once, one that takes it delivers it.
+void ChatPublisher::CheckGameUserMayNotPublish() {
+  static constexpr int32_t DeliveryBoundMs = 1000;
+  platform::chat::NatsChat game;
+  // Credentials the broker refuses publish nothing either.
+  if (!game.Connect(options_.chat.url, options_.chat.gameUser, options_.chat.gamePassword)) return;
+  const std::string probe = "HalvaneChatRightsProbe_" + std::to_string(reinterpret_cast<uintptr_t>(this)) +
+                            "_" + std::to_string(options_.utcTicks ? options_.utcTicks() : 0);
+  if (!chat_.Subscribe(probe)) return;
+  const bool sent = game.Publish(probe, "probe", "");
+  const bool accepted = sent && !game.PublishRefused() && chat_.WaitFor(probe, DeliveryBoundMs);
+  chat_.Unsubscribe(probe);
+  if (accepted) Log(GameUserPublishesWarning);
 }
 
 ChatPublisher::Value ChatPublisher::Call(const std::string& connectionId, const Value& args) {
@@ -143,9 +173,26 @@ ChatPublisher::Value ChatPublisher::Call(const std::string& connectionId, const 
             nick.empty() ? "User_" + std::to_string(*account) : nick, ticks, &why);
   if (!body) return Answer(Code::Refused, why);
   std::lock_guard lock(mutex_);
+  // The chat panel's rule, held here too: three messages within 3 s bar the next ones for 30 s.
+  Flood& flood = floods_[{*account, channel->get<std::string>() == "SystemChannel"}];
+  if (flood.barredAt && ticks >= *flood.barredAt && ticks - *flood.barredAt <= FloodBarTicks)
+    return Answer(Code::TooFast, "three lines within 3 s: sending waits 30 s");
+  while (!flood.sent.empty() && ticks - flood.sent.front() >= FloodWindowTicks) flood.sent.pop_front();
   if (!EnsureConnected(&why)) return Answer(Code::NotPublished, why);
   if (!chat_.Publish(channel->get<std::string>(), *body, std::to_string(*account)))
     return Answer(Code::NotPublished, "the chat service did not take the line: " + chat_.error());
+  flood.sent.push_back(ticks);
+  if (flood.sent.size() >= FloodLines) {
+    flood.barredAt = ticks;
+    flood.sent.clear();
+  }
+  // Accounts long quiet are forgotten, so the table holds only recent senders.
+  if (floods_.size() > MaxTrackedSenders)
+    std::erase_if(floods_, [ticks](const auto& entry) {
+      const Flood& f = entry.second;
+      if (f.barredAt && ticks - *f.barredAt <= FloodBarTicks) return false;
+      return f.sent.empty() || ticks - f.sent.back() >= FloodWindowTicks;
+    });
   return Answer(Code::Ok);
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/chat/NatsChat.h"
 #include "platform/rooms/RoomWire.h"
@@ -20,7 +23,12 @@ struct ChatSettings {
   std::string url;  // empty: chat is off
   std::string user;
   std::string password;
-  // "chat.publisher_user" and "chat.publisher_password" of the settings, with the url given.
+  // The game's (subscribing) user, which the server tries once connected: a broker that lets it
+  // publish lets any local process post a line as any account, and the server says so in its log.
+  std::string gameUser;
+  std::string gamePassword;
+  // "chat.publisher_user" and "chat.publisher_password" of the settings, with the url given, and
+  // the game's "chat.user" and "chat.password".
   static ChatSettings FromSettings(std::string url);
 };
 
@@ -28,6 +36,8 @@ struct ChatSettings {
 // connection's Login and DuplicateLogin on "SystemChannel" and World lines on "WorldChat_*",
 // published with the sender the server knows: `userID` is the connection's account, a World
 // line also carries the account's nickname and the server's time. Anything else is refused.
+// Each account is held to the chat panel's rule on each of the two channel kinds: a third
+// message within FloodWindowTicks bars it from sending for FloodBarTicks (TooFast).
 class ChatPublisher {
  public:
   using Value = platform::rooms::Value;
@@ -37,16 +47,25 @@ class ChatPublisher {
     BadRequest = 2,
     Refused = 3,
     ChatOff = 4,
-    NotPublished = 5
+    NotPublished = 5,
+    TooFast = 6
   };
   static constexpr const char* Method = "Chat_Publish";
   static constexpr size_t MaxLineCharacters = 201;
+  static constexpr size_t FloodLines = 3;
+  static constexpr int64_t FloodWindowTicks = 3 * 10'000'000LL;
+  static constexpr int64_t FloodBarTicks = 30 * 10'000'000LL;
+  // The line the server logs when the broker took a publish from the game's user.
+  static constexpr const char* GameUserPublishesWarning =
+      "WARNING: the chat broker lets the game's user publish, so any local process can post a chat "
+      "line as any account; start nats-server with config/nats-server.conf";
 
   struct Options {
     ChatSettings chat;
     std::function<std::optional<int32_t>(const std::string& connectionId)> accountOf;
     std::function<std::string(int32_t account)> nickNameOf;
     std::function<int64_t()> utcTicks;
+    std::function<void(const std::string& line)> log;  // stderr when unset
   };
 
   explicit ChatPublisher(Options options);
@@ -59,10 +78,18 @@ class ChatPublisher {
                                           std::string* why);
 
  private:
+  // An account's recent messages on one kind of channel and when it was last barred.
+  struct Flood {
+    std::deque<int64_t> sent;
+    std::optional<int64_t> barredAt;
+  };
   bool EnsureConnected(std::string* why);
+  void CheckGameUserMayNotPublish();
+  void Log(const std::string& line) const;
   Options options_;
   std::mutex mutex_;
   platform::chat::NatsChat chat_;
+  std::map<std::pair<int32_t, bool>, Flood> floods_;  // by account and "on the system channel"
 };
 
 }  // namespace halvane::server

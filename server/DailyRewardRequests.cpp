@@ -263,12 +263,11 @@ ProtocolAnswer ConnectionReward(RequestContext& c, Content& content) {
   const int64_t today = now.FloorToDay().Ticks();
   const std::string storeKey = PlayTimeKey(eventKey, *periodIndex);
   PlayDay record = ReadPlayDay(player, storeKey, today, steps.size());
-  // The client's word on its play time: taken only when it grows, never past the seconds the
-  // server's day has had so far.
+  // The client's word on its play time (its focused seconds): taken only when it grows, and never
+  // past the seconds the server itself saw the account logged in today.
   const auto reported = c.body.find("ConnectionTime");
   if (reported != c.body.end() && reported->is_number_integer()) {
-    const int64_t sinceDayBegan = (c.nowTicks - today) / TicksPerSecond;
-    const int64_t seconds = std::min<int64_t>(reported->get<int64_t>(), sinceDayBegan);
+    const int64_t seconds = std::min<int64_t>(reported->get<int64_t>(), ConnectedSecondsToday(c));
     record.seconds = std::max(record.seconds, seconds);
   }
 

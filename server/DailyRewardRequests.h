@@ -19,8 +19,9 @@ inline constexpr int32_t CheckIn = 2007;
 // server day of the seconds played and the taken flags of the free and pass rows. A look-up
 // answers the record; a claim of step "rewardTargetIndex" grants its reward when the day's
 // seconds reach the step, its flag is clear and it fits the account's room. The seconds the
-// client reports are taken only when they grow, and never above the seconds since the day began:
-// the server cannot see the app's focus, so it holds the client to what is possible.
+// client reports are taken only when they grow, and never above the seconds the account has been
+// logged in on the hub that (UTC) day as the server counted them (ConnectedSecondsToday): the
+// server cannot see the app's focus, so it holds the client to what it saw.
 inline constexpr int32_t ConnectionReward = 2010;
 }  // namespace DailyRewardProtocol
 

@@ -1,5 +1,6 @@
 #include "server/GameRequests.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "base/JsonNesting.h"
@@ -227,14 +228,79 @@ std::optional<int32_t> GameRequests::ConnectionAccount(const std::string& connec
 }
 
 void GameRequests::ConnectionClosed(const std::string& connectionId) {
-  std::lock_guard lock(stateMutex_);
-  if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end()) {
-    if (const auto back = accountConnections_.find(it->second);
-        back != accountConnections_.end() && back->second == connectionId)
-      accountConnections_.erase(back);
-    connectionAccounts_.erase(it);
+  std::vector<Session> ended;
+  {
+    std::lock_guard lock(stateMutex_);
+    if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end()) {
+      if (const auto since = connectionSince_.find(connectionId); since != connectionSince_.end())
+        ended.push_back({it->second, since->second});
+      if (const auto back = accountConnections_.find(it->second);
+          back != accountConnections_.end() && back->second == connectionId)
+        accountConnections_.erase(back);
+      connectionAccounts_.erase(it);
+    }
+    connectionSince_.erase(connectionId);
+    kicked_.erase(connectionId);
   }
-  kicked_.erase(connectionId);
+  RecordSessions(ended, utcTicks_());
+}
+
+namespace {
+
+constexpr int64_t TicksPerSecond = 10'000'000;
+constexpr int64_t TicksPerDay = 86'400 * TicksPerSecond;
+
+int64_t DayOf(int64_t ticks) { return ticks - ticks % TicksPerDay; }
+
+// The account's connected ticks of `day` as stored (0 for a record of another day).
+int64_t StoredConnectedTicks(AccountStore& store, int32_t account, int64_t day) {
+  const nlohmann::json record =
+      nlohmann::json::parse(store.PlayerData(account, ConnectedTimeKey).value_or(""), nullptr, false);
+  if (!record.is_object()) return 0;
+  const auto dayField = record.find("day");
+  const auto ticksField = record.find("ticks");
+  if (dayField == record.end() || !dayField->is_number_integer() || dayField->get<int64_t>() != day ||
+      ticksField == record.end() || !ticksField->is_number_integer())
+    return 0;
+  return std::clamp<int64_t>(ticksField->get<int64_t>(), 0, TicksPerDay);
+}
+
+}  // namespace
+
+void GameRequests::RecordSessions(const std::vector<Session>& ended, int64_t untilTicks) {
+  if (ended.empty()) return;
+  const int64_t day = DayOf(untilTicks);
+  try {
+    WithStore([&](AccountStore& store) {
+      store.Begin();
+      try {
+        for (const Session& session : ended) {
+          // Only the part on the day it ended counts: earlier days' play time is past.
+          const int64_t ticks = untilTicks - std::max(session.since, day);
+          if (ticks <= 0) continue;
+          const int64_t total =
+              std::min(TicksPerDay, StoredConnectedTicks(store, session.account, day) + ticks);
+          store.SetPlayerData(session.account, ConnectedTimeKey,
+                              nlohmann::json{{"day", day}, {"ticks", total}}.dump());
+        }
+        store.Commit();
+      } catch (...) {
+        store.Rollback();
+        throw;
+      }
+    });
+  } catch (const StoreError&) {
+    // The store is closed or failing: the session's time is lost, which only costs its player
+    // play time counted, never grants any.
+  }
+}
+
+int64_t ConnectedSecondsToday(const RequestContext& c) {
+  if (!c.accountId) return 0;
+  const int64_t day = DayOf(c.nowTicks);
+  int64_t ticks = StoredConnectedTicks(c.store, *c.accountId, day);
+  if (c.connectedSince) ticks += std::max<int64_t>(0, c.nowTicks - std::max(*c.connectedSince, day));
+  return std::min(ticks, c.nowTicks - day) / TicksPerSecond;
 }
 
 size_t GameRequests::TrackedConnections() {
@@ -260,19 +326,34 @@ MethodResult GameRequests::Answer(ResponseCode code, std::optional<std::string> 
 // is told that the account was opened elsewhere.
 void GameRequests::BindLogin(const std::string& connectionId, int32_t userId) {
   std::optional<std::string> older;
+  std::vector<Session> ended;
+  const int64_t now = utcTicks_();
   {
     std::lock_guard lock(stateMutex_);
-    if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end())
+    bool continues = false;  // the connection logs in again as the account it already is
+    if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end()) {
+      continues = it->second == userId;
+      if (!continues) {
+        if (const auto since = connectionSince_.find(connectionId); since != connectionSince_.end())
+          ended.push_back({it->second, since->second});
+        connectionSince_.erase(connectionId);
+      }
       accountConnections_.erase(it->second);
+    }
     if (const auto it = accountConnections_.find(userId);
         it != accountConnections_.end() && it->second != connectionId) {
       older = it->second;
+      if (const auto since = connectionSince_.find(*older); since != connectionSince_.end())
+        ended.push_back({userId, since->second});
+      connectionSince_.erase(*older);
       connectionAccounts_.erase(it->second);
       kicked_.insert(it->second);
     }
     connectionAccounts_[connectionId] = userId;
     accountConnections_[userId] = connectionId;
+    if (!continues) connectionSince_[connectionId] = now;
   }
+  RecordSessions(ended, now);
   // Sent without holding a lock: the hub's thread may be waiting for one.
   if (older) hub_.SendInvocation(*older, AnotherDeviceTarget, {});
 }
@@ -317,6 +398,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   Registered registered;
   std::function<void(RequestContext&)> accountHook;
   std::optional<int32_t> account;
+  std::optional<int64_t> connectedSince;
   std::optional<int32_t> resumed;
   std::optional<AppliedRequest> applied;
   {
@@ -325,8 +407,11 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     if (handler == handlers_.end()) return refuse("unknown protocol " + std::to_string(protocol));
     registered = handler->second;
     accountHook = accountHook_;
-    if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end())
+    if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end()) {
       account = it->second;
+      if (const auto since = connectionSince_.find(connectionId); since != connectionSince_.end())
+        connectedSince = since->second;
+    }
     if (registered.needsLogin && !account && !kicked_.contains(connectionId)) {
       // A client that reconnected carries on without logging in again: its header names the
       // account and the install (or social sign-in) it belongs to.
@@ -397,7 +482,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   bool reads = registered.use == StoreUse::ReadsFirst && reader.get();
   if (reads) {
     AccountStore& store = *reader.get();
-    RequestContext context{connectionId, protocol, body, header, account, store, nowTicks, std::nullopt};
+    RequestContext context{connectionId, protocol, body, header, account, store, nowTicks, std::nullopt, connectedSince};
     try {
       store.Begin();
       if (accountHook && context.accountId) accountHook(context);
@@ -424,7 +509,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     if (!reads) answer = ProtocolAnswer();
   }
   if (!reads) {
-    RequestContext context{connectionId, protocol, body, header, account, *store_, nowTicks, std::nullopt};
+    RequestContext context{connectionId, protocol, body, header, account, *store_, nowTicks, std::nullopt, connectedSince};
     changesWaiting_.fetch_add(1);
     std::unique_lock storeLock(storeMutex_);
     changesWaiting_.fetch_sub(1);

@@ -13,6 +13,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "server/AccountStore.h"
 #include "server/HubServer.h"
@@ -54,7 +55,17 @@ struct RequestContext {
   int64_t nowTicks = 0;  // UTC ticks
   // A login handler names the account the connection is logged in as from now on.
   std::optional<int32_t> loggedIn;
+  // Since when (UTC ticks) the connection has been logged in as accountId; none before a login.
+  std::optional<int64_t> connectedSince;
 };
+
+// The account's own record of its logged-in hub time on one UTC day: the sessions that ended
+// that day, under a key no client key begins with.
+inline constexpr const char* ConnectedTimeKey = "#connected";
+// The whole seconds the request's account has been logged in on the hub on the UTC day of
+// c.nowTicks: its sessions that ended that day and the request's own connection until now. What
+// a client says of its play time can be held to it.
+int64_t ConnectedSecondsToday(const RequestContext& c);
 
 struct ProtocolAnswer {
   ResponseCode code = ResponseCode::Success;
@@ -164,6 +175,13 @@ class GameRequests {
   MethodResult Answer(ResponseCode code, std::optional<std::string> json, std::optional<std::string> error,
                       int64_t startedTicks);
   void BindLogin(const std::string& connectionId, int32_t userId);
+  // A connection's logged-in time as one of its account's.
+  struct Session {
+    int32_t account = 0;
+    int64_t since = 0;  // UTC ticks
+  };
+  // Adds the ended sessions to their accounts' connected time of the day they ended.
+  void RecordSessions(const std::vector<Session>& ended, int64_t untilTicks);
 
   std::unique_ptr<AccountStore> store_;
   // The store file's reading connections not lent out now, and where to open more.
@@ -183,6 +201,7 @@ class GameRequests {
   std::set<std::string> pending_;
   std::map<std::string, int32_t> connectionAccounts_;
   std::map<int32_t, std::string> accountConnections_;
+  std::map<std::string, int64_t> connectionSince_;  // a bound connection's login, UTC ticks
   // Connections told that their account was opened elsewhere: they never resume it.
   std::set<std::string> kicked_;
 };

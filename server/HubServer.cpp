@@ -72,8 +72,10 @@ struct Session {
   double lastReceived = 0;
   double lastSent = 0;
   bool handshaken = false;
-  bool ending = false;  // its Close or abort is under way: no longer counted as connected
+  bool ending = false;               // its Close or abort is under way: no longer counted as connected
+  std::optional<double> endingSeen;  // when the keep-alive first found it ending
   virtual ~Session() = default;
+  virtual size_t QueuedBytes() const = 0;
   virtual void Send(std::vector<uint8_t> bytes, bool text = false) = 0;
   // Sends the last frame (if any), then the WebSocket close.
   virtual void CloseAfter(std::optional<std::vector<uint8_t>> lastFrame, bool text = false) = 0;
@@ -87,6 +89,7 @@ struct WsSession final : Session, WebSocketWriteQueue<WS> {
   explicit WsSession(S&& stream) : WebSocketWriteQueue<WS>(std::forward<S>(stream)) {}
 
   void Send(std::vector<uint8_t> bytes, bool text) override { this->Write(std::move(bytes), text); }
+  size_t QueuedBytes() const override { return WebSocketWriteQueue<WS>::QueuedBytes(); }
   void CloseAfter(std::optional<std::vector<uint8_t>> lastFrame, bool text) override {
     if (this->Closing()) return;
     ending = true;
@@ -174,6 +177,12 @@ struct HubServer::Core {
   void SendTo(Session& s, std::vector<uint8_t> bytes) {
     s.lastSent = Now();
     s.Send(std::move(bytes));
+    // A client that reads nothing would have the server hold whatever it is sent.
+    if (s.QueuedBytes() > options.maxQueuedBytes) {
+      Log("a client read nothing of " + std::to_string(s.QueuedBytes()) +
+          " bytes: its connection is dropped");
+      s.Abort();
+    }
   }
 
   void CloseWithError(Session& s, const std::string& why) {
@@ -186,8 +195,17 @@ struct HubServer::Core {
     std::vector<std::shared_ptr<Session>> all;
     for (auto& [id, s] : sessions) all.push_back(s);
     for (auto& s : all) {
+      if (s->ending) {
+        // Its Close went out and the client never answered it: dropped after the deadline.
+        if (!s->endingSeen)
+          s->endingSeen = now;
+        else if (now - *s->endingSeen >= options.closeDeadline)
+          s->Abort();
+        continue;
+      }
       if (now - s->lastReceived >= options.clientTimeout) {
-        if (s->handshaken)
+        // A Close would wait behind the frames the client does not read: those go unsent.
+        if (s->handshaken && s->QueuedBytes() == 0)
           CloseWithError(*s, "Server timeout elapsed without receiving a message from the client.");
         else
           s->Abort();
@@ -768,6 +786,20 @@ void HubServer::CheckKeepAliveNow() {
 }
 
 size_t HubServer::ConnectionCount() { return ConnectionIds().size(); }
+
+size_t HubServer::SessionCount() {
+  Core& c = *core_;
+  return c.OnServerThread([&c] { return c.sessions.size(); });
+}
+
+std::optional<size_t> HubServer::QueuedBytes(const std::string& connectionId) {
+  Core& c = *core_;
+  return c.OnServerThread([&c, &connectionId]() -> std::optional<size_t> {
+    const auto it = c.sessions.find(connectionId);
+    if (it == c.sessions.end()) return std::nullopt;
+    return it->second->QueuedBytes();
+  });
+}
 
 size_t HubServer::SessionLimit() const { return core_->sessionLimit; }
 

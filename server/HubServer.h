@@ -61,7 +61,13 @@ struct HubServerOptions {
   double pingInterval = 15;    // a ping to every client this long after the last message sent to it
   double clientTimeout = 30;   // a client silent this long is dropped
   double keepAlivePeriod = 1;  // real seconds between keep-alive checks
+  // A connection whose Close went out and that is still there this long after (its client never
+  // answered it) is dropped.
+  double closeDeadline = 5;
   size_t maxMessageSize = 1024 * 1024;
+  // The most bytes a connection may have waiting to go out (a client that stops reading): one
+  // past it is dropped at once. Above the largest answer a client reads (16 MiB).
+  size_t maxQueuedBytes = 32 * 1024 * 1024;
   // When set, negotiate sends clients on to this hub address (with the access token, if any)
   // instead of serving them: how a front server hands clients to the one that holds them.
   std::optional<std::string> redirectUrl;
@@ -133,6 +139,10 @@ class HubServer {
   void CheckKeepAliveNow();
   // Connected clients (past the handshake).
   size_t ConnectionCount();
+  // Every socket still served, those whose close is under way included.
+  size_t SessionCount();
+  // The bytes waiting to go out to a connection; none when it is not served.
+  std::optional<size_t> QueuedBytes(const std::string& connectionId);
   // The most connections served at once (maxSessions, or what the descriptor limit allows).
   size_t SessionLimit() const;
   std::vector<std::string> ConnectionIds();

@@ -98,7 +98,8 @@ class Endpoint {
         store.Begin();
         try {
           const Json body = Json::object();
-          RequestContext context{"", 0, body, {}, account->userId, store, utcTicks_(), std::nullopt};
+          RequestContext context{"",    0,           body,         {},          account->userId,
+                                 store, utcTicks_(), std::nullopt, std::nullopt};
           Player player(context, *content_);
           PlainHttpAnswer answer = Apply(static_cast<int32_t>(*type), request.query, player, context);
           if (answer.status == 200)

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/Base64.h"
@@ -316,20 +317,59 @@ bool HoldsStar(Player& player, const std::string& stageKey) {
   });
 }
 
+// The costume key of a stored hero record; empty when the record does not decode.
+std::string StoredHeroKey(const std::string& stored) {
+  const auto bytes = base::Base64Decode(stored);
+  if (!bytes) return {};
+  const std::optional<MSP_HeroData> hero = serialization::Decode<MSP_HeroData>(*bytes);
+  return hero ? hero->Key.str() : std::string();
+}
+
+// The checks of a hero team, whether the line-up editor keeps it or a stage entry carries it: at
+// most HeroTeamSize slots, each an owned hero's index or -1, no hero twice, no two heroes of one
+// costume, and at least one hero (unless `emptyAllowed` and the account owns none). The team in
+// slot order, or why it is refused.
+std::variant<std::vector<int32_t>, std::string> CheckHeroTeam(Player& player, const Json& slots,
+                                                              bool emptyAllowed) {
+  if (!slots.is_array() || slots.size() > PlayerProtocol::HeroTeamSize)
+    return "no hero team of at most 5 slots";
+  std::map<int32_t, std::string> owned;  // hero index to costume key
+  for (const auto& record : player.Records(HeroRecord)) owned[record.slot] = StoredHeroKey(record.data);
+  std::vector<int32_t> team;
+  std::set<int32_t> placed;
+  std::set<std::string> keys;
+  for (const auto& slot : slots) {
+    if (!slot.is_number_integer() || slot.get<int64_t>() < -1 || slot.get<int64_t>() > 1'000'000)
+      return std::string("a hero team slot that is no hero index");
+    const auto index = slot.get<int32_t>();
+    team.push_back(index);
+    if (index < 0) continue;
+    const auto hero = owned.find(index);
+    if (hero == owned.end()) return "the account has no hero " + std::to_string(index);
+    if (!placed.insert(index).second) return "hero " + std::to_string(index) + " is in the team twice";
+    // A team never holds two heroes of one costume.
+    if (!hero->second.empty() && !keys.insert(hero->second).second)
+      return "two heroes of " + hero->second + " in the team";
+  }
+  if (placed.empty() && !(emptyAllowed && owned.empty())) return std::string("a hero team without a hero");
+  return team;
+}
+
 ProtocolAnswer EnterStageV2(RequestContext& c, Content& content, DropRoller& drops) {
   const auto number = [&c](const char* name) { return StageNumber(c.body, name); };
   const std::optional<int32_t> chapter = number("chapter"), stage = number("stage");
   if (!chapter || !stage) return ProtocolAnswer::Refuse("no chapter and stage");
-  const int32_t selected = number("SelectedHeroTeam").value_or(0);
-  const auto teamIt = c.body.find("CurrentHeroTeam");
-  if (teamIt == c.body.end() || !teamIt->is_array() || teamIt->size() > PlayerProtocol::HeroTeamSize)
-    return ProtocolAnswer::Refuse("no hero team of at most 5 slots");
-  std::vector<int32_t> team;
-  for (const auto& slot : *teamIt) {
-    if (!slot.is_number_integer() || slot.get<int64_t>() < -1 || slot.get<int64_t>() > 1'000'000)
-      return ProtocolAnswer::Refuse("a hero team slot that is no hero index");
-    team.push_back(slot.get<int32_t>());
+  // The team number is one of the line-up editor's; left out, the first team.
+  int32_t selected = 0;
+  if (const auto it = c.body.find("SelectedHeroTeam"); it != c.body.end() && !it->is_null()) {
+    const std::optional<int32_t> number = StageNumber(c.body, "SelectedHeroTeam");
+    if (!number || *number >= PlayerProtocol::HeroTeamCount)
+      return ProtocolAnswer::Refuse("no hero team number from 0 to " +
+                                    std::to_string(PlayerProtocol::HeroTeamCount - 1));
+    selected = *number;
   }
+  const auto teamIt = c.body.find("CurrentHeroTeam");
+  if (teamIt == c.body.end()) return ProtocolAnswer::Refuse("no hero team of at most 5 slots");
   const std::string stageKey = "Chapter" + std::to_string(*chapter) + "_Stage" + std::to_string(*stage);
   const auto stages = content.Rows<MSP_NormalStage>();
   const auto row = stages.find(stageKey);
@@ -342,11 +382,11 @@ ProtocolAnswer EnterStageV2(RequestContext& c, Content& content, DropRoller& dro
   if (!unlocking || (!unlocking->empty() && !HoldsStar(player, *unlocking)))
     return ProtocolAnswer::Refuse(
         stageKey + " is locked: " + (unlocking ? *unlocking + " has no star" : "no stage opens it"));
-  std::set<int32_t> owned;
-  for (const auto& record : player.Records(HeroRecord)) owned.insert(record.slot);
-  for (int32_t index : team)
-    if (index >= 0 && !owned.contains(index))
-      return ProtocolAnswer::Refuse("the account has no hero " + std::to_string(index));
+  // The line-up editor's checks, before anything is charged or kept: a stage is never entered
+  // with an empty team or one hero in two slots.
+  auto checked = CheckHeroTeam(player, *teamIt, false);
+  if (auto* why = std::get_if<std::string>(&checked)) return ProtocolAnswer::Refuse(std::move(*why));
+  const std::vector<int32_t> team = std::move(std::get<std::vector<int32_t>>(checked));
 
   const double cost = std::max(0, row->second->UseTicket);
   Energy energy = player.CurrentEnergy();
@@ -382,14 +422,6 @@ ProtocolAnswer EnterStageV2(RequestContext& c, Content& content, DropRoller& dro
   return ProtocolAnswer::Ok(answer);
 }
 
-// The costume key of a stored hero record; empty when the record does not decode.
-std::string StoredHeroKey(const std::string& stored) {
-  const auto bytes = base::Base64Decode(stored);
-  if (!bytes) return {};
-  const std::optional<MSP_HeroData> hero = serialization::Decode<MSP_HeroData>(*bytes);
-  return hero ? hero->Key.str() : std::string();
-}
-
 // A camp position's coordinate: a whole number from -2 to 2.
 std::optional<int32_t> CampCoordinate(const Json& position, const char* name) {
   const auto it = position.find(name);
@@ -417,27 +449,10 @@ ProtocolAnswer SetHeroLineup(RequestContext& c, Content& content) {
   Player player(c, content);
   std::vector<int32_t> team;
   if (hasTeam) {
-    std::map<int32_t, std::string> owned;  // hero index to costume key
-    for (const auto& record : player.Records(HeroRecord)) owned[record.slot] = StoredHeroKey(record.data);
-    std::set<int32_t> placed;
-    std::set<std::string> keys;
-    for (const auto& slot : *slots) {
-      if (!slot.is_number_integer() || slot.get<int64_t>() < -1 || slot.get<int64_t>() > 1'000'000)
-        return ProtocolAnswer::Refuse("a line-up slot that is no hero index");
-      const auto index = slot.get<int32_t>();
-      team.push_back(index);
-      if (index < 0) continue;
-      const auto hero = owned.find(index);
-      if (hero == owned.end())
-        return ProtocolAnswer::Refuse("the account has no hero " + std::to_string(index));
-      if (!placed.insert(index).second)
-        return ProtocolAnswer::Refuse("hero " + std::to_string(index) + " is in the line-up twice");
-      // A team never holds two heroes of one costume.
-      if (!hero->second.empty() && !keys.insert(hero->second).second)
-        return ProtocolAnswer::Refuse("two heroes of " + hero->second + " in the line-up");
-    }
     // An empty team is only what an account without heroes can field.
-    if (placed.empty() && !owned.empty()) return ProtocolAnswer::Refuse("a line-up without a hero");
+    auto checked = CheckHeroTeam(player, *slots, true);
+    if (auto* why = std::get_if<std::string>(&checked)) return ProtocolAnswer::Refuse(std::move(*why));
+    team = std::move(std::get<std::vector<int32_t>>(checked));
   }
 
   Json cells = Json::object();

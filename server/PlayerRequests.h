@@ -28,8 +28,9 @@ namespace PlayerProtocol {
 inline constexpr int32_t GetUserData = 10000;
 inline constexpr int32_t GetData = 10002;
 inline constexpr int32_t EnterStage = 1005;
-// The stage entry: refused (Fail) for an unknown stage or a team naming a hero the account does
-// not have; isSuccess false with the energy when it is short of the row's UseTicket; else the
+// The stage entry: refused (Fail) for an unknown stage, a team number outside the line-up
+// editor's (0 to HeroTeamCount - 1) or a team the line-up editor (3202) would refuse, an empty
+// one included, before anything is charged; isSuccess false with the energy when it is short of the row's UseTicket; else the
 // energy is charged, the team kept as the account's selected team, the stage's drop lists rolled
 // (one per spawner index of the room, "<stage key>_Monster<index>") and answered in dropData, and
 // an entry opened that holds them for the result report (1101).

@@ -24,6 +24,7 @@ constexpr const char* InstantGetTimeKey = "Instance_Ads_Reward_Get_Time";
 constexpr const char* AutoRewardChapterKey = "AutoRewardChapter";
 constexpr int64_t TicksPerSecond = player_state::TicksPerSecond;
 constexpr int64_t TicksPerHour = player_state::TicksPerHour;
+constexpr int64_t TicksPerMinute = TicksPerHour / 60;
 constexpr int64_t TicksPerDay = 24 * TicksPerHour;
 // A grant larger than this is a content fault, not a reward.
 constexpr int32_t MaxGrantCount = 1'000'000;
@@ -55,6 +56,12 @@ ProtocolAnswer HotTimeReward(RequestContext& c, Content& content) {
   const auto field = c.body.find("rewardKey");
   if (field == c.body.end() || !field->is_string()) return ProtocolAnswer::Refuse("rewardKey is no text");
   const std::string key = field->get<std::string>();
+  const auto offsetField = c.body.find("utcOffsetMinutes");
+  if (offsetField == c.body.end() || !offsetField->is_number_integer() ||
+      offsetField->get<int64_t>() < RewardProtocol::MinUtcOffsetMinutes ||
+      offsetField->get<int64_t>() > RewardProtocol::MaxUtcOffsetMinutes)
+    return ProtocolAnswer::Refuse("utcOffsetMinutes is no offset of a time zone");
+  const int32_t offset = offsetField->get<int32_t>();
   const auto refuse = [] { return ProtocolAnswer::Ok(Json{{"isSuccess", false}}); };
   // Only the hot-time windows are claimed here: no other reward row is handed out by its key.
   if (!key.starts_with(HotTimeRowPrefix) || !player_state::IsPlainName(key)) return refuse();
@@ -67,6 +74,10 @@ ProtocolAnswer HotTimeReward(RequestContext& c, Content& content) {
   if (start < 0 || start > 23 || end < 0 || end > 23 || start >= end) return refuse();
   const std::string item = row->Var_string.str();
   if (!IsConsumable(item) || row->Var_int <= 0 || row->Var_int > MaxGrantCount) return refuse();
+  // The window is in the player's hours: the server's clock shifted by the device's offset.
+  const int64_t localTicks = c.nowTicks + int64_t{offset} * TicksPerMinute;
+  const int64_t hour = ((localTicks % TicksPerDay + TicksPerDay) % TicksPerDay) / TicksPerHour;
+  if (hour < start || hour >= end) return refuse();
 
   Player player(c, content);
   const std::string claimKey = std::string(HotTimeClaimPrefix) + key;

@@ -12,11 +12,16 @@ namespace halvane::server {
 namespace RewardProtocol {
 // The claim of a hot-time window. rewardKey names a window row "Reward_Base_TimeAccess_<n>":
 // Var_list_int [start hour, end hour] (0 to 23, start below end), Var_string the consumable and
-// Var_int its amount. The request carries no time zone, so the server cannot tell which hour it
-// is for the player: it grants once per window and day, i.e. when the window's last claim lies at
-// least 24 - (end - start) hours back (two claims inside the same window on two days are always
-// that far apart), and keeps the claim's time. Otherwise isSuccess is false and nothing changes.
+// Var_int its amount; utcOffsetMinutes is the device's offset from UTC (MinUtcOffsetMinutes to
+// MaxUtcOffsetMinutes, else the request is refused). The claim is granted only while the
+// server's clock, shifted by that offset, is in the window's hours, and once per window and day:
+// when the window's last claim lies at least 24 - (end - start) hours back (two claims inside
+// the same window on two days are always that far apart, whatever offset either named); the
+// claim's time is kept. Otherwise isSuccess is false and nothing changes.
 inline constexpr int32_t HotTimeReward = 2003;
+// The offsets of the world's time zones, in minutes: UTC-12:00 to UTC+14:00.
+inline constexpr int32_t MinUtcOffsetMinutes = -12 * 60;
+inline constexpr int32_t MaxUtcOffsetMinutes = 14 * 60;
 // The lobby's instant reward, paid with a video of "Reward_Base_Instant_AdsKey"'s ad key, which
 // the ad ledger must still allow (the view is counted). At most "Reward_Base_Instant_MaxCount"
 // claims a (UTC) day, "Reward_Base_Instant_GetCoolTime" seconds apart. Grants

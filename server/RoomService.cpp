@@ -274,7 +274,18 @@ Value RoomService::Create(const std::string& id, Client& c, const Value& args,
   return v;
 }
 
+void RoomService::RecountState(Room& room) {
+  room.stateBytes = 0;
+  for (const auto& [viewId, view] : room.views) room.stateBytes += view.bytes;
+  for (const auto& b : room.buffered) room.stateBytes += b.bytes;
+}
+
 Value RoomService::Enter(const std::string& id, Client& c, Room& room) {
+  // The answer carries the room's whole state: one the client could not read is no join. Room
+  // for the joiner's own entry and the answer's framing is kept.
+  static constexpr size_t Margin = 64 * 1024;
+  if (!room.members.empty() && platform::rooms::Encode(Snapshot(room, 0)).size() + Margin > ClientReadLimit)
+    return Answer(Code::Limit, "the room holds more than a join answer can carry");
   RoomService::Member m;
   m.actor = room.nextActor++;
   m.connection = id;
@@ -412,6 +423,7 @@ void RoomService::RemoveMember(Room& room, int32_t actor) {
     }
   }
   std::erase_if(room.buffered, [actor](const BufferedCall& b) { return b.sender == actor; });
+  RecountState(room);
   PushToRoom(room, Value{{"type", "left"}, {"actor", actor}});
   if (room.master == actor) {
     // The longest-staying player takes over, so every client agrees on the new master.
@@ -532,7 +544,11 @@ Value RoomService::Instantiate(Room& room, RoomService::Member& me, const Value&
     const Value* v = Field(args, key);
     created[key] = v && v->is_array() ? *v : Value::array();
   }
-  room.views[*view] = View{me.actor, created};
+  const size_t bytes = platform::rooms::Encode(created).size();
+  if (room.stateBytes + bytes > options_.maxRoomStateBytes)
+    return Answer(Code::Limit, "the room keeps no more bytes of objects for later joiners");
+  room.views[*view] = View{me.actor, created, bytes};
+  RecountState(room);
   PushToRoom(room, created, me.actor);
   return Ok();
 }
@@ -546,6 +562,7 @@ Value RoomService::Destroy(Room& room, RoomService::Member& me, const Value& arg
     return Answer(Code::NotAllowed, "only the owner or the master client destroys an object");
   room.views.erase(it);
   std::erase_if(room.buffered, [view](const BufferedCall& b) { return b.view == *view; });
+  RecountState(room);
   PushToRoom(room, Value{{"type", "destroy"}, {"view", *view}}, me.actor);
   return Ok();
 }
@@ -582,7 +599,11 @@ Value RoomService::Rpc(Room& room, RoomService::Member& me, const Value& args) {
   if (buffered) {
     if (room.buffered.size() >= options_.maxBufferedPerRoom)
       return Answer(Code::Limit, "too many buffered calls in the room");
-    room.buffered.push_back({*view, me.actor, event});
+    const size_t bytes = platform::rooms::Encode(event).size();
+    if (room.stateBytes + bytes > options_.maxRoomStateBytes)
+      return Answer(Code::Limit, "the room keeps no more bytes of calls for later joiners");
+    room.buffered.push_back({*view, me.actor, event, bytes});
+    room.stateBytes += bytes;
   }
   switch (t) {
     case RpcTarget::Others:
@@ -609,6 +630,7 @@ Value RoomService::RemoveBufferedRpcs(Room& room, RoomService::Member& me, const
   if (!OwnsOrSpeaksFor(room, me, *view) && me.actor != room.master)
     return Answer(Code::NotAllowed, "only the owner or the master client removes an object's calls");
   std::erase_if(room.buffered, [view](const BufferedCall& b) { return b.view == *view; });
+  RecountState(room);
   return Ok();
 }
 

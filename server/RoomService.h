@@ -49,8 +49,14 @@ class RoomService {
     size_t maxRooms = 10000;
     size_t maxViewsPerRoom = 4096;
     size_t maxBufferedPerRoom = 4096;
+    // The bytes a room keeps for later joiners (its buffered calls and its objects' creation):
+    // a call or an object past it is refused, so a join answer stays within what a client reads.
+    size_t maxRoomStateBytes = 8 * 1024 * 1024;
     size_t maxProperties = 64;
   };
+
+  // The largest answer the game client reads; a join whose answer would not fit is refused.
+  static constexpr size_t ClientReadLimit = 16 * 1024 * 1024;
 
   static constexpr int32_t MaxPlayers = 255;
   // Each actor names its objects' view ids in its own block, so two clients never pick the
@@ -85,12 +91,14 @@ class RoomService {
   };
   struct View {
     int32_t owner = 0;
-    Value created;  // the "instantiate" event as later joiners get it
+    Value created;     // the "instantiate" event as later joiners get it
+    size_t bytes = 0;  // of `created`, encoded
   };
   struct BufferedCall {
     int32_t view = 0;
     int32_t sender = 0;
     Value event;
+    size_t bytes = 0;  // of `event`, encoded
   };
   struct Room {
     std::string name;
@@ -106,6 +114,7 @@ class RoomService {
     std::string scene;
     std::map<int32_t, View> views;
     std::vector<BufferedCall> buffered;
+    size_t stateBytes = 0;  // of the views' creation and the buffered calls
   };
   struct Client {
     int32_t userId = 0;
@@ -142,6 +151,7 @@ class RoomService {
   Value Enter(const std::string& id, Client& c, Room& room);
   void RemoveMember(Room& room, int32_t actor);
   Value Snapshot(const Room& room, int32_t actor) const;
+  static void RecountState(Room& room);
   Value ListingOf(const Room& room) const;
   void PushRoomList(const std::string& lobby);
   void PushToRoom(const Room& room, const Value& event, int32_t except = 0);

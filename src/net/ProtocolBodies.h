@@ -827,10 +827,14 @@ class RES_OutGame_MainMenu_GetStarReward {
 class REQ_OutGame_MainMenu_GetHotTimeReward : public RequestBase {
  public:
   base::Text rewardKey;
+  // The device's offset from UTC in whole minutes: the server tests the window in the player's
+  // hours.
+  int32_t utcOffsetMinutes = 0;
   template <class S, class V>
   static void Members(S& s, V&& v) {
     HeaderMembers(s, v);
     HALVANE_M_(rewardKey);
+    HALVANE_M_(utcOffsetMinutes);
   }
 };
 class RES_OutGame_MainMenu_GetHotTimeReward {

@@ -177,11 +177,11 @@ TEST_F(DailyRewardRequestsTest, AHeroThatDoesNotFitIsRefusedAndUnknownTracksAreR
   Send(DailyRewardProtocol::CheckIn, body, 2);
 }
 
-TEST_F(DailyRewardRequestsTest, ReportedPlayTimeIsTakenOnlyWhenItGrowsAndNeverPastTheDay) {
-  now = Wednesday + 10 * Minute;
-  // 10,000 s at 00:10 of the day: only the 600 s the day has had.
+TEST_F(DailyRewardRequestsTest, ReportedPlayTimeIsTakenOnlyWhenItGrowsAndNeverPastTheServersCount) {
+  // Logged in at 10:00; 10,000 s at 10:10: only the 600 s the server saw the account connected.
+  now += 10 * Minute;
   EXPECT_EQ(600, PlayTime(0, 10'000)["ConnectionTime"].get<int64_t>());
-  now = Wednesday + Hour;
+  now += 50 * Minute;
   // A smaller report keeps what the server holds.
   EXPECT_EQ(600, PlayTime(0, 100)["ConnectionTime"].get<int64_t>());
   const Json grown = PlayTime(0, 1'500);
@@ -229,6 +229,41 @@ TEST_F(DailyRewardRequestsTest, AStepIsClaimedOnceOnEachRowWhenReachedAndANewDay
   EXPECT_EQ(300, next["ConnectionTime"].get<int64_t>());
   EXPECT_EQ(Json::array({false, false, false}), next["ReceivedRewardList"]);
   EXPECT_EQ(Json::array({false, false, false}), next["ReceivedRewardList_BattlePass"]);
+}
+
+TEST_F(DailyRewardRequestsTest, StepsWaitForTheServersOwnCountOfTheAccountsConnectedTime) {
+  // A new account that claims every step at once, saying it played an hour: nothing.
+  for (int32_t step : {0, 1, 2}) {
+    EXPECT_FALSE(PlayTime(1, 3'600, step)["isSuccess"].get<bool>()) << step;
+    EXPECT_FALSE(PlayTime(2, 3'600, step)["isSuccess"].get<bool>()) << step;
+  }
+  EXPECT_EQ(0, PlayTime(0, 3'600)["ConnectionTime"].get<int64_t>());
+  EXPECT_EQ("0", Held("Item_ETC_Gold"));
+  // Step 0 (10 minutes) once the server has seen ten minutes of the login.
+  now += 10 * Minute - Second;
+  EXPECT_FALSE(PlayTime(1, 3'600, 0)["isSuccess"].get<bool>());
+  now += Second;
+  EXPECT_TRUE(PlayTime(1, 3'600, 0)["isSuccess"].get<bool>());
+  EXPECT_EQ("500", Held("Item_ETC_Gold"));
+
+  // Two hours away from the hub count nothing; the ten minutes before stay counted.
+  requests.ConnectionClosed("c-install-1");
+  now += 2 * Hour;
+  EXPECT_EQ(600, PlayTime(0, 3'600)["ConnectionTime"].get<int64_t>());  // connects again
+  now += 20 * Minute - Second;
+  EXPECT_FALSE(PlayTime(1, 3'600, 1)["isSuccess"].get<bool>());
+  now += Second;
+  const Json reached = PlayTime(1, 3'600, 1);
+  EXPECT_TRUE(reached["isSuccess"].get<bool>());
+  EXPECT_EQ(1'800, reached["ConnectionTime"].get<int64_t>());
+  EXPECT_EQ("1200", Held("Item_ETC_Gold"));
+
+  // Logging in again on the same connection goes on with the same session: no minute counts twice.
+  now += 5 * Minute;
+  const int32_t again = Send(BootProtocol::AllInOne, HeaderOf(user, "install-1"))["login"]["UniqueID"];
+  ASSERT_EQ(user, again);
+  now += 5 * Minute;
+  EXPECT_EQ(2'400, PlayTime(0, 10'000)["ConnectionTime"].get<int64_t>());
 }
 
 TEST_F(DailyRewardRequestsTest, PlayTimeRequestsForNoRunningScheduleAreRefused) {

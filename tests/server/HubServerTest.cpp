@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "NetTestSupport.h"
 #include "platform/hub/HubProtocol.h"
+#include "platform/rooms/RoomWire.h"
 #include "server/HubServer.h"
 #include "support/TestSupport.h"
 
@@ -25,10 +28,14 @@ std::string HexOf(std::string_view text) { return ToHex(std::vector<uint8_t>(tex
 
 class HubServerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartWith({}); }
+  // Restarts the server with `tune` applied to the suite's options.
+  void StartWith(const std::function<void(HubServerOptions&)>& tune) {
     HubServerOptions options;
     options.clock = clock.Function();
     options.keepAlivePeriod = 3600;  // only the test's CheckKeepAliveNow runs the keep-alive
+    if (tune) tune(options);
+    server.reset();
     server = std::make_unique<HubServer>(options);
     server->SetJsonRequestHandler([](const std::string&, std::span<const uint8_t> argument) {
       return MethodResult::Value(RawValue(argument.begin(), argument.end()));
@@ -185,6 +192,63 @@ TEST_F(HubServerTest, PingsAndDropsSilentClients) {
       std::get<CloseMessage>(close.at(0)).error.value_or(""));
   EXPECT_FALSE(silent->Read());
   EXPECT_EQ(1u, server->ConnectionCount());
+}
+
+// Until the server lets go of every socket but `keep` (its read loop runs once the socket is
+// dropped); bounded, so a socket never dropped fails the test.
+bool DropsAllBut(HubServer& server, size_t keep) {
+  for (int i = 0; i < 100000; ++i)
+    if (server.SessionCount() == keep) return true;
+  return false;
+}
+
+TEST_F(HubServerTest, AClientThatReadsNothingIsDroppedOnceItsQueuePassesTheBound) {
+  constexpr size_t Bound = 1024 * 1024;
+  StartWith([](HubServerOptions& o) { o.maxQueuedBytes = Bound; });
+  auto deaf = Connect();  // reads nothing from here on
+  const std::string deafId = server->ConnectionIds().at(0);
+  auto healthy = Connect();
+  // 256 KB invocations, far more than the socket buffers and the bound take together.
+  const std::vector<uint8_t> blob(256 * 1024, 0x61);
+  const RawValue argument = platform::rooms::Encode(platform::rooms::Value::binary(blob));
+  bool dropped = false;
+  for (int sent = 0; sent < 512 && !dropped; ++sent) {
+    dropped = !server->SendInvocation(deafId, "Blob", {argument});
+    EXPECT_LE(server->QueuedBytes(deafId).value_or(0), Bound);
+  }
+  ASSERT_TRUE(dropped);
+  // Dropped, not closed politely: the socket goes at once, and the other client is served.
+  EXPECT_TRUE(DropsAllBut(*server, 1));
+  EXPECT_FALSE(server->QueuedBytes(deafId));
+  healthy->SendBinary(FromHex("0e 95 01 80 a1 31 a7" + HexOf("Missing") + "90"));
+  EXPECT_TRUE(healthy->Read());
+  EXPECT_EQ(1u, server->ConnectionCount());
+}
+
+TEST_F(HubServerTest, ASilentClientWithUnsentFramesIsDroppedAndAnUnansweredCloseEndsAtItsDeadline) {
+  auto deaf = Connect();
+  const std::string deafId = server->ConnectionIds().at(0);
+  auto mute = Connect();  // reads and answers nothing, not even the Close
+  // Frames the deaf client leaves waiting.
+  const std::vector<uint8_t> blob(256 * 1024, 0x61);
+  const RawValue argument = platform::rooms::Encode(platform::rooms::Value::binary(blob));
+  for (int sent = 0; sent < 512 && server->QueuedBytes(deafId).value_or(0) == 0; ++sent)
+    ASSERT_TRUE(server->SendInvocation(deafId, "Blob", {argument}));
+  ASSERT_GT(server->QueuedBytes(deafId).value_or(0), 0u);
+  clock.Advance(30);
+  server->CheckKeepAliveNow();
+  EXPECT_EQ(0u, server->ConnectionCount());
+  // The deaf one is dropped at once; the mute one got its Close and is held a while for the answer.
+  EXPECT_TRUE(DropsAllBut(*server, 1));
+  const auto close = ParseMessages(mute->Read().value());
+  EXPECT_TRUE(std::holds_alternative<CloseMessage>(close.at(0)));
+  server->CheckKeepAliveNow();
+  clock.Advance(4.9);
+  server->CheckKeepAliveNow();
+  EXPECT_EQ(1u, server->SessionCount());
+  clock.Advance(0.1);
+  server->CheckKeepAliveNow();
+  EXPECT_TRUE(DropsAllBut(*server, 0));
 }
 
 TEST_F(HubServerTest, SendsAnInvocationToOneConnectionAndClosesAllOnStop) {

@@ -98,9 +98,11 @@ class RewardRequestsTest : public ::testing::Test {
     if (answer.rCode != 1 || !answer.json) return Json{{"refused", answer.rCode}};
     return Json::parse(*answer.json);
   }
-  Json HotTime(Json key) {
+  // A claim from a device `offset` minutes off UTC.
+  Json HotTime(Json key, Json offset = 0) {
     Json body = Header(user);
     body["rewardKey"] = std::move(key);
+    if (!offset.is_discarded()) body["utcOffsetMinutes"] = std::move(offset);
     return Answer(RewardProtocol::HotTimeReward, body);
   }
   Json Instant() { return Answer(RewardProtocol::InstantReward, Header(user)); }
@@ -131,22 +133,56 @@ TEST_F(RewardRequestsTest, HotTimeGrantsOncePerWindowAndDay) {
   now += 1 * Hour;
   EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1")["isSuccess"], false);
   EXPECT_EQ(Held("Item_ETC_Gold"), "500");
-  // Another window is its own.
-  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0")["isSuccess"], true);
-  // The next day's window: 24 - (14 - 12) = 22 hours after the claim at the earliest.
+  // Another window is its own: 13:00 UTC is 08:00 five hours west.
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0", -5 * 60)["isSuccess"], true);
+  // The next day's window: 24 - (14 - 12) = 22 hours after the claim at the earliest, whatever
+  // offset the device names (10:00 UTC is 12:15 at +02:15).
   now += 21 * Hour - 1;  // 22 h after the first claim, less a tick
-  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1")["isSuccess"], false);
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1", 135)["isSuccess"], false);
   now += 1;
-  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1")["isSuccess"], true);
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1", 135)["isSuccess"], true);
   EXPECT_EQ(Held("Item_ETC_Gold"), "1000");
 }
 
 TEST_F(RewardRequestsTest, HotTimeEnergyLandsOnTheChargedAmount) {
   EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1")["isSuccess"], true);  // the account's first request
   Set("Item_ETC_Energy", "20");
-  Set("LatestEnergyChargingTicks", std::to_string(now - 600 * Second));  // two charges of 300 s due
-  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0")["isSuccess"], true);
+  Set("LatestEnergyChargingTicks", std::to_string(now - 600 * Second));        // two charges of 300 s due
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0", -4 * 60)["isSuccess"], true);  // 08:00 local
   EXPECT_EQ(Held("Item_ETC_Energy"), "52");
+}
+
+TEST_F(RewardRequestsTest, HotTimeGrantsOnlyInsideTheWindowOfTheDevicesHours) {
+  // The morning window is 07:00 to 10:00; the server's clock reads 12:00 UTC.
+  const struct {
+    const char* what;
+    Json offset;
+    bool refusedOutright;
+  } outside[] = {
+      {"12:00 at UTC", 0, false},
+      {"06:59 local", -301, false},
+      {"10:00 local, the window's end", -120, false},
+      {"02:00 the next day at UTC+14", 14 * 60, false},
+      {"00:00 at UTC-12", -12 * 60, false},
+      {"an offset past UTC+14", 14 * 60 + 1, true},
+      {"an offset past UTC-12", -12 * 60 - 1, true},
+      {"a huge offset", int64_t{1} << 40, true},
+      {"an offset that is no number", "-300", true},
+      {"no offset", Json(Json::value_t::discarded), true},
+  };
+  for (const auto& c : outside) {
+    const Json answer = HotTime("Reward_Base_TimeAccess_0", c.offset);
+    if (c.refusedOutright)
+      EXPECT_TRUE(answer.contains("refused")) << c.what;
+    else
+      EXPECT_EQ(answer["isSuccess"], false) << c.what;
+  }
+  EXPECT_EQ(Held("Item_ETC_Energy"), "none");
+  EXPECT_EQ(Held(std::string(HotTimeClaimPrefix) + "Reward_Base_TimeAccess_0"), "none");
+  // 07:00 and 09:59 are inside.
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0", -300)["isSuccess"], true);
+  now += 1 * Day;
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0", -121)["isSuccess"], true);
 }
 
 TEST_F(RewardRequestsTest, HotTimeRefusesRowsThatAreNoWindow) {

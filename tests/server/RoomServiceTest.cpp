@@ -291,6 +291,40 @@ TEST_F(RoomServiceTest, TheLobbyHearsOfItsRooms) {
   EXPECT_FALSE(listed["props"].contains("s"));
 }
 
+TEST_F(RoomServiceTest, BufferedCallsAreCappedByBytesAndAJoinAnswerFitsTheClientsReadLimit) {
+  CreateMatchRoom("a", "r", 1, 0);
+  const Value blob = Value::binary(std::vector<uint8_t>(900 * 1024, 7));
+  // 200 buffered calls of 900 KB: those past the room's bytes are refused.
+  int kept = 0, refused = 0;
+  for (int i = 0; i < 200; ++i) {
+    const int32_t code =
+        CodeOf(Call("a", "Rpc", {{"view", 100001}, {"name", "BlobRpc"}, {"args", {blob}}, {"target", 3}}));
+    if (code == 0)
+      ++kept;
+    else if (code == static_cast<int32_t>(Code::Limit))
+      ++refused;
+  }
+  const size_t cap = RoomService::Options().maxRoomStateBytes;
+  EXPECT_EQ(static_cast<int>(cap / (900 * 1024)), kept);
+  EXPECT_EQ(200 - kept, refused);
+  // So do objects whose creation would pass them.
+  EXPECT_EQ(static_cast<int32_t>(Code::Limit),
+            CodeOf(Call("a", "Instantiate", {{"view", 100002}, {"template", "Blob"}, {"data", {blob}}})));
+  const Value joined = Call("b", "Join", {{"name", "r"}});
+  ASSERT_EQ(0, CodeOf(joined));
+  EXPECT_EQ(static_cast<size_t>(kept), joined["room"]["buffered"].size());
+  EXPECT_LT(platform::rooms::Encode(joined).size(), RoomService::ClientReadLimit);
+  // The caller's calls go when it leaves: there is room again.
+  ASSERT_EQ(0, CodeOf(Call("a", "Leave")));
+  EXPECT_EQ(
+      0, CodeOf(Call("b", "Rpc", {{"view", 200001}, {"name", "BlobRpc"}, {"args", {blob}}, {"target", 3}})));
+
+  // A room whose players' properties outgrow a join answer takes no one in.
+  for (int i = 0; i < 20; ++i)
+    ASSERT_EQ(0, CodeOf(Call("b", "SetPlayerProperties", {{"props", {{"p" + std::to_string(i), blob}}}})));
+  EXPECT_EQ(static_cast<int32_t>(Code::Limit), CodeOf(Call("c", "Join", {{"name", "r"}})));
+}
+
 TEST(RoomWireTest, DecodesOnlyBoundedMapsAndKeepsNumberKinds) {
   const Value v{{"i", -5},
                 {"f", 1.5},

@@ -150,11 +150,11 @@ class StageEntryRequestsTest : public ::testing::Test {
     return nlohmann::json::parse(*answer.json)["login"]["UniqueID"].get<int32_t>();
   }
   // The entry's answer, or null when refused with `expectCode`.
-  Json Enter(Json team, int32_t expectCode = 1, int32_t stage = 1) {
+  Json Enter(Json team, int32_t expectCode = 1, int32_t stage = 1, Json selected = 0) {
     Json body = Header(user);
     body["chapter"] = 1;
     body["stage"] = stage;
-    body["SelectedHeroTeam"] = 0;
+    body["SelectedHeroTeam"] = std::move(selected);
     body["CurrentHeroTeam"] = std::move(team);
     const ResponseEnvelope answer = Send(PlayerProtocol::EnterStageV2, body);
     EXPECT_EQ(expectCode, answer.rCode) << answer.error.value_or("");
@@ -277,16 +277,31 @@ TEST_F(StageEntryRequestsTest, AMissingHeroABadTeamOrAnUnknownStageIsRefusedAndC
     const char* name;
     Json team;
     int32_t stage;
+    Json selected = 0;
   } cases[] = {{"a hero the account lacks", Json{0, 5, -1, -1, -1}, 1},
                {"six slots", Json{0, -1, -1, -1, -1, -1}, 1},
                {"a slot that is no index", Json{"0", -1, -1, -1, -1}, 1},
                {"no team", Json(), 1},
-               {"an unknown stage", Json{0, -1, -1, -1, -1}, 9}};
+               {"an unknown stage", Json{0, -1, -1, -1, -1}, 9},
+               // What the line-up editor refuses is no team to enter with either.
+               {"one hero in every slot", Json{0, 0, 0, 0, 0}, 1},
+               {"no hero in any slot", Json{-1, -1, -1, -1, -1}, 1},
+               {"an empty team", Json::array(), 1},
+               {"a team number past the last", Json{0, -1, -1, -1, -1}, 1, 999999},
+               {"the team number after the last", Json{0, -1, -1, -1, -1}, 1, PlayerProtocol::HeroTeamCount},
+               {"a negative team number", Json{0, -1, -1, -1, -1}, 1, -1},
+               {"a team number that is no number", Json{0, -1, -1, -1, -1}, 1, "0"}};
   for (const auto& c : cases) {
-    Enter(c.team, 2, c.stage);
+    Enter(c.team, 2, c.stage, c.selected);
     EXPECT_EQ("60", Data("Item_ETC_Energy")) << c.name;
+    EXPECT_EQ("", Data("SelectedHeroTeam")) << c.name;
   }
   EXPECT_EQ("[0,-1,-1,-1,-1]", Data("CurrentHeroTeam_0"));
+  EXPECT_EQ("", Data("CurrentHeroTeam_999999"));
+  // The last team number is one.
+  EXPECT_TRUE(
+      Enter(Json{0, -1, -1, -1, -1}, 1, 1, PlayerProtocol::HeroTeamCount - 1)["isSuccess"].get<bool>());
+  EXPECT_EQ("[0,-1,-1,-1,-1]", Data("CurrentHeroTeam_" + std::to_string(PlayerProtocol::HeroTeamCount - 1)));
 }
 
 TEST_F(StageEntryRequestsTest, AStageOpensOnlyOnceTheStageBeforeItHasAStar) {

@@ -143,6 +143,12 @@ bool NatsChat::Publish(const std::string& channel, std::string_view body, std::s
   return true;
 }
 
+bool NatsChat::PublishRefused() const {
+  if (!impl_->connection) return false;
+  const char* text = nullptr;
+  return natsConnection_GetLastError(impl_->connection, &text) == NATS_NOT_PERMITTED;
+}
+
 namespace {
 
 std::optional<ChannelMessage> Next(const std::string& channel, natsSubscription* sub, int32_t timeoutMs) {

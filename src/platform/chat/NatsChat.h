@@ -55,6 +55,9 @@ class NatsChat {
 
   // Publishes one message with its sender header and waits until the server has taken it.
   bool Publish(const std::string& channel, std::string_view body, std::string_view sender);
+  // The server refused a publish of this connection for want of the right (it drops the message
+  // and keeps the connection, so Publish cannot tell).
+  bool PublishRefused() const;
 
   // The messages that arrived since the last call, channel by channel in subscription order,
   // each channel's in the order they came; never blocks.

@@ -2,6 +2,7 @@
 
 // Internal, like AsioNet.h: only .cpp files include it.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -33,6 +34,7 @@ class WebSocketWriteQueue : public std::enable_shared_from_this<WebSocketWriteQu
   void Write(std::vector<uint8_t> bytes, bool text = false) {
     if (closing_) return;
     const bool idle = queue_.empty();
+    queuedBytes_ += bytes.size();
     queue_.push_back({std::move(bytes), text});
     if (idle) WriteNext();
   }
@@ -43,7 +45,10 @@ class WebSocketWriteQueue : public std::enable_shared_from_this<WebSocketWriteQu
     closing_ = true;
     closeRequested_ = true;
     const bool idle = queue_.empty();
-    if (lastFrame) queue_.push_back({std::move(*lastFrame), text});
+    if (lastFrame) {
+      queuedBytes_ += lastFrame->size();
+      queue_.push_back({std::move(*lastFrame), text});
+    }
     if (!idle) return;  // the write under way goes on to the close
     if (queue_.empty())
       DoClose();
@@ -60,6 +65,8 @@ class WebSocketWriteQueue : public std::enable_shared_from_this<WebSocketWriteQu
 
   // A close or an abort began: nothing more is sent.
   bool Closing() const { return closing_; }
+  // The bytes of the frames not yet written out (the one under way included).
+  size_t QueuedBytes() const { return queuedBytes_; }
   // CloseAfter was called: the end was ours, not a failure.
   bool CloseRequested() const { return closeRequested_; }
 
@@ -73,9 +80,11 @@ class WebSocketWriteQueue : public std::enable_shared_from_this<WebSocketWriteQu
     ws.text(queue_.front().text);
     ws.async_write(asio::buffer(queue_.front().bytes),
                    [self = this->shared_from_this()](boost::system::error_code ec, size_t) {
+                     self->queuedBytes_ -= self->queue_.front().bytes.size();
                      self->queue_.pop_front();
                      if (ec) {
                        self->queue_.clear();
+                       self->queuedBytes_ = 0;
                        return;  // the read loop sees the same failure and deals with it
                      }
                      if (!self->queue_.empty())
@@ -91,6 +100,7 @@ class WebSocketWriteQueue : public std::enable_shared_from_this<WebSocketWriteQu
   }
 
   std::deque<Frame> queue_;
+  size_t queuedBytes_ = 0;
   bool closing_ = false;
   bool closeRequested_ = false;
 };

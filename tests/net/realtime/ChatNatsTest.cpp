@@ -41,8 +41,10 @@
 #include "platform/hub/HubConnection.h"
 #include "platform/rooms/RoomWire.h"
 #include "server/GameServer.h"
+#include "server/NatsTestServer.h"
 #include "server/NetTestSupport.h"
 #include "support/ActorOverheadStandIn.h"
+#include "support/TestSupport.h"
 
 extern char** environ;
 
@@ -53,87 +55,12 @@ using platform::chat::NatsChat;
 using platform::hub::HubConnection;
 using Value = platform::rooms::Value;
 
-constexpr const char* GameUser = "game";
-constexpr const char* GamePassword = "game-pass";
-constexpr const char* ServerUser = "server";
-constexpr const char* ServerPassword = "server-pass";
-
-std::string NatsServerProgram() {
-  for (const char* p : {"/usr/sbin/nats-server", "/usr/bin/nats-server"})
-    if (std::filesystem::exists(p)) return p;
-  return "";
-}
-
-uint16_t FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
-// A nats-server on a free loopback port with the game's subscribe-only user and the game
-// server's publishing user; ready once it says so on its log.
-class NatsServer {
- public:
-  explicit NatsServer(const std::filesystem::path& dir) {
-    const std::string program = NatsServerProgram();
-    if (program.empty()) return;
-    port_ = FreePort();
-    const std::filesystem::path conf = dir / "nats.conf";
-    std::ofstream(conf) << "listen: 127.0.0.1:" << port_ << "\n"
-                        << "authorization {\n  users = [\n"
-                        << "    {user: " << GameUser << ", password: " << GamePassword
-                        << ", permissions: {publish: {deny: \">\"}, subscribe: {allow: \">\"}}}\n"
-                        << "    {user: " << ServerUser << ", password: " << ServerPassword
-                        << ", permissions: {publish: {allow: \">\"}, subscribe: {allow: \">\"}}}\n"
-                        << "  ]\n}\n";
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const std::string confText = conf.string();
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("-c"),
-                            const_cast<char*>(confText.c_str()), nullptr};
-    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-      pid_ = -1;
-      close(pipeFds[0]);
-      return;
-    }
-    // Its log until it is ready (or it ended).
-    std::string log;
-    char buffer[512];
-    for (ssize_t n; log.find("Server is ready") == std::string::npos &&
-                    (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-      log.append(buffer, static_cast<size_t>(n));
-    ready_ = log.find("Server is ready") != std::string::npos;
-    logFd_ = pipeFds[0];
-  }
-  ~NatsServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (logFd_ >= 0) close(logFd_);
-  }
-  bool ready() const { return ready_; }
-  std::string url() const { return "nats://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  pid_t pid_ = -1;
-  int logFd_ = -1;
-  uint16_t port_ = 0;
-  bool ready_ = false;
-};
+using natstest::GamePassword;
+using natstest::GameUser;
+using natstest::NatsServer;
+using natstest::NatsServerProgram;
+using natstest::ServerPassword;
+using natstest::ServerUser;
 
 class ChatNatsTest : public NetHubFixture {
  protected:
@@ -142,10 +69,10 @@ class ChatNatsTest : public NetHubFixture {
       GTEST_SKIP() << "nats-server is not installed (scripts/setup installs it)";
     InstallChat();
     NetHubFixture::SetUp();
-    nats = std::make_unique<NatsServer>(temp.path());
+    nats = std::make_unique<NatsServer>(testsupport::SourceDir());
     ASSERT_TRUE(nats->ready());
     server::GameServerOptions options;
-    options.chat = {nats->url(), ServerUser, ServerPassword};
+    options.chat = {nats->url(), ServerUser, ServerPassword, GameUser, GamePassword};
     server = std::make_unique<server::GameServer>(options);
     ASSERT_TRUE(server->Start()) << server->Error();
     ASSERT_TRUE(publisher.Connect(nats->url(), ServerUser, ServerPassword)) << publisher.error();

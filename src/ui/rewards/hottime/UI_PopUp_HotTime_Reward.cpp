@@ -14,6 +14,7 @@
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/DeviceClock.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/templates/ComponentTypes.h"
@@ -291,6 +292,8 @@ engine::Task<void> UI_PopUp_HotTime_Reward::Claim() {
       break;
     }
   if (rewardIndex < 0) co_return;
+  request.utcOffsetMinutes =
+      static_cast<int32_t>(engine::Clock().LocalOffset().Ticks() / base::TimeSpan::TicksPerMinute);
   const std::string rewardKey = request.rewardKey.str();
   auto sending =
       CallProtocolAsync<RES_OutGame_MainMenu_GetHotTimeReward>(request, NetworkDefine::LoadingType::Semi);

@@ -373,6 +373,10 @@ TEST_F(DailyRewardsLoopbackTest, TheButtonShowsWholeMinutesAndItsTimerMovesTheFo
 }
 
 TEST_F(DailyRewardsLoopbackTest, AStepIsClaimedOnceReachedAndTheServersFlagsAgree) {
+  // The server counts the play time it saw itself: the account has been logged in for 599 s, which
+  // the focused seconds saved earlier do not pass.
+  clock.SetUtc(clock.UtcNow().AddSeconds(599));
+  ApplicationLifecycleClock::onFocusTime = GameUtils::GetGameTime();
   SaveRecord(599);
   LookUpPlayTime();
   UI_PopUp_ConnectionReward* popup = OpenPlayTime();
