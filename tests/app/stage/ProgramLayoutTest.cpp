@@ -7,10 +7,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "LobbyByHand.h"
 #include "ProgramFixture.h"
@@ -47,7 +50,8 @@ namespace layoutcheck {
 // The controls that count are the ones a person taps (a selectable) and the texts they read,
 // shown (active, with alpha) and with some of their rectangle on screen inside every mask above
 // them. Two of them overlap when they share more than a sliver (Sliver pixels each way), unless
-// one holds the other (a button's own label, a cell's count) or one is a background: a control
+// one holds the other (a button's own label, a cell's count), both have the same rectangle (two
+// states of one control, swapped in place), or one is a background: a control
 // that fills its parent or the whole screen (a popup's dimmed backdrop that closes it). A text
 // overflows when, at the size it is drawn at, its lines are wider than its box, taller than it
 // by more than a quarter line, or a word had to be broken to fit.
@@ -154,6 +158,9 @@ std::vector<std::string> LayoutFaults(const engine::Transform* root) {
       const Control& a = controls[i];
       const Control& b = controls[j];
       if (Holds(a.node, b.node) || Holds(b.node, a.node)) continue;
+      // Two states of one control standing in each other's place (a claim button and its
+      // claimed twin, lock and unlock): the screen shows one at a time.
+      if (Near(a.rect, b.rect)) continue;
       const engine::Rect common = a.rect.Intersect(b.rect);
       if (common.width <= Sliver || common.height <= Sliver) continue;
       faults.push_back(PathOf(a.node) + " " + Describe(a.rect) + " overlaps " + PathOf(b.node) + " " +
@@ -322,6 +329,50 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
   });
   ASSERT_EQ(0, code);
   EXPECT_GE(checked, 15);
+  std::string all;
+  for (const std::string& fault : faults) all += "\n  " + fault;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << all;
+}
+
+// Every popup of the lobby's folders, opened by name over the lobby as the popup manager opens
+// it, before any screen code fills it: the parts its template places.
+TEST_F(ProgramLayout, EveryLobbyPopupOpenedByNameLaysOutItsOwnParts) {
+  std::vector<std::string> names;
+  for (const char* folder : {"common", "heroes", "popups", "rewards", "shop", "stage_start"})
+    for (const auto& entry :
+         fs::directory_iterator(testsupport::SourceDir() / "content" / "templates" / "ui" / folder)) {
+      std::ifstream in(entry.path());
+      const nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
+      if (!file.is_object() || !file.contains("templates")) continue;
+      for (const auto& [path, body] : file["templates"].items()) {
+        if (path.rfind("PopUpPools/", 0) != 0) continue;
+        bool popup = false;
+        for (const nlohmann::json& c : body.value("components", nlohmann::json::array()))
+          popup = popup || c.value("type", "") == "UIPopUpVisible";
+        if (popup) names.push_back(path.substr(std::string("PopUpPools/").size()));
+      }
+    }
+  ASSERT_GT(names.size(), 60u);
+  const int code = RunLobby([&](engine::Engine& engine) {
+    app::CloseStartUpOffer(engine);
+    MainMenu* lobby = MainMenu::Instance();
+    ASSERT_TRUE(lobby && PopUps());
+    ASSERT_TRUE(Frames(engine, [&] { return lobby->IsOpeningDone(); }));
+    HideAll(engine);
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      engine::GameObject* popup = PopUps()->ShowObject(name, true);
+      ASSERT_NE(nullptr, popup) << name;
+      Frames(
+          engine, [] { return false; }, 10);
+      ++checked;
+      for (const std::string& fault : layoutcheck::LayoutFaults(popup->transform()))
+        faults.push_back(name + ": " + fault);
+      HideAll(engine);
+    }
+  });
+  ASSERT_EQ(0, code);
+  EXPECT_EQ(static_cast<int>(names.size()), checked);
   std::string all;
   for (const std::string& fault : faults) all += "\n  " + fault;
   EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << all;
