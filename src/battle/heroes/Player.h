@@ -188,6 +188,8 @@ class Player : public AIActor {
   float StatusValue = 0, StatusValue_0 = 0, StatusValue_1 = 0;
   std::shared_ptr<MSP_Status> GetStatus() const;
   static constexpr const char* LevelUpEffectName = "FX_LevelUp_01";
+  // The pooled puff where the hero falls.
+  static constexpr const char* DeathEffectName = "FX_Hero_Death";
   // The pooled level-up effect under the hero, unless the stage shows no effects of that kind.
   void PlayerLevelUpEffect();
   // Debug hooks of the tooling (PlayerDebug.cpp): shot cards by index, a locally built status

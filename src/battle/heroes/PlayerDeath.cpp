@@ -223,7 +223,7 @@ void Player::ResetFrontModelRotation() {
 void Player::SpawnDeathEffect() {
   HeroBattleLink* battle = HeroLinks::battle;
   if (battle && !battle->CantShowETCEffect())
-    battle->SpawnEffect("FX_Hero_Death", transform()->position(), 1);
+    battle->SpawnEffect(DeathEffectName, transform()->position(), 1);
 }
 
 void Player::ShowGhost() {

@@ -1,6 +1,8 @@
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "base/Mathf.h"
@@ -68,7 +70,9 @@ void ShowDetailPart(const engine::Ref<T>& part, bool on) {
   if (T* p = part.Get()) ShowDetailPart(p->gameObject(), on);
 }
 
-void ShowDetailPart(const engine::Ref<engine::GameObject>& object, bool on) { ShowDetailPart(object.Get(), on); }
+void ShowDetailPart(const engine::Ref<engine::GameObject>& object, bool on) {
+  ShowDetailPart(object.Get(), on);
+}
 
 std::string DetailIcon(const std::string& path) {
   if (const GameUtils::SpritePtr sprite = GameUtils::GetIcon(path)) return sprite->path;
@@ -174,7 +178,7 @@ void UI_PopUp_Heroes_HeroDescription::SetView(RecordPtr<MSP_HeroData> data, bool
 }
 
 engine::Task<void> UI_PopUp_Heroes_HeroDescription::SetViewAsync(RecordPtr<MSP_HeroData> data, bool isPreview,
-                                                                  int32_t tab) {
+                                                                 int32_t tab) {
   engine::Ref<UI_PopUp_Heroes_HeroDescription> self(this);
   Core* core = Core::Instance();
   _heroesDataSet = core ? core->HeroesDataSet() : base::OrderedMap<int32_t, RecordPtr<MSP_HeroData>>{};
@@ -200,7 +204,9 @@ engine::Task<void> UI_PopUp_Heroes_HeroDescription::SetViewAsync(RecordPtr<MSP_H
     const std::optional<int32_t> grade =
         upgrade && _costume ? UI_PopUp_Heroes_Dictionary::MaxGrade(*upgrade, _costume->Grade) : std::nullopt;
     const std::optional<int32_t> level = levels ? ByGrade(*levels, data->Grade) : std::nullopt;
-    if (!grade) GameUtils::Error("UI_PopUp_Heroes_HeroDescription / Hero_Base_MaxUpgrade has no grade of " + data->Key.str());
+    if (!grade)
+      GameUtils::Error("UI_PopUp_Heroes_HeroDescription / Hero_Base_MaxUpgrade has no grade of " +
+                       data->Key.str());
     if (!level)
       GameUtils::Error("UI_PopUp_Heroes_HeroDescription / Hero_Base_MaxLevel has no grade " +
                        std::to_string(data->Grade));
@@ -216,8 +222,9 @@ engine::Task<void> UI_PopUp_Heroes_HeroDescription::SetViewAsync(RecordPtr<MSP_H
   if (isPreview) {
     SetView_Top();
     SetView_Object(false);
-    const bool keepArrows = DetailOpen(UI_PopUp_Heroes::Name) && !DetailOpen(TeamEditorName) && !DetailOpen(StageCardName) &&
-                            !DetailOpen(RewardListName) && !DetailOpen(CheckInName);
+    const bool keepArrows = DetailOpen(UI_PopUp_Heroes::Name) && !DetailOpen(TeamEditorName) &&
+                            !DetailOpen(StageCardName) && !DetailOpen(RewardListName) &&
+                            !DetailOpen(CheckInName);
     if (!keepArrows)
       for (const auto& arrow : obj_ArrowList) ShowDetailPart(arrow, false);
   } else {
@@ -290,7 +297,8 @@ void UI_PopUp_Heroes_HeroDescription::SetView_Top() {
           break;
         }
     if (p && jewels->Var_3 && *p < jewels->Var_3->size()) {
-      if (engine::Image* image = image_Grade.Get()) image->sprite = DetailIcon("Icons/Items/" + (*jewels->Var_3)[*p].str());
+      if (engine::Image* image = image_Grade.Get())
+        image->sprite = DetailIcon("Icons/Items/" + (*jewels->Var_3)[*p].str());
       std::string text = GameUtils::I2Format("Name_Grade" + std::to_string(_data->Grade));
       if (colours && colours->Var_3 && *p < colours->Var_3->size())
         text = "<color=#" + (*colours->Var_3)[*p].str() + ">" + text + "</color>";
@@ -347,19 +355,37 @@ void UI_PopUp_Heroes_HeroDescription::SetView_GrowthPanel() {
   if (!_data) return;
   UiText::SetLocalizeText(text_LevelBottom.Get(), "Lv : " + std::to_string(_data->Level));
   const DetailRatioSet ratios = DetailRatios(_costume.get());
-  const DetailGrowthValues shown = _data->Status ? DetailGrowth(*_data->Status, ratios) : DetailGrowthValues{};
-  UiText::I2Format(text_StatusAtk.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_1", {ShownStat(shown.atk)});
-  UiText::I2Format(text_StatusDef.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_2", {ShownStat(shown.def)});
-  UiText::I2Format(text_StatusHP.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_3", {ShownStat(shown.hp)});
+  const DetailGrowthValues shown =
+      _data->Status ? DetailGrowth(*_data->Status, ratios) : DetailGrowthValues{};
+  UiText::I2Format(text_StatusAtk.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_1",
+                   {ShownStat(shown.atk)});
+  UiText::I2Format(text_StatusDef.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_2",
+                   {ShownStat(shown.def)});
+  UiText::I2Format(text_StatusHP.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_3",
+                   {ShownStat(shown.hp)});
   ShowDetailPart(text_StatusAddAtk, !_isPreview);
   ShowDetailPart(text_StatusAddDef, !_isPreview);
   ShowDetailPart(text_StatusAddHP, !_isPreview);
   if (!_isPreview && level_temp == 0) {
-    const DetailGrowthValues base = _data->BaseStatus ? DetailGrowth(*_data->BaseStatus, ratios) : DetailGrowthValues{};
-    auto bonus = [](double value) { return "<color=yellow>(+" + ShownStat(value) + ")</color>"; };
-    UiText::SetLocalizeText(text_StatusAddAtk.Get(), bonus(shown.atk - base.atk));
-    UiText::SetLocalizeText(text_StatusAddDef.Get(), bonus(shown.def - base.def));
-    UiText::SetLocalizeText(text_StatusAddHP.Get(), bonus(shown.hp - base.hp));
+    // What the next level adds, from the balance's status at this level and the next; nothing
+    // at the last level.
+    std::optional<DetailGrowthValues> gain;
+    if (Core* core = Core::Instance(); core && _data->Level < maxLevel)
+      if (const std::optional<CoreStats> stats = core->Stats()) {
+        const DetailGrowthValues now = DetailGrowth(
+            static_cast<const MSP_Status&>(stats->GetLocalHeroStatus(*_data, _data->Level, _data->Grade)),
+            ratios);
+        const DetailGrowthValues next = DetailGrowth(
+            static_cast<const MSP_Status&>(stats->GetLocalHeroStatus(*_data, _data->Level + 1, _data->Grade)),
+            ratios);
+        gain = DetailGrowthValues{next.atk - now.atk, next.def - now.def, next.hp - now.hp};
+      }
+    auto bonus = [&](double value) {
+      return gain ? "<color=yellow>(+" + ShownStat(value) + ")</color>" : std::string();
+    };
+    UiText::SetLocalizeText(text_StatusAddAtk.Get(), bonus(gain ? gain->atk : 0));
+    UiText::SetLocalizeText(text_StatusAddDef.Get(), bonus(gain ? gain->def : 0));
+    UiText::SetLocalizeText(text_StatusAddHP.Get(), bonus(gain ? gain->hp : 0));
   }
   if (_data->Level < maxLevel) {
     ShowDetailPart(obj_LevelUpPanel, !_isPreview);
@@ -368,9 +394,11 @@ void UI_PopUp_Heroes_HeroDescription::SetView_GrowthPanel() {
     if (MSPManager* balance = DetailBalance()) {
       const auto& items = balance->Item_ETC();
       if (const RecordPtr<MSP_Item_ETC> exp = DetailRow(items, "Item_ETC_Hero_Exp_0"))
-        if (engine::Image* icon = image_exp0Icon.Get()) icon->sprite = DetailIcon("Icons/" + exp->ItemIcon.str());
+        if (engine::Image* icon = image_exp0Icon.Get())
+          icon->sprite = DetailIcon("Icons/" + exp->ItemIcon.str());
       if (const RecordPtr<MSP_Item_ETC> gold = DetailRow(items, "Item_ETC_Gold"))
-        if (engine::Image* icon = image_goldIcon.Get()) icon->sprite = DetailIcon("Icons/" + gold->ItemIcon.str());
+        if (engine::Image* icon = image_goldIcon.Get())
+          icon->sprite = DetailIcon("Icons/" + gold->ItemIcon.str());
     }
     ShowNeedExp();
   } else {
@@ -397,12 +425,14 @@ void UI_PopUp_Heroes_HeroDescription::ShowNeedExp() {
   const float needGold = row->Gold_Cnt;
   const auto need1 = static_cast<float>(row->Hero_Exp_1_Cnt);
   auto cost = [this](engine::TextMeshText* text, std::string_view key, float have, float need) {
-    UiText::I2Format(text, key, {CurrencyUtils::ToCostString(have) + "/" + CurrencyUtils::ToCostString(need)});
+    UiText::I2Format(text, key,
+                     {CurrencyUtils::ToCostString(have) + "/" + CurrencyUtils::ToCostString(need)});
     if (text) text->color = have < need ? textColor_Red : textColor;
   };
   cost(text_UpgradeExp.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_4", have0, need0);
   cost(text_UpgradeGold.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_5", haveGold, needGold);
-  ShowDetailPart(obj_UpgradeButton_1_Disable, have0 < need0 || haveGold < needGold || _data->Level >= maxLevel);
+  ShowDetailPart(obj_UpgradeButton_1_Disable,
+                 have0 < need0 || haveGold < needGold || _data->Level >= maxLevel);
   ShowDetailPart(obj_UpgradeExp1, need1 > 0);
   if (need1 > 0) cost(text_UpgradeExp1.Get(), "UI_PopUp_Heroes_HeroDescription_Text_Growth_6", have1, need1);
 }
@@ -413,11 +443,20 @@ const std::vector<base::Text>* UI_PopUp_Heroes_HeroDescription::SkillKeys(int32_
   if (!_costume) return nullptr;
   const base::List<base::Text>* list = nullptr;
   switch (group) {
-    case 0: list = &_costume->ActiveSkill_01; break;
-    case 1: list = &_costume->PassiveSkill_01; break;
-    case 2: list = &_costume->PassiveSkill_02; break;
-    case 3: list = &_costume->PassiveSkill_03; break;
-    default: return nullptr;
+    case 0:
+      list = &_costume->ActiveSkill_01;
+      break;
+    case 1:
+      list = &_costume->PassiveSkill_01;
+      break;
+    case 2:
+      list = &_costume->PassiveSkill_02;
+      break;
+    case 3:
+      list = &_costume->PassiveSkill_03;
+      break;
+    default:
+      return nullptr;
   }
   if (!*list || (*list)->empty() || (**list)[0].str() == "0") return nullptr;
   return &**list;
@@ -508,12 +547,14 @@ void UI_PopUp_Heroes_HeroDescription::SetView_SkillPanel(int32_t selected) {
         if (!reached) name = row->NameText_Key.str();
         reached = true;
         if (cell) cell->SetView(row, g == selected);
-        if (gi < list_SkillLvText.size()) UiText::SetLocalizeText(list_SkillLvText[gi].Get(), std::to_string(i + 1));
+        if (gi < list_SkillLvText.size())
+          UiText::SetLocalizeText(list_SkillLvText[gi].Get(), std::to_string(i + 1));
         if (g == selected) {
           current = i;
           openLevel.reset();
           if (i + 1 < keys->size())
-            if (const RecordPtr<MSP_Hero_Skill> next = DetailRow(rows, (*keys)[i + 1].str())) openLevel = next->UseHeroLV;
+            if (const RecordPtr<MSP_Hero_Skill> next = DetailRow(rows, (*keys)[i + 1].str()))
+              openLevel = next->UseHeroLV;
         }
       }
       if (g == selected) descriptions.push_back(row->DescriptionText_Key.str());
@@ -612,9 +653,11 @@ void UI_PopUp_Heroes_HeroDescription::OnInformationButtonClicked() {
   if (!_data) return;
   if (!_data->Status) _data->Status = std::make_shared<MSP_Status>();  // a hero sent without stats lists none
   if (_costume)
-    _data->Status->SetRateValues(_costume->MeleeAttackRatio, _costume->RangeAttackRatio, _costume->MagicAttackRatio);
+    _data->Status->SetRateValues(_costume->MeleeAttackRatio, _costume->RangeAttackRatio,
+                                 _costume->MagicAttackRatio);
   UIPopUpManagerLink* popUps = DetailPopUps();
-  auto* list = popUps ? popUps->ShowAndGet<UI_Popup_CharacterStatus>(UI_Popup_CharacterStatus::Name, true) : nullptr;
+  auto* list =
+      popUps ? popUps->ShowAndGet<UI_Popup_CharacterStatus>(UI_Popup_CharacterStatus::Name, true) : nullptr;
   if (!list) {
     GameUtils::Error("UI_PopUp_Heroes_HeroDescription / no " + std::string(UI_Popup_CharacterStatus::Name));
     return;
@@ -630,14 +673,16 @@ void UI_PopUp_Heroes_HeroDescription::OnArrowButtonClicked(bool isRight) {
   UIPopUpManagerLink* popUps = DetailPopUps();
   RecordPtr<MSP_HeroData> next = _data;
   auto* window = popUps ? popUps->Get<UI_PopUp_Heroes>(UI_PopUp_Heroes::Name) : nullptr;
-  auto* dictionary = window && window->ui_PopUp_Heroes_Dictionary && window->ui_PopUp_Heroes_Dictionary->activeSelf()
-                         ? window->ui_PopUp_Heroes_Dictionary->GetComponent<UI_PopUp_Heroes_Dictionary>()
-                         : nullptr;
+  auto* dictionary =
+      window && window->ui_PopUp_Heroes_Dictionary && window->ui_PopUp_Heroes_Dictionary->activeSelf()
+          ? window->ui_PopUp_Heroes_Dictionary->GetComponent<UI_PopUp_Heroes_Dictionary>()
+          : nullptr;
   if (window && !_isPreview) {
     next = window->ReturnHeroDataItem(index, isRight);
   } else if (dictionary && _isPreview) {
     next = dictionary->ReturnHeroDataItem(_data, isRight);
-  } else if (auto* editor = DetailOpen(TeamEditorName) ? popUps->Get<TeamEditorLink>(TeamEditorName) : nullptr) {
+  } else if (auto* editor =
+                 DetailOpen(TeamEditorName) ? popUps->Get<TeamEditorLink>(TeamEditorName) : nullptr) {
     // Over the team editor the arrows walk the editor's grid.
     const auto found = _heroesDataSet.find(editor->ReturnHeroIndex(index, isRight));
     next = found != _heroesDataSet.end() ? found->second : nullptr;

@@ -31,7 +31,7 @@ class UI_PopUp_Inventory final : public PopUpScript,
  public:
   static constexpr std::string_view Name = "UI_PopUp_Inventory";
   static constexpr int32_t TabCount = 3;
-  static constexpr float RowHeight = 90.0f;
+  static constexpr float RowHeight = 104.0f;
   static constexpr const char* HeroCoinKey = "Item_ETC_Hero_Coin";
   static constexpr const char* FullWarningKey = "Inventory_Base_FullWarning";
   static constexpr std::string_view ExpandToastKey = "UI_PopUp_Inventory_ExpandSlot_Text_0";

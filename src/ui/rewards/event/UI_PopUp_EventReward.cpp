@@ -78,6 +78,9 @@ std::optional<std::pair<int32_t, int32_t>> PairOf(const EventRewardDataset& even
   return std::make_pair(*chapter, *stage);
 }
 
+// The strip's mark a reward of the stage sits on: stages 0 and 1 on the first, stage s on mark s - 1.
+int32_t MarkOfStage(int32_t stage) { return stage <= 1 ? 0 : stage - 1; }
+
 engine::RectTransform* RectOf(engine::Component* c) {
   return c ? c->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
 }
@@ -385,11 +388,11 @@ void UI_PopUp_EventReward::SetView_Tab(const EventRewardDataset& event, const st
       continue;
     }
     mark->gameObject()->SetActive(true);
-    // Mark 0 holds the rewards of stage 0 (the start of the game); mark m the rewards of stage m + 1.
-    const int32_t wanted = markIndex == 0 ? 0 : markIndex + 1;
+    // Mark 0 holds the rewards of stage 0 (the start of the game) and of stage 1, which it is
+    // captioned with; mark m the rewards of stage m + 1.
     std::optional<int32_t> firstStage;
     for (const auto& pair : pairs)
-      if (pair && pair->second == wanted) {
+      if (pair && MarkOfStage(pair->second) == markIndex) {
         firstStage = pair->second;
         break;
       }
@@ -398,7 +401,14 @@ void UI_PopUp_EventReward::SetView_Tab(const EventRewardDataset& event, const st
     if (!firstStage) continue;
     const int32_t caption = *firstStage == 0 ? 1 : *firstStage;
     mark->SetTextInfo(GameUtils::I2Format(StageInfoKey, {caption}));
-    anchors.push_back(markIndex);
+  }
+  // Each reward row floats above the mark of its own stage; a row whose stage has no shown mark
+  // stays where the template put it.
+  for (const auto& pair : pairs) {
+    const int32_t m = pair ? MarkOfStage(pair->second) : -1;
+    const bool shown = m >= 0 && m < lastStage && static_cast<size_t>(m) < item_EventCheckStageList.size() &&
+                       item_EventCheckStageList[static_cast<size_t>(m)];
+    anchors.push_back(shown ? m : -1);
   }
 
   // A frame later, once the marks are laid out, each row floats above its mark.
@@ -410,6 +420,7 @@ void UI_PopUp_EventReward::SetView_Tab(const EventRewardDataset& event, const st
         UI_PopUp_EventReward* popup = self.Get();
         if (!popup) return;
         for (size_t k = 0; k < anchors.size() && k < popup->item_EventRewardList.size(); ++k) {
+          if (anchors[k] < 0) continue;
           engine::RectTransform* row = RectOf(popup->item_EventRewardList[k].Get());
           engine::RectTransform* mark =
               RectOf(popup->item_EventCheckStageList[static_cast<size_t>(anchors[k])].Get());
