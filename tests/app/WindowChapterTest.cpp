@@ -48,8 +48,8 @@ double EmptyShare(const fs::path& file) {
   return all ? static_cast<double>(empty) / all : -1;
 }
 
-// Off until a later entry after the line-up tutorial (stage 1-2, entered from its hole) builds its
-// room: today that entry stands with a black room and the last stage's timer, and the run stops.
+// Off until the window's player answers every tutorial on the way: today stages 1 and 2 are won
+// and the run stands in the lobby before stage 3, at the hero-growth tutorial's reward step.
 TEST(WindowChapter, DISABLED_ANewAccountPlaysChapterOneToStageFiveInTheWindow) {
   testsupport::TempDir temp;
   const fs::path shots = temp.path() / "shots";
