@@ -88,8 +88,8 @@ class TutorialClicker {
         Drag();
         return;
       }
-      if (overlay && overlay->unMask && overlay->unMask->gameObject()->activeInHierarchy() &&
-          overlay->finger && overlay->finger->gameObject()->activeSelf())
+      // (A hole without its pointing finger, over a reward, still waits for its touch.)
+      if (overlay && overlay->unMask && overlay->unMask->gameObject()->activeInHierarchy())
         target = TutorialNodePath(overlay->unMask->transform());
     }
     if (target.empty()) target = AnswerOrClose(*popUps);

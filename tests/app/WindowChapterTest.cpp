@@ -48,9 +48,7 @@ double EmptyShare(const fs::path& file) {
   return all ? static_cast<double>(empty) / all : -1;
 }
 
-// Off until the window's player answers every tutorial on the way: today stages 1 and 2 are won
-// and the run stands in the lobby before stage 3, at the hero-growth tutorial's reward step.
-TEST(WindowChapter, DISABLED_ANewAccountPlaysChapterOneToStageFiveInTheWindow) {
+TEST(WindowChapter, ANewAccountPlaysChapterOneToStageFiveInTheWindow) {
   testsupport::TempDir temp;
   const fs::path shots = temp.path() / "shots";
   const fs::path out = temp.path() / "out.txt";
