@@ -35,6 +35,8 @@
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"
 #include "net/SignalRManager.h"
+#include "tutorial/TutorialManager.h"
+#include "ui/framework/UIPopUpManager.h"
 #include "ui/ingame/GameResultScreen.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_HeroInfoView.h"
@@ -155,6 +157,40 @@ std::string TeamText(UserSecureDataManager& store) {
   return team;
 }
 
+// The greetings' popups closed by a tap on each one's close button, as a player closes them, in
+// real-time frames, until none is open or a tutorial plays; then the answers the closes asked for
+// come in.
+void CloseGreetings(engine::Engine& engine, UIPopUpManagerLink& popUps,
+                    const std::function<bool(const std::string&)>& tap, const TestStageHooks& hooks) {
+  constexpr int TapEveryFrames = 16;
+  const auto tutorialPlays = [] {
+    const TutorialManager* director = TutorialManager::Instance();
+    return director && director->currentPlayTutorialType != TutorialManager::TutorialType::None;
+  };
+  Core* core = Core::Instance();
+  const auto* client = core ? dynamic_cast<SignalRManager*>(core->signalRManager.Get()) : nullptr;
+  const engine::Ref<SignalRManager> calls(const_cast<SignalRManager*>(client));
+  int quiet = 0;
+  for (int frame = 0; frame < RequestWaitFrames && quiet < TapEveryFrames; ++frame) {
+    if (tutorialPlays()) break;
+    const bool open = popUps.IsViewPopUps();
+    quiet = open || (calls && calls->CallsInFlight()) ? 0 : quiet + 1;
+    if (open && frame % TapEveryFrames == 0)
+      if (const auto* manager = dynamic_cast<const UIPopUpManager*>(&popUps))
+        for (const auto& [name, object] : manager->popUpBufferList) {
+          const engine::GameObject* shown = object.Get();
+          if (!shown || !shown->activeInHierarchy()) continue;
+          const std::string close = PathOf(shown->transform()) + "/Panel/Button_Close";
+          if (engine::UiDriver::Reaches(close)) tap(close);
+        }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    engine.Tick();
+    if (hooks.afterTick) hooks.afterTick();
+  }
+  // What has no close button a player would still see goes the old way.
+  if (popUps.IsViewPopUps() && !tutorialPlays()) popUps.HideAll();
+}
+
 }  // namespace
 
 int64_t RunServerUtcTicks() {
@@ -214,7 +250,16 @@ int RunStage(engine::Engine& engine, const std::optional<std::string>& directKey
     }
     // What the greetings left open (a notice list, an offer) a player closes before choosing a
     // stage, and its pause with it; so does the run.
-    if (UIPopUpManagerLink* popUps = core->uiPopUpManager.Get(); popUps && popUps->IsViewPopUps()) {
+    const TutorialManager* director = TutorialManager::Instance();
+    const bool tutorialPlays = hooks.playTutorials && director &&
+                               director->currentPlayTutorialType != TutorialManager::TutorialType::None;
+    if (UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
+        hooks.playTutorials && popUps && popUps->IsViewPopUps() && !tutorialPlays) {
+      // A player closes them by their close buttons, which lets the lobby's tutorial check follow
+      // the close (hiding them from outside would not).
+      CloseGreetings(engine, *popUps, tap, hooks);
+    } else if (UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
+               popUps && popUps->IsViewPopUps() && !tutorialPlays) {
       popUps->HideAll();
       engine.Tick();
       if (hooks.afterTick) hooks.afterTick();
@@ -402,7 +447,9 @@ int RunStage(engine::Engine& engine, const std::optional<std::string>& directKey
     entryAnswered = until([&] { return code.has_value(); },
                           tapWhenReady(lineUpTapped, PathOf(lineUp->transform()) + "/Panel/Button_Start"));
     if (UI_PopUp_StageStartPrepare* still = keptLineUp.Get()) still->onEnterAnswered = nullptr;
-    admitted = lobby->IsRoadRunning();
+    // A later entry reuses the built world, and its road may be over in the frame the answer
+    // came in: the stage on show without the lobby is the road taken as well.
+    admitted = lobby->IsRoadRunning() || (Active(InGame::Instance()) && !Active(lobby));
     if (!lineUpTapped) {
       print("halvane: --lobby-start: the line-up's start takes no tap");
       return TestStageRefused;
@@ -485,6 +532,9 @@ int RunStage(engine::Engine& engine, const std::optional<std::string>& directKey
     return at < data->playLimitTime->size() ? (*data->playLimitTime)[at] : 0;
   };
   UI_PopUp_GameResult* result = nullptr;
+  // The result screen is pooled: the one an earlier stage of this run set up is not this stage's.
+  const UI_PopUp_GameResult* earlier = UI_PopUp_GameResult::LastSetUp();
+  const std::shared_ptr<StageResultData> earlierResult = earlier ? earlier->_stageResultData : nullptr;
   bool pictured = false;
   const auto reported = [&] { return result && result->RunningRefresh().IsCompleted(); };
   while (frames.simulated() < PlayLimitSeconds) {
@@ -577,6 +627,7 @@ int RunStage(engine::Engine& engine, const std::optional<std::string>& directKey
       return TestStageRefused;
     }
     result = UI_PopUp_GameResult::LastSetUp();
+    if (result && earlierResult && result->_stageResultData == earlierResult) result = nullptr;
     if (!timedOut && result && result->_stageResultData &&
         result->_stageResultData->resultType == StageResultType::Fail_TimeOut) {
       timedOut = true;

@@ -42,6 +42,9 @@ struct TestStageHooks {
   // The three moments worth a picture: "lobby" (before the start tap), "play" (a few seconds into
   // the fight) and "result" (the won result on show), with the path of the node that tells it.
   std::function<void(const std::string& moment, const std::string& nodePath)> onMoment;
+  // The lobby road only: a tutorial's screens are the caller's to answer (its afterTick clicks
+  // them), so the greetings' popups are not hidden while a tutorial plays.
+  bool playTutorials = false;
 };
 
 int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out,

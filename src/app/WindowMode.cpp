@@ -109,13 +109,8 @@ bool WindowMode::Click(std::string_view path) {
   if (closed_ || !engine::UiDriver::Reaches(path)) return false;
   const std::optional<engine::Rect> rect = engine::UiDriver::ScreenRect(path);
   if (!rect || window_->pixelWidth() <= 0 || window_->pixelHeight() <= 0) return false;
-  // The screen's pixels count up from the bottom; the window's units down from the top.
-  int width = 0, height = 0;
-  SDL_GetWindowSize(window_->sdlWindow(), &width, &height);
-  const base::Vector2 centre = rect->center();
-  const float x = centre.x * static_cast<float>(width) / static_cast<float>(window_->pixelWidth());
-  const float y = (static_cast<float>(window_->pixelHeight()) - centre.y) * static_cast<float>(height) /
-                  static_cast<float>(window_->pixelHeight());
+  float x = 0, y = 0;
+  if (!WindowPoint(rect->center(), x, y)) return false;
   for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
     SDL_Event event{};
     event.type = type;
@@ -128,6 +123,46 @@ bool WindowMode::Click(std::string_view path) {
     if (SDL_PushEvent(&event) != 1) return false;
   }
   return true;
+}
+
+bool WindowMode::WindowPoint(base::Vector2 screen, float& x, float& y) const {
+  if (window_->pixelWidth() <= 0 || window_->pixelHeight() <= 0) return false;
+  // The screen's pixels count up from the bottom; the window's units down from the top.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_->sdlWindow(), &width, &height);
+  x = screen.x * static_cast<float>(width) / static_cast<float>(window_->pixelWidth());
+  y = (static_cast<float>(window_->pixelHeight()) - screen.y) * static_cast<float>(height) /
+      static_cast<float>(window_->pixelHeight());
+  return true;
+}
+
+bool WindowMode::DragStep(std::string_view from, std::string_view to, DragPhase phase, float along) {
+  if (closed_) return false;
+  const std::optional<engine::Rect> start = engine::UiDriver::ScreenRect(from);
+  const std::optional<engine::Rect> end = engine::UiDriver::ScreenRect(to);
+  if (!start || !end) return false;
+  const float share = phase == DragPhase::Press ? 0 : phase == DragPhase::Release ? 1 : along;
+  const base::Vector2 a = start->center(), b = end->center();
+  float x = 0, y = 0;
+  if (!WindowPoint({a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share}, x, y)) return false;
+  SDL_Event event{};
+  const Uint32 windowId = SDL_GetWindowID(window_->sdlWindow());
+  if (phase == DragPhase::Move) {
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = windowId;
+    event.motion.state = SDL_BUTTON_LMASK;
+    event.motion.x = static_cast<Sint32>(x);
+    event.motion.y = static_cast<Sint32>(y);
+  } else {
+    event.type = phase == DragPhase::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = windowId;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = phase == DragPhase::Press ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = static_cast<Sint32>(x);
+    event.button.y = static_cast<Sint32>(y);
+  }
+  return SDL_PushEvent(&event) == 1;
 }
 
 bool WindowMode::Picture(const fs::path& file, std::string_view nodePath, std::string& where,

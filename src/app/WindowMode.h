@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Vector2.h"
+
 namespace engine {
 class Engine;
 }
@@ -50,12 +52,20 @@ class WindowMode {
   // release wait in the window's events for the next frame. False, and no click, when a touch
   // there would not reach the node (hidden, covered or not laid out yet).
   bool Click(std::string_view path);
+  // One mouse event of a drag from the centre of node `from` to the centre of node `to`: the
+  // press at `from` (phase Press), a move to the point a share `along` of the way (Move), the
+  // release at `to` (Release); it waits in the window's events for the next frame. A drag spread
+  // over frames is what a hand does. False when a node has no screen rectangle.
+  enum class DragPhase { Press, Move, Release };
+  bool DragStep(std::string_view from, std::string_view to, DragPhase phase, float along = 1);
   // The picture of the screen as it is now, saved to file; the node's rectangle in the picture's
   // pixels (from its top left corner) in `where`. False with the reason in error.
   bool Picture(const std::filesystem::path& file, std::string_view nodePath, std::string& where,
                std::string* error);
   // Why the screenshot asked for was not saved (never drawn, or the file refused); empty when it was.
   std::string ScreenshotProblem() const;
+  // Where a screen point (pixels from the bottom left) lies in the window's units (from the top left).
+  bool WindowPoint(base::Vector2 screen, float& x, float& y) const;
   platform::GameWindow& window() { return *window_; }
 
  private:

@@ -25,6 +25,7 @@
 #include "app/Program.h"
 #include "app/TestSceneRun.h"
 #include "app/TestStage.h"
+#include "app/WindowChapterRun.h"
 #include "app/WindowMode.h"
 #include "battle/actors/AIAgent.h"
 #include "battle/heroes/HeroesInstall.h"
@@ -208,10 +209,11 @@ struct Options {
   std::string testStage;                   // a Normal stage to play headless once the lobby is reached
   bool lobbyStart = false;                 // --lobby-start: from the lobby's start button to its return
   halvane::app::WindowModeOptions window;  // --window: the game drawn in a window
-  bool plaza = false;                      // --plaza: enter the plaza (or a battle royal) headless
-  bool testScene = false;                  // --test-scene: the stage test scene with its panels (log builds)
-  bool autoTest = false;                   // --auto-test: automated chapter passes on a scratch copy
-  bool autoTestSettings = false;           // an option that goes with --auto-test was given
+  std::string screenshotDir;      // --screenshot-dir: the window's chapter play keeps its pictures here
+  bool plaza = false;             // --plaza: enter the plaza (or a battle royal) headless
+  bool testScene = false;         // --test-scene: the stage test scene with its panels (log builds)
+  bool autoTest = false;          // --auto-test: automated chapter passes on a scratch copy
+  bool autoTestSettings = false;  // an option that goes with --auto-test was given
   halvane::app::AutoTestOptions autoTestRun;
   halvane::app::PlazaRunOptions plazaRun;
 };
@@ -233,7 +235,8 @@ void PrintUsage(std::FILE* to) {
       "               [--auto-test CHAPTER [--difficulty N] [--repeat N | --stage-by-stage] "
       "[--damage-reduced F]\n"
       "                [--no-equip] [--no-extract] [--report DIR]]\n"
-      "               [--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]]]\n"
+      "               [--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]] "
+      "[--screenshot-dir DIR]]\n"
       "               [--plaza [--battle-royal] [--max-players N] [--seconds N] [--game-server ID]] "
       "[--test-scene] [--help]\n"
       "  --data-dir DIR  folder of the player's files (default: halvane-data under the working directory)\n"
@@ -267,6 +270,9 @@ void PrintUsage(std::FILE* to) {
       "  --report DIR    with --auto-test: the folder of the report files (default: the working directory)\n"
       "  --screenshot FILE  save frame N of the window as a PNG (without --test-stage, then quit); with\n"
       "                  --lobby-start, FILE-lobby, FILE-play and FILE-result at those moments instead\n"
+      "  --screenshot-dir DIR  with --window --auto-test C --stage-by-stage: each stage's picture in play "
+      "and\n"
+      "                  on its result, as DIR/<stage>-play.png and DIR/<stage>-result.png\n"
       "  --screenshot-frame N  the frame --screenshot saves, from 1 (default 1; a stage run counts its own)\n"
       "  --plaza         after the boot, enter the plaza headless: a line per room event and each second\n"
       "                  the other players' heroes; exit 0 when it was in a room (a battle royal: once\n"
@@ -419,6 +425,12 @@ int ParseOptions(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "halvane: --screenshot needs a file\n");
         return 2;
       }
+    } else if (arg == "--screenshot-dir" && hasValue) {
+      options.screenshotDir = argv[++i];
+      if (options.screenshotDir.empty()) {
+        std::fprintf(stderr, "halvane: --screenshot-dir needs a folder\n");
+        return 2;
+      }
     } else if (arg == "--screenshot-frame" && hasValue) {
       const std::string text = argv[++i];
       char* end = nullptr;
@@ -450,6 +462,12 @@ int ParseOptions(int argc, char** argv, Options& options) {
   }
   if (!options.window.screenshot.empty() && !options.window.window) {
     std::fprintf(stderr, "halvane: --screenshot needs --window\n");
+    return 2;
+  }
+  if (!options.screenshotDir.empty() &&
+      !(options.window.window && options.autoTest && options.autoTestRun.stageByStage)) {
+    std::fprintf(stderr,
+                 "halvane: --screenshot-dir goes with --window --auto-test CHAPTER --stage-by-stage\n");
     return 2;
   }
   if (options.lobbyStart && !options.testStage.empty()) {
@@ -1033,6 +1051,20 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     app::PlazaRunOptions plazaRun = options.plazaRun;
     if (hooks.plazaWaitSeconds) plazaRun.waitSeconds = *hooks.plazaWaitSeconds;
     const int code = app::RunPlaza(engine, plazaRun, hooks.stageOut ? hooks.stageOut : stdout);
+    if (hooks.afterStage) hooks.afterStage(code);
+    engine.Quit();
+    return code;
+  }
+  if (options.autoTest && window && options.autoTestRun.stageByStage) {
+    // In the window the chapter is played as a player plays it: the lobby's road, clicked.
+    app::TestStageHooks runHooks;
+    runHooks.onFrame = hooks.onStageFrame;
+    runHooks.playLimitSeconds = hooks.stagePlayLimit;
+    if (hooks.chapterStages) options.autoTestRun.mostStages = *hooks.chapterStages;
+    int code =
+        app::RunWindowChapter(engine, *window, options.autoTestRun, hooks.stageOut ? hooks.stageOut : stdout,
+                              options.seed, options.screenshotDir, runHooks);
+    if (window->closed() && code == 0) code = app::AutoTestNotWon;
     if (hooks.afterStage) hooks.afterStage(code);
     engine.Quit();
     return code;

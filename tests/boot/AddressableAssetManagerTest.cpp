@@ -447,6 +447,30 @@ nlohmann::json ReadContent(const std::string& file) {
   return nlohmann::json::parse(in, nullptr, false);
 }
 
+// Every stage entry downloads the team's heroes by their keys: a hero the balance can hand out
+// (a box, a reward, the line-up tutorial's grant) that the catalogue lacks fails that download,
+// and the entry waits on its retry for good.
+TEST(ShippedCatalogue, EveryHeroOfTheBalanceHasItsDownload) {
+  const nlohmann::json catalogue = ReadContent("addressables/catalog.json");
+  const nlohmann::json costumes = ReadContent("balance/Costume.json");
+  ASSERT_TRUE(catalogue.is_object() && costumes.is_object());
+  ASSERT_FALSE(costumes.empty());
+  for (const auto& [key, row] : costumes.items()) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(catalogue["assets"].contains(key));
+    EXPECT_EQ("template", catalogue["assets"][key]["kind"]);
+    EXPECT_EQ("Character/Hero/" + key, catalogue["assets"][key]["path"]);
+  }
+  // The download of a team holding the tutorial's hero goes through.
+  engine::TestHost host;
+  testsupport::TempDir temp;
+  LocalAddressableContentService local(
+      AddressableAssetManager::CatalogueIn(testsupport::SourceDir() / "content"),
+      temp.path() / "Addressables");
+  local.InitializeAsync().Result();
+  EXPECT_NO_THROW(local.DownloadDependenciesAsync({"Costume_1_1001", "Costume_2_1020"}).Result());
+}
+
 TEST(ShippedCatalogue, EveryChapterPreloadsItsMonstersAndEveryRoomThemeHasItsLand) {
   const nlohmann::json catalogue = ReadContent("addressables/catalog.json");
   const nlohmann::json tools = ReadContent("balance/MapTool_Mob.json");

@@ -1,0 +1,80 @@
+// The automated chapter play in the window (`--window --auto-test 1 --stage-by-stage`) from a new
+// account's first start, its tutorials clicked through, to the fifth stage's result, under SDL's
+// offscreen driver: every stage's play starts, its HUD timer moves and its won result comes, and
+// the pictures of its fight show a room drawn.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The share of a picture's pixels in its middle band (where the room lies) that are the window's
+// empty background; -1 when the picture does not read.
+double EmptyShare(const fs::path& file) {
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  if (!loaded) return -1;
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!picture) return -1;
+  const auto* corner = static_cast<const uint8_t*>(picture->pixels);
+  // The window's empty background, (0.08, 0.08, 0.1) in the drawer's colours.
+  constexpr int background[3] = {20, 20, 26};
+  int empty = 0, all = 0;
+  for (int y = picture->h / 4; y < picture->h * 3 / 4; ++y)
+    for (int x = 0; x < picture->w; ++x) {
+      const uint8_t* p = corner + y * picture->pitch + x * 4;
+      ++all;
+      if (std::abs(p[0] - background[0]) <= 6 && std::abs(p[1] - background[1]) <= 6 &&
+          std::abs(p[2] - background[2]) <= 6)
+        ++empty;
+    }
+  SDL_FreeSurface(picture);
+  return all ? static_cast<double>(empty) / all : -1;
+}
+
+TEST(WindowChapter, ANewAccountPlaysChapterOneToStageFiveInTheWindow) {
+  testsupport::TempDir temp;
+  const fs::path shots = temp.path() / "shots";
+  const fs::path out = temp.path() / "out.txt";
+  const std::string command = "cd " + testsupport::SourceDir().string() + " && SDL_VIDEODRIVER=offscreen " +
+                              HALVANE_PROGRAM + " --data-dir " + (temp.path() / "data").string() +
+                              " --window --auto-test 1 --stage-by-stage --seed 1 --report " +
+                              temp.path().string() + " --screenshot-dir " + shots.string() + " > " +
+                              out.string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string text = FileText(out);
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  EXPECT_EQ(0, WEXITSTATUS(status)) << text;
+  // The first start's tutorial was played through the window, click by click.
+  EXPECT_NE(std::string::npos, text.find("Tutorial: Tutorial_001_v2")) << text;
+  for (int stage = 1; stage <= 5; ++stage) {
+    SCOPED_TRACE(stage);
+    const std::string key = "Chapter1_Stage" + std::to_string(stage);
+    EXPECT_NE(std::string::npos, text.find("Chapter: " + key + " won, timer ")) << text;
+    for (const char* moment : {"play", "result"})
+      EXPECT_TRUE(fs::exists(shots / (key + "-" + moment + ".png")));
+    // The fight's picture shows a room, not the empty window behind it.
+    const double empty = EmptyShare(shots / (key + "-play.png"));
+    EXPECT_GE(empty, 0);
+    EXPECT_LT(empty, 0.5);
+  }
+  EXPECT_NE(std::string::npos, text.find("Auto test: 5 of 5 stages won in the window")) << text;
+}
+
+}  // namespace
