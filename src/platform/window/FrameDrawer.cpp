@@ -804,6 +804,10 @@ SDL_Texture* FrameDrawer::Image(const std::string& name) {
       if (!texture)
         engine::WriteLog(engine::LogLevel::Warning,
                          "window: the image " + file.string() + " does not read: " + IMG_GetError());
+    } else {
+      // Said once per name: the answer is kept, so a picture drawn every frame asks no more.
+      engine::WriteLog(engine::LogLevel::Warning,
+                       "window: no image '" + name + "' in " + imagesDir_.string());
     }
   }
   images_.emplace(name, texture);
