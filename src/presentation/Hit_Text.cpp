@@ -191,11 +191,11 @@ void Hit_Text::RegisterTemplates() {
     float fontSize;
   };
   static const Look looks[] = {
-      {Template_Miss, base::Color(0.78f, 0.8f, 0.86f, 1), 34},
-      {Template_Critical, base::Color(1, 0.74f, 0.1f, 1), 48},
-      {Template_Red, base::Color(1, 0.3f, 0.25f, 1), 40},
-      {Template_White, base::Color(1, 0.96f, 0.82f, 1), 40},
-      {Template_Heal, base::Color(0.35f, 1, 0.42f, 1), 40},
+      {Template_Miss, base::Color(0.78f, 0.8f, 0.86f, 1), 44},
+      {Template_Critical, base::Color(1, 0.74f, 0.1f, 1), 66},
+      {Template_Red, base::Color(1, 0.3f, 0.25f, 1), 52},
+      {Template_White, base::Color(1, 0.96f, 0.82f, 1), 52},
+      {Template_Heal, base::Color(0.35f, 1, 0.42f, 1), 52},
   };
   for (const Look& look : looks) {
     engine::TemplateRegistry::Global().Register(
