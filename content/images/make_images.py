@@ -483,6 +483,7 @@ WORDS = [
 
 SHAPED = [  # (pattern, painter): the UI's own shapes, no glyph
     (r"Img_JoyStick_Knob", knob),
+    (r"Img_JoyStick_Ring", lambda: ring((200, 206, 220), 10)),
     (r"Ingame_ExclamationMark", exclamation),
     (r"Ingame_SpeechBubble", speech_bubble),
     (r"(^|/)Shadow|_Shadow", shadow),
