@@ -1,6 +1,8 @@
 #include "engine/Templates.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -128,7 +130,14 @@ GameObject* Instantiate(std::string_view path, const InstantiateOptions& options
       root = nullptr;
     }
   }
-  if (!root && !threw) WriteLog(LogLevel::Error, "Instantiate: no template at '" + std::string(path) + "'");
+  if (!root && !threw) {
+    // One line per missing name: a pool asking on every hit would otherwise bury the log in them.
+    static std::set<std::string, std::less<>> said;
+    if (said.find(path) == said.end()) {
+      said.emplace(path);
+      WriteLog(LogLevel::Error, "Instantiate: no template at '" + std::string(path) + "'");
+    }
+  }
   return root;
 }
 

@@ -272,7 +272,8 @@ TEST_F(DataTemplatesTest, AnIndexedFolderReadsEachFileWhenFirstAskedAndRefusesIt
   const std::set<std::string> indexed{"DataTest/BigExit", "DataTest/Broken", "DataTest/BrokenSibling",
                                       "DataTest/Exit", "DataTest/Late"};
   EXPECT_EQ(indexed, DataTemplates::Paths());
-  for (const std::string& path : indexed) EXPECT_TRUE(engine::TemplateRegistry::Global().Contains(path)) << path;
+  for (const std::string& path : indexed)
+    EXPECT_TRUE(engine::TemplateRegistry::Global().Contains(path)) << path;
   EXPECT_FALSE(engine::TemplateRegistry::Global().Contains("DataTest/Cut"));
 
   {
@@ -291,15 +292,16 @@ TEST_F(DataTemplatesTest, AnIndexedFolderReadsEachFileWhenFirstAskedAndRefusesIt
     ASSERT_FALSE(log.Lines().empty());
     EXPECT_NE(std::string::npos, log.Lines()[0].text.find("b.json")) << log.Lines()[0].text;
     EXPECT_NE(std::string::npos, log.Lines()[0].text.find("unknown component type")) << log.Lines()[0].text;
+    EXPECT_TRUE(log.Contains("no template at 'DataTest/Broken'"));
   }
-  // Refused whole: the sibling goes with it, and asking again is only a missing template.
+  // Refused whole: the sibling goes with it, and asking again is only a missing template, which
+  // the first asking already said (once per name, so a pool asking on every hit adds no line).
   EXPECT_FALSE(engine::TemplateRegistry::Global().Contains("DataTest/BrokenSibling"));
   EXPECT_EQ(0u, DataTemplates::Paths().count("DataTest/Broken"));
   {
     engine::LogCapture log;
     EXPECT_EQ(nullptr, engine::Instantiate("DataTest/Broken"));
-    ASSERT_EQ(1u, log.Lines().size());
-    EXPECT_NE(std::string::npos, log.Lines()[0].text.find("no template at 'DataTest/Broken'"));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
   }
   // A file loaded later may extend an indexed template not yet read, and may not define one again.
   DataTemplates::UnloadAll();
@@ -309,13 +311,15 @@ TEST_F(DataTemplatesTest, AnIndexedFolderReadsEachFileWhenFirstAskedAndRefusesIt
     EXPECT_FALSE(DataTemplates::Load(R"({"templates": {"DataTest/Exit": {}}})", "again.json"));
     EXPECT_NE(std::string::npos, log.Lines().at(0).text.find("path defined twice"));
   }
-  ASSERT_TRUE(DataTemplates::Load(R"({"templates": {"DataTest/Wide": {"base": "DataTest/BigExit"}}})", "wide.json"));
+  ASSERT_TRUE(
+      DataTemplates::Load(R"({"templates": {"DataTest/Wide": {"base": "DataTest/BigExit"}}})", "wide.json"));
   GameObject* wide = engine::Instantiate("DataTest/Wide");
   ASSERT_NE(nullptr, wide);
   EXPECT_EQ(Vector3(4, 4, 4), wide->GetComponent<engine::BoxCollider>()->size);
   DataTemplates::UnloadAll();
   EXPECT_TRUE(DataTemplates::Paths().empty());
-  for (const std::string& path : indexed) EXPECT_FALSE(engine::TemplateRegistry::Global().Contains(path)) << path;
+  for (const std::string& path : indexed)
+    EXPECT_FALSE(engine::TemplateRegistry::Global().Contains(path)) << path;
 }
 
 }  // namespace
