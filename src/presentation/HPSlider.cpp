@@ -269,7 +269,7 @@ void LayOutBar(HPSlider& bar, const base::Color& fill, float height) {
   Stretch(*bar.hpBar.Get());
   if (bar.gauge_BG) {
     Stretch(*bar.gauge_BG->gameObject());
-    bar.gauge_BG->color = base::Color(0.08f, 0.06f, 0.08f, 0.9f);
+    bar.gauge_BG->color = base::Color(0.08f, 0.06f, 0.08f, 1);
     bar.gauge_BG->raycastTarget = false;
   }
   if (bar.gauge) {

@@ -604,17 +604,6 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
         float xy[8];
         if (!quadOf(r, xy)) continue;
         SDL_Texture* texture = image->sprite.empty() ? nullptr : Image(image->sprite);
-        // An image naming a picture there is not shows nothing rather than a blank square; the
-        // debug switch shows it in its name's colour with the name on it.
-        if (!image->sprite.empty() && !texture) {
-          if (showSpriteNames_) {
-            const Color fill = HashedSpriteColor(image->sprite) * colour;
-            Quad(xy, fill, nullptr);
-            Label(image->sprite, kLabelPixels, (xy[0] + xy[4]) / 2, (xy[1] + xy[5]) / 2,
-                  Color(0, 0, 0, fill.a));
-          }
-          continue;
-        }
         const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
         if (!holes.empty() && QuadAroundHoles(xy, colour, texture, texture ? uv : nullptr, holes)) continue;
         Quad(xy, colour, texture, texture ? uv : nullptr);

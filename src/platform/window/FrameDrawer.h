@@ -50,9 +50,10 @@ class FrameDrawer {
   void Draw(int width, int height);
   // Images come from here from now on (and are read again).
   void SetImagesDir(std::filesystem::path imagesDir);
-  // The debug switch: sprites and images without a picture show in their name's colour with
-  // their name on them (the setting "window.sprite_names" = 1 turns it on from the start);
-  // otherwise they draw nothing.
+  // The debug switch: world sprites without a picture show in their name's colour with their
+  // name on them (the setting "window.sprite_names" = 1 turns it on from the start); otherwise
+  // they draw nothing. A UI image keeps its colour either way: the screens' plain boxes are
+  // images without a picture.
   void SetShowSpriteNames(bool on) { showSpriteNames_ = on; }
   bool showSpriteNames() const { return showSpriteNames_; }
 
