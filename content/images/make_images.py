@@ -422,6 +422,18 @@ def knob():
     return image
 
 
+def banner():
+    """A ribbon banner, pale so the template's tint gives its colour, its ends notched."""
+    w, h = 256, 64
+    image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.polygon([(0, 0), (w - 1, 0), (w - 18, h / 2), (w - 1, h - 1), (0, h - 1), (17, h / 2)],
+                 fill=(248, 248, 246, 255))
+    draw.line((24, 6, w - 25, 6), fill=(255, 255, 255, 255), width=3)
+    draw.line((24, h - 7, w - 25, h - 7), fill=(214, 214, 210, 255), width=3)
+    return image
+
+
 def text_tile(text, colour):
     image = rounded(canvas(), colour)
     ImageDraw.Draw(image).text((SIZE / 2, SIZE / 2), text, font=font(TEXT_FONT, 44), fill=(245, 245, 240, 255),
@@ -483,6 +495,7 @@ WORDS = [
 
 SHAPED = [  # (pattern, painter): the UI's own shapes, no glyph
     (r"Img_JoyStick_Knob", knob),
+    (r"Result_Ribbon|WinRibon", banner),
     (r"Img_JoyStick_Ring", lambda: ring((200, 206, 220), 10)),
     (r"Ingame_ExclamationMark", exclamation),
     (r"Ingame_SpeechBubble", speech_bubble),
