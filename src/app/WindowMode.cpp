@@ -9,8 +9,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "base/Format.h"
+#include "core/hub/HubContent.h"
 #include "engine/Engine.h"
 #include "engine/ui/UiDriver.h"
 #include "platform/MailComposer.h"
@@ -54,7 +56,11 @@ std::unique_ptr<WindowMode> WindowMode::Open(const WindowModeOptions& options, c
   window.width = options.width;
   window.height = options.height;
   window.title = platform::Settings::Instance().GetOr("app.name", "Halvane");
-  window.imagesDir = contentDir / "images";
+  // The pictures are made by the content build beside the balance copies; a content folder
+  // that ships its own (an install without the build's resources) keeps them under images/.
+  const fs::path built = HubContent::ResourcesDir() / "images";
+  std::error_code missing;
+  window.imagesDir = fs::is_directory(built, missing) ? built : contentDir / "images";
   window.screenshotDir = dataDir;
   std::unique_ptr<platform::GameWindow> opened = platform::GameWindow::Open(window, error);
   if (!opened) return nullptr;

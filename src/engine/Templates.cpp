@@ -1,6 +1,8 @@
 #include "engine/Templates.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -9,17 +11,35 @@
 
 namespace engine {
 
+namespace {
+
+// The template paths already logged as missing, and the engine they were asked under. Any change
+// of the templates known forgets them, as a new engine does: the answer may differ then.
+struct MissingSaid {
+  std::set<std::string, std::less<>> paths;
+  const Engine* under = nullptr;
+};
+MissingSaid& Said() {
+  static MissingSaid said;
+  return said;
+}
+void ForgetSaid() { Said().paths.clear(); }
+
+}  // namespace
+
 TemplateRegistry& TemplateRegistry::Global() {
   static TemplateRegistry registry;
   return registry;
 }
 
 void TemplateRegistry::Register(std::string path, TemplateFactory factory) {
+  ForgetSaid();
   if (auto it = deferred_.find(path); it != deferred_.end()) deferred_.erase(it);
   templates_.insert_or_assign(std::move(path), std::move(factory));
 }
 
 void TemplateRegistry::RegisterDeferred(std::string path, std::function<void()> make) {
+  ForgetSaid();
   if (auto it = templates_.find(path); it != templates_.end()) templates_.erase(it);
   deferred_.insert_or_assign(std::move(path), std::move(make));
 }
@@ -34,11 +54,13 @@ void TemplateRegistry::MakeDeferred(std::string_view path) {
 }
 
 void TemplateRegistry::RegisterFolder(std::string prefix, FolderFactory factory) {
+  ForgetSaid();
   if (prefix.empty() || prefix.back() != '/') prefix.push_back('/');
   folders_.insert_or_assign(std::move(prefix), std::move(factory));
 }
 
 void TemplateRegistry::Unregister(std::string_view pathOrPrefix) {
+  ForgetSaid();
   if (auto it = templates_.find(pathOrPrefix); it != templates_.end()) templates_.erase(it);
   if (auto it = folders_.find(pathOrPrefix); it != folders_.end()) folders_.erase(it);
   if (auto it = deferred_.find(pathOrPrefix); it != deferred_.end()) deferred_.erase(it);
@@ -128,7 +150,17 @@ GameObject* Instantiate(std::string_view path, const InstantiateOptions& options
       root = nullptr;
     }
   }
-  if (!root && !threw) WriteLog(LogLevel::Error, "Instantiate: no template at '" + std::string(path) + "'");
+  if (!root && !threw) {
+    // One line per missing name while an engine runs: a pool asking on every hit would otherwise
+    // bury the log in them.
+    MissingSaid& said = Said();
+    if (said.under != &engine) {
+      said.paths.clear();
+      said.under = &engine;
+    }
+    if (said.paths.emplace(path).second)
+      WriteLog(LogLevel::Error, "Instantiate: no template at '" + std::string(path) + "'");
+  }
   return root;
 }
 

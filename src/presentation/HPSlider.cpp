@@ -248,6 +248,59 @@ void HPSlider::FlipNicknameLabel() {
   label->SetActive(!label->activeSelf());
 }
 
+namespace {
+
+// A rectangle spanning its parent, less `inset` units on each side.
+engine::RectTransform* Stretch(engine::GameObject& object, float inset = 0) {
+  auto* rect = object.GetOrAddComponent<engine::RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  rect->sizeDelta = {-2 * inset, -2 * inset};
+  return rect;
+}
+
+// The bar as the window draws it: a world canvas of its own (its units scaled into the world by
+// the actor code's bar scale), a dark back and a fill the slider stretches to the HP left, in the
+// side's colour; the HP number above it.
+void LayOutBar(HPSlider& bar, const base::Color& fill, float height) {
+  engine::GameObject& root = *bar.gameObject();
+  root.AddComponent<engine::Canvas>()->renderMode = engine::Canvas::RenderMode::WorldSpace;
+  root.GetOrAddComponent<engine::RectTransform>()->sizeDelta = {100, height};
+  Stretch(*bar.hpBar.Get());
+  if (bar.gauge_BG) {
+    Stretch(*bar.gauge_BG->gameObject());
+    bar.gauge_BG->color = base::Color(0.08f, 0.06f, 0.08f, 1);
+    bar.gauge_BG->raycastTarget = false;
+  }
+  if (bar.gauge) {
+    engine::RectTransform* rect = Stretch(*bar.gauge->gameObject(), 2);
+    bar.gauge->color = fill;
+    bar.gauge->raycastTarget = false;
+    if (bar.gaugeSlider) bar.gaugeSlider->fillRect = rect;
+  }
+  if (bar.gauge_Deco) bar.gauge_Deco->gameObject()->SetActive(false);
+  if (bar.Img_Elemental) {
+    auto* rect = bar.Img_Elemental->gameObject()->GetOrAddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0, 0.5f};
+    rect->sizeDelta = {height * 1.6f, height * 1.6f};
+    rect->anchoredPosition = {-height, 0};
+    bar.Img_Elemental->raycastTarget = false;
+  }
+  if (bar.hpValue) {
+    auto* rect = bar.hpValue->gameObject()->GetOrAddComponent<engine::RectTransform>();
+    rect->anchorMin = {0, 1};
+    rect->anchorMax = {1, 1};
+    rect->sizeDelta = {0, 26};
+    rect->anchoredPosition = {0, 14};
+    bar.hpValue->fontSize = 22;
+    bar.hpValue->alignment = engine::TextMeshText::Alignment::Center;
+    bar.hpValue->color = base::Color(0.96f, 0.96f, 0.9f, 1);
+    bar.hpValue->raycastTarget = false;
+  }
+}
+
+}  // namespace
+
 void HPSlider::RegisterTemplates() {
   struct Style {
     const char* name;
@@ -295,6 +348,10 @@ void HPSlider::RegisterTemplates() {
             bar->nickname = label->AddComponent<engine::TextMeshText>();
             label->SetActive(false);
           }
+          // Heroes' bars green, the enemies' red.
+          const bool enemySide = style.monster || std::string_view(style.name) == "HPSlider_EnemyHero";
+          LayOutBar(*bar, enemySide ? base::Color(0.9f, 0.22f, 0.2f, 1) : base::Color(0.3f, 0.85f, 0.35f, 1),
+                    style.monster ? 14 : 16);
           bar->FillImageList();
         });
   }

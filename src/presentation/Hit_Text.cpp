@@ -183,13 +183,37 @@ void Hit_Text::OnDisable() {
 }
 
 void Hit_Text::RegisterTemplates() {
-  for (std::string_view name :
-       {Template_Miss, Template_Critical, Template_Red, Template_White, Template_Heal}) {
+  // Each kind its own colour, so a glance tells a critical (larger, gold) and a heal (green)
+  // from an ordinary hit, and a hit taken by the party (red) from one it deals.
+  struct Look {
+    std::string_view name;
+    base::Color color;
+    float fontSize;
+  };
+  static const Look looks[] = {
+      {Template_Miss, base::Color(0.78f, 0.8f, 0.86f, 1), 44},
+      {Template_Critical, base::Color(1, 0.74f, 0.1f, 1), 66},
+      {Template_Red, base::Color(1, 0.3f, 0.25f, 1), 52},
+      {Template_White, base::Color(1, 0.96f, 0.82f, 1), 52},
+      {Template_Heal, base::Color(0.35f, 1, 0.42f, 1), 52},
+  };
+  for (const Look& look : looks) {
     engine::TemplateRegistry::Global().Register(
-        std::string(InGamePools::ResourceFolder) + std::string(name), [](engine::GameObject& root) {
+        std::string(InGamePools::ResourceFolder) + std::string(look.name), [look](engine::GameObject& root) {
+          // A world canvas of its own, its units scaled into the world by the placement's scale.
+          root.AddComponent<engine::Canvas>()->renderMode = engine::Canvas::RenderMode::WorldSpace;
+          root.GetOrAddComponent<engine::RectTransform>()->sizeDelta = {240, 64};
           auto* text = root.AddComponent<Hit_Text>();
-          text->hitText = engine::GameObject::Create("Text", &root)->AddComponent<engine::TextMeshText>();
+          engine::GameObject* label = engine::GameObject::Create("Text", &root);
+          auto* labelRect = label->AddComponent<engine::RectTransform>();
+          labelRect->anchorMin = {0, 0};
+          labelRect->anchorMax = {1, 1};
+          labelRect->sizeDelta = {0, 0};
+          text->hitText = label->AddComponent<engine::TextMeshText>();
           text->hitText->alignment = engine::TextMeshText::Alignment::Center;
+          text->hitText->color = look.color;
+          text->hitText->fontSize = look.fontSize;
+          text->hitText->raycastTarget = false;
           // The clip floats the number and hands it back to the pool at its end.
           auto* animator = root.AddComponent<engine::Animator>();
           auto controller = std::make_shared<engine::AnimatorController>();

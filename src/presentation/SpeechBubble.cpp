@@ -47,8 +47,14 @@ engine::GameObject* BuildFrame(engine::GameObject& root) {
   auto* canvas = root.AddComponent<engine::Canvas>();
   canvas->renderMode = engine::Canvas::RenderMode::WorldSpace;
   engine::GameObject* frame = engine::GameObject::Create("Bubble", &root);
-  frame->AddComponent<engine::RectTransform>();
-  frame->AddComponent<engine::Image>()->sprite = "Icons/InGame/Ingame_SpeechBubble";
+  // The bubble is laid out in canvas units; the placement scales the root by 3.5, so the frame
+  // brings those units down to about four world units across, a line of text over a figure.
+  auto* rect = frame->AddComponent<engine::RectTransform>();
+  rect->sizeDelta = {320, 96};
+  frame->transform()->SetLocalScale({0.008f, 0.008f, 1});
+  auto* image = frame->AddComponent<engine::Image>();
+  image->sprite = "Icons/InGame/Ingame_SpeechBubble";
+  image->raycastTarget = false;
   return frame;
 }
 
@@ -58,6 +64,8 @@ engine::TextMeshText* BuildText(engine::GameObject* frame) {
   auto* speech = text->AddComponent<engine::TextMeshText>();
   speech->alignment = engine::TextMeshText::Alignment::Center;
   speech->fontSize = 28;
+  speech->color = base::Color(0.16f, 0.12f, 0.1f, 1);  // dark ink on the pale bubble
+  speech->raycastTarget = false;
   return speech;
 }
 

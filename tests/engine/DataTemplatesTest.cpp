@@ -295,15 +295,16 @@ TEST_F(DataTemplatesTest, AnIndexedFolderReadsEachFileWhenFirstAskedAndRefusesIt
     ASSERT_FALSE(log.Lines().empty());
     EXPECT_NE(std::string::npos, log.Lines()[0].text.find("b.json")) << log.Lines()[0].text;
     EXPECT_NE(std::string::npos, log.Lines()[0].text.find("unknown component type")) << log.Lines()[0].text;
+    EXPECT_TRUE(log.Contains("no template at 'DataTest/Broken'"));
   }
-  // Refused whole: the sibling goes with it, and asking again is only a missing template.
+  // Refused whole: the sibling goes with it, and asking again is only a missing template, which
+  // the first asking already said (once per name, so a pool asking on every hit adds no line).
   EXPECT_FALSE(engine::TemplateRegistry::Global().Contains("DataTest/BrokenSibling"));
   EXPECT_EQ(0u, DataTemplates::Paths().count("DataTest/Broken"));
   {
     engine::LogCapture log;
     EXPECT_EQ(nullptr, engine::Instantiate("DataTest/Broken"));
-    ASSERT_EQ(1u, log.Lines().size());
-    EXPECT_NE(std::string::npos, log.Lines()[0].text.find("no template at 'DataTest/Broken'"));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
   }
   // A file loaded later may extend an indexed template not yet read, and may not define one again.
   DataTemplates::UnloadAll();

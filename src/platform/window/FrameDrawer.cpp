@@ -186,6 +186,7 @@ struct FrameDrawer::View {
 FrameDrawer::FrameDrawer(SDL_Renderer* renderer, fs::path imagesDir)
     : renderer_(renderer), imagesDir_(std::move(imagesDir)) {
   ttfStarted_ = TTF_Init() == 0;
+  showSpriteNames_ = Settings::Instance().GetOr("window.sprite_names", "") == "1";
 }
 
 FrameDrawer::~FrameDrawer() {
@@ -372,9 +373,18 @@ void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
       const float w = s.size.x * std::fabs(scale.x) * perUnit / 2,
                   h = s.size.y * std::fabs(scale.y) * perUnit / 2;
       if (area < 0.1f * (4 * w * h)) {
-        const float facing[8] = {mid->x - w, mid->y + h, mid->x + w, mid->y + h,
-                                 mid->x + w, mid->y - h, mid->x - w, mid->y - h};
-        std::copy(facing, facing + 8, xy);
+        // Its top points where it faces (its forward as the view shows it), so a figure seen
+        // from above looks the way it walks; one facing the view itself stays upright.
+        Vector2 ahead(0, -1);
+        if (const std::optional<Vector3> front = view.Project(centre + t->forward())) {
+          const Vector2 d(front->x - mid->x, front->y - mid->y);
+          if (d.magnitude() > 0.25f * perUnit) ahead = d.normalized();
+        }
+        const Vector2 side(-ahead.y, ahead.x);  // the figure's right on the screen
+        const Vector2 c(mid->x, mid->y);
+        const Vector2 at[4] = {c - side * w - ahead * h, c + side * w - ahead * h, c + side * w + ahead * h,
+                               c - side * w + ahead * h};
+        for (int i = 0; i < 4; ++i) xy[2 * i] = at[i].x, xy[2 * i + 1] = at[i].y;
       }
     }
     SDL_Texture* texture = s.sprite.empty() ? nullptr : Image(s.sprite);
@@ -384,6 +394,8 @@ void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
       Quad(xy, s.color, texture, uv);
       continue;
     }
+    // No picture: nothing shows, unless the debug switch asks for the sprites' names.
+    if (!showSpriteNames_) continue;
     const Color colour = (s.sprite.empty() ? Color::white() : HashedSpriteColor(s.spriteName())) * s.color;
     Quad(xy, colour, nullptr);
     const float wide = std::fabs(xy[2] - xy[0]) + std::fabs(xy[3] - xy[1]);
@@ -442,10 +454,33 @@ void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
     Quad(xy, Color(1, 0.85f, 0.3f, 1), nullptr);
   }
   for (const Frame::Layer& layer : frame.worldCanvases) DrawCanvasTree(*layer.root, frame, &view);
+  facing_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void FrameDrawer::DrawCanvasTree(engine::GameObject& root, const Frame&, const View* view) {
+  // A world canvas standing up in a view from above (the bars and texts over the actors, turned
+  // toward a camera the view is not) would show as a sliver: it is drawn facing the view, at its
+  // place and its scale in the view.
+  facing_ = {};
+  if (view) {
+    const engine::Transform* t = root.transform();
+    const Vector3 at = t->position();
+    const std::optional<Vector3> mid = view->Project(at);
+    const std::optional<Vector3> right = view->Project(at + t->right());
+    const std::optional<Vector3> up = view->Project(at + t->up());
+    const std::optional<Vector3> unit = view->Project(at + Vector3(1, 0, 0));
+    if (mid && right && up && unit) {
+      const float perUnit = std::fabs(unit->x - mid->x);
+      const float area =
+          std::fabs((right->x - mid->x) * (up->y - mid->y) - (right->y - mid->y) * (up->x - mid->x));
+      if (perUnit > 0 && area < 0.1f * perUnit * perUnit) {
+        const Vector3 scale = t->lossyScale();
+        facing_ = {true, t, Vector2(mid->x, mid->y), std::fabs(scale.x) * perUnit,
+                   std::fabs(scale.y) * perUnit};
+      }
+    }
+  }
   // The masks above a nested canvas that sorts on its own still clip it.
   Clip clip;
   for (engine::GameObject* up = root.parent(); up; up = up->parent()) {
@@ -497,6 +532,10 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
     const float v = rect.height != 0 ? (local.y - rect.y) / rect.height : 0;
     const Vector3 p = corners[0] + (corners[3] - corners[0]) * u + (corners[1] - corners[0]) * v;
     if (!view) return Vector2(p.x, static_cast<float>(height_) - p.y);
+    if (facing_.on) {
+      const Vector3 local = facing_.root->InverseTransformPoint(p);
+      return Vector2(facing_.at.x + local.x * facing_.pixelsX, facing_.at.y - local.y * facing_.pixelsY);
+    }
     const std::optional<Vector3> q = view->Project(p);
     if (!q) return std::nullopt;
     return Vector2(q->x, q->y);
@@ -804,6 +843,10 @@ SDL_Texture* FrameDrawer::Image(const std::string& name) {
       if (!texture)
         engine::WriteLog(engine::LogLevel::Warning,
                          "window: the image " + file.string() + " does not read: " + IMG_GetError());
+    } else {
+      // Said once per name: the answer is kept, so a picture drawn every frame asks no more.
+      engine::WriteLog(engine::LogLevel::Warning,
+                       "window: no image '" + name + "' in " + imagesDir_.string());
     }
   }
   images_.emplace(name, texture);

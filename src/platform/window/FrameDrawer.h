@@ -18,7 +18,8 @@ struct _TTF_Font;
 
 namespace engine {
 class GameObject;
-}
+class Transform;
+}  // namespace engine
 
 namespace platform {
 
@@ -49,6 +50,12 @@ class FrameDrawer {
   void Draw(int width, int height);
   // Images come from here from now on (and are read again).
   void SetImagesDir(std::filesystem::path imagesDir);
+  // The debug switch: world sprites without a picture show in their name's colour with their
+  // name on them (the setting "window.sprite_names" = 1 turns it on from the start); otherwise
+  // they draw nothing. A UI image keeps its colour either way: the screens' plain boxes are
+  // images without a picture.
+  void SetShowSpriteNames(bool on) { showSpriteNames_ = on; }
+  bool showSpriteNames() const { return showSpriteNames_; }
 
  private:
   struct Frame;
@@ -57,6 +64,14 @@ class FrameDrawer {
   struct Clip {
     bool on = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  // The world canvas being drawn faces the view: its root's local units land at `at` plus so
+  // many pixels a unit, x to the right and y up.
+  struct Facing {
+    bool on = false;
+    const engine::Transform* root = nullptr;
+    base::Vector2 at;
+    float pixelsX = 0, pixelsY = 0;
   };
   struct TextEntry {
     SDL_Texture* texture = nullptr;
@@ -92,6 +107,8 @@ class FrameDrawer {
   int width_ = 0, height_ = 0;
   int64_t frameNumber_ = 0;
   bool ttfStarted_ = false;
+  bool showSpriteNames_ = false;
+  Facing facing_;
   std::map<std::string, SDL_Texture*, std::less<>> images_;  // null: no such image
   std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;  // null: the file does not open
   std::map<std::tuple<std::string, int, std::string>, TextEntry> texts_;

@@ -3,6 +3,7 @@
 #include "battle/heroes/PlayerController.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/ui/OnScreenStick.h"
 #include "engine/ui/Widgets.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr int32_t ControlCanvasSortingOrder = 5;
 constexpr float StickRadius = 100;
 constexpr float KnobSize = 80;
+// How plainly the stick shows at rest and under a finger.
+constexpr float RestAlpha = 0.35f;
+constexpr float HeldAlpha = 0.9f;
 
 }  // namespace
 
@@ -69,12 +73,20 @@ void DPadManager::AddTo(InGame& root) {
   area->sizeDelta = {0, 0};
   auto* hit = control->AddComponent<engine::Image>();
   hit->color = base::Color{1, 1, 1, 0};
+  // The ring the knob moves in, as wide as the stick reaches.
+  engine::GameObject* ring = engine::GameObject::Create("Ring", control);
+  ring->AddComponent<engine::RectTransform>()->sizeDelta = {2 * StickRadius + KnobSize,
+                                                            2 * StickRadius + KnobSize};
+  auto* ringImage = ring->AddComponent<engine::Image>();
+  ringImage->sprite = "UI/InGame/Img_JoyStick_Ring";
+  ringImage->color = base::Color{1, 1, 1, 0};
+  ringImage->raycastTarget = false;
   engine::GameObject* knob = engine::GameObject::Create("Knob", control);
   auto* knobRect = knob->AddComponent<engine::RectTransform>();
   knobRect->sizeDelta = {KnobSize, KnobSize};
   auto* knobImage = knob->AddComponent<engine::Image>();
   knobImage->sprite = "UI/InGame/Img_JoyStick_Knob";
-  knobImage->color = base::Color{1, 1, 1, 0.35f};
+  knobImage->color = base::Color{1, 1, 1, RestAlpha};
   knobImage->raycastTarget = false;
   auto* onScreen = control->AddComponent<engine::OnScreenStick>();
   onScreen->joystickName = std::string(PlayerActions::JoyStick_Move);
@@ -85,7 +97,22 @@ void DPadManager::AddTo(InGame& root) {
   manager->UIControl_Canvas_ = canvasObject;
   manager->UIControl_ = control;
   manager->stick = onScreen;
+  manager->ringImage = ringImage;
+  manager->knobImage = knobImage;
   root.dPadManager = manager;
+}
+
+void DPadManager::LateUpdate() {
+  // While a drag moves the hero, the ring shows around the rest point and the knob plainly
+  // where the finger pulls it; at rest only the faint knob remains. A faded pad stays faded.
+  const engine::OnScreenStick* onScreen = stick.Get();
+  const engine::OnScreenJoystick* held =
+      onScreen ? engine::InputActions::Current().FindJoystick(onScreen->joystickName) : nullptr;
+  const bool holding = held && held->held();
+  if (engine::Image* knob = knobImage.Get(); knob && !IsAlphaDPad)
+    knob->color = base::Color{1, 1, 1, holding ? HeldAlpha : RestAlpha};
+  if (engine::Image* ring = ringImage.Get(); ring && !IsAlphaDPad)
+    ring->color = base::Color{1, 1, 1, holding ? HeldAlpha * 0.6f : 0};
 }
 
 }  // namespace halvane

@@ -32,6 +32,8 @@ class DPadManager final : public DPadManagerLink {
   std::map<engine::Image*, base::Color> baseDPadColor;
   bool IsAlphaDPad = false;
   std::function<void()> OnTouchAction;
+  // The stick as drawn: its ring and knob rest faintly and show plainly while a drag holds it.
+  engine::Ref<engine::Image> ringImage, knobImage;
 
   engine::GameObject* UIControl() const override { return UIControl_.Get(); }
   engine::GameObject* UIControl_Canvas() const override { return UIControl_Canvas_.Get(); }
@@ -40,6 +42,7 @@ class DPadManager final : public DPadManagerLink {
   void SetPressedAction(std::function<void()> action) { OnTouchAction = std::move(action); }
   void SetUIControl_CanvasOnOff(bool onOff) override;
   void SetDpadAlphyValue(bool onOff);
+  void LateUpdate() override;
   void CheckDPadView() override {}
   void ResetJoyStick() override;
 

@@ -422,7 +422,7 @@ TEST_F(GameWindowTest, KeysAreTheEngineKeysAndTypedTextReachesTheFocusedField) {
   EXPECT_EQ("a", field->text());
 }
 
-TEST_F(GameWindowTest, ASpriteShowsItsHashedColourOrItsImageWhereTheCameraSeesIt) {
+TEST_F(GameWindowTest, ASpriteShowsItsImageWhereTheCameraSeesItAndWithoutOneOnlyUnderTheDebugSwitch) {
   GameObject* cameraObject = GameObject::Create("Camera");
   cameraObject->transform()->SetPosition({0, 0, -10});
   cameraObject->AddComponent<engine::Camera>()->orthographicSize = 5;  // 96 pixels a unit at 960 high
@@ -445,6 +445,16 @@ TEST_F(GameWindowTest, ASpriteShowsItsHashedColourOrItsImageWhereTheCameraSeesIt
   guide.width = 6;
   guide.color = base::Color(1, 1, 0, 1);
   engine::VectorLines::Make(guide);
+  // A sprite without a picture draws nothing: where it stands the background shows.
+  Frame();
+  {
+    const Picture bare = Shot("bare.png");
+    ASSERT_TRUE(bare.ok());
+    EXPECT_TRUE(Near(bare.At(462 + 60, 480), bare.At(462 - 40, 480 - 40)));
+    EXPECT_TRUE(Near({0, 200, 0}, bare.At(78, 192)));
+  }
+  // Under the debug switch it shows in its name's colour with its name on it.
+  window->drawer().SetShowSpriteNames(true);
   Frame();
   const Picture shot = Shot("world.png");
   // The guide line runs at y 480 + 3 * 96 from x 78 to 462, six pixels thick.
