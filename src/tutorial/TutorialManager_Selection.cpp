@@ -158,6 +158,8 @@ bool TutorialManager::FillEmptySlots(std::vector<int32_t>& lineUp,
     const auto empty = std::find(lineUp.begin(), lineUp.end(), -1);
     if (empty == lineUp.end() || empty - lineUp.begin() >= LineUpSlots) break;
     *empty = index;
+    // A team holds one hero of a costume: a second granted copy stays out of it.
+    inLineUp.insert(hero->Key.str());
     filled = true;
   }
   return filled;
@@ -197,7 +199,8 @@ engine::Task<void> TutorialManager::InitAsync(bool playTutorial) {
 
 engine::Task<void> TutorialManager::CheckAndPlayTutorialAsync(bool isLevelUp) {
   engine::Ref<TutorialManager> self(this);
-  GameUtils::Log(std::string("튜토리얼 CheckAndPlayTutorialAsync() isLevelUp=") + (isLevelUp ? "True" : "False"));
+  GameUtils::Log(std::string("튜토리얼 CheckAndPlayTutorialAsync() isLevelUp=") +
+                 (isLevelUp ? "True" : "False"));
   const auto giveUp = [] {
     GameUtils::Log(CheckFailedLine);
     HidePopUp(ForceTouchPopUp);
@@ -233,8 +236,8 @@ engine::Task<void> TutorialManager::CheckAndPlayTutorialAsync(bool isLevelUp) {
   if (!self || !tutorialCheckList) co_return;
   const size_t before = tutorialCheckList->size();
   std::erase_if(*tutorialCheckList, [&](const auto& candidate) {
-    return !candidate.second ||
-           IsFilteredOut(EnumToString(candidate.first), *candidate.second, progress, StaticSet::AppVersionCode);
+    return !candidate.second || IsFilteredOut(EnumToString(candidate.first), *candidate.second, progress,
+                                              StaticSet::AppVersionCode);
   });
   if (tutorialCheckList->size() != before && tutorialCheckList->empty()) {
     giveUp();
@@ -296,7 +299,8 @@ engine::Task<void> TutorialManager::Protocol_CheckAndPlayTutorial(TutorialType t
   }
   REQ_General_PlayTutorial request = RequestBase::GetRequest<REQ_General_PlayTutorial>();
   request.tutorialKey = base::Text(EnumToString(type));
-  auto sending = CallProtocolAsync<RES_General_PlayTutorial>(std::move(request), NetworkDefine::LoadingType::Semi);
+  auto sending =
+      CallProtocolAsync<RES_General_PlayTutorial>(std::move(request), NetworkDefine::LoadingType::Semi);
   auto [code, answer] = co_await std::move(sending);
   if (!self) co_return;
   if (code != NetworkDefine::ResponseCode::Success || !answer) {
@@ -317,7 +321,8 @@ engine::Task<void> TutorialManager::Protocol_CheckAndPlayTutorial(TutorialType t
     Core::HeroBytes bytes;
     for (const auto& [index, record] : answer->HeroDataset)
       if (record) bytes.insert_or_assign(index, *record);
-    if (!core->InitHeroDataSet(bytes)) GameUtils::Error("TutorialManager / the start answer's heroes do not read");
+    if (!core->InitHeroDataSet(bytes))
+      GameUtils::Error("TutorialManager / the start answer's heroes do not read");
     // The answer's heroes in its order (the ones this start granted come first).
     std::vector<std::pair<int32_t, RecordPtr<MSP_HeroData>>> answered;
     for (const auto& [index, record] : answer->HeroDataset) {
@@ -369,11 +374,13 @@ engine::Task<void> TutorialManager::Protocol_SetHeroTeamData(std::vector<int32_t
   REQ_OutGame_Hero_SetLineup request = RequestBase::GetRequest<REQ_OutGame_Hero_SetLineup>();
   request.teamIndex = team;
   request.equipIndex = equipIndex;
-  auto sending = CallProtocolAsync<RES_OutGame_Hero_SetLineup>(std::move(request), NetworkDefine::LoadingType::Full);
+  auto sending =
+      CallProtocolAsync<RES_OutGame_Hero_SetLineup>(std::move(request), NetworkDefine::LoadingType::Full);
   auto [code, answer] = co_await std::move(sending);
   if (!self || code != NetworkDefine::ResponseCode::Success) co_return;
   if ((store = SelectionStore())) store->SetCurrentHeroTeam(team, equipIndex);
-  if (MainMenu* lobby = MainMenu::Instance(); lobby && lobby->ui_AutoPlay) lobby->ui_AutoPlay->RefreshToAotoPlayActor();
+  if (MainMenu* lobby = MainMenu::Instance(); lobby && lobby->ui_AutoPlay)
+    lobby->ui_AutoPlay->RefreshToAotoPlayActor();
 }
 
 // ---- debug entries ----
@@ -381,7 +388,8 @@ engine::Task<void> TutorialManager::Protocol_SetHeroTeamData(std::vector<int32_t
 void TutorialManager::Test_Tutorial(TutorialType type) { PlayTutorial(type, nullptr, nullptr); }
 
 void TutorialManager::Test_AddAllTutorialProgress() {
-  for (int32_t type = 1; type <= 8; ++type) Protocol_CheckAndPlayTutorial(static_cast<TutorialType>(type)).Forget();
+  for (int32_t type = 1; type <= 8; ++type)
+    Protocol_CheckAndPlayTutorial(static_cast<TutorialType>(type)).Forget();
 }
 
 }  // namespace halvane

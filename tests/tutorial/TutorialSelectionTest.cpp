@@ -104,10 +104,13 @@ TEST(TutorialLineUpFill, GrantedHeroesTakeTheEmptySlotsFromTheFirstSkippingKeysA
   };
   const Case cases[] = {
       // The hero of a key the line-up holds is skipped; the others fill from the first gap.
-      {{-1, 0, -1, -1, -1}, {{7, hero("Costume_A")}, {8, hero("Costume_C")}, {9, hero("Costume_D")}},
-       {8, 0, 9, -1, -1}, true},
-      // Two granted heroes of one key both take a slot.
-      {{0, -1, -1, -1, -1}, {{8, hero("Costume_C")}, {9, hero("Costume_C")}}, {0, 8, 9, -1, -1}, true},
+      {{-1, 0, -1, -1, -1},
+       {{7, hero("Costume_A")}, {8, hero("Costume_C")}, {9, hero("Costume_D")}},
+       {8, 0, 9, -1, -1},
+       true},
+      // Two granted heroes of one key: the first takes a slot, the second stays out (a team holds
+      // one hero of a costume, and the server refuses an entry with two).
+      {{0, -1, -1, -1, -1}, {{8, hero("Costume_C")}, {9, hero("Costume_C")}}, {0, 8, -1, -1, -1}, true},
       // More heroes than gaps: the gaps only.
       {{0, 1, -1, 5, 6}, {{8, hero("Costume_C")}, {9, hero("Costume_D")}}, {0, 1, 8, 5, 6}, true},
       // A full line-up stays as it is.
@@ -125,13 +128,17 @@ TEST(TutorialLineUpFill, GrantedHeroesTakeTheEmptySlotsFromTheFirstSkippingKeysA
 class TutorialSelectionTest : public TutorialTest {
  protected:
   void Row(const std::string& key, RecordPtr<MSP_Tutorial> row) { core->mspManager->Tutorial()[key] = row; }
-  void Open(const std::string& key, RecordPtr<MSP_SystemOpen> row) { core->mspManager->SystemOpen()[key] = row; }
+  void Open(const std::string& key, RecordPtr<MSP_SystemOpen> row) {
+    core->mspManager->SystemOpen()[key] = row;
+  }
   std::vector<Type> CheckOrder() const {
     std::vector<Type> order;
     for (const auto& [type, row] : *director->tutorialCheckList) order.push_back(type);
     return order;
   }
-  void Progress(const OrderedSet<std::string>& started) { core->userSecureDataManager->SetTutorialProgress(started); }
+  void Progress(const OrderedSet<std::string>& started) {
+    core->userSecureDataManager->SetTutorialProgress(started);
+  }
 };
 
 TEST_F(TutorialSelectionTest, TheCheckListIsOrderedByLevelChapterAndStageAndLeavesOutBrokenRows) {
@@ -145,7 +152,7 @@ TEST_F(TutorialSelectionTest, TheCheckListIsOrderedByLevelChapterAndStageAndLeav
   Row("Tutorial_008", TutorialRow("Open_L5", std::vector<base::Text>{}));
   Row("Tutorial_007", TutorialRow("Open_1_3", std::vector<base::Text>{}));
   Row("Tutorial_006", TutorialRow("Open_1_1", std::vector<base::Text>{}));
-  Row("Tutorial_005", TutorialRow("Open_1_1", std::vector<base::Text>{}));  // a tie keeps the table's order
+  Row("Tutorial_005", TutorialRow("Open_1_1", std::vector<base::Text>{}));   // a tie keeps the table's order
   Row("Tutorial_004", TutorialRow("Open_None", std::vector<base::Text>{}));  // no rule: not a candidate
   Row("Tutorial_003", TutorialRow("Open_Missing", std::vector<base::Text>{}));
   Row("Tutorial_002", TutorialRow("Open_Short", std::vector<base::Text>{}));
@@ -154,8 +161,9 @@ TEST_F(TutorialSelectionTest, TheCheckListIsOrderedByLevelChapterAndStageAndLeav
   director->InitAsync(false).Forget();
   host.Step();
   ASSERT_TRUE(director->tutorialCheckList);
-  EXPECT_EQ((std::vector<Type>{Type::Tutorial_006, Type::Tutorial_005, Type::Tutorial_007, Type::Tutorial_008}),
-            CheckOrder());
+  EXPECT_EQ(
+      (std::vector<Type>{Type::Tutorial_006, Type::Tutorial_005, Type::Tutorial_007, Type::Tutorial_008}),
+      CheckOrder());
   // The rows whose rule is missing or lacks its stage are named and skipped, not read past.
   EXPECT_TRUE(log.Contains("Tutorial_003: no system-open row \"Open_Missing\""));
   EXPECT_TRUE(log.Contains("Tutorial_002: the system-open row \"Open_Short\" lacks [chapter, stage]"));

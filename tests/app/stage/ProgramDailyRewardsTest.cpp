@@ -20,6 +20,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/UiDriver.h"
 #include "server/AccountStore.h"
+#include "server/GameRequests.h"
 #include "server/GameServer.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
@@ -75,6 +76,15 @@ TEST_F(ProgramDailyRewards, TheCheckInEntryClaimsDayOneAndTenMinutesOfPlayClaimT
     lateInTheDay = now.TimeOfDay().TotalSeconds() > 660;
     if (!lateInTheDay) return;
     ApplicationLifecycleClock::onFocusTime = now.AddMinutes(-10).AddSeconds(-1);
+    // The server counts the account's connected time itself: ten minutes of it already today.
+    {
+      constexpr int64_t TicksPerSecond = 10'000'000;
+      const int64_t ticks = server::SystemUtcTicks();
+      const int64_t day = ticks - ticks % (86'400 * TicksPerSecond);
+      server::AccountStore(db.string())
+          .SetPlayerData(1, server::ConnectedTimeKey,
+                         nlohmann::json{{"day", day}, {"ticks", 601 * TicksPerSecond}}.dump());
+    }
     engine::GameObject* button = lobby->ui_Right->UI_Button_ConnectionReward.Get();
     ASSERT_NE(nullptr, button);
     auto* playTime = button->GetComponent<UI_Button_ConnectionReward>();

@@ -582,7 +582,8 @@ TEST_F(LineUpPreviewTest, PlatesShowTheirHerosOrEnemysElementAndASwapCarriesIt) 
     platform::Resources::Instance().Add(platform::ResourceKind::Sprite,
                                         "Icons/Items/Icon_Hero_Element_" + std::to_string(element));
   MSPManager& balance = *core->mspManager;
-  for (auto [key, element] : {std::pair<const char*, int32_t>{"Costume_A", 2}, {"Costume_B", 3}, {"Costume_E", 4}}) {
+  for (auto [key, element] :
+       {std::pair<const char*, int32_t>{"Costume_A", 2}, {"Costume_B", 3}, {"Costume_E", 4}}) {
     auto costume = std::make_shared<MSP_Costume>();
     costume->Key = base::Text(key);
     costume->Elemental = element;
@@ -662,6 +663,8 @@ TEST_F(LineUpPreviewTest, TheWindowDrawsThePreviewsPlatesBehindTheLineUp) {
   std::string error;
   std::unique_ptr<platform::GameWindow> window = platform::GameWindow::Open({}, &error);
   ASSERT_TRUE(window) << error;
+  // This suite's content has no pictures; plates without one are drawn only as named quads.
+  window->drawer().SetShowSpriteNames(true);
   Heroes({Hero(1, "Costume_A", 3, 4)});
   Team({1, -1, -1, -1, -1});
   ASSERT_NE(nullptr, Open());
