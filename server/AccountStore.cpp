@@ -139,19 +139,22 @@ constexpr const char* AccountColumns = "user_id, instant_id, real_device_id, ser
 
 }  // namespace
 
+void AccountStore::Open(const std::string& path, int flags) {
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw StoreError("cannot open the database " + path + ": " + message);
+  }
+  sqlite3_busy_timeout(db_, 2000);
+}
+
 AccountStore::AccountStore(const std::string& path, Access access) : prepared_(std::make_unique<Prepared>()) {
   const bool inMemory = path.empty() || path == ":memory:";
   if (access == Access::Reads && inMemory) throw StoreError("a store in memory has no second connection");
   if (access == Access::Reads) {
     // The file the writing connection made, as it is: a reader creates and changes nothing.
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-      const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
-      db_ = nullptr;
-      throw StoreError("cannot open the database " + path + ": " + message);
-    }
-    sqlite3_busy_timeout(db_, 2000);
+    Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     try {
       Execute("PRAGMA foreign_keys = ON");
       Execute("PRAGMA query_only = ON");
@@ -173,14 +176,7 @@ AccountStore::AccountStore(const std::string& path, Access access) : prepared_(s
     }
     ::close(fd);
   }
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
-    const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw StoreError("cannot open the database " + path + ": " + message);
-  }
-  sqlite3_busy_timeout(db_, 2000);
+  Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
   try {
     Execute("PRAGMA foreign_keys = ON");
     if (!inMemory) {

@@ -151,6 +151,8 @@ class AccountStore {
  private:
   class Statement;
   struct Prepared;
+  // Opens the connection with `flags`, or throws naming the file and SQLite's reason.
+  void Open(const std::string& path, int flags);
   void Execute(const char* sql);
   sqlite3* db_ = nullptr;
   std::unique_ptr<Prepared> prepared_;  // the statements of this connection, prepared once each

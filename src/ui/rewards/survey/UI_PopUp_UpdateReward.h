@@ -24,11 +24,11 @@ class UI_PopUp_UpdateReward final : public engine::Component {
   void Click_OK();
   // Game_Base_UpdateReward's Var_0; 0 without the row.
   static int32_t RewardDiamonds();
+  // After a diamond grant of the server: the stored amount is read back from it and the lobby's
+  // bar shows it (the rating gift does the same).
+  static engine::Task<void> RefreshDiamonds();
 
   engine::Ref<engine::TextMeshText> countText;
-
- private:
-  engine::Task<void> RefreshDiamonds();
 };
 
 }  // namespace halvane

@@ -18,6 +18,7 @@
 #include "platform/UrlOpener.h"
 #include "services/AppEventManager.h"
 #include "ui/framework/UITextLocalize.h"
+#include "ui/rewards/survey/UI_PopUp_UpdateReward.h"
 
 namespace halvane {
 
@@ -206,13 +207,7 @@ engine::Task<void> User_Comment_GiftDiamond::ClaimGift() {
   // An account that had its gift already (another device, a reset save file) is told it got none.
   if (!granted && self) self->ShowDiamonds(0);
   if (!granted) co_return;
-  core = Core::Instance();
-  if (!core || !core->userSecureDataManager) co_return;
-  auto refresh = core->userSecureDataManager->GetDataAsync(
-      UserSecureDataManager::GetDataFirstType::ServerDataFirst, std::string("Item_ETC_Diamond"));
-  (void)co_await std::move(refresh);
-  core = Core::Instance();
-  if (core && core->outGameScreens) core->outGameScreens->RefreshLobbyCurrencyAndEnergy();
+  co_await UI_PopUp_UpdateReward::RefreshDiamonds();
 }
 
 void User_Comment_GiftDiamond::Click_OK() {
