@@ -520,8 +520,14 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     std::lock_guard lock(stateMutex_);
     pending_.erase(guid);
   };
+  // A request that may only read looks its id up in the read transaction it then runs in: one
+  // committed state, and one round of the file's locks, for both. Not a resumed connection's: the
+  // sessions its login ends are stored first, and the request reads them.
+  const bool readsFirst = registered.use == StoreUse::ReadsFirst && reader.get();
+  const bool readBegun = readsFirst && !resumed;
   try {
     if (reader.get()) {
+      if (readBegun) reader.get()->Begin();
       applied = reader.get()->FindApplied(guid);
     } else {
       std::unique_lock storeLock(storeMutex_);
@@ -534,10 +540,14 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
       applied = store_->FindApplied(guid);
     }
   } catch (const StoreError&) {
+    if (readBegun) reader.get()->Rollback();
     release();
     return refuse("the request could not be carried out");
   }
-  if (applied) release();
+  if (applied) {
+    if (readBegun) reader.get()->Rollback();
+    release();
+  }
 
   if (resumed) BindLogin(connectionId, *resumed);
   if (applied) {
@@ -559,12 +569,12 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   // A request that may only read runs on the reading connection, in one read transaction (one
   // committed state throughout, as if it ran alone). Where it would change anything it is undone
   // and runs again below, on the writing connection, as every other request does.
-  bool reads = registered.use == StoreUse::ReadsFirst && reader.get();
+  bool reads = readsFirst;
   if (reads) {
     AccountStore& store = *reader.get();
     RequestContext context{connectionId, protocol, body, header, account, store, nowTicks, std::nullopt, connectedSince};
     try {
-      store.Begin();
+      if (!readBegun) store.Begin();
       if (accountHook && context.accountId) accountHook(context);
       answer = registered.handler(context);
       if (store.RefusedAsReadOnly()) throw StoreError("the request changes the store");
