@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -140,6 +141,11 @@ constexpr const char* AccountColumns = "user_id, instant_id, real_device_id, ser
 }  // namespace
 
 void AccountStore::Open(const std::string& path, int flags) {
+  // SQLite counts every allocation of every connection under one process-wide mutex unless
+  // told not to: reads on their own connections would queue on it. The counts are never read.
+  // Only possible before SQLite starts; if it already has, the setting is simply refused.
+  static std::once_flag configured;
+  std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);

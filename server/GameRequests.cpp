@@ -144,13 +144,58 @@ std::shared_ptr<GameRequests::Group> GameRequests::JoinGroup() {
   return group_;
 }
 
+// A change from its arrival until it waits for the store (or turns out to be none): counted in
+// changesArriving_.
+class GameRequests::Arriving {
+ public:
+  explicit Arriving(GameRequests& owner) : owner_(owner) {}
+  ~Arriving() { Leave(); }
+  Arriving(const Arriving&) = delete;
+  Arriving& operator=(const Arriving&) = delete;
+  void Enter() {
+    if (on_) return;
+    on_ = true;
+    owner_.changesArriving_.fetch_add(1);
+  }
+  void Leave() {
+    if (!on_) return;
+    on_ = false;
+    owner_.changesArriving_.fetch_sub(1);
+    // A group waiting for arrivals looks again. Told without the store's lock, which a commit may
+    // hold for a whole sync: a wake-up lost to that race only costs the wait's bound.
+    owner_.groupDone_.notify_all();
+  }
+
+ private:
+  GameRequests& owner_;
+  bool on_ = false;
+};
+
 // The last change of a group commits it: one that another change is waiting to follow leaves the
-// transaction open for it (while the group is small) and waits for that commit instead.
-void GameRequests::FinishInGroup(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Group>& group) {
+// transaction open for it (while the group is small) and waits for that commit instead. Changes
+// still on their way (sent at the same moment, their bodies being read) are waited for a moment:
+// one sync for all of them costs less than a sync each.
+void GameRequests::FinishInGroup(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Group>& group,
+                                 bool waitForArrivals) {
   // A store in memory syncs nothing: each change commits alone.
-  if (!readerPath_.empty() && changesWaiting_.load() > 0 && group->members < MaxGroupMembers) {
-    groupDone_.wait(lock, [&group] { return group->done; });
-    return;
+  if (!readerPath_.empty()) {
+    constexpr auto MostArrivalWait = std::chrono::milliseconds(1);
+    const auto until = std::chrono::steady_clock::now() + MostArrivalWait;
+    const size_t members = group->members;
+    while (!group->done && group->members < MaxGroupMembers) {
+      // A change that joined after this one (or is about to) commits the group, or waits in turn.
+      if (group->members != members || changesWaiting_.load() > 0) {
+        groupDone_.wait(lock, [&group] { return group->done; });
+        return;
+      }
+      if (!waitForArrivals || changesArriving_.load() == 0) break;
+      if (!groupDone_.wait_until(lock, until, [&] {
+            return group->done || group->members != members || changesWaiting_.load() > 0 ||
+                   changesArriving_.load() == 0;
+          }))
+        break;
+    }
+    if (group->done) return;
   }
   try {
     store_->Commit();
@@ -242,7 +287,8 @@ void GameRequests::ConnectionClosed(const std::string& connectionId) {
     connectionSince_.erase(connectionId);
     kicked_.erase(connectionId);
   }
-  RecordSessions(ended, utcTicks_());
+  // On the hub's thread, which every connection's messages pass: it waits for no arrivals.
+  RecordSessions(ended, utcTicks_(), false);
 }
 
 namespace {
@@ -267,32 +313,47 @@ int64_t StoredConnectedTicks(AccountStore& store, int32_t account, int64_t day) 
 
 }  // namespace
 
-void GameRequests::RecordSessions(const std::vector<Session>& ended, int64_t untilTicks) {
-  if (ended.empty()) return;
+// Recorded as a change among the requests' changes, in their group: the ended session's time
+// shares their commit (and its sync) instead of paying one of its own.
+void GameRequests::RecordSessions(const std::vector<Session>& ended, int64_t untilTicks, bool waitForArrivals,
+                                  Arriving* arriving) {
+  if (ended.empty()) {
+    if (arriving) arriving->Leave();
+    return;
+  }
   const int64_t day = DayOf(untilTicks);
+  std::exception_ptr failure;
   try {
-    WithStore([&](AccountStore& store) {
-      store.Begin();
-      try {
-        for (const Session& session : ended) {
-          // Only the part on the day it ended counts: earlier days' play time is past.
-          const int64_t ticks = untilTicks - std::max(session.since, day);
-          if (ticks <= 0) continue;
-          const int64_t total =
-              std::min(TicksPerDay, StoredConnectedTicks(store, session.account, day) + ticks);
-          store.SetPlayerData(session.account, ConnectedTimeKey,
+    changesWaiting_.fetch_add(1);
+    if (arriving) arriving->Leave();
+    std::unique_lock lock(storeMutex_);
+    changesWaiting_.fetch_sub(1);
+    if (!store_) return;
+    const std::shared_ptr<Group> group = JoinGroup();
+    try {
+      store_->BeginPart();
+      for (const Session& session : ended) {
+        // Only the part on the day it ended counts: earlier days' play time is past.
+        const int64_t ticks = untilTicks - std::max(session.since, day);
+        if (ticks <= 0) continue;
+        const int64_t total =
+            std::min(TicksPerDay, StoredConnectedTicks(*store_, session.account, day) + ticks);
+        store_->SetPlayerData(session.account, ConnectedTimeKey,
                               nlohmann::json{{"day", day}, {"ticks", total}}.dump());
-        }
-        store.Commit();
-      } catch (...) {
-        store.Rollback();
-        throw;
       }
-    });
+      store_->EndPart();
+    } catch (const StoreError&) {
+      store_->RollbackPart();
+    } catch (...) {
+      store_->RollbackPart();
+      failure = std::current_exception();
+    }
+    FinishInGroup(lock, group, waitForArrivals);
   } catch (const StoreError&) {
     // The store is closed or failing: the session's time is lost, which only costs its player
     // play time counted, never grants any.
   }
+  if (failure) std::rethrow_exception(failure);
 }
 
 int64_t ConnectedSecondsToday(const RequestContext& c) {
@@ -324,7 +385,7 @@ MethodResult GameRequests::Answer(ResponseCode code, std::optional<std::string> 
 
 // The connection is the account's one connection from now on; an older one of the same account
 // is told that the account was opened elsewhere.
-void GameRequests::BindLogin(const std::string& connectionId, int32_t userId) {
+void GameRequests::BindLogin(const std::string& connectionId, int32_t userId, Arriving* arriving) {
   std::optional<std::string> older;
   std::vector<Session> ended;
   const int64_t now = utcTicks_();
@@ -353,7 +414,7 @@ void GameRequests::BindLogin(const std::string& connectionId, int32_t userId) {
     accountConnections_[userId] = connectionId;
     if (!continues) connectionSince_[connectionId] = now;
   }
-  RecordSessions(ended, now);
+  RecordSessions(ended, now, true, arriving);
   // Sent without holding a lock: the hub's thread may be waiting for one.
   if (older) hub_.SendInvocation(*older, AnotherDeviceTarget, {});
 }
@@ -376,6 +437,12 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   if (!envelope.json) return refuse("the envelope has no request body");
   const int32_t protocol = *envelope.protocolType;
   const std::string& guid = *envelope.guid;
+  Arriving arriving(*this);
+  if (!readerPath_.empty()) {
+    std::lock_guard lock(stateMutex_);
+    if (const auto it = handlers_.find(protocol); it != handlers_.end() && it->second.use == StoreUse::Writes)
+      arriving.Enter();
+  }
 
   nlohmann::json body;
   RequestHeader header;
@@ -443,20 +510,43 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     }
     if (pending_.contains(guid))
       return Answer(ResponseCode::DuplicatedRequest, std::nullopt, std::nullopt, started);
-    try {
-      if (reader.get()) {
-        // A change's answer is committed before its id leaves pending_: a reader sees it.
-        applied = reader.get()->FindApplied(guid);
-      } else {
-        std::unique_lock storeLock(storeMutex_);
-        groupDone_.wait(storeLock, [this] { return !group_; });
-        if (!store_) return refuse("the server has no account store");
-        applied = store_->FindApplied(guid);
+    // The id is this request's from here on: a repeat arriving meanwhile is told it is busy.
+    pending_.insert(guid);
+  }
+  // The stored answer is looked up outside the lock, so other connections' requests are not held
+  // up by this one's query. A change's answer is committed before its id leaves pending_: a
+  // reader that took the id after that sees it.
+  const auto release = [&] {
+    std::lock_guard lock(stateMutex_);
+    pending_.erase(guid);
+  };
+  // A request that may only read looks its id up in the read transaction it then runs in: one
+  // committed state, and one round of the file's locks, for both. Not a resumed connection's: the
+  // sessions its login ends are stored first, and the request reads them.
+  const bool readsFirst = registered.use == StoreUse::ReadsFirst && reader.get();
+  const bool readBegun = readsFirst && !resumed;
+  try {
+    if (reader.get()) {
+      if (readBegun) reader.get()->Begin();
+      applied = reader.get()->FindApplied(guid);
+    } else {
+      std::unique_lock storeLock(storeMutex_);
+      groupDone_.wait(storeLock, [this] { return !group_; });
+      if (!store_) {
+        storeLock.unlock();
+        release();
+        return refuse("the server has no account store");
       }
-    } catch (const StoreError&) {
-      return refuse("the request could not be carried out");
+      applied = store_->FindApplied(guid);
     }
-    if (!applied) pending_.insert(guid);
+  } catch (const StoreError&) {
+    if (readBegun) reader.get()->Rollback();
+    release();
+    return refuse("the request could not be carried out");
+  }
+  if (applied) {
+    if (readBegun) reader.get()->Rollback();
+    release();
   }
 
   if (resumed) BindLogin(connectionId, *resumed);
@@ -479,12 +569,12 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   // A request that may only read runs on the reading connection, in one read transaction (one
   // committed state throughout, as if it ran alone). Where it would change anything it is undone
   // and runs again below, on the writing connection, as every other request does.
-  bool reads = registered.use == StoreUse::ReadsFirst && reader.get();
+  bool reads = readsFirst;
   if (reads) {
     AccountStore& store = *reader.get();
     RequestContext context{connectionId, protocol, body, header, account, store, nowTicks, std::nullopt, connectedSince};
     try {
-      store.Begin();
+      if (!readBegun) store.Begin();
       if (accountHook && context.accountId) accountHook(context);
       answer = registered.handler(context);
       if (store.RefusedAsReadOnly()) throw StoreError("the request changes the store");
@@ -511,6 +601,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   if (!reads) {
     RequestContext context{connectionId, protocol, body, header, account, *store_, nowTicks, std::nullopt, connectedSince};
     changesWaiting_.fetch_add(1);
+    arriving.Leave();
     std::unique_lock storeLock(storeMutex_);
     changesWaiting_.fetch_sub(1);
     std::shared_ptr<Group> group;
@@ -571,7 +662,12 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   if (retryLater) return Answer(ResponseCode::DuplicatedRequest, std::nullopt, std::nullopt, started);
   if (tooLarge) return refuse(RequestLimits::AnswerTooLarge);
   if (!carriedOut) return refuse("the request could not be carried out");
-  if (loggedIn) BindLogin(connectionId, *loggedIn);
+  if (loggedIn) {
+    // A login may end the connection's earlier session, whose time is then stored: a change like
+    // the others, on its way to their next group.
+    arriving.Enter();
+    BindLogin(connectionId, *loggedIn, &arriving);
+  }
   return Answer(answer.code, std::move(answer.json), std::move(answer.error), started);
 }
 

@@ -169,19 +169,25 @@ class GameRequests {
   };
   static constexpr size_t MaxGroupMembers = 32;
   std::shared_ptr<Group> JoinGroup();  // storeMutex_ held
-  void FinishInGroup(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Group>& group);
+  // waitForArrivals: the last member may wait a moment for changes on their way.
+  void FinishInGroup(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Group>& group,
+                     bool waitForArrivals = true);
   std::unique_ptr<AccountStore> TakeReader();
   void ReturnReader(std::unique_ptr<AccountStore> reader);
   MethodResult Answer(ResponseCode code, std::optional<std::string> json, std::optional<std::string> error,
                       int64_t startedTicks);
-  void BindLogin(const std::string& connectionId, int32_t userId);
+  class Arriving;
+  // arriving: the request's count among the changes on their way, kept until the ended
+  // session's time joins a group.
+  void BindLogin(const std::string& connectionId, int32_t userId, Arriving* arriving = nullptr);
   // A connection's logged-in time as one of its account's.
   struct Session {
     int32_t account = 0;
     int64_t since = 0;  // UTC ticks
   };
   // Adds the ended sessions to their accounts' connected time of the day they ended.
-  void RecordSessions(const std::vector<Session>& ended, int64_t untilTicks);
+  void RecordSessions(const std::vector<Session>& ended, int64_t untilTicks, bool waitForArrivals = true,
+                      Arriving* arriving = nullptr);
 
   std::unique_ptr<AccountStore> store_;
   // The store file's reading connections not lent out now, and where to open more.
@@ -195,6 +201,9 @@ class GameRequests {
   std::shared_ptr<Group> group_;        // the transaction of changes not committed yet
   std::condition_variable groupDone_;   // group_ committed (or undone)
   std::atomic<int> changesWaiting_{0};  // changes waiting for storeMutex_ to join a group
+  // Changes received and on their way to the store (their body read and checked meanwhile): a
+  // group about to commit waits a moment for them rather than leave them a sync of their own.
+  std::atomic<int> changesArriving_{0};
   std::map<int32_t, Registered> handlers_;
   std::function<void(RequestContext&)> accountHook_;
   std::optional<std::string> proofSecret_;

@@ -1,6 +1,7 @@
 #include "platform/hub/HubConnection.h"
 
 #include <map>
+#include <mutex>
 
 #include "engine/Engine.h"
 #include "platform/hub/HubHandshake.h"
@@ -84,6 +85,40 @@ class WsLink final : public Link, public WebSocketWriteQueue<WS> {
 
 }  // namespace
 
+// The I/O context every hub connection of one main loop shares, run by that loop only.
+struct MainLoopIo final : engine::MainThreadQueue::EventSource {
+  asio::io_context ctx{1};
+  asio::executor_work_guard<asio::io_context::executor_type> work{ctx.get_executor()};
+  std::shared_ptr<engine::MainThreadQueue> dispatcher;
+
+  explicit MainLoopIo(std::shared_ptr<engine::MainThreadQueue> queue) : dispatcher(std::move(queue)) {}
+  ~MainLoopIo() override {
+    dispatcher->RemoveSource(this);
+    work.reset();
+    ctx.stop();
+  }
+  void PollReady() override { ctx.poll(); }
+  void RunOneFor(std::chrono::steady_clock::duration bound) override { ctx.run_one_for(bound); }
+  void Interrupt() override {
+    asio::post(ctx, [] {});
+  }
+
+  // The main loop's context, made with its first connection and gone with its last.
+  static std::shared_ptr<MainLoopIo> For(const std::shared_ptr<engine::MainThreadQueue>& queue) {
+    static std::mutex mutex;
+    // Never destroyed: a connection may outlive the statics at exit.
+    static auto& loops = *new std::map<const engine::MainThreadQueue*, std::weak_ptr<MainLoopIo>>();
+    std::lock_guard lock(mutex);
+    std::erase_if(loops, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<MainLoopIo>& slot = loops[queue.get()];
+    if (auto known = slot.lock()) return known;
+    auto made = std::make_shared<MainLoopIo>(queue);
+    queue->AddSource(made.get());
+    slot = made;
+    return made;
+  }
+};
+
 // --- main-loop side
 
 struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
@@ -102,28 +137,24 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
   uint64_t nextInvocationId = 1;
   bool failedThisConnection = false;
 
-  // I/O side: declared after the rest, destroyed first. The main loop runs the context: every
-  // frame runs its ready handlers, and a main loop with nothing to do waits in it, so the
-  // server's answer wakes the main thread directly (one wake-up per reply, as a bare socket
-  // has). Everything that touches the link runs in that context, and only the main thread
-  // runs it, so its handlers never overlap: the context is the link's strand. A strand of its
-  // own would only send every completion through a second queue (a second handler, a second
-  // pass of the waiting loop, per read and per write).
-  struct Io final : engine::MainThreadQueue::EventSource {
-    asio::io_context ctx{1};
-    asio::io_context::executor_type strand = ctx.get_executor();
-    asio::executor_work_guard<asio::io_context::executor_type> work{ctx.get_executor()};
+  // I/O side. The main loop runs one I/O context for all its hub connections (MainLoopIo):
+  // every frame runs its ready handlers, and a main loop with nothing to do waits in it, so any
+  // connection's answer wakes the main thread directly (one wake-up per reply, as a bare socket
+  // has). A context per connection would leave the main loop waiting in one of them while the
+  // others' answers sit unread. Everything that touches a link runs in that context, and only
+  // the main thread runs it, so its handlers never overlap: the context is the links' strand.
+  // A strand of its own would only send every completion through a second queue (a second
+  // handler, a second pass of the waiting loop, per read and per write).
+  struct Io {
+    asio::io_context::executor_type strand;
     std::shared_ptr<ssl::context> tls;  // made for the first secure address
     std::shared_ptr<Link> link;
     uint64_t linkGeneration = 0;
-
-    void PollReady() override { ctx.poll(); }
-    void RunOneFor(std::chrono::steady_clock::duration bound) override { ctx.run_one_for(bound); }
-    void Interrupt() override {
-      asio::post(ctx, [] {});
-    }
+    explicit Io(asio::io_context::executor_type executor) : strand(executor) {}
   };
-  std::unique_ptr<Io> io;
+  // Declared before io: the connection's coroutines, which hold io, end with the context.
+  std::shared_ptr<MainLoopIo> loop;
+  std::shared_ptr<Io> io;
 
   double Now() const {
     if (options.clock) return options.clock();
@@ -147,12 +178,13 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
   // frame's poll.
   template <class F>
   void RunOnIo(F fn) {
+    if (!loop) return;  // the connection object is gone: nothing of it runs any more
     asio::post(io->strand, std::move(fn));
-    io->ctx.poll();
+    loop->ctx.poll();
   }
   template <class F>
   void PostIo(F fn) {
-    RunOnIo([io = io.get(), gen = generation, fn = std::move(fn)]() mutable {
+    RunOnIo([io = io, gen = generation, fn = std::move(fn)]() mutable {
       if (io->link && io->linkGeneration == gen) fn(*io->link);
     });
   }
@@ -204,7 +236,7 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
     const bool wasConnecting = Connecting();
     state = ConnectionState::Closed;
     ++generation;  // anything still coming from this attempt is stale
-    RunOnIo([io = io.get()] {
+    RunOnIo([io = io] {
       if (io->link) io->link->Abort();
       io->link.reset();
     });
@@ -363,8 +395,8 @@ asio::awaitable<void> RunWebSocket(std::shared_ptr<WsLink<WS>> link, Url url,
   }
 }
 
-asio::awaitable<void> RunConnect(Impl::Io* io, uint64_t gen, std::string address, HubOptions options,
-                                 std::shared_ptr<engine::MainThreadQueue> dispatcher,
+asio::awaitable<void> RunConnect(std::shared_ptr<Impl::Io> io, uint64_t gen, std::string address,
+                                 HubOptions options, std::shared_ptr<engine::MainThreadQueue> dispatcher,
                                  std::weak_ptr<Impl> weak) {
   auto post = [&](auto fn) {
     dispatcher->Post([weak, gen, fn = std::move(fn)]() mutable {
@@ -456,8 +488,8 @@ HubConnection::HubConnection(std::string address, HubOptions options) : impl_(st
   impl_->engine = engine::Engine::Current();
   impl_->dispatcher =
       impl_->engine ? impl_->engine->Dispatcher() : std::make_shared<engine::MainThreadQueue>();
-  impl_->io = std::make_unique<Impl::Io>();
-  impl_->dispatcher->AddSource(impl_->io.get());
+  impl_->loop = MainLoopIo::For(impl_->dispatcher);
+  impl_->io = std::make_shared<Impl::Io>(impl_->loop->ctx.get_executor());
   if (impl_->engine) {
     impl_->engine->AddTicker(engine::Engine::Phase::Update, [weak = std::weak_ptr<Impl>(impl_)] {
       auto self = weak.lock();
@@ -467,14 +499,14 @@ HubConnection::HubConnection(std::string address, HubOptions options) : impl_(st
 }
 
 HubConnection::~HubConnection() {
-  auto& io = *impl_->io;
-  asio::post(io.strand, [io = &io] {
+  // The link is dropped now; its coroutines see that on the shared context's next run (or
+  // go with the context, with the main loop's last connection). A connect still negotiating
+  // finds its attempt stale and goes no further.
+  impl_->RunOnIo([io = impl_->io] {
     if (io->link) io->link->Abort();
     io->link.reset();
+    ++io->linkGeneration;
   });
-  impl_->dispatcher->RemoveSource(&io);
-  io.work.reset();
-  io.ctx.stop();
   impl_->owner = nullptr;
   ++impl_->generation;
   // Whoever still waits hears that the connection is gone; nothing touches this object after.
@@ -483,6 +515,7 @@ HubConnection::~HubConnection() {
   auto waiters = std::move(impl_->closeWaiters);
   auto keep = impl_;
   impl_->io.reset();
+  impl_->loop.reset();
   for (auto& [id, done] : pending)
     done.TrySetException(std::make_exception_ptr(HubError("the connection is gone")));
   for (auto& w : connecting) w.TrySetException(std::make_exception_ptr(HubError("the connection is gone")));
@@ -520,7 +553,7 @@ engine::Task<void> HubConnection::StartAsync() {
   c.connectWaiters.push_back(done);
   auto task = done.GetTask();
   const uint64_t gen = c.generation;
-  c.RunOnIo([io = c.io.get(), gen, address = c.address, options = c.options, dispatcher = c.dispatcher,
+  c.RunOnIo([io = c.io, gen, address = c.address, options = c.options, dispatcher = c.dispatcher,
              weak = std::weak_ptr<Impl>(impl_)]() mutable {
     if (io->link) io->link->Abort();
     io->link.reset();
