@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Color.h"
@@ -14,6 +15,8 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
+struct SDL_Rect;
 struct _TTF_Font;
 
 namespace engine {
@@ -84,7 +87,10 @@ class FrameDrawer {
   void DrawUiObject(engine::GameObject& object, engine::GameObject& layerRoot, const View* view, Clip clip);
   void DrawDebugControls();
   void ApplyClip(const Clip& clip);
+  // Quads join the frame's last command while it draws with their texture and blending, so a
+  // run of them is one renderer call; Flush ends the run (a clip or a text does too).
   void Quad(const float xy[8], const base::Color& color, SDL_Texture* texture, const float uv[8] = nullptr);
+  void Flush();
   // Draws a quad with the holes (screen boxes x0, y0, x1, y1) left out; false when the quad is
   // not an upright rectangle or no hole overlaps it, and nothing was drawn.
   bool QuadAroundHoles(const float xy[8], const base::Color& color, SDL_Texture* texture, const float uv[8],
@@ -110,6 +116,31 @@ class FrameDrawer {
   bool showSpriteNames_ = false;
   Facing facing_;
   std::map<std::string, SDL_Texture*, std::less<>> images_;  // null: no such image
+  // Images without a see-through pixel: drawn opaque they are copied, not blended, which gives
+  // the same pixels for less work.
+  std::unordered_set<const SDL_Texture*> opaqueImages_;
+  // What a frame draws, in order, kept until the frame is whole: what an opaque quad over the
+  // whole target hides is then never drawn.
+  struct Command {
+    enum class Kind { Geometry, Copy, Clip } kind = Kind::Geometry;
+    SDL_Texture* texture = nullptr;
+    bool blended = true;  // geometry: blended, else copied
+    bool covers = false;  // geometry: one opaque quad over the whole target
+    size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;  // copy: the tint
+    float x = 0, y = 0, w = 0, h = 0;            // copy: where; clip: the rectangle
+    bool clipOn = false;
+    bool neutralTint = false;  // geometry: the texture's own tint set back to none first
+  };
+  // Hands the frame's commands to the renderer, from the last one that hides all before it.
+  void Submit();
+  // The clip from here on (none: the whole target).
+  void SetClip(const SDL_Rect* r);
+  bool clipOn_ = false;
+  std::vector<Command> commands_;
+  bool batchOpen_ = false;  // the last command takes more quads of its texture and blending
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
   std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;  // null: the file does not open
   std::map<std::tuple<std::string, int, std::string>, TextEntry> texts_;
 };
