@@ -227,6 +227,14 @@ FrameDrawer::~FrameDrawer() {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   for (auto& [name, texture] : images_)
     if (texture) SDL_DestroyTexture(texture);
+  DropPlacedImages(true);
+  for (auto& [image, opaque] : opaqueImages_) {
+    SDL_DestroyTexture(opaque.copy);
+    if (opaque.scratch) SDL_DestroyTexture(opaque.scratch);
+    SDL_FreeSurface(opaque.pixels);
+  }
+  if (scratchRenderer_) SDL_DestroyRenderer(scratchRenderer_);
+  if (scratch_) SDL_FreeSurface(scratch_);
   for (auto& [key, font] : fonts_)
     if (font) TTF_CloseFont(font);
   if (ttfStarted_) TTF_Quit();
@@ -237,6 +245,12 @@ void FrameDrawer::SetImagesDir(fs::path imagesDir) {
   for (auto& [name, texture] : images_)
     if (texture) SDL_DestroyTexture(texture);
   images_.clear();
+  DropPlacedImages(true);
+  for (auto& [image, opaque] : opaqueImages_) {
+    SDL_DestroyTexture(opaque.copy);
+    if (opaque.scratch) SDL_DestroyTexture(opaque.scratch);
+    SDL_FreeSurface(opaque.pixels);
+  }
   opaqueImages_.clear();
 }
 
@@ -319,6 +333,7 @@ void FrameDrawer::Draw(int width, int height) {
   DrawDebugControls();
   Submit();
 
+  DropPlacedImages(false);
   // Texts not drawn for a while let their textures go.
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frameNumber_ - it->second.usedInFrame > 2) {
@@ -805,23 +820,29 @@ void FrameDrawer::Quad(const float xy[8], const Color& color, SDL_Texture* textu
   const SDL_Color c = ToSdl(color);
   // An opaque colour over an opaque picture (or none) replaces what is under it: blending it
   // would give the same pixels, only slower.
-  const bool blended = c.a < 255 || (texture && !opaqueImages_.count(texture));
+  const auto opaque = texture ? opaqueImages_.find(texture) : opaqueImages_.end();
+  const bool blended = c.a < 255 || (texture && opaque == opaqueImages_.end());
+  OpaqueImage* opaqueImage = !blended && texture ? &opaque->second : nullptr;
+  if (opaqueImage) texture = opaqueImage->copy;
   // Such a quad, upright and over every pixel of the target, hides all drawn before it.
   const float x0 = std::min(xy[0], xy[4]), x1 = std::max(xy[0], xy[4]);
   const float y0 = std::min(xy[1], xy[5]), y1 = std::max(xy[1], xy[5]);
   const bool upright = (xy[0] == xy[6] && xy[2] == xy[4] && xy[1] == xy[3] && xy[5] == xy[7]) ||
                        (xy[0] == xy[2] && xy[4] == xy[6] && xy[1] == xy[7] && xy[3] == xy[5]);
   const bool covers = !blended && !clipOn_ && upright && Spans(x0, x1, width_) && Spans(y0, y1, height_);
-  if (!batchOpen_ || covers || commands_.back().texture != texture || commands_.back().blended != blended) {
+  // An opaque picture is a command of its own, to be kept at its place.
+  if (!batchOpen_ || covers || opaqueImage || commands_.back().texture != texture ||
+      commands_.back().blended != blended) {
     Command command;
     command.texture = texture;
     command.blended = blended;
     command.covers = covers;
+    command.opaque = opaqueImage;
     command.firstVertex = vertices_.size();
     command.firstIndex = indices_.size();
     commands_.push_back(command);
   }
-  batchOpen_ = !covers;
+  batchOpen_ = !covers && !opaqueImage;
   Command& batch = commands_.back();
   const int first = static_cast<int>(batch.vertexCount);
   for (int i = 0; i < 4; ++i) {
@@ -852,6 +873,14 @@ void FrameDrawer::Submit() {
     const Command& command = commands_[i];
     switch (command.kind) {
       case Command::Kind::Geometry: {
+        if (command.opaque) {
+          PlacedImage* placed = nullptr;
+          if (Place(command, placed)) {
+            const SDL_Rect at{placed->x, placed->y, placed->w, placed->h};
+            SDL_RenderCopy(renderer_, placed->texture, nullptr, &at);
+            break;
+          }
+        }
         const SDL_BlendMode blend = command.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
         if (command.neutralTint) {
           SDL_SetTextureColorMod(command.texture, 255, 255, 255);
@@ -889,6 +918,93 @@ void FrameDrawer::Submit() {
   commands_.clear();
   vertices_.clear();
   indices_.clear();
+}
+
+bool FrameDrawer::Place(const Command& command, PlacedImage*& placed) {
+  std::pair<const SDL_Texture*, std::array<float, 20>> key{command.texture, {}};
+  const SDL_Vertex* v = vertices_.data() + command.firstVertex;
+  for (int i = 0; i < 4; ++i) {
+    key.second[4 * i] = v[i].position.x, key.second[4 * i + 1] = v[i].position.y;
+    key.second[4 * i + 2] = v[i].tex_coord.x, key.second[4 * i + 3] = v[i].tex_coord.y;
+  }
+  const SDL_Color& c = v[0].color;
+  key.second[16] = c.r, key.second[17] = c.g, key.second[18] = c.b, key.second[19] = c.a;
+  PlacedImage& entry = placed_[key];
+  placed = &entry;
+  const bool drawnLastFrame = entry.usedInFrame == frameNumber_ - 1;
+  entry.usedInFrame = frameNumber_;
+  if (entry.texture) return true;
+  // Kept from its second frame at one place on: a picture on the move is drawn as it comes.
+  if (entry.unfit || !drawnLastFrame) return false;
+  entry.unfit = true;
+  if (scratch_ && (scratch_->w != width_ || scratch_->h != height_)) {
+    DropPlacedImages(true);
+    for (auto& [image, opaque] : opaqueImages_)
+      if (opaque.scratch) SDL_DestroyTexture(opaque.scratch), opaque.scratch = nullptr;
+    SDL_DestroyRenderer(scratchRenderer_);
+    SDL_FreeSurface(scratch_);
+    scratchRenderer_ = nullptr;
+    scratch_ = nullptr;
+    return false;
+  }
+  if (!scratch_) {
+    scratch_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!scratch_) return false;
+    scratchRenderer_ = SDL_CreateSoftwareRenderer(scratch_);
+    if (!scratchRenderer_) {
+      SDL_FreeSurface(scratch_);
+      scratch_ = nullptr;
+      return false;
+    }
+  }
+  OpaqueImage& opaque = *command.opaque;
+  if (!opaque.scratch) {
+    opaque.scratch = SDL_CreateTextureFromSurface(scratchRenderer_, opaque.pixels);
+    if (!opaque.scratch) return false;
+    SDL_SetTextureBlendMode(opaque.scratch, SDL_BLENDMODE_NONE);
+  }
+  // The quad alone on a see-through target: what it covers is what it drew.
+  SDL_RenderSetClipRect(scratchRenderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(scratchRenderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(scratchRenderer_, 0, 0, 0, 0);
+  SDL_RenderClear(scratchRenderer_);
+  SDL_RenderGeometry(scratchRenderer_, opaque.scratch, v, 4, indices_.data() + command.firstIndex, 6);
+  SDL_RenderFlush(scratchRenderer_);
+  int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
+  const auto alphaAt = [&](int x, int y) {
+    return static_cast<const uint32_t*>(scratch_->pixels)[y * (scratch_->pitch / 4) + x] >> 24;
+  };
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x)
+      if (alphaAt(x, y) != 0)
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  if (x1 < x0) return false;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (alphaAt(x, y) != 0xFF) return false;
+  SDL_Surface* kept =
+      SDL_CreateRGBSurfaceWithFormat(0, x1 - x0 + 1, y1 - y0 + 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!kept) return false;
+  SDL_SetSurfaceBlendMode(scratch_, SDL_BLENDMODE_NONE);
+  SDL_Rect from{x0, y0, kept->w, kept->h};
+  SDL_BlitSurface(scratch_, &from, kept, nullptr);
+  entry.texture = SDL_CreateTextureFromSurface(renderer_, kept);
+  SDL_FreeSurface(kept);
+  if (!entry.texture) return false;
+  SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_NONE);
+  entry = {entry.texture, x0, y0, x1 - x0 + 1, y1 - y0 + 1, false, frameNumber_};
+  return true;
+}
+
+void FrameDrawer::DropPlacedImages(bool all) {
+  for (auto it = placed_.begin(); it != placed_.end();) {
+    if (all || frameNumber_ - it->second.usedInFrame > 2) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = placed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void FrameDrawer::SetClip(const SDL_Rect* r) {
@@ -978,7 +1094,19 @@ SDL_Texture* FrameDrawer::Image(const std::string& name) {
     if (fs::is_regular_file(file, error)) {
       if (SDL_Surface* picture = IMG_Load(file.string().c_str())) {
         texture = SDL_CreateTextureFromSurface(renderer_, picture);
-        if (texture && Opaque(picture)) opaqueImages_.insert(texture);
+        if (texture && Opaque(picture)) {
+          // Copied, an opaque picture is drawn from a texture in the target's own format (the
+          // window's picture is ARGB8888), which the renderer scales as a plain stretch rather
+          // than converting pixel by pixel; blended, from the texture as it was read.
+          SDL_Surface* argb = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+          SDL_Texture* copy = argb ? SDL_CreateTextureFromSurface(renderer_, argb) : nullptr;
+          if (copy) {
+            SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+            opaqueImages_.emplace(texture, OpaqueImage{copy, argb, nullptr});
+          } else if (argb) {
+            SDL_FreeSurface(argb);
+          }
+        }
         SDL_FreeSurface(picture);
       }
       if (!texture)
