@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -48,6 +49,8 @@ namespace {
 
 constexpr Color kBackground{0.08f, 0.08f, 0.1f, 1};
 constexpr int kLabelPixels = 11;
+// A picture smaller than this many pixels scales quickly: its scaled pixels are not kept.
+constexpr float kSmallestKeptPicture = 64 * 64;
 
 uint32_t Fnv1a(std::string_view text) {
   uint32_t hash = 2166136261u;
@@ -963,19 +966,31 @@ bool FrameDrawer::Place(const Command& command, PlacedImage*& placed) {
     if (!opaque.scratch) return false;
     SDL_SetTextureBlendMode(opaque.scratch, SDL_BLENDMODE_NONE);
   }
-  // The quad alone on a see-through target: what it covers is what it drew.
+  // The quad alone on a see-through target: what it covers is what it drew. Only the box around
+  // it is cleared and read.
+  float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, v[i].position.x), maxX = std::max(maxX, v[i].position.x);
+    minY = std::min(minY, v[i].position.y), maxY = std::max(maxY, v[i].position.y);
+  }
+  const auto bound = [](float f, int size) {
+    if (!(f > 0)) return 0;
+    return f >= static_cast<float>(size) ? size : static_cast<int>(f);
+  };
+  const int bx0 = bound(std::floor(minX) - 2, width_), bx1 = bound(std::ceil(maxX) + 2, width_);
+  const int by0 = bound(std::floor(minY) - 2, height_), by1 = bound(std::ceil(maxY) + 2, height_);
+  if (static_cast<float>(bx1 - bx0) * static_cast<float>(by1 - by0) < kSmallestKeptPicture) return false;
+  auto* pixels = static_cast<uint8_t*>(scratch_->pixels);
+  for (int y = by0; y < by1; ++y) std::memset(pixels + y * scratch_->pitch + 4 * bx0, 0, 4 * (bx1 - bx0));
   SDL_RenderSetClipRect(scratchRenderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(scratchRenderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(scratchRenderer_, 0, 0, 0, 0);
-  SDL_RenderClear(scratchRenderer_);
   SDL_RenderGeometry(scratchRenderer_, opaque.scratch, v, 4, indices_.data() + command.firstIndex, 6);
   SDL_RenderFlush(scratchRenderer_);
-  int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
+  int x0 = bx1, y0 = by1, x1 = -1, y1 = -1;
   const auto alphaAt = [&](int x, int y) {
-    return static_cast<const uint32_t*>(scratch_->pixels)[y * (scratch_->pitch / 4) + x] >> 24;
+    return reinterpret_cast<const uint32_t*>(pixels + y * scratch_->pitch)[x] >> 24;
   };
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x)
+  for (int y = by0; y < by1; ++y)
+    for (int x = bx0; x < bx1; ++x)
       if (alphaAt(x, y) != 0)
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
   if (x1 < x0) return false;
