@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -48,6 +49,8 @@ namespace {
 
 constexpr Color kBackground{0.08f, 0.08f, 0.1f, 1};
 constexpr int kLabelPixels = 11;
+// A picture smaller than this many pixels scales quickly: its scaled pixels are not kept.
+constexpr float kSmallestKeptPicture = 64 * 64;
 
 uint32_t Fnv1a(std::string_view text) {
   uint32_t hash = 2166136261u;
@@ -103,6 +106,39 @@ bool PlainRelative(std::string_view name) {
 }
 
 bool Shows(const engine::Component& c) { return c.isActiveAndEnabled(); }
+
+// Whether the renderer's whole pixels of an edge from a to b reach over 0 to `size`, whether it
+// cuts or rounds the start and the length to whole pixels.
+bool Spans(float a, float b, int size) {
+  if (!(a <= 0) || !(b >= static_cast<float>(size))) return false;
+  const float length = b - a;
+  return static_cast<int>(a) + static_cast<int>(length) >= size &&
+         std::lround(a) + std::lround(length) >= size && std::lround(a) <= 0;
+}
+
+// Whether every pixel of a picture is fully opaque (one without an alpha channel is).
+bool Opaque(SDL_Surface* picture) {
+  if (!picture->format->Amask) return picture->format->palette == nullptr && !SDL_HasColorKey(picture);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return false;
+  bool opaque = true;
+  if (SDL_LockSurface(argb) == 0) {
+    for (int y = 0; y < argb->h && opaque; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+      for (int x = 0; x < argb->w; ++x)
+        if ((row[x] >> 24) != 0xFF) {
+          opaque = false;
+          break;
+        }
+    }
+    SDL_UnlockSurface(argb);
+  } else {
+    opaque = false;
+  }
+  SDL_FreeSurface(argb);
+  return opaque;
+}
 
 }  // namespace
 
@@ -194,6 +230,14 @@ FrameDrawer::~FrameDrawer() {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   for (auto& [name, texture] : images_)
     if (texture) SDL_DestroyTexture(texture);
+  DropPlacedImages(true);
+  for (auto& [image, opaque] : opaqueImages_) {
+    SDL_DestroyTexture(opaque.copy);
+    if (opaque.scratch) SDL_DestroyTexture(opaque.scratch);
+    SDL_FreeSurface(opaque.pixels);
+  }
+  if (scratchRenderer_) SDL_DestroyRenderer(scratchRenderer_);
+  if (scratch_) SDL_FreeSurface(scratch_);
   for (auto& [key, font] : fonts_)
     if (font) TTF_CloseFont(font);
   if (ttfStarted_) TTF_Quit();
@@ -204,6 +248,13 @@ void FrameDrawer::SetImagesDir(fs::path imagesDir) {
   for (auto& [name, texture] : images_)
     if (texture) SDL_DestroyTexture(texture);
   images_.clear();
+  DropPlacedImages(true);
+  for (auto& [image, opaque] : opaqueImages_) {
+    SDL_DestroyTexture(opaque.copy);
+    if (opaque.scratch) SDL_DestroyTexture(opaque.scratch);
+    SDL_FreeSurface(opaque.pixels);
+  }
+  opaqueImages_.clear();
 }
 
 void FrameDrawer::Draw(int width, int height) {
@@ -212,6 +263,7 @@ void FrameDrawer::Draw(int width, int height) {
   ++frameNumber_;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, nullptr);
+  clipOn_ = false;
   const SDL_Color bg = ToSdl(kBackground);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(renderer_);
@@ -279,9 +331,12 @@ void FrameDrawer::Draw(int width, int height) {
                      return a.canvas->effectiveSortingOrder() < b.canvas->effectiveSortingOrder();
                    });
   for (const Frame::Layer& layer : frame.screenCanvases) DrawCanvasTree(*layer.root, frame, nullptr);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  Flush();
+  SetClip(nullptr);
   DrawDebugControls();
+  Submit();
 
+  DropPlacedImages(false);
   // Texts not drawn for a while let their textures go.
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frameNumber_ - it->second.usedInFrame > 2) {
@@ -294,7 +349,8 @@ void FrameDrawer::Draw(int width, int height) {
 }
 
 void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  Flush();
+  SetClip(nullptr);
   // Tile-map cells: over the backgrounds (sprites ordered below 0, as the rooms' pictures are),
   // under everything else, so the walls and floors the game walks on show.
   bool tilesDrawn = false;
@@ -455,7 +511,8 @@ void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
   }
   for (const Frame::Layer& layer : frame.worldCanvases) DrawCanvasTree(*layer.root, frame, &view);
   facing_ = {};
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  Flush();
+  SetClip(nullptr);
 }
 
 void FrameDrawer::DrawCanvasTree(engine::GameObject& root, const Frame&, const View* view) {
@@ -498,8 +555,9 @@ void FrameDrawer::DrawCanvasTree(engine::GameObject& root, const Frame&, const V
 }
 
 void FrameDrawer::ApplyClip(const Clip& clip) {
+  Flush();
   if (!clip.on) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SetClip(nullptr);
     return;
   }
   SDL_Rect r;
@@ -507,7 +565,7 @@ void FrameDrawer::ApplyClip(const Clip& clip) {
   r.y = static_cast<int>(std::floor(clip.y0));
   r.w = std::max(0, static_cast<int>(std::ceil(clip.x1)) - r.x);
   r.h = std::max(0, static_cast<int>(std::ceil(clip.y1)) - r.y);
-  SDL_RenderSetClipRect(renderer_, &r);
+  SetClip(&r);
 }
 
 void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& layerRoot, const View* view,
@@ -762,15 +820,220 @@ bool FrameDrawer::QuadAroundHoles(const float xy[8], const Color& color, SDL_Tex
 void FrameDrawer::Quad(const float xy[8], const Color& color, SDL_Texture* texture, const float uv[8]) {
   static constexpr float kNoUv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
   if (!uv) uv = kNoUv;
-  SDL_Vertex vertices[4];
   const SDL_Color c = ToSdl(color);
-  for (int i = 0; i < 4; ++i) {
-    vertices[i].position = {xy[2 * i], xy[2 * i + 1]};
-    vertices[i].color = c;
-    vertices[i].tex_coord = {uv[2 * i], uv[2 * i + 1]};
+  // An opaque colour over an opaque picture (or none) replaces what is under it: blending it
+  // would give the same pixels, only slower.
+  const auto opaque = texture ? opaqueImages_.find(texture) : opaqueImages_.end();
+  const bool blended = c.a < 255 || (texture && opaque == opaqueImages_.end());
+  OpaqueImage* opaqueImage = !blended && texture ? &opaque->second : nullptr;
+  if (opaqueImage) texture = opaqueImage->copy;
+  // Such a quad, upright and over every pixel of the target, hides all drawn before it.
+  const float x0 = std::min(xy[0], xy[4]), x1 = std::max(xy[0], xy[4]);
+  const float y0 = std::min(xy[1], xy[5]), y1 = std::max(xy[1], xy[5]);
+  const bool upright = (xy[0] == xy[6] && xy[2] == xy[4] && xy[1] == xy[3] && xy[5] == xy[7]) ||
+                       (xy[0] == xy[2] && xy[4] == xy[6] && xy[1] == xy[7] && xy[3] == xy[5]);
+  const bool covers = !blended && !clipOn_ && upright && Spans(x0, x1, width_) && Spans(y0, y1, height_);
+  // An opaque picture is a command of its own, to be kept at its place.
+  if (!batchOpen_ || covers || opaqueImage || commands_.back().texture != texture ||
+      commands_.back().blended != blended) {
+    Command command;
+    command.texture = texture;
+    command.blended = blended;
+    command.covers = covers;
+    command.opaque = opaqueImage;
+    command.firstVertex = vertices_.size();
+    command.firstIndex = indices_.size();
+    commands_.push_back(command);
   }
-  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+  batchOpen_ = !covers && !opaqueImage;
+  Command& batch = commands_.back();
+  const int first = static_cast<int>(batch.vertexCount);
+  for (int i = 0; i < 4; ++i) {
+    SDL_Vertex vertex;
+    vertex.position = {xy[2 * i], xy[2 * i + 1]};
+    vertex.color = c;
+    vertex.tex_coord = {uv[2 * i], uv[2 * i + 1]};
+    vertices_.push_back(vertex);
+  }
+  // Each quad is its own two triangles sharing a diagonal, as it was when sent alone, so the
+  // renderer sees the same rectangles.
+  for (const int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + k);
+  batch.vertexCount += 4;
+  batch.indexCount += 6;
+}
+
+void FrameDrawer::Flush() { batchOpen_ = false; }
+
+void FrameDrawer::Submit() {
+  batchOpen_ = false;
+  size_t from = 0;
+  for (size_t i = commands_.size(); i-- > 0;)
+    if (commands_[i].covers) {
+      from = i;
+      break;
+    }
+  for (size_t i = from; i < commands_.size(); ++i) {
+    const Command& command = commands_[i];
+    switch (command.kind) {
+      case Command::Kind::Geometry: {
+        if (command.opaque) {
+          PlacedImage* placed = nullptr;
+          if (Place(command, placed)) {
+            const SDL_Rect at{placed->x, placed->y, placed->w, placed->h};
+            SDL_RenderCopy(renderer_, placed->texture, nullptr, &at);
+            break;
+          }
+        }
+        const SDL_BlendMode blend = command.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        if (command.neutralTint) {
+          SDL_SetTextureColorMod(command.texture, 255, 255, 255);
+          SDL_SetTextureAlphaMod(command.texture, 255);
+        }
+        if (command.texture)
+          SDL_SetTextureBlendMode(command.texture, blend);
+        else
+          SDL_SetRenderDrawBlendMode(renderer_, blend);
+        SDL_RenderGeometry(renderer_, command.texture, vertices_.data() + command.firstVertex,
+                           static_cast<int>(command.vertexCount), indices_.data() + command.firstIndex,
+                           static_cast<int>(command.indexCount));
+        if (!command.texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        break;
+      }
+      case Command::Kind::Copy: {
+        SDL_SetTextureColorMod(command.texture, command.r, command.g, command.b);
+        SDL_SetTextureAlphaMod(command.texture, command.a);
+        const SDL_FRect to{command.x, command.y, command.w, command.h};
+        SDL_RenderCopyF(renderer_, command.texture, nullptr, &to);
+        break;
+      }
+      case Command::Kind::Clip: {
+        if (!command.clipOn) {
+          SDL_RenderSetClipRect(renderer_, nullptr);
+          break;
+        }
+        const SDL_Rect r{static_cast<int>(command.x), static_cast<int>(command.y),
+                         static_cast<int>(command.w), static_cast<int>(command.h)};
+        SDL_RenderSetClipRect(renderer_, &r);
+        break;
+      }
+    }
+  }
+  commands_.clear();
+  vertices_.clear();
+  indices_.clear();
+}
+
+bool FrameDrawer::Place(const Command& command, PlacedImage*& placed) {
+  std::pair<const SDL_Texture*, std::array<float, 20>> key{command.texture, {}};
+  const SDL_Vertex* v = vertices_.data() + command.firstVertex;
+  for (int i = 0; i < 4; ++i) {
+    key.second[4 * i] = v[i].position.x, key.second[4 * i + 1] = v[i].position.y;
+    key.second[4 * i + 2] = v[i].tex_coord.x, key.second[4 * i + 3] = v[i].tex_coord.y;
+  }
+  const SDL_Color& c = v[0].color;
+  key.second[16] = c.r, key.second[17] = c.g, key.second[18] = c.b, key.second[19] = c.a;
+  PlacedImage& entry = placed_[key];
+  placed = &entry;
+  const bool drawnLastFrame = entry.usedInFrame == frameNumber_ - 1;
+  entry.usedInFrame = frameNumber_;
+  if (entry.texture) return true;
+  // Kept from its second frame at one place on: a picture on the move is drawn as it comes.
+  if (entry.unfit || !drawnLastFrame) return false;
+  entry.unfit = true;
+  if (scratch_ && (scratch_->w != width_ || scratch_->h != height_)) {
+    DropPlacedImages(true);
+    for (auto& [image, opaque] : opaqueImages_)
+      if (opaque.scratch) SDL_DestroyTexture(opaque.scratch), opaque.scratch = nullptr;
+    SDL_DestroyRenderer(scratchRenderer_);
+    SDL_FreeSurface(scratch_);
+    scratchRenderer_ = nullptr;
+    scratch_ = nullptr;
+    return false;
+  }
+  if (!scratch_) {
+    scratch_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!scratch_) return false;
+    scratchRenderer_ = SDL_CreateSoftwareRenderer(scratch_);
+    if (!scratchRenderer_) {
+      SDL_FreeSurface(scratch_);
+      scratch_ = nullptr;
+      return false;
+    }
+  }
+  OpaqueImage& opaque = *command.opaque;
+  if (!opaque.scratch) {
+    opaque.scratch = SDL_CreateTextureFromSurface(scratchRenderer_, opaque.pixels);
+    if (!opaque.scratch) return false;
+    SDL_SetTextureBlendMode(opaque.scratch, SDL_BLENDMODE_NONE);
+  }
+  // The quad alone on a see-through target: what it covers is what it drew. Only the box around
+  // it is cleared and read.
+  float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, v[i].position.x), maxX = std::max(maxX, v[i].position.x);
+    minY = std::min(minY, v[i].position.y), maxY = std::max(maxY, v[i].position.y);
+  }
+  const auto bound = [](float f, int size) {
+    if (!(f > 0)) return 0;
+    return f >= static_cast<float>(size) ? size : static_cast<int>(f);
+  };
+  const int bx0 = bound(std::floor(minX) - 2, width_), bx1 = bound(std::ceil(maxX) + 2, width_);
+  const int by0 = bound(std::floor(minY) - 2, height_), by1 = bound(std::ceil(maxY) + 2, height_);
+  if (static_cast<float>(bx1 - bx0) * static_cast<float>(by1 - by0) < kSmallestKeptPicture) return false;
+  auto* pixels = static_cast<uint8_t*>(scratch_->pixels);
+  for (int y = by0; y < by1; ++y) std::memset(pixels + y * scratch_->pitch + 4 * bx0, 0, 4 * (bx1 - bx0));
+  SDL_RenderSetClipRect(scratchRenderer_, nullptr);
+  SDL_RenderGeometry(scratchRenderer_, opaque.scratch, v, 4, indices_.data() + command.firstIndex, 6);
+  SDL_RenderFlush(scratchRenderer_);
+  int x0 = bx1, y0 = by1, x1 = -1, y1 = -1;
+  const auto alphaAt = [&](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(pixels + y * scratch_->pitch)[x] >> 24;
+  };
+  for (int y = by0; y < by1; ++y)
+    for (int x = bx0; x < bx1; ++x)
+      if (alphaAt(x, y) != 0)
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  if (x1 < x0) return false;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (alphaAt(x, y) != 0xFF) return false;
+  SDL_Surface* kept =
+      SDL_CreateRGBSurfaceWithFormat(0, x1 - x0 + 1, y1 - y0 + 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!kept) return false;
+  SDL_SetSurfaceBlendMode(scratch_, SDL_BLENDMODE_NONE);
+  SDL_Rect from{x0, y0, kept->w, kept->h};
+  SDL_BlitSurface(scratch_, &from, kept, nullptr);
+  entry.texture = SDL_CreateTextureFromSurface(renderer_, kept);
+  SDL_FreeSurface(kept);
+  if (!entry.texture) return false;
+  SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_NONE);
+  entry = {entry.texture, x0, y0, x1 - x0 + 1, y1 - y0 + 1, false, frameNumber_};
+  return true;
+}
+
+void FrameDrawer::DropPlacedImages(bool all) {
+  for (auto it = placed_.begin(); it != placed_.end();) {
+    if (all || frameNumber_ - it->second.usedInFrame > 2) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = placed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void FrameDrawer::SetClip(const SDL_Rect* r) {
+  batchOpen_ = false;
+  Command command;
+  command.kind = Command::Kind::Clip;
+  command.clipOn = r != nullptr;
+  if (r) {
+    command.x = static_cast<float>(r->x), command.y = static_cast<float>(r->y);
+    command.w = static_cast<float>(r->w), command.h = static_cast<float>(r->h);
+  }
+  // A clip that leaves out any pixel keeps the quads under it from hiding the frame below.
+  clipOn_ = r && (r->x > 0 || r->y > 0 || r->x + r->w < width_ || r->y + r->h < height_);
+  commands_.push_back(command);
 }
 
 const FrameDrawer::TextEntry* FrameDrawer::TextTexture(std::string_view utf8, const std::string& fontFile,
@@ -799,11 +1062,15 @@ void FrameDrawer::Text(std::string_view utf8, const std::string& fontFile, int p
                        float top, const Color& color) {
   const TextEntry* entry = TextTexture(utf8, fontFile, pixelSize);
   if (!entry) return;
+  batchOpen_ = false;
   const SDL_Color c = ToSdl(color);
-  SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(entry->texture, c.a);
-  const SDL_FRect to{left, top, static_cast<float>(entry->width), static_cast<float>(entry->height)};
-  SDL_RenderCopyF(renderer_, entry->texture, nullptr, &to);
+  Command command;
+  command.kind = Command::Kind::Copy;
+  command.texture = entry->texture;
+  command.r = c.r, command.g = c.g, command.b = c.b, command.a = c.a;
+  command.x = left, command.y = top;
+  command.w = static_cast<float>(entry->width), command.h = static_cast<float>(entry->height);
+  commands_.push_back(command);
 }
 
 void FrameDrawer::TurnedText(std::string_view utf8, const std::string& fontFile, int pixelSize, Vector2 at,
@@ -811,13 +1078,14 @@ void FrameDrawer::TurnedText(std::string_view utf8, const std::string& fontFile,
   const TextEntry* entry = TextTexture(utf8, fontFile, pixelSize);
   if (!entry) return;
   // The colour rides on the vertices; the texture's own tint is left neutral.
-  SDL_SetTextureColorMod(entry->texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(entry->texture, 255);
+  batchOpen_ = false;
   const Vector2 w = across * static_cast<float>(entry->width), h = down * static_cast<float>(entry->height);
   const Vector2 corners[4] = {at, at + w, at + w + h, at + h};
   float xy[8];
   for (int i = 0; i < 4; ++i) xy[2 * i] = corners[i].x, xy[2 * i + 1] = corners[i].y;
   Quad(xy, color, entry->texture, nullptr);
+  commands_.back().neutralTint = true;
+  batchOpen_ = false;
 }
 
 void FrameDrawer::Label(std::string_view utf8, int pixelSize, float centreX, float centreY,
@@ -839,7 +1107,23 @@ SDL_Texture* FrameDrawer::Image(const std::string& name) {
     const fs::path file = imagesDir_ / (name + ".png");
     std::error_code error;
     if (fs::is_regular_file(file, error)) {
-      texture = IMG_LoadTexture(renderer_, file.string().c_str());
+      if (SDL_Surface* picture = IMG_Load(file.string().c_str())) {
+        texture = SDL_CreateTextureFromSurface(renderer_, picture);
+        if (texture && Opaque(picture)) {
+          // Copied, an opaque picture is drawn from a texture in the target's own format (the
+          // window's picture is ARGB8888), which the renderer scales as a plain stretch rather
+          // than converting pixel by pixel; blended, from the texture as it was read.
+          SDL_Surface* argb = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+          SDL_Texture* copy = argb ? SDL_CreateTextureFromSurface(renderer_, argb) : nullptr;
+          if (copy) {
+            SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+            opaqueImages_.emplace(texture, OpaqueImage{copy, argb, nullptr});
+          } else if (argb) {
+            SDL_FreeSurface(argb);
+          }
+        }
+        SDL_FreeSurface(picture);
+      }
       if (!texture)
         engine::WriteLog(engine::LogLevel::Warning,
                          "window: the image " + file.string() + " does not read: " + IMG_GetError());

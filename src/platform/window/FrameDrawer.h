@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Color.h"
@@ -14,6 +15,9 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
+struct SDL_Rect;
+struct SDL_Surface;
 struct _TTF_Font;
 
 namespace engine {
@@ -84,7 +88,10 @@ class FrameDrawer {
   void DrawUiObject(engine::GameObject& object, engine::GameObject& layerRoot, const View* view, Clip clip);
   void DrawDebugControls();
   void ApplyClip(const Clip& clip);
+  // Quads join the frame's last command while it draws with their texture and blending, so a
+  // run of them is one renderer call; Flush ends the run (a clip or a text does too).
   void Quad(const float xy[8], const base::Color& color, SDL_Texture* texture, const float uv[8] = nullptr);
+  void Flush();
   // Draws a quad with the holes (screen boxes x0, y0, x1, y1) left out; false when the quad is
   // not an upright rectangle or no hole overlaps it, and nothing was drawn.
   bool QuadAroundHoles(const float xy[8], const base::Color& color, SDL_Texture* texture, const float uv[8],
@@ -110,6 +117,54 @@ class FrameDrawer {
   bool showSpriteNames_ = false;
   Facing facing_;
   std::map<std::string, SDL_Texture*, std::less<>> images_;  // null: no such image
+  // Images without a see-through pixel, each with the texture it is copied from when drawn
+  // opaque: copied, not blended, it gives the same pixels for less work.
+  struct OpaqueImage {
+    SDL_Texture* copy = nullptr;     // in the target's format, drawn without blending
+    SDL_Surface* pixels = nullptr;   // its pixels, for the scratch renderer
+    SDL_Texture* scratch = nullptr;  // the same on the scratch renderer (made on first use)
+  };
+  std::unordered_map<const SDL_Texture*, OpaqueImage> opaqueImages_;
+
+  // What a frame draws, in order, kept until the frame is whole: what an opaque quad over the
+  // whole target hides is then never drawn.
+  struct Command {
+    enum class Kind { Geometry, Copy, Clip } kind = Kind::Geometry;
+    SDL_Texture* texture = nullptr;
+    bool blended = true;  // geometry: blended, else copied
+    bool covers = false;  // geometry: one opaque quad over the whole target
+    size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;  // copy: the tint
+    float x = 0, y = 0, w = 0, h = 0;            // copy: where; clip: the rectangle
+    bool clipOn = false;
+    bool neutralTint = false;       // geometry: the texture's own tint set back to none first
+    OpaqueImage* opaque = nullptr;  // geometry: the opaque picture it copies
+  };
+  // Hands the frame's commands to the renderer, from the last one that hides all before it.
+  void Submit();
+  // An opaque picture drawn at one place frame after frame (a background): its scaled pixels,
+  // drawn by the renderer once onto a scratch target of the same size and kept, are copied
+  // unscaled from then on. Scaling is most of a frame's cost, and the kept pixels are the ones
+  // the renderer itself draws there.
+  struct PlacedImage {
+    SDL_Texture* texture = nullptr;  // none: not kept (yet)
+    int x = 0, y = 0, w = 0, h = 0;
+    bool unfit = false;  // what the renderer drew there is not a whole rectangle: never kept
+    int64_t usedInFrame = 0;
+  };
+  std::map<std::pair<const SDL_Texture*, std::array<float, 20>>, PlacedImage> placed_;
+  SDL_Surface* scratch_ = nullptr;
+  SDL_Renderer* scratchRenderer_ = nullptr;
+  // Keeps the placed picture of a command drawn in the last frame too; false when it cannot.
+  bool Place(const Command& command, PlacedImage*& placed);
+  void DropPlacedImages(bool all);
+  // The clip from here on (none: the whole target).
+  void SetClip(const SDL_Rect* r);
+  bool clipOn_ = false;
+  std::vector<Command> commands_;
+  bool batchOpen_ = false;  // the last command takes more quads of its texture and blending
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
   std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;  // null: the file does not open
   std::map<std::tuple<std::string, int, std::string>, TextEntry> texts_;
 };

@@ -555,3 +555,69 @@ TEST(GameWindowOpen, AVideoDriverThatDoesNotExistIsRefusedWithSdlsReason) {
 }
 
 }  // namespace
+
+// Pictures drawn opaque are copied and, staying in place, kept scaled from their second frame;
+// what they show must not change with that, nor lag behind when they move.
+TEST_F(GameWindowTest, AnOpaquePictureShowsTheSameWhetherNewKeptOrMoved) {
+  {
+    // An 8 x 8 opaque picture, one colour a quarter, as content/images/Quarters.png.
+    SDL_Surface* quarters = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(quarters);
+    const Uint32 colours[4] = {
+        SDL_MapRGBA(quarters->format, 220, 0, 0, 255), SDL_MapRGBA(quarters->format, 0, 220, 0, 255),
+        SDL_MapRGBA(quarters->format, 0, 0, 220, 255), SDL_MapRGBA(quarters->format, 220, 220, 0, 255)};
+    for (int i = 0; i < 4; ++i) {
+      const SDL_Rect cell{4 * (i % 2), 4 * (i / 2), 4, 4};
+      SDL_FillRect(quarters, &cell, colours[i]);
+    }
+    ASSERT_EQ(0, IMG_SavePNG(quarters, (images.path() / "Quarters.png").string().c_str()));
+    SDL_FreeSurface(quarters);
+  }
+  GameObject* canvas = BuildRedScreen();
+  // Over the whole window, so what was drawn before it is hidden.
+  GameObject* back = GameObject::Create("Back", canvas);
+  auto* backRect = back->AddComponent<engine::RectTransform>();
+  backRect->anchorMin = {0, 0};
+  backRect->anchorMax = {1, 1};
+  backRect->sizeDelta = {0, 0};
+  back->AddComponent<engine::Image>()->sprite = "Quarters";
+  GameObject* tile = GameObject::Create("Tile", canvas);
+  auto* tileRect = tile->AddComponent<engine::RectTransform>();
+  tileRect->sizeDelta = {200, 200};
+  tileRect->anchoredPosition = {-150, 150};  // x 20 to 220, y 230 to 430 from the top
+  tile->AddComponent<engine::Image>()->sprite = "Quarters";
+  // Half see-through white over the tile's left half.
+  GameObject* veil = GameObject::Create("Veil", canvas);
+  auto* veilRect = veil->AddComponent<engine::RectTransform>();
+  veilRect->sizeDelta = {100, 200};
+  veilRect->anchoredPosition = {-200, 150};
+  veil->AddComponent<engine::Image>()->color = base::Color(1, 1, 1, 0.5f);
+
+  Frame();
+  const Picture first = Shot("first.png");
+  ASSERT_TRUE(first.ok());
+  // The picture's top-left quarter (red) is the window's top-left.
+  EXPECT_TRUE(Near({220, 0, 0}, first.At(10, 10)));
+  EXPECT_TRUE(Near({220, 220, 0}, first.At(530, 950)));
+  // The tile's top-right quarter, beside the veil, over the back's red.
+  EXPECT_TRUE(Near({0, 220, 0}, first.At(170, 280)));
+  for (int i = 0; i < 3; ++i) Frame();
+  const Picture kept = Shot("kept.png");
+  ASSERT_TRUE(kept.ok());
+  int differing = 0;
+  for (int y = 0; y < first.height(); ++y)
+    for (int x = 0; x < first.width(); ++x) differing += !Near(first.At(x, y), kept.At(x, y), 0);
+  EXPECT_EQ(0, differing) << "a picture kept in place shows other pixels than when it was new";
+
+  // Moved to x 320 to 520, y 530 to 730: where it stood the back shows again, and it shows where
+  // it went, over the back's yellow quarter, which shows beside it.
+  tileRect->anchoredPosition = {150, -150};
+  Frame();
+  Frame();
+  const Picture moved = Shot("moved.png");
+  ASSERT_TRUE(moved.ok());
+  EXPECT_TRUE(Near({220, 0, 0}, moved.At(170, 280)));
+  EXPECT_TRUE(Near({0, 220, 0}, moved.At(470, 580)));
+  EXPECT_TRUE(Near({0, 0, 220}, moved.At(370, 680)));
+  EXPECT_TRUE(Near({220, 220, 0}, moved.At(500, 900)));
+}

@@ -1,0 +1,245 @@
+// A frame of the game's window at 540x960 under SDL's offscreen (software) driver: the lobby of a
+// new account (its opening over, what the boot opened over it hidden) and the fight of
+// Chapter1_Stage3 (stages 1 and 2 won first, on the same data folder, so the stage is open). The
+// program runs inside this process on the source tree's content, and the bench draws the running
+// game into a window of its own, timing the engine's tick (the game's own work and the UI layout)
+// apart from the window's drawing (the frame drawn, presented and shown). Pinned to one core.
+// Prints each frame against its goal after the runs.
+
+#include <benchmark/benchmark.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "core/hub/Core.h"
+#include "engine/Engine.h"
+#include "engine/MainThreadQueue.h"
+#include "platform/window/GameWindow.h"
+#include "ui/framework/UIPopUpManager.h"
+#include "ui/lobby/MainMenu.h"
+
+namespace halvane::windowbench {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// A data folder of its own, removed afterwards.
+struct DataFolder {
+  fs::path path;
+  DataFolder() {
+    static int made = 0;
+    path = fs::temp_directory_path() /
+           ("halvane-window-bench-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
+    fs::remove_all(path);
+  }
+  ~DataFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+int Run(const fs::path& data, std::vector<std::string> extra, const app::ProgramHooks& hooks) {
+  std::vector<std::string> args = {"halvane", "--data-dir", data.string(), "--seed", "7"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  return app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+}
+
+std::unique_ptr<platform::GameWindow> OpenWindow(benchmark::State& state) {
+  platform::WindowOptions options;
+  options.imagesDir = fs::path(HALVANE_BUILD_DIR) / "content" / "resources" / "images";
+  std::string error;
+  auto window = platform::GameWindow::Open(options, &error);
+  if (!window) state.SkipWithError(("the window did not open: " + error).c_str());
+  return window;
+}
+
+// The split of the measured frames, as counters in milliseconds.
+struct Split {
+  double tick = 0, draw = 0;
+  int frames = 0;
+  void Report(benchmark::State& state) const {
+    if (frames == 0) return;
+    state.counters["tick_ms"] = tick / frames * 1e3;
+    state.counters["draw_ms"] = draw / frames * 1e3;
+  }
+};
+
+constexpr int kWarmFrames = 60;
+
+void BM_LobbyFrame(benchmark::State& state) {
+  DataFolder data;
+  Split split;
+  app::ProgramHooks hooks;
+  hooks.lobbyTutorials = false;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    std::unique_ptr<platform::GameWindow> window = OpenWindow(state);
+    if (!window) return;
+    MainMenu* lobby = MainMenu::Instance();
+    for (int i = 0; i < 20000 && lobby && !lobby->IsOpeningDone(); ++i) {
+      engine.Dispatcher()->WaitForWork(std::chrono::milliseconds(1));
+      engine.Tick();
+    }
+    if (!lobby || !lobby->IsOpeningDone()) {
+      state.SkipWithError("the lobby's opening did not end");
+      return;
+    }
+    if (Core* core = Core::Instance(); core && core->uiPopUpManager) core->uiPopUpManager->HideAll();
+    for (int i = 0; i < kWarmFrames; ++i) {
+      engine.Tick();
+      window->DrawFrame();
+    }
+    for (auto _ : state) {
+      const Clock::time_point start = Clock::now();
+      engine.Tick();
+      const Clock::time_point ticked = Clock::now();
+      window->DrawFrame();
+      const Clock::time_point drawn = Clock::now();
+      state.SetIterationTime(Seconds(drawn - start));
+      split.tick += Seconds(ticked - start);
+      split.draw += Seconds(drawn - ticked);
+      ++split.frames;
+    }
+  };
+  if (Run(data.path, {}, hooks) != 0 && split.frames == 0)
+    state.SkipWithError("the program did not reach the lobby");
+  split.Report(state);
+}
+
+void BM_StageFrame(benchmark::State& state) {
+  DataFolder data;
+  app::ProgramHooks quiet;
+  quiet.stageOut = std::tmpfile();
+  // The stages before it, won on this folder, open Chapter1_Stage3.
+  for (const char* stage : {"Chapter1_Stage1", "Chapter1_Stage2"}) {
+    if (Run(data.path, {"--test-stage", stage}, quiet) != 0) {
+      state.SkipWithError((std::string(stage) + " was not won").c_str());
+      std::fclose(quiet.stageOut);
+      return;
+    }
+  }
+  Split split;
+  std::unique_ptr<platform::GameWindow> window;
+  bool measuring = true;
+  int seen = 0;
+  Clock::time_point lastDrawn;
+  app::ProgramHooks hooks = quiet;
+  // Each frame of the stage run: the tick since the last drawing, then this frame's drawing.
+  hooks.onStageFrame = [&](double) {
+    const Clock::time_point ticked = Clock::now();
+    if (!measuring) return;
+    if (!window) {
+      window = OpenWindow(state);
+      if (!window) {
+        measuring = false;
+        return;
+      }
+    }
+    if (++seen <= kWarmFrames) {
+      window->DrawFrame();
+      lastDrawn = Clock::now();
+      return;
+    }
+    if (!state.KeepRunning()) {
+      measuring = false;
+      window.reset();
+      return;
+    }
+    window->DrawFrame();
+    const Clock::time_point drawn = Clock::now();
+    state.SetIterationTime(Seconds(drawn - lastDrawn));
+    split.tick += Seconds(ticked - lastDrawn);
+    split.draw += Seconds(drawn - ticked);
+    ++split.frames;
+    lastDrawn = Clock::now();
+  };
+  // A stage that ends before the frames asked for leaves the loop short.
+  hooks.afterStage = [&](int) {
+    window.reset();
+    if (measuring) state.SkipWithError("the stage ended before the frames were drawn");
+    measuring = false;
+  };
+  Run(data.path, {"--test-stage", "Chapter1_Stage3"}, hooks);
+  std::fclose(quiet.stageOut);
+  split.Report(state);
+}
+
+BENCHMARK(BM_LobbyFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Keeps each frame's cost, for the lines against the goals printed after the runs.
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
+      Figure& figure = figures_[run.run_name.function_name];
+      figure.frameMs = run.GetAdjustedRealTime();
+      if (auto it = run.counters.find("tick_ms"); it != run.counters.end()) figure.tickMs = it->second.value;
+      if (auto it = run.counters.find("draw_ms"); it != run.counters.end()) figure.drawMs = it->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintGoals() const {
+    std::printf("\n");
+    Line("BM_LobbyFrame", "lobby frame", 8);
+    Line("BM_StageFrame", "Chapter1_Stage3 frame", 4);
+  }
+
+ private:
+  struct Figure {
+    double frameMs = 0, tickMs = 0, drawMs = 0;
+  };
+  void Line(const std::string& name, const char* what, double goalMs) const {
+    const auto it = figures_.find(name);
+    if (it == figures_.end()) {
+      std::printf("%s at 540x960: not measured\n", what);
+      return;
+    }
+    const Figure& f = it->second;
+    std::printf(
+        "%s at 540x960: %.2f ms, %.2f of its %.0f ms goal (tick, game and layout, %.2f ms; draw %.2f ms)\n",
+        what, f.frameMs, f.frameMs / goalMs, goalMs, f.tickMs, f.drawMs);
+  }
+  std::map<std::string, Figure> figures_;
+};
+
+// The process on the one core it is running on, so the frames are not spread over a loaded machine.
+void PinToOneCore() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
+}  // namespace halvane::windowbench
+
+int main(int argc, char** argv) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("HALVANE_CONTENT_DIR", HALVANE_SOURCE_DIR "/content", 0);
+  ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 0);
+  ::setenv("HALVANE_CONFIG", HALVANE_SOURCE_DIR "/config/halvane.conf", 0);
+  halvane::windowbench::PinToOneCore();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  halvane::windowbench::GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintGoals();
+  benchmark::Shutdown();
+  return 0;
+}
