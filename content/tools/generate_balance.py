@@ -640,11 +640,11 @@ def status_effects():
 MONSTER_SPECS = [
     # key, name, grade, element, hp, atk, def, ranged, size[, model when it wears another's]
     ("Mon_Normal_Land_1", "Moss Slime", 1, 3, 120, 12, 2, False, 1.0),
-    ("Mon_Normal_Land_2", "Spore Cap", 1, 3, 90, 15, 1, True, 1.0),
+    ("Mon_Normal_Land_2", "Spore Cap", 1, 3, 90, 13, 1, True, 1.0),
     ("Mon_Normal_Fire_1", "Ember Imp", 1, 1, 80, 9, 2, True, 0.9),
     ("Mon_Champion_Land_1", "Stone Golem", 2, 3, 300, 12, 6, False, 1.4),
     ("Mon_MiddleBoss_Land_1", "Elder Treant", 4, 3, 600, 9, 6, True, 2.0),
-    ("Mon_Boss_Fire_0", "Cinder Drake", 5, 1, 460, 6, 8, True, 2.5),
+    ("Mon_Boss_Fire_0", "Cinder Drake", 5, 1, 420, 5, 8, True, 2.5),
     ("Mon_Normal_ChestBox_1", "Treasure Chest", 1, 0, 50, 0, 0, False, 1.0),
     # What a tile without a monster parameter spawns; it wears the Ember Imp's model.
     ("Mon_Normal_Fire_0", "Ember Sprite", 1, 1, 80, 14, 1, True, 0.8, "Monster_Normal_Fire_1"),
