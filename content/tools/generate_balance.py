@@ -640,11 +640,11 @@ def status_effects():
 MONSTER_SPECS = [
     # key, name, grade, element, hp, atk, def, ranged, size[, model when it wears another's]
     ("Mon_Normal_Land_1", "Moss Slime", 1, 3, 120, 12, 2, False, 1.0),
-    ("Mon_Normal_Land_2", "Spore Cap", 1, 3, 90, 15, 1, True, 1.0),
+    ("Mon_Normal_Land_2", "Spore Cap", 1, 3, 90, 13, 1, True, 1.0),
     ("Mon_Normal_Fire_1", "Ember Imp", 1, 1, 80, 9, 2, True, 0.9),
     ("Mon_Champion_Land_1", "Stone Golem", 2, 3, 300, 12, 6, False, 1.4),
     ("Mon_MiddleBoss_Land_1", "Elder Treant", 4, 3, 600, 9, 6, True, 2.0),
-    ("Mon_Boss_Fire_0", "Cinder Drake", 5, 1, 460, 6, 8, True, 2.5),
+    ("Mon_Boss_Fire_0", "Cinder Drake", 5, 1, 420, 5, 8, True, 2.5),
     ("Mon_Normal_ChestBox_1", "Treasure Chest", 1, 0, 50, 0, 0, False, 1.0),
     # What a tile without a monster parameter spawns; it wears the Ember Imp's model.
     ("Mon_Normal_Fire_0", "Ember Sprite", 1, 1, 80, 14, 1, True, 0.8, "Monster_Normal_Fire_1"),
@@ -1229,17 +1229,18 @@ def rewards():
             (10, ["Tutorial_005_5"]), (10, ["Tutorial_005_6"]),
             *say("Tutorial_005_v3_Talk_4", "Your team is set. Tap Start to fight!"),
             (10, ["Tutorial_005_7"]), (8, [])]),
-        # The advance once it opens: a name first, then one advance with the two copies granted.
-        # Due exactly when the advance tab's lock opens (stage 1-3 cleared, level 10 passed). Not
-        # offered yet: its steps advance hero index 0, and the sample's starting hero is of the
-        # first grade, which the advance tab never lists.
-        "Tutorial_007": dict(offered=False, check=3, stage=(1, 2), level=11, when="Clear the stage after {[0]}-{[1]} and reach level {[2]} to advance heroes.",
+        # The advance once it opens: a name first, then one advance of the grade-2 copies granted.
+        # Due exactly when the advance tab's lock opens (stage 1-3 cleared, level 10 passed). The
+        # starting hero, hero index 0, is of the first grade, which the advance tab never lists, so
+        # the step that points at it passes; the first copy granted is then picked as the hero to
+        # advance and the second as its material.
+        "Tutorial_007": dict(check=3, stage=(1, 2), level=11, when="Clear the stage after {[0]}-{[1]} and reach level {[2]} to advance heroes.",
                              ignore=[], script=[
             (0, robot), *say("Tutorial_007_Talk_0", "You are making a name for yourself. Confirm what we call you."),
             (5, []),
-            *say("Tutorial_007_Talk_1", "Two copies of your first hero have arrived. Let us advance it!"),
+            *say("Tutorial_007_Talk_1", "Two more copies of Nia have arrived. Let us advance one of them!"),
             (10, ["Tutorial_007_0"]), (10, ["Tutorial_007_1"]),
-            *say("Tutorial_007_Talk_2", "Pick the hero to advance, then its two copies as materials."),
+            *say("Tutorial_007_Talk_2", "Pick one copy to advance, then the other as its material."),
             (10, ["Tutorial_007_2"]), (10, ["Tutorial_007_3"]), (10, ["Tutorial_007_4"]),
             (10, ["Tutorial_007_5"]), (10, ["Tutorial_007_6"]),
             *say("Tutorial_007_Talk_3", "A higher grade means a stronger hero."), (8, [])]),
@@ -1290,9 +1291,10 @@ def rewards():
                   # (the last entry, which the bar shows).
                   "Tutorial_004_v2": [("Costume", "Costume_1_1005", 4.0), ("Item_ETC", "Item_ETC_Hero_Exp_0", 400.0),
                                       ("Item_ETC", "Item_ETC_Gold", 24000.0), ("Item_ETC", "Item_ETC_Diamond", 100.0)],
-                  # The advance: the first hero's two copies as materials and what the advance costs.
-                  "Tutorial_007": [("Costume", "Costume_1_1001", 2.0), ("Item_ETC", "Item_ETC_Gold", 5000.0),
-                                   ("Item_ETC", "Item_ETC_Hero_Exp_1", 10.0), ("Item_ETC", "Item_ETC_Diamond", 300.0)],
+                  # The advance: two copies of a grade-2 hero, one advanced with the other as its
+                  # material, and what a grade-2 advance costs.
+                  "Tutorial_007": [("Costume", "Costume_2_1020", 2.0), ("Item_ETC", "Item_ETC_Gold", 10000.0),
+                                   ("Item_ETC", "Item_ETC_Hero_Exp_1", 20.0), ("Item_ETC", "Item_ETC_Diamond", 300.0)],
                   # The dissolution: one spare hero to dissolve.
                   "Tutorial_008": [("Costume", "Costume_1_1005", 1.0)],
                   # The line-up: the hero the player places.

@@ -29,6 +29,8 @@
 #include "tutorial/UI_Tutorial_Talk.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/ProfilePopups.h"
+#include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenu_UI_Footer.h"
 
 namespace halvane {
 namespace {
@@ -86,7 +88,7 @@ TEST_F(ProgramHeroTutorials,
   std::string dissolutionRequest, advanceRequest, nickName;
   std::vector<int32_t> advanceGranted;
   std::map<int32_t, int32_t> gradesAfterAdvance;
-  bool advanceEnded = false;
+  bool advanceOffered = false, advanceEnded = false;
   int pictured = 0;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
@@ -246,15 +248,47 @@ TEST_F(ProgramHeroTutorials,
         dissolutionRequest = log.Lines()[i].text;
     levelsAfterDissolution = StoredLevels(account);
 
-    // The advance, started as the server would start it once its tab opens: a name, then hero 0
-    // with the two copies the start granted.
+    // The advance, offered by the lobby's own check once its tab opens (stage 1-3 cleared, past
+    // level 10) with the stages' tutorials of 1-2 to 1-4 behind the player: a name, then the
+    // two copies the start granted.
     popups->HideAll();
     store->SetData("MaxClearedStage", 3);
+    const std::vector<std::string> done = {"Tutorial_001_v2", "Tutorial_006",    "Tutorial_004_v2",
+                                           "Tutorial_008",    "Tutorial_002_v2", "Tutorial_003_v2",
+                                           "Tutorial_005_v3"};
     {
       server::AccountStore accounts(Db());
       accounts.SetPlayerData(account, "MaxClearedStage", "3");
+      accounts.SetPlayerData(account, "TutorialProgress", Json(done).dump());
+      accounts.SetPlayerData(account, "UserLevel", "16");
     }
-    startOverLobby(Type::Tutorial_007);
+    OrderedSet<std::string> progress;
+    for (const std::string& key : done) progress.insert(key);
+    store->SetTutorialProgress(progress);
+    store->SetData("UserLevel", 16);  // the level the lobby's check reads
+    ASSERT_TRUE(Frames(engine, [&] { return !popups->IsViewPopUps() && Idle(); }));
+    // Back on the lobby's world tab, the lobby's check as its start-up runs it, its offers on
+    // (this suite's runs start with them off): the list of candidates from the sample rows, then
+    // the first due one.
+    MainMenu* lobby = MainMenu::Instance();
+    ASSERT_TRUE(lobby && lobby->ui_Footer);
+    lobby->ui_Footer->OnWorldButtonClicked_WithoutTutorial();
+    ASSERT_TRUE(Frames(engine, [&] { return lobby->ui_Footer->IsEnableMainTab() && Idle(); }));
+    struct LobbyOffers {
+      LobbyOffers() { TutorialManager::offerLobbyTutorials = true; }
+      ~LobbyOffers() { TutorialManager::offerLobbyTutorials = false; }
+    } offers;
+    director->InitAsync(true).Forget();
+    ASSERT_TRUE(Frames(engine, [&] { return director->currentPlayTutorialType != Type::None; })) << [&] {
+      std::string lines;
+      for (const auto& line : log.Lines())
+        if (line.text.find("Tutorial") != std::string::npos ||
+            line.text.find("튜토리얼") != std::string::npos)
+          lines += line.text.substr(0, 300) + "\n";
+      return lines.substr(lines.size() > 4000 ? lines.size() - 4000 : 0);
+    }();
+    advanceOffered = director->currentPlayTutorialType == Type::Tutorial_007;
+    ASSERT_TRUE(advanceOffered) << static_cast<int>(director->currentPlayTutorialType);
     for (const auto& [index, hero] : director->_heroDatas) advanceGranted.push_back(index);
     const size_t advanceFrom = log.Lines().size();
     playThrough(Type::Tutorial_007, nullptr);
@@ -303,15 +337,17 @@ TEST_F(ProgramHeroTutorials,
   EXPECT_EQ(levelsAfterGrowth, levelsAfterDissolution);
 
   // The advance's name went through the prompt in its tutorial form. The first hero is of the
-  // first grade, which the advance tab does not list: its steps pass, nothing is advanced, and
-  // the two copies the start granted, listed first, stay with every earlier hero.
+  // first grade, which the advance tab does not list: its step passes, the first of the two
+  // grade-2 copies the start granted (listed first) is advanced with the second as its material,
+  // and every earlier hero stays as it was.
+  EXPECT_TRUE(advanceOffered);
   EXPECT_TRUE(advanceEnded);
   EXPECT_EQ("Commander", nickName);
   ASSERT_GE(advanceGranted.size(), 2u);
-  EXPECT_TRUE(advanceRequest.empty());
+  EXPECT_FALSE(advanceRequest.empty());
   EXPECT_EQ(1, gradesAfterAdvance[0]);
-  EXPECT_TRUE(gradesAfterAdvance.contains(advanceGranted[0]));
-  EXPECT_TRUE(gradesAfterAdvance.contains(advanceGranted[1]));
+  EXPECT_EQ(3, gradesAfterAdvance[advanceGranted[0]]);
+  EXPECT_FALSE(gradesAfterAdvance.contains(advanceGranted[1]));
   EXPECT_FALSE(levelsAfterDissolution.contains(advanceGranted[0]));
   for (const auto& [index, level] : levelsAfterDissolution)
     EXPECT_TRUE(gradesAfterAdvance.contains(index)) << index;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,27 +16,34 @@
 #include "StageCardDriver.h"
 #include "LobbyByHand.h"
 #include "app/Program.h"
+#include "base/Base64.h"
 #include "core/AppSwitch.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
+#include "data/serialization/Serializer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/ui/TextMeshText.h"
+#include "net/InstantDeviceID.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "server/AccountStore.h"
 #include "server/AutoRewardRequests.h"
 #include "server/GameServer.h"
 #include "support/TestSupport.h"
+#include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_Top.h"
+#include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay.h"
 #include "ui/lobby/MainMenu_UI_AutoPlayManager.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay_ActorsViewr.h"
 #include "world/stage/flow/InGame.h"
+#include "world/stage/flow/StageManager.h"
 
 namespace halvane {
 namespace {
@@ -208,6 +217,113 @@ TEST_F(ProgramLobby, TheLineUpsStartEntersAndBuildsTheWorldInSixteenStepsAndTheR
   EXPECT_FALSE(canvasInLaterRoad);
   EXPECT_TRUE(inGameAfterLater);
   EXPECT_TRUE(lobbyOffAfterLater);
+}
+
+// The line-up tutorial's hero, given to the account on the server and on the device and placed
+// in the team beside the first hero, as the tutorial leaves a new player's team.
+void PlaceTutorialHeroInTeam(const fs::path& data) {
+  Core* core = Core::Instance();
+  InstantDeviceID* identity = InstantDeviceID::FromCore();
+  ASSERT_TRUE(core && identity);
+  MSP_HeroData hero;
+  hero.Key = std::string("Costume_2_1020");
+  hero.UniqueID = "Hero_Tutorial_Nia";
+  hero.Grade = 2;
+  hero.Level = 1;
+  {
+    server::AccountStore accounts((data / "server" / server::GameServer::DatabaseFileName).string());
+    accounts.SetPlayerRecord(identity->GetUniqueID(), server::HeroRecord,
+                             {0, 1, base::Base64Encode(serialization::Encode(hero))});
+    accounts.SetPlayerData(identity->GetUniqueID(), "CurrentHeroTeam_0", "[0,1,-1,-1,-1]");
+  }
+  core->HeroesDataSet()[1] = std::make_shared<MSP_HeroData>(hero);
+  core->userSecureDataManager->SetCurrentHeroTeam(0, {0, 1, -1, -1, -1});
+}
+
+// What a stage entry showed once its road ended: whether play began and whether the HUD's stage
+// timer moved from where it stood when play began.
+struct EntryShown {
+  bool roadEnded = false, played = false, timerMoved = false;
+  size_t steps = 0;
+};
+
+EntryShown EnterStageOne(engine::Engine& engine,
+                         const std::function<bool(engine::Engine&, const std::function<bool()>&,
+                                                  const std::function<void()>&, int)>& frames) {
+  EntryShown shown;
+  MainMenu* lobby = MainMenu::Instance();
+  if (!lobby) return shown;
+  lobby->onStep = [&shown](int32_t, std::string_view) { ++shown.steps; };
+  stagecard::Reset();
+  lobby->OnStartButtonClicked(true, 1, 1).Forget();
+  if (!frames(
+          engine, [] { return stagecard::StartedFromLineUp(); }, nullptr, 20000) ||
+      !frames(
+          engine, [] { return stagecard::CurrentEntry().answers > 0; }, nullptr, 20000))
+    return shown;
+  shown.roadEnded = frames(
+      engine, [&] { return !lobby->IsRoadRunning(); }, nullptr, 20000);
+  std::optional<float> first;
+  frames(
+      engine, [&] { return shown.timerMoved; },
+      [&] {
+        const StageManager* owner = StageManager::Current();
+        if (!owner || owner->StageProgressCondition != GameDefine::StageProgressCondition::Progress) return;
+        shown.played = true;
+        OutGame* hud = OutGame::Instance();
+        UI_Top* top = hud ? hud->Top() : nullptr;
+        const UI_Top_StageInfo* timer = top ? top->uI_Top_StageInfo.Get() : nullptr;
+        if (!timer || !timer->HasStageTimer) return;
+        if (!first) first = timer->remainSecond;
+        shown.timerMoved = timer->remainSecond != *first;
+      },
+      20000);
+  lobby->onStep = nullptr;
+  return shown;
+}
+
+// A team that holds the line-up tutorial's hero: the entry after the first stage's return, in the
+// same run, downloads that hero, plays its room and runs its timer, as the first entry did.
+TEST_F(ProgramLobby, ASecondEntryInOneRunWithTheTutorialsHeroInTheTeamPlaysItsRoomAndRunsItsTimer) {
+  EntryShown firstEntry, secondEntry;
+  bool backShown = false;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    firstEntry = EnterStageOne(engine, Frames);
+    ASSERT_TRUE(InGame::Instance());
+    InGame::Instance()->LoadMainMenu();
+    backShown = Frames(engine, [] { return Active(MainMenu::Instance()); });
+    ASSERT_TRUE(backShown);
+    PlaceTutorialHeroInTeam(data);
+    secondEntry = EnterStageOne(engine, Frames);
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_TRUE(firstEntry.roadEnded && firstEntry.played && firstEntry.timerMoved);
+  EXPECT_TRUE(backShown);
+  EXPECT_TRUE(secondEntry.roadEnded);
+  EXPECT_TRUE(secondEntry.played);
+  EXPECT_TRUE(secondEntry.timerMoved);
+}
+
+// A run that entered a stage with that team and was closed before the stage ended, then a new run
+// on the same data folder: its entry goes past the first load step and its play begins.
+TEST_F(ProgramLobby, AnEntryAfterARunAbandonedInAStageGoesPastTheFirstLoadStepAndPlays) {
+  EntryShown abandoned, next;
+  app::ProgramHooks first;
+  first.afterLobby = [&](engine::Engine& engine) {
+    PlaceTutorialHeroInTeam(data);
+    abandoned = EnterStageOne(engine, Frames);
+  };
+  ASSERT_EQ(0, Run(first));
+  StageStartCardStandIn::Instance().ClearCalls();
+  stagecard::Reset();
+  app::ProgramHooks second;
+  second.afterLobby = [&](engine::Engine& engine) { next = EnterStageOne(engine, Frames); };
+  ASSERT_EQ(0, Run(second));
+  EXPECT_TRUE(abandoned.played);
+  EXPECT_GT(next.steps, 1u);
+  EXPECT_TRUE(next.roadEnded);
+  EXPECT_TRUE(next.played);
 }
 
 TEST_F(ProgramLobby, AnEntryWithoutTheResetRunsFifteenStepsAndKeepsTheResumeState) {
