@@ -500,6 +500,44 @@ TEST_F(GameWindowTest, WithoutACameraTheTileMapsAreFittedIntoView) {
   EXPECT_FALSE(Near(FromColor(platform::TileColor(1)), FromColor(platform::TileColor(2)), 10));
 }
 
+TEST_F(GameWindowTest, TilesAreDrawnByTheirLookSoWallsStandApartFromTheFloor) {
+  using Look = engine::TileSet::Look;
+  GameObject* room = GameObject::Create("Room");
+  auto* map = room->AddComponent<engine::Tilemap>();
+  auto tiles = std::make_shared<engine::TileSet>();
+  // Ids chosen so their plain colours would be close: the look, not the id, tells them apart.
+  for (const auto& [id, look] :
+       {std::pair<uint16_t, Look>{29, Look::Floor}, {21, Look::Wall}, {7, Look::Hazard}, {1, Look::None}}) {
+    tiles->SetTile(id);
+    tiles->SetLook(id, look);
+  }
+  map->tileset = tiles;
+  ASSERT_TRUE(map->SetBounds(0, 0, 9, 9));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) map->SetTileWord(x, y, (x == 0 || y == 0 || x == 9 || y == 9) ? 21u : 29u);
+  map->SetTileWord(5, 5, 7u);
+  map->SetTileWord(3, 5, 1u);
+  Frame();
+  const Picture shot = Shot("looks.png");
+  ASSERT_TRUE(shot.ok());
+  // Cells are about 51 pixels across; (x, y) centres at 270 + (x - 4.5) * 51, 480 - (y - 4.5) * 51.
+  const auto at = [&](int x, int y) {
+    return shot.At(static_cast<int>(270 + (x - 4.5) * 51.3), static_cast<int>(480 - (y - 4.5) * 51.3));
+  };
+  EXPECT_TRUE(Near(FromColor(platform::TileLookColor(Look::Floor, 4, 4)), at(4, 4)));
+  EXPECT_TRUE(Near(FromColor(platform::TileLookColor(Look::Floor, 4, 5)), at(4, 5)));
+  EXPECT_TRUE(Near(FromColor(platform::TileLookColor(Look::Wall)), at(0, 4)));
+  EXPECT_TRUE(Near(FromColor(platform::TileLookColor(Look::Hazard, 5, 5)), at(5, 5)));
+  // A tile its set gives no look keeps its id's colour.
+  EXPECT_TRUE(Near(FromColor(platform::TileColor(1)), at(3, 5)));
+  for (const Look a : {Look::Floor, Look::Wall, Look::Hazard})
+    for (const Look b : {Look::Floor, Look::Wall, Look::Hazard})
+      if (a != b) {
+        EXPECT_FALSE(Near(FromColor(platform::TileLookColor(a)), FromColor(platform::TileLookColor(b)), 20));
+      }
+  engine::DestroyImmediate(room);
+}
+
 TEST_F(GameWindowTest, FocusAndMinimiseReachTheEngineAndAHeldKeyLetsGoWithTheFocus) {
   engine::Engine& engine = host.engine();
   std::vector<std::string> heard;
