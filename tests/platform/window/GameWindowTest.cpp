@@ -538,6 +538,45 @@ TEST_F(GameWindowTest, TilesAreDrawnByTheirLookSoWallsStandApartFromTheFloor) {
   engine::DestroyImmediate(room);
 }
 
+TEST_F(GameWindowTest, AFigureSeenFromAboveFacesItsForwardOrWhereTheGameSaysItFaces) {
+  GameObject* cameraObject = GameObject::Create("Camera");
+  cameraObject->transform()->SetPosition({0, 10, 0});
+  cameraObject->transform()->SetLocalEulerAngles({90, 0, 0});          // looking down, +z up the picture
+  cameraObject->AddComponent<engine::Camera>()->orthographicSize = 5;  // 96 pixels a unit
+  {
+    SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(green);
+    SDL_FillRect(green, nullptr, SDL_MapRGBA(green->format, 0, 200, 0, 255));
+    ASSERT_EQ(0, IMG_SavePNG(green, (images.path() / "Tall.png").string().c_str()));
+    SDL_FreeSurface(green);
+  }
+  // Standing up, long along its picture's height: from above it is drawn lying along its facing.
+  GameObject* figure = GameObject::Create("Figure");
+  auto* body = figure->AddComponent<engine::SpriteRenderer>();
+  body->sprite = "Tall";
+  body->size = {0.5f, 3};
+  Frame();
+  {
+    const Picture own = Shot("own.png");
+    ASSERT_TRUE(own.ok());
+    EXPECT_TRUE(Near({0, 200, 0}, own.At(270, 480 - 96)));   // along its forward, +z
+    EXPECT_FALSE(Near({0, 200, 0}, own.At(270 + 96, 480)));  // not across it
+  }
+  const engine::SpriteRenderer* asked = nullptr;
+  window->drawer().SetFacingOf(
+      [&asked](const engine::SpriteRenderer& sprite) -> std::optional<base::Vector3> {
+        asked = &sprite;
+        return base::Vector3(1, 0, 0);
+      });
+  Frame();
+  const Picture turned = Shot("turned.png");
+  ASSERT_TRUE(turned.ok());
+  EXPECT_EQ(asked, body);
+  EXPECT_TRUE(Near({0, 200, 0}, turned.At(270 + 96, 480)));  // now along +x
+  EXPECT_FALSE(Near({0, 200, 0}, turned.At(270, 480 - 96)));
+  window->drawer().SetFacingOf(nullptr);
+}
+
 TEST_F(GameWindowTest, FocusAndMinimiseReachTheEngineAndAHeldKeyLetsGoWithTheFocus) {
   engine::Engine& engine = host.engine();
   std::vector<std::string> heard;
