@@ -240,8 +240,11 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
     };
     stage.onMoment = [&](const std::string& moment, const std::string& nodePath) {
       if (hooks.onMoment) hooks.onMoment(moment, nodePath);
-      if (screenshotDir.empty() || moment == "lobby") return;
-      const fs::path file = screenshotDir / (ChapterPlayedKey() + "-" + moment + ".png");
+      if (screenshotDir.empty()) return;
+      // The lobby is seen before the stage it leads into has a key: it is named by its place.
+      const std::string name =
+          moment == "lobby" ? base::Format("lobby-{0}", place + pass) : ChapterPlayedKey() + "-" + moment;
+      const fs::path file = screenshotDir / (name + ".png");
       std::string where, why;
       if (window.Picture(file, nodePath, where, &why)) {
         print("Screenshot " + moment + ": " + file.string() + (where.empty() ? "" : " (" + where + ")"));

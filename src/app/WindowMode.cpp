@@ -14,18 +14,39 @@
 #include "base/Format.h"
 #include "core/hub/HubContent.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Transform.h"
 #include "engine/ui/UiDriver.h"
 #include "platform/MailComposer.h"
 #include "platform/Settings.h"
 #include "platform/UrlOpener.h"
 #include "platform/WebView.h"
 #include "platform/window/GameWindow.h"
+#include "world/monsters/Monster.h"
 
 namespace halvane::app {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A monster's body only mirrors left or right while its turning part aims at its target; seen
+// from above, the body is drawn facing where that part aims.
+std::optional<base::Vector3> MonsterFacing(const engine::SpriteRenderer& sprite) {
+  const engine::Transform* model = nullptr;
+  const engine::Transform* at = sprite.transform();
+  for (int depth = 0; at && depth < 10; ++depth, at = at->parent()) {
+    const Monster* monster = at->gameObject()->GetComponent<Monster>();
+    if (!monster) {
+      model = at;
+      continue;
+    }
+    if (!model || model != monster->modelPos.Get() || !monster->rotationPos) return std::nullopt;
+    return monster->rotationPos->forward();
+  }
+  return std::nullopt;
+}
 
 constexpr double kFrameSeconds = 1.0 / 64;  // the stage run's frame; the lobby draws no faster
 
@@ -67,6 +88,7 @@ std::unique_ptr<WindowMode> WindowMode::Open(const WindowModeOptions& options, c
   auto mode = std::unique_ptr<WindowMode>(new WindowMode());
   mode->options_ = options;
   mode->window_ = std::move(opened);
+  mode->window_->drawer().SetFacingOf(MonsterFacing);
   // Drivers without a screen draw as fast as they can: tests and CI wait for nobody.
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string name = driver ? driver : "";

@@ -141,7 +141,9 @@ void InstallStageEffects() {
   templates.Register(Pooled(GuideLineManager::CircleTemplate), [](engine::GameObject& root) {
     root.AddComponent<engine::ParticleSystem>()->loop = true;
   });
-  templates.Register(Pooled("FX_Hero_Appear_01"), BuildHeroAppear);
+  // The controlled hero's landing, and the same for the heroes that join it and the enemy heroes.
+  for (const char* appear : {"FX_Hero_Appear_01", "FX_Hero_Appear_02", "FX_EnemyHero_Appear_01"})
+    templates.Register(Pooled(appear), BuildHeroAppear);
   templates.Register(Pooled(PlayerEffect::DefaultFootPrint), BuildFootPrint);
   templates.Register(Pooled(PlayerEffect::DefaultFootPrint_Swamp), BuildFootPrint);
   InGame::AddRootPart(AddStageParts);

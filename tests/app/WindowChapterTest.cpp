@@ -1,7 +1,7 @@
 // The automated chapter play in the window (`--window --auto-test 1 --stage-by-stage`) from a new
 // account's first start, its tutorials clicked through, to the fifth stage's result, under SDL's
 // offscreen driver: every stage's play starts, its HUD timer moves and its won result comes, and
-// the pictures of its fight show a room drawn.
+// the pictures of its fight and of the lobby before it show a room drawn and no picture missing.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -48,6 +48,26 @@ double EmptyShare(const fs::path& file) {
   return all ? static_cast<double>(empty) / all : -1;
 }
 
+// The share of a picture's pixels that are pure white (a picture that did not load is drawn as a
+// white box); -1 when the picture does not read.
+double WhiteShare(const fs::path& file) {
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  if (!loaded) return -1;
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!picture) return -1;
+  const auto* corner = static_cast<const uint8_t*>(picture->pixels);
+  int white = 0;
+  for (int y = 0; y < picture->h; ++y)
+    for (int x = 0; x < picture->w; ++x) {
+      const uint8_t* p = corner + y * picture->pitch + x * 4;
+      white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+    }
+  const double all = static_cast<double>(picture->w) * picture->h;
+  SDL_FreeSurface(picture);
+  return all > 0 ? white / all : -1;
+}
+
 TEST(WindowChapter, ANewAccountPlaysChapterOneToStageFiveInTheWindow) {
   testsupport::TempDir temp;
   const fs::path shots = temp.path() / "shots";
@@ -73,7 +93,17 @@ TEST(WindowChapter, ANewAccountPlaysChapterOneToStageFiveInTheWindow) {
     const double empty = EmptyShare(shots / (key + "-play.png"));
     EXPECT_GE(empty, 0);
     EXPECT_LT(empty, 0.5);
+    // Neither the fight nor the lobby before it shows a picture missing as a white box.
+    for (const fs::path& shot :
+         {shots / (key + "-play.png"), shots / ("lobby-" + std::to_string(stage) + ".png")}) {
+      SCOPED_TRACE(shot.filename().string());
+      const double white = WhiteShare(shot);
+      EXPECT_GE(white, 0);
+      EXPECT_LT(white, 0.01);
+    }
   }
+  // Every template the play asked for was there.
+  EXPECT_EQ(std::string::npos, text.find("no template at")) << text;
   EXPECT_NE(std::string::npos, text.find("Auto test: 5 of 5 stages won in the window")) << text;
 }
 

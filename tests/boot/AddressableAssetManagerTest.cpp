@@ -418,6 +418,28 @@ TEST_F(LocalContentTest, BadCataloguesAreRefused) {
   EXPECT_THROW(missing.InitializeAsync().Result(), std::runtime_error);
 }
 
+// The hero pictures the sample costume rows name by address (the cell icon, the detail's
+// illustration, the party bar's portrait) are all in the shipped catalogue: a queued load of an
+// address the catalogue lacks waits out its time and holds back every load queued after it.
+TEST(AddressableAssetManagerInstall, EveryHeroPictureTheCostumeRowsNameIsCatalogued) {
+  const std::filesystem::path content = testsupport::SourceDir() / "content";
+  std::ifstream catalogueFile(content / "addressables/catalog.json");
+  const nlohmann::json catalogue = nlohmann::json::parse(catalogueFile, nullptr, false);
+  ASSERT_TRUE(catalogue.is_object());
+  std::ifstream costumesFile(content / "balance/Costume.json");
+  const nlohmann::json costumes = nlohmann::json::parse(costumesFile, nullptr, false);
+  ASSERT_TRUE(costumes.is_object());
+  int named = 0;
+  for (const auto& [key, row] : costumes.items())
+    for (const char* column : {"Icon", "Illust_Icon", "Illust_Ingame_Icon"}) {
+      const std::string address = row.value(column, std::string());
+      if (address.empty()) continue;
+      ++named;
+      EXPECT_TRUE(catalogue["assets"].contains(address)) << key << " " << column << " " << address;
+    }
+  EXPECT_GE(named, 12);
+}
+
 TEST(AddressableAssetManagerInstall, TheHubsTemplateCarriesTheManagerOverTheShippedCatalogue) {
   engine::TestHost host;
   testsupport::TempDir temp;

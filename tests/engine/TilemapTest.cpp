@@ -217,10 +217,12 @@ TEST_F(TilemapTest, RebuildingTheMeshCountsThePaintedCells) {
 
 TEST(TileSetTest, LoadsTilesAndRefusesMalformedSets) {
   auto set = engine::TileSet::FromJson(
-      R"({"name": "Dungeon", "tiles": [{"id": 29}, {"id": 3, "template": "MapObject/Exit"}, {"id": 5, "template": null}]})");
+      R"({"name": "Dungeon", "tiles": [{"id": 29, "look": "floor"}, {"id": 3, "template": "MapObject/Exit"},
+          {"id": 5, "template": null}, {"id": 21, "template": "MapObject/Wall", "look": "wall"},
+          {"id": 7, "look": "hazard"}]})");
   ASSERT_TRUE(set);
   EXPECT_EQ("Dungeon", set->Name);
-  EXPECT_EQ(3u, set->Count());
+  EXPECT_EQ(5u, set->Count());
   ASSERT_NE(nullptr, set->GetTemplate(3));
   EXPECT_EQ("MapObject/Exit", *set->GetTemplate(3));
   EXPECT_EQ(nullptr, set->GetTemplate(29));
@@ -228,6 +230,11 @@ TEST(TileSetTest, LoadsTilesAndRefusesMalformedSets) {
   EXPECT_EQ(nullptr, set->GetTemplate(6));
   EXPECT_TRUE(set->Contains(29));
   EXPECT_FALSE(set->Contains(6));
+  EXPECT_EQ(engine::TileSet::Look::Floor, set->GetLook(29));
+  EXPECT_EQ(engine::TileSet::Look::Wall, set->GetLook(21));
+  EXPECT_EQ(engine::TileSet::Look::Hazard, set->GetLook(7));
+  EXPECT_EQ(engine::TileSet::Look::None, set->GetLook(3));
+  EXPECT_EQ(engine::TileSet::Look::None, set->GetLook(6));
 
   const char* refused[] = {
       "",
@@ -238,6 +245,8 @@ TEST(TileSetTest, LoadsTilesAndRefusesMalformedSets) {
       R"({"tiles": [{"id": -1}]})",
       R"({"tiles": [{"id": 1.5}]})",
       R"({"tiles": [{"id": 1, "template": 4}]})",
+      R"({"tiles": [{"id": 1, "look": "lava"}]})",
+      R"({"tiles": [{"id": 1, "look": 2}]})",
   };
   for (const char* text : refused) {
     engine::LogCapture log;

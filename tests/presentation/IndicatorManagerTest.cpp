@@ -31,6 +31,7 @@
 #include "support/TestSupport.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/Monster.h"
+#include "world/monsters/MonsterManager.h"
 #include "world/stage/flow/StageManager.h"
 
 namespace halvane::testing {
@@ -272,6 +273,12 @@ TEST_F(StageEffectsInstallTest, EveryInGameRootGetsTheGuideLinesAndIndicatorsAnd
 TEST_F(StageEffectsInstallTest, AHerosLandingPushesTheMonstersUnderItsAppearEffect) {
   InstallStageEffects();
   ASSERT_NE(HeroEffectHooks::appearLanded, nullptr);
+  // The heroes that join the party and the enemy heroes land with the same effect.
+  for (const char* other : {"FX_Hero_Appear_02", "FX_EnemyHero_Appear_01"}) {
+    engine::Transform* landing = core->inGamePools->Spawn(other);
+    ASSERT_NE(landing, nullptr) << other;
+    EXPECT_NE(landing->GetComponent<PhysicsEffect>(), nullptr) << other;
+  }
   engine::Transform* appear = core->inGamePools->Spawn("FX_Hero_Appear_01");
   ASSERT_NE(appear, nullptr);
   auto* monster = engine::GameObject::Create("Monster")->AddComponent<AIActor>();
@@ -347,6 +354,30 @@ TEST_F(StageEffectsInstallTest, EveryPooledEffectAndDropTheSheetsNameIsShipped) 
     const auto* view = drop->GetComponent<DropItem>();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->Obj_Shadow);
+  }
+  engine::DataTemplates::UnloadAll();
+}
+
+// The flashes the code itself spawns from the pools (a monster's summon by grade, its death
+// mark) end as their effect ends: none stays lit on the floor after the fight has moved on.
+TEST_F(StageEffectsInstallTest, TheSummonAndDeathFlashesGoBackToThePoolOnceTheyHavePlayed) {
+  InstallStageEffects();
+  RegisterStageEffectComponentTypes();
+  const std::filesystem::path content = testsupport::SourceDir() / "content";
+  ASSERT_TRUE(engine::DataTemplates::LoadFile((content / "templates/effects.json").string()));
+  std::set<std::string> flashes{Monster::DeathEffect, Monster::DeathEffect3D};
+  std::ifstream in(content / "balance/Game_Base.json");
+  const nlohmann::json rows = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(rows.is_object());
+  for (const nlohmann::json& name : rows[MonsterManager::SummonEffectKey]["Var_3"])
+    flashes.insert(name.get<std::string>());
+  ASSERT_GE(flashes.size(), 4u);
+  for (const std::string& name : flashes) {
+    SCOPED_TRACE(name);
+    engine::Transform* flash = core->inGamePools->Spawn(name);
+    ASSERT_NE(flash, nullptr);
+    for (int i = 0; i < 30 && core->inGamePools->IsSpawned(flash); ++i) host.Step(0.1);
+    EXPECT_FALSE(core->inGamePools->IsSpawned(flash));
   }
   engine::DataTemplates::UnloadAll();
 }

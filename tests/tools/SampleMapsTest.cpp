@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Base64.h"
+#include "core/EnginePhysicsQueries.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/MSPDictionarySet.h"
 #include "data/serialization/Serializer.h"
@@ -106,8 +107,19 @@ TEST_F(SampleMapsTest, TheDefaultRoomAppliesWithItsHeroTilesAndSpawners) {
   EXPECT_EQ(1, kinds[Kind::Map_Object_Hero_In]);
   EXPECT_EQ(1, kinds[Kind::Map_Object_Hero_Out]);
   EXPECT_EQ(8, kinds[Kind::Map_Object_MobSpawnDB_KEY_LV]);
-  EXPECT_EQ(3u, kinds.size());
-  EXPECT_EQ(30 * 39 - 10, floor);
+  // A wall round the room's edge and four pillars of four blocks, each a solid obstacle.
+  constexpr int kWalls = 2 * 30 + 2 * 37 + 4 * 4;
+  EXPECT_EQ(kWalls, kinds[Kind::Map_Object_Block_0]);
+  EXPECT_EQ(4u, kinds.size());
+  EXPECT_EQ(30 * 39 - 10 - kWalls, floor);
+  for (int32_t x : {0, 29}) {
+    engine::GameObject* wall = tilemap->GetInstantiatedObject(x, 20);
+    ASSERT_NE(wall, nullptr) << x;
+    EXPECT_EQ(wall->layer(), GameLayers::InGameObstacles);
+    const auto* box = wall->GetComponent<engine::BoxCollider>();
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isTrigger);
+  }
   std::sort(slots.begin(), slots.end());
   EXPECT_EQ((std::vector<std::string>{"0", "0", "0", "1", "1", "2", "6", "7"}), slots);
   EXPECT_FALSE(TileRecords::GetPlaceableNodes(*room, {}, 4).empty());

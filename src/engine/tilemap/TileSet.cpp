@@ -15,6 +15,25 @@ const std::string* TileSet::GetTemplate(uint16_t id) const {
 
 void TileSet::SetTile(uint16_t id, std::string templatePath) { tiles_[id] = std::move(templatePath); }
 
+TileSet::Look TileSet::GetLook(uint16_t id) const {
+  auto it = looks_.find(id);
+  return it == looks_.end() ? Look::None : it->second;
+}
+
+void TileSet::SetLook(uint16_t id, Look look) {
+  if (look == Look::None)
+    looks_.erase(id);
+  else
+    looks_[id] = look;
+}
+
+std::optional<TileSet::Look> TileSet::LookNamed(std::string_view word) {
+  if (word == "floor") return Look::Floor;
+  if (word == "wall") return Look::Wall;
+  if (word == "hazard") return Look::Hazard;
+  return std::nullopt;
+}
+
 std::optional<TileSet> TileSet::FromJson(std::string_view json, std::string_view source) {
   auto fail = [&](const std::string& why) -> std::optional<TileSet> {
     WriteLog(LogLevel::Error, "TileSet " + std::string(source) + ": " + why);
@@ -43,6 +62,11 @@ std::optional<TileSet> TileSet::FromJson(std::string_view json, std::string_view
     if (set.Contains(static_cast<uint16_t>(value)))
       return fail("tile id " + std::to_string(value) + " twice");
     set.SetTile(static_cast<uint16_t>(value), std::move(path));
+    if (auto l = tile.find("look"); l != tile.end() && !l->is_null()) {
+      const std::optional<Look> look = l->is_string() ? LookNamed(l->get<std::string>()) : std::nullopt;
+      if (!look) return fail("tile " + std::to_string(value) + ": look is not one of floor, wall, hazard");
+      set.SetLook(static_cast<uint16_t>(value), *look);
+    }
   }
   return set;
 }

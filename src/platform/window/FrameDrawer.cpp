@@ -155,6 +155,20 @@ Color TileColor(uint16_t tileId) {
   return FromHsv(hue, 0.35f, 0.35f + 0.1f * static_cast<float>(tileId % 3));
 }
 
+Color TileLookColor(engine::TileSet::Look look, int32_t x, int32_t y) {
+  const float checker = ((x + y) & 1) != 0 ? 0.035f : 0;
+  switch (look) {
+    case engine::TileSet::Look::Wall:
+      return {0.47f, 0.44f, 0.52f, 1};
+    case engine::TileSet::Look::Hazard:
+      return {0.52f + checker, 0.22f + checker, 0.17f + checker, 1};
+    case engine::TileSet::Look::Floor:
+    case engine::TileSet::Look::None:
+      break;
+  }
+  return {0.30f + checker, 0.33f + checker, 0.27f + checker, 1};
+}
+
 // ---------------------------------------------------------------- what a frame holds
 
 struct FrameDrawer::Frame {
@@ -378,7 +392,28 @@ void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
             if (!p) seen = false;
             if (p) xy[2 * i] = p->x, xy[2 * i + 1] = p->y;
           }
-          if (seen) Quad(xy, TileColor(id), nullptr);
+          if (!seen) continue;
+          const engine::TileSet::Look look =
+              map->tileset ? map->tileset->GetLook(id) : engine::TileSet::Look::None;
+          if (look == engine::TileSet::Look::None) {
+            Quad(xy, TileColor(id), nullptr);
+            continue;
+          }
+          const Color colour = TileLookColor(look, x, y);
+          if (look != engine::TileSet::Look::Wall) {
+            Quad(xy, colour, nullptr);
+            continue;
+          }
+          // A wall: its dark edge round the cell, its lighter top inset, so a run of walls reads
+          // as a raised rim the figures cannot cross.
+          Quad(xy, Color(colour.r * 0.45f, colour.g * 0.45f, colour.b * 0.45f, 1), nullptr);
+          const float cx = (xy[0] + xy[4]) / 2, cy = (xy[1] + xy[5]) / 2;
+          float top[8];
+          for (int i = 0; i < 4; ++i) {
+            top[2 * i] = cx + (xy[2 * i] - cx) * 0.78f;
+            top[2 * i + 1] = cy + (xy[2 * i + 1] - cy) * 0.78f;
+          }
+          Quad(top, colour, nullptr);
         }
       }
     }
@@ -432,7 +467,9 @@ void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
         // Its top points where it faces (its forward as the view shows it), so a figure seen
         // from above looks the way it walks; one facing the view itself stays upright.
         Vector2 ahead(0, -1);
-        if (const std::optional<Vector3> front = view.Project(centre + t->forward())) {
+        std::optional<Vector3> facing = facingOf_ ? facingOf_(s) : std::nullopt;
+        if (!facing || !(facing->sqrMagnitude() > 1e-8f)) facing = t->forward();
+        if (const std::optional<Vector3> front = view.Project(centre + facing->normalized())) {
           const Vector2 d(front->x - mid->x, front->y - mid->y);
           if (d.magnitude() > 0.25f * perUnit) ahead = d.normalized();
         }

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -12,6 +14,8 @@
 
 #include "base/Color.h"
 #include "base/Vector2.h"
+#include "base/Vector3.h"
+#include "engine/tilemap/TileSet.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -22,6 +26,7 @@ struct _TTF_Font;
 
 namespace engine {
 class GameObject;
+class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
@@ -30,15 +35,19 @@ namespace platform {
 // The flat colour a sprite without an image is drawn in: a hue picked by its name, so two
 // sprites of one name look alike and different sprites apart.
 base::Color HashedSpriteColor(std::string_view spriteName);
-// The colour a tile-map cell is drawn in, by its tile id.
+// The colour a tile-map cell is drawn in, by its tile id, for a tile its set gives no look.
 base::Color TileColor(uint16_t tileId);
+// The colour of a cell by the look its tile set gives it: ground one walks on (a checker of two
+// close shades by the cell's place, so distances read), a wall's top (its edge is drawn darker
+// round it, so it stands up from the floor), a floor that hurts.
+base::Color TileLookColor(engine::TileSet::Look look, int32_t x = 0, int32_t y = 0);
 
 // Draws what the engine's objects say into a renderer, one whole frame at a time. First each
 // enabled camera, lowest depth first, draws the world it sees: tile-map cells as quads coloured
-// by tile, sprites as tinted quads of their size (in sorting order, the farther first), textured
-// from <images>/<sprite>.png when there is one, else in their hashed colour with their name
-// written small; then trails and lines, a dot per living particle system, and the world-space
-// canvases. With no camera in the scenes, a view over the tile maps' painted cells stands in, so
+// by their tile's look (floor, wall, hazard), else by tile, sprites as tinted quads of their size (in sorting
+// order, the farther first), textured from <images>/<sprite>.png when there is one, else in their hashed
+// colour with their name written small; then trails and lines, a dot per living particle system, and the
+// world-space canvases. With no camera in the scenes, a view over the tile maps' painted cells stands in, so
 // a room is seen before the game has a camera of its own. Then the screen-space canvases, those
 // before a camera under the overlay ones and each in sorting order, clipped by their masks, in
 // their graphics' drawn colours (group alpha in), texts laid out by the UI layer's measurer; and
@@ -60,6 +69,11 @@ class FrameDrawer {
   // images without a picture.
   void SetShowSpriteNames(bool on) { showSpriteNames_ = on; }
   bool showSpriteNames() const { return showSpriteNames_; }
+  // Where a figure seen from above faces when the game keeps its facing apart from the sprite's
+  // own turn (a side-view body that only mirrors while a sibling part turns toward its aim):
+  // a world direction, or nothing to take the sprite's own forward.
+  using FacingOf = std::function<std::optional<base::Vector3>(const engine::SpriteRenderer&)>;
+  void SetFacingOf(FacingOf facingOf) { facingOf_ = std::move(facingOf); }
 
  private:
   struct Frame;
@@ -116,6 +130,7 @@ class FrameDrawer {
   bool ttfStarted_ = false;
   bool showSpriteNames_ = false;
   Facing facing_;
+  FacingOf facingOf_;
   std::map<std::string, SDL_Texture*, std::less<>> images_;  // null: no such image
   // Images without a see-through pixel, each with the texture it is copied from when drawn
   // opaque: copied, not blended, it gives the same pixels for less work.

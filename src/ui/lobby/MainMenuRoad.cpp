@@ -49,6 +49,14 @@ SignalRManager* Client() {
 
 bool LocalBalance() { return AppSwitch::CurrentDBType() == AppSwitch::DBType::Local; }
 
+// The stat-change lines of a level-up or an equip belong to the lobby's screens: the fight starts
+// without them (their queued lines wait for the next change shown).
+void HideLobbyStatChanges() {
+  Core* core = Core::Instance();
+  UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
+  if (popUps && popUps->CheckIsView("UI_StatusImproved")) popUps->Hide("UI_StatusImproved");
+}
+
 void SetRootActive(engine::Component* root, bool active) {
   if (root && root->gameObject()) root->gameObject()->SetActive(active);
 }
@@ -398,6 +406,7 @@ void MainMenu::OnCompleteLoader() {
 void MainMenu::StartInGame_First() {
   Core* core = Core::Instance();
   if (core) core->SetUIOptions();
+  HideLobbyStatChanges();
   SetRootActive(InGameLink::Instance(), true);
   OutGameLink* hud = OutGameLink::Instance();
   SetRootActive(hud, true);
@@ -415,6 +424,7 @@ engine::Task<void> MainMenu::StartInGame_1(bool Init) {
   engine::Ref<MainMenu> self(this);
   try {
     if (gameObject()) gameObject()->SetActive(false);
+    HideLobbyStatChanges();
     SetRootActive(InGameLink::Instance(), true);
     OutGameLink* hud = OutGameLink::Instance();
     SetRootActive(hud, true);

@@ -500,6 +500,83 @@ TEST_F(GameWindowTest, WithoutACameraTheTileMapsAreFittedIntoView) {
   EXPECT_FALSE(Near(FromColor(platform::TileColor(1)), FromColor(platform::TileColor(2)), 10));
 }
 
+TEST_F(GameWindowTest, TilesAreDrawnByTheirLookSoWallsStandApartFromTheFloor) {
+  using Look = engine::TileSet::Look;
+  GameObject* room = GameObject::Create("Room");
+  auto* map = room->AddComponent<engine::Tilemap>();
+  auto tiles = std::make_shared<engine::TileSet>();
+  // Ids chosen so their plain colours would be close: the look, not the id, tells them apart.
+  for (const auto& [id, look] :
+       {std::pair<uint16_t, Look>{29, Look::Floor}, {21, Look::Wall}, {7, Look::Hazard}, {1, Look::None}}) {
+    tiles->SetTile(id);
+    tiles->SetLook(id, look);
+  }
+  map->tileset = tiles;
+  ASSERT_TRUE(map->SetBounds(0, 0, 9, 9));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) map->SetTileWord(x, y, (x == 0 || y == 0 || x == 9 || y == 9) ? 21u : 29u);
+  map->SetTileWord(5, 5, 7u);
+  map->SetTileWord(3, 5, 1u);
+  Frame();
+  const Picture shot = Shot("looks.png");
+  ASSERT_TRUE(shot.ok());
+  // Cells are about 51 pixels across; (x, y) centres at 270 + (x - 4.5) * 51, 480 - (y - 4.5) * 51.
+  const auto at = [&](int x, int y) {
+    return shot.At(static_cast<int>(270 + (x - 4.5) * 51.3), static_cast<int>(480 - (y - 4.5) * 51.3));
+  };
+  EXPECT_TRUE(Near(FromColor(platform::TileLookColor(Look::Floor, 4, 4)), at(4, 4)));
+  EXPECT_TRUE(Near(FromColor(platform::TileLookColor(Look::Floor, 4, 5)), at(4, 5)));
+  EXPECT_TRUE(Near(FromColor(platform::TileLookColor(Look::Wall)), at(0, 4)));
+  EXPECT_TRUE(Near(FromColor(platform::TileLookColor(Look::Hazard, 5, 5)), at(5, 5)));
+  // A tile its set gives no look keeps its id's colour.
+  EXPECT_TRUE(Near(FromColor(platform::TileColor(1)), at(3, 5)));
+  for (const Look a : {Look::Floor, Look::Wall, Look::Hazard})
+    for (const Look b : {Look::Floor, Look::Wall, Look::Hazard})
+      if (a != b) {
+        EXPECT_FALSE(Near(FromColor(platform::TileLookColor(a)), FromColor(platform::TileLookColor(b)), 20));
+      }
+  engine::DestroyImmediate(room);
+}
+
+TEST_F(GameWindowTest, AFigureSeenFromAboveFacesItsForwardOrWhereTheGameSaysItFaces) {
+  GameObject* cameraObject = GameObject::Create("Camera");
+  cameraObject->transform()->SetPosition({0, 10, 0});
+  cameraObject->transform()->SetLocalEulerAngles({90, 0, 0});          // looking down, +z up the picture
+  cameraObject->AddComponent<engine::Camera>()->orthographicSize = 5;  // 96 pixels a unit
+  {
+    SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(green);
+    SDL_FillRect(green, nullptr, SDL_MapRGBA(green->format, 0, 200, 0, 255));
+    ASSERT_EQ(0, IMG_SavePNG(green, (images.path() / "Tall.png").string().c_str()));
+    SDL_FreeSurface(green);
+  }
+  // Standing up, long along its picture's height: from above it is drawn lying along its facing.
+  GameObject* figure = GameObject::Create("Figure");
+  auto* body = figure->AddComponent<engine::SpriteRenderer>();
+  body->sprite = "Tall";
+  body->size = {0.5f, 3};
+  Frame();
+  {
+    const Picture own = Shot("own.png");
+    ASSERT_TRUE(own.ok());
+    EXPECT_TRUE(Near({0, 200, 0}, own.At(270, 480 - 96)));   // along its forward, +z
+    EXPECT_FALSE(Near({0, 200, 0}, own.At(270 + 96, 480)));  // not across it
+  }
+  const engine::SpriteRenderer* asked = nullptr;
+  window->drawer().SetFacingOf(
+      [&asked](const engine::SpriteRenderer& sprite) -> std::optional<base::Vector3> {
+        asked = &sprite;
+        return base::Vector3(1, 0, 0);
+      });
+  Frame();
+  const Picture turned = Shot("turned.png");
+  ASSERT_TRUE(turned.ok());
+  EXPECT_EQ(asked, body);
+  EXPECT_TRUE(Near({0, 200, 0}, turned.At(270 + 96, 480)));  // now along +x
+  EXPECT_FALSE(Near({0, 200, 0}, turned.At(270, 480 - 96)));
+  window->drawer().SetFacingOf(nullptr);
+}
+
 TEST_F(GameWindowTest, FocusAndMinimiseReachTheEngineAndAHeldKeyLetsGoWithTheFocus) {
   engine::Engine& engine = host.engine();
   std::vector<std::string> heard;
