@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/camera/Projection.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/UiMath.h"
 
 namespace engine {
@@ -53,7 +54,7 @@ Vector2 Canvas::canvasSize() const {
 }
 
 void Canvas::LateUpdate() {
-  if (isRootCanvas()) LayoutRebuilder::RebuildTree(gameObject());
+  if (isRootCanvas()) LayOutCanvasIfChanged(*this);
 }
 
 float CanvasScaler::scaleFactor() const {
