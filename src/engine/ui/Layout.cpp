@@ -1,6 +1,7 @@
 #include "engine/ui/Layout.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -453,10 +454,20 @@ class InputRecorder {
   };
   // A component's part in layouts, learnt once per class.
   static Kind KindOf(const Component& c) {
+    // Most lookups hit a small table by the class's type_info address; the map holds every class.
+    struct Slot {
+      const std::type_info* type = nullptr;
+      Kind kind = Kind::Other;
+    };
+    thread_local std::array<Slot, 512> recent;
     thread_local std::unordered_map<const std::type_info*, Kind> byClass;
     const std::type_info* type = &typeid(c);
-    auto found = byClass.find(type);
-    if (found != byClass.end()) return found->second;
+    Slot& slot = recent[(reinterpret_cast<uintptr_t>(type) >> 3) % recent.size()];
+    if (slot.type == type) return slot.kind;
+    if (auto found = byClass.find(type); found != byClass.end()) {
+      slot = {type, found->second};
+      return found->second;
+    }
     Kind kind = Kind::Other;
     if (*type == typeid(RectTransform)) {
       kind = Kind::Rect;
@@ -478,6 +489,7 @@ class InputRecorder {
       kind = Kind::Unknown;
     }
     byClass.emplace(type, kind);
+    slot = {type, kind};
     return kind;
   }
 
