@@ -53,6 +53,7 @@ Vector2 Canvas::canvasSize() const {
   return {Screen::width() / s, Screen::height() / s};
 }
 
+// A tree whose layout inputs are as a layout left them keeps its rectangles (LayoutInputs.h).
 void Canvas::LateUpdate() {
   if (isRootCanvas()) LayOutCanvasIfChanged(*this);
 }
