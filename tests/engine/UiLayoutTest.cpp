@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "engine/Log.h"
@@ -313,3 +316,105 @@ TEST_F(UiLayoutTest, AnImageKeepsItsSpritesAspectInsideItsRectangle) {
 }
 
 }  // namespace
+
+// Every rectangle field of a tree, depth first.
+std::vector<float> RectFields(GameObject& o) {
+  std::vector<float> out;
+  if (const auto* r = o.GetComponent<RectTransform>()) {
+    for (Vector2 v : {r->anchoredPosition, r->sizeDelta, r->anchorMin, r->anchorMax, r->pivot}) {
+      out.push_back(v.x);
+      out.push_back(v.y);
+    }
+  }
+  for (size_t i = 0; i < o.childCount(); ++i) {
+    const std::vector<float> child = RectFields(*o.GetChild(i));
+    out.insert(out.end(), child.begin(), child.end());
+  }
+  return out;
+}
+
+// A canvas at rest skips its layout; each change the layout reads brings it back, so the tree
+// always stands as a full layout would leave it.
+TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
+  struct Tree {
+    GameObject* canvas;
+    RectTransform* list;
+    std::vector<RectTransform*> rows;
+    engine::VerticalLayoutGroup* group;
+    engine::ContentSizeFitter* fitter;
+    engine::LayoutElement* element;
+    engine::Image* image;
+    engine::TextMeshText* text;
+  };
+  const auto make = [] {
+    Tree t;
+    t.canvas = MakeCanvas("Canvas");
+    t.list = MakeRect(t.canvas, "List", {0, 0}, {300, 10});
+    t.list->anchorMin = t.list->anchorMax = {0, 1};
+    t.list->pivot = {0, 1};
+    t.group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    t.group->spacing = 10;
+    t.group->childForceExpandHeight = false;
+    t.group->childControlWidth = t.group->childControlHeight = true;
+    t.fitter = t.list->gameObject()->AddComponent<engine::ContentSizeFitter>();
+    t.fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    for (int i = 0; i < 4; ++i) t.rows.push_back(MakeRect(t.list->gameObject(), "Row", {}, {10, 10}));
+    t.element = t.rows[0]->gameObject()->AddComponent<engine::LayoutElement>();
+    t.element->preferredHeight_ = 40;
+    t.image = t.rows[1]->gameObject()->AddComponent<engine::Image>();
+    t.image->sprite = "icon";
+    t.image->spriteSize = {64, 32};
+    t.text = t.rows[2]->gameObject()->AddComponent<engine::TextMeshText>();
+    t.text->text = "one line";
+    t.rows[3]->gameObject()->AddComponent<engine::LayoutElement>()->preferredHeight_ = 25;
+    return t;
+  };
+  struct Case {
+    const char* change;
+    std::function<void(Tree&)> apply;
+  };
+  const std::vector<Case> cases = {
+      {"a layout element's size", [](Tree& t) { t.element->preferredHeight_ = 70; }},
+      {"a layout element leaves the layout", [](Tree& t) { t.element->ignoreLayout = true; }},
+      {"a row's activity", [](Tree& t) { t.rows[1]->gameObject()->SetActive(false); }},
+      {"the rows' order", [](Tree& t) { t.rows[3]->transform()->SetAsFirstSibling(); }},
+      {"a new row",
+       [](Tree& t) {
+         MakeRect(t.list->gameObject(), "New", {}, {10, 10});
+       }},
+      {"a text", [](Tree& t) { t.text->text = "a text long enough to wrap onto more lines in the row"; }},
+      {"a text's size", [](Tree& t) { t.text->fontSize = 72; }},
+      {"an image's sprite size",
+       [](Tree& t) {
+         t.image->spriteSize = {64, 90};
+       }},
+      {"an image switched off", [](Tree& t) { t.image->SetEnabled(false); }},
+      {"the group's spacing", [](Tree& t) { t.group->spacing = 30; }},
+      {"the group's padding", [](Tree& t) { t.group->padding.top = 12; }},
+      {"the fitter switched off", [](Tree& t) { t.fitter->SetEnabled(false); }},
+      {"the list's width", [](Tree& t) { t.list->sizeDelta.x = 200; }},
+      {"a row moved by hand", [](Tree& t) { t.rows[2]->anchoredPosition.y += 100; }},
+      {"the screen", [](Tree&) { engine::Screen::SetSize(700, 900); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    engine::Screen::SetSize(600, 1024);
+    Tree t = make();
+    host.StepFrames(3);
+    const std::vector<float> atRest = RectFields(*t.canvas);
+    c.apply(t);
+    host.StepFrames(3);
+    const std::vector<float> afterFrames = RectFields(*t.canvas);
+    engine::LayoutRebuilder::RebuildTree(t.canvas);
+    EXPECT_EQ(RectFields(*t.canvas), afterFrames);
+    // A row the group places goes back to its place; the others change what the layout sets.
+    const std::string change = c.change;
+    if (change == "a row moved by hand") {
+      EXPECT_EQ(atRest, afterFrames);
+    } else if (change != "the fitter switched off" && change != "the screen") {
+      EXPECT_NE(atRest, afterFrames);
+    }
+    engine::Destroy(t.canvas);
+    host.Step();
+  }
+}

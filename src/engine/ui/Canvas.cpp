@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/camera/Projection.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/UiMath.h"
 
 namespace engine {
@@ -52,8 +53,9 @@ Vector2 Canvas::canvasSize() const {
   return {Screen::width() / s, Screen::height() / s};
 }
 
+// A tree whose layout inputs are as a layout left them keeps its rectangles (LayoutInputs.h).
 void Canvas::LateUpdate() {
-  if (isRootCanvas()) LayoutRebuilder::RebuildTree(gameObject());
+  if (isRootCanvas()) LayOutCanvasIfChanged(*this);
 }
 
 float CanvasScaler::scaleFactor() const {

@@ -1,12 +1,19 @@
 #include "engine/ui/Layout.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextMeshText.h"
 #include "engine/ui/UiMath.h"
 
 namespace engine {
@@ -368,6 +375,236 @@ void LayoutRebuilder::RebuildTree(GameObject* root) {
     Calculate(*root, axis);
     Control(*root, axis);
   }
+}
+
+namespace {
+
+// Writes down, in one walk of a tree, everything its layout reads (see LayoutTreeState). The record
+// is exact: the tree's shape by object identity, each value by its bits. A value that is not a
+// number, or a layout component of a class the walk does not know, makes the record unusable, and
+// such a tree is laid out every frame.
+class InputRecorder {
+ public:
+  // Writes the record into `out`.
+  static bool Record(GameObject& root, std::vector<uint32_t>& out) {
+    out.clear();
+    InputRecorder recorder(out, false);
+    recorder.Walk(root);
+    return recorder.usable_;
+  }
+  // Whether the tree's record would be `recorded`, and usable; stops at the first difference.
+  static bool Matches(GameObject& root, std::vector<uint32_t>& recorded) {
+    InputRecorder recorder(recorded, true);
+    recorder.Walk(root);
+    return !recorder.differs_ && recorder.at_ == recorded.size() && recorder.usable_;
+  }
+
+ private:
+  InputRecorder(std::vector<uint32_t>& record, bool compare) : out_(record), compare_(compare) {}
+
+  void Walk(GameObject& root) {
+    if (const RectTransform* rect = root.GetComponent<RectTransform>()) {
+      // Where the tree sits: the screen (or what holds a world-space canvas) as it is now.
+      const Rect r = rect->canvasRect();
+      Float(r.x), Float(r.y), Float(r.width), Float(r.height);
+    }
+    Object(root, false);
+  }
+
+  void Word(uint32_t w) {
+    if (!compare_) {
+      out_.push_back(w);
+    } else if (at_ < out_.size() && out_[at_] == w) {
+      ++at_;
+    } else {
+      differs_ = true;
+    }
+  }
+  void Pointer(const void* p) {
+    const auto bits = reinterpret_cast<uintptr_t>(p);
+    Word(static_cast<uint32_t>(bits));
+    Word(static_cast<uint32_t>(static_cast<uint64_t>(bits) >> 32));
+  }
+  void Float(float f) {
+    if (!std::isfinite(f)) usable_ = false;
+    Word(std::bit_cast<uint32_t>(f));
+  }
+  void Vec(base::Vector2 v) { Float(v.x), Float(v.y); }
+  void Padding(const LayoutGroup& g) {
+    Float(g.padding.left), Float(g.padding.right), Float(g.padding.top), Float(g.padding.bottom);
+    Word(static_cast<uint32_t>(g.childAlignment));
+  }
+  void Sizes(const ILayoutElement& e) {
+    Float(e.minWidth()), Float(e.preferredWidth()), Float(e.flexibleWidth());
+    Float(e.minHeight()), Float(e.preferredHeight()), Float(e.flexibleHeight());
+    Word(static_cast<uint32_t>(e.layoutPriority()));
+  }
+
+  enum class Kind : uint8_t {
+    Other,
+    Rect,
+    Horizontal,
+    Vertical,
+    Grid,
+    Fitter,
+    Element,
+    Image,
+    Text,
+    Unknown
+  };
+  // A component's part in layouts, learnt once per class.
+  static Kind KindOf(const Component& c) {
+    // Most lookups hit a small table by the class's type_info address; the map holds every class.
+    struct Slot {
+      const std::type_info* type = nullptr;
+      Kind kind = Kind::Other;
+    };
+    thread_local std::array<Slot, 512> recent;
+    thread_local std::unordered_map<const std::type_info*, Kind> byClass;
+    const std::type_info* type = &typeid(c);
+    Slot& slot = recent[(reinterpret_cast<uintptr_t>(type) >> 3) % recent.size()];
+    if (slot.type == type) return slot.kind;
+    if (auto found = byClass.find(type); found != byClass.end()) {
+      slot = {type, found->second};
+      return found->second;
+    }
+    Kind kind = Kind::Other;
+    if (*type == typeid(RectTransform)) {
+      kind = Kind::Rect;
+    } else if (*type == typeid(HorizontalLayoutGroup)) {
+      kind = Kind::Horizontal;
+    } else if (*type == typeid(VerticalLayoutGroup)) {
+      kind = Kind::Vertical;
+    } else if (*type == typeid(GridLayoutGroup)) {
+      kind = Kind::Grid;
+    } else if (*type == typeid(ContentSizeFitter)) {
+      kind = Kind::Fitter;
+    } else if (*type == typeid(LayoutElement)) {
+      kind = Kind::Element;
+    } else if (*type == typeid(Image)) {
+      kind = Kind::Image;
+    } else if (*type == typeid(TextMeshText)) {
+      kind = Kind::Text;
+    } else if (dynamic_cast<const ILayoutElement*>(&c) || dynamic_cast<const ILayoutController*>(&c)) {
+      kind = Kind::Unknown;
+    }
+    byClass.emplace(type, kind);
+    slot = {type, kind};
+    return kind;
+  }
+
+  // `sizesRead`: the parent's row or column group reads this object's layout sizes.
+  void Object(GameObject& o, bool sizesRead) {
+    if (differs_) return;
+    bool fitted = false, rowGroup = false;
+    kinds_.clear();
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+      const Component* c = o.GetComponentAt(i);
+      const Kind kind = KindOf(*c);
+      kinds_.push_back(kind);
+      if (kind == Kind::Fitter && c->isActiveAndEnabled()) fitted = true;
+      if ((kind == Kind::Horizontal || kind == Kind::Vertical) && c->isActiveAndEnabled()) rowGroup = true;
+    }
+    const bool ownSizesRead = sizesRead || fitted;
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+      const Component* c = o.GetComponentAt(i);
+      const Kind id = kinds_[i];
+      if (id == Kind::Rect) {
+        const auto& r = static_cast<const RectTransform&>(*c);
+        Pointer(c);
+        Vec(r.anchoredPosition), Vec(r.sizeDelta), Vec(r.anchorMin), Vec(r.anchorMax), Vec(r.pivot);
+      } else if (id == Kind::Horizontal || id == Kind::Vertical) {
+        const HorizontalOrVerticalLayoutGroup& g = id == Kind::Horizontal
+                                                       ? static_cast<const HorizontalOrVerticalLayoutGroup&>(
+                                                             static_cast<const HorizontalLayoutGroup&>(*c))
+                                                       : static_cast<const VerticalLayoutGroup&>(*c);
+        Pointer(c), Word(c->isActiveAndEnabled());
+        Padding(g);
+        Float(g.spacing);
+        Word(g.childForceExpandWidth | g.childForceExpandHeight << 1 | g.childControlWidth << 2 |
+             g.childControlHeight << 3 | g.reverseArrangement << 4);
+      } else if (id == Kind::Grid) {
+        const auto& g = static_cast<const GridLayoutGroup&>(*c);
+        Pointer(c), Word(c->isActiveAndEnabled());
+        Padding(g);
+        Vec(g.cellSize), Vec(g.spacing);
+        Word(static_cast<uint32_t>(g.startCorner)), Word(static_cast<uint32_t>(g.startAxis));
+        Word(static_cast<uint32_t>(g.constraint)), Word(static_cast<uint32_t>(g.constraintCount));
+      } else if (id == Kind::Fitter) {
+        const auto& f = static_cast<const ContentSizeFitter&>(*c);
+        Pointer(c), Word(c->isActiveAndEnabled());
+        Word(static_cast<uint32_t>(f.horizontalFit)), Word(static_cast<uint32_t>(f.verticalFit));
+      } else if (id == Kind::Element) {
+        const auto& e = static_cast<const LayoutElement&>(*c);
+        Pointer(c), Word(c->isActiveAndEnabled()), Word(e.ignoreLayout);
+        Sizes(e);
+      } else if (id == Kind::Image || id == Kind::Text) {
+        // A graphic's own size counts only where a row group or a fitter asks for it.
+        if (!ownSizesRead) continue;
+        Pointer(c), Word(c->isActiveAndEnabled());
+        if (c->isActiveAndEnabled())
+          Sizes(id == Kind::Image ? static_cast<const ILayoutElement&>(static_cast<const Image&>(*c))
+                                  : static_cast<const ILayoutElement&>(static_cast<const TextMeshText&>(*c)));
+      } else if (id == Kind::Unknown) {
+        usable_ = false;
+      }
+    }
+    Word(static_cast<uint32_t>(o.childCount()));
+    for (size_t i = 0; i < o.childCount(); ++i) {
+      GameObject* child = o.GetChild(i);
+      Pointer(child);
+      const bool active = child->activeInHierarchy();
+      Word(active);
+      if (active) Object(*child, rowGroup);
+    }
+  }
+
+  std::vector<uint32_t>& out_;
+  const bool compare_;
+  size_t at_ = 0;  // comparing: the next word of the record
+  bool differs_ = false;
+  std::vector<Kind> kinds_;  // the kinds of the components of the object being recorded
+  bool usable_ = true;
+};
+
+// Each root canvas's inputs after its last layout. Kept by canvas, and dropped for canvases that
+// have not been laid out for a while (gone, or no longer roots). A stale entry of a canvas gone is
+// harmless: inputs that match it are inputs a layout would leave as they are, whoever owns them.
+struct LayoutTreeState {
+  std::vector<uint32_t> inputs;  // after the last layout
+  bool settled = false;          // a layout of these inputs leaves them as they are
+  uint64_t lastUse = 0;
+};
+
+struct LayoutStates {
+  std::unordered_map<const Canvas*, LayoutTreeState> byCanvas;
+  uint64_t uses = 0;
+};
+
+LayoutStates& States() {
+  thread_local LayoutStates states;
+  return states;
+}
+
+}  // namespace
+
+void LayOutCanvasIfChanged(Canvas& canvas) {
+  GameObject* root = canvas.gameObject();
+  if (!root) return;
+  LayoutStates& states = States();
+  constexpr uint64_t kKeptUses = 4096;
+  if (++states.uses % kKeptUses == 0)
+    std::erase_if(states.byCanvas,
+                  [&](const auto& entry) { return states.uses - entry.second.lastUse > kKeptUses; });
+  LayoutTreeState& state = states.byCanvas[&canvas];
+  state.lastUse = states.uses;
+  const bool unchanged = InputRecorder::Matches(*root, state.inputs);
+  if (unchanged && state.settled) return;
+  LayoutRebuilder::RebuildTree(root);
+  // Inputs that a layout left as they were are at rest: the next frames skip them until one changes.
+  // Otherwise they are written down afresh, and the next frame lays them out again to find out.
+  state.settled = unchanged && InputRecorder::Matches(*root, state.inputs);
+  if (!state.settled) InputRecorder::Record(*root, state.inputs);
 }
 
 void LayoutRebuilder::ForceRebuild(RectTransform* root) {
