@@ -1041,7 +1041,7 @@ def chapter():
                             ("Tile_NPC_Pub_Bonus_Item", 50000), ("Tile_NPC_Pub_Bonus_Ability", 50001),
                             ("Tile_Room", 14000), ("Tile_RoomCollider", 14001)]))
     tiles.append((38, ("Tile_FieldCrowdControl_Swamp", 11000)))
-    # The wall block the Normal stages' room is walled and pillared with (a solid obstacle).
+    # The wall block the Normal stages' room is walled with (a solid obstacle).
     tiles.append((21, ("Tile_Block", 5)))
     for index, (prefab, kind) in tiles:
         row("Map_Object", f"Map_Object_{index}", Index=index, PrefabName=prefab, ObjectType=kind)

@@ -107,8 +107,8 @@ TEST_F(SampleMapsTest, TheDefaultRoomAppliesWithItsHeroTilesAndSpawners) {
   EXPECT_EQ(1, kinds[Kind::Map_Object_Hero_In]);
   EXPECT_EQ(1, kinds[Kind::Map_Object_Hero_Out]);
   EXPECT_EQ(8, kinds[Kind::Map_Object_MobSpawnDB_KEY_LV]);
-  // A wall round the room's edge and four pillars of four blocks, each a solid obstacle.
-  constexpr int kWalls = 2 * 30 + 2 * 37 + 4 * 4;
+  // A wall round the room's edge, each block a solid obstacle.
+  constexpr int kWalls = 2 * 30 + 2 * 37;
   EXPECT_EQ(kWalls, kinds[Kind::Map_Object_Block_0]);
   EXPECT_EQ(4u, kinds.size());
   EXPECT_EQ(30 * 39 - 10 - kWalls, floor);
