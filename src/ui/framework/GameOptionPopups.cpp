@@ -109,16 +109,20 @@ void UI_GameOption::Awake() {
       {"Button_SkillEffect", &UI_GameOption::Click_GraphicOption_SkillEffect_Level},
       {"Button_Shadow", &UI_GameOption::Click_GraphicOption_Shadow_Level},
       {"Button_ETCEffect", &UI_GameOption::Click_GraphicOption_ETCEffect_Level}};
-  for (const auto& [path, action] : categories)
-    WireButton(root, contents + "panel_Line2/" + path, [this, action] { (this->*action)(); });
+  // The pairs are captured by their member rather than by a structured binding, which clang 14
+  // refuses in a lambda's capture.
+  for (const auto& category : categories)
+    WireButton(root, contents + "panel_Line2/" + category.first,
+               [this, action = category.second] { (this->*action)(); });
   const std::pair<const char*, void (UI_GameOption::*)()> doors[] = {
       {"Button_Language", &UI_GameOption::LanguageButtonClicked},
       {"Button_Account", &UI_GameOption::AccountConnectButtonClicked},
       {"Button_Login", &UI_GameOption::LoginButtonClicked},
       {"Button_ContactUs", &UI_GameOption::Click_ContactUs},
       {"Button_SelectServer", &UI_GameOption::SelectServerButtonClicked}};
-  for (const auto& [path, action] : doors)
-    WireButton(root, contents + "panel_Buttons/" + path, [this, action] { (this->*action)(); });
+  for (const auto& door : doors)
+    WireButton(root, contents + "panel_Buttons/" + door.first,
+               [this, action = door.second] { (this->*action)(); });
 
   Core* core = Core::Instance();
   if (core && core->GetBackgroundSoundOnOff())
@@ -310,7 +314,8 @@ void UI_GameOption_Language::Awake() {
       {"Panel/Button_Russian", &UI_GameOption_Language::Click_Russian},
       {"Panel/Button_French", &UI_GameOption_Language::Click_French},
       {"Panel/Button_Close", &UI_GameOption_Language::HidePopup}};
-  for (const auto& [path, action] : buttons) WireButton(root, path, [this, action] { (this->*action)(); });
+  for (const auto& button : buttons)
+    WireButton(root, button.first, [this, action = button.second] { (this->*action)(); });
   WireButton(Btn_TranslationSuggestion.Get(), "", [this] { Click_TranslationSuggestions(); });
 }
 
