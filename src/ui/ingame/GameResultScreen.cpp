@@ -369,7 +369,10 @@ void UI_PopUp_GameResultView::OnClicked_NextButton() {
     self->OnOffTouchBlock(true);
     const int32_t chapter = result->_stageResultData->stageDataSet->chapterLevel;
     const int32_t number = result->_stageResultData->stageDataSet->level;
-    const auto [nextChapter, nextStage] = StageDataUtils::GetNextStageOfNormal(chapter, number);
+    // Named apart rather than bound as a pair: clang 14 lets no lambda capture a structured binding.
+    const auto next = StageDataUtils::GetNextStageOfNormal(chapter, number);
+    const int32_t nextChapter = next.first;
+    const int32_t nextStage = next.second;
     self->ShowNewCostumes(false);
     engine::Ref<UI_PopUp_GameResultView> view(self);
     std::function<void()> before = std::move(result->OnLoadMainMenu);

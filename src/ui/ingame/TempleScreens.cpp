@@ -243,9 +243,11 @@ UI_PopUp_Mode_Temple::TempleDBData::TempleDBData(std::string_view /*schemaName*/
   const std::pair<int32_t, const char*> icons[] = {
       {0, "0"},          {1, "Icon_Battle_N"}, {30, "Icon_Battle_H"}, {99, "Icon_Boss"},
       {100, "Icon_Pub"}, {200, "Icon_Tent"},   {300, "Icon_Goddess"}, {400, "Icon_Wagon"}};
-  for (const auto& [key, icon] : icons)
-    if (std::none_of(tileIconDic.begin(), tileIconDic.end(), [&](const auto& e) { return e.first == key; }))
+  for (const auto& [key, icon] : icons) {
+    const int32_t tile = key;  // a structured binding is not something clang 14 lets a lambda use
+    if (std::none_of(tileIconDic.begin(), tileIconDic.end(), [&](const auto& e) { return e.first == tile; }))
       tileIconDic.emplace_back(key, icon);
+  }
   using T = Temple_TileType;
   const T kinds[] = {T::Start,
                      T::Tent,

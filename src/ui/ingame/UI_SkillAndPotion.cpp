@@ -312,9 +312,9 @@ void UI_SkillAndPotion::Awake() {
       {Btn_Auto.Get(), &UI_SkillAndPotion::OnAutoPlayButtonClicked},
       {Btn_TimesFaster.Get(), &UI_SkillAndPotion::OnFasterButtonClicked},
       {Btn_Assemble.Get(), &UI_SkillAndPotion::OnAssembleButtonClicked}};
-  for (const auto& [object, action] : buttons)
+  for (const auto& [object, clicked] : buttons)
     if (auto* button = object ? object->GetComponent<engine::Button>() : nullptr)
-      button->onClick.Subscribe([this, action] { (this->*action)(); });
+      button->onClick.Subscribe([this, action = clicked] { (this->*action)(); });
 }
 
 void UI_SkillAndPotion::OnEnable() {
