@@ -240,12 +240,13 @@ engine::Task<void> MainMenu::WatchRoad(int32_t road) {
   // Wall-clock time: a hand-moved game clock says nothing of how long the player has waited.
   const auto started = std::chrono::steady_clock::now();
   const double limit = roadTimeoutSeconds;
-  co_await engine::WaitUntil([self, road, started, limit] {
-    if (!self || !self->roadRunning_ || self->roadNumber_ != road) return true;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= limit;
-  });
-  if (!self || !self->roadRunning_ || self->roadNumber_ != road) co_return;
-  self->OnRoadFailed(base::Format("the stage did not come up in {0} s", limit));
+  while (self && self->roadRunning_ && self->roadNumber_ == road) {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= limit) {
+      self->OnRoadFailed(base::Format("the stage did not come up in {0} s", limit));
+      co_return;
+    }
+    co_await engine::NextFrame();
+  }
 }
 
 void MainMenu::OnRoadFailed(const std::string& why) {
