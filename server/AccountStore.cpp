@@ -611,6 +611,13 @@ void AccountStore::CloseStageEntry(int64_t entryId) {
   s.Bind(1, entryId).Run();
 }
 
+std::optional<int64_t> AccountStore::StageEntryOpenedTicks(int64_t entryId) {
+  Statement s(*this, "SELECT opened_ticks FROM stage_entries WHERE entry_id = ?1");
+  s.Bind(1, entryId);
+  if (!s.Step()) return std::nullopt;
+  return s.Int(0);
+}
+
 std::optional<std::string> AccountStore::Setting(const std::string& key) {
   Statement s(*this, "SELECT value FROM settings WHERE key = ?1");
   s.Bind(1, key);

@@ -125,6 +125,8 @@ class AccountStore {
   // The monster key's drops not claimed yet, in order; they are claimed from now on.
   std::vector<std::string> ClaimStageEntryDrops(int64_t entryId, const std::string& monsterKey);
   void CloseStageEntry(int64_t entryId);
+  // When (UTC ticks) the entry was opened; none for an entry the store does not hold.
+  std::optional<int64_t> StageEntryOpenedTicks(int64_t entryId);
 
   // ---- mails: what the server keeps for a player until it is received or its holding time ends ----
   struct Mail {

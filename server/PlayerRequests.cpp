@@ -71,7 +71,8 @@ constexpr const char* UserExpKey = "UserExp";
 constexpr const char* UserLevelKey = "UserLevel";
 constexpr const char* MaxClearedChapterKey = "MaxClearedChapter";
 constexpr const char* MaxClearedStageKey = "MaxClearedStage";
-constexpr const char* ClearBonusKey = "#clearBonus";  // the last won report's rewards, until paid
+constexpr const char* ClearBonusKey = "#clearBonus";    // the last won report's rewards, until paid
+constexpr const char* EntryChargeKey = "#entryCharge";  // the last entry's id and what it took
 constexpr size_t MaxReportedMonsters = 4096;
 constexpr int32_t MaxGrantCount = 1000;
 
@@ -410,6 +411,8 @@ ProtocolAnswer EnterStageV2(RequestContext& c, Content& content, DropRoller& dro
   const int32_t difficulty =
       storedDifficulty >= 0 && storedDifficulty <= 100 ? static_cast<int32_t>(storedDifficulty) : 0;
   const int64_t entry = c.store.OpenStageEntry(player.UserId(), *chapter, *stage, c.nowTicks);
+  // What this entry took, so an entry whose play never started gives back what it cost then.
+  player.Set(EntryChargeKey, Json{{"entry", entry}, {"cost", cost}}.dump());
   Json dropData = Json::object();
   for (const auto& [key, items] : drops.RollNormalStage(stageKey, difficulty)) {
     for (const MSP_ItemData& item : items)
@@ -419,6 +422,40 @@ ProtocolAnswer EnterStageV2(RequestContext& c, Content& content, DropRoller& dro
   Json answer = EnergyJson(energy);
   answer["isSuccess"] = true;
   answer["dropData"] = std::move(dropData);
+  return ProtocolAnswer::Ok(answer);
+}
+
+// The energy of an entry whose play never started, given back once (1102).
+ProtocolAnswer ReturnStageEntry(RequestContext& c, Content& content) {
+  const auto number = [&c](const char* name) { return StageNumber(c.body, name); };
+  const std::optional<int32_t> chapter = number("chapter"), stage = number("stage");
+  if (!chapter || !stage) return ProtocolAnswer::Refuse("no chapter and stage");
+  const std::string stageKey = "Chapter" + std::to_string(*chapter) + "_Stage" + std::to_string(*stage);
+  Player player(c, content);
+  const std::optional<int64_t> entry = c.store.FindOpenStageEntry(player.UserId(), *chapter, *stage);
+  if (!entry) return ProtocolAnswer::Refuse("no open entry of " + stageKey);
+  // A load that fails does so within moments of the entry; an entry older than that may have
+  // been played, and a revive is play the server saw.
+  const int64_t opened = c.store.StageEntryOpenedTicks(*entry).value_or(0);
+  if (c.nowTicks - opened > PlayerProtocol::StageEntryReturnSeconds * TicksPerSecond)
+    return ProtocolAnswer::Refuse("the entry of " + stageKey + " is too old to be given back");
+  if (player.Get("#revives_" + std::to_string(*entry)))
+    return ProtocolAnswer::Refuse("the entry of " + stageKey + " was played");
+  // The charge by the server's own record of this entry; an entry without one took nothing.
+  double cost = 0;
+  const Json charge = Json::parse(player.Get(EntryChargeKey).value_or("{}"), nullptr, false);
+  if (charge.is_object() && charge.value("entry", int64_t{-1}) == *entry) {
+    const auto it = charge.find("cost");
+    if (it != charge.end() && it->is_number() && it->get<double>() > 0) cost = it->get<double>();
+  }
+  c.store.CloseStageEntry(*entry);
+  Energy energy = player.CurrentEnergy();
+  energy.amount += cost;
+  // A bar that is full again has nothing to charge: its time starts from now.
+  if (energy.amount >= player.EnergyMax()) energy.ticks = c.nowTicks;
+  player.Store(energy);
+  Json answer = EnergyJson(energy);
+  answer["isSuccess"] = true;
   return ProtocolAnswer::Ok(answer);
 }
 
@@ -954,6 +991,8 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
   requests.SetProtocolHandler(PlayerProtocol::EnterStageV2, [content, drops](RequestContext& c) {
     return EnterStageV2(c, *content, *drops);
   });
+  requests.SetProtocolHandler(PlayerProtocol::ReturnStageEntry,
+                              [content](RequestContext& c) { return ReturnStageEntry(c, *content); });
 
   requests.SetProtocolHandler(PlayerProtocol::GetUserData, [content](RequestContext& c) {
     std::vector<std::string> keys;

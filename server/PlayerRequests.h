@@ -43,6 +43,15 @@ inline constexpr size_t HeroTeamSize = 5;
 // Won or lost, each distinct reported monster of the stage ("<stage key>_Monster<index>") counts
 // as one kill of the running battle-pass season, whose kills BattlePass_CurrentExp answers.
 inline constexpr int32_t StageClearResult = 1101;
+// The energy of the account's open entry of the stage given back once, for an entry whose play
+// never started (its load failed on the player's device). The server holds the entry to what it
+// saw of it: refused (Fail), nothing changed, without an open entry of that stage, once the entry
+// is older than StageEntryReturnSeconds, or after a revive was taken in it. Else the entry's
+// charge (what the entry took, by the server's own record) is added back and the entry closes:
+// no report of it is taken afterwards and a second claim finds no open entry. Answers the
+// energy as the entry does, isSuccess true.
+inline constexpr int32_t ReturnStageEntry = 1102;
+inline constexpr int64_t StageEntryReturnSeconds = 90;
 // The revive of the open entry. The check (reqType 0) answers 1 while a video revive (the
 // Game_Base row's entry at the stage type) and a video view are left, else 2 while a diamond
 // revive is left, else 0. A video revive (1) counts itself and the view; a diamond one (2) costs

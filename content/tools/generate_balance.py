@@ -400,11 +400,11 @@ HERO_SPECS = [
     dict(key="Costume_1_1005", index=1005, name="Brann", title="the Militiaman", grade=1, element=3, cls=1,
          ratios=(1.0, 0.0, 0.0), active="Hero_Skill_Brann_Shove", passive="Hero_Skill_Brann_Grit",
          rush="", default=0, art="Rowan"),
-    # The hero the line-up tutorial grants and has the player place in the team; she wears Lysa's
-    # art.
+    # The hero the line-up tutorial grants and has the player place in the team, in her own art:
+    # the tutorial's line names her, and the line-up shows her.
     dict(key="Costume_2_1020", index=1020, name="Nia", title="the Pathfinder", grade=2, element=3, cls=2,
          ratios=(0.0, 1.0, 0.0), active="Hero_Skill_Nia_PiercingShot", passive="Hero_Skill_Nia_SteadyAim",
-         rush="", default=0, art="Lysa"),
+         rush="", default=0),
 ]
 HEROES = [h["key"] for h in HERO_SPECS]
 # The heroes of the summon box, the pub and the portraits: the first four.
@@ -1139,7 +1139,8 @@ def rewards():
     # The lobby tutorials that play, each with its due rule (check type, [chapter, stage], level),
     # the tutorials whose start drops it, and its script: pictures (0), lines (3), waits for a
     # touch (4), the forced action (5), a stop until an event moves it on (-1), the end (8) and the
-    # forced touches (10).
+    # forced touches (10). A line that tells of a screen comes after the step that leaves that
+    # screen open (a step that opens a screen points at once, so no line fits between).
     robot = ["0", "Tutorial/Img_Tutorial_Robot_1", "1"]
     def say(key, english):
         return [(3, [text(key, english)]), (4, ["0"])]
@@ -1148,10 +1149,10 @@ def rewards():
         "Tutorial_001_v2": dict(check=1, stage=(1, 0), level=0, when="Reach stage {[0]}-{[1]} for the first steps.", ignore=["Tutorial_001"], script=[
             (0, robot), *say("Tutorial_001_v2_Talk_0", "Welcome, commander! Your heroes are waiting."),
             *say("Tutorial_001_v2_Talk_1", "Tap Start to pick your first stage."),
-            (10, ["Tutorial_001_0"]),
+            (10, ["Tutorial_001_0"]), (10, ["Tutorial_001_1"]),
+            # The card's start only moves the script on: the card is still open.
             *say("Tutorial_001_v2_Talk_2", "This is stage 1-1. Its enemies and rewards are shown here."),
-            (10, ["Tutorial_001_1"]),
-            *say("Tutorial_001_v2_Talk_3", "Your team is ready. Tap Start to fight!"),
+            *say("Tutorial_001_v2_Talk_3", "Next comes your team. Tap its Start to fight!"),
             (10, ["Tutorial_001_2"]), (8, [])]),
         # The nickname prompt once the first stage is cleared.
         "Tutorial_006": dict(check=3, stage=(1, 0), level=0,
@@ -1186,9 +1187,9 @@ def rewards():
             (0, robot), *say("Tutorial_002_v2_Talk_0", "Stage 1-2 is open. Let's get your team ready first."),
             (10, ["Tutorial_002_0"]),
             *say("Tutorial_002_v2_Talk_1", "Tap Start to set up your line-up."),
-            (10, ["Tutorial_002_1"]),
-            *say("Tutorial_002_v2_Talk_2", "Nia has joined you! Tap her to add her to the team."),
-            (10, ["Tutorial_002_2"]),
+            # The line-up opens with the step that points at the new hero in it.
+            (10, ["Tutorial_002_1"]), (10, ["Tutorial_002_2"]),
+            *say("Tutorial_002_v2_Talk_2", "Nia has joined you! She is in the team now."),
             *say("Tutorial_002_v2_Talk_3", "Drag a hero onto another slot to change the formation."),
             (10, ["Tutorial_002_3"]),
             *say("Tutorial_002_v2_Talk_4", "Well placed. Tap Start to fight!"),
@@ -1217,7 +1218,7 @@ def rewards():
             (10, ["Tutorial_005_4"]),
             *say("Tutorial_005_v3_Talk_3", "Stage 1-4 awaits. Tap it to see what lies ahead."),
             (10, ["Tutorial_005_5"]), (10, ["Tutorial_005_6"]),
-            *say("Tutorial_005_v3_Talk_4", "Your team is set. Tap Start to fight!"),
+            *say("Tutorial_005_v3_Talk_4", "Next comes your team. Tap its Start to fight!"),
             (10, ["Tutorial_005_7"]), (8, [])]),
         # Its predecessor, kept playable but offered by no rule: the same steps without the wait.
         "Tutorial_005_v2": dict(offered=False, check=1, stage=(1, 3), level=0, when="", ignore=["Tutorial_005_v3"], script=[
@@ -1229,7 +1230,7 @@ def rewards():
             (10, ["Tutorial_005_4"]),
             *say("Tutorial_005_v3_Talk_3", "Stage 1-4 awaits. Tap it to see what lies ahead."),
             (10, ["Tutorial_005_5"]), (10, ["Tutorial_005_6"]),
-            *say("Tutorial_005_v3_Talk_4", "Your team is set. Tap Start to fight!"),
+            *say("Tutorial_005_v3_Talk_4", "Next comes your team. Tap its Start to fight!"),
             (10, ["Tutorial_005_7"]), (8, [])]),
         # The advance once it opens: a name first, then one advance of the grade-2 copies granted.
         # Due exactly when the advance tab's lock opens (stage 1-3 cleared, level 10 passed). The

@@ -46,6 +46,7 @@
   X(1009, InGame_GetStageClearBonusReward, true)        \
   X(1100, InGame_EnterStage_v2, true)                   \
   X(1101, InGame_StageClearResult_v2, true)             \
+  X(1102, InGame_ReturnStageEntry, true)                \
   X(2000, OutGame_MainMenu_UpdateUserEnergy, false)     \
   X(2001, OutGame_MainMenu_GetItemSlotCount, false)     \
   X(2002, OutGame_MainMenu_GetStarReward, true)         \
@@ -99,7 +100,7 @@ class NetworkDefine {
   // The overlay a request asks for while it waits.
   HALVANE_MEMBER_ENUM(LoadingType, None = 0, Semi = 1, Semi_TouchBlocked = 2, Full = 3)
 
-  static constexpr size_t ProtocolCount = 66;
+  static constexpr size_t ProtocolCount = 67;
 
   // Request body type to protocol id, one entry per protocol, keyed by "REQ_" + its name.
   static const std::unordered_map<std::type_index, Protocol>& ProtocolRequestTypeMap();

@@ -732,6 +732,31 @@ class RES_InGame_EnterStage_v2 {
     HALVANE_M_(dropData);
   }
 };
+// The energy of an entry whose load never finished, asked back; the server grants it once, for
+// an entry it saw no play of.
+class REQ_InGame_ReturnStageEntry : public RequestBase {
+ public:
+  int32_t chapter = 0;
+  int32_t stage = 0;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    HeaderMembers(s, v);
+    HALVANE_M_(chapter);
+    HALVANE_M_(stage);
+  }
+};
+class RES_InGame_ReturnStageEntry {
+ public:
+  bool isSuccess = false;
+  double Item_ETC_Energy = 0;
+  int64_t LatestEnergyChargingTicks = 0;
+  template <class S, class V>
+  static void Members(S& s, V&& v) {
+    HALVANE_M_(isSuccess);
+    HALVANE_M_(Item_ETC_Energy);
+    HALVANE_M_(LatestEnergyChargingTicks);
+  }
+};
 class REQ_InGame_StageClearResult_v2 : public RequestBase {
  public:
   int32_t chapter = 0;

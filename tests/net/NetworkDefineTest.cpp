@@ -27,16 +27,16 @@ TEST(NetworkDefine, TheCatalogueMapsEveryBodyTypeToItsProtocol) {
   EXPECT_FALSE(NetworkDefine::FindProtocol(0));
 }
 
-TEST(NetworkDefine, ForceBlockHoldsTheFortyTwoSpendingProtocols) {
-  EXPECT_EQ(42u, NetworkDefine::ProtocolForceBlockSet().size());
+TEST(NetworkDefine, ForceBlockHoldsTheFortyThreeSpendingProtocols) {
+  EXPECT_EQ(43u, NetworkDefine::ProtocolForceBlockSet().size());
   const struct {
     int32_t id;
     bool forceBlock;
   } cases[] = {
-      {3203, true},   {3001, true},   {300, true},    {1100, true},   {2006, true},
-      {3402, true},   {3300, false},  {3100, false},  {3200, false},  {10000, false},
-      {10001, false}, {10002, false}, {10003, false}, {20000, false}, {20001, false},
-      {20002, false}, {20003, false}, {104, false},   {3000, false},  {10004, false},
+      {3203, true},   {3001, true},   {300, true},    {1100, true},   {1102, true},   {2006, true},
+      {3402, true},   {3300, false},  {3100, false},  {3200, false},  {10000, false}, {10001, false},
+      {10002, false}, {10003, false}, {20000, false}, {20001, false}, {20002, false}, {20003, false},
+      {104, false},   {3000, false},  {10004, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.forceBlock, NetworkDefine::ProtocolForceBlockSet().contains(c.id)) << c.id;

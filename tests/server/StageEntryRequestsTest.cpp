@@ -272,6 +272,48 @@ TEST_F(StageEntryRequestsTest, ShortEnergyIsAnsweredWithTheEnergyAndOpensNoEntry
   EXPECT_EQ("10", Data("Item_ETC_Energy"));
 }
 
+// A load that failed on the device: the entry's energy comes back once, and the entry is gone.
+TEST_F(StageEntryRequestsTest, AnEntryWithNoPlayGivesItsEnergyBackOnceAndClosesTheEntry) {
+  const auto giveBack = [&](int32_t stage, int32_t expectCode) {
+    Json body = Header(user);
+    body["chapter"] = 1;
+    body["stage"] = stage;
+    const ResponseEnvelope answer = Send(PlayerProtocol::ReturnStageEntry, body);
+    EXPECT_EQ(expectCode, answer.rCode) << answer.error.value_or("");
+    return answer.json ? Json::parse(*answer.json) : Json();
+  };
+  // Nothing entered: nothing to give back.
+  giveBack(1, 2);
+
+  ASSERT_TRUE(Enter(Json{0, -1, -1, -1, -1})["isSuccess"].get<bool>());
+  EXPECT_EQ("35", Data("Item_ETC_Energy"));
+  giveBack(2, 2);  // another stage's claim
+  const Json returned = giveBack(1, 1);
+  ASSERT_TRUE(returned["isSuccess"].get<bool>());
+  EXPECT_DOUBLE_EQ(60, returned["Item_ETC_Energy"].get<double>());
+  EXPECT_EQ("60", Data("Item_ETC_Energy"));
+  // A second claim, and a report of the entry given back, are refused.
+  giveBack(1, 2);
+  EXPECT_EQ("60", Data("Item_ETC_Energy"));
+  Json report = Header(user);
+  report["chapter"] = 1;
+  report["stage"] = 1;
+  report["isClear"] = true;
+  EXPECT_EQ(2, Send(PlayerProtocol::StageClearResult, report).rCode);
+
+  // The server's own signs of play keep the charge: an entry past the load's time, or one a
+  // revive was taken in.
+  ASSERT_TRUE(Enter(Json{0, -1, -1, -1, -1})["isSuccess"].get<bool>());
+  now += (PlayerProtocol::StageEntryReturnSeconds + 1) * 10'000'000;
+  giveBack(1, 2);
+  ASSERT_TRUE(Enter(Json{0, -1, -1, -1, -1})["isSuccess"].get<bool>());
+  requests.WithStore([&](AccountStore& s) {
+    s.SetPlayerData(user, "#revives_" + std::to_string(*s.FindOpenStageEntry(user)), "1,0");
+  });
+  giveBack(1, 2);
+  EXPECT_EQ("10", Data("Item_ETC_Energy"));
+}
+
 TEST_F(StageEntryRequestsTest, AMissingHeroABadTeamOrAnUnknownStageIsRefusedAndChargesNothing) {
   const struct {
     const char* name;

@@ -358,7 +358,25 @@ void UI_SkillAndPotion::OnEnable() {
   CheckFaster().Forget();
 }
 
-void UI_SkillAndPotion::OnDisable() { _disposable.Dispose(); }
+void UI_SkillAndPotion::OnDisable() {
+  _disposable.Dispose();
+  // The movement guide belongs to the stage it shows in: a stage that ended without a touch of
+  // the stick (auto play) ends its step too, so the guide does not stay for every later stage.
+  InGame* root = InGame::Instance();
+  auto* stage = root ? dynamic_cast<StageManager*>(root->stageManager.Get()) : nullptr;
+  if (!Guide_AssemblePlay || !Guide_AssemblePlay->activeSelf() || !stage) return;
+  using Condition = GameDefine::StageProgressCondition;
+  if (stage->StageProgressCondition == Condition::Load ||
+      stage->StageProgressCondition == Condition::Progress)
+    return;
+  if (BarTutorialState(Tutorial::MoveGuide) == 0) {
+    BarSetTutorialState(Tutorial::MoveGuide, 1);
+  } else if (BarTutorialState(Tutorial::AssembleButton) == 1) {
+    BarSetTutorialState(Tutorial::AssembleButton, 2);
+  }
+  BarSetActive(Guide_AssemblePlay, false);
+  if (auto* pad = dynamic_cast<DPadManager*>(root->dPadManager.Get())) pad->SetPressedAction(nullptr);
+}
 
 void UI_SkillAndPotion::SetPotionAlignLeft(bool left) {
   if (verticalLayoutGroup)

@@ -178,6 +178,18 @@ class MainMenu final : public MainMenuLink {
 
   // A road is running (between StartInGame_0 and its end).
   bool IsRoadRunning() const { return roadRunning_; }
+  // How long (wall-clock seconds) a road may take to bring the stage up before it counts as
+  // failed; well inside the server's time for giving an entry back.
+  double roadTimeoutSeconds = 60;
+  // The texts the player sees when a road could not bring the stage up: without and with the
+  // entry's energy given back.
+  static constexpr const char* StageLoadFailedKey = "UI_Information_StageLoadFailed";
+  static constexpr const char* StageLoadFailedReturnedKey = "UI_Information_StageLoadFailed_EnergyReturned";
+  // A road failed (or took longer than RoadTimeoutSeconds): the lobby is shown again with a
+  // message and the energy of the entry it was loading is asked back from the server.
+  void OnRoadFailed(const std::string& why);
+  // Runs once a road has failed and its entry's return is answered (true: the energy came back).
+  std::function<void(bool returned)> onRoadFailed;
   // The lobby's first showing has run its greetings (offers, tutorial, notices) to their end.
   bool IsOpeningDone() const { return openingDone_; }
 
@@ -241,6 +253,18 @@ class MainMenu final : public MainMenuLink {
   void StartInstantAdsTimer(double seconds, void (*onEnd)(MainMenu&));
   static inline engine::Ref<MainMenu> instance_;
   bool roadRunning_ = false;
+  // Counts the roads: a road that timed out finds a newer number and stops where it is.
+  int32_t roadNumber_ = 0;
+  // The accepted entry the running road loads; none once its play started.
+  struct ChargedEntry {
+    int32_t chapter = 0;
+    int32_t stage = 0;
+  };
+  std::optional<ChargedEntry> chargedEntry_;
+  engine::Task<void> WatchRoad(int32_t road);
+  engine::Task<void> ReturnEntry(ChargedEntry entry);
+  // The failure's message (after the entry's return was answered) and onRoadFailed.
+  void ShowRoadFailed(bool returned);
 };
 
 // The boot's side of the lobby, on the same object: forwards to its MainMenu.

@@ -1,6 +1,7 @@
 // The lobby's road into a stage: the unlock test, the stage card, the first entry that builds
 // the in-game world in named steps behind the loading canvas, and the later entries that reuse it.
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -18,10 +19,14 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Templates.h"
 #include "engine/Time.h"
+#include "net/ProtocolBodies.h"
+#include "net/RequestRoot.h"
 #include "net/SignalRManager.h"
 #include "ui/framework/DragThresholdController.h"
+#include "ui/framework/UI_Information.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenu_UI_Top.h"
 #include "world/stage/Data_StageStar.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
@@ -195,6 +200,8 @@ void MainMenu::OnStageStartAccepted(int32_t chapter, int32_t stage, bool Init) {
   const GameDefine::DifficultyType difficulty = data->GetStageDifficulty(StageType::Normal);
   data->SetChapterLevel(difficulty, chapter);
   data->SetStageLevel(difficulty, stage);
+  // The entry is charged; until its play starts, a failed road asks its energy back.
+  if (!roadRunning_) chargedEntry_ = ChargedEntry{chapter, stage};
   StartInGame_0(false, Init);
   data->SetisGameInit(true);
 }
@@ -227,11 +234,82 @@ void MainMenu::StartInGame_0(bool /*firstPlay*/, bool Init) {
     return;
   }
   roadRunning_ = true;
+  const int32_t road = ++roadNumber_;
   if (isInitialized_) {
     StartInGame_1(Init).Forget();
   } else {
     InitializeInGame(Init).Forget();
   }
+  if (roadRunning_ && roadNumber_ == road) WatchRoad(road).Forget();
+}
+
+engine::Task<void> MainMenu::WatchRoad(int32_t road) {
+  engine::Ref<MainMenu> self(this);
+  // Wall-clock time: a hand-moved game clock says nothing of how long the player has waited.
+  const auto started = std::chrono::steady_clock::now();
+  const double limit = roadTimeoutSeconds;
+  while (self && self->roadRunning_ && self->roadNumber_ == road) {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= limit) {
+      self->OnRoadFailed(base::Format("the stage did not come up in {0} s", limit));
+      co_return;
+    }
+    co_await engine::NextFrame();
+  }
+}
+
+void MainMenu::OnRoadFailed(const std::string& why) {
+  GameUtils::Error("MainMenu / the stage could not be loaded: " + why);
+  if (engine::Transform* canvas = canvasTr.Get()) canvas->gameObject()->SetActive(false);
+  SetRootActive(InGameLink::Instance(), false);
+  SetRootActive(OutGameLink::Instance(), false);
+  if (gameObject()) gameObject()->SetActive(true);
+  roadRunning_ = false;
+  ++roadNumber_;  // a step of the failed road that still comes back stops there
+  if (chargedEntry_) {
+    const ChargedEntry entry = *chargedEntry_;
+    chargedEntry_.reset();
+    ReturnEntry(entry).Forget();
+  } else {
+    ShowRoadFailed(false);
+  }
+}
+
+void MainMenu::ShowRoadFailed(bool returned) {
+  Core* core = Core::Instance();
+  if (UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr)
+    if (auto* toast = popUps->ShowAndGet<UI_Information>(UI_Information::Name, true))
+      toast->Show(returned ? StageLoadFailedReturnedKey : StageLoadFailedKey, 0.8f);
+  if (onRoadFailed) onRoadFailed(returned);
+}
+
+engine::Task<void> MainMenu::ReturnEntry(ChargedEntry entry) {
+  engine::Ref<MainMenu> self(this);
+  auto request = RequestBase::GetRequest<REQ_InGame_ReturnStageEntry>();
+  request.chapter = entry.chapter;
+  request.stage = entry.stage;
+  const std::optional<RequestRoot> root = RequestRoot::GetRequestRoot(request);
+  SignalRManager* server = Client();
+  bool returned = false;
+  if (root && server) {
+    auto calling = server->CallProtocolAsync<RES_InGame_ReturnStageEntry>(
+        *root,
+        [&returned](NetworkDefine::ResponseCode code, std::optional<RES_InGame_ReturnStageEntry> body) {
+          if (code != NetworkDefine::ResponseCode::Success || !body || !body->isSuccess) return;
+          returned = true;
+          if (UserSecureDataManager* store = Store()) {
+            store->SetData("Item_ETC_Energy", base::Text(base::Format("{0}", body->Item_ETC_Energy)));
+            store->SetData("LatestEnergyChargingTicks", body->LatestEnergyChargingTicks);
+          }
+        },
+        NetworkDefine::LoadingType::Semi);
+    co_await std::move(calling);
+  }
+  if (!self) co_return;
+  if (returned)
+    if (MainMenu_UI_Top* top = ui_Top.Get()) top->UpdateEnergyView();
+  GameUtils::Log(base::Format("MainMenu / the energy of Chapter{0}_Stage{1} {2}", entry.chapter, entry.stage,
+                              returned ? "was given back" : "was not given back"));
+  ShowRoadFailed(returned);
 }
 
 void MainMenu::StepProgressLog(std::string_view msg) {
@@ -284,6 +362,7 @@ engine::Task<void> MainMenu::AsyncStep(std::string msg, std::function<void()> fu
 
 engine::Task<void> MainMenu::InitializeInGame(bool Init) {
   engine::Ref<MainMenu> self(this);
+  const int32_t road = roadNumber_;
   try {
     auto steps = InitializeInGameSteps(Init);
     co_await std::move(steps);
@@ -293,17 +372,15 @@ engine::Task<void> MainMenu::InitializeInGame(bool Init) {
     // the next start builds the world again.
     GameUtils::LogException(e);
     GameUtils::Error(std::string("MainMenu / InitializeInGame stopped: ") + e.what());
-    if (engine::Transform* canvas = canvasTr.Get()) canvas->gameObject()->SetActive(false);
-    SetRootActive(InGameLink::Instance(), false);
-    SetRootActive(OutGameLink::Instance(), false);
-    if (gameObject()) gameObject()->SetActive(true);
     isInitialized_ = false;
+    if (roadNumber_ == road) OnRoadFailed(e.what());
   }
-  if (self) self->roadRunning_ = false;
+  if (self && self->roadNumber_ == road) self->roadRunning_ = false;
 }
 
 engine::Task<void> MainMenu::InitializeInGameSteps(bool Init) {
   engine::Ref<MainMenu> self(this);
+  const int32_t road = roadNumber_;
   sequenceList.clear();
   totalSteps = InitStepCount;
   currentStep = 0;
@@ -318,11 +395,12 @@ engine::Task<void> MainMenu::InitializeInGameSteps(bool Init) {
     return root ? dynamic_cast<StageManager*>(root->stageManager.Get()) : nullptr;
   };
   const auto hud = [] { return OutGameLink::Instance(); };
-#define HALVANE_LOBBY_STEP_(...) \
-  {                              \
-    auto step_ = __VA_ARGS__;    \
-    co_await std::move(step_);   \
-    if (!self) co_return;        \
+#define HALVANE_LOBBY_STEP_(...)              \
+  {                                           \
+    auto step_ = __VA_ARGS__;                 \
+    co_await std::move(step_);                \
+    if (!self) co_return;                     \
+    if (self->roadNumber_ != road) co_return; \
   }
   HALVANE_LOBBY_STEP_(Step("인게임 통합 로딩 1", InitializeLoadingAsync_0()));
   if (afterFirstDownloads) afterFirstDownloads();
@@ -398,6 +476,7 @@ engine::Task<void> MainMenu::InitializeInGameSteps(bool Init) {
 }
 
 void MainMenu::OnCompleteLoader() {
+  chargedEntry_.reset();  // the stage is up: its play has started
   StartInGame_First();
   if (AppEventLink* events = AppEventLink::Instance()) events->LogEvent_HeroLevel();
   isInitialized_ = true;
@@ -422,6 +501,7 @@ void MainMenu::StartInGame_First() {
 
 engine::Task<void> MainMenu::StartInGame_1(bool Init) {
   engine::Ref<MainMenu> self(this);
+  const int32_t road = roadNumber_;
   try {
     if (gameObject()) gameObject()->SetActive(false);
     HideLobbyStatChanges();
@@ -436,14 +516,15 @@ engine::Task<void> MainMenu::StartInGame_1(bool Init) {
     const StoredStage stored = ReadStoredStage();
     auto loading = StartInGameLoadingAsync_0();
     co_await std::move(loading);
-    if (!self) co_return;
+    if (!self || self->roadNumber_ != road) co_return;
     if (Init)
       if (Core* core = Core::Instance()) core->InitializeBeforeInGame(StageType::None);
     InGame* root = InGame::Instance();
     if (!root) throw std::runtime_error("no in-game root to load the stage in");
     auto load = root->LoadStage_NormalChapterMapImmediate(stored.chapter, stored.stage);
     co_await std::move(load);
-    if (!self) co_return;
+    if (!self || self->roadNumber_ != road) co_return;
+    chargedEntry_.reset();  // the stage is up: its play has started
     if (InGame* game = InGame::Instance()) game->PauseInGame(false, "");
     if (Core* core = Core::Instance()) core->SetUIOptions();
     SetInGameDragThreshold();
@@ -451,11 +532,9 @@ engine::Task<void> MainMenu::StartInGame_1(bool Init) {
     if (!self) co_return;
     GameUtils::LogException(e);
     GameUtils::Error(std::string("MainMenu / StartInGame_1 stopped: ") + e.what());
-    SetRootActive(InGameLink::Instance(), false);
-    SetRootActive(OutGameLink::Instance(), false);
-    if (gameObject()) gameObject()->SetActive(true);
+    if (roadNumber_ == road) OnRoadFailed(e.what());
   }
-  if (self) self->roadRunning_ = false;
+  if (self && self->roadNumber_ == road) self->roadRunning_ = false;
 }
 
 // ---- the downloads ----

@@ -129,6 +129,12 @@ TEST_F(ProgramFirstTutorial, ANewAccountIsLedFromTheLobbysStartThroughTheCardAnd
   int32_t account = 0;
   std::vector<int32_t> stepIndexes;
   bool cardAfterFirstHole = true, cardShownForStep = false, lineUpAfterSecondHole = true, lineUpShown = false;
+  // Each line as it waits for its touch, with the stage card and the line-up open under it or not.
+  struct Line {
+    std::string text;
+    bool card = false, lineUp = false;
+  };
+  std::vector<Line> lines;
   std::string enteredKey;
   int entryAnswers = 0, pictured = 0;
   bool entrySucceeded = false, ended = false;
@@ -175,6 +181,9 @@ TEST_F(ProgramFirstTutorial, ANewAccountIsLedFromTheLobbysStartThroughTheCardAnd
     engine::UiDriver finger;
     const auto tapTalk = [&] {
       ASSERT_TRUE(Frames(engine, waitingOnTalk));
+      lines.push_back({talk()->talkText ? talk()->talkText->text : std::string(),
+                       popups->CheckIsView(UI_PopUp_StageStart::Name),
+                       popups->CheckIsView(UI_PopUp_StageStartPrepare::Name)});
       ASSERT_TRUE(finger.Tap(NodePath(talk()->touchArea->transform())));
     };
     const auto tapHole = [&] {
@@ -195,13 +204,14 @@ TEST_F(ProgramFirstTutorial, ANewAccountIsLedFromTheLobbysStartThroughTheCardAnd
     tapHole();
     engine.Tick();
     cardAfterFirstHole = popups->CheckIsView(UI_PopUp_StageStart::Name);
-    // A line, then the card of 1-1 that the step opens itself; its start's tap runs no button.
-    tapTalk();
+    // The card of 1-1 that the step opens itself; its start's tap runs no button.
     tapHole();
     cardShownForStep = true;
     engine.Tick();
     lineUpAfterSecondHole = popups->CheckIsView(UI_PopUp_StageStartPrepare::Name);
-    // A line, then the line-up the step opens from the card; its start's tap enters the stage.
+    // Two lines over the card, then the line-up the step opens from the card; its start's tap
+    // enters the stage.
+    tapTalk();
     tapTalk();
     ASSERT_TRUE(Frames(engine, [&] {
       auto* lineUp = popups->Get<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name);
@@ -226,9 +236,18 @@ TEST_F(ProgramFirstTutorial, ANewAccountIsLedFromTheLobbysStartThroughTheCardAnd
   ASSERT_EQ(0, Run(hooks));
   EXPECT_TRUE(playing);
   EXPECT_TRUE(storedLocally);
-  // The steps' keys stand at 5, 8 and 11 of the script, each after its line and touch wait.
-  EXPECT_EQ((std::vector<int32_t>{5, 8, 11}), stepIndexes);
-  EXPECT_FALSE(cardAfterFirstHole);
+  // The steps' keys stand at 5, 6 and 11 of the script: the card's lines wait for the card.
+  EXPECT_EQ((std::vector<int32_t>{5, 6, 11}), stepIndexes);
+  // The lobby's two lines show over the lobby; the line that tells of the card shows over it.
+  ASSERT_EQ(4u, lines.size());
+  const std::vector<bool> overTheCard{false, false, true, true};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(overTheCard[i], lines[i].card) << i << ": " << lines[i].text;
+    EXPECT_FALSE(lines[i].lineUp) << i << ": " << lines[i].text;
+  }
+  EXPECT_NE(std::string::npos, lines[2].text.find("This is stage 1-1")) << lines[2].text;
+  // The card's step follows the lobby's start at once and opens the card itself.
+  EXPECT_TRUE(cardAfterFirstHole);
   EXPECT_TRUE(cardShownForStep);
   EXPECT_FALSE(lineUpAfterSecondHole);
   EXPECT_TRUE(lineUpShown);

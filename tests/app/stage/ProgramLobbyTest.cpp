@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/ui/TextMeshText.h"
 #include "net/InstantDeviceID.h"
+#include "net/ProtocolBodies.h"
+#include "net/RequestRoot.h"
+#include "net/SignalRManager.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "server/AccountStore.h"
@@ -324,6 +328,82 @@ TEST_F(ProgramLobby, AnEntryAfterARunAbandonedInAStageGoesPastTheFirstLoadStepAn
   EXPECT_GT(next.steps, 1u);
   EXPECT_TRUE(next.roadEnded);
   EXPECT_TRUE(next.played);
+}
+
+// A load that fails after the entry was charged: the lobby comes back with the failure's message,
+// the server gives the entry's energy back once (a second claim is refused), and the next start
+// builds the stage.
+TEST_F(ProgramLobby, AFailedLoadShowsTheLobbyWithAMessageAndGivesTheEntrysEnergyBackOnce) {
+  bool lobbyBack = false, canvasDown = false, inGameDown = false, toastShown = false, laterPlayed = false;
+  std::optional<bool> returned, secondReturned;
+  std::string energyAfterEntry, energyAfterFailure, storedOnServer;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    ASSERT_TRUE(lobby);
+    Core* core = Core::Instance();
+    UserSecureDataManager* store = core->userSecureDataManager.Get();
+    // The in-game prefab's step breaks, as a load that cannot finish does.
+    lobby->onStep = [](int32_t, std::string_view label) {
+      if (label == "InGame 프리팹 로딩") throw std::runtime_error("the in-game prefab did not load");
+    };
+    lobby->onRoadFailed = [&](bool given) { returned = given; };
+    lobby->OnStartButtonClicked(true, 1, 1).Forget();
+    ASSERT_TRUE(Frames(engine, [] { return stagecard::StartedFromLineUp(); }));
+    ASSERT_TRUE(Frames(engine, [] { return stagecard::CurrentEntry().answers > 0; }));
+    energyAfterEntry = store->GetData("Item_ETC_Energy").str();
+    ASSERT_TRUE(Frames(engine, [&] { return returned.has_value(); }));
+    lobbyBack = Active(lobby) && !lobby->IsRoadRunning();
+    canvasDown = !lobby->canvasTr->gameObject()->activeSelf();
+    inGameDown = !Active(InGame::Instance());
+    toastShown = core->uiPopUpManager->CheckIsView("UI_Information");
+    energyAfterFailure = store->GetData("Item_ETC_Energy").str();
+
+    // The same claim once more, as a client that asks twice would.
+    auto request = RequestBase::GetRequest<REQ_InGame_ReturnStageEntry>();
+    request.chapter = 1;
+    request.stage = 1;
+    auto* client = dynamic_cast<SignalRManager*>(core->signalRManager.Get());
+    const std::optional<RequestRoot> root = RequestRoot::GetRequestRoot(request);
+    ASSERT_TRUE(client && root);
+    client
+        ->CallProtocolAsync<RES_InGame_ReturnStageEntry>(
+            *root,
+            [&](NetworkDefine::ResponseCode code, std::optional<RES_InGame_ReturnStageEntry> body) {
+              secondReturned = code == NetworkDefine::ResponseCode::Success && body && body->isSuccess;
+            },
+            NetworkDefine::LoadingType::Semi)
+        .Forget();
+    ASSERT_TRUE(Frames(engine, [&] { return secondReturned.has_value(); }));
+
+    // The next start builds the stage.
+    lobby->onStep = nullptr;
+    stagecard::Reset();
+    lobby->OnStartButtonClicked(true, 1, 1).Forget();
+    ASSERT_TRUE(Frames(engine, [] { return stagecard::StartedFromLineUp(); }));
+    laterPlayed = Frames(engine, [&] {
+      InGame* game = InGame::Instance();
+      return !lobby->IsRoadRunning() && game && game->isInitialized && Active(game) && !Active(lobby);
+    });
+    if (auto* identity = InstantDeviceID::FromCore()) {
+      server::AccountStore accounts((data / "server" / server::GameServer::DatabaseFileName).string());
+      storedOnServer = accounts.PlayerData(identity->GetUniqueID(), "Item_ETC_Energy").value_or("");
+    }
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_EQ("55", energyAfterEntry);
+  ASSERT_TRUE(returned.has_value());
+  EXPECT_TRUE(*returned);
+  EXPECT_TRUE(lobbyBack);
+  EXPECT_TRUE(canvasDown);
+  EXPECT_TRUE(inGameDown);
+  EXPECT_TRUE(toastShown);
+  EXPECT_EQ("60", energyAfterFailure);
+  ASSERT_TRUE(secondReturned.has_value());
+  EXPECT_FALSE(*secondReturned);
+  EXPECT_TRUE(laterPlayed);
+  // The later entry took its 5 from the energy given back, and only that.
+  EXPECT_EQ("55", storedOnServer);
 }
 
 TEST_F(ProgramLobby, AnEntryWithoutTheResetRunsFifteenStepsAndKeepsTheResumeState) {

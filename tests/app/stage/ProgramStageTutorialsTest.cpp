@@ -196,6 +196,8 @@ TEST_F(ProgramStageTutorials,
   bool fingerDownShown = false, ended = false, entered = false;
   std::string enteredKey, cardKey;
   int pictured = 0;
+  // The line that names the new hero, with the line-up it tells of open under it or not.
+  int niaLines = 0, niaLinesOverLineUp = 0;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
     Player p(engine);
@@ -216,6 +218,11 @@ TEST_F(ProgramStageTutorials,
     for (int guard = 0; guard < 60 && p.NextStop(Type::Tutorial_002_v2); ++guard) {
       const int32_t at = p.director->currentPlayIndex;
       if (p.StepKey().empty()) {
+        if (p.WaitingOnTalk() && p.Talk()->talkText &&
+            p.Talk()->talkText->text.find("Nia") != std::string::npos) {
+          ++niaLines;
+          if (p.popups->CheckIsView(UI_PopUp_StageStartPrepare::Name)) ++niaLinesOverLineUp;
+        }
         ASSERT_TRUE(p.TapStop());
         ASSERT_TRUE(p.Moved(at));
         continue;
@@ -280,6 +287,8 @@ TEST_F(ProgramStageTutorials,
       (std::vector<std::string>{"Tutorial_002_1", "Tutorial_002_2", "Tutorial_002_3", "Tutorial_002_4"}),
       keysPointed);
   EXPECT_EQ("Chapter1_Stage2", cardKey);
+  EXPECT_EQ(1, niaLines);
+  EXPECT_EQ(1, niaLinesOverLineUp);
   EXPECT_TRUE(fingerDownShown);
   EXPECT_TRUE(tapInHoleKeptStep);
   EXPECT_TRUE(tapReachedSlot);

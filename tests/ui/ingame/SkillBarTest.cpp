@@ -25,6 +25,7 @@
 #include "ui/ingame/UI_Pause.h"
 #include "ui/ingame/UI_SkillAndPotion.h"
 #include "world/stage/flow/InGame.h"
+#include "world/stage/flow/StageManager.h"
 
 namespace halvane {
 namespace {
@@ -213,6 +214,31 @@ TEST_F(SkillBarTest, TheFirstAssemblePressShowsTheMoveGuideAndTheFirstStickTouch
   EXPECT_EQ(root->AssembleType, GameDefine::AssembleType::Deploy);
   EXPECT_FALSE(bar->Guide_AssemblePlay->activeSelf());
   EXPECT_FALSE(Store().GetInGameAssemblePlay());
+}
+
+// The movement guide's step is the stage it shows in: a hide while the stage runs (a pause)
+// keeps it, the stage's end without a stick touch ends it, and the next stage shows none.
+TEST_F(SkillBarTest, TheMoveGuideEndsWithItsStageWhenTheStickWasNeverTouched) {
+  auto* stage = root->gameObject()->AddComponent<StageManager>();
+  root->stageManager = stage;
+  using Condition = GameDefine::StageProgressCondition;
+  stage->StageProgressCondition = Condition::Progress;
+  bar->gameObject()->SetActive(false);
+  bar->gameObject()->SetActive(true);
+  ASSERT_TRUE(bar->Guide_AssemblePlay->activeSelf());
+  bar->gameObject()->SetActive(false);
+  bar->gameObject()->SetActive(true);
+  EXPECT_TRUE(bar->Guide_AssemblePlay->activeSelf());
+  EXPECT_EQ(0, Tutorial("MoveGuide"));
+
+  stage->StageProgressCondition = Condition::Clear;
+  bar->gameObject()->SetActive(false);
+  EXPECT_EQ(1, Tutorial("MoveGuide"));
+  EXPECT_FALSE(bar->Guide_AssemblePlay->activeSelf());
+  EXPECT_FALSE(pad->OnTouchAction);
+  stage->StageProgressCondition = Condition::Progress;
+  bar->gameObject()->SetActive(true);
+  EXPECT_FALSE(bar->Guide_AssemblePlay->activeSelf());
 }
 
 TEST_F(SkillBarTest, AClosedFeatureOnlyToastsWhereItOpens) {
