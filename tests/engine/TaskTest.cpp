@@ -251,6 +251,7 @@ TEST(TaskTest, ShutdownFreesTasksThatNeverFinish) {
 
 // Counts its end and, as a task's clean-up may, starts another wait as it goes.
 struct StartsAWaitWhenFreed {
+  explicit StartsAWaitWhenFreed(int* counter) : ended(counter) {}
   int* ended;
   ~StartsAWaitWhenFreed() {
     ++*ended;
