@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "StageCardDriver.h"
 #include "LobbyByHand.h"
+#include "StageCardDriver.h"
 #include "app/Program.h"
 #include "base/Base64.h"
 #include "core/AppSwitch.h"
@@ -39,6 +39,7 @@
 #include "server/GameServer.h"
 #include "support/TestSupport.h"
 #include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_Popup_ContinuePlaying.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/LobbyLinks.h"
@@ -46,6 +47,7 @@
 #include "ui/lobby/MainMenu_UI_AutoPlay.h"
 #include "ui/lobby/MainMenu_UI_AutoPlayManager.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay_ActorsViewr.h"
+#include "world/stage/StageDataUtils.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 
@@ -70,6 +72,9 @@ const std::vector<std::string> FirstEntrySteps = {"인게임 통합 로딩 1",
                                                   "OutGame / ui_Top.Init 호출",
                                                   "OutGame / ui_LeftArea.Init 호출",
                                                   "MainMenu / End / "};
+
+struct AfterAbandonedRun;
+enum class OfferAnswer;
 
 class ProgramLobby : public ::testing::Test {
  protected:
@@ -116,6 +121,10 @@ class ProgramLobby : public ::testing::Test {
       labels.back() = "MainMenu / End / ";
     return labels;
   }
+
+  // A run that enters stage 1-1 and is closed mid-stage, then a run that answers the boot's
+  // continue offer and enters again.
+  AfterAbandonedRun AbandonThenAnswerTheOffer(OfferAnswer answer);
 
   testsupport::TempDir temp;
   const fs::path data = temp.path() / "data";
@@ -251,22 +260,12 @@ struct EntryShown {
   size_t steps = 0;
 };
 
-EntryShown EnterStageOne(engine::Engine& engine,
-                         const std::function<bool(engine::Engine&, const std::function<bool()>&,
-                                                  const std::function<void()>&, int)>& frames) {
-  EntryShown shown;
-  MainMenu* lobby = MainMenu::Instance();
-  if (!lobby) return shown;
-  lobby->onStep = [&shown](int32_t, std::string_view) { ++shown.steps; };
-  stagecard::Reset();
-  lobby->OnStartButtonClicked(true, 1, 1).Forget();
-  if (!frames(
-          engine, [] { return stagecard::StartedFromLineUp(); }, nullptr, 20000) ||
-      !frames(
-          engine, [] { return stagecard::CurrentEntry().answers > 0; }, nullptr, 20000))
-    return shown;
-  shown.roadEnded = frames(
-      engine, [&] { return !lobby->IsRoadRunning(); }, nullptr, 20000);
+using FramesFn =
+    std::function<bool(engine::Engine&, const std::function<bool()>&, const std::function<void()>&, int)>;
+
+// Frames once an entry's road has ended: play begins, and the HUD's stage timer moves from where it
+// stood when play began.
+void WatchPlay(engine::Engine& engine, const FramesFn& frames, EntryShown& shown) {
   std::optional<float> first;
   frames(
       engine, [&] { return shown.timerMoved; },
@@ -282,6 +281,48 @@ EntryShown EnterStageOne(engine::Engine& engine,
         shown.timerMoved = timer->remainSecond != *first;
       },
       20000);
+}
+
+EntryShown EnterStageOne(engine::Engine& engine, const FramesFn& frames) {
+  EntryShown shown;
+  MainMenu* lobby = MainMenu::Instance();
+  if (!lobby) return shown;
+  lobby->onStep = [&shown](int32_t, std::string_view) { ++shown.steps; };
+  stagecard::Reset();
+  lobby->OnStartButtonClicked(true, 1, 1).Forget();
+  if (!frames(
+          engine, [] { return stagecard::StartedFromLineUp(); }, nullptr, 20000) ||
+      !frames(
+          engine, [] { return stagecard::CurrentEntry().answers > 0; }, nullptr, 20000))
+    return shown;
+  shown.roadEnded = frames(
+      engine, [&] { return !lobby->IsRoadRunning(); }, nullptr, 20000);
+  WatchPlay(engine, frames, shown);
+  lobby->onStep = nullptr;
+  return shown;
+}
+
+UI_Popup_ContinuePlaying* ContinueOffer() {
+  Core* core = Core::Instance();
+  UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
+  return popUps ? popUps->Get<UI_Popup_ContinuePlaying>(UI_Popup_ContinuePlaying::Name) : nullptr;
+}
+
+// The continue offer's resume: the lobby's start road without the stage card, kept resume state.
+EntryShown ResumeFromTheOffer(engine::Engine& engine, const FramesFn& frames,
+                              UI_Popup_ContinuePlaying& offer) {
+  EntryShown shown;
+  MainMenu* lobby = MainMenu::Instance();
+  if (!lobby || !offer.ClickButton_Ok()) return shown;
+  lobby->onStep = [&shown](int32_t, std::string_view) { ++shown.steps; };
+  shown.roadEnded = frames(
+      engine,
+      [&] {
+        InGame* game = InGame::Instance();
+        return !lobby->IsRoadRunning() && game && game->isInitialized && !Active(lobby);
+      },
+      nullptr, 20000);
+  WatchPlay(engine, frames, shown);
   lobby->onStep = nullptr;
   return shown;
 }
@@ -309,25 +350,70 @@ TEST_F(ProgramLobby, ASecondEntryInOneRunWithTheTutorialsHeroInTheTeamPlaysItsRo
   EXPECT_TRUE(secondEntry.timerMoved);
 }
 
-// A run that entered a stage with that team and was closed before the stage ended, then a new run
-// on the same data folder: its entry goes past the first load step and its play begins.
-TEST_F(ProgramLobby, AnEntryAfterARunAbandonedInAStageGoesPastTheFirstLoadStepAndPlays) {
+// A run that entered a stage with that team and was closed before the stage ended leaves its room
+// saved, so the next run's boot offers to continue that stage. The offer is modal, and while it is
+// open it holds back the resume of the pause the stage card and line-up set (time scale 0), so the
+// player answers it before playing.
+struct AfterAbandonedRun {
   EntryShown abandoned, next;
+  bool offered = false, offeredInPlay = true, progressAfterGivingUp = true;
+};
+
+enum class OfferAnswer { GiveUp, Resume };
+
+AfterAbandonedRun ProgramLobby::AbandonThenAnswerTheOffer(OfferAnswer answer) {
+  AfterAbandonedRun shown;
   app::ProgramHooks first;
   first.afterLobby = [&](engine::Engine& engine) {
     PlaceTutorialHeroInTeam(data);
-    abandoned = EnterStageOne(engine, Frames);
+    shown.abandoned = EnterStageOne(engine, Frames);
   };
-  ASSERT_EQ(0, Run(first));
+  EXPECT_EQ(0, Run(first));
   StageStartCardStandIn::Instance().ClearCalls();
   stagecard::Reset();
   app::ProgramHooks second;
-  second.afterLobby = [&](engine::Engine& engine) { next = EnterStageOne(engine, Frames); };
-  ASSERT_EQ(0, Run(second));
-  EXPECT_TRUE(abandoned.played);
-  EXPECT_GT(next.steps, 1u);
-  EXPECT_TRUE(next.roadEnded);
-  EXPECT_TRUE(next.played);
+  second.afterLobby = [&](engine::Engine& engine) {
+    UI_Popup_ContinuePlaying* offer = ContinueOffer();
+    shown.offered = offer != nullptr;
+    if (!offer) return;
+    if (answer == OfferAnswer::Resume) {
+      shown.next = ResumeFromTheOffer(engine, Frames, *offer);
+    } else {
+      if (!offer->ClickButton_Close()) return;
+      shown.progressAfterGivingUp = StageDataUtils::CheckGameProgress();
+      shown.next = EnterStageOne(engine, Frames);
+    }
+    shown.offeredInPlay = ContinueOffer() != nullptr;
+  };
+  EXPECT_EQ(0, Run(second));
+  return shown;
+}
+
+// Given up, the saved run is gone and the stage card's entry runs every load step (the reset
+// among them), plays and runs its timer.
+TEST_F(ProgramLobby, AnEntryAfterARunAbandonedInAStageGoesPastTheFirstLoadStepAndPlays) {
+  const AfterAbandonedRun shown = AbandonThenAnswerTheOffer(OfferAnswer::GiveUp);
+  EXPECT_TRUE(shown.abandoned.played);
+  EXPECT_TRUE(shown.offered);
+  EXPECT_FALSE(shown.progressAfterGivingUp);
+  EXPECT_EQ(FirstEntrySteps.size(), shown.next.steps);
+  EXPECT_TRUE(shown.next.roadEnded);
+  EXPECT_TRUE(shown.next.played);
+  EXPECT_TRUE(shown.next.timerMoved);
+  EXPECT_FALSE(shown.offeredInPlay);
+}
+
+// Resumed, the offer's own entry runs the load steps but the reset, which would drop the saved
+// run, plays the interrupted stage and runs its timer.
+TEST_F(ProgramLobby, ARunAbandonedInAStageResumedFromTheBootsOfferPlaysAndRunsItsTimer) {
+  const AfterAbandonedRun shown = AbandonThenAnswerTheOffer(OfferAnswer::Resume);
+  EXPECT_TRUE(shown.abandoned.played);
+  EXPECT_TRUE(shown.offered);
+  EXPECT_EQ(FirstEntrySteps.size() - 1, shown.next.steps);
+  EXPECT_TRUE(shown.next.roadEnded);
+  EXPECT_TRUE(shown.next.played);
+  EXPECT_TRUE(shown.next.timerMoved);
+  EXPECT_FALSE(shown.offeredInPlay);
 }
 
 // A load that fails after the entry was charged: the lobby comes back with the failure's message,
