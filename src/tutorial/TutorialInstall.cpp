@@ -53,6 +53,15 @@ class TutorialDirectorLink final : public TutorialCheckLink {
     TutorialManager* director = TutorialManager::Instance();
     return director && director->IsShowTutorial();
   }
+  bool IsTutorialBusy() const override {
+    TutorialManager* director = TutorialManager::Instance();
+    if (!director) return false;
+    if (director->isCheckRunning || director->currentPlayTutorialType != TutorialManager::TutorialType::None)
+      return true;
+    Core* core = Core::Instance();
+    UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
+    return popUps && popUps->CheckIsView(TutorialManager::TalkPopUp);
+  }
   void NextTutorialAction_NoReturn() override {
     if (TutorialManager* director = TutorialManager::Instance()) director->NextTutorialAction_NoReturn();
   }

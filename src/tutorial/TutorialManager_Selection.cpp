@@ -7,7 +7,6 @@
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
-#include "engine/Task.h"
 #include "net/NetworkDefine.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
@@ -348,11 +347,6 @@ engine::Task<void> TutorialManager::Protocol_CheckAndPlayTutorial(TutorialType t
     for (const auto& [index, hero] : answered) heroes.insert_or_assign(index, hero);
   }
   HidePopUp(ForceTouchPopUp);
-  // A popup the lobby opened while this start was under way (the after-stage offer) keeps the
-  // screen: the tutorial plays once it is closed, never with its talk box over it.
-  while (self && SelectionPopUps() && SelectionPopUps()->IsViewPopUps())
-    co_await engine::NextFrame();
-  if (!self) co_return;
   switch (type) {
     case TutorialType::Tutorial_006:
     case TutorialType::Tutorial_007:

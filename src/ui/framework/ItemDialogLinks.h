@@ -84,6 +84,9 @@ class TutorialCheckLink {
   }
   // A tutorial is playing.
   virtual bool IsShowTutorial() const { return false; }
+  // A tutorial is playing, a check is starting one, or its talk box is up: no other popup may
+  // open over it now. Asks quietly (each frame while something waits).
+  virtual bool IsTutorialBusy() const { return false; }
   // The forced touch a screen was waiting for happened: the tutorial moves to its next action.
   virtual void NextTutorialAction_NoReturn() {}
   // The boot left the screen blocked for a tutorial until the lobby has decided on it.

@@ -18,6 +18,7 @@
 #include "core/hub/ShopRules.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
+#include "engine/Task.h"
 #include "engine/Templates.h"
 #include "engine/ui/Button.h"
 #include "net/ProtocolBodies.h"
@@ -202,7 +203,6 @@ engine::Task<void> MainMenu::CheckAvailableEvent_AfterInGame() {
   if (now < last + AfterInGameThrottleTicks) co_return;
   // Stored already a throttle ahead, so two offers are at least twice the throttle apart.
   store->SetData(AfterInGameThrottleKey, now + AfterInGameThrottleTicks);
-  if (LobbyTutorial().IsShowTutorial()) co_return;
   MSPManager* balance = OpeningBalance();
   RecordPtr<MSP_Shop> row = balance ? FindRow(balance->Shop(), AfterInGamePackage) : RecordPtr<MSP_Shop>();
   if (!row) {
@@ -214,6 +214,15 @@ engine::Task<void> MainMenu::CheckAvailableEvent_AfterInGame() {
   if (row->OpenDuration < 1 || !SalesWindowOpen(AfterInGamePackage, now, true) || !core ||
       !core->IsShopCanPurchaseItem(*row, 0))
     co_return;
+  // The lobby's return also asks for a due tutorial; the offer never opens over its talk box or
+  // the popup a step shows: it waits for the tutorial to end (one frame first, so a check the
+  // same return starts is seen). A tutorial that leaves the lobby for a stage takes the offer's
+  // turn.
+  do {
+    co_await engine::NextFrame();
+    if (!self) co_return;
+  } while (LobbyTutorial().IsTutorialBusy());
+  if (IsRoadRunning() || !gameObject() || !gameObject()->activeInHierarchy()) co_return;
   auto showing = PackagePopup(AfterInGamePopup, true).SetViewAsync(row);
   (void)co_await std::move(showing);
 }
