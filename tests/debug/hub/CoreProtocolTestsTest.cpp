@@ -61,7 +61,7 @@ TEST_F(CoreProtocolTestsTest, AnUpdateRewritesTheCacheAndTheSchemaAndNoChangeLea
     Json entry{{"resType", resType}, {"timestamp", 777}};
     if (resType == 1) entry["data"] = base::Base64Encode(payload);
     // The one schema asked for, claiming no cached version: (0, 0).
-    EXPECT_EQ(Json::parse(R"({"Shot_Type":{"Item1":0,"Item2":0}})"), c.body.at("requestSchema"))
+    EXPECT_EQ(nlohmann::json::parse(R"({"Shot_Type":{"Item1":0,"Item2":0}})"), c.body.at("requestSchema"))
         << c.body.dump();
     return server::ProtocolAnswer::Ok(Json{{"data", Json{{"Shot_Type", entry}}}});
   });
