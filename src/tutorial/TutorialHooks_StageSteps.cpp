@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/GameDefine.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameDefine.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopLinks.h"
 #include "data/balance/MSPManager.h"

@@ -17,7 +17,7 @@
 #include "battle/stats/CoreCards.h"
 #include "core/GameUtils.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "data/balance/BalanceRows.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"

@@ -10,7 +10,7 @@
 #include "battle/heroes/SkillManager.h"
 #include "battle/skills/SkillSummons.h"
 #include "battle/stats/CoreCards.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"

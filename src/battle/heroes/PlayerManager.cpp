@@ -9,7 +9,7 @@
 #include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/skills/PooledParts.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/OrderedMap.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "data/balance/ItemDropType.h"
 
 namespace halvane {

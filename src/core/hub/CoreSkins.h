@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Color.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/MSP_ItemData.h"

@@ -1,6 +1,6 @@
-#include "ui/rewards/ConnectionRewardDataset.h"
+#include "core/hub/ConnectionRewardDataset.h"
 
-#include "ui/rewards/RewardProgress.h"
+#include "core/hub/RewardProgress.h"
 
 namespace halvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EnumInfo.h"
+#include "core/common/EnumInfo.h"
 
 // The kinds of object a map tile carries. The numbers stand in the map records and the balance
 // rows; the names stand in saved stage state (the NPC kinds met in a run), so both stay fixed.

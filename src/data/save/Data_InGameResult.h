@@ -7,7 +7,7 @@
 
 #include "base/DateTime.h"
 #include "base/OrderedMap.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 
 namespace halvane {
 

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "base/NumberFormat.h"
-#include "core/EnumInfo.h"
+#include "core/common/EnumInfo.h"
 
 // Every diagnostic of the game goes through these. They write only while AppSwitch::IsLog() is
 // on, so release builds log nothing; none of them throws.

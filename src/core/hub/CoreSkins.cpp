@@ -1,4 +1,4 @@
-#include "battle/stats/CoreSkins.h"
+#include "core/hub/CoreSkins.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "base/Mathf.h"
 #include "base/NumberFormat.h"
 #include "core/CurrencyUtils.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsText.h"
 #include "data/balance/CommonItemDropData.h"
 #include "data/balance/MSP_ItemData.h"

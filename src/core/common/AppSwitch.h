@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/MemberEnum.h"
+#include "core/common/MemberEnum.h"
 #include "engine/Component.h"
 
 namespace halvane {

@@ -1,11 +1,11 @@
-#include "ui/rewards/RewardSchedule.h"
+#include "core/hub/RewardSchedule.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <limits>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "data/balance/MSPManager.h"
 

@@ -12,10 +12,10 @@
 #include "base/Nullable.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/save/SaveJson.h"
-#include "ui/rewards/BattlePassDataSet.h"
-#include "ui/rewards/ConnectionRewardDataset.h"
-#include "ui/rewards/DailyBonusDataset.h"
-#include "ui/rewards/EventRewardDataset.h"
+#include "core/hub/BattlePassDataSet.h"
+#include "core/hub/ConnectionRewardDataset.h"
+#include "core/hub/DailyBonusDataset.h"
+#include "core/hub/EventRewardDataset.h"
 
 namespace halvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EnumInfo.h"
+#include "core/common/EnumInfo.h"
 
 // HALVANE_ENUM for an enumeration declared inside a class (GameSoundManager::BGM): the member
 // names are found through the class, so the name lookup is a friend of it.

@@ -1,4 +1,4 @@
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 
 namespace halvane {
 

@@ -1,4 +1,4 @@
-#include "ui/rewards/BattlePassDataSet.h"
+#include "core/hub/BattlePassDataSet.h"
 
 namespace halvane {
 

@@ -1,4 +1,4 @@
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 
 #include <cxxabi.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "platform/CrashReporter.h"
 #include "platform/LogSink.h"
 

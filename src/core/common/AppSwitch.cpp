@@ -1,4 +1,4 @@
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 
 // Release values unless the build configuration says otherwise.
 #ifndef HALVANE_IS_LOG

@@ -1,8 +1,8 @@
-#include "world/stage/Data_InGameResult.h"
+#include "data/save/Data_InGameResult.h"
 
 #include "base/Format.h"
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 
 namespace halvane {

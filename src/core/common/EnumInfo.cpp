@@ -1,4 +1,4 @@
-#include "core/EnumInfo.h"
+#include "core/common/EnumInfo.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "world/stage/StageLoadData.h"
+#include "data/save/StageLoadData.h"
 
 namespace halvane {
 

@@ -1,7 +1,7 @@
-#include "ui/rewards/EventRewardDataset.h"
+#include "core/hub/EventRewardDataset.h"
 
 #include "data/save/UserDataText.h"
-#include "ui/rewards/RewardProgress.h"
+#include "core/hub/RewardProgress.h"
 
 namespace halvane {
 

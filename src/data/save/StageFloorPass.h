@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "base/OrderedMap.h"
-#include "core/EnumInfo.h"
+#include "core/common/EnumInfo.h"
 
 namespace halvane {
 

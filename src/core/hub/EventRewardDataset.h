@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/Nullable.h"
-#include "core/MemberEnum.h"
+#include "core/common/MemberEnum.h"
 
 namespace halvane {
 

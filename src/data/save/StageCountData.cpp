@@ -1,4 +1,4 @@
-#include "world/stage/StageCountData.h"
+#include "data/save/StageCountData.h"
 
 namespace halvane {
 

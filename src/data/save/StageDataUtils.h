@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "base/Color.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "data/balance/ItemDropType.h"
 #include "engine/Task.h"
-#include "world/stage/StageCountData.h"
+#include "data/save/StageCountData.h"
 
 namespace halvane {
 

@@ -1,4 +1,4 @@
-#include "ui/rewards/RewardProgress.h"
+#include "core/hub/RewardProgress.h"
 
 #include <algorithm>
 

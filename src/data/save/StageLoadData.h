@@ -6,8 +6,8 @@
 
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
-#include "core/GameDefine.h"
-#include "world/stage/ZF_TileProperty_Type.h"
+#include "core/common/GameDefine.h"
+#include "data/save/ZF_TileProperty_Type.h"
 
 namespace halvane {
 

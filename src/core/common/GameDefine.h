@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EnumInfo.h"
+#include "core/common/EnumInfo.h"
 
 // The game's shared vocabulary. The numbers stand in balance rows, in the user data store and in
 // server messages, so they never change; where a number has two names (MiniMapType 1), both are
