@@ -64,6 +64,10 @@ class TutorialDirectorLink final : public TutorialCheckLink {
     if (TutorialManager* director = TutorialManager::Instance())
       director->tutorialStartLoaderTouchBlockFlag = false;
   }
+  void Check_Tutorial005_AfterGatcha() override {
+    if (Core* core = Core::Instance())
+      if (TutorialManager* director = core->tutorialManager.Get()) director->Check_Tutorial005_AfterGatcha();
+  }
 };
 TutorialDirectorLink& DirectorLink() {
   static TutorialDirectorLink link;

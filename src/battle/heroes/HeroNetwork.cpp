@@ -24,7 +24,7 @@
 #include "engine/Subscription.h"
 #include "engine/Transform.h"
 #include "engine/network/NetworkView.h"
-#include "world/stage/flow/InGame.h"
+#include "battle/heroes/InGameLayerManager.h"
 
 namespace halvane {
 

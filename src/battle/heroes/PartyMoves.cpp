@@ -5,15 +5,15 @@
 #include "battle/heroes/PlayerManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-#include "world/stage/flow/InGame.h"
+#include "battle/heroes/InGameRootLinks.h"
 
 namespace halvane {
 
 namespace {
 
 float Gravity() {
-  InGame* root = InGame::Instance();
-  return root ? root->ActorGravity : 85.0f;
+  InGameRootLink* root = InGameRootLink::Running();
+  return root ? root->RootActorGravity() : 85.0f;
 }
 
 }  // namespace
