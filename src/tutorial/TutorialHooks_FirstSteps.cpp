@@ -10,7 +10,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/animation/Animator.h"
-#include "tutorial/ClickTutorialTouchAddOn.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialSteps.h"

@@ -21,7 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialManager.h"
-#include "tutorial/TutorialShopLink.h"
+#include "ui/shop/TutorialShopLink.h"
 #include "tutorial/TutorialSteps.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"

@@ -8,7 +8,7 @@
 #include "engine/Templates.h"
 #include "engine/templates/ComponentTypes.h"
 #include "boot/BootServices.h"
-#include "tutorial/ClickTutorialTouchAddOn.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialFloor.h"
 #include "tutorial/TutorialManager.h"

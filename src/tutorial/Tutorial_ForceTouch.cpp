@@ -8,7 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "net/SignalRManager.h"
-#include "tutorial/ClickTutorialTouchAddOn.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "tutorial/TutorialManager.h"
 
 namespace halvane {

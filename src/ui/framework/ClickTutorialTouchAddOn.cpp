@@ -1,4 +1,4 @@
-#include "tutorial/ClickTutorialTouchAddOn.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 
 #include "engine/GameObject.h"
 
