@@ -75,6 +75,7 @@
 #include "platform/window/GameWindow.h"
 #include "presentation/PresentationInstall.h"
 #include "presentation/StageEffectsInstall.h"
+#include "ui/ingame/ContentComponentTypes.h"
 #include "server/GameServer.h"
 #include "services/ServicesInstall.h"
 #include "tutorial/TutorialInstall.h"

@@ -11,9 +11,8 @@ class GameObject;
 
 namespace halvane {
 
-// What the free hero box tutorial asks of the shop, which is built above the director: the shop
-// registers it while it is installed; without it the box steps pass as if the shop showed no
-// product.
+// What the free hero box tutorial, built above the shop, asks of it: the shop registers it while
+// it is installed; without it the box steps pass as if the shop showed no product.
 class TutorialShopLink : public LinkSlot<TutorialShopLink> {
  public:
   virtual ~TutorialShopLink() = default;
