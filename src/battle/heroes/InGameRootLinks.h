@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/heroes/InGameOwners.h"
 #include "core/common/GameDefine.h"
