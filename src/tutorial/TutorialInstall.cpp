@@ -2,18 +2,18 @@
 
 #include <string>
 
+#include "boot/BootServices.h"
 #include "core/hub/Core.h"
 #include "core/hub/CoreTemplate.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/templates/ComponentTypes.h"
-#include "boot/BootServices.h"
-#include "ui/framework/ClickTutorialTouchAddOn.h"
-#include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialFloor.h"
+#include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "ui/framework/ItemDialogLinks.h"
 
 namespace halvane {

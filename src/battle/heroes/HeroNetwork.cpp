@@ -10,6 +10,7 @@
 #include "base/Format.h"
 #include "battle/actors/ActorLinks.h"
 #include "battle/heroes/HeroLinks.h"
+#include "battle/heroes/InGameLayerManager.h"
 #include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/OtherPlayerDataLink.h"
 #include "battle/heroes/Player.h"
@@ -24,7 +25,6 @@
 #include "engine/Subscription.h"
 #include "engine/Transform.h"
 #include "engine/network/NetworkView.h"
-#include "battle/heroes/InGameLayerManager.h"
 
 namespace halvane {
 

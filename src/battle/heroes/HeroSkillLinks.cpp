@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/actors/ActorTestLinks.h"
+#include "battle/heroes/InGameRootLinks.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerSkillController.h"
 #include "battle/heroes/PlayerTemplate.h"
@@ -16,7 +17,6 @@
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
-#include "battle/heroes/InGameRootLinks.h"
 
 namespace halvane {
 

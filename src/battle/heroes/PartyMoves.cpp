@@ -1,11 +1,11 @@
 // The controlled hero's party moving at once: a ballistic jump of every hero to a point, and an
 // instant teleport that waits for the camera to catch up.
+#include "battle/heroes/InGameRootLinks.h"
 #include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-#include "battle/heroes/InGameRootLinks.h"
 
 namespace halvane {
 

@@ -6,6 +6,7 @@
 #include "base/Format.h"
 #include "base/Quaternion.h"
 #include "battle/actors/ActorLists.h"
+#include "battle/heroes/InGameRootLinks.h"
 #include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/skills/PooledParts.h"
@@ -15,7 +16,6 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/fsm/StateMachine.h"
-#include "battle/heroes/InGameRootLinks.h"
 
 namespace halvane {
 

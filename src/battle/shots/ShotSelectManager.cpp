@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/Format.h"
+#include "battle/heroes/InGameRootLinks.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/shots/ShotCardRows.h"
@@ -14,10 +15,9 @@
 #include "core/hub/CoreTemplate.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/ConsumableSchemas.h"
+#include "data/save/StageDataUtils.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
-#include "data/save/StageDataUtils.h"
-#include "battle/heroes/InGameRootLinks.h"
 
 namespace halvane {
 

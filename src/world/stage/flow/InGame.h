@@ -11,9 +11,12 @@
 
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
+#include "battle/heroes/InGameLayerManager.h"
+#include "battle/heroes/InGameOwners.h"
+#include "battle/heroes/InGameRootLinks.h"
 #include "battle/skills/StatusInteractionData.h"
-#include "core/common/GameDefine.h"
 #include "core/TimeLogger.h"
+#include "core/common/GameDefine.h"
 #include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -22,9 +25,6 @@
 #include "world/stage/flow/InGameActorStage.h"
 #include "world/stage/flow/InGameLoadLinks.h"
 #include "world/stage/flow/InGameMapRoot.h"
-#include "battle/heroes/InGameLayerManager.h"
-#include "battle/heroes/InGameOwners.h"
-#include "battle/heroes/InGameRootLinks.h"
 #include "world/stage/flow/InGameSkillPlacement.h"
 #include "world/stage/flow/InGameStageWiring.h"
 #include "world/stage/flow/InGameTestPanels.h"
@@ -662,7 +662,9 @@ class InGame : public InGameLink, public MonsterStageLink, public InGameRootLink
   // ---- InGameRootLink: the party, skill and shot managers' view of the root ----
   engine::GameObject* RootObject() const override { return gameObject(); }
   const engine::Ref<PlayerManagerLink>& PlayerManagerSlot() const override { return playerManager; }
-  const engine::Ref<GameEffectManagerLink>& GameEffectManagerSlot() const override { return gameEffectManager; }
+  const engine::Ref<GameEffectManagerLink>& GameEffectManagerSlot() const override {
+    return gameEffectManager;
+  }
   engine::Ref<SkillManagerLink>& SkillManagerSlot() override { return skillManager; }
   float RootActorGravity() const override { return ActorGravity; }
   RootStage RunningRootStage() const override;
