@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopRules.h"
@@ -20,11 +20,11 @@
 #include "engine/TestHost.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/CrashReporter.h"
-#include "ui/rewards/BattlePassDataSet.h"
-#include "ui/rewards/ConnectionRewardDataset.h"
-#include "ui/rewards/DailyBonusDataset.h"
-#include "ui/rewards/EventRewardDataset.h"
-#include "ui/rewards/RewardSchedule.h"
+#include "core/hub/BattlePassDataSet.h"
+#include "core/hub/ConnectionRewardDataset.h"
+#include "core/hub/DailyBonusDataset.h"
+#include "core/hub/EventRewardDataset.h"
+#include "core/hub/RewardSchedule.h"
 
 namespace {
 

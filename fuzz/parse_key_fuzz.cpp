@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "data/save/SaveJson.h"
 #include "fuzz/FuzzTarget.h"
 

@@ -11,7 +11,7 @@
 #include "engine/TestHost.h"
 #include "fuzz/FuzzTarget.h"
 #include "tests/data/save/MemoryStorage.h"
-#include "world/stage/Data_InGameResult.h"
+#include "data/save/Data_InGameResult.h"
 
 namespace {
 

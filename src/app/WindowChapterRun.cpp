@@ -8,7 +8,7 @@
 
 #include "app/WindowMode.h"
 #include "base/Format.h"
-#include "core/EnumInfo.h"
+#include "core/common/EnumInfo.h"
 #include "core/hub/Core.h"
 #include "debug/AutoTestManager.h"
 #include "engine/Engine.h"
@@ -27,7 +27,7 @@
 #include "ui/lobby/MainMenu.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/StartLoaderLink.h"
 #include "core/hub/Core.h"
 #include "core/hub/CoreTemplate.h"

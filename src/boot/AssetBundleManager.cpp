@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/AESCryption.h"
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

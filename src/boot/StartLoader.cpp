@@ -7,8 +7,8 @@
 
 #include "boot/AddressableAssetManager.h"
 #include "boot/BootServices.h"
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/GameSceneManager.h"
 #include "data/balance/MSPManager.h"

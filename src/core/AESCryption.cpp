@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/Rijndael.h"
 
 namespace halvane {

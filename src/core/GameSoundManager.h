@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/MemberEnum.h"
+#include "core/common/MemberEnum.h"
 #include "engine/Component.h"
 
 namespace halvane {

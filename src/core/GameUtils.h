@@ -2,7 +2,7 @@
 
 // The static utilities of the game, in one include.
 #include "core/GameUtilsCollections.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsObjects.h"
 #include "core/GameUtilsTiles.h"
 #include "core/GameUtilsTime.h"

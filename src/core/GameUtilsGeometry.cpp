@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/Mathf.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 
 namespace halvane::GameUtils {
 

@@ -1,6 +1,6 @@
 #include "core/GameUtilsResource.h"
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 
 namespace halvane::GameUtils {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 
 namespace halvane::GameUtils {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/Color.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "platform/Resources.h"
 
 namespace halvane {

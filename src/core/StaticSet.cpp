@@ -1,7 +1,7 @@
 #include "core/StaticSet.h"
 
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
 #include "engine/DeviceClock.h"
 #include "platform/Settings.h"
 

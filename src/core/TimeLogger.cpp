@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
 #include "engine/DeviceClock.h"
 
 namespace halvane {

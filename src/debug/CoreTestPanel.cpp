@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/EnumInfo.h"
+#include "core/common/EnumInfo.h"
 #include "core/hub/Core.h"
 #include "debug/panel/DebugPanel.h"
 

@@ -28,7 +28,7 @@
 #include "presentation/GuideLineManager.h"
 #include "ui/ingame/UI_AbilityPopup.h"
 #include "ui/ingame/UI_Popup_SelectShot_ClearBoss.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 

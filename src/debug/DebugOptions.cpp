@@ -6,8 +6,8 @@
 
 #include "base/Format.h"
 #include "boot/StartLoader.h"
-#include "core/AppSwitch.h"
-#include "core/EnumInfo.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/EnumInfo.h"
 #include "core/GameUtils.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "engine/Event.h"
 #include "engine/Task.h"
 

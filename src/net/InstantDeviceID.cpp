@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/DeviceClock.h"
 #include "platform/DeviceInfo.h"

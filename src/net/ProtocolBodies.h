@@ -10,7 +10,7 @@
 
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
-#include "core/MemberEnum.h"
+#include "core/common/MemberEnum.h"
 #include "core/hub/OutGameProtocol.h"
 #include "core/hub/RES_OutGame_HeroItemDataset.h"
 #include "core/hub/RES_OutGame_Shop_BuyItem.h"

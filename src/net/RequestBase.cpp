@@ -1,6 +1,6 @@
 #include "net/RequestBase.h"
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/GameUtilsCollections.h"
 #include "core/LocalizationDataManager.h"
 #include "core/StaticSet.h"

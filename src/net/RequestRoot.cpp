@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/GameUtilsCollections.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 
 namespace halvane {
 

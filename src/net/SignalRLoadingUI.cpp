@@ -1,7 +1,7 @@
 #include "net/SignalRLoadingUI.h"
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/StartLoaderLink.h"
 #include "core/hub/Core.h"
 #include "net/SignalRManager.h"

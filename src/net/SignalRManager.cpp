@@ -3,7 +3,7 @@
 #include <map>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"
 #include "core/hub/GameSceneManager.h"

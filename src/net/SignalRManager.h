@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/HubLinks.h"
 #include "core/hub/ShopLinks.h"
 #include "data/balance/MSP_ItemData.h"

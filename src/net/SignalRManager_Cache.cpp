@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "base/TextEncoding.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "net/SignalRManager.h"
 #include "platform/DataRoot.h"
 #include "platform/KeyValueStore.h"

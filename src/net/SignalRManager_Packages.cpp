@@ -3,7 +3,7 @@
 #include <set>
 
 #include "base/Base64.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MSP_PackageData_IngameHeroData.h"

@@ -5,7 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopRules.h"
 #include "data/balance/MSPManager.h"

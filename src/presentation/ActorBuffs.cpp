@@ -1,8 +1,5 @@
 #include "presentation/ActorBuffs.h"
 
-#include "ui/ingame/OutGame.h"
-#include "ui/ingame/UI_Top.h"
-
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "core/hub/Core.h"
@@ -87,9 +84,7 @@ void ActorBuffs::AddSelfDespawn(engine::Transform* effect) {
 }
 
 void ActorBuffs::RefreshDurationIcons(AIActor* /*actor*/) {
-  OutGame* hud = OutGame::Instance();
-  UI_Top* top = hud ? hud->Top() : nullptr;
-  if (top && top->uI_Top_DurationItems) top->uI_Top_DurationItems->SetView();
+  if (RefreshHudDurationIcons) RefreshHudDurationIcons();
 }
 
 }  // namespace halvane

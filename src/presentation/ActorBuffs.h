@@ -4,6 +4,7 @@
 // the model's anchor points, the effect pool and switches, and the skill caster's potions. The
 // in-game HUD shows the buffs' screen effects; its duration icons come with the skill bar.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,8 +27,10 @@ class ActorBuffs final : public InGameActorBuffs {
   void SpawnScreenEffect(const std::string& name) override {
     if (OutGameLink* hud = OutGameLink::Instance()) hud->SpawnEffect(name);
   }
-  // The HUD's duration icons of the controlled hero.
+  // The HUD's duration icons of the controlled hero, which the in-game screens built above
+  // refresh through the hook they set when they install.
   void RefreshDurationIcons(AIActor* actor) override;
+  static inline std::function<void()> RefreshHudDurationIcons;
 
   bool HasModel(const AIActor* actor) const override;
   engine::Transform* GetModelPoint(AIActor* actor, ModelPoint point) override;

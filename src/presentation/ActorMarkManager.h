@@ -19,7 +19,7 @@
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "presentation/SpeechBubble.h"
-#include "world/stage/flow/InGameOwners.h"
+#include "battle/heroes/InGameOwners.h"
 
 namespace engine {
 class Transform;

@@ -12,7 +12,7 @@
 #include "engine/Templates.h"
 #include "presentation/PlayerModelAnimationController.h"
 #include "world/maps/StageMap.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 

@@ -15,7 +15,7 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "presentation/SkillDirectingData.h"
-#include "world/stage/flow/InGameOwners.h"
+#include "battle/heroes/InGameOwners.h"
 
 namespace engine {
 class SpriteRenderer;

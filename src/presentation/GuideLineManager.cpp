@@ -7,7 +7,7 @@
 
 #include "base/Format.h"
 #include "battle/actors/ActorRays.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"

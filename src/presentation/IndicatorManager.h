@@ -7,7 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/ui/OffScreenIndicator.h"
-#include "world/stage/flow/InGameOwners.h"
+#include "battle/heroes/InGameOwners.h"
 
 namespace engine {
 class GameObject;

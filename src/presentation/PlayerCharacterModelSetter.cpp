@@ -7,7 +7,7 @@
 #include "base/Format.h"
 #include "battle/heroes/Player.h"
 #include "battle/skills/HeroStaticDataSet.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/BalanceRows.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "battle/actors/AIActor.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRecords.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"

@@ -31,8 +31,6 @@
 #include "presentation/PresentationEffectLinks.h"
 #include "presentation/SpeechBubble.h"
 #include "presentation/StageEffectsInstall.h"
-#include "ui/framework/GraphicOptionCaches.h"
-#include "ui/framework/UI_PopUp_GetItemEffect.h"
 
 namespace halvane {
 
@@ -191,28 +189,6 @@ void InstallPresentation() {
         point->gameObject()->AddComponent<ModelActor>();
     }
   });
-  // ---- the reward effect's pooled coins and orbs carry the drop item's shadow ----
-  UI_PopUp_GetItemEffect::ShadowSwitch = [](engine::GameObject& item, bool onOff) {
-    if (auto* drop = item.GetComponent<DropItem>()) drop->OnOffShadow(onOff);
-  };
-  // ---- the options popup's graphics levels go straight into the effect manager's caches ----
-  GraphicOptionCaches::Refresh = [](GraphicOptionCaches::Category category, int32_t level) {
-    using C = GraphicOptionCaches::Category;
-    switch (category) {
-      case C::HitEffect:
-        return GameEffectManager::RefreshHitTextEffect(level);
-      case C::HitText:
-        return GameEffectManager::RefreshHitText(level);
-      case C::ItemEffect:
-        return GameEffectManager::RefreshItemEffect(level);
-      case C::SkillEffect:
-        return GameEffectManager::RefreshSkillEffect(level);
-      case C::Shadow:
-        return GameEffectManager::RefreshShadow(level);
-      case C::ETCEffect:
-        return GameEffectManager::RefreshETCEffect(level);
-    }
-  };
 }
 
 }  // namespace halvane

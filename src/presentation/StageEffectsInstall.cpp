@@ -21,8 +21,6 @@
 #include "presentation/IndicatorManager.h"
 #include "presentation/PlayerEffect.h"
 #include "presentation/PresentationComponents.h"
-#include "ui/framework/UiFrameworkInstall.h"
-#include "ui/ingame/InGameHud.h"
 #include "world/maps/MapComponentTypes.h"
 #include "world/maps/MapLinks.h"
 #include "world/monsters/MonsterComponentTypes.h"
@@ -123,14 +121,6 @@ void RegisterStageEffectComponentTypes() {
   types.Register<EffectSetter>("EffectSetter");
   types.Register<DrawGizmo>("DrawGizmo");
   types.Register<FlagScript>("FlagScript");
-}
-
-void RegisterContentComponentTypes() {
-  RegisterUiFrameworkComponentTypes();
-  RegisterMapComponentTypes();
-  RegisterMonsterComponentTypes();
-  RegisterStageEffectComponentTypes();
-  RegisterInGameHudComponentTypes();
 }
 
 void InstallStageEffects() {

@@ -10,8 +10,5 @@ namespace halvane {
 void InstallStageEffects();
 // The helpers' component types, for data templates.
 void RegisterStageEffectComponentTypes();
-// Every component type the content's templates name: the maps' tile objects, the monsters' parts
-// and the presentation's pooled effects and drops. Whatever loads the content calls it first.
-void RegisterContentComponentTypes();
 
 }  // namespace halvane

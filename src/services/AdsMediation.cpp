@@ -1,6 +1,6 @@
 #include "services/AdsMediation.h"
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/AccountIdentityLink.h"
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"

@@ -8,8 +8,8 @@
 
 #include "base/DateTime.h"
 #include "boot/BootServices.h"
-#include "core/GameDefine.h"
-#include "core/MemberEnum.h"
+#include "core/common/GameDefine.h"
+#include "core/common/MemberEnum.h"
 #include "data/save/IAnalyticsEvents.h"
 #include "engine/Object.h"
 #include "services/AppEventManager_Backends.h"

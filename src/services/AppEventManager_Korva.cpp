@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/AccountIdentityLink.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"
 #include "data/save/SaveJson.h"

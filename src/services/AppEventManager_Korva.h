@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameDefine.h"
-#include "core/MemberEnum.h"
+#include "core/common/GameDefine.h"
+#include "core/common/MemberEnum.h"
 #include "core/hub/HubLinks.h"
 #include "engine/Component.h"
 #include "engine/Task.h"

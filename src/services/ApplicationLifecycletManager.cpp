@@ -1,6 +1,6 @@
 #include "services/ApplicationLifecycletManager.h"
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/StartLoaderLink.h"
 #include "core/hub/Core.h"

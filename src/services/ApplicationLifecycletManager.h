@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MemberEnum.h"
+#include "core/common/MemberEnum.h"
 #include "core/hub/HubLinks.h"
 #include "engine/Component.h"
 

@@ -8,7 +8,7 @@
 
 #include "base/Guid.h"
 #include "core/GameUtilsCollections.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSP_MailData.h"
 #include "data/save/SaveJson.h"

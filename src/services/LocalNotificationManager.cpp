@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"

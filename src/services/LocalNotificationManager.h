@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "core/hub/HubLinks.h"
 #include "data/save/UserSecureData_LocalNotification.h"
 #include "engine/Task.h"

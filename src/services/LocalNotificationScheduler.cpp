@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "engine/DeviceClock.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"

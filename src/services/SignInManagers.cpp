@@ -4,7 +4,7 @@
 
 #include "boot/BootServices.h"
 #include "boot/StartLoader.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/GameSceneManager.h"
 #include "net/InstantDeviceID.h"

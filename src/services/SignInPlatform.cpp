@@ -4,8 +4,8 @@
 #include <map>
 #include <utility>
 
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "net/SignalRManager.h"
 #include "platform/hub/HubConnection.h"

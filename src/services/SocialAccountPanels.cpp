@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/GameSceneManager.h"
 #include "net/InstantDeviceID.h"

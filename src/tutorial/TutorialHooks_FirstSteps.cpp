@@ -4,13 +4,13 @@
 #include <exception>
 #include <string>
 
-#include "core/GameDefine.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameDefine.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/animation/Animator.h"
-#include "tutorial/ClickTutorialTouchAddOn.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialSteps.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/GameDefine.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameDefine.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "engine/GameObject.h"

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/GameDefine.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameDefine.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopLinks.h"
 #include "data/balance/MSPManager.h"
@@ -21,7 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialManager.h"
-#include "tutorial/TutorialShopLink.h"
+#include "ui/shop/TutorialShopLink.h"
 #include "tutorial/TutorialSteps.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"

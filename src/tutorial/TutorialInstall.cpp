@@ -2,18 +2,18 @@
 
 #include <string>
 
+#include "boot/BootServices.h"
 #include "core/hub/Core.h"
 #include "core/hub/CoreTemplate.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/templates/ComponentTypes.h"
-#include "boot/BootServices.h"
-#include "tutorial/ClickTutorialTouchAddOn.h"
-#include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialFloor.h"
+#include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "ui/framework/ItemDialogLinks.h"
 
 namespace halvane {
@@ -72,6 +72,10 @@ class TutorialDirectorLink final : public TutorialCheckLink {
   void ClearTutorialStartLoaderTouchBlockFlag() override {
     if (TutorialManager* director = TutorialManager::Instance())
       director->tutorialStartLoaderTouchBlockFlag = false;
+  }
+  void Check_Tutorial005_AfterGatcha() override {
+    if (Core* core = Core::Instance())
+      if (TutorialManager* director = core->tutorialManager.Get()) director->Check_Tutorial005_AfterGatcha();
   }
 };
 TutorialDirectorLink& DirectorLink() {

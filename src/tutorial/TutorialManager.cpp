@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "base/NumberFormat.h"
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/MemberEnum.h"
+#include "core/common/MemberEnum.h"
 #include "data/balance/HeroesDataSet.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/save/SaveJson.h"

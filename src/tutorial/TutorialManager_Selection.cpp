@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <set>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"

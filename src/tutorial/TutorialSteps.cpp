@@ -3,7 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsObjects.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopLinks.h"
@@ -11,7 +11,7 @@
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/RectTransform.h"
-#include "tutorial/ClickTutorialTouchAddOn.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"

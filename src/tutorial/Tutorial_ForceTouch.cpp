@@ -3,12 +3,12 @@
 #include <charconv>
 #include <exception>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "net/SignalRManager.h"
-#include "tutorial/ClickTutorialTouchAddOn.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "tutorial/TutorialManager.h"
 
 namespace halvane {

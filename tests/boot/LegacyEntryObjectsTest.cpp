@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "boot/BootServices.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/StartLoaderLink.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubStandIns.h"

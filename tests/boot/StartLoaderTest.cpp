@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "boot/BootServices.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/Core.h"
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/GameSceneManager.h"

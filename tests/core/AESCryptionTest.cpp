@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "core/AESCryption.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/Rijndael.h"
 #include "platform/LogSink.h"
 #include "platform/Settings.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 
 namespace halvane {
 namespace {

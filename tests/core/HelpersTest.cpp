@@ -4,9 +4,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/ExtensionMethods.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "core/GameUtilsCollections.h"
 #include "core/JsonHelper.h"
 #include "core/MKDictionary.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/AppSwitch.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/ScriptedRandom.h"
 #include "platform/LogSink.h"
 

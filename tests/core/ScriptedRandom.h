@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 
 namespace halvane::testing {
 

@@ -15,7 +15,7 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorLinks.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/balance/StatusCatalogue.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
@@ -29,7 +29,7 @@
 #include "support/ActorStandIns.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/rewards/survey/User_Comment.h"
-#include "world/stage/Data_InGameResult.h"
+#include "data/save/Data_InGameResult.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/StageAutoTestLink.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "net/InstantDeviceID.h"

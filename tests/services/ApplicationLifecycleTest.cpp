@@ -11,7 +11,7 @@
 #include "engine/Scene.h"
 #include "services/AppLovinMaxManager.h"
 #include "services/ApplicationLifecycletManager.h"
-#include "ui/rewards/ConnectionRewardDataset.h"
+#include "core/hub/ConnectionRewardDataset.h"
 
 namespace halvane::servicestest {
 namespace {

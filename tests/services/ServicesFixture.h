@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"
 #include "core/hub/CoreTemplate.h"

@@ -10,7 +10,7 @@
 
 #include "battle/actors/AIActor.h"
 #include "world/stage/flow/InGame.h"
-#include "world/stage/flow/InGameOwners.h"
+#include "battle/heroes/InGameOwners.h"
 
 namespace halvane::testing {
 

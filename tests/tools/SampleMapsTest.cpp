@@ -26,6 +26,7 @@
 #include "halvane-sheets/SheetJson.h"
 #include "platform/AtomicFile.h"
 #include "presentation/StageEffectsInstall.h"
+#include "ui/ingame/ContentComponentTypes.h"
 #include "support/TestSupport.h"
 #include "world/maps/HazardObjects.h"
 #include "world/maps/InteractionFloors.h"

@@ -3,7 +3,7 @@
 // they ignore, the box wait the shop ends once, the older box tutorial's bare start and end, and
 // the steps that fail soft with the network block lifted.
 #include "tutorial/TutorialHooks.h"
-#include "tutorial/TutorialShopLink.h"
+#include "ui/shop/TutorialShopLink.h"
 #include "tutorial/TutorialTestSupport.h"
 
 namespace halvane::tutorialtest {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/StartLoaderLink.h"
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/GameSceneManager.h"
@@ -31,7 +31,7 @@
 #include "engine/ui/UiDriver.h"
 #include "platform/Localization.h"
 #include "support/TestSupport.h"
-#include "tutorial/ClickTutorialTouchAddOn.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "tutorial/TutorialInstall.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"

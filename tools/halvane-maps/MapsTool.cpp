@@ -11,7 +11,7 @@
 #include "base/Base64.h"
 #include "base/Format.h"
 #include "base/NumberFormat.h"
-#include "core/EnumInfo.h"
+#include "core/common/EnumInfo.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/MSPDictionarySet.h"
 #include "data/serialization/Serializer.h"
@@ -27,6 +27,7 @@
 #include "halvane-sheets/SheetJson.h"
 #include "platform/AtomicFile.h"
 #include "presentation/StageEffectsInstall.h"
+#include "ui/ingame/ContentComponentTypes.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/TileRecords.h"
 

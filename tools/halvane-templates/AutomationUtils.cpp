@@ -19,6 +19,7 @@
 #include "engine/TestHost.h"
 #include "engine/templates/DataTemplates.h"
 #include "presentation/StageEffectsInstall.h"
+#include "ui/ingame/ContentComponentTypes.h"
 
 namespace halvane::TemplatesTool {
 

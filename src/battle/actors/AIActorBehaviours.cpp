@@ -9,12 +9,12 @@
 #include "battle/actors/AIAgent.h"
 #include "battle/actors/ActorAILinks.h"
 #include "battle/actors/ActorRosterLink.h"
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 
 namespace halvane {
 

@@ -12,7 +12,7 @@
 #include "battle/actors/ActorTestLinks.h"
 #include "battle/stats/CoreStats.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/GameUtils.h"
 #include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"

@@ -6,7 +6,7 @@
 
 #include "base/Format.h"
 #include "battle/actors/AIActor.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/GameUtilsTimers.h"
 #include "core/hub/Core.h"

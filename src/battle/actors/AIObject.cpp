@@ -15,7 +15,7 @@
 #include "battle/actors/PooledChildren.h"
 #include "battle/actors/SummonLinks.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTimers.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"

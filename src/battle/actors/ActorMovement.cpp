@@ -4,7 +4,7 @@
 
 #include "base/Quaternion.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"

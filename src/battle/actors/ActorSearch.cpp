@@ -7,7 +7,7 @@
 #include "battle/actors/ActorParts.h"
 #include "battle/actors/ActorRosterLink.h"
 #include "battle/actors/ActorSides.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
 #include "engine/physics/Collider.h"

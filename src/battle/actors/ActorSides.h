@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 
 namespace engine {
 class Collider;

@@ -10,6 +10,7 @@
 #include "base/Format.h"
 #include "battle/actors/ActorLinks.h"
 #include "battle/heroes/HeroLinks.h"
+#include "battle/heroes/InGameLayerManager.h"
 #include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/OtherPlayerDataLink.h"
 #include "battle/heroes/Player.h"
@@ -17,14 +18,13 @@
 #include "battle/stats/CoreCards.h"
 #include "core/GameUtils.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "data/balance/BalanceRows.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Subscription.h"
 #include "engine/Transform.h"
 #include "engine/network/NetworkView.h"
-#include "world/stage/flow/InGame.h"
 
 namespace halvane {
 

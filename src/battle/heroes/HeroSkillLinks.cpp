@@ -4,19 +4,19 @@
 #include <string>
 
 #include "battle/actors/ActorTestLinks.h"
+#include "battle/heroes/InGameRootLinks.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerSkillController.h"
 #include "battle/heroes/PlayerTemplate.h"
 #include "battle/heroes/SkillManager.h"
 #include "battle/skills/SkillSummons.h"
 #include "battle/stats/CoreCards.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
-#include "world/stage/flow/InGame.h"
 
 namespace halvane {
 
@@ -47,8 +47,8 @@ class HeroSkillHud final : public SkillHudLink {
     return true;
   }
   void StartSkillDirecting(AIActor* hero, const Data_HeroSkill& skill) override {
-    InGame* root = InGame::Instance();
-    GameEffectManagerLink* effects = root ? root->gameEffectManager.Get() : nullptr;
+    InGameRootLink* root = InGameRootLink::Running();
+    GameEffectManagerLink* effects = root ? root->GameEffectManagerSlot().Get() : nullptr;
     if (!hero || !effects) return;
     effects->StartSkillDirecting(hero, std::make_shared<Data_HeroSkill>(skill));
   }
@@ -165,10 +165,10 @@ void InstallHeroSkills() {
       std::string(SkillManager::TemplatePath),
       [](engine::GameObject& root) { root.AddComponent<SkillManager>(); });
   // Every in-game root gets its stage-start manager unless its template brought one.
-  InGame::AddRootPart([](InGame& root) {
-    engine::GameObject* object = root.gameObject();
-    if (root.skillManager || !object) return;
-    root.skillManager = object->GetOrAddComponent<SkillManager>();
+  InGameRootLink::AddRootPart([](InGameRootLink& root) {
+    engine::GameObject* object = root.RootObject();
+    if (root.SkillManagerSlot() || !object) return;
+    root.SkillManagerSlot() = object->GetOrAddComponent<SkillManager>();
   });
 }
 

@@ -11,7 +11,7 @@
 #include "battle/skills/SkillController.h"
 #include "battle/stats/CoreCards.h"
 #include "battle/stats/CoreStats.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Subscription.h"

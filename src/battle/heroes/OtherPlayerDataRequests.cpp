@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "net/ProtocolBodies.h"
 #include "net/RequestBase.h"

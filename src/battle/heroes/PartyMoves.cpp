@@ -1,19 +1,19 @@
 // The controlled hero's party moving at once: a ballistic jump of every hero to a point, and an
 // instant teleport that waits for the camera to catch up.
+#include "battle/heroes/InGameRootLinks.h"
 #include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-#include "world/stage/flow/InGame.h"
 
 namespace halvane {
 
 namespace {
 
 float Gravity() {
-  InGame* root = InGame::Instance();
-  return root ? root->ActorGravity : 85.0f;
+  InGameRootLink* root = InGameRootLink::Running();
+  return root ? root->RootActorGravity() : 85.0f;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "base/Format.h"
 #include "battle/heroes/Player.h"
 #include "battle/stats/CoreStats.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "data/save/UserSecureDataManager.h"
 

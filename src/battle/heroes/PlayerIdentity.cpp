@@ -7,7 +7,7 @@
 #include "battle/actors/ActorLinks.h"
 #include "battle/heroes/Player.h"
 #include "core/AccountIdentityLink.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "data/balance/MSP_Status.h"

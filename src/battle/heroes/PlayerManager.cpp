@@ -6,16 +6,16 @@
 #include "base/Format.h"
 #include "base/Quaternion.h"
 #include "battle/actors/ActorLists.h"
+#include "battle/heroes/InGameRootLinks.h"
 #include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/skills/PooledParts.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/fsm/StateMachine.h"
-#include "world/stage/flow/InGame.h"
 
 namespace halvane {
 
@@ -39,8 +39,8 @@ std::vector<int32_t> Team() {
 }  // namespace
 
 PlayerManager* PlayerManager::Current() {
-  if (InGame* root = InGame::Instance()) {
-    if (auto* own = dynamic_cast<PlayerManager*>(root->playerManager.Get())) return own;
+  if (InGameRootLink* root = InGameRootLink::Running()) {
+    if (auto* own = dynamic_cast<PlayerManager*>(root->PlayerManagerSlot().Get())) return own;
   }
   return registered;
 }
@@ -92,8 +92,8 @@ void PlayerManager::RemovePlayerFromList(AIActor& actor) {
 }
 
 void PlayerManager::AddActor(Player& hero) {
-  InGame* root = InGame::Instance();
-  if (root && root->playerManager.Get() == this && InGameActorView::registered) {
+  InGameRootLink* root = InGameRootLink::Running();
+  if (root && root->PlayerManagerSlot().Get() == this && InGameActorView::registered) {
     root->AddActorToList(hero);
     return;
   }
@@ -102,8 +102,8 @@ void PlayerManager::AddActor(Player& hero) {
 }
 
 void PlayerManager::RemoveActor(Player& hero) {
-  InGame* root = InGame::Instance();
-  if (root && root->playerManager.Get() == this && InGameActorView::registered) {
+  InGameRootLink* root = InGameRootLink::Running();
+  if (root && root->PlayerManagerSlot().Get() == this && InGameActorView::registered) {
     root->RemoveActorFromList(hero);
     return;
   }
@@ -129,8 +129,8 @@ void PlayerManager::Player_RefreshSpecialGimmicType() {
 
 // ---- queries ----------------------------------------------------------------------------------
 
-int32_t PlayerManager::PlayerTeamIndex() { return InGame::PlayerTeamIndex; }
-int32_t PlayerManager::PlayerLeaderIndex() { return InGame::PlayerLeaderIndex; }
+int32_t PlayerManager::PlayerTeamIndex() { return InGameRootLink::PlayerTeamIndex; }
+int32_t PlayerManager::PlayerLeaderIndex() { return InGameRootLink::PlayerLeaderIndex; }
 
 std::vector<Player*> PlayerManager::GetPlayerSupporters(const AIActor* actor) const {
   std::vector<Player*> list;
@@ -333,9 +333,9 @@ void PlayerManager::SpawnPlayer() {
       SpawnAllies();
       return;
     }
-    InGame::PlayerTeamIndex = 0;
+    InGameRootLink::PlayerTeamIndex = 0;
     UserSecureDataManager* store = Store();
-    InGame::PlayerLeaderIndex = store ? store->GetCurrentTeamLeader() : 0;
+    InGameRootLink::PlayerLeaderIndex = store ? store->GetCurrentTeamLeader() : 0;
     engine::Transform* object = Stage() ? Stage()->Spawn(PlayerPool) : nullptr;
     Player* hero = object ? object->GetComponent<Player>() : nullptr;
     if (!hero) {
@@ -431,7 +431,7 @@ void PlayerManager::SpawnPlayerAlly(int32_t index, int32_t heroIndex, bool isFir
   if (!hero) return;
   if (isFirst) {
     player_ = hero;
-    InGame::PlayerTeamIndex = 0;
+    InGameRootLink::PlayerTeamIndex = 0;
   }
   const base::Vector3 entry = Stage() ? Stage()->GetPlayerInitPositon(index) : base::Vector3();
   hero->transform()->SetPosition({entry.x, Stage() ? Stage()->GroundY() : 0, entry.z});
@@ -596,7 +596,7 @@ void PlayerManager::ResetPlayer() {
     return;
   }
   UserSecureDataManager* store = Store();
-  InGame::PlayerLeaderIndex = store ? store->GetCurrentTeamLeader() : 0;
+  InGameRootLink::PlayerLeaderIndex = store ? store->GetCurrentTeamLeader() : 0;
   if (!player_) {
     SpawnPlayer();
     SpawnFromMap();

@@ -20,7 +20,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/network/NetworkView.h"
 #include "engine/tween/Tween.h"
-#include "world/stage/flow/InGameOwners.h"
+#include "battle/heroes/InGameOwners.h"
 
 namespace engine {
 class Transform;

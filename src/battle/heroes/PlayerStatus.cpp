@@ -10,7 +10,7 @@
 #include "battle/skills/AnimationEvent.h"
 #include "battle/stats/CoreCards.h"
 #include "battle/stats/CoreStats.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/save/CurrentShotData.h"
 #include "data/save/UserSecureDataManager.h"

@@ -7,7 +7,7 @@
 #include "battle/heroes/Player.h"
 #include "battle/skills/RotateObjectComponent.h"
 #include "battle/skills/SkillController.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"

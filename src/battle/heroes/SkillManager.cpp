@@ -7,7 +7,7 @@
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/heroes/PlayerSkillController.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"

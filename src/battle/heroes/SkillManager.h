@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "battle/stats/SkillRecords.h"
-#include "world/stage/flow/InGameOwners.h"
+#include "battle/heroes/InGameOwners.h"
 
 namespace halvane {
 

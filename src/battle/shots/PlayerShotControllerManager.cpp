@@ -16,7 +16,7 @@
 #include "battle/skills/ReinforcedBaseSkill.h"
 #include "battle/skills/SkillController.h"
 #include "battle/skills/SkillDataSet.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"

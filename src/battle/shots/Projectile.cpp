@@ -5,7 +5,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/shots/ProjectileBullet.h"
 #include "battle/shots/ShotLinks.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/hub/Core.h"
 #include "core/hub/EaseTypeCollection.h"
 #include "engine/GameObject.h"

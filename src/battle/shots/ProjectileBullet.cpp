@@ -7,7 +7,7 @@
 #include "battle/shots/ShotLinks.h"
 #include "battle/skills/SkillDataSet.h"
 #include "core/GameSoundManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/GameObject.h"

@@ -1,7 +1,7 @@
 #include "battle/shots/ProjectileExplosions.h"
 
 #include "battle/skills/SkillParticle.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"

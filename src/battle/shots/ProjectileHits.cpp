@@ -11,7 +11,7 @@
 #include "battle/shots/ProjectileBullet.h"
 #include "battle/shots/ShotLinks.h"
 #include "core/GameSoundManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"

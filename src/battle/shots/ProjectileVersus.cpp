@@ -9,7 +9,7 @@
 #include "battle/actors/ActorSides.h"
 #include "battle/shots/Projectile.h"
 #include "battle/skills/SkillDataSet.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"

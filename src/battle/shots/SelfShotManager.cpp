@@ -7,7 +7,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/shots/Projectile.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"

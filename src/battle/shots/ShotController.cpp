@@ -12,7 +12,7 @@
 #include "battle/heroes/Player.h"
 #include "battle/shots/ProjectileBullet.h"
 #include "battle/shots/ProjectileSkill.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "engine/DeviceClock.h"

@@ -11,7 +11,7 @@
 #include "battle/skills/SelectionBuffSkill.h"
 #include "battle/skills/SkillController.h"
 #include "battle/stats/CoreCards.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/SkillSchemas.h"
 #include "data/save/UserSecureDataManager.h"

@@ -5,20 +5,19 @@
 #include <string>
 
 #include "base/Format.h"
+#include "battle/heroes/InGameRootLinks.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/shots/ShotCardRows.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/hub/Core.h"
 #include "core/hub/CoreTemplate.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/ConsumableSchemas.h"
+#include "data/save/StageDataUtils.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
-#include "world/stage/StageDataUtils.h"
-#include "world/stage/data/StageDataSet.h"
-#include "world/stage/flow/InGame.h"
 
 namespace halvane {
 
@@ -41,7 +40,7 @@ std::optional<std::vector<int32_t>> Constant(const std::string& key) {
   return Values(it->second->Var_0);
 }
 
-InGame* Root() { return dynamic_cast<InGame*>(InGameLink::Instance()); }
+InGameRootLink* Root() { return InGameRootLink::Running(); }
 
 template <class T>
 void CutToShorter(std::vector<int32_t>& indexes, std::vector<float>& times, const char* kind) {
@@ -60,8 +59,8 @@ void CutToShorter(std::vector<int32_t>& indexes, std::vector<float>& times, cons
 bool ShotCardStage::IsRunning() const { return Root() != nullptr; }
 
 bool ShotCardStage::IsRootActive() const {
-  InGame* root = Root();
-  return root && root->gameObject()->activeInHierarchy();
+  InGameRootLink* root = Root();
+  return root && root->RootObject()->activeInHierarchy();
 }
 
 Player* ShotCardStage::ControlledPlayer() const {
@@ -71,15 +70,16 @@ Player* ShotCardStage::ControlledPlayer() const {
 }
 
 std::optional<ShotCardStage::Stage> ShotCardStage::RunningStage() const {
-  InGame* root = Root();
+  InGameRootLink* root = Root();
   if (!root) return std::nullopt;
+  const InGameRootLink::RootStage running = root->RunningRootStage();
   Stage stage;
-  stage.type = root->StageType;
-  stage.dungeonType = static_cast<int32_t>(root->DungeonType);
-  stage.raidBossKey = root->RaidBossKey.str();
-  if (std::shared_ptr<StageDataSet> data = InGame::stageData()) {
-    stage.chapter = data->chapterLevel;
-    stage.level = data->level;
+  stage.type = running.type;
+  stage.dungeonType = running.dungeonType;
+  stage.raidBossKey = running.raidBossKey;
+  if (running.hasStageData) {
+    stage.chapter = running.chapter;
+    stage.level = running.level;
   }
   return stage;
 }

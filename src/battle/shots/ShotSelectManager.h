@@ -15,7 +15,7 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/heroes/HeroLinks.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/save/CurrentShotData.h"

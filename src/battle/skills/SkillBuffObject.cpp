@@ -11,7 +11,7 @@
 #include "battle/skills/SkillParticle.h"
 #include "battle/skills/SkillShotLinks.h"
 #include "battle/stats/CoreStats.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"

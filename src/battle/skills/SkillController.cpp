@@ -6,7 +6,7 @@
 #include "base/Format.h"
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorLinks.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/BalanceRows.h"
 #include "data/save/UserSecureDataManager.h"

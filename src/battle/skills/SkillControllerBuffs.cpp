@@ -12,7 +12,7 @@
 #include "battle/skills/SkillBuffObject.h"
 #include "battle/skills/SkillController.h"
 #include "core/EnginePhysicsQueries.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"

@@ -8,7 +8,7 @@
 #include "battle/actors/ActorLinks.h"
 #include "battle/skills/PotionDataSet.h"
 #include "battle/skills/SkillController.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 

@@ -8,7 +8,7 @@
 #include "battle/actors/ActorLists.h"
 #include "battle/skills/SkillController.h"
 #include "battle/skills/SkillParticle.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "data/save/UserSecureDataManager.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "data/balance/BalanceRecords.h"
 
 namespace halvane {

@@ -12,7 +12,7 @@
 #include "base/NumberFormat.h"
 #include "battle/stats/CoreStats.h"
 #include "battle/stats/StatusPresentation.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "data/balance/HeroCostumeStats.h"
 #include "data/save/UserSecureDataManager.h"

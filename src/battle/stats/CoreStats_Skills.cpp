@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/NumberFormat.h"
-#include "battle/stats/CoreSkins.h"
+#include "core/hub/CoreSkins.h"
 #include "battle/stats/CoreStats.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "data/save/UserSecureDataManager.h"
 

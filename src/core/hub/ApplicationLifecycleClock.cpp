@@ -1,12 +1,12 @@
 // Play-time accounting: the seconds the app spent in front are gathered on the clock and handed
 // to every play-time reward record at once, so each reward set counts the same foreground time.
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "data/save/UserSecureDataManager.h"
-#include "ui/rewards/ConnectionRewardDataset.h"
+#include "core/hub/ConnectionRewardDataset.h"
 
 namespace halvane {
 

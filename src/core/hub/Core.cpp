@@ -16,9 +16,9 @@ const halvane::Core* installingHub = nullptr;
 #include <system_error>
 
 #include "base/Format.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/GameSoundManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
 #include "core/LocalizationDataManager.h"

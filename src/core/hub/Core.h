@@ -17,9 +17,9 @@
 #include "base/OrderedMap.h"
 #include "base/Vector2.h"
 #include "base/Vector3.h"
-#include "core/GameDefine.h"
 #include "core/GameTimeDebugClock.h"
-#include "core/MemberEnum.h"
+#include "core/common/GameDefine.h"
+#include "core/common/MemberEnum.h"
 #include "core/hub/HubLinks.h"
 #include "core/hub/OutGameProtocol.h"
 #include "core/hub/OutGameScreensLink.h"
@@ -682,12 +682,12 @@ class Core : public engine::Component, public GameTimeDebugClock {
   bool ApplyItemDataSet_Merge(const RES_OutGame_Inventory_GetDataset& answer);
   bool ApplyItemDataSet_Replace(const RES_OutGame_Inventory_GetDataset& answer);
   // Hero stat building, growth costs and hero skills over this hub's sets, balance store and user
-  // data store (battle/stats/CoreStats.h); none, with an error line, while either store is
-  // missing. Skill level-ups are reported to no analytics front yet.
+  // data store (battle/stats/CoreStats.h, which defines this with the rules); none, with an error
+  // line, while either store is missing. Skill level-ups are reported to no analytics front yet.
   std::optional<CoreStats> Stats();
   // ==== end of the hero and item sets ====
   // ==== costumes, item services and their popups (Core_Skins.cpp). The balance-only rules are
-  // CoreSkins' (battle/stats/CoreSkins.h); these add what the hub holds: the user data store,
+  // CoreSkins' (core/hub/CoreSkins.h); these add what the hub holds: the user data store,
   // the card manager and the popups. ====
   // The skin and item rules over the hub's balance store (over no rows when it has none).
   CoreSkins Skins();

@@ -3,8 +3,8 @@
 
 #include "base/Format.h"
 #include "core/GameSoundManager.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/LocalizationDataManager.h"
 #include "core/hub/Core.h"
 #include "data/save/UserDataText.h"

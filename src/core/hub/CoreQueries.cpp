@@ -5,7 +5,7 @@
 #include "base/Mathf.h"
 #include "base/TextEncoding.h"
 #include "core/CurrencyUtils.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
 #include "core/StaticSet.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/EnginePhysicsQueries.h"
 #include "core/GameSoundManager.h"
 #include "core/LocalizationDataManager.h"

@@ -6,9 +6,9 @@
 
 #include "base/Format.h"
 #include "base/Mathf.h"
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopRules.h"

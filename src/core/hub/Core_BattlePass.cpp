@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "data/balance/InventoryDataSet.h"
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
-#include "ui/rewards/RewardSchedule.h"
+#include "core/hub/RewardSchedule.h"
 
 namespace halvane {
 

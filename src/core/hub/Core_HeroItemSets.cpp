@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/stats/CoreStats.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
@@ -108,19 +107,6 @@ Core::ConsumableSet& Core::ETCDataSet() {
 }
 
 void Core::SetETCDataSet(ConsumableSet value) { ETCDataSet() = std::move(value); }
-
-std::optional<CoreStats> Core::Stats() {
-  MSPManager* balance = mspManager.Get();
-  UserSecureDataManager* store = userSecureDataManager.Get();
-  if (!balance || !store) {
-    GameUtils::Error("Core / Stats / the hub has no balance store or user data store");
-    return std::nullopt;
-  }
-  // The holders outlive every replacement of their dictionaries, so the rules may keep them.
-  HeroesDataSet();
-  EquipmentDataSet();
-  return CoreStats(*balance, *store, *_HeroesDataSet, *_InventoryDataSet);
-}
 
 // ---- heroes -----------------------------------------------------------------------------------
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string_view>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "data/save/SaveJson.h"

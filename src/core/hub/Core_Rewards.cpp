@@ -2,13 +2,13 @@
 // highlights, and the daily look-up of the saved play-time and event progress.
 #include <exception>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "data/save/UserSecureDataManager.h"
-#include "ui/rewards/RewardProgress.h"
-#include "ui/rewards/RewardSchedule.h"
+#include "core/hub/RewardProgress.h"
+#include "core/hub/RewardSchedule.h"
 
 namespace halvane {
 

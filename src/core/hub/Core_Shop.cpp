@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "base/Format.h"
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"

@@ -6,7 +6,7 @@
 
 #include "base/Mathf.h"
 #include "core/GameUtilsCollections.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopRules.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/Format.h"
-#include "battle/stats/CoreSkins.h"
-#include "core/GameUtilsLog.h"
+#include "core/hub/CoreSkins.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/BalanceRows.h"
 #include "data/save/CharacterSkinData.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 
 namespace halvane {
 

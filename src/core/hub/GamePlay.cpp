@@ -1,6 +1,6 @@
 #include "core/hub/GamePlay.h"
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/FrameRoutines.h"
 #include "core/hub/GameSceneManager.h"

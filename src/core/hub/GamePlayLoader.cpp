@@ -1,7 +1,7 @@
 #include "core/hub/GamePlayLoader.h"
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"
 #include "core/hub/FrameRoutines.h"

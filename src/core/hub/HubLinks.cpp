@@ -1,6 +1,6 @@
 #include "core/hub/HubLinks.h"
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 
 namespace halvane {
 

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "base/DateTime.h"
-#include "core/GameDefine.h"
-#include "core/MemberEnum.h"
+#include "core/common/GameDefine.h"
+#include "core/common/MemberEnum.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "engine/Transform.h"
-#include "world/stage/StageLoadData.h"
+#include "data/save/StageLoadData.h"
 
 // What the hub asks of the subsystems built on top of it. Each later subsystem derives its
 // component from the link here (the in-game root from InGameLink, the chat client from

@@ -1,7 +1,7 @@
 #include "core/hub/HubStandIns.h"
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "platform/DeviceInfo.h"
 
 namespace halvane {

@@ -1,6 +1,6 @@
 #include "core/hub/InGamePools.h"
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 
 namespace halvane {

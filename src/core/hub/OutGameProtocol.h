@@ -8,7 +8,7 @@
 #include "base/DateTime.h"
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
-#include "core/MemberEnum.h"
+#include "core/common/MemberEnum.h"
 #include "core/RequestHeader.h"
 #include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
 #include "data/save/SaveJson.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/GameSoundManager.h"
-#include "core/MemberEnum.h"
+#include "core/common/MemberEnum.h"
 #include "engine/Component.h"
 
 namespace halvane {

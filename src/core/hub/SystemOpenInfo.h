@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/EnumInfo.h"
-#include "core/GameDefine.h"
+#include "core/common/EnumInfo.h"
+#include "core/common/GameDefine.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/Record.h"
 

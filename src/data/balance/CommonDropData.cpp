@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 
 namespace halvane {
 

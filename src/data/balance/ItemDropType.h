@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EnumInfo.h"
+#include "core/common/EnumInfo.h"
 
 namespace halvane {
 

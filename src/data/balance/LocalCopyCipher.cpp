@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/Base64.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "platform/Settings.h"
 
 namespace halvane {

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
 #include "data/balance/GeneratedResolver.h"
 #include "data/balance/MSPManagerSlots.h"
 #include "data/serialization/StandardResolver.h"

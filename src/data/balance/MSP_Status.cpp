@@ -5,8 +5,8 @@
 #include <random>
 #include <unordered_map>
 
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/HeroCostumeStats.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 
 namespace halvane {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "platform/Settings.h"
 
 namespace halvane {

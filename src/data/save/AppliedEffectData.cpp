@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/GameUtilsTime.h"
 #include "data/save/UserDataLog.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/OrderedMap.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 
 // Chapter clear counters ("ChapterClearCount"): entry key "<difficulty name>_<chapter>".
 namespace halvane {

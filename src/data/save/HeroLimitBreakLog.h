@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 
 // One entry of the hero limit-break log, the JSON list under "HeroLimitBreakLog", newest
 // first. Its JSON members are short names to keep the growing log small.

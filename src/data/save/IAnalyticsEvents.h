@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
-#include "core/MemberEnum.h"
+#include "core/common/MemberEnum.h"
 
 // What the user data store sends to the analytics front: item gains and spendings and the
 // time a hero level took. The analytics front implements it; until it exists (and in tests)

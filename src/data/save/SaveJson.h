@@ -38,7 +38,7 @@
 #include "base/DateTime.h"
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
-#include "core/EnumInfo.h"
+#include "core/common/EnumInfo.h"
 #include "data/save/UserDataText.h"
 
 namespace halvane {

@@ -1,6 +1,6 @@
 #include "data/save/UserDataLog.h"
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "platform/LogSink.h"
 
 namespace halvane::UserDataLog {

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "core/GameDefine.h"
-#include "world/stage/StageDataUtils.h"
-#include "world/stage/StageLoadData.h"
+#include "core/common/GameDefine.h"
+#include "data/save/StageDataUtils.h"
+#include "data/save/StageLoadData.h"
 
 namespace engine {
 class Component;

@@ -28,11 +28,11 @@
 #include "data/save/UserSecureDataManager_KeyFamilies.h"
 #include "data/save/UserSecureData_LocalNotification.h"
 #include "engine/Component.h"
-#include "world/stage/Data_InGameResult.h"
-#include "world/stage/Data_StageStar.h"
-#include "world/stage/StageCountData.h"
-#include "world/stage/StageFloorPass.h"
-#include "world/stage/StageLoadData.h"
+#include "data/save/Data_InGameResult.h"
+#include "data/save/Data_StageStar.h"
+#include "data/save/StageCountData.h"
+#include "data/save/StageFloorPass.h"
+#include "data/save/StageLoadData.h"
 
 namespace halvane {
 

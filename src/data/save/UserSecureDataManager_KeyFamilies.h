@@ -2,8 +2,8 @@
 
 // What the member declarations in UserSecureDataManager_KeyFamilies.inc name.
 #include "base/Vector2.h"
-#include "core/GameDefine.h"
-#include "core/MemberEnum.h"
+#include "core/common/GameDefine.h"
+#include "core/common/MemberEnum.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/MSP_MailData.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "core/EnumInfo.h"
+#include "core/common/EnumInfo.h"
 #include "core/GameUtilsTime.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/HeroSchemas.h"

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/GameUtilsTime.h"
 #include "data/balance/HeroesDataSet.h"
 #include "data/balance/MSPManager.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "base/NumberFormat.h"
-#include "core/EnumInfo.h"
+#include "core/common/EnumInfo.h"
 #include "core/GameUtilsTime.h"
 #include "core/StaticSet.h"
 #include "data/save/StoredJson.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "engine/GameObject.h"

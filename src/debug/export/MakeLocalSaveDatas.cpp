@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "platform/Settings.h"
 #include "platform/net/Url.h"
 

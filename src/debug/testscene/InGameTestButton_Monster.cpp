@@ -3,8 +3,8 @@
 
 #include "base/Format.h"
 #include "battle/actors/AIActor.h"
-#include "core/EnumInfo.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/EnumInfo.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "debug/testscene/InGameTestButtons.h"

@@ -6,7 +6,7 @@
 #include "battle/heroes/PlayerSkillController.h"
 #include "battle/skills/PotionDataSet.h"
 #include "battle/skills/SkillDataSet.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/ConsumableSchemas.h"

@@ -1,4 +1,4 @@
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "debug/testscene/InGameTestButtons.h"
 #include "world/stage/flow/InGame.h"
 

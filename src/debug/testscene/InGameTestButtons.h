@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/Nullable.h"
-#include "core/EnumInfo.h"
-#include "core/GameDefine.h"
-#include "core/MemberEnum.h"
+#include "core/common/EnumInfo.h"
+#include "core/common/GameDefine.h"
+#include "core/common/MemberEnum.h"
 #include "data/balance/ShotSchemas.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"

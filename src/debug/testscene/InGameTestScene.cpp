@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
 #include "debug/panel/DebugPanel.h"

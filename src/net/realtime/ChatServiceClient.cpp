@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "platform/Settings.h"
 #include "platform/rooms/RoomWire.h"
 

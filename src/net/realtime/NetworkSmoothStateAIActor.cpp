@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "net/realtime/TrailmendAIActor.h"
 
 namespace halvane {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "engine/Component.h"
 #include "engine/network/NetworkView.h"
 #include "platform/rooms/RoomWire.h"

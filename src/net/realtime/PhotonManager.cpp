@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsTime.h"
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"

@@ -5,7 +5,7 @@
 #include "battle/heroes/OtherPlayer.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Task.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -7,7 +7,7 @@
 #include "base/Mathf.h"
 #include "battle/actors/AIActor.h"
 #include "battle/heroes/PlayerTemplate.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"

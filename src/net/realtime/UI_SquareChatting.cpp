@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "battle/heroes/PlayerManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"

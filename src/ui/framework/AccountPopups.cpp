@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/GameUtilsCollections.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/StartLoaderLink.h"
 #include "core/hub/Core.h"
 #include "core/hub/GameSceneManager.h"

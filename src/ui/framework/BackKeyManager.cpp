@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/input/Input.h"
 #include "net/SignalRLoadingUI.h"

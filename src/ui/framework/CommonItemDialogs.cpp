@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "battle/stats/CoreStats.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
 #include "data/balance/BalanceRecords.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "boot/AddressableAssetManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Log.h"
 #include "net/InstantDeviceID.h"

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/LocalizationDataManager.h"
 #include "core/StaticSet.h"
 #include "core/TextMeshFontAssetManager.h"

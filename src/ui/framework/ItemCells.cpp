@@ -7,7 +7,7 @@
 #include "battle/stats/StatusPresentation.h"
 #include "boot/AddressableAssetManager.h"
 #include "core/CurrencyUtils.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
 #include "data/balance/BalanceRecords.h"

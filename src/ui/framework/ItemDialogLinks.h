@@ -92,6 +92,9 @@ class TutorialCheckLink {
   // The boot left the screen blocked for a tutorial until the lobby has decided on it.
   virtual bool TutorialStartLoaderTouchBlockFlag() const { return false; }
   virtual void ClearTutorialStartLoaderTouchBlockFlag() {}
+  // The shop window opened: the free hero box tutorial goes on when a purchase of its box sent
+  // the player there.
+  virtual void Check_Tutorial005_AfterGatcha() {}
   static TutorialCheckLink* Instance() { return instance_; }
   static void SetInstance(TutorialCheckLink* link) { instance_ = link; }  // not owned
 

@@ -8,7 +8,7 @@
 #include "base/Format.h"
 #include "base/NumberFormat.h"
 #include "boot/AddressableAssetManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsSprite.h"
 #include "core/LocalizationDataManager.h"
 #include "core/hub/Core.h"

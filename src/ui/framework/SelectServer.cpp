@@ -7,7 +7,7 @@
 
 #include "base/Format.h"
 #include "boot/AddressableAssetManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/GameSceneManager.h"
 #include "data/save/UserSecureDataManager.h"

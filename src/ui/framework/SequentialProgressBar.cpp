@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/Format.h"
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsText.h"
 #include "core/LocalizationDataManager.h"
 #include "core/hub/Core.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "platform/KeyValueStore.h"
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <vector>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/ui/UIParticle.h"
 

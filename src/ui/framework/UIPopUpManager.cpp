@@ -5,8 +5,8 @@
 #include <exception>
 #include <vector>
 
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsObjects.h"
 #include "core/StartLoaderLink.h"
 #include "core/hub/Core.h"

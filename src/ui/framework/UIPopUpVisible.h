@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/MemberEnum.h"
+#include "core/common/MemberEnum.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 

@@ -6,9 +6,9 @@
 
 #include "base/Vector2.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsObjects.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/hub/Core.h"
 #include "engine/Transform.h"
 #include "engine/physics/Layers.h"

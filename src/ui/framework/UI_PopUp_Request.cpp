@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/ui/Button.h"
 #include "ui/framework/BackKeyManager.h"

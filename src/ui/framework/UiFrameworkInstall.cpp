@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/GamePlayLoader.h"

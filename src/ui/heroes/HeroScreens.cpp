@@ -5,7 +5,7 @@
 
 #include "engine/Templates.h"
 #include "engine/ui/TextMeshText.h"
-#include "tutorial/ClickTutorialTouchAddOn.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/Button_Pressed.h"

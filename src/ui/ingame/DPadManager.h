@@ -6,7 +6,7 @@
 
 #include "base/Color.h"
 #include "engine/Object.h"
-#include "world/stage/flow/InGameOwners.h"
+#include "battle/heroes/InGameOwners.h"
 
 namespace engine {
 class GameObject;

@@ -6,7 +6,7 @@
 
 #include "base/Format.h"
 #include "core/GameSoundManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"
@@ -26,7 +26,7 @@
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/StageNotices.h"
 #include "ui/lobby/MainMenu.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 

@@ -1,12 +1,12 @@
 #include "ui/ingame/InGameHud.h"
+#include "ui/rewards/daily/UI_PopUp_ConnectionReward.h"
+#include "ui/rewards/event/UI_PopUp_BattlePass.h"
+#include "ui/rewards/hottime/UI_PopUp_HotTime_Reward.h"
+#include "ui/rewards/hunting/HuntingRewards.h"
+#include "ui/rewards/instant/UI_PopUp_Instance_Ads_Reward.h"
+#include "ui/rewards/mail/UI_PopUp_MailBox.h"
 #include "ui/rewards/notice/UI_PopUp_GMMessage.h"
 #include "ui/rewards/survey/UI_PopUp_Survey.h"
-#include "ui/rewards/daily/UI_PopUp_ConnectionReward.h"
-#include "ui/rewards/hunting/HuntingRewards.h"
-#include "ui/rewards/event/UI_PopUp_BattlePass.h"
-#include "ui/rewards/mail/UI_PopUp_MailBox.h"
-#include "ui/rewards/hottime/UI_PopUp_HotTime_Reward.h"
-#include "ui/rewards/instant/UI_PopUp_Instance_Ads_Reward.h"
 #include "ui/shop/ShopScreens.h"
 
 #include <string>
@@ -22,9 +22,14 @@
 #include "engine/ui/Widgets.h"
 #include "net/realtime/UI_SquareChatting.h"
 #include "nlohmann/json.hpp"
+#include "presentation/ActorBuffs.h"
+#include "presentation/EffectHelpers.h"
+#include "presentation/GameEffectManager.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/framework/ComponentListField.h"
+#include "ui/framework/GraphicOptionCaches.h"
 #include "ui/framework/UI_Information.h"
+#include "ui/framework/UI_PopUp_GetItemEffect.h"
 #include "ui/ingame/ChargeGauge.h"
 #include "ui/ingame/DPadManager.h"
 #include "ui/ingame/GameResultScreen.h"
@@ -494,6 +499,34 @@ InGamePotionNotices& InGamePotionNotices::Link() {
 
 void InstallInGameScreens() {
   SpectateCamera::RegisterTemplate();
+  // ---- the reward effect's pooled coins and orbs carry the drop item's shadow ----
+  UI_PopUp_GetItemEffect::ShadowSwitch = [](engine::GameObject& item, bool onOff) {
+    if (auto* drop = item.GetComponent<DropItem>()) drop->OnOffShadow(onOff);
+  };
+  // ---- the options popup's graphics levels go straight into the effect manager's caches ----
+  GraphicOptionCaches::Refresh = [](GraphicOptionCaches::Category category, int32_t level) {
+    using C = GraphicOptionCaches::Category;
+    switch (category) {
+      case C::HitEffect:
+        return GameEffectManager::RefreshHitTextEffect(level);
+      case C::HitText:
+        return GameEffectManager::RefreshHitText(level);
+      case C::ItemEffect:
+        return GameEffectManager::RefreshItemEffect(level);
+      case C::SkillEffect:
+        return GameEffectManager::RefreshSkillEffect(level);
+      case C::Shadow:
+        return GameEffectManager::RefreshShadow(level);
+      case C::ETCEffect:
+        return GameEffectManager::RefreshETCEffect(level);
+    }
+  };
+  // ---- the duration icons of the top bar follow the controlled hero's timed buffs ----
+  ActorBuffs::RefreshHudDurationIcons = [] {
+    OutGame* hud = OutGame::Instance();
+    UI_Top* top = hud ? hud->Top() : nullptr;
+    if (top && top->uI_Top_DurationItems) top->uI_Top_DurationItems->SetView();
+  };
   InGame::AddRootPart([](InGame& root) { DPadManager::AddTo(root); });
   if (!HeroLinks::hud) HeroLinks::hud = &HeroHud::Link();
   if (!InGameLoadScreens::registered) InGameLoadScreens::registered = &InGameScreens::Link();

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
@@ -18,8 +18,8 @@
 #include "ui/framework/UITextLocalize.h"
 #include "world/maps/MapExits.h"
 #include "world/maps/StageMap.h"
-#include "world/stage/StageDataUtils.h"
-#include "world/stage/ZF_TileProperty_Type.h"
+#include "data/save/StageDataUtils.h"
+#include "data/save/ZF_TileProperty_Type.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"

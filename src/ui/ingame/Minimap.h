@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Vector2.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -20,7 +20,7 @@
 #include "engine/ui/TextMeshText.h"
 #include "ui/framework/UI_PopUp_Request.h"
 #include "ui/ingame/Item_SelectAuto.h"
-#include "world/stage/StageFloorPass.h"
+#include "data/save/StageFloorPass.h"
 
 namespace halvane {
 

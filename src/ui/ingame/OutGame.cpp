@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "base/Format.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/GameUtils.h"
 #include "core/hub/Core.h"
 #include "engine/GameObject.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"

@@ -7,7 +7,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorSearch.h"
 #include "battle/heroes/Player.h"
-#include "battle/stats/CoreSkins.h"
+#include "core/hub/CoreSkins.h"
 #include "core/GameUtilsSprite.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"

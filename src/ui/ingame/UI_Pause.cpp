@@ -4,7 +4,7 @@
 #include <string>
 
 #include "battle/heroes/PlayerController.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"

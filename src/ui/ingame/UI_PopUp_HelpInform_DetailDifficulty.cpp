@@ -7,13 +7,13 @@
 
 #include "base/Color.h"
 #include "base/Format.h"
-#include "core/AppSwitch.h"
-#include "core/EnumInfo.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/EnumInfo.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsSprite.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
-#include "battle/stats/CoreSkins.h"
+#include "core/hub/CoreSkins.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MapToolSchemas.h"
 #include "data/balance/MSPManager.h"
@@ -28,7 +28,7 @@
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/ingame/RelicScreens.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/data/MonsterDataSet.h"
 
 namespace halvane {

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "base/Format.h"
-#include "battle/stats/CoreSkins.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/hub/CoreSkins.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
 #include "core/GameUtilsTimers.h"

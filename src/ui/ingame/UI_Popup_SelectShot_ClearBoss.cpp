@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubLinks.h"

@@ -23,7 +23,7 @@
 #include "ui/framework/UI_Information.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGame.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/GameSoundManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/OutGameScreensLink.h"
 #include "core/hub/ShopLinks.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "boot/BootServices.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "core/TimeLogger.h"
 #include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"

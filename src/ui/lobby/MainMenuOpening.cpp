@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopLinks.h"

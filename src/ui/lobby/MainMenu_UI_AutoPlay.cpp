@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopLinks.h"

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "boot/AddressableAssetManager.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"

@@ -4,8 +4,8 @@
 
 #include "battle/stats/CoreStats.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/hub/Core.h"
 #include "engine/Templates.h"
 #include "engine/physics/Collider.h"

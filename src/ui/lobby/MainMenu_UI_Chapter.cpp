@@ -10,7 +10,7 @@
 
 #include "base/Format.h"
 #include "boot/AddressableAssetManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsSprite.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopLinks.h"
 #include "core/hub/ShopRules.h"

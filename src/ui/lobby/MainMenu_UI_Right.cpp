@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/Quaternion.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"

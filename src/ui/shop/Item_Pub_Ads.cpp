@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsSprite.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"

@@ -7,7 +7,7 @@
 #include "core/hub/Core.h"
 #include "core/hub/ShopLinks.h"
 #include "engine/templates/ComponentTypes.h"
-#include "tutorial/TutorialShopLink.h"
+#include "ui/shop/TutorialShopLink.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/shop/Item_Pub_Ads.h"

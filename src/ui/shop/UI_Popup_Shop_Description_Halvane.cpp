@@ -10,7 +10,7 @@
 #include "base/NumberFormat.h"
 #include "core/CurrencyUtils.h"
 #include "core/GameUtils.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"

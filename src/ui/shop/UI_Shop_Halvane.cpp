@@ -16,7 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "net/SignalRManager.h"
-#include "tutorial/TutorialManager.h"
+#include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/shop/UI_Shop_Item_Halvane.h"
@@ -359,8 +359,7 @@ void UI_Shop_Halvane::OnShown() {
           picture->sprite = image->sprite;
           picture->spriteSize = image->spriteSize;
         }
-  if (Core* core = Core::Instance())
-    if (TutorialManager* tutorial = core->tutorialManager.Get()) tutorial->Check_Tutorial005_AfterGatcha();
+  if (TutorialCheckLink* tutorial = TutorialCheckLink::Instance()) tutorial->Check_Tutorial005_AfterGatcha();
 }
 
 int32_t UI_Shop_Halvane::StoredTab() const {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "battle/stats/CoreSkins.h"
+#include "core/hub/CoreSkins.h"
 #include "battle/stats/StatusFuncList.h"
 #include "battle/stats/StatusPresentation.h"
 #include "core/GameUtils.h"

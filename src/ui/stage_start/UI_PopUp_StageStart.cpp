@@ -5,8 +5,8 @@
 
 #include "base/Format.h"
 #include "battle/stats/CoreStats.h"
-#include "core/EnumInfo.h"
-#include "core/GameDefine.h"
+#include "core/common/EnumInfo.h"
+#include "core/common/GameDefine.h"
 #include "core/GameUtils.h"
 #include "core/hub/Core.h"
 #include "data/balance/CommonItemDropData.h"

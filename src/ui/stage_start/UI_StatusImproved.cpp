@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtils.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"

@@ -12,7 +12,7 @@
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/actors/ActorSides.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "engine/Cancellation.h"
 #include "engine/Task.h"
 #include "world/maps/TileScript.h"

@@ -7,7 +7,7 @@
 #include "base/NumberFormat.h"
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
@@ -17,7 +17,7 @@
 #include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"
 #include "world/maps/TileProperty_Component.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 

@@ -7,7 +7,7 @@
 #include "engine/Subscription.h"
 #include "engine/tween/Tween.h"
 #include "world/maps/TileScript.h"
-#include "world/stage/ZF_TileProperty_Type.h"
+#include "data/save/ZF_TileProperty_Type.h"
 
 namespace engine {
 class BoxCollider;

@@ -5,7 +5,7 @@
 #include "base/Format.h"
 #include "battle/actors/AIObject.h"
 #include "core/GameUtils.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsResource.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MapToolSchemas.h"
@@ -18,7 +18,7 @@
 #include "world/maps/MapLinks.h"
 #include "world/maps/NestedRooms.h"
 #include "world/maps/StageMap.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/GameUtils.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsResource.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"

@@ -13,7 +13,7 @@
 #include "engine/Component.h"
 #include "engine/Task.h"
 #include "world/maps/ZF_TilerProperty_Parameter.h"
-#include "world/stage/ZF_TileProperty_Type.h"
+#include "data/save/ZF_TileProperty_Type.h"
 
 namespace engine {
 class SpriteRenderer;

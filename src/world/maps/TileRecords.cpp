@@ -8,7 +8,7 @@
 #include "engine/Transform.h"
 #include "engine/tilemap/Tilemap.h"
 #include "world/maps/TileProperty_Component.h"
-#include "world/stage/ZF_TileProperty_Type.h"
+#include "data/save/ZF_TileProperty_Type.h"
 
 namespace halvane {
 

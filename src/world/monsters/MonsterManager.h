@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Vector3.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
@@ -17,7 +17,7 @@
 #include "world/maps/TileScript.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterStageLink.h"
-#include "world/stage/flow/InGameOwners.h"
+#include "battle/heroes/InGameOwners.h"
 
 namespace engine {
 class Transform;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/Format.h"
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "platform/CrashReporter.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterControllers.h"

@@ -7,7 +7,7 @@
 
 #include "base/Quaternion.h"
 #include "base/Vector3.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "core/hub/HubLinks.h"
 
 namespace engine {

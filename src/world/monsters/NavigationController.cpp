@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "battle/actors/ActorSearch.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -15,7 +15,7 @@
 #include "engine/navigation/Seeker.h"
 #include "engine/physics/Physics.h"
 #include "world/monsters/MonsterStageLink.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 
 namespace halvane::monsters {
 

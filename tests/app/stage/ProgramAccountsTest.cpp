@@ -12,7 +12,7 @@
 #include "LobbyByHand.h"
 #include "app/Program.h"
 #include "boot/StartLoader.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/Core.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -26,7 +26,7 @@
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
-#include "ui/rewards/ConnectionRewardDataset.h"
+#include "core/hub/ConnectionRewardDataset.h"
 #include "ui/rewards/daily/UI_PopUp_ConnectionReward.h"
 #include "ui/rewards/daily/UI_PopUp_DailyBonus.h"
 

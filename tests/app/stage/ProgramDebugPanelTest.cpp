@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ProgramFixture.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "debug/DebugOptions.h"

@@ -26,7 +26,7 @@
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
-#include "ui/rewards/BattlePassDataSet.h"
+#include "core/hub/BattlePassDataSet.h"
 #include "ui/rewards/event/UI_PopUp_BattlePass.h"
 #include "ui/rewards/event/UI_PopUp_EventReward.h"
 

@@ -13,7 +13,7 @@
 
 #include "app/Program.h"
 #include "base/Base64.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/CurrencyUtils.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopLinks.h"

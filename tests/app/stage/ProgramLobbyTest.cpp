@@ -18,7 +18,7 @@
 #include "StageCardDriver.h"
 #include "app/Program.h"
 #include "base/Base64.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"

@@ -27,7 +27,7 @@
 #include "services/FCMManager.h"
 #include "support/LoopbackHttpEndpoint.h"
 #include "support/TestSupport.h"
-#include "ui/rewards/ConnectionRewardDataset.h"
+#include "core/hub/ConnectionRewardDataset.h"
 
 namespace halvane {
 namespace {

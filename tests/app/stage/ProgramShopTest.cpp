@@ -16,7 +16,7 @@
 #include "LobbyByHand.h"
 #include "app/Program.h"
 #include "base/DateTime.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"

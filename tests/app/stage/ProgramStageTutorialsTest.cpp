@@ -15,7 +15,7 @@
 
 #include "ProgramFixture.h"
 #include "base/Base64.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"

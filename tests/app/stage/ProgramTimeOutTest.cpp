@@ -67,7 +67,7 @@
 #include "world/maps/MapNPCs.h"
 #include "world/maps/StageMap.h"
 #include "world/maps/TileMapSerializer.h"
-#include "world/stage/StageFloorPass.h"
+#include "data/save/StageFloorPass.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"

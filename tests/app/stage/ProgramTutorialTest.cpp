@@ -18,7 +18,7 @@
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
-#include "tutorial/ClickTutorialTouchAddOn.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"

@@ -14,7 +14,7 @@
 
 #include "LobbyByHand.h"
 #include "app/Program.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"

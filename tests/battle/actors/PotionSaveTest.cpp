@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BuffTestFixture.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
 #include "data/save/MemoryStorage.h"

@@ -11,7 +11,7 @@
 #include "battle/heroes/PlayerSkillController.h"
 #include "battle/heroes/SkillManager.h"
 #include "battle/skills/SkillLinks.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/Core.h"
 #include "core/hub/HubFakes.h"
 #include "core/hub/HubLinks.h"

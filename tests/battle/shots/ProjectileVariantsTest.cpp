@@ -8,7 +8,7 @@
 #include "battle/shots/ProjectileAnimationComponent.h"
 #include "battle/shots/ProjectileBullet.h"
 #include "battle/shots/ShotFixture.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/HubContent.h"
 #include "engine/Log.h"
 #include "engine/templates/DataTemplates.h"

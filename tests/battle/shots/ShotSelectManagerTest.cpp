@@ -8,7 +8,7 @@
 
 #include "battle/heroes/HeroFixture.h"
 #include "battle/shots/ShotSelectManager.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/hub/Core.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/BuffSchemas.h"

@@ -7,7 +7,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/skills/SkillDataSet.h"
 #include "battle/skills/SkillFixture.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/save/MemoryStorage.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "platform/LogSink.h"
 
 namespace halvane {

@@ -1,4 +1,4 @@
-#include "battle/stats/CoreSkins.h"
+#include "core/hub/CoreSkins.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/AppSwitch.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/ScriptedRandom.h"
 #include "data/balance/StatusCatalogue.h"
 #include "platform/LogSink.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/ScriptedRandom.h"
 #include "core/hub/ShopHubFixture.h"
 #include "core/hub/ShopStandIns.h"

@@ -1,4 +1,4 @@
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/OutGameFixture.h"
 #include "data/balance/InventoryDataSet.h"
 #include "data/serialization/Serializer.h"

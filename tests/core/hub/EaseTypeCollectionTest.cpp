@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/EaseTypeCollection.h"
 #include "core/hub/HubFakes.h"
 #include "engine/GameObject.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/AppSwitch.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsSprite.h"
 #include "core/hub/GameSoundEvent.h"
 #include "core/hub/HubFakes.h"

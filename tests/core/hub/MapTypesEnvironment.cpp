@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "presentation/StageEffectsInstall.h"
+#include "ui/ingame/ContentComponentTypes.h"
 
 namespace {
 

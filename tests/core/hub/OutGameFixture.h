@@ -19,7 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "platform/CrashReporter.h"
-#include "ui/rewards/RewardSchedule.h"
+#include "core/hub/RewardSchedule.h"
 
 namespace outgametest {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/HubFakes.h"
 #include "data/balance/HeroesDataSet.h"
 #include "data/save/UserSecureDataManager.h"

@@ -1,6 +1,6 @@
 #include "core/hub/OutGameFixture.h"
 #include "platform/LogSink.h"
-#include "ui/rewards/RewardProgress.h"
+#include "core/hub/RewardProgress.h"
 
 namespace outgametest {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/stats/CoreSkins.h"
+#include "core/hub/CoreSkins.h"
 #include "core/hub/HubStandIns.h"
 #include "core/hub/OutGameFixture.h"
 #include "data/save/CharacterSkinData.h"

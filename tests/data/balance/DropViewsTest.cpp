@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/CommonDropData.h"
 #include "data/balance/CommonItemDropData.h"

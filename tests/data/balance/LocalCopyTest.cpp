@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StoreFixtures.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/AppSwitch.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsRandom.h"
 #include "data/balance/MSP_Status.h"
 #include "data/balance/StatusCatalogue.h"
 #include "platform/LogSink.h"

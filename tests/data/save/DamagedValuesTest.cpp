@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/save/KeyFamilyStore.h"
 #include "data/save/StageKeysStore.h"
 #include "platform/LogSink.h"

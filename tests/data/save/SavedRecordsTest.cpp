@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/balance/MSPBase.h"
 #include "data/save/AppliedEffectData.h"
 #include "data/save/ChapterCountData.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/save/MemoryStorage.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "data/save/SaveJson.h"
-#include "world/stage/Data_InGameResult.h"
-#include "world/stage/Data_StageStar.h"
-#include "world/stage/StageCountData.h"
-#include "world/stage/StageFloorPass.h"
-#include "world/stage/StageLoadData.h"
+#include "data/save/Data_InGameResult.h"
+#include "data/save/Data_StageStar.h"
+#include "data/save/StageCountData.h"
+#include "data/save/StageFloorPass.h"
+#include "data/save/StageLoadData.h"
 
 using namespace halvane;
 using GameDefine::ElementalType;

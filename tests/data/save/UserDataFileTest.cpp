@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/StaticSet.h"
 #include "data/save/MemoryStorage.h"
 #include "data/save/UserSecureDataManager.h"

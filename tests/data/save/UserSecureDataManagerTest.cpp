@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/save/MemoryStorage.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/CoreTemplate.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/MSPManagerSchemas.h"

@@ -11,7 +11,7 @@
 #include "engine/DeviceClock.h"
 #include "services/LocalNotificationManager.h"
 #include "services/LocalNotificationScheduler.h"
-#include "world/stage/Data_StageStar.h"
+#include "data/save/Data_StageStar.h"
 
 namespace halvane::debughubtest {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/StartLoaderLink.h"
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/GameSceneManager.h"

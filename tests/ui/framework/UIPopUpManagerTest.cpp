@@ -1,7 +1,7 @@
 // The popup manager's show-and-get: one instance per name, made from its template and kept.
 #include <gtest/gtest.h>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/HubFakes.h"
 #include "engine/Engine.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/GamePlayLoader.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/MSPManager.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StatusCatalogue.h"

@@ -29,7 +29,7 @@
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/InGameLoadLinks.h"
-#include "world/stage/flow/InGameOwners.h"
+#include "battle/heroes/InGameOwners.h"
 
 namespace halvane {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "data/balance/MSP_TileDataSet.h"

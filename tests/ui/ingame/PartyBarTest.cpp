@@ -17,6 +17,7 @@
 #include "engine/templates/DataTemplates.h"
 #include "engine/ui/Widgets.h"
 #include "presentation/StageEffectsInstall.h"
+#include "ui/ingame/ContentComponentTypes.h"
 #include "support/TestSupport.h"
 #include "ui/ingame/ChargeGauge.h"
 #include "ui/ingame/InGameHud.h"

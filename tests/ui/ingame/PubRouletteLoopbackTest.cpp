@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/HubLinks.h"
 #include "core/hub/ShopLinks.h"
 #include "data/balance/BuffSchemas.h"

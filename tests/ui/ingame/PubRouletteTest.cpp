@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/hub/HubLinks.h"
 #include "core/hub/ShopLinks.h"
 #include "data/balance/BuffSchemas.h"
@@ -33,7 +33,7 @@
 #include "world/maps/MapLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
-#include "world/stage/flow/InGameOwners.h"
+#include "battle/heroes/InGameOwners.h"
 
 namespace halvane {
 namespace {

@@ -12,7 +12,7 @@
 #include "ui/ingame/UI_Popup_ReturnToMainMenu.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
-#include "world/stage/flow/InGameOwners.h"
+#include "battle/heroes/InGameOwners.h"
 
 namespace halvane {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
@@ -24,7 +24,7 @@
 #include "ui/ingame/TempleScreens.h"
 #include "ui/ingame/UI_PopUp_HelpInform_DetailDifficulty.h"
 #include "world/maps/MapLinks.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/flow/StageClearLinks.h"
 #include "world/stage/flow/StageOwnerLinks.h"
 

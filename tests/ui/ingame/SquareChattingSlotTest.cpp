@@ -24,6 +24,7 @@
 #include "platform/Localization.h"
 #include "platform/window/GameWindow.h"
 #include "presentation/StageEffectsInstall.h"
+#include "ui/ingame/ContentComponentTypes.h"
 #include "support/TestSupport.h"
 #include "ui/ingame/OutGame.h"
 

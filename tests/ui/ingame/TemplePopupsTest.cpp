@@ -19,7 +19,7 @@
 #include "ui/framework/UIPopUpVisible.h"
 #include "ui/ingame/GameResultLinks.h"
 #include "ui/ingame/TempleScreens.h"
-#include "world/stage/Data_InGameResult.h"
+#include "data/save/Data_InGameResult.h"
 #include "world/stage/flow/StageClearLinks.h"
 
 namespace halvane {

@@ -17,6 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
 #include "presentation/StageEffectsInstall.h"
+#include "ui/ingame/ContentComponentTypes.h"
 #include "support/TestSupport.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_Top.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "ui/rewards/RewardProgress.h"
+#include "core/hub/RewardProgress.h"
 
 namespace rewardtest {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/balance/MSPManager.h"
-#include "ui/rewards/RewardSchedule.h"
+#include "core/hub/RewardSchedule.h"
 
 namespace halvane {
 namespace {

@@ -9,7 +9,7 @@
 #include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "ui/rewards/FakeProgress.h"
-#include "ui/rewards/RewardSchedule.h"
+#include "core/hub/RewardSchedule.h"
 
 namespace halvane {
 namespace {

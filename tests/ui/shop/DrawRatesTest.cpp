@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/Core.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/GameBaseSchemas.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/SystemOpenInfo.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/GradeSchemas.h"

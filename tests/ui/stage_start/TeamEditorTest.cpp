@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/Core.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/LocalizationDataManager.h"
 #include "core/hub/Core.h"
 #include "engine/GameObject.h"

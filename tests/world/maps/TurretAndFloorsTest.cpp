@@ -9,7 +9,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/actors/AIObject.h"
 #include "battle/actors/ActorModelLinks.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/Core.h"
 #include "core/hub/InGamePools.h"
 #include "data/balance/StatusCatalogue.h"

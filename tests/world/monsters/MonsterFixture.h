@@ -13,7 +13,7 @@
 
 #include "battle/heroes/Player.h"
 #include "battle/stats/CoreStats.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/MSPDictionarySet.h"
 #include "data/balance/MSPManager.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"

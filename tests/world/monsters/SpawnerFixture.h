@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "battle/actors/ActorModelLinks.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/hub/Core.h"
 #include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"

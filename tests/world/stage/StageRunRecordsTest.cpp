@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "world/stage/Data_InGameResult.h"
-#include "world/stage/StageCountData.h"
-#include "world/stage/StageFloorPass.h"
-#include "world/stage/StageLoadData.h"
+#include "data/save/Data_InGameResult.h"
+#include "data/save/StageCountData.h"
+#include "data/save/StageFloorPass.h"
+#include "data/save/StageLoadData.h"
 
 using namespace halvane;
 using GameDefine::DungeonType;

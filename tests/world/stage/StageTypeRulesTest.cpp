@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 
 using halvane::StageDataUtils;
 using halvane::GameDefine::StageType;

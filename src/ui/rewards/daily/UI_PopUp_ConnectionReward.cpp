@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "base/NumberFormat.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
@@ -21,8 +21,8 @@
 #include "ui/framework/UITextLocalize.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
-#include "ui/rewards/ConnectionRewardDataset.h"
-#include "ui/rewards/RewardProgress.h"
+#include "core/hub/ConnectionRewardDataset.h"
+#include "core/hub/RewardProgress.h"
 #include "ui/rewards/daily/RewardViews.h"
 #include "ui/rewards/daily/UI_PopUp_DailyBonus.h"
 #include "ui/rewards/grant/RewardGrant.h"

@@ -6,7 +6,7 @@
 
 #include "core/CurrencyUtils.h"
 #include "core/GameUtilsCollections.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
@@ -24,7 +24,7 @@
 #include "ui/framework/UITextLocalize.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
-#include "ui/rewards/DailyBonusDataset.h"
+#include "core/hub/DailyBonusDataset.h"
 #include "ui/rewards/daily/RewardViews.h"
 #include "ui/rewards/grant/RewardGrant.h"
 

@@ -7,8 +7,8 @@
 
 #include "base/NumberFormat.h"
 #include "core/CurrencyUtils.h"
-#include "core/GameDefine.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameDefine.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"
@@ -24,7 +24,7 @@
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/lobby/MainMenu.h"
-#include "ui/rewards/BattlePassDataSet.h"
+#include "core/hub/BattlePassDataSet.h"
 #include "ui/rewards/daily/RewardViews.h"
 #include "ui/rewards/event/UI_PopUp_EventReward.h"
 

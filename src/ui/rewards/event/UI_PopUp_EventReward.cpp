@@ -6,7 +6,7 @@
 
 #include "base/Format.h"
 #include "boot/AddressableAssetManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
 #include "core/hub/OutGameProtocol.h"
@@ -28,9 +28,9 @@
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
-#include "ui/rewards/EventRewardDataset.h"
-#include "ui/rewards/RewardProgress.h"
-#include "ui/rewards/RewardSchedule.h"
+#include "core/hub/EventRewardDataset.h"
+#include "core/hub/RewardProgress.h"
+#include "core/hub/RewardSchedule.h"
 #include "ui/rewards/daily/RewardViews.h"
 #include "ui/rewards/grant/RewardGrant.h"
 

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"

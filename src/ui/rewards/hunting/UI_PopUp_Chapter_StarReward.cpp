@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"

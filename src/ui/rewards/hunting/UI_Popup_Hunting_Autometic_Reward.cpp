@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"

@@ -6,7 +6,7 @@
 
 #include "base/Format.h"
 #include "core/CurrencyUtils.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"

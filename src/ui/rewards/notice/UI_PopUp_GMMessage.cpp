@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameUtils.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsSprite.h"
 #include "core/GameUtilsTime.h"
 #include "core/hub/Core.h"

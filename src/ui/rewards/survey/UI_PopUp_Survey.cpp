@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsSprite.h"
 #include "core/GameUtilsTime.h"
 #include "core/StaticSet.h"

@@ -1,6 +1,6 @@
 #include "ui/shop/help/HelpInformDatas.h"
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopRules.h"
 #include "data/balance/GameBaseSchemas.h"

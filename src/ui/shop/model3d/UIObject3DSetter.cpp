@@ -6,7 +6,7 @@
 
 #include "base/Quaternion.h"
 #include "boot/AddressableAssetManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -6,7 +6,7 @@
 #include "base/Format.h"
 #include "boot/AddressableAssetManager.h"
 #include "core/GameSoundManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsSprite.h"
 #include "core/hub/Core.h"
 #include "core/hub/ShopRules.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/GameSoundManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"

@@ -5,8 +5,8 @@
 
 #include "base/Format.h"
 #include "base/JsonNesting.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "data/save/UserSecureDataManager.h"
 #include "world/stage/data/StageDataLinks.h"
 

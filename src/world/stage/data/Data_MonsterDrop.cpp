@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "world/stage/data/StageDataSet.h"
 
 namespace halvane {

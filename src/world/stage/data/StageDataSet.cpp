@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Format.h"
-#include "core/EnumInfo.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/EnumInfo.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserSecureDataManager.h"
 #include "world/stage/data/Data_FieldBossMonsterSpawn.h"

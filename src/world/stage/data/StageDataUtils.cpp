@@ -1,5 +1,5 @@
 // The store-reading rules of StageDataUtils (declared in world/stage/StageDataUtils.h).
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 
 #include "base/Format.h"
 #include "battle/stats/CoreStats.h"
-#include "core/EnumInfo.h"
-#include "core/GameUtilsLog.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/EnumInfo.h"
+#include "core/common/GameUtilsLog.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/hub/HubLinks.h"
 #include "data/balance/ColumnTable.h"
 #include "data/balance/GameBaseKey.h"

@@ -8,8 +8,8 @@
 
 #include "base/DateTime.h"
 #include "world/stage/Data_InGameMission.h"
-#include "world/stage/Data_InGameResult.h"
-#include "world/stage/flow/InGameOwners.h"
+#include "data/save/Data_InGameResult.h"
+#include "battle/heroes/InGameOwners.h"
 #include "world/stage/flow/StageResultData.h"
 
 namespace halvane {

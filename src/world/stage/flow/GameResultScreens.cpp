@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/GameResultManager.h"

@@ -9,9 +9,11 @@
 #include "battle/skills/SkillLinks.h"
 #include "core/EnginePhysicsQueries.h"
 #include "core/GameSoundManager.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/CoreTemplate.h"
+#include "data/save/Data_InGameResult.h"
+#include "data/save/StageDataUtils.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
@@ -20,8 +22,6 @@
 #include "world/monsters/AggroSystem.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterWaves.h"
-#include "world/stage/Data_InGameResult.h"
-#include "world/stage/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGameCombatLinks.h"
@@ -35,12 +35,6 @@ using GameDefine::StageClearCondition;
 using GameDefine::StageType;
 
 namespace {
-
-int32_t ResolveLayer(std::string_view name) {
-  // The game's layer names are set at boot; a first use before then (a test, a tool) names them.
-  GameLayers::Register();
-  return engine::LayerMask::NameToLayer(name);
-}
 
 void SetLayerTree(engine::GameObject* object, int32_t layer) {
   if (!object) return;
@@ -70,34 +64,6 @@ void PlayBGM(GameSoundManager::BGM bgm) {
 }
 
 }  // namespace
-
-// ---- layers ----
-
-int32_t InGameLayerManager::ObjectLayer() {
-  static const int32_t layer = ResolveLayer("InGame");
-  return layer;
-}
-int32_t InGameLayerManager::ModelLayer() {
-  static const int32_t layer = ResolveLayer("GamePlay");
-  return layer;
-}
-int32_t InGameLayerManager::ObstaclesLayer() {
-  static const int32_t layer = ResolveLayer("InGameObstacles");
-  return layer;
-}
-int32_t InGameLayerManager::TileObjectLayer() {
-  static const int32_t layer = ResolveLayer("InGameTileObject");
-  return layer;
-}
-int32_t InGameLayerManager::GroundLayer() {
-  static const int32_t layer = ResolveLayer("InGameGround");
-  return layer;
-}
-int32_t InGameLayerManager::TransparentLayer() {
-  static const int32_t layer = ResolveLayer("TransparentFX");
-  return layer;
-}
-std::vector<int32_t> InGameLayerManager::GetLayersWithoutObstacle() { return {ObjectLayer(), GroundLayer()}; }
 
 // ---- PvP opponents ----
 
@@ -374,18 +340,28 @@ void InGame::RegisterServiceTemplates() {
                      [](engine::GameObject& root) { root.AddComponent<LocalAvoidanceService>(); });
 }
 
-namespace {
-std::vector<std::function<void(InGame&)>>& RootParts() {
-  static std::vector<std::function<void(InGame&)>> parts;
-  return parts;
+InGameRootLink::RootStage InGame::RunningRootStage() const {
+  RootStage stage;
+  stage.type = StageType;
+  stage.dungeonType = static_cast<int32_t>(DungeonType);
+  stage.raidBossKey = RaidBossKey.str();
+  if (std::shared_ptr<StageDataSet> data = stageData()) {
+    stage.hasStageData = true;
+    stage.chapter = data->chapterLevel;
+    stage.level = data->level;
+  }
+  return stage;
 }
-}  // namespace
 
+// The parts of this layer and of the layers above share one list with the parts of the layers
+// below, so that every part runs in the order it was added.
 void InGame::AddRootPart(std::function<void(InGame&)> part) {
-  if (part) RootParts().push_back(std::move(part));
+  if (!part) return;
+  InGameRootLink::AddRootPart(
+      [part = std::move(part)](InGameRootLink& root) { part(static_cast<InGame&>(root)); });
 }
 
-void InGame::ClearRootParts() { RootParts().clear(); }
+void InGame::ClearRootParts() { InGameRootLink::ClearRootParts(); }
 
 void InGame::UpdateActorFlight(AIActor& actor, bool on) {
   if (InGameActorView* view = InGameActorView::registered)
@@ -579,7 +555,7 @@ void InGame::Awake() {
       GameUtils::Log("GamePlay Not Found");
     }
   }
-  for (const auto& part : RootParts()) part(*this);
+  ApplyRootParts();
   // The actors ask the running stage through their link; a slot taken by another (a test's
   // stand-in) is left alone.
   if (InGameLink::Instance() == this && !ActorLinks::stage) ActorLinks::stage = &actorStage;

@@ -11,9 +11,12 @@
 
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
+#include "battle/heroes/InGameLayerManager.h"
+#include "battle/heroes/InGameOwners.h"
+#include "battle/heroes/InGameRootLinks.h"
 #include "battle/skills/StatusInteractionData.h"
-#include "core/GameDefine.h"
 #include "core/TimeLogger.h"
+#include "core/common/GameDefine.h"
 #include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -22,7 +25,6 @@
 #include "world/stage/flow/InGameActorStage.h"
 #include "world/stage/flow/InGameLoadLinks.h"
 #include "world/stage/flow/InGameMapRoot.h"
-#include "world/stage/flow/InGameOwners.h"
 #include "world/stage/flow/InGameSkillPlacement.h"
 #include "world/stage/flow/InGameStageWiring.h"
 #include "world/stage/flow/InGameTestPanels.h"
@@ -41,23 +43,6 @@ class TileSet;
 }
 
 namespace halvane {
-
-// The engine layers of in-game objects, looked up by name once, and the fixed sprite orders.
-struct InGameLayerManager {
-  static int32_t ObjectLayer();
-  static int32_t ModelLayer();
-  static int32_t ObstaclesLayer();
-  static int32_t TileObjectLayer();
-  static int32_t GroundLayer();
-  static int32_t TransparentLayer();
-  static constexpr int32_t GroundSpriteOrder = -1;
-  static constexpr int32_t ShadowSpriteOrder = 0;
-  static constexpr int32_t ObjectSpriteOrder = 0;
-  static constexpr int32_t ObstaclesSpriteOrder = 0;
-  static constexpr int32_t ModelSpriteOrder = 0;
-  // What the guide lines are drawn against: the object and ground layers.
-  static std::vector<int32_t> GetLayersWithoutObstacle();
-};
 
 // The two tags of the path graph: obstacles are closed to walkers (fliers may cross them).
 struct InGameAstarManager {
@@ -82,7 +67,7 @@ struct PvPAIPlayerData {
 // and gives every subsystem static access to the controlled hero, the running stage record and
 // the actor lists. The load chain, room windows and pause are defined by the classes built on
 // it (the members left pure below).
-class InGame : public InGameLink, public MonsterStageLink {
+class InGame : public InGameLink, public MonsterStageLink, public InGameRootLink {
  public:
   static constexpr const char* ObjectName = "InGame";
   static constexpr std::string_view TemplatePath = "GamePlayLoader/InGame";
@@ -547,8 +532,7 @@ class InGame : public InGameLink, public MonsterStageLink {
   static void SetRoomTileSet(std::shared_ptr<const engine::TileSet> tiles);
 
   // ---- class-wide (TimeScale is InGameLink's) ----
-  static inline int32_t PlayerLeaderIndex = 0;
-  static inline int32_t PlayerTeamIndex = 0;
+  // PlayerLeaderIndex and PlayerTeamIndex are InGameRootLink's.
   static inline bool IsLogInGame = true;
   static inline int32_t BaseObstacleTag = 1;
   static inline float TimeScale_Faster = 1.35f;
@@ -583,8 +567,8 @@ class InGame : public InGameLink, public MonsterStageLink {
   static bool CheckGuildViewOnHP();
 
   // ---- registries and lookups (actors gone since they were listed are skipped) ----
-  void AddActorToList(AIActor& actor);
-  void RemoveActorFromList(AIActor& actor);
+  void AddActorToList(AIActor& actor) override;
+  void RemoveActorFromList(AIActor& actor) override;
   void UpdateAllActorList();
   void UpdateAllPlayerEnemyList();
   static AIActor* FindActor(std::string_view key);
@@ -674,6 +658,16 @@ class InGame : public InGameLink, public MonsterStageLink {
   // The stage owner's rooms and floor records (nothing without a stage owner of ours).
   void StageManager_DespawnAllMap() override;
   void StageManager_ClearFloorDatas() override;
+
+  // ---- InGameRootLink: the party, skill and shot managers' view of the root ----
+  engine::GameObject* RootObject() const override { return gameObject(); }
+  const engine::Ref<PlayerManagerLink>& PlayerManagerSlot() const override { return playerManager; }
+  const engine::Ref<GameEffectManagerLink>& GameEffectManagerSlot() const override {
+    return gameEffectManager;
+  }
+  engine::Ref<SkillManagerLink>& SkillManagerSlot() override { return skillManager; }
+  float RootActorGravity() const override { return ActorGravity; }
+  RootStage RunningRootStage() const override;
 
   // ---- MonsterStageLink: the monsters' view of the running stage ----
   float GroundY() const override { return MonsterStageLink::DefaultGroundY; }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Nullable.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 
 namespace platform {
 class TextObject;

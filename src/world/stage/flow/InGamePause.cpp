@@ -10,7 +10,7 @@
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/skills/SkillController.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Time.h"

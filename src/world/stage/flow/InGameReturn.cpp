@@ -11,7 +11,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/heroes/Player.h"
 #include "battle/skills/SkillController.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/SkillSchemas.h"
 #include "data/save/UserSecureDataManager.h"

@@ -13,7 +13,7 @@
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/skills/SelectionBuffSkill.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/BuffSchemas.h"

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "data/save/UserSecureDataManager.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"

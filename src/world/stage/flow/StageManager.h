@@ -10,7 +10,7 @@
 
 #include "base/Vector2.h"
 #include "base/Vector3.h"
-#include "core/GameDefine.h"
+#include "core/common/GameDefine.h"
 #include "data/balance/ItemDrop.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
@@ -23,8 +23,8 @@
 #include "engine/tween/Tween.h"
 #include "world/maps/MapLinks.h"
 #include "world/maps/ZF_TilerProperty_Parameter.h"
-#include "world/stage/StageLoadData.h"
-#include "world/stage/flow/InGameOwners.h"
+#include "data/save/StageLoadData.h"
+#include "battle/heroes/InGameOwners.h"
 #include "world/stage/flow/InGameTransition.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "base/Format.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
@@ -15,7 +15,7 @@
 #include "engine/navigation/PathAgent.h"
 #include "world/maps/MapExits.h"
 #include "world/maps/StageMap.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"

@@ -7,7 +7,7 @@
 #include "base/Format.h"
 #include "battle/heroes/Player.h"
 #include "core/hub/Core.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/AppSwitch.h"
-#include "core/GameUtilsLog.h"
+#include "core/common/AppSwitch.h"
+#include "core/common/GameUtilsLog.h"
 
 namespace halvane {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/EnumInfo.h"
-#include "world/stage/Data_InGameResult.h"
-#include "world/stage/Data_StageStar.h"
+#include "core/common/EnumInfo.h"
+#include "data/save/Data_InGameResult.h"
+#include "data/save/Data_StageStar.h"
 #include "world/stage/flow/InGameMissionData.h"
 
 namespace halvane {

@@ -15,7 +15,7 @@
 #include "engine/Component.h"
 #include "engine/Task.h"
 #include "net/NetworkDefine.h"
-#include "world/stage/Data_StageStar.h"
+#include "data/save/Data_StageStar.h"
 #include "world/stage/flow/StageResultData.h"
 
 namespace halvane {

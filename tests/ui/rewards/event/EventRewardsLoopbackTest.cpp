@@ -40,7 +40,7 @@
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/rewards/RewardsPopupPicture.h"
-#include "ui/rewards/BattlePassDataSet.h"
+#include "core/hub/BattlePassDataSet.h"
 #include "ui/rewards/event/UI_PopUp_BattlePass.h"
 #include "ui/rewards/event/UI_PopUp_EventReward.h"
 

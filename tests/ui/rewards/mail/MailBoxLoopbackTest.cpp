@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/ItemSchemas.h"

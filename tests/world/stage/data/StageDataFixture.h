@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/ScriptedRandom.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StoreFixtures.h"

@@ -8,7 +8,7 @@
 
 #include "data/save/IUserDataServer.h"
 #include "engine/Task.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/data/StageDataFixture.h"
 
 using halvane::RunningStageData;

@@ -17,7 +17,7 @@
 #include "battle/skills/SkillController.h"
 #include "battle/skills/SkillLinks.h"
 #include "battle/skills/SkillShotLinks.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/GameSoundManager.h"
 #include "core/StaticSet.h"
 #include "core/hub/Core.h"

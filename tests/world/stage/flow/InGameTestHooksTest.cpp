@@ -10,7 +10,7 @@
 #include "battle/actors/AIAgent.h"
 #include "battle/actors/ActorLinks.h"
 #include "battle/heroes/PlayerController.h"
-#include "core/AppSwitch.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/MemoryPool.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/BuffSchemas.h"

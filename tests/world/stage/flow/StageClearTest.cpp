@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "world/maps/MapExits.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/flow/StageClearLinks.h"
 #include "world/stage/flow/StageFixture.h"
 

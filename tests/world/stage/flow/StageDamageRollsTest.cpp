@@ -15,7 +15,7 @@
 #include "battle/skills/SkillController.h"
 #include "battle/skills/SkillDataSet.h"
 #include "battle/skills/SkillLinks.h"
-#include "core/GameUtilsRandom.h"
+#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsTime.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/StatusCatalogue.h"

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/heroes/InGameOwners.h"
+#include "core/common/GameDefine.h"
+#include "core/hub/HubLinks.h"
+#include "engine/Object.h"
+
+namespace engine {
+class GameObject;
+}
+
+// What the party, skill and shot managers ask of the running in-game root, which the stage flow
+// builds on top of them. The root derives from this link beside the hub's InGameLink, so the
+// running root answers through the hub's slot; with no root running every caller keeps its
+// neutral answer.
+namespace halvane {
+
+class AIActor;
+
+class InGameRootLink {
+ public:
+  virtual ~InGameRootLink() = default;
+
+  // The running root; none between stages (or while the hub's slot holds another kind of root).
+  static InGameRootLink* Running() { return dynamic_cast<InGameRootLink*>(InGameLink::Instance()); }
+
+  // The team and leader of the party the running stage spawns, kept class-wide as the party
+  // manager sets them before the root exists.
+  static inline int32_t PlayerLeaderIndex = 0;
+  static inline int32_t PlayerTeamIndex = 0;
+
+  // The root's object, which the parts below add their components to.
+  virtual engine::GameObject* RootObject() const = 0;
+  // The manager slots the in-game template wires.
+  virtual const engine::Ref<PlayerManagerLink>& PlayerManagerSlot() const = 0;
+  virtual const engine::Ref<GameEffectManagerLink>& GameEffectManagerSlot() const = 0;
+  virtual engine::Ref<SkillManagerLink>& SkillManagerSlot() = 0;
+  // The downward pull of the heroes' ballistic jumps.
+  virtual float RootActorGravity() const = 0;
+  // The root's actor registries.
+  virtual void AddActorToList(AIActor& actor) = 0;
+  virtual void RemoveActorFromList(AIActor& actor) = 0;
+
+  // The running stage as the card offers read it: its type, dungeon and raid boss, and from the
+  // running stage data (when there is one) its chapter and level.
+  struct RootStage {
+    GameDefine::StageType type = GameDefine::StageType::None;
+    int32_t dungeonType = 0;
+    std::string raidBossKey;
+    bool hasStageData = false;
+    int32_t chapter = 1;
+    int32_t level = 1;
+  };
+  virtual RootStage RunningRootStage() const = 0;
+
+  // What the layers above put on every root as it wakes, in the order they were added, before
+  // the root registers its links; a part keeps what the root already has.
+  static void AddRootPart(std::function<void(InGameRootLink&)> part) {
+    if (part) RootParts().push_back(std::move(part));
+  }
+  static void ClearRootParts() { RootParts().clear(); }
+  void ApplyRootParts() {
+    for (const auto& part : RootParts()) part(*this);
+  }
+
+ private:
+  static std::vector<std::function<void(InGameRootLink&)>>& RootParts() {
+    static std::vector<std::function<void(InGameRootLink&)>> parts;
+    return parts;
+  }
+};
+
+}  // namespace halvane

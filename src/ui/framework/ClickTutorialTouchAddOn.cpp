@@ -1,0 +1,11 @@
+#include "ui/framework/ClickTutorialTouchAddOn.h"
+
+#include "engine/GameObject.h"
+
+namespace halvane {
+
+void ClickTutorialTouchAddOn::Start() {
+  if (!clickTag.empty()) gameObject()->SetTag(clickTag);
+}
+
+}  // namespace halvane
