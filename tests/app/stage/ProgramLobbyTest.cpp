@@ -47,7 +47,7 @@
 #include "ui/lobby/MainMenu_UI_AutoPlay.h"
 #include "ui/lobby/MainMenu_UI_AutoPlayManager.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay_ActorsViewr.h"
-#include "world/stage/StageDataUtils.h"
+#include "data/save/StageDataUtils.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 
