@@ -458,8 +458,11 @@ TEST_F(HeroEquipmentLoopbackTest, UnequipAllEmptiesTheWornPlacesAndAnItemTappedO
   EXPECT_TRUE(detail->list_ItemItem[5]->gameObject()->activeSelf());
   EXPECT_TRUE(detail->list_ItemLock[3]->activeSelf());
   EXPECT_TRUE(detail->list_ItemAdd[4]->activeSelf());
+  // Each change is waited for by its answer: a loaded machine can take longer than a settle.
+  AppSwitch::Scoped logBuild(true);
+  engine::LogCapture log;
   ASSERT_TRUE(Tap(Detail::Name, "Panel/Panel_Equipment/Obj_EquipmentButtons/Button_AutoRelease"));
-  Settle();
+  SettleOnAnswer(log, "OutGame_Hero_UnequipAllItems");
   EXPECT_EQ(-1, Stored<MSP_HeroData>(server::HeroRecord, 0, 0)->EquippedItemIndex_Weapon);
   EXPECT_EQ(-1, Stored<MSP_HeroData>(server::HeroRecord, 0, 0)->EquippedItemIndex_Body);
   EXPECT_EQ(-1, Stored<MSP_ItemData>(server::ItemRecord, 1, 0)->EquippedHeroIndex);
@@ -484,7 +487,7 @@ TEST_F(HeroEquipmentLoopbackTest, UnequipAllEmptiesTheWornPlacesAndAnItemTappedO
   EXPECT_EQ(0, equipment->_heroIndex);
   ASSERT_TRUE(
       Tap(UI_PopUp_Inventory_ItemDescription_Equipment::Name, "Panel/ButtonList_NoPreview/Btn_Equip"));
-  Settle();
+  SettleOnAnswer(log, "OutGame_Hero_EquipItem");
   EXPECT_EQ(1, Stored<MSP_HeroData>(server::HeroRecord, 0, 0)->EquippedItemIndex_Helmet);
   ASSERT_TRUE(detail->list_ItemItem[4]->gameObject()->activeSelf());
   EXPECT_EQ("item-1-1", detail->list_ItemItem[4]->data()->UniqueID.str());
