@@ -9,6 +9,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/Log.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/UiDriver.h"
 
 namespace {
@@ -402,8 +403,13 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     Tree t = make();
     host.StepFrames(3);
     const std::vector<float> atRest = RectFields(*t.canvas);
+    // At rest the frames lay nothing out.
+    const uint64_t layouts = engine::CanvasLayoutsRun();
+    host.StepFrames(2);
+    EXPECT_EQ(engine::CanvasLayoutsRun(), layouts);
     c.apply(t);
     host.StepFrames(3);
+    EXPECT_GT(engine::CanvasLayoutsRun(), layouts);
     const std::vector<float> afterFrames = RectFields(*t.canvas);
     engine::LayoutRebuilder::RebuildTree(t.canvas);
     EXPECT_EQ(RectFields(*t.canvas), afterFrames);
@@ -414,6 +420,80 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     } else if (change != "the fitter switched off" && change != "the screen") {
       EXPECT_NE(atRest, afterFrames);
     }
+    engine::Destroy(t.canvas);
+    host.Step();
+  }
+}
+
+// What no group or fitter reads (a bar moving on its own, a text outside any group, objects coming
+// and going outside the groups) leaves a tree at rest; a nested group's inputs do not.
+TEST_F(UiLayoutTest, OnlyWhatAGroupOrFitterReadsWakesATreeAtRest) {
+  struct Tree {
+    GameObject* canvas;
+    RectTransform* bar;
+    engine::TextMeshText* barText;
+    RectTransform* list;
+    RectTransform* row;
+    RectTransform* cell;
+    engine::TextMeshText* cellText;
+  };
+  const auto make = [] {
+    Tree t;
+    t.canvas = MakeCanvas("Canvas");
+    t.bar = MakeRect(t.canvas, "Bar", {10, 10}, {200, 20});
+    t.barText = MakeRect(t.bar->gameObject(), "Label", {}, {200, 20})
+                    ->gameObject()
+                    ->AddComponent<engine::TextMeshText>();
+    t.barText->text = "HP 100";
+    t.list = MakeRect(t.canvas, "List", {0, 100}, {300, 400});
+    auto* group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    group->childForceExpandHeight = false;
+    t.row = MakeRect(t.list->gameObject(), "Row", {}, {300, 50});
+    t.row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>()->childForceExpandWidth = false;
+    t.cell = MakeRect(t.row->gameObject(), "Cell", {}, {60, 50});
+    MakeRect(t.row->gameObject(), "Cell", {}, {60, 50});
+    // A text two levels below the row's group: its size is no one's input.
+    t.cellText = MakeRect(t.cell->gameObject(), "Count", {}, {60, 50})
+                     ->gameObject()
+                     ->AddComponent<engine::TextMeshText>();
+    t.cellText->text = "x1";
+    return t;
+  };
+  struct Case {
+    const char* change;
+    bool laidOut;
+    std::function<void(Tree&)> apply;
+  };
+  const std::vector<Case> cases = {
+      {"the bar moved", false, [](Tree& t) { t.bar->anchoredPosition.x += 30; }},
+      {"the bar's text", false, [](Tree& t) { t.barText->text = "HP 99"; }},
+      {"the same text again", false, [](Tree& t) { t.barText->text = std::string("HP ") + "100"; }},
+      {"the bar switched off", false, [](Tree& t) { t.bar->gameObject()->SetActive(false); }},
+      {"a new object beside the bar", false,
+       [](Tree& t) {
+         MakeRect(t.canvas, "Popup", {}, {50, 50});
+       }},
+      {"a text below a cell", false, [](Tree& t) { t.cellText->text = "x12345"; }},
+      {"a nested group's cell width", true, [](Tree& t) { t.cell->sizeDelta.x = 90; }},
+      {"a nested group's cell switched off", true, [](Tree& t) { t.cell->gameObject()->SetActive(false); }},
+      {"a new list row", true,
+       [](Tree& t) {
+         MakeRect(t.list->gameObject(), "Row", {}, {300, 50});
+       }},
+      {"the list moved", true, [](Tree& t) { t.list->anchoredPosition.y += 5; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Tree t = make();
+    host.StepFrames(3);
+    const uint64_t layouts = engine::CanvasLayoutsRun();
+    c.apply(t);
+    host.StepFrames(2);
+    EXPECT_EQ(engine::CanvasLayoutsRun() > layouts, c.laidOut);
+    // Either way the tree stands as a full layout leaves it.
+    const std::vector<float> afterFrames = RectFields(*t.canvas);
+    engine::LayoutRebuilder::RebuildTree(t.canvas);
+    EXPECT_EQ(RectFields(*t.canvas), afterFrames);
     engine::Destroy(t.canvas);
     host.Step();
   }

@@ -380,7 +380,7 @@ void LayoutRebuilder::RebuildTree(GameObject* root) {
 namespace {
 
 // Writes down, in one walk of a tree, everything its layout reads (see LayoutTreeState). The record
-// is exact: the tree's shape by object identity, each value by its bits. A value that is not a
+// is exact: the groups' and fitters' places by object identity, each value by its bits. A value that is not a
 // number, or a layout component of a class the walk does not know, makes the record unusable, and
 // such a tree is laid out every frame.
 class InputRecorder {
@@ -402,14 +402,9 @@ class InputRecorder {
  private:
   InputRecorder(std::vector<uint32_t>& record, bool compare) : out_(record), compare_(compare) {}
 
-  void Walk(GameObject& root) {
-    if (const RectTransform* rect = root.GetComponent<RectTransform>()) {
-      // Where the tree sits: the screen (or what holds a world-space canvas) as it is now.
-      const Rect r = rect->canvasRect();
-      Float(r.x), Float(r.y), Float(r.width), Float(r.height);
-    }
-    Object(root, false);
-  }
+  // Where the tree sits (the screen, or what holds a world-space canvas) counts through the
+  // rectangles of its groups and fitters: a tree without any has nothing to lay out.
+  void Walk(GameObject& root) { Object(root); }
 
   void Word(uint32_t w) {
     if (!compare_) {
@@ -493,77 +488,138 @@ class InputRecorder {
     return kind;
   }
 
-  // `sizesRead`: the parent's row or column group reads this object's layout sizes.
-  void Object(GameObject& o, bool sizesRead) {
-    if (differs_) return;
-    bool fitted = false, rowGroup = false;
-    kinds_.clear();
+  // The rect transform's own fields: what a group or a fitter reads of it and writes back.
+  void RectFields(const RectTransform& r) {
+    Pointer(&r);
+    Vec(r.anchoredPosition), Vec(r.sizeDelta), Vec(r.anchorMin), Vec(r.anchorMax), Vec(r.pivot);
+  }
+  void CanvasRect(const RectTransform* r) {
+    const Rect at = r ? r->canvasRect() : Rect();
+    Float(at.x), Float(at.y), Float(at.width), Float(at.height);
+  }
+  // The sizes an object offers its row group or its fitter: every layout element on it.
+  void ElementSizes(const GameObject& o) {
     for (size_t i = 0; i < o.componentCount(); ++i) {
       const Component* c = o.GetComponentAt(i);
       const Kind kind = KindOf(*c);
-      kinds_.push_back(kind);
-      if (kind == Kind::Fitter && c->isActiveAndEnabled()) fitted = true;
-      if ((kind == Kind::Horizontal || kind == Kind::Vertical) && c->isActiveAndEnabled()) rowGroup = true;
+      if (kind != Kind::Image && kind != Kind::Text) continue;
+      Pointer(c), Word(c->isActiveAndEnabled());
+      if (c->isActiveAndEnabled())
+        Sizes(kind == Kind::Image ? static_cast<const ILayoutElement&>(static_cast<const Image&>(*c))
+                                  : static_cast<const ILayoutElement&>(static_cast<const TextMeshText&>(*c)));
     }
-    const bool ownSizesRead = sizesRead || fitted;
+  }
+
+  // Only what the tree's groups and fitters read is written down: an object that neither holds
+  // one nor is a group's child is passed through (its children may hold some). A group's own
+  // totals are not: they follow from its children's sizes, which its own record holds.
+  void Object(GameObject& o) {
+    if (differs_) return;
+    bool controller = false, fitted = false, grouped = false, rowGroup = false;
+    const RectTransform* rect = nullptr;
     for (size_t i = 0; i < o.componentCount(); ++i) {
       const Component* c = o.GetComponentAt(i);
-      const Kind id = kinds_[i];
-      if (id == Kind::Rect) {
-        const auto& r = static_cast<const RectTransform&>(*c);
-        Pointer(c);
-        Vec(r.anchoredPosition), Vec(r.sizeDelta), Vec(r.anchorMin), Vec(r.anchorMax), Vec(r.pivot);
-      } else if (id == Kind::Horizontal || id == Kind::Vertical) {
-        const HorizontalOrVerticalLayoutGroup& g = id == Kind::Horizontal
-                                                       ? static_cast<const HorizontalOrVerticalLayoutGroup&>(
-                                                             static_cast<const HorizontalLayoutGroup&>(*c))
-                                                       : static_cast<const VerticalLayoutGroup&>(*c);
-        Pointer(c), Word(c->isActiveAndEnabled());
-        Padding(g);
-        Float(g.spacing);
-        Word(g.childForceExpandWidth | g.childForceExpandHeight << 1 | g.childControlWidth << 2 |
-             g.childControlHeight << 3 | g.reverseArrangement << 4);
-      } else if (id == Kind::Grid) {
-        const auto& g = static_cast<const GridLayoutGroup&>(*c);
-        Pointer(c), Word(c->isActiveAndEnabled());
-        Padding(g);
-        Vec(g.cellSize), Vec(g.spacing);
-        Word(static_cast<uint32_t>(g.startCorner)), Word(static_cast<uint32_t>(g.startAxis));
-        Word(static_cast<uint32_t>(g.constraint)), Word(static_cast<uint32_t>(g.constraintCount));
-      } else if (id == Kind::Fitter) {
-        const auto& f = static_cast<const ContentSizeFitter&>(*c);
-        Pointer(c), Word(c->isActiveAndEnabled());
-        Word(static_cast<uint32_t>(f.horizontalFit)), Word(static_cast<uint32_t>(f.verticalFit));
-      } else if (id == Kind::Element) {
-        const auto& e = static_cast<const LayoutElement&>(*c);
-        Pointer(c), Word(c->isActiveAndEnabled()), Word(e.ignoreLayout);
-        Sizes(e);
-      } else if (id == Kind::Image || id == Kind::Text) {
-        // A graphic's own size counts only where a row group or a fitter asks for it.
-        if (!ownSizesRead) continue;
-        Pointer(c), Word(c->isActiveAndEnabled());
-        if (c->isActiveAndEnabled())
-          Sizes(id == Kind::Image ? static_cast<const ILayoutElement&>(static_cast<const Image&>(*c))
-                                  : static_cast<const ILayoutElement&>(static_cast<const TextMeshText&>(*c)));
-      } else if (id == Kind::Unknown) {
-        usable_ = false;
+      const Kind kind = KindOf(*c);
+      switch (kind) {
+        case Kind::Rect:
+          if (!rect) rect = static_cast<const RectTransform*>(c);
+          break;
+        case Kind::Horizontal:
+        case Kind::Vertical:
+          controller = true;
+          if (c->isActiveAndEnabled()) grouped = rowGroup = true;
+          break;
+        case Kind::Grid:
+          controller = true;
+          if (c->isActiveAndEnabled()) grouped = true;
+          break;
+        case Kind::Fitter:
+          controller = true;
+          if (c->isActiveAndEnabled()) fitted = true;
+          break;
+        case Kind::Unknown:
+          usable_ = false;
+          break;
+        default:
+          break;
       }
     }
-    Word(static_cast<uint32_t>(o.childCount()));
+    if (controller) {
+      Pointer(&o);
+      for (size_t i = 0; i < o.componentCount(); ++i) {
+        const Component* c = o.GetComponentAt(i);
+        const Kind id = KindOf(*c);
+        if (id == Kind::Horizontal || id == Kind::Vertical) {
+          const HorizontalOrVerticalLayoutGroup& g =
+              id == Kind::Horizontal ? static_cast<const HorizontalOrVerticalLayoutGroup&>(
+                                           static_cast<const HorizontalLayoutGroup&>(*c))
+                                     : static_cast<const VerticalLayoutGroup&>(*c);
+          Pointer(c), Word(c->isActiveAndEnabled());
+          Padding(g);
+          Float(g.spacing);
+          Word(g.childForceExpandWidth | g.childForceExpandHeight << 1 | g.childControlWidth << 2 |
+               g.childControlHeight << 3 | g.reverseArrangement << 4);
+        } else if (id == Kind::Grid) {
+          const auto& g = static_cast<const GridLayoutGroup&>(*c);
+          Pointer(c), Word(c->isActiveAndEnabled());
+          Padding(g);
+          Vec(g.cellSize), Vec(g.spacing);
+          Word(static_cast<uint32_t>(g.startCorner)), Word(static_cast<uint32_t>(g.startAxis));
+          Word(static_cast<uint32_t>(g.constraint)), Word(static_cast<uint32_t>(g.constraintCount));
+        } else if (id == Kind::Fitter) {
+          const auto& f = static_cast<const ContentSizeFitter&>(*c);
+          Pointer(c), Word(c->isActiveAndEnabled());
+          Word(static_cast<uint32_t>(f.horizontalFit)), Word(static_cast<uint32_t>(f.verticalFit));
+        } else if (id == Kind::Element && fitted) {
+          const auto& e = static_cast<const LayoutElement&>(*c);
+          Pointer(c), Word(c->isActiveAndEnabled());
+          Sizes(e);
+        }
+      }
+      if (grouped || fitted) {
+        // A group fills its own rectangle; a fitter sizes its own within its parent's.
+        Pointer(rect);
+        if (rect) RectFields(*rect), CanvasRect(rect);
+        if (fitted) {
+          CanvasRect(rect ? rect->parentRectTransform() : nullptr);
+          ElementSizes(o);
+        }
+      }
+      if (grouped) {
+        Word(static_cast<uint32_t>(o.childCount()));
+        for (size_t i = 0; i < o.childCount(); ++i) Child(*o.GetChild(i), rowGroup);
+      }
+    }
     for (size_t i = 0; i < o.childCount(); ++i) {
       GameObject* child = o.GetChild(i);
-      Pointer(child);
-      const bool active = child->activeInHierarchy();
-      Word(active);
-      if (active) Object(*child, rowGroup);
+      if (child->activeInHierarchy()) Object(*child);
     }
+  }
+
+  // A group's child: whether it takes part, where it is, and (for a row group) its sizes.
+  void Child(const GameObject& child, bool sizesRead) {
+    Pointer(&child);
+    const bool active = child.activeInHierarchy();
+    Word(active);
+    if (!active) return;
+    for (size_t i = 0; i < child.componentCount(); ++i) {
+      const Component* c = child.GetComponentAt(i);
+      const Kind id = KindOf(*c);
+      if (id == Kind::Rect) {
+        RectFields(static_cast<const RectTransform&>(*c));
+      } else if (id == Kind::Element) {
+        const auto& e = static_cast<const LayoutElement&>(*c);
+        Pointer(c), Word(c->enabled()), Word(c->isActiveAndEnabled()), Word(e.ignoreLayout);
+        Sizes(e);
+      }
+    }
+    if (sizesRead) ElementSizes(child);
   }
 
   std::vector<uint32_t>& out_;
   const bool compare_;
   size_t at_ = 0;  // comparing: the next word of the record
   bool differs_ = false;
-  std::vector<Kind> kinds_;  // the kinds of the components of the object being recorded
   bool usable_ = true;
 };
 
@@ -579,6 +635,7 @@ struct LayoutTreeState {
 struct LayoutStates {
   std::unordered_map<const Canvas*, LayoutTreeState> byCanvas;
   uint64_t uses = 0;
+  uint64_t layouts = 0;
 };
 
 LayoutStates& States() {
@@ -600,12 +657,15 @@ void LayOutCanvasIfChanged(Canvas& canvas) {
   state.lastUse = states.uses;
   const bool unchanged = InputRecorder::Matches(*root, state.inputs);
   if (unchanged && state.settled) return;
+  ++states.layouts;
   LayoutRebuilder::RebuildTree(root);
   // Inputs that a layout left as they were are at rest: the next frames skip them until one changes.
   // Otherwise they are written down afresh, and the next frame lays them out again to find out.
   state.settled = unchanged && InputRecorder::Matches(*root, state.inputs);
   if (!state.settled) InputRecorder::Record(*root, state.inputs);
 }
+
+uint64_t CanvasLayoutsRun() { return States().layouts; }
 
 void LayoutRebuilder::ForceRebuild(RectTransform* root) {
   if (root) RebuildTree(root->gameObject());

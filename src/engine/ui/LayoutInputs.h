@@ -1,13 +1,21 @@
 #pragma once
 
+#include <cstdint>
+
 namespace engine {
 
 class Canvas;
 
-// A root canvas's layout, skipped while nothing it reads has changed: every active object's place
-// in the tree, its rect transform, and the settings and sizes of the layout components that take
-// part. A tree whose inputs are as they were after a layout that changed nothing would be laid out
-// to the same rectangles again. A tree at rest costs one walk that compares its inputs.
+// A root canvas's layout, skipped while nothing it reads has changed: for each layout group and
+// fitter of the tree, its settings, its rectangle and its parent's, and its children's places,
+// rect transforms and sizes. Everything else a tree holds (a bar that moves, a text outside any
+// group) is no input of a layout. A tree whose inputs are as they were after a layout that changed
+// nothing would be laid out to the same rectangles again. A tree at rest costs one walk that finds
+// its groups and fitters and compares their inputs.
 void LayOutCanvasIfChanged(Canvas& root);
+
+// How many tree layouts LayOutCanvasIfChanged has run on this thread: what a tree at rest does not
+// add to.
+uint64_t CanvasLayoutsRun();
 
 }  // namespace engine
