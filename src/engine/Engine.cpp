@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
+#include "engine/ui/LayoutInputs.h"
 
 namespace engine {
 
@@ -705,6 +706,7 @@ void Engine::Reparent(GameObject* object, GameObject* parent, bool worldPosition
   }
   t->Moved();  // a new parent moves the subtree even where the local values stay
   dispatchDirty_ = true;
+  NoteSubtreeMoved(*object);
   if (worldPositionStays) {
     t->SetPosition(position);
     t->SetRotation(rotation);

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
+#include "engine/ui/LayoutInputs.h"
 
 namespace engine {
 
@@ -139,6 +140,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, int32_t t
   raw->typeId_ = typeId;
   raw->frameCallbacks_ = frameCallbacks;
   components_.push_back(std::move(component));
+  NoteComponentAttached(*raw);
   Engine::Get().Reconcile(raw);
 }
 
@@ -198,6 +200,7 @@ GameObject* GameObject::FindChild(std::string_view name) const {
 
 Component::~Component() {
   if (Engine* engine = Engine::Current()) engine->DropFromDispatch(this);
+  NoteComponentGone(*this);
 }
 
 Transform* Component::transform() const { return gameObject_->transform(); }

@@ -10,6 +10,8 @@ namespace {
 template <class F>
 void ForEachGroup(const GameObject* object, F&& visit) {
   for (const GameObject* o = object; o; o = o->parent()) {
+    // Most objects hold no group: asked every frame by each control, the walk up makes no list.
+    if (!o->GetComponent<CanvasGroup>()) continue;
     bool stop = false;
     for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
       if (!g->enabled()) continue;

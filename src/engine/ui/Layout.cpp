@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -379,23 +380,102 @@ void LayoutRebuilder::RebuildTree(GameObject* root) {
 
 namespace {
 
-// Writes down, in one walk of a tree, everything its layout reads (see LayoutTreeState). The record
-// is exact: the groups' and fitters' places by object identity, each value by its bits. A value that is not a
-// number, or a layout component of a class the walk does not know, makes the record unusable, and
-// such a tree is laid out every frame.
+enum class Kind : uint8_t { Other, Rect, Horizontal, Vertical, Grid, Fitter, Element, Image, Text, Unknown };
+// A component's part in layouts, learnt once per class.
+Kind KindOf(const Component& c) {
+  // Most lookups hit a small table by the class's type_info address; the map holds every class.
+  struct Slot {
+    const std::type_info* type = nullptr;
+    Kind kind = Kind::Other;
+  };
+  thread_local std::array<Slot, 512> recent;
+  thread_local std::unordered_map<const std::type_info*, Kind> byClass;
+  const std::type_info* type = &typeid(c);
+  Slot& slot = recent[(reinterpret_cast<uintptr_t>(type) >> 3) % recent.size()];
+  if (slot.type == type) return slot.kind;
+  if (auto found = byClass.find(type); found != byClass.end()) {
+    slot = {type, found->second};
+    return found->second;
+  }
+  Kind kind = Kind::Other;
+  if (*type == typeid(RectTransform)) {
+    kind = Kind::Rect;
+  } else if (*type == typeid(HorizontalLayoutGroup)) {
+    kind = Kind::Horizontal;
+  } else if (*type == typeid(VerticalLayoutGroup)) {
+    kind = Kind::Vertical;
+  } else if (*type == typeid(GridLayoutGroup)) {
+    kind = Kind::Grid;
+  } else if (*type == typeid(ContentSizeFitter)) {
+    kind = Kind::Fitter;
+  } else if (*type == typeid(LayoutElement)) {
+    kind = Kind::Element;
+  } else if (*type == typeid(Image)) {
+    kind = Kind::Image;
+  } else if (*type == typeid(TextMeshText)) {
+    kind = Kind::Text;
+  } else if (dynamic_cast<const ILayoutElement*>(&c) || dynamic_cast<const ILayoutController*>(&c)) {
+    kind = Kind::Unknown;
+  }
+  byClass.emplace(type, kind);
+  slot = {type, kind};
+  return kind;
+}
+
+// What can give a tree a layout to run: a group, a fitter, or a layout class the walk does not know.
+bool BringsLayout(Kind kind) {
+  return kind == Kind::Horizontal || kind == Kind::Vertical || kind == Kind::Grid || kind == Kind::Fitter ||
+         kind == Kind::Unknown;
+}
+
+// Whether an object or anything below it, active or not, holds one of those.
+bool HoldsLayout(const GameObject& o) {
+  for (size_t i = 0; i < o.componentCount(); ++i) {
+    if (BringsLayout(KindOf(*o.GetComponentAt(i)))) return true;
+  }
+  for (size_t i = 0; i < o.childCount(); ++i) {
+    if (HoldsLayout(*o.GetChild(i))) return true;
+  }
+  return false;
+}
+
+// Counts the moments a tree may have gained a group or a fitter: one attached anywhere, or a
+// subtree holding one moved under a new parent. A tree found holding none stays without while the
+// count stands (an object switched on brings nothing: the search looked at inactive ones too).
+std::atomic<uint64_t> layoutArrivals{0};
+
+// The objects of a tree that hold a group or a fitter (by the first such component), active or
+// not, in the tree's order.
+using Holders = std::vector<Ref<Component>>;
+
+void GatherHolders(GameObject& o, Holders& out) {
+  for (size_t i = 0; i < o.componentCount(); ++i) {
+    Component* c = o.GetComponentAt(i);
+    if (BringsLayout(KindOf(*c))) {
+      out.emplace_back(c);
+      break;
+    }
+  }
+  for (size_t i = 0; i < o.childCount(); ++i) GatherHolders(*o.GetChild(i), out);
+}
+
+// Writes down, in one walk of a tree's groups and fitters, everything its layout reads (see LayoutTreeState).
+// The record is exact: the groups' and fitters' places by object identity, each value by its bits. A value
+// that is not a number, or a layout component of a class the walk does not know, makes the record unusable,
+// and such a tree is laid out every frame.
 class InputRecorder {
  public:
   // Writes the record into `out`.
-  static bool Record(GameObject& root, std::vector<uint32_t>& out) {
+  static bool Record(const Holders& holders, std::vector<uint32_t>& out) {
     out.clear();
     InputRecorder recorder(out, false);
-    recorder.Walk(root);
+    recorder.Walk(holders);
     return recorder.usable_;
   }
   // Whether the tree's record would be `recorded`, and usable; stops at the first difference.
-  static bool Matches(GameObject& root, std::vector<uint32_t>& recorded) {
+  static bool Matches(const Holders& holders, std::vector<uint32_t>& recorded) {
     InputRecorder recorder(recorded, true);
-    recorder.Walk(root);
+    recorder.Walk(holders);
     return !recorder.differs_ && recorder.at_ == recorded.size() && recorder.usable_;
   }
 
@@ -404,7 +484,15 @@ class InputRecorder {
 
   // Where the tree sits (the screen, or what holds a world-space canvas) counts through the
   // rectangles of its groups and fitters: a tree without any has nothing to lay out.
-  void Walk(GameObject& root) { Object(root); }
+  void Walk(const Holders& holders) {
+    for (const Ref<Component>& holder : holders) {
+      GameObject& o = *holder->gameObject();
+      Pointer(&o);
+      const bool active = o.activeInHierarchy();
+      Word(active);
+      if (active) Object(o);
+    }
+  }
 
   void Word(uint32_t w) {
     if (!compare_) {
@@ -435,59 +523,6 @@ class InputRecorder {
     Word(static_cast<uint32_t>(e.layoutPriority()));
   }
 
-  enum class Kind : uint8_t {
-    Other,
-    Rect,
-    Horizontal,
-    Vertical,
-    Grid,
-    Fitter,
-    Element,
-    Image,
-    Text,
-    Unknown
-  };
-  // A component's part in layouts, learnt once per class.
-  static Kind KindOf(const Component& c) {
-    // Most lookups hit a small table by the class's type_info address; the map holds every class.
-    struct Slot {
-      const std::type_info* type = nullptr;
-      Kind kind = Kind::Other;
-    };
-    thread_local std::array<Slot, 512> recent;
-    thread_local std::unordered_map<const std::type_info*, Kind> byClass;
-    const std::type_info* type = &typeid(c);
-    Slot& slot = recent[(reinterpret_cast<uintptr_t>(type) >> 3) % recent.size()];
-    if (slot.type == type) return slot.kind;
-    if (auto found = byClass.find(type); found != byClass.end()) {
-      slot = {type, found->second};
-      return found->second;
-    }
-    Kind kind = Kind::Other;
-    if (*type == typeid(RectTransform)) {
-      kind = Kind::Rect;
-    } else if (*type == typeid(HorizontalLayoutGroup)) {
-      kind = Kind::Horizontal;
-    } else if (*type == typeid(VerticalLayoutGroup)) {
-      kind = Kind::Vertical;
-    } else if (*type == typeid(GridLayoutGroup)) {
-      kind = Kind::Grid;
-    } else if (*type == typeid(ContentSizeFitter)) {
-      kind = Kind::Fitter;
-    } else if (*type == typeid(LayoutElement)) {
-      kind = Kind::Element;
-    } else if (*type == typeid(Image)) {
-      kind = Kind::Image;
-    } else if (*type == typeid(TextMeshText)) {
-      kind = Kind::Text;
-    } else if (dynamic_cast<const ILayoutElement*>(&c) || dynamic_cast<const ILayoutController*>(&c)) {
-      kind = Kind::Unknown;
-    }
-    byClass.emplace(type, kind);
-    slot = {type, kind};
-    return kind;
-  }
-
   // The rect transform's own fields: what a group or a fitter reads of it and writes back.
   void RectFields(const RectTransform& r) {
     Pointer(&r);
@@ -510,9 +545,9 @@ class InputRecorder {
     }
   }
 
-  // Only what the tree's groups and fitters read is written down: an object that neither holds
-  // one nor is a group's child is passed through (its children may hold some). A group's own
-  // totals are not: they follow from its children's sizes, which its own record holds.
+  // Only what the tree's groups and fitters read is written down: for an object holding some,
+  // their settings, its rectangle and its children's. A group's own totals are not: they follow
+  // from its children's sizes, which its own record holds.
   void Object(GameObject& o) {
     if (differs_) return;
     bool controller = false, fitted = false, grouped = false, rowGroup = false;
@@ -590,10 +625,6 @@ class InputRecorder {
         for (size_t i = 0; i < o.childCount(); ++i) Child(*o.GetChild(i), rowGroup);
       }
     }
-    for (size_t i = 0; i < o.childCount(); ++i) {
-      GameObject* child = o.GetChild(i);
-      if (child->activeInHierarchy()) Object(*child);
-    }
   }
 
   // A group's child: whether it takes part, where it is, and (for a row group) its sizes.
@@ -623,17 +654,28 @@ class InputRecorder {
   bool usable_ = true;
 };
 
-// Each root canvas's inputs after its last layout. Kept by canvas, and dropped for canvases that
-// have not been laid out for a while (gone, or no longer roots). A stale entry of a canvas gone is
-// harmless: inputs that match it are inputs a layout would leave as they are, whoever owns them.
+// Each root canvas's inputs after its last layout. Kept by canvas, dropped when the canvas goes and
+// for canvases that have not been laid out for a while (no longer roots).
 struct LayoutTreeState {
   std::vector<uint32_t> inputs;  // after the last layout
   bool settled = false;          // a layout of these inputs leaves them as they are
+  // The objects holding a group or a fitter, found when layoutArrivals stood at holdersAt: while
+  // the count stands and every one of them lives, the tree has no others.
+  Holders holders;
+  uint64_t holdersAt = ~uint64_t{0};
   uint64_t lastUse = 0;
 };
 
+// Whether this thread's LayoutStates stands: components outlive it at a thread's (or the
+// program's) end.
+thread_local bool statesAlive = false;
+
 struct LayoutStates {
-  std::unordered_map<const Canvas*, LayoutTreeState> byCanvas;
+  LayoutStates() { statesAlive = true; }
+  ~LayoutStates() { statesAlive = false; }
+  LayoutStates(const LayoutStates&) = delete;
+  LayoutStates& operator=(const LayoutStates&) = delete;
+  std::unordered_map<const Component*, LayoutTreeState> byCanvas;
   uint64_t uses = 0;
   uint64_t layouts = 0;
 };
@@ -655,14 +697,38 @@ void LayOutCanvasIfChanged(Canvas& canvas) {
                   [&](const auto& entry) { return states.uses - entry.second.lastUse > kKeptUses; });
   LayoutTreeState& state = states.byCanvas[&canvas];
   state.lastUse = states.uses;
-  const bool unchanged = InputRecorder::Matches(*root, state.inputs);
+  const uint64_t arrivals = layoutArrivals.load(std::memory_order_relaxed);
+  bool holdersLive = state.holdersAt == arrivals;
+  for (size_t i = 0; holdersLive && i < state.holders.size(); ++i) holdersLive = state.holders[i] != nullptr;
+  if (!holdersLive) {
+    state.holders.clear();
+    GatherHolders(*root, state.holders);
+    state.holdersAt = arrivals;
+  }
+  // A tree of bars and labels: nothing to lay out.
+  if (state.holders.empty()) return;
+  const bool unchanged = InputRecorder::Matches(state.holders, state.inputs);
   if (unchanged && state.settled) return;
   ++states.layouts;
   LayoutRebuilder::RebuildTree(root);
   // Inputs that a layout left as they were are at rest: the next frames skip them until one changes.
   // Otherwise they are written down afresh, and the next frame lays them out again to find out.
-  state.settled = unchanged && InputRecorder::Matches(*root, state.inputs);
-  if (!state.settled) InputRecorder::Record(*root, state.inputs);
+  state.settled = unchanged && InputRecorder::Matches(state.holders, state.inputs);
+  if (!state.settled) InputRecorder::Record(state.holders, state.inputs);
+}
+
+void NoteComponentAttached(const Component& component) {
+  if (BringsLayout(KindOf(component))) layoutArrivals.fetch_add(1, std::memory_order_relaxed);
+}
+
+void NoteComponentGone(const Component& component) {
+  if (!statesAlive) return;
+  LayoutStates& states = States();
+  if (!states.byCanvas.empty()) states.byCanvas.erase(&component);
+}
+
+void NoteSubtreeMoved(const GameObject& top) {
+  if (HoldsLayout(top)) layoutArrivals.fetch_add(1, std::memory_order_relaxed);
 }
 
 uint64_t CanvasLayoutsRun() { return States().layouts; }

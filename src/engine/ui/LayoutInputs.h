@@ -5,6 +5,8 @@
 namespace engine {
 
 class Canvas;
+class Component;
+class GameObject;
 
 // A root canvas's layout, skipped while nothing it reads has changed: for each layout group and
 // fitter of the tree, its settings, its rectangle and its parent's, and its children's places,
@@ -13,6 +15,14 @@ class Canvas;
 // nothing would be laid out to the same rectangles again. A tree at rest costs one walk that finds
 // its groups and fitters and compares their inputs.
 void LayOutCanvasIfChanged(Canvas& root);
+
+// Told by the objects' own code of each component attached and each subtree moved under a new
+// parent: the only ways a group or a fitter comes into a tree. A tree found without any (its
+// switched-off objects included) is not walked again until one of these may have brought one.
+void NoteComponentAttached(const Component& component);
+void NoteSubtreeMoved(const GameObject& top);
+// A component's end: a canvas's record goes with it.
+void NoteComponentGone(const Component& component);
 
 // How many tree layouts LayOutCanvasIfChanged has run on this thread: what a tree at rest does not
 // add to.
