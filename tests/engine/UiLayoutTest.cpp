@@ -5,6 +5,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "UiTestSupport.h"
@@ -494,6 +496,73 @@ TEST_F(UiLayoutTest, OnlyWhatAGroupOrFitterReadsWakesATreeAtRest) {
     const std::vector<float> afterFrames = RectFields(*t.canvas);
     engine::LayoutRebuilder::RebuildTree(t.canvas);
     EXPECT_EQ(RectFields(*t.canvas), afterFrames);
+    engine::Destroy(t.canvas);
+    host.Step();
+  }
+}
+
+// A tree of bars and labels has nothing to lay out; a group coming into it by any road (attached,
+// moved in from elsewhere, or switched on where it lay inactive) is laid out in the next frame.
+TEST_F(UiLayoutTest, AGroupComingIntoATreeWithoutAnyIsLaidOut) {
+  struct Tree {
+    GameObject* canvas;
+    RectTransform* panel;  // 200 x 100, holding two cells 40 x 30 side by side under a group
+    RectTransform* cell;
+  };
+  const auto makePanel = [](GameObject* parent) {
+    RectTransform* panel = MakeRect(parent, "Panel", {0, 0}, {200, 100});
+    RectTransform* cell = MakeRect(panel->gameObject(), "Cell", {}, {40, 30});
+    MakeRect(panel->gameObject(), "Cell", {}, {40, 30});
+    return std::pair{panel, cell};
+  };
+  const auto grouped = [](RectTransform* panel) {
+    auto* group = panel->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    group->childForceExpandWidth = group->childForceExpandHeight = false;
+    group->spacing = 10;
+  };
+  struct Case {
+    const char* road;
+    std::function<void(Tree&)> prepare;  // before the tree comes to rest
+    std::function<void(Tree&)> bring;
+  };
+  const std::vector<Case> cases = {
+      {"attached", [](Tree&) {}, [&](Tree& t) { grouped(t.panel); }},
+      {"moved in",
+       [&](Tree& t) {
+         t.panel->transform()->SetParent(nullptr);
+         grouped(t.panel);
+       },
+       [&](Tree& t) { t.panel->transform()->SetParent(t.canvas->transform(), false); }},
+      {"switched on",
+       [&](Tree& t) {
+         t.panel->gameObject()->SetActive(false);
+         grouped(t.panel);
+       },
+       [](Tree& t) { t.panel->gameObject()->SetActive(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road);
+    Tree t;
+    t.canvas = MakeCanvas("Canvas");
+    MakeRect(t.canvas, "Bar", {0, 500}, {300, 20});
+    std::tie(t.panel, t.cell) = makePanel(t.canvas);
+    c.prepare(t);
+    host.StepFrames(3);
+    const uint64_t layouts = engine::CanvasLayoutsRun();
+    host.StepFrames(2);
+    EXPECT_EQ(engine::CanvasLayoutsRun(), layouts);
+    c.bring(t);
+    host.Step();
+    EXPECT_GT(engine::CanvasLayoutsRun(), layouts);
+    // The second cell follows the first and the spacing.
+    ExpectRect(t.panel->gameObject()->GetChild(1)->GetComponent<RectTransform>()->canvasRect(), 50, 70, 40,
+               30);
+    // A group gone leaves the tree with nothing to lay out again.
+    engine::DestroyImmediate(t.panel->gameObject());
+    host.StepFrames(2);
+    const uint64_t after = engine::CanvasLayoutsRun();
+    host.StepFrames(2);
+    EXPECT_EQ(engine::CanvasLayoutsRun(), after);
     engine::Destroy(t.canvas);
     host.Step();
   }
