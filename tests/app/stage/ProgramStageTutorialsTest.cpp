@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ProgramFixture.h"
+#include "app/TestStage.h"
 #include "base/Base64.h"
 #include "core/common/AppSwitch.h"
 #include "core/hub/Core.h"
@@ -31,6 +32,7 @@
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
 #include "ui/framework/CommonItemDialogs.h"
+#include "ui/framework/ProfilePopups.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
 #include "ui/shop/UI_Shop_Halvane.h"
@@ -179,6 +181,115 @@ void SetProgress(const std::string& db, int32_t account, const std::string& star
     accounts.SetPlayerData(account, key, "[0]");
     store->SetData(key, base::Text("[0]"));
   }
+}
+
+// Stage 1-1 won on an account past its first tutorial, by the lobby's road and the result's
+// Accept: the return asks for the due tutorial and for the after-stage offer at once. The
+// nickname tutorial starts on the way back from the result, and the offer waits until it has
+// ended; the offer's close then starts the line-up tutorial. In no frame is the offer open
+// together with the talk box, the nickname prompt or the overlay.
+TEST_F(ProgramStageTutorials, TheAfterStageOfferWaitsForTheNicknameTutorialAndTheLineUpTutorialForTheOffer) {
+  // The order in which things first happened, by frame.
+  struct Moments {
+    int nicknameStarted = -1, nicknameEnded = -1, offerShown = -1, offerClosed = -1, lineUpStarted = -1;
+    bool nicknameStartedBeforeLobby = false;
+  } at;
+  std::vector<std::string> overlaps;
+  int won = -1, offers = 0;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    Player p(engine);
+    int32_t account = 0;
+    if (InstantDeviceID* identity = InstantDeviceID::FromCore()) account = identity->GetUniqueID();
+    ASSERT_NE(0, account);
+    SetProgress(Db(), account, R"(["Tutorial_001_v2"])", 0, OrderedSet<std::string>{"Tutorial_001_v2"});
+    ASSERT_TRUE(Frames(engine, [&] { return !p.popups->IsViewPopUps() && Idle(); }));
+    // The lobby's own checks from here on, over the list its start builds.
+    struct LobbyOffers {
+      LobbyOffers() { TutorialManager::offerLobbyTutorials = true; }
+      ~LobbyOffers() { TutorialManager::offerLobbyTutorials = false; }
+    } offersTutorials;
+    p.director->InitAsync(false).Forget();
+
+    const std::string offerName(MainMenu::AfterInGamePopup);
+    int frame = 0, wait = 0;
+    bool stageRunOver = false;
+    Type last = Type::None;
+    bool offerWasOpen = false;
+    // Each frame: what is open, then the player's tap, one every few frames as a player taps.
+    const auto each = [&] {
+      ++frame;
+      const Type now = p.director->currentPlayTutorialType;
+      if (now != last) {
+        if (now == Type::Tutorial_006 && at.nicknameStarted < 0) {
+          at.nicknameStarted = frame;
+          at.nicknameStartedBeforeLobby = !stageRunOver;
+        }
+        if (last == Type::Tutorial_006 && at.nicknameEnded < 0) at.nicknameEnded = frame;
+        if (now == Type::Tutorial_002_v2 && at.lineUpStarted < 0) at.lineUpStarted = frame;
+        last = now;
+      }
+      const bool offerOpen = p.popups->CheckIsView(offerName);
+      if (offerOpen && !offerWasOpen) {
+        ++offers;
+        if (at.offerShown < 0) at.offerShown = frame;
+      }
+      if (!offerOpen && offerWasOpen && at.offerClosed < 0) at.offerClosed = frame;
+      offerWasOpen = offerOpen;
+      std::string up;
+      for (const std::string_view name :
+           {TutorialManager::TalkPopUp, TutorialManager::ForceTouchPopUp, UI_PopUp_SetNickName::Name})
+        if (p.popups->CheckIsView(name)) up += std::string(up.empty() ? "" : ", ") + std::string(name);
+      if (offerOpen && !up.empty()) overlaps.push_back("frame " + std::to_string(frame) + ": " + up);
+
+      if (wait > 0 || now == Type::Tutorial_002_v2) {
+        --wait;
+        return;
+      }
+      std::string target;
+      if (p.WaitingOnTalk()) {
+        target = PathOf(p.Talk()->touchArea->transform());
+      } else if (engine::GameObject* prompt = p.popups->CheckIsView(UI_PopUp_SetNickName::Name)
+                                                  ? p.popups->GetOpen(UI_PopUp_SetNickName::Name)
+                                                  : nullptr) {
+        target = PathOf(prompt->transform()) + "/Panel/Button_OK";
+      } else if (engine::GameObject* offer =
+                     offerOpen && now == Type::None ? p.popups->GetOpen(offerName) : nullptr) {
+        target = PathOf(offer->transform()) + "/Panel/Button_Close";
+      }
+      if (!target.empty() && engine::UiDriver::Reaches(target) && p.finger.Tap(target)) wait = 8;
+    };
+    app::TestStageHooks road;
+    road.playTutorials = true;
+    road.afterTick = each;
+    std::FILE* lines = std::tmpfile();
+    ASSERT_TRUE(lines);
+    won = app::RunLobbyStart(engine, lines, 7, road);
+    std::fclose(lines);
+    stageRunOver = true;
+    ASSERT_EQ(app::TestStageWon, won);
+    Frames(
+        engine,
+        [&] {
+          each();
+          return at.lineUpStarted >= 0;
+        },
+        3000);
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_TRUE(overlaps.empty()) << overlaps.size() << " frames, first " << overlaps.front();
+  // The nickname tutorial took its turn on the return from the result, before the lobby stood.
+  ASSERT_GE(at.nicknameStarted, 0);
+  EXPECT_TRUE(at.nicknameStartedBeforeLobby);
+  // Its prompt took the name, so the script went on to its end.
+  ASSERT_GE(at.nicknameEnded, 0);
+  // The offer came once, after the nickname tutorial; the line-up tutorial after the offer.
+  EXPECT_EQ(1, offers);
+  ASSERT_GE(at.offerShown, 0);
+  EXPECT_LT(at.nicknameStarted, at.offerShown);
+  EXPECT_LE(at.nicknameEnded, at.offerShown);
+  ASSERT_GE(at.lineUpStarted, 0);
+  EXPECT_GE(at.lineUpStarted, at.offerClosed);
 }
 
 // The line-up tutorial: with the lobby on another chapter the first step opens the card of 1-2
