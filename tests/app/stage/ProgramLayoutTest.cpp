@@ -36,6 +36,7 @@
 #include "platform/DeviceInfo.h"
 #include "platform/window/GameWindow.h"
 #include "support/TestSupport.h"
+#include "ui/ingame/OutGame.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
 
@@ -329,6 +330,28 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
   });
   ASSERT_EQ(0, code);
   EXPECT_GE(checked, 15);
+  std::string all;
+  for (const std::string& fault : faults) all += "\n  " + fault;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << all;
+}
+
+// The fight's HUD a few seconds into the first stage, the party's skill cards and the hero bar
+// up: the top bar's counters, the boss gauge, the skill cards and the buttons around them.
+TEST_F(ProgramLayout, TheFightHudLaysOutWithoutOverlapsOrOverflowingTexts) {
+  platform::DeviceInfo::Instance().SetScreenSize(540, 960);
+  app::ProgramHooks hooks;
+  hooks.stageOut = std::tmpfile();
+  hooks.onStageFrame = [&](double seconds) {
+    if (checked > 0 || seconds < 3) return;
+    OutGame* hud = OutGame::Instance();
+    ASSERT_NE(nullptr, hud);
+    ++checked;
+    for (const std::string& fault : layoutcheck::LayoutFaults(hud->transform()))
+      faults.push_back("Fight: " + fault);
+  };
+  EXPECT_EQ(0, Run({"--test-stage", "Chapter1_Stage1"}, hooks));
+  std::fclose(hooks.stageOut);
+  EXPECT_EQ(1, checked);
   std::string all;
   for (const std::string& fault : faults) all += "\n  " + fault;
   EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << all;
