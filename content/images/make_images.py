@@ -446,6 +446,13 @@ def icon_button(glyph, colour):
     return glyph_tile(glyph, colour, box=84)
 
 
+def off_white(image):
+    """The picture with its pure white softened a shade: pure white is kept for a missing picture."""
+    r, g, b, a = image.split()
+    soften = lambda channel: channel.point(lambda v: min(v, 244))
+    return Image.merge("RGBA", (soften(r), soften(g), soften(b), a))
+
+
 def small_dot(colour):
     """A stepping stone of a map road: small enough that the marks around it keep clear of it."""
     image = canvas()
@@ -537,7 +544,7 @@ SHAPED = [  # (pattern, painter): the UI's own shapes, no glyph
     (r"Icon_Expand", lambda: icon_glyph(chr(0xE5CF), SIZE, (245, 245, 240))),
     (r"Icon_Badge_Plus", lambda: plus_badge((70, 170, 80))),
     # The tutorial's guide, a portrait tile like the heroes' own.
-    (r"Img_Tutorial_Robot", lambda: glyph_tile("\U0001F916", (70, 110, 170), box=108)),
+    (r"Img_Tutorial_Robot", lambda: off_white(glyph_tile("\U0001F916", (70, 110, 170), box=108))),
     (r"Img_JoyStick_Knob", knob),
     (r"Result_Ribbon|WinRibon", banner),
     (r"Img_JoyStick_Ring", lambda: ring((200, 206, 220), 10)),
