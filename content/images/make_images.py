@@ -441,6 +441,43 @@ def text_tile(text, colour):
     return image
 
 
+def icon_button(glyph, colour):
+    """A square button with its icon, for the bare buttons of a bar (pause, view switch)."""
+    return glyph_tile(glyph, colour, box=84)
+
+
+def off_white(image):
+    """The picture with its pure white softened a shade: pure white is kept for a missing picture."""
+    r, g, b, a = image.split()
+    soften = lambda channel: channel.point(lambda v: min(v, 244))
+    return Image.merge("RGBA", (soften(r), soften(g), soften(b), a))
+
+
+def small_dot(colour):
+    """A stepping stone of a map road: small enough that the marks around it keep clear of it."""
+    image = canvas()
+    ImageDraw.Draw(image).ellipse((38, 38, SIZE - 39, SIZE - 39), fill=rgba(colour), outline=(30, 30, 36, 255),
+                                  width=6)
+    return image
+
+
+def plus_badge(colour):
+    """A round badge with a plus: the mark of a counter that opens its shop."""
+    image = canvas()
+    draw = ImageDraw.Draw(image)
+    draw.ellipse((8, 8, SIZE - 9, SIZE - 9), fill=rgba(colour), outline=(24, 40, 24, 255), width=8)
+    draw.rectangle((SIZE / 2 - 10, 30, SIZE / 2 + 10, SIZE - 31), fill=(250, 250, 244, 255))
+    draw.rectangle((30, SIZE / 2 - 10, SIZE - 31, SIZE / 2 + 10), fill=(250, 250, 244, 255))
+    return image
+
+
+def rim(colour):
+    """A thin rim drawn around a gauge."""
+    image = canvas(SIZE, 24)
+    ImageDraw.Draw(image).rounded_rectangle((0, 0, SIZE - 1, 23), 8, outline=rgba(colour), width=3)
+    return image
+
+
 # --------------------------------------------------------------------------- the rules
 
 HEROES = {  # name: (body, hair, weapon, portrait emoji)
@@ -494,6 +531,20 @@ WORDS = [
 ]
 
 SHAPED = [  # (pattern, painter): the UI's own shapes, no glyph
+    # The boss's health gauge: a quiet dark track and one flat colour per kind of boss, so the
+    # numbers written over it read.
+    (r"BossHP_BG", lambda: bar((28, 24, 32))),
+    (r"BossHP_Gauge_MiddleBoss", lambda: bar((200, 110, 36))),
+    (r"BossHP_Gauge_Rare", lambda: bar((140, 76, 190))),
+    (r"BossHP_Gauge", lambda: bar((178, 40, 40))),
+    (r"BossHP_Deco", lambda: rim((240, 200, 80))),
+    (r"BossHP_NameBG", lambda: panel((20, 20, 26))),
+    (r"Button_Pause", lambda: icon_button("mi:e034", (70, 90, 140))),
+    (r"Btn_HeroInfo_ViewType", lambda: icon_button("mi:e8d5", (70, 90, 140))),
+    (r"Icon_Expand", lambda: icon_glyph(chr(0xE5CF), SIZE, (245, 245, 240))),
+    (r"Icon_Badge_Plus", lambda: plus_badge((70, 170, 80))),
+    # The tutorial's guide, a portrait tile like the heroes' own.
+    (r"Img_Tutorial_Robot", lambda: off_white(glyph_tile("\U0001F916", (70, 110, 170), box=108))),
     (r"Img_JoyStick_Knob", knob),
     (r"Result_Ribbon|WinRibon", banner),
     (r"Img_JoyStick_Ring", lambda: ring((200, 206, 220), 10)),
@@ -513,7 +564,7 @@ SHAPED = [  # (pattern, painter): the UI's own shapes, no glyph
     (r"Bullet", lambda: bolt((120, 220, 250))),
     (r"FX_.*(Glow|Current)|Glow|Shiny|GradeEffect|Star_Effect", lambda: glow((250, 220, 110))),
     (r"FX_", lambda: glow((170, 210, 250))),
-    (r"Icon_Stage_Dot", lambda: dot((240, 200, 80))),
+    (r"Icon_Stage_Dot", lambda: small_dot((240, 200, 80))),
     (r"Radar_Icon_Boss|Radar_Icon_RaidBoss", lambda: dot((220, 50, 50))),
     (r"Radar_Icon_MiddleBoss", lambda: dot((230, 130, 40))),
     (r"Radar_Icon_(Champion|Rare)", lambda: dot((170, 90, 220))),

@@ -1008,8 +1008,10 @@ def chapter():
             PlayLimitTime=[300, 180])
         text(f"Name_{key}", f"Stage 1-{stage}")
 
+    # The road climbs high enough between nodes that each node's stars, hanging under it, keep
+    # clear of the nodes below and of the road's dots.
     row("MainChapter", "MainChapter_1", Index=1, NameText_Key=text("Name_MainChapter_1", "The Mossy Vale"),
-        StageCnt=stage_keys, StageLocation=js([[-140, 0], [-70, 60], [0, 0], [70, 60], [140, 0]]),
+        StageCnt=stage_keys, StageLocation=js([[-140, 0], [-70, 140], [0, 0], [70, 140], [140, 0]]),
         IconLevel=[0, 0, 1, 0, 2], IconBg="Chapter/BG_Chapter_01", AddressableKey="Chapter_01",
         AutoRewardKey="AutoReward_Chapter_1", StartRewardKey="StarReward_Chapter_1")
     row("StarReward", "StarReward_Chapter_1", Var_0=[5, 10, 15],

@@ -19,6 +19,7 @@
 #include "ProgramFixture.h"
 #include "app/Program.h"
 #include "core/hub/Core.h"
+#include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -36,7 +37,9 @@
 #include "platform/DeviceInfo.h"
 #include "platform/window/GameWindow.h"
 #include "support/TestSupport.h"
+#include "ui/ingame/OutGame.h"
 #include "ui/lobby/MainMenu.h"
+#include "ui/lobby/MainMenu_UI_Chapter.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
 
 namespace halvane {
@@ -47,14 +50,14 @@ namespace fs = std::filesystem;
 // ---- the check ----
 namespace layoutcheck {
 //
-// The controls that count are the ones a person taps (a selectable) and the texts they read,
-// shown (active, with alpha) and with some of their rectangle on screen inside every mask above
-// them. Two of them overlap when they share more than a sliver (Sliver pixels each way), unless
-// one holds the other (a button's own label, a cell's count), both have the same rectangle (two
-// states of one control, swapped in place), or one is a background: a control
-// that fills its parent or the whole screen (a popup's dimmed backdrop that closes it). A text
-// overflows when, at the size it is drawn at, its lines are wider than its box, taller than it
-// by more than a quarter line, or a word had to be broken to fit.
+// The controls that count are the ones a person taps (a selectable), the texts they read and
+// the pictures a control carries outside its own rectangle (a stage node's stars), shown (active, with alpha)
+// and with some of their rectangle on screen inside every mask above them. Two of them overlap when they
+// share more than a sliver (Sliver pixels each way), unless one holds the other (a button's own label, a
+// cell's count), both have the same rectangle (two states of one control, swapped in place), or one is a
+// background: a control that fills its parent or the whole screen (a popup's dimmed backdrop that closes it).
+// A text overflows when, at the size it is drawn at, its lines are wider than its box, taller than it by more
+// than a quarter line, or a word had to be broken to fit.
 
 constexpr float Sliver = 2;
 
@@ -62,6 +65,7 @@ struct Control {
   const engine::Transform* node = nullptr;
   engine::Rect rect;
   bool text = false;
+  const engine::Transform* owner = nullptr;  // the control a hanging mark belongs to
 };
 
 std::string PathOf(const engine::Transform* node) {
@@ -112,6 +116,23 @@ bool Holds(const engine::Transform* outer, const engine::Transform* inner) {
   return false;
 }
 
+// A picture a control carries outside its own rectangle (a stage node's stars hanging under
+// it): it is read as part of that control, so it must keep clear of the controls around.
+// The control such a mark belongs to, none when the node is no such mark.
+const engine::Transform* HangingMarkOwner(const engine::RectTransform& rt) {
+  const auto* image = rt.gameObject()->GetComponent<engine::Image>();
+  // A half-seen glow behind a control is light around it, not a mark to read.
+  if (!image || image->sprite.empty() || image->drawnAlpha() < 0.9f) return nullptr;
+  const engine::GameObject* owner = rt.gameObject()->parent();
+  while (owner && !owner->GetComponent<engine::Selectable>()) owner = owner->parent();
+  const auto* ownerRect = owner ? owner->GetComponent<engine::RectTransform>() : nullptr;
+  if (!ownerRect) return nullptr;
+  const engine::Rect own = rt.screenRect();
+  const engine::Rect inside = own.Intersect(ownerRect->screenRect());
+  const bool outside = inside.width < own.width - Sliver || inside.height < own.height - Sliver;
+  return outside ? owner->transform() : nullptr;
+}
+
 std::string TextFault(const engine::TextMeshText& text, const engine::RectTransform& rt) {
   const engine::TextLayoutResult drawn = text.Layout();
   const engine::Rect box = rt.rect();
@@ -143,7 +164,8 @@ std::vector<std::string> LayoutFaults(const engine::Transform* root) {
     if (!rt || !object->activeInHierarchy() || !object->GetComponentInParent<engine::Canvas>()) continue;
     const auto* text = object->GetComponent<engine::TextMeshText>();
     const bool tapped = object->GetComponent<engine::Selectable>() != nullptr;
-    if (!tapped && !(text && !text->text.empty())) continue;
+    const engine::Transform* markOwner = tapped ? nullptr : HangingMarkOwner(*rt);
+    if (!tapped && !(text && !text->text.empty()) && !markOwner) continue;
     if (!Shown(object)) continue;
     const engine::Rect visible = Visible(*rt);
     if (visible.width <= Sliver || visible.height <= Sliver) continue;
@@ -151,13 +173,15 @@ std::vector<std::string> LayoutFaults(const engine::Transform* root) {
       if (std::string fault = TextFault(*text, *rt); !fault.empty())
         faults.push_back(PathOf(node) + ": " + fault);
     if (Background(*rt)) continue;
-    controls.push_back({node, visible, text != nullptr && !tapped});
+    controls.push_back({node, visible, text != nullptr && !tapped, markOwner});
   }
   for (size_t i = 0; i < controls.size(); ++i)
     for (size_t j = i + 1; j < controls.size(); ++j) {
       const Control& a = controls[i];
       const Control& b = controls[j];
       if (Holds(a.node, b.node) || Holds(b.node, a.node)) continue;
+      // A mark and the rest of its own control (a node's glow behind its number).
+      if ((a.owner && Holds(a.owner, b.node)) || (b.owner && Holds(b.owner, a.node))) continue;
       // Two states of one control standing in each other's place (a claim button and its
       // claimed twin, lock and unlock): the screen shows one at a time.
       if (Near(a.rect, b.rect)) continue;
@@ -267,6 +291,13 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
     ASSERT_TRUE(Frames(engine, [&] { return lobby->IsOpeningDone(); }));
     HideAll(engine);
     ASSERT_NO_FATAL_FAILURE(Check(engine, "Lobby", lobby->transform()));
+    // The chapter map once every stage has its three stars: each node's stars hang under it.
+    for (int stage = 1; stage <= 5; ++stage)
+      Core::Instance()->userSecureDataManager->SetStageStarData("Chapter1_Stage" + std::to_string(stage),
+                                                                OrderedSet<int32_t>{0, 1, 2});
+    ASSERT_TRUE(lobby->ui_Chapter);
+    lobby->ui_Chapter->UpdateViewAsync(true).Forget();
+    ASSERT_NO_FATAL_FAILURE(Check(engine, "LobbyWithStars", lobby->transform()));
 
     engine::Transform* safe = lobby->safeArea.Get();
     ASSERT_NE(nullptr, safe);
@@ -329,6 +360,28 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
   });
   ASSERT_EQ(0, code);
   EXPECT_GE(checked, 15);
+  std::string all;
+  for (const std::string& fault : faults) all += "\n  " + fault;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << all;
+}
+
+// The fight's HUD a few seconds into the first stage, the party's skill cards and the hero bar
+// up: the top bar's counters, the boss gauge, the skill cards and the buttons around them.
+TEST_F(ProgramLayout, TheFightHudLaysOutWithoutOverlapsOrOverflowingTexts) {
+  platform::DeviceInfo::Instance().SetScreenSize(540, 960);
+  app::ProgramHooks hooks;
+  hooks.stageOut = std::tmpfile();
+  hooks.onStageFrame = [&](double seconds) {
+    if (checked > 0 || seconds < 3) return;
+    OutGame* hud = OutGame::Instance();
+    ASSERT_NE(nullptr, hud);
+    ++checked;
+    for (const std::string& fault : layoutcheck::LayoutFaults(hud->transform()))
+      faults.push_back("Fight: " + fault);
+  };
+  EXPECT_EQ(0, Run({"--test-stage", "Chapter1_Stage1"}, hooks));
+  std::fclose(hooks.stageOut);
+  EXPECT_EQ(1, checked);
   std::string all;
   for (const std::string& fault : faults) all += "\n  " + fault;
   EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << all;
