@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "core/common/GameDefine.h"
@@ -15,21 +14,17 @@
 namespace engine {
 class Component;
 class Engine;
-class Transform;
 }  // namespace engine
 
 namespace halvane {
 
-class AIActor;
-class Monster;
+class InGame;
 class MonsterManager;
 class SignalRManager;
 class StageManager;
-class InGame;
 class UI_PopUp_GameResult;
 class UIPopUpManagerLink;
 class UserSecureDataManager;
-class GameResultViewLink;
 
 // What a caller inside this process may add to a stage run: a look at each frame (the simulated
 // seconds so far), and a play limit in place of the stage's own.
