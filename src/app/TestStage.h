@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <string>
+
+#include "world/stage/flow/StageRun.h"
 
 namespace engine {
 class Engine;
@@ -25,27 +26,9 @@ inline constexpr int TestStageUnknown = 2;  // no Normal stage of that key
 // on `out`. Won (0) only when the stage's result is a Win and the game server accepted its report; a loss
 // (the party down, or the stage's play limit run out) is reported to the server as lost. No frame passes
 // while a request is out. With a seed, the game's generators, physics steps and times start alike as the
-// stage begins, so one seed plays the same fight however long the boot and the server took. What a caller
-// inside this process may add to a run: a look at each frame (the simulated seconds so far), and a play limit
-// in place of the stage's own.
-struct TestStageHooks {
-  std::function<void(double)> onFrame;
-  std::optional<double> playLimitSeconds;
-  // Asked each frame after onFrame: true ends the run there as unfinished (the window was closed).
-  std::function<bool()> stop;
-  // The lobby road only. After every engine tick of the run, from the lobby's greetings to its
-  // return (the window draws each of them).
-  std::function<void()> afterTick;
-  // A tap on the node at that path, true when it reached the node; the event system's driver
-  // (engine::UiDriver) when unset. The window clicks the mouse at the node's centre instead.
-  std::function<bool(const std::string&)> tap;
-  // The three moments worth a picture: "lobby" (before the start tap), "play" (a few seconds into
-  // the fight) and "result" (the won result on show), with the path of the node that tells it.
-  std::function<void(const std::string& moment, const std::string& nodePath)> onMoment;
-  // The lobby road only: a tutorial's screens are the caller's to answer (its afterTick clicks
-  // them), so the greetings' popups are not hidden while a tutorial plays.
-  bool playTutorials = false;
-};
+// stage begins, so one seed plays the same fight however long the boot and the server took. The steps are
+// the stage flow's (StageRun); the hooks are what a caller inside this process may add to a run.
+using halvane::TestStageHooks;
 
 int RunTestStage(engine::Engine& engine, const std::string& stageKey, std::FILE* out,
                  std::optional<uint64_t> seed = std::nullopt, const TestStageHooks& hooks = {});

@@ -38,15 +38,16 @@
 #include "boot/AddressableAssetManager.h"
 #include "boot/BootServices.h"
 #include "boot/StartLoader.h"
+#include "core/StaticSet.h"
 #include "core/common/AppSwitch.h"
 #include "core/common/GameUtilsRandom.h"
-#include "core/StaticSet.h"
 #include "core/hub/Core.h"
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubContent.h"
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/MSPManager.h"
+#include "data/save/StageDataUtils.h"
 #include "data/save/UserSecureDataManager.h"
 #include "debug/AutoTestManager.h"
 #include "debug/DebugOptions.h"
@@ -75,15 +76,16 @@
 #include "platform/window/GameWindow.h"
 #include "presentation/PresentationInstall.h"
 #include "presentation/StageEffectsInstall.h"
-#include "ui/ingame/ContentComponentTypes.h"
 #include "server/GameServer.h"
 #include "services/ServicesInstall.h"
 #include "tutorial/TutorialInstall.h"
 #include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialStageRun.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/ingame/AbilityRouteScreens.h"
 #include "ui/ingame/CardBoardScreens.h"
+#include "ui/ingame/ContentComponentTypes.h"
 #include "ui/ingame/InGameHud.h"
 #include "ui/ingame/SelectShotScreens.h"
 #include "ui/ingame/TempleScreens.h"
@@ -98,7 +100,6 @@
 #include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/monsters/MonsterTemplate.h"
-#include "data/save/StageDataUtils.h"
 #include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageFlow.h"
@@ -847,6 +848,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   InstallUiFramework();
   // The tutorial director on the hub, with its talk box and forced-touch overlay.
   InstallTutorial();
+  InstallTutorialStageRun();
   TutorialManager::offerLobbyTutorials = hooks.lobbyTutorials;
   // The automated chapter play on the hub, the test mode its switch gives the actors and the rating prompts.
   InstallAutoTest();

@@ -491,7 +491,8 @@ ShotSelectManager::PairList ShotSelectManager::PubOffer(int32_t count, bool ad) 
   } else if (stage && ShotCardStage::Current().IsRootActive()) {
     chapter = stage->chapter;
   } else {
-    chapter = StageDataUtils::GetChapter(StageDataUtils::GetCurrentStageStartLevel());
+    const auto startLevel = ShotCardStage::currentStageStartLevel;
+    chapter = StageDataUtils::GetChapter(startLevel ? startLevel() : 1);
   }
   const std::string kindName = ad ? "PubBonus_AD_Movie" : "PubBonusFree";
   const auto groupsOf = [&](const std::string& card) {

@@ -52,6 +52,9 @@ class ShotCardStage {
 
   static inline ShotCardStage* registered = nullptr;
   static ShotCardStage& Current();
+  // The chapter start of the saved Normal stage, as the stage data's rules reckon it from the
+  // saved progress; the stage flow fills the slot at start-up. Empty: the first chapter's start.
+  static inline int32_t (*currentStageStartLevel)() = nullptr;
 };
 
 class ShotSelectManager : public ShotSelectManagerLink, public PlayerCardManagerLink {

@@ -44,6 +44,12 @@ class UI_PopUp_GameResultView final : public UI_PopUp_Request, public GameResult
   void DisableButtons() override;
   void ShowRefreshedResult() override;
   void PressLobbyButton() override { OnClicked_AcceptButton(); }
+  engine::Transform* AcceptButton() const override {
+    return _accpetButton ? _accpetButton->transform() : nullptr;
+  }
+  engine::GameObject* WinRibbon() const override { return _winRibon.Get(); }
+  std::string TitleShown() const override { return _titleText ? _titleText->text : std::string(); }
+  size_t RewardCellCount() const override { return itemList.size(); }
 
   void SetStarCount();
   void ResetTimers();

@@ -34,6 +34,7 @@
 #include "ui/ingame/DPadManager.h"
 #include "ui/ingame/GameResultScreen.h"
 #include "ui/ingame/OutGame.h"
+#include "ui/ingame/OutGameStageRun.h"
 #include "ui/ingame/SpectateCamera.h"
 #include "ui/ingame/UIFollowTarget.h"
 #include "ui/ingame/UI_HeroInfoView.h"
@@ -531,6 +532,7 @@ void InstallInGameScreens() {
   if (!HeroLinks::hud) HeroLinks::hud = &HeroHud::Link();
   if (!InGameLoadScreens::registered) InGameLoadScreens::registered = &InGameScreens::Link();
   if (!StageOwnerLinks::screens) StageOwnerLinks::screens = &InGameStageScreens::Link();
+  if (!StageRunLinks::hud) StageRunLinks::hud = &OutGameStageRun::Link();
   if (!MapLinks::screens) MapLinks::screens = &InGameMapScreens::Link();
   if (!MonsterStageLinks::hud) MonsterStageLinks::hud = &InGameMonsterHud::Link();
   if (!SkillLinks::potions) SkillLinks::potions = &InGamePotionNotices::Link();

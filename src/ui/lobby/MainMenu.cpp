@@ -21,6 +21,7 @@
 #include "ui/framework/UITextLocalize.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/LobbyOpeningLinks.h"
+#include "ui/lobby/MainMenuStageRun.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay_ActorsViewr.h"
 #include "ui/lobby/MainMenu_UI_Chapter.h"
@@ -295,6 +296,8 @@ engine::Task<void> MainMenuBoot::DelayedUpdateViewAsync() {
 // ---- the template ----
 
 void InstallLobby() {
+  // A stage run in this process drives the lobby through its link.
+  if (!StageRunLinks::lobby) StageRunLinks::lobby = &MainMenuStageRun::Link();
   engine::TemplateRegistry::Global().Register(
       std::string(MainMenu::TemplatePath), [](engine::GameObject& root) {
         engine::GameObject* view = engine::Instantiate(MainMenu::ViewTemplatePath, root.transform());

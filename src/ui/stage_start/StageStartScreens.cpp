@@ -11,6 +11,7 @@
 #include "ui/heroes/HeroScreens.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/stage_start/StageEntryPopups.h"
+#include "ui/stage_start/StageStartRun.h"
 #include "ui/stage_start/UI_PopUp_Inventory.h"
 #include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_ETC.h"
 #include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_Equipment.h"
@@ -298,6 +299,8 @@ void InstallStageStartScreens() {
   Extend(UI_PopUp_Inventory::Name, WireInventory);
   InstallBulkSellScreens();
   StageLineUpLink::registered = &StageLineUpHandOver::Instance();
+  // A stage run in this process enters its stage through the card and the line-up.
+  if (!StageRunLinks::entry) StageRunLinks::entry = &StageStartRun::Link();
   Extend(UI_PopUp_StageStartPrepare::Name, WireLineUp);
   BackKeyManager::RegisterOperation(std::string(UI_PopUp_StageStartPrepare::Name), "OnCloseButtonClicked",
                                     [](engine::GameObject& popup) {

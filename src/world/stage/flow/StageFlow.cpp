@@ -3,9 +3,10 @@
 #include <memory>
 
 #include "base/Format.h"
+#include "battle/shots/ShotSelectManager.h"
 #include "core/common/GameUtilsLog.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/save/StageDataUtils.h"
+#include "data/save/UserSecureDataManager.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
@@ -21,6 +22,7 @@ void StageFlow::Install() {
   StageFlowLink::SetInstance(&Shared());
   BootProgressLink::SetInstance(&StageResumeCheck::Shared());
   NetworkErrorStageLink::SetInstance(&StageNetworkErrorPause::Shared());
+  ShotCardStage::currentStageStartLevel = &StageDataUtils::GetCurrentStageStartLevel;
 }
 
 StageResumeCheck& StageResumeCheck::Shared() {

@@ -11,11 +11,11 @@
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/MSP_ItemData.h"
+#include "data/save/Data_StageStar.h"
 #include "data/save/SaveJson.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
 #include "net/NetworkDefine.h"
-#include "data/save/Data_StageStar.h"
 #include "world/stage/flow/StageResultData.h"
 
 namespace halvane {
@@ -33,6 +33,12 @@ class GameResultViewLink {
   virtual void ShowRefreshedResult() = 0;
   // The button that takes the player back to the lobby, pressed for an automated run.
   virtual void PressLobbyButton() {}
+  // What a run that taps its way back reads of the views: the Accept button and the win ribbon
+  // (none without them), the title shown and the number of reward cells.
+  virtual engine::Transform* AcceptButton() const { return nullptr; }
+  virtual engine::GameObject* WinRibbon() const { return nullptr; }
+  virtual std::string TitleShown() const { return {}; }
+  virtual size_t RewardCellCount() const { return 0; }
 };
 
 // The end-of-stage screen of normal and pub stages: it reports the result to the game server

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "battle/shots/ShotSelectManager.h"
 #include "core/hub/HubLinks.h"
 #include "world/stage/data/StageDataFixture.h"
 #include "world/stage/flow/StageFlow.h"
@@ -17,6 +18,7 @@ class StageFlowTest : public stagedata::StageDataTest {
     StageFlowLink::SetInstance(nullptr);
     halvane::BootProgressLink::SetInstance(nullptr);
     halvane::NetworkErrorStageLink::SetInstance(nullptr);
+    halvane::ShotCardStage::currentStageStartLevel = nullptr;
   }
 };
 
@@ -26,6 +28,19 @@ TEST_F(StageFlowTest, InstallMakesItTheHubsStageFlow) {
   EXPECT_EQ(&StageFlow::Shared(), StageFlowLink::Instance());
   EXPECT_EQ(&halvane::StageNetworkErrorPause::Shared(), halvane::NetworkErrorStageLink::Instance());
   EXPECT_FALSE(halvane::NetworkErrorStageLink::Instance()->IsStageRunning());  // no in-game root
+}
+
+// The card manager, below the stage data, asks the chapter start of the saved Normal stage
+// through its slot: the stage data's rules answer it from the saved progress.
+TEST_F(StageFlowTest, InstallGivesTheCardManagerTheSavedStagesChapterStart) {
+  auto row = halvane::testing::Row<halvane::MSP_Game_Base>("Game_Base_StagePerChapter");
+  row->Var_2 = std::vector<int32_t>{10, 15};
+  balance.SetRow(row->Key.str(), row);
+  store.SetStageLevel(store.GetStageDifficulty(halvane::GameDefine::StageType::Normal), 12);
+  ASSERT_EQ(nullptr, halvane::ShotCardStage::currentStageStartLevel);
+  StageFlow::Install();
+  ASSERT_NE(nullptr, halvane::ShotCardStage::currentStageStartLevel);
+  EXPECT_EQ(11, halvane::ShotCardStage::currentStageStartLevel());
 }
 
 // The boot's continue-playing question is answered from the saved run, no longer by the

@@ -16,7 +16,7 @@
 
 // The fixed-rate frames of the program's headless stage runs (--test-stage, --lobby-start,
 // --auto-test).
-namespace halvane::app::detail {
+namespace halvane::detail {
 
 // A frame length a binary fraction holds exactly: a run's times then add up alike wherever the
 // clock stood when the stage began. (At 1/60 s a timer falling due on a frame tipped either way
@@ -108,4 +108,4 @@ class FixedRate {
   bool unanswered_ = false;
 };
 
-}  // namespace halvane::app::detail
+}  // namespace halvane::detail
