@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -373,9 +374,18 @@ class TriggerWorld {
     C* c;
     Shape shape;
     Bounds box;
+    int32_t id;    // the collider's instance id, read once here for the pair keys
+    int32_t rank;  // its place among this step's live colliders in registration order
     bool trigger;
     bool big;
     int64_t lo[3], hi[3];
+  };
+  // What a candidate pair is first tested on, kept apart from the shapes so that the search
+  // walks a small array.
+  struct Near {
+    Bounds box;
+    int32_t rank;
+    bool trigger;
   };
   struct Contact {
     uint64_t key;
@@ -386,54 +396,109 @@ class TriggerWorld {
   struct Pair {
     uint64_t key;
     int32_t a, b;
+    int32_t run;  // the place of its lower id among the live colliders' ids, for the sort
   };
 
   void Gather() {
-    live_.clear();
+    gathered_.clear();
+    idsInRankOrder_ = true;
     const float cell = options.cellSize > 0 && std::isfinite(options.cellSize) ? options.cellSize : 4.0f;
+    // The cells are centred on whole multiples of their size, so that a crowd standing on the
+    // ground plane (y = 0) fills one layer of them rather than straddling two.
+    const float half = cell * 0.5f;
     for (C* c : registry_) {
       if (!c || !c->IsLive()) continue;
-      Live l{c, c->WorldShape(), {}, c->isTrigger, false, {}, {}};
+      Live l{c,
+             c->WorldShape(),
+             {},
+             c->GetInstanceID(),
+             static_cast<int32_t>(gathered_.size()),
+             c->isTrigger,
+             false,
+             {},
+             {}};
       l.box = shapes::BoundsOf(l.shape);
       const Vector3 lo = l.box.min(), hi = l.box.max();
       if (!Finite(lo.x) || !Finite(lo.y) || !Finite(lo.z) || !Finite(hi.x) || !Finite(hi.y) || !Finite(hi.z))
         continue;
       double count = 1;  // a product of three spans of up to 2e12 cells each
       for (int i = 0; i < 3; ++i) {
-        l.lo[i] = CellOf(lo[i], cell);
-        l.hi[i] = CellOf(hi[i], cell);
+        l.lo[i] = CellOf(lo[i] + half, cell);
+        l.hi[i] = CellOf(hi[i] + half, cell);
         count *= static_cast<double>(l.hi[i] - l.lo[i] + 1);
       }
       l.big = count > static_cast<double>(options.maxCellsPerCollider);
-      live_.push_back(l);
+      if (!gathered_.empty() && gathered_.back().id >= l.id) idsInRankOrder_ = false;
+      gathered_.push_back(l);
     }
   }
 
-  // The grid is a hash table of the occupied cells, each holding a list of its colliders, so a
-  // step needs neither a sort nor a search; the order a cell lists its colliders in does not
-  // matter, as the pairs are sorted by key afterwards. The table stays from step to step: only
-  // the slots the last step filled are emptied, and it is sized anew only when the cells
-  // outgrow it or shrink far below it, so a step costs what its colliders cost.
+  // The grid lists each cell's colliders. When the occupied cells fit in a block not much larger
+  // than the colliders' cell count, which is the usual case of a crowd in a room, the block is a
+  // plain array indexed by the cell, the colliders are taken in the order of the cells they start
+  // in and each cell's list lies end to end with the next: the search then reads what lies side
+  // by side in space from memory side by side, and chases no links. Otherwise (colliders far
+  // apart, say) the colliders keep the registry's order and the cells go in a hash table of the
+  // occupied cells, each holding a linked list of its colliders; the table stays from step to
+  // step and only the slots the last step filled are emptied. The order of the colliders and of a
+  // cell's list change nothing: a pair of triggers goes to the one registered first, and the pairs
+  // are sorted by key afterwards.
   void BuildGrid() {
     big_.clear();
     entries_.clear();
     for (size_t at : used_) slots_[at] = Slot{0, -1};
     used_.clear();
     size_t expected = 0;
-    for (const Live& l : live_)
-      if (!l.big)
-        expected +=
-            static_cast<size_t>((l.hi[0] - l.lo[0] + 1) * (l.hi[1] - l.lo[1] + 1) * (l.hi[2] - l.lo[2] + 1));
-    size_t size = 16;
-    while (size < expected * 2) size *= 2;
-    if (slots_.size() < size || slots_.size() > size * 8) {
-      slots_.assign(size, Slot{0, -1});
-      slotMask_ = size - 1;
+    bool any = false;
+    for (const Live& l : gathered_) {
+      if (l.big) continue;
+      expected +=
+          static_cast<size_t>((l.hi[0] - l.lo[0] + 1) * (l.hi[1] - l.lo[1] + 1) * (l.hi[2] - l.lo[2] + 1));
+      for (int a = 0; a < 3; ++a) {
+        gridLo_[a] = any ? std::min(gridLo_[a], l.lo[a]) : l.lo[a];
+        gridHi_[a] = any ? std::max(gridHi_[a], l.hi[a]) : l.hi[a];
+      }
+      any = true;
     }
+    double block = 1;
+    for (int a = 0; a < 3; ++a) block *= any ? static_cast<double>(gridHi_[a] - gridLo_[a] + 1) : 1.0;
+    dense_ = any && block <= static_cast<double>(std::max<size_t>(4096, expected * 4));
+    live_.clear();
+    if (dense_) {
+      for (int a = 0; a < 3; ++a) gridSpan_[a] = gridHi_[a] - gridLo_[a] + 1;
+      const size_t cells = static_cast<size_t>(block);
+      // The colliders in the order of the cells they start in, the big ones last.
+      cellFill_.assign(cells + 1, 0);
+      for (const Live& l : gathered_) ++cellFill_[l.big ? cells : HomeCell(l)];
+      uint32_t at = 0;
+      for (uint32_t& c : cellFill_) at += std::exchange(c, at);
+      live_.resize(gathered_.size());
+      for (const Live& l : gathered_) live_[cellFill_[l.big ? cells : HomeCell(l)]++] = l;
+      cellStart_.assign(cells + 1, 0);
+      for (const Live& l : live_)
+        if (!l.big) ForCells(l, [&](size_t cell) { ++cellStart_[cell + 1]; });
+      for (size_t k = 1; k < cellStart_.size(); ++k) cellStart_[k] += cellStart_[k - 1];
+      cellList_.resize(expected);
+      cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    } else {
+      live_.swap(gathered_);
+      size_t size = 16;
+      while (size < expected * 2) size *= 2;
+      if (slots_.size() < size || slots_.size() > size * 8) {
+        slots_.assign(size, Slot{0, -1});
+        slotMask_ = size - 1;
+      }
+    }
+    nearBoxes_.clear();
+    for (const Live& l : live_) nearBoxes_.push_back({l.box, l.rank, l.trigger});
     for (int32_t i = 0; i < static_cast<int32_t>(live_.size()); ++i) {
       const Live& l = live_[i];
       if (l.big) {
         big_.push_back(i);
+        continue;
+      }
+      if (dense_) {
+        ForCells(l, [&](size_t cell) { cellList_[cellFill_[cell]++] = i; });
         continue;
       }
       for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
@@ -453,6 +518,23 @@ class TriggerWorld {
     nextSeenBase_ += live_.size() + 1;
   }
 
+  // Calls f with the index in the dense block of every cell of the collider.
+  template <class F>
+  void ForCells(const Live& l, F&& f) const {
+    for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
+      for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y) {
+        const int64_t row = ((x - gridLo_[0]) * gridSpan_[1] + (y - gridLo_[1])) * gridSpan_[2] - gridLo_[2];
+        for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z) f(static_cast<size_t>(row + z));
+      }
+  }
+
+  // The cell of the dense block holding the collider's lowest corner.
+  size_t HomeCell(const Live& l) const {
+    return static_cast<size_t>(((l.lo[0] - gridLo_[0]) * gridSpan_[1] + (l.lo[1] - gridLo_[1])) *
+                                   gridSpan_[2] +
+                               (l.lo[2] - gridLo_[2]));
+  }
+
   // The slot of the cell: its own, or the empty one where it would go.
   size_t Find(uint64_t key) const {
     size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & slotMask_;
@@ -464,16 +546,27 @@ class TriggerWorld {
     const uint64_t mark = seenBase_ + static_cast<uint64_t>(i) + 1;
     if (j == i || seen_[j] == mark) return;
     seen_[j] = mark;
-    const Live& a = live_[i];
-    const Live& b = live_[j];
-    if (b.trigger && j < i) return;  // a pair of triggers is taken by the earlier one
-    if (!a.box.Intersects(b.box) || !shapes::Overlap(a.shape, b.shape)) return;
-    next_.push_back({PairKey(a.c->GetInstanceID(), b.c->GetInstanceID()), i, j});
+    const Near& a = nearBoxes_[i];
+    const Near& b = nearBoxes_[j];
+    if (b.trigger && b.rank < a.rank) return;  // a pair of triggers is taken by the earlier one
+    if (!a.box.Intersects(b.box) || !shapes::Overlap(live_[i].shape, live_[j].shape)) return;
+    const int32_t lower = live_[i].id < live_[j].id ? i : j;
+    next_.push_back(
+        {PairKey(live_[i].id, live_[j].id), i, j, idsInRankOrder_ ? nearBoxes_[lower].rank : idRank_[lower]});
   }
 
   void FindPairs() {
     next_.clear();
     const int32_t n = static_cast<int32_t>(live_.size());
+    if (!idsInRankOrder_) {
+      // The colliders are nearly always registered in the order of their ids; when not, the
+      // place of each among the ids is worked out for the sort.
+      idRank_.resize(static_cast<size_t>(n));
+      byId_.resize(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i) byId_[i] = i;
+      std::sort(byId_.begin(), byId_.end(), [&](int32_t x, int32_t y) { return live_[x].id < live_[y].id; });
+      for (int32_t r = 0; r < n; ++r) idRank_[byId_[r]] = r;
+    }
     for (int32_t i = 0; i < n; ++i) {
       const Live& l = live_[i];
       if (!l.trigger) continue;
@@ -481,14 +574,49 @@ class TriggerWorld {
         for (int32_t j = 0; j < n; ++j) Consider(i, j);
         continue;
       }
-      for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
-        for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y)
-          for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z)
-            for (int32_t e = slots_[Find(CellKey(x, y, z))].head; e >= 0; e = entries_[e].next)
-              Consider(i, entries_[e].live);
+      if (dense_) {
+        ForCells(l, [&](size_t cell) {
+          for (uint32_t e = cellStart_[cell]; e < cellStart_[cell + 1]; ++e) Consider(i, cellList_[e]);
+        });
+      } else {
+        for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
+          for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y)
+            for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z)
+              for (int32_t e = slots_[Find(CellKey(x, y, z))].head; e >= 0; e = entries_[e].next)
+                Consider(i, entries_[e].live);
+      }
       for (int32_t j : big_) Consider(i, j);
     }
-    std::sort(next_.begin(), next_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    SortPairs();
+  }
+
+  // Orders the pairs by key. A key is its pair's two instance ids, the lower first, so the pairs
+  // are put in runs by the place of their lower id among the colliders' ids, and each short run
+  // is sorted: the cost grows with the pairs, not with their logarithm.
+  void SortPairs() {
+    const int32_t n = static_cast<int32_t>(live_.size());
+    if (next_.size() < 64) {
+      std::sort(next_.begin(), next_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+      return;
+    }
+    runStart_.assign(static_cast<size_t>(n) + 1, 0);
+    for (const Pair& p : next_) ++runStart_[p.run + 1];
+    for (int32_t r = 0; r < n; ++r) runStart_[r + 1] += runStart_[r];
+    spare_.resize(next_.size());
+    for (const Pair& p : next_) spare_[runStart_[p.run]++] = p;
+    // Each run now ends where the next begins.
+    uint32_t begin = 0;
+    for (int32_t r = 0; r < n; ++r) {
+      const uint32_t end = runStart_[r];
+      for (uint32_t k = begin + 1; k < end; ++k) {
+        const Pair p = spare_[k];
+        uint32_t m = k;
+        for (; m > begin && spare_[m - 1].key > p.key; --m) spare_[m] = spare_[m - 1];
+        spare_[m] = p;
+      }
+      begin = end;
+    }
+    next_.swap(spare_);
   }
 
   static bool StillLive(const Ref<C>& c) { return c && c->IsLive(); }
@@ -563,7 +691,17 @@ class TriggerWorld {
   QueryIndex<C> index_;
   std::vector<int32_t> nearSlots_;
   std::vector<C*> near_;
-  std::vector<Live> live_;
+  std::vector<Live> gathered_, live_;
+  std::vector<Near> nearBoxes_;
+  // The dense block: the cell range it covers, and per cell where its list starts.
+  bool dense_ = false;
+  int64_t gridLo_[3] = {0, 0, 0}, gridHi_[3] = {0, 0, 0}, gridSpan_[3] = {1, 1, 1};
+  std::vector<uint32_t> cellStart_, cellFill_;
+  std::vector<int32_t> cellList_;
+  // For the sort of the pairs: each live collider's place in the order of ids.
+  std::vector<int32_t> idRank_, byId_;
+  bool idsInRankOrder_ = true;
+  std::vector<uint32_t> runStart_;
   struct Slot {
     uint64_t key;
     int32_t head;  // the cell's last entry, -1 for an empty slot
@@ -579,7 +717,7 @@ class TriggerWorld {
   // Per entry of live_: the mark of the trigger whose pairs last looked at it.
   std::vector<uint64_t> seen_;
   uint64_t seenBase_ = 0, nextSeenBase_ = 0;
-  std::vector<Pair> next_;
+  std::vector<Pair> next_, spare_;
   std::vector<Contact> contacts_, kept_, exits_, enters_;
   std::vector<Ref<Component>> listeners_;
 };
