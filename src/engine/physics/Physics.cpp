@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -58,6 +59,48 @@ uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
 }
 
 }  // namespace
+
+// Tells whether a component is a C: learnt once per class with dynamic_cast, then looked up by
+// the address of the class's type_info, so a walk over many objects compares no type names.
+template <class C>
+class ClassTest {
+ public:
+  C* As(Component* c) {
+    if (!c) return nullptr;
+    const std::type_info* type = &typeid(*c);
+    if (slots_.empty()) slots_.resize(64);
+    const size_t mask = slots_.size() - 1;
+    size_t at = Home(type, mask);
+    for (; slots_[at].type; at = (at + 1) & mask)
+      if (slots_[at].type == type) return slots_[at].is ? static_cast<C*>(c) : nullptr;
+    C* cast = dynamic_cast<C*>(c);
+    slots_[at] = {type, cast != nullptr};
+    if (++used_ * 2 > slots_.size()) Grow();
+    return cast;
+  }
+
+ private:
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  static size_t Home(const std::type_info* type, size_t mask) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  }
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (!s.type) continue;
+      size_t at = Home(s.type, mask);
+      while (slots_[at].type) at = (at + 1) & mask;
+      slots_[at] = s;
+    }
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
 
 // Where the registered colliders stand, for the queries: the trigger pass's cells, kept up to
 // date between steps from the transforms that moved and the shapes that were written, so that
@@ -219,7 +262,7 @@ class QueryIndex {
       GameObject* o = stack_.back();
       stack_.pop_back();
       for (size_t i = 0; i < o->componentCount(); ++i) {
-        auto* c = dynamic_cast<C*>(o->GetComponentAt(i));
+        C* c = classes_.As(o->GetComponentAt(i));
         if (c && c->slot_ >= 0 && c->slot_ < static_cast<int32_t>(registry.size()) && registry[c->slot_] == c)
           Place(registry, c->slot_);
       }
@@ -307,6 +350,7 @@ class QueryIndex {
   std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
   std::vector<int32_t> always_;
   std::vector<GameObject*> stack_;
+  ClassTest<C> classes_;
   std::vector<uint32_t> seen_;
   uint32_t stamp_ = 0;
 };
