@@ -417,9 +417,7 @@ class TriggerWorld {
   struct Live {
     C* c;
     Shape shape;
-    Bounds box;
-    int32_t id;    // the collider's instance id, read once here for the pair keys
-    int32_t rank;  // its place among this step's live colliders in registration order
+    int32_t id;  // the collider's instance id, read once here for the pair keys
     bool trigger;
     bool big;
     int64_t lo[3], hi[3];
@@ -428,7 +426,6 @@ class TriggerWorld {
   // walks a small array.
   struct Near {
     Bounds box;
-    int32_t rank;
     bool trigger;
   };
   struct Contact {
@@ -444,25 +441,18 @@ class TriggerWorld {
   };
 
   void Gather() {
-    gathered_.clear();
-    idsInRankOrder_ = true;
+    live_.clear();
+    nearBoxes_.clear();
+    idsInOrder_ = true;
     const float cell = options.cellSize > 0 && std::isfinite(options.cellSize) ? options.cellSize : 4.0f;
     // The cells are centred on whole multiples of their size, so that a crowd standing on the
     // ground plane (y = 0) fills one layer of them rather than straddling two.
     const float half = cell * 0.5f;
     for (C* c : registry_) {
       if (!c || !c->IsLive()) continue;
-      Live l{c,
-             c->WorldShape(),
-             {},
-             c->GetInstanceID(),
-             static_cast<int32_t>(gathered_.size()),
-             c->isTrigger,
-             false,
-             {},
-             {}};
-      l.box = shapes::BoundsOf(l.shape);
-      const Vector3 lo = l.box.min(), hi = l.box.max();
+      Live l{c, c->WorldShape(), c->GetInstanceID(), c->isTrigger, false, {}, {}};
+      const Bounds box = shapes::BoundsOf(l.shape);
+      const Vector3 lo = box.min(), hi = box.max();
       if (!Finite(lo.x) || !Finite(lo.y) || !Finite(lo.z) || !Finite(hi.x) || !Finite(hi.y) || !Finite(hi.z))
         continue;
       double count = 1;  // a product of three spans of up to 2e12 cells each
@@ -472,21 +462,20 @@ class TriggerWorld {
         count *= static_cast<double>(l.hi[i] - l.lo[i] + 1);
       }
       l.big = count > static_cast<double>(options.maxCellsPerCollider);
-      if (!gathered_.empty() && gathered_.back().id >= l.id) idsInRankOrder_ = false;
-      gathered_.push_back(l);
+      if (!live_.empty() && live_.back().id >= l.id) idsInOrder_ = false;
+      live_.push_back(l);
+      nearBoxes_.push_back({box, l.trigger});
     }
   }
 
   // The grid lists each cell's colliders. When the occupied cells fit in a block not much larger
   // than the colliders' cell count, which is the usual case of a crowd in a room, the block is a
-  // plain array indexed by the cell, the colliders are taken in the order of the cells they start
-  // in and each cell's list lies end to end with the next: the search then reads what lies side
-  // by side in space from memory side by side, and chases no links. Otherwise (colliders far
-  // apart, say) the colliders keep the registry's order and the cells go in a hash table of the
-  // occupied cells, each holding a linked list of its colliders; the table stays from step to
-  // step and only the slots the last step filled are emptied. The order of the colliders and of a
-  // cell's list change nothing: a pair of triggers goes to the one registered first, and the pairs
-  // are sorted by key afterwards.
+  // plain array indexed by the cell and each cell's list lies end to end with the next, so the
+  // search reads small arrays and chases no links; the block's memory stays from step to step.
+  // Otherwise (colliders far apart, say) the cells go in a hash table of the occupied cells, each
+  // holding a linked list of its colliders; the table stays from step to step and only the slots
+  // the last step filled are emptied. The order a cell lists its colliders in does not matter, as
+  // the pairs are sorted by key afterwards.
   void BuildGrid() {
     big_.clear();
     entries_.clear();
@@ -494,7 +483,7 @@ class TriggerWorld {
     used_.clear();
     size_t expected = 0;
     bool any = false;
-    for (const Live& l : gathered_) {
+    for (const Live& l : live_) {
       if (l.big) continue;
       expected +=
           static_cast<size_t>((l.hi[0] - l.lo[0] + 1) * (l.hi[1] - l.lo[1] + 1) * (l.hi[2] - l.lo[2] + 1));
@@ -507,17 +496,9 @@ class TriggerWorld {
     double block = 1;
     for (int a = 0; a < 3; ++a) block *= any ? static_cast<double>(gridHi_[a] - gridLo_[a] + 1) : 1.0;
     dense_ = any && block <= static_cast<double>(std::max<size_t>(4096, expected * 4));
-    live_.clear();
     if (dense_) {
       for (int a = 0; a < 3; ++a) gridSpan_[a] = gridHi_[a] - gridLo_[a] + 1;
       const size_t cells = static_cast<size_t>(block);
-      // The colliders in the order of the cells they start in, the big ones last.
-      cellFill_.assign(cells + 1, 0);
-      for (const Live& l : gathered_) ++cellFill_[l.big ? cells : HomeCell(l)];
-      uint32_t at = 0;
-      for (uint32_t& c : cellFill_) at += std::exchange(c, at);
-      live_.resize(gathered_.size());
-      for (const Live& l : gathered_) live_[cellFill_[l.big ? cells : HomeCell(l)]++] = l;
       cellStart_.assign(cells + 1, 0);
       for (const Live& l : live_)
         if (!l.big) ForCells(l, [&](size_t cell) { ++cellStart_[cell + 1]; });
@@ -525,7 +506,6 @@ class TriggerWorld {
       cellList_.resize(expected);
       cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
     } else {
-      live_.swap(gathered_);
       size_t size = 16;
       while (size < expected * 2) size *= 2;
       if (slots_.size() < size || slots_.size() > size * 8) {
@@ -533,8 +513,6 @@ class TriggerWorld {
         slotMask_ = size - 1;
       }
     }
-    nearBoxes_.clear();
-    for (const Live& l : live_) nearBoxes_.push_back({l.box, l.rank, l.trigger});
     for (int32_t i = 0; i < static_cast<int32_t>(live_.size()); ++i) {
       const Live& l = live_[i];
       if (l.big) {
@@ -572,13 +550,6 @@ class TriggerWorld {
       }
   }
 
-  // The cell of the dense block holding the collider's lowest corner.
-  size_t HomeCell(const Live& l) const {
-    return static_cast<size_t>(((l.lo[0] - gridLo_[0]) * gridSpan_[1] + (l.lo[1] - gridLo_[1])) *
-                                   gridSpan_[2] +
-                               (l.lo[2] - gridLo_[2]));
-  }
-
   // The slot of the cell: its own, or the empty one where it would go.
   size_t Find(uint64_t key) const {
     size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & slotMask_;
@@ -592,17 +563,16 @@ class TriggerWorld {
     seen_[j] = mark;
     const Near& a = nearBoxes_[i];
     const Near& b = nearBoxes_[j];
-    if (b.trigger && b.rank < a.rank) return;  // a pair of triggers is taken by the earlier one
+    if (b.trigger && j < i) return;  // a pair of triggers is taken by the earlier one
     if (!a.box.Intersects(b.box) || !shapes::Overlap(live_[i].shape, live_[j].shape)) return;
     const int32_t lower = live_[i].id < live_[j].id ? i : j;
-    next_.push_back(
-        {PairKey(live_[i].id, live_[j].id), i, j, idsInRankOrder_ ? nearBoxes_[lower].rank : idRank_[lower]});
+    next_.push_back({PairKey(live_[i].id, live_[j].id), i, j, idsInOrder_ ? lower : idRank_[lower]});
   }
 
   void FindPairs() {
     next_.clear();
     const int32_t n = static_cast<int32_t>(live_.size());
-    if (!idsInRankOrder_) {
+    if (!idsInOrder_) {
       // The colliders are nearly always registered in the order of their ids; when not, the
       // place of each among the ids is worked out for the sort.
       idRank_.resize(static_cast<size_t>(n));
@@ -735,7 +705,7 @@ class TriggerWorld {
   QueryIndex<C> index_;
   std::vector<int32_t> nearSlots_;
   std::vector<C*> near_;
-  std::vector<Live> gathered_, live_;
+  std::vector<Live> live_;
   std::vector<Near> nearBoxes_;
   // The dense block: the cell range it covers, and per cell where its list starts.
   bool dense_ = false;
@@ -744,7 +714,7 @@ class TriggerWorld {
   std::vector<int32_t> cellList_;
   // For the sort of the pairs: each live collider's place in the order of ids.
   std::vector<int32_t> idRank_, byId_;
-  bool idsInRankOrder_ = true;
+  bool idsInOrder_ = true;
   std::vector<uint32_t> runStart_;
   struct Slot {
     uint64_t key;
