@@ -520,7 +520,9 @@ class TriggerWorld {
         continue;
       }
       if (dense_) {
-        ForCells(l, [&](size_t cell) { cellList_[cellFill_[cell]++] = i; });
+        const Vector3 lo = nearBoxes_[i].box.min(), hi = nearBoxes_[i].box.max();
+        const CellEntry entry{{lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}, i, l.trigger};
+        ForCells(l, [&](size_t cell) { cellList_[cellFill_[cell]++] = entry; });
         continue;
       }
       for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
@@ -558,13 +560,16 @@ class TriggerWorld {
   }
 
   void Consider(int32_t i, int32_t j) {
+    if (nearBoxes_[i].box.Intersects(nearBoxes_[j].box)) Met(i, j, nearBoxes_[j].trigger);
+  }
+
+  // A collider whose box meets the trigger's: a pair when the shapes overlap, taken once.
+  void Met(int32_t i, int32_t j, bool trigger) {
     const uint64_t mark = seenBase_ + static_cast<uint64_t>(i) + 1;
     if (j == i || seen_[j] == mark) return;
     seen_[j] = mark;
-    const Near& a = nearBoxes_[i];
-    const Near& b = nearBoxes_[j];
-    if (b.trigger && j < i) return;  // a pair of triggers is taken by the earlier one
-    if (!a.box.Intersects(b.box) || !shapes::Overlap(live_[i].shape, live_[j].shape)) return;
+    if (trigger && j < i) return;  // a pair of triggers is taken by the earlier one
+    if (!shapes::Overlap(live_[i].shape, live_[j].shape)) return;
     const int32_t lower = live_[i].id < live_[j].id ? i : j;
     next_.push_back({PairKey(live_[i].id, live_[j].id), i, j, idsInOrder_ ? lower : idRank_[lower]});
   }
@@ -589,8 +594,16 @@ class TriggerWorld {
         continue;
       }
       if (dense_) {
+        const Vector3 lo = nearBoxes_[i].box.min(), hi = nearBoxes_[i].box.max();
         ForCells(l, [&](size_t cell) {
-          for (uint32_t e = cellStart_[cell]; e < cellStart_[cell + 1]; ++e) Consider(i, cellList_[e]);
+          for (uint32_t e = cellStart_[cell]; e < cellStart_[cell + 1]; ++e) {
+            const CellEntry& o = cellList_[e];
+            // Most boxes of a cell miss: all six sides are compared at once rather than one by
+            // one, which the branch predictor cannot guess.
+            const bool meet = (lo.x <= o.hi[0]) & (hi.x >= o.lo[0]) & (lo.y <= o.hi[1]) & (hi.y >= o.lo[1]) &
+                              (lo.z <= o.hi[2]) & (hi.z >= o.lo[2]);
+            if (meet) Met(i, o.live, o.trigger);
+          }
         });
       } else {
         for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
@@ -711,7 +724,15 @@ class TriggerWorld {
   bool dense_ = false;
   int64_t gridLo_[3] = {0, 0, 0}, gridHi_[3] = {0, 0, 0}, gridSpan_[3] = {1, 1, 1};
   std::vector<uint32_t> cellStart_, cellFill_;
-  std::vector<int32_t> cellList_;
+  // A collider's entry in a cell of the dense block: its box's corners and whether it is a
+  // trigger beside its index, so that the search tests a cell's boxes reading one array in
+  // order and looks a collider up only when the boxes meet.
+  struct CellEntry {
+    float lo[3], hi[3];
+    int32_t live;
+    bool trigger;
+  };
+  std::vector<CellEntry> cellList_;
   // For the sort of the pairs: each live collider's place in the order of ids.
   std::vector<int32_t> idRank_, byId_;
   bool idsInOrder_ = true;
