@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 #include "battle/actors/AIActor.h"
@@ -72,7 +73,13 @@ class AIAgent : public engine::fsm::StateMachineOwner {
   static const engine::fsm::GraphData* DefaultGraph();
 
   // The agent of a graph's owner; none for a graph run by another owner.
-  static AIAgent* Of(engine::fsm::StateMachineOwner* owner) { return dynamic_cast<AIAgent*>(owner); }
+  // Every condition of every agent asks this each frame: an owner that is exactly an agent is
+  // told by its class's type_info alone, and only another class is asked of dynamic_cast.
+  static AIAgent* Of(engine::fsm::StateMachineOwner* owner) {
+    if (!owner) return nullptr;
+    if (typeid(*owner) == typeid(AIAgent)) return static_cast<AIAgent*>(owner);
+    return dynamic_cast<AIAgent*>(owner);
+  }
 };
 
 // ---- the graph's state and condition classes ----

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -57,6 +59,48 @@ uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
 }
 
 }  // namespace
+
+// Tells whether a component is a C: learnt once per class with dynamic_cast, then looked up by
+// the address of the class's type_info, so a walk over many objects compares no type names.
+template <class C>
+class ClassTest {
+ public:
+  C* As(Component* c) {
+    if (!c) return nullptr;
+    const std::type_info* type = &typeid(*c);
+    if (slots_.empty()) slots_.resize(64);
+    const size_t mask = slots_.size() - 1;
+    size_t at = Home(type, mask);
+    for (; slots_[at].type; at = (at + 1) & mask)
+      if (slots_[at].type == type) return slots_[at].is ? static_cast<C*>(c) : nullptr;
+    C* cast = dynamic_cast<C*>(c);
+    slots_[at] = {type, cast != nullptr};
+    if (++used_ * 2 > slots_.size()) Grow();
+    return cast;
+  }
+
+ private:
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  static size_t Home(const std::type_info* type, size_t mask) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  }
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (!s.type) continue;
+      size_t at = Home(s.type, mask);
+      while (slots_[at].type) at = (at + 1) & mask;
+      slots_[at] = s;
+    }
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
 
 // Where the registered colliders stand, for the queries: the trigger pass's cells, kept up to
 // date between steps from the transforms that moved and the shapes that were written, so that
@@ -218,7 +262,7 @@ class QueryIndex {
       GameObject* o = stack_.back();
       stack_.pop_back();
       for (size_t i = 0; i < o->componentCount(); ++i) {
-        auto* c = dynamic_cast<C*>(o->GetComponentAt(i));
+        C* c = classes_.As(o->GetComponentAt(i));
         if (c && c->slot_ >= 0 && c->slot_ < static_cast<int32_t>(registry.size()) && registry[c->slot_] == c)
           Place(registry, c->slot_);
       }
@@ -306,6 +350,7 @@ class QueryIndex {
   std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
   std::vector<int32_t> always_;
   std::vector<GameObject*> stack_;
+  ClassTest<C> classes_;
   std::vector<uint32_t> seen_;
   uint32_t stamp_ = 0;
 };
@@ -372,10 +417,16 @@ class TriggerWorld {
   struct Live {
     C* c;
     Shape shape;
-    Bounds box;
+    int32_t id;  // the collider's instance id, read once here for the pair keys
     bool trigger;
     bool big;
     int64_t lo[3], hi[3];
+  };
+  // What a candidate pair is first tested on, kept apart from the shapes so that the search
+  // walks a small array.
+  struct Near {
+    Bounds box;
+    bool trigger;
   };
   struct Contact {
     uint64_t key;
@@ -386,54 +437,92 @@ class TriggerWorld {
   struct Pair {
     uint64_t key;
     int32_t a, b;
+    int32_t run;  // the place of its lower id among the live colliders' ids, for the sort
   };
 
   void Gather() {
     live_.clear();
+    nearBoxes_.clear();
+    idsInOrder_ = true;
     const float cell = options.cellSize > 0 && std::isfinite(options.cellSize) ? options.cellSize : 4.0f;
+    // The cells are centred on whole multiples of their size, so that a crowd standing on the
+    // ground plane (y = 0) fills one layer of them rather than straddling two.
+    const float half = cell * 0.5f;
     for (C* c : registry_) {
       if (!c || !c->IsLive()) continue;
-      Live l{c, c->WorldShape(), {}, c->isTrigger, false, {}, {}};
-      l.box = shapes::BoundsOf(l.shape);
-      const Vector3 lo = l.box.min(), hi = l.box.max();
+      Live l{c, c->WorldShape(), c->GetInstanceID(), c->isTrigger, false, {}, {}};
+      const Bounds box = shapes::BoundsOf(l.shape);
+      const Vector3 lo = box.min(), hi = box.max();
       if (!Finite(lo.x) || !Finite(lo.y) || !Finite(lo.z) || !Finite(hi.x) || !Finite(hi.y) || !Finite(hi.z))
         continue;
       double count = 1;  // a product of three spans of up to 2e12 cells each
       for (int i = 0; i < 3; ++i) {
-        l.lo[i] = CellOf(lo[i], cell);
-        l.hi[i] = CellOf(hi[i], cell);
+        l.lo[i] = CellOf(lo[i] + half, cell);
+        l.hi[i] = CellOf(hi[i] + half, cell);
         count *= static_cast<double>(l.hi[i] - l.lo[i] + 1);
       }
       l.big = count > static_cast<double>(options.maxCellsPerCollider);
+      if (!live_.empty() && live_.back().id >= l.id) idsInOrder_ = false;
       live_.push_back(l);
+      nearBoxes_.push_back({box, l.trigger});
     }
   }
 
-  // The grid is a hash table of the occupied cells, each holding a list of its colliders, so a
-  // step needs neither a sort nor a search; the order a cell lists its colliders in does not
-  // matter, as the pairs are sorted by key afterwards. The table stays from step to step: only
-  // the slots the last step filled are emptied, and it is sized anew only when the cells
-  // outgrow it or shrink far below it, so a step costs what its colliders cost.
+  // The grid lists each cell's colliders. When the occupied cells fit in a block not much larger
+  // than the colliders' cell count, which is the usual case of a crowd in a room, the block is a
+  // plain array indexed by the cell and each cell's list lies end to end with the next, so the
+  // search reads small arrays and chases no links; the block's memory stays from step to step.
+  // Otherwise (colliders far apart, say) the cells go in a hash table of the occupied cells, each
+  // holding a linked list of its colliders; the table stays from step to step and only the slots
+  // the last step filled are emptied. The order a cell lists its colliders in does not matter, as
+  // the pairs are sorted by key afterwards.
   void BuildGrid() {
     big_.clear();
     entries_.clear();
     for (size_t at : used_) slots_[at] = Slot{0, -1};
     used_.clear();
     size_t expected = 0;
-    for (const Live& l : live_)
-      if (!l.big)
-        expected +=
-            static_cast<size_t>((l.hi[0] - l.lo[0] + 1) * (l.hi[1] - l.lo[1] + 1) * (l.hi[2] - l.lo[2] + 1));
-    size_t size = 16;
-    while (size < expected * 2) size *= 2;
-    if (slots_.size() < size || slots_.size() > size * 8) {
-      slots_.assign(size, Slot{0, -1});
-      slotMask_ = size - 1;
+    bool any = false;
+    for (const Live& l : live_) {
+      if (l.big) continue;
+      expected +=
+          static_cast<size_t>((l.hi[0] - l.lo[0] + 1) * (l.hi[1] - l.lo[1] + 1) * (l.hi[2] - l.lo[2] + 1));
+      for (int a = 0; a < 3; ++a) {
+        gridLo_[a] = any ? std::min(gridLo_[a], l.lo[a]) : l.lo[a];
+        gridHi_[a] = any ? std::max(gridHi_[a], l.hi[a]) : l.hi[a];
+      }
+      any = true;
+    }
+    double block = 1;
+    for (int a = 0; a < 3; ++a) block *= any ? static_cast<double>(gridHi_[a] - gridLo_[a] + 1) : 1.0;
+    dense_ = any && block <= static_cast<double>(std::max<size_t>(4096, expected * 4));
+    if (dense_) {
+      for (int a = 0; a < 3; ++a) gridSpan_[a] = gridHi_[a] - gridLo_[a] + 1;
+      const size_t cells = static_cast<size_t>(block);
+      cellStart_.assign(cells + 1, 0);
+      for (const Live& l : live_)
+        if (!l.big) ForCells(l, [&](size_t cell) { ++cellStart_[cell + 1]; });
+      for (size_t k = 1; k < cellStart_.size(); ++k) cellStart_[k] += cellStart_[k - 1];
+      cellList_.resize(expected);
+      cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    } else {
+      size_t size = 16;
+      while (size < expected * 2) size *= 2;
+      if (slots_.size() < size || slots_.size() > size * 8) {
+        slots_.assign(size, Slot{0, -1});
+        slotMask_ = size - 1;
+      }
     }
     for (int32_t i = 0; i < static_cast<int32_t>(live_.size()); ++i) {
       const Live& l = live_[i];
       if (l.big) {
         big_.push_back(i);
+        continue;
+      }
+      if (dense_) {
+        const Vector3 lo = nearBoxes_[i].box.min(), hi = nearBoxes_[i].box.max();
+        const CellEntry entry{{lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}, i, l.trigger};
+        ForCells(l, [&](size_t cell) { cellList_[cellFill_[cell]++] = entry; });
         continue;
       }
       for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
@@ -453,6 +542,16 @@ class TriggerWorld {
     nextSeenBase_ += live_.size() + 1;
   }
 
+  // Calls f with the index in the dense block of every cell of the collider.
+  template <class F>
+  void ForCells(const Live& l, F&& f) const {
+    for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
+      for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y) {
+        const int64_t row = ((x - gridLo_[0]) * gridSpan_[1] + (y - gridLo_[1])) * gridSpan_[2] - gridLo_[2];
+        for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z) f(static_cast<size_t>(row + z));
+      }
+  }
+
   // The slot of the cell: its own, or the empty one where it would go.
   size_t Find(uint64_t key) const {
     size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & slotMask_;
@@ -461,19 +560,32 @@ class TriggerWorld {
   }
 
   void Consider(int32_t i, int32_t j) {
+    if (nearBoxes_[i].box.Intersects(nearBoxes_[j].box)) Met(i, j, nearBoxes_[j].trigger);
+  }
+
+  // A collider whose box meets the trigger's: a pair when the shapes overlap, taken once.
+  void Met(int32_t i, int32_t j, bool trigger) {
     const uint64_t mark = seenBase_ + static_cast<uint64_t>(i) + 1;
     if (j == i || seen_[j] == mark) return;
     seen_[j] = mark;
-    const Live& a = live_[i];
-    const Live& b = live_[j];
-    if (b.trigger && j < i) return;  // a pair of triggers is taken by the earlier one
-    if (!a.box.Intersects(b.box) || !shapes::Overlap(a.shape, b.shape)) return;
-    next_.push_back({PairKey(a.c->GetInstanceID(), b.c->GetInstanceID()), i, j});
+    if (trigger && j < i) return;  // a pair of triggers is taken by the earlier one
+    if (!shapes::Overlap(live_[i].shape, live_[j].shape)) return;
+    const int32_t lower = live_[i].id < live_[j].id ? i : j;
+    next_.push_back({PairKey(live_[i].id, live_[j].id), i, j, idsInOrder_ ? lower : idRank_[lower]});
   }
 
   void FindPairs() {
     next_.clear();
     const int32_t n = static_cast<int32_t>(live_.size());
+    if (!idsInOrder_) {
+      // The colliders are nearly always registered in the order of their ids; when not, the
+      // place of each among the ids is worked out for the sort.
+      idRank_.resize(static_cast<size_t>(n));
+      byId_.resize(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i) byId_[i] = i;
+      std::sort(byId_.begin(), byId_.end(), [&](int32_t x, int32_t y) { return live_[x].id < live_[y].id; });
+      for (int32_t r = 0; r < n; ++r) idRank_[byId_[r]] = r;
+    }
     for (int32_t i = 0; i < n; ++i) {
       const Live& l = live_[i];
       if (!l.trigger) continue;
@@ -481,14 +593,57 @@ class TriggerWorld {
         for (int32_t j = 0; j < n; ++j) Consider(i, j);
         continue;
       }
-      for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
-        for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y)
-          for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z)
-            for (int32_t e = slots_[Find(CellKey(x, y, z))].head; e >= 0; e = entries_[e].next)
-              Consider(i, entries_[e].live);
+      if (dense_) {
+        const Vector3 lo = nearBoxes_[i].box.min(), hi = nearBoxes_[i].box.max();
+        ForCells(l, [&](size_t cell) {
+          for (uint32_t e = cellStart_[cell]; e < cellStart_[cell + 1]; ++e) {
+            const CellEntry& o = cellList_[e];
+            // Most boxes of a cell miss: all six sides are compared at once rather than one by
+            // one, which the branch predictor cannot guess.
+            const bool meet = (lo.x <= o.hi[0]) & (hi.x >= o.lo[0]) & (lo.y <= o.hi[1]) & (hi.y >= o.lo[1]) &
+                              (lo.z <= o.hi[2]) & (hi.z >= o.lo[2]);
+            if (meet) Met(i, o.live, o.trigger);
+          }
+        });
+      } else {
+        for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
+          for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y)
+            for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z)
+              for (int32_t e = slots_[Find(CellKey(x, y, z))].head; e >= 0; e = entries_[e].next)
+                Consider(i, entries_[e].live);
+      }
       for (int32_t j : big_) Consider(i, j);
     }
-    std::sort(next_.begin(), next_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    SortPairs();
+  }
+
+  // Orders the pairs by key. A key is its pair's two instance ids, the lower first, so the pairs
+  // are put in runs by the place of their lower id among the colliders' ids, and each short run
+  // is sorted: the cost grows with the pairs, not with their logarithm.
+  void SortPairs() {
+    const int32_t n = static_cast<int32_t>(live_.size());
+    if (next_.size() < 64) {
+      std::sort(next_.begin(), next_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+      return;
+    }
+    runStart_.assign(static_cast<size_t>(n) + 1, 0);
+    for (const Pair& p : next_) ++runStart_[p.run + 1];
+    for (int32_t r = 0; r < n; ++r) runStart_[r + 1] += runStart_[r];
+    spare_.resize(next_.size());
+    for (const Pair& p : next_) spare_[runStart_[p.run]++] = p;
+    // Each run now ends where the next begins.
+    uint32_t begin = 0;
+    for (int32_t r = 0; r < n; ++r) {
+      const uint32_t end = runStart_[r];
+      for (uint32_t k = begin + 1; k < end; ++k) {
+        const Pair p = spare_[k];
+        uint32_t m = k;
+        for (; m > begin && spare_[m - 1].key > p.key; --m) spare_[m] = spare_[m - 1];
+        spare_[m] = p;
+      }
+      begin = end;
+    }
+    next_.swap(spare_);
   }
 
   static bool StillLive(const Ref<C>& c) { return c && c->IsLive(); }
@@ -564,6 +719,24 @@ class TriggerWorld {
   std::vector<int32_t> nearSlots_;
   std::vector<C*> near_;
   std::vector<Live> live_;
+  std::vector<Near> nearBoxes_;
+  // The dense block: the cell range it covers, and per cell where its list starts.
+  bool dense_ = false;
+  int64_t gridLo_[3] = {0, 0, 0}, gridHi_[3] = {0, 0, 0}, gridSpan_[3] = {1, 1, 1};
+  std::vector<uint32_t> cellStart_, cellFill_;
+  // A collider's entry in a cell of the dense block: its box's corners and whether it is a
+  // trigger beside its index, so that the search tests a cell's boxes reading one array in
+  // order and looks a collider up only when the boxes meet.
+  struct CellEntry {
+    float lo[3], hi[3];
+    int32_t live;
+    bool trigger;
+  };
+  std::vector<CellEntry> cellList_;
+  // For the sort of the pairs: each live collider's place in the order of ids.
+  std::vector<int32_t> idRank_, byId_;
+  bool idsInOrder_ = true;
+  std::vector<uint32_t> runStart_;
   struct Slot {
     uint64_t key;
     int32_t head;  // the cell's last entry, -1 for an empty slot
@@ -579,7 +752,7 @@ class TriggerWorld {
   // Per entry of live_: the mark of the trigger whose pairs last looked at it.
   std::vector<uint64_t> seen_;
   uint64_t seenBase_ = 0, nextSeenBase_ = 0;
-  std::vector<Pair> next_;
+  std::vector<Pair> next_, spare_;
   std::vector<Contact> contacts_, kept_, exits_, enters_;
   std::vector<Ref<Component>> listeners_;
 };
