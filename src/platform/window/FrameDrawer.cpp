@@ -1161,16 +1161,21 @@ bool FrameDrawer::Place(const Command& command, PlacedImage*& placed) {
 
 bool FrameDrawer::Scratch() {
   if (scratch_ && scratch_->w == width_ && scratch_->h == height_) return true;
-  // A new size: what was kept at the old one goes.
-  DropPlacedImages(true);
-  resting_.clear();
-  for (auto& [image, opaque] : opaqueImages_)
-    if (opaque.scratch) SDL_DestroyTexture(opaque.scratch), opaque.scratch = nullptr;
-  for (auto& [image, pixels] : imagePixels_)
-    if (pixels.scratch) SDL_DestroyTexture(pixels.scratch), pixels.scratch = nullptr;
-  if (scratchRenderer_) SDL_DestroyRenderer(scratchRenderer_);
-  if (scratch_) SDL_FreeSurface(scratch_);
-  scratchRenderer_ = nullptr;
+  if (scratch_) {
+    // A new size: what was kept at the old one goes, and the scratch is made again next time
+    // (the caller may hold an entry that just went).
+    DropPlacedImages(true);
+    resting_.clear();
+    for (auto& [image, opaque] : opaqueImages_)
+      if (opaque.scratch) SDL_DestroyTexture(opaque.scratch), opaque.scratch = nullptr;
+    for (auto& [image, pixels] : imagePixels_)
+      if (pixels.scratch) SDL_DestroyTexture(pixels.scratch), pixels.scratch = nullptr;
+    SDL_DestroyRenderer(scratchRenderer_);
+    SDL_FreeSurface(scratch_);
+    scratchRenderer_ = nullptr;
+    scratch_ = nullptr;
+    return false;
+  }
   scratch_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!scratch_) return false;
   scratchRenderer_ = SDL_CreateSoftwareRenderer(scratch_);
