@@ -233,8 +233,8 @@ struct FrameDrawer::View {
 
 // ---------------------------------------------------------------- the drawer
 
-FrameDrawer::FrameDrawer(SDL_Renderer* renderer, fs::path imagesDir)
-    : renderer_(renderer), imagesDir_(std::move(imagesDir)) {
+FrameDrawer::FrameDrawer(SDL_Renderer* renderer, fs::path imagesDir, SDL_Surface* target)
+    : renderer_(renderer), imagesDir_(std::move(imagesDir)), target_(target) {
   ttfStarted_ = TTF_Init() == 0;
   showSpriteNames_ = Settings::Instance().GetOr("window.sprite_names", "") == "1";
 }
@@ -250,6 +250,7 @@ FrameDrawer::~FrameDrawer() {
     if (opaque.scratch) SDL_DestroyTexture(opaque.scratch);
     SDL_FreeSurface(opaque.pixels);
   }
+  ForgetImagePixels();
   if (scratchRenderer_) SDL_DestroyRenderer(scratchRenderer_);
   if (scratch_) SDL_FreeSurface(scratch_);
   for (auto& [key, font] : fonts_)
@@ -269,6 +270,16 @@ void FrameDrawer::SetImagesDir(fs::path imagesDir) {
     SDL_FreeSurface(opaque.pixels);
   }
   opaqueImages_.clear();
+  ForgetImagePixels();
+  ForgetKeptPixels();
+}
+
+void FrameDrawer::ForgetImagePixels() {
+  for (auto& [image, pixels] : imagePixels_) {
+    if (pixels.scratch) SDL_DestroyTexture(pixels.scratch);
+    SDL_FreeSurface(pixels.picture);
+  }
+  imagePixels_.clear();
 }
 
 void FrameDrawer::Draw(int width, int height) {
@@ -278,10 +289,12 @@ void FrameDrawer::Draw(int width, int height) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
-  const SDL_Color bg = ToSdl(kBackground);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(renderer_);
-  if (!engine::Engine::Current()) return;
+  if (!engine::Engine::Current()) {
+    const SDL_Color bg = ToSdl(kBackground);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer_);
+    return;
+  }
 
   Frame frame;
   for (engine::GameObject* root : engine::GameObject::AllRoots()) frame.Visit(*root);
@@ -351,6 +364,8 @@ void FrameDrawer::Draw(int width, int height) {
   Submit();
 
   DropPlacedImages(false);
+  for (auto it = resting_.begin(); it != resting_.end();)
+    it = frameNumber_ - it->second.usedInFrame > 2 ? resting_.erase(it) : std::next(it);
   // Texts not drawn for a while let their textures go.
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frameNumber_ - it->second.usedInFrame > 2) {
@@ -909,55 +924,170 @@ void FrameDrawer::Submit() {
       from = i;
       break;
     }
-  for (size_t i = from; i < commands_.size(); ++i) {
-    const Command& command = commands_[i];
-    switch (command.kind) {
-      case Command::Kind::Geometry: {
-        if (command.opaque) {
-          PlacedImage* placed = nullptr;
-          if (Place(command, placed)) {
-            const SDL_Rect at{placed->x, placed->y, placed->w, placed->h};
-            SDL_RenderCopy(renderer_, placed->texture, nullptr, &at);
-            break;
-          }
-        }
-        const SDL_BlendMode blend = command.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-        if (command.neutralTint) {
-          SDL_SetTextureColorMod(command.texture, 255, 255, 255);
-          SDL_SetTextureAlphaMod(command.texture, 255);
-        }
-        if (command.texture)
-          SDL_SetTextureBlendMode(command.texture, blend);
-        else
-          SDL_SetRenderDrawBlendMode(renderer_, blend);
-        SDL_RenderGeometry(renderer_, command.texture, vertices_.data() + command.firstVertex,
-                           static_cast<int>(command.vertexCount), indices_.data() + command.firstIndex,
-                           static_cast<int>(command.indexCount));
-        if (!command.texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        break;
-      }
-      case Command::Kind::Copy: {
-        SDL_SetTextureColorMod(command.texture, command.r, command.g, command.b);
-        SDL_SetTextureAlphaMod(command.texture, command.a);
-        const SDL_FRect to{command.x, command.y, command.w, command.h};
-        SDL_RenderCopyF(renderer_, command.texture, nullptr, &to);
-        break;
-      }
-      case Command::Kind::Clip: {
-        if (!command.clipOn) {
-          SDL_RenderSetClipRect(renderer_, nullptr);
-          break;
-        }
-        const SDL_Rect r{static_cast<int>(command.x), static_cast<int>(command.y),
-                         static_cast<int>(command.w), static_cast<int>(command.h)};
-        SDL_RenderSetClipRect(renderer_, &r);
-        break;
-      }
-    }
+  restingDrawn_ = 0;
+  const size_t same = SameAsLastFrame(from);
+  size_t begin = from;
+  runClipOn_ = false;
+  if (keptStart_.commands > 0 && keptStart_.commands <= same && keptStart_.w == width_ &&
+      keptStart_.h == height_ && TargetAtHand()) {
+    // The frame starts as the kept one did: its pixels are copied in, with the clip its commands
+    // left, and drawing goes on from there.
+    SDL_RenderFlush(renderer_);
+    auto* rows = static_cast<uint8_t*>(target_->pixels);
+    const size_t bytes = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+      std::memcpy(rows + y * target_->pitch, &keptStart_.pixels[y * width_], bytes);
+    begin = from + keptStart_.commands;
+    for (size_t i = from; i < begin; ++i)
+      if (commands_[i].kind == Command::Kind::Clip) RunCommand(commands_[i]);
+  } else {
+    keptStart_.commands = 0;
+    const SDL_Color bg = ToSdl(kBackground);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer_);
   }
+  // A start that has stayed the same for longer than the kept one is kept instead.
+  const size_t keepAt = same > keptStart_.commands ? from + same : commands_.size() + 1;
+  for (size_t i = begin; i < commands_.size(); ++i) {
+    if (i == keepAt) KeepStart(same);
+    RunCommand(commands_[i]);
+  }
+  if (keepAt == commands_.size()) KeepStart(same);
+  // This frame's commands are the ones the next is compared with.
+  lastCommands_.assign(commands_.begin() + static_cast<std::ptrdiff_t>(from), commands_.end());
+  std::swap(lastVertices_, vertices_);
+  std::swap(lastIndices_, indices_);
   commands_.clear();
   vertices_.clear();
   indices_.clear();
+}
+
+bool FrameDrawer::TargetAtHand() const {
+  return target_ && target_->format->format == SDL_PIXELFORMAT_ARGB8888 && target_->w == width_ &&
+         target_->h == height_ && !SDL_MUSTLOCK(target_);
+}
+
+size_t FrameDrawer::SameAsLastFrame(size_t from) const {
+  if (!TargetAtHand()) return 0;
+  size_t same = 0;
+  for (; from + same < commands_.size() && same < lastCommands_.size(); ++same) {
+    const Command& a = commands_[from + same];
+    const Command& b = lastCommands_[same];
+    if (a.kind != b.kind || a.texture != b.texture || a.blended != b.blended || a.covers != b.covers ||
+        a.vertexCount != b.vertexCount || a.indexCount != b.indexCount || a.r != b.r || a.g != b.g ||
+        a.b != b.b || a.a != b.a || a.x != b.x || a.y != b.y || a.w != b.w || a.h != b.h ||
+        a.clipOn != b.clipOn || a.neutralTint != b.neutralTint || a.opaque != b.opaque)
+      break;
+    if (a.vertexCount > 0 && std::memcmp(&vertices_[a.firstVertex], &lastVertices_[b.firstVertex],
+                                         a.vertexCount * sizeof(SDL_Vertex)) != 0)
+      break;
+    if (a.indexCount > 0 &&
+        std::memcmp(&indices_[a.firstIndex], &lastIndices_[b.firstIndex], a.indexCount * sizeof(int)) != 0)
+      break;
+  }
+  return same;
+}
+
+void FrameDrawer::KeepStart(size_t commands) {
+  SDL_RenderFlush(renderer_);
+  keptStart_.pixels.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  const auto* rows = static_cast<const uint8_t*>(target_->pixels);
+  const size_t bytes = static_cast<size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(&keptStart_.pixels[y * width_], rows + y * target_->pitch, bytes);
+  keptStart_.commands = commands;
+  keptStart_.w = width_;
+  keptStart_.h = height_;
+}
+
+void FrameDrawer::ForgetKeptPixels() {
+  keptStart_.commands = 0;
+  lastCommands_.clear();
+  resting_.clear();
+}
+
+void FrameDrawer::RunCommand(const Command& command) {
+  switch (command.kind) {
+    case Command::Kind::Geometry: {
+      if (command.opaque) {
+        PlacedImage* placed = nullptr;
+        if (Place(command, placed)) {
+          const SDL_Rect at{placed->x, placed->y, placed->w, placed->h};
+          SDL_RenderCopy(renderer_, placed->texture, nullptr, &at);
+          break;
+        }
+      }
+      const SDL_BlendMode blend = command.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+      if (command.neutralTint) {
+        SDL_SetTextureColorMod(command.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(command.texture, 255);
+      }
+      if (command.texture)
+        SDL_SetTextureBlendMode(command.texture, blend);
+      else
+        SDL_SetRenderDrawBlendMode(renderer_, blend);
+      if (command.texture && command.blended && !command.neutralTint) {
+        BlendedQuads(command);
+        break;
+      }
+      SDL_RenderGeometry(renderer_, command.texture, vertices_.data() + command.firstVertex,
+                         static_cast<int>(command.vertexCount), indices_.data() + command.firstIndex,
+                         static_cast<int>(command.indexCount));
+      if (!command.texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      break;
+    }
+    case Command::Kind::Copy: {
+      SDL_SetTextureColorMod(command.texture, command.r, command.g, command.b);
+      SDL_SetTextureAlphaMod(command.texture, command.a);
+      const SDL_FRect to{command.x, command.y, command.w, command.h};
+      SDL_RenderCopyF(renderer_, command.texture, nullptr, &to);
+      break;
+    }
+    case Command::Kind::Clip: {
+      runClipOn_ = command.clipOn;
+      if (!command.clipOn) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        break;
+      }
+      const SDL_Rect r{static_cast<int>(command.x), static_cast<int>(command.y), static_cast<int>(command.w),
+                       static_cast<int>(command.h)};
+      runClip_[0] = r.x, runClip_[1] = r.y, runClip_[2] = r.w, runClip_[3] = r.h;
+      SDL_RenderSetClipRect(renderer_, &r);
+      break;
+    }
+  }
+}
+
+void FrameDrawer::BlendedQuads(const Command& command) {
+  const SDL_Vertex* v = vertices_.data() + command.firstVertex;
+  const int* index = indices_.data() + command.firstIndex;
+  const int vertexCount = static_cast<int>(command.vertexCount);
+  const size_t quads = command.vertexCount / 4;
+  // Quads are four corners and six indices each, in order; anything else goes to the renderer whole.
+  const bool byQuads = target_ && command.vertexCount == quads * 4 && command.indexCount == quads * 6 &&
+                       imagePixels_.count(command.texture) > 0 && TargetAtHand();
+  if (!byQuads) {
+    SDL_RenderGeometry(renderer_, command.texture, v, vertexCount, index,
+                       static_cast<int>(command.indexCount));
+    return;
+  }
+  size_t run = 0;  // the first quad not drawn yet
+  const auto drawRun = [&](size_t end) {
+    if (end > run)
+      SDL_RenderGeometry(renderer_, command.texture, v, vertexCount, index + 6 * run,
+                         static_cast<int>(6 * (end - run)));
+    run = end;
+  };
+  for (size_t q = 0; q < quads; ++q) {
+    RestingPicture* picture = Resting(command, q);
+    if (!picture) continue;
+    drawRun(q);
+    SDL_RenderFlush(renderer_);
+    BlendResting(*picture);
+    ++restingDrawn_;
+    run = q + 1;
+  }
+  drawRun(quads);
 }
 
 bool FrameDrawer::Place(const Command& command, PlacedImage*& placed) {
@@ -977,26 +1107,7 @@ bool FrameDrawer::Place(const Command& command, PlacedImage*& placed) {
   // Kept from its second frame at one place on: a picture on the move is drawn as it comes.
   if (entry.unfit || !drawnLastFrame) return false;
   entry.unfit = true;
-  if (scratch_ && (scratch_->w != width_ || scratch_->h != height_)) {
-    DropPlacedImages(true);
-    for (auto& [image, opaque] : opaqueImages_)
-      if (opaque.scratch) SDL_DestroyTexture(opaque.scratch), opaque.scratch = nullptr;
-    SDL_DestroyRenderer(scratchRenderer_);
-    SDL_FreeSurface(scratch_);
-    scratchRenderer_ = nullptr;
-    scratch_ = nullptr;
-    return false;
-  }
-  if (!scratch_) {
-    scratch_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!scratch_) return false;
-    scratchRenderer_ = SDL_CreateSoftwareRenderer(scratch_);
-    if (!scratchRenderer_) {
-      SDL_FreeSurface(scratch_);
-      scratch_ = nullptr;
-      return false;
-    }
-  }
+  if (!Scratch()) return false;
   OpaqueImage& opaque = *command.opaque;
   if (!opaque.scratch) {
     opaque.scratch = SDL_CreateTextureFromSurface(scratchRenderer_, opaque.pixels);
@@ -1046,6 +1157,178 @@ bool FrameDrawer::Place(const Command& command, PlacedImage*& placed) {
   SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_NONE);
   entry = {entry.texture, x0, y0, x1 - x0 + 1, y1 - y0 + 1, false, frameNumber_};
   return true;
+}
+
+bool FrameDrawer::Scratch() {
+  if (scratch_ && scratch_->w == width_ && scratch_->h == height_) return true;
+  if (scratch_) {
+    // A new size: what was kept at the old one goes, and the scratch is made again next time
+    // (the caller may hold an entry that just went).
+    DropPlacedImages(true);
+    resting_.clear();
+    for (auto& [image, opaque] : opaqueImages_)
+      if (opaque.scratch) SDL_DestroyTexture(opaque.scratch), opaque.scratch = nullptr;
+    for (auto& [image, pixels] : imagePixels_)
+      if (pixels.scratch) SDL_DestroyTexture(pixels.scratch), pixels.scratch = nullptr;
+    SDL_DestroyRenderer(scratchRenderer_);
+    SDL_FreeSurface(scratch_);
+    scratchRenderer_ = nullptr;
+    scratch_ = nullptr;
+    return false;
+  }
+  scratch_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!scratch_) return false;
+  scratchRenderer_ = SDL_CreateSoftwareRenderer(scratch_);
+  if (!scratchRenderer_) {
+    SDL_FreeSurface(scratch_);
+    scratch_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+FrameDrawer::RestingPicture* FrameDrawer::Resting(const Command& command, size_t quad) {
+  std::pair<const SDL_Texture*, std::array<float, 20>> key{command.texture, {}};
+  const SDL_Vertex* v = vertices_.data() + command.firstVertex + 4 * quad;
+  for (int i = 0; i < 4; ++i) {
+    key.second[4 * i] = v[i].position.x, key.second[4 * i + 1] = v[i].position.y;
+    key.second[4 * i + 2] = v[i].tex_coord.x, key.second[4 * i + 3] = v[i].tex_coord.y;
+  }
+  const SDL_Color& c = v[0].color;
+  for (int i = 1; i < 4; ++i)
+    if (std::memcmp(&v[i].color, &c, sizeof c) != 0) return nullptr;
+  key.second[16] = c.r, key.second[17] = c.g, key.second[18] = c.b, key.second[19] = c.a;
+  RestingPicture& entry = resting_[key];
+  const bool drawnLastFrame = entry.usedInFrame == frameNumber_ - 1;
+  entry.usedInFrame = frameNumber_;
+  if (!entry.ready) {
+    // From its second frame at one place on: a picture on the move is drawn as it comes.
+    if (entry.unfit || !drawnLastFrame) return nullptr;
+    entry.unfit = true;
+    if (!MakeResting(command, quad, entry)) return nullptr;
+    entry.unfit = false;
+    entry.ready = true;
+  }
+  // Under a clip that cuts into it, the renderer draws it.
+  if (runClipOn_ && entry.w > 0 &&
+      (entry.x < runClip_[0] || entry.y < runClip_[1] || entry.x + entry.w > runClip_[0] + runClip_[2] ||
+       entry.y + entry.h > runClip_[1] + runClip_[3]))
+    return nullptr;
+  return &entry;
+}
+
+namespace {
+
+// A ground of made-up pixels, the same for the same seed: every colour and alpha byte varies.
+uint32_t MadeUpPixel(int x, int y, uint32_t seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u ^ seed;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  h *= 0x297A2D39u;
+  h ^= h >> 15;
+  return h;
+}
+
+// One pixel (premultiplied colour and its alpha) blended over the ground, as straight-alpha
+// blending does it in whole bytes.
+inline uint32_t BlendOver(uint32_t ground, uint32_t source) {
+  const uint32_t a = source >> 24;
+  if (a == 0xFF) return source;
+  const uint32_t keep = 255 - a;
+  const auto mix = [&](int shift) {
+    return (((source >> shift) & 0xFF) + (keep * ((ground >> shift) & 0xFF)) / 255) << shift;
+  };
+  return mix(24) | mix(16) | mix(8) | mix(0);
+}
+
+}  // namespace
+
+bool FrameDrawer::MakeResting(const Command& command, size_t quad, RestingPicture& entry) {
+  if (!Scratch()) return false;
+  ImagePixels& image = imagePixels_[command.texture];
+  if (!image.picture) return false;
+  if (!image.scratch) {
+    image.scratch = SDL_CreateTextureFromSurface(scratchRenderer_, image.picture);
+    if (!image.scratch) return false;
+  }
+  const SDL_Vertex* v = vertices_.data() + command.firstVertex;
+  const int* index = indices_.data() + command.firstIndex + 6 * quad;
+  float minX = v[4 * quad].position.x, maxX = minX, minY = v[4 * quad].position.y, maxY = minY;
+  for (size_t i = 4 * quad + 1; i < 4 * quad + 4; ++i) {
+    minX = std::min(minX, v[i].position.x), maxX = std::max(maxX, v[i].position.x);
+    minY = std::min(minY, v[i].position.y), maxY = std::max(maxY, v[i].position.y);
+  }
+  const auto bound = [](float f, int size) {
+    if (!(f > 0)) return 0;
+    return f >= static_cast<float>(size) ? size : static_cast<int>(f);
+  };
+  const int bx0 = bound(std::floor(minX) - 2, width_), bx1 = bound(std::ceil(maxX) + 2, width_);
+  const int by0 = bound(std::floor(minY) - 2, height_), by1 = bound(std::ceil(maxY) + 2, height_);
+  const int bw = bx1 - bx0, bh = by1 - by0;
+  if (bw <= 0 || bh <= 0) return false;
+  auto* pixels = static_cast<uint8_t*>(scratch_->pixels);
+  const auto at = [&](int x, int y) -> uint32_t& {
+    return reinterpret_cast<uint32_t*>(pixels + (by0 + y) * scratch_->pitch)[bx0 + x];
+  };
+  const auto draw = [&](SDL_BlendMode blend) {
+    SDL_SetTextureBlendMode(image.scratch, blend);
+    SDL_RenderSetClipRect(scratchRenderer_, nullptr);
+    SDL_RenderGeometry(scratchRenderer_, image.scratch, v, static_cast<int>(command.vertexCount), index, 6);
+    SDL_RenderFlush(scratchRenderer_);
+  };
+  // What the renderer samples, written as it is onto a see-through ground.
+  for (int y = 0; y < bh; ++y) std::memset(&at(0, y), 0, 4 * static_cast<size_t>(bw));
+  draw(SDL_BLENDMODE_NONE);
+  std::vector<uint32_t> sampled(static_cast<size_t>(bw) * static_cast<size_t>(bh));
+  for (int y = 0; y < bh; ++y)
+    for (int x = 0; x < bw; ++x) {
+      const uint32_t p = at(x, y), a = p >> 24;
+      if (a == 0xFF || a == 0) {
+        sampled[y * bw + x] = a == 0 ? 0 : p;
+        continue;
+      }
+      const auto pre = [&](int shift) { return ((((p >> shift) & 0xFF) * a) / 255) << shift; };
+      sampled[y * bw + x] = (a << 24) | pre(16) | pre(8) | pre(0);
+    }
+  // Blended by hand over two made-up grounds, it must give what the renderer blends there.
+  for (const uint32_t seed : {0x1234567u, 0x89ABCDEu}) {
+    for (int y = 0; y < bh; ++y)
+      for (int x = 0; x < bw; ++x) at(x, y) = MadeUpPixel(x, y, seed);
+    draw(SDL_BLENDMODE_BLEND);
+    for (int y = 0; y < bh; ++y)
+      for (int x = 0; x < bw; ++x) {
+        const uint32_t source = sampled[y * bw + x];
+        const uint32_t ground = MadeUpPixel(x, y, seed);
+        if (at(x, y) != ((source >> 24) == 0 ? ground : BlendOver(ground, source))) return false;
+      }
+  }
+  // Only the box of what shows is kept.
+  int x0 = bw, y0 = bh, x1 = -1, y1 = -1;
+  for (int y = 0; y < bh; ++y)
+    for (int x = 0; x < bw; ++x)
+      if (sampled[y * bw + x] >> 24)
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  entry.pixels.clear();
+  entry.x = bx0, entry.y = by0, entry.w = 0, entry.h = 0;
+  if (x1 < x0) return true;  // nothing of it shows
+  entry.x = bx0 + x0, entry.y = by0 + y0, entry.w = x1 - x0 + 1, entry.h = y1 - y0 + 1;
+  entry.pixels.resize(static_cast<size_t>(entry.w) * static_cast<size_t>(entry.h));
+  for (int y = 0; y < entry.h; ++y)
+    std::memcpy(&entry.pixels[y * entry.w], &sampled[(y0 + y) * bw + x0], 4 * static_cast<size_t>(entry.w));
+  return true;
+}
+
+void FrameDrawer::BlendResting(const RestingPicture& picture) {
+  auto* rows = static_cast<uint8_t*>(target_->pixels);
+  for (int y = 0; y < picture.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(rows + (picture.y + y) * target_->pitch) + picture.x;
+    const uint32_t* from = &picture.pixels[y * picture.w];
+    for (int x = 0; x < picture.w; ++x) {
+      const uint32_t source = from[x];
+      if (source >> 24) row[x] = BlendOver(row[x], source);
+    }
+  }
 }
 
 void FrameDrawer::DropPlacedImages(bool all) {
@@ -1159,7 +1442,10 @@ SDL_Texture* FrameDrawer::Image(const std::string& name) {
             SDL_FreeSurface(argb);
           }
         }
-        SDL_FreeSurface(picture);
+        if (texture)
+          imagePixels_[texture].picture = picture;
+        else
+          SDL_FreeSurface(picture);
       }
       if (!texture)
         engine::WriteLog(engine::LogLevel::Warning,

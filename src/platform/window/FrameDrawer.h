@@ -54,7 +54,9 @@ base::Color TileLookColor(engine::TileSet::Look look, int32_t x = 0, int32_t y =
 // last the debug controls of the frame.
 class FrameDrawer {
  public:
-  FrameDrawer(SDL_Renderer* renderer, std::filesystem::path imagesDir);
+  // `target`, when given, is the surface the (software) renderer draws into: with its pixels at
+  // hand, what stays the same from frame to frame is kept rather than drawn again.
+  FrameDrawer(SDL_Renderer* renderer, std::filesystem::path imagesDir, SDL_Surface* target = nullptr);
   ~FrameDrawer();
   FrameDrawer(const FrameDrawer&) = delete;
   FrameDrawer& operator=(const FrameDrawer&) = delete;
@@ -74,6 +76,10 @@ class FrameDrawer {
   // a world direction, or nothing to take the sprite's own forward.
   using FacingOf = std::function<std::optional<base::Vector3>(const engine::SpriteRenderer&)>;
   void SetFacingOf(FacingOf facingOf) { facingOf_ = std::move(facingOf); }
+  // What the last frame took from kept pixels: the commands its start was copied for, and the
+  // see-through pictures at rest blended by hand.
+  size_t keptStartCommands() const { return keptStart_.commands; }
+  size_t restingPicturesDrawn() const { return restingDrawn_; }
 
  private:
   struct Frame;
@@ -157,6 +163,54 @@ class FrameDrawer {
   };
   // Hands the frame's commands to the renderer, from the last one that hides all before it.
   void Submit();
+  void RunCommand(const Command& command);
+  // How many commands from `from` on are the same as those handed over last frame.
+  size_t SameAsLastFrame(size_t from) const;
+  // The pixels of the frame's start that stays the same (the ground, the tile map), kept after
+  // the commands that drew them, so a frame that starts the same way starts from a copy.
+  struct KeptStart {
+    std::vector<uint32_t> pixels;
+    size_t commands = 0;  // how many commands drew them; none: nothing kept
+    int w = 0, h = 0;
+  };
+  KeptStart keptStart_;
+  void KeepStart(size_t commands);
+  std::vector<Command> lastCommands_;
+  std::vector<SDL_Vertex> lastVertices_;
+  std::vector<int> lastIndices_;
+  // A see-through picture (a figure, an icon) drawn at rest: its pixels as the renderer samples
+  // them, alpha premultiplied, blended by hand from its second frame at one place on. It is
+  // kept only once blending it by hand gave the renderer's own pixels over made-up grounds.
+  struct RestingPicture {
+    std::vector<uint32_t> pixels;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool ready = false;
+    bool unfit = false;        // blending by hand did not give the renderer's pixels: never kept
+    int64_t usedInFrame = -2;  // none yet
+  };
+  std::map<std::pair<const SDL_Texture*, std::array<float, 20>>, RestingPicture> resting_;
+  size_t restingDrawn_ = 0;
+  // The quads of a blended picture's command, those at rest blended by hand, the rest by the
+  // renderer in runs.
+  void BlendedQuads(const Command& command);
+  RestingPicture* Resting(const Command& command, size_t quad);
+  bool MakeResting(const Command& command, size_t quad, RestingPicture& entry);
+  void BlendResting(const RestingPicture& picture);
+  // The scratch renderer at the target's size (made on first use, remade when the size changes).
+  bool Scratch();
+  // Each image's pixels as read (for the scratch renderer) and its texture there.
+  struct ImagePixels {
+    SDL_Surface* picture = nullptr;
+    SDL_Texture* scratch = nullptr;
+  };
+  std::unordered_map<const SDL_Texture*, ImagePixels> imagePixels_;
+  void ForgetKeptPixels();
+  void ForgetImagePixels();
+  bool TargetAtHand() const;
+  SDL_Surface* target_ = nullptr;
+  // The clip the renderer draws with as the commands are handed over.
+  bool runClipOn_ = false;
+  int runClip_[4] = {0, 0, 0, 0};  // x, y, w, h
   // An opaque picture drawn at one place frame after frame (a background): its scaled pixels,
   // drawn by the renderer once onto a scratch target of the same size and kept, are copied
   // unscaled from then on. Scaling is most of a frame's cost, and the kept pixels are the ones

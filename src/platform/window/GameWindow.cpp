@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -23,6 +25,30 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// Shows the picture in the window's surface. A surface that keeps red, green and blue in the
+// picture's places (a window's is mostly XRGB8888, its fourth byte unused) takes the rows as
+// they are: the colours shown are the same, without converting each pixel to drop the alpha.
+void Show(SDL_Surface* picture, SDL_Surface* shown) {
+  const SDL_PixelFormat& from = *picture->format;
+  const SDL_PixelFormat& to = *shown->format;
+  SDL_Rect clip;
+  SDL_GetClipRect(shown, &clip);
+  const bool sameRows = from.BytesPerPixel == 4 && to.BytesPerPixel == 4 && from.Rmask == to.Rmask &&
+                        from.Gmask == to.Gmask && from.Bmask == to.Bmask && to.Amask == 0 &&
+                        to.palette == nullptr && picture->w == shown->w && picture->h == shown->h &&
+                        clip.x == 0 && clip.y == 0 && clip.w == shown->w && clip.h == shown->h;
+  if (!sameRows || SDL_LockSurface(shown) != 0) {
+    SDL_BlitSurface(picture, nullptr, shown, nullptr);
+    return;
+  }
+  const auto* fromRow = static_cast<const uint8_t*>(picture->pixels);
+  auto* toRow = static_cast<uint8_t*>(shown->pixels);
+  const size_t bytes = static_cast<size_t>(picture->w) * 4;
+  for (int y = 0; y < picture->h; ++y)
+    std::memcpy(toRow + y * shown->pitch, fromRow + y * picture->pitch, bytes);
+  SDL_UnlockSurface(shown);
+}
 
 }  // namespace
 
@@ -107,7 +133,7 @@ bool GameWindow::Fit() {
   if (picture_) SDL_FreeSurface(picture_);
   picture_ = picture;
   renderer_ = renderer;
-  drawer_ = std::make_unique<FrameDrawer>(renderer_, options_.imagesDir);
+  drawer_ = std::make_unique<FrameDrawer>(renderer_, options_.imagesDir, picture_);
   pixelWidth_ = pw;
   pixelHeight_ = ph;
   return true;
@@ -186,7 +212,7 @@ void GameWindow::DrawFrame() {
   if (overlay_) overlay_->Draw(window_, renderer_, pixelWidth_, pixelHeight_);
   SDL_RenderPresent(renderer_);
   if (SDL_Surface* shown = SDL_GetWindowSurface(window_)) {
-    SDL_BlitSurface(picture_, nullptr, shown, nullptr);
+    Show(picture_, shown);
     SDL_UpdateWindowSurface(window_);
   }
 }

@@ -698,3 +698,87 @@ TEST_F(GameWindowTest, AnOpaquePictureShowsTheSameWhetherNewKeptOrMoved) {
   EXPECT_TRUE(Near({0, 0, 220}, moved.At(370, 680)));
   EXPECT_TRUE(Near({220, 220, 0}, moved.At(500, 900)));
 }
+
+// A frame that starts the same as the last is copied from kept pixels up to where it changes, and a
+// see-through picture at rest is blended by hand from its second frame on: neither may show a pixel
+// other than a window drawing the same scene afresh, scaled, tinted, turned, cut by a mask or moving.
+TEST_F(GameWindowTest, KeptStartsAndPicturesAtRestShowWhatAFreshWindowDraws) {
+  {
+    // 16 x 16, every alpha from see-through to opaque, the colours varying apart from it.
+    SDL_Surface* glass = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(glass);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        auto* p = static_cast<Uint8*>(glass->pixels) + y * glass->pitch + 4 * x;
+        p[0] = static_cast<Uint8>(37 * x + 11 * y), p[1] = static_cast<Uint8>(200 - 9 * y);
+        p[2] = static_cast<Uint8>(13 * x * y), p[3] = static_cast<Uint8>(16 * y + x);
+      }
+    ASSERT_EQ(0, IMG_SavePNG(glass, (images.path() / "Glass.png").string().c_str()));
+    SDL_FreeSurface(glass);
+  }
+  GameObject* canvas = BuildRedScreen();
+  GameObject* back = GameObject::Create("Back", canvas);
+  auto* backRect = back->AddComponent<engine::RectTransform>();
+  backRect->anchorMin = {0, 0};
+  backRect->anchorMax = {1, 1};
+  backRect->sizeDelta = {0, 0};
+  back->AddComponent<engine::Image>()->color = base::Color(0.2f, 0.6f, 0.3f, 0.5f);
+  const auto picture = [&](const char* name, GameObject* parent, base::Vector2 at, base::Vector2 size,
+                           base::Color colour) {
+    GameObject* o = GameObject::Create(name, parent);
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = size;
+    rect->anchoredPosition = at;
+    auto* image = o->AddComponent<engine::Image>();
+    image->sprite = "Glass";
+    image->color = colour;
+    return rect;
+  };
+  // First after the grounds, so only they are the same start from frame to frame.
+  engine::RectTransform* moving = picture("Moving", canvas, {0, -380}, {60, 60}, base::Color::white());
+  picture("Scaled", canvas, {-150, 300}, {131, 127}, base::Color::white());
+  picture("Tinted", canvas, {100, 300}, {90, 150}, base::Color(1, 0.5f, 0.25f, 0.6f));
+  picture("Turned", canvas, {-100, 0}, {120, 80}, base::Color::white())
+      ->transform()
+      ->SetLocalEulerAngles({0, 0, 33});
+  // Overlapping: the second blends over the first.
+  picture("Under", canvas, {120, 0}, {100, 100}, base::Color(0.3f, 1, 1, 0.9f));
+  picture("Over", canvas, {150, 30}, {100, 100}, base::Color::white());
+  GameObject* frame = GameObject::Create("Frame", canvas);
+  auto* frameRect = frame->AddComponent<engine::RectTransform>();
+  frameRect->sizeDelta = {100, 100};
+  frameRect->anchoredPosition = {0, -250};
+  frame->AddComponent<engine::RectMask2D>();
+  picture("Cut", frame, {30, 30}, {100, 100}, base::Color::white());
+
+  for (int i = 0; i < 5; ++i) {
+    moving->anchoredPosition = {static_cast<float>(-200 + 37 * i), -380};
+    Frame();
+  }
+  // The red and the see-through green over it (with the clips between them).
+  EXPECT_GT(window->drawer().keptStartCommands(), 0u);
+  // All but the one on the move and the one cut by its mask.
+  EXPECT_EQ(5u, window->drawer().restingPicturesDrawn());
+  const Picture kept = Shot("kept.png");
+  ASSERT_TRUE(kept.ok());
+
+  window.reset();
+  platform::WindowOptions options;
+  options.imagesDir = images.path();
+  options.screenshotDir = data.path();
+  window = platform::GameWindow::Open(options);
+  ASSERT_TRUE(window);
+  Frame();
+  EXPECT_EQ(0u, window->drawer().restingPicturesDrawn());
+  const Picture fresh = Shot("fresh.png");
+  ASSERT_TRUE(fresh.ok());
+  ASSERT_EQ(fresh.width(), kept.width());
+  int differing = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+    for (int x = 0; x < fresh.width(); ++x) differing += !Near(fresh.At(x, y), kept.At(x, y), 0);
+  EXPECT_EQ(0, differing) << "kept pixels show otherwise than the same scene drawn afresh";
+  // The moving picture stands where it was last put, over the red.
+  const Rgb ground = kept.At(5, 5);
+  EXPECT_FALSE(Near(ground, kept.At(270 - 200 + 37 * 4, 480 + 380)));
+  EXPECT_TRUE(Near(ground, kept.At(270 - 200, 480 + 380)));
+}
