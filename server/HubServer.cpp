@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -101,6 +102,60 @@ struct WsSession final : Session, WebSocketWriteQueue<WS> {
   }
 };
 
+// The threads that run the methods moved off the server thread. Each waits in an I/O context of
+// its own, so handing it a request wakes it through that context's event descriptor: with one
+// pool shared by all, the server thread would signal the pool's condition variable, and that
+// signal may wait for the pool's other waiters to settle while every session's I/O waits with it.
+// A request goes to the worker with the fewest requests in hand; a session's requests still run
+// one after another, since it waits for each answer before it reads its next message.
+class WorkerThreads {
+ public:
+  struct Worker {
+    asio::io_context io{1};
+    asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+    // A timer makes the context wait in its reactor rather than in a condition variable.
+    asio::steady_timer reactorInUse{io};
+    std::atomic<size_t> inHand{0};
+    std::thread thread;
+  };
+
+  explicit WorkerThreads(size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      auto worker = std::make_unique<Worker>();
+      Worker* w = worker.get();
+      w->thread = std::thread([w] { w->io.run(); });
+      workers_.push_back(std::move(worker));
+    }
+  }
+  ~WorkerThreads() { Join(); }
+  WorkerThreads(const WorkerThreads&) = delete;
+  WorkerThreads& operator=(const WorkerThreads&) = delete;
+
+  // Server thread only.
+  Worker& Pick() {
+    Worker* best = nullptr;
+    for (size_t n = 0; n < workers_.size(); ++n) {
+      Worker& w = *workers_[(next_ + n) % workers_.size()];
+      if (!best || w.inHand.load(std::memory_order_relaxed) < best->inHand.load(std::memory_order_relaxed))
+        best = &w;
+      if (best->inHand.load(std::memory_order_relaxed) == 0) break;
+    }
+    next_ = (next_ + 1) % workers_.size();
+    return *best;
+  }
+
+  // Lets every request in hand finish, then ends the threads.
+  void Join() {
+    for (auto& w : workers_) w->work.reset();
+    for (auto& w : workers_)
+      if (w->thread.joinable()) w->thread.join();
+  }
+
+ private:
+  std::vector<std::unique_ptr<Worker>> workers_;
+  size_t next_ = 0;
+};
+
 }  // namespace
 
 struct HubServer::Core {
@@ -108,7 +163,7 @@ struct HubServer::Core {
   std::map<std::string, MethodHandler> methods;
   std::set<std::string, std::less<>> onWorkers;  // methods run on the workers, not the server thread
   size_t workerCount = 0;
-  std::unique_ptr<asio::thread_pool> workers;  // while running, when workerCount > 0
+  std::unique_ptr<WorkerThreads> workers;  // while running, when workerCount > 0
   std::vector<PlainHttpHandler> plainHttp;
   std::function<void(const std::string&)> onDisconnected;
   std::string error;
@@ -229,8 +284,14 @@ struct HubServer::Core {
   // as on the server thread), other sessions go on being served meanwhile.
   asio::awaitable<MethodResult> RunOnWorkers(const MethodHandler& handler, const std::string& id,
                                              InvocationMessage& call) {
+    WorkerThreads::Worker& worker = workers->Pick();
+    struct InHand {
+      std::atomic<size_t>& count;
+      explicit InHand(std::atomic<size_t>& c) : count(c) { count.fetch_add(1, std::memory_order_relaxed); }
+      ~InHand() { count.fetch_sub(1, std::memory_order_relaxed); }
+    } inHand(worker.inHand);
     co_return co_await asio::co_spawn(
-        workers->get_executor(),
+        worker.io.get_executor(),
         [&handler, &id, &call]() -> asio::awaitable<MethodResult> { co_return Invoke(handler, id, call); },
         asio::use_awaitable);
   }
@@ -393,7 +454,8 @@ asio::awaitable<void> ServeWebSocket(Core* core, Stream stream, http::request<ht
   using WS = websocket::stream<Stream>;
   auto session = std::make_shared<WsSession<WS>>(std::move(stream));
   auto& ws = session->ws;
-  beast::get_lowest_layer(ws).expires_never();
+  if constexpr (requires { beast::get_lowest_layer(ws).expires_never(); })
+    beast::get_lowest_layer(ws).expires_never();
   auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
   timeouts.idle_timeout = websocket::stream_base::none();  // the hub's keep-alive watches clients
   ws.set_option(timeouts);
@@ -513,7 +575,15 @@ asio::awaitable<void> ServeHttp(Core* core, Stream stream) {
         co_await http::async_write(stream, *refusal, asio::redirect_error(asio::use_awaitable, ec));
         co_return;
       }
-      co_await ServeWebSocket<Stream>(core, std::move(stream), std::move(req), std::get<std::string>(routed));
+      if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+        // A plain WebSocket reads and writes straight on the socket: each frame then goes
+        // without the time-out layer and the type-erased executor of the HTTP stream.
+        co_await ServeWebSocket<ContextSocket>(core, OntoContext(stream.release_socket(), core->io),
+                                               std::move(req), std::get<std::string>(routed));
+      } else {
+        co_await ServeWebSocket<Stream>(core, std::move(stream), std::move(req),
+                                        std::get<std::string>(routed));
+      }
       co_return;
     }
     auto res = core->Route(req);
@@ -704,8 +774,7 @@ bool HubServer::Start() {
   c.running = true;
   asio::co_spawn(c.io, Listen(&c), asio::detached);
   c.ScheduleKeepAlive();
-  if (c.workerCount > 0 && !c.onWorkers.empty())
-    c.workers = std::make_unique<asio::thread_pool>(c.workerCount);
+  if (c.workerCount > 0 && !c.onWorkers.empty()) c.workers = std::make_unique<WorkerThreads>(c.workerCount);
   c.thread = std::thread([&c] { c.io.run(); });
   return true;
 }
@@ -744,7 +813,7 @@ void HubServer::Stop() {
   // A method still running on the workers finishes (its session, cut off, gets no answer) before
   // anything it uses goes away.
   if (c.workers) {
-    c.workers->join();
+    c.workers->Join();
     c.workers.reset();
   }
   c.work.reset();

@@ -8,6 +8,11 @@
 
 namespace engine {
 
+namespace {
+// The queue whose WaitForWork this thread is waiting inside, if any.
+thread_local const MainThreadQueue* waitingOnThisThread = nullptr;
+}  // namespace
+
 void MainThreadQueue::AddSource(EventSource* source) {
   std::lock_guard lock(mutex_);
   if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end())
@@ -23,8 +28,10 @@ void MainThreadQueue::Post(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);
     work_.push_back(std::move(work));
-    // Under the lock, so the source cannot be removed meanwhile.
-    if (waitingIn_) waitingIn_->Interrupt();
+    // Under the lock, so the source cannot be removed meanwhile. Work that a handler of that
+    // source posts on the waiting thread itself needs no interrupt: the wait ends after that
+    // handler anyway, and an interrupt would only leave an empty handler for the next poll.
+    if (waitingIn_ && waitingOnThisThread != this) waitingIn_->Interrupt();
   }
   arrived_.notify_all();
 }
@@ -75,7 +82,13 @@ bool MainThreadQueue::WaitForWork(std::chrono::steady_clock::duration timeout) c
                            : std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(1));
     waitingIn_ = sources.front();
     lock.unlock();
-    sources.front()->RunOneFor(slice);
+    {
+      struct Inside {
+        explicit Inside(const MainThreadQueue* queue) { waitingOnThisThread = queue; }
+        ~Inside() { waitingOnThisThread = nullptr; }
+      } inside(this);
+      sources.front()->RunOneFor(slice);
+    }
     for (size_t i = 1; i < sources.size(); ++i) sources[i]->PollReady();
     lock.lock();
     waitingIn_ = nullptr;

@@ -65,6 +65,8 @@ class Link {
   // Starts the WebSocket close handshake; Abort drops the socket at once.
   virtual void Close() = 0;
   virtual void Abort() = 0;
+  // Frames waiting behind the one going out.
+  virtual size_t Backlog() const = 0;
 };
 
 template <class WS>
@@ -80,6 +82,7 @@ class WsLink final : public Link, public WebSocketWriteQueue<WS> {
   }
   void Close() override { this->CloseAfter(); }
   void Abort() override { WebSocketWriteQueue<WS>::Abort(); }
+  size_t Backlog() const override { return this->QueuedFrames() > 1 ? this->QueuedFrames() - 1 : 0; }
   bool ClosedByUs() const { return this->CloseRequested(); }
 };
 
@@ -189,9 +192,16 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
     });
   }
 
+  // A frame goes out from here, on the main thread, rather than through a handler of the
+  // context: only the main thread runs the context and no main-loop code runs inside it, so no
+  // handler of the link runs meanwhile. The write itself is tried at once; a poll of the context
+  // first would put two system calls (and a queued handler) in front of every request. Only a
+  // frame queued behind a write under way needs the context run now, so that it leaves too.
   void SendFrame(std::vector<uint8_t> bytes) {
     lastSent = Now();
-    PostIo([bytes = std::move(bytes)](Link& link) mutable { link.Send(std::move(bytes)); });
+    if (!loop || !io->link || io->linkGeneration != generation) return;
+    io->link->Send(std::move(bytes));
+    if (io->link && io->link->Backlog() > 0) loop->ctx.poll();
   }
 
   void HandleMessages(std::vector<HubMessage> messages) {

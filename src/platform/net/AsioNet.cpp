@@ -46,6 +46,13 @@ std::chrono::steady_clock::duration Seconds(double s) {
 }
 }  // namespace
 
+ContextSocket OntoContext(tcp::socket socket, asio::io_context& context) {
+  const auto protocol = socket.local_endpoint().protocol();
+  ContextSocket moved(context.get_executor());
+  moved.assign(protocol, socket.release());
+  return moved;
+}
+
 asio::awaitable<void> ConnectTcp(beast::tcp_stream& stream, const Url& url, double timeoutSeconds) {
   auto executor = co_await asio::this_coro::executor;
   tcp::resolver resolver(executor);

@@ -26,6 +26,25 @@ namespace websocket = boost::beast::websocket;
 namespace ssl = boost::asio::ssl;
 using tcp = boost::asio::ip::tcp;
 
+// A TCP socket bound to one I/O context's own executor. A WebSocket that lives on it after its
+// connect or upgrade goes without the type-erased executor and the time-out layer of
+// beast::tcp_stream, which its every read and write would otherwise pass through; its time-outs
+// are the WebSocket's own.
+using ContextSocket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
+
+// The socket a stream's lowest layer is (a beast::tcp_stream holds one; a socket is one).
+template <class Lowest>
+auto& TcpSocketOf(Lowest& lowest) {
+  if constexpr (requires { lowest.socket(); })
+    return lowest.socket();
+  else
+    return lowest;
+}
+
+// Moves a connected socket (a beast::tcp_stream's, with nothing under way on it) onto a socket of
+// the context's own executor.
+ContextSocket OntoContext(tcp::socket socket, asio::io_context& context);
+
 // A client context that verifies peers against the system's and the given authorities.
 std::shared_ptr<ssl::context> MakeClientTlsContext(const TlsOptions& options);
 // Sets the server name and the host-name (or IP address) check on one TLS stream.

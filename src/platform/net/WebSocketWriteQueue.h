@@ -60,9 +60,11 @@ class WebSocketWriteQueue : public std::enable_shared_from_this<WebSocketWriteQu
   void Abort() {
     closing_ = true;
     boost::system::error_code ignored;
-    beast::get_lowest_layer(ws).socket().close(ignored);
+    TcpSocketOf(beast::get_lowest_layer(ws)).close(ignored);
   }
 
+  // Frames not yet written out, the one under way included.
+  size_t QueuedFrames() const { return queue_.size(); }
   // A close or an abort began: nothing more is sent.
   bool Closing() const { return closing_; }
   // The bytes of the frames not yet written out (the one under way included).
