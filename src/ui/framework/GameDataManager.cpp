@@ -13,6 +13,7 @@
 #include "net/SignalRManager.h"
 #include "platform/DataRoot.h"
 #include "platform/Preferences.h"
+#include "platform/AtomicFile.h"
 #include "platform/SaveFile.h"
 
 namespace halvane {
@@ -133,6 +134,8 @@ GameDataManager::FileKind GameDataManager::Classify(const fs::path& entry) {
 
 void GameDataManager::Wipe(bool data, bool downloads, bool preferences) {
   try {
+    // Writes still held in memory land first, so none of them brings back a file wiped here.
+    (void)platform::AtomicFile::Flush();
     const fs::path root = platform::DataRoot();
     std::vector<fs::path> entries;
     std::error_code missing;
