@@ -223,11 +223,13 @@ FileStatus FlushLocked(Held& held) {
     if (status[i]) continue;
     if (first) first = status[i];
     if (held.reported.insert(status[i].message()).second)
-      WriteLog(LogLevel::Error, "AtomicFile: " + status[i].message() + " (kept in memory, tried again later)");
+      WriteLog(LogLevel::Error,
+               "AtomicFile: " + status[i].message() + " (kept in memory, tried again later)");
     failed.push_back(std::move(files[i]));
   }
   for (auto& newer : held.files) {
-    auto it = std::find_if(failed.begin(), failed.end(), [&](const auto& f) { return f.first == newer.first; });
+    auto it =
+        std::find_if(failed.begin(), failed.end(), [&](const auto& f) { return f.first == newer.first; });
     if (it != failed.end()) failed.erase(it);
     failed.push_back(std::move(newer));
   }
@@ -238,7 +240,8 @@ FileStatus FlushLocked(Held& held) {
     held.nextTry = {};
     held.reported.clear();
   } else {
-    held.retryDelay = std::clamp(held.retryDelay * 2, std::chrono::milliseconds(250), std::chrono::milliseconds(8000));
+    held.retryDelay =
+        std::clamp(held.retryDelay * 2, std::chrono::milliseconds(250), std::chrono::milliseconds(8000));
     held.nextTry = now + held.retryDelay;
     held.firstWrite = now;
   }
@@ -294,7 +297,9 @@ void AtomicFile::FlushIfDue(double quietSeconds, double maxAgeSeconds) {
   if (held.files.empty()) return;
   const auto now = Held::Clock::now();
   if (now < held.nextTry) return;
-  const auto since = [&](Held::Clock::time_point t) { return std::chrono::duration<double>(now - t).count(); };
+  const auto since = [&](Held::Clock::time_point t) {
+    return std::chrono::duration<double>(now - t).count();
+  };
   if (since(held.lastWrite) >= quietSeconds || since(held.firstWrite) >= maxAgeSeconds) FlushLocked(held);
 }
 

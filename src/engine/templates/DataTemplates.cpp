@@ -646,6 +646,32 @@ class TemplateSkimmer {
   size_t at_ = 0;
 };
 
+// The whole text of a file in one read of its known size (a stream copy of the content's seven
+// megabytes of templates cost more than their parse at start); false when it can't be read.
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  text.clear();
+  if (!ec) text.resize(static_cast<size_t>(size));
+  size_t got = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), file);
+  bool ok = got == text.size() || !std::ferror(file);
+  text.resize(got);
+  // A file that grew since its size was taken: the rest in pieces.
+  char more[16384];
+  while (ok) {
+    const size_t n = std::fread(more, 1, sizeof more, file);
+    text.append(more, n);
+    if (n < sizeof more) {
+      ok = !std::ferror(file);
+      break;
+    }
+  }
+  std::fclose(file);
+  return ok;
+}
+
 // Every *.json under folder with its text, in path order; false when one could not be read.
 bool ReadFolder(const std::string& folder, std::vector<std::pair<std::string, std::string>>& files) {
   std::error_code ec;
@@ -661,15 +687,13 @@ bool ReadFolder(const std::string& folder, std::vector<std::pair<std::string, st
   std::sort(names.begin(), names.end());
   bool ok = true;
   for (const std::string& file : names) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
+    std::string text;
+    if (!ReadWholeFile(file, text)) {
       WriteLog(LogLevel::Error, "DataTemplates: cannot read " + file);
       ok = false;
       continue;
     }
-    files.emplace_back(file, text.str());
+    files.emplace_back(file, std::move(text));
   }
   return ok;
 }

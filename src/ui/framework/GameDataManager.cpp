@@ -11,9 +11,9 @@
 #include "engine/Log.h"
 #include "net/InstantDeviceID.h"
 #include "net/SignalRManager.h"
+#include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"
 #include "platform/Preferences.h"
-#include "platform/AtomicFile.h"
 #include "platform/SaveFile.h"
 
 namespace halvane {
