@@ -1,6 +1,7 @@
 #include "engine/templates/DataTemplates.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -685,15 +688,35 @@ bool ReadFolder(const std::string& folder, std::vector<std::pair<std::string, st
     return false;
   }
   std::sort(names.begin(), names.end());
+  // The reads are independent and the folder large: a few threads share them, each taking the
+  // next file, and the results are kept in path order.
+  std::vector<std::string> texts(names.size());
+  std::vector<char> read(names.size(), 0);
+  std::atomic<size_t> next{0};
+  auto reader = [&] {
+    for (size_t i = next++; i < names.size(); i = next++) read[i] = ReadWholeFile(names[i], texts[i]);
+  };
+  constexpr size_t kFilesPerThread = 16;
+  const size_t helpers =
+      std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, names.size() / kFilesPerThread);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < std::min<size_t>(helpers, 3); ++t) {
+    try {
+      threads.emplace_back(reader);
+    } catch (const std::system_error&) {
+      break;  // no thread to spare: this one reads the rest
+    }
+  }
+  reader();
+  for (std::thread& thread : threads) thread.join();
   bool ok = true;
-  for (const std::string& file : names) {
-    std::string text;
-    if (!ReadWholeFile(file, text)) {
-      WriteLog(LogLevel::Error, "DataTemplates: cannot read " + file);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!read[i]) {
+      WriteLog(LogLevel::Error, "DataTemplates: cannot read " + names[i]);
       ok = false;
       continue;
     }
-    files.emplace_back(file, std::move(text));
+    files.emplace_back(std::move(names[i]), std::move(texts[i]));
   }
   return ok;
 }
