@@ -275,6 +275,17 @@ FileStatus AtomicFile::WriteSoon(const std::filesystem::path& path, std::string_
   return Write(path, bytes);
 }
 
+FileStatus AtomicFile::WriteNow(const std::filesystem::path& path, std::string_view bytes) {
+  Held& held = HeldWrites();
+  std::lock_guard lock(held.mutex);
+  if (held.holders > 0) {
+    // The file's own held bytes are superseded; the others go first.
+    if (auto it = held.Find(path); it != held.files.end()) held.files.erase(it);
+    FlushLocked(held);
+  }
+  return Write(path, bytes);
+}
+
 bool AtomicFile::Exists(const std::filesystem::path& path) {
   {
     Held& held = HeldWrites();

@@ -42,6 +42,10 @@ class AtomicFile {
   // logged once per distinct message. Remove writes the other held files first, so removals keep
   // their order with the writes.
   static FileStatus WriteSoon(const std::filesystem::path& path, std::string_view bytes);
+  // Write for a file that must be on the disk when the call returns (the player's save at its
+  // commit points), which with holding on also writes everything held before it, so it overtakes
+  // none of them. Its own failure is returned and nothing of it stays held.
+  static FileStatus WriteNow(const std::filesystem::path& path, std::string_view bytes);
   // Whether path names a regular file, counting a held write as one.
   static bool Exists(const std::filesystem::path& path);
   // Writes every held file now; the first failure (if any) is returned, the rest only logged.

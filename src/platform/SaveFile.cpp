@@ -141,4 +141,9 @@ FileStatus SaveFile::Sync() const {
   return AtomicFile::WriteSoon(path_, Encode(entries_));
 }
 
+FileStatus SaveFile::SyncNow() const {
+  if (path_.empty()) return FileStatus::Fail(FileError::WriteFailed, "no file is open");
+  return AtomicFile::WriteNow(path_, Encode(entries_));
+}
+
 }  // namespace platform

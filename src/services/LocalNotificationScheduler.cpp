@@ -70,7 +70,7 @@ void FileLocalNotificationScheduler::Write() const {
                     {"userData", std::move(userData)}});
   }
   const nlohmann::ordered_json file = {{"badge", badge_}, {"notifications", std::move(list)}};
-  if (!platform::AtomicFile::WriteSoon(File(), file.dump(2)).ok())
+  if (!platform::AtomicFile::Write(File(), file.dump(2)).ok())
     GameUtils::Error("LocalNotification / cannot write " + File().string());
 }
 

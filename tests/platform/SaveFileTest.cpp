@@ -318,6 +318,24 @@ TEST_F(HeldWritesTest, RemovalsAndTheEndOfHoldingPutEverythingHeldOnTheDisk) {
   EXPECT_EQ("6", Gold("last.es"));
 }
 
+TEST_F(HeldWritesTest, ASaveThatMustBeDurableNowTakesTheHeldOnesWithItAndOvertakesNone) {
+  AtomicFile::Holding holding;
+  ASSERT_TRUE(KeyValueStore::SaveText("prefs.es", "USD_Gold", base::Text("1")));
+  ASSERT_TRUE(KeyValueStore::SaveText("save.es", "USD_Gold", base::Text("2")));
+  auto save = SaveFile::Open("save.es");
+  save->SaveText("USD_Gold", base::Text("3"));
+  std::vector<std::string> order;
+  AtomicFile::SetInterruptionHook([&](AtomicFile::Stage at, const std::filesystem::path& path) {
+    if (at == AtomicFile::Stage::TemporaryWritten) order.push_back(path.filename().string());
+    return true;
+  });
+  ASSERT_TRUE(save->SyncNow());
+  EXPECT_EQ((std::vector<std::string>{"prefs.es", "save.es"}), order);
+  EXPECT_EQ(0u, AtomicFile::HeldCount());
+  EXPECT_EQ("1", Gold("prefs.es"));
+  EXPECT_EQ("3", Gold("save.es"));
+}
+
 TEST_F(HeldWritesTest, AFlushComesAtAQuietMomentOrWhenTheOldestSaveIsOldEnough) {
   AtomicFile::Holding holding;
   ASSERT_TRUE(KeyValueStore::SaveText("save.es", "USD_Gold", base::Text("1")));
