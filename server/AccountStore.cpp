@@ -190,6 +190,10 @@ AccountStore::AccountStore(const std::string& path, Access access) : prepared_(s
       Execute("PRAGMA journal_mode = WAL");
       Execute("PRAGMA synchronous = FULL");
     }
+    // The tables a new file needs go in as one transaction: one sync for the whole schema
+    // instead of one per table, and a crash while it is made leaves the file without any of it,
+    // so the next start makes it again.
+    Execute("BEGIN");
     Execute(
         "CREATE TABLE IF NOT EXISTS accounts ("
         " user_id INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -273,7 +277,9 @@ AccountStore::AccountStore(const std::string& path, Access access) : prepared_(s
         " sender_id INTEGER NOT NULL,"
         " sender_nickname TEXT NOT NULL)");
     Execute("CREATE INDEX IF NOT EXISTS mails_by_owner ON mails (user_id, send_ticks, mail_id)");
+    Execute("COMMIT");
   } catch (...) {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     prepared_->FinalizeAll();
     sqlite3_close(db_);
     db_ = nullptr;

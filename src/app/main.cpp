@@ -68,6 +68,7 @@
 #include "net/SignalRManager.h"
 #include "net/realtime/ChatInstall.h"
 #include "net/realtime/TrailmendAIActor.h"
+#include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
@@ -752,8 +753,18 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   AddressableAssetManager::Install(AddressableAssetManager::CatalogueIn(content.dir),
                                    platform::DataRoot() / AddressableAssetManager::DownloadFolderName);
 
+  // The player's small files (preferences, the save, the download caches) are written together
+  // at quiet points rather than at each change: a boot saves some of them a dozen times. What is
+  // held is written when the run ends, however it ends short of a crash; declared before the
+  // engine, so the saves of its objects' teardown go out too.
+  platform::AtomicFile::Holding heldWrites;
   engine::Engine engine;
   HubContent::InstallFrameServices(engine);
+  // A quiet moment after the last save, and never later than a second after the first one held.
+  engine.AddTicker(engine::Engine::Phase::Late, [] {
+    platform::AtomicFile::FlushIfDue(0.25, 1.0);
+    return true;
+  });
   // The window opens before the boot, so its first frames are drawn too; it is the screen.
   std::unique_ptr<app::WindowMode> window;
   // The test scene's picture is of the loaded scene, not of a frame of the boot: it takes it itself.
@@ -896,6 +907,12 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // Headless, the program is the player: it taps the terms' accept-all and a recommended update's
   // close; it reads a notice that ends the app (maintenance, a forced update) and taps its button;
   // a boot that restarts, ends or holds on a popup no one can answer fails, naming its step.
+  // Subscribed after every manager installed its own pause and quit saves: once in the background
+  // the app may be stopped at any moment, so what they held goes out then.
+  engine.applicationPaused.Subscribe([](bool paused) {
+    if (paused) (void)platform::AtomicFile::Flush();
+  });
+  engine.applicationQuitting.Subscribe([] { (void)platform::AtomicFile::Flush(); });
   engine.LoadScene(GameSceneManager::StartLoaderScene);
   std::string bootProblem;
   bool assetsWired = false;

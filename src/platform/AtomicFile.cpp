@@ -3,10 +3,17 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
+#include <utility>
+
+#include "platform/LogSink.h"
 
 namespace platform {
 
@@ -97,7 +104,16 @@ void AtomicFile::SetInterruptionHook(std::function<bool(Stage, const std::filesy
   Hook() = std::move(hook);
 }
 
-FileStatus AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// A temporary written in full, flushed or not yet, and not yet renamed over its target.
+struct Prepared {
+  std::filesystem::path temp;
+  int fd = -1;
+};
+
+// Creates the folder and a temporary holding bytes; the file is left open for its flush.
+FileStatus Prepare(const std::filesystem::path& path, std::string_view bytes, Prepared& out) {
   std::error_code ec;
   const auto folder = path.parent_path();
   if (!folder.empty()) {
@@ -106,8 +122,7 @@ FileStatus AtomicFile::Write(const std::filesystem::path& path, std::string_view
       return FileStatus::Fail(FileError::WriteFailed,
                               "can't create " + folder.string() + ": " + ec.message());
   }
-  std::filesystem::path temp;
-  int fd = CreateTemporary(path, temp);
+  int fd = CreateTemporary(path, out.temp);
   // The messages name the target, not the temporary: each write's temporary has its own name,
   // and a caller that reports each kind of failure once must see the same text for the same kind.
   if (fd < 0)
@@ -115,36 +130,220 @@ FileStatus AtomicFile::Write(const std::filesystem::path& path, std::string_view
 
   const size_t half = bytes.size() / 2;
   bool written = WriteAll(fd, bytes.data(), half);
-  if (written && !Continue(Stage::TemporaryPartlyWritten, path)) {
+  if (written && !Continue(AtomicFile::Stage::TemporaryPartlyWritten, path)) {
     ::close(fd);
     return FileStatus::Fail(FileError::WriteFailed, "write of " + path.string() + " interrupted");
   }
   written = written && WriteAll(fd, bytes.data() + half, bytes.size() - half);
-  const int writeErr = errno;
-  if (!written || ::fsync(fd) != 0) {
-    const int err = written ? errno : writeErr;
+  if (!written) {
+    const int err = errno;
     ::close(fd);
-    ::unlink(temp.c_str());
+    ::unlink(out.temp.c_str());
+    return FileStatus::Fail(FileError::WriteFailed, Describe("can't write the temporary for", path, err));
+  }
+  out.fd = fd;
+  return FileStatus::Ok();
+}
+
+// Flushes and closes a prepared temporary; on failure it is gone and nothing else changed.
+FileStatus Settle(const std::filesystem::path& path, Prepared& prepared) {
+  const int fd = std::exchange(prepared.fd, -1);
+  if (::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(prepared.temp.c_str());
     return FileStatus::Fail(FileError::WriteFailed, Describe("can't write the temporary for", path, err));
   }
   if (::close(fd) != 0) {
     const int err = errno;
-    ::unlink(temp.c_str());
+    ::unlink(prepared.temp.c_str());
     return FileStatus::Fail(FileError::WriteFailed, Describe("can't close the temporary for", path, err));
   }
-  if (!Continue(Stage::TemporaryWritten, path)) {
+  if (!Continue(AtomicFile::Stage::TemporaryWritten, path)) {
     return FileStatus::Fail(FileError::WriteFailed, "write of " + path.string() + " interrupted");
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return FileStatus::Fail(FileError::WriteFailed, Describe("can't replace", path, err));
-  }
-  SyncFolder(folder);
   return FileStatus::Ok();
 }
 
+FileStatus Replace(const std::filesystem::path& path, const Prepared& prepared) {
+  if (::rename(prepared.temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(prepared.temp.c_str());
+    return FileStatus::Fail(FileError::WriteFailed, Describe("can't replace", path, err));
+  }
+  return FileStatus::Ok();
+}
+
+// The held writes: the newest bytes per file, in the order of each file's last write.
+struct Held {
+  std::mutex mutex;
+  int holders = 0;
+  std::vector<std::pair<std::filesystem::path, std::string>> files;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point firstWrite{};
+  Clock::time_point lastWrite{};
+  Clock::time_point nextTry{};
+  std::chrono::milliseconds retryDelay{0};
+  std::set<std::string> reported;  // failures already logged
+
+  auto Find(const std::filesystem::path& path) {
+    return std::find_if(files.begin(), files.end(), [&](const auto& held) { return held.first == path; });
+  }
+};
+
+Held& HeldWrites() {
+  static Held held;
+  return held;
+}
+
+// Writes the held files (the caller holds the lock). What fails goes back to be held again,
+// ahead of anything written meanwhile.
+FileStatus FlushLocked(Held& held) {
+  if (held.files.empty()) return FileStatus::Ok();
+  std::vector<std::pair<std::filesystem::path, std::string>> files = std::move(held.files);
+  held.files.clear();
+  std::vector<Prepared> prepared(files.size());
+  std::vector<FileStatus> status(files.size());
+  // All the temporaries first, then their flushes: the disk takes them as one batch.
+  for (size_t i = 0; i < files.size(); ++i) status[i] = Prepare(files[i].first, files[i].second, prepared[i]);
+  for (size_t i = 0; i < files.size(); ++i)
+    if (status[i]) status[i] = Settle(files[i].first, prepared[i]);
+  std::vector<std::filesystem::path> folders;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!status[i]) continue;
+    status[i] = Replace(files[i].first, prepared[i]);
+    if (status[i] && std::find(folders.begin(), folders.end(), files[i].first.parent_path()) == folders.end())
+      folders.push_back(files[i].first.parent_path());
+  }
+  for (const auto& folder : folders) SyncFolder(folder);
+
+  FileStatus first = FileStatus::Ok();
+  std::vector<std::pair<std::filesystem::path, std::string>> failed;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (status[i]) continue;
+    if (first) first = status[i];
+    if (held.reported.insert(status[i].message()).second)
+      WriteLog(LogLevel::Error,
+               "AtomicFile: " + status[i].message() + " (kept in memory, tried again later)");
+    failed.push_back(std::move(files[i]));
+  }
+  for (auto& newer : held.files) {
+    auto it =
+        std::find_if(failed.begin(), failed.end(), [&](const auto& f) { return f.first == newer.first; });
+    if (it != failed.end()) failed.erase(it);
+    failed.push_back(std::move(newer));
+  }
+  held.files = std::move(failed);
+  const auto now = Held::Clock::now();
+  if (first) {
+    held.retryDelay = std::chrono::milliseconds(0);
+    held.nextTry = {};
+    held.reported.clear();
+  } else {
+    held.retryDelay =
+        std::clamp(held.retryDelay * 2, std::chrono::milliseconds(250), std::chrono::milliseconds(8000));
+    held.nextTry = now + held.retryDelay;
+    held.firstWrite = now;
+  }
+  return first;
+}
+
+}  // namespace
+
+FileStatus AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes) {
+  Prepared prepared;
+  if (FileStatus status = Prepare(path, bytes, prepared); !status) return status;
+  if (FileStatus status = Settle(path, prepared); !status) return status;
+  if (FileStatus status = Replace(path, prepared); !status) return status;
+  SyncFolder(path.parent_path());
+  return FileStatus::Ok();
+}
+
+FileStatus AtomicFile::WriteSoon(const std::filesystem::path& path, std::string_view bytes) {
+  Held& held = HeldWrites();
+  {
+    std::lock_guard lock(held.mutex);
+    if (held.holders > 0) {
+      const auto now = Held::Clock::now();
+      if (held.files.empty()) held.firstWrite = now;
+      held.lastWrite = now;
+      if (auto it = held.Find(path); it != held.files.end()) held.files.erase(it);
+      held.files.emplace_back(path, std::string(bytes));
+      return FileStatus::Ok();
+    }
+  }
+  return Write(path, bytes);
+}
+
+FileStatus AtomicFile::WriteNow(const std::filesystem::path& path, std::string_view bytes) {
+  Held& held = HeldWrites();
+  std::lock_guard lock(held.mutex);
+  if (held.holders > 0) {
+    // The file's own held bytes are superseded; the others go first.
+    if (auto it = held.Find(path); it != held.files.end()) held.files.erase(it);
+    FlushLocked(held);
+  }
+  return Write(path, bytes);
+}
+
+bool AtomicFile::Exists(const std::filesystem::path& path) {
+  {
+    Held& held = HeldWrites();
+    std::lock_guard lock(held.mutex);
+    if (held.Find(path) != held.files.end()) return true;
+  }
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+FileStatus AtomicFile::Flush() {
+  Held& held = HeldWrites();
+  std::lock_guard lock(held.mutex);
+  return FlushLocked(held);
+}
+
+void AtomicFile::FlushIfDue(double quietSeconds, double maxAgeSeconds) {
+  Held& held = HeldWrites();
+  std::lock_guard lock(held.mutex);
+  if (held.files.empty()) return;
+  const auto now = Held::Clock::now();
+  if (now < held.nextTry) return;
+  const auto since = [&](Held::Clock::time_point t) {
+    return std::chrono::duration<double>(now - t).count();
+  };
+  if (since(held.lastWrite) >= quietSeconds || since(held.firstWrite) >= maxAgeSeconds) FlushLocked(held);
+}
+
+size_t AtomicFile::HeldCount() {
+  Held& held = HeldWrites();
+  std::lock_guard lock(held.mutex);
+  return held.files.size();
+}
+
+AtomicFile::Holding::Holding() {
+  Held& held = HeldWrites();
+  std::lock_guard lock(held.mutex);
+  ++held.holders;
+}
+
+AtomicFile::Holding::~Holding() {
+  Held& held = HeldWrites();
+  std::lock_guard lock(held.mutex);
+  if (--held.holders > 0) return;
+  FlushLocked(held);
+  // Nothing may stay in memory once holding ends: what still fails is given up, as a failed
+  // write was before.
+  held.files.clear();
+  held.nextTry = {};
+  held.retryDelay = std::chrono::milliseconds(0);
+}
+
 FileResult<std::string> AtomicFile::Read(const std::filesystem::path& path) {
+  {
+    Held& held = HeldWrites();
+    std::lock_guard lock(held.mutex);
+    if (auto it = held.Find(path); it != held.files.end()) return it->second;
+  }
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
@@ -175,6 +374,13 @@ FileResult<std::string> AtomicFile::Read(const std::filesystem::path& path) {
 }
 
 FileStatus AtomicFile::Remove(const std::filesystem::path& path) {
+  {
+    // The file's own held bytes are moot; the others reach the disk before it goes.
+    Held& held = HeldWrites();
+    std::lock_guard lock(held.mutex);
+    if (auto it = held.Find(path); it != held.files.end()) held.files.erase(it);
+    FlushLocked(held);
+  }
   std::error_code ec;
   std::filesystem::remove(TemporaryFor(path), ec);
   for (const auto& temp : TemporariesOf(path)) std::filesystem::remove(temp, ec);

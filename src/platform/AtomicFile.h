@@ -30,6 +30,40 @@ class AtomicFile {
   // left a file there; Remove takes it away with the rest.
   static std::filesystem::path TemporaryFor(const std::filesystem::path& path);
 
+  // Held-back writes. A start of the app saves the same few files many times within a second
+  // (the preferences a dozen times, a cache file per balance schema), and each crash-safe write
+  // costs two flushes to the disk. While holding is on, WriteSoon keeps the bytes in memory as
+  // the file's content (Read and Exists see them) and Flush writes all the held files together:
+  // every temporary is written and flushed before any is renamed, the renames go in the order of
+  // each file's last write (so a crash can't leave a file newer than one written after it), and
+  // each folder is flushed once. With holding off WriteSoon is Write.
+  //
+  // A held write that fails stays held and is tried again at the next flush point; its error is
+  // logged once per distinct message. Remove writes the other held files first, so removals keep
+  // their order with the writes.
+  static FileStatus WriteSoon(const std::filesystem::path& path, std::string_view bytes);
+  // Write for a file that must be on the disk when the call returns (the player's save at its
+  // commit points), which with holding on also writes everything held before it, so it overtakes
+  // none of them. Its own failure is returned and nothing of it stays held.
+  static FileStatus WriteNow(const std::filesystem::path& path, std::string_view bytes);
+  // Whether path names a regular file, counting a held write as one.
+  static bool Exists(const std::filesystem::path& path);
+  // Writes every held file now; the first failure (if any) is returned, the rest only logged.
+  static FileStatus Flush();
+  // Flushes once no write came for quietSeconds, or once the oldest held write is maxAgeSeconds
+  // old: the quiet point of a busy stretch. After a failed flush the next try waits longer (up to
+  // a few seconds), so a full disk is not written to on every frame.
+  static void FlushIfDue(double quietSeconds, double maxAgeSeconds);
+  static size_t HeldCount();
+  // Turns holding on for its lifetime (the app host's run); its end flushes and turns it off.
+  class Holding {
+   public:
+    Holding();
+    ~Holding();
+    Holding(const Holding&) = delete;
+    Holding& operator=(const Holding&) = delete;
+  };
+
   // Where a write stands when the interruption hook is asked.
   enum class Stage {
     TemporaryPartlyWritten,  // half of the bytes are in the temporary

@@ -12,7 +12,12 @@ template <class Change>
 FileStatus Modify(std::string_view file, Change change) {
   auto open = SaveFile::Open(file);
   if (!open) return open.status();
+  // A change that leaves the file as it is (a cache stamp stored again with its value) costs
+  // no write.
+  const bool existed = AtomicFile::Exists(open->Path());
+  const SaveFile::Entries before = existed ? open->AllEntries() : SaveFile::Entries();
   if (!change(open.value())) return FileStatus::Ok();
+  if (existed && open->AllEntries() == before) return FileStatus::Ok();
   return open->Sync();
 }
 }  // namespace
@@ -90,8 +95,7 @@ FileStatus KeyValueStore::CopyKey(std::string_view fromFile, std::string_view ke
 FileResult<bool> KeyValueStore::FileExists(std::string_view file) {
   auto path = ResolveDataFile(file);
   if (!path) return path.status();
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path.value(), ec);
+  return AtomicFile::Exists(path.value());
 }
 
 FileStatus KeyValueStore::CopyFile(std::string_view fromFile, std::string_view toFile) {
@@ -101,7 +105,7 @@ FileStatus KeyValueStore::CopyFile(std::string_view fromFile, std::string_view t
   if (!to) return to.status();
   auto bytes = AtomicFile::Read(from.value());
   if (!bytes) return bytes.status();
-  return AtomicFile::Write(to.value(), bytes.value());
+  return AtomicFile::WriteSoon(to.value(), bytes.value());
 }
 
 FileStatus KeyValueStore::DeleteFile(std::string_view file) {

@@ -172,10 +172,16 @@ void Preferences::DeleteAll() {
 }
 
 void Preferences::SaveWithApplication(engine::Engine& engine) {
+  // The app may be stopped at any moment once in the background: held writes go out with it.
   engine.applicationPaused.Subscribe([this](bool paused) {
-    if (paused) Save();
+    if (!paused) return;
+    Save();
+    AtomicFile::Flush();
   });
-  engine.applicationQuitting.Subscribe([this] { Save(); });
+  engine.applicationQuitting.Subscribe([this] {
+    Save();
+    AtomicFile::Flush();
+  });
 }
 
 FileStatus Preferences::Save() {
@@ -200,7 +206,7 @@ FileStatus Preferences::Save() {
     list.push_back(std::move(entry));
   }
   nlohmann::json root = {{"format", kFormat}, {"version", 1}, {"values", std::move(list)}};
-  auto status = AtomicFile::Write(FilePath(), root.dump());
+  auto status = AtomicFile::WriteSoon(FilePath(), root.dump());
   if (status) {
     dirty_ = false;
   } else {

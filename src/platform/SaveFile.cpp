@@ -138,7 +138,12 @@ std::vector<std::string> SaveFile::Keys() const {
 
 FileStatus SaveFile::Sync() const {
   if (path_.empty()) return FileStatus::Fail(FileError::WriteFailed, "no file is open");
-  return AtomicFile::Write(path_, Encode(entries_));
+  return AtomicFile::WriteSoon(path_, Encode(entries_));
+}
+
+FileStatus SaveFile::SyncNow() const {
+  if (path_.empty()) return FileStatus::Fail(FileError::WriteFailed, "no file is open");
+  return AtomicFile::WriteNow(path_, Encode(entries_));
 }
 
 }  // namespace platform

@@ -54,8 +54,11 @@ class SaveFile {
   const Entries& AllEntries() const { return entries_; }
   void Clear() { entries_.clear(); }
 
-  // Writes the image to the file: afterwards the disk holds exactly the image.
+  // Writes the image to the file: afterwards the disk holds exactly the image (while the program
+  // holds writes, once they are flushed).
   FileStatus Sync() const;
+  // Sync that is on the disk when it returns, whether or not writes are held.
+  FileStatus SyncNow() const;
 
   // The file format, for the direct operations and for tests.
   static std::string Encode(const Entries& entries);

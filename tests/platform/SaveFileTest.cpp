@@ -217,3 +217,152 @@ TEST_F(SaveFileTest, AnyByteStringIsStoredUnchanged) {
 }
 
 }  // namespace
+
+// ---- held writes: the program holds the player's files in memory and writes them together ----
+
+class HeldWritesTest : public SaveFileTest {
+ protected:
+  std::string Gold(const std::string& name) {
+    auto file = SaveFile::Decode(Raw(name));
+    if (!file) return "(unreadable)";
+    auto it = file->find("USD_Gold");
+    return it == file->end() ? "(none)" : it->second.data;
+  }
+  void TearDown() override { AtomicFile::SetInterruptionHook({}); }
+};
+
+TEST_F(HeldWritesTest, SavesWaitInMemoryUntilTheFlushAndAreReadBackMeanwhile) {
+  ASSERT_TRUE(KeyValueStore::SaveText("save.es", "USD_Gold", base::Text("100")));
+  AtomicFile::Holding holding;
+  for (const char* gold : {"200", "300", "400"})
+    ASSERT_TRUE(KeyValueStore::SaveText("save.es", "USD_Gold", base::Text(gold)));
+  ASSERT_TRUE(KeyValueStore::SaveText("new.es", "USD_Gold", base::Text("7")));
+  EXPECT_EQ(2u, AtomicFile::HeldCount());  // one per file, however often it was saved
+
+  // A crash now leaves the disk as it was before the held saves.
+  EXPECT_EQ("100", Gold("save.es"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "new.es"));
+  // The program itself sees what it saved.
+  EXPECT_EQ("400", KeyValueStore::LoadText("save.es", "USD_Gold").value().str());
+  EXPECT_TRUE(KeyValueStore::FileExists("new.es").value());
+
+  ASSERT_TRUE(AtomicFile::Flush());
+  EXPECT_EQ(0u, AtomicFile::HeldCount());
+  EXPECT_EQ("400", Gold("save.es"));
+  EXPECT_EQ("7", Gold("new.es"));
+  EXPECT_TRUE(AtomicFile::TemporariesOf(dir.path() / "save.es").empty());
+}
+
+TEST_F(HeldWritesTest, AFlushCutShortLeavesThePreviousFileAndKeepsTheSaveForTheNextFlush) {
+  ASSERT_TRUE(KeyValueStore::SaveText("save.es", "USD_Gold", base::Text("100")));
+  for (auto stage : {AtomicFile::Stage::TemporaryPartlyWritten, AtomicFile::Stage::TemporaryWritten}) {
+    SCOPED_TRACE(static_cast<int>(stage));
+    {
+      AtomicFile::Holding holding;
+      ASSERT_TRUE(KeyValueStore::SaveText("save.es", "USD_Gold", base::Text("900")));
+      AtomicFile::SetInterruptionHook(
+          [stage](AtomicFile::Stage at, const std::filesystem::path&) { return at != stage; });
+      EXPECT_EQ(FileError::WriteFailed, AtomicFile::Flush().error());
+      AtomicFile::SetInterruptionHook({});
+      EXPECT_EQ("100", Gold("save.es"));
+      EXPECT_EQ(1u, AtomicFile::HeldCount());
+      EXPECT_EQ("900", KeyValueStore::LoadText("save.es", "USD_Gold").value().str());
+      ASSERT_TRUE(AtomicFile::Flush());
+      EXPECT_EQ("900", Gold("save.es"));
+    }
+    ASSERT_TRUE(KeyValueStore::SaveText("save.es", "USD_Gold", base::Text("100")));
+  }
+}
+
+TEST_F(HeldWritesTest, FilesLandInTheOrderOfTheirLastSaveAndOneFailureHoldsUpNoOther) {
+  AtomicFile::Holding holding;
+  ASSERT_TRUE(KeyValueStore::SaveText("a.es", "USD_Gold", base::Text("1")));
+  ASSERT_TRUE(KeyValueStore::SaveText("b.es", "USD_Gold", base::Text("2")));
+  ASSERT_TRUE(KeyValueStore::SaveText("c.es", "USD_Gold", base::Text("3")));
+  ASSERT_TRUE(KeyValueStore::SaveText("a.es", "USD_Gold", base::Text("4")));
+  std::vector<std::string> order;
+  AtomicFile::SetInterruptionHook([&](AtomicFile::Stage at, const std::filesystem::path& path) {
+    if (at != AtomicFile::Stage::TemporaryWritten) return true;
+    order.push_back(path.filename().string());
+    return path.filename() != "c.es";
+  });
+  EXPECT_EQ(FileError::WriteFailed, AtomicFile::Flush().error());
+  AtomicFile::SetInterruptionHook({});
+  EXPECT_EQ((std::vector<std::string>{"b.es", "c.es", "a.es"}), order);
+  EXPECT_EQ("4", Gold("a.es"));
+  EXPECT_EQ("2", Gold("b.es"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "c.es"));
+  EXPECT_EQ(1u, AtomicFile::HeldCount());
+  ASSERT_TRUE(AtomicFile::Flush());
+  EXPECT_EQ("3", Gold("c.es"));
+}
+
+TEST_F(HeldWritesTest, RemovalsAndTheEndOfHoldingPutEverythingHeldOnTheDisk) {
+  ASSERT_TRUE(KeyValueStore::SaveText("gone.es", "USD_Gold", base::Text("1")));
+  {
+    AtomicFile::Holding holding;
+    ASSERT_TRUE(KeyValueStore::SaveText("kept.es", "USD_Gold", base::Text("2")));
+    ASSERT_TRUE(KeyValueStore::SaveText("gone.es", "USD_Gold", base::Text("3")));
+    // The other held files reach the disk before the removal; the removed one's bytes are moot.
+    ASSERT_TRUE(KeyValueStore::DeleteFile("gone.es"));
+    EXPECT_EQ("2", Gold("kept.es"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "gone.es"));
+    EXPECT_FALSE(KeyValueStore::FileExists("gone.es").value());
+    ASSERT_TRUE(KeyValueStore::SaveText("last.es", "USD_Gold", base::Text("5")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "last.es"));
+  }
+  EXPECT_EQ("5", Gold("last.es"));
+  EXPECT_EQ(0u, AtomicFile::HeldCount());
+  // Without holding a save is on the disk when it returns.
+  ASSERT_TRUE(KeyValueStore::SaveText("last.es", "USD_Gold", base::Text("6")));
+  EXPECT_EQ("6", Gold("last.es"));
+}
+
+TEST_F(HeldWritesTest, ASaveThatMustBeDurableNowTakesTheHeldOnesWithItAndOvertakesNone) {
+  AtomicFile::Holding holding;
+  ASSERT_TRUE(KeyValueStore::SaveText("prefs.es", "USD_Gold", base::Text("1")));
+  ASSERT_TRUE(KeyValueStore::SaveText("save.es", "USD_Gold", base::Text("2")));
+  auto save = SaveFile::Open("save.es");
+  save->SaveText("USD_Gold", base::Text("3"));
+  std::vector<std::string> order;
+  AtomicFile::SetInterruptionHook([&](AtomicFile::Stage at, const std::filesystem::path& path) {
+    if (at == AtomicFile::Stage::TemporaryWritten) order.push_back(path.filename().string());
+    return true;
+  });
+  ASSERT_TRUE(save->SyncNow());
+  EXPECT_EQ((std::vector<std::string>{"prefs.es", "save.es"}), order);
+  EXPECT_EQ(0u, AtomicFile::HeldCount());
+  EXPECT_EQ("1", Gold("prefs.es"));
+  EXPECT_EQ("3", Gold("save.es"));
+}
+
+TEST_F(HeldWritesTest, AFlushComesAtAQuietMomentOrWhenTheOldestSaveIsOldEnough) {
+  AtomicFile::Holding holding;
+  ASSERT_TRUE(KeyValueStore::SaveText("save.es", "USD_Gold", base::Text("1")));
+  AtomicFile::FlushIfDue(60, 60);
+  EXPECT_EQ(1u, AtomicFile::HeldCount());
+  AtomicFile::FlushIfDue(60, 0);  // the oldest held save is past its age
+  EXPECT_EQ(0u, AtomicFile::HeldCount());
+  ASSERT_TRUE(KeyValueStore::SaveText("save.es", "USD_Gold", base::Text("2")));
+  AtomicFile::FlushIfDue(0, 60);  // no save since: quiet
+  EXPECT_EQ(0u, AtomicFile::HeldCount());
+  EXPECT_EQ("2", Gold("save.es"));
+}
+
+TEST_F(HeldWritesTest, StoringAValueAgainUnchangedWritesNothing) {
+  ASSERT_TRUE(KeyValueStore::SaveTexts(
+      "_timestamp.es", {{"VCBalance_Shop", base::Text("42")}, {"VCBalance_Hero", base::Text("43")}}));
+  int writes = 0;
+  AtomicFile::SetInterruptionHook([&](AtomicFile::Stage at, const std::filesystem::path&) {
+    writes += at == AtomicFile::Stage::TemporaryWritten;
+    return true;
+  });
+  ASSERT_TRUE(KeyValueStore::SaveTexts("_timestamp.es", {{"VCBalance_Shop", base::Text("42")}}));
+  ASSERT_TRUE(KeyValueStore::SaveText("_timestamp.es", "VCBalance_Hero", base::Text("43")));
+  EXPECT_EQ(0, writes);
+  ASSERT_TRUE(KeyValueStore::SaveText("_timestamp.es", "VCBalance_Hero", base::Text("44")));
+  EXPECT_EQ(1, writes);
+  // A first save of a file writes it even when it holds nothing new to compare with.
+  ASSERT_TRUE(KeyValueStore::SaveText("_size.es", "VCBalance_Hero", base::Text("")));
+  EXPECT_EQ(2, writes);
+}

@@ -33,7 +33,8 @@ class PlatformUserDataFile final : public UserDataFile {
   }
   void Save(std::string_view key, const base::Text& value) override { file_.SaveText(key, value); }
   void Clear() override { file_.Clear(); }
-  void Sync() override { Check(file_.Sync()); }
+  // The save's commit points are already spaced by the store; each is durable when it returns.
+  void Sync() override { Check(file_.SyncNow()); }
 
  private:
   platform::SaveFile file_;

@@ -1,6 +1,7 @@
 #include "engine/templates/DataTemplates.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -646,6 +649,32 @@ class TemplateSkimmer {
   size_t at_ = 0;
 };
 
+// The whole text of a file in one read of its known size (a stream copy of the content's seven
+// megabytes of templates cost more than their parse at start); false when it can't be read.
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  text.clear();
+  if (!ec) text.resize(static_cast<size_t>(size));
+  size_t got = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), file);
+  bool ok = got == text.size() || !std::ferror(file);
+  text.resize(got);
+  // A file that grew since its size was taken: the rest in pieces.
+  char more[16384];
+  while (ok) {
+    const size_t n = std::fread(more, 1, sizeof more, file);
+    text.append(more, n);
+    if (n < sizeof more) {
+      ok = !std::ferror(file);
+      break;
+    }
+  }
+  std::fclose(file);
+  return ok;
+}
+
 // Every *.json under folder with its text, in path order; false when one could not be read.
 bool ReadFolder(const std::string& folder, std::vector<std::pair<std::string, std::string>>& files) {
   std::error_code ec;
@@ -659,17 +688,35 @@ bool ReadFolder(const std::string& folder, std::vector<std::pair<std::string, st
     return false;
   }
   std::sort(names.begin(), names.end());
+  // The reads are independent and the folder large: a few threads share them, each taking the
+  // next file, and the results are kept in path order.
+  std::vector<std::string> texts(names.size());
+  std::vector<char> read(names.size(), 0);
+  std::atomic<size_t> next{0};
+  auto reader = [&] {
+    for (size_t i = next++; i < names.size(); i = next++) read[i] = ReadWholeFile(names[i], texts[i]);
+  };
+  constexpr size_t kFilesPerThread = 16;
+  const size_t helpers =
+      std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, names.size() / kFilesPerThread);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < std::min<size_t>(helpers, 3); ++t) {
+    try {
+      threads.emplace_back(reader);
+    } catch (const std::system_error&) {
+      break;  // no thread to spare: this one reads the rest
+    }
+  }
+  reader();
+  for (std::thread& thread : threads) thread.join();
   bool ok = true;
-  for (const std::string& file : names) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      WriteLog(LogLevel::Error, "DataTemplates: cannot read " + file);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!read[i]) {
+      WriteLog(LogLevel::Error, "DataTemplates: cannot read " + names[i]);
       ok = false;
       continue;
     }
-    files.emplace_back(file, text.str());
+    files.emplace_back(std::move(names[i]), std::move(texts[i]));
   }
   return ok;
 }

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "net/InstantDeviceID.h"
 #include "net/SignalRManager.h"
+#include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"
 #include "platform/Preferences.h"
 #include "platform/SaveFile.h"
@@ -133,6 +134,8 @@ GameDataManager::FileKind GameDataManager::Classify(const fs::path& entry) {
 
 void GameDataManager::Wipe(bool data, bool downloads, bool preferences) {
   try {
+    // Writes still held in memory land first, so none of them brings back a file wiped here.
+    (void)platform::AtomicFile::Flush();
     const fs::path root = platform::DataRoot();
     std::vector<fs::path> entries;
     std::error_code missing;
