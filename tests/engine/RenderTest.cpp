@@ -1,20 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/Color.h"
+#include "base/Vector3.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
+#include "engine/camera/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/VectorLine.h"
 
 namespace {
 
+using base::Vector3;
 using engine::GameObject;
 using engine::ParticleSystem;
 
@@ -127,6 +133,91 @@ TEST_F(RenderTest, SpritesKnowTheirNameAndSize) {
   sprite->sprite = "Sprites/UI/Arrow";
   EXPECT_EQ("Arrow", sprite->spriteName());
   EXPECT_EQ(base::Vector2(1, 1), sprite->size);
+}
+
+constexpr int32_t kSeen = 8;  // the layer the texture's camera sees
+
+// A camera rendering into a texture records each sprite it sees as a rectangle of its viewport,
+// drawn facing it, back to front; sprites off its layers, behind it or outside the view are left
+// out. Orthographic: 2 x 5 high, aspect 2, so 20 wide.
+TEST_F(RenderTest, ARenderPlacesTheSeenSpritesInTheViewportBackToFront) {
+  struct PoolReset {
+    ~PoolReset() { engine::RenderTexture::ClearPool(); }
+  } reset;
+  GameObject* eye = GameObject::Create("Eye");
+  auto* camera = eye->AddComponent<engine::Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = 5;
+  camera->aspect = 2;
+  camera->cullingMask = 1 << kSeen;
+  camera->targetTexture = engine::RenderTexture::GetTemporary(64, 32, 16);
+  GameObject* diorama = GameObject::Create("Diorama");
+  diorama->SetLayer(kSeen);
+  const auto sprite = [&](const char* name, Vector3 at, int32_t layer = kSeen) {
+    GameObject* o = GameObject::Create(name, diorama);
+    o->SetLayer(layer);
+    o->transform()->SetPosition(at);
+    auto* s = o->AddComponent<engine::SpriteRenderer>();
+    s->sprite = std::string("Model/") + name;
+    s->size = {2, 2};
+    return s;
+  };
+  sprite("Near", {0, 0, 5});
+  engine::SpriteRenderer* far = sprite("Far", {5, 2.5f, 8});
+  far->transform()->SetLocalScale({2, 2, 2});
+  // Turned side-on, it still shows its full width to the camera.
+  far->transform()->SetLocalEulerAngles({0, 90, 0});
+  far->flipX = true;
+  engine::SpriteRenderer* onTop = sprite("OnTop", {-5, 0, 1});
+  onTop->sortingOrder = 1;
+  onTop->color = base::Color(1, 0, 0, 0.5f);
+  sprite("OtherLayer", {0, 0, 5}, 0);
+  sprite("Behind", {0, 0, -2});
+  sprite("OutOfView", {30, 0, 5});
+  sprite("Hidden", {0, 0, 5})->SetEnabled(false);
+  sprite("NoPicture", {0, 0, 5})->sprite.clear();
+
+  camera->Render();
+  const engine::RenderCapture& seen = camera->targetTexture->capture();
+  EXPECT_EQ(std::vector<std::string>{"Diorama"}, seen.seen);
+  EXPECT_FLOAT_EQ(2, seen.aspect);
+  struct Expected {
+    const char* sprite;
+    float x0, y0, x1, y1;
+  };
+  const Expected expected[] = {
+      {"Model/Far", 0.65f, 0.55f, 0.85f, 0.95f},
+      {"Model/Near", 0.45f, 0.4f, 0.55f, 0.6f},
+      {"Model/OnTop", 0.2f, 0.4f, 0.3f, 0.6f},
+  };
+  ASSERT_EQ(std::size(expected), seen.pictures.size());
+  for (size_t i = 0; i < seen.pictures.size(); ++i) {
+    const engine::CapturedPicture& p = seen.pictures[i];
+    SCOPED_TRACE(expected[i].sprite);
+    EXPECT_EQ(expected[i].sprite, p.sprite);
+    EXPECT_NEAR(expected[i].x0, p.min.x, 1e-4f);
+    EXPECT_NEAR(expected[i].y0, p.min.y, 1e-4f);
+    EXPECT_NEAR(expected[i].x1, p.max.x, 1e-4f);
+    EXPECT_NEAR(expected[i].y1, p.max.y, 1e-4f);
+  }
+  EXPECT_TRUE(seen.pictures[0].flipX);
+  EXPECT_EQ(base::Color(1, 0, 0, 0.5f), seen.pictures[2].color);
+
+  // Through a perspective camera (90 degrees, square) a sprite twice as far lands half as big.
+  camera->orthographic = false;
+  camera->fieldOfView = 90;
+  camera->aspect = 1;
+  onTop->SetEnabled(false);
+  far->transform()->SetLocalScale({1, 1, 1});
+  far->transform()->SetPosition({0, 0, 10});
+  camera->Render();
+  const std::vector<engine::CapturedPicture>& pictures = camera->targetTexture->capture().pictures;
+  ASSERT_EQ(2u, pictures.size());
+  EXPECT_EQ("Model/Far", pictures[0].sprite);
+  EXPECT_NEAR(0.45f, pictures[0].min.y, 1e-4f);
+  EXPECT_NEAR(0.55f, pictures[0].max.y, 1e-4f);
+  EXPECT_NEAR(0.4f, pictures[1].min.x, 1e-4f);
+  EXPECT_NEAR(0.6f, pictures[1].max.x, 1e-4f);
 }
 
 TEST_F(RenderTest, LinesLiveByHandleUntilDestroyed) {

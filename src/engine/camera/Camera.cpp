@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/camera/Projection.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
@@ -154,16 +157,70 @@ namespace engine {
 
 namespace {
 
-// The topmost active objects on a seen layer under `o` (the camera's own object left out).
+// A sprite in view and what orders it: its sorting order, then the farther first, then the
+// order the walk met it.
+struct SeenSprite {
+  CapturedPicture picture;
+  int32_t sortingOrder;
+  float depth;
+  size_t walked;
+};
+
+// Where a shown sprite lands, drawn facing the camera at its size: nothing for one behind the
+// camera, outside its clip planes or wholly outside the view.
+std::optional<SeenSprite> PlaceSprite(const SpriteRenderer& s, const Camera& camera, size_t walked) {
+  const Transform* t = s.transform();
+  const Vector3 centre = t->position();
+  const Vector3 at = WorldToViewportPoint(camera, centre);
+  if (!(at.z >= camera.nearClipPlane && at.z <= camera.farClipPlane)) return std::nullopt;
+  const BillboardAxes axes = CameraBillboardAxes(camera);
+  const Vector3 scale = t->lossyScale();
+  const Vector3 right = axes.right * (s.size.x * std::fabs(scale.x) / 2);
+  const Vector3 up = axes.up * (s.size.y * std::fabs(scale.y) / 2);
+  const Vector3 low = WorldToViewportPoint(camera, centre - right - up);
+  const Vector3 high = WorldToViewportPoint(camera, centre + right + up);
+  SeenSprite seen{{s.sprite,
+                   {std::min(low.x, high.x), std::min(low.y, high.y)},
+                   {std::max(low.x, high.x), std::max(low.y, high.y)},
+                   s.color,
+                   s.flipX,
+                   s.flipY},
+                  s.sortingOrder,
+                  at.z,
+                  walked};
+  const CapturedPicture& p = seen.picture;
+  const bool finite =
+      std::isfinite(p.min.x) && std::isfinite(p.min.y) && std::isfinite(p.max.x) && std::isfinite(p.max.y);
+  if (!finite || p.max.x <= 0 || p.min.x >= 1 || p.max.y <= 0 || p.min.y >= 1) return std::nullopt;
+  if (!(p.max.x > p.min.x) || !(p.max.y > p.min.y)) return std::nullopt;
+  return seen;
+}
+
+// The shown sprites on seen layers in and under `o`.
+void CollectSprites(const GameObject& o, const Camera& camera, std::vector<SeenSprite>& out, size_t& walked) {
+  if (!o.activeInHierarchy()) return;
+  if (camera.Sees(o.layer()))
+    for (const SpriteRenderer* s : o.GetComponents<SpriteRenderer>()) {
+      if (!s->isActiveAndEnabled() || s->sprite.empty()) continue;
+      if (std::optional<SeenSprite> seen = PlaceSprite(*s, camera, walked++)) out.push_back(std::move(*seen));
+    }
+  for (size_t i = 0; i < o.childCount(); ++i) CollectSprites(*o.GetChild(i), camera, out, walked);
+}
+
+// The topmost active objects on a seen layer under `o` (the camera's own object left out), and
+// the sprites they hold.
 void CollectSeen(const GameObject& o, const Camera& camera, const GameObject* eye,
-                 std::vector<std::string>& out, std::vector<int32_t>& layers) {
+                 std::vector<std::string>& out, std::vector<int32_t>& layers,
+                 std::vector<SeenSprite>& sprites, size_t& walked) {
   if (!o.activeInHierarchy() || &o == eye) return;
   if (camera.Sees(o.layer()) && (o.layer() != 0 || camera.cullingMask != LayerMask::Everything)) {
     out.push_back(o.name());
     if (std::find(layers.begin(), layers.end(), o.layer()) == layers.end()) layers.push_back(o.layer());
+    CollectSprites(o, camera, sprites, walked);
     return;
   }
-  for (size_t i = 0; i < o.childCount(); ++i) CollectSeen(*o.GetChild(i), camera, eye, out, layers);
+  for (size_t i = 0; i < o.childCount(); ++i)
+    CollectSeen(*o.GetChild(i), camera, eye, out, layers, sprites, walked);
 }
 
 }  // namespace
@@ -175,9 +232,19 @@ void Camera::Render() {
   capture.camera = gameObject()->name();
   capture.background = backgroundColor;
   capture.ambient = RenderSettings::ambientLight();
+  capture.aspect = aspect;
   std::vector<int32_t> layers;
+  std::vector<SeenSprite> sprites;
+  size_t walked = 0;
   for (GameObject* root : GameObject::AllRoots())
-    CollectSeen(*root, *this, gameObject(), capture.seen, layers);
+    CollectSeen(*root, *this, gameObject(), capture.seen, layers, sprites, walked);
+  std::sort(sprites.begin(), sprites.end(), [](const SeenSprite& a, const SeenSprite& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.walked < b.walked;
+  });
+  capture.pictures.reserve(sprites.size());
+  for (SeenSprite& seen : sprites) capture.pictures.push_back(std::move(seen.picture));
   for (Light* light : FindObjectsOfType<Light>()) {
     if (!light->isActiveAndEnabled()) continue;
     const bool lightsOne =

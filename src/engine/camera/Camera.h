@@ -41,7 +41,8 @@ class Camera final : public Component {
   bool Sees(int32_t layer) const { return LayerMask::Contains(cullingMask, layer); }
   // Renders once into the target texture now, whether or not the camera is enabled: records
   // the frame and what it saw (the top objects on its culled layers that lie outside its own
-  // object, and the lights lighting those layers). Nothing without a target texture.
+  // object, the sprites under them where they land in the view, and the lights lighting those
+  // layers). Nothing without a target texture.
   void Render();
 };
 

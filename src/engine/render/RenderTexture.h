@@ -7,16 +7,30 @@
 #include <vector>
 
 #include "base/Color.h"
+#include "base/Vector2.h"
 
 namespace engine {
 
+// One sprite a render saw, drawn facing the camera: where it lands in the camera's viewport
+// (0 to 1 from the bottom left, at the camera's aspect) and how it is tinted and mirrored.
+struct CapturedPicture {
+  std::string sprite;  // the sprite's resource path
+  base::Vector2 min, max;
+  base::Color color = base::Color::white();
+  bool flipX = false, flipY = false;
+};
+
 // What one render of a camera into a texture saw. Headless there are no pixels: the record is
-// the picture, and the window draws it as a quad labelled with the models' names.
+// the picture. The window draws its sprites where they landed, or, when none of the models in
+// view has one, a quad labelled with the models' names.
 struct RenderCapture {
   int32_t frame = -1;               // the engine frame of the render; -1 before the first
   std::string camera;               // the camera object's name
   std::vector<std::string> seen;    // the models in view: the top objects of the culled layers
   std::vector<std::string> lights;  // the lights that lit them
+  // The sprites under the models in view, on the seen layers and inside the view, back to front.
+  std::vector<CapturedPicture> pictures;
+  float aspect = 1;  // the camera's width over height when it rendered
   base::Color background = base::Color::clear();
   base::Color ambient = base::Color::clear();
 };

@@ -720,12 +720,13 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
       } else if (auto* raw = dynamic_cast<engine::RawImage*>(g)) {
         float xy[8];
         if (!quadOf(rect, xy)) continue;
-        // A camera's render texture: its last picture, as a quad labelled with what it saw.
-        // The picture's clear colour over the whole image, the models as a quad in its middle
-        // third.
+        // A camera's render texture: its last picture. The picture's clear colour over the whole
+        // image, then the sprites it saw where they landed; when none of them has a picture, the
+        // models as a quad in its middle third labelled with their names.
         if (const auto rendered = engine::RenderTexture::Find(raw->texture)) {
           const engine::RenderCapture& seen = rendered->capture();
           if (seen.background.a > 0) Quad(xy, seen.background * colour, nullptr);
+          if (DrawCapturedPictures(seen, xy, colour, clip)) continue;
           std::string label;
           for (const std::string& name : seen.seen) label += (label.empty() ? "" : ", ") + name;
           if (label.empty()) continue;
@@ -808,6 +809,46 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
   }
   for (size_t i = 0; i < object.childCount(); ++i) DrawUiObject(*object.GetChild(i), layerRoot, view, clip);
   ApplyClip(clip);
+}
+
+bool FrameDrawer::DrawCapturedPictures(const engine::RenderCapture& seen, const float xy[8],
+                                       const Color& tint, const Clip& clip) {
+  // The image's corners: bottom left, bottom right and top left carry the viewport's axes.
+  const Vector2 origin(xy[0], xy[1]), across(xy[2] - xy[0], xy[3] - xy[1]),
+      upward(xy[6] - xy[0], xy[7] - xy[1]);
+  // The camera renders at its own aspect; the image is as wide as the screen made it. Widening
+  // the view to the image's shape, as a camera of that aspect would show it, keeps the figures
+  // their own shape instead of stretching them with the image.
+  const float imageAspect = upward.magnitude() > 0 ? across.magnitude() / upward.magnitude() : 0;
+  const float squeeze =
+      imageAspect > 0 && seen.aspect > 0 && std::isfinite(seen.aspect) ? seen.aspect / imageAspect : 1;
+  const auto at = [&](float u, float v) {
+    return origin + across * (0.5f + (u - 0.5f) * squeeze) + upward * v;
+  };
+  bool clipped = false, drawn = false;
+  for (const engine::CapturedPicture& picture : seen.pictures) {
+    SDL_Texture* texture = Image(picture.sprite);
+    if (!texture) continue;
+    if (!clipped) {
+      // The picture ends at the image's edges (inside whatever clips the image itself).
+      const float x0 = std::min({xy[0], xy[2], xy[4], xy[6]}), x1 = std::max({xy[0], xy[2], xy[4], xy[6]});
+      const float y0 = std::min({xy[1], xy[3], xy[5], xy[7]}), y1 = std::max({xy[1], xy[3], xy[5], xy[7]});
+      ApplyClip(!clip.on ? Clip{true, x0, y0, x1, y1}
+                         : Clip{true, std::max(clip.x0, x0), std::max(clip.y0, y0), std::min(clip.x1, x1),
+                                std::min(clip.y1, y1)});
+      clipped = true;
+    }
+    const Vector2 corners[4] = {at(picture.min.x, picture.min.y), at(picture.max.x, picture.min.y),
+                                at(picture.max.x, picture.max.y), at(picture.min.x, picture.max.y)};
+    float quad[8];
+    for (int i = 0; i < 4; ++i) quad[2 * i] = corners[i].x, quad[2 * i + 1] = corners[i].y;
+    const float u0 = picture.flipX ? 1.0f : 0.0f, u1 = 1 - u0, v0 = picture.flipY ? 0.0f : 1.0f, v1 = 1 - v0;
+    const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+    Quad(quad, picture.color * tint, texture, uv);
+    drawn = true;
+  }
+  if (clipped) ApplyClip(clip);
+  return drawn;
 }
 
 void FrameDrawer::DrawDebugControls() {

@@ -26,6 +26,7 @@ struct _TTF_Font;
 
 namespace engine {
 class GameObject;
+struct RenderCapture;
 class SpriteRenderer;
 class Transform;
 }  // namespace engine
@@ -107,6 +108,10 @@ class FrameDrawer {
   void DrawCanvasTree(engine::GameObject& root, const Frame& frame, const View* view);
   void DrawUiObject(engine::GameObject& object, engine::GameObject& layerRoot, const View* view, Clip clip);
   void DrawDebugControls();
+  // The sprites a render texture's camera saw, drawn inside the image's quad (target pixels,
+  // its corners from the bottom left round) and clipped to it; false when none has a picture.
+  bool DrawCapturedPictures(const engine::RenderCapture& seen, const float xy[8], const base::Color& tint,
+                            const Clip& clip);
   void ApplyClip(const Clip& clip);
   // Quads join the frame's last command while it draws with their texture and blending, so a
   // run of them is one renderer call; Flush ends the run (a clip or a text does too).

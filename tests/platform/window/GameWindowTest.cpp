@@ -20,6 +20,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/Projection.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/VectorLine.h"
 #include "engine/tilemap/Tilemap.h"
 #include "engine/ui/Widgets.h"
@@ -474,6 +475,76 @@ TEST_F(GameWindowTest, ASpriteShowsItsImageWhereTheCameraSeesItAndWithoutOneOnly
   EXPECT_TRUE(Near({0, 200, 0}, shot.At(78 - 40, 192 + 40)));
   // The colours of two names differ.
   EXPECT_FALSE(Near(hashed, FromColor(platform::HashedSpriteColor("Hero")), 10));
+}
+
+// A raw image showing a camera's render texture draws the sprites the camera saw where they
+// landed, over its clear colour and cut at the image's edges; a view narrower than the image is
+// widened to it, so a square sprite stays square. With no picture for any of them, the models
+// show as a quad of their names' colour in the image's middle third.
+TEST_F(GameWindowTest, ARenderTextureImageShowsTheSpritesItsCameraSaw) {
+  struct PoolReset {
+    ~PoolReset() { engine::RenderTexture::ClearPool(); }
+  } reset;
+  {
+    SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(green);
+    SDL_FillRect(green, nullptr, SDL_MapRGBA(green->format, 0, 200, 0, 255));
+    ASSERT_EQ(0, IMG_SavePNG(green, (images.path() / "Test.png").string().c_str()));
+    SDL_FreeSurface(green);
+  }
+  constexpr int32_t kLayer = 8;
+  auto* camera = GameObject::Create("Eye")->AddComponent<engine::Camera>();
+  camera->orthographicSize = 5;
+  camera->aspect = 2;  // the image's shape: 10 units high, 20 wide
+  camera->backgroundColor = base::Color(0, 0, 1, 1);
+  camera->cullingMask = 1 << kLayer;
+  camera->targetTexture = engine::RenderTexture::GetTemporary(64, 32, 16);
+  GameObject* diorama = GameObject::Create("Diorama");
+  diorama->SetLayer(kLayer);
+  std::vector<engine::SpriteRenderer*> sprites;
+  for (const float x : {0.0f, 10.0f}) {
+    GameObject* figure = GameObject::Create("Figure", diorama);
+    figure->SetLayer(kLayer);
+    figure->transform()->SetPosition({x, 0, 5});
+    auto* sprite = figure->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = "Test";
+    sprite->size = {2, 2};
+    sprites.push_back(sprite);
+  }
+  // The image spans x 170-370, y 430-530.
+  GameObject* canvas = BuildRedScreen();
+  GameObject* shown = GameObject::Create("Shown", canvas);
+  shown->AddComponent<engine::RectTransform>()->sizeDelta = {200, 100};
+  auto* image = shown->AddComponent<engine::RawImage>();
+  image->texture = camera->targetTexture->name();
+  const auto draw = [&](const char* name) {
+    camera->Render();
+    Frame();
+    return Shot(name);
+  };
+  {
+    const Picture shot = draw("diorama.png");
+    ASSERT_TRUE(shot.ok());
+    // The middle one over x 260-280, y 470-490; the other from x 360, cut at 370.
+    EXPECT_TRUE(Near({0, 200, 0}, shot.At(270, 480)));
+    EXPECT_TRUE(Near({0, 200, 0}, shot.At(262, 472)));
+    EXPECT_TRUE(Near({0, 0, 255}, shot.At(255, 480)));
+    EXPECT_TRUE(Near({0, 0, 255}, shot.At(270, 495)));
+    EXPECT_TRUE(Near({0, 200, 0}, shot.At(365, 480)));
+    EXPECT_TRUE(Near({255, 0, 0}, shot.At(375, 480)));
+  }
+  {
+    // A square view, 10 units wide: the sprite still 20 pixels across, the other out of view.
+    camera->aspect = 1;
+    const Picture shot = draw("square.png");
+    EXPECT_TRUE(Near({0, 200, 0}, shot.At(262, 480)));
+    EXPECT_TRUE(Near({0, 0, 255}, shot.At(252, 480)));
+    EXPECT_TRUE(Near({0, 0, 255}, shot.At(365, 480)));
+  }
+  for (engine::SpriteRenderer* sprite : sprites) sprite->sprite = "Missing";
+  const Picture fallback = draw("fallback.png");
+  EXPECT_TRUE(Near(FromColor(platform::HashedSpriteColor("Diorama")), fallback.At(240, 466)));
+  EXPECT_TRUE(Near({0, 0, 255}, fallback.At(200, 440)));
 }
 
 TEST_F(GameWindowTest, WithoutACameraTheTileMapsAreFittedIntoView) {
