@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Cancellation.h"
@@ -122,6 +123,15 @@ T* GameObject::As(const Component* component) {
   if constexpr (std::is_same_v<U, Component>) {
     return const_cast<Component*>(component);
   } else {
+    // The component's exact class answers most lookups by itself: that class is a match, and
+    // for a final class nothing else can be. Only a base asked of a subclass needs the table.
+    if constexpr (requires(Component * c) { static_cast<U*>(c); }) {
+      const int32_t exact = component->typeId_;
+      if (exact == detail::ComponentTypeId<U>()) return static_cast<U*>(const_cast<Component*>(component));
+      if constexpr (std::is_final_v<U>) {
+        if (exact >= 0) return nullptr;
+      }
+    }
     void* cast = CastTo(component, detail::ComponentTypeId<U>(),
                         [](Component* c) -> void* { return dynamic_cast<U*>(c); });
     return static_cast<U*>(cast);

@@ -88,4 +88,32 @@ TEST_F(AnimatorTest, TriggersSwitchStatesAndALeftStateFiresNothingMore) {
   EXPECT_TRUE(heard.empty());
 }
 
+// Swapping clips makes the controller anew: its transitions still join its states and read the
+// same parameters, and a condition on a parameter it lacks never holds.
+TEST_F(AnimatorTest, TransitionsHoldAfterClipSwapsAndNeverOnAMissingParameter) {
+  engine::AnimationClip swing{"Swing", 0.4f, false, {{0.1f, "Hit", "", 0, 7}}};
+  ASSERT_EQ(1, animator->ApplyOverrides({{"Attack", swing}}));
+  animator->SetTrigger("attack");
+  animator->Advance(0.15f);
+  EXPECT_EQ("Attack", animator->currentStateName());
+  EXPECT_EQ(std::vector<std::string>{"Hit 7"}, heard);
+  animator->Advance(0.5f);
+  animator->Advance(0.01f);  // past its exit time, and the trigger it used was reset
+  EXPECT_EQ("Idle", animator->currentStateName());
+
+  engine::AnimatorController lacking;
+  lacking.parameters = {{"go", engine::AnimatorParameterType::Bool, 1}};
+  lacking.states = {{"A", {"A", 1, true, {}}, 1}, {"B", {"B", 1, true, {}}, 1}};
+  lacking.defaultState = "A";
+  lacking.transitions = {{"A", "B", {{"missing", engine::AnimatorCondition::Mode::IfNot, 0}}, std::nullopt},
+                         {"Nowhere", "B", {}, std::nullopt}};
+  animator->SetController(std::make_shared<engine::AnimatorController>(lacking));
+  animator->Advance(0.1f);
+  EXPECT_EQ("A", animator->currentStateName());
+  lacking.transitions.push_back({"A", "B", {{"go", engine::AnimatorCondition::Mode::If, 0}}, std::nullopt});
+  animator->SetController(std::make_shared<engine::AnimatorController>(lacking));
+  animator->Advance(0.1f);
+  EXPECT_EQ("B", animator->currentStateName());
+}
+
 }  // namespace

@@ -103,7 +103,27 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   state_.clear();
   if (!controller_) return;
   for (const auto& p : controller_->parameters) values_[p.name] = {p.type, p.defaultValue};
+  LinkTransitions();
   Play(controller_->defaultState);
+}
+
+void Animator::LinkTransitions() {
+  links_.clear();
+  conditionValues_.clear();
+  if (!controller_) return;
+  links_.reserve(controller_->transitions.size());
+  for (const auto& t : controller_->transitions) {
+    Link link;
+    link.fromAny = t.from.empty();
+    link.from = link.fromAny ? nullptr : controller_->FindState(t.from);
+    link.to = controller_->FindState(t.to);
+    link.first = static_cast<uint32_t>(conditionValues_.size());
+    for (const auto& c : t.conditions) {
+      auto it = values_.find(c.parameter);
+      conditionValues_.push_back(it == values_.end() ? nullptr : &it->second);
+    }
+    links_.push_back(link);
+  }
 }
 
 int32_t Animator::ApplyOverrides(const std::vector<std::pair<std::string, AnimationClip>>& overrides) {
@@ -127,6 +147,7 @@ int32_t Animator::ApplyOverrides(const std::vector<std::pair<std::string, Animat
   // time and the parameters carry on.
   controller_ = std::move(copy);
   if (current_) current_ = controller_->FindState(state_);
+  LinkTransitions();
   return changed;
 }
 
@@ -189,14 +210,20 @@ float Animator::normalizedTime() const {
   return current_ ? static_cast<float>(time_ / current_->clip.length) : 0;
 }
 
-bool Animator::Holds(const AnimatorTransition& t) const {
-  if (!t.from.empty() && t.from != state_) return false;
-  if (t.from.empty() && t.to == state_) return false;  // an any-state transition does not restart its target
+// The current state is always the first of its name (Play and ApplyOverrides find it by name), so
+// comparing it with a transition's first state of a name is comparing the names.
+bool Animator::Holds(const AnimatorTransition& t, const Link& link) const {
+  if (link.fromAny) {
+    if (link.to == current_) return false;  // an any-state transition does not restart its target
+  } else if (link.from != current_) {
+    return false;
+  }
   if (t.exitTime && normalizedTime() < *t.exitTime) return false;
-  for (const auto& c : t.conditions) {
-    auto it = values_.find(c.parameter);
-    if (it == values_.end()) return false;
-    const float v = it->second.value;
+  for (size_t i = 0; i < t.conditions.size(); ++i) {
+    const AnimatorCondition& c = t.conditions[i];
+    const Value* value = conditionValues_[link.first + i];
+    if (!value) return false;
+    const float v = value->value;
     using M = AnimatorCondition::Mode;
     bool ok = false;
     switch (c.mode) {
@@ -254,11 +281,14 @@ void Animator::Fire(const AnimationClip& clip, double from, double to) {
 
 void Animator::Advance(float dt) {
   if (!current_ || !controller_) return;
-  for (const auto& t : controller_->transitions) {
-    if (!Holds(t)) continue;
-    for (const auto& c : t.conditions) {
-      auto it = values_.find(c.parameter);
-      if (it != values_.end() && it->second.type == AnimatorParameterType::Trigger) it->second.value = 0;
+  const auto& transitions = controller_->transitions;
+  for (size_t k = 0; k < transitions.size() && k < links_.size(); ++k) {
+    const AnimatorTransition& t = transitions[k];
+    const Link& link = links_[k];
+    if (!Holds(t, link)) continue;
+    for (size_t i = 0; i < t.conditions.size(); ++i) {
+      Value* value = conditionValues_[link.first + i];
+      if (value && value->type == AnimatorParameterType::Trigger) value->value = 0;
     }
     Play(t.to);
     break;

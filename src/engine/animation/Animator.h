@@ -137,13 +137,28 @@ class Animator : public Component {
     AnimatorParameterType type;
     float value;
   };
+  // A transition of the controller with its names looked up once: its states (null for an
+  // empty or unknown name) and, from `first` on in conditionValues_, the value each condition
+  // reads (null for a parameter the controller lacks). Every frame tests them all, so the
+  // tests compare pointers instead of strings.
+  struct Link {
+    const AnimatorController::State* from = nullptr;
+    const AnimatorController::State* to = nullptr;
+    bool fromAny = true;
+    uint32_t first = 0;
+  };
   Value* Find(std::string_view name, AnimatorParameterType type);
   const Value* Find(std::string_view name, AnimatorParameterType type) const;
-  bool Holds(const AnimatorTransition& t) const;
+  // Looks the controller's names up again: its states or its parameters were made anew.
+  void LinkTransitions();
+  bool Holds(const AnimatorTransition& t, const Link& link) const;
   void Fire(const AnimationClip& clip, double from, double to);
 
   std::shared_ptr<const AnimatorController> controller_;
+  // A map so that values keep their address while the controller stays: links point at them.
   std::map<std::string, Value, std::less<>> values_;
+  std::vector<Link> links_;  // one per controller transition, in order
+  std::vector<Value*> conditionValues_;
   std::string state_;
   const AnimatorController::State* current_ = nullptr;
   double time_ = 0;  // seconds into the state, loops included
