@@ -19,6 +19,7 @@ namespace {
 struct Watch {
   std::vector<detail::TransformWatcher*> watchers;
   uint32_t generation = 1;
+  uint64_t poseClock = 0;
 };
 Watch& Watching() {
   static Watch watch;
@@ -40,6 +41,7 @@ void TransformWatcherLooked() { ++Watching().generation; }
 
 void Transform::Moved() {
   Watch& watch = Watching();
+  poseStamp_ = ++watch.poseClock;
   if (watch.watchers.empty() || movedMark_ == watch.generation) return;
   movedMark_ = watch.generation;
   for (detail::TransformWatcher* w : watch.watchers) {
@@ -51,6 +53,14 @@ void Transform::Moved() {
       w->moved.emplace_back(this);
     }
   }
+}
+
+uint64_t Transform::PoseClock() { return Watching().poseClock; }
+
+bool Transform::PoseUnchangedSince(uint64_t clock) const {
+  for (const GameObject* o = gameObject(); o; o = o->parent())
+    if (o->transform()->poseStamp_ > clock) return false;
+  return true;
 }
 
 Transform* Transform::parent() const {
@@ -108,6 +118,7 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  for (detail::TransformWatcher* w : Watching().watchers) w->reparented = true;
   Engine::Get().Reparent(gameObject(), parent ? parent->gameObject() : nullptr, worldPositionStays);
 }
 

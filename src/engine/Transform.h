@@ -23,6 +23,9 @@ struct TransformWatcher {
   std::vector<Ref<Transform>> moved;
   size_t cap = 1024;
   bool overflow = false;
+  // Set whenever an object changes parent, so a watcher that remembers which objects sit under
+  // which knows to forget it.
+  bool reparented = false;
 };
 // Watchers are added and removed by their owners; `Looked` starts a new generation once a
 // watcher has taken its list.
@@ -96,10 +99,17 @@ class Transform final : public Component {
 
   // Tells the watchers of moved transforms (the physics queries' index) that this transform's
   // world pose changed, and with it its subtree's: every setter calls it, and so does a new
-  // parent.
+  // parent. It also stamps the transform with the next reading of the pose clock.
   void Moved();
 
+  // A clock every transform shares, read as a transform is moved. Something worked out from the
+  // poses up a chain (a collider's place in the world) while the clock read `clock` still holds
+  // as long as no transform from this one up to its root was moved since: PoseUnchangedSince.
+  static uint64_t PoseClock();
+  bool PoseUnchangedSince(uint64_t clock) const;
+
  private:
+  uint64_t poseStamp_ = 0;  // the pose clock's reading when this transform was last moved
   uint32_t movedMark_ = 0;  // the watch generation this transform was last listed in
   Vector3 localPosition_;
   Quaternion localRotation_;

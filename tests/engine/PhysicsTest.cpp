@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
+#include "engine/physics/Body.h"
 #include "engine/physics/Physics.h"
 
 namespace {
@@ -412,6 +413,110 @@ TEST_F(PhysicsTest, TwoDimensionalQueriesAndTriggers) {
   box->transform()->SetPosition({7.5f, 0, 0});
   host.Step(0.02);
   EXPECT_EQ(std::vector<std::string>{"circle enter2D box"}, log);
+}
+
+// A collider keeps its placed shape between frames; whatever changes up its chain or in its own
+// values, it reads the same as a collider made there and then.
+TEST_F(PhysicsTest, AKeptShapeFollowsEveryChangeUpItsChainAndInItsValues) {
+  GameObject* top = GameObject::Create("top");
+  GameObject* middle = GameObject::Create("middle", top);
+  GameObject* elsewhere = GameObject::Create("elsewhere");
+  elsewhere->transform()->SetPosition({-6, 2, 1});
+  GameObject* body = GameObject::Create("body", middle);
+  body->transform()->SetLocalPosition({1, 0, 2});
+  auto* box = body->AddComponent<engine::BoxCollider>();
+  box->size = Vector3(2, 1, 3);
+  auto* walker = body->AddComponent<engine::CharacterController>();
+
+  // To the float.
+  auto values = [](const engine::WorldShape3D& s) {
+    return std::vector<float>{static_cast<float>(s.kind),
+                              s.center.x,
+                              s.center.y,
+                              s.center.z,
+                              s.rotation.x,
+                              s.rotation.y,
+                              s.rotation.z,
+                              s.rotation.w,
+                              s.halfSize.x,
+                              s.halfSize.y,
+                              s.halfSize.z,
+                              s.radius};
+  };
+  auto same = [&](const engine::WorldShape3D& a, const engine::WorldShape3D& b) {
+    return values(a) == values(b);
+  };
+  auto check = [&](const char* change) {
+    SCOPED_TRACE(change);
+    auto* freshBox = body->AddComponent<engine::BoxCollider>();
+    freshBox->center = box->center;
+    freshBox->size = box->size;
+    auto* freshWalker = body->AddComponent<engine::CharacterController>();
+    freshWalker->center = walker->center;
+    freshWalker->radius = walker->radius;
+    freshWalker->height = walker->height;
+    EXPECT_TRUE(same(freshBox->WorldShape(), box->WorldShape()));
+    EXPECT_TRUE(same(freshWalker->WorldShape(), walker->WorldShape()));
+    const engine::Bounds kept = box->bounds(), fresh = freshBox->bounds();
+    EXPECT_TRUE(kept.center.x == fresh.center.x && kept.center.y == fresh.center.y &&
+                kept.center.z == fresh.center.z && kept.extents.x == fresh.extents.x &&
+                kept.extents.y == fresh.extents.y && kept.extents.z == fresh.extents.z);
+    engine::DestroyImmediate(freshBox);
+    engine::DestroyImmediate(freshWalker);
+  };
+  check("first look");
+  top->transform()->SetPosition({3, 0, -2});
+  check("the top moved");
+  top->transform()->SetRotation(base::Quaternion::Euler(0, 40, 0));
+  check("the top turned");
+  middle->transform()->SetLocalScale({2, 1, 0.5f});
+  check("the middle grew");
+  middle->transform()->SetParent(elsewhere->transform(), false);
+  check("the middle changed parent, keeping its local values");
+  top->transform()->SetPosition({50, 0, 50});
+  check("the old top moved");
+  elsewhere->transform()->SetEulerAngles({10, 0, 30});
+  check("the new top turned");
+  box->center.x = 4;  // one coordinate, written past the shape's setters
+  box->size.z = 7;
+  walker->radius = 1.5f;
+  walker->height = 6;
+  check("the values changed");
+  box->center = Vector3(0, 1, 0);
+  check("the centre was set");
+  body->transform()->SetParent(nullptr, true);
+  check("the body became a root where it stood");
+  body->transform()->Translate({0, 0, 1});
+  check("the body moved");
+}
+
+// The queries remember which colliders hang under a moved object; a collider made below it later,
+// however deep, moves with it too.
+TEST_F(PhysicsTest, QueriesFindCollidersMadeUnderAnObjectAfterItFirstMoved) {
+  GameObject* root = GameObject::Create("root");
+  auto* first = GameObject::Create("first", root)->AddComponent<engine::SphereCollider>();
+  EXPECT_TRUE(engine::Physics::CheckSphere({0, 0, 0}, 0.1f));
+  root->transform()->SetPosition({20, 0, 0});
+  EXPECT_EQ(std::vector<engine::Collider*>{first}, engine::Physics::OverlapSphere({20, 0, 0}, 0.1f));
+  GameObject* arm = GameObject::Create("arm", root);
+  auto* second = GameObject::Create("hand", arm)->AddComponent<engine::SphereCollider>();
+  second->transform()->SetLocalPosition({0, 0, 3});
+  EXPECT_EQ(std::vector<engine::Collider*>{second}, engine::Physics::OverlapSphere({20, 0, 3}, 0.1f));
+  root->transform()->SetPosition({40, 0, 0});
+  EXPECT_EQ(std::vector<engine::Collider*>{second}, engine::Physics::OverlapSphere({40, 0, 3}, 0.1f));
+  EXPECT_TRUE(engine::Physics::OverlapSphere({20, 0, 3}, 0.1f).empty());
+  // A part that leaves the object moves with it no more; one that joins does.
+  arm->transform()->SetParent(nullptr, true);
+  root->transform()->SetPosition({60, 0, 0});
+  EXPECT_EQ(std::vector<engine::Collider*>{second}, engine::Physics::OverlapSphere({40, 0, 3}, 0.1f));
+  EXPECT_EQ(std::vector<engine::Collider*>{first}, engine::Physics::OverlapSphere({60, 0, 0}, 0.1f));
+  arm->transform()->SetParent(root->transform(), false);
+  arm->transform()->SetLocalPosition({0, 0, 0});
+  root->transform()->SetPosition({80, 0, 0});
+  EXPECT_EQ(std::vector<engine::Collider*>{second}, engine::Physics::OverlapSphere({80, 0, 3}, 0.1f));
+  engine::DestroyImmediate(first->gameObject());
+  root->transform()->SetPosition({0, 0, 0});
+  EXPECT_EQ(std::vector<engine::Collider*>{second}, engine::Physics::OverlapSphere({0, 0, 3}, 4));
 }
 
 // A crowd that changes between queries the ways a room does: bodies walk, turn and grow, move

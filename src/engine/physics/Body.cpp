@@ -16,7 +16,7 @@ void Rigidbody2D::MovePosition(Vector2 position) {
   t->SetPosition(Vector3(position.x, position.y, t->position().z));
 }
 
-WorldShape3D CharacterController::WorldShape() const {
+WorldShape3D CharacterController::PlaceShape() const {
   const Transform* t = transform();
   const Vector3 scale = t->lossyScale();
   const float across = std::max(std::fabs(scale.x), std::fabs(scale.z));

@@ -48,7 +48,10 @@ class CharacterController final : public Collider {
  public:
   float radius = 0.5f;
   float height = 2;
-  WorldShape3D WorldShape() const override;
+
+ protected:
+  WorldShape3D PlaceShape() const override;
+  Vector3 ShapeValues() const override { return {radius, height, 0}; }
 };
 
 }  // namespace engine

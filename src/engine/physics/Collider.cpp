@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -48,10 +49,28 @@ Collider::~Collider() {
 
 bool Collider::IsLive() const { return isActiveAndEnabled(); }
 
-Bounds Collider::bounds() const { return IsLive() ? shapes::BoundsOf(WorldShape()) : Bounds(); }
+Bounds Collider::bounds() const { return IsLive() ? Placed().box : Bounds(); }
 
 Vector3 Collider::ClosestPoint(const Vector3& p) const {
   return IsLive() ? shapes::ClosestPoint(WorldShape(), p) : p;
+}
+
+const Collider::PlacedShape& Collider::Placed() const {
+  // The values are compared bit for bit: equal bits give the same shape, and a NaN is then no
+  // reason to work it out again and again.
+  const Vector3 values = ShapeValues();
+  const Vector3& c = center;
+  const Transform* t = transform();
+  if (placed_.valid && std::memcmp(&placed_.center, &c, sizeof(Vector3)) == 0 &&
+      std::memcmp(&placed_.values, &values, sizeof(Vector3)) == 0 && t->PoseUnchangedSince(placed_.clock))
+    return placed_;
+  placed_.clock = Transform::PoseClock();
+  placed_.shape = PlaceShape();
+  placed_.box = shapes::BoundsOf(placed_.shape);
+  placed_.center = c;
+  placed_.values = values;
+  placed_.valid = true;
+  return placed_;
 }
 
 void Collider::Awake() { PhysicsWorld::Current().Register(this); }
@@ -61,7 +80,7 @@ void Collider::OnDestroy() {
   if (auto* world = Engine::Get().FindService<PhysicsWorld>()) world->Unregister(this);
 }
 
-WorldShape3D BoxCollider::WorldShape() const {
+WorldShape3D BoxCollider::PlaceShape() const {
   const Transform* t = transform();
   WorldShape3D s;
   s.kind = WorldShape3D::Kind::Box;
@@ -71,7 +90,7 @@ WorldShape3D BoxCollider::WorldShape() const {
   return s;
 }
 
-WorldShape3D SphereCollider::WorldShape() const {
+WorldShape3D SphereCollider::PlaceShape() const {
   const Transform* t = transform();
   WorldShape3D s;
   s.kind = WorldShape3D::Kind::Sphere;

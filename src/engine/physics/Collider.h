@@ -101,10 +101,20 @@ class Collider : public Component {
   Bounds bounds() const;
   // The point of the volume nearest p (p itself inside); p while the collider is not live.
   Vector3 ClosestPoint(const Vector3& p) const;
-  virtual WorldShape3D WorldShape() const = 0;
+  // The volume placed in the world. Most colliders stand still from frame to frame, so the
+  // shape is kept and worked out again only once a transform from the collider's up to its
+  // root was moved, or one of the collider's own shape values changed, since it was last.
+  WorldShape3D WorldShape() const { return Placed().shape; }
 
   void Awake() override;
   void OnDestroy() override;
+
+ protected:
+  // The volume worked out afresh from the transforms as they stand.
+  virtual WorldShape3D PlaceShape() const = 0;
+  // The collider's own values besides `center` that its shape is made from (a box's size, a
+  // radius and a height), however they were written.
+  virtual Vector3 ShapeValues() const = 0;
 
  private:
   friend class PhysicsWorld;
@@ -112,19 +122,35 @@ class Collider : public Component {
   friend class detail::TriggerWorld;
   template <class>
   friend class detail::QueryIndex;
+  // The shape last worked out, its world box, and what it was worked out from.
+  struct PlacedShape {
+    WorldShape3D shape;
+    Bounds box;
+    Vector3 center, values;
+    uint64_t clock = 0;  // the pose clock's reading then
+    bool valid = false;
+  };
+  const PlacedShape& Placed() const;
+  mutable PlacedShape placed_;
   int32_t slot_ = -1;  // place in the world's registration order
 };
 
 class BoxCollider final : public Collider {
  public:
   detail::ShapeVector<Vector3> size = Vector3::one();
-  WorldShape3D WorldShape() const override;
+
+ protected:
+  WorldShape3D PlaceShape() const override;
+  Vector3 ShapeValues() const override { return size; }
 };
 
 class SphereCollider final : public Collider {
  public:
   detail::ShapeFloat radius = 0.5f;
-  WorldShape3D WorldShape() const override;
+
+ protected:
+  WorldShape3D PlaceShape() const override;
+  Vector3 ShapeValues() const override { return {radius, 0, 0}; }
 };
 
 // The 2D counterpart on the x-y plane: a box or a circle around `offset` (object space). The

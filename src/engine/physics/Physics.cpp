@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -120,9 +121,18 @@ class QueryIndex {
   }
 
   // The registry's slots were renumbered.
-  void Forget() { valid_ = false; }
-  void Added(int32_t slot) {
-    if (valid_) pending_.push_back(slot);
+  void Forget() {
+    valid_ = false;
+    under_.clear();
+  }
+  void Added(const C* c) {
+    if (valid_) pending_.push_back(c->slot_);
+    // The objects above it whose colliders are remembered now have one more.
+    if (under_.empty()) return;
+    for (const GameObject* o = c->gameObject(); o; o = o->parent()) {
+      const auto it = under_.find(o);
+      if (it != under_.end() && it->second.id == o->GetInstanceID()) it->second.slots.push_back(c->slot_);
+    }
   }
   void Removed(int32_t slot) {
     if (valid_) Unplace(slot);
@@ -143,13 +153,17 @@ class QueryIndex {
     cell_ = cell;
     maxCells_ = options.maxCellsPerCollider;
     shapeWrites_ = ShapeWrites();
+    if (watcher_.reparented) {
+      under_.clear();
+      watcher_.reparented = false;
+    }
     if (!valid_) {
       Rebuild(registry);
     } else {
       for (int32_t slot : pending_)
         if (slot < static_cast<int32_t>(registry.size()) && registry[slot]) Place(registry, slot);
       for (const Ref<Transform>& moved : watcher_.moved)
-        if (Transform* t = moved.Get()) Walk(registry, t->gameObject());
+        if (Transform* t = moved.Get()) PlaceUnder(registry, t->gameObject());
     }
     pending_.clear();
     watcher_.moved.clear();
@@ -218,6 +232,15 @@ class QueryIndex {
     bool always = false;  // too big for the cells, or not finite: every query tests it
   };
 
+  // The collider's world box, from the shape it keeps where it has one.
+  static Bounds BoxOf(const C* c) {
+    if constexpr (std::is_same_v<C, Collider>) {
+      return c->Placed().box;
+    } else {
+      return shapes::BoundsOf(c->WorldShape());
+    }
+  }
+
   static double Margin(const Vector3& p) {
     const double m = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
     return 1e-5 * m;
@@ -255,7 +278,33 @@ class QueryIndex {
     valid_ = true;
   }
 
-  void Walk(const std::vector<C*>& registry, GameObject* root) {
+  // Places again the colliders of the moved object and its subtree. Which slots those are is
+  // remembered per object, as a moved object is mostly a model whose many parts carry no
+  // collider: the list is learnt by walking the subtree once, and kept up to date as colliders
+  // are registered below it; a slot emptied since is dropped from it, and a change of parent
+  // anywhere, or a renumbering of the slots, forgets every list. A list is kept under the
+  // object's address with its instance id, so an object made where a destroyed one stood is
+  // not taken for it.
+  void PlaceUnder(const std::vector<C*>& registry, GameObject* root) {
+    auto it = under_.find(root);
+    if (it == under_.end() || it->second.id != root->GetInstanceID()) {
+      // Remembered lists of destroyed objects pile up; past a bound they are all let go.
+      if (under_.size() > 1024 + 4 * registry.size()) under_.clear();
+      it = under_.insert_or_assign(root, Under{root->GetInstanceID(), Walk(registry, root)}).first;
+    }
+    std::vector<int32_t>& slots = it->second.slots;
+    size_t kept = 0;
+    for (int32_t slot : slots) {
+      if (slot >= static_cast<int32_t>(registry.size()) || !registry[slot]) continue;
+      slots[kept++] = slot;
+      Place(registry, slot);
+    }
+    slots.resize(kept);
+  }
+
+  // The registered colliders of the object and its subtree, inactive ones included.
+  std::vector<int32_t> Walk(const std::vector<C*>& registry, GameObject* root) {
+    std::vector<int32_t> slots;
     stack_.clear();
     stack_.push_back(root);
     while (!stack_.empty()) {
@@ -264,10 +313,11 @@ class QueryIndex {
       for (size_t i = 0; i < o->componentCount(); ++i) {
         C* c = classes_.As(o->GetComponentAt(i));
         if (c && c->slot_ >= 0 && c->slot_ < static_cast<int32_t>(registry.size()) && registry[c->slot_] == c)
-          Place(registry, c->slot_);
+          slots.push_back(c->slot_);
       }
       for (size_t i = 0; i < o->childCount(); ++i) stack_.push_back(o->GetChild(i));
     }
+    return slots;
   }
 
   // Places the collider of a slot where it stands now (moving it when it was placed before).
@@ -275,7 +325,7 @@ class QueryIndex {
     if (slot >= static_cast<int32_t>(placed_.size())) placed_.resize(registry.size());
     Placed now;
     now.placed = true;
-    const Bounds box = shapes::BoundsOf(registry[slot]->WorldShape());
+    const Bounds box = BoxOf(registry[slot]);
     now.always = !CellsOf(box, 1e-4 * cell_, now.lo, now.hi) ||
                  CellCount(now.lo, now.hi) > static_cast<double>(maxCells_);
     Placed& was = placed_[slot];
@@ -351,6 +401,11 @@ class QueryIndex {
   std::vector<int32_t> always_;
   std::vector<GameObject*> stack_;
   ClassTest<C> classes_;
+  struct Under {
+    int32_t id;                  // the object's instance id
+    std::vector<int32_t> slots;  // the registered colliders of its subtree
+  };
+  std::unordered_map<const GameObject*, Under> under_;
   std::vector<uint32_t> seen_;
   uint32_t stamp_ = 0;
 };
@@ -365,7 +420,7 @@ class TriggerWorld {
     if (c->slot_ >= 0) return;
     c->slot_ = static_cast<int32_t>(registry_.size());
     registry_.push_back(c);
-    index_.Added(c->slot_);
+    index_.Added(c);
   }
 
   void Unregister(C* c) {
@@ -440,6 +495,19 @@ class TriggerWorld {
     int32_t run;  // the place of its lower id among the live colliders' ids, for the sort
   };
 
+  // The collider's placed shape, and its world box into box.
+  static Shape Placed(const C* c, Bounds& box) {
+    if constexpr (std::is_same_v<C, Collider>) {
+      const auto& placed = c->Placed();
+      box = placed.box;
+      return placed.shape;
+    } else {
+      const Shape shape = c->WorldShape();
+      box = shapes::BoundsOf(shape);
+      return shape;
+    }
+  }
+
   void Gather() {
     live_.clear();
     nearBoxes_.clear();
@@ -450,8 +518,8 @@ class TriggerWorld {
     const float half = cell * 0.5f;
     for (C* c : registry_) {
       if (!c || !c->IsLive()) continue;
-      Live l{c, c->WorldShape(), c->GetInstanceID(), c->isTrigger, false, {}, {}};
-      const Bounds box = shapes::BoundsOf(l.shape);
+      Bounds box;
+      Live l{c, Placed(c, box), c->GetInstanceID(), c->isTrigger, false, {}, {}};
       const Vector3 lo = box.min(), hi = box.max();
       if (!Finite(lo.x) || !Finite(lo.y) || !Finite(lo.z) || !Finite(hi.x) || !Finite(hi.y) || !Finite(hi.z))
         continue;
@@ -501,7 +569,7 @@ class TriggerWorld {
       const size_t cells = static_cast<size_t>(block);
       cellStart_.assign(cells + 1, 0);
       for (const Live& l : live_)
-        if (!l.big) ForCells(l, [&](size_t cell) { ++cellStart_[cell + 1]; });
+        if (!l.big) ForCells(l, [&](size_t cell, uint8_t) { ++cellStart_[cell + 1]; });
       for (size_t k = 1; k < cellStart_.size(); ++k) cellStart_[k] += cellStart_[k - 1];
       cellList_.resize(expected);
       cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
@@ -521,8 +589,11 @@ class TriggerWorld {
       }
       if (dense_) {
         const Vector3 lo = nearBoxes_[i].box.min(), hi = nearBoxes_[i].box.max();
-        const CellEntry entry{{lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}, i, l.trigger};
-        ForCells(l, [&](size_t cell) { cellList_[cellFill_[cell]++] = entry; });
+        CellEntry entry{{lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}, i, l.trigger, 0};
+        ForCells(l, [&](size_t cell, uint8_t first) {
+          entry.first = first;
+          cellList_[cellFill_[cell]++] = entry;
+        });
         continue;
       }
       for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
@@ -542,13 +613,16 @@ class TriggerWorld {
     nextSeenBase_ += live_.size() + 1;
   }
 
-  // Calls f with the index in the dense block of every cell of the collider.
+  // Calls f with the index in the dense block of every cell of the collider, and with the axes
+  // along which the cell is the collider's first (bit 0 x, 1 y, 2 z).
   template <class F>
   void ForCells(const Live& l, F&& f) const {
     for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
       for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y) {
         const int64_t row = ((x - gridLo_[0]) * gridSpan_[1] + (y - gridLo_[1])) * gridSpan_[2] - gridLo_[2];
-        for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z) f(static_cast<size_t>(row + z));
+        const uint8_t firstXY = static_cast<uint8_t>((x == l.lo[0] ? 1 : 0) | (y == l.lo[1] ? 2 : 0));
+        for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z)
+          f(static_cast<size_t>(row + z), static_cast<uint8_t>(firstXY | (z == l.lo[2] ? 4 : 0)));
       }
   }
 
@@ -569,6 +643,11 @@ class TriggerWorld {
     if (j == i || seen_[j] == mark) return;
     seen_[j] = mark;
     if (trigger && j < i) return;  // a pair of triggers is taken by the earlier one
+    Overlapping(i, j);
+  }
+
+  // A pair when the shapes of trigger i and collider j overlap.
+  void Overlapping(int32_t i, int32_t j) {
     if (!shapes::Overlap(live_[i].shape, live_[j].shape)) return;
     const int32_t lower = live_[i].id < live_[j].id ? i : j;
     next_.push_back({PairKey(live_[i].id, live_[j].id), i, j, idsInOrder_ ? lower : idRank_[lower]});
@@ -586,6 +665,7 @@ class TriggerWorld {
       std::sort(byId_.begin(), byId_.end(), [&](int32_t x, int32_t y) { return live_[x].id < live_[y].id; });
       for (int32_t r = 0; r < n; ++r) idRank_[byId_[r]] = r;
     }
+    if (dense_) PairsInCells();
     for (int32_t i = 0; i < n; ++i) {
       const Live& l = live_[i];
       if (!l.trigger) continue;
@@ -593,19 +673,7 @@ class TriggerWorld {
         for (int32_t j = 0; j < n; ++j) Consider(i, j);
         continue;
       }
-      if (dense_) {
-        const Vector3 lo = nearBoxes_[i].box.min(), hi = nearBoxes_[i].box.max();
-        ForCells(l, [&](size_t cell) {
-          for (uint32_t e = cellStart_[cell]; e < cellStart_[cell + 1]; ++e) {
-            const CellEntry& o = cellList_[e];
-            // Most boxes of a cell miss: all six sides are compared at once rather than one by
-            // one, which the branch predictor cannot guess.
-            const bool meet = (lo.x <= o.hi[0]) & (hi.x >= o.lo[0]) & (lo.y <= o.hi[1]) & (hi.y >= o.lo[1]) &
-                              (lo.z <= o.hi[2]) & (hi.z >= o.lo[2]);
-            if (meet) Met(i, o.live, o.trigger);
-          }
-        });
-      } else {
+      if (!dense_) {
         for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
           for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y)
             for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z)
@@ -615,6 +683,31 @@ class TriggerWorld {
       for (int32_t j : big_) Consider(i, j);
     }
     SortPairs();
+  }
+
+  // The pairs of the dense block's colliders, cell by cell, so that the search reads the block
+  // in order whatever order the colliders were registered in. Two colliders whose boxes meet
+  // share at least one cell; the pair is taken in the first cell they share along every axis,
+  // which is the first of one or the other along each, so it is found once.
+  void PairsInCells() {
+    const size_t cells = cellStart_.size() - 1;
+    for (size_t cell = 0; cell < cells; ++cell) {
+      const uint32_t begin = cellStart_[cell], end = cellStart_[cell + 1];
+      for (uint32_t a = begin; a < end; ++a) {
+        const CellEntry& t = cellList_[a];
+        if (!t.trigger) continue;
+        for (uint32_t b = begin; b < end; ++b) {
+          const CellEntry& o = cellList_[b];
+          // Most boxes of a cell miss: all six sides are compared at once rather than one by
+          // one, which the branch predictor cannot guess.
+          const bool meet = (t.lo[0] <= o.hi[0]) & (t.hi[0] >= o.lo[0]) & (t.lo[1] <= o.hi[1]) &
+                            (t.hi[1] >= o.lo[1]) & (t.lo[2] <= o.hi[2]) & (t.hi[2] >= o.lo[2]);
+          // A pair of triggers is taken by the earlier one.
+          if (!meet || (t.first | o.first) != 7 || b == a || (o.trigger && o.live < t.live)) continue;
+          Overlapping(t.live, o.live);
+        }
+      }
+    }
   }
 
   // Orders the pairs by key. A key is its pair's two instance ids, the lower first, so the pairs
@@ -731,6 +824,7 @@ class TriggerWorld {
     float lo[3], hi[3];
     int32_t live;
     bool trigger;
+    uint8_t first;  // the axes along which this cell is the collider's first (bit 0 x, 1 y, 2 z)
   };
   std::vector<CellEntry> cellList_;
   // For the sort of the pairs: each live collider's place in the order of ids.
