@@ -15,9 +15,9 @@
 #include "base/Base64.h"
 #include "core/common/AppSwitch.h"
 #include "data/balance/HeroSchemas.h"
-#include "data/balance/ProgressSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MSP_HeroData.h"
+#include "data/balance/ProgressSchemas.h"
 #include "data/balance/SkillSchemas.h"
 #include "data/balance/StatusCatalogue.h"
 #include "data/balance/StatusSchemas.h"
@@ -27,8 +27,8 @@
 #include "engine/ui/Button.h"
 #include "net/InstantDeviceID.h"
 #include "net/NetManagers.h"
-#include "net/SignalRLoadingUI.h"
 #include "net/ProtocolBodies.h"
+#include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
@@ -105,7 +105,8 @@ class HeroLevelUpLoopbackTest : public popuptest::LoopbackPopUpTest {
   }
 
   // The hero at `level` with these amounts, on the server and (as last read) in the client.
-  void Seed(int32_t level, const std::string& exp0, const std::string& gold, const std::string& clientExp0 = "") {
+  void Seed(int32_t level, const std::string& exp0, const std::string& gold,
+            const std::string& clientExp0 = "") {
     server->Requests().WithStore([&](server::AccountStore& s) {
       for (auto record : s.PlayerRecords(account, server::HeroRecord)) {
         auto hero = serialization::Decode<MSP_HeroData>(*base::Base64Decode(record.data));
@@ -117,7 +118,8 @@ class HeroLevelUpLoopbackTest : public popuptest::LoopbackPopUpTest {
       s.SetPlayerData(account, "Item_ETC_Gold", gold);
     });
     core->HeroesDataSet().begin()->second->Level = level;
-    core->userSecureDataManager->SetData("Item_ETC_Hero_Exp_0", std::stof(clientExp0.empty() ? exp0 : clientExp0));
+    core->userSecureDataManager->SetData("Item_ETC_Hero_Exp_0",
+                                         std::stof(clientExp0.empty() ? exp0 : clientExp0));
     core->userSecureDataManager->SetData("Item_ETC_Gold", std::stof(gold));
   }
   Detail* OpenDetail() {
@@ -145,10 +147,13 @@ class HeroLevelUpLoopbackTest : public popuptest::LoopbackPopUpTest {
     return count;
   }
   // Until no request is out: a reply can start another (a refusal reads the hero set again).
+  // A level-up sent without the overlay is waited for by its answer, not by a count of frames,
+  // which a quick server or a loaded machine can each outrun.
   void Settle() {
     const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(core->signalRLoadingUI.Get());
     for (int round = 0; round < 3; ++round) {
-      ::nettest::PumpUntil(host, [&] { return !overlay || !overlay->NowLoading(); });
+      ::nettest::PumpUntil(
+          host, [&] { return (!overlay || !overlay->NowLoading()) && !(client && client->CallsInFlight()); });
       for (int i = 0; i < 5; ++i) host.Step();
     }
   }
