@@ -140,6 +140,25 @@ bool Opaque(SDL_Surface* picture) {
   return opaque;
 }
 
+// The pixel box, two pixels wider on each side, around one quad's four corners, cut to the
+// target's size: what a kept picture clears and reads back.
+struct PixelBox {
+  int x0, y0, x1, y1;
+};
+PixelBox BoxAroundQuad(const SDL_Vertex* corners, int width, int height) {
+  float minX = corners[0].position.x, maxX = minX, minY = corners[0].position.y, maxY = minY;
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, corners[i].position.x), maxX = std::max(maxX, corners[i].position.x);
+    minY = std::min(minY, corners[i].position.y), maxY = std::max(maxY, corners[i].position.y);
+  }
+  const auto bound = [](float f, int size) {
+    if (!(f > 0)) return 0;
+    return f >= static_cast<float>(size) ? size : static_cast<int>(f);
+  };
+  return {bound(std::floor(minX) - 2, width), bound(std::floor(minY) - 2, height),
+          bound(std::ceil(maxX) + 2, width), bound(std::ceil(maxY) + 2, height)};
+}
+
 }  // namespace
 
 Color HashedSpriteColor(std::string_view spriteName) {
@@ -1157,17 +1176,8 @@ bool FrameDrawer::Place(const Command& command, PlacedImage*& placed) {
   }
   // The quad alone on a see-through target: what it covers is what it drew. Only the box around
   // it is cleared and read.
-  float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
-  for (int i = 1; i < 4; ++i) {
-    minX = std::min(minX, v[i].position.x), maxX = std::max(maxX, v[i].position.x);
-    minY = std::min(minY, v[i].position.y), maxY = std::max(maxY, v[i].position.y);
-  }
-  const auto bound = [](float f, int size) {
-    if (!(f > 0)) return 0;
-    return f >= static_cast<float>(size) ? size : static_cast<int>(f);
-  };
-  const int bx0 = bound(std::floor(minX) - 2, width_), bx1 = bound(std::ceil(maxX) + 2, width_);
-  const int by0 = bound(std::floor(minY) - 2, height_), by1 = bound(std::ceil(maxY) + 2, height_);
+  const PixelBox box = BoxAroundQuad(v, width_, height_);
+  const int bx0 = box.x0, bx1 = box.x1, by0 = box.y0, by1 = box.y1;
   if (static_cast<float>(bx1 - bx0) * static_cast<float>(by1 - by0) < kSmallestKeptPicture) return false;
   auto* pixels = static_cast<uint8_t*>(scratch_->pixels);
   for (int y = by0; y < by1; ++y) std::memset(pixels + y * scratch_->pitch + 4 * bx0, 0, 4 * (bx1 - bx0));
@@ -1295,17 +1305,8 @@ bool FrameDrawer::MakeResting(const Command& command, size_t quad, RestingPictur
   }
   const SDL_Vertex* v = vertices_.data() + command.firstVertex;
   const int* index = indices_.data() + command.firstIndex + 6 * quad;
-  float minX = v[4 * quad].position.x, maxX = minX, minY = v[4 * quad].position.y, maxY = minY;
-  for (size_t i = 4 * quad + 1; i < 4 * quad + 4; ++i) {
-    minX = std::min(minX, v[i].position.x), maxX = std::max(maxX, v[i].position.x);
-    minY = std::min(minY, v[i].position.y), maxY = std::max(maxY, v[i].position.y);
-  }
-  const auto bound = [](float f, int size) {
-    if (!(f > 0)) return 0;
-    return f >= static_cast<float>(size) ? size : static_cast<int>(f);
-  };
-  const int bx0 = bound(std::floor(minX) - 2, width_), bx1 = bound(std::ceil(maxX) + 2, width_);
-  const int by0 = bound(std::floor(minY) - 2, height_), by1 = bound(std::ceil(maxY) + 2, height_);
+  const PixelBox box = BoxAroundQuad(v + 4 * quad, width_, height_);
+  const int bx0 = box.x0, bx1 = box.x1, by0 = box.y0, by1 = box.y1;
   const int bw = bx1 - bx0, bh = by1 - by0;
   if (bw <= 0 || bh <= 0) return false;
   auto* pixels = static_cast<uint8_t*>(scratch_->pixels);
