@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hub/HubLinks.h"
 #include "engine/Templates.h"
 #include "engine/ui/TextMeshText.h"
 #include "ui/framework/ClickTutorialTouchAddOn.h"
@@ -88,7 +89,12 @@ void WireHeroWindow(engine::GameObject& root) {
   WireButton(&root, "Panel/Panel_List/Btn_Sort_Level", [window] { window->OnSortButtonClicked(1); });
   WireButton(&root, "Panel/Panel_List/Btn_Sort_Grade", [window] { window->OnSortButtonClicked(0); });
   WireButton(&root, "Panel/Panel_List/Button_Expand", [window] { window->OnInventoryExpandButtonClicked(); });
-  WireButton(&root, "Panel/Button_Close", [window] { window->OnCloseButtonClicked(); });
+  // The window is the growth tab: its close button takes the lobby back to the world tab, as the back
+  // key does, so the footer never shows the growth tab selected over the lobby.
+  WireButton(&root, "Panel/Button_Close", [kept = engine::Ref<UI_PopUp_Heroes>(window)] {
+    if (MainMenuLink* lobby = MainMenuLink::Instance()) lobby->Footer_OnMainButtonClicked();
+    if (UI_PopUp_Heroes* open = kept.Get(); open && open->gameObject()->activeSelf()) open->OnCloseButtonClicked();
+  });
   if (engine::RecyclingScroller* list = window->ScrollView.Get()) list->SetDelegate(window);
   window->SetSortButtons();
   WireDissolutionPanel(root);

@@ -1,6 +1,7 @@
 // The hero detail as the program shows it over the local server: the lobby's growth button opens
 // the hero list, a cell opens the starting hero with its skills read from the server, the stat
-// list opens from its button, and the close button and the back key each hide the detail.
+// list opens from its button, the close button and the back key each hide the detail, and the list's own
+// close button takes the lobby back to its world tab.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -105,6 +106,7 @@ class ProgramHeroDetail : public ::testing::Test {
 TEST_F(ProgramHeroDetail, TheListsCellOpensTheStartingHeroAndTheCloseAndBackKeyHideIt) {
   std::string name, expectedName, level, power, firstSkill;
   bool statsShown = false, closed = false, closedByBackKey = false, reopened = false, listKept = false;
+  bool listClosed = false, worldTab = false;
   size_t statLines = 0;
   app::ProgramHooks hooks;
   hooks.afterLobby = [&](engine::Engine& engine) {
@@ -160,6 +162,10 @@ TEST_F(ProgramHeroDetail, TheListsCellOpensTheStartingHeroAndTheCloseAndBackKeyH
     Core::Instance()->backKeyManager->BackKeyProcess();
     closedByBackKey = Frames(engine, [] { return !Open(Detail::Name); }, 200);
     listKept = Open(UI_PopUp_Heroes::Name);
+    // The list's own close button is the growth tab's way back: the lobby returns to its world tab.
+    ASSERT_TRUE(driver.Tap(PathOf(window->transform()->Find("Panel/Button_Close"))));
+    listClosed = Frames(engine, [] { return !Open(UI_PopUp_Heroes::Name); }, 200);
+    worldTab = lobby->ui_Footer->IsEnableMainTab();
   };
   ASSERT_EQ(0, Run(hooks));
   EXPECT_FALSE(expectedName.empty());
@@ -173,6 +179,8 @@ TEST_F(ProgramHeroDetail, TheListsCellOpensTheStartingHeroAndTheCloseAndBackKeyH
   EXPECT_TRUE(reopened);
   EXPECT_TRUE(closedByBackKey);
   EXPECT_TRUE(listKept);
+  EXPECT_TRUE(listClosed);
+  EXPECT_TRUE(worldTab);
 }
 
 
