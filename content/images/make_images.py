@@ -453,6 +453,19 @@ def off_white(image):
     return Image.merge("RGBA", (soften(r), soften(g), soften(b), a))
 
 
+def lit(halo, image):
+    """The picture over a halo of light."""
+    halo.alpha_composite(image)
+    return halo
+
+
+def unlit(image):
+    """The picture in dark grey, a little see-through: a mark not yet earned."""
+    r, g, b, a = image.split()
+    grey = Image.merge("RGB", (r, g, b)).convert("L").point(lambda v: 50 + v // 3)
+    return Image.merge("RGBA", (grey, grey, grey, a.point(lambda v: v * 3 // 4)))
+
+
 def small_dot(colour):
     """A stepping stone of a map road: small enough that the marks around it keep clear of it."""
     image = canvas()
@@ -505,6 +518,8 @@ MONSTERS = [  # (pattern on the name, kind, colour)
 
 # Words in a name and the emoji that shows them, first match wins.
 WORDS = [
+    # The shop's tabs, by the group each holds.
+    (r"Shop_Group_Hero", "\U0001F9B8"), (r"Shop_Group_Equip", "\U0001F6E1"),
     (r"AncientGold", "\U0001F3FA"), (r"Hero_?Coin", "\U0001F3C5"), (r"Gold|Coin", "\U0001FA99"),
     (r"Dia(mond)?", "\U0001F48E"), (r"Energy", "\u26A1"), (r"User_Exp|Drop_EXP", "\U0001F4A0"),
     (r"Exp", "\U0001F4D8"), (r"Portion|Potion", "\U0001F9EA"), (r"HeroBox", "\U0001F381"),
@@ -562,7 +577,13 @@ SHAPED = [  # (pattern, painter): the UI's own shapes, no glyph
     (r"Bullet_Mon|Bullet/.*Mon", lambda: orb((220, 70, 200))),
     (r"Shadow_Projectile", shadow),
     (r"Bullet", lambda: bolt((120, 220, 250))),
-    (r"FX_.*(Glow|Current)|Glow|Shiny|GradeEffect|Star_Effect", lambda: glow((250, 220, 110))),
+    # A star earned and a star still to earn (a stage's stars on its card, the pause board and the
+    # result), before the on/off button rules further down would make them buttons.
+    (r"Star_On$", lambda: glyph_tile("\u2B50")),
+    (r"Star_Off$", lambda: unlit(glyph_tile("\u2B50"))),
+    # A star as it is won: the result screen shows this picture alone while the star comes in.
+    (r"Star_Effect", lambda: lit(glow((250, 220, 110)), glyph_tile("\u2B50", box=88))),
+    (r"FX_.*(Glow|Current)|Glow|Shiny|GradeEffect", lambda: glow((250, 220, 110))),
     (r"FX_", lambda: glow((170, 210, 250))),
     (r"Icon_Stage_Dot", lambda: small_dot((240, 200, 80))),
     (r"Radar_Icon_Boss|Radar_Icon_RaidBoss", lambda: dot((220, 50, 50))),

@@ -19,12 +19,15 @@
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
+#include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/ProfilePopups.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
+#include "ui/shop/reveal/UI_Popup_RandomBox_Costume.h"
+#include "ui/shop/reveal/UI_Popup_RandomBox_NewCostume.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 #include "data/save/StageDataUtils.h"
@@ -113,6 +116,16 @@ class TutorialClicker {
         const std::string ok = TutorialNodePath(open->transform()) + "/Panel/Button_OK";
         if (engine::UiDriver::Reaches(ok)) return ok;
       }
+    // A hero box's reveal (the tutorial's free box among them) is watched through as a player
+    // does: the reward list and the new hero's showcase closed, else the reveal skipped to the faces.
+    if (popUps.CheckIsView(UI_Popup_RandomBox_Costume::Name))
+      for (const auto& [popUp, button] : {std::pair{UI_PopUp_Common_GetItems::Name, "Panel/Button_Close"},
+                                          std::pair{UI_Popup_RandomBox_NewCostume::Name, "Panel/Button_Close"},
+                                          std::pair{UI_Popup_RandomBox_Costume::Name, "Button_Skip"}})
+        if (engine::GameObject* open = popUps.CheckIsView(popUp) ? popUps.GetOpen(popUp) : nullptr) {
+          const std::string tap = TutorialNodePath(open->transform()) + "/" + button;
+          if (engine::UiDriver::Reaches(tap)) return tap;
+        }
     const MainMenu* lobby = MainMenu::Instance();
     const TutorialManager* director = TutorialManager::Instance();
     if (!lobby || !lobby->gameObject() || !lobby->gameObject()->activeInHierarchy() ||

@@ -81,8 +81,11 @@ TEST(WindowChapter, ANewAccountPlaysChapterOneToStageFiveInTheWindow) {
   const std::string text = FileText(out);
   ASSERT_TRUE(WIFEXITED(status)) << text;
   EXPECT_EQ(0, WEXITSTATUS(status)) << text;
-  // The first start's tutorial was played through the window, click by click.
-  EXPECT_NE(std::string::npos, text.find("Tutorial: Tutorial_001_v2")) << text;
+  // Every tutorial of the chapter was played through the window, click by click: the first start's,
+  // the line-up's, the idle reward's, the hero growth's, the free hero box's and the result's.
+  for (const char* tutorial : {"Tutorial_001_v2", "Tutorial_002_v2", "Tutorial_003_v2", "Tutorial_004_v2",
+                               "Tutorial_005_v3", "Tutorial_006"})
+    EXPECT_NE(std::string::npos, text.find(std::string("Tutorial: ") + tutorial + " at step")) << tutorial;
   for (int stage = 1; stage <= 5; ++stage) {
     SCOPED_TRACE(stage);
     const std::string key = "Chapter1_Stage" + std::to_string(stage);
@@ -102,8 +105,9 @@ TEST(WindowChapter, ANewAccountPlaysChapterOneToStageFiveInTheWindow) {
       EXPECT_LT(white, 0.01);
     }
   }
-  // Every template the play asked for was there.
+  // Every template and every picture the play asked for was there.
   EXPECT_EQ(std::string::npos, text.find("no template at")) << text;
+  EXPECT_EQ(std::string::npos, text.find("no image")) << text;
   EXPECT_NE(std::string::npos, text.find("Auto test: 5 of 5 stages won in the window")) << text;
 }
 
