@@ -18,6 +18,7 @@
 #include "platform/Settings.h"
 #include "platform/hub/HubHandshake.h"
 #include "platform/net/AsioNet.h"
+#include "platform/net/PlainWebSocket.h"
 #include "platform/net/WebSocketWriteQueue.h"
 
 namespace halvane::server {
@@ -83,7 +84,7 @@ struct Session {
   virtual void Abort() = 0;
 };
 
-// The session of one WebSocket; the frames it sends queue in the shared write queue.
+// The session of one WebSocket over TLS; the frames it sends queue in the shared write queue.
 template <class WS>
 struct WsSession final : Session, WebSocketWriteQueue<WS> {
   template <class S>
@@ -100,6 +101,46 @@ struct WsSession final : Session, WebSocketWriteQueue<WS> {
     ending = true;
     WebSocketWriteQueue<WS>::Abort();
   }
+
+  // The session loop's reads: throws at the end, as Beast's own reads do.
+  asio::awaitable<void> ReadMessage() {
+    buffer_.consume(buffer_.size());
+    co_await this->ws.async_read(buffer_, asio::use_awaitable);
+  }
+  std::span<const uint8_t> Message() const {
+    return {static_cast<const uint8_t*>(buffer_.data().data()), buffer_.size()};
+  }
+  bool GotText() const { return this->ws.got_text(); }
+
+ private:
+  beast::flat_buffer buffer_;
+};
+
+// The session of a plain WebSocket, framed by the hub's own code straight on the socket.
+struct PlainSession final : Session {
+  explicit PlainSession(std::shared_ptr<PlainWebSocket> socket) : ws(std::move(socket)) {}
+
+  void Send(std::vector<uint8_t> bytes, bool text) override { ws->Write(std::move(bytes), text); }
+  size_t QueuedBytes() const override { return ws->QueuedBytes(); }
+  void CloseAfter(std::optional<std::vector<uint8_t>> lastFrame, bool text) override {
+    if (ws->Closing()) return;
+    ending = true;
+    ws->CloseAfter(std::move(lastFrame), text);
+  }
+  void Abort() override {
+    ending = true;
+    ws->Abort();
+  }
+
+  asio::awaitable<void> ReadMessage() {
+    boost::system::error_code ec;
+    co_await ws->AsyncRead(asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) throw boost::system::system_error(ec);
+  }
+  std::span<const uint8_t> Message() const { return ws->Message(); }
+  bool GotText() const { return ws->GotText(); }
+
+  std::shared_ptr<PlainWebSocket> ws;
 };
 
 // The threads that run the methods moved off the server thread. Each waits in an I/O context of
@@ -448,35 +489,20 @@ namespace {
 
 using Core = HubServer::Core;
 
-template <class Stream>
-asio::awaitable<void> ServeWebSocket(Core* core, Stream stream, http::request<http::string_body> req,
-                                     std::string id) {
-  using WS = websocket::stream<Stream>;
-  auto session = std::make_shared<WsSession<WS>>(std::move(stream));
-  auto& ws = session->ws;
-  if constexpr (requires { beast::get_lowest_layer(ws).expires_never(); })
-    beast::get_lowest_layer(ws).expires_never();
-  auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
-  timeouts.idle_timeout = websocket::stream_base::none();  // the hub's keep-alive watches clients
-  ws.set_option(timeouts);
-  ws.read_message_max(core->options.maxMessageSize + 16);
-  co_await ws.async_accept(req, asio::use_awaitable);
-  session->id = id;
+// Reads one session's messages until it ends: the handshake record first, then hub messages.
+template <class S>
+asio::awaitable<void> RunSession(Core* core, std::shared_ptr<S> session) {
   session->lastReceived = session->lastSent = core->Now();
   core->Track(session);
-
-  beast::flat_buffer buffer;
   std::vector<uint8_t> handshake;
   try {
     for (;;) {
-      co_await ws.async_read(buffer, asio::use_awaitable);
+      co_await session->ReadMessage();
       session->lastReceived = core->Now();
-      const auto data = static_cast<const uint8_t*>(buffer.data().data());
-      const std::span<const uint8_t> bytes(data, buffer.size());
+      const std::span<const uint8_t> bytes = session->Message();
       if (!session->handshaken) {
-        const bool text = ws.got_text();
+        const bool text = session->GotText();
         handshake.insert(handshake.end(), bytes.begin(), bytes.end());
-        buffer.consume(buffer.size());
         const auto end = FindRecordEnd(handshake);
         if (!end) {
           if (handshake.size() > MaxHandshakeSize) {
@@ -502,23 +528,62 @@ asio::awaitable<void> ServeWebSocket(Core* core, Stream stream, http::request<ht
         if (!rest.empty() && !co_await core->HandleFrame(*session, rest)) break;
         continue;
       }
-      if (ws.got_text()) {
+      if (session->GotText()) {
         core->CloseWithError(*session, "A text frame came on a MessagePack connection.");
         break;
       }
-      const bool keep = co_await core->HandleFrame(*session, bytes);
-      buffer.consume(buffer.size());
-      if (!keep) break;
+      if (!co_await core->HandleFrame(*session, bytes)) break;
     }
     // Wait for the peer's close (or the socket's end) so the Close frame gets out.
-    for (;;) {
-      co_await ws.async_read(buffer, asio::use_awaitable);
-      buffer.consume(buffer.size());
-    }
+    for (;;) co_await session->ReadMessage();
   } catch (const boost::system::system_error&) {
     // The peer went away or the connection was closed: nothing to tell anyone.
   }
-  core->Forget(id);
+  core->Forget(session->id);
+}
+
+// A WebSocket over TLS: Beast frames it.
+template <class Stream>
+asio::awaitable<void> ServeWebSocket(Core* core, Stream stream, http::request<http::string_body> req,
+                                     std::string id) {
+  using WS = websocket::stream<Stream>;
+  auto session = std::make_shared<WsSession<WS>>(std::move(stream));
+  auto& ws = session->ws;
+  if constexpr (requires { beast::get_lowest_layer(ws).expires_never(); })
+    beast::get_lowest_layer(ws).expires_never();
+  auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+  timeouts.idle_timeout = websocket::stream_base::none();  // the hub's keep-alive watches clients
+  ws.set_option(timeouts);
+  ws.read_message_max(core->options.maxMessageSize + 16);
+  co_await ws.async_accept(req, asio::use_awaitable);
+  session->id = id;
+  co_await RunSession(core, std::move(session));
+}
+
+// A plain WebSocket: the upgrade answered here, then the hub's own framing on the bare socket.
+// `already`: what the client sent after its upgrade request, read with it.
+asio::awaitable<void> ServePlainWebSocket(Core* core, beast::tcp_stream stream,
+                                          const http::request<http::string_body>& req,
+                                          std::vector<uint8_t> already, std::string id) {
+  const UpgradeCheck check = CheckUpgradeRequest(req);
+  if (!check.ok) {
+    auto res = Core::Answer(req, check.status, check.why);
+    if (check.status == http::status::upgrade_required) res.set(http::field::sec_websocket_version, "13");
+    res.keep_alive(false);
+    boost::system::error_code ec;
+    co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
+    co_return;
+  }
+  auto res = UpgradeResponse(req);
+  res.set(http::field::server, "halvane-server");
+  stream.expires_after(HttpIdleBound);
+  co_await http::async_write(stream, res, asio::use_awaitable);
+  auto ws =
+      std::make_shared<PlainWebSocket>(OntoContext(stream.release_socket(), core->io), wsframe::Role::Server,
+                                       core->options.maxMessageSize + 16, already);
+  auto session = std::make_shared<PlainSession>(std::move(ws));
+  session->id = std::move(id);
+  co_await RunSession(core, std::move(session));
 }
 
 // A plain HTTP connection from the moment its answer starts out until its next request is in.
@@ -576,10 +641,10 @@ asio::awaitable<void> ServeHttp(Core* core, Stream stream) {
         co_return;
       }
       if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
-        // A plain WebSocket reads and writes straight on the socket: each frame then goes
-        // without the time-out layer and the type-erased executor of the HTTP stream.
-        co_await ServeWebSocket<ContextSocket>(core, OntoContext(stream.release_socket(), core->io),
-                                               std::move(req), std::get<std::string>(routed));
+        const auto data = static_cast<const uint8_t*>(buffer.data().data());
+        co_await ServePlainWebSocket(core, std::move(stream), req,
+                                     std::vector<uint8_t>(data, data + buffer.size()),
+                                     std::get<std::string>(routed));
       } else {
         co_await ServeWebSocket<Stream>(core, std::move(stream), std::move(req),
                                         std::get<std::string>(routed));

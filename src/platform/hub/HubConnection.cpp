@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "platform/hub/HubHandshake.h"
 #include "platform/net/AsioNet.h"
+#include "platform/net/PlainWebSocket.h"
 #include "platform/net/WebSocketWriteQueue.h"
 
 namespace platform::hub {
@@ -69,6 +70,7 @@ class Link {
   virtual size_t Backlog() const = 0;
 };
 
+// A WebSocket over TLS, framed by Beast.
 template <class WS>
 class WsLink final : public Link, public WebSocketWriteQueue<WS> {
  public:
@@ -84,6 +86,64 @@ class WsLink final : public Link, public WebSocketWriteQueue<WS> {
   void Abort() override { WebSocketWriteQueue<WS>::Abort(); }
   size_t Backlog() const override { return this->QueuedFrames() > 1 ? this->QueuedFrames() - 1 : 0; }
   bool ClosedByUs() const { return this->CloseRequested(); }
+
+  // The next message (Message), or the error that ended the reads.
+  asio::awaitable<boost::system::error_code> ReadMessage() {
+    buffer_.consume(buffer_.size());
+    boost::system::error_code ec;
+    co_await this->ws.async_read(buffer_, asio::redirect_error(asio::use_awaitable, ec));
+    co_return ec;
+  }
+  std::span<const uint8_t> Message() const {
+    return {static_cast<const uint8_t*>(buffer_.data().data()), buffer_.size()};
+  }
+
+ private:
+  beast::flat_buffer buffer_;
+};
+
+// A plain WebSocket: the connect and the upgrade on a Beast TCP stream, then the hub's own
+// framing straight on its socket.
+class PlainLink final : public Link {
+ public:
+  explicit PlainLink(asio::io_context::executor_type executor) : executor(executor), stream(executor) {}
+
+  asio::io_context::executor_type executor;
+  beast::tcp_stream stream;            // until the upgrade is answered
+  std::shared_ptr<PlainWebSocket> ws;  // after
+
+  void Send(std::vector<uint8_t> bytes) override {
+    if (ws) ws->Write(std::move(bytes));
+  }
+  void SendText(const std::string& text) {
+    if (ws) ws->Write(std::vector<uint8_t>(text.begin(), text.end()), true);
+  }
+  void Close() override {
+    if (ws)
+      ws->CloseAfter();
+    else
+      Abort();
+  }
+  void Abort() override {
+    if (ws) {
+      ws->Abort();
+    } else {
+      boost::system::error_code ignored;
+      stream.socket().close(ignored);
+    }
+  }
+  size_t Backlog() const override {
+    const size_t queued = ws ? ws->QueuedFrames() : 0;
+    return queued > 1 ? queued - 1 : 0;
+  }
+  bool ClosedByUs() const { return ws && ws->CloseRequested(); }
+
+  asio::awaitable<boost::system::error_code> ReadMessage() {
+    boost::system::error_code ec;
+    co_await ws->AsyncRead(asio::redirect_error(asio::use_awaitable, ec));
+    co_return ec;
+  }
+  std::span<const uint8_t> Message() const { return ws->Message(); }
 };
 
 }  // namespace
@@ -297,7 +357,11 @@ struct HubConnection::Impl : std::enable_shared_from_this<HubConnection::Impl> {
     } else if (Connecting()) {
       if (now - connectStarted >= options.connectTimeout) Fail("the connect timed out");
     } else if (state == ConnectionState::Closing) {
-      if (now - closeStarted >= options.pingTimeout) Finish(std::nullopt);
+      if (now - closeStarted >= options.pingTimeout) {
+        // A server that never answers our close holds its socket no longer.
+        PostIo([](Link& link) { link.Abort(); });
+        Finish(std::nullopt);
+      }
     }
     return true;
   }
@@ -307,16 +371,30 @@ namespace {
 
 using Impl = HubConnection::Impl;
 
+// Hands news of one connection attempt to the main loop, if the attempt is still current there.
+struct MainPoster {
+  std::shared_ptr<engine::MainThreadQueue> dispatcher;
+  std::weak_ptr<Impl> weak;
+  uint64_t gen;
+  template <class F>
+  void operator()(F fn) const {
+    dispatcher->Post([weak = weak, gen = gen, fn = std::move(fn)]() mutable {
+      auto self = weak.lock();
+      if (!self || self->generation != gen) return;
+      fn(*self);
+    });
+  }
+};
+
 // Reads WebSocket frames until the handshake record has come; returns what followed it.
-template <class WS>
-asio::awaitable<std::vector<uint8_t>> ReadHandshake(WS& ws, std::string& error) {
+template <class L>
+asio::awaitable<std::vector<uint8_t>> ReadHandshake(L& link, std::string& error) {
   std::vector<uint8_t> got;
-  beast::flat_buffer buffer;
   for (;;) {
-    co_await ws.async_read(buffer, asio::use_awaitable);
-    const auto data = static_cast<const uint8_t*>(buffer.data().data());
-    got.insert(got.end(), data, data + buffer.size());
-    buffer.consume(buffer.size());
+    const boost::system::error_code ec = co_await link.ReadMessage();
+    if (ec) throw boost::system::system_error(ec);
+    const auto bytes = link.Message();
+    got.insert(got.end(), bytes.begin(), bytes.end());
     if (const auto end = FindRecordEnd(got)) {
       const std::string record(got.begin(), got.begin() + static_cast<ptrdiff_t>(*end));
       const auto answer = ParseHandshakeResponse(record);
@@ -330,38 +408,13 @@ asio::awaitable<std::vector<uint8_t>> ReadHandshake(WS& ws, std::string& error) 
   }
 }
 
-template <class WS>
-asio::awaitable<void> RunWebSocket(std::shared_ptr<WsLink<WS>> link, Url url,
-                                   std::optional<std::string> token, HubOptions options, uint64_t gen,
-                                   std::shared_ptr<engine::MainThreadQueue> dispatcher,
-                                   std::weak_ptr<Impl> weak) {
-  auto post = [&](auto fn) {
-    dispatcher->Post([weak, gen, fn = std::move(fn)]() mutable {
-      auto self = weak.lock();
-      if (!self || self->generation != gen) return;
-      fn(*self);
-    });
-  };
-  auto& ws = link->ws;
-  auto& lowest = beast::get_lowest_layer(ws);
-  co_await ConnectTcp(lowest, url, IoConnectBound);
-  if constexpr (!std::is_same_v<WS, websocket::stream<beast::tcp_stream>>) {
-    co_await ws.next_layer().async_handshake(ssl::stream_base::client, asio::use_awaitable);
-  }
-  lowest.expires_never();
-  auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
-  timeouts.idle_timeout = websocket::stream_base::none();  // the hub's own pings watch the line
-  ws.set_option(timeouts);
-  ws.set_option(websocket::stream_base::decorator([token](websocket::request_type& req) {
-    req.set(http::field::user_agent, "Halvane");
-    if (token) req.set(http::field::authorization, "Bearer " + *token);
-  }));
-  ws.read_message_max(options.maxMessageSize + 16);
-  co_await ws.async_handshake(url.HostHeader(), url.Target(), asio::use_awaitable);
+// The hub protocol on an open WebSocket: the handshake, then every message to the main loop.
+template <class L>
+asio::awaitable<void> RunHub(std::shared_ptr<L> link, const HubOptions& options, const MainPoster& post) {
   link->SendText(WriteHandshakeRequest("messagepack", 1));
 
   std::string refused;
-  const std::vector<uint8_t> rest = co_await ReadHandshake(ws, refused);
+  const std::vector<uint8_t> rest = co_await ReadHandshake(*link, refused);
   if (!refused.empty()) {
     post([refused](Impl& c) { c.Fail(refused); });
     co_return;
@@ -375,13 +428,11 @@ asio::awaitable<void> RunWebSocket(std::shared_ptr<WsLink<WS>> link, Url url,
   }
   post([leftover = std::move(leftover)](Impl& c) mutable { c.OnConnectedNow(std::move(leftover)); });
 
-  beast::flat_buffer buffer;
   // After the server's close message the connection is over whatever the socket does next:
   // a server that stops may drop the socket before our answer to its close frame gets out.
   bool serverClosed = false;
   for (;;) {
-    boost::system::error_code ec;
-    co_await ws.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
+    const boost::system::error_code ec = co_await link->ReadMessage();
     if (ec) {
       if (link->ClosedByUs() || ec == websocket::error::closed || serverClosed) {
         post([](Impl& c) { c.Finish(std::nullopt); });
@@ -392,17 +443,84 @@ asio::awaitable<void> RunWebSocket(std::shared_ptr<WsLink<WS>> link, Url url,
     }
     std::vector<HubMessage> messages;
     try {
-      const auto data = static_cast<const uint8_t*>(buffer.data().data());
-      messages = ParseMessages(std::span<const uint8_t>(data, buffer.size()), options.maxMessageSize);
+      messages = ParseMessages(link->Message(), options.maxMessageSize);
     } catch (const ProtocolError& e) {
       post([why = "malformed message from the server: " + std::string(e.what())](Impl& c) { c.Fail(why); });
       co_return;
     }
-    buffer.consume(buffer.size());
     for (const auto& message : messages)
       serverClosed = serverClosed || std::holds_alternative<CloseMessage>(message);
     post([messages = std::move(messages)](Impl& c) mutable { c.HandleMessages(std::move(messages)); });
   }
+}
+
+// A WebSocket over TLS, with Beast's handshake and framing.
+template <class WS>
+asio::awaitable<void> RunWebSocket(std::shared_ptr<WsLink<WS>> link, Url url,
+                                   std::optional<std::string> token, HubOptions options, MainPoster post) {
+  auto& ws = link->ws;
+  auto& lowest = beast::get_lowest_layer(ws);
+  co_await ConnectTcp(lowest, url, IoConnectBound);
+  co_await ws.next_layer().async_handshake(ssl::stream_base::client, asio::use_awaitable);
+  lowest.expires_never();
+  auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
+  timeouts.idle_timeout = websocket::stream_base::none();  // the hub's own pings watch the line
+  ws.set_option(timeouts);
+  ws.set_option(websocket::stream_base::decorator([token](websocket::request_type& req) {
+    req.set(http::field::user_agent, "Halvane");
+    if (token) req.set(http::field::authorization, "Bearer " + *token);
+  }));
+  ws.read_message_max(options.maxMessageSize + 16);
+  co_await ws.async_handshake(url.HostHeader(), url.Target(), asio::use_awaitable);
+  co_await RunHub(link, options, post);
+}
+
+// Seconds the WebSocket upgrade of a plain connection may take, as Beast's client allows its own.
+constexpr auto UpgradeBound = std::chrono::seconds(30);
+
+// A plain WebSocket: the upgrade asked and checked here, then the hub's own framing.
+asio::awaitable<void> RunPlainWebSocket(std::shared_ptr<PlainLink> link, Url url,
+                                        std::optional<std::string> token, HubOptions options,
+                                        MainPoster post) {
+  auto& stream = link->stream;
+  co_await ConnectTcp(stream, url, IoConnectBound);
+  const std::string key = NewWebSocketKey();
+  http::request<http::empty_body> req(http::verb::get, url.Target(), 11);
+  req.set(http::field::host, url.HostHeader());
+  req.set(http::field::upgrade, "websocket");
+  req.set(http::field::connection, "Upgrade");
+  req.set(http::field::sec_websocket_key, key);
+  req.set(http::field::sec_websocket_version, "13");
+  req.set(http::field::user_agent, "Halvane");
+  if (token) req.set(http::field::authorization, "Bearer " + *token);
+  stream.expires_after(UpgradeBound);
+  co_await http::async_write(stream, req, asio::use_awaitable);
+  beast::flat_buffer buffer;
+  // A refusal may carry a body; what follows a 101 is the server's frames, left in the buffer.
+  http::response_parser<http::string_body> parser;
+  parser.body_limit(64 * 1024);
+  co_await http::async_read(stream, buffer, parser, asio::use_awaitable);
+  stream.expires_never();
+  const auto& res = parser.get();
+  const auto has = [&](http::field field, std::string_view token) {
+    const auto it = res.find(field);
+    return it != res.end() && HeaderHasToken(std::string_view(it->value().data(), it->value().size()), token);
+  };
+  if (res.result() != http::status::switching_protocols)
+    throw boost::system::system_error(websocket::error::upgrade_declined);
+  if (!has(http::field::upgrade, "websocket"))
+    throw boost::system::system_error(websocket::error::no_upgrade);
+  if (!has(http::field::connection, "upgrade"))
+    throw boost::system::system_error(websocket::error::no_connection_upgrade);
+  const auto accept = res.find(http::field::sec_websocket_accept);
+  if (accept == res.end() ||
+      std::string_view(accept->value().data(), accept->value().size()) != WebSocketAcceptFor(key))
+    throw boost::system::system_error(websocket::error::bad_sec_accept);
+  const auto data = static_cast<const uint8_t*>(buffer.data().data());
+  link->ws = std::make_shared<PlainWebSocket>(OntoContext(stream.release_socket(), link->executor.context()),
+                                              wsframe::Role::Client, options.maxMessageSize + 16,
+                                              std::span<const uint8_t>(data, buffer.size()));
+  co_await RunHub(link, options, post);
 }
 
 asio::awaitable<void> RunConnect(std::shared_ptr<Impl::Io> io, uint64_t gen, std::string address,
@@ -466,19 +584,19 @@ asio::awaitable<void> RunConnect(std::shared_ptr<Impl::Io> io, uint64_t gen, std
       c.owner->OnTransportEvent.Invoke(*c.owner, TransportName, TransportEventKind::SelectedToConnect);
     });
 
+    const MainPoster poster{dispatcher, weak, gen};
     if (secure) {
       using WS = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
       auto link = std::make_shared<WsLink<WS>>(io->strand, *io->tls);
       PrepareTlsStream(link->ws.next_layer().native_handle(), wsUrl);
       if (io->linkGeneration != gen) co_return;
       io->link = link;
-      co_await RunWebSocket<WS>(link, wsUrl, token, options, gen, dispatcher, weak);
+      co_await RunWebSocket<WS>(link, wsUrl, token, options, poster);
     } else {
-      using WS = websocket::stream<beast::tcp_stream>;
-      auto link = std::make_shared<WsLink<WS>>(io->strand);
+      auto link = std::make_shared<PlainLink>(io->strand);
       if (io->linkGeneration != gen) co_return;
       io->link = link;
-      co_await RunWebSocket<WS>(link, wsUrl, token, options, gen, dispatcher, weak);
+      co_await RunPlainWebSocket(link, wsUrl, token, options, poster);
     }
   } catch (const HubError& e) {
     post([why = std::string(e.what())](Impl& c) { c.Fail(why); });
