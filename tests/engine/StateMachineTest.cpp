@@ -37,6 +37,18 @@ struct Never : ConditionTask {
   }
 };
 
+// Replaces its owner's graph with this one when asked, and holds.
+const char* replacement = nullptr;
+const engine::fsm::NodeRegistry* replacementRegistry = nullptr;
+struct Replacing : ConditionTask {
+  bool Check() override {
+    journal.push_back("check replacing");
+    EXPECT_TRUE(owner()->SetGraphJson(replacement, *replacementRegistry));
+    journal.push_back("replaced");  // the condition outlives its graph's replacement
+    return true;
+  }
+};
+
 class StateMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,6 +57,8 @@ class StateMachineTest : public ::testing::Test {
     registry.RegisterState<Noted>("Noted");
     registry.RegisterCondition<Always>("Always");
     registry.RegisterCondition<Never>("Never");
+    registry.RegisterCondition<Replacing>("Replacing");
+    replacementRegistry = &registry;
     owner = engine::GameObject::Create("Agent")->AddComponent<StateMachineOwner>();
   }
   std::vector<std::string> Take() {
@@ -91,6 +105,24 @@ TEST_F(StateMachineTest, OneTransitionAFrameInTheOrderListed) {
   owner->SetEnabled(true);
   host.Step();
   EXPECT_EQ(std::vector<std::string>{"enter A"}, Take());
+}
+
+TEST_F(StateMachineTest, AConditionReplacingTheGraphEndsTheWalkAndTheNewGraphStartsNextFrame) {
+  replacement = R"({"start": "X", "nodes": [{"name": "X", "class": "Noted"}]})";
+  ASSERT_TRUE(owner->SetGraphJson(R"({
+    "start": "A",
+    "nodes": [{"name": "A", "class": "Noted"}, {"name": "B", "class": "Noted"}],
+    "transitions": [{"from": "A", "to": "B", "condition": "Replacing"},
+                    {"from": "A", "to": "B", "condition": "Always"}]})",
+                                  registry));
+  host.Step();
+  EXPECT_EQ(std::vector<std::string>{"enter A"}, Take());
+  host.Step();
+  EXPECT_EQ((std::vector<std::string>{"check replacing", "exit A", "replaced"}), Take());
+  EXPECT_EQ(0, owner->transitionsTaken());
+  host.Step();
+  EXPECT_EQ(std::vector<std::string>{"enter X"}, Take());
+  EXPECT_EQ("X", owner->activeNodeName());
 }
 
 TEST_F(StateMachineTest, GraphsNamingUnknownClassesOrNoStartAreRefused) {

@@ -62,8 +62,8 @@ AIActor::State AIAgent::GetFinalFinishState(State state) {
 }
 
 bool AIAgent::CheckUpdateState(State state) const {
-  auto it = updateCheck.find(state);
-  return it == updateCheck.end() || it->second.first < engine::Clock().MonotonicSeconds();
+  const AnswerCache::Entry* entry = updateCheck.find(state);
+  return !entry || entry->first < engine::Clock().MonotonicSeconds();
 }
 
 void AIAgent::UpdateState(State state) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <typeinfo>
@@ -25,8 +28,43 @@ class AIAgent : public engine::fsm::StateMachineOwner {
   engine::Ref<AIActor> aiActor;
   AIType aiTpye = AIType::Supporter;
   float updateTime = 0.2f;
-  // State asked about -> (expiry in monotonic seconds, answer).
-  std::map<State, std::pair<double, State>> updateCheck;
+  // The finish hooks' answers by the state asked about: (expiry in monotonic seconds, answer).
+  // Every condition of the graph asks it each frame, so the six states' entries sit in the agent
+  // itself rather than in map nodes across the heap.
+  class AnswerCache {
+   public:
+    using Entry = std::pair<double, State>;
+    bool empty() const { return present_ == 0 && others_.empty(); }
+    void clear() {
+      present_ = 0;
+      others_.clear();
+    }
+    // The entry for state; none when nothing was kept for it.
+    const Entry* find(State state) const {
+      if (const size_t i = static_cast<size_t>(state); i < kStates)
+        return (present_ >> i & 1u) ? &entries_[i] : nullptr;
+      auto it = others_.find(state);
+      return it == others_.end() ? nullptr : &it->second;
+    }
+    // The entry for state, a zero one ({0, StandBy}) kept first when there is none.
+    Entry& operator[](State state) {
+      if (const size_t i = static_cast<size_t>(state); i < kStates) {
+        if (!(present_ >> i & 1u)) {
+          entries_[i] = Entry{};
+          present_ |= 1u << i;
+        }
+        return entries_[i];
+      }
+      return others_[state];
+    }
+
+   private:
+    static constexpr size_t kStates = 6;  // StandBy .. RunAway
+    std::array<Entry, kStates> entries_{};
+    uint32_t present_ = 0;
+    std::map<State, Entry> others_;  // a state outside the six, should one ever be asked
+  };
+  AnswerCache updateCheck;
 
   void Awake() override;
 

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <new>
+
 #include "engine/Log.h"
 
 namespace engine::fsm {
@@ -26,14 +29,24 @@ NodeRegistry& NodeRegistry::Global() {
   return registry;
 }
 
-std::unique_ptr<StateNode> NodeRegistry::MakeState(std::string_view className) const {
+const NodeRegistry::Maker<StateNode>* NodeRegistry::StateMaker(std::string_view className) const {
   auto it = states_.find(className);
-  return it == states_.end() ? nullptr : it->second();
+  return it == states_.end() ? nullptr : &it->second;
+}
+
+const NodeRegistry::Maker<ConditionTask>* NodeRegistry::ConditionMaker(std::string_view className) const {
+  auto it = conditions_.find(className);
+  return it == conditions_.end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<StateNode> NodeRegistry::MakeState(std::string_view className) const {
+  const Maker<StateNode>* maker = StateMaker(className);
+  return maker ? std::unique_ptr<StateNode>(maker->make()) : nullptr;
 }
 
 std::unique_ptr<ConditionTask> NodeRegistry::MakeCondition(std::string_view className) const {
-  auto it = conditions_.find(className);
-  return it == conditions_.end() ? nullptr : it->second();
+  const Maker<ConditionTask>* maker = ConditionMaker(className);
+  return maker ? std::unique_ptr<ConditionTask>(maker->make()) : nullptr;
 }
 
 bool GraphData::Validate(const NodeRegistry& registry, std::string* why) const {
@@ -91,6 +104,32 @@ std::optional<GraphData> GraphData::Parse(std::string_view json, const NodeRegis
   return graph;
 }
 
+namespace {
+size_t AlignUp(size_t offset, size_t align) { return (offset + align - 1) / align * align; }
+}  // namespace
+
+void StateMachineOwner::BlockDeleter::operator()(std::byte* block) const {
+  auto* slots = reinterpret_cast<Slot*>(block);
+  auto* table = reinterpret_cast<Edge*>(block + sizeof(Slot) * static_cast<size_t>(nodes));
+  // Objects a throwing constructor never reached are null in the tables.
+  for (int32_t i = 0; i < nodes; ++i)
+    if (slots[i].node) slots[i].node->~StateNode();
+  for (int32_t i = 0; i < edges; ++i)
+    if (table[i].condition) table[i].condition->~ConditionTask();
+  ::operator delete(block, std::align_val_t(align));
+}
+
+void StateMachineOwner::DropGraph() {
+  slots_ = nullptr;
+  edges_ = nullptr;
+  nodeCount_ = 0;
+  if (updating_ && graph_) {
+    retired_.push_back(std::move(graph_));
+  } else {
+    graph_.reset();
+  }
+}
+
 bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& registry) {
   std::string why;
   if (!graph.Validate(registry, &why)) {
@@ -98,31 +137,79 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
     return false;
   }
   Leave();
-  nodes_.clear();
+  DropGraph();
   start_ = -1;
   auto indexOf = [&](const std::string& name) {
     for (size_t i = 0; i < graph.nodes.size(); ++i)
       if (graph.nodes[i].name == name) return static_cast<int32_t>(i);
     return -1;
   };
-  for (const auto& n : graph.nodes) {
-    Slot slot;
-    slot.node = registry.MakeState(n.className);
-    slot.node->owner_ = this;
-    slot.node->name_ = n.name;
-    nodes_.push_back(std::move(slot));
+  const auto nodes = static_cast<int32_t>(graph.nodes.size());
+  const auto edges = static_cast<int32_t>(graph.transitions.size());
+
+  // The transitions by the node they leave, each node's in the order listed.
+  std::vector<int32_t> fromOf(static_cast<size_t>(edges)), edgeOrder;
+  std::vector<int32_t> firstEdge(static_cast<size_t>(nodes) + 1, 0);
+  for (int32_t e = 0; e < edges; ++e) {
+    fromOf[e] = indexOf(graph.transitions[e].from);
+    ++firstEdge[fromOf[e] + 1];
   }
-  for (const auto& t : graph.transitions) {
-    Edge edge;
-    edge.to = indexOf(t.to);
-    edge.negate = t.negate;
-    edge.onFinish = t.onFinish;
-    if (!t.onFinish) {
-      edge.condition = registry.MakeCondition(t.condition);
-      edge.condition->owner_ = this;
+  for (int32_t n = 0; n < nodes; ++n) firstEdge[n + 1] += firstEdge[n];
+  edgeOrder.resize(static_cast<size_t>(edges));
+  {
+    std::vector<int32_t> next(firstEdge.begin(), firstEdge.end() - 1);
+    for (int32_t e = 0; e < edges; ++e) edgeOrder[next[fromOf[e]]++] = e;
+  }
+
+  // Where everything goes: the tables, then each node followed by its conditions.
+  std::vector<const NodeRegistry::Maker<StateNode>*> stateMakers(static_cast<size_t>(nodes));
+  std::vector<const NodeRegistry::Maker<ConditionTask>*> conditionMakers(static_cast<size_t>(edges));
+  std::vector<size_t> nodeAt(static_cast<size_t>(nodes)), conditionAt(static_cast<size_t>(edges));
+  size_t align = std::max(alignof(Slot), alignof(Edge));
+  size_t size = sizeof(Slot) * static_cast<size_t>(nodes) + sizeof(Edge) * static_cast<size_t>(edges);
+  for (int32_t n = 0; n < nodes; ++n) {
+    stateMakers[n] = registry.StateMaker(graph.nodes[n].className);
+    size = AlignUp(size, stateMakers[n]->align);
+    nodeAt[n] = size;
+    size += stateMakers[n]->size;
+    align = std::max(align, stateMakers[n]->align);
+    for (int32_t k = firstEdge[n]; k < firstEdge[n + 1]; ++k) {
+      const GraphData::Transition& t = graph.transitions[edgeOrder[k]];
+      if (t.onFinish) continue;
+      conditionMakers[k] = registry.ConditionMaker(t.condition);
+      size = AlignUp(size, conditionMakers[k]->align);
+      conditionAt[k] = size;
+      size += conditionMakers[k]->size;
+      align = std::max(align, conditionMakers[k]->align);
     }
-    nodes_[indexOf(t.from)].edges.push_back(std::move(edge));
   }
+
+  auto* bytes = static_cast<std::byte*>(::operator new(size, std::align_val_t(align)));
+  auto* slots = reinterpret_cast<Slot*>(bytes);
+  auto* edgeTable = reinterpret_cast<Edge*>(bytes + sizeof(Slot) * static_cast<size_t>(nodes));
+  for (int32_t n = 0; n < nodes; ++n)
+    ::new (&slots[n]) Slot{nullptr, firstEdge[n], firstEdge[n + 1] - firstEdge[n]};
+  for (int32_t k = 0; k < edges; ++k) {
+    const GraphData::Transition& t = graph.transitions[edgeOrder[k]];
+    ::new (&edgeTable[k]) Edge{nullptr, indexOf(t.to), t.negate, t.onFinish};
+  }
+  GraphBlock block(bytes, BlockDeleter{align, nodes, edges});
+  for (int32_t n = 0; n < nodes; ++n) {
+    StateNode* node = stateMakers[n]->construct(bytes + nodeAt[n]);
+    slots[n].node = node;
+    node->owner_ = this;
+    node->name_ = graph.nodes[n].name;
+    for (int32_t k = firstEdge[n]; k < firstEdge[n + 1]; ++k) {
+      if (!conditionMakers[k]) continue;
+      ConditionTask* condition = conditionMakers[k]->construct(bytes + conditionAt[k]);
+      edgeTable[k].condition = condition;
+      condition->owner_ = this;
+    }
+  }
+  graph_ = std::move(block);
+  slots_ = slots;
+  edges_ = edgeTable;
+  nodeCount_ = nodes;
   start_ = indexOf(graph.start);
   return true;
 }
@@ -133,36 +220,53 @@ bool StateMachineOwner::SetGraphJson(std::string_view json, const NodeRegistry& 
 }
 
 std::string StateMachineOwner::activeNodeName() const {
-  return active_ < 0 ? std::string() : nodes_[active_].node->name();
+  return active_ < 0 ? std::string() : slots_[active_].node->name();
 }
 
 void StateMachineOwner::Enter(int32_t index) {
   active_ = index;
-  StateNode* node = nodes_[index].node.get();
+  StateNode* node = slots_[index].node;
   node->finished_ = false;
   Guarded("OnEnter", [node] { node->OnEnter(); });
 }
 
 void StateMachineOwner::Leave() {
   if (active_ < 0) return;
-  StateNode* node = nodes_[active_].node.get();
+  StateNode* node = slots_[active_].node;
   active_ = -1;
   Guarded("OnExit", [node] { node->OnExit(); });
 }
 
 void StateMachineOwner::Update() {
-  if (nodes_.empty() || start_ < 0) return;
+  if (nodeCount_ == 0 || start_ < 0) return;
   if (active_ < 0) {
     Enter(start_);
     return;
   }
+  // A graph replaced by one of the calls below stays alive until this walk is over.
+  struct Walking {
+    StateMachineOwner& owner;
+    bool outer = !owner.updating_;
+    explicit Walking(StateMachineOwner& o) : owner(o) { owner.updating_ = true; }
+    ~Walking() {
+      if (!outer) return;
+      owner.updating_ = false;
+      owner.retired_.clear();
+    }
+  } walking(*this);
   const int32_t from = active_;
-  for (Edge& edge : nodes_[from].edges) {
+  const std::byte* const walked = graph_.get();
+  const Slot slot = slots_[from];
+  const Edge* edges = edges_ + slot.firstEdge;
+  for (int32_t k = 0; k < slot.edgeCount; ++k) {
+    const Edge& edge = edges[k];
     bool holds = false;
     if (edge.onFinish) {
-      holds = nodes_[from].node->finished();
+      holds = slot.node->finished();
     } else {
       Guarded("condition", [&] { holds = edge.condition->Check() != edge.negate; });
+      // The rest of a replaced graph's transitions are not asked.
+      if (graph_.get() != walked) return;
     }
     if (!holds) continue;
     // A condition may have switched the owner off or replaced the graph meanwhile.
@@ -172,7 +276,7 @@ void StateMachineOwner::Update() {
     Enter(edge.to);
     return;
   }
-  if (active_ == from) Guarded("OnUpdate", [&] { nodes_[from].node->OnUpdate(); });
+  if (active_ == from) Guarded("OnUpdate", [&] { slots_[from].node->OnUpdate(); });
 }
 
 void StateMachineOwner::OnDisable() { Leave(); }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.h"
@@ -47,17 +50,18 @@ class ConditionTask {
   StateMachineOwner* owner_ = nullptr;
 };
 
-// The state and condition classes a graph may name, by class name.
+// The state and condition classes a graph may name, by class name. Each class is kept with its
+// size and a constructor in place, so an owner can build a whole graph in one block of memory.
 class NodeRegistry {
  public:
   static NodeRegistry& Global();
   template <class T>
   void RegisterState(std::string className) {
-    states_[std::move(className)] = [] { return std::make_unique<T>(); };
+    states_[std::move(className)] = Maker<StateNode>::Of<T>();
   }
   template <class T>
   void RegisterCondition(std::string className) {
-    conditions_[std::move(className)] = [] { return std::make_unique<T>(); };
+    conditions_[std::move(className)] = Maker<ConditionTask>::Of<T>();
   }
   bool HasState(std::string_view className) const { return states_.find(className) != states_.end(); }
   bool HasCondition(std::string_view className) const {
@@ -67,8 +71,24 @@ class NodeRegistry {
   std::unique_ptr<ConditionTask> MakeCondition(std::string_view className) const;
 
  private:
-  std::map<std::string, std::function<std::unique_ptr<StateNode>()>, std::less<>> states_;
-  std::map<std::string, std::function<std::unique_ptr<ConditionTask>()>, std::less<>> conditions_;
+  friend class StateMachineOwner;
+  template <class Base>
+  struct Maker {
+    size_t size = 0, align = 1;
+    Base* (*construct)(void* at) = nullptr;  // in place, in memory of size and align
+    Base* (*make)() = nullptr;               // on its own, for delete
+    template <class T>
+    static Maker Of() {
+      static_assert(std::is_base_of_v<Base, T>);
+      return {sizeof(T), alignof(T), [](void* at) -> Base* { return ::new (at) T(); },
+              []() -> Base* { return new T(); }};
+    }
+  };
+  const Maker<StateNode>* StateMaker(std::string_view className) const;
+  const Maker<ConditionTask>* ConditionMaker(std::string_view className) const;
+
+  std::map<std::string, Maker<StateNode>, std::less<>> states_;
+  std::map<std::string, Maker<ConditionTask>, std::less<>> conditions_;
 };
 
 // A graph as data. JSON form:
@@ -107,11 +127,11 @@ class StateMachineOwner : public Component {
   // Builds the graph's nodes and conditions; false (and no graph) when it is refused.
   bool SetGraph(const GraphData& graph, const NodeRegistry& registry = NodeRegistry::Global());
   bool SetGraphJson(std::string_view json, const NodeRegistry& registry = NodeRegistry::Global());
-  bool HasGraph() const { return !nodes_.empty(); }
+  bool HasGraph() const { return nodeCount_ > 0; }
 
   // The active node's name; empty when none runs.
   std::string activeNodeName() const;
-  StateNode* activeNode() const { return active_ < 0 ? nullptr : nodes_[active_].node.get(); }
+  StateNode* activeNode() const { return active_ < 0 ? nullptr : slots_[active_].node; }
   bool isRunning() const { return active_ >= 0; }
   int64_t transitionsTaken() const { return transitionsTaken_; }
 
@@ -120,22 +140,44 @@ class StateMachineOwner : public Component {
 
  private:
   struct Edge {
+    ConditionTask* condition;  // none with onFinish
     int32_t to;
-    std::unique_ptr<ConditionTask> condition;
-    bool negate = false;
-    bool onFinish = false;
+    bool negate;
+    bool onFinish;
   };
   struct Slot {
-    std::unique_ptr<StateNode> node;
-    std::vector<Edge> edges;
+    StateNode* node;
+    int32_t firstEdge, edgeCount;  // the node's transitions, in the order listed
   };
+  // One allocation holds the graph: the slot and edge tables and then, node by node, the node
+  // object followed by its transitions' conditions. A frame's walk over the active node's
+  // transitions so stays within a few neighbouring cache lines rather than touching one heap
+  // allocation per object, which tells once a thousand agents' graphs no longer fit the caches.
+  // Deleting the block destroys the objects in it.
+  struct BlockDeleter {
+    BlockDeleter() : BlockDeleter(alignof(std::max_align_t), 0, 0) {}
+    BlockDeleter(size_t a, int32_t n, int32_t e) : align(a), nodes(n), edges(e) {}
+    void operator()(std::byte* block) const;
+    size_t align;
+    int32_t nodes, edges;
+  };
+  using GraphBlock = std::unique_ptr<std::byte[], BlockDeleter>;
   void Enter(int32_t index);
   void Leave();
+  // Lets the graph go: at once, or at the end of the update walking it.
+  void DropGraph();
 
-  std::vector<Slot> nodes_;
+  GraphBlock graph_;
+  Slot* slots_ = nullptr;
+  Edge* edges_ = nullptr;
+  int32_t nodeCount_ = 0;
   int32_t start_ = -1;
   int32_t active_ = -1;
   int64_t transitionsTaken_ = 0;
+  // While Update walks a graph, a graph replaced by one of its own calls is kept here until the
+  // walk is over.
+  bool updating_ = false;
+  std::vector<GraphBlock> retired_;
 };
 
 }  // namespace engine::fsm
