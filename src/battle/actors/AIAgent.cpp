@@ -58,19 +58,19 @@ AIActor::State AIAgent::GetFinalFinishState(State state) {
     return actor ? actor->KitingFinish() : State::StandBy;
   }
   if (CheckUpdateState(state)) UpdateState(state);
-  return updateCheck[state].second;
+  return updateCheck.answer(state);
 }
 
 bool AIAgent::CheckUpdateState(State state) const {
-  const AnswerCache::Entry* entry = updateCheck.find(state);
-  return !entry || entry->first < engine::Clock().MonotonicSeconds();
+  const std::optional<double> expiry = updateCheck.expiry(state);
+  return !expiry || *expiry < engine::Clock().MonotonicSeconds();
 }
 
 void AIAgent::UpdateState(State state) {
   // The time is taken before the hook runs.
   const double expiry = engine::Clock().MonotonicSeconds() + updateTime;
   const State answer = GetStateFinish(state);
-  updateCheck[state] = {expiry, answer};
+  updateCheck.set(state, expiry, answer);
 }
 
 AIActor::State AIAgent::GetStateFinish(State state) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 
@@ -28,41 +29,59 @@ class AIAgent : public engine::fsm::StateMachineOwner {
   engine::Ref<AIActor> aiActor;
   AIType aiTpye = AIType::Supporter;
   float updateTime = 0.2f;
-  // The finish hooks' answers by the state asked about: (expiry in monotonic seconds, answer).
-  // Every condition of the graph asks it each frame, so the six states' entries sit in the agent
-  // itself rather than in map nodes across the heap.
+  // The finish hooks' answers by the state asked about: the expiry in monotonic seconds and the
+  // answer. Every condition of the graph asks it each frame, so the six states' entries sit in
+  // the agent itself, each within one cache line, rather than in map nodes across the heap.
   class AnswerCache {
    public:
-    using Entry = std::pair<double, State>;
-    bool empty() const { return present_ == 0 && others_.empty(); }
+    bool empty() const {
+      for (const Entry& e : entries_)
+        if (e.kept) return false;
+      return others_.empty();
+    }
     void clear() {
-      present_ = 0;
+      for (Entry& e : entries_) e.kept = false;
       others_.clear();
     }
-    // The entry for state; none when nothing was kept for it.
-    const Entry* find(State state) const {
-      if (const size_t i = static_cast<size_t>(state); i < kStates)
-        return (present_ >> i & 1u) ? &entries_[i] : nullptr;
-      auto it = others_.find(state);
-      return it == others_.end() ? nullptr : &it->second;
-    }
-    // The entry for state, a zero one ({0, StandBy}) kept first when there is none.
-    Entry& operator[](State state) {
+    // The expiry kept for state; none when nothing was kept for it.
+    std::optional<double> expiry(State state) const {
       if (const size_t i = static_cast<size_t>(state); i < kStates) {
-        if (!(present_ >> i & 1u)) {
-          entries_[i] = Entry{};
-          present_ |= 1u << i;
-        }
-        return entries_[i];
+        if (entries_[i].kept) return entries_[i].expiry;
+        return std::nullopt;
       }
-      return others_[state];
+      auto it = others_.find(state);
+      if (it == others_.end()) return std::nullopt;
+      return it->second.first;
+    }
+    // The answer kept for state; a zero entry ({0, StandBy}) is kept first when there is none.
+    State answer(State state) {
+      if (const size_t i = static_cast<size_t>(state); i < kStates) return Kept(i).answer;
+      return others_[state].second;
+    }
+    void set(State state, double expiry, State answer) {
+      if (const size_t i = static_cast<size_t>(state); i < kStates) {
+        Entry& e = Kept(i);
+        e.expiry = expiry;
+        e.answer = answer;
+        return;
+      }
+      others_[state] = {expiry, answer};
     }
 
    private:
     static constexpr size_t kStates = 6;  // StandBy .. RunAway
-    std::array<Entry, kStates> entries_{};
-    uint32_t present_ = 0;
-    std::map<State, Entry> others_;  // a state outside the six, should one ever be asked
+    struct Entry {
+      double expiry = 0;
+      State answer = State::StandBy;
+      bool kept = false;
+    };
+    Entry& Kept(size_t i) {
+      Entry& e = entries_[i];
+      if (!e.kept) e = Entry{0, State::StandBy, true};
+      return e;
+    }
+    alignas(16) std::array<Entry, kStates> entries_{};
+    std::map<State, std::pair<double, State>> others_;  // a state outside the six, should one be asked
   };
   AnswerCache updateCheck;
 

@@ -108,20 +108,31 @@ namespace {
 size_t AlignUp(size_t offset, size_t align) { return (offset + align - 1) / align * align; }
 }  // namespace
 
+const std::string StateNode::kNoName;
+
+namespace {
+// The node names follow the slot table in a graph's block.
+template <class Slot>
+std::string* NamesAfter(Slot* slots, int32_t nodes) {
+  return reinterpret_cast<std::string*>(slots + nodes);
+}
+}  // namespace
+
 void StateMachineOwner::BlockDeleter::operator()(std::byte* block) const {
   auto* slots = reinterpret_cast<Slot*>(block);
-  auto* table = reinterpret_cast<Edge*>(block + sizeof(Slot) * static_cast<size_t>(nodes));
+  std::string* names = NamesAfter(slots, nodes);
   // Objects a throwing constructor never reached are null in the tables.
-  for (int32_t i = 0; i < nodes; ++i)
-    if (slots[i].node) slots[i].node->~StateNode();
-  for (int32_t i = 0; i < edges; ++i)
-    if (table[i].condition) table[i].condition->~ConditionTask();
+  for (int32_t n = 0; n < nodes; ++n) {
+    if (slots[n].node) slots[n].node->~StateNode();
+    for (int32_t k = 0; k < slots[n].edgeCount; ++k)
+      if (ConditionTask* condition = slots[n].edges[k].condition) condition->~ConditionTask();
+    names[n].~basic_string();
+  }
   ::operator delete(block, std::align_val_t(align));
 }
 
 void StateMachineOwner::DropGraph() {
   slots_ = nullptr;
-  edges_ = nullptr;
   nodeCount_ = 0;
   if (updating_ && graph_) {
     retired_.push_back(std::move(graph_));
@@ -148,26 +159,30 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
   const auto edges = static_cast<int32_t>(graph.transitions.size());
 
   // The transitions by the node they leave, each node's in the order listed.
-  std::vector<int32_t> fromOf(static_cast<size_t>(edges)), edgeOrder;
+  std::vector<int32_t> fromOf(static_cast<size_t>(edges)), edgeOrder(static_cast<size_t>(edges));
   std::vector<int32_t> firstEdge(static_cast<size_t>(nodes) + 1, 0);
   for (int32_t e = 0; e < edges; ++e) {
     fromOf[e] = indexOf(graph.transitions[e].from);
     ++firstEdge[fromOf[e] + 1];
   }
   for (int32_t n = 0; n < nodes; ++n) firstEdge[n + 1] += firstEdge[n];
-  edgeOrder.resize(static_cast<size_t>(edges));
   {
     std::vector<int32_t> next(firstEdge.begin(), firstEdge.end() - 1);
     for (int32_t e = 0; e < edges; ++e) edgeOrder[next[fromOf[e]]++] = e;
   }
 
-  // Where everything goes: the tables, then each node followed by its conditions.
+  // Where everything goes: the slots and names, then for each node its transitions, the node
+  // and its conditions.
   std::vector<const NodeRegistry::Maker<StateNode>*> stateMakers(static_cast<size_t>(nodes));
   std::vector<const NodeRegistry::Maker<ConditionTask>*> conditionMakers(static_cast<size_t>(edges));
-  std::vector<size_t> nodeAt(static_cast<size_t>(nodes)), conditionAt(static_cast<size_t>(edges));
-  size_t align = std::max(alignof(Slot), alignof(Edge));
-  size_t size = sizeof(Slot) * static_cast<size_t>(nodes) + sizeof(Edge) * static_cast<size_t>(edges);
+  std::vector<size_t> edgesAt(static_cast<size_t>(nodes)), nodeAt(static_cast<size_t>(nodes)),
+      conditionAt(static_cast<size_t>(edges));
+  size_t align = std::max({alignof(Slot), alignof(std::string), alignof(Edge)});
+  size_t size = (sizeof(Slot) + sizeof(std::string)) * static_cast<size_t>(nodes);
   for (int32_t n = 0; n < nodes; ++n) {
+    size = AlignUp(size, alignof(Edge));
+    edgesAt[n] = size;
+    size += sizeof(Edge) * static_cast<size_t>(firstEdge[n + 1] - firstEdge[n]);
     stateMakers[n] = registry.StateMaker(graph.nodes[n].className);
     size = AlignUp(size, stateMakers[n]->align);
     nodeAt[n] = size;
@@ -186,29 +201,33 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
 
   auto* bytes = static_cast<std::byte*>(::operator new(size, std::align_val_t(align)));
   auto* slots = reinterpret_cast<Slot*>(bytes);
-  auto* edgeTable = reinterpret_cast<Edge*>(bytes + sizeof(Slot) * static_cast<size_t>(nodes));
-  for (int32_t n = 0; n < nodes; ++n)
-    ::new (&slots[n]) Slot{nullptr, firstEdge[n], firstEdge[n + 1] - firstEdge[n]};
-  for (int32_t k = 0; k < edges; ++k) {
-    const GraphData::Transition& t = graph.transitions[edgeOrder[k]];
-    ::new (&edgeTable[k]) Edge{nullptr, indexOf(t.to), t.negate, t.onFinish};
-  }
-  GraphBlock block(bytes, BlockDeleter{align, nodes, edges});
+  std::string* names = NamesAfter(slots, nodes);
   for (int32_t n = 0; n < nodes; ++n) {
+    auto* table = reinterpret_cast<Edge*>(bytes + edgesAt[n]);
+    ::new (&slots[n]) Slot{nullptr, table, firstEdge[n + 1] - firstEdge[n]};
+    for (int32_t k = 0; k < slots[n].edgeCount; ++k) {
+      const GraphData::Transition& t = graph.transitions[edgeOrder[firstEdge[n] + k]];
+      ::new (&table[k]) Edge{nullptr, indexOf(t.to), t.negate, t.onFinish};
+    }
+    ::new (&names[n]) std::string();
+  }
+  GraphBlock block(bytes, BlockDeleter{align, nodes});
+  for (int32_t n = 0; n < nodes; ++n) {
+    names[n] = graph.nodes[n].name;
     StateNode* node = stateMakers[n]->construct(bytes + nodeAt[n]);
     slots[n].node = node;
     node->owner_ = this;
-    node->name_ = graph.nodes[n].name;
-    for (int32_t k = firstEdge[n]; k < firstEdge[n + 1]; ++k) {
-      if (!conditionMakers[k]) continue;
-      ConditionTask* condition = conditionMakers[k]->construct(bytes + conditionAt[k]);
-      edgeTable[k].condition = condition;
+    node->name_ = &names[n];
+    for (int32_t k = 0; k < slots[n].edgeCount; ++k) {
+      const NodeRegistry::Maker<ConditionTask>* maker = conditionMakers[firstEdge[n] + k];
+      if (!maker) continue;
+      ConditionTask* condition = maker->construct(bytes + conditionAt[firstEdge[n] + k]);
+      slots[n].edges[k].condition = condition;
       condition->owner_ = this;
     }
   }
   graph_ = std::move(block);
   slots_ = slots;
-  edges_ = edgeTable;
   nodeCount_ = nodes;
   start_ = indexOf(graph.start);
   return true;
@@ -257,7 +276,7 @@ void StateMachineOwner::Update() {
   const int32_t from = active_;
   const std::byte* const walked = graph_.get();
   const Slot slot = slots_[from];
-  const Edge* edges = edges_ + slot.firstEdge;
+  const Edge* edges = slot.edges;
   for (int32_t k = 0; k < slot.edgeCount; ++k) {
     const Edge& edge = edges[k];
     bool holds = false;

@@ -27,14 +27,15 @@ class StateNode {
   virtual void OnExit() {}
 
   StateMachineOwner* owner() const { return owner_; }
-  const std::string& name() const { return name_; }
+  const std::string& name() const { return *name_; }
   void Finish() { finished_ = true; }
   bool finished() const { return finished_; }
 
  private:
   friend class StateMachineOwner;
+  static const std::string kNoName;
   StateMachineOwner* owner_ = nullptr;
-  std::string name_;
+  const std::string* name_ = &kNoName;  // in its owner's graph
   bool finished_ = false;
 };
 
@@ -147,19 +148,20 @@ class StateMachineOwner : public Component {
   };
   struct Slot {
     StateNode* node;
-    int32_t firstEdge, edgeCount;  // the node's transitions, in the order listed
+    Edge* edges;  // the node's transitions, in the order listed
+    int32_t edgeCount;
   };
-  // One allocation holds the graph: the slot and edge tables and then, node by node, the node
-  // object followed by its transitions' conditions. A frame's walk over the active node's
-  // transitions so stays within a few neighbouring cache lines rather than touching one heap
+  // One allocation holds the graph: the slot table and the node names, then node by node the
+  // node's transitions, the node object and its transitions' conditions. A frame's walk over the
+  // active node's transitions so reads a few neighbouring cache lines rather than one heap
   // allocation per object, which tells once a thousand agents' graphs no longer fit the caches.
   // Deleting the block destroys the objects in it.
   struct BlockDeleter {
-    BlockDeleter() : BlockDeleter(alignof(std::max_align_t), 0, 0) {}
-    BlockDeleter(size_t a, int32_t n, int32_t e) : align(a), nodes(n), edges(e) {}
+    BlockDeleter() : BlockDeleter(alignof(std::max_align_t), 0) {}
+    BlockDeleter(size_t a, int32_t n) : align(a), nodes(n) {}
     void operator()(std::byte* block) const;
     size_t align;
-    int32_t nodes, edges;
+    int32_t nodes;
   };
   using GraphBlock = std::unique_ptr<std::byte[], BlockDeleter>;
   void Enter(int32_t index);
@@ -169,7 +171,6 @@ class StateMachineOwner : public Component {
 
   GraphBlock graph_;
   Slot* slots_ = nullptr;
-  Edge* edges_ = nullptr;
   int32_t nodeCount_ = 0;
   int32_t start_ = -1;
   int32_t active_ = -1;
