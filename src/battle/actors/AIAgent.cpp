@@ -48,6 +48,11 @@ void AIAgent::SetDefaultGraph(std::shared_ptr<const engine::fsm::GraphData> grap
 const engine::fsm::GraphData* AIAgent::DefaultGraph() { return DefaultGraphSlot().get(); }
 
 void AIAgent::Update() {
+  // With a thousand agents, the graph's active node, the answers and the actor's life are all
+  // out of the caches by the next frame: their reads are started together, so the frame waits
+  // on memory about once per agent rather than once for each in turn.
+  PrefetchActiveNode();
+  updateCheck.Prefetch();
   if (!aiActor) return;
   StateMachineOwner::Update();
 }

@@ -43,6 +43,10 @@ class AIAgent : public engine::fsm::StateMachineOwner {
       for (Entry& e : entries_) e.kept = false;
       others_.clear();
     }
+    void Prefetch() const {
+      __builtin_prefetch(&entries_.front());
+      __builtin_prefetch(&entries_.back());
+    }
     // The expiry kept for state; none when nothing was kept for it.
     std::optional<double> expiry(State state) const {
       if (const size_t i = static_cast<size_t>(state); i < kStates) {

@@ -132,6 +132,7 @@ void StateMachineOwner::BlockDeleter::operator()(std::byte* block) const {
 }
 
 void StateMachineOwner::DropGraph() {
+  activeSlot_ = Slot{};
   slots_ = nullptr;
   nodeCount_ = 0;
   if (updating_ && graph_) {
@@ -204,7 +205,9 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
   std::string* names = NamesAfter(slots, nodes);
   for (int32_t n = 0; n < nodes; ++n) {
     auto* table = reinterpret_cast<Edge*>(bytes + edgesAt[n]);
-    ::new (&slots[n]) Slot{nullptr, table, firstEdge[n + 1] - firstEdge[n]};
+    const size_t end = n + 1 < nodes ? edgesAt[n + 1] : size;
+    ::new (&slots[n])
+        Slot{nullptr, table, firstEdge[n + 1] - firstEdge[n], static_cast<int32_t>(end - edgesAt[n])};
     for (int32_t k = 0; k < slots[n].edgeCount; ++k) {
       const GraphData::Transition& t = graph.transitions[edgeOrder[firstEdge[n] + k]];
       ::new (&table[k]) Edge{nullptr, indexOf(t.to), t.negate, t.onFinish};
@@ -239,20 +242,22 @@ bool StateMachineOwner::SetGraphJson(std::string_view json, const NodeRegistry& 
 }
 
 std::string StateMachineOwner::activeNodeName() const {
-  return active_ < 0 ? std::string() : slots_[active_].node->name();
+  return active_ < 0 ? std::string() : activeSlot_.node->name();
 }
 
 void StateMachineOwner::Enter(int32_t index) {
   active_ = index;
-  StateNode* node = slots_[index].node;
+  activeSlot_ = slots_[index];
+  StateNode* node = activeSlot_.node;
   node->finished_ = false;
   Guarded("OnEnter", [node] { node->OnEnter(); });
 }
 
 void StateMachineOwner::Leave() {
   if (active_ < 0) return;
-  StateNode* node = slots_[active_].node;
+  StateNode* node = activeSlot_.node;
   active_ = -1;
+  activeSlot_ = Slot{};
   Guarded("OnExit", [node] { node->OnExit(); });
 }
 
@@ -275,7 +280,7 @@ void StateMachineOwner::Update() {
   } walking(*this);
   const int32_t from = active_;
   const std::byte* const walked = graph_.get();
-  const Slot slot = slots_[from];
+  const Slot slot = activeSlot_;
   const Edge* edges = slot.edges;
   for (int32_t k = 0; k < slot.edgeCount; ++k) {
     const Edge& edge = edges[k];
@@ -295,7 +300,7 @@ void StateMachineOwner::Update() {
     Enter(edge.to);
     return;
   }
-  if (active_ == from) Guarded("OnUpdate", [&] { slots_[from].node->OnUpdate(); });
+  if (active_ == from) Guarded("OnUpdate", [&] { activeSlot_.node->OnUpdate(); });
 }
 
 void StateMachineOwner::OnDisable() { Leave(); }

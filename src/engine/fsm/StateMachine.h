@@ -132,12 +132,22 @@ class StateMachineOwner : public Component {
 
   // The active node's name; empty when none runs.
   std::string activeNodeName() const;
-  StateNode* activeNode() const { return active_ < 0 ? nullptr : slots_[active_].node; }
+  StateNode* activeNode() const { return activeSlot_.node; }
   bool isRunning() const { return active_ >= 0; }
   int64_t transitionsTaken() const { return transitionsTaken_; }
 
   void Update() override;
   void OnDisable() override;
+
+ protected:
+  // Starts reading the active node's transitions and conditions from memory, for an owner
+  // whose update first waits on memory of its own: the two waits then overlap.
+  void PrefetchActiveNode() const {
+    const auto* at = reinterpret_cast<const char*>(activeSlot_.edges);
+    if (!at) return;
+    for (int32_t offset = 0; offset < activeSlot_.bytes && offset < kPrefetchBytes; offset += 64)
+      __builtin_prefetch(at + offset);
+  }
 
  private:
   struct Edge {
@@ -147,10 +157,12 @@ class StateMachineOwner : public Component {
     bool onFinish;
   };
   struct Slot {
-    StateNode* node;
-    Edge* edges;  // the node's transitions, in the order listed
-    int32_t edgeCount;
+    StateNode* node = nullptr;
+    Edge* edges = nullptr;  // the node's transitions, in the order listed
+    int32_t edgeCount = 0;
+    int32_t bytes = 0;  // from the transitions to the end of the node's conditions
   };
+  static constexpr int32_t kPrefetchBytes = 256;
   // One allocation holds the graph: the slot table and the node names, then node by node the
   // node's transitions, the node object and its transitions' conditions. A frame's walk over the
   // active node's transitions so reads a few neighbouring cache lines rather than one heap
@@ -169,6 +181,7 @@ class StateMachineOwner : public Component {
   // Lets the graph go: at once, or at the end of the update walking it.
   void DropGraph();
 
+  Slot activeSlot_;  // the active node's slot, none when none runs
   GraphBlock graph_;
   Slot* slots_ = nullptr;
   int32_t nodeCount_ = 0;
