@@ -12,10 +12,11 @@
 namespace engine {
 
 namespace detail {
+// The flag every tick reads comes last, next to the timer data a timer's state adds after it.
 struct SubscriptionState {
-  bool disposed = false;
   std::function<void()> onDispose;
   std::vector<std::pair<Ref<Object>, Object::HookId>> bindings;
+  bool disposed = false;
 
   void Dispose() {
     if (disposed) return;
@@ -122,14 +123,15 @@ namespace {
 // the tick index; onCompleted after the last.
 template <class Fire>
 struct Periodic {
+  // What every tick reads first, then what a firing does.
   Engine* engine;
   double next;
   double period;
   int64_t limit;
+  int64_t index;
   TimeKind kind;
   Fire fire;
   std::function<void()> onCompleted;
-  int64_t index = 0;
 
   bool operator()(detail::SubscriptionState& state) {
     const double now = engine->Now(kind);
@@ -157,8 +159,9 @@ Subscription StartPeriodic(double due, double period, int64_t limit, TimeKind ki
     return TimerFactory::Start(Engine::Phase::Update, [](detail::SubscriptionState&) { return false; });
   }
   const double start = engine->Now(kind);
-  return TimerFactory::Start(Engine::Phase::Update, Periodic<Fire>{engine, start + due, period, limit, kind,
-                                                                   std::move(fire), std::move(onCompleted)});
+  return TimerFactory::Start(
+      Engine::Phase::Update,
+      Periodic<Fire>{engine, start + due, period, limit, 0, kind, std::move(fire), std::move(onCompleted)});
 }
 
 // The tick callbacks as the timers call them: an empty one does nothing.
@@ -184,8 +187,9 @@ struct FireCountingDown {
 
 // Calls f every time the ticker runs, with the count of calls so far.
 struct EveryTick {
-  std::function<void(int64_t)> f;
+  explicit EveryTick(std::function<void(int64_t)> onTick) : f(std::move(onTick)) {}
   int64_t index = 0;
+  std::function<void(int64_t)> f;
   bool operator()(detail::SubscriptionState& state) {
     f(index++);
     return !state.disposed;
