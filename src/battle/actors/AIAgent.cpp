@@ -48,12 +48,15 @@ void AIAgent::SetDefaultGraph(std::shared_ptr<const engine::fsm::GraphData> grap
 const engine::fsm::GraphData* AIAgent::DefaultGraph() { return DefaultGraphSlot().get(); }
 
 void AIAgent::Update() {
-  // With a thousand agents, the graph's active node, the answers and the actor's life are all
-  // out of the caches by the next frame: their reads are started together, so the frame waits
-  // on memory about once per agent rather than once for each in turn.
+  // With a thousand agents, the graph's active node, the answers, the actor's life and its state
+  // are all out of the caches by the next frame: their reads are started together, so the frame
+  // waits on memory about once per agent rather than once for each in turn.
   PrefetchActiveNode();
   updateCheck.Prefetch();
-  if (!aiActor) return;
+  if (actorStateHint_) __builtin_prefetch(actorStateHint_);
+  AIActor* actor = aiActor.Get();
+  if (!actor) return;
+  actorStateHint_ = &actor->state;
   StateMachineOwner::Update();
 }
 

@@ -141,6 +141,10 @@ class AIAgent : public engine::fsm::StateMachineOwner {
     if (typeid(*owner) == typeid(AIAgent)) return static_cast<AIAgent*>(owner);
     return dynamic_cast<AIAgent*>(owner);
   }
+
+ private:
+  // Where the bound actor's state was last frame: only ever prefetched, never read.
+  const void* actorStateHint_ = nullptr;
 };
 
 // ---- the graph's state and condition classes ----
