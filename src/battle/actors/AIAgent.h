@@ -27,8 +27,13 @@ class AIAgent : public engine::fsm::StateMachineOwner {
   using State = AIActor::State;
 
   engine::Ref<AIActor> aiActor;
-  AIType aiTpye = AIType::Supporter;
-  float updateTime = 0.2f;
+
+ private:
+  // Where the bound actor's state was last frame: only ever prefetched, never read. It sits with
+  // the other fields a frame reads, the actor above and the answers below.
+  const void* actorStateHint_ = nullptr;
+
+ public:
   // The finish hooks' answers by the state asked about: the expiry in monotonic seconds and the
   // answer. Every condition of the graph asks it each frame, so the six states' entries sit in
   // the agent itself, each within one cache line, rather than in map nodes across the heap.
@@ -88,6 +93,8 @@ class AIAgent : public engine::fsm::StateMachineOwner {
     std::map<State, std::pair<double, State>> others_;  // a state outside the six, should one be asked
   };
   AnswerCache updateCheck;
+  AIType aiTpye = AIType::Supporter;
+  float updateTime = 0.2f;
 
   void Awake() override;
 
@@ -141,10 +148,6 @@ class AIAgent : public engine::fsm::StateMachineOwner {
     if (typeid(*owner) == typeid(AIAgent)) return static_cast<AIAgent*>(owner);
     return dynamic_cast<AIAgent*>(owner);
   }
-
- private:
-  // Where the bound actor's state was last frame: only ever prefetched, never read.
-  const void* actorStateHint_ = nullptr;
 };
 
 // ---- the graph's state and condition classes ----

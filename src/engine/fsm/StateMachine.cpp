@@ -119,7 +119,9 @@ std::string* NamesAfter(Slot* slots, int32_t nodes) {
 }  // namespace
 
 void StateMachineOwner::BlockDeleter::operator()(std::byte* block) const {
-  auto* slots = reinterpret_cast<Slot*>(block);
+  const BlockHeader header = *reinterpret_cast<const BlockHeader*>(block);
+  const int32_t nodes = header.nodes;
+  auto* slots = reinterpret_cast<Slot*>(block + kSlotsAt);
   std::string* names = NamesAfter(slots, nodes);
   // Objects a throwing constructor never reached are null in the tables.
   for (int32_t n = 0; n < nodes; ++n) {
@@ -128,7 +130,7 @@ void StateMachineOwner::BlockDeleter::operator()(std::byte* block) const {
       if (ConditionTask* condition = slots[n].edges[k].condition) condition->~ConditionTask();
     names[n].~basic_string();
   }
-  ::operator delete(block, std::align_val_t(align));
+  ::operator delete(block, std::align_val_t(header.align));
 }
 
 void StateMachineOwner::DropGraph() {
@@ -136,7 +138,8 @@ void StateMachineOwner::DropGraph() {
   slots_ = nullptr;
   nodeCount_ = 0;
   if (updating_ && graph_) {
-    retired_.push_back(std::move(graph_));
+    if (!retired_) retired_ = std::make_unique<std::vector<GraphBlock>>();
+    retired_->push_back(std::move(graph_));
   } else {
     graph_.reset();
   }
@@ -178,8 +181,8 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
   std::vector<const NodeRegistry::Maker<ConditionTask>*> conditionMakers(static_cast<size_t>(edges));
   std::vector<size_t> edgesAt(static_cast<size_t>(nodes)), nodeAt(static_cast<size_t>(nodes)),
       conditionAt(static_cast<size_t>(edges));
-  size_t align = std::max({alignof(Slot), alignof(std::string), alignof(Edge)});
-  size_t size = (sizeof(Slot) + sizeof(std::string)) * static_cast<size_t>(nodes);
+  size_t align = std::max({alignof(BlockHeader), alignof(Slot), alignof(std::string), alignof(Edge)});
+  size_t size = kSlotsAt + (sizeof(Slot) + sizeof(std::string)) * static_cast<size_t>(nodes);
   for (int32_t n = 0; n < nodes; ++n) {
     size = AlignUp(size, alignof(Edge));
     edgesAt[n] = size;
@@ -201,7 +204,8 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
   }
 
   auto* bytes = static_cast<std::byte*>(::operator new(size, std::align_val_t(align)));
-  auto* slots = reinterpret_cast<Slot*>(bytes);
+  ::new (bytes) BlockHeader{align, nodes};
+  auto* slots = reinterpret_cast<Slot*>(bytes + kSlotsAt);
   std::string* names = NamesAfter(slots, nodes);
   for (int32_t n = 0; n < nodes; ++n) {
     auto* table = reinterpret_cast<Edge*>(bytes + edgesAt[n]);
@@ -214,7 +218,7 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
     }
     ::new (&names[n]) std::string();
   }
-  GraphBlock block(bytes, BlockDeleter{align, nodes});
+  GraphBlock block(bytes);
   for (int32_t n = 0; n < nodes; ++n) {
     names[n] = graph.nodes[n].name;
     StateNode* node = stateMakers[n]->construct(bytes + nodeAt[n]);
@@ -275,7 +279,7 @@ void StateMachineOwner::Update() {
     ~Walking() {
       if (!outer) return;
       owner.updating_ = false;
-      owner.retired_.clear();
+      owner.retired_.reset();
     }
   } walking(*this);
   const int32_t from = active_;

@@ -163,17 +163,19 @@ class StateMachineOwner : public Component {
     int32_t bytes = 0;  // from the transitions to the end of the node's conditions
   };
   static constexpr int32_t kPrefetchBytes = 256;
-  // One allocation holds the graph: the slot table and the node names, then node by node the
-  // node's transitions, the node object and its transitions' conditions. A frame's walk over the
-  // active node's transitions so reads a few neighbouring cache lines rather than one heap
-  // allocation per object, which tells once a thousand agents' graphs no longer fit the caches.
-  // Deleting the block destroys the objects in it.
-  struct BlockDeleter {
-    BlockDeleter() : BlockDeleter(alignof(std::max_align_t), 0) {}
-    BlockDeleter(size_t a, int32_t n) : align(a), nodes(n) {}
-    void operator()(std::byte* block) const;
+  // One allocation holds the graph: a header, the slot table and the node names, then node by
+  // node the node's transitions, the node object and its transitions' conditions. A frame's walk
+  // over the active node's transitions so reads a few neighbouring cache lines rather than one
+  // heap allocation per object, which tells once a thousand agents' graphs no longer fit the
+  // caches. Deleting the block destroys the objects in it.
+  struct BlockHeader {
     size_t align;
     int32_t nodes;
+  };
+  static constexpr size_t kSlotsAt =
+      (sizeof(BlockHeader) + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
+  struct BlockDeleter {
+    void operator()(std::byte* block) const;
   };
   using GraphBlock = std::unique_ptr<std::byte[], BlockDeleter>;
   void Enter(int32_t index);
@@ -181,17 +183,17 @@ class StateMachineOwner : public Component {
   // Lets the graph go: at once, or at the end of the update walking it.
   void DropGraph();
 
+  // What a frame reads first, together; the rest after.
   Slot activeSlot_;  // the active node's slot, none when none runs
-  GraphBlock graph_;
-  Slot* slots_ = nullptr;
   int32_t nodeCount_ = 0;
   int32_t start_ = -1;
   int32_t active_ = -1;
+  bool updating_ = false;  // while Update walks the graph
+  GraphBlock graph_;
+  Slot* slots_ = nullptr;
   int64_t transitionsTaken_ = 0;
-  // While Update walks a graph, a graph replaced by one of its own calls is kept here until the
-  // walk is over.
-  bool updating_ = false;
-  std::vector<GraphBlock> retired_;
+  // A graph replaced by one of its own calls while Update walks it, kept until the walk is over.
+  std::unique_ptr<std::vector<GraphBlock>> retired_;
 };
 
 }  // namespace engine::fsm
