@@ -49,6 +49,14 @@ struct Replacing : ConditionTask {
   }
 };
 
+// A node whose exit replaces its owner's graph.
+struct ReplacingOnExit : StateNode {
+  void OnExit() override {
+    journal.push_back("exit " + name());
+    EXPECT_TRUE(owner()->SetGraphJson(replacement, *replacementRegistry));
+  }
+};
+
 class StateMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,6 +66,7 @@ class StateMachineTest : public ::testing::Test {
     registry.RegisterCondition<Always>("Always");
     registry.RegisterCondition<Never>("Never");
     registry.RegisterCondition<Replacing>("Replacing");
+    registry.RegisterState<ReplacingOnExit>("ReplacingOnExit");
     replacementRegistry = &registry;
     owner = engine::GameObject::Create("Agent")->AddComponent<StateMachineOwner>();
   }
@@ -123,6 +132,18 @@ TEST_F(StateMachineTest, AConditionReplacingTheGraphEndsTheWalkAndTheNewGraphSta
   host.Step();
   EXPECT_EQ(std::vector<std::string>{"enter X"}, Take());
   EXPECT_EQ("X", owner->activeNodeName());
+
+  // Replaced by the exit of the node it leaves, the transition enters nothing of either graph.
+  ASSERT_TRUE(owner->SetGraphJson(R"({
+    "start": "A",
+    "nodes": [{"name": "A", "class": "ReplacingOnExit"}, {"name": "B", "class": "Noted"}],
+    "transitions": [{"from": "A", "to": "B", "condition": "Always"}]})",
+                                  registry));
+  Take();
+  host.StepFrames(3);  // A enters, leaves for B, and the new graph starts
+  EXPECT_EQ((std::vector<std::string>{"check always", "exit A", "enter X"}), Take());
+  EXPECT_EQ("X", owner->activeNodeName());
+  EXPECT_EQ(0, owner->transitionsTaken());
 }
 
 TEST_F(StateMachineTest, GraphsNamingUnknownClassesOrNoStartAreRefused) {

@@ -300,6 +300,7 @@ void StateMachineOwner::Update() {
     // A condition may have switched the owner off or replaced the graph meanwhile.
     if (active_ != from || !enabled()) return;
     Leave();
+    if (graph_.get() != walked) return;  // replaced by the node's OnExit: its target is gone
     ++transitionsTaken_;
     Enter(edge.to);
     return;
