@@ -1,6 +1,7 @@
 #include "engine/Subscription.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "engine/Component.h"
@@ -11,10 +12,11 @@
 namespace engine {
 
 namespace detail {
+// The flag every tick reads comes last, next to the timer data a timer's state adds after it.
 struct SubscriptionState {
-  bool disposed = false;
   std::function<void()> onDispose;
   std::vector<std::pair<Ref<Object>, Object::HookId>> bindings;
+  bool disposed = false;
 
   void Dispose() {
     if (disposed) return;
@@ -68,101 +70,155 @@ const Subscription& Subscription::AddTo(Object* owner, EndOn end) const {
   return *this;
 }
 
-// Builds the timers: each is a subscription plus a ticker on the loop that checks it.
+// Builds the timers: each is a subscription plus a ticker on the loop that checks it. The timer's
+// own data (its clock, its count, its callbacks) sits in the subscription's allocation, so a tick
+// reads one block rather than a chain of closures each on the heap of its own: with a thousand
+// actors' timers a frame, the chain's misses were most of a tick's cost.
 struct TimerFactory {
-  static Subscription Start(Engine::Phase phase, std::function<bool(detail::SubscriptionState&)> tick) {
-    auto state = std::make_shared<detail::SubscriptionState>();
+  // Body: bool(detail::SubscriptionState&), true while the timer goes on.
+  template <class Body>
+  struct State final : detail::SubscriptionState {
+    explicit State(Body b) : body(std::move(b)) {}
+    std::optional<Body> body;  // the callbacks go with the ticker, as a closure of its would
+  };
+  // Owned by the ticker (and its copies): lets the body go when the last of them does.
+  template <class Body>
+  struct Keeper {
+    explicit Keeper(std::shared_ptr<State<Body>> s) : state(std::move(s)) {}
+    Keeper(const Keeper&) = delete;
+    Keeper& operator=(const Keeper&) = delete;
+    ~Keeper() { state->body.reset(); }
+    std::shared_ptr<State<Body>> state;
+  };
+
+  template <class Body>
+  static Subscription Start(Engine::Phase phase, Body body) {
     Engine* engine = Engine::Current();
     if (!engine) {
       WriteLog(LogLevel::Error, "A timer was started with no engine running");
+      auto state = std::make_shared<detail::SubscriptionState>();
       state->disposed = true;
       return Subscription(state);
     }
-    engine->AddTicker(phase, [state, tick = std::move(tick)]() -> bool {
-      if (state->disposed) return false;
+    auto state = std::make_shared<State<Body>>(std::move(body));
+    auto keeper = std::make_shared<Keeper<Body>>(state);
+    engine->AddTicker(phase, [raw = state.get(), keeper = std::move(keeper)]() -> bool {
+      if (raw->disposed) return false;
       bool more = false;
       try {
-        more = tick(*state);
+        more = (*raw->body)(*raw);
       } catch (...) {
-        state->Dispose();
+        raw->Dispose();
         throw;  // logged by the loop
       }
-      if (!more) state->Dispose();
-      return more && !state->disposed;
+      if (!more) raw->Dispose();
+      return more && !raw->disposed;
     });
-    return Subscription(state);
+    return Subscription(std::move(state));
   }
 };
 
 namespace {
-Subscription Periodic(double due, double period, int64_t limit, TimeKind kind,
-                      std::function<void(int64_t)> onTick, std::function<void()> onCompleted) {
-  Engine* running = Engine::Current();
-  if (!running) return TimerFactory::Start(Engine::Phase::Update, {});  // logs and gives a disposed one
-  Engine& engine = *running;
-  const double start = engine.Now(kind);
-  struct Progress {
-    double next;
-    int64_t index = 0;
-  };
-  auto progress = std::make_shared<Progress>(Progress{start + due});
+// Fires every period from due on, limit times (or without end when negative), calling fire with
+// the tick index; onCompleted after the last.
+template <class Fire>
+struct Periodic {
+  // What every tick reads first, then what a firing does.
+  Engine* engine;
+  double next;
+  double period;
+  int64_t limit;
+  int64_t index;
+  TimeKind kind;
+  Fire fire;
+  std::function<void()> onCompleted;
+
+  bool operator()(detail::SubscriptionState& state) {
+    const double now = engine->Now(kind);
+    // Every period the frame covered fires, so a count-down keeps step with the clock.
+    while (!state.disposed && now + Engine::TimeSlack >= next && (limit < 0 || index < limit)) {
+      const int64_t at = index++;
+      next = period > 0 ? next + period : now + 1e300;  // no period: once
+      fire(at);
+      if (period <= 0) break;
+    }
+    if (state.disposed) return false;
+    if ((limit >= 0 && index >= limit) || (period <= 0 && index > 0)) {
+      if (onCompleted) onCompleted();
+      return false;
+    }
+    return true;
+  }
+};
+
+template <class Fire>
+Subscription StartPeriodic(double due, double period, int64_t limit, TimeKind kind, Fire fire,
+                           std::function<void()> onCompleted) {
+  Engine* engine = Engine::Current();
+  if (!engine) {  // logs and gives a disposed one
+    return TimerFactory::Start(Engine::Phase::Update, [](detail::SubscriptionState&) { return false; });
+  }
+  const double start = engine->Now(kind);
   return TimerFactory::Start(
-      Engine::Phase::Update, [&engine, progress, period, limit, kind, onTick = std::move(onTick),
-                              onCompleted = std::move(onCompleted)](detail::SubscriptionState& state) {
-        const double now = engine.Now(kind);
-        // Every period the frame covered fires, so a count-down keeps step with the clock.
-        while (!state.disposed && now + Engine::TimeSlack >= progress->next &&
-               (limit < 0 || progress->index < limit)) {
-          const int64_t index = progress->index++;
-          progress->next = period > 0 ? progress->next + period : now + 1e300;  // no period: once
-          if (onTick) onTick(index);
-          if (period <= 0) break;
-        }
-        if (state.disposed) return false;
-        if ((limit >= 0 && progress->index >= limit) || (period <= 0 && progress->index > 0)) {
-          if (onCompleted) onCompleted();
-          return false;
-        }
-        return true;
-      });
+      Engine::Phase::Update,
+      Periodic<Fire>{engine, start + due, period, limit, 0, kind, std::move(fire), std::move(onCompleted)});
 }
+
+// The tick callbacks as the timers call them: an empty one does nothing.
+struct FireIndexed {
+  std::function<void(int64_t)> f;
+  void operator()(int64_t index) const {
+    if (f) f(index);
+  }
+};
+struct FireOnce {
+  std::function<void()> f;
+  void operator()(int64_t) const {
+    if (f) f();
+  }
+};
+struct FireCountingDown {
+  int32_t count;
+  std::function<void(int32_t)> f;
+  void operator()(int64_t index) const {
+    if (f) f(count - 1 - static_cast<int32_t>(index));
+  }
+};
+
+// Calls f every time the ticker runs, with the count of calls so far.
+struct EveryTick {
+  explicit EveryTick(std::function<void(int64_t)> onTick) : f(std::move(onTick)) {}
+  int64_t index = 0;
+  std::function<void(int64_t)> f;
+  bool operator()(detail::SubscriptionState& state) {
+    f(index++);
+    return !state.disposed;
+  }
+};
 }  // namespace
 
 Subscription Timer(double seconds, std::function<void()> onFire, TimeKind kind) {
-  return Periodic(seconds, 0, 1, kind,
-                  [f = std::move(onFire)](int64_t) {
-                    if (f) f();
-                  },
-                  {});
+  return StartPeriodic(seconds, 0, 1, kind, FireOnce{std::move(onFire)}, {});
 }
 
 Subscription Timer(double dueSeconds, double periodSeconds, std::function<void(int64_t)> onTick,
                    TimeKind kind) {
-  return Periodic(dueSeconds, periodSeconds, -1, kind, std::move(onTick), {});
+  return StartPeriodic(dueSeconds, periodSeconds, -1, kind, FireIndexed{std::move(onTick)}, {});
 }
 
 Subscription Interval(double periodSeconds, std::function<void(int64_t)> onTick, TimeKind kind) {
-  return Periodic(periodSeconds, periodSeconds, -1, kind, std::move(onTick), {});
+  return StartPeriodic(periodSeconds, periodSeconds, -1, kind, FireIndexed{std::move(onTick)}, {});
 }
 
 Subscription CountDown(int32_t count, std::function<void(int32_t)> onTick, std::function<void()> onCompleted,
                        TimeKind kind, double periodSeconds) {
   if (count <= 0) return Timer(0, std::move(onCompleted), kind);
-  return Periodic(
-      periodSeconds, periodSeconds, count, kind,
-      [count, f = std::move(onTick)](int64_t index) {
-        if (f) f(count - 1 - static_cast<int32_t>(index));
-      },
-      std::move(onCompleted));
+  return StartPeriodic(periodSeconds, periodSeconds, count, kind, FireCountingDown{count, std::move(onTick)},
+                       std::move(onCompleted));
 }
 
 Subscription EveryUpdate(std::function<void(int64_t)> onTick) {
-  auto index = std::make_shared<int64_t>(0);
-  return TimerFactory::Start(Engine::Phase::Update,
-                             [index, f = std::move(onTick)](detail::SubscriptionState& state) {
-                               f((*index)++);
-                               return !state.disposed;
-                             });
+  return TimerFactory::Start(Engine::Phase::Update, EveryTick{std::move(onTick)});
 }
 
 Subscription EveryNthFrame(int32_t n, std::function<void(int64_t)> onTick) {
@@ -174,21 +230,11 @@ Subscription EveryNthFrame(int32_t n, std::function<void(int64_t)> onTick) {
 }
 
 Subscription EveryLateUpdate(std::function<void(int64_t)> onTick) {
-  auto index = std::make_shared<int64_t>(0);
-  return TimerFactory::Start(Engine::Phase::Late,
-                             [index, f = std::move(onTick)](detail::SubscriptionState& state) {
-                               f((*index)++);
-                               return !state.disposed;
-                             });
+  return TimerFactory::Start(Engine::Phase::Late, EveryTick{std::move(onTick)});
 }
 
 Subscription EveryFixedUpdate(std::function<void(int64_t)> onTick) {
-  auto index = std::make_shared<int64_t>(0);
-  return TimerFactory::Start(Engine::Phase::Fixed,
-                             [index, f = std::move(onTick)](detail::SubscriptionState& state) {
-                               f((*index)++);
-                               return !state.disposed;
-                             });
+  return TimerFactory::Start(Engine::Phase::Fixed, EveryTick{std::move(onTick)});
 }
 
 }  // namespace engine

@@ -37,6 +37,26 @@ struct Never : ConditionTask {
   }
 };
 
+// Replaces its owner's graph with this one when asked, and holds.
+const char* replacement = nullptr;
+const engine::fsm::NodeRegistry* replacementRegistry = nullptr;
+struct Replacing : ConditionTask {
+  bool Check() override {
+    journal.push_back("check replacing");
+    EXPECT_TRUE(owner()->SetGraphJson(replacement, *replacementRegistry));
+    journal.push_back("replaced");  // the condition outlives its graph's replacement
+    return true;
+  }
+};
+
+// A node whose exit replaces its owner's graph.
+struct ReplacingOnExit : StateNode {
+  void OnExit() override {
+    journal.push_back("exit " + name());
+    EXPECT_TRUE(owner()->SetGraphJson(replacement, *replacementRegistry));
+  }
+};
+
 class StateMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,6 +65,9 @@ class StateMachineTest : public ::testing::Test {
     registry.RegisterState<Noted>("Noted");
     registry.RegisterCondition<Always>("Always");
     registry.RegisterCondition<Never>("Never");
+    registry.RegisterCondition<Replacing>("Replacing");
+    registry.RegisterState<ReplacingOnExit>("ReplacingOnExit");
+    replacementRegistry = &registry;
     owner = engine::GameObject::Create("Agent")->AddComponent<StateMachineOwner>();
   }
   std::vector<std::string> Take() {
@@ -91,6 +114,36 @@ TEST_F(StateMachineTest, OneTransitionAFrameInTheOrderListed) {
   owner->SetEnabled(true);
   host.Step();
   EXPECT_EQ(std::vector<std::string>{"enter A"}, Take());
+}
+
+TEST_F(StateMachineTest, AConditionReplacingTheGraphEndsTheWalkAndTheNewGraphStartsNextFrame) {
+  replacement = R"({"start": "X", "nodes": [{"name": "X", "class": "Noted"}]})";
+  ASSERT_TRUE(owner->SetGraphJson(R"({
+    "start": "A",
+    "nodes": [{"name": "A", "class": "Noted"}, {"name": "B", "class": "Noted"}],
+    "transitions": [{"from": "A", "to": "B", "condition": "Replacing"},
+                    {"from": "A", "to": "B", "condition": "Always"}]})",
+                                  registry));
+  host.Step();
+  EXPECT_EQ(std::vector<std::string>{"enter A"}, Take());
+  host.Step();
+  EXPECT_EQ((std::vector<std::string>{"check replacing", "exit A", "replaced"}), Take());
+  EXPECT_EQ(0, owner->transitionsTaken());
+  host.Step();
+  EXPECT_EQ(std::vector<std::string>{"enter X"}, Take());
+  EXPECT_EQ("X", owner->activeNodeName());
+
+  // Replaced by the exit of the node it leaves, the transition enters nothing of either graph.
+  ASSERT_TRUE(owner->SetGraphJson(R"({
+    "start": "A",
+    "nodes": [{"name": "A", "class": "ReplacingOnExit"}, {"name": "B", "class": "Noted"}],
+    "transitions": [{"from": "A", "to": "B", "condition": "Always"}]})",
+                                  registry));
+  Take();
+  host.StepFrames(3);  // A enters, leaves for B, and the new graph starts
+  EXPECT_EQ((std::vector<std::string>{"check always", "exit A", "enter X"}), Take());
+  EXPECT_EQ("X", owner->activeNodeName());
+  EXPECT_EQ(0, owner->transitionsTaken());
 }
 
 TEST_F(StateMachineTest, GraphsNamingUnknownClassesOrNoStartAreRefused) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,43 @@ TEST(TimerTest, DisposingStopsAndCallbackFailureEndsOnlyThatTimer) {
   custom.Dispose();
   custom.Dispose();
   EXPECT_TRUE(ran);
+}
+
+TEST(TimerTest, ATimerLetsItsCallbacksGoWhenItEndsThoughItsHandleIsKept) {
+  struct Case {
+    const char* name;
+    std::function<Subscription(std::shared_ptr<int>)> start;
+    bool endsItself;  // else it is disposed
+  };
+  const Case cases[] = {
+      {"one-shot", [](std::shared_ptr<int> held) { return engine::Timer(0.25, [held] {}); }, true},
+      {"count-down",
+       [](std::shared_ptr<int> held) {
+         return engine::CountDown(
+             1, [held](int32_t) {}, [held] {}, TimeKind::Scaled, 0.25);
+       },
+       true},
+      {"interval", [](std::shared_ptr<int> held) { return engine::Interval(0.1, [held](int64_t) {}); },
+       false},
+      {"every frame", [](std::shared_ptr<int> held) { return engine::EveryUpdate([held](int64_t) {}); },
+       false},
+      {"late", [](std::shared_ptr<int> held) { return engine::EveryLateUpdate([held](int64_t) {}); }, false},
+      {"fixed", [](std::shared_ptr<int> held) { return engine::EveryFixedUpdate([held](int64_t) {}); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::TestHost host;
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    Subscription timer = c.start(std::move(held));
+    host.Step(0.1);
+    EXPECT_FALSE(watch.expired());
+    if (!c.endsItself) timer.Dispose();
+    host.RunFor(0.5, 0.1);
+    EXPECT_TRUE(timer.IsDisposed());
+    EXPECT_TRUE(watch.expired());
+  }
 }
 
 TEST(EventTest, HandlersMayUnsubscribeAndSubscribeDuringDispatch) {

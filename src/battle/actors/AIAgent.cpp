@@ -48,7 +48,15 @@ void AIAgent::SetDefaultGraph(std::shared_ptr<const engine::fsm::GraphData> grap
 const engine::fsm::GraphData* AIAgent::DefaultGraph() { return DefaultGraphSlot().get(); }
 
 void AIAgent::Update() {
-  if (!aiActor) return;
+  // With a thousand agents, the graph's active node, the answers, the actor's life and its state
+  // are all out of the caches by the next frame: their reads are started together, so the frame
+  // waits on memory about once per agent rather than once for each in turn.
+  PrefetchActiveNode();
+  updateCheck.Prefetch();
+  if (actorStateHint_) __builtin_prefetch(actorStateHint_);
+  AIActor* actor = aiActor.Get();
+  if (!actor) return;
+  actorStateHint_ = &actor->state;
   StateMachineOwner::Update();
 }
 
@@ -58,19 +66,19 @@ AIActor::State AIAgent::GetFinalFinishState(State state) {
     return actor ? actor->KitingFinish() : State::StandBy;
   }
   if (CheckUpdateState(state)) UpdateState(state);
-  return updateCheck[state].second;
+  return updateCheck.answer(state);
 }
 
 bool AIAgent::CheckUpdateState(State state) const {
-  auto it = updateCheck.find(state);
-  return it == updateCheck.end() || it->second.first < engine::Clock().MonotonicSeconds();
+  const std::optional<double> expiry = updateCheck.expiry(state);
+  return !expiry || *expiry < engine::Clock().MonotonicSeconds();
 }
 
 void AIAgent::UpdateState(State state) {
   // The time is taken before the hook runs.
   const double expiry = engine::Clock().MonotonicSeconds() + updateTime;
   const State answer = GetStateFinish(state);
-  updateCheck[state] = {expiry, answer};
+  updateCheck.set(state, expiry, answer);
 }
 
 AIActor::State AIAgent::GetStateFinish(State state) {

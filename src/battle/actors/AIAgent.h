@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 
@@ -23,10 +27,74 @@ class AIAgent : public engine::fsm::StateMachineOwner {
   using State = AIActor::State;
 
   engine::Ref<AIActor> aiActor;
+
+ private:
+  // Where the bound actor's state was last frame: only ever prefetched, never read. It sits with
+  // the other fields a frame reads, the actor above and the answers below.
+  const void* actorStateHint_ = nullptr;
+
+ public:
+  // The finish hooks' answers by the state asked about: the expiry in monotonic seconds and the
+  // answer. Every condition of the graph asks it each frame, so the six states' entries sit in
+  // the agent itself, each within one cache line, rather than in map nodes across the heap.
+  class AnswerCache {
+   public:
+    bool empty() const {
+      for (const Entry& e : entries_)
+        if (e.kept) return false;
+      return others_.empty();
+    }
+    void clear() {
+      for (Entry& e : entries_) e.kept = false;
+      others_.clear();
+    }
+    void Prefetch() const {
+      __builtin_prefetch(&entries_.front());
+      __builtin_prefetch(&entries_.back());
+    }
+    // The expiry kept for state; none when nothing was kept for it.
+    std::optional<double> expiry(State state) const {
+      if (const size_t i = static_cast<size_t>(state); i < kStates) {
+        if (entries_[i].kept) return entries_[i].expiry;
+        return std::nullopt;
+      }
+      auto it = others_.find(state);
+      if (it == others_.end()) return std::nullopt;
+      return it->second.first;
+    }
+    // The answer kept for state; a zero entry ({0, StandBy}) is kept first when there is none.
+    State answer(State state) {
+      if (const size_t i = static_cast<size_t>(state); i < kStates) return Kept(i).answer;
+      return others_[state].second;
+    }
+    void set(State state, double expiry, State answer) {
+      if (const size_t i = static_cast<size_t>(state); i < kStates) {
+        Entry& e = Kept(i);
+        e.expiry = expiry;
+        e.answer = answer;
+        return;
+      }
+      others_[state] = {expiry, answer};
+    }
+
+   private:
+    static constexpr size_t kStates = 6;  // StandBy .. RunAway
+    struct Entry {
+      double expiry = 0;
+      State answer = State::StandBy;
+      bool kept = false;
+    };
+    Entry& Kept(size_t i) {
+      Entry& e = entries_[i];
+      if (!e.kept) e = Entry{0, State::StandBy, true};
+      return e;
+    }
+    alignas(16) std::array<Entry, kStates> entries_{};
+    std::map<State, std::pair<double, State>> others_;  // a state outside the six, should one be asked
+  };
+  AnswerCache updateCheck;
   AIType aiTpye = AIType::Supporter;
   float updateTime = 0.2f;
-  // State asked about -> (expiry in monotonic seconds, answer).
-  std::map<State, std::pair<double, State>> updateCheck;
 
   void Awake() override;
 

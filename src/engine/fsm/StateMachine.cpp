@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <new>
+
 #include "engine/Log.h"
 
 namespace engine::fsm {
@@ -26,14 +29,24 @@ NodeRegistry& NodeRegistry::Global() {
   return registry;
 }
 
-std::unique_ptr<StateNode> NodeRegistry::MakeState(std::string_view className) const {
+const NodeRegistry::Maker<StateNode>* NodeRegistry::StateMaker(std::string_view className) const {
   auto it = states_.find(className);
-  return it == states_.end() ? nullptr : it->second();
+  return it == states_.end() ? nullptr : &it->second;
+}
+
+const NodeRegistry::Maker<ConditionTask>* NodeRegistry::ConditionMaker(std::string_view className) const {
+  auto it = conditions_.find(className);
+  return it == conditions_.end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<StateNode> NodeRegistry::MakeState(std::string_view className) const {
+  const Maker<StateNode>* maker = StateMaker(className);
+  return maker ? std::unique_ptr<StateNode>(maker->make()) : nullptr;
 }
 
 std::unique_ptr<ConditionTask> NodeRegistry::MakeCondition(std::string_view className) const {
-  auto it = conditions_.find(className);
-  return it == conditions_.end() ? nullptr : it->second();
+  const Maker<ConditionTask>* maker = ConditionMaker(className);
+  return maker ? std::unique_ptr<ConditionTask>(maker->make()) : nullptr;
 }
 
 bool GraphData::Validate(const NodeRegistry& registry, std::string* why) const {
@@ -91,6 +104,47 @@ std::optional<GraphData> GraphData::Parse(std::string_view json, const NodeRegis
   return graph;
 }
 
+namespace {
+size_t AlignUp(size_t offset, size_t align) { return (offset + align - 1) / align * align; }
+}  // namespace
+
+const std::string StateNode::kNoName;
+
+namespace {
+// The node names follow the slot table in a graph's block.
+template <class Slot>
+std::string* NamesAfter(Slot* slots, int32_t nodes) {
+  return reinterpret_cast<std::string*>(slots + nodes);
+}
+}  // namespace
+
+void StateMachineOwner::BlockDeleter::operator()(std::byte* block) const {
+  const BlockHeader header = *reinterpret_cast<const BlockHeader*>(block);
+  const int32_t nodes = header.nodes;
+  auto* slots = reinterpret_cast<Slot*>(block + kSlotsAt);
+  std::string* names = NamesAfter(slots, nodes);
+  // Objects a throwing constructor never reached are null in the tables.
+  for (int32_t n = 0; n < nodes; ++n) {
+    if (slots[n].node) slots[n].node->~StateNode();
+    for (int32_t k = 0; k < slots[n].edgeCount; ++k)
+      if (ConditionTask* condition = slots[n].edges[k].condition) condition->~ConditionTask();
+    names[n].~basic_string();
+  }
+  ::operator delete(block, std::align_val_t(header.align));
+}
+
+void StateMachineOwner::DropGraph() {
+  activeSlot_ = Slot{};
+  slots_ = nullptr;
+  nodeCount_ = 0;
+  if (updating_ && graph_) {
+    if (!retired_) retired_ = std::make_unique<std::vector<GraphBlock>>();
+    retired_->push_back(std::move(graph_));
+  } else {
+    graph_.reset();
+  }
+}
+
 bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& registry) {
   std::string why;
   if (!graph.Validate(registry, &why)) {
@@ -98,31 +152,90 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
     return false;
   }
   Leave();
-  nodes_.clear();
+  DropGraph();
   start_ = -1;
   auto indexOf = [&](const std::string& name) {
     for (size_t i = 0; i < graph.nodes.size(); ++i)
       if (graph.nodes[i].name == name) return static_cast<int32_t>(i);
     return -1;
   };
-  for (const auto& n : graph.nodes) {
-    Slot slot;
-    slot.node = registry.MakeState(n.className);
-    slot.node->owner_ = this;
-    slot.node->name_ = n.name;
-    nodes_.push_back(std::move(slot));
+  const auto nodes = static_cast<int32_t>(graph.nodes.size());
+  const auto edges = static_cast<int32_t>(graph.transitions.size());
+
+  // The transitions by the node they leave, each node's in the order listed.
+  std::vector<int32_t> fromOf(static_cast<size_t>(edges)), edgeOrder(static_cast<size_t>(edges));
+  std::vector<int32_t> firstEdge(static_cast<size_t>(nodes) + 1, 0);
+  for (int32_t e = 0; e < edges; ++e) {
+    fromOf[e] = indexOf(graph.transitions[e].from);
+    ++firstEdge[fromOf[e] + 1];
   }
-  for (const auto& t : graph.transitions) {
-    Edge edge;
-    edge.to = indexOf(t.to);
-    edge.negate = t.negate;
-    edge.onFinish = t.onFinish;
-    if (!t.onFinish) {
-      edge.condition = registry.MakeCondition(t.condition);
-      edge.condition->owner_ = this;
+  for (int32_t n = 0; n < nodes; ++n) firstEdge[n + 1] += firstEdge[n];
+  {
+    std::vector<int32_t> next(firstEdge.begin(), firstEdge.end() - 1);
+    for (int32_t e = 0; e < edges; ++e) edgeOrder[next[fromOf[e]]++] = e;
+  }
+
+  // Where everything goes: the slots and names, then for each node its transitions, the node
+  // and its conditions.
+  std::vector<const NodeRegistry::Maker<StateNode>*> stateMakers(static_cast<size_t>(nodes));
+  std::vector<const NodeRegistry::Maker<ConditionTask>*> conditionMakers(static_cast<size_t>(edges));
+  std::vector<size_t> edgesAt(static_cast<size_t>(nodes)), nodeAt(static_cast<size_t>(nodes)),
+      conditionAt(static_cast<size_t>(edges));
+  size_t align = std::max({alignof(BlockHeader), alignof(Slot), alignof(std::string), alignof(Edge)});
+  size_t size = kSlotsAt + (sizeof(Slot) + sizeof(std::string)) * static_cast<size_t>(nodes);
+  for (int32_t n = 0; n < nodes; ++n) {
+    size = AlignUp(size, alignof(Edge));
+    edgesAt[n] = size;
+    size += sizeof(Edge) * static_cast<size_t>(firstEdge[n + 1] - firstEdge[n]);
+    stateMakers[n] = registry.StateMaker(graph.nodes[n].className);
+    size = AlignUp(size, stateMakers[n]->align);
+    nodeAt[n] = size;
+    size += stateMakers[n]->size;
+    align = std::max(align, stateMakers[n]->align);
+    for (int32_t k = firstEdge[n]; k < firstEdge[n + 1]; ++k) {
+      const GraphData::Transition& t = graph.transitions[edgeOrder[k]];
+      if (t.onFinish) continue;
+      conditionMakers[k] = registry.ConditionMaker(t.condition);
+      size = AlignUp(size, conditionMakers[k]->align);
+      conditionAt[k] = size;
+      size += conditionMakers[k]->size;
+      align = std::max(align, conditionMakers[k]->align);
     }
-    nodes_[indexOf(t.from)].edges.push_back(std::move(edge));
   }
+
+  auto* bytes = static_cast<std::byte*>(::operator new(size, std::align_val_t(align)));
+  ::new (bytes) BlockHeader{align, nodes};
+  auto* slots = reinterpret_cast<Slot*>(bytes + kSlotsAt);
+  std::string* names = NamesAfter(slots, nodes);
+  for (int32_t n = 0; n < nodes; ++n) {
+    auto* table = reinterpret_cast<Edge*>(bytes + edgesAt[n]);
+    const size_t end = n + 1 < nodes ? edgesAt[n + 1] : size;
+    ::new (&slots[n])
+        Slot{nullptr, table, firstEdge[n + 1] - firstEdge[n], static_cast<int32_t>(end - edgesAt[n])};
+    for (int32_t k = 0; k < slots[n].edgeCount; ++k) {
+      const GraphData::Transition& t = graph.transitions[edgeOrder[firstEdge[n] + k]];
+      ::new (&table[k]) Edge{nullptr, indexOf(t.to), t.negate, t.onFinish};
+    }
+    ::new (&names[n]) std::string();
+  }
+  GraphBlock block(bytes);
+  for (int32_t n = 0; n < nodes; ++n) {
+    names[n] = graph.nodes[n].name;
+    StateNode* node = stateMakers[n]->construct(bytes + nodeAt[n]);
+    slots[n].node = node;
+    node->owner_ = this;
+    node->name_ = &names[n];
+    for (int32_t k = 0; k < slots[n].edgeCount; ++k) {
+      const NodeRegistry::Maker<ConditionTask>* maker = conditionMakers[firstEdge[n] + k];
+      if (!maker) continue;
+      ConditionTask* condition = maker->construct(bytes + conditionAt[firstEdge[n] + k]);
+      slots[n].edges[k].condition = condition;
+      condition->owner_ = this;
+    }
+  }
+  graph_ = std::move(block);
+  slots_ = slots;
+  nodeCount_ = nodes;
   start_ = indexOf(graph.start);
   return true;
 }
@@ -133,46 +246,66 @@ bool StateMachineOwner::SetGraphJson(std::string_view json, const NodeRegistry& 
 }
 
 std::string StateMachineOwner::activeNodeName() const {
-  return active_ < 0 ? std::string() : nodes_[active_].node->name();
+  return active_ < 0 ? std::string() : activeSlot_.node->name();
 }
 
 void StateMachineOwner::Enter(int32_t index) {
   active_ = index;
-  StateNode* node = nodes_[index].node.get();
+  activeSlot_ = slots_[index];
+  StateNode* node = activeSlot_.node;
   node->finished_ = false;
   Guarded("OnEnter", [node] { node->OnEnter(); });
 }
 
 void StateMachineOwner::Leave() {
   if (active_ < 0) return;
-  StateNode* node = nodes_[active_].node.get();
+  StateNode* node = activeSlot_.node;
   active_ = -1;
+  activeSlot_ = Slot{};
   Guarded("OnExit", [node] { node->OnExit(); });
 }
 
 void StateMachineOwner::Update() {
-  if (nodes_.empty() || start_ < 0) return;
+  if (nodeCount_ == 0 || start_ < 0) return;
   if (active_ < 0) {
     Enter(start_);
     return;
   }
+  // A graph replaced by one of the calls below stays alive until this walk is over.
+  struct Walking {
+    StateMachineOwner& owner;
+    bool outer = !owner.updating_;
+    explicit Walking(StateMachineOwner& o) : owner(o) { owner.updating_ = true; }
+    ~Walking() {
+      if (!outer) return;
+      owner.updating_ = false;
+      owner.retired_.reset();
+    }
+  } walking(*this);
   const int32_t from = active_;
-  for (Edge& edge : nodes_[from].edges) {
+  const std::byte* const walked = graph_.get();
+  const Slot slot = activeSlot_;
+  const Edge* edges = slot.edges;
+  for (int32_t k = 0; k < slot.edgeCount; ++k) {
+    const Edge& edge = edges[k];
     bool holds = false;
     if (edge.onFinish) {
-      holds = nodes_[from].node->finished();
+      holds = slot.node->finished();
     } else {
       Guarded("condition", [&] { holds = edge.condition->Check() != edge.negate; });
+      // The rest of a replaced graph's transitions are not asked.
+      if (graph_.get() != walked) return;
     }
     if (!holds) continue;
     // A condition may have switched the owner off or replaced the graph meanwhile.
     if (active_ != from || !enabled()) return;
     Leave();
+    if (graph_.get() != walked) return;  // replaced by the node's OnExit: its target is gone
     ++transitionsTaken_;
     Enter(edge.to);
     return;
   }
-  if (active_ == from) Guarded("OnUpdate", [&] { nodes_[from].node->OnUpdate(); });
+  if (active_ == from) Guarded("OnUpdate", [&] { activeSlot_.node->OnUpdate(); });
 }
 
 void StateMachineOwner::OnDisable() { Leave(); }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.h"
@@ -24,14 +27,15 @@ class StateNode {
   virtual void OnExit() {}
 
   StateMachineOwner* owner() const { return owner_; }
-  const std::string& name() const { return name_; }
+  const std::string& name() const { return *name_; }
   void Finish() { finished_ = true; }
   bool finished() const { return finished_; }
 
  private:
   friend class StateMachineOwner;
+  static const std::string kNoName;
   StateMachineOwner* owner_ = nullptr;
-  std::string name_;
+  const std::string* name_ = &kNoName;  // in its owner's graph
   bool finished_ = false;
 };
 
@@ -47,17 +51,18 @@ class ConditionTask {
   StateMachineOwner* owner_ = nullptr;
 };
 
-// The state and condition classes a graph may name, by class name.
+// The state and condition classes a graph may name, by class name. Each class is kept with its
+// size and a constructor in place, so an owner can build a whole graph in one block of memory.
 class NodeRegistry {
  public:
   static NodeRegistry& Global();
   template <class T>
   void RegisterState(std::string className) {
-    states_[std::move(className)] = [] { return std::make_unique<T>(); };
+    states_[std::move(className)] = Maker<StateNode>::Of<T>();
   }
   template <class T>
   void RegisterCondition(std::string className) {
-    conditions_[std::move(className)] = [] { return std::make_unique<T>(); };
+    conditions_[std::move(className)] = Maker<ConditionTask>::Of<T>();
   }
   bool HasState(std::string_view className) const { return states_.find(className) != states_.end(); }
   bool HasCondition(std::string_view className) const {
@@ -67,8 +72,24 @@ class NodeRegistry {
   std::unique_ptr<ConditionTask> MakeCondition(std::string_view className) const;
 
  private:
-  std::map<std::string, std::function<std::unique_ptr<StateNode>()>, std::less<>> states_;
-  std::map<std::string, std::function<std::unique_ptr<ConditionTask>()>, std::less<>> conditions_;
+  friend class StateMachineOwner;
+  template <class Base>
+  struct Maker {
+    size_t size = 0, align = 1;
+    Base* (*construct)(void* at) = nullptr;  // in place, in memory of size and align
+    Base* (*make)() = nullptr;               // on its own, for delete
+    template <class T>
+    static Maker Of() {
+      static_assert(std::is_base_of_v<Base, T>);
+      return {sizeof(T), alignof(T), [](void* at) -> Base* { return ::new (at) T(); },
+              []() -> Base* { return new T(); }};
+    }
+  };
+  const Maker<StateNode>* StateMaker(std::string_view className) const;
+  const Maker<ConditionTask>* ConditionMaker(std::string_view className) const;
+
+  std::map<std::string, Maker<StateNode>, std::less<>> states_;
+  std::map<std::string, Maker<ConditionTask>, std::less<>> conditions_;
 };
 
 // A graph as data. JSON form:
@@ -107,35 +128,72 @@ class StateMachineOwner : public Component {
   // Builds the graph's nodes and conditions; false (and no graph) when it is refused.
   bool SetGraph(const GraphData& graph, const NodeRegistry& registry = NodeRegistry::Global());
   bool SetGraphJson(std::string_view json, const NodeRegistry& registry = NodeRegistry::Global());
-  bool HasGraph() const { return !nodes_.empty(); }
+  bool HasGraph() const { return nodeCount_ > 0; }
 
   // The active node's name; empty when none runs.
   std::string activeNodeName() const;
-  StateNode* activeNode() const { return active_ < 0 ? nullptr : nodes_[active_].node.get(); }
+  StateNode* activeNode() const { return activeSlot_.node; }
   bool isRunning() const { return active_ >= 0; }
   int64_t transitionsTaken() const { return transitionsTaken_; }
 
   void Update() override;
   void OnDisable() override;
 
+ protected:
+  // Starts reading the active node's transitions and conditions from memory, for an owner
+  // whose update first waits on memory of its own: the two waits then overlap.
+  void PrefetchActiveNode() const {
+    const auto* at = reinterpret_cast<const char*>(activeSlot_.edges);
+    if (!at) return;
+    for (int32_t offset = 0; offset < activeSlot_.bytes && offset < kPrefetchBytes; offset += 64)
+      __builtin_prefetch(at + offset);
+  }
+
  private:
   struct Edge {
+    ConditionTask* condition;  // none with onFinish
     int32_t to;
-    std::unique_ptr<ConditionTask> condition;
-    bool negate = false;
-    bool onFinish = false;
+    bool negate;
+    bool onFinish;
   };
   struct Slot {
-    std::unique_ptr<StateNode> node;
-    std::vector<Edge> edges;
+    StateNode* node = nullptr;
+    Edge* edges = nullptr;  // the node's transitions, in the order listed
+    int32_t edgeCount = 0;
+    int32_t bytes = 0;  // from the transitions to the end of the node's conditions
   };
+  static constexpr int32_t kPrefetchBytes = 256;
+  // One allocation holds the graph: a header, the slot table and the node names, then node by
+  // node the node's transitions, the node object and its transitions' conditions. A frame's walk
+  // over the active node's transitions so reads a few neighbouring cache lines rather than one
+  // heap allocation per object, which tells once a thousand agents' graphs no longer fit the
+  // caches. Deleting the block destroys the objects in it.
+  struct BlockHeader {
+    size_t align;
+    int32_t nodes;
+  };
+  static constexpr size_t kSlotsAt =
+      (sizeof(BlockHeader) + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
+  struct BlockDeleter {
+    void operator()(std::byte* block) const;
+  };
+  using GraphBlock = std::unique_ptr<std::byte[], BlockDeleter>;
   void Enter(int32_t index);
   void Leave();
+  // Lets the graph go: at once, or at the end of the update walking it.
+  void DropGraph();
 
-  std::vector<Slot> nodes_;
+  // What a frame reads first, together; the rest after.
+  Slot activeSlot_;  // the active node's slot, none when none runs
+  int32_t nodeCount_ = 0;
   int32_t start_ = -1;
   int32_t active_ = -1;
+  bool updating_ = false;  // while Update walks the graph
+  GraphBlock graph_;
+  Slot* slots_ = nullptr;
   int64_t transitionsTaken_ = 0;
+  // A graph replaced by one of its own calls while Update walks it, kept until the walk is over.
+  std::unique_ptr<std::vector<GraphBlock>> retired_;
 };
 
 }  // namespace engine::fsm
