@@ -497,7 +497,6 @@ class TriggerWorld {
     // A 2D one works its shape out when asked: the pass keeps the shape.
     uint64_t version;
     [[no_unique_address]] std::conditional_t<kKeepsShape, NoShape, Shape> shape;
-    float lo[3], hi[3];  // the corners of its world box
     int64_t cellLo[3], cellHi[3];
     int32_t id;       // the collider's instance id, for the pair keys
     bool in = false;  // live with a finite box, so in the grid
@@ -510,7 +509,14 @@ class TriggerWorld {
   // collider that is no trigger looks only at the triggers near it.
   struct Cell {
     uint64_t key;
-    std::vector<int32_t> slots[2];  // [0] the others, [1] the triggers
+    // [0] the others, [1] the triggers, each as its slot shifted up by three bits beside the axes
+    // along which this cell is the collider's first (bit 0 x, 1 y, 2 z)
+    std::vector<int32_t> entries[2];
+  };
+  // The corners of a collider's world box, apart from the rest of what is kept, so that the
+  // search's box tests read a small array.
+  struct Box {
+    float lo[3], hi[3];
   };
   struct Contact {
     uint64_t key;
@@ -557,6 +563,7 @@ class TriggerWorld {
         if (kept_[s].in) Place(s);
     }
     kept_.resize(registry_.size());
+    boxes_.resize(registry_.size());
     if (changedMark_.size() < registry_.size()) changedMark_.resize(registry_.size(), 0);
     changed_.clear();
     triggers_.clear();
@@ -611,8 +618,8 @@ class TriggerWorld {
       if (!k.in) k.id = c->GetInstanceID();
       k.version = version;
       for (int i = 0; i < 3; ++i) {
-        k.lo[i] = lo[i];
-        k.hi[i] = hi[i];
+        boxes_[s].lo[i] = lo[i];
+        boxes_[s].hi[i] = hi[i];
         k.cellLo[i] = cellLo[i];
         k.cellHi[i] = cellHi[i];
       }
@@ -680,12 +687,15 @@ class TriggerWorld {
     return n < k.cellsKept ? static_cast<int32_t>(k.cells[n]) : FindCell(CellKey(x, y, z));
   }
 
-  // Calls f with every cell of the collider, in one order.
+  // Calls f with every cell of the collider, in one order, and with the axes along which the
+  // cell is the collider's first (bit 0 x, 1 y, 2 z).
   template <class F>
   static void ForCells(const Kept& k, F&& f) {
     for (int64_t x = k.cellLo[0]; x <= k.cellHi[0]; ++x)
-      for (int64_t y = k.cellLo[1]; y <= k.cellHi[1]; ++y)
-        for (int64_t z = k.cellLo[2]; z <= k.cellHi[2]; ++z) f(x, y, z);
+      for (int64_t y = k.cellLo[1]; y <= k.cellHi[1]; ++y) {
+        const int32_t firstXY = (x == k.cellLo[0] ? 1 : 0) | (y == k.cellLo[1] ? 2 : 0);
+        for (int64_t z = k.cellLo[2]; z <= k.cellHi[2]; ++z) f(x, y, z, firstXY | (z == k.cellLo[2] ? 4 : 0));
+      }
   }
 
   void Place(int32_t s) {
@@ -696,9 +706,9 @@ class TriggerWorld {
       return;
     }
     uint32_t n = 0;
-    ForCells(k, [&](int64_t x, int64_t y, int64_t z) {
+    ForCells(k, [&](int64_t x, int64_t y, int64_t z, int32_t first) {
       const uint32_t place = CellAt(CellKey(x, y, z));
-      cells_[place].slots[list].push_back(s);
+      cells_[place].entries[list].push_back(s << 3 | first);
       if (n < kCellsKept) k.cells[n] = place;
       ++n;
     });
@@ -714,14 +724,14 @@ class TriggerWorld {
       return;
     }
     uint32_t n = 0;
-    ForCells(k, [&](int64_t x, int64_t y, int64_t z) {
+    ForCells(k, [&](int64_t x, int64_t y, int64_t z, int32_t) {
       const int32_t place = PlaceOf(k, n++, x, y, z);
       if (place < 0) return;
-      std::vector<int32_t>& slots = cells_[place].slots[list];
-      for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i] == s) {
-          slots[i] = slots.back();
-          slots.pop_back();
+      std::vector<int32_t>& entries = cells_[place].entries[list];
+      for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i] >> 3 == s) {
+          entries[i] = entries.back();
+          entries.pop_back();
           --cellEntries_;
           break;
         }
@@ -754,39 +764,57 @@ class TriggerWorld {
         if (kept_[y].in) Candidate(x, y);
       return;
     }
+    const Box& box = boxes_[x];
     uint32_t n = 0;
-    ForCells(a, [&](int64_t cx, int64_t cy, int64_t cz) {
+    ForCells(a, [&](int64_t cx, int64_t cy, int64_t cz, int32_t first) {
       const int32_t place = PlaceOf(a, n++, cx, cy, cz);
       if (place < 0) return;
       const Cell& cell = cells_[place];
-      for (int list = from; list < 2; ++list)
-        for (int32_t y : cell.slots[list]) {
-          const Kept& b = kept_[y];
-          if (std::max(a.cellLo[0], b.cellLo[0]) == cx && std::max(a.cellLo[1], b.cellLo[1]) == cy &&
-              std::max(a.cellLo[2], b.cellLo[2]) == cz)
-            Candidate(x, y);
+      for (int list = from; list < 2; ++list) {
+        const bool trigger = list == 1;
+        for (int32_t e : cell.entries[list]) {
+          const int32_t y = e >> 3;
+          if ((first | (e & 7)) != 7 || y == x || !Meet(box, boxes_[y])) continue;
+          if (fromTriggers_ ? trigger && y < x : y < x && IsChanged(y)) continue;
+          // The trigger's side first, or of two triggers the earlier registered.
+          if (a.trigger && (!trigger || x < y)) {
+            Overlapping(x, y);
+          } else {
+            Overlapping(y, x);
+          }
         }
+      }
     });
     for (int list = from; list < 2; ++list)
       for (int32_t y : big_[list]) Candidate(x, y);
   }
 
-  // A pair of collider x and y when their shapes overlap.
+  static bool Meet(const Box& a, const Box& b) {
+    // Most boxes of a cell miss: all six sides are compared at once rather than one by one,
+    // which the branch predictor cannot guess.
+    return (a.lo[0] <= b.hi[0]) & (a.hi[0] >= b.lo[0]) & (a.lo[1] <= b.hi[1]) & (a.hi[1] >= b.lo[1]) &
+           (a.lo[2] <= b.hi[2]) & (a.hi[2] >= b.lo[2]);
+  }
+
+  // A pair of collider x and y (one of them big) when their shapes overlap.
   void Candidate(int32_t x, int32_t y) {
     if (y == x) return;
     const Kept& a = kept_[x];
     const Kept& b = kept_[y];
     if (fromTriggers_ ? b.trigger && y < x : y < x && IsChanged(y)) return;
-    // Most boxes of a cell miss: all six sides are compared at once rather than one by one,
-    // which the branch predictor cannot guess.
-    const bool meet = (a.lo[0] <= b.hi[0]) & (a.hi[0] >= b.lo[0]) & (a.lo[1] <= b.hi[1]) &
-                      (a.hi[1] >= b.lo[1]) & (a.lo[2] <= b.hi[2]) & (a.hi[2] >= b.lo[2]);
-    if (!meet || !(a.trigger || b.trigger)) return;
+    if (!Meet(boxes_[x], boxes_[y]) || !(a.trigger || b.trigger)) return;
     // The trigger's side first, or of two triggers the earlier registered.
-    const bool xFirst = a.trigger && (!b.trigger || x < y);
-    const int32_t first = xFirst ? x : y, second = xFirst ? y : x;
+    if (a.trigger && (!b.trigger || x < y)) {
+      Overlapping(x, y);
+    } else {
+      Overlapping(y, x);
+    }
+  }
+
+  // A pair when the shapes of the side told first and the other overlap.
+  void Overlapping(int32_t first, int32_t second) {
     if (!shapes::Overlap(ShapeAt(first), ShapeAt(second))) return;
-    next_.push_back({PairKey(a.id, b.id), first, second});
+    next_.push_back({PairKey(kept_[first].id, kept_[second].id), first, second});
   }
 
   static bool StillLive(const Ref<C>& c) { return c && c->IsLive(); }
@@ -879,6 +907,7 @@ class TriggerWorld {
   float cell_ = 0;
   int32_t maxCells_ = 0;
   std::vector<Kept> kept_;
+  std::vector<Box> boxes_;
   std::vector<Cell> cells_;
   std::vector<int32_t> table_;  // open addressing over cells_: a cell's place, -1 for an empty slot
   size_t tableMask_ = 0;
