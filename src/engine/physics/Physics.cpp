@@ -547,10 +547,18 @@ class TriggerWorld {
     }
   }
 
+  static void Prefetch(const void* p) {
+    if (!p) return;
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 64);
+    __builtin_prefetch(static_cast<const char*>(p) + 128);
+  }
+
   // Looks at every registered collider and files again those that changed since the last step.
   void Scan() {
     const float cell = options.cellSize > 0 && std::isfinite(options.cellSize) ? options.cellSize : 4.0f;
     if (cell != cell_ || options.maxCellsPerCollider != maxCells_) reset_ = true;
+    inCount_ = 0;
     if (reset_) {
       cell_ = cell;
       maxCells_ = options.maxCellsPerCollider;
@@ -571,7 +579,12 @@ class TriggerWorld {
     // The cells are centred on whole multiples of their size, so that a crowd standing on the
     // ground plane (y = 0) fills one layer of them rather than straddling two.
     const float half = cell * 0.5f;
-    for (int32_t s = 0; s < static_cast<int32_t>(registry_.size()); ++s) {
+    const int32_t n = static_cast<int32_t>(registry_.size());
+    for (int32_t s = 0; s < n; ++s) {
+      // The colliders lie wherever they were made: the ones a few slots on are asked for now, so
+      // that their memory is there when they are looked at.
+      if (s + 8 < n) Prefetch(registry_[s + 8]);
+      if (s + 4 < n && registry_[s + 4]) Prefetch(registry_[s + 4]->gameObject());
       const C* c = registry_[s];
       Kept& k = kept_[s];
       if (!c || !c->IsLive()) {
@@ -585,6 +598,7 @@ class TriggerWorld {
         const auto& placed = c->Placed();
         version = placed.version;
         if (k.in && k.trigger == trigger && k.version == version) {
+          ++inCount_;
           if (trigger) triggers_.push_back(s);
           continue;
         }
@@ -592,6 +606,7 @@ class TriggerWorld {
       } else {
         const Shape shape = c->WorldShape();
         if (k.in && k.trigger == trigger && SameShape(k.shape, shape)) {
+          ++inCount_;
           if (trigger) triggers_.push_back(s);
           continue;
         }
@@ -626,6 +641,7 @@ class TriggerWorld {
       k.trigger = trigger;
       k.big = big;
       k.in = true;
+      ++inCount_;
       if (!sameCells) Place(s);
       if (trigger) triggers_.push_back(s);
       Changed(s);
@@ -742,11 +758,12 @@ class TriggerWorld {
   // a trigger itself the others near it too. Two colliders whose boxes meet share at least one
   // cell; the pair is taken in the first cell they share along every axis, so it is found once
   // from each side, and of two changed colliders only from the earlier. When most colliders
-  // changed, every pair is searched afresh from the triggers' side instead, which looks at far
-  // fewer lists; a pair of two triggers is then taken by the earlier.
+  // changed, or far more than there are triggers, every pair is searched afresh from the
+  // triggers' side instead, which looks at fewer lists and meets a trigger's pair with a body
+  // once rather than from both sides; a pair of two triggers is then taken by the earlier.
   void FindPairs() {
     next_.clear();
-    fromTriggers_ = reset_ || changed_.size() > 4 * triggers_.size();
+    fromTriggers_ = reset_ || changed_.size() * 2 > inCount_ || changed_.size() > 4 * triggers_.size();
     if (fromTriggers_) {
       for (int32_t x : triggers_) Search(x);
     } else {
@@ -918,6 +935,7 @@ class TriggerWorld {
   std::vector<uint64_t> changedMark_;
   std::vector<int32_t> triggers_;  // the live triggers
   bool fromTriggers_ = false;      // this step's pairs are all searched afresh
+  size_t inCount_ = 0;             // the colliders in the grid
   uint64_t mark_ = 0;
   std::vector<Pair> next_;
   std::vector<Contact> contacts_, merged_, exits_, enters_;
