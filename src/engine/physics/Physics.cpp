@@ -558,7 +558,6 @@ class TriggerWorld {
   void Scan() {
     const float cell = options.cellSize > 0 && std::isfinite(options.cellSize) ? options.cellSize : 4.0f;
     if (cell != cell_ || options.maxCellsPerCollider != maxCells_) reset_ = true;
-    inCount_ = 0;
     if (reset_) {
       cell_ = cell;
       maxCells_ = options.maxCellsPerCollider;
@@ -598,7 +597,6 @@ class TriggerWorld {
         const auto& placed = c->Placed();
         version = placed.version;
         if (k.in && k.trigger == trigger && k.version == version) {
-          ++inCount_;
           if (trigger) triggers_.push_back(s);
           continue;
         }
@@ -606,7 +604,6 @@ class TriggerWorld {
       } else {
         const Shape shape = c->WorldShape();
         if (k.in && k.trigger == trigger && SameShape(k.shape, shape)) {
-          ++inCount_;
           if (trigger) triggers_.push_back(s);
           continue;
         }
@@ -641,7 +638,6 @@ class TriggerWorld {
       k.trigger = trigger;
       k.big = big;
       k.in = true;
-      ++inCount_;
       if (!sameCells) Place(s);
       if (trigger) triggers_.push_back(s);
       Changed(s);
@@ -757,13 +753,12 @@ class TriggerWorld {
   // The pairs of every collider that changed and is live: the triggers near it, and when it is
   // a trigger itself the others near it too. Two colliders whose boxes meet share at least one
   // cell; the pair is taken in the first cell they share along every axis, so it is found once
-  // from each side, and of two changed colliders only from the earlier. When most colliders
-  // changed, or far more than there are triggers, every pair is searched afresh from the
-  // triggers' side instead, which looks at fewer lists and meets a trigger's pair with a body
-  // once rather than from both sides; a pair of two triggers is then taken by the earlier.
+  // from each side, and of two changed colliders only from the earlier. When far more colliders
+  // changed than there are triggers, every pair is searched afresh from the triggers' side
+  // instead, which looks at far fewer lists; a pair of two triggers is then taken by the earlier.
   void FindPairs() {
     next_.clear();
-    fromTriggers_ = reset_ || changed_.size() * 2 > inCount_ || changed_.size() > 4 * triggers_.size();
+    fromTriggers_ = reset_ || changed_.size() > 4 * triggers_.size();
     if (fromTriggers_) {
       for (int32_t x : triggers_) Search(x);
     } else {
@@ -935,7 +930,6 @@ class TriggerWorld {
   std::vector<uint64_t> changedMark_;
   std::vector<int32_t> triggers_;  // the live triggers
   bool fromTriggers_ = false;      // this step's pairs are all searched afresh
-  size_t inCount_ = 0;             // the colliders in the grid
   uint64_t mark_ = 0;
   std::vector<Pair> next_;
   std::vector<Contact> contacts_, merged_, exits_, enters_;
