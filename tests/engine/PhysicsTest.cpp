@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -371,6 +372,158 @@ TEST_F(PhysicsTest, BroadPhaseMessagesComeInTheOrderOfThePairsIds) {
       }
       crowd[i]->transform()->SetPosition(at + Vector3(step(random), step(random) * 0.1f, step(random)));
     }
+  }
+}
+
+// The pass keeps what did not change from step to step. Here only a few colliders change at a
+// step, each in one of the ways a collider can (moved itself or by a parent, turned, a radius
+// written, its trigger flag flipped, switched off or on, destroyed or made new, whole crowds
+// destroyed at once so the registry squeezes its slots, the cell size changed), among standing
+// ones, a big trigger and big scenery; every step's messages are still exactly the change in the
+// overlapping pairs, exits first, each in the order of the pairs' ids, and a pair tells the side
+// it told first when it began.
+TEST_F(PhysicsTest, BroadPhaseKeepsWhatDidNotChangeAndStillReportsEveryChange) {
+  engine::PhysicsWorld::Current().broadPhase().cellSize = 1;
+  std::vector<std::string> log;
+  std::mt19937 random(23);
+  std::uniform_real_distribution<float> place(0, 14), step(-0.6f, 0.6f), size(0.2f, 1.4f), unit(0, 1);
+  std::vector<GameObject*> groups;
+  for (int g = 0; g < 4; ++g) {
+    groups.push_back(GameObject::Create("g" + std::to_string(g)));
+    groups.back()->transform()->SetPosition({place(random), 0, place(random)});
+  }
+  std::vector<engine::SphereCollider*> spheres;
+  int made = 0;
+  auto make = [&] {
+    const std::string name = "s" + std::to_string(made++);
+    GameObject* o = unit(random) < 0.3f ? GameObject::Create(name, groups[random() % groups.size()])
+                                        : GameObject::Create(name);
+    o->transform()->SetPosition({place(random), 0, place(random)});
+    auto* c = o->AddComponent<engine::SphereCollider>();
+    c->radius = size(random);
+    c->isTrigger = unit(random) < 0.4f;
+    o->AddComponent<TriggerLog>(&log);
+    spheres.push_back(c);
+  };
+  for (int i = 0; i < 70; ++i) make();
+  // Turned boxes that are never triggers, one of them covering far more cells than allowed, and a
+  // trigger sphere big enough to be tested against every collider.
+  std::vector<engine::BoxCollider*> boxes;
+  for (int i = 0; i < 6; ++i) {
+    GameObject* o = GameObject::Create("b" + std::to_string(i));
+    o->transform()->SetPosition({place(random), 0, place(random)});
+    o->transform()->SetEulerAngles({0, unit(random) * 90, 0});
+    auto* b = o->AddComponent<engine::BoxCollider>();
+    b->size = i == 0 ? Vector3(30, 1, 2) : Vector3(size(random) * 2, 1, size(random));
+    o->AddComponent<TriggerLog>(&log);
+    boxes.push_back(b);
+  }
+  spheres.front()->radius = 6;
+  spheres.front()->isTrigger = true;
+
+  auto live = [&](const engine::Collider* c) { return c->IsLive(); };
+  // The overlapping pairs by their ids, with the side a pair beginning now tells first.
+  auto pairsNow = [&] {
+    std::map<std::pair<int, int>, std::pair<const engine::Collider*, const engine::Collider*>> now;
+    for (const engine::SphereCollider* t : spheres) {
+      if (!t->isTrigger || !live(t)) continue;
+      const engine::WorldShape3D shape = t->WorldShape();
+      for (engine::Collider* o :
+           engine::Physics::OverlapSphere(shape.center, shape.radius, engine::LayerMask::Everything)) {
+        if (o == t) continue;
+        const int a = t->GetInstanceID(), b = o->GetInstanceID();
+        const bool tFirst = !o->isTrigger || a < b;
+        now.emplace(std::pair(std::min(a, b), std::max(a, b)),
+                    tFirst ? std::pair<const engine::Collider*, const engine::Collider*>(t, o)
+                           : std::pair<const engine::Collider*, const engine::Collider*>(o, t));
+      }
+    }
+    return now;
+  };
+  std::map<std::pair<int, int>, std::pair<const engine::Collider*, const engine::Collider*>> before;
+  std::map<const engine::Collider*, std::string> names;  // destroyed ones keep their names here
+  auto remember = [&] {
+    for (auto* c : spheres) names[c] = c->name();
+    for (auto* b : boxes) names[b] = b->name();
+  };
+  remember();
+  for (int frame = 0; frame < 80; ++frame) {
+    SCOPED_TRACE(frame);
+    std::vector<engine::Collider*> gone;  // destroyed this frame
+    // A few changes, at most one of each kind.
+    const int changes = static_cast<int>(random() % 5);
+    for (int k = 0; k < changes; ++k) {
+      engine::SphereCollider* c = spheres[random() % spheres.size()];
+      switch (random() % 9) {
+        case 0:
+        case 1:
+          c->transform()->Translate({step(random), 0, step(random)});
+          break;
+        case 2:
+          groups[random() % groups.size()]->transform()->Translate({step(random), 0, step(random)});
+          break;
+        case 3:
+          groups[random() % groups.size()]->transform()->SetEulerAngles({0, unit(random) * 360, 0});
+          break;
+        case 4:
+          c->radius = size(random);
+          break;
+        case 5:
+          if (c != spheres.front()) c->isTrigger = !c->isTrigger;
+          break;
+        case 6:
+          c->SetEnabled(!c->enabled());
+          break;
+        case 7: {
+          auto* b = boxes[random() % boxes.size()];
+          b->transform()->Translate({step(random), 0, step(random)});
+          break;
+        }
+        default:
+          if (c == spheres.front()) break;
+          gone.push_back(c);
+          spheres.erase(std::find(spheres.begin(), spheres.end(), c));
+          make();
+          break;
+      }
+    }
+    if (frame == 30) {
+      // Most of the crowd at once: the registry squeezes its slots.
+      while (spheres.size() > 20) {
+        gone.push_back(spheres.back());
+        spheres.pop_back();
+      }
+      for (int i = 0; i < 10; ++i) make();
+    }
+    if (frame == 50) engine::PhysicsWorld::Current().broadPhase().cellSize = 2.5f;
+    if (frame == 60) spheres.front()->transform()->Translate({3, 0, 3});
+    remember();
+    for (engine::Collider* c : gone) engine::DestroyImmediate(c->gameObject());
+    log.clear();
+    host.Step(0.02);
+    auto now = pairsNow();
+    std::vector<std::string> expected;
+    for (const auto& [key, sides] : before) {
+      const auto& [a, b] = sides;
+      const bool destroyed = std::find(gone.begin(), gone.end(), a) != gone.end() ||
+                             std::find(gone.begin(), gone.end(), b) != gone.end();
+      // Gone apart; one switched off or destroyed leaves without a word.
+      if (now.contains(key) || destroyed || !live(a) || !live(b)) continue;
+      expected.push_back(names[a] + " exit " + names[b]);
+      expected.push_back(names[b] + " exit " + names[a]);
+    }
+    for (auto& [key, sides] : now) {
+      auto kept = before.find(key);
+      if (kept != before.end()) {
+        sides = kept->second;
+        continue;
+      }
+      expected.push_back(names[sides.first] + " enter " + names[sides.second]);
+      expected.push_back(names[sides.second] + " enter " + names[sides.first]);
+    }
+    ASSERT_EQ(expected, log);
+    ASSERT_EQ(now.size(), engine::PhysicsWorld::Current().ContactCount());
+    before = now;
   }
 }
 

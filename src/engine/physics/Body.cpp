@@ -16,18 +16,17 @@ void Rigidbody2D::MovePosition(Vector2 position) {
   t->SetPosition(Vector3(position.x, position.y, t->position().z));
 }
 
-WorldShape3D CharacterController::PlaceShape() const {
+void CharacterController::PlaceShape(WorldShape3D& s) const {
   const Transform* t = transform();
   const Vector3 scale = t->lossyScale();
   const float across = std::max(std::fabs(scale.x), std::fabs(scale.z));
   const float r = std::fabs(radius) * across;
   const float h = std::max(std::fabs(height) * std::fabs(scale.y), 2 * r);
-  WorldShape3D s;
+  s = WorldShape3D{};
   s.kind = WorldShape3D::Kind::Box;
   s.center = t->TransformPoint(center);
   s.rotation = t->rotation();
   s.halfSize = Vector3(r, h / 2, r);
-  return s;
 }
 
 }  // namespace engine

@@ -50,8 +50,8 @@ class CharacterController final : public Collider {
   float height = 2;
 
  protected:
-  WorldShape3D PlaceShape() const override;
-  Vector3 ShapeValues() const override { return {radius, height, 0}; }
+  void PlaceShape(WorldShape3D& s) const override;
+  void ShapeValues(Vector3& out) const override { out = {radius, height, 0}; }
 };
 
 }  // namespace engine

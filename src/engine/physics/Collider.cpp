@@ -1,7 +1,8 @@
 #include "engine/physics/Collider.h"
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -55,20 +56,32 @@ Vector3 Collider::ClosestPoint(const Vector3& p) const {
   return IsLive() ? shapes::ClosestPoint(WorldShape(), p) : p;
 }
 
+namespace {
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+// Compared a float at a time: a value just written a float at a time is read back the same way,
+// which the processor forwards from its stores without waiting for them.
+bool SameBits(const Vector3& a, const Vector3& b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+}  // namespace
+
 const Collider::PlacedShape& Collider::Placed() const {
-  // The values are compared bit for bit: equal bits give the same shape, and a NaN is then no
-  // reason to work it out again and again.
-  const Vector3 values = ShapeValues();
+  // The pose stamps are read first: a collider that moved is worked out again without its
+  // values being compared. The values are compared bit for bit: equal bits give the same shape,
+  // and a NaN is then no reason to work it out again and again.
   const Vector3& c = center;
   const Transform* t = transform();
-  if (placed_.valid && std::memcmp(&placed_.center, &c, sizeof(Vector3)) == 0 &&
-      std::memcmp(&placed_.values, &values, sizeof(Vector3)) == 0 && t->PoseUnchangedSince(placed_.clock))
-    return placed_;
+  if (placed_.valid && t->PoseUnchangedSince(placed_.clock) && SameBits(placed_.center, c)) {
+    Vector3 values;
+    ShapeValues(values);
+    if (SameBits(placed_.values, values)) return placed_;
+  }
   placed_.clock = Transform::PoseClock();
-  placed_.shape = PlaceShape();
-  placed_.box = shapes::BoundsOf(placed_.shape);
+  PlaceShape(placed_.shape);
+  shapes::PlaceBounds(placed_.shape, placed_.box);
   placed_.center = c;
-  placed_.values = values;
+  ShapeValues(placed_.values);
+  ++placed_.version;
   placed_.valid = true;
   return placed_;
 }
@@ -80,23 +93,21 @@ void Collider::OnDestroy() {
   if (auto* world = Engine::Get().FindService<PhysicsWorld>()) world->Unregister(this);
 }
 
-WorldShape3D BoxCollider::PlaceShape() const {
+void BoxCollider::PlaceShape(WorldShape3D& s) const {
   const Transform* t = transform();
-  WorldShape3D s;
+  s = WorldShape3D{};
   s.kind = WorldShape3D::Kind::Box;
   s.center = t->TransformPoint(center);
   s.rotation = t->rotation();
   s.halfSize = Abs(Vector3::Scale(t->lossyScale(), size)) * 0.5f;
-  return s;
 }
 
-WorldShape3D SphereCollider::PlaceShape() const {
+void SphereCollider::PlaceShape(WorldShape3D& s) const {
   const Transform* t = transform();
-  WorldShape3D s;
+  s = WorldShape3D{};
   s.kind = WorldShape3D::Kind::Sphere;
   s.center = t->TransformPoint(center);
   s.radius = std::fabs(radius) * MaxAbs(t->lossyScale());
-  return s;
 }
 
 // --- 2D

@@ -110,11 +110,12 @@ class Collider : public Component {
   void OnDestroy() override;
 
  protected:
-  // The volume worked out afresh from the transforms as they stand.
-  virtual WorldShape3D PlaceShape() const = 0;
+  // The volume worked out afresh from the transforms as they stand, written into s (in place,
+  // so that the kept shape is not copied from a returned one).
+  virtual void PlaceShape(WorldShape3D& s) const = 0;
   // The collider's own values besides `center` that its shape is made from (a box's size, a
   // radius and a height), however they were written.
-  virtual Vector3 ShapeValues() const = 0;
+  virtual void ShapeValues(Vector3& out) const = 0;
 
  private:
   friend class PhysicsWorld;
@@ -127,7 +128,8 @@ class Collider : public Component {
     WorldShape3D shape;
     Bounds box;
     Vector3 center, values;
-    uint64_t clock = 0;  // the pose clock's reading then
+    uint64_t clock = 0;    // the pose clock's reading then
+    uint64_t version = 0;  // how many times it was worked out, so a change is told by a number
     bool valid = false;
   };
   const PlacedShape& Placed() const;
@@ -140,8 +142,8 @@ class BoxCollider final : public Collider {
   detail::ShapeVector<Vector3> size = Vector3::one();
 
  protected:
-  WorldShape3D PlaceShape() const override;
-  Vector3 ShapeValues() const override { return size; }
+  void PlaceShape(WorldShape3D& s) const override;
+  void ShapeValues(Vector3& out) const override { out = size; }
 };
 
 class SphereCollider final : public Collider {
@@ -149,8 +151,8 @@ class SphereCollider final : public Collider {
   detail::ShapeFloat radius = 0.5f;
 
  protected:
-  WorldShape3D PlaceShape() const override;
-  Vector3 ShapeValues() const override { return {radius, 0, 0}; }
+  void PlaceShape(WorldShape3D& s) const override;
+  void ShapeValues(Vector3& out) const override { out = {radius, 0, 0}; }
 };
 
 // The 2D counterpart on the x-y plane: a box or a circle around `offset` (object space). The

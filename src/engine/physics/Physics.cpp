@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -49,8 +50,15 @@ uint64_t PairKey(int32_t a, int32_t b) {
 // The grid cell of a coordinate. Cells far past any room are held to a bound, so a collider that
 // bad data made huge counts as a big one instead of overflowing the cell arithmetic.
 int64_t CellOf(float v, float cell) {
+  const float q = v / cell;
+  // Within the bound, as nearly always, the floor is taken by truncating (a float this large
+  // past 2^23 is whole already), without the library call and its branches.
+  if (q > -1e12f && q < 1e12f) {
+    const int64_t i = static_cast<int64_t>(q);
+    return static_cast<float>(i) > q ? i - 1 : i;
+  }
   constexpr double kBound = 1e12;
-  return static_cast<int64_t>(std::clamp(static_cast<double>(std::floor(v / cell)), -kBound, kBound));
+  return static_cast<int64_t>(std::clamp(static_cast<double>(std::floor(q)), -kBound, kBound));
 }
 
 uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
@@ -411,6 +419,13 @@ class QueryIndex {
 };
 
 // The registry in registration order, and the trigger contacts of the last step.
+//
+// The pass keeps, for every registered collider, the shape it last stood with and the grid cells
+// it was put in, from step to step. A step looks at each collider once: one whose shape, trigger
+// flag and liveness are as they were keeps its cells and its pairs, so a room of standing scenery
+// costs a check per collider, and only the colliders that changed are moved in the grid and
+// searched for pairs. Whether two colliders overlap depends on their shapes alone, so a pair of
+// two unchanged colliders holds as it did the step before.
 template <class C, class Shape>
 class TriggerWorld {
  public:
@@ -440,6 +455,8 @@ class TriggerWorld {
       registry_.resize(w);
       holes_ = 0;
       index_.Forget();
+      // What the pass kept was filed by the old slots.
+      reset_ = true;
     }
   }
 
@@ -462,308 +479,394 @@ class TriggerWorld {
   size_t ContactCount() const { return contacts_.size(); }
 
   void Step() {
-    Gather();
-    BuildGrid();
+    Scan();
+    if (changed_.empty() && !reset_) return;  // every pair holds as it did
     FindPairs();
-    Compare();
+    Merge();
   }
 
  private:
-  struct Live {
-    C* c;
-    Shape shape;
-    int32_t id;  // the collider's instance id, read once here for the pair keys
-    bool trigger;
-    bool big;
-    int64_t lo[3], hi[3];
+  // How many of a collider's cells it remembers the places of; a bigger one looks the rest up.
+  static constexpr uint32_t kCellsKept = 8;
+
+  static constexpr bool kKeepsShape = std::is_same_v<C, Collider>;
+  struct NoShape {};
+  // What the pass keeps of a registered collider.
+  struct Kept {
+    // A 3D collider keeps its placed shape itself: the pass keeps the number of its working out.
+    // A 2D one works its shape out when asked: the pass keeps the shape.
+    uint64_t version;
+    [[no_unique_address]] std::conditional_t<kKeepsShape, NoShape, Shape> shape;
+    int64_t cellLo[3], cellHi[3];
+    int32_t id;       // the collider's instance id, for the pair keys
+    bool in = false;  // live with a finite box, so in the grid
+    bool trigger = false;
+    bool big = false;  // covering more cells than allowed: in big_ instead of the cells
+    uint8_t cellsKept = 0;
+    uint32_t cells[kCellsKept];  // the places in cells_ of its first cells, in the order ForCells walks them
   };
-  // What a candidate pair is first tested on, kept apart from the shapes so that the search
-  // walks a small array.
-  struct Near {
-    Bounds box;
-    bool trigger;
+  // A grid cell and the colliders standing in it, the others apart from the triggers, so that a
+  // collider that is no trigger looks only at the triggers near it.
+  struct Cell {
+    uint64_t key;
+    // [0] the others, [1] the triggers, each as its slot shifted up by three bits beside the axes
+    // along which this cell is the collider's first (bit 0 x, 1 y, 2 z)
+    std::vector<int32_t> entries[2];
+  };
+  // The corners of a collider's world box, apart from the rest of what is kept, so that the
+  // search's box tests read a small array.
+  struct Box {
+    float lo[3], hi[3];
   };
   struct Contact {
     uint64_t key;
-    Ref<C> a, b;
+    Ref<C> a, b;           // the side told first (the trigger, or of two the earlier), then the other
+    int32_t slotA, slotB;  // their slots then
   };
-  // A pair found this step: its key and the two entries of live_. Most pairs last many steps,
-  // so the references of a contact are made only when it begins.
+  // A pair found this step: its key and the two slots, the side told first first. Most pairs last
+  // many steps, so the references of a contact are made only when it begins.
   struct Pair {
     uint64_t key;
     int32_t a, b;
-    int32_t run;  // the place of its lower id among the live colliders' ids, for the sort
   };
 
-  // The collider's placed shape, and its world box into box.
-  static Shape Placed(const C* c, Bounds& box) {
-    if constexpr (std::is_same_v<C, Collider>) {
-      const auto& placed = c->Placed();
-      box = placed.box;
-      return placed.shape;
+  static bool SameBits(float x, float y) { return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y); }
+  // Equal bits give the same tests, and a NaN is then no change.
+  static bool SameShape(const WorldShape2D& x, const WorldShape2D& y) {
+    return x.kind == y.kind && SameBits(x.center.x, y.center.x) && SameBits(x.center.y, y.center.y) &&
+           SameBits(x.cos, y.cos) && SameBits(x.sin, y.sin) && SameBits(x.halfSize.x, y.halfSize.x) &&
+           SameBits(x.halfSize.y, y.halfSize.y) && SameBits(x.radius, y.radius);
+  }
+
+  // The shape of a collider in the grid, as it was filed.
+  const Shape& ShapeAt(int32_t slot) const {
+    if constexpr (kKeepsShape) {
+      return registry_[slot]->placed_.shape;
     } else {
-      const Shape shape = c->WorldShape();
-      box = shapes::BoundsOf(shape);
-      return shape;
+      return kept_[slot].shape;
     }
   }
 
-  void Gather() {
-    live_.clear();
-    nearBoxes_.clear();
-    idsInOrder_ = true;
+  static void Prefetch(const void* p) {
+    if (!p) return;
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 64);
+    __builtin_prefetch(static_cast<const char*>(p) + 128);
+  }
+
+  // Looks at every registered collider and files again those that changed since the last step.
+  void Scan() {
     const float cell = options.cellSize > 0 && std::isfinite(options.cellSize) ? options.cellSize : 4.0f;
+    if (cell != cell_ || options.maxCellsPerCollider != maxCells_) reset_ = true;
+    if (reset_) {
+      cell_ = cell;
+      maxCells_ = options.maxCellsPerCollider;
+      kept_.assign(registry_.size(), Kept{});
+      ClearGrid();
+    } else if (cells_.size() > 1024 + 4 * cellEntries_) {
+      // Cells emptied as colliders walked off pile up; past a bound the grid is made afresh.
+      ClearGrid();
+      for (int32_t s = 0; s < static_cast<int32_t>(kept_.size()); ++s)
+        if (kept_[s].in) Place(s);
+    }
+    kept_.resize(registry_.size());
+    boxes_.resize(registry_.size());
+    if (changedMark_.size() < registry_.size()) changedMark_.resize(registry_.size(), 0);
+    changed_.clear();
+    triggers_.clear();
+    ++mark_;
     // The cells are centred on whole multiples of their size, so that a crowd standing on the
     // ground plane (y = 0) fills one layer of them rather than straddling two.
     const float half = cell * 0.5f;
-    for (C* c : registry_) {
-      if (!c || !c->IsLive()) continue;
-      Bounds box;
-      Live l{c, Placed(c, box), c->GetInstanceID(), c->isTrigger, false, {}, {}};
-      const Vector3 lo = box.min(), hi = box.max();
-      if (!Finite(lo.x) || !Finite(lo.y) || !Finite(lo.z) || !Finite(hi.x) || !Finite(hi.y) || !Finite(hi.z))
+    const int32_t n = static_cast<int32_t>(registry_.size());
+    for (int32_t s = 0; s < n; ++s) {
+      // The colliders lie wherever they were made: the ones a few slots on are asked for now, so
+      // that their memory is there when they are looked at.
+      if (s + 8 < n) Prefetch(registry_[s + 8]);
+      if (s + 4 < n && registry_[s + 4]) Prefetch(registry_[s + 4]->gameObject());
+      const C* c = registry_[s];
+      Kept& k = kept_[s];
+      if (!c || !c->IsLive()) {
+        Leave(s);
         continue;
+      }
+      const bool trigger = c->isTrigger;
+      uint64_t version = 0;
+      Bounds box;
+      if constexpr (kKeepsShape) {
+        const auto& placed = c->Placed();
+        version = placed.version;
+        if (k.in && k.trigger == trigger && k.version == version) {
+          if (trigger) triggers_.push_back(s);
+          continue;
+        }
+        box = placed.box;
+      } else {
+        const Shape shape = c->WorldShape();
+        if (k.in && k.trigger == trigger && SameShape(k.shape, shape)) {
+          if (trigger) triggers_.push_back(s);
+          continue;
+        }
+        k.shape = shape;
+        box = shapes::BoundsOf(shape);
+      }
+      const Vector3 lo = box.min(), hi = box.max();
+      if (!(Finite(lo.x) && Finite(lo.y) && Finite(lo.z) && Finite(hi.x) && Finite(hi.y) && Finite(hi.z))) {
+        Leave(s);
+        continue;
+      }
+      int64_t cellLo[3], cellHi[3];
       double count = 1;  // a product of three spans of up to 2e12 cells each
       for (int i = 0; i < 3; ++i) {
-        l.lo[i] = CellOf(lo[i] + half, cell);
-        l.hi[i] = CellOf(hi[i] + half, cell);
-        count *= static_cast<double>(l.hi[i] - l.lo[i] + 1);
+        cellLo[i] = CellOf(lo[i] + half, cell);
+        cellHi[i] = CellOf(hi[i] + half, cell);
+        count *= static_cast<double>(cellHi[i] - cellLo[i] + 1);
       }
-      l.big = count > static_cast<double>(options.maxCellsPerCollider);
-      if (!live_.empty() && live_.back().id >= l.id) idsInOrder_ = false;
-      live_.push_back(l);
-      nearBoxes_.push_back({box, l.trigger});
+      const bool big = count > static_cast<double>(maxCells_);
+      const bool sameCells =
+          k.in && k.trigger == trigger && k.big == big &&
+          (big || (std::equal(cellLo, cellLo + 3, k.cellLo) && std::equal(cellHi, cellHi + 3, k.cellHi)));
+      if (k.in && !sameCells) Unplace(s);
+      if (!k.in) k.id = c->GetInstanceID();
+      k.version = version;
+      for (int i = 0; i < 3; ++i) {
+        boxes_[s].lo[i] = lo[i];
+        boxes_[s].hi[i] = hi[i];
+        k.cellLo[i] = cellLo[i];
+        k.cellHi[i] = cellHi[i];
+      }
+      k.trigger = trigger;
+      k.big = big;
+      k.in = true;
+      if (!sameCells) Place(s);
+      if (trigger) triggers_.push_back(s);
+      Changed(s);
     }
   }
 
-  // The grid lists each cell's colliders. When the occupied cells fit in a block not much larger
-  // than the colliders' cell count, which is the usual case of a crowd in a room, the block is a
-  // plain array indexed by the cell and each cell's list lies end to end with the next, so the
-  // search reads small arrays and chases no links; the block's memory stays from step to step.
-  // Otherwise (colliders far apart, say) the cells go in a hash table of the occupied cells, each
-  // holding a linked list of its colliders; the table stays from step to step and only the slots
-  // the last step filled are emptied. The order a cell lists its colliders in does not matter, as
-  // the pairs are sorted by key afterwards.
-  void BuildGrid() {
-    big_.clear();
-    entries_.clear();
-    for (size_t at : used_) slots_[at] = Slot{0, -1};
-    used_.clear();
-    size_t expected = 0;
-    bool any = false;
-    for (const Live& l : live_) {
-      if (l.big) continue;
-      expected +=
-          static_cast<size_t>((l.hi[0] - l.lo[0] + 1) * (l.hi[1] - l.lo[1] + 1) * (l.hi[2] - l.lo[2] + 1));
-      for (int a = 0; a < 3; ++a) {
-        gridLo_[a] = any ? std::min(gridLo_[a], l.lo[a]) : l.lo[a];
-        gridHi_[a] = any ? std::max(gridHi_[a], l.hi[a]) : l.hi[a];
-      }
-      any = true;
-    }
-    double block = 1;
-    for (int a = 0; a < 3; ++a) block *= any ? static_cast<double>(gridHi_[a] - gridLo_[a] + 1) : 1.0;
-    dense_ = any && block <= static_cast<double>(std::max<size_t>(4096, expected * 4));
-    if (dense_) {
-      for (int a = 0; a < 3; ++a) gridSpan_[a] = gridHi_[a] - gridLo_[a] + 1;
-      const size_t cells = static_cast<size_t>(block);
-      cellStart_.assign(cells + 1, 0);
-      for (const Live& l : live_)
-        if (!l.big) ForCells(l, [&](size_t cell, uint8_t) { ++cellStart_[cell + 1]; });
-      for (size_t k = 1; k < cellStart_.size(); ++k) cellStart_[k] += cellStart_[k - 1];
-      cellList_.resize(expected);
-      cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-    } else {
-      size_t size = 16;
-      while (size < expected * 2) size *= 2;
-      if (slots_.size() < size || slots_.size() > size * 8) {
-        slots_.assign(size, Slot{0, -1});
-        slotMask_ = size - 1;
-      }
-    }
-    for (int32_t i = 0; i < static_cast<int32_t>(live_.size()); ++i) {
-      const Live& l = live_[i];
-      if (l.big) {
-        big_.push_back(i);
-        continue;
-      }
-      if (dense_) {
-        const Vector3 lo = nearBoxes_[i].box.min(), hi = nearBoxes_[i].box.max();
-        CellEntry entry{{lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}, i, l.trigger, 0};
-        ForCells(l, [&](size_t cell, uint8_t first) {
-          entry.first = first;
-          cellList_[cellFill_[cell]++] = entry;
-        });
-        continue;
-      }
-      for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
-        for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y)
-          for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z) {
-            const size_t at = Find(CellKey(x, y, z));
-            Slot& slot = slots_[at];
-            if (slot.head < 0) used_.push_back(at);
-            slot.key = CellKey(x, y, z);
-            entries_.push_back({i, slot.head});
-            slot.head = static_cast<int32_t>(entries_.size() - 1);
-          }
-    }
-    // Marks of this step are above every earlier step's, so the table needs no refill.
-    if (seen_.size() < live_.size()) seen_.resize(live_.size(), 0);
-    seenBase_ = nextSeenBase_;
-    nextSeenBase_ += live_.size() + 1;
+  // The collider of the slot is out of the grid (it is not live, or its box is not finite).
+  void Leave(int32_t s) {
+    Kept& k = kept_[s];
+    if (!k.in) return;
+    Unplace(s);
+    k.in = false;
+    Changed(s);
   }
 
-  // Calls f with the index in the dense block of every cell of the collider, and with the axes
-  // along which the cell is the collider's first (bit 0 x, 1 y, 2 z).
+  void Changed(int32_t s) {
+    changedMark_[s] = mark_;
+    changed_.push_back(s);
+  }
+  bool IsChanged(int32_t s) const { return changedMark_[s] == mark_; }
+
+  void ClearGrid() {
+    cells_.clear();
+    table_.assign(64, -1);
+    tableMask_ = table_.size() - 1;
+    cellEntries_ = 0;
+    big_[0].clear();
+    big_[1].clear();
+  }
+
+  static size_t Home(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32); }
+
+  // The place in cells_ of the cell, made when it is new.
+  uint32_t CellAt(uint64_t key) {
+    if (cells_.size() * 2 >= table_.size()) {
+      table_.assign(table_.size() * 2, -1);
+      tableMask_ = table_.size() - 1;
+      for (size_t p = 0; p < cells_.size(); ++p) {
+        size_t at = Home(cells_[p].key) & tableMask_;
+        while (table_[at] >= 0) at = (at + 1) & tableMask_;
+        table_[at] = static_cast<int32_t>(p);
+      }
+    }
+    size_t at = Home(key) & tableMask_;
+    for (; table_[at] >= 0; at = (at + 1) & tableMask_)
+      if (cells_[table_[at]].key == key) return static_cast<uint32_t>(table_[at]);
+    table_[at] = static_cast<int32_t>(cells_.size());
+    cells_.push_back(Cell{key, {}});
+    return static_cast<uint32_t>(cells_.size() - 1);
+  }
+  // The place of the cell, -1 when it has none.
+  int32_t FindCell(uint64_t key) const {
+    for (size_t at = Home(key) & tableMask_; table_[at] >= 0; at = (at + 1) & tableMask_)
+      if (cells_[table_[at]].key == key) return table_[at];
+    return -1;
+  }
+  // The place of the collider's n-th cell (x, y, z).
+  int32_t PlaceOf(const Kept& k, uint32_t n, int64_t x, int64_t y, int64_t z) const {
+    return n < k.cellsKept ? static_cast<int32_t>(k.cells[n]) : FindCell(CellKey(x, y, z));
+  }
+
+  // Calls f with every cell of the collider, in one order, and with the axes along which the
+  // cell is the collider's first (bit 0 x, 1 y, 2 z).
   template <class F>
-  void ForCells(const Live& l, F&& f) const {
-    for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
-      for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y) {
-        const int64_t row = ((x - gridLo_[0]) * gridSpan_[1] + (y - gridLo_[1])) * gridSpan_[2] - gridLo_[2];
-        const uint8_t firstXY = static_cast<uint8_t>((x == l.lo[0] ? 1 : 0) | (y == l.lo[1] ? 2 : 0));
-        for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z)
-          f(static_cast<size_t>(row + z), static_cast<uint8_t>(firstXY | (z == l.lo[2] ? 4 : 0)));
+  static void ForCells(const Kept& k, F&& f) {
+    for (int64_t x = k.cellLo[0]; x <= k.cellHi[0]; ++x)
+      for (int64_t y = k.cellLo[1]; y <= k.cellHi[1]; ++y) {
+        const int32_t firstXY = (x == k.cellLo[0] ? 1 : 0) | (y == k.cellLo[1] ? 2 : 0);
+        for (int64_t z = k.cellLo[2]; z <= k.cellHi[2]; ++z) f(x, y, z, firstXY | (z == k.cellLo[2] ? 4 : 0));
       }
   }
 
-  // The slot of the cell: its own, or the empty one where it would go.
-  size_t Find(uint64_t key) const {
-    size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & slotMask_;
-    while (slots_[at].head >= 0 && slots_[at].key != key) at = (at + 1) & slotMask_;
-    return at;
-  }
-
-  void Consider(int32_t i, int32_t j) {
-    if (nearBoxes_[i].box.Intersects(nearBoxes_[j].box)) Met(i, j, nearBoxes_[j].trigger);
-  }
-
-  // A collider whose box meets the trigger's: a pair when the shapes overlap, taken once.
-  void Met(int32_t i, int32_t j, bool trigger) {
-    const uint64_t mark = seenBase_ + static_cast<uint64_t>(i) + 1;
-    if (j == i || seen_[j] == mark) return;
-    seen_[j] = mark;
-    if (trigger && j < i) return;  // a pair of triggers is taken by the earlier one
-    Overlapping(i, j);
-  }
-
-  // A pair when the shapes of trigger i and collider j overlap.
-  void Overlapping(int32_t i, int32_t j) {
-    if (!shapes::Overlap(live_[i].shape, live_[j].shape)) return;
-    const int32_t lower = live_[i].id < live_[j].id ? i : j;
-    next_.push_back({PairKey(live_[i].id, live_[j].id), i, j, idsInOrder_ ? lower : idRank_[lower]});
-  }
-
-  void FindPairs() {
-    next_.clear();
-    const int32_t n = static_cast<int32_t>(live_.size());
-    if (!idsInOrder_) {
-      // The colliders are nearly always registered in the order of their ids; when not, the
-      // place of each among the ids is worked out for the sort.
-      idRank_.resize(static_cast<size_t>(n));
-      byId_.resize(static_cast<size_t>(n));
-      for (int32_t i = 0; i < n; ++i) byId_[i] = i;
-      std::sort(byId_.begin(), byId_.end(), [&](int32_t x, int32_t y) { return live_[x].id < live_[y].id; });
-      for (int32_t r = 0; r < n; ++r) idRank_[byId_[r]] = r;
-    }
-    if (dense_) PairsInCells();
-    for (int32_t i = 0; i < n; ++i) {
-      const Live& l = live_[i];
-      if (!l.trigger) continue;
-      if (l.big) {
-        for (int32_t j = 0; j < n; ++j) Consider(i, j);
-        continue;
-      }
-      if (!dense_) {
-        for (int64_t x = l.lo[0]; x <= l.hi[0]; ++x)
-          for (int64_t y = l.lo[1]; y <= l.hi[1]; ++y)
-            for (int64_t z = l.lo[2]; z <= l.hi[2]; ++z)
-              for (int32_t e = slots_[Find(CellKey(x, y, z))].head; e >= 0; e = entries_[e].next)
-                Consider(i, entries_[e].live);
-      }
-      for (int32_t j : big_) Consider(i, j);
-    }
-    SortPairs();
-  }
-
-  // The pairs of the dense block's colliders, cell by cell, so that the search reads the block
-  // in order whatever order the colliders were registered in. Two colliders whose boxes meet
-  // share at least one cell; the pair is taken in the first cell they share along every axis,
-  // which is the first of one or the other along each, so it is found once.
-  void PairsInCells() {
-    const size_t cells = cellStart_.size() - 1;
-    for (size_t cell = 0; cell < cells; ++cell) {
-      const uint32_t begin = cellStart_[cell], end = cellStart_[cell + 1];
-      for (uint32_t a = begin; a < end; ++a) {
-        const CellEntry& t = cellList_[a];
-        if (!t.trigger) continue;
-        for (uint32_t b = begin; b < end; ++b) {
-          const CellEntry& o = cellList_[b];
-          // Most boxes of a cell miss: all six sides are compared at once rather than one by
-          // one, which the branch predictor cannot guess.
-          const bool meet = (t.lo[0] <= o.hi[0]) & (t.hi[0] >= o.lo[0]) & (t.lo[1] <= o.hi[1]) &
-                            (t.hi[1] >= o.lo[1]) & (t.lo[2] <= o.hi[2]) & (t.hi[2] >= o.lo[2]);
-          // A pair of triggers is taken by the earlier one.
-          if (!meet || (t.first | o.first) != 7 || b == a || (o.trigger && o.live < t.live)) continue;
-          Overlapping(t.live, o.live);
-        }
-      }
-    }
-  }
-
-  // Orders the pairs by key. A key is its pair's two instance ids, the lower first, so the pairs
-  // are put in runs by the place of their lower id among the colliders' ids, and each short run
-  // is sorted: the cost grows with the pairs, not with their logarithm.
-  void SortPairs() {
-    const int32_t n = static_cast<int32_t>(live_.size());
-    if (next_.size() < 64) {
-      std::sort(next_.begin(), next_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+  void Place(int32_t s) {
+    Kept& k = kept_[s];
+    const int list = k.trigger ? 1 : 0;
+    if (k.big) {
+      big_[list].push_back(s);
       return;
     }
-    runStart_.assign(static_cast<size_t>(n) + 1, 0);
-    for (const Pair& p : next_) ++runStart_[p.run + 1];
-    for (int32_t r = 0; r < n; ++r) runStart_[r + 1] += runStart_[r];
-    spare_.resize(next_.size());
-    for (const Pair& p : next_) spare_[runStart_[p.run]++] = p;
-    // Each run now ends where the next begins.
-    uint32_t begin = 0;
-    for (int32_t r = 0; r < n; ++r) {
-      const uint32_t end = runStart_[r];
-      for (uint32_t k = begin + 1; k < end; ++k) {
-        const Pair p = spare_[k];
-        uint32_t m = k;
-        for (; m > begin && spare_[m - 1].key > p.key; --m) spare_[m] = spare_[m - 1];
-        spare_[m] = p;
-      }
-      begin = end;
+    uint32_t n = 0;
+    ForCells(k, [&](int64_t x, int64_t y, int64_t z, int32_t first) {
+      const uint32_t place = CellAt(CellKey(x, y, z));
+      cells_[place].entries[list].push_back(s << 3 | first);
+      if (n < kCellsKept) k.cells[n] = place;
+      ++n;
+    });
+    k.cellsKept = static_cast<uint8_t>(std::min(n, kCellsKept));
+    cellEntries_ += n;
+  }
+
+  void Unplace(int32_t s) {
+    const Kept& k = kept_[s];
+    const int list = k.trigger ? 1 : 0;
+    if (k.big) {
+      big_[list].erase(std::find(big_[list].begin(), big_[list].end(), s));
+      return;
     }
-    next_.swap(spare_);
+    uint32_t n = 0;
+    ForCells(k, [&](int64_t x, int64_t y, int64_t z, int32_t) {
+      const int32_t place = PlaceOf(k, n++, x, y, z);
+      if (place < 0) return;
+      std::vector<int32_t>& entries = cells_[place].entries[list];
+      for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i] >> 3 == s) {
+          entries[i] = entries.back();
+          entries.pop_back();
+          --cellEntries_;
+          break;
+        }
+    });
+  }
+
+  // The pairs of every collider that changed and is live: the triggers near it, and when it is
+  // a trigger itself the others near it too. Two colliders whose boxes meet share at least one
+  // cell; the pair is taken in the first cell they share along every axis, so it is found once
+  // from each side, and of two changed colliders only from the earlier. When far more colliders
+  // changed than there are triggers, every pair is searched afresh from the triggers' side
+  // instead, which looks at far fewer lists; a pair of two triggers is then taken by the earlier.
+  void FindPairs() {
+    next_.clear();
+    fromTriggers_ = reset_ || changed_.size() > 4 * triggers_.size();
+    if (fromTriggers_) {
+      for (int32_t x : triggers_) Search(x);
+    } else {
+      for (int32_t x : changed_)
+        if (kept_[x].in) Search(x);
+    }
+    std::sort(next_.begin(), next_.end(), [](const Pair& p, const Pair& q) { return p.key < q.key; });
+  }
+
+  void Search(int32_t x) {
+    const Kept& a = kept_[x];
+    const int from = a.trigger ? 0 : 1;
+    if (a.big) {
+      for (int32_t y = 0; y < static_cast<int32_t>(kept_.size()); ++y)
+        if (kept_[y].in) Candidate(x, y);
+      return;
+    }
+    const Box& box = boxes_[x];
+    uint32_t n = 0;
+    ForCells(a, [&](int64_t cx, int64_t cy, int64_t cz, int32_t first) {
+      const int32_t place = PlaceOf(a, n++, cx, cy, cz);
+      if (place < 0) return;
+      const Cell& cell = cells_[place];
+      for (int list = from; list < 2; ++list) {
+        const bool trigger = list == 1;
+        for (int32_t e : cell.entries[list]) {
+          const int32_t y = e >> 3;
+          if ((first | (e & 7)) != 7 || y == x || !Meet(box, boxes_[y])) continue;
+          if (fromTriggers_ ? trigger && y < x : y < x && IsChanged(y)) continue;
+          // The trigger's side first, or of two triggers the earlier registered.
+          if (a.trigger && (!trigger || x < y)) {
+            Overlapping(x, y);
+          } else {
+            Overlapping(y, x);
+          }
+        }
+      }
+    });
+    for (int list = from; list < 2; ++list)
+      for (int32_t y : big_[list]) Candidate(x, y);
+  }
+
+  static bool Meet(const Box& a, const Box& b) {
+    // Most boxes of a cell miss: all six sides are compared at once rather than one by one,
+    // which the branch predictor cannot guess.
+    return (a.lo[0] <= b.hi[0]) & (a.hi[0] >= b.lo[0]) & (a.lo[1] <= b.hi[1]) & (a.hi[1] >= b.lo[1]) &
+           (a.lo[2] <= b.hi[2]) & (a.hi[2] >= b.lo[2]);
+  }
+
+  // A pair of collider x and y (one of them big) when their shapes overlap.
+  void Candidate(int32_t x, int32_t y) {
+    if (y == x) return;
+    const Kept& a = kept_[x];
+    const Kept& b = kept_[y];
+    if (fromTriggers_ ? b.trigger && y < x : y < x && IsChanged(y)) return;
+    if (!Meet(boxes_[x], boxes_[y]) || !(a.trigger || b.trigger)) return;
+    // The trigger's side first, or of two triggers the earlier registered.
+    if (a.trigger && (!b.trigger || x < y)) {
+      Overlapping(x, y);
+    } else {
+      Overlapping(y, x);
+    }
+  }
+
+  // A pair when the shapes of the side told first and the other overlap.
+  void Overlapping(int32_t first, int32_t second) {
+    if (!shapes::Overlap(ShapeAt(first), ShapeAt(second))) return;
+    next_.push_back({PairKey(kept_[first].id, kept_[second].id), first, second});
   }
 
   static bool StillLive(const Ref<C>& c) { return c && c->IsLive(); }
 
-  void Compare() {
+  // The contacts of this step: the last step's, less those of a changed collider that are not
+  // found again, and the pairs found new. Every exit is told before every enter, each in the
+  // order of the pairs' keys.
+  void Merge() {
     exits_.clear();
     enters_.clear();
-    kept_.clear();
+    merged_.clear();
+    const bool all = reset_ || fromTriggers_;
+    auto touched = [&](const Contact& c) { return all || IsChanged(c.slotA) || IsChanged(c.slotB); };
     size_t p = 0, q = 0;
     while (p < contacts_.size() || q < next_.size()) {
       if (q == next_.size() || (p < contacts_.size() && contacts_[p].key < next_[q].key)) {
-        // Gone apart; a collider switched off or destroyed meanwhile leaves without a word.
-        if (StillLive(contacts_[p].a) && StillLive(contacts_[p].b)) exits_.push_back(std::move(contacts_[p]));
+        if (!touched(contacts_[p])) {
+          merged_.push_back(std::move(contacts_[p]));
+        } else if (StillLive(contacts_[p].a) && StillLive(contacts_[p].b)) {
+          // Gone apart; a collider switched off or destroyed meanwhile leaves without a word.
+          exits_.push_back(std::move(contacts_[p]));
+        }
         ++p;
       } else if (p == contacts_.size() || next_[q].key < contacts_[p].key) {
         const Pair& n = next_[q];
-        kept_.push_back({n.key, Ref<C>(live_[n.a].c), Ref<C>(live_[n.b].c)});
-        enters_.push_back(kept_.back());
+        merged_.push_back({n.key, Ref<C>(registry_[n.a]), Ref<C>(registry_[n.b]), n.a, n.b});
+        enters_.push_back(merged_.back());
         ++q;
       } else {
-        kept_.push_back(std::move(contacts_[p]));
+        merged_.push_back(std::move(contacts_[p]));
+        merged_.back().slotA = next_[q].a;
+        merged_.back().slotB = next_[q].b;
         ++p;
         ++q;
       }
     }
-    contacts_.swap(kept_);
-    kept_.clear();
+    contacts_.swap(merged_);
+    merged_.clear();
+    // A message may change the registry (and squeeze its slots): that is for the next step.
+    reset_ = false;
     for (const Contact& c : exits_) Send(c, false);
     for (const Contact& c : enters_) Send(c, true);
     exits_.clear();
@@ -811,43 +914,25 @@ class TriggerWorld {
   QueryIndex<C> index_;
   std::vector<int32_t> nearSlots_;
   std::vector<C*> near_;
-  std::vector<Live> live_;
-  std::vector<Near> nearBoxes_;
-  // The dense block: the cell range it covers, and per cell where its list starts.
-  bool dense_ = false;
-  int64_t gridLo_[3] = {0, 0, 0}, gridHi_[3] = {0, 0, 0}, gridSpan_[3] = {1, 1, 1};
-  std::vector<uint32_t> cellStart_, cellFill_;
-  // A collider's entry in a cell of the dense block: its box's corners and whether it is a
-  // trigger beside its index, so that the search tests a cell's boxes reading one array in
-  // order and looks a collider up only when the boxes meet.
-  struct CellEntry {
-    float lo[3], hi[3];
-    int32_t live;
-    bool trigger;
-    uint8_t first;  // the axes along which this cell is the collider's first (bit 0 x, 1 y, 2 z)
-  };
-  std::vector<CellEntry> cellList_;
-  // For the sort of the pairs: each live collider's place in the order of ids.
-  std::vector<int32_t> idRank_, byId_;
-  bool idsInOrder_ = true;
-  std::vector<uint32_t> runStart_;
-  struct Slot {
-    uint64_t key;
-    int32_t head;  // the cell's last entry, -1 for an empty slot
-  };
-  struct Entry {
-    int32_t live, next;
-  };
-  std::vector<Slot> slots_;
-  size_t slotMask_ = 0;
-  std::vector<Entry> entries_;
-  std::vector<size_t> used_;  // the slots this step's cells took
-  std::vector<int32_t> big_;
-  // Per entry of live_: the mark of the trigger whose pairs last looked at it.
-  std::vector<uint64_t> seen_;
-  uint64_t seenBase_ = 0, nextSeenBase_ = 0;
-  std::vector<Pair> next_, spare_;
-  std::vector<Contact> contacts_, kept_, exits_, enters_;
+  // What is kept of each slot's collider, and the grid it is filed in.
+  bool reset_ = true;  // nothing kept yet, or kept under slots or cells that no longer hold
+  float cell_ = 0;
+  int32_t maxCells_ = 0;
+  std::vector<Kept> kept_;
+  std::vector<Box> boxes_;
+  std::vector<Cell> cells_;
+  std::vector<int32_t> table_;  // open addressing over cells_: a cell's place, -1 for an empty slot
+  size_t tableMask_ = 0;
+  size_t cellEntries_ = 0;
+  std::vector<int32_t> big_[2];  // the big colliders: [0] the others, [1] the triggers
+  // The colliders that changed this step, and per slot the mark of the last step it changed in.
+  std::vector<int32_t> changed_;
+  std::vector<uint64_t> changedMark_;
+  std::vector<int32_t> triggers_;  // the live triggers
+  bool fromTriggers_ = false;      // this step's pairs are all searched afresh
+  uint64_t mark_ = 0;
+  std::vector<Pair> next_;
+  std::vector<Contact> contacts_, merged_, exits_, enters_;
   std::vector<Ref<Component>> listeners_;
 };
 

@@ -116,11 +116,20 @@ SlabResult Slabs(const float (&o)[N], const float (&d)[N], const float (&h)[N]) 
 
 }  // namespace
 
-Bounds BoundsOf(const WorldShape3D& s) {
-  if (s.kind == WorldShape3D::Kind::Sphere) return {s.center, {s.radius, s.radius, s.radius}};
+void PlaceBounds(const WorldShape3D& s, Bounds& out) {
+  out.center = s.center;
+  if (s.kind == WorldShape3D::Kind::Sphere) {
+    out.extents = {s.radius, s.radius, s.radius};
+    return;
+  }
   const Axes3 a = AxesOf(s.rotation);
-  const Vector3 e = Abs(a.a[0]) * s.halfSize.x + Abs(a.a[1]) * s.halfSize.y + Abs(a.a[2]) * s.halfSize.z;
-  return {s.center, e};
+  out.extents = Abs(a.a[0]) * s.halfSize.x + Abs(a.a[1]) * s.halfSize.y + Abs(a.a[2]) * s.halfSize.z;
+}
+
+Bounds BoundsOf(const WorldShape3D& s) {
+  Bounds b;
+  PlaceBounds(s, b);
+  return b;
 }
 
 Bounds BoundsOf(const WorldShape2D& s) {

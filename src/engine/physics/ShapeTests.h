@@ -18,6 +18,8 @@ struct RayHit2D {
 };
 
 Bounds BoundsOf(const WorldShape3D& s);
+// The same into a kept box, written in place.
+void PlaceBounds(const WorldShape3D& s, Bounds& out);
 Bounds BoundsOf(const WorldShape2D& s);  // z extent 0
 Vector3 ClosestPoint(const WorldShape3D& s, const Vector3& p);
 Vector2 ClosestPoint(const WorldShape2D& s, Vector2 p);
