@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/Format.h"
@@ -198,7 +200,14 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   // The progress lines: one as each room of a stage begins, one per stage reported.
   int32_t shownFloor = -1;
   std::string shownStage;
-  std::string heroHp = "-";
+  // The hero's HP as last seen, written out only when a line shows it (not on every frame).
+  struct HeroHp {
+    bool seen = false;
+    float hp = 0, maxHp = 0;
+    std::string Text() const {
+      return seen ? base::Format("{0} of {1}", std::round(hp), std::round(maxHp)) : std::string("-");
+    }
+  } heroHp;
   size_t shownReports = 0;
   const auto stageName = [](int32_t chapter, int32_t level) {
     return StageDataSet::StageKey(chapter, level);
@@ -220,9 +229,13 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
           "Stage {0}: {1}, clear time {2}, rewards {3}, equipment {4}, on the result {5}, hero HP {6}",
           stageName(log.chapter, log.stage), EnumToString(log.stageResult),
           GameUtils::GetTimeString(log.playedTime), items.empty() ? std::string("none") : items, equipment,
-          granted.empty() ? std::string("none") : granted, heroHp));
+          granted.empty() ? std::string("none") : granted, heroHp.Text()));
     }
   };
+  // The played stage's key, made again only when the stage changes.
+  std::optional<std::pair<int32_t, int32_t>> playedKeyOf;
+  std::string playedKeyText;
+  const std::string noKey;
   bool roadSeen = false, inStageSeen = false, roadBegan = false, autoMoveSet = false;
   double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0, roomSeconds = 0;
   int32_t stages = 0;
@@ -254,7 +267,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       autoMoveSet = false;
       stageSeconds = 0;
       shownFloor = -1;
-      heroHp = "-";
+      heroHp = {};
       roadBegan = true;
       if (lobby->isInitialized()) startClocks();
       if (hooks.onMoment) hooks.onMoment("road", "");
@@ -316,10 +329,15 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       }
       const std::shared_ptr<StageDataSet> played = InGame::stageData();
       const AIActor* hero = InGame::player();
-      if (hero) heroHp = base::Format("{0} of {1}", std::round(hero->hp), std::round(hero->maxHp));
+      if (hero) heroHp = {true, hero->hp, hero->maxHp};
       // Passes after the first may load their stage without the lobby's road: a new stage key
       // starts the room lines afresh too.
-      const std::string playedKey = played ? stageName(played->chapterLevel, played->level) : std::string();
+      if (played && (!playedKeyOf || playedKeyOf->first != played->chapterLevel ||
+                     playedKeyOf->second != played->level)) {
+        playedKeyOf = std::pair(played->chapterLevel, played->level);
+        playedKeyText = stageName(played->chapterLevel, played->level);
+      }
+      const std::string& playedKey = played ? playedKeyText : noKey;
       // The line waits a moment into the room: the room's hero is set up (its HP is the new
       // stage's, not the last one's) a few frames after the stage starts playing.
       const bool newRoom = played && (played->floorLevel != shownFloor || playedKey != shownStage);
@@ -331,7 +349,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         const Data_InGameResult* record = GameResultManager::DataInGameResult();
         const size_t rooms = played->floorMapDatas ? played->floorMapDatas->size() : 0;
         print(base::Format("Stage {0}: room {1} of {2}, kills {3}, hero HP {4}", playedKey, shownFloor, rooms,
-                           record ? record->killCount : 0, heroHp));
+                           record ? record->killCount : 0, heroHp.Text()));
       }
       // A play limit the caller sets replaces the stage row's, so the HUD counts it down.
       if (hooks.playLimitSeconds) {

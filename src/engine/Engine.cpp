@@ -171,7 +171,7 @@ void Engine::Reconcile(Component* c) {
     if (want == c->enableNotified_) return;
     c->enableNotified_ = want;
     if (want) {
-      if (c->frameCallbacks_) dispatchDirty_ = true;
+      if (c->frameCallbacks_ && c->started_) AddToDispatch(c);
     } else if (dispatching.engine == this && c->dispatchSlot_[dispatching.list] >= 0) {
       // The list a dispatch is walking keeps a component switched off: it was due when the
       // dispatch began, so it is still called if switched on again before its turn. The
@@ -210,18 +210,19 @@ void Engine::HierarchyChanged(GameObject* top) {
   std::vector<Ref<GameObject>> changed;
   std::vector<Ref<GameObject>> deactivated;
   const bool parentActive = top->parent_ ? top->parent_->activeInHierarchy_ : true;
-  std::function<void(GameObject*, bool)> update = [&](GameObject* o, bool above) {
+  const auto update = [&](auto& self, GameObject* o, bool above) -> void {
     const bool now = above && o->activeSelf_;
     if (now != o->activeInHierarchy_) {
       o->activeInHierarchy_ = now;
       changed.emplace_back(o);
       if (!now) deactivated.emplace_back(o);
     }
-    for (auto& child : o->children_) update(child.get(), now);
+    for (auto& child : o->children_) self(self, child.get(), now);
   };
-  update(top, parentActive);
+  update(update, top, parentActive);
   if (changed.empty()) return;
-  dispatchDirty_ = true;
+  // The lists follow by the components' own reconciling: those switched on wait to be placed,
+  // those switched off leave their places.
   std::vector<Ref<Component>> components;
   for (auto& o : changed) {
     for (auto& c : o->components_) components.emplace_back(c.get());
@@ -251,6 +252,7 @@ void Engine::CollectComponents(bool (*want)(const Component&), std::vector<Ref<C
 
 void Engine::RebuildDispatchLists() {
   dispatchDirty_ = false;
+  dispatchAdds_.clear();  // the walk finds them in their places
   for (int k = 0; k < 3; ++k) {
     for (Component* c : dispatch_[k]) {
       if (c) c->dispatchSlot_[k] = -1;
@@ -276,6 +278,106 @@ void Engine::RebuildDispatchLists() {
   for (const auto& root : dontDestroy_->roots_) visit(visit, root.get());
 }
 
+void Engine::AddToDispatch(Component* component) { dispatchAdds_.emplace_back(component); }
+
+bool Engine::HoldsDispatched(const GameObject* top) {
+  for (const auto& owned : top->components_) {
+    const Component* c = owned.get();
+    if (c->dispatchSlot_[0] >= 0 || c->dispatchSlot_[1] >= 0 || c->dispatchSlot_[2] >= 0) return true;
+  }
+  for (const auto& child : top->children_) {
+    if (HoldsDispatched(child.get())) return true;
+  }
+  return false;
+}
+
+// Puts the components that came in since the last dispatch where a rebuild's walk would put them.
+// Each list is kept in the walk's order (scenes in order, those kept across loads last; each tree
+// depth first, an object's components before its children's), so a newcomer's place is found by
+// a binary search with a comparison of two components' places in the tree.
+void Engine::PlaceDispatchAdds() {
+  const auto sceneRank = [this](const Scene* scene) {
+    size_t rank = 0;
+    while (rank < scenes_.size() && scenes_[rank].get() != scene) ++rank;
+    return rank;  // the kept-across-loads scene, last
+  };
+  const auto depthOf = [](const GameObject* o) {
+    size_t depth = 0;
+    for (; o->parent_; o = o->parent_) ++depth;
+    return depth;
+  };
+  // Whether object a comes before object b (a != b) in the walk.
+  const auto objectBefore = [&](const GameObject* a, const GameObject* b) {
+    size_t da = depthOf(a), db = depthOf(b);
+    for (; da > db; --da) a = a->parent_;
+    if (a == b) return false;  // b holds a: b comes first
+    for (; db > da; --db) b = b->parent_;
+    if (a == b) return true;  // a holds b
+    while (a->parent_ != b->parent_) a = a->parent_, b = b->parent_;
+    if (!a->parent_ && a->scene_ != b->scene_) return sceneRank(a->scene_) < sceneRank(b->scene_);
+    const auto& siblings = a->parent_ ? a->parent_->children_ : a->scene_->roots_;
+    for (const auto& s : siblings) {
+      if (s.get() == a) return true;
+      if (s.get() == b) return false;
+    }
+    return false;
+  };
+  const auto before = [&](const Component* x, const Component* y) {
+    if (x == y) return false;
+    const GameObject* a = x->gameObject_;
+    const GameObject* b = y->gameObject_;
+    if (a != b) return objectBefore(a, b);
+    for (const auto& c : a->components_) {
+      if (c.get() == x) return true;
+      if (c.get() == y) return false;
+    }
+    return false;
+  };
+  // What a rebuild's walk would list: started, switched on, on an active object.
+  const auto listable = [](const Component* c) {
+    return c && c->frameCallbacks_ && c->enableNotified_ && c->started_ && c != c->gameObject_->transform_ &&
+           c->gameObject_->activeInHierarchy_;
+  };
+
+  auto& fresh = dispatchFresh_;
+  fresh.clear();
+  for (const Ref<Component>& ref : dispatchAdds_) {
+    Component* c = ref.Get();
+    if (listable(c)) fresh.push_back(c);
+  }
+  dispatchAdds_.clear();
+  if (fresh.empty()) return;
+  std::sort(fresh.begin(), fresh.end(), before);
+  fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+
+  for (int k = 0; k < 3; ++k) {
+    auto& list = dispatch_[k];
+    auto& merged = dispatchMerged_;
+    merged.clear();
+    size_t from = 0;  // the next of the list's entries to copy
+    bool any = false;
+    for (Component* c : fresh) {
+      if (!(c->frameCallbacks_ & (1 << k)) || c->dispatchSlot_[k] >= 0) continue;
+      if (!any) {
+        // Holes out first, so the search compares only components.
+        std::erase(list, nullptr);
+        merged.reserve(list.size() + fresh.size());
+        any = true;
+      }
+      const auto at =
+          std::upper_bound(list.begin() + static_cast<std::ptrdiff_t>(from), list.end(), c, before);
+      const auto to = static_cast<size_t>(at - list.begin());
+      merged.insert(merged.end(), list.begin() + static_cast<std::ptrdiff_t>(from), at);
+      merged.push_back(c);
+      from = to;
+    }
+    if (!any) continue;
+    merged.insert(merged.end(), list.begin() + static_cast<std::ptrdiff_t>(from), list.end());
+    list.swap(merged);
+    for (size_t i = 0; i < list.size(); ++i) list[i]->dispatchSlot_[k] = static_cast<int32_t>(i);
+  }
+}
+
 void Engine::DropFromDispatch(Component* c) {
   for (int k = 0; k < 3; ++k) {
     const int32_t slot = c->dispatchSlot_[k];
@@ -288,7 +390,11 @@ void Engine::DropFromDispatch(Component* c) {
 }
 
 void Engine::Dispatch(int list, const char* what, void (Component::*callback)()) {
-  if (dispatchDirty_) RebuildDispatchLists();
+  if (dispatchDirty_) {
+    RebuildDispatchLists();
+  } else if (!dispatchAdds_.empty()) {
+    PlaceDispatchAdds();
+  }
   // By index: a callback may leave holes (a component destroyed) but never grows the list, since
   // a component coming in waits for the next dispatch's rebuild.
   auto& due = dispatch_[list];
@@ -319,7 +425,7 @@ void Engine::RunStarts() {
       // A component disabled before its Start is queued again by its next OnEnable.
       if (!c || c->started_ || !c->enableNotified_) continue;
       c->started_ = true;
-      if (c->frameCallbacks_) dispatchDirty_ = true;
+      if (c->frameCallbacks_) AddToDispatch(c);
       Call(c, "Start", [c] { c->Start(); });
     }
   }
@@ -428,10 +534,12 @@ void Engine::AddWait(detail::Wait wait) {
 void Engine::ResumeWaits(int phase) {
   if (waits_.empty()) return;
   using Kind = detail::Wait::Kind;
+  // The waits not yet due stay in `pending`, moved to its front in order; the waits the resumed
+  // tasks start meanwhile go into a kept empty list, and follow them. No list is allocated anew.
   auto pending = std::move(waits_);
+  waits_ = std::move(waitsKept_);
   waits_.clear();
-  std::vector<detail::Wait> keep;
-  keep.reserve(pending.size());
+  size_t kept = 0;
   for (auto& w : pending) {
     bool due = false;
     std::exception_ptr error;
@@ -468,11 +576,16 @@ void Engine::ResumeWaits(int phase) {
       auto resume = std::move(w.resume);
       resume(error);
     } else {
-      keep.push_back(std::move(w));
+      // Swapped, so what a resumed wait leaves goes at the end, with the list's other leftovers.
+      if (&pending[kept] != &w) std::swap(pending[kept], w);
+      ++kept;
     }
   }
-  for (auto& w : waits_) keep.push_back(std::move(w));
-  waits_ = std::move(keep);
+  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
+  for (auto& w : waits_) pending.push_back(std::move(w));
+  waits_.clear();
+  waitsKept_ = std::move(waits_);
+  waits_ = std::move(pending);
 }
 
 double Engine::SecondsUntilDue(double poll) const {
@@ -516,14 +629,20 @@ void Engine::AddTicker(Phase phase, std::function<bool()> tick) {
 
 void Engine::RunTickers(Phase phase) {
   if (tickers_.empty()) return;
+  // As with the waits: the timers that go on are moved to the front of `pending` in order, then
+  // those started meanwhile follow, with no list allocated anew.
   auto pending = std::move(tickers_);
+  tickers_ = std::move(tickersKept_);
   tickers_.clear();
-  std::vector<Ticker> keep;
-  keep.reserve(pending.size());
+  size_t kept = 0;
+  const auto keep = [&](Ticker& t) {
+    if (&pending[kept] != &t) std::swap(pending[kept], t);
+    ++kept;
+  };
   const int64_t now = phase == Phase::Fixed ? fixedStepCount_ : frameCount_;
   for (auto& t : pending) {
     if (t.phase != phase || t.since >= now) {
-      keep.push_back(std::move(t));
+      keep(t);
       continue;
     }
     bool more = false;
@@ -534,10 +653,13 @@ void Engine::RunTickers(Phase phase) {
     } catch (...) {
       WriteLog(LogLevel::Error, "Exception in a timer");
     }
-    if (more) keep.push_back(std::move(t));
+    if (more) keep(t);
   }
-  for (auto& t : tickers_) keep.push_back(std::move(t));
-  tickers_ = std::move(keep);
+  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
+  for (auto& t : tickers_) pending.push_back(std::move(t));
+  tickers_.clear();
+  tickersKept_ = std::move(tickers_);
+  tickers_ = std::move(pending);
 }
 
 // --- destruction
@@ -599,7 +721,7 @@ void Engine::DestroyNow(GameObject* object) {
   Ref<GameObject> ref(object);
   std::vector<Ref<GameObject>> objects;
   std::vector<Ref<Component>> components;
-  std::function<void(GameObject*)> collect = [&](GameObject* o) {
+  const auto collect = [&](auto& self, GameObject* o) -> void {
     o->destroying_ = true;
     objects.emplace_back(o);
     for (auto& c : o->components_) {
@@ -607,9 +729,9 @@ void Engine::DestroyNow(GameObject* object) {
       c->destroying_ = true;
       components.emplace_back(c.get());
     }
-    for (auto& child : o->children_) collect(child.get());
+    for (auto& child : o->children_) self(self, child.get());
   };
-  collect(object);
+  collect(collect, object);
   for (auto& c : components) {
     if (c) Reconcile(c.Get());
   }
@@ -650,6 +772,7 @@ void Engine::DestroyNow(Component* component) {
     if (it->get() == component) {
       auto owned = std::move(*it);
       list.erase(it);
+      GameObject::StructureChanged();
       return;
     }
   }
@@ -669,6 +792,7 @@ std::vector<std::unique_ptr<GameObject>>& Engine::Siblings(GameObject* object) {
 }
 
 std::unique_ptr<GameObject> Engine::Detach(GameObject* object) {
+  GameObject::StructureChanged();
   auto& list = Siblings(object);
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == object) {
@@ -705,7 +829,7 @@ void Engine::Reparent(GameObject* object, GameObject* parent, bool worldPosition
     scene->roots_.push_back(std::move(owned));
   }
   t->Moved();  // a new parent moves the subtree even where the local values stay
-  dispatchDirty_ = true;
+  if (HoldsDispatched(object)) dispatchDirty_ = true;
   NoteSubtreeMoved(*object);
   if (worldPositionStays) {
     t->SetPosition(position);

@@ -239,12 +239,18 @@ class Engine {
   void RunStarts();
   void Dispatch(int list, const char* what, void (Component::*callback)());
   // The FixedUpdate, Update and LateUpdate lists: in hierarchy order, the started components
-  // enabled on active objects whose class overrides that callback. A change of order or a
-  // component coming in marks them for a rebuild before the next dispatch; one going out leaves
-  // a hole in its place, so a dispatch under way never sees it again.
+  // enabled on active objects whose class overrides that callback. A change of order among listed
+  // components marks them for a rebuild before the next dispatch; a component coming in waits
+  // until the next dispatch puts it in its place; one going out leaves a hole in its place, so a
+  // dispatch under way never sees it again.
   void RebuildDispatchLists();
+  void AddToDispatch(Component* component);
+  void PlaceDispatchAdds();
   void DropFromDispatch(Component* component);
   void DispatchOrderChanged() { dispatchDirty_ = true; }
+  // Whether a component of the subtree is on one of the lists: moving a subtree without any
+  // changes no list's order.
+  static bool HoldsDispatched(const GameObject* top);
   void ResumeWaits(int phase);
   void RunTickers(Phase phase);
   void ProcessDestroyQueue();
@@ -297,9 +303,15 @@ class Engine {
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Component*> dispatch_[3];
   bool dispatchDirty_ = true;
+  std::vector<Ref<Component>> dispatchAdds_;
+  // The placing's work lists, kept for their memory: it runs on most frames of a fight.
+  std::vector<Component*> dispatchFresh_, dispatchMerged_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<detail::Wait> waits_;
   std::vector<Ticker> tickers_;
+  // The lists a round of waits or timers builds anew, kept for their memory between rounds.
+  std::vector<detail::Wait> waitsKept_;
+  std::vector<Ticker> tickersKept_;
   std::unordered_set<void*> frames_;
   std::shared_ptr<MainThreadQueue> dispatcher_;
   std::vector<ServiceEntry> services_;

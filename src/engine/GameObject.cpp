@@ -67,6 +67,9 @@ int32_t NewComponentTypeId() {
 }
 }  // namespace detail
 
+// Starts above zero, so that a cache stamped 0 is never current.
+std::atomic<uint64_t> GameObject::structureStamp_{1};
+
 void* GameObject::CastTo(const Component* component, int32_t query, void* (*cast)(Component*)) {
   Component* c = const_cast<Component*>(component);
   const int32_t exact = c->typeId_;
@@ -140,6 +143,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, int32_t t
   raw->typeId_ = typeId;
   raw->frameCallbacks_ = frameCallbacks;
   components_.push_back(std::move(component));
+  StructureChanged();
   NoteComponentAttached(*raw);
   Engine::Get().Reconcile(raw);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +81,12 @@ class GameObject final : public Object {
   // Every root of every loaded scene in order, those kept across loads last.
   static std::vector<GameObject*> AllRoots();
 
+  // Counts the changes to which components an object and the objects above it hold: a component
+  // attached or taken off, an object moved under another parent or destroyed. What a component
+  // found by looking at its own object and upwards stays true while the count stands, so the
+  // controls that ask it every frame keep their answer instead of walking up the tree each time.
+  static uint64_t StructureStamp() { return structureStamp_.load(std::memory_order_relaxed); }
+
  private:
   friend class Engine;
   friend class Transform;
@@ -92,6 +100,9 @@ class GameObject final : public Object {
   static void* CastTo(const Component* component, int32_t query, void* (*cast)(Component*));
   template <class T>
   void CollectInChildren(bool includeInactive, std::vector<T*>& out, bool firstOnly) const;
+  static void StructureChanged() { structureStamp_.fetch_add(1, std::memory_order_relaxed); }
+
+  static std::atomic<uint64_t> structureStamp_;
 
   std::string name_;
   std::string tag_ = "Untagged";

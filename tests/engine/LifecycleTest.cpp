@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <stdexcept>
 
 #include "Recorder.h"
@@ -69,6 +70,7 @@ class Stepper : public engine::Component {
     if (then) then();
   }
   std::function<void()> then;
+  const std::string& label() const { return label_; }
 
  private:
   std::vector<std::string>* journal_;
@@ -135,6 +137,94 @@ TEST_F(LifecycleTest, UpdatesFollowTheHierarchyAndEachFrameCallsThoseDueAtItsSta
     frame.before();
     host.Step(0.01);
     EXPECT_EQ(frame.expected, Drain(journal));
+  }
+}
+
+// Many frames of churn across scenes (a pool's objects switched on and off, components switched
+// on and off, objects made, moved under other parents, destroyed, kept across loads): each frame's
+// Updates run in the order a walk of the tree at the frame's start gives, whatever came in where.
+TEST_F(LifecycleTest, UpdatesKeepTheHierarchyOrderThroughChurn) {
+  engine::Engine& engine = host.engine();
+  std::mt19937 random(7);
+  const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  std::vector<engine::Ref<GameObject>> objects;
+  std::vector<engine::Ref<Stepper>> steppers;
+  int made = 0;
+  const auto make = [&](GameObject* parent) {
+    GameObject* o = GameObject::Create("O" + std::to_string(made), parent);
+    const int count = 1 + made % 3;
+    for (int i = 0; i < count; ++i)
+      steppers.emplace_back(
+          o->AddComponent<Stepper>(&journal, std::to_string(made) + "." + std::to_string(i)));
+    ++made;
+    objects.emplace_back(o);
+    return o;
+  };
+  const auto live = [&]() {
+    std::vector<GameObject*> out;
+    for (const auto& ref : objects)
+      if (ref && !ref->IsDestroying()) out.push_back(ref.Get());
+    return out;
+  };
+  for (int i = 0; i < 6; ++i) {
+    GameObject* root = make(nullptr);
+    for (int j = 0; j < 4; ++j) make(j % 2 ? root : root->GetChild(0) ? root->GetChild(0) : root);
+  }
+  // What a walk of the tree finds due: the switched-on Steppers of active objects, in order.
+  const auto walk = [&]() {
+    Lines due;
+    const auto visit = [&](auto& self, GameObject* o) -> void {
+      if (!o->activeInHierarchy()) return;
+      for (size_t i = 0; i < o->componentCount(); ++i) {
+        auto* s = dynamic_cast<Stepper*>(o->GetComponentAt(i));
+        if (s && s->enabled()) due.push_back(s->label());
+      }
+      for (size_t i = 0; i < o->childCount(); ++i) self(self, o->GetChild(i));
+    };
+    for (GameObject* root : GameObject::AllRoots()) visit(visit, root);
+    return due;
+  };
+  for (int frame = 0; frame < 300; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const int changes = 1 + static_cast<int>(pick(4));
+    for (int c = 0; c < changes; ++c) {
+      std::vector<GameObject*> all = live();
+      GameObject* o = all[pick(all.size())];
+      switch (pick(8)) {
+        case 0:
+        case 1:
+          o->SetActive(!o->activeSelf());
+          break;
+        case 2:
+        case 3: {
+          Stepper* s = steppers[pick(steppers.size())].Get();
+          if (s) s->SetEnabled(!s->enabled());
+          break;
+        }
+        case 4:
+          make(pick(3) == 0 ? nullptr : o);
+          break;
+        case 5: {
+          GameObject* to = pick(4) == 0 ? nullptr : all[pick(all.size())];
+          for (GameObject* up = to; up; up = up->parent())
+            if (up == o) to = nullptr;  // never under its own subtree
+          o->transform()->SetParent(to ? to->transform() : nullptr);
+          break;
+        }
+        case 6:
+          if (all.size() > 12) engine::Destroy(o);
+          break;
+        case 7:
+          if (pick(4) == 0 && !o->parent())
+            engine.DontDestroyOnLoad(o);
+          else
+            o->transform()->SetSiblingIndex(0);
+          break;
+      }
+    }
+    const Lines due = walk();
+    host.Step(0.01);
+    ASSERT_EQ(due, Drain(journal));
   }
 }
 

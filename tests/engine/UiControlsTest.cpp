@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 
 #include "UiTestSupport.h"
 #include "engine/Log.h"
@@ -232,6 +233,58 @@ TEST_F(UiControlsTest, TemplatesBuildWidgetsAndABadFieldRefusesTheFileByName) {
     EXPECT_FALSE(engine::TemplateRegistry::Global().Contains("Test/Bad"));
   }
   engine::DataTemplates::UnloadAll();
+}
+
+// A control asks its canvas groups and a canvas its parent canvas every frame, and they keep what
+// they found between questions: each change of the tree above them (a group attached, destroyed,
+// a control or a canvas moved under another parent) shows in the next answer.
+TEST_F(UiControlsTest, GroupsAndParentCanvasesFollowTheTreeAboveThem) {
+  GameObject* panel = MakeRect(canvas, "Panel", {}, {300, 300})->gameObject();
+  GameObject* other = MakeRect(canvas, "Other", {}, {300, 300})->gameObject();
+  engine::RectTransform* rt = MakeRect(panel, "Button", {}, {100, 100});
+  auto* image = rt->gameObject()->AddComponent<engine::Image>();
+  auto* button = rt->gameObject()->AddComponent<engine::Button>();
+  GameObject* inner = MakeRect(panel, "Inner", {}, {10, 10})->gameObject();
+  auto* nested = inner->AddComponent<engine::Canvas>();
+  nested->sortingOrder = 9;
+  engine::CanvasGroup* group = nullptr;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool interactable;
+    float alpha;
+    bool nestedIsRoot;
+  } steps[] = {
+      {"as made", [] {}, true, 1, false},
+      {"a group on the panel",
+       [&] {
+         group = panel->AddComponent<engine::CanvasGroup>();
+         group->interactable = false;
+         group->alpha = 0.5f;
+       },
+       false, 0.5f, false},
+      {"the button under the other panel", [&] { rt->transform()->SetParent(other->transform()); }, true, 1,
+       false},
+      {"and back", [&] { rt->transform()->SetParent(panel->transform()); }, false, 0.5f, false},
+      {"a group of its own that ignores those above",
+       [&] { rt->gameObject()->AddComponent<engine::CanvasGroup>()->ignoreParentGroups = true; }, true, 1,
+       false},
+      {"its own group gone",
+       [&] { engine::DestroyImmediate(rt->gameObject()->GetComponent<engine::CanvasGroup>()); }, false, 0.5f,
+       false},
+      {"the panel's group gone", [&] { engine::DestroyImmediate(group); }, true, 1, false},
+      {"the inner canvas made a root", [&] { inner->transform()->SetParent(nullptr); }, true, 1, true},
+      {"and under the canvas again", [&] { inner->transform()->SetParent(canvas->transform()); }, true, 1,
+       false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(step.interactable, button->IsInteractable());
+    EXPECT_FLOAT_EQ(step.alpha, image->drawnAlpha());
+    EXPECT_EQ(step.nestedIsRoot, nested->isRootCanvas());
+    EXPECT_EQ(step.nestedIsRoot ? 9 : 0, nested->effectiveSortingOrder());
+  }
 }
 
 }  // namespace

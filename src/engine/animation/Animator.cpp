@@ -254,17 +254,38 @@ bool Animator::Holds(const AnimatorTransition& t, const Link& link) const {
 void Animator::Fire(const AnimationClip& clip, double from, double to) {
   if (clip.events.empty()) return;
   const double len = clip.length;
+  const int64_t lastLoop = clip.loop ? static_cast<int64_t>(std::floor(to / len)) : 0;
+  const int64_t firstLoop = clip.loop ? static_cast<int64_t>(std::floor(from / len)) : 0;
+  const bool fresh = from <= 0;  // an event at 0 fires as the state starts
+  const auto due = [&](int64_t k, const AnimationEvent& e, bool& past) {
+    const double at = static_cast<double>(k) * len + e.time;
+    past = at > to || (!clip.loop && e.time > len);
+    return !past && !(at < from || (at == from && !(fresh && k == 0)));
+  };
+  // Most steps pass no event: the receivers are gathered only for a step that fires one.
+  bool any = false;
+  for (int64_t k = firstLoop; k <= lastLoop && !any; ++k) {
+    for (const AnimationEvent& e : clip.events) {
+      bool past = false;
+      if (due(k, e, past)) {
+        any = true;
+        break;
+      }
+      if (past) break;
+    }
+  }
+  if (!any) return;
   const uint64_t play = playId_;
   Ref<Animator> self(this);
   std::vector<AnimationEventReceiver*> receivers = gameObject()->GetComponents<AnimationEventReceiver>();
   std::vector<Ref<AnimationEventReceiver>> refs(receivers.begin(), receivers.end());
-  const int64_t lastLoop = clip.loop ? static_cast<int64_t>(std::floor(to / len)) : 0;
-  const bool fresh = from <= 0;  // an event at 0 fires as the state starts
-  for (int64_t k = clip.loop ? static_cast<int64_t>(std::floor(from / len)) : 0; k <= lastLoop; ++k) {
+  for (int64_t k = firstLoop; k <= lastLoop; ++k) {
     for (const AnimationEvent& e : clip.events) {
-      const double at = static_cast<double>(k) * len + e.time;
-      if (at > to || (!clip.loop && e.time > len)) break;
-      if (at < from || (at == from && !(fresh && k == 0))) continue;
+      bool past = false;
+      if (!due(k, e, past)) {
+        if (past) break;
+        continue;
+      }
       for (auto& r : refs) {
         if (!r || !r->isActiveAndEnabled()) continue;
         try {

@@ -83,27 +83,35 @@ AvoidanceWorld& AvoidanceWorld::Current() { return Engine::Get().Service<Avoidan
 
 void AvoidanceWorld::Step(float dt) {
   if (!(dt > 0)) return;
-  std::vector<AvoidanceAgent*> live;
+  // The step's lists keep their memory from step to step, and each live agent's place is read
+  // once: nothing moves until the step has worked out every agent's velocity.
+  thread_local std::vector<AvoidanceAgent*> live;
+  thread_local std::vector<Vector3> placed;
+  thread_local std::vector<orca::Line> lines;
+  thread_local std::vector<orca::V2> bases;
+  live.clear();
+  placed.clear();
   for (AvoidanceAgent* a : agents_)
     if (a->isActiveAndEnabled()) live.push_back(a);
-  std::vector<orca::Line> lines;
-  std::vector<orca::V2> bases;
-  for (AvoidanceAgent* a : live) {
+  for (AvoidanceAgent* a : live) placed.push_back(a->transform()->position());
+  for (size_t ia = 0; ia < live.size(); ++ia) {
+    AvoidanceAgent* a = live[ia];
     if (a->locked || !a->hasTarget_) {
       a->next_ = Vector3();
       continue;
     }
     const Vector2 pref = a->Preferred(dt);
     const float speed = std::min(a->desiredSpeed_, a->maxSpeed_);
-    const Vector2 pa = a->Flat(a->transform()->position());
+    const Vector2 pa = a->Flat(placed[ia]);
     const Vector2 va2 = a->Flat(a->velocity_);
     const orca::V2 va{va2.x, va2.y};
     lines.clear();
     bases.clear();
     if (a->radius > 0) {
-      for (AvoidanceAgent* b : live) {
+      for (size_t ib = 0; ib < live.size(); ++ib) {
+        AvoidanceAgent* b = live[ib];
         if (b == a || b->radius <= 0 || (a->collidesWith & b->layer) == 0) continue;
-        const Vector2 d = a->Flat(b->transform()->position()) - pa;
+        const Vector2 d = a->Flat(placed[ib]) - pa;
         if (d.sqrMagnitude() > a->neighbourDistance * a->neighbourDistance) continue;
         const bool still = b->locked || !b->hasTarget_;
         const Vector2 vb2 = still ? Vector2() : a->Flat(b->velocity_);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/GameObject.h"
 #include "engine/camera/Projection.h"
@@ -13,18 +14,21 @@ namespace engine {
 
 using ui_detail::Finite;
 
-namespace {
-const Canvas* ParentCanvas(const Canvas& c) {
-  GameObject* parent = c.gameObject()->parent();
-  return parent ? parent->GetComponentInParent<Canvas>(true) : nullptr;
+const Canvas* Canvas::parentCanvas() const {
+  const uint64_t stamp = GameObject::StructureStamp();
+  if (parentAt_ != stamp) {
+    GameObject* parent = gameObject()->parent();
+    parent_ = parent ? parent->GetComponentInParent<Canvas>(true) : nullptr;
+    parentAt_ = stamp;
+  }
+  return parent_;
 }
-}  // namespace
 
-bool Canvas::isRootCanvas() const { return ParentCanvas(*this) == nullptr; }
+bool Canvas::isRootCanvas() const { return parentCanvas() == nullptr; }
 
 const Canvas* Canvas::rootCanvas() const {
   const Canvas* at = this;
-  while (const Canvas* up = ParentCanvas(*at)) at = up;
+  while (const Canvas* up = at->parentCanvas()) at = up;
   return at;
 }
 
@@ -34,7 +38,7 @@ bool Canvas::isScreenSpace() const { return rootCanvas()->renderMode != RenderMo
 bool Canvas::isOverlay() const { return rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay; }
 
 int32_t Canvas::effectiveSortingOrder() const {
-  const Canvas* parent = ParentCanvas(*this);
+  const Canvas* parent = parentCanvas();
   if (!parent || overrideSorting) return sortingOrder;
   return parent->effectiveSortingOrder();
 }
@@ -58,30 +62,31 @@ void Canvas::LateUpdate() {
   if (isRootCanvas()) LayOutCanvasIfChanged(*this);
 }
 
-float CanvasScaler::scaleFactor() const {
+namespace {
+float ComputeScaleFactor(const CanvasScaler& c) {
   float s = 1;
-  switch (uiScaleMode) {
-    case ScaleMode::ConstantPixelSize:
-      s = Finite(constantScaleFactor, "CanvasScaler scaleFactor");
+  switch (c.uiScaleMode) {
+    case CanvasScaler::ScaleMode::ConstantPixelSize:
+      s = Finite(c.constantScaleFactor, "CanvasScaler scaleFactor");
       break;
-    case ScaleMode::ConstantPhysicalSize:
+    case CanvasScaler::ScaleMode::ConstantPhysicalSize:
       s = Screen::dpi() / 72.0f;
       break;
-    case ScaleMode::ScaleWithScreenSize: {
-      const Vector2 ref = Finite(referenceResolution, "CanvasScaler referenceResolution");
+    case CanvasScaler::ScaleMode::ScaleWithScreenSize: {
+      const Vector2 ref = Finite(c.referenceResolution, "CanvasScaler referenceResolution");
       if (!(ref.x > 0 && ref.y > 0)) return 1;
       const float logW = std::log2(Screen::width() / ref.x);
       const float logH = std::log2(Screen::height() / ref.y);
-      switch (screenMatchMode) {
-        case ScreenMatchMode::MatchWidthOrHeight: {
-          const float match = std::clamp(Finite(matchWidthOrHeight, "CanvasScaler match"), 0.0f, 1.0f);
+      switch (c.screenMatchMode) {
+        case CanvasScaler::ScreenMatchMode::MatchWidthOrHeight: {
+          const float match = std::clamp(Finite(c.matchWidthOrHeight, "CanvasScaler match"), 0.0f, 1.0f);
           s = std::exp2(logW + (logH - logW) * match);
           break;
         }
-        case ScreenMatchMode::Expand:
+        case CanvasScaler::ScreenMatchMode::Expand:
           s = std::exp2(std::min(logW, logH));
           break;
-        case ScreenMatchMode::Shrink:
+        case CanvasScaler::ScreenMatchMode::Shrink:
           s = std::exp2(std::max(logW, logH));
           break;
       }
@@ -89,6 +94,38 @@ float CanvasScaler::scaleFactor() const {
     }
   }
   return s > 0 && std::isfinite(s) ? s : 1.0f;
+}
+}  // namespace
+
+float CanvasScaler::scaleFactor() const {
+  // Every rectangle of a scaled canvas asks for the scale, most of them every frame: the last
+  // answer is kept with everything it was worked out from (all numbers: a value that is not one
+  // never matches, and goes through the checks that log it).
+  struct Kept {
+    ScaleMode mode;
+    ScreenMatchMode match;
+    float refX, refY, matchWidthOrHeight, constant, width, height, dpi;
+    float scale;
+  };
+  thread_local std::optional<Kept> kept;
+  const float width = Screen::width(), height = Screen::height(), dpi = Screen::dpi();
+  if (kept && kept->mode == uiScaleMode && kept->match == screenMatchMode &&
+      kept->refX == referenceResolution.x && kept->refY == referenceResolution.y &&
+      kept->matchWidthOrHeight == matchWidthOrHeight && kept->constant == constantScaleFactor &&
+      kept->width == width && kept->height == height && kept->dpi == dpi)
+    return kept->scale;
+  const float scale = ComputeScaleFactor(*this);
+  kept = Kept{uiScaleMode,
+              screenMatchMode,
+              referenceResolution.x,
+              referenceResolution.y,
+              matchWidthOrHeight,
+              constantScaleFactor,
+              width,
+              height,
+              dpi,
+              scale};
+  return scale;
 }
 
 Vector2 CanvasScaler::canvasSize() const {

@@ -37,6 +37,14 @@ class Canvas final : public Component {
   Vector2 canvasSize() const;
 
   void LateUpdate() override;
+
+ private:
+  // The nearest canvas above this one (null for a root), kept as found when
+  // GameObject::StructureStamp() stood at parentAt_: every rectangle asks for its root's scale
+  // and mode each frame.
+  const Canvas* parentCanvas() const;
+  mutable const Canvas* parent_ = nullptr;
+  mutable uint64_t parentAt_ = 0;
 };
 
 // Maps a screen onto a canvas. ScaleWithScreenSize fits the reference resolution: with

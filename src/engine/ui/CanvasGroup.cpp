@@ -35,6 +35,49 @@ bool CanvasGroup::GroupsAllowInteraction(const GameObject* object) {
   return ok;
 }
 
+const std::vector<CanvasGroup::Chain::Link>& CanvasGroup::Chain::Of(const GameObject* object) {
+  const uint64_t stamp = GameObject::StructureStamp();
+  if (object == object_ && at_ == stamp) return links_;
+  links_.clear();
+  for (const GameObject* o = object; o; o = o->parent()) {
+    // Most objects hold no group: the lookup by the class's own number says so without a cast.
+    if (!o->GetComponent<CanvasGroup>()) continue;
+    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) links_.push_back({g, false});
+    links_.back().lastOnObject = true;
+  }
+  object_ = object;
+  at_ = stamp;
+  return links_;
+}
+
+namespace {
+// The same walk as ForEachGroup over a kept chain.
+template <class F>
+void ForEachLink(const std::vector<CanvasGroup::Chain::Link>& links, F&& visit) {
+  bool stop = false;
+  for (const auto& link : links) {
+    if (link.group->enabled()) {
+      visit(*link.group);
+      stop = stop || link.group->ignoreParentGroups;
+    }
+    if (link.lastOnObject && stop) return;
+  }
+}
+}  // namespace
+
+float CanvasGroup::Chain::Alpha(const GameObject* object) {
+  float a = 1;
+  ForEachLink(Of(object),
+              [&](const CanvasGroup& g) { a *= ui_detail::Finite(g.alpha, "CanvasGroup alpha"); });
+  return a;
+}
+
+bool CanvasGroup::Chain::AllowInteraction(const GameObject* object) {
+  bool ok = true;
+  ForEachLink(Of(object), [&](const CanvasGroup& g) { ok = ok && g.interactable; });
+  return ok;
+}
+
 bool CanvasGroup::GroupsBlockRaycasts(const GameObject* object) {
   bool ok = true;
   ForEachGroup(object, [&](const CanvasGroup& g) { ok = ok && g.blocksRaycasts; });

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/Component.h"
 
 namespace engine {
@@ -21,6 +24,26 @@ class CanvasGroup final : public Component {
   static float GroupAlpha(const GameObject* object);
   static bool GroupsAllowInteraction(const GameObject* object);
   static bool GroupsBlockRaycasts(const GameObject* object);
+
+  // The groups on one object and above it, in the order the walk up meets them, kept by a
+  // control that asks every frame: they are looked for again only after the tree's structure
+  // changed (GameObject::StructureStamp()). Their settings are read at each question.
+  class Chain {
+   public:
+    float Alpha(const GameObject* object);
+    bool AllowInteraction(const GameObject* object);
+
+    struct Link {
+      CanvasGroup* group;
+      bool lastOnObject;  // the walk stops after it when a group of its object ignores its parents
+    };
+
+   private:
+    const std::vector<Link>& Of(const GameObject* object);
+    std::vector<Link> links_;
+    const GameObject* object_ = nullptr;
+    uint64_t at_ = 0;
+  };
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransfor
 
 base::Color Graphic::drawnColor() const {
   base::Color c(color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a);
-  c.a = Finite(c.a, "Graphic alpha") * CanvasGroup::GroupAlpha(gameObject());
+  c.a = Finite(c.a, "Graphic alpha") * groups_.Alpha(gameObject());
   return c;
 }
 

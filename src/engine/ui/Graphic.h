@@ -5,6 +5,7 @@
 #include "base/Color.h"
 #include "base/Vector2.h"
 #include "engine/Component.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/Rect.h"
 
@@ -28,6 +29,9 @@ class Graphic : public Component {
   float drawnAlpha() const;
   // Whether a screen point hits it (its rectangle; subclasses may narrow it).
   virtual bool Raycast(base::Vector2 screenPoint) const;
+
+ private:
+  mutable CanvasGroup::Chain groups_;  // asked at every draw
 };
 
 // A sprite in a canvas. Simple images stretch over their rectangle, or with preserveAspect

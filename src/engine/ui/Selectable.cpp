@@ -6,9 +6,7 @@
 
 namespace engine {
 
-bool Selectable::IsInteractable() const {
-  return interactable && CanvasGroup::GroupsAllowInteraction(gameObject());
-}
+bool Selectable::IsInteractable() const { return interactable && groups_.AllowInteraction(gameObject()); }
 
 Selectable::SelectionState Selectable::currentSelectionState() const {
   if (!IsInteractable()) return SelectionState::Disabled;

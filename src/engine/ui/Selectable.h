@@ -4,6 +4,7 @@
 
 #include "base/Color.h"
 #include "engine/Component.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventData.h"
 
 namespace engine {
@@ -71,6 +72,7 @@ class Selectable : public Component,
   SelectionState shownState_ = SelectionState::Normal;
   std::string normalSprite_;
   bool normalSpriteKept_ = false;
+  mutable CanvasGroup::Chain groups_;  // asked at every frame's refresh
 };
 
 }  // namespace engine
