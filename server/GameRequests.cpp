@@ -711,8 +711,9 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   if (tooLarge) return refuse(RequestLimits::AnswerTooLarge);
   if (!carriedOut) return refuse("the request could not be carried out");
   if (loggedIn) {
-    // A login may end the connection's earlier session, whose time is then stored: a change like
-    // the others, on its way to their next group.
+    // The sessions the login ended were stored with it; one that began or changed since (another
+    // connection's login meanwhile) has its time stored now: a change like the others, on its way
+    // to their next group.
     arriving.Enter();
     BindLogin(connectionId, *loggedIn, &arriving, loginClaimedAt);
   }
