@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -20,7 +21,12 @@ struct AccountStore::Prepared {
     sqlite3_stmt* statement = nullptr;
     bool inUse = false;
   };
-  std::unordered_map<std::string, Entry> bySql;
+  // Looked up by the text as given, without copying it.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> bySql;
   void FinalizeAll() {
     for (auto& [sql, entry] : bySql) sqlite3_finalize(entry.statement);
     bySql.clear();
@@ -32,12 +38,15 @@ struct AccountStore::Prepared {
 class AccountStore::Statement {
  public:
   Statement(AccountStore& store, std::string_view sql) : store_(store), db_(store.db_) {
-    auto& entry = store.prepared_->bySql[std::string(sql)];
+    auto found = store.prepared_->bySql.find(sql);
+    if (found == store.prepared_->bySql.end())
+      found = store.prepared_->bySql.try_emplace(std::string(sql)).first;
+    auto& entry = found->second;
     if (!entry.statement) {
       if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &entry.statement, nullptr) !=
           SQLITE_OK) {
         entry.statement = nullptr;
-        store.prepared_->bySql.erase(std::string(sql));
+        store.prepared_->bySql.erase(found);
         Fail("prepare");
       }
     }
@@ -136,7 +145,8 @@ Account ReadAccount(const auto& row) {
   return account;
 }
 
-constexpr const char* AccountColumns = "user_id, instant_id, real_device_id, server_id, created_ticks";
+// The columns ReadAccount reads, in its order.
+#define HALVANE_ACCOUNT_COLUMNS "user_id, instant_id, real_device_id, server_id, created_ticks"
 
 }  // namespace
 
@@ -314,14 +324,14 @@ void AccountStore::Rollback() {
 }
 
 std::optional<Account> AccountStore::FindAccount(int32_t userId) {
-  Statement s(*this, std::string("SELECT ") + AccountColumns + " FROM accounts WHERE user_id = ?1");
+  Statement s(*this, "SELECT " HALVANE_ACCOUNT_COLUMNS " FROM accounts WHERE user_id = ?1");
   s.Bind(1, userId);
   if (!s.Step()) return std::nullopt;
   return ReadAccount(s);
 }
 
 std::optional<Account> AccountStore::FindAccountByInstall(const std::string& instantId) {
-  Statement s(*this, std::string("SELECT ") + AccountColumns + " FROM accounts WHERE instant_id = ?1");
+  Statement s(*this, "SELECT " HALVANE_ACCOUNT_COLUMNS " FROM accounts WHERE instant_id = ?1");
   s.Bind(1, instantId);
   if (!s.Step()) return std::nullopt;
   return ReadAccount(s);
@@ -329,9 +339,9 @@ std::optional<Account> AccountStore::FindAccountByInstall(const std::string& ins
 
 std::optional<Account> AccountStore::FindAccountBySocial(const std::string& socialType,
                                                          const std::string& socialId) {
-  Statement s(*this, std::string("SELECT ") + AccountColumns +
-                         " FROM accounts WHERE user_id ="
-                         " (SELECT user_id FROM social_links WHERE social_type = ?1 AND social_id = ?2)");
+  Statement s(*this, "SELECT " HALVANE_ACCOUNT_COLUMNS
+                     " FROM accounts WHERE user_id ="
+                     " (SELECT user_id FROM social_links WHERE social_type = ?1 AND social_id = ?2)");
   s.Bind(1, socialType).Bind(2, socialId);
   if (!s.Step()) return std::nullopt;
   return ReadAccount(s);
@@ -428,11 +438,22 @@ void AccountStore::PruneApplied(int32_t userId, const std::string& instantId, in
                                 int64_t keep) {
   Statement old(*this, "DELETE FROM applied_requests WHERE applied_ticks < ?1");
   old.Bind(1, olderThan).Run();
+  // The newest answer beyond the keep, found along the owner's index: the usual account, below
+  // its keep, finds none and deletes nothing; one at its keep deletes that answer and any older.
+  int64_t ticks = 0, row = 0;
+  {
+    Statement first(*this,
+                    "SELECT applied_ticks, rowid FROM applied_requests WHERE user_id = ?1 AND instant_id = ?2"
+                    " ORDER BY applied_ticks DESC, rowid DESC LIMIT 1 OFFSET ?3");
+    first.Bind(1, userId).Bind(2, instantId).Bind(3, keep);
+    if (!first.Step()) return;
+    ticks = first.Int(0);
+    row = first.Int(1);
+  }
   Statement surplus(*this,
-                    "DELETE FROM applied_requests WHERE rowid IN"
-                    " (SELECT rowid FROM applied_requests WHERE user_id = ?1 AND instant_id = ?2"
-                    "  ORDER BY applied_ticks DESC, rowid DESC LIMIT -1 OFFSET ?3)");
-  surplus.Bind(1, userId).Bind(2, instantId).Bind(3, keep).Run();
+                    "DELETE FROM applied_requests WHERE user_id = ?1 AND instant_id = ?2"
+                    " AND (applied_ticks < ?3 OR (applied_ticks = ?3 AND rowid <= ?4))");
+  surplus.Bind(1, userId).Bind(2, instantId).Bind(3, ticks).Bind(4, row).Run();
 }
 
 int64_t AccountStore::AppliedCount() {

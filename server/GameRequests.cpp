@@ -266,7 +266,7 @@ void GameRequests::SetSettings(const ServerSettings& settings) {
 }
 
 std::optional<int32_t> GameRequests::ConnectionAccount(const std::string& connectionId) {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(connectionsMutex_);
   const auto it = connectionAccounts_.find(connectionId);
   if (it == connectionAccounts_.end()) return std::nullopt;
   return it->second;
@@ -275,7 +275,7 @@ std::optional<int32_t> GameRequests::ConnectionAccount(const std::string& connec
 void GameRequests::ConnectionClosed(const std::string& connectionId) {
   std::vector<Session> ended;
   {
-    std::lock_guard lock(stateMutex_);
+    std::lock_guard lock(connectionsMutex_);
     if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end()) {
       if (const auto since = connectionSince_.find(connectionId); since != connectionSince_.end())
         ended.push_back({it->second, since->second});
@@ -317,11 +317,12 @@ int64_t StoredConnectedTicks(AccountStore& store, int32_t account, int64_t day) 
 // shares their commit (and its sync) instead of paying one of its own.
 void GameRequests::RecordSessions(const std::vector<Session>& ended, int64_t untilTicks, bool waitForArrivals,
                                   Arriving* arriving) {
-  if (ended.empty()) {
+  // A session whose time is already stored (claimed with the login that ends it) adds nothing.
+  if (std::none_of(ended.begin(), ended.end(),
+                   [&](const Session& s) { return untilTicks - std::max(s.since, DayOf(untilTicks)) > 0; })) {
     if (arriving) arriving->Leave();
     return;
   }
-  const int64_t day = DayOf(untilTicks);
   std::exception_ptr failure;
   try {
     changesWaiting_.fetch_add(1);
@@ -331,21 +332,8 @@ void GameRequests::RecordSessions(const std::vector<Session>& ended, int64_t unt
     if (!store_) return;
     const std::shared_ptr<Group> group = JoinGroup();
     try {
-      store_->BeginPart();
-      for (const Session& session : ended) {
-        // Only the part on the day it ended counts: earlier days' play time is past.
-        const int64_t ticks = untilTicks - std::max(session.since, day);
-        if (ticks <= 0) continue;
-        const int64_t total =
-            std::min(TicksPerDay, StoredConnectedTicks(*store_, session.account, day) + ticks);
-        store_->SetPlayerData(session.account, ConnectedTimeKey,
-                              nlohmann::json{{"day", day}, {"ticks", total}}.dump());
-      }
-      store_->EndPart();
-    } catch (const StoreError&) {
-      store_->RollbackPart();
+      StoreSessions(ended, untilTicks);
     } catch (...) {
-      store_->RollbackPart();
       failure = std::current_exception();
     }
     FinishInGroup(lock, group, waitForArrivals);
@@ -354,6 +342,50 @@ void GameRequests::RecordSessions(const std::vector<Session>& ended, int64_t unt
     // play time counted, never grants any.
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+void GameRequests::StoreSessions(const std::vector<Session>& ended, int64_t untilTicks) {
+  const int64_t day = DayOf(untilTicks);
+  try {
+    store_->BeginPart();
+    for (const Session& session : ended) {
+      // Only the part on the day it ended counts: earlier days' play time is past.
+      const int64_t ticks = untilTicks - std::max(session.since, day);
+      if (ticks <= 0) continue;
+      const int64_t total =
+          std::min(TicksPerDay, StoredConnectedTicks(*store_, session.account, day) + ticks);
+      store_->SetPlayerData(session.account, ConnectedTimeKey,
+                            nlohmann::json{{"day", day}, {"ticks", total}}.dump());
+    }
+    store_->EndPart();
+  } catch (const StoreError&) {
+    store_->RollbackPart();
+  } catch (...) {
+    store_->RollbackPart();
+    throw;
+  }
+}
+
+std::vector<GameRequests::Session> GameRequests::ClaimEndedSessions(const std::string& connectionId,
+                                                                    int32_t userId, int64_t nowTicks) {
+  // The same sessions BindLogin ends; their connections' time from here on is counted anew.
+  std::vector<Session> ended;
+  std::lock_guard lock(connectionsMutex_);
+  if (const auto it = connectionAccounts_.find(connectionId);
+      it != connectionAccounts_.end() && it->second != userId) {
+    if (const auto since = connectionSince_.find(connectionId); since != connectionSince_.end()) {
+      ended.push_back({it->second, since->second});
+      since->second = nowTicks;
+    }
+  }
+  if (const auto it = accountConnections_.find(userId);
+      it != accountConnections_.end() && it->second != connectionId) {
+    if (const auto since = connectionSince_.find(it->second); since != connectionSince_.end()) {
+      ended.push_back({userId, since->second});
+      since->second = nowTicks;
+    }
+  }
+  return ended;
 }
 
 int64_t ConnectedSecondsToday(const RequestContext& c) {
@@ -365,7 +397,7 @@ int64_t ConnectedSecondsToday(const RequestContext& c) {
 }
 
 size_t GameRequests::TrackedConnections() {
-  std::lock_guard lock(stateMutex_);
+  std::lock_guard lock(connectionsMutex_);
   std::set<std::string> ids(kicked_);
   for (const auto& [id, account] : connectionAccounts_) ids.insert(id);
   for (const auto& [account, id] : accountConnections_) ids.insert(id);
@@ -385,12 +417,13 @@ MethodResult GameRequests::Answer(ResponseCode code, std::optional<std::string> 
 
 // The connection is the account's one connection from now on; an older one of the same account
 // is told that the account was opened elsewhere.
-void GameRequests::BindLogin(const std::string& connectionId, int32_t userId, Arriving* arriving) {
+void GameRequests::BindLogin(const std::string& connectionId, int32_t userId, Arriving* arriving,
+                             std::optional<int64_t> claimedAt) {
   std::optional<std::string> older;
   std::vector<Session> ended;
-  const int64_t now = utcTicks_();
+  const int64_t now = claimedAt ? *claimedAt : utcTicks_();
   {
-    std::lock_guard lock(stateMutex_);
+    std::lock_guard lock(connectionsMutex_);
     bool continues = false;  // the connection logs in again as the account it already is
     if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end()) {
       continues = it->second == userId;
@@ -474,12 +507,17 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     if (handler == handlers_.end()) return refuse("unknown protocol " + std::to_string(protocol));
     registered = handler->second;
     accountHook = accountHook_;
-    if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end()) {
-      account = it->second;
-      if (const auto since = connectionSince_.find(connectionId); since != connectionSince_.end())
-        connectedSince = since->second;
+    bool kicked = false;
+    {
+      std::lock_guard connections(connectionsMutex_);
+      if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end()) {
+        account = it->second;
+        if (const auto since = connectionSince_.find(connectionId); since != connectionSince_.end())
+          connectedSince = since->second;
+      }
+      kicked = kicked_.contains(connectionId);
     }
-    if (registered.needsLogin && !account && !kicked_.contains(connectionId)) {
+    if (registered.needsLogin && !account && !kicked) {
       // A client that reconnected carries on without logging in again: its header names the
       // account and the install (or social sign-in) it belongs to.
       try {
@@ -566,13 +604,15 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   bool retryLater = false;
   bool tooLarge = false;
   std::optional<int32_t> loggedIn;
+  std::optional<int64_t> loginClaimedAt;  // when the ended sessions were stored with the change
   // A request that may only read runs on the reading connection, in one read transaction (one
   // committed state throughout, as if it ran alone). Where it would change anything it is undone
   // and runs again below, on the writing connection, as every other request does.
   bool reads = readsFirst;
   if (reads) {
     AccountStore& store = *reader.get();
-    RequestContext context{connectionId, protocol, body, header, account, store, nowTicks, std::nullopt, connectedSince};
+    RequestContext context{connectionId, protocol, body,         header,        account,
+                           store,        nowTicks, std::nullopt, connectedSince};
     try {
       if (!readBegun) store.Begin();
       if (accountHook && context.accountId) accountHook(context);
@@ -599,7 +639,8 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     if (!reads) answer = ProtocolAnswer();
   }
   if (!reads) {
-    RequestContext context{connectionId, protocol, body, header, account, *store_, nowTicks, std::nullopt, connectedSince};
+    RequestContext context{connectionId, protocol, body,         header,        account,
+                           *store_,      nowTicks, std::nullopt, connectedSince};
     changesWaiting_.fetch_add(1);
     arriving.Leave();
     std::unique_lock storeLock(storeMutex_);
@@ -642,6 +683,13 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
           store_->EndPart();
           carriedOut = true;
           loggedIn = context.loggedIn;
+          if (loggedIn) {
+            // The sessions the login ends are stored in its own group, so their time shares its
+            // commit (and its sync) rather than wait for a group after it.
+            const int64_t now = utcTicks_();
+            StoreSessions(ClaimEndedSessions(connectionId, *loggedIn, now), now);
+            loginClaimedAt = now;
+          }
         }
       } catch (const RetryLater&) {
         store_->RollbackPart();
@@ -663,10 +711,11 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   if (tooLarge) return refuse(RequestLimits::AnswerTooLarge);
   if (!carriedOut) return refuse("the request could not be carried out");
   if (loggedIn) {
-    // A login may end the connection's earlier session, whose time is then stored: a change like
-    // the others, on its way to their next group.
+    // The sessions the login ended were stored with it; one that began or changed since (another
+    // connection's login meanwhile) has its time stored now: a change like the others, on its way
+    // to their next group.
     arriving.Enter();
-    BindLogin(connectionId, *loggedIn, &arriving);
+    BindLogin(connectionId, *loggedIn, &arriving, loginClaimedAt);
   }
   return Answer(answer.code, std::move(answer.json), std::move(answer.error), started);
 }

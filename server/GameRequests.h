@@ -178,13 +178,21 @@ class GameRequests {
                       int64_t startedTicks);
   class Arriving;
   // arriving: the request's count among the changes on their way, kept until the ended
-  // session's time joins a group.
-  void BindLogin(const std::string& connectionId, int32_t userId, Arriving* arriving = nullptr);
+  // session's time joins a group. claimedAt: when ClaimEndedSessions took the sessions this
+  // login ends (their time until then stored with the login): the login's own time.
+  void BindLogin(const std::string& connectionId, int32_t userId, Arriving* arriving = nullptr,
+                 std::optional<int64_t> claimedAt = std::nullopt);
   // A connection's logged-in time as one of its account's.
   struct Session {
     int32_t account = 0;
     int64_t since = 0;  // UTC ticks
   };
+  // The sessions a login of the connection as userId at nowTicks would end, counted as ended
+  // there: their connections' time counts from nowTicks on. The caller stores what they held.
+  std::vector<Session> ClaimEndedSessions(const std::string& connectionId, int32_t userId, int64_t nowTicks);
+  // Adds the sessions' time until untilTicks to their accounts' connected time of that day, as one
+  // part of the open transaction (storeMutex_ held); the time is lost when the store refuses it.
+  void StoreSessions(const std::vector<Session>& ended, int64_t untilTicks);
   // Adds the ended sessions to their accounts' connected time of the day they ended.
   void RecordSessions(const std::vector<Session>& ended, int64_t untilTicks, bool waitForArrivals = true,
                       Arriving* arriving = nullptr);
@@ -196,7 +204,10 @@ class GameRequests {
   std::string readerPath_;  // empty: no reading connections
   HubServer& hub_;
   std::function<int64_t()> utcTicks_;
-  std::mutex stateMutex_;               // handlers_, pending_, the connection maps
+  std::mutex stateMutex_;  // handlers_, pending_
+  // The connection maps below. Taken last and alone (no other lock is taken while it is held), so
+  // a change holding the store may bind its login.
+  std::mutex connectionsMutex_;
   std::mutex storeMutex_;               // store_ and group_; taken after stateMutex_ when both are held
   std::shared_ptr<Group> group_;        // the transaction of changes not committed yet
   std::condition_variable groupDone_;   // group_ committed (or undone)

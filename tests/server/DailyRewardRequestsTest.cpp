@@ -266,6 +266,43 @@ TEST_F(DailyRewardRequestsTest, StepsWaitForTheServersOwnCountOfTheAccountsConne
   EXPECT_EQ(2'400, PlayTime(0, 10'000)["ConnectionTime"].get<int64_t>());
 }
 
+TEST_F(DailyRewardRequestsTest, ALoginThatEndsSessionsStoresEachSessionsTimeOnce) {
+  const auto logInOn = [&](const std::string& connection, const std::string& install) {
+    RequestEnvelope e;
+    e.protocolType = BootProtocol::AllInOne;
+    e.json = HeaderOf(0, install).dump();
+    e.guid = "login-" + connection + "-" + install;
+    const MethodResult result = requests.Handle(connection, EncodeRequestEnvelope(e));
+    EXPECT_TRUE(result.value);
+    const ResponseEnvelope answer = DecodeResponseEnvelope(result.value.value_or(platform::hub::RawValue()));
+    EXPECT_EQ(1, answer.rCode) << answer.error.value_or("");
+    return Json::parse(answer.json.value_or("{}"))["login"]["UniqueID"].get<int32_t>();
+  };
+  const auto storedSeconds = [&](int32_t account) {
+    const std::string record = requests.WithStore(
+        [&](AccountStore& s) { return s.PlayerData(account, ConnectedTimeKey).value_or(""); });
+    return record.empty() ? 0 : Json::parse(record)["ticks"].get<int64_t>() / Second;
+  };
+  // Ten minutes on the install's connection, then the account logs in on another: the first
+  // session's ten minutes are stored with that login, and the first connection's close adds none.
+  now += 10 * Minute;
+  ASSERT_EQ(user, logInOn("c-elsewhere", "install-1"));
+  EXPECT_EQ(600, storedSeconds(user));
+  now += 5 * Minute;
+  requests.ConnectionClosed("c-install-1");
+  EXPECT_EQ(600, storedSeconds(user));
+  // The other connection logs in as a new account: its ten minutes as this one are stored.
+  now += 5 * Minute;
+  const int32_t other = logInOn("c-elsewhere", "install-2");
+  ASSERT_NE(user, other);
+  EXPECT_EQ(1'200, storedSeconds(user));
+  EXPECT_EQ(0, storedSeconds(other));
+  now += 10 * Minute;
+  requests.ConnectionClosed("c-elsewhere");
+  EXPECT_EQ(1'200, storedSeconds(user));
+  EXPECT_EQ(600, storedSeconds(other));
+}
+
 TEST_F(DailyRewardRequestsTest, PlayTimeRequestsForNoRunningScheduleAreRefused) {
   struct Case {
     const char* key;
