@@ -96,8 +96,9 @@ extern \"C\" {
 HALVANE_LAZY_HIDDEN void* halvane_lazy_handles[${libraries}] = {};
 }
 
+// In sections of its own, so the compiler's own output after it lands where it meant.
 __asm__(R\"(
-  .text
+  .pushsection .text
 ${stubs}
 ${thunks}
 .Lhalvane_lazy_resolve:
@@ -138,14 +139,15 @@ ${thunks}
   popq %rdi
   addq $8, %rsp
   jmp *%r11
+  .popsection
 
-  .data
+  .pushsection .data
   .p2align 3
   .globl halvane_lazy_slots
   .hidden halvane_lazy_slots
 halvane_lazy_slots:
 ${slots}
-  .text
+  .popsection
 )\");
 ")
   set(generated "${CMAKE_CURRENT_BINARY_DIR}/lazy-libraries/${target}-stubs.cpp")
