@@ -431,6 +431,38 @@ void Report(std::string_view source, const Fault& fault) {
   WriteLog(LogLevel::Error, line + ": " + fault.why);
 }
 
+// The text with the whitespace between its tokens taken out, which parses to the same document:
+// the content's files are laid out for reading, four fifths of their bytes spaces and line ends,
+// and the parser takes far longer over a space than this loop does. A run of whitespace between
+// two characters that are neither structure nor a string's quotes (two numbers or words, which
+// it keeps apart) becomes one space; nothing inside a string changes.
+std::string WithoutLayout(std::string_view text) {
+  const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+  const auto word = [&](char c) {
+    return !space(c) && c != '{' && c != '}' && c != '[' && c != ']' && c != ',' && c != ':' && c != '"';
+  };
+  std::string out;
+  out.reserve(text.size());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    if (text[i] == '"') {
+      while (j < n && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
+      j = std::min(j + 1, n);
+    } else if (space(text[i])) {
+      while (j < n && space(text[j])) ++j;
+      if (!out.empty() && j < n && word(out.back()) && word(text[j])) out.push_back(' ');
+      i = j;
+      continue;
+    } else {
+      while (j < n && text[j] != '"' && !space(text[j])) ++j;
+    }
+    out.append(text.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
 std::optional<Fault> Parse(std::string_view text, Json& doc) {
   if (text.size() > DataTemplates::kMaxTextBytes) return Fault{"", "", "file too large"};
   std::string duplicate;
@@ -445,7 +477,7 @@ std::optional<Fault> Parse(std::string_view text, Json& doc) {
     }
     return depth <= static_cast<int>(DataTemplates::kMaxDepth * 4);
   };
-  doc = Json::parse(text, callback, false);
+  doc = Json::parse(WithoutLayout(text), callback, false);
   if (doc.is_discarded() || !doc.is_object()) return Fault{"", "", "not a JSON object"};
   if (!duplicate.empty()) return Fault{duplicate, "", "path defined twice"};
   auto templates = doc.find("templates");
