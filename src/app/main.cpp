@@ -1168,7 +1168,7 @@ int main(int argc, char** argv) {
   const int code = halvane::app::RunProgram(argc, argv);
   // Every file the run keeps is written and closed by the time RunProgram returns (the held
   // writes, the save, the server's store); what is left is memory and the content's tables,
-  // which the system takes back at once. Tearing them down piece by piece cost a few
+  // which the system takes back at once. Tearing them down one by one cost a few
   // milliseconds of every run, so the output is flushed and the process ends here.
   std::fflush(nullptr);
   std::_Exit(code);
