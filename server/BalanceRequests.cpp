@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "base/Base64.h"
+#include "server/ContentRows.h"
 
 namespace halvane::server {
 
@@ -36,10 +37,7 @@ int64_t PayloadTimestamp(const std::vector<uint8_t>& bytes) {
 Json CacheAnswer(const std::filesystem::path& folder, const std::string& name, int64_t timestamp,
                  int64_t size) {
   std::vector<uint8_t> bytes;
-  if (IsSchemaName(name) && !folder.empty()) {
-    std::ifstream in(folder / (name + ".bytes"), std::ios::binary);
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  if (IsSchemaName(name) && !folder.empty()) bytes = ReadFileBytes(folder / (name + ".bytes"));
   if (bytes.empty()) return Json{{"resType", NoData}, {"timestamp", 0}, {"data", nullptr}};
   const int64_t stamp = PayloadTimestamp(bytes);
   if (stamp == timestamp && size == static_cast<int64_t>(bytes.size()))

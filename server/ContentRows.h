@@ -5,6 +5,7 @@
 // kept as.
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -17,14 +18,31 @@
 
 namespace halvane::server {
 
+// The whole of a file's bytes; empty when it cannot be read. In large reads, where a stream
+// iterator took a call per byte and read the balance files slower than the answers encoded them.
+inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+  std::vector<uint8_t> bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return bytes;
+  constexpr size_t Chunk = 64 * 1024;
+  for (;;) {
+    const size_t have = bytes.size();
+    bytes.resize(have + Chunk);
+    const size_t got = std::fread(bytes.data() + have, 1, Chunk, file);
+    bytes.resize(have + got);
+    if (got < Chunk) break;
+  }
+  std::fclose(file);
+  return bytes;
+}
+
 // The rows of schema T from "balance/<schema>.bytes" under the content folder; none when there is
 // no folder, no file, or a payload that does not read (the requests that need them grant nothing).
 template <class T>
 SchemaDictionary<T> ReadContentRows(const std::filesystem::path& contentDir) {
   if (contentDir.empty()) return {};
-  std::ifstream in(contentDir / "balance" / (std::string(T::SchemaName) + ".bytes"), std::ios::binary);
-  if (!in) return {};
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> bytes =
+      ReadFileBytes(contentDir / "balance" / (std::string(T::SchemaName) + ".bytes"));
   try {
     if (!bytes.empty())
       if (auto rows = detail::DecodeStorePayload<T>(bytes)) return std::move(*rows);

@@ -39,6 +39,7 @@
 #include "data/serialization/Serializer.h"
 #include "platform/msgpack/MsgPackReader.h"
 #include "server/AccountStore.h"
+#include "server/ContentRows.h"
 #include "server/EquipmentGrant.h"
 #include "server/GameRequests.h"
 
@@ -123,10 +124,7 @@ class Content {
     auto it = payloads_.find(schema);
     if (it != payloads_.end()) return it->second;
     std::vector<uint8_t> bytes;
-    if (!dir_.empty() && IsPlainName(schema)) {
-      std::ifstream in(dir_ / "balance" / (schema + ".bytes"), std::ios::binary);
-      if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    if (!dir_.empty() && IsPlainName(schema)) bytes = ReadFileBytes(dir_ / "balance" / (schema + ".bytes"));
     // Only what the content has is kept: names a client makes up must not grow the cache.
     static const std::vector<uint8_t> none;
     if (bytes.empty()) return none;
@@ -158,12 +156,27 @@ class Content {
   }
 
   int32_t GameBaseValue(const std::string& key, int32_t fallback) {
-    const auto rows = Rows<MSP_Game_Base>();
-    const auto it = rows.find(key);
-    return it != rows.end() && it->second ? it->second->Var_0 : fallback;
+    const std::shared_ptr<const SchemaDictionary<MSP_Game_Base>> rows = GameBaseRows();
+    const auto it = rows->find(key);
+    return it != rows->end() && it->second ? it->second->Var_0 : fallback;
   }
 
  private:
+  // The Game_Base rows decoded once the content has them: the energy rules read a few of them
+  // several times in every request, and each read decoded the whole schema.
+  std::shared_ptr<const SchemaDictionary<MSP_Game_Base>> GameBaseRows() {
+    {
+      std::lock_guard lock(mutex_);
+      if (gameBase_) return gameBase_;
+    }
+    const bool present = !Payload(std::string(MSP_Game_Base::SchemaName)).empty();
+    auto rows = std::make_shared<const SchemaDictionary<MSP_Game_Base>>(Rows<MSP_Game_Base>());
+    if (!present) return rows;  // read again once the content has the schema
+    std::lock_guard lock(mutex_);
+    if (!gameBase_) gameBase_ = std::move(rows);
+    return gameBase_;
+  }
+
   using RowIndex = std::map<std::string, std::pair<size_t, size_t>, std::less<>>;  // key: [start, end)
 
   const RowIndex& IndexOf(const std::string& schema, const std::vector<uint8_t>& payload) {
@@ -191,6 +204,7 @@ class Content {
   std::mutex mutex_;
   std::map<std::string, std::vector<uint8_t>> payloads_;
   std::map<std::string, RowIndex> indexes_;
+  std::shared_ptr<const SchemaDictionary<MSP_Game_Base>> gameBase_;
 };
 
 struct Energy {

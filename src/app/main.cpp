@@ -1164,5 +1164,13 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
 
 // A test that runs the program in its own process builds this file without its entry point.
 #ifndef HALVANE_PROGRAM_EMBEDDED
-int main(int argc, char** argv) { return halvane::app::RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+  const int code = halvane::app::RunProgram(argc, argv);
+  // Every file the run keeps is written and closed by the time RunProgram returns (the held
+  // writes, the save, the server's store); what is left is memory and the content's tables,
+  // which the system takes back at once. Tearing them down one by one cost a few
+  // milliseconds of every run, so the output is flushed and the process ends here.
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
 #endif

@@ -1,9 +1,12 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -11,7 +14,10 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/LogSink.h"
 
@@ -145,24 +151,75 @@ FileStatus Prepare(const std::filesystem::path& path, std::string_view bytes, Pr
   return FileStatus::Ok();
 }
 
-// Flushes and closes a prepared temporary; on failure it is gone and nothing else changed.
-FileStatus Settle(const std::filesystem::path& path, Prepared& prepared) {
+// A prepared temporary's flush to the disk and its close: 0, or the errno of the step that
+// failed and which one it was.
+struct Flushed {
+  int err = 0;
+  bool closing = false;
+};
+Flushed FlushAndClose(Prepared& prepared) {
   const int fd = std::exchange(prepared.fd, -1);
   if (::fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
-    ::unlink(prepared.temp.c_str());
-    return FileStatus::Fail(FileError::WriteFailed, Describe("can't write the temporary for", path, err));
+    return {err, false};
   }
-  if (::close(fd) != 0) {
-    const int err = errno;
+  if (::close(fd) != 0) return {errno, true};
+  return {};
+}
+
+// What a flush came to; on failure the temporary is gone and nothing else changed.
+FileStatus Settled(const std::filesystem::path& path, const Prepared& prepared, const Flushed& flushed) {
+  if (flushed.err != 0) {
     ::unlink(prepared.temp.c_str());
-    return FileStatus::Fail(FileError::WriteFailed, Describe("can't close the temporary for", path, err));
+    return FileStatus::Fail(
+        FileError::WriteFailed,
+        Describe(flushed.closing ? "can't close the temporary for" : "can't write the temporary for", path,
+                 flushed.err));
   }
   if (!Continue(AtomicFile::Stage::TemporaryWritten, path)) {
     return FileStatus::Fail(FileError::WriteFailed, "write of " + path.string() + " interrupted");
   }
   return FileStatus::Ok();
+}
+
+// Flushes and closes a prepared temporary; on failure it is gone and nothing else changed.
+FileStatus Settle(const std::filesystem::path& path, Prepared& prepared) {
+  const Flushed flushed = FlushAndClose(prepared);
+  return Settled(path, prepared, flushed);
+}
+
+// The flushes of a batch's temporaries, side by side: each waits on the disk, not on the
+// processor, and flushes in flight together reach the disk as one (one journal commit, one
+// cache flush) where flushes one after another cost a disk-cache flush each. Every temporary is
+// still on the disk before its rename, as a flush on its own would leave it.
+std::vector<Flushed> FlushAllAndClose(std::vector<Prepared>& prepared,
+                                      const std::vector<FileStatus>& status) {
+  std::vector<Flushed> flushed(prepared.size());
+  std::vector<size_t> pending;
+  for (size_t i = 0; i < prepared.size(); ++i)
+    if (status[i]) pending.push_back(i);
+  std::atomic<size_t> next{0};
+  const auto flusher = [&] {
+    for (size_t k = next++; k < pending.size(); k = next++)
+      flushed[pending[k]] = FlushAndClose(prepared[pending[k]]);
+  };
+  // A file system in memory has nothing to flush: helpers there would only cost their start.
+  struct statfs where {};
+  const bool inMemory = !pending.empty() && ::fstatfs(prepared[pending.front()].fd, &where) == 0 &&
+                        (where.f_type == TMPFS_MAGIC || where.f_type == RAMFS_MAGIC);
+  constexpr size_t kMostFlushers = 8;
+  std::vector<std::thread> threads;
+  for (size_t t = 1; !inMemory && t < std::min(pending.size(), kMostFlushers); ++t) {
+    try {
+      threads.emplace_back(flusher);
+    } catch (const std::system_error&) {
+      break;  // no thread to spare: this one flushes the rest
+    }
+  }
+  flusher();
+  for (std::thread& thread : threads) thread.join();
+  return flushed;
 }
 
 FileStatus Replace(const std::filesystem::path& path, const Prepared& prepared) {
@@ -206,8 +263,9 @@ FileStatus FlushLocked(Held& held) {
   std::vector<FileStatus> status(files.size());
   // All the temporaries first, then their flushes: the disk takes them as one batch.
   for (size_t i = 0; i < files.size(); ++i) status[i] = Prepare(files[i].first, files[i].second, prepared[i]);
+  const std::vector<Flushed> flushed = FlushAllAndClose(prepared, status);
   for (size_t i = 0; i < files.size(); ++i)
-    if (status[i]) status[i] = Settle(files[i].first, prepared[i]);
+    if (status[i]) status[i] = Settled(files[i].first, prepared[i], flushed[i]);
   std::vector<std::filesystem::path> folders;
   for (size_t i = 0; i < files.size(); ++i) {
     if (!status[i]) continue;

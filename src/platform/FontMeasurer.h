@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/ui/TextMeasurer.h"
 
@@ -15,7 +16,8 @@ namespace platform {
 // headless and in the window, no display needed. The UI font is the file the setting ui_font
 // names, else DejaVu Sans where Debian installs it; a text naming a font NAME uses the file of
 // the setting ui_font.NAME when there is one, else the UI font. Widths are taken at a large
-// reference size and scaled, so fractional sizes measure smoothly.
+// reference size and scaled, so fractional sizes measure smoothly. The file is checked when the
+// measurer is made and opened by SDL2_ttf at the first text measured.
 class FontMeasurer final : public engine::TextMeasurer {
  public:
   static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -31,9 +33,12 @@ class FontMeasurer final : public engine::TextMeasurer {
   float LineHeight(std::string_view font, float size) override;
 
  private:
-  explicit FontMeasurer(_TTF_Font* uiFont) : uiFont_(uiFont) {}
+  explicit FontMeasurer(std::string uiFontFile) : uiFontFile_(std::move(uiFontFile)) {}
+  _TTF_Font* UiFont();
   _TTF_Font* FontFor(std::string_view name);
-  _TTF_Font* uiFont_;
+  std::string uiFontFile_;
+  _TTF_Font* uiFont_ = nullptr;
+  bool uiFontOpened_ = false;
   std::map<std::string, _TTF_Font*, std::less<>> named_;  // null: the name has no file of its own
 };
 

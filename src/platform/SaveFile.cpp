@@ -17,26 +17,76 @@ FileResult<SaveFile::Entries> Corrupt(const std::string& why) {
 }
 }  // namespace
 
-std::string SaveFile::Encode(const Entries& entries) {
-  nlohmann::json list = nlohmann::json::array();
-  for (const auto& [key, value] : entries) {
-    nlohmann::json entry = nlohmann::json::object();
-    StorageText::Put(entry, "key", "key64", key);
-    switch (value.kind) {
-      case Value::Kind::Text:
-        StorageText::Put(entry, "text", "text64", value.data);
-        break;
-      case Value::Kind::Null:
-        entry["null"] = true;
-        break;
-      case Value::Kind::Bytes:
-        entry["bytes"] = StorageText::ToBase64(value.data);
-        break;
+namespace {
+// A JSON string as the library's dump writes it: plain printable ASCII without a quote or a
+// backslash as it is, any other text through the library itself.
+void AppendString(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') {
+      out += nlohmann::json(std::string(text)).dump();
+      return;
     }
-    list.push_back(std::move(entry));
   }
-  nlohmann::json root = {{"format", kFormat}, {"version", kVersion}, {"entries", std::move(list)}};
-  return root.dump();
+  out += '"';
+  out += text;
+  out += '"';
+}
+}  // namespace
+
+// The same bytes as the JSON document's dump (an object's members in their sorted order, no
+// spaces), written straight out: the download cache's files are mostly Base64, which the
+// library's writer went through a byte at a time, and a boot writes some fifty of them.
+std::string SaveFile::Encode(const Entries& entries) {
+  std::string out = "{\"entries\":[";
+  bool firstEntry = true;
+  for (const auto& [key, value] : entries) {
+    if (!firstEntry) out += ',';
+    firstEntry = false;
+    out += '{';
+    bool firstMember = true;
+    const auto member = [&](const char* name) {
+      if (!firstMember) out += ',';
+      firstMember = false;
+      out += '"';
+      out += name;
+      out += "\":";
+    };
+    const auto base64 = [&](std::string_view bytes) {
+      out += '"';
+      out += StorageText::ToBase64(bytes);
+      out += '"';
+    };
+    // Sorted: bytes, key, key64, null, text, text64.
+    if (value.kind == Value::Kind::Bytes) {
+      member("bytes");
+      base64(value.data);
+    }
+    if (StorageText::IsValidUtf8(key)) {
+      member("key");
+      AppendString(out, key);
+    } else {
+      member("key64");
+      base64(key);
+    }
+    if (value.kind == Value::Kind::Null) {
+      member("null");
+      out += "true";
+    } else if (value.kind == Value::Kind::Text) {
+      if (StorageText::IsValidUtf8(value.data)) {
+        member("text");
+        AppendString(out, value.data);
+      } else {
+        member("text64");
+        base64(value.data);
+      }
+    }
+    out += '}';
+  }
+  out += "],\"format\":\"";
+  out += kFormat;
+  out += "\",\"version\":" + std::to_string(kVersion) + "}";
+  return out;
 }
 
 FileResult<SaveFile::Entries> SaveFile::Decode(std::string_view bytes) {

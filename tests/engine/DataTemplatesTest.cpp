@@ -246,6 +246,34 @@ TEST_F(DataTemplatesTest, AFileMayExtendATemplateOfAnEarlierOne) {
   EXPECT_EQ(1u, red->GetChild(0)->childCount());
 }
 
+// A file reads the same whatever its layout (the parser is handed the text without it): spaces,
+// tabs and line ends inside a string are kept, and two numbers or words a space apart stay apart.
+TEST_F(DataTemplatesTest, AFilesLayoutNeverChangesWhatItReadsAs) {
+  ASSERT_TRUE(DataTemplates::Load(R"({
+    "templates" : {
+      "DataTest/Spaced" :
+        { "layer" :  3 ,
+          "components": [ { "type": "DataTestDoor",
+                            "fields": { "label": "two  spaces,\ta tab \"quoted\" \\ {not: [structure]}" } } ]
+        }
+    }
+  }
+)",
+                                  "spaced.json"));
+  GameObject* spaced = engine::Instantiate("DataTest/Spaced");
+  ASSERT_NE(nullptr, spaced);
+  EXPECT_EQ(3, spaced->layer());
+  EXPECT_EQ("two  spaces,\ta tab \"quoted\" \\ {not: [structure]}", spaced->GetComponent<Door>()->label);
+  const char* apart[] = {R"({"templates": {"DataTest/Apart": {"position": [1 2, 3]}}})",
+                         "{\"templates\": {\"DataTest/Apart\": {\"active\": tr\nue}}}",
+                         R"({"templates": {"DataTest/Apart": {"layer": 1 .5}}})"};
+  for (const char* text : apart) {
+    std::string error;
+    EXPECT_FALSE(DataTemplates::Check(text, "apart.json", &error)) << text;
+    EXPECT_NE(std::string::npos, error.find("not a JSON object")) << error;
+  }
+}
+
 // An indexed folder knows every path at once and reads a file only when one of its templates is
 // first built: a base in a file that sorts later is read on the way, a broken file is refused
 // when first asked for with the line naming it, and a file that cannot be indexed, or defines a

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SaveFile.h"
+#include "platform/StorageText.h"
 #include "support/TestSupport.h"
 
 using platform::AtomicFile;
@@ -65,6 +67,36 @@ TEST_F(SaveFileTest, ImageRoundTripsEveryKindOfValueThroughTheDisk) {
   file->Clear();
   ASSERT_TRUE(file->Sync());
   EXPECT_EQ(0u, SaveFile::Open("arbszPsOCg.es")->Count());
+}
+
+// The file's bytes are the JSON document's own dump, whatever the keys and values hold: files
+// written before read the same, and each value comes back as it went in.
+TEST_F(SaveFileTest, TheFileIsTheDocumentsDumpForEveryKindOfValue) {
+  using Kind = SaveFile::Value::Kind;
+  const SaveFile::Entries entries{
+      {"", {Kind::Text, ""}},
+      {"USD_Gold", {Kind::Text, "1200"}},
+      {"quote\"back\\slash", {Kind::Text, "tab\tline\nbell\x07 del\x7f"}},
+      {"\xEA\xB0\x80 key", {Kind::Text, "\xEB\x82\x98 text \xF0\x9F\x98\x80"}},
+      {std::string("raw\xFF\x00key", 8), {Kind::Text, std::string("raw\xC0\x00", 5)}},
+      {"nothing", {Kind::Null, ""}},
+      {"Cache_Schema", {Kind::Bytes, std::string("\x00\x01\xFF bytes", 9)}},
+      {"empty bytes", {Kind::Bytes, ""}},
+  };
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& [key, value] : entries) {
+    nlohmann::json entry = nlohmann::json::object();
+    platform::StorageText::Put(entry, "key", "key64", key);
+    if (value.kind == Kind::Text) platform::StorageText::Put(entry, "text", "text64", value.data);
+    if (value.kind == Kind::Null) entry["null"] = true;
+    if (value.kind == Kind::Bytes) entry["bytes"] = platform::StorageText::ToBase64(value.data);
+    list.push_back(std::move(entry));
+  }
+  const nlohmann::json document = {{"format", "halvane-kv"}, {"version", 1}, {"entries", std::move(list)}};
+  const std::string encoded = SaveFile::Encode(entries);
+  EXPECT_EQ(document.dump(), encoded);
+  EXPECT_EQ(entries, SaveFile::Decode(encoded).value());
+  EXPECT_EQ(R"({"entries":[],"format":"halvane-kv","version":1})", SaveFile::Encode({}));
 }
 
 TEST_F(SaveFileTest, UnreadableFilesAreReportedAndNeverOverwritten) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -430,6 +431,38 @@ void Report(std::string_view source, const Fault& fault) {
   WriteLog(LogLevel::Error, line + ": " + fault.why);
 }
 
+// The text with the whitespace between its tokens taken out, which parses to the same document:
+// the content's files are laid out for reading, four fifths of their bytes spaces and line ends,
+// and the parser takes far longer over a space than this loop does. A run of whitespace between
+// two characters that are neither structure nor a string's quotes (two numbers or words, which
+// it keeps apart) becomes one space; nothing inside a string changes.
+std::string WithoutLayout(std::string_view text) {
+  const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+  const auto word = [&](char c) {
+    return !space(c) && c != '{' && c != '}' && c != '[' && c != ']' && c != ',' && c != ':' && c != '"';
+  };
+  std::string out;
+  out.reserve(text.size());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    if (text[i] == '"') {
+      while (j < n && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
+      j = std::min(j + 1, n);
+    } else if (space(text[i])) {
+      while (j < n && space(text[j])) ++j;
+      if (!out.empty() && j < n && word(out.back()) && word(text[j])) out.push_back(' ');
+      i = j;
+      continue;
+    } else {
+      while (j < n && text[j] != '"' && !space(text[j])) ++j;
+    }
+    out.append(text.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
 std::optional<Fault> Parse(std::string_view text, Json& doc) {
   if (text.size() > DataTemplates::kMaxTextBytes) return Fault{"", "", "file too large"};
   std::string duplicate;
@@ -444,7 +477,7 @@ std::optional<Fault> Parse(std::string_view text, Json& doc) {
     }
     return depth <= static_cast<int>(DataTemplates::kMaxDepth * 4);
   };
-  doc = Json::parse(text, callback, false);
+  doc = Json::parse(WithoutLayout(text), callback, false);
   if (doc.is_discarded() || !doc.is_object()) return Fault{"", "", "not a JSON object"};
   if (!duplicate.empty()) return Fault{duplicate, "", "path defined twice"};
   auto templates = doc.find("templates");
@@ -505,24 +538,30 @@ bool LoadText(std::string_view text, std::string_view source, bool report) {
   return true;
 }
 
+bool ReadWholeFile(const std::string& path, std::string& text);
+
 // A file known by its template paths, read whole when one of them is first built or extended.
+// Its text is not kept from the start's read: most files are never read again, and holding the
+// folder's megabytes cost the start more than reading the few it builds a second time.
 struct DeferredFile {
   std::string source;
-  std::string text;
   std::vector<std::string> paths;
 };
 
 void MakeDeferredFile(DeferredFile& file) {
   if (file.paths.empty()) return;  // read already (or being read)
   const std::vector<std::string> paths = std::move(file.paths);
-  const std::string text = std::move(file.text);
   file.paths.clear();
-  file.text.clear();
   // Its paths are free again, so reading it does not see them as defined twice; a file refused
   // now leaves them unknown, and the line naming the file is the one the asker sees.
   for (const std::string& path : paths) {
     TemplateRegistry::Global().Unregister(path);
     StoredPaths().erase(path);
+  }
+  std::string text;
+  if (!ReadWholeFile(file.source, text)) {
+    WriteLog(LogLevel::Error, "DataTemplates: cannot read " + file.source);
+    return;
   }
   LoadText(text, file.source, true);
 }
@@ -675,10 +714,9 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
   return ok;
 }
 
-// Every *.json under folder with its text, in path order; false when one could not be read.
-bool ReadFolder(const std::string& folder, std::vector<std::pair<std::string, std::string>>& files) {
+// Every *.json under folder, in path order; false when the folder cannot be listed.
+bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
   std::error_code ec;
-  std::vector<std::string> names;
   for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
     if (it->is_regular_file(ec) && it->path().extension() == ".json") names.push_back(it->path().string());
@@ -688,13 +726,22 @@ bool ReadFolder(const std::string& folder, std::vector<std::pair<std::string, st
     return false;
   }
   std::sort(names.begin(), names.end());
-  // The reads are independent and the folder large: a few threads share them, each taking the
-  // next file, and the results are kept in path order.
-  std::vector<std::string> texts(names.size());
+  return true;
+}
+
+// Reads each file and hands its text to visit(index, text), for that call only; the files that
+// could not be read are not visited and are false in the answer. The reads are independent and
+// the folder large: a few threads share them, each taking the next file into a buffer of its own.
+std::vector<char> ReadEach(const std::vector<std::string>& names,
+                           const std::function<void(size_t, const std::string&)>& visit) {
   std::vector<char> read(names.size(), 0);
   std::atomic<size_t> next{0};
   auto reader = [&] {
-    for (size_t i = next++; i < names.size(); i = next++) read[i] = ReadWholeFile(names[i], texts[i]);
+    std::string text;
+    for (size_t i = next++; i < names.size(); i = next++) {
+      read[i] = ReadWholeFile(names[i], text);
+      if (read[i]) visit(i, text);
+    }
   };
   constexpr size_t kFilesPerThread = 16;
   const size_t helpers =
@@ -709,6 +756,15 @@ bool ReadFolder(const std::string& folder, std::vector<std::pair<std::string, st
   }
   reader();
   for (std::thread& thread : threads) thread.join();
+  return read;
+}
+
+// Every *.json under folder with its text, in path order; false when one could not be read.
+bool ReadFolder(const std::string& folder, std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<std::string> names;
+  if (!ListFolder(folder, names)) return false;
+  std::vector<std::string> texts(names.size());
+  const std::vector<char> read = ReadEach(names, [&](size_t i, const std::string& text) { texts[i] = text; });
   bool ok = true;
   for (size_t i = 0; i < names.size(); ++i) {
     if (!read[i]) {
@@ -859,20 +915,36 @@ std::optional<TemplateIndex> ParseTemplateIndex(std::string_view text) {
 }
 
 bool IndexFolderWith(const std::string& folder, const TemplateIndex* index) {
-  std::vector<std::pair<std::string, std::string>> files;
-  const bool read = ReadFolder(folder, files);
-  // A file whose paths cannot be skimmed, or that would define a path twice, is read at once, so
-  // it is refused now with the line it always had.
-  std::vector<std::pair<std::string, std::string>> now;
-  for (auto& [file, text] : files) {
+  std::vector<std::string> names;
+  const bool listed = ListFolder(folder, names);
+  // Per file, the paths it is deferred by (from the index while its text is the one indexed,
+  // else skimmed), or its text when it cannot be skimmed and is read at once.
+  struct Seen {
     std::optional<std::vector<std::string>> paths;
+    std::string text;
+  };
+  std::vector<Seen> seen(names.size());
+  const std::vector<char> read = ReadEach(names, [&](size_t i, const std::string& text) {
     const IndexedTemplateFile* known = nullptr;
     if (index) {
-      const auto it = index->find(IndexName(file, folder));
+      const auto it = index->find(IndexName(names[i], folder));
       if (it != index->end() && it->second.size == text.size() && it->second.hash == TemplateTextHash(text))
         known = &it->second;
     }
-    paths = known ? known->paths : SkimTemplateFile(text);
+    seen[i].paths = known ? known->paths : SkimTemplateFile(text);
+    if (!seen[i].paths) seen[i].text = text;
+  });
+  bool readAll = listed;
+  // A file whose paths cannot be skimmed, or that would define a path twice, is read at once, so
+  // it is refused now with the line it always had.
+  std::vector<std::pair<std::string, std::string>> now;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!read[i]) {
+      WriteLog(LogLevel::Error, "DataTemplates: cannot read " + names[i]);
+      readAll = false;
+      continue;
+    }
+    std::optional<std::vector<std::string>>& paths = seen[i].paths;
     if (paths) {
       for (const std::string& path : *paths) {
         if (Stored().count(path) || TemplateRegistry::Global().Contains(path)) {
@@ -880,18 +952,24 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index) {
           break;
         }
       }
+      // It defines a path again: its text is wanted now after all.
+      if (!paths && !ReadWholeFile(names[i], seen[i].text)) {
+        WriteLog(LogLevel::Error, "DataTemplates: cannot read " + names[i]);
+        readAll = false;
+        continue;
+      }
     }
     if (!paths) {
-      now.emplace_back(std::move(file), std::move(text));
+      now.emplace_back(std::move(names[i]), std::move(seen[i].text));
       continue;
     }
-    auto deferred = std::make_shared<DeferredFile>(DeferredFile{file, std::move(text), *paths});
-    for (const std::string& path : *paths) {
+    auto deferred = std::make_shared<DeferredFile>(DeferredFile{names[i], std::move(*paths)});
+    for (const std::string& path : deferred->paths) {
       StoredPaths().insert(path);
       TemplateRegistry::Global().RegisterDeferred(path, [deferred] { MakeDeferredFile(*deferred); });
     }
   }
-  return LoadInOrder(std::move(now)) && read;
+  return LoadInOrder(std::move(now)) && readAll;
 }
 
 }  // namespace
