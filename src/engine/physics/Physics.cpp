@@ -488,6 +488,8 @@ class TriggerWorld {
  private:
   // How many of a collider's cells it remembers the places of; a bigger one looks the rest up.
   static constexpr uint32_t kCellsKept = 8;
+  // From how many registered colliders the search sifts the cells' entries without branching.
+  static constexpr size_t kSiftAt = 512;
 
   static constexpr bool kKeepsShape = std::is_same_v<C, Collider>;
   struct NoShape {};
@@ -758,6 +760,9 @@ class TriggerWorld {
   // instead, which looks at far fewer lists; a pair of two triggers is then taken by the earlier.
   void FindPairs() {
     next_.clear();
+    // In a small world the same entries meet or miss step after step, and the branch predictor
+    // learns them: the plain tests are then cheaper than sifting.
+    sift_ = registry_.size() >= kSiftAt;
     fromTriggers_ = reset_ || changed_.size() > 4 * triggers_.size();
     if (fromTriggers_) {
       for (int32_t x : triggers_) Search(x);
@@ -784,17 +789,34 @@ class TriggerWorld {
       const Cell& cell = cells_[place];
       for (int list = from; list < 2; ++list) {
         const bool trigger = list == 1;
-        for (int32_t e : cell.entries[list]) {
-          const int32_t y = e >> 3;
-          if ((first | (e & 7)) != 7 || y == x || !Meet(box, boxes_[y])) continue;
-          if (fromTriggers_ ? trigger && y < x : y < x && IsChanged(y)) continue;
+        auto take = [&](int32_t y) {
+          if (fromTriggers_ ? trigger && y < x : y < x && IsChanged(y)) return;
           // The trigger's side first, or of two triggers the earlier registered.
           if (a.trigger && (!trigger || x < y)) {
             Overlapping(x, y);
           } else {
             Overlapping(y, x);
           }
+        };
+        const std::vector<int32_t>& entries = cell.entries[list];
+        if (!sift_) {
+          for (int32_t e : entries) {
+            const int32_t y = e >> 3;
+            if ((first | (e & 7)) == 7 && y != x && Meet(box, boxes_[y])) take(y);
+          }
+          continue;
         }
+        // Most entries of a cell are no pair: of another first cell, or a box that misses. Which
+        // ones they are follows no pattern the branch predictor could learn among thousands, so
+        // the entries are sifted without branching first, and only the few left are looked at.
+        if (hits_.size() < entries.size()) hits_.resize(entries.size() * 2);
+        size_t found = 0;
+        for (int32_t e : entries) {
+          const int32_t y = e >> 3;
+          hits_[found] = y;
+          found += static_cast<size_t>(((first | (e & 7)) == 7) & (y != x) & Meet(box, boxes_[y]));
+        }
+        for (size_t h = 0; h < found; ++h) take(hits_[h]);
       }
     });
     for (int list = from; list < 2; ++list)
@@ -930,8 +952,10 @@ class TriggerWorld {
   std::vector<uint64_t> changedMark_;
   std::vector<int32_t> triggers_;  // the live triggers
   bool fromTriggers_ = false;      // this step's pairs are all searched afresh
+  bool sift_ = false;              // the search sifts the entries without branching
   uint64_t mark_ = 0;
   std::vector<Pair> next_;
+  std::vector<int32_t> hits_;  // the entries of a cell left by the search's sifting
   std::vector<Contact> contacts_, merged_, exits_, enters_;
   std::vector<Ref<Component>> listeners_;
 };
