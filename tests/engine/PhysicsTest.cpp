@@ -222,33 +222,43 @@ class PairLog : public engine::Component {
 // collider finds.
 TEST_F(PhysicsTest, BroadPhaseContactsMatchAnOverlapCheckOfEveryPair) {
   engine::PhysicsWorld::Current().broadPhase().cellSize = 0.5f;
-  std::set<std::pair<std::string, std::string>> pairs;
-  std::mt19937 random(5);
-  std::uniform_real_distribution<float> place(0, 12), step(-0.4f, 0.4f), size(0.2f, 1.2f);
-  std::vector<engine::SphereCollider*> crowd;
-  for (int i = 0; i < 150; ++i) {
-    const std::string name = "c" + std::to_string(i);
-    auto* c = Place<engine::SphereCollider>(name.c_str(), {place(random), 0, place(random)});
-    c->radius = size(random);
-    c->isTrigger = i % 3 != 0;
-    c->gameObject()->AddComponent<PairLog>(&pairs);
-    crowd.push_back(c);
-  }
-  for (int frame = 0; frame < 40; ++frame) {
-    host.Step(0.02);
-    std::set<std::pair<std::string, std::string>> expected;
-    for (engine::SphereCollider* c : crowd) {
-      if (!c->isTrigger) continue;
-      for (engine::Collider* other : engine::Physics::OverlapSphere(c->transform()->position(), c->radius,
-                                                                    engine::LayerMask::Everything)) {
-        if (other == c) continue;
-        expected.insert({c->name(), other->name()});
-        expected.insert({other->name(), c->name()});
-      }
+  // A small crowd and one large enough for the search's filtered path, at the same density.
+  const struct {
+    int count;
+    float field;
+  } crowds[] = {{150, 12}, {700, 26}};
+  for (const auto& [count, field] : crowds) {
+    SCOPED_TRACE(count);
+    std::set<std::pair<std::string, std::string>> pairs;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> place(0, field), step(-0.4f, 0.4f), size(0.2f, 1.2f);
+    std::vector<engine::SphereCollider*> crowd;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "c" + std::to_string(count) + "_" + std::to_string(i);
+      auto* c = Place<engine::SphereCollider>(name.c_str(), {place(random), 0, place(random)});
+      c->radius = size(random);
+      c->isTrigger = i % 3 != 0;
+      c->gameObject()->AddComponent<PairLog>(&pairs);
+      crowd.push_back(c);
     }
-    ASSERT_EQ(expected, pairs) << "frame " << frame;
-    ASSERT_EQ(expected.size() / 2, engine::PhysicsWorld::Current().ContactCount());
-    for (engine::SphereCollider* c : crowd) c->transform()->Translate({step(random), 0, step(random)});
+    for (int frame = 0; frame < 40; ++frame) {
+      host.Step(0.02);
+      std::set<std::pair<std::string, std::string>> expected;
+      for (engine::SphereCollider* c : crowd) {
+        if (!c->isTrigger) continue;
+        for (engine::Collider* other : engine::Physics::OverlapSphere(c->transform()->position(), c->radius,
+                                                                      engine::LayerMask::Everything)) {
+          if (other == c) continue;
+          expected.insert({c->name(), other->name()});
+          expected.insert({other->name(), c->name()});
+        }
+      }
+      ASSERT_EQ(expected, pairs) << "frame " << frame;
+      ASSERT_EQ(expected.size() / 2, engine::PhysicsWorld::Current().ContactCount());
+      for (engine::SphereCollider* c : crowd) c->transform()->Translate({step(random), 0, step(random)});
+    }
+    for (engine::SphereCollider* c : crowd) engine::DestroyImmediate(c->gameObject());
+    host.Step(0.02);
   }
 }
 
