@@ -2,6 +2,18 @@
 # are libraries of their own (src/core/hub inside src/core).
 set_property(GLOBAL PROPERTY HALVANE_LIBRARY_DIRS "")
 
+# Writes a generated file only when its text changes, so a new configure does not make ninja
+# rebuild what includes it.
+function(halvane_write_if_changed file text)
+  set(old "")
+  if(EXISTS "${file}")
+    file(READ "${file}" old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE "${file}" "${text}")
+  endif()
+endfunction()
+
 function(halvane_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   get_property(roots GLOBAL PROPERTY HALVANE_LIBRARY_DIRS)
@@ -119,13 +131,7 @@ function(halvane_unity_batches)
         endif()
         if(count GREATER 0 AND (count EQUAL HALVANE_UNITY_BATCH_SIZE OR src STREQUAL ""))
           set(file "${out}/batch_${index}.cpp")
-          set(old "")
-          if(EXISTS "${file}")
-            file(READ "${file}" old)
-          endif()
-          if(NOT old STREQUAL content)
-            file(WRITE "${file}" "${content}")
-          endif()
+          halvane_write_if_changed("${file}" "${content}")
           list(APPEND batch_files "${file}")
           math(EXPR index "${index} + 1")
           set(count 0)
