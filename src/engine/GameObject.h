@@ -32,7 +32,13 @@ class GameObject final : public Object {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int32_t layer() const { return layer_; }
-  void SetLayer(int32_t layer) { layer_ = layer; }
+  void SetLayer(int32_t layer) {
+    if (layer != layer_) ++layerChanges_;
+    layer_ = layer;
+  }
+  // How many times any object's layer changed: the physics queries' index files the colliders it
+  // has yet to place again by their layers, and looks at all of them once this moved on.
+  static uint64_t LayerChanges() { return layerChanges_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -107,6 +113,7 @@ class GameObject final : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int32_t layer_ = 0;
+  static inline uint64_t layerChanges_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;

@@ -683,8 +683,8 @@ TEST_F(PhysicsTest, QueriesFindCollidersMadeUnderAnObjectAfterItFirstMoved) {
 }
 
 // A crowd that changes between queries the ways a room does: bodies walk, turn and grow, move
-// with the parent they hang on, change parents, switch off and on, come and go, and the
-// physics steps run now and then. Every query answers the same through the cells as by testing
+// with the parent they hang on, change parents, change layers, switch off and on, come and go,
+// and the physics steps run now and then. Every query answers the same through the cells as by testing
 // every collider, in the same order and to the same float.
 class QueryScene {
  public:
@@ -770,6 +770,12 @@ class QueryScene {
         default:
           parents_[Pick(parents_.size())]->transform()->Translate({Between(-4, 4), 0, Between(-4, 4)});
           break;
+      }
+      // A body moved while outside a query's layers, then put into them, is found where it is
+      // now; layer 40 is outside every mask.
+      if (Chance(0.04)) {
+        const int32_t layers[] = {0, 2, 3, 40};
+        o->SetLayer(layers[Pick(4)]);
       }
     }
   }

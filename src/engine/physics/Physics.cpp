@@ -117,7 +117,10 @@ class ClassTest {
 // it stands now. Every registered collider is placed, live or not; a query tests liveness, the
 // layer and the exact shape as the full scan does, so the answers are the same. Each collider
 // is placed in the cells of its box grown by a small margin, so that rounding at a cell border
-// cannot leave out a collider the exact test would find.
+// cannot leave out a collider the exact test would find. A collider that moved is placed again
+// by the first query whose layers hold its layer: one outside them is no answer of that query
+// wherever it is filed, so the ground rays cast between the steps of a walking crowd place none
+// of the crowd.
 template <class C>
 class QueryIndex {
  public:
@@ -146,8 +149,9 @@ class QueryIndex {
     if (valid_) Unplace(slot);
   }
 
-  // Brings the index up to date with the registry; false when the options turn it off.
-  bool Refresh(const std::vector<C*>& registry, const BroadPhaseOptions& options) {
+  // Brings the index up to date with the registry for a query of the layers in `mask`; false
+  // when the options turn it off.
+  bool Refresh(const std::vector<C*>& registry, const BroadPhaseOptions& options, int32_t mask) {
     if (!options.indexQueries) return false;
     if (!watching_) {
       AddTransformWatcher(&watcher_);
@@ -162,16 +166,26 @@ class QueryIndex {
     maxCells_ = options.maxCellsPerCollider;
     shapeWrites_ = ShapeWrites();
     if (watcher_.reparented) {
-      under_.clear();
+      // An object that changed parent is among the moved ones (a new parent moves it): the lists
+      // of the objects above it now lack its colliders. Those of its old parents still hold them,
+      // which only places them once more than needed.
+      if (watcher_.overflow) {
+        under_.clear();
+      } else {
+        for (const Ref<Transform>& moved : watcher_.moved)
+          if (Transform* t = moved.Get())
+            for (const GameObject* o = t->gameObject()->parent(); o; o = o->parent()) under_.erase(o);
+      }
       watcher_.reparented = false;
     }
     if (!valid_) {
       Rebuild(registry);
     } else {
       for (int32_t slot : pending_)
-        if (slot < static_cast<int32_t>(registry.size()) && registry[slot]) Place(registry, slot);
+        if (slot < static_cast<int32_t>(registry.size()) && registry[slot]) Defer(registry, slot);
       for (const Ref<Transform>& moved : watcher_.moved)
         if (Transform* t = moved.Get()) PlaceUnder(registry, t->gameObject());
+      PlaceDeferred(registry, mask);
     }
     pending_.clear();
     watcher_.moved.clear();
@@ -280,19 +294,23 @@ class QueryIndex {
   void Rebuild(const std::vector<C*>& registry) {
     cells_.clear();
     always_.clear();
+    for (std::vector<int32_t>& list : deferred_) list.clear();
+    deferredLayers_ = 0;
+    deferredMark_.assign(registry.size(), 0);
+    layerChanges_ = GameObject::LayerChanges();
     placed_.assign(registry.size(), Placed{});
     for (int32_t slot = 0; slot < static_cast<int32_t>(registry.size()); ++slot)
       if (registry[slot]) Place(registry, slot);
     valid_ = true;
   }
 
-  // Places again the colliders of the moved object and its subtree. Which slots those are is
-  // remembered per object, as a moved object is mostly a model whose many parts carry no
-  // collider: the list is learnt by walking the subtree once, and kept up to date as colliders
-  // are registered below it; a slot emptied since is dropped from it, and a change of parent
-  // anywhere, or a renumbering of the slots, forgets every list. A list is kept under the
-  // object's address with its instance id, so an object made where a destroyed one stood is
-  // not taken for it.
+  // Files the colliders of the moved object and its subtree to be placed again. Which slots
+  // those are is remembered per object, as a moved object is mostly a model whose many parts
+  // carry no collider: the list is learnt by walking the subtree once, and kept up to date as
+  // colliders are registered below it; a slot emptied since is dropped from it, a change of
+  // parent forgets the lists of the objects above the object that moved, and a renumbering of
+  // the slots forgets every list. A list is kept under the object's address with its instance
+  // id, so an object made where a destroyed one stood is not taken for it.
   void PlaceUnder(const std::vector<C*>& registry, GameObject* root) {
     auto it = under_.find(root);
     if (it == under_.end() || it->second.id != root->GetInstanceID()) {
@@ -305,7 +323,7 @@ class QueryIndex {
     for (int32_t slot : slots) {
       if (slot >= static_cast<int32_t>(registry.size()) || !registry[slot]) continue;
       slots[kept++] = slot;
-      Place(registry, slot);
+      Defer(registry, slot);
     }
     slots.resize(kept);
   }
@@ -326,6 +344,39 @@ class QueryIndex {
       for (size_t i = 0; i < o->childCount(); ++i) stack_.push_back(o->GetChild(i));
     }
     return slots;
+  }
+
+  // Files the collider of a slot to be placed again, by its layer as it is now.
+  void Defer(const std::vector<C*>& registry, int32_t slot) {
+    if (slot >= static_cast<int32_t>(deferredMark_.size())) deferredMark_.resize(registry.size(), 0);
+    if (deferredMark_[slot]) return;
+    deferredMark_[slot] = 1;
+    const int32_t layer = registry[slot]->gameObject()->layer();
+    // A layer no mask holds is filed apart, placed only when every filed collider is.
+    const int32_t list = layer >= 0 && layer < LayerMask::Count ? layer : LayerMask::Count;
+    deferred_[list].push_back(slot);
+    deferredLayers_ |= uint64_t{1} << list;
+  }
+
+  // Places the filed colliders of the mask's layers, or every filed one once any object's layer
+  // changed since they were filed (one may have come into the mask's layers).
+  void PlaceDeferred(const std::vector<C*>& registry, int32_t mask) {
+    uint64_t lists = static_cast<uint32_t>(mask);
+    if (GameObject::LayerChanges() != layerChanges_) {
+      layerChanges_ = GameObject::LayerChanges();
+      lists = ~uint64_t{0};
+    }
+    lists &= deferredLayers_;
+    while (lists) {
+      const int list = std::countr_zero(lists);
+      lists &= lists - 1;
+      deferredLayers_ &= ~(uint64_t{1} << list);
+      for (int32_t slot : deferred_[list]) {
+        deferredMark_[slot] = 0;
+        if (slot < static_cast<int32_t>(registry.size()) && registry[slot]) Place(registry, slot);
+      }
+      deferred_[list].clear();
+    }
   }
 
   // Places the collider of a slot where it stands now (moving it when it was placed before).
@@ -404,6 +455,13 @@ class QueryIndex {
   int32_t maxCells_ = 0;
   uint64_t shapeWrites_ = 0;
   std::vector<int32_t> pending_;
+  // The slots to be placed again, by layer (the last list: layers outside the masks' range), a
+  // mark per slot filed, which lists hold any, and the count of layer changes they were filed at.
+  static_assert(LayerMask::Count < 64);
+  std::vector<int32_t> deferred_[LayerMask::Count + 1];
+  std::vector<uint8_t> deferredMark_;
+  uint64_t deferredLayers_ = 0;
+  uint64_t layerChanges_ = 0;
   std::vector<Placed> placed_;
   std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
   std::vector<int32_t> always_;
@@ -464,14 +522,15 @@ class TriggerWorld {
 
   // The colliders a query over the box must test, in registration order: those of the cells
   // near it, or every one when the index is off or the box is too big for the cells to help.
-  const std::vector<C*>& NearBox(const Bounds& box) {
-    if (!index_.Refresh(registry_, options) || !index_.NearBox(box, registry_.size(), nearSlots_))
+  const std::vector<C*>& NearBox(const Bounds& box, int32_t mask) {
+    if (!index_.Refresh(registry_, options, mask) || !index_.NearBox(box, registry_.size(), nearSlots_))
       return registry_;
     return Gathered();
   }
   // The same for a ray from origin along the unit direction up to distance.
-  const std::vector<C*>& NearRay(const Vector3& origin, const Vector3& direction, float distance) {
-    if (!index_.Refresh(registry_, options) ||
+  const std::vector<C*>& NearRay(const Vector3& origin, const Vector3& direction, float distance,
+                                 int32_t mask) {
+    if (!index_.Refresh(registry_, options, mask) ||
         !index_.NearRay(origin, direction, distance, registry_.size(), nearSlots_))
       return registry_;
     return Gathered();
@@ -1028,7 +1087,7 @@ void Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float 
   if (!world || !UsablePoint(origin) || !UsableDirection(direction) || !UsableLength(distance)) return;
   const Vector3 d = direction.normalized();
   if (d.sqrMagnitude() == 0) return;
-  for (Collider* c : world->impl_->NearRay(origin, d, distance)) {
+  for (Collider* c : world->impl_->NearRay(origin, d, distance, layerMask)) {
     if (!Queryable(c, layerMask)) continue;
     if (auto hit = shapes::Raycast(c->WorldShape(), origin, d, distance))
       out.push_back({c, hit->point, hit->normal, hit->distance});
@@ -1050,7 +1109,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
   if (!world || !UsablePoint(origin) || !UsableDirection(direction) || !UsableLength(distance)) return false;
   const Vector3 d = direction.normalized();
   if (d.sqrMagnitude() == 0) return false;
-  for (Collider* c : world->impl_->NearRay(origin, d, distance)) {
+  for (Collider* c : world->impl_->NearRay(origin, d, distance, layerMask)) {
     if (!Queryable(c, layerMask)) continue;
     auto h = shapes::Raycast(c->WorldShape(), origin, d, distance);
     if (h && (!hit.collider || h->distance < hit.distance)) hit = {c, h->point, h->normal, h->distance};
@@ -1069,7 +1128,7 @@ void Physics::OverlapSphere(const Vector3& position, float radius, int32_t layer
   probe.center = position;
   probe.radius = radius;
   const Bounds probeBox = shapes::BoundsOf(probe);
-  for (Collider* c : world->impl_->NearBox(probeBox)) {
+  for (Collider* c : world->impl_->NearBox(probeBox, layerMask)) {
     if (!Queryable(c, layerMask)) continue;
     const WorldShape3D s = c->WorldShape();
     if (probeBox.Intersects(shapes::BoundsOf(s)) && shapes::Overlap(probe, s)) out.push_back(c);
@@ -1096,7 +1155,7 @@ void Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, in
   if (!world || !UsablePoint(origin) || !UsableDirection(direction) || !UsableLength(distance)) return;
   const Vector2 d = direction.normalized();
   if (d.sqrMagnitude() == 0) return;
-  for (Collider2D* c : world->impl_->NearRay({origin.x, origin.y, 0}, {d.x, d.y, 0}, distance)) {
+  for (Collider2D* c : world->impl_->NearRay({origin.x, origin.y, 0}, {d.x, d.y, 0}, distance, layerMask)) {
     if (!Queryable(c, layerMask)) continue;
     if (auto hit = shapes::Raycast(c->WorldShape(), origin, d, distance))
       out.push_back({c, hit->point, hit->normal, hit->distance});
@@ -1129,7 +1188,7 @@ void Physics2D::OverlapCircleAll(Vector2 point, float radius, int32_t layerMask,
   probe.center = point;
   probe.radius = radius;
   const Bounds probeBox = shapes::BoundsOf(probe);
-  for (Collider2D* c : world->impl_->NearBox(probeBox)) {
+  for (Collider2D* c : world->impl_->NearBox(probeBox, layerMask)) {
     if (!Queryable(c, layerMask)) continue;
     const WorldShape2D s = c->WorldShape();
     if (probeBox.Intersects(shapes::BoundsOf(s)) && shapes::Overlap(probe, s)) out.push_back(c);
