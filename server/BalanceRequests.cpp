@@ -34,15 +34,53 @@ int64_t PayloadTimestamp(const std::vector<uint8_t>& bytes) {
 
 // The answer to a cached (timestamp, size) pair for the file <folder>/<name>.bytes: Update with
 // the bytes, NoChange when the pair matches, NoData when there is no such file (or no safe name).
-Json CacheAnswer(const std::filesystem::path& folder, const std::string& name, int64_t timestamp,
-                 int64_t size) {
-  std::vector<uint8_t> bytes;
-  if (IsSchemaName(name) && !folder.empty()) bytes = ReadFileBytes(folder / (name + ".bytes"));
-  if (bytes.empty()) return Json{{"resType", NoData}, {"timestamp", 0}, {"data", nullptr}};
-  const int64_t stamp = PayloadTimestamp(bytes);
-  if (stamp == timestamp && size == static_cast<int64_t>(bytes.size()))
-    return Json{{"resType", NoChange}, {"timestamp", stamp}, {"data", nullptr}};
-  return Json{{"resType", Update}, {"timestamp", stamp}, {"data", base::Base64Encode(bytes)}};
+struct CacheAnswer {
+  int32_t resType = NoData;
+  int64_t timestamp = 0;
+  std::string data;  // the bytes in Base64, for Update only
+
+  static CacheAnswer For(const std::filesystem::path& folder, const std::string& name, int64_t timestamp,
+                         int64_t size) {
+    std::vector<uint8_t> bytes;
+    if (IsSchemaName(name) && !folder.empty()) bytes = ReadFileBytes(folder / (name + ".bytes"));
+    if (bytes.empty()) return {};
+    const int64_t stamp = PayloadTimestamp(bytes);
+    if (stamp == timestamp && size == static_cast<int64_t>(bytes.size())) return {NoChange, stamp, {}};
+    return {Update, stamp, base::Base64Encode(bytes)};
+  }
+
+  Json ToJson() && {
+    if (resType != Update) return Json{{"resType", resType}, {"timestamp", timestamp}, {"data", nullptr}};
+    return Json{{"resType", resType}, {"timestamp", timestamp}, {"data", std::move(data)}};
+  }
+
+  // The text ToJson().dump() gives, written straight: the answer's dump otherwise walks every
+  // character of the Base64 (a quarter of a megabyte for the boot's balance) looking for ones to
+  // escape, and Base64 has none.
+  void AppendText(std::string& out) const {
+    out += "{\"resType\":";
+    out += std::to_string(resType);
+    out += ",\"timestamp\":";
+    out += std::to_string(timestamp);
+    out += ",\"data\":";
+    if (resType == Update) {
+      out += '"';
+      out += data;
+      out += '"';
+    } else {
+      out += "null";
+    }
+    out += '}';
+  }
+};
+
+// {"data":<answer>} as ProtocolAnswer::Ok(Json{{"data", answer.ToJson()}}) writes it.
+ProtocolAnswer AnswerOf(const CacheAnswer& answer) {
+  std::string text = "{\"data\":";
+  text.reserve(text.size() + answer.data.size() + 64);
+  answer.AppendText(text);
+  text += '}';
+  return {ResponseCode::Success, std::move(text), {}};
 }
 
 // One REQ_GetPackageData {key, timestamp, size}; false when it is not one.
@@ -65,7 +103,12 @@ void RegisterBalanceRequests(GameRequests& requests, std::filesystem::path conte
   requests.SetProtocolHandler(BalanceProtocol::GetVCBalanceData, [contentDir](RequestContext& c) {
     const auto asked = c.body.find("requestSchema");
     if (asked == c.body.end() || !asked->is_object()) return ProtocolAnswer::Refuse("no requestSchema");
-    Json data = Json::object();
+    // {"data":{<name>:<answer>,...}} in the request's order of names, as the dump of that object
+    // would write it (the names are the request's own keys, so each comes once).
+    const std::filesystem::path folder =
+        contentDir.empty() ? std::filesystem::path() : contentDir / "balance";
+    std::string text = "{\"data\":{";
+    bool first = true;
     for (const auto& [name, pair] : asked->items()) {
       int64_t timestamp = 0;
       int64_t size = 0;
@@ -75,10 +118,15 @@ void RegisterBalanceRequests(GameRequests& requests, std::filesystem::path conte
         if (t != pair.end() && t->is_number_integer()) timestamp = t->get<int64_t>();
         if (s != pair.end() && s->is_number_integer()) size = s->get<int64_t>();
       }
-      data[name] = CacheAnswer(contentDir.empty() ? std::filesystem::path() : contentDir / "balance", name,
-                               timestamp, size);
+      const CacheAnswer answer = CacheAnswer::For(folder, name, timestamp, size);
+      if (!first) text += ',';
+      first = false;
+      text += Json(name).dump();
+      text += ':';
+      answer.AppendText(text);
     }
-    return ProtocolAnswer::Ok(Json{{"data", std::move(data)}});
+    text += "}}";
+    return ProtocolAnswer{ResponseCode::Success, std::move(text), {}};
   });
   // Packages (20000-20003) from <content>/packages/<Kind>/<key>.bytes. Floors, the stage
   // packages and the others answer NoData while the content holds no such file.
@@ -91,7 +139,7 @@ void RegisterBalanceRequests(GameRequests& requests, std::filesystem::path conte
       int64_t timestamp = 0, size = 0;
       if (ask == c.body.end() || !ReadPackageAsk(*ask, key, timestamp, size))
         return ProtocolAnswer::Refuse("no package key");
-      return ProtocolAnswer::Ok(Json{{"data", CacheAnswer(folder, key, timestamp, size)}});
+      return AnswerOf(CacheAnswer::For(folder, key, timestamp, size));
     });
   };
   single(BalanceProtocol::GetStageBalanceData, "StageBalanceData");
@@ -107,7 +155,7 @@ void RegisterBalanceRequests(GameRequests& requests, std::filesystem::path conte
       std::string key;
       int64_t timestamp = 0, size = 0;
       if (!ReadPackageAsk(ask, key, timestamp, size)) return ProtocolAnswer::Refuse("no package key");
-      data[key] = CacheAnswer(heroes, key, timestamp, size);
+      data[key] = CacheAnswer::For(heroes, key, timestamp, size).ToJson();
     }
     return ProtocolAnswer::Ok(Json{{"data", std::move(data)}});
   });

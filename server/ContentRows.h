@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "data/balance/MSPManagerSchemas.h"
@@ -24,13 +25,19 @@ inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   std::vector<uint8_t> bytes;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return bytes;
+  // The first read asks for the file's size and a byte more, which sees its end: a chunk's
+  // worth of zeroes for each small payload was most of reading it. One that grew reads on.
   constexpr size_t Chunk = 64 * 1024;
+  std::error_code unknown;
+  const uintmax_t size = std::filesystem::file_size(path, unknown);
+  size_t ask = !unknown && size < Chunk ? static_cast<size_t>(size) + 1 : Chunk;
   for (;;) {
     const size_t have = bytes.size();
-    bytes.resize(have + Chunk);
-    const size_t got = std::fread(bytes.data() + have, 1, Chunk, file);
+    bytes.resize(have + ask);
+    const size_t got = std::fread(bytes.data() + have, 1, ask, file);
     bytes.resize(have + got);
-    if (got < Chunk) break;
+    if (got < ask) break;
+    ask = Chunk;
   }
   std::fclose(file);
   return bytes;

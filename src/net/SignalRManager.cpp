@@ -3,8 +3,8 @@
 #include <map>
 
 #include "base/Format.h"
-#include "core/common/GameUtilsLog.h"
 #include "core/StaticSet.h"
+#include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "core/hub/GameSceneManager.h"
 #include "net/NetworkOverlayLink.h"
@@ -137,7 +137,9 @@ void SignalRManager::Attach(HubConnection& connection) {
     Forget(&c);
   });
   connection.OnMessage.Subscribe([](HubConnection& c, const platform::hub::HubMessage& message) {
-    GameUtils::Log("#SignalRManagerOnMessage# " + platform::hub::ToJson(message));
+    // The message as JSON only for a log that is written: the boot's balance answer alone is a
+    // quarter of a megabyte to convert.
+    if (AppSwitch::IsLog()) GameUtils::Log("#SignalRManagerOnMessage# " + platform::hub::ToJson(message));
     const auto* call = std::get_if<platform::hub::InvocationMessage>(&message);
     if (!call || call->target != AnotherDeviceTarget) return;
     GameUtils::Log("다른 기기에서 로그인을 시도하였음.. 강제로 연결종료!");

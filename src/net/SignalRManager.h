@@ -265,6 +265,25 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
   engine::Ref<UserSecureDataManager> userDataStore_;
 };
 
+class RES_General_GetVCBalanceData;
+
+// An answer's body text read into its type: the general reader of the saved JSON, and for an
+// answer with a quicker road, that road when the text is in the form it takes.
+template <class T>
+struct AnswerBodyReader {
+  static std::optional<T> Read(std::string_view text) { return SaveJson::Deserialize<T>(text); }
+};
+// The boot's balance answer is a quarter of a megabyte of Base64 texts, which the general reader
+// takes a character at a time: the text the server writes is read by a scan of its own.
+template <>
+struct AnswerBodyReader<RES_General_GetVCBalanceData> {
+  static std::optional<RES_General_GetVCBalanceData> Read(std::string_view text);
+};
+// The answer read from text in exactly the form the server's dump writes ({"data":{<name>:
+// {"resType":n,"timestamp":n,"data":"<Base64>"|null},...}} with plain names, each once, and no
+// spaces); none for any other text, which the general reader then reads (or refuses) as always.
+std::optional<RES_General_GetVCBalanceData> ReadDumpedBalanceAnswer(std::string_view text);
+
 template <class T>
 engine::Task<void> SignalRManager::CallProtocolAsync(RequestRoot reqRoot, Callback<T> callback,
                                                      LoadingType loadingType) {
@@ -283,7 +302,7 @@ engine::Task<void> SignalRManager::CallProtocolAsync(RequestRoot reqRoot, Callba
   if (!body) co_return;
   std::optional<T> read;
   try {
-    read = SaveJson::Deserialize<T>(body->second);
+    read = AnswerBodyReader<T>::Read(body->second);
   } catch (const std::exception& e) {
     ReadBodyFailed(NetworkDefine::ProtocolName(reqRoot.ProtocolType), e);
     tell(ResponseCode::Fail, std::nullopt);

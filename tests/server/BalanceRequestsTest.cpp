@@ -1,0 +1,180 @@
+// The schema and package answers: what each cached (timestamp, size) pair is answered with, and
+// the answer's text, which is written without a document and must be the very text the dump of
+// that answer's document gives.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/Base64.h"
+#include "server/BalanceRequests.h"
+#include "server/BootRequests.h"
+#include "server/Envelope.h"
+#include "server/GameRequests.h"
+#include "server/HubServer.h"
+#include "support/TestSupport.h"
+
+namespace halvane::server {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class BalanceRequestsTest : public ::testing::Test {
+ protected:
+  BalanceRequestsTest() : requests(hub, [] { return int64_t{639000000000000000}; }) {
+    EXPECT_TRUE(requests.Open(":memory:"));
+    RegisterBootRequests(requests);
+    RegisterBalanceRequests(requests, content.path());
+    // Logged in as a new guest, as a client's boot is before it asks.
+    user = Json::parse(Send(BootProtocol::AllInOne, Header()))["login"]["UniqueID"].get<int32_t>();
+  }
+
+  void Write(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(content.path() / file.parent_path());
+    std::ofstream out(content.path() / file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // The answer's body text of one request; empty when it has none.
+  std::string Send(int32_t protocol, const Json& body) {
+    RequestEnvelope e;
+    e.protocolType = protocol;
+    e.json = body.dump();
+    e.guid = "request-" + std::to_string(++sent);
+    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
+    EXPECT_FALSE(result.error);
+    if (result.error || !result.value) return {};
+    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
+    EXPECT_EQ(1, answer.rCode) << body.dump() << " " << answer.error.value_or("");
+    return answer.json.value_or("");
+  }
+
+  Json Header() const {
+    return Json{{"userID", user},           {"serverID", 10000},
+                {"instantID", "install-1"}, {"realDeviceID", "install-1"},
+                {"socialType", "Guest"},    {"socialID", ""},
+                {"platform", "Android"},    {"appID", 100},
+                {"appVersion", 181},        {"localization", "English"}};
+  }
+
+  testsupport::TempDir content;
+  HubServer hub;  // never started
+  GameRequests requests;
+  int sent = 0;
+  int32_t user = 0;
+};
+
+// The text parses, and dumping what it parses to gives it back byte for byte.
+void ExpectDumpText(const std::string& text) {
+  ASSERT_FALSE(text.empty());
+  const Json parsed = Json::parse(text);
+  EXPECT_EQ(parsed.dump(), text);
+}
+
+TEST_F(BalanceRequestsTest, EachSchemaIsAnsweredByItsPairInTheTextOfTheAnswersDump) {
+  // Bytes of every value, a payload whose Base64 needs padding, and an empty file (no data).
+  std::vector<uint8_t> all(256);
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint8_t>(i);
+  const std::vector<uint8_t> padded{0xfb, 0xff, 0x00, 0x2f};
+  Write("balance/Every_Byte.bytes", all);
+  Write("balance/Padded.bytes", padded);
+  Write("balance/Empty.bytes", {});
+
+  // A first ask (no pair) of every kind of name, in an order other than the names' own.
+  Json first = Header();
+  first["requestSchema"] = Json{{"Padded", Json::object()},
+                                {"Every_Byte", Json{{"Item1", 0}, {"Item2", 0}}},
+                                {"Empty", Json::object()},
+                                {"Missing", nullptr},
+                                {"../balance/Padded", Json::object()},
+                                {"Name \"quoted\"\\ and caf\u00e9\n", Json::object()}};
+  const std::string text = Send(BalanceProtocol::GetVCBalanceData, first);
+  ExpectDumpText(text);
+  const Json data = Json::parse(text).at("data");
+  ASSERT_EQ(6u, data.size()) << text;
+  const struct {
+    const char* name;
+    int32_t resType;
+    const std::vector<uint8_t>* bytes;
+  } expected[] = {
+      {"Every_Byte", 1, &all},
+      {"Padded", 1, &padded},
+      {"Empty", 0, nullptr},
+      {"Missing", 0, nullptr},
+      {"../balance/Padded", 0, nullptr},
+      {"Name \"quoted\"\\ and caf\u00e9\n", 0, nullptr},
+  };
+  for (const auto& e : expected) {
+    ASSERT_TRUE(data.contains(e.name)) << e.name;
+    const Json& answer = data.at(e.name);
+    EXPECT_EQ(e.resType, answer.at("resType").get<int32_t>()) << e.name;
+    if (e.bytes) {
+      EXPECT_GT(answer.at("timestamp").get<int64_t>(), 0) << e.name;
+      EXPECT_EQ(*e.bytes,
+                base::Base64Decode(answer.at("data").get<std::string>()).value_or(std::vector<uint8_t>()))
+          << e.name;
+    } else {
+      EXPECT_EQ(0, answer.at("timestamp").get<int64_t>()) << e.name;
+      EXPECT_TRUE(answer.at("data").is_null()) << e.name;
+    }
+  }
+
+  // The pairs just handed out are NoChange; a pair off by its size is sent the bytes again.
+  const int64_t allStamp = data.at("Every_Byte").at("timestamp").get<int64_t>();
+  const int64_t paddedStamp = data.at("Padded").at("timestamp").get<int64_t>();
+  Json again = Header();
+  again["requestSchema"] = Json{{"Every_Byte", Json{{"Item1", allStamp}, {"Item2", all.size()}}},
+                                {"Padded", Json{{"Item1", paddedStamp}, {"Item2", padded.size() + 1}}}};
+  const std::string second = Send(BalanceProtocol::GetVCBalanceData, again);
+  ExpectDumpText(second);
+  const Json data2 = Json::parse(second).at("data");
+  EXPECT_TRUE(data2.at("Every_Byte").at("data").is_null());
+  EXPECT_EQ(2, data2.at("Every_Byte").at("resType").get<int32_t>());
+  EXPECT_EQ(allStamp, data2.at("Every_Byte").at("timestamp").get<int64_t>());
+  EXPECT_EQ(1, data2.at("Padded").at("resType").get<int32_t>());
+  EXPECT_EQ(paddedStamp, data2.at("Padded").at("timestamp").get<int64_t>());
+
+  // No schema asked: an empty map.
+  Json none = Header();
+  none["requestSchema"] = Json::object();
+  EXPECT_EQ(R"({"data":{}})", Send(BalanceProtocol::GetVCBalanceData, none));
+}
+
+TEST_F(BalanceRequestsTest, APackageIsAnsweredByItsPairInTheTextOfTheAnswersDump) {
+  const std::vector<uint8_t> stage{1, 2, 3, 4, 5};
+  Write("packages/StageBalanceData/Stage_1.bytes", stage);
+  const auto ask = [&](const std::string& key, int64_t timestamp, int64_t size) {
+    Json body = Header();
+    body["data"] = Json{{"key", key}, {"timestamp", timestamp}, {"size", size}};
+    const std::string text = Send(BalanceProtocol::GetStageBalanceData, body);
+    ExpectDumpText(text);
+    return Json::parse(text).at("data");
+  };
+  const Json update = ask("Stage_1", 0, 0);
+  EXPECT_EQ(1, update.at("resType").get<int32_t>());
+  EXPECT_EQ(stage, base::Base64Decode(update.at("data").get<std::string>()).value_or(std::vector<uint8_t>()));
+  const int64_t stamp = update.at("timestamp").get<int64_t>();
+  const struct {
+    const char* key;
+    int64_t timestamp;
+    int64_t size;
+    int32_t resType;
+  } cases[] = {
+      {"Stage_1", stamp, 5, 2},      // the pair handed out
+      {"Stage_1", stamp + 1, 5, 1},  // another timestamp
+      {"Stage_2", 0, 0, 0},          // no such package
+      {"../Stage_1", 0, 0, 0},       // not a plain name
+  };
+  for (const auto& c : cases) {
+    const Json answer = ask(c.key, c.timestamp, c.size);
+    EXPECT_EQ(c.resType, answer.at("resType").get<int32_t>()) << c.key;
+    EXPECT_EQ(c.resType == 0 ? 0 : stamp, answer.at("timestamp").get<int64_t>()) << c.key;
+    EXPECT_EQ(c.resType != 1, answer.at("data").is_null()) << c.key;
+  }
+}
+
+}  // namespace
+}  // namespace halvane::server
