@@ -492,13 +492,11 @@ class TriggerWorld {
   static constexpr size_t kSiftAt = 512;
 
   static constexpr bool kKeepsShape = std::is_same_v<C, Collider>;
-  struct NoShape {};
   // What the pass keeps of a registered collider.
   struct Kept {
-    // A 3D collider keeps its placed shape itself: the pass keeps the number of its working out.
-    // A 2D one works its shape out when asked: the pass keeps the shape.
+    // A 3D collider keeps its placed shape itself: the pass tells a change by the number of its
+    // working out. A 2D one works its shape out when asked: the pass compares the shape.
     uint64_t version;
-    [[no_unique_address]] std::conditional_t<kKeepsShape, NoShape, Shape> shape;
     int64_t cellLo[3], cellHi[3];
     int32_t id;       // the collider's instance id, for the pair keys
     bool in = false;  // live with a finite box, so in the grid
@@ -541,13 +539,7 @@ class TriggerWorld {
   }
 
   // The shape of a collider in the grid, as it was filed.
-  const Shape& ShapeAt(int32_t slot) const {
-    if constexpr (kKeepsShape) {
-      return registry_[slot]->placed_.shape;
-    } else {
-      return kept_[slot].shape;
-    }
-  }
+  const Shape& ShapeAt(int32_t slot) const { return shapes_[slot]; }
 
   static void Prefetch(const void* p) {
     if (!p) return;
@@ -573,9 +565,11 @@ class TriggerWorld {
     }
     kept_.resize(registry_.size());
     boxes_.resize(registry_.size());
+    shapes_.resize(registry_.size());
     if (changedMark_.size() < registry_.size()) changedMark_.resize(registry_.size(), 0);
     changed_.clear();
     triggers_.clear();
+    changedTriggers_ = 0;
     ++mark_;
     // The cells are centred on whole multiples of their size, so that a crowd standing on the
     // ground plane (y = 0) fills one layer of them rather than straddling two.
@@ -605,11 +599,11 @@ class TriggerWorld {
         box = placed.box;
       } else {
         const Shape shape = c->WorldShape();
-        if (k.in && k.trigger == trigger && SameShape(k.shape, shape)) {
+        if (k.in && k.trigger == trigger && SameShape(shapes_[s], shape)) {
           if (trigger) triggers_.push_back(s);
           continue;
         }
-        k.shape = shape;
+        shapes_[s] = shape;
         box = shapes::BoundsOf(shape);
       }
       const Vector3 lo = box.min(), hi = box.max();
@@ -641,7 +635,11 @@ class TriggerWorld {
       k.big = big;
       k.in = true;
       if (!sameCells) Place(s);
-      if (trigger) triggers_.push_back(s);
+      if constexpr (kKeepsShape) shapes_[s] = c->placed_.shape;
+      if (trigger) {
+        triggers_.push_back(s);
+        ++changedTriggers_;
+      }
       Changed(s);
     }
   }
@@ -758,19 +756,56 @@ class TriggerWorld {
   // from each side, and of two changed colliders only from the earlier. When far more colliders
   // changed than there are triggers, every pair is searched afresh from the triggers' side
   // instead, which looks at far fewer lists; a pair of two triggers is then taken by the earlier.
+  // So it is too when every live trigger changed, as in a crowd on the move: every pair has a
+  // trigger, so the triggers' searches alone find every pair, and the others' searches would only
+  // test again the boxes the triggers test.
   void FindPairs() {
     next_.clear();
     // In a small world the same entries meet or miss step after step, and the branch predictor
     // learns them: the plain tests are then cheaper than sifting.
     sift_ = registry_.size() >= kSiftAt;
-    fromTriggers_ = reset_ || changed_.size() > 4 * triggers_.size();
+    fromTriggers_ =
+        reset_ || changed_.size() > 4 * triggers_.size() || changedTriggers_ == triggers_.size();
     if (fromTriggers_) {
       for (int32_t x : triggers_) Search(x);
     } else {
       for (int32_t x : changed_)
         if (kept_[x].in) Search(x);
     }
-    std::sort(next_.begin(), next_.end(), [](const Pair& p, const Pair& q) { return p.key < q.key; });
+    SortByKey(next_, sorting_);
+  }
+
+  // Sorts the pairs by key. A crowd finds thousands of pairs a step, and a comparison sort's
+  // branches on keys in no learnable order cost more per pair the more there are: from a few
+  // hundred on, the keys are sorted by their bytes instead, least significant first, skipping the
+  // bytes that every key has alike (the instance ids of a scene share their high bytes).
+  static void SortByKey(std::vector<Pair>& pairs, std::vector<Pair>& spare) {
+    constexpr size_t kRadixFrom = 256;
+    if (pairs.size() < kRadixFrom) {
+      std::sort(pairs.begin(), pairs.end(), [](const Pair& p, const Pair& q) { return p.key < q.key; });
+      return;
+    }
+    uint64_t any = 0, all = ~uint64_t{0};
+    for (const Pair& p : pairs) {
+      any |= p.key;
+      all &= p.key;
+    }
+    const uint64_t differ = any ^ all;
+    spare.resize(pairs.size());
+    uint32_t counts[256];
+    for (int shift = 0; shift < 64; shift += 8) {
+      if (((differ >> shift) & 0xff) == 0) continue;
+      std::fill(std::begin(counts), std::end(counts), 0u);
+      for (const Pair& p : pairs) ++counts[(p.key >> shift) & 0xff];
+      uint32_t at = 0;
+      for (uint32_t& c : counts) {
+        const uint32_t here = c;
+        c = at;
+        at += here;
+      }
+      for (const Pair& p : pairs) spare[counts[(p.key >> shift) & 0xff]++] = p;
+      pairs.swap(spare);
+    }
   }
 
   void Search(int32_t x) {
@@ -942,6 +977,9 @@ class TriggerWorld {
   int32_t maxCells_ = 0;
   std::vector<Kept> kept_;
   std::vector<Box> boxes_;
+  // The shapes as filed, side by side for the search's exact tests rather than in the colliders
+  // spread over memory.
+  std::vector<Shape> shapes_;
   std::vector<Cell> cells_;
   std::vector<int32_t> table_;  // open addressing over cells_: a cell's place, -1 for an empty slot
   size_t tableMask_ = 0;
@@ -951,10 +989,12 @@ class TriggerWorld {
   std::vector<int32_t> changed_;
   std::vector<uint64_t> changedMark_;
   std::vector<int32_t> triggers_;  // the live triggers
+  size_t changedTriggers_ = 0;     // how many of them changed this step
   bool fromTriggers_ = false;      // this step's pairs are all searched afresh
   bool sift_ = false;              // the search sifts the entries without branching
   uint64_t mark_ = 0;
   std::vector<Pair> next_;
+  std::vector<Pair> sorting_;  // the other half of the pairs' sort by bytes
   std::vector<int32_t> hits_;  // the entries of a cell left by the search's sifting
   std::vector<Contact> contacts_, merged_, exits_, enters_;
   std::vector<Ref<Component>> listeners_;
