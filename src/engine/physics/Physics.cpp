@@ -767,7 +767,26 @@ class TriggerWorld {
     fromTriggers_ =
         reset_ || changed_.size() > 4 * triggers_.size() || changedTriggers_ == triggers_.size();
     if (fromTriggers_) {
-      for (int32_t x : triggers_) Search(x);
+      // The pairs within the cells are taken cell by cell, the big colliders' from each trigger.
+      SearchCells<true>();
+      for (int32_t x : triggers_) {
+        if (kept_[x].big) {
+          Search(x);
+        } else {
+          SearchBig(x);
+        }
+      }
+    } else if (2 * changed_.size() >= registry_.size()) {
+      // Most colliders changed: the cells' pairs with a changed side are taken cell by cell too.
+      SearchCells<false>();
+      for (int32_t x : changed_) {
+        if (!kept_[x].in) continue;
+        if (kept_[x].big) {
+          Search(x);
+        } else {
+          SearchBig(x);
+        }
+      }
     } else {
       for (int32_t x : changed_)
         if (kept_[x].in) Search(x);
@@ -777,35 +796,103 @@ class TriggerWorld {
 
   // Sorts the pairs by key. A crowd finds thousands of pairs a step, and a comparison sort's
   // branches on keys in no learnable order cost more per pair the more there are: from a few
-  // hundred on, the keys are sorted by their bytes instead, least significant first, skipping the
-  // bytes that every key has alike (the instance ids of a scene share their high bytes).
+  // hundred on, the keys are sorted by digits instead, least significant first. Each key's two
+  // ids are taken less the least of their side's, so the digits span only the ids in play (a
+  // scene's ids share their high bits); the order is the keys' order all the same.
   static void SortByKey(std::vector<Pair>& pairs, std::vector<Pair>& spare) {
     constexpr size_t kRadixFrom = 256;
     if (pairs.size() < kRadixFrom) {
       std::sort(pairs.begin(), pairs.end(), [](const Pair& p, const Pair& q) { return p.key < q.key; });
       return;
     }
-    uint64_t any = 0, all = ~uint64_t{0};
+    uint32_t loMin = UINT32_MAX, loMax = 0, hiMin = UINT32_MAX, hiMax = 0;
     for (const Pair& p : pairs) {
-      any |= p.key;
-      all &= p.key;
+      const uint32_t lo = static_cast<uint32_t>(p.key >> 32), hi = static_cast<uint32_t>(p.key);
+      loMin = std::min(loMin, lo);
+      loMax = std::max(loMax, lo);
+      hiMin = std::min(hiMin, hi);
+      hiMax = std::max(hiMax, hi);
     }
-    const uint64_t differ = any ^ all;
+    const int hiBits = std::bit_width(hiMax - hiMin);
+    const int bits = std::bit_width(loMax - loMin) + hiBits;
+    auto digits = [&](const Pair& p) {
+      return static_cast<uint64_t>(static_cast<uint32_t>(p.key >> 32) - loMin) << hiBits |
+             (static_cast<uint32_t>(p.key) - hiMin);
+    };
+    constexpr int kDigit = 11;
+    constexpr uint32_t kMask = (1u << kDigit) - 1;
     spare.resize(pairs.size());
-    uint32_t counts[256];
-    for (int shift = 0; shift < 64; shift += 8) {
-      if (((differ >> shift) & 0xff) == 0) continue;
+    uint32_t counts[1u << kDigit];
+    for (int shift = 0; shift < bits; shift += kDigit) {
       std::fill(std::begin(counts), std::end(counts), 0u);
-      for (const Pair& p : pairs) ++counts[(p.key >> shift) & 0xff];
+      for (const Pair& p : pairs) ++counts[(digits(p) >> shift) & kMask];
       uint32_t at = 0;
       for (uint32_t& c : counts) {
         const uint32_t here = c;
         c = at;
         at += here;
       }
-      for (const Pair& p : pairs) spare[counts[(p.key >> shift) & 0xff]++] = p;
+      for (const Pair& p : pairs) spare[counts[(digits(p) >> shift) & kMask]++] = p;
       pairs.swap(spare);
     }
+  }
+
+  // The pairs within the cells, one cell at a time: each trigger of the cell against the others
+  // of the cell and against the triggers of later slots; unless every pair is searched afresh,
+  // only the pairs with a changed side. It finds the pairs the searches from each collider find,
+  // in the same cells (those the two share, taking a pair in the first), but reads a cell's lists
+  // and their boxes once rather than once for each collider standing in it, which in a big crowd
+  // went back to memory for each.
+  template <bool kAll>
+  void SearchCells() {
+    for (size_t p = 0; p < cells_.size(); ++p) {
+      const Cell& cell = cells_[p];
+      const std::vector<int32_t>& triggers = cell.entries[1];
+      if (triggers.empty()) continue;
+      if (p + 1 < cells_.size()) {
+        __builtin_prefetch(cells_[p + 1].entries[0].data());
+        __builtin_prefetch(cells_[p + 1].entries[1].data());
+      }
+      const std::vector<int32_t>& others = cell.entries[0];
+      if (sift_ && hits_.size() < others.size() + triggers.size())
+        hits_.resize(2 * (others.size() + triggers.size()));
+      for (const int32_t t3 : triggers) {
+        const int32_t t = t3 >> 3, first = t3 & 7;
+        const Box& box = boxes_[t];
+        const bool changed = kAll || IsChanged(t);
+        auto wanted = [&](int32_t y) { return kAll || changed || IsChanged(y); };
+        if (!sift_) {
+          for (const int32_t e : others) {
+            const int32_t y = e >> 3;
+            if ((first | (e & 7)) == 7 && wanted(y) && Meet(box, boxes_[y])) Overlapping(t, y);
+          }
+          for (const int32_t e : triggers) {
+            const int32_t y = e >> 3;
+            if ((first | (e & 7)) == 7 && y > t && wanted(y) && Meet(box, boxes_[y])) Overlapping(t, y);
+          }
+          continue;
+        }
+        // As in Search: the entries are sifted without branching, then the few left looked at.
+        size_t found = 0;
+        for (const int32_t e : others) {
+          const int32_t y = e >> 3;
+          hits_[found] = y;
+          found += static_cast<size_t>(((first | (e & 7)) == 7) & wanted(y) & Meet(box, boxes_[y]));
+        }
+        for (const int32_t e : triggers) {
+          const int32_t y = e >> 3;
+          hits_[found] = y;
+          found += static_cast<size_t>(((first | (e & 7)) == 7) & (y > t) & wanted(y) & Meet(box, boxes_[y]));
+        }
+        for (size_t h = 0; h < found; ++h) Overlapping(t, hits_[h]);
+      }
+    }
+  }
+
+  // The pairs of a collider in the cells with the big colliders.
+  void SearchBig(int32_t x) {
+    for (int list = kept_[x].trigger ? 0 : 1; list < 2; ++list)
+      for (int32_t y : big_[list]) Candidate(x, y);
   }
 
   void Search(int32_t x) {
@@ -854,8 +941,7 @@ class TriggerWorld {
         for (size_t h = 0; h < found; ++h) take(hits_[h]);
       }
     });
-    for (int list = from; list < 2; ++list)
-      for (int32_t y : big_[list]) Candidate(x, y);
+    SearchBig(x);
   }
 
   static bool Meet(const Box& a, const Box& b) {
