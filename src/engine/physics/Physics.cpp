@@ -877,12 +877,14 @@ class TriggerWorld {
         for (const int32_t e : others) {
           const int32_t y = e >> 3;
           hits_[found] = y;
-          found += static_cast<size_t>(((first | (e & 7)) == 7) & wanted(y) & Meet(box, boxes_[y]));
+          const bool want = wanted(y);
+          found += static_cast<size_t>(((first | (e & 7)) == 7) & want & Meet(box, boxes_[y]));
         }
         for (const int32_t e : triggers) {
           const int32_t y = e >> 3;
           hits_[found] = y;
-          found += static_cast<size_t>(((first | (e & 7)) == 7) & (y > t) & wanted(y) & Meet(box, boxes_[y]));
+          const bool want = wanted(y);
+          found += static_cast<size_t>(((first | (e & 7)) == 7) & (y > t) & want & Meet(box, boxes_[y]));
         }
         for (size_t h = 0; h < found; ++h) Overlapping(t, hits_[h]);
       }
