@@ -57,7 +57,9 @@ class Component : public Object {
   ~Component() override;
 
   GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
+  // Kept beside the object's pointer: a component's frame code asks for its transform far more
+  // often than for anything else of its object, and the object need not be read for it.
+  Transform* transform() const { return transform_; }
   const std::string& name() const;
   const std::string& tag() const;
   bool CompareTag(std::string_view tag) const;
@@ -96,6 +98,7 @@ class Component : public Object {
   friend class Engine;
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // the object's, which it keeps for its whole life
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -401,6 +401,9 @@ void Engine::Dispatch(int list, const char* what, void (Component::*callback)())
   const Dispatching outer = dispatching;
   dispatching = {this, list, false};
   for (size_t i = 0; i < due.size(); ++i) {
+    // The components lie wherever they were made, and a big scene's are out of the caches by the
+    // next frame: one a few places on is asked for now, so it is there when its turn comes.
+    if (i + 4 < due.size() && due[i + 4]) __builtin_prefetch(due[i + 4]);
     Component* c = due[i];
     if (!c || !c->enableNotified_) continue;  // destroyed or disabled by an earlier callback
     Call(c, what, [c, callback] { (c->*callback)(); });

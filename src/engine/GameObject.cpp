@@ -89,6 +89,7 @@ void* GameObject::CastTo(const Component* component, int32_t query, void* (*cast
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
   auto transform = std::make_unique<Transform>();
   transform->gameObject_ = this;
+  transform->transform_ = transform.get();
   transform->typeId_ = detail::ComponentTypeId<Transform>();
   transform->frameCallbacks_ = 0;
   transform->awoken_ = true;
@@ -140,6 +141,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, int32_t t
                                  uint8_t frameCallbacks) {
   Component* raw = component.get();
   raw->gameObject_ = this;
+  raw->transform_ = transform_;
   raw->typeId_ = typeId;
   raw->frameCallbacks_ = frameCallbacks;
   components_.push_back(std::move(component));
@@ -207,7 +209,6 @@ Component::~Component() {
   NoteComponentGone(*this);
 }
 
-Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }

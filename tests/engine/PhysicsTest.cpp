@@ -222,19 +222,22 @@ class PairLog : public engine::Component {
 // collider finds.
 TEST_F(PhysicsTest, BroadPhaseContactsMatchAnOverlapCheckOfEveryPair) {
   engine::PhysicsWorld::Current().broadPhase().cellSize = 0.5f;
-  // A small crowd and one large enough for the search's filtered path, at the same density.
+  // A small crowd and one large enough for the search's filtered path, at the same density;
+  // every collider moving at each step, or all but one in four (standing triggers among them),
+  // so that most but not all of the pairs have a side that changed.
   const struct {
     int count;
     float field;
-  } crowds[] = {{150, 12}, {700, 26}};
-  for (const auto& [count, field] : crowds) {
-    SCOPED_TRACE(count);
+    int standing;  // every standing-th collider stands still, 0 for none
+  } crowds[] = {{150, 12, 0}, {700, 26, 0}, {150, 12, 4}, {700, 26, 4}};
+  for (const auto& [count, field, standing] : crowds) {
+    SCOPED_TRACE(testing::Message() << count << " colliders, standing " << standing);
     std::set<std::pair<std::string, std::string>> pairs;
     std::mt19937 random(5);
     std::uniform_real_distribution<float> place(0, field), step(-0.4f, 0.4f), size(0.2f, 1.2f);
     std::vector<engine::SphereCollider*> crowd;
     for (int i = 0; i < count; ++i) {
-      const std::string name = "c" + std::to_string(count) + "_" + std::to_string(i);
+      const std::string name = "c" + std::to_string(count) + "_" + std::to_string(standing) + "_" + std::to_string(i);
       auto* c = Place<engine::SphereCollider>(name.c_str(), {place(random), 0, place(random)});
       c->radius = size(random);
       c->isTrigger = i % 3 != 0;
@@ -255,7 +258,8 @@ TEST_F(PhysicsTest, BroadPhaseContactsMatchAnOverlapCheckOfEveryPair) {
       }
       ASSERT_EQ(expected, pairs) << "frame " << frame;
       ASSERT_EQ(expected.size() / 2, engine::PhysicsWorld::Current().ContactCount());
-      for (engine::SphereCollider* c : crowd) c->transform()->Translate({step(random), 0, step(random)});
+      for (size_t i = 0; i < crowd.size(); ++i)
+        if (standing == 0 || i % standing != 0) crowd[i]->transform()->Translate({step(random), 0, step(random)});
     }
     for (engine::SphereCollider* c : crowd) engine::DestroyImmediate(c->gameObject());
     host.Step(0.02);

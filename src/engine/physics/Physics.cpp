@@ -551,13 +551,11 @@ class TriggerWorld {
   static constexpr size_t kSiftAt = 512;
 
   static constexpr bool kKeepsShape = std::is_same_v<C, Collider>;
-  struct NoShape {};
   // What the pass keeps of a registered collider.
   struct Kept {
-    // A 3D collider keeps its placed shape itself: the pass keeps the number of its working out.
-    // A 2D one works its shape out when asked: the pass keeps the shape.
+    // A 3D collider keeps its placed shape itself: the pass tells a change by the number of its
+    // working out. A 2D one works its shape out when asked: the pass compares the shape.
     uint64_t version;
-    [[no_unique_address]] std::conditional_t<kKeepsShape, NoShape, Shape> shape;
     int64_t cellLo[3], cellHi[3];
     int32_t id;       // the collider's instance id, for the pair keys
     bool in = false;  // live with a finite box, so in the grid
@@ -600,13 +598,7 @@ class TriggerWorld {
   }
 
   // The shape of a collider in the grid, as it was filed.
-  const Shape& ShapeAt(int32_t slot) const {
-    if constexpr (kKeepsShape) {
-      return registry_[slot]->placed_.shape;
-    } else {
-      return kept_[slot].shape;
-    }
-  }
+  const Shape& ShapeAt(int32_t slot) const { return shapes_[slot]; }
 
   static void Prefetch(const void* p) {
     if (!p) return;
@@ -632,9 +624,11 @@ class TriggerWorld {
     }
     kept_.resize(registry_.size());
     boxes_.resize(registry_.size());
+    shapes_.resize(registry_.size());
     if (changedMark_.size() < registry_.size()) changedMark_.resize(registry_.size(), 0);
     changed_.clear();
     triggers_.clear();
+    changedTriggers_ = 0;
     ++mark_;
     // The cells are centred on whole multiples of their size, so that a crowd standing on the
     // ground plane (y = 0) fills one layer of them rather than straddling two.
@@ -664,11 +658,11 @@ class TriggerWorld {
         box = placed.box;
       } else {
         const Shape shape = c->WorldShape();
-        if (k.in && k.trigger == trigger && SameShape(k.shape, shape)) {
+        if (k.in && k.trigger == trigger && SameShape(shapes_[s], shape)) {
           if (trigger) triggers_.push_back(s);
           continue;
         }
-        k.shape = shape;
+        shapes_[s] = shape;
         box = shapes::BoundsOf(shape);
       }
       const Vector3 lo = box.min(), hi = box.max();
@@ -700,7 +694,11 @@ class TriggerWorld {
       k.big = big;
       k.in = true;
       if (!sameCells) Place(s);
-      if (trigger) triggers_.push_back(s);
+      if constexpr (kKeepsShape) shapes_[s] = c->placed_.shape;
+      if (trigger) {
+        triggers_.push_back(s);
+        ++changedTriggers_;
+      }
       Changed(s);
     }
   }
@@ -817,19 +815,145 @@ class TriggerWorld {
   // from each side, and of two changed colliders only from the earlier. When far more colliders
   // changed than there are triggers, every pair is searched afresh from the triggers' side
   // instead, which looks at far fewer lists; a pair of two triggers is then taken by the earlier.
+  // So it is too when every live trigger changed, as in a crowd on the move: every pair has a
+  // trigger, so the triggers' searches alone find every pair, and the others' searches would only
+  // test again the boxes the triggers test.
   void FindPairs() {
     next_.clear();
     // In a small world the same entries meet or miss step after step, and the branch predictor
     // learns them: the plain tests are then cheaper than sifting.
     sift_ = registry_.size() >= kSiftAt;
-    fromTriggers_ = reset_ || changed_.size() > 4 * triggers_.size();
+    fromTriggers_ =
+        reset_ || changed_.size() > 4 * triggers_.size() || changedTriggers_ == triggers_.size();
     if (fromTriggers_) {
-      for (int32_t x : triggers_) Search(x);
+      // The pairs within the cells are taken cell by cell, the big colliders' from each trigger.
+      SearchCells<true>();
+      for (int32_t x : triggers_) {
+        if (kept_[x].big) {
+          Search(x);
+        } else {
+          SearchBig(x);
+        }
+      }
+    } else if (2 * changed_.size() >= registry_.size()) {
+      // Most colliders changed: the cells' pairs with a changed side are taken cell by cell too.
+      SearchCells<false>();
+      for (int32_t x : changed_) {
+        if (!kept_[x].in) continue;
+        if (kept_[x].big) {
+          Search(x);
+        } else {
+          SearchBig(x);
+        }
+      }
     } else {
       for (int32_t x : changed_)
         if (kept_[x].in) Search(x);
     }
-    std::sort(next_.begin(), next_.end(), [](const Pair& p, const Pair& q) { return p.key < q.key; });
+    SortByKey(next_, sorting_);
+  }
+
+  // Sorts the pairs by key. A crowd finds thousands of pairs a step, and a comparison sort's
+  // branches on keys in no learnable order cost more per pair the more there are: from a few
+  // hundred on, the keys are sorted by digits instead, least significant first. Each key's two
+  // ids are taken less the least of their side's, so the digits span only the ids in play (a
+  // scene's ids share their high bits); the order is the keys' order all the same.
+  static void SortByKey(std::vector<Pair>& pairs, std::vector<Pair>& spare) {
+    constexpr size_t kRadixFrom = 256;
+    if (pairs.size() < kRadixFrom) {
+      std::sort(pairs.begin(), pairs.end(), [](const Pair& p, const Pair& q) { return p.key < q.key; });
+      return;
+    }
+    uint32_t loMin = UINT32_MAX, loMax = 0, hiMin = UINT32_MAX, hiMax = 0;
+    for (const Pair& p : pairs) {
+      const uint32_t lo = static_cast<uint32_t>(p.key >> 32), hi = static_cast<uint32_t>(p.key);
+      loMin = std::min(loMin, lo);
+      loMax = std::max(loMax, lo);
+      hiMin = std::min(hiMin, hi);
+      hiMax = std::max(hiMax, hi);
+    }
+    const int hiBits = std::bit_width(hiMax - hiMin);
+    const int bits = std::bit_width(loMax - loMin) + hiBits;
+    auto digits = [&](const Pair& p) {
+      return static_cast<uint64_t>(static_cast<uint32_t>(p.key >> 32) - loMin) << hiBits |
+             (static_cast<uint32_t>(p.key) - hiMin);
+    };
+    constexpr int kDigit = 11;
+    constexpr uint32_t kMask = (1u << kDigit) - 1;
+    spare.resize(pairs.size());
+    uint32_t counts[1u << kDigit];
+    for (int shift = 0; shift < bits; shift += kDigit) {
+      std::fill(std::begin(counts), std::end(counts), 0u);
+      for (const Pair& p : pairs) ++counts[(digits(p) >> shift) & kMask];
+      uint32_t at = 0;
+      for (uint32_t& c : counts) {
+        const uint32_t here = c;
+        c = at;
+        at += here;
+      }
+      for (const Pair& p : pairs) spare[counts[(digits(p) >> shift) & kMask]++] = p;
+      pairs.swap(spare);
+    }
+  }
+
+  // The pairs within the cells, one cell at a time: each trigger of the cell against the others
+  // of the cell and against the triggers of later slots; unless every pair is searched afresh,
+  // only the pairs with a changed side. It finds the pairs the searches from each collider find,
+  // in the same cells (those the two share, taking a pair in the first), but reads a cell's lists
+  // and their boxes once rather than once for each collider standing in it, which in a big crowd
+  // went back to memory for each.
+  template <bool kAll>
+  void SearchCells() {
+    for (size_t p = 0; p < cells_.size(); ++p) {
+      const Cell& cell = cells_[p];
+      const std::vector<int32_t>& triggers = cell.entries[1];
+      if (triggers.empty()) continue;
+      if (p + 1 < cells_.size()) {
+        __builtin_prefetch(cells_[p + 1].entries[0].data());
+        __builtin_prefetch(cells_[p + 1].entries[1].data());
+      }
+      const std::vector<int32_t>& others = cell.entries[0];
+      if (sift_ && hits_.size() < others.size() + triggers.size())
+        hits_.resize(2 * (others.size() + triggers.size()));
+      for (const int32_t t3 : triggers) {
+        const int32_t t = t3 >> 3, first = t3 & 7;
+        const Box& box = boxes_[t];
+        const bool changed = kAll || IsChanged(t);
+        auto wanted = [&](int32_t y) { return kAll || changed || IsChanged(y); };
+        if (!sift_) {
+          for (const int32_t e : others) {
+            const int32_t y = e >> 3;
+            if ((first | (e & 7)) == 7 && wanted(y) && Meet(box, boxes_[y])) Overlapping(t, y);
+          }
+          for (const int32_t e : triggers) {
+            const int32_t y = e >> 3;
+            if ((first | (e & 7)) == 7 && y > t && wanted(y) && Meet(box, boxes_[y])) Overlapping(t, y);
+          }
+          continue;
+        }
+        // As in Search: the entries are sifted without branching, then the few left looked at.
+        size_t found = 0;
+        for (const int32_t e : others) {
+          const int32_t y = e >> 3;
+          hits_[found] = y;
+          const bool want = wanted(y);
+          found += static_cast<size_t>(((first | (e & 7)) == 7) & want & Meet(box, boxes_[y]));
+        }
+        for (const int32_t e : triggers) {
+          const int32_t y = e >> 3;
+          hits_[found] = y;
+          const bool want = wanted(y);
+          found += static_cast<size_t>(((first | (e & 7)) == 7) & (y > t) & want & Meet(box, boxes_[y]));
+        }
+        for (size_t h = 0; h < found; ++h) Overlapping(t, hits_[h]);
+      }
+    }
+  }
+
+  // The pairs of a collider in the cells with the big colliders.
+  void SearchBig(int32_t x) {
+    for (int list = kept_[x].trigger ? 0 : 1; list < 2; ++list)
+      for (int32_t y : big_[list]) Candidate(x, y);
   }
 
   void Search(int32_t x) {
@@ -878,8 +1002,7 @@ class TriggerWorld {
         for (size_t h = 0; h < found; ++h) take(hits_[h]);
       }
     });
-    for (int list = from; list < 2; ++list)
-      for (int32_t y : big_[list]) Candidate(x, y);
+    SearchBig(x);
   }
 
   static bool Meet(const Box& a, const Box& b) {
@@ -1001,6 +1124,9 @@ class TriggerWorld {
   int32_t maxCells_ = 0;
   std::vector<Kept> kept_;
   std::vector<Box> boxes_;
+  // The shapes as filed, side by side for the search's exact tests rather than in the colliders
+  // spread over memory.
+  std::vector<Shape> shapes_;
   std::vector<Cell> cells_;
   std::vector<int32_t> table_;  // open addressing over cells_: a cell's place, -1 for an empty slot
   size_t tableMask_ = 0;
@@ -1010,10 +1136,12 @@ class TriggerWorld {
   std::vector<int32_t> changed_;
   std::vector<uint64_t> changedMark_;
   std::vector<int32_t> triggers_;  // the live triggers
+  size_t changedTriggers_ = 0;     // how many of them changed this step
   bool fromTriggers_ = false;      // this step's pairs are all searched afresh
   bool sift_ = false;              // the search sifts the entries without branching
   uint64_t mark_ = 0;
   std::vector<Pair> next_;
+  std::vector<Pair> sorting_;  // the other half of the pairs' sort by bytes
   std::vector<int32_t> hits_;  // the entries of a cell left by the search's sifting
   std::vector<Contact> contacts_, merged_, exits_, enters_;
   std::vector<Ref<Component>> listeners_;
