@@ -1,6 +1,7 @@
 // Answer bodies come from the game server as JSON text: the first byte picks the body type, the
 // rest is the text. Any text must read into the body or raise a clean JSON error, and what
-// reads must write text that reads back to the same text.
+// reads must write text that reads back to the same text. The balance answer also has a quick
+// reader of the server's own form: what it reads, the general reader must read the same.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,12 +10,32 @@
 #include "data/save/SaveJson.h"
 #include "fuzz/FuzzTarget.h"
 #include "net/ProtocolBodies.h"
+#include "net/SignalRManager.h"
 
 namespace {
 
 template <class T>
+void QuickReaderAgrees(std::string_view) {}
+template <>
+void QuickReaderAgrees<halvane::RES_General_GetVCBalanceData>(std::string_view text) {
+  using namespace halvane;
+  const std::optional<RES_General_GetVCBalanceData> quick = ReadDumpedBalanceAnswer(text);
+  if (!quick) return;
+  std::optional<RES_General_GetVCBalanceData> general;
+  try {
+    general = SaveJson::Deserialize<RES_General_GetVCBalanceData>(text);
+  } catch (const SaveJson::JsonError&) {
+  }
+  if (!general || SaveJson::Serialize(*general) != SaveJson::Serialize(*quick)) {
+    std::fprintf(stderr, "response_bodies: the balance answer's quick reader differs from the general one\n");
+    std::abort();
+  }
+}
+
+template <class T>
 void RoundTrip(std::string_view text) {
   using namespace halvane;
+  QuickReaderAgrees<T>(text);
   std::optional<T> body;
   try {
     body = SaveJson::Deserialize<T>(text);
