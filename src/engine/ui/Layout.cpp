@@ -463,24 +463,40 @@ void GatherHolders(GameObject& o, Holders& out) {
 // The record is exact: the groups' and fitters' places by object identity, each value by its bits. A value
 // that is not a number, or a layout component of a class the walk does not know, makes the record unusable,
 // and such a tree is laid out every frame.
-class InputRecorder {
- public:
+// The walk is built once per mode (writing, comparing) so that each word's step is inline: a tree at
+// rest is compared every frame.
+template <bool kCompare>
+class InputWalk;
+
+struct InputRecorder {
   // Writes the record into `out`.
-  static bool Record(const Holders& holders, std::vector<uint32_t>& out) {
-    out.clear();
-    InputRecorder recorder(out, false);
-    recorder.Walk(holders);
-    return recorder.usable_;
-  }
+  static bool Record(const Holders& holders, std::vector<uint32_t>& out);
   // Whether the tree's record would be `recorded`, and usable; stops at the first difference.
-  static bool Matches(const Holders& holders, std::vector<uint32_t>& recorded) {
-    InputRecorder recorder(recorded, true);
-    recorder.Walk(holders);
-    return !recorder.differs_ && recorder.at_ == recorded.size() && recorder.usable_;
+  static bool Matches(const Holders& holders, std::vector<uint32_t>& recorded);
+};
+
+// The kinds of one object's components, learnt in a first pass over them and read again by the next
+// ones (the object's components do not change during a walk); an object with more than the table
+// holds asks again for the rest.
+class Kinds {
+ public:
+  Kind Learn(const Component& c, size_t i) {
+    const Kind kind = KindOf(c);
+    if (i < known_.size()) known_[i] = kind;
+    return kind;
+  }
+  Kind At(const GameObject& o, size_t i) const {
+    return i < known_.size() ? known_[i] : KindOf(*o.GetComponentAt(i));
   }
 
  private:
-  InputRecorder(std::vector<uint32_t>& record, bool compare) : out_(record), compare_(compare) {}
+  std::array<Kind, 16> known_{};
+};
+
+template <bool kCompare>
+class InputWalk {
+ public:
+  explicit InputWalk(std::vector<uint32_t>& record) : out_(record) {}
 
   // Where the tree sits (the screen, or what holds a world-space canvas) counts through the
   // rectangles of its groups and fitters: a tree without any has nothing to lay out.
@@ -494,8 +510,8 @@ class InputRecorder {
     }
   }
 
-  void Word(uint32_t w) {
-    if (!compare_) {
+  [[gnu::always_inline]] void Word(uint32_t w) {
+    if constexpr (!kCompare) {
       out_.push_back(w);
     } else if (at_ < out_.size() && out_[at_] == w) {
       ++at_;
@@ -533,10 +549,10 @@ class InputRecorder {
     Float(at.x), Float(at.y), Float(at.width), Float(at.height);
   }
   // The sizes an object offers its row group or its fitter: every layout element on it.
-  void ElementSizes(const GameObject& o) {
+  void ElementSizes(const GameObject& o, const Kinds& kinds) {
     for (size_t i = 0; i < o.componentCount(); ++i) {
       const Component* c = o.GetComponentAt(i);
-      const Kind kind = KindOf(*c);
+      const Kind kind = kinds.At(o, i);
       if (kind != Kind::Image && kind != Kind::Text) continue;
       Pointer(c), Word(c->isActiveAndEnabled());
       if (c->isActiveAndEnabled())
@@ -552,9 +568,10 @@ class InputRecorder {
     if (differs_) return;
     bool controller = false, fitted = false, grouped = false, rowGroup = false;
     const RectTransform* rect = nullptr;
+    Kinds kinds;
     for (size_t i = 0; i < o.componentCount(); ++i) {
       const Component* c = o.GetComponentAt(i);
-      const Kind kind = KindOf(*c);
+      const Kind kind = kinds.Learn(*c, i);
       switch (kind) {
         case Kind::Rect:
           if (!rect) rect = static_cast<const RectTransform*>(c);
@@ -583,7 +600,7 @@ class InputRecorder {
       Pointer(&o);
       for (size_t i = 0; i < o.componentCount(); ++i) {
         const Component* c = o.GetComponentAt(i);
-        const Kind id = KindOf(*c);
+        const Kind id = kinds.At(o, i);
         if (id == Kind::Horizontal || id == Kind::Vertical) {
           const HorizontalOrVerticalLayoutGroup& g =
               id == Kind::Horizontal ? static_cast<const HorizontalOrVerticalLayoutGroup&>(
@@ -617,7 +634,7 @@ class InputRecorder {
         if (rect) RectFields(*rect), CanvasRect(rect);
         if (fitted) {
           CanvasRect(rect ? rect->parentRectTransform() : nullptr);
-          ElementSizes(o);
+          ElementSizes(o, kinds);
         }
       }
       if (grouped) {
@@ -633,9 +650,10 @@ class InputRecorder {
     const bool active = child.activeInHierarchy();
     Word(active);
     if (!active) return;
+    Kinds kinds;
     for (size_t i = 0; i < child.componentCount(); ++i) {
       const Component* c = child.GetComponentAt(i);
-      const Kind id = KindOf(*c);
+      const Kind id = kinds.Learn(*c, i);
       if (id == Kind::Rect) {
         RectFields(static_cast<const RectTransform&>(*c));
       } else if (id == Kind::Element) {
@@ -644,15 +662,27 @@ class InputRecorder {
         Sizes(e);
       }
     }
-    if (sizesRead) ElementSizes(child);
+    if (sizesRead) ElementSizes(child, kinds);
   }
 
   std::vector<uint32_t>& out_;
-  const bool compare_;
   size_t at_ = 0;  // comparing: the next word of the record
   bool differs_ = false;
   bool usable_ = true;
 };
+
+bool InputRecorder::Record(const Holders& holders, std::vector<uint32_t>& out) {
+  out.clear();
+  InputWalk<false> walk(out);
+  walk.Walk(holders);
+  return walk.usable_;
+}
+
+bool InputRecorder::Matches(const Holders& holders, std::vector<uint32_t>& recorded) {
+  InputWalk<true> walk(recorded);
+  walk.Walk(holders);
+  return !walk.differs_ && walk.at_ == recorded.size() && walk.usable_;
+}
 
 // Each root canvas's inputs after its last layout. Kept by canvas, dropped when the canvas goes and
 // for canvases that have not been laid out for a while (no longer roots).
