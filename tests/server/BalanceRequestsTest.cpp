@@ -15,56 +15,32 @@
 #include "server/Envelope.h"
 #include "server/GameRequests.h"
 #include "server/HubServer.h"
+#include "server/RequestFixture.h"
 #include "support/TestSupport.h"
 
 namespace halvane::server {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using requesttest::Json;
 
-class BalanceRequestsTest : public ::testing::Test {
+class BalanceRequestsTest : public requesttest::RequestTest {
  protected:
-  BalanceRequestsTest() : requests(hub, [] { return int64_t{639000000000000000}; }) {
+  BalanceRequestsTest() {
     EXPECT_TRUE(requests.Open(":memory:"));
     RegisterBootRequests(requests);
     RegisterBalanceRequests(requests, content.path());
     // Logged in as a new guest, as a client's boot is before it asks.
-    user = Json::parse(Send(BootProtocol::AllInOne, Header()))["login"]["UniqueID"].get<int32_t>();
+    user = LogIn("install-1", false);
   }
 
-  void Write(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+  // Any file of the content folder, an empty one too.
+  void WriteFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(content.path() / file.parent_path());
     std::ofstream out(content.path() / file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-
   // The answer's body text of one request; empty when it has none.
-  std::string Send(int32_t protocol, const Json& body) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    if (result.error || !result.value) return {};
-    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
-    EXPECT_EQ(1, answer.rCode) << body.dump() << " " << answer.error.value_or("");
-    return answer.json.value_or("");
-  }
-
-  Json Header() const {
-    return Json{{"userID", user},           {"serverID", 10000},
-                {"instantID", "install-1"}, {"realDeviceID", "install-1"},
-                {"socialType", "Guest"},    {"socialID", ""},
-                {"platform", "Android"},    {"appID", 100},
-                {"appVersion", 181},        {"localization", "English"}};
-  }
-
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  GameRequests requests;
-  int sent = 0;
-  int32_t user = 0;
+  std::string Send(int32_t protocol, const Json& body) { return SendText(protocol, body).value_or(""); }
 };
 
 // The text parses, and dumping what it parses to gives it back byte for byte.
@@ -79,9 +55,9 @@ TEST_F(BalanceRequestsTest, EachSchemaIsAnsweredByItsPairInTheTextOfTheAnswersDu
   std::vector<uint8_t> all(256);
   for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint8_t>(i);
   const std::vector<uint8_t> padded{0xfb, 0xff, 0x00, 0x2f};
-  Write("balance/Every_Byte.bytes", all);
-  Write("balance/Padded.bytes", padded);
-  Write("balance/Empty.bytes", {});
+  WriteFile("balance/Every_Byte.bytes", all);
+  WriteFile("balance/Padded.bytes", padded);
+  WriteFile("balance/Empty.bytes", {});
 
   // A first ask (no pair) of every kind of name, in an order other than the names' own.
   Json first = Header();
@@ -145,7 +121,7 @@ TEST_F(BalanceRequestsTest, EachSchemaIsAnsweredByItsPairInTheTextOfTheAnswersDu
 
 TEST_F(BalanceRequestsTest, APackageIsAnsweredByItsPairInTheTextOfTheAnswersDump) {
   const std::vector<uint8_t> stage{1, 2, 3, 4, 5};
-  Write("packages/StageBalanceData/Stage_1.bytes", stage);
+  WriteFile("packages/StageBalanceData/Stage_1.bytes", stage);
   const auto ask = [&](const std::string& key, int64_t timestamp, int64_t size) {
     Json body = Header();
     body["data"] = Json{{"key", key}, {"timestamp", timestamp}, {"size", size}};

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,12 @@ class RequestTest : public ::testing::Test {
   // Sends one request on the install's own connection and checks its answer code; the answer's
   // body (null when it has none). A request id given is sent as it is, to replay a request.
   Json Send(int32_t protocol, Json body, int32_t expectCode = 1, std::string guid = {}) {
+    const std::optional<std::string> text = SendText(protocol, std::move(body), expectCode, std::move(guid));
+    return text ? Json::parse(*text) : Json();
+  }
+  // The same, with the answer's body text as the server wrote it (none when it has none).
+  std::optional<std::string> SendText(int32_t protocol, Json body, int32_t expectCode = 1,
+                                      std::string guid = {}) {
     RequestEnvelope e;
     e.protocolType = protocol;
     e.json = body.dump();
@@ -120,10 +127,10 @@ class RequestTest : public ::testing::Test {
     const MethodResult result =
         requests.Handle("c-" + body.value("instantID", std::string()), EncodeRequestEnvelope(e));
     EXPECT_FALSE(result.error);
-    if (result.error || !result.value) return Json();
+    if (result.error || !result.value) return std::nullopt;
     const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
     EXPECT_EQ(expectCode, answer.rCode) << body.dump() << " " << answer.error.value_or("");
-    return answer.json ? Json::parse(*answer.json) : Json();
+    return answer.json;
   }
 
   testsupport::TempDir content;
