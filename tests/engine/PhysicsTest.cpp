@@ -16,6 +16,7 @@
 #include "engine/Transform.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/ShapeTests.h"
 
 namespace {
 
@@ -237,7 +238,8 @@ TEST_F(PhysicsTest, BroadPhaseContactsMatchAnOverlapCheckOfEveryPair) {
     std::uniform_real_distribution<float> place(0, field), step(-0.4f, 0.4f), size(0.2f, 1.2f);
     std::vector<engine::SphereCollider*> crowd;
     for (int i = 0; i < count; ++i) {
-      const std::string name = "c" + std::to_string(count) + "_" + std::to_string(standing) + "_" + std::to_string(i);
+      const std::string name =
+          "c" + std::to_string(count) + "_" + std::to_string(standing) + "_" + std::to_string(i);
       auto* c = Place<engine::SphereCollider>(name.c_str(), {place(random), 0, place(random)});
       c->radius = size(random);
       c->isTrigger = i % 3 != 0;
@@ -259,7 +261,8 @@ TEST_F(PhysicsTest, BroadPhaseContactsMatchAnOverlapCheckOfEveryPair) {
       ASSERT_EQ(expected, pairs) << "frame " << frame;
       ASSERT_EQ(expected.size() / 2, engine::PhysicsWorld::Current().ContactCount());
       for (size_t i = 0; i < crowd.size(); ++i)
-        if (standing == 0 || i % standing != 0) crowd[i]->transform()->Translate({step(random), 0, step(random)});
+        if (standing == 0 || i % standing != 0)
+          crowd[i]->transform()->Translate({step(random), 0, step(random)});
     }
     for (engine::SphereCollider* c : crowd) engine::DestroyImmediate(c->gameObject());
     host.Step(0.02);
@@ -538,6 +541,135 @@ TEST_F(PhysicsTest, BroadPhaseKeepsWhatDidNotChangeAndStillReportsEveryChange) {
     ASSERT_EQ(expected, log);
     ASSERT_EQ(now.size(), engine::PhysicsWorld::Current().ContactCount());
     before = now;
+  }
+}
+
+// Colliders deep in a hierarchy that is moved, turned, scaled, switched off and on, given new
+// parents and cut down a few objects at a time: after every step the contacts are exactly the
+// overlapping pairs of the live colliders, however the change reached a collider.
+TEST_F(PhysicsTest, BroadPhaseHearsOfEveryChangeUpAColliderChain) {
+  engine::PhysicsWorld::Current().broadPhase().cellSize = 1;
+  std::set<std::pair<std::string, std::string>> pairs;
+  std::mt19937 random(41);
+  std::uniform_real_distribution<float> place(0, 10), step(-0.7f, 0.7f), size(0.2f, 1.2f), unit(0, 1);
+  std::vector<GameObject*> roots, middles;
+  std::vector<engine::Collider*> colliders;
+  int made = 0;
+  auto collider = [&](GameObject* o, bool box) -> engine::Collider* {
+    engine::Collider* c = nullptr;
+    if (box) {
+      auto* b = o->AddComponent<engine::BoxCollider>();
+      b->size = Vector3(size(random) * 2, 1, size(random));
+      c = b;
+    } else {
+      auto* sphere = o->AddComponent<engine::SphereCollider>();
+      sphere->radius = size(random);
+      c = sphere;
+    }
+    c->isTrigger = unit(random) < 0.4f;
+    o->AddComponent<PairLog>(&pairs);
+    colliders.push_back(c);
+    return c;
+  };
+  auto leaf = [&](GameObject* parent) {
+    GameObject* o = GameObject::Create("leaf" + std::to_string(made++), parent);
+    o->transform()->SetLocalPosition({step(random) * 2, 0, step(random) * 2});
+    collider(o, false);
+  };
+  auto middle = [&](GameObject* root) {
+    GameObject* o = GameObject::Create("middle" + std::to_string(made++), root);
+    o->transform()->SetLocalPosition({step(random) * 3, 0, step(random) * 3});
+    if (unit(random) < 0.5f) collider(o, true);
+    middles.push_back(o);
+    for (int i = 0; i < 3; ++i) leaf(o);
+  };
+  for (int r = 0; r < 5; ++r) {
+    roots.push_back(GameObject::Create("root" + std::to_string(r)));
+    roots.back()->transform()->SetPosition({place(random), 0, place(random)});
+    for (int m = 0; m < 3; ++m) middle(roots.back());
+  }
+  auto any = [&](const auto& list) { return list[random() % list.size()]; };
+  for (int frame = 0; frame < 150; ++frame) {
+    SCOPED_TRACE(frame);
+    const int changes = static_cast<int>(random() % 4);
+    for (int k = 0; k < changes; ++k) {
+      switch (random() % 12) {
+        case 0:
+          any(roots)->transform()->Translate({step(random), 0, step(random)});
+          break;
+        case 1:
+          any(middles)->transform()->SetEulerAngles({0, unit(random) * 360, 0});
+          break;
+        case 2:
+          any(colliders)->transform()->SetLocalPosition({step(random) * 2, 0, step(random) * 2});
+          break;
+        case 3: {
+          GameObject* o = unit(random) < 0.5f ? any(roots) : any(middles);
+          o->SetActive(!o->activeSelf());
+          break;
+        }
+        case 4: {
+          engine::Collider* c = any(colliders);
+          c->SetEnabled(!c->enabled());
+          break;
+        }
+        case 5: {
+          GameObject* m = any(middles);
+          m->transform()->SetParent(unit(random) < 0.2f ? nullptr : any(roots)->transform(),
+                                    unit(random) < 0.5f);
+          break;
+        }
+        case 6: {
+          engine::Collider* c = any(colliders);
+          c->isTrigger = !c->isTrigger;
+          break;
+        }
+        case 7:
+          if (auto* sphere = dynamic_cast<engine::SphereCollider*>(any(colliders)))
+            sphere->radius = size(random);
+          break;
+        case 8: {
+          if (middles.size() < 4) break;
+          GameObject* m = any(middles);
+          std::erase_if(colliders,
+                        [&](engine::Collider* c) { return c->transform()->IsChildOf(m->transform()); });
+          std::erase(middles, m);
+          engine::DestroyImmediate(m);
+          middle(any(roots));
+          break;
+        }
+        case 9:
+          leaf(unit(random) < 0.5f ? any(roots) : any(middles));
+          break;
+        case 10:
+          any(roots)->transform()->SetLocalScale(Vector3::one() * (0.5f + unit(random)));
+          break;
+        default: {
+          // Switched off, moved while off and switched on again before the step.
+          GameObject* r = any(roots);
+          r->SetActive(false);
+          r->transform()->Translate({step(random) * 3, 0, step(random) * 3});
+          r->SetActive(true);
+          break;
+        }
+      }
+    }
+    host.Step(0.02);
+    // Colliders switched off or destroyed leave their contacts without a word.
+    std::map<std::string, const engine::Collider*> live;
+    for (const engine::Collider* c : colliders)
+      if (c->IsLive()) live[c->name()] = c;
+    std::erase_if(pairs, [&](const auto& p) { return !live.contains(p.first) || !live.contains(p.second); });
+    std::set<std::pair<std::string, std::string>> expected;
+    for (const auto& [an, a] : live)
+      for (const auto& [bn, b] : live)
+        if (an < bn && (a->isTrigger || b->isTrigger) &&
+            engine::shapes::Overlap(a->WorldShape(), b->WorldShape())) {
+          expected.insert({an, bn});
+          expected.insert({bn, an});
+        }
+    ASSERT_EQ(expected, pairs);
+    ASSERT_EQ(expected.size() / 2, engine::PhysicsWorld::Current().ContactCount());
   }
 }
 

@@ -37,6 +37,14 @@ uint64_t& ShapeWriteCount() {
 }  // namespace
 uint64_t ShapeWrites() { return ShapeWriteCount(); }
 void NoteShapeWrite() { ++ShapeWriteCount(); }
+namespace {
+uint64_t& TriggerFlagCount() {
+  static uint64_t count = 0;
+  return count;
+}
+}  // namespace
+uint64_t TriggerFlagChanges() { return TriggerFlagCount(); }
+void NoteTriggerFlagChange() { ++TriggerFlagCount(); }
 }  // namespace detail
 
 // --- 3D
@@ -87,6 +95,16 @@ const Collider::PlacedShape& Collider::Placed() const {
 }
 
 void Collider::Awake() { PhysicsWorld::Current().Register(this); }
+
+void Collider::OnEnable() {
+  if (slot_ < 0) return;
+  if (auto* world = Engine::Get().FindService<PhysicsWorld>()) world->Touched(this);
+}
+
+void Collider::OnDisable() {
+  if (slot_ < 0) return;
+  if (auto* world = Engine::Get().FindService<PhysicsWorld>()) world->Touched(this);
+}
 
 void Collider::OnDestroy() {
   if (slot_ < 0) return;

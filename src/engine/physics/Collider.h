@@ -15,11 +15,17 @@ template <class C, class Shape>
 class TriggerWorld;
 template <class C>
 class QueryIndex;
+template <class C>
+class SubtreeSlots;
 
 // How many times a collider's shape (a centre, offset, size or radius) was written: the
 // physics queries rebuild their index when it moved on.
 uint64_t ShapeWrites();
 void NoteShapeWrite();
+// How many times a 3D collider's trigger flag was switched: the trigger pass looks at every
+// collider again when it moved on.
+uint64_t TriggerFlagChanges();
+void NoteTriggerFlagChange();
 
 // A shape value of a collider, read as the value it holds; every write counts as a shape write.
 template <class V>
@@ -59,6 +65,24 @@ class ShapeFloat {
  private:
   float value_;
 };
+
+// A 3D collider's trigger flag, read and written as a bool; a switch is counted, so the trigger
+// pass need not read the flag of every collider every step to hear of it.
+class TriggerFlag {
+ public:
+  TriggerFlag(bool v = false) : value_(v) {}  // NOLINT: written like the value
+  TriggerFlag(const TriggerFlag& o) = default;
+  operator bool() const { return value_; }  // NOLINT: read like the value
+  TriggerFlag& operator=(const TriggerFlag& o) { return *this = o.value_; }
+  TriggerFlag& operator=(bool v) {
+    if (v != value_) NoteTriggerFlagChange();
+    value_ = v;
+    return *this;
+  }
+
+ private:
+  bool value_;
+};
 }  // namespace detail
 
 using base::Quaternion;
@@ -93,7 +117,7 @@ class Collider : public Component {
   ~Collider() override;
 
   detail::ShapeVector<Vector3> center;
-  bool isTrigger = false;
+  detail::TriggerFlag isTrigger = false;
 
   // Enabled, active in the hierarchy and not on its way out.
   bool IsLive() const;
@@ -107,6 +131,10 @@ class Collider : public Component {
   WorldShape3D WorldShape() const { return Placed().shape; }
 
   void Awake() override;
+  // Switched on or off (itself or its object): the trigger pass is told, as it looks again only
+  // at the colliders it was told of or that moved.
+  void OnEnable() final;
+  void OnDisable() final;
   void OnDestroy() override;
 
  protected:
@@ -123,6 +151,8 @@ class Collider : public Component {
   friend class detail::TriggerWorld;
   template <class>
   friend class detail::QueryIndex;
+  template <class>
+  friend class detail::SubtreeSlots;
   // The shape last worked out, its world box, and what it was worked out from.
   struct PlacedShape {
     WorldShape3D shape;
@@ -179,6 +209,8 @@ class Collider2D : public Component {
   friend class detail::TriggerWorld;
   template <class>
   friend class detail::QueryIndex;
+  template <class>
+  friend class detail::SubtreeSlots;
   int32_t slot_ = -1;
 };
 

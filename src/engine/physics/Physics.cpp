@@ -111,6 +111,88 @@ class ClassTest {
   size_t used_ = 0;
 };
 
+// Which registered colliders hang in an object's subtree, for those who hear of moved objects (a
+// moved object moves every collider below it). A moved object is mostly a model whose many parts
+// carry no collider: the list is learnt by walking the subtree once, and kept up to date as
+// colliders are registered below it; a slot emptied since is dropped from it, a change of parent
+// forgets the lists of the objects above the object that moved, and a renumbering of the slots
+// forgets every list. A list is kept under the object's address with its instance id, so an
+// object made where a destroyed one stood is not taken for it.
+template <class C>
+class SubtreeSlots {
+ public:
+  void Forget() { under_.clear(); }
+
+  void Added(const C* c) {
+    // The objects above it whose colliders are remembered now have one more.
+    if (under_.empty()) return;
+    for (const GameObject* o = c->gameObject(); o; o = o->parent()) {
+      const auto it = under_.find(o);
+      if (it != under_.end() && it->second.id == o->GetInstanceID()) it->second.slots.push_back(c->slot_);
+    }
+  }
+
+  // Objects changed parent since the watcher last looked.
+  void Reparented(const TransformWatcher& watcher) {
+    // An object that changed parent is among the moved ones (a new parent moves it): the lists
+    // of the objects above it now lack its colliders. Those of its old parents still hold them,
+    // which only costs a look more than needed.
+    if (watcher.overflow) {
+      under_.clear();
+      return;
+    }
+    for (const Ref<Transform>& moved : watcher.moved)
+      if (Transform* t = moved.Get())
+        for (const GameObject* o = t->gameObject()->parent(); o; o = o->parent()) under_.erase(o);
+  }
+
+  // Calls f with the slot of every registered collider of the object and its subtree, inactive
+  // ones included.
+  template <class F>
+  void ForEach(const std::vector<C*>& registry, GameObject* root, F&& f) {
+    auto it = under_.find(root);
+    if (it == under_.end() || it->second.id != root->GetInstanceID()) {
+      // Remembered lists of destroyed objects pile up; past a bound they are all let go.
+      if (under_.size() > 1024 + 4 * registry.size()) under_.clear();
+      it = under_.insert_or_assign(root, Under{root->GetInstanceID(), Walk(registry, root)}).first;
+    }
+    std::vector<int32_t>& slots = it->second.slots;
+    size_t kept = 0;
+    for (int32_t slot : slots) {
+      if (slot >= static_cast<int32_t>(registry.size()) || !registry[slot]) continue;
+      slots[kept++] = slot;
+      f(slot);
+    }
+    slots.resize(kept);
+  }
+
+ private:
+  std::vector<int32_t> Walk(const std::vector<C*>& registry, GameObject* root) {
+    std::vector<int32_t> slots;
+    stack_.clear();
+    stack_.push_back(root);
+    while (!stack_.empty()) {
+      GameObject* o = stack_.back();
+      stack_.pop_back();
+      for (size_t i = 0; i < o->componentCount(); ++i) {
+        C* c = classes_.As(o->GetComponentAt(i));
+        if (c && c->slot_ >= 0 && c->slot_ < static_cast<int32_t>(registry.size()) && registry[c->slot_] == c)
+          slots.push_back(c->slot_);
+      }
+      for (size_t i = 0; i < o->childCount(); ++i) stack_.push_back(o->GetChild(i));
+    }
+    return slots;
+  }
+
+  std::vector<GameObject*> stack_;
+  ClassTest<C> classes_;
+  struct Under {
+    int32_t id;                  // the object's instance id
+    std::vector<int32_t> slots;  // the registered colliders of its subtree
+  };
+  std::unordered_map<const GameObject*, Under> under_;
+};
+
 // Where the registered colliders stand, for the queries: the trigger pass's cells, kept up to
 // date between steps from the transforms that moved and the shapes that were written, so that
 // a query looks at the colliders of the cells it touches and still finds each collider where
@@ -134,16 +216,11 @@ class QueryIndex {
   // The registry's slots were renumbered.
   void Forget() {
     valid_ = false;
-    under_.clear();
+    under_.Forget();
   }
   void Added(const C* c) {
     if (valid_) pending_.push_back(c->slot_);
-    // The objects above it whose colliders are remembered now have one more.
-    if (under_.empty()) return;
-    for (const GameObject* o = c->gameObject(); o; o = o->parent()) {
-      const auto it = under_.find(o);
-      if (it != under_.end() && it->second.id == o->GetInstanceID()) it->second.slots.push_back(c->slot_);
-    }
+    under_.Added(c);
   }
   void Removed(int32_t slot) {
     if (valid_) Unplace(slot);
@@ -166,16 +243,7 @@ class QueryIndex {
     maxCells_ = options.maxCellsPerCollider;
     shapeWrites_ = ShapeWrites();
     if (watcher_.reparented) {
-      // An object that changed parent is among the moved ones (a new parent moves it): the lists
-      // of the objects above it now lack its colliders. Those of its old parents still hold them,
-      // which only places them once more than needed.
-      if (watcher_.overflow) {
-        under_.clear();
-      } else {
-        for (const Ref<Transform>& moved : watcher_.moved)
-          if (Transform* t = moved.Get())
-            for (const GameObject* o = t->gameObject()->parent(); o; o = o->parent()) under_.erase(o);
-      }
+      under_.Reparented(watcher_);
       watcher_.reparented = false;
     }
     if (!valid_) {
@@ -184,7 +252,8 @@ class QueryIndex {
       for (int32_t slot : pending_)
         if (slot < static_cast<int32_t>(registry.size()) && registry[slot]) Defer(registry, slot);
       for (const Ref<Transform>& moved : watcher_.moved)
-        if (Transform* t = moved.Get()) PlaceUnder(registry, t->gameObject());
+        if (Transform* t = moved.Get())
+          under_.ForEach(registry, t->gameObject(), [&](int32_t slot) { Defer(registry, slot); });
       PlaceDeferred(registry, mask);
     }
     pending_.clear();
@@ -302,48 +371,6 @@ class QueryIndex {
     for (int32_t slot = 0; slot < static_cast<int32_t>(registry.size()); ++slot)
       if (registry[slot]) Place(registry, slot);
     valid_ = true;
-  }
-
-  // Files the colliders of the moved object and its subtree to be placed again. Which slots
-  // those are is remembered per object, as a moved object is mostly a model whose many parts
-  // carry no collider: the list is learnt by walking the subtree once, and kept up to date as
-  // colliders are registered below it; a slot emptied since is dropped from it, a change of
-  // parent forgets the lists of the objects above the object that moved, and a renumbering of
-  // the slots forgets every list. A list is kept under the object's address with its instance
-  // id, so an object made where a destroyed one stood is not taken for it.
-  void PlaceUnder(const std::vector<C*>& registry, GameObject* root) {
-    auto it = under_.find(root);
-    if (it == under_.end() || it->second.id != root->GetInstanceID()) {
-      // Remembered lists of destroyed objects pile up; past a bound they are all let go.
-      if (under_.size() > 1024 + 4 * registry.size()) under_.clear();
-      it = under_.insert_or_assign(root, Under{root->GetInstanceID(), Walk(registry, root)}).first;
-    }
-    std::vector<int32_t>& slots = it->second.slots;
-    size_t kept = 0;
-    for (int32_t slot : slots) {
-      if (slot >= static_cast<int32_t>(registry.size()) || !registry[slot]) continue;
-      slots[kept++] = slot;
-      Defer(registry, slot);
-    }
-    slots.resize(kept);
-  }
-
-  // The registered colliders of the object and its subtree, inactive ones included.
-  std::vector<int32_t> Walk(const std::vector<C*>& registry, GameObject* root) {
-    std::vector<int32_t> slots;
-    stack_.clear();
-    stack_.push_back(root);
-    while (!stack_.empty()) {
-      GameObject* o = stack_.back();
-      stack_.pop_back();
-      for (size_t i = 0; i < o->componentCount(); ++i) {
-        C* c = classes_.As(o->GetComponentAt(i));
-        if (c && c->slot_ >= 0 && c->slot_ < static_cast<int32_t>(registry.size()) && registry[c->slot_] == c)
-          slots.push_back(c->slot_);
-      }
-      for (size_t i = 0; i < o->childCount(); ++i) stack_.push_back(o->GetChild(i));
-    }
-    return slots;
   }
 
   // Files the collider of a slot to be placed again, by its layer as it is now.
@@ -465,13 +492,8 @@ class QueryIndex {
   std::vector<Placed> placed_;
   std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
   std::vector<int32_t> always_;
-  std::vector<GameObject*> stack_;
-  ClassTest<C> classes_;
-  struct Under {
-    int32_t id;                  // the object's instance id
-    std::vector<int32_t> slots;  // the registered colliders of its subtree
-  };
-  std::unordered_map<const GameObject*, Under> under_;
+  // The colliders below each moved object, which are placed again.
+  SubtreeSlots<C> under_;
   std::vector<uint32_t> seen_;
   uint32_t stamp_ = 0;
 };
@@ -489,17 +511,28 @@ class TriggerWorld {
  public:
   BroadPhaseOptions options;
 
+  TriggerWorld() {
+    if constexpr (kKeepsShape) AddTransformWatcher(&moved_);
+  }
+  ~TriggerWorld() {
+    if constexpr (kKeepsShape) RemoveTransformWatcher(&moved_);
+  }
+  TriggerWorld(const TriggerWorld&) = delete;
+  TriggerWorld& operator=(const TriggerWorld&) = delete;
+
   void Register(C* c) {
     if (c->slot_ >= 0) return;
     c->slot_ = static_cast<int32_t>(registry_.size());
     registry_.push_back(c);
     index_.Added(c);
+    if constexpr (kKeepsShape) subtree_.Added(c);
   }
 
   void Unregister(C* c) {
     if (c->slot_ < 0 || c->slot_ >= static_cast<int32_t>(registry_.size()) || registry_[c->slot_] != c)
       return;
     index_.Removed(c->slot_);
+    touched_.push_back(c->slot_);
     registry_[c->slot_] = nullptr;
     c->slot_ = -1;
     // Keep the order; squeeze out the holes once they are half the list.
@@ -513,9 +546,16 @@ class TriggerWorld {
       registry_.resize(w);
       holes_ = 0;
       index_.Forget();
+      subtree_.Forget();
       // What the pass kept was filed by the old slots.
       reset_ = true;
     }
+  }
+
+  // The collider may have been switched on or off: the next step looks at it.
+  void Touched(const C* c) {
+    if (c->slot_ >= 0 && c->slot_ < static_cast<int32_t>(registry_.size()) && registry_[c->slot_] == c)
+      touched_.push_back(c->slot_);
   }
 
   const std::vector<C*>& Registry() const { return registry_; }
@@ -607,7 +647,13 @@ class TriggerWorld {
     __builtin_prefetch(static_cast<const char*>(p) + 128);
   }
 
-  // Looks at every registered collider and files again those that changed since the last step.
+  // Looks at the registered colliders that may have changed since the last step and files again
+  // those that did. A 3D collider changes only when a transform up its chain is moved, one of its
+  // shape values or its trigger flag is written, or it is switched on or off, registered or
+  // destroyed: the pass hears of each, so most steps look only at the colliders below the moved
+  // objects and at those it was told of, and leave the standing ones unread. It looks at every
+  // collider when it cannot tell which (a shape value or a trigger flag was written, more objects
+  // moved than the watcher lists, what it kept was made afresh) and, in 2D, every step.
   void Scan() {
     const float cell = options.cellSize > 0 && std::isfinite(options.cellSize) ? options.cellSize : 4.0f;
     if (cell != cell_ || options.maxCellsPerCollider != maxCells_) reset_ = true;
@@ -615,6 +661,7 @@ class TriggerWorld {
       cell_ = cell;
       maxCells_ = options.maxCellsPerCollider;
       kept_.assign(registry_.size(), Kept{});
+      liveTriggers_ = 0;
       ClearGrid();
     } else if (cells_.size() > 1024 + 4 * cellEntries_) {
       // Cells emptied as colliders walked off pile up; past a bound the grid is made afresh.
@@ -622,85 +669,123 @@ class TriggerWorld {
       for (int32_t s = 0; s < static_cast<int32_t>(kept_.size()); ++s)
         if (kept_[s].in) Place(s);
     }
+    [[maybe_unused]] const int32_t scanned = static_cast<int32_t>(std::min(kept_.size(), registry_.size()));
     kept_.resize(registry_.size());
     boxes_.resize(registry_.size());
     shapes_.resize(registry_.size());
     if (changedMark_.size() < registry_.size()) changedMark_.resize(registry_.size(), 0);
     changed_.clear();
     triggers_.clear();
+    triggersListed_ = false;
     changedTriggers_ = 0;
     ++mark_;
+    const int32_t n = static_cast<int32_t>(registry_.size());
+    bool every = true;
+    if constexpr (kKeepsShape) {
+      every =
+          reset_ || moved_.overflow || ShapeWrites() != shapeWrites_ || TriggerFlagChanges() != flagChanges_;
+      shapeWrites_ = ShapeWrites();
+      flagChanges_ = TriggerFlagChanges();
+      if (moved_.reparented) {
+        subtree_.Reparented(moved_);
+        moved_.reparented = false;
+      }
+    }
+    if (every) {
+      for (int32_t s = 0; s < n; ++s) {
+        // The colliders lie wherever they were made: the ones a few slots on are asked for now,
+        // so that their memory is there when they are looked at.
+        if (s + 8 < n) Prefetch(registry_[s + 8]);
+        if (s + 4 < n && registry_[s + 4]) Prefetch(registry_[s + 4]->gameObject());
+        Look(s);
+        if (kept_[s].in && kept_[s].trigger) triggers_.push_back(s);
+      }
+      triggersListed_ = true;
+    } else if constexpr (kKeepsShape) {
+      if (lookedMark_.size() < registry_.size()) lookedMark_.resize(registry_.size(), 0);
+      auto look = [&](int32_t s) {
+        if (s >= n || lookedMark_[s] == mark_) return;
+        lookedMark_[s] = mark_;
+        Look(s);
+      };
+      for (int32_t s = scanned; s < n; ++s) look(s);
+      for (int32_t s : touched_) look(s);
+      for (const Ref<Transform>& moved : moved_.moved)
+        if (Transform* t = moved.Get()) subtree_.ForEach(registry_, t->gameObject(), look);
+    }
+    touched_.clear();
+    if constexpr (kKeepsShape) {
+      moved_.moved.clear();
+      moved_.overflow = false;
+      // Past this many moved transforms a step looks at every collider rather than below each: a
+      // crowd on the move is read at less cost in slot order, and is not listed.
+      moved_.cap = 16 + registry_.size() / 4;
+      TransformWatcherLooked();
+    }
+  }
+
+  // Files the collider of the slot again when it changed since it was last looked at.
+  void Look(int32_t s) {
     // The cells are centred on whole multiples of their size, so that a crowd standing on the
     // ground plane (y = 0) fills one layer of them rather than straddling two.
+    const float cell = cell_;
     const float half = cell * 0.5f;
-    const int32_t n = static_cast<int32_t>(registry_.size());
-    for (int32_t s = 0; s < n; ++s) {
-      // The colliders lie wherever they were made: the ones a few slots on are asked for now, so
-      // that their memory is there when they are looked at.
-      if (s + 8 < n) Prefetch(registry_[s + 8]);
-      if (s + 4 < n && registry_[s + 4]) Prefetch(registry_[s + 4]->gameObject());
-      const C* c = registry_[s];
-      Kept& k = kept_[s];
-      if (!c || !c->IsLive()) {
-        Leave(s);
-        continue;
-      }
-      const bool trigger = c->isTrigger;
-      uint64_t version = 0;
-      Bounds box;
-      if constexpr (kKeepsShape) {
-        const auto& placed = c->Placed();
-        version = placed.version;
-        if (k.in && k.trigger == trigger && k.version == version) {
-          if (trigger) triggers_.push_back(s);
-          continue;
-        }
-        box = placed.box;
-      } else {
-        const Shape shape = c->WorldShape();
-        if (k.in && k.trigger == trigger && SameShape(shapes_[s], shape)) {
-          if (trigger) triggers_.push_back(s);
-          continue;
-        }
-        shapes_[s] = shape;
-        box = shapes::BoundsOf(shape);
-      }
-      const Vector3 lo = box.min(), hi = box.max();
-      if (!(Finite(lo.x) && Finite(lo.y) && Finite(lo.z) && Finite(hi.x) && Finite(hi.y) && Finite(hi.z))) {
-        Leave(s);
-        continue;
-      }
-      int64_t cellLo[3], cellHi[3];
-      double count = 1;  // a product of three spans of up to 2e12 cells each
-      for (int i = 0; i < 3; ++i) {
-        cellLo[i] = CellOf(lo[i] + half, cell);
-        cellHi[i] = CellOf(hi[i] + half, cell);
-        count *= static_cast<double>(cellHi[i] - cellLo[i] + 1);
-      }
-      const bool big = count > static_cast<double>(maxCells_);
-      const bool sameCells =
-          k.in && k.trigger == trigger && k.big == big &&
-          (big || (std::equal(cellLo, cellLo + 3, k.cellLo) && std::equal(cellHi, cellHi + 3, k.cellHi)));
-      if (k.in && !sameCells) Unplace(s);
-      if (!k.in) k.id = c->GetInstanceID();
-      k.version = version;
-      for (int i = 0; i < 3; ++i) {
-        boxes_[s].lo[i] = lo[i];
-        boxes_[s].hi[i] = hi[i];
-        k.cellLo[i] = cellLo[i];
-        k.cellHi[i] = cellHi[i];
-      }
-      k.trigger = trigger;
-      k.big = big;
-      k.in = true;
-      if (!sameCells) Place(s);
-      if constexpr (kKeepsShape) shapes_[s] = c->placed_.shape;
-      if (trigger) {
-        triggers_.push_back(s);
-        ++changedTriggers_;
-      }
-      Changed(s);
+    const C* c = registry_[s];
+    Kept& k = kept_[s];
+    if (!c || !c->IsLive()) {
+      Leave(s);
+      return;
     }
+    const bool trigger = c->isTrigger;
+    uint64_t version = 0;
+    Bounds box;
+    if constexpr (kKeepsShape) {
+      const auto& placed = c->Placed();
+      version = placed.version;
+      if (k.in && k.trigger == trigger && k.version == version) return;
+      box = placed.box;
+    } else {
+      const Shape shape = c->WorldShape();
+      if (k.in && k.trigger == trigger && SameShape(shapes_[s], shape)) return;
+      shapes_[s] = shape;
+      box = shapes::BoundsOf(shape);
+    }
+    const Vector3 lo = box.min(), hi = box.max();
+    if (!(Finite(lo.x) && Finite(lo.y) && Finite(lo.z) && Finite(hi.x) && Finite(hi.y) && Finite(hi.z))) {
+      Leave(s);
+      return;
+    }
+    int64_t cellLo[3], cellHi[3];
+    double count = 1;  // a product of three spans of up to 2e12 cells each
+    for (int i = 0; i < 3; ++i) {
+      cellLo[i] = CellOf(lo[i] + half, cell);
+      cellHi[i] = CellOf(hi[i] + half, cell);
+      count *= static_cast<double>(cellHi[i] - cellLo[i] + 1);
+    }
+    const bool big = count > static_cast<double>(maxCells_);
+    const bool sameCells =
+        k.in && k.trigger == trigger && k.big == big &&
+        (big || (std::equal(cellLo, cellLo + 3, k.cellLo) && std::equal(cellHi, cellHi + 3, k.cellHi)));
+    if (k.in && !sameCells) Unplace(s);
+    if (!k.in) k.id = c->GetInstanceID();
+    if (k.in && k.trigger) --liveTriggers_;
+    k.version = version;
+    for (int i = 0; i < 3; ++i) {
+      boxes_[s].lo[i] = lo[i];
+      boxes_[s].hi[i] = hi[i];
+      k.cellLo[i] = cellLo[i];
+      k.cellHi[i] = cellHi[i];
+    }
+    k.trigger = trigger;
+    k.big = big;
+    k.in = true;
+    if (!sameCells) Place(s);
+    if constexpr (kKeepsShape) shapes_[s] = c->placed_.shape;
+    if (trigger) {
+      ++liveTriggers_;
+      ++changedTriggers_;
+    }
+    Changed(s);
   }
 
   // The collider of the slot is out of the grid (it is not live, or its box is not finite).
@@ -708,6 +793,7 @@ class TriggerWorld {
     Kept& k = kept_[s];
     if (!k.in) return;
     Unplace(s);
+    if (k.trigger) --liveTriggers_;
     k.in = false;
     Changed(s);
   }
@@ -823,9 +909,11 @@ class TriggerWorld {
     // In a small world the same entries meet or miss step after step, and the branch predictor
     // learns them: the plain tests are then cheaper than sifting.
     sift_ = registry_.size() >= kSiftAt;
-    fromTriggers_ =
-        reset_ || changed_.size() > 4 * triggers_.size() || changedTriggers_ == triggers_.size();
+    fromTriggers_ = reset_ || changed_.size() > 4 * liveTriggers_ || changedTriggers_ == liveTriggers_;
     if (fromTriggers_) {
+      if (!triggersListed_)
+        for (int32_t s = 0; s < static_cast<int32_t>(kept_.size()); ++s)
+          if (kept_[s].in && kept_[s].trigger) triggers_.push_back(s);
       // The pairs within the cells are taken cell by cell, the big colliders' from each trigger.
       SearchCells<true>();
       for (int32_t x : triggers_) {
@@ -1135,10 +1223,21 @@ class TriggerWorld {
   // The colliders that changed this step, and per slot the mark of the last step it changed in.
   std::vector<int32_t> changed_;
   std::vector<uint64_t> changedMark_;
-  std::vector<int32_t> triggers_;  // the live triggers
+  std::vector<int32_t> triggers_;  // the live triggers, listed for a step that searches from them
+  bool triggersListed_ = false;    // listed this step
+  size_t liveTriggers_ = 0;        // how many there are
   size_t changedTriggers_ = 0;     // how many of them changed this step
-  bool fromTriggers_ = false;      // this step's pairs are all searched afresh
-  bool sift_ = false;              // the search sifts the entries without branching
+  // What the pass hears of between steps: the transforms moved, the colliders below each moved
+  // object, the slots switched on or off, registered or emptied, and the counts of shape and
+  // trigger flag writes it last looked at every collider with.
+  TransformWatcher moved_;
+  SubtreeSlots<C> subtree_;
+  std::vector<int32_t> touched_;
+  std::vector<uint64_t> lookedMark_;  // per slot the mark of the last step that looked at it
+  uint64_t shapeWrites_ = 0;
+  uint64_t flagChanges_ = 0;
+  bool fromTriggers_ = false;  // this step's pairs are all searched afresh
+  bool sift_ = false;          // the search sifts the entries without branching
   uint64_t mark_ = 0;
   std::vector<Pair> next_;
   std::vector<Pair> sorting_;  // the other half of the pairs' sort by bytes
@@ -1161,6 +1260,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 PhysicsWorld& PhysicsWorld::Current() { return Engine::Get().Service<PhysicsWorld>(); }
 void PhysicsWorld::Register(Collider* c) { impl_->Register(c); }
 void PhysicsWorld::Unregister(Collider* c) { impl_->Unregister(c); }
+void PhysicsWorld::Touched(Collider* c) { impl_->Touched(c); }
 void PhysicsWorld::Step() { impl_->Step(); }
 size_t PhysicsWorld::ContactCount() const { return impl_->ContactCount(); }
 BroadPhaseOptions& PhysicsWorld::broadPhase() { return impl_->options; }

@@ -110,6 +110,8 @@ class PhysicsWorld {
   friend class Physics;
   void Register(Collider* c);
   void Unregister(Collider* c);
+  // The collider may have been switched on or off.
+  void Touched(Collider* c);
   std::unique_ptr<detail::TriggerWorld<Collider, WorldShape3D>> impl_;
 };
 

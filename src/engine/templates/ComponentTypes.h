@@ -24,6 +24,7 @@ namespace detail {
 template <class V>
 class ShapeVector;
 class ShapeFloat;
+class TriggerFlag;
 }  // namespace detail
 
 // What a data template's field value must be.
@@ -112,6 +113,11 @@ class ComponentTypes {
     template <class B>
     Builder& Vec3(std::string name, detail::ShapeVector<base::Vector3> B::*member) {
       return Shape<B, base::Vector3>(std::move(name), FieldKind::Vector3, member);
+    }
+    // A 3D collider's trigger flag, written as a bool so that its switches are counted.
+    template <class B>
+    Builder& Bool(std::string name, detail::TriggerFlag B::*member) {
+      return Shape<B, bool>(std::move(name), FieldKind::Bool, member);
     }
     template <class B>
     Builder& Colour(std::string name, base::Color B::*member) {
