@@ -149,23 +149,15 @@ class StateMachineOwner : public Component {
 
  protected:
   // Starts reading the active node's transitions and conditions from memory, for an owner
-  // whose update first waits on memory of its own: the two waits then overlap.
-  // Both always inlined, as a function that only prefetches counts as doing nothing to the
-  // optimiser, which then drops the call to it.
+  // whose update first waits on memory of its own: the two waits then overlap. Written out line
+  // by line and always inlined: to the optimiser a loop, a branch or a function doing nothing but
+  // prefetch does nothing, and it drops it. Past the node's last byte its last line is asked for
+  // again, which costs nothing.
   [[gnu::always_inline]] void PrefetchActiveNode() const {
-    PrefetchNodeMemory(activeNodeMemory(), activeNodeBytes());
-  }
-  // Where the active node's transitions and conditions lie (none when no node runs), so an owner
-  // can hand them to code that starts reading them a frame later.
-  const void* activeNodeMemory() const { return activeSlot_.edges; }
-  int32_t activeNodeBytes() const { return activeSlot_.bytes; }
-  // Written out line by line, for the same reason: a loop or a branch doing nothing but prefetch
-  // is dropped. Past the node's last byte, its last line is asked for again, which costs nothing.
-  [[gnu::always_inline]] static void PrefetchNodeMemory(const void* memory, int32_t bytes) {
     static_assert(kPrefetchBytes == 256);
-    const auto* at = static_cast<const char*>(memory);
+    const auto* at = reinterpret_cast<const char*>(activeSlot_.edges);
     if (!at) return;
-    const int32_t last = bytes > 0 ? bytes - 1 : 0;
+    const int32_t bytes = activeSlot_.bytes, last = bytes > 0 ? bytes - 1 : 0;
     __builtin_prefetch(at);
     __builtin_prefetch(at + (last < 64 ? last : 64));
     __builtin_prefetch(at + (last < 128 ? last : 128));
