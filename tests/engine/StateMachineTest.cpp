@@ -37,6 +37,16 @@ struct Never : ConditionTask {
   }
 };
 
+// Updated every frame, by an override of its own, one it inherits, or a wide one laid out on a
+// boundary of its own.
+struct Updating : Noted {
+  void OnUpdate() override { journal.push_back("update " + name()); }
+};
+struct UpdatingByBase : Updating {};
+struct alignas(64) WideUpdating : Updating {
+  char room[100] = {};
+};
+
 // Replaces its owner's graph with this one when asked, and holds.
 const char* replacement = nullptr;
 const engine::fsm::NodeRegistry* replacementRegistry = nullptr;
@@ -114,6 +124,38 @@ TEST_F(StateMachineTest, OneTransitionAFrameInTheOrderListed) {
   owner->SetEnabled(true);
   host.Step();
   EXPECT_EQ(std::vector<std::string>{"enter A"}, Take());
+}
+
+TEST_F(StateMachineTest, AnActiveNodeGetsTheOnUpdateOfItsClassOnEveryFrameNoTransitionIsTaken) {
+  registry.RegisterState<Updating>("Updating");
+  registry.RegisterState<UpdatingByBase>("UpdatingByBase");
+  registry.RegisterState<WideUpdating>("WideUpdating");
+  struct Case {
+    std::string className;
+    bool updates;
+  } cases[] = {{"Updating", true}, {"UpdatingByBase", true}, {"WideUpdating", true}, {"Noted", false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(owner->SetGraphJson(R"({
+      "start": "A",
+      "nodes": [{"name": "A", "class": ")" +
+                                        c.className + R"("}, {"name": "B", "class": "WideUpdating"}],
+      "transitions": [{"from": "A", "to": "B", "condition": "Never"},
+                      {"from": "A", "to": "B", "onFinish": true}]})",
+                                    registry));
+    host.Step();
+    EXPECT_EQ(std::vector<std::string>{"enter A"}, Take()) << c.className;
+    host.StepFrames(2);
+    std::vector<std::string> frames{"check never", "check never"};
+    if (c.updates) frames = {"check never", "update A", "check never", "update A"};
+    EXPECT_EQ(frames, Take()) << c.className;
+    owner->activeNode()->Finish();
+    host.StepFrames(2);  // the frame of the transition updates neither node
+    EXPECT_EQ((std::vector<std::string>{"check never", "exit A", "enter B", "update B"}), Take())
+        << c.className;
+    owner->SetEnabled(false);
+    owner->SetEnabled(true);
+    Take();
+  }
 }
 
 TEST_F(StateMachineTest, AConditionReplacingTheGraphEndsTheWalkAndTheNewGraphStartsNextFrame) {

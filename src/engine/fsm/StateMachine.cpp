@@ -127,7 +127,7 @@ void StateMachineOwner::BlockDeleter::operator()(std::byte* block) const {
   for (int32_t n = 0; n < nodes; ++n) {
     if (slots[n].node) slots[n].node->~StateNode();
     for (int32_t k = 0; k < slots[n].edgeCount; ++k)
-      if (ConditionTask* condition = slots[n].edges[k].condition) condition->~ConditionTask();
+      if (ConditionTask* condition = slots[n].edges[k].condition()) condition->~ConditionTask();
     names[n].~basic_string();
   }
   ::operator delete(block, std::align_val_t(header.align));
@@ -175,23 +175,19 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
     for (int32_t e = 0; e < edges; ++e) edgeOrder[next[fromOf[e]]++] = e;
   }
 
-  // Where everything goes: the slots and names, then for each node its transitions, the node
-  // and its conditions.
+  // Where everything goes: the slots and names, then for each node its transitions and their
+  // conditions from the start of a cache line, and the node.
   std::vector<const NodeRegistry::Maker<StateNode>*> stateMakers(static_cast<size_t>(nodes));
   std::vector<const NodeRegistry::Maker<ConditionTask>*> conditionMakers(static_cast<size_t>(edges));
   std::vector<size_t> edgesAt(static_cast<size_t>(nodes)), nodeAt(static_cast<size_t>(nodes)),
       conditionAt(static_cast<size_t>(edges));
-  size_t align = std::max({alignof(BlockHeader), alignof(Slot), alignof(std::string), alignof(Edge)});
+  std::vector<int32_t> hotBytes(static_cast<size_t>(nodes));
+  size_t align = std::max({alignof(BlockHeader), alignof(Slot), alignof(std::string), alignof(Edge), kLine});
   size_t size = kSlotsAt + (sizeof(Slot) + sizeof(std::string)) * static_cast<size_t>(nodes);
   for (int32_t n = 0; n < nodes; ++n) {
-    size = AlignUp(size, alignof(Edge));
+    size = AlignUp(size, kLine);
     edgesAt[n] = size;
     size += sizeof(Edge) * static_cast<size_t>(firstEdge[n + 1] - firstEdge[n]);
-    stateMakers[n] = registry.StateMaker(graph.nodes[n].className);
-    size = AlignUp(size, stateMakers[n]->align);
-    nodeAt[n] = size;
-    size += stateMakers[n]->size;
-    align = std::max(align, stateMakers[n]->align);
     for (int32_t k = firstEdge[n]; k < firstEdge[n + 1]; ++k) {
       const GraphData::Transition& t = graph.transitions[edgeOrder[k]];
       if (t.onFinish) continue;
@@ -201,7 +197,14 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
       size += conditionMakers[k]->size;
       align = std::max(align, conditionMakers[k]->align);
     }
+    hotBytes[n] = static_cast<int32_t>(size - edgesAt[n]);
+    stateMakers[n] = registry.StateMaker(graph.nodes[n].className);
+    size = AlignUp(size, stateMakers[n]->align);
+    nodeAt[n] = size;
+    size += stateMakers[n]->size;
+    align = std::max(align, stateMakers[n]->align);
   }
+  size = AlignUp(size, align);
 
   auto* bytes = static_cast<std::byte*>(::operator new(size, std::align_val_t(align)));
   ::new (bytes) BlockHeader{align, nodes};
@@ -209,12 +212,12 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
   std::string* names = NamesAfter(slots, nodes);
   for (int32_t n = 0; n < nodes; ++n) {
     auto* table = reinterpret_cast<Edge*>(bytes + edgesAt[n]);
-    const size_t end = n + 1 < nodes ? edgesAt[n + 1] : size;
     ::new (&slots[n])
-        Slot{nullptr, table, firstEdge[n + 1] - firstEdge[n], static_cast<int32_t>(end - edgesAt[n])};
+        Slot{nullptr, table, firstEdge[n + 1] - firstEdge[n], hotBytes[n], stateMakers[n]->idleUpdate};
     for (int32_t k = 0; k < slots[n].edgeCount; ++k) {
       const GraphData::Transition& t = graph.transitions[edgeOrder[firstEdge[n] + k]];
-      ::new (&table[k]) Edge{nullptr, indexOf(t.to), t.negate, t.onFinish};
+      ::new (&table[k])
+          Edge{(t.negate ? Edge::kNegate : 0) | (t.onFinish ? Edge::kOnFinish : 0), indexOf(t.to)};
     }
     ::new (&names[n]) std::string();
   }
@@ -229,7 +232,7 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
       const NodeRegistry::Maker<ConditionTask>* maker = conditionMakers[firstEdge[n] + k];
       if (!maker) continue;
       ConditionTask* condition = maker->construct(bytes + conditionAt[firstEdge[n] + k]);
-      slots[n].edges[k].condition = condition;
+      slots[n].edges[k].SetCondition(condition);
       condition->owner_ = this;
     }
   }
@@ -289,10 +292,10 @@ void StateMachineOwner::Update() {
   for (int32_t k = 0; k < slot.edgeCount; ++k) {
     const Edge& edge = edges[k];
     bool holds = false;
-    if (edge.onFinish) {
+    if (edge.onFinish()) {
       holds = slot.node->finished();
     } else {
-      Guarded("condition", [&] { holds = edge.condition->Check() != edge.negate; });
+      Guarded("condition", [&] { holds = edge.condition()->Check() != edge.negate(); });
       // The rest of a replaced graph's transitions are not asked.
       if (graph_.get() != walked) return;
     }
@@ -305,7 +308,7 @@ void StateMachineOwner::Update() {
     Enter(edge.to);
     return;
   }
-  if (active_ == from) Guarded("OnUpdate", [&] { activeSlot_.node->OnUpdate(); });
+  if (active_ == from && !activeSlot_.idleUpdate) Guarded("OnUpdate", [&] { activeSlot_.node->OnUpdate(); });
 }
 
 void StateMachineOwner::OnDisable() { Leave(); }

@@ -78,11 +78,19 @@ class NodeRegistry {
     size_t size = 0, align = 1;
     Base* (*construct)(void* at) = nullptr;  // in place, in memory of size and align
     Base* (*make)() = nullptr;               // on its own, for delete
+    // A state class whose OnUpdate is still StateNode's own, which does nothing: a frame need not
+    // call it, nor read the node for it.
+    bool idleUpdate = false;
     template <class T>
     static Maker Of() {
       static_assert(std::is_base_of_v<Base, T>);
+      bool idle = false;
+      // The name still meaning StateNode's own is not overridden; anything else counts as overridden.
+      if constexpr (std::is_same_v<Base, StateNode>) idle = requires {
+          requires std::is_same_v<decltype(&T::OnUpdate), void (StateNode::*)()>;
+        };
       return {sizeof(T), alignof(T), [](void* at) -> Base* { return ::new (at) T(); },
-              []() -> Base* { return new T(); }};
+              []() -> Base* { return new T(); }, idle};
     }
   };
   const Maker<StateNode>* StateMaker(std::string_view className) const;
@@ -141,33 +149,58 @@ class StateMachineOwner : public Component {
 
  protected:
   // Starts reading the active node's transitions and conditions from memory, for an owner
-  // whose update first waits on memory of its own: the two waits then overlap.
-  void PrefetchActiveNode() const {
+  // whose update first waits on memory of its own: the two waits then overlap. Written out line
+  // by line and always inlined: to the optimiser a loop, a branch or a function doing nothing but
+  // prefetch does nothing, and it drops it. Past the node's last byte its last line is asked for
+  // again, which costs nothing.
+  [[gnu::always_inline]] void PrefetchActiveNode() const {
+    static_assert(kPrefetchBytes == 256);
     const auto* at = reinterpret_cast<const char*>(activeSlot_.edges);
     if (!at) return;
-    for (int32_t offset = 0; offset < activeSlot_.bytes && offset < kPrefetchBytes; offset += 64)
-      __builtin_prefetch(at + offset);
+    const int32_t bytes = activeSlot_.bytes, last = bytes > 0 ? bytes - 1 : 0;
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + (last < 64 ? last : 64));
+    __builtin_prefetch(at + (last < 128 ? last : 128));
+    __builtin_prefetch(at + (last < 192 ? last : 192));
   }
 
  private:
+  // Eight bytes, so the transitions of a node and their conditions take as few cache lines as can
+  // be: the condition is found by its distance from the transition, in the same block.
   struct Edge {
-    ConditionTask* condition;  // none with onFinish
+    static constexpr int32_t kNegate = 1, kOnFinish = 2, kFlags = 3;
+    static_assert(alignof(ConditionTask) > kFlags, "the flags sit in bits a condition's distance never has");
+    int32_t link;  // bytes from this transition to its condition (0: none, as with onFinish), and the flags
     int32_t to;
-    bool negate;
-    bool onFinish;
+    ConditionTask* condition() const {
+      const int32_t distance = link & ~kFlags;
+      if (distance == 0) return nullptr;
+      return reinterpret_cast<ConditionTask*>(
+          const_cast<char*>(reinterpret_cast<const char*>(this) + distance));
+    }
+    void SetCondition(ConditionTask* condition) {
+      link = static_cast<int32_t>(reinterpret_cast<char*>(condition) - reinterpret_cast<char*>(this)) |
+             (link & kFlags);
+    }
+    bool negate() const { return (link & kNegate) != 0; }
+    bool onFinish() const { return (link & kOnFinish) != 0; }
   };
   struct Slot {
     StateNode* node = nullptr;
     Edge* edges = nullptr;  // the node's transitions, in the order listed
     int32_t edgeCount = 0;
-    int32_t bytes = 0;  // from the transitions to the end of the node's conditions
+    int32_t bytes = 0;        // from the transitions to the end of the node's conditions
+    bool idleUpdate = false;  // the node's OnUpdate does nothing
   };
   static constexpr int32_t kPrefetchBytes = 256;
+  static constexpr size_t kLine = 64;
   // One allocation holds the graph: a header, the slot table and the node names, then node by
-  // node the node's transitions, the node object and its transitions' conditions. A frame's walk
-  // over the active node's transitions so reads a few neighbouring cache lines rather than one
-  // heap allocation per object, which tells once a thousand agents' graphs no longer fit the
-  // caches. Deleting the block destroys the objects in it.
+  // node the node's transitions and their conditions, starting on a cache line of their own, and
+  // the node object after them. A frame's walk over the active node's transitions so reads the
+  // fewest neighbouring cache lines rather than one heap allocation per object, which tells once
+  // a thousand agents' graphs no longer fit the caches; the node object itself is only read when
+  // it is entered, left, asked whether it finished or has an OnUpdate of its own. Deleting the
+  // block destroys the objects in it.
   struct BlockHeader {
     size_t align;
     int32_t nodes;
