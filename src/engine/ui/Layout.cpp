@@ -519,16 +519,16 @@ class InputWalk {
       differs_ = true;
     }
   }
-  void Pointer(const void* p) {
+  [[gnu::always_inline]] void Pointer(const void* p) {
     const auto bits = reinterpret_cast<uintptr_t>(p);
     Word(static_cast<uint32_t>(bits));
     Word(static_cast<uint32_t>(static_cast<uint64_t>(bits) >> 32));
   }
-  void Float(float f) {
+  [[gnu::always_inline]] void Float(float f) {
     if (!std::isfinite(f)) usable_ = false;
     Word(std::bit_cast<uint32_t>(f));
   }
-  void Vec(base::Vector2 v) { Float(v.x), Float(v.y); }
+  [[gnu::always_inline]] void Vec(base::Vector2 v) { Float(v.x), Float(v.y); }
   void Padding(const LayoutGroup& g) {
     Float(g.padding.left), Float(g.padding.right), Float(g.padding.top), Float(g.padding.bottom);
     Word(static_cast<uint32_t>(g.childAlignment));
