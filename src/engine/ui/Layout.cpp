@@ -8,7 +8,9 @@
 #include <limits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -545,8 +547,23 @@ class InputWalk {
     Vec(r.anchoredPosition), Vec(r.sizeDelta), Vec(r.anchorMin), Vec(r.anchorMax), Vec(r.pivot);
   }
   void CanvasRect(const RectTransform* r) {
-    const Rect at = r ? r->canvasRect() : Rect();
+    const Rect at = r ? RectOf(*r) : Rect();
     Float(at.x), Float(at.y), Float(at.width), Float(at.height);
+  }
+  // canvasRect, each element's worked out once a walk: the groups and fitters of a tree share
+  // most of their chains up to the canvas. Nothing the walk reads moves a rectangle. Without an
+  // engine every read of a number that is not one is logged, so each is read as canvasRect would.
+  Rect RectOf(const RectTransform& r) {
+    if (!rectsKept_) return r.canvasRect();
+    for (size_t i = 0; i < known_; ++i)
+      if (knownRects_[i].first == &r) return knownRects_[i].second;
+    Rect out;
+    if (!r.ScreenRootRect(out)) {
+      const RectTransform* parent = r.parentRectTransform();
+      out = r.CanvasRectWithin(parent ? RectOf(*parent) : Rect());
+    }
+    if (known_ < knownRects_.size()) knownRects_[known_++] = {&r, out};
+    return out;
   }
   // The sizes an object offers its row group or its fitter: every layout element on it.
   void ElementSizes(const GameObject& o, const Kinds& kinds) {
@@ -666,6 +683,9 @@ class InputWalk {
   }
 
   std::vector<uint32_t>& out_;
+  const bool rectsKept_ = Engine::Current() != nullptr;
+  std::array<std::pair<const RectTransform*, Rect>, 32> knownRects_;
+  size_t known_ = 0;
   size_t at_ = 0;  // comparing: the next word of the record
   bool differs_ = false;
   bool usable_ = true;
