@@ -60,6 +60,89 @@ TEST(PathGridTest, AStarGoesRoundAWallWithoutCuttingCornersAndEndsNearAnUnreacha
   EXPECT_FALSE(none.FindPath(GridCell{0, 0}, GridCell{1, 1}, path));
 }
 
+// A grid made afresh with the same cells, tags and place: it has answered nothing yet.
+PathGrid Afresh(const PathGrid& grid) {
+  PathGrid fresh(grid.width(), grid.height(), grid.cellSize(), grid.origin(), grid.plane());
+  for (int32_t y = 0; y < grid.height(); ++y)
+    for (int32_t x = 0; x < grid.width(); ++x) {
+      fresh.SetWalkable({x, y}, grid.IsWalkable({x, y}));
+      fresh.SetTag({x, y}, grid.Tag({x, y}));
+    }
+  return fresh;
+}
+
+TEST(PathGridTest, AnswersAskedAgainFollowEveryChangeOfTheGrid) {
+  PathGrid grid(8, 6, 1, {0, 0, 0});
+  // The questions asked after each change, each twice, the second time from the kept answers.
+  struct Question {
+    GridCell start, goal;
+    uint32_t tags;
+  };
+  const Question questions[] = {{{0, 0}, {7, 5}, PathGrid::kAllTags},
+                                {{7, 5}, {0, 0}, PathGrid::kAllTags},
+                                {{3, 1}, {6, 4}, PathGrid::kAllTags & ~(1u << 2)},
+                                {{3, 3}, {12, -4}, PathGrid::kAllTags},
+                                {{4, 2}, {0, 5}, 1u}};
+  const struct Change {
+    const char* what;
+    void (*apply)(PathGrid&);
+  } changes[] = {
+      {"as built", [](PathGrid&) {}},
+      {"a wall",
+       [](PathGrid& g) {
+         g.SetWalkableRect({4, 0}, {4, 4}, false);
+       }},
+      {"a cell opened in it",
+       [](PathGrid& g) {
+         g.SetWalkable({4, 2}, true);
+       }},
+      {"a tagged cell",
+       [](PathGrid& g) {
+         g.SetTag({4, 2}, 2);
+       }},
+      {"a tagged box",
+       [](PathGrid& g) {
+         g.UpdateGraphs(engine::Bounds({2.5f, 0, 2.5f}, {1, 1, 1}), 2);
+       }},
+      {"the start walled in",
+       [](PathGrid& g) {
+         g.SetWalkableRect({3, 3}, {3, 3}, false);
+       }},
+      {"moved",
+       [](PathGrid& g) {
+         g.SetCenter({10, 0, 10});
+       }},
+      {"resized", [](PathGrid& g) { g.SetDimensions(5, 9); }},
+      {"a wall after the resize",
+       [](PathGrid& g) {
+         g.SetWalkableRect({0, 4}, {3, 4}, false);
+       }},
+      {"every cell shut",
+       [](PathGrid& g) {
+         g.SetWalkableRect({0, 0}, {7, 8}, false);
+       }},
+  };
+  for (const Change& change : changes) {
+    change.apply(grid);
+    const PathGrid fresh = Afresh(grid);
+    for (const Question& q : questions) {
+      for (int ask = 0; ask < 2; ++ask) {
+        std::vector<GridCell> kept{{9, 9}}, made{{9, 9}};
+        const bool keptFound = grid.FindPath(q.start, q.goal, kept, q.tags);
+        const bool madeFound = fresh.FindPath(q.start, q.goal, made, q.tags);
+        SCOPED_TRACE(std::string(change.what) + ", ask " + std::to_string(ask));
+        EXPECT_EQ(madeFound, keptFound);
+        EXPECT_EQ(Cells(made), Cells(kept));
+      }
+    }
+    // The world-point form lands on the same cells.
+    std::vector<GridCell> kept, made;
+    const Vector3 from = grid.CenterOf({1, 1}), to = grid.CenterOf({3, 5});
+    EXPECT_EQ(fresh.FindPath(from, to, made), grid.FindPath(from, to, kept)) << change.what;
+    EXPECT_EQ(Cells(made), Cells(kept)) << change.what;
+  }
+}
+
 class PathAgentTest : public ::testing::Test {
  protected:
   engine::PathAgent* Agent(Vector3 at, float radius) {

@@ -69,6 +69,7 @@ void PathGrid::Resize(int32_t width, int32_t depth) {
   walkable_.assign(static_cast<size_t>(width_) * height_, 1);
   tags_.assign(walkable_.size(), 0);
   g_.clear();
+  Changed();
   SetCenter(keep);
 }
 
@@ -107,9 +108,11 @@ void PathGrid::SetCenter(const Vector3& center) {
   const float u = center.x - static_cast<float>(width_) * cellSize_ / 2;
   const float v = Along(center, 1) - static_cast<float>(height_) * cellSize_ / 2;
   origin_ = plane_ == Plane::XZ ? Vector3(u, center.y, v) : Vector3(u, v, center.z);
+  Changed();
 }
 
 void PathGrid::Scan(int32_t obstacleMask) {
+  Changed();
   std::fill(walkable_.begin(), walkable_.end(), 1);
   std::fill(tags_.begin(), tags_.end(), 0);
   if (!Engine::Current()) return;
@@ -164,6 +167,7 @@ bool PathGrid::UpdateGraphs(const Bounds& bounds, uint32_t tag) {
                                   : "PathGrid: UpdateGraphs refused: tag > 31 (" + std::to_string(tag) + ")");
     return false;
   }
+  Changed();
   const float u0 = Along(lo, 0), v0 = Along(lo, 1), u1 = Along(hi, 0), v1 = Along(hi, 1);
   for (int32_t y = 0; y < height_; ++y) {
     for (int32_t x = 0; x < width_; ++x) {
@@ -192,10 +196,12 @@ NearestNode PathGrid::GetNearest(const Vector3& point, uint32_t traversableTags)
 }
 
 void PathGrid::SetWalkable(GridCell c, bool walkable) {
+  Changed();
   if (Contains(c)) walkable_[Index(c)] = walkable ? 1 : 0;
 }
 
 void PathGrid::SetWalkableRect(GridCell from, GridCell to, bool walkable) {
+  Changed();
   for (int32_t y = std::max(0, std::min(from.y, to.y)); y <= std::min(height_ - 1, std::max(from.y, to.y));
        ++y)
     for (int32_t x = std::max(0, std::min(from.x, to.x)); x <= std::min(width_ - 1, std::max(from.x, to.x));
@@ -204,6 +210,7 @@ void PathGrid::SetWalkableRect(GridCell from, GridCell to, bool walkable) {
 }
 
 void PathGrid::SetTag(GridCell c, uint32_t tag) {
+  Changed();
   if (Contains(c)) tags_[Index(c)] = tag;
 }
 
@@ -278,8 +285,30 @@ bool PathGrid::FindPath(const Vector3& start, const Vector3& goal, std::vector<G
   return FindPath(*s, CellAt(goal), out, traversableTags);
 }
 
+size_t PathGrid::QuestionHash::operator()(const Question& q) const {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (const uint32_t w : {static_cast<uint32_t>(q.startX), static_cast<uint32_t>(q.startY),
+                           static_cast<uint32_t>(q.goalX), static_cast<uint32_t>(q.goalY), q.tags})
+    h = (h ^ w) * 0x100000001B3ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
 bool PathGrid::FindPath(GridCell start, GridCell goal, std::vector<GridCell>& out,
                         uint32_t traversableTags) const {
+  // The search reads nothing but its inputs and the grid, so an answer stands until the grid changes.
+  const Question question{start.x, start.y, goal.x, goal.y, traversableTags};
+  if (const auto kept = answers_.find(question); kept != answers_.end()) {
+    out.assign(kept->second.path.begin(), kept->second.path.end());
+    return kept->second.found;
+  }
+  const bool found = Search(start, goal, out, traversableTags);
+  if (answers_.size() >= kKeptAnswers) answers_.clear();
+  answers_.emplace(question, Answer{found, out});
+  return found;
+}
+
+bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
+                      uint32_t traversableTags) const {
   out.clear();
   if (!IsTraversable(start, traversableTags)) {
     auto s = NearestWalkableCell(CenterOf(start), traversableTags);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Vector3.h"
@@ -110,6 +111,8 @@ class PathGrid {
   float Along(const Vector3& v, int axis) const;
   static bool Acceptable(int64_t width, int64_t depth, float nodeSize, const char* what);
   void Resize(int32_t width, int32_t depth);
+  // Every change to the cells, the dimensions or the origin drops the kept answers.
+  void Changed() { answers_.clear(); }
 
   int32_t width_, height_;
   float cellSize_;
@@ -129,6 +132,24 @@ class PathGrid {
     int32_t index;
   };
   mutable std::vector<Open> open_;
+  // The answers found since the grid last changed, by the search's inputs: the monsters of a room
+  // ask for the same few paths frame after frame while neither they nor their targets change cell.
+  struct Question {
+    int32_t startX, startY, goalX, goalY;
+    uint32_t tags;
+    friend bool operator==(const Question&, const Question&) = default;
+  };
+  struct QuestionHash {
+    size_t operator()(const Question& q) const;
+  };
+  struct Answer {
+    bool found = false;
+    std::vector<GridCell> path;
+  };
+  // A room's worth of questions; past this many the answers start over.
+  static constexpr size_t kKeptAnswers = 1024;
+  mutable std::unordered_map<Question, Answer, QuestionHash> answers_;
+  bool Search(GridCell start, GridCell goal, std::vector<GridCell>& out, uint32_t traversableTags) const;
 };
 
 }  // namespace engine

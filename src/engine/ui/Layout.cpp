@@ -8,7 +8,9 @@
 #include <limits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -519,16 +521,16 @@ class InputWalk {
       differs_ = true;
     }
   }
-  void Pointer(const void* p) {
+  [[gnu::always_inline]] void Pointer(const void* p) {
     const auto bits = reinterpret_cast<uintptr_t>(p);
     Word(static_cast<uint32_t>(bits));
     Word(static_cast<uint32_t>(static_cast<uint64_t>(bits) >> 32));
   }
-  void Float(float f) {
+  [[gnu::always_inline]] void Float(float f) {
     if (!std::isfinite(f)) usable_ = false;
     Word(std::bit_cast<uint32_t>(f));
   }
-  void Vec(base::Vector2 v) { Float(v.x), Float(v.y); }
+  [[gnu::always_inline]] void Vec(base::Vector2 v) { Float(v.x), Float(v.y); }
   void Padding(const LayoutGroup& g) {
     Float(g.padding.left), Float(g.padding.right), Float(g.padding.top), Float(g.padding.bottom);
     Word(static_cast<uint32_t>(g.childAlignment));
@@ -545,8 +547,23 @@ class InputWalk {
     Vec(r.anchoredPosition), Vec(r.sizeDelta), Vec(r.anchorMin), Vec(r.anchorMax), Vec(r.pivot);
   }
   void CanvasRect(const RectTransform* r) {
-    const Rect at = r ? r->canvasRect() : Rect();
+    const Rect at = r ? RectOf(*r) : Rect();
     Float(at.x), Float(at.y), Float(at.width), Float(at.height);
+  }
+  // canvasRect, each element's worked out once a walk: the groups and fitters of a tree share
+  // most of their chains up to the canvas. Nothing the walk reads moves a rectangle. Without an
+  // engine every read of a number that is not one is logged, so each is read as canvasRect would.
+  Rect RectOf(const RectTransform& r) {
+    if (!rectsKept_) return r.canvasRect();
+    for (size_t i = 0; i < known_; ++i)
+      if (knownRects_[i].first == &r) return knownRects_[i].second;
+    Rect out;
+    if (!r.ScreenRootRect(out)) {
+      const RectTransform* parent = r.parentRectTransform();
+      out = r.CanvasRectWithin(parent ? RectOf(*parent) : Rect());
+    }
+    if (known_ < knownRects_.size()) knownRects_[known_++] = {&r, out};
+    return out;
   }
   // The sizes an object offers its row group or its fitter: every layout element on it.
   void ElementSizes(const GameObject& o, const Kinds& kinds) {
@@ -666,6 +683,9 @@ class InputWalk {
   }
 
   std::vector<uint32_t>& out_;
+  const bool rectsKept_ = Engine::Current() != nullptr;
+  std::array<std::pair<const RectTransform*, Rect>, 32> knownRects_;
+  size_t known_ = 0;
   size_t at_ = 0;  // comparing: the next word of the record
   bool differs_ = false;
   bool usable_ = true;

@@ -61,12 +61,22 @@ Rect RectTransform::ParentCanvasRect() const {
 }
 
 Rect RectTransform::canvasRect() const {
+  Rect root;
+  if (ScreenRootRect(root)) return root;
+  return CanvasRectWithin(ParentCanvasRect());
+}
+
+bool RectTransform::ScreenRootRect(Rect& out) const {
   // The root of a screen-space canvas is the canvas itself.
   if (const Canvas* own = GetComponent<Canvas>(); own && own->isRootCanvas() && own->isScreenSpace()) {
     const Vector2 size = own->canvasSize();
-    return {0, 0, size.x, size.y};
+    out = {0, 0, size.x, size.y};
+    return true;
   }
-  const Rect parent = ParentCanvasRect();
+  return false;
+}
+
+Rect RectTransform::CanvasRectWithin(const Rect& parent) const {
   const Vector2 aMin = Finite(anchorMin, "RectTransform anchorMin");
   const Vector2 aMax = Finite(anchorMax, "RectTransform anchorMax");
   const Vector2 p = Finite(pivot, "RectTransform pivot");

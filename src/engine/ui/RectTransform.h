@@ -49,6 +49,11 @@ class RectTransform final : public Component {
   Rect rect() const;
   // In the root canvas's units, from its lower-left corner.
   Rect canvasRect() const;
+  // canvasRect in two steps, for a walk that already knows the parent's: the screen-space root
+  // canvas's own rectangle (false for any other element), and this element's within its parent's
+  // canvasRect (an empty rectangle for none).
+  bool ScreenRootRect(Rect& out) const;
+  Rect CanvasRectWithin(const Rect& parent) const;
   // Lower-left, upper-left, upper-right, lower-right of the rectangle as drawn: turned and scaled
   // by this element and its UI parents. Screen pixels (y up) on a screen-space canvas, world
   // points on a world-space one.

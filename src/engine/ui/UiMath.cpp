@@ -15,8 +15,7 @@ struct LoggedKinds {
 };
 }  // namespace
 
-float Finite(float value, std::string_view what) {
-  if (std::isfinite(value)) return value;
+float NotFinite(std::string_view what) {
   Engine* engine = Engine::Current();
   if (engine) {
     auto& kinds = engine->Service<LoggedKinds>().kinds;
