@@ -58,6 +58,7 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Templates.h"
+#include "engine/templates/DataTemplates.h"
 #include "engine/tilemap/TileSet.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/UiDriver.h"
@@ -650,6 +651,24 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   if (!HubContent::Load(content.dir, &contentErrors)) {
     return Fail("the content in " + content.dir.string() + " is incomplete: " + Summary(contentErrors));
   }
+  // The screens every boot shows on its way to the lobby, in the order it builds them: their
+  // files parse on a thread of their own while the start goes on (the skills, the models, the
+  // local server), instead of in the boot's frames.
+  engine::DataTemplates::Prefetch({
+      "StartLoader/EventSystem",
+      "UI/Common/SequentialProgressBar",
+      "StartLoader/UIPopUpManager",
+      "StartLoader/AutoTestCanvas",
+      "UI/Lobby/MainMenu",
+      "UI/Lobby/MainMenu_UI_Chapter",
+      "UI/Lobby/MainMenu_UI_Top",
+      "UI/Common/UI_Level_Lock",
+      "UI/Lobby/MainMenu_UI_Footer",
+      "UI/Lobby/MainMenu_UI_Right",
+      "UI/Lobby/MainMenu_BattlePass_Lock",
+      "PopUpPools/UI_Popup_Shop_Description_Halvane_Detail",
+      "PopUpPools/Item_Item",
+  });
   // The skills' hit volumes and action effects name the skill components.
   if (!LoadSkillTemplates(content.dir)) {
     return Fail("the skill templates in " + content.dir.string() + " are refused");

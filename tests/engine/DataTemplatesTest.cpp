@@ -440,4 +440,109 @@ TEST_F(DataTemplatesTest, AnIndexedFolderTakesTheIndexOnlyForTheTextItWasMadeFro
   ASSERT_NE(nullptr, engine::Instantiate("DataTest/B"));
 }
 
+// Parsing ahead changes nothing a build gives: each case builds (or refuses) the same with the
+// file parsed ahead as without, whichever of the parse thread and the build reads the file
+// first, and a file changed after it was asked for ahead builds from its new text.
+TEST_F(DataTemplatesTest, AFileParsedAheadBuildsAsItsTextReadWhenBuilt) {
+  struct Outcome {
+    bool built = false;
+    std::string label;
+    std::vector<std::string> lines;
+  };
+  const std::string door = R"({"templates": {"DataTest/Ahead": {"base": "DataTest/Exit",
+      "components": [{"type": "DataTestDoor", "fields": {"label": "first"}}]}, "DataTest/Other": {}}})";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> asked;                           // the paths asked for ahead
+    std::function<void(const std::filesystem::path&)> after;  // between the hint and the build
+    Outcome expected;
+  };
+  const auto rewrite = [](std::string text) {
+    return [text](const std::filesystem::path& file) {
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    };
+  };
+  const Case cases[] = {
+      {"unchanged", door, {"DataTest/Ahead"}, nullptr, {true, "first", {}}},
+      {"asked by its other path and twice",
+       door,
+       {"DataTest/Other", "DataTest/Ahead", "DataTest/Nope"},
+       nullptr,
+       {true, "first", {}}},
+      {"changed after the hint",
+       door,
+       {"DataTest/Ahead"},
+       rewrite(R"({"templates": {"DataTest/Ahead": {"base": "DataTest/Exit",
+           "components": [{"type": "DataTestDoor", "fields": {"label": "second"}}]}}})"),
+       {true, "second", {}}},
+      {"refused",
+       R"({"templates": {"DataTest/Ahead": {"components": [{"type": "Nope"}]}}})",
+       {"DataTest/Ahead"},
+       nullptr,
+       {false, "", {"unknown component type", "no template at 'DataTest/Ahead'"}}},
+      {"cut after the hint",
+       door,
+       {"DataTest/Ahead"},
+       rewrite(R"({"templates": {"DataTest/Ahead": {})"),
+       {false, "", {"not a JSON object", "no template at 'DataTest/Ahead'"}}},
+      {"gone after the hint",
+       door,
+       {"DataTest/Ahead"},
+       [](const std::filesystem::path& file) { std::filesystem::remove(file); },
+       {false, "", {"cannot read", "no template at 'DataTest/Ahead'"}}},
+  };
+  // Every run of a case in the same folder, so the lines name the same files.
+  enum class Ahead { No, Asked, Parsed };
+  const auto run = [&](const Case& c, const testsupport::TempDir& dir, Ahead ahead) {
+    std::ofstream(dir.path() / "base.json", std::ios::binary | std::ios::trunc) << kFixture;
+    std::ofstream(dir.path() / "door.json", std::ios::binary | std::ios::trunc) << c.text;
+    DataTemplates::UnloadAll();
+    EXPECT_TRUE(DataTemplates::IndexFolder(dir.path().string()));
+    if (ahead != Ahead::No) DataTemplates::Prefetch(c.asked);
+    // A second hint first waits for the parses of the last, so the build finds them done.
+    if (ahead == Ahead::Parsed) DataTemplates::Prefetch({"DataTest/Exit"});
+    if (c.after) c.after(dir.path() / "door.json");
+    Outcome outcome;
+    engine::LogCapture log;
+    GameObject* built = engine::Instantiate("DataTest/Ahead");
+    outcome.built = built != nullptr;
+    if (built && built->GetComponent<Door>()) outcome.label = built->GetComponent<Door>()->label;
+    for (const auto& line : log.Lines()) outcome.lines.push_back(line.text);
+    return outcome;
+  };
+  const auto matches = [](const Outcome& outcome, const Outcome& expected) {
+    if (outcome.built != expected.built || outcome.label != expected.label ||
+        outcome.lines.size() != expected.lines.size())
+      return false;
+    for (size_t i = 0; i < expected.lines.size(); ++i)
+      if (outcome.lines[i].find(expected.lines[i]) == std::string::npos) return false;
+    return true;
+  };
+  const auto described = [](const Outcome& o) {
+    std::string text = (o.built ? "built '" : "not built '") + o.label + "'";
+    for (const std::string& line : o.lines) text += " | " + line;
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    const Outcome without = run(c, dir, Ahead::No);
+    EXPECT_TRUE(matches(without, c.expected)) << described(without);
+    for (const Ahead ahead : {Ahead::Asked, Ahead::Parsed, Ahead::Asked, Ahead::Parsed})
+      EXPECT_EQ(described(without), described(run(c, dir, ahead)));
+  }
+  // A hint for files then forgotten leaves nothing behind.
+  {
+    testsupport::TempDir dir;
+    std::ofstream(dir.path() / "base.json") << kFixture;
+    DataTemplates::UnloadAll();
+    ASSERT_TRUE(DataTemplates::IndexFolder(dir.path().string()));
+    DataTemplates::Prefetch({"DataTest/Exit", "DataTest/BigExit"});
+    DataTemplates::UnloadAll();
+    EXPECT_FALSE(engine::TemplateRegistry::Global().Contains("DataTest/Exit"));
+    EXPECT_TRUE(DataTemplates::Paths().empty());
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -506,10 +508,9 @@ namespace {
 
 // One file's templates parsed and resolved once, then registered; a file that is refused changes
 // nothing, and says why only when asked (a folder's first passes try files whose bases may load later).
-bool LoadText(std::string_view text, std::string_view source, bool report) {
-  Json doc;
-  if (auto fault = Parse(text, doc)) {
-    if (report) Report(source, *fault);
+bool LoadParsed(Json& doc, const std::optional<Fault>& parseFault, std::string_view source, bool report) {
+  if (parseFault) {
+    if (report) Report(source, *parseFault);
     return false;
   }
   Loader loader(source, doc["templates"]);
@@ -538,7 +539,28 @@ bool LoadText(std::string_view text, std::string_view source, bool report) {
   return true;
 }
 
+bool LoadText(std::string_view text, std::string_view source, bool report) {
+  Json doc;
+  const std::optional<Fault> fault = Parse(text, doc);
+  return LoadParsed(doc, fault, source, report);
+}
+
 bool ReadWholeFile(const std::string& path, std::string& text);
+
+// A deferred file read and parsed ahead of its first build, on the parse thread. Parsing is a
+// function of the text alone, so the build takes the document only when the file still holds
+// the text parsed; the rest (checks against what is registered, the registration) stays with
+// the build, in the order the game asks.
+struct ParsedAhead {
+  enum class State { Waiting, Parsing, Done, Dropped };
+  std::mutex mutex;
+  std::condition_variable done;
+  State state = State::Waiting;
+  bool read = false;
+  std::string text;
+  Json doc;
+  std::optional<Fault> fault;
+};
 
 // A file known by its template paths, read whole when one of them is first built or extended.
 // Its text is not kept from the start's read: most files are never read again, and holding the
@@ -546,7 +568,45 @@ bool ReadWholeFile(const std::string& path, std::string& text);
 struct DeferredFile {
   std::string source;
   std::vector<std::string> paths;
+  std::shared_ptr<ParsedAhead> ahead;  // set once the file is asked for ahead (DataTemplates::Prefetch)
 };
+
+// The deferred files by the paths they hold, for DataTemplates::Prefetch; a file read already
+// has no paths left and is skipped.
+std::map<std::string, std::weak_ptr<DeferredFile>, std::less<>>& DeferredByPath() {
+  static std::map<std::string, std::weak_ptr<DeferredFile>, std::less<>> files;
+  return files;
+}
+
+// The parse thread of the last DataTemplates::Prefetch; joined before the next one starts and
+// when the program's statics go.
+struct AheadThread {
+  std::thread thread;
+  ~AheadThread() {
+    if (thread.joinable()) thread.join();
+  }
+};
+AheadThread& Ahead() {
+  static AheadThread ahead;
+  return ahead;
+}
+
+// The document parsed ahead for text, if the parse thread has it or is on it (waited for);
+// false when the build parses the text itself. A file the thread has not reached is taken from
+// it, so no parse is done twice.
+bool TakeParsedAhead(ParsedAhead& ahead, const std::string& text, Json& doc, std::optional<Fault>& fault) {
+  std::unique_lock lock(ahead.mutex);
+  if (ahead.state == ParsedAhead::State::Waiting) {
+    ahead.state = ParsedAhead::State::Dropped;
+    return false;
+  }
+  ahead.done.wait(lock, [&] { return ahead.state != ParsedAhead::State::Parsing; });
+  if (ahead.state != ParsedAhead::State::Done || !ahead.read || ahead.text != text) return false;
+  doc = std::move(ahead.doc);
+  fault = std::move(ahead.fault);
+  ahead.state = ParsedAhead::State::Dropped;
+  return true;
+}
 
 void MakeDeferredFile(DeferredFile& file) {
   if (file.paths.empty()) return;  // read already (or being read)
@@ -559,11 +619,17 @@ void MakeDeferredFile(DeferredFile& file) {
     StoredPaths().erase(path);
   }
   std::string text;
-  if (!ReadWholeFile(file.source, text)) {
+  const bool read = ReadWholeFile(file.source, text);
+  Json doc;
+  std::optional<Fault> fault;
+  const bool parsed = read && file.ahead && TakeParsedAhead(*file.ahead, text, doc, fault);
+  file.ahead.reset();
+  if (!read) {
     WriteLog(LogLevel::Error, "DataTemplates: cannot read " + file.source);
     return;
   }
-  LoadText(text, file.source, true);
+  if (!parsed) fault = Parse(text, doc);
+  LoadParsed(doc, fault, file.source, true);
 }
 
 // The keys of a file's "templates" object, found without reading the bodies: most of a folder's
@@ -963,8 +1029,9 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index) {
       now.emplace_back(std::move(names[i]), std::move(seen[i].text));
       continue;
     }
-    auto deferred = std::make_shared<DeferredFile>(DeferredFile{names[i], std::move(*paths)});
+    auto deferred = std::make_shared<DeferredFile>(DeferredFile{names[i], std::move(*paths), nullptr});
     for (const std::string& path : deferred->paths) {
+      DeferredByPath().insert_or_assign(path, deferred);
       StoredPaths().insert(path);
       TemplateRegistry::Global().RegisterDeferred(path, [deferred] { MakeDeferredFile(*deferred); });
     }
@@ -1014,12 +1081,58 @@ bool DataTemplates::WriteIndex(const std::string& folder, std::string& index, st
   return true;
 }
 
+void DataTemplates::Prefetch(const std::vector<std::string>& paths) {
+  std::vector<std::pair<std::string, std::shared_ptr<ParsedAhead>>> files;
+  for (const std::string& path : paths) {
+    const auto it = DeferredByPath().find(path);
+    const std::shared_ptr<DeferredFile> file = it == DeferredByPath().end() ? nullptr : it->second.lock();
+    // Read already, asked for already, or no longer the file that holds the path.
+    if (!file || file->ahead || std::find(file->paths.begin(), file->paths.end(), path) == file->paths.end())
+      continue;
+    file->ahead = std::make_shared<ParsedAhead>();
+    files.emplace_back(file->source, file->ahead);
+  }
+  if (files.empty()) return;
+  AheadThread& ahead = Ahead();
+  if (ahead.thread.joinable()) ahead.thread.join();
+  const auto parseAll = [](std::vector<std::pair<std::string, std::shared_ptr<ParsedAhead>>> files) {
+    for (auto& [source, slot] : files) {
+      {
+        std::lock_guard lock(slot->mutex);
+        if (slot->state != ParsedAhead::State::Waiting) continue;  // the build took it first
+        slot->state = ParsedAhead::State::Parsing;
+      }
+      std::string text;
+      Json doc;
+      std::optional<Fault> fault;
+      const bool read = ReadWholeFile(source, text);
+      if (read) fault = Parse(text, doc);
+      {
+        std::lock_guard lock(slot->mutex);
+        slot->read = read;
+        slot->text = std::move(text);
+        slot->doc = std::move(doc);
+        slot->fault = std::move(fault);
+        slot->state = ParsedAhead::State::Done;
+      }
+      slot->done.notify_all();
+    }
+  };
+  try {
+    ahead.thread = std::thread(parseAll, std::move(files));
+  } catch (const std::system_error&) {
+    // No thread to spare: each file is parsed when first built, as without the hint.
+    for (auto& [source, slot] : files) slot->state = ParsedAhead::State::Dropped;
+  }
+}
+
 const std::set<std::string>& DataTemplates::Paths() { return StoredPaths(); }
 
 void DataTemplates::UnloadAll() {
   for (const std::string& path : StoredPaths()) TemplateRegistry::Global().Unregister(path);
   StoredPaths().clear();
   Stored().clear();
+  DeferredByPath().clear();
 }
 
 }  // namespace engine

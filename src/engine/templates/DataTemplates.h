@@ -53,6 +53,12 @@ class DataTemplates {
   // file when the index is missing or unreadable, is skimmed as above. The outcome is the same
   // either way; the index only spares a start the skim.
   static bool IndexFolder(const std::string& folder, const std::string& indexFile);
+  // Reads and parses the files that hold these indexed, not yet read templates on a thread of
+  // its own, in the order given, while the caller goes on: a start names the screens it shows
+  // first, whose parse then no longer waits in its frames. A hint only: what a build gives stays
+  // the same, a file whose text changed since is parsed again when built, and a path not
+  // deferred is passed over. A call first waits for the parses the last one asked for.
+  static void Prefetch(const std::vector<std::string>& paths);
   // The index of every *.json under folder as IndexFolder skims them; false (error says why)
   // when a file could not be read.
   static bool WriteIndex(const std::string& folder, std::string& index, std::string* error = nullptr);
