@@ -1,9 +1,10 @@
 # A program's start and exit go mostly to its shared libraries: the kernel maps each one, the
-# loader binds the program's symbols across all of them, and a position-independent program
-# rewrites every pointer in its tables before main. The game program loaded a dozen (OpenSSL,
-# SQLite, FreeType with the picture and compression libraries it brings, the C++ runtime) and
-# spent about 6 ms of a new account's boot starting and ending; linked from their archives, at a
-# fixed address, it starts with the C library and the allocator only.
+# loader binds the program's symbols across all of them. The game program loaded a dozen
+# (OpenSSL, SQLite, FreeType with the picture and compression libraries it brings, the C++
+# runtime) and spent about 6 ms of a new account's boot starting and ending; linked from their
+# archives, it starts with the C library and the allocator only. It stays position-independent:
+# a fixed address would save the loader's rewrite of the program's pointers (about 1 ms) at the
+# price of the same addresses in every run of a program that reads what a network sends it.
 #
 # halvane_system_library(NAME SHARED ARCHIVES name... [LIBRARIES item...]) makes NAME, an
 # interface library that links SHARED (an imported target) into every target, except a program
@@ -14,8 +15,8 @@
 #
 # halvane_static_program(TARGET) makes TARGET such a program, where it can be: not in trees whose
 # programs share one library of the project (HALVANE_SHARED_PROGRAMS) or run under sanitizers,
-# and only where the compiler links fixed-address programs and the C++ runtime's archive.
-option(HALVANE_STATIC_PROGRAM "Link the game program's system libraries from their archives, at a fixed address" ON)
+# and only where the compiler links the C++ runtime's archive.
+option(HALVANE_STATIC_PROGRAM "Link the game program's system libraries from their archives" ON)
 
 set(HALVANE_STATIC_LINK "$<BOOL:$<TARGET_PROPERTY:HALVANE_STATIC_SYSTEM_LIBRARIES>>")
 
@@ -44,11 +45,10 @@ function(halvane_static_program target)
     return()
   endif()
   include(CheckLinkerFlag)
-  check_linker_flag(CXX "-no-pie" HALVANE_HAVE_NO_PIE)
   check_linker_flag(CXX "-static-libstdc++" HALVANE_HAVE_STATIC_LIBSTDCXX)
-  if(NOT HALVANE_HAVE_NO_PIE OR NOT HALVANE_HAVE_STATIC_LIBSTDCXX)
+  if(NOT HALVANE_HAVE_STATIC_LIBSTDCXX)
     return()
   endif()
   set_target_properties(${target} PROPERTIES HALVANE_STATIC_SYSTEM_LIBRARIES ON)
-  target_link_options(${target} PRIVATE -no-pie -static-libstdc++ -static-libgcc)
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
 endfunction()
