@@ -312,83 +312,124 @@ TEST_F(PhysicsTest, BroadPhaseContactsStayExactAsTheCrowdShrinksAndGrows) {
 // id first, then the higher), every exit before every enter; a pair tells its trigger first, or
 // of two triggers the one registered first. Here the colliders register in an order unlike their
 // ids', and now and then a few stray far off, so the search meets sparse fields as well as dense.
+// The dense crowd finds hundreds of pairs a step, enough for the pass to sort them by digits, while
+// a few of it are destroyed and made anew now and then (new ids among the old), and once most of
+// it at a time, so the registry squeezes its slots.
 TEST_F(PhysicsTest, BroadPhaseMessagesComeInTheOrderOfThePairsIds) {
-  engine::PhysicsWorld::Current().broadPhase().cellSize = 1;
-  std::vector<std::string> log;
-  std::mt19937 random(7);
-  std::uniform_real_distribution<float> place(0, 10), step(-0.3f, 0.3f), size(0.2f, 0.9f);
-  constexpr int kCount = 120;
-  std::vector<engine::SphereCollider*> crowd;
-  for (int i = 0; i < kCount; ++i) {
-    GameObject* o = GameObject::Create("c" + std::to_string(i));
-    o->SetActive(false);
-    o->transform()->SetPosition({place(random), place(random) * 0.1f, place(random)});
-    auto* c = o->AddComponent<engine::SphereCollider>();
-    c->radius = size(random);
-    c->isTrigger = i % 3 != 1;
-    o->AddComponent<TriggerLog>(&log);
-    crowd.push_back(c);
-  }
-  std::vector<int> order(kCount);
-  for (int i = 0; i < kCount; ++i) order[i] = i;
-  std::shuffle(order.begin(), order.end(), random);
-  std::vector<int> registered(kCount);
-  for (int r = 0; r < kCount; ++r) {
-    registered[order[r]] = r;
-    crowd[order[r]]->gameObject()->SetActive(true);
-  }
-  auto index = [&](const engine::Collider* c) {
-    return static_cast<int>(std::find(crowd.begin(), crowd.end(), c) - crowd.begin());
+  struct Case {
+    int count;
+    float field;      // the crowd stands on a field this wide
+    int churnEvery;   // every this many frames a few are destroyed and made anew (0: never)
+    size_t minPairs;  // the crowd is dense enough for at least this many pairs at the start
   };
-  // A pair as its messages name it: the side told first, then the other.
-  auto pairOf = [&](int x, int y) {
-    const bool xFirst = crowd[x]->isTrigger && (!crowd[y]->isTrigger || registered[x] < registered[y]);
-    return xFirst ? std::pair(x, y) : std::pair(y, x);
-  };
-  auto byIds = [&](const std::pair<int, int>& p, const std::pair<int, int>& q) {
-    auto key = [&](const std::pair<int, int>& k) {
-      const int a = crowd[k.first]->GetInstanceID(), b = crowd[k.second]->GetInstanceID();
-      return std::pair(std::min(a, b), std::max(a, b));
+  for (const Case& test : {Case{120, 10, 0, 1}, Case{700, 16, 4, 600}}) {
+    SCOPED_TRACE(test.count);
+    engine::PhysicsWorld::Current().broadPhase().cellSize = 1;
+    std::vector<std::string> log;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(0, test.field), step(-0.3f, 0.3f), size(0.2f, 0.9f);
+    const int kCount = test.count;
+    std::vector<engine::SphereCollider*> crowd(kCount);
+    std::map<const engine::Collider*, int> indexOf;
+    int made = 0;
+    auto make = [&](int i) {
+      GameObject* o = GameObject::Create("c" + std::to_string(made++));
+      o->SetActive(false);
+      o->transform()->SetPosition({place(random), place(random) * 0.1f, place(random)});
+      auto* c = o->AddComponent<engine::SphereCollider>();
+      c->radius = size(random);
+      c->isTrigger = i % 3 != 1;
+      o->AddComponent<TriggerLog>(&log);
+      crowd[i] = c;
+      indexOf[c] = i;
     };
-    return key(p) < key(q);
-  };
-  std::set<std::pair<int, int>> before;
-  for (int frame = 0; frame < 30; ++frame) {
-    log.clear();
+    for (int i = 0; i < kCount; ++i) make(i);
+    std::vector<int> order(kCount);
+    for (int i = 0; i < kCount; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<int> registered(kCount);
+    int registrations = 0;
+    for (int r = 0; r < kCount; ++r) {
+      registered[order[r]] = registrations++;
+      crowd[order[r]]->gameObject()->SetActive(true);
+    }
+    auto index = [&](const engine::Collider* c) { return indexOf.at(c); };
+    // A pair as its messages name it: the side told first, then the other.
+    auto pairOf = [&](int x, int y) {
+      const bool xFirst = crowd[x]->isTrigger && (!crowd[y]->isTrigger || registered[x] < registered[y]);
+      return xFirst ? std::pair(x, y) : std::pair(y, x);
+    };
+    auto byIds = [&](const std::pair<int, int>& p, const std::pair<int, int>& q) {
+      auto key = [&](const std::pair<int, int>& k) {
+        const int a = crowd[k.first]->GetInstanceID(), b = crowd[k.second]->GetInstanceID();
+        return std::pair(std::min(a, b), std::max(a, b));
+      };
+      return key(p) < key(q);
+    };
+    std::set<std::pair<int, int>> before;
+    for (int frame = 0; frame < 30; ++frame) {
+      // Those destroyed leave without a word; the ones made in their places register last.
+      std::vector<int> remade;
+      if (test.churnEvery && frame % test.churnEvery == 1) {
+        for (int k = 0; k < kCount / 50; ++k) remade.push_back(static_cast<int>(random() % kCount));
+      } else if (test.churnEvery && frame == 18) {
+        for (int i = 0; i < kCount; ++i)
+          if (i % 5 != 0) remade.push_back(i);
+      }
+      std::sort(remade.begin(), remade.end());
+      remade.erase(std::unique(remade.begin(), remade.end()), remade.end());
+      for (int i : remade) {
+        std::erase_if(before, [&](const std::pair<int, int>& p) { return p.first == i || p.second == i; });
+        indexOf.erase(crowd[i]);
+        engine::DestroyImmediate(crowd[i]->gameObject());
+      }
+      for (int i : remade) {
+        make(i);
+        registered[i] = registrations++;
+        crowd[i]->gameObject()->SetActive(true);
+      }
+      log.clear();
+      host.Step(0.02);
+      std::set<std::pair<int, int>> now;
+      for (int i = 0; i < kCount; ++i) {
+        engine::SphereCollider* c = crowd[i];
+        if (!c->isTrigger) continue;
+        for (engine::Collider* other : engine::Physics::OverlapSphere(c->transform()->position(), c->radius,
+                                                                      engine::LayerMask::Everything))
+          if (other != c) now.insert(pairOf(i, index(other)));
+      }
+      if (frame == 0) {
+        ASSERT_GE(now.size(), test.minPairs);
+      }
+      std::vector<std::pair<int, int>> exits, enters;
+      for (const auto& p : before)
+        if (!now.contains(p)) exits.push_back(p);
+      for (const auto& p : now)
+        if (!before.contains(p)) enters.push_back(p);
+      std::sort(exits.begin(), exits.end(), byIds);
+      std::sort(enters.begin(), enters.end(), byIds);
+      std::vector<std::string> expected;
+      for (const auto& [events, word] : {std::pair(&exits, " exit "), std::pair(&enters, " enter ")})
+        for (const auto& [a, b] : *events) {
+          expected.push_back(crowd[a]->name() + word + crowd[b]->name());
+          expected.push_back(crowd[b]->name() + word + crowd[a]->name());
+        }
+      ASSERT_EQ(expected, log) << "frame " << frame;
+      ASSERT_EQ(now.size(), engine::PhysicsWorld::Current().ContactCount()) << "frame " << frame;
+      before = now;
+      for (int i = 0; i < kCount; ++i) {
+        Vector3 at = crowd[i]->transform()->position();
+        // Every fifth frame a few stray far off; the frame after they come back.
+        if (frame % 5 == 3 && i % 10 == 0) {
+          at += Vector3(5000, 0, 0);
+        } else if (frame % 5 == 4 && i % 10 == 0) {
+          at -= Vector3(5000, 0, 0);
+        }
+        crowd[i]->transform()->SetPosition(at + Vector3(step(random), step(random) * 0.1f, step(random)));
+      }
+    }
+    for (engine::SphereCollider* c : crowd) engine::DestroyImmediate(c->gameObject());
     host.Step(0.02);
-    std::set<std::pair<int, int>> now;
-    for (int i = 0; i < kCount; ++i) {
-      engine::SphereCollider* c = crowd[i];
-      if (!c->isTrigger) continue;
-      for (engine::Collider* other : engine::Physics::OverlapSphere(c->transform()->position(), c->radius,
-                                                                    engine::LayerMask::Everything))
-        if (other != c) now.insert(pairOf(i, index(other)));
-    }
-    std::vector<std::pair<int, int>> exits, enters;
-    for (const auto& p : before)
-      if (!now.contains(p)) exits.push_back(p);
-    for (const auto& p : now)
-      if (!before.contains(p)) enters.push_back(p);
-    std::sort(exits.begin(), exits.end(), byIds);
-    std::sort(enters.begin(), enters.end(), byIds);
-    std::vector<std::string> expected;
-    for (const auto& [events, word] : {std::pair(&exits, " exit "), std::pair(&enters, " enter ")})
-      for (const auto& [a, b] : *events) {
-        expected.push_back(crowd[a]->name() + word + crowd[b]->name());
-        expected.push_back(crowd[b]->name() + word + crowd[a]->name());
-      }
-    ASSERT_EQ(expected, log) << "frame " << frame;
-    before = now;
-    for (int i = 0; i < kCount; ++i) {
-      Vector3 at = crowd[i]->transform()->position();
-      // Every fifth frame a few stray far off; the frame after they come back.
-      if (frame % 5 == 3 && i % 10 == 0) {
-        at += Vector3(5000, 0, 0);
-      } else if (frame % 5 == 4 && i % 10 == 0) {
-        at -= Vector3(5000, 0, 0);
-      }
-      crowd[i]->transform()->SetPosition(at + Vector3(step(random), step(random) * 0.1f, step(random)));
-    }
   }
 }
 
