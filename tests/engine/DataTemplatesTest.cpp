@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -438,6 +440,65 @@ TEST_F(DataTemplatesTest, AnIndexedFolderTakesTheIndexOnlyForTheTextItWasMadeFro
   }
   // What an indexed file builds is its text's: the deferred read sees the file as it was listed.
   ASSERT_NE(nullptr, engine::Instantiate("DataTest/B"));
+}
+
+// A settled file whose file-system stamp is the one the index holds takes its paths from the
+// index without its text being read (so a hash the index gets wrong goes unseen), and any write
+// to the file since, even one of the same length that puts its write time back or a new file
+// renamed over it, has it skimmed again.
+TEST_F(DataTemplatesTest, AnIndexedFileIsTakenOnItsStampOnlyUntilItIsWritten) {
+  testsupport::TempDir dir;
+  const std::filesystem::path folder = dir.path() / "t";
+  const std::string indexFile = (dir.path() / "templates.index").string();
+  std::filesystem::create_directories(folder);
+  const std::string first = R"({"templates": {"DataTest/A1": {}, "DataTest/A2": {}}})";
+  const std::string second = R"({"templates": {"DataTest/A1": {}, "DataTest/A3": {}}})";
+  ASSERT_EQ(first.size(), second.size());
+  std::ofstream(folder / "a.json", std::ios::binary) << first;
+  std::ofstream(folder / "b.json", std::ios::binary) << R"({"templates": {"DataTest/B": {}}})";
+  // The index stamps only files that settled before it read them.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+  std::string index;
+  ASSERT_TRUE(DataTemplates::WriteIndex(folder.string(), index));
+  // The index as a start would find it, its hash of a.json spoiled: only the stamp vouches.
+  const size_t line = index.find("F\ta.json\t");
+  ASSERT_NE(std::string::npos, line);
+  const size_t hashAt = index.find('\t', index.find('\t', line + 2) + 1) + 1;
+  index[hashAt] = index[hashAt] == '0' ? '1' : '0';
+  index.replace(index.find("DataTest/A2"), 11, "DataTest/Z2");
+  std::ofstream(indexFile, std::ios::binary | std::ios::trunc) << index;
+
+  const auto rewriteKeepingWriteTime = [&](const std::filesystem::path& file, const std::string& text) {
+    const auto written = std::filesystem::last_write_time(folder / "a.json");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    std::filesystem::last_write_time(file, written);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::set<std::string> paths;
+  };
+  const Case cases[] = {
+      {"unchanged", [] {}, {"DataTest/A1", "DataTest/Z2", "DataTest/B"}},
+      {"rewritten in place, write time put back",
+       [&] { rewriteKeepingWriteTime(folder / "a.json", second); },
+       {"DataTest/A1", "DataTest/A3", "DataTest/B"}},
+      {"its first text again under a new file renamed over it",
+       [&] {
+         rewriteKeepingWriteTime(folder / "a.new", first);
+         std::filesystem::rename(folder / "a.new", folder / "a.json");
+       },
+       {"DataTest/A1", "DataTest/A2", "DataTest/B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    DataTemplates::UnloadAll();
+    engine::LogCapture log;
+    EXPECT_TRUE(DataTemplates::IndexFolder(folder.string(), indexFile));
+    EXPECT_EQ(c.paths, DataTemplates::Paths());
+    EXPECT_TRUE(log.Lines().empty());
+  }
 }
 
 // Parsing ahead changes nothing a build gives: each case builds (or refuses) the same with the

@@ -1,5 +1,7 @@
 #include "engine/templates/DataTemplates.h"
 
+#include <sys/stat.h>
+#include <time.h>
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -798,20 +800,32 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
 // Reads each file and hands its text to visit(index, text), for that call only; the files that
 // could not be read are not visited and are false in the answer. The reads are independent and
 // the folder large: a few threads share them, each taking the next file into a buffer of its own.
+// A file spare(index) answers true for (asked first, on the calling thread) needs no read and
+// counts as read; threads are started only for the files left.
 std::vector<char> ReadEach(const std::vector<std::string>& names,
-                           const std::function<void(size_t, const std::string&)>& visit) {
+                           const std::function<void(size_t, const std::string&)>& visit,
+                           const std::function<bool(size_t)>& spare = nullptr) {
   std::vector<char> read(names.size(), 0);
+  std::vector<size_t> left;
+  left.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (spare && spare(i))
+      read[i] = 1;
+    else
+      left.push_back(i);
+  }
   std::atomic<size_t> next{0};
   auto reader = [&] {
     std::string text;
-    for (size_t i = next++; i < names.size(); i = next++) {
+    for (size_t at = next++; at < left.size(); at = next++) {
+      const size_t i = left[at];
       read[i] = ReadWholeFile(names[i], text);
       if (read[i]) visit(i, text);
     }
   };
   constexpr size_t kFilesPerThread = 16;
   const size_t helpers =
-      std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, names.size() / kFilesPerThread);
+      std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, left.size() / kFilesPerThread);
   std::vector<std::thread> threads;
   for (size_t t = 0; t < std::min<size_t>(helpers, 3); ++t) {
     try {
@@ -921,23 +935,72 @@ uint64_t TemplateTextHash(std::string_view text) {
   return hash;
 }
 
-constexpr std::string_view kTemplateIndexHeader = "halvane-templates-index 1";
+constexpr std::string_view kTemplateIndexHeader = "halvane-templates-index 2";
+// The last line: an index cut short at a line's end does not read as an index of fewer files.
+constexpr std::string_view kTemplateIndexEnd = "E";
+
+// What the file system says of a file without reading it. Every write through the file system
+// moves the inode's change time to the clock's present, which no program can set back as it can
+// the write time (short of setting the clock back), so while a file's stamp is the one taken when
+// its text was hashed, its text is that text: a start spares itself reading and hashing the whole
+// folder. A copied or installed folder has other stamps, and its files are hashed as before.
+struct FileStamp {
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t writtenNs = 0;
+  int64_t changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+  return FileStamp{uint64_t(st.st_ino), uint64_t(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+// A stamp is written only for a file whose last change lies this far before its read began: a
+// file system keeps the change time to its own grain (up to two seconds) and the clock's last
+// tick, so a write just after the read could otherwise leave the stamp as it was.
+constexpr int64_t kSettledNs = 2'500'000'000;
+
+int64_t NowNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 struct IndexedTemplateFile {
   uint64_t size = 0;
   uint64_t hash = 0;
   std::optional<std::vector<std::string>> paths;  // none: the file is read at once
+  std::optional<FileStamp> stamp;                 // none: its text is hashed to be trusted
 };
 using TemplateIndex = std::map<std::string, IndexedTemplateFile, std::less<>>;
 
 // A file's name in the index: its path under the folder, with '/' between folders.
 std::string IndexName(const std::string& file, const std::string& folder) {
+  // The listing names each file as folder + '/' + its plain path below: that path is the answer,
+  // without the path arithmetic, which a start would pay once a file.
+  if (!folder.empty() && folder.back() != '/' && file.size() > folder.size() + 1 &&
+      file.compare(0, folder.size(), folder) == 0 && file[folder.size()] == '/') {
+    const std::string_view rest = std::string_view(file).substr(folder.size() + 1);
+    bool plain = true;
+    for (size_t at = 0; plain && at <= rest.size();) {
+      const size_t end = std::min(rest.find('/', at), rest.size());
+      const std::string_view segment = rest.substr(at, end - at);
+      plain = !segment.empty() && segment != "." && segment != "..";
+      at = end + 1;
+    }
+    if (plain) return std::string(rest);
+  }
   return std::filesystem::path(file).lexically_relative(folder).generic_string();
 }
 
-// The index text: its header line, then per file a line "F<TAB>name<TAB>size<TAB>hash<TAB>count"
-// (count -1 when the file is read at once) followed by that many path lines. None when the text
-// is not such an index.
+// The index text: its header line, then per file a line
+// "F<TAB>name<TAB>size<TAB>hash<TAB>count<TAB>stamp" (count -1 when the file is read at once; stamp
+// "inode:written:changed" in nanoseconds, or "-") followed by that many path lines, and the end
+// line. None when the text is not such an index.
 std::optional<TemplateIndex> ParseTemplateIndex(std::string_view text) {
   std::vector<std::string_view> lines;
   for (size_t at = 0; at < text.size();) {
@@ -946,7 +1009,9 @@ std::optional<TemplateIndex> ParseTemplateIndex(std::string_view text) {
     lines.push_back(text.substr(at, end - at));
     at = end + 1;
   }
-  if (lines.empty() || lines[0] != kTemplateIndexHeader) return std::nullopt;
+  if (lines.size() < 2 || lines[0] != kTemplateIndexHeader || lines.back() != kTemplateIndexEnd)
+    return std::nullopt;
+  lines.pop_back();
   TemplateIndex index;
   auto number = [](std::string_view field, int base, auto& out) {
     const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), out, base);
@@ -960,7 +1025,7 @@ std::optional<TemplateIndex> ParseTemplateIndex(std::string_view text) {
       if (tab == std::string_view::npos) break;
       line.remove_prefix(tab + 1);
     }
-    if (fields.size() != 5 || fields[0] != "F" || fields[1].empty()) return std::nullopt;
+    if (fields.size() != 6 || fields[0] != "F" || fields[1].empty()) return std::nullopt;
     IndexedTemplateFile file;
     int64_t count = 0;
     if (!number(fields[2], 10, file.size) || !number(fields[3], 16, file.hash) ||
@@ -968,6 +1033,18 @@ std::optional<TemplateIndex> ParseTemplateIndex(std::string_view text) {
         count > static_cast<int64_t>(DataTemplates::kMaxTemplates) ||
         (count > 0 && static_cast<size_t>(count) > lines.size() - i))
       return std::nullopt;
+    if (fields[5] != "-") {
+      const std::string_view stamp = fields[5];
+      const size_t first = stamp.find(':');
+      const size_t second = first == std::string_view::npos ? first : stamp.find(':', first + 1);
+      FileStamp parsed;
+      parsed.size = file.size;
+      if (second == std::string_view::npos || !number(stamp.substr(0, first), 10, parsed.inode) ||
+          !number(stamp.substr(first + 1, second - first - 1), 10, parsed.writtenNs) ||
+          !number(stamp.substr(second + 1), 10, parsed.changedNs))
+        return std::nullopt;
+      file.stamp = parsed;
+    }
     if (count >= 0) {
       file.paths.emplace();
       for (int64_t p = 0; p < count; ++p) {
@@ -990,16 +1067,26 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index) {
     std::string text;
   };
   std::vector<Seen> seen(names.size());
-  const std::vector<char> read = ReadEach(names, [&](size_t i, const std::string& text) {
-    const IndexedTemplateFile* known = nullptr;
-    if (index) {
-      const auto it = index->find(IndexName(names[i], folder));
-      if (it != index->end() && it->second.size == text.size() && it->second.hash == TemplateTextHash(text))
-        known = &it->second;
-    }
-    seen[i].paths = known ? known->paths : SkimTemplateFile(text);
-    if (!seen[i].paths) seen[i].text = text;
-  });
+  const auto indexed = [&](size_t i) -> const IndexedTemplateFile* {
+    if (!index) return nullptr;
+    const auto it = index->find(IndexName(names[i], folder));
+    return it == index->end() ? nullptr : &it->second;
+  };
+  const std::vector<char> read = ReadEach(
+      names,
+      [&](size_t i, const std::string& text) {
+        const IndexedTemplateFile* known = indexed(i);
+        if (known && (known->size != text.size() || known->hash != TemplateTextHash(text))) known = nullptr;
+        seen[i].paths = known ? known->paths : SkimTemplateFile(text);
+        if (!seen[i].paths) seen[i].text = text;
+      },
+      // A deferred file whose stamp stands is not read now at all; one read at once is read anyway.
+      [&](size_t i) {
+        const IndexedTemplateFile* known = indexed(i);
+        if (!known || !known->stamp || !known->paths || StampOf(names[i]) != known->stamp) return false;
+        seen[i].paths = known->paths;
+        return true;
+      });
   bool readAll = listed;
   // A file whose paths cannot be skimmed, or that would define a path twice, is read at once, so
   // it is refused now with the line it always had.
@@ -1059,6 +1146,13 @@ bool DataTemplates::IndexFolder(const std::string& folder, const std::string& in
 }
 
 bool DataTemplates::WriteIndex(const std::string& folder, std::string& index, std::string* error) {
+  // Each file's stamp before and after its read: a stamp is kept only when the two agree and the
+  // file had settled before the read began.
+  std::vector<std::string> names;
+  const int64_t began = NowNs();
+  std::map<std::string, std::optional<FileStamp>> before;
+  if (ListFolder(folder, names))
+    for (const std::string& name : names) before.emplace(name, StampOf(name));
   std::vector<std::pair<std::string, std::string>> files;
   if (!ReadFolder(folder, files)) {
     if (error) *error = "cannot read every template file under " + folder;
@@ -1073,11 +1167,19 @@ bool DataTemplates::WriteIndex(const std::string& folder, std::string& index, st
     const std::optional<std::vector<std::string>> paths = SkimTemplateFile(text);
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(TemplateTextHash(text)));
+    std::string stamp = "-";
+    const auto was = before.find(file);
+    if (was != before.end() && was->second && was->second->size == text.size() &&
+        was->second->changedNs + kSettledNs < began && StampOf(file) == was->second)
+      stamp = std::to_string(was->second->inode) + ":" + std::to_string(was->second->writtenNs) + ":" +
+              std::to_string(was->second->changedNs);
     index += "F\t" + name + "\t" + std::to_string(text.size()) + "\t" + hash + "\t" +
-             (paths ? std::to_string(paths->size()) : std::string("-1")) + "\n";
+             (paths ? std::to_string(paths->size()) : std::string("-1")) + "\t" + stamp + "\n";
     if (paths)
       for (const std::string& path : *paths) index += path + "\n";
   }
+  index += kTemplateIndexEnd;
+  index += '\n';
   return true;
 }
 

@@ -49,7 +49,8 @@ class DataTemplates {
   // forgotten. False when a file was refused now.
   static bool IndexFolder(const std::string& folder);
   // The same with the paths the content build found (WriteIndex's text in indexFile): a file the
-  // index names with its size and hash takes its paths from there; every other file, and every
+  // index names with its size and hash takes its paths from there (without a read while the file
+  // system's stamp of it is the one the index holds); every other file, and every
   // file when the index is missing or unreadable, is skimmed as above. The outcome is the same
   // either way; the index only spares a start the skim.
   static bool IndexFolder(const std::string& folder, const std::string& indexFile);
