@@ -30,21 +30,14 @@ void Turn2D(const Transform& t, WorldShape2D& s) {
 
 namespace detail {
 namespace {
-uint64_t& ShapeWriteCount() {
-  static uint64_t count = 0;
-  return count;
-}
+// Zero before any code runs (constant initialisation), so writes made while statics are built count.
+uint64_t shapeWrites = 0;
+uint64_t triggerFlagChanges = 0;
 }  // namespace
-uint64_t ShapeWrites() { return ShapeWriteCount(); }
-void NoteShapeWrite() { ++ShapeWriteCount(); }
-namespace {
-uint64_t& TriggerFlagCount() {
-  static uint64_t count = 0;
-  return count;
-}
-}  // namespace
-uint64_t TriggerFlagChanges() { return TriggerFlagCount(); }
-void NoteTriggerFlagChange() { ++TriggerFlagCount(); }
+uint64_t ShapeWrites() { return shapeWrites; }
+void NoteShapeWrite() { ++shapeWrites; }
+uint64_t TriggerFlagChanges() { return triggerFlagChanges; }
+void NoteTriggerFlagChange() { ++triggerFlagChanges; }
 }  // namespace detail
 
 // --- 3D
