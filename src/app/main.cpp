@@ -651,24 +651,6 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   if (!HubContent::Load(content.dir, &contentErrors)) {
     return Fail("the content in " + content.dir.string() + " is incomplete: " + Summary(contentErrors));
   }
-  // The screens every boot shows on its way to the lobby, in the order it builds them: their
-  // files parse on a thread of their own while the start goes on (the skills, the models, the
-  // local server), instead of in the boot's frames.
-  engine::DataTemplates::Prefetch({
-      "StartLoader/EventSystem",
-      "UI/Common/SequentialProgressBar",
-      "StartLoader/UIPopUpManager",
-      "StartLoader/AutoTestCanvas",
-      "UI/Lobby/MainMenu",
-      "UI/Lobby/MainMenu_UI_Chapter",
-      "UI/Lobby/MainMenu_UI_Top",
-      "UI/Common/UI_Level_Lock",
-      "UI/Lobby/MainMenu_UI_Footer",
-      "UI/Lobby/MainMenu_UI_Right",
-      "UI/Lobby/MainMenu_BattlePass_Lock",
-      "PopUpPools/UI_Popup_Shop_Description_Halvane_Detail",
-      "PopUpPools/Item_Item",
-  });
   // The skills' hit volumes and action effects name the skill components.
   if (!LoadSkillTemplates(content.dir)) {
     return Fail("the skill templates in " + content.dir.string() + " are refused");
@@ -755,6 +737,26 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   } else {
     std::printf("Server: %s\n", endpoint.c_str());
   }
+  // The screens every boot shows on its way to the lobby, in the order it builds them: their
+  // files parse on a thread of their own while the start goes on (the frames' services, the
+  // boot's first frames and its waits for the server), instead of in the boot's frames. Not
+  // sooner: a second busy thread slows the first on a loaded machine about as much as it
+  // helps, and the start's own reads (the skills, the models, the server's store) wait for nothing.
+  engine::DataTemplates::Prefetch({
+      "StartLoader/EventSystem",
+      "UI/Common/SequentialProgressBar",
+      "StartLoader/UIPopUpManager",
+      "StartLoader/AutoTestCanvas",
+      "UI/Lobby/MainMenu",
+      "UI/Lobby/MainMenu_UI_Chapter",
+      "UI/Lobby/MainMenu_UI_Top",
+      "UI/Common/UI_Level_Lock",
+      "UI/Lobby/MainMenu_UI_Footer",
+      "UI/Lobby/MainMenu_UI_Right",
+      "UI/Lobby/MainMenu_BattlePass_Lock",
+      "PopUpPools/UI_Popup_Shop_Description_Halvane_Detail",
+      "PopUpPools/Item_Item",
+  });
   SignalRManager::SetEndpoint(AppSwitch::UseServer(), endpoint);
   // A stage run's frames move the game's clocks faster than the wall's, but the server pings on
   // real time: the connection counts the server's silence in real seconds, so a long run is not

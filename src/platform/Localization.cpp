@@ -4,8 +4,145 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 namespace platform {
+
+namespace {
+
+using Cells = std::map<std::string, std::string, std::less<>>;
+
+// A table in its usual form read straight from the text: one object holding "languages", a list
+// of texts, and "terms", an object of objects of texts, each once; keys unrepeated; texts of
+// well-formed UTF-8 without escapes or control characters. The content's tables are all of this
+// form, and the general document reader took most of a start's text loading over them. Anything
+// else (another member, a repeated key, an escape, a number, a malformed text) gives none, and
+// the general reader reads the table (and words its refusal) as before: what is read here is
+// exactly what it would read.
+class PlainTableScanner {
+ public:
+  explicit PlainTableScanner(std::string_view text) : text_(text) {}
+
+  bool Scan(std::vector<std::string>& languages, std::vector<std::pair<std::string, Cells>>& terms) {
+    bool sawLanguages = false, sawTerms = false;
+    const bool whole = Object([&](std::string_view key) {
+      if (key == "languages" && !sawLanguages) {
+        sawLanguages = true;
+        return Languages(languages);
+      }
+      if (key == "terms" && !sawTerms) {
+        sawTerms = true;
+        return Terms(terms);
+      }
+      return false;
+    });
+    Space();
+    return whole && sawLanguages && sawTerms && at_ == text_.size();
+  }
+
+ private:
+  void Space() {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
+      ++at_;
+  }
+  bool Take(char c) {
+    Space();
+    if (at_ >= text_.size() || text_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+  // The bytes of a string at the cursor, which must be plain text.
+  bool String(std::string_view& out) {
+    if (!Take('"')) return false;
+    const size_t start = at_;
+    while (at_ < text_.size()) {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') {
+        out = text_.substr(start, at_ - start);
+        ++at_;
+        return true;
+      }
+      if (c == '\\' || c < 0x20) return false;
+      if (c < 0x80) {
+        ++at_;
+        continue;
+      }
+      if (!Utf8Sequence()) return false;
+    }
+    return false;
+  }
+  // One multi-byte UTF-8 sequence at the cursor, as RFC 3629 allows it (no overlong forms, no
+  // surrogates, nothing past U+10FFFF).
+  bool Utf8Sequence() {
+    const auto byte = [&](size_t i) {
+      return at_ + i < text_.size() ? static_cast<unsigned char>(text_[at_ + i]) : 0u;
+    };
+    const unsigned lead = byte(0);
+    const auto tail = [&](size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
+      const unsigned b = byte(i);
+      return b >= low && b <= high;
+    };
+    size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = tail(1) ? 2 : 0;
+    } else if (lead == 0xE0) {
+      length = tail(1, 0xA0) && tail(2) ? 3 : 0;
+    } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
+      length = tail(1) && tail(2) ? 3 : 0;
+    } else if (lead == 0xED) {
+      length = tail(1, 0x80, 0x9F) && tail(2) ? 3 : 0;
+    } else if (lead == 0xF0) {
+      length = tail(1, 0x90) && tail(2) && tail(3) ? 4 : 0;
+    } else if (lead >= 0xF1 && lead <= 0xF3) {
+      length = tail(1) && tail(2) && tail(3) ? 4 : 0;
+    } else if (lead == 0xF4) {
+      length = tail(1, 0x80, 0x8F) && tail(2) && tail(3) ? 4 : 0;
+    }
+    at_ += length;
+    return length != 0;
+  }
+  // The members of an object at the cursor, each key handed to member with the cursor on its value.
+  template <class Member>
+  bool Object(Member&& member) {
+    if (!Take('{')) return false;
+    if (Take('}')) return true;
+    do {
+      std::string_view key;
+      if (!String(key) || !Take(':') || !member(key)) return false;
+    } while (Take(','));
+    return Take('}');
+  }
+  bool Languages(std::vector<std::string>& languages) {
+    if (!Take('[')) return false;
+    if (Take(']')) return true;
+    do {
+      std::string_view name;
+      if (!String(name)) return false;
+      languages.emplace_back(name);
+    } while (Take(','));
+    return Take(']');
+  }
+  bool Terms(std::vector<std::pair<std::string, Cells>>& terms) {
+    std::unordered_set<std::string_view> keys;
+    return Object([&](std::string_view key) {
+      if (!keys.insert(key).second) return false;
+      Cells cells;
+      if (!Object([&](std::string_view language) {
+            std::string_view cell;
+            return String(cell) && cells.emplace(std::string(language), std::string(cell)).second;
+          }))
+        return false;
+      terms.emplace_back(std::string(key), std::move(cells));
+      return true;
+    });
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
+}  // namespace
 
 TextObject::TextObject() = default;
 TextObject::~TextObject() = default;
@@ -106,18 +243,22 @@ bool Localization::LoadFile(const std::filesystem::path& path, std::string* erro
 
 bool Localization::LoadText(std::string_view json, std::string* error) {
   std::vector<std::string> languages;
-  std::vector<std::pair<std::string, std::map<std::string, std::string, std::less<>>>> terms;
-  try {
-    const auto doc = nlohmann::json::parse(json);
-    for (const auto& name : doc.at("languages")) languages.push_back(name.get<std::string>());
-    for (const auto& [key, cells] : doc.at("terms").items()) {
-      std::map<std::string, std::string, std::less<>> byLanguage;
-      for (const auto& [language, text] : cells.items()) byLanguage[language] = text.get<std::string>();
-      terms.emplace_back(key, std::move(byLanguage));
+  std::vector<std::pair<std::string, Cells>> terms;
+  if (!PlainTableScanner(json).Scan(languages, terms)) {
+    languages.clear();
+    terms.clear();
+    try {
+      const auto doc = nlohmann::json::parse(json);
+      for (const auto& name : doc.at("languages")) languages.push_back(name.get<std::string>());
+      for (const auto& [key, cells] : doc.at("terms").items()) {
+        Cells byLanguage;
+        for (const auto& [language, text] : cells.items()) byLanguage[language] = text.get<std::string>();
+        terms.emplace_back(key, std::move(byLanguage));
+      }
+    } catch (const std::exception& e) {
+      if (error) *error = e.what();
+      return false;
     }
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
   }
   for (auto& language : languages)
     if (!HasLanguage(language)) languages_.push_back(std::move(language));

@@ -1,6 +1,9 @@
 #include "platform/SaveFile.h"
 
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"
@@ -14,6 +17,53 @@ constexpr int kVersion = 1;
 
 FileResult<SaveFile::Entries> Corrupt(const std::string& why) {
   return FileResult<SaveFile::Entries>::Fail(FileError::Unreadable, "corrupt save file: " + why);
+}
+
+// The last text each file was read or written with and the entries it decodes to. The direct
+// operations open a file again for every key a boot loads or saves (the download cache's files
+// a dozen times each), and decoding the whole file each time cost more than comparing its bytes
+// with the text the entries came from: an equal text decodes to the same entries, any other is
+// decoded afresh.
+class DecodedFiles {
+ public:
+  std::optional<SaveFile::Entries> Find(const std::string& path, std::string_view text) {
+    std::lock_guard lock(mutex_);
+    const auto it = files_.find(path);
+    if (it == files_.end() || it->second.text != text) return std::nullopt;
+    return it->second.entries;
+  }
+  void Keep(const std::string& path, std::string_view text, const SaveFile::Entries& entries) {
+    std::lock_guard lock(mutex_);
+    if (const auto it = files_.find(path); it != files_.end()) {
+      bytes_ -= it->second.text.size();
+      files_.erase(it);
+    }
+    if (text.size() > kMaxBytes) return;
+    // Bounded: past the bound it starts again (the files stay the truth).
+    if (bytes_ + text.size() > kMaxBytes) {
+      files_.clear();
+      bytes_ = 0;
+    }
+    File& kept = files_[path];
+    kept.text.assign(text);
+    kept.entries = entries;
+    bytes_ += text.size();
+  }
+
+ private:
+  struct File {
+    std::string text;
+    SaveFile::Entries entries;
+  };
+  static constexpr size_t kMaxBytes = 16 * 1024 * 1024;
+  std::mutex mutex_;
+  std::unordered_map<std::string, File> files_;
+  size_t bytes_ = 0;
+};
+
+DecodedFiles& Decoded() {
+  static DecodedFiles files;
+  return files;
 }
 }  // namespace
 
@@ -135,9 +185,13 @@ FileResult<SaveFile> SaveFile::Open(std::string_view name) {
     if (bytes.error() == FileError::NotFound) return SaveFile(std::string(name), std::move(path).value(), {});
     return bytes.status();
   }
+  const std::string key = path.value().string();
+  if (std::optional<Entries> known = Decoded().Find(key, bytes.value()))
+    return SaveFile(std::string(name), std::move(path).value(), std::move(*known));
   auto entries = Decode(bytes.value());
   if (!entries)
     return FileStatus::Fail(FileError::Unreadable, entries.message() + " (" + std::string(name) + ")");
+  Decoded().Keep(key, bytes.value(), entries.value());
   return SaveFile(std::string(name), std::move(path).value(), std::move(entries).value());
 }
 
@@ -188,12 +242,16 @@ std::vector<std::string> SaveFile::Keys() const {
 
 FileStatus SaveFile::Sync() const {
   if (path_.empty()) return FileStatus::Fail(FileError::WriteFailed, "no file is open");
-  return AtomicFile::WriteSoon(path_, Encode(entries_));
+  const std::string text = Encode(entries_);
+  Decoded().Keep(path_.string(), text, entries_);
+  return AtomicFile::WriteSoon(path_, text);
 }
 
 FileStatus SaveFile::SyncNow() const {
   if (path_.empty()) return FileStatus::Fail(FileError::WriteFailed, "no file is open");
-  return AtomicFile::WriteNow(path_, Encode(entries_));
+  const std::string text = Encode(entries_);
+  Decoded().Keep(path_.string(), text, entries_);
+  return AtomicFile::WriteNow(path_, text);
 }
 
 }  // namespace platform

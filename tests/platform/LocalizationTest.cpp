@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/FontAsset.h"
 #include "platform/Localization.h"
@@ -66,6 +71,85 @@ TEST_F(LocalizationTest, UnknownLanguageOrBadTableChangesNothing) {
   EXPECT_FALSE(service.HasLanguage("French"));
   EXPECT_EQ("Hello {[0]}, {[0]} and {[1]}", service.GetTranslation("Hello"));
   EXPECT_FALSE(service.LoadText("{\"languages\": [", &error));
+}
+
+// What the general JSON reader makes of a table, read the way the service has always read one:
+// the tables of the usual form are read by a scan of their own, which must give the same.
+struct TableRead {
+  bool ok = false;
+  std::string error;
+  std::vector<std::string> languages;
+  std::map<std::string, std::map<std::string, std::string>> terms;
+};
+TableRead ReadByDocument(std::string_view text) {
+  TableRead read;
+  try {
+    const auto doc = nlohmann::json::parse(text);
+    for (const auto& name : doc.at("languages")) read.languages.push_back(name.get<std::string>());
+    for (const auto& [key, cells] : doc.at("terms").items())
+      for (const auto& [language, cell] : cells.items()) read.terms[key][language] = cell.get<std::string>();
+    read.ok = true;
+  } catch (const std::exception& e) {
+    read.error = e.what();
+  }
+  return read;
+}
+
+TEST_F(LocalizationTest, EveryTableReadsAsTheGeneralReaderReadsIt) {
+  const std::string cases[] = {
+      R"({"languages": ["English", "Korean"], "terms": {"A": {"English": "a", "Korean": "가"}, "B": {}}})",
+      "\r\n{\t\"terms\" :{ \"A\" : { \"English\" : \"\" } } ,\n \"languages\":[ ] }\r\n",
+      R"({"languages": ["English", "English", "Korean"], "terms": {"A": {"Korean": "\u00e9 \ud83d\ude00 \"q\" \\ \n"}}})",
+      R"({"languages": ["English"], "terms": {"A": {"English": "one"}, "A": {"English": "two"}}})",
+      R"({"languages": ["English"], "terms": {"A": {"English": "one", "English": "two"}}})",
+      R"({"languages": ["English"], "terms": {"A": {"English": "one"}}, "terms": {"B": {"English": "b"}}})",
+      R"({"$comment": "x", "languages": ["English"], "terms": {"A": {"English": "a"}}})",
+      "\xEF\xBB\xBF{\"languages\": [\"English\"], \"terms\": {\"A\": {\"English\": \"a\"}}}",
+      "{\"languages\": [\"English\"], \"terms\": {\"A\": {\"English\": \"\xF0\x9F\x98\x80 \x7F \xE2\x82\xAC "
+      "\xF4\x8F\xBF\xBF\"}}}",
+      R"({"languages": "English", "terms": {"A": {"English": "a"}}})",
+      R"({"languages": ["English"], "terms": [{"English": "a"}]})",
+      R"({"languages": ["English"], "terms": {"A": "a"}})",
+      R"({"languages": ["English"], "terms": {"A": {"English": 3}}})",
+      R"({"languages": [7], "terms": {}})",
+      "{\"languages\": [\"English\"], \"terms\": {\"A\": {\"English\": \"\xC0\xAF\"}}}",
+      "{\"languages\": [\"English\"], \"terms\": {\"A\": {\"English\": \"\xED\xA0\x80\"}}}",
+      "{\"languages\": [\"English\"], \"terms\": {\"A\": {\"English\": \"\xF4\x90\x80\x80\"}}}",
+      "{\"languages\": [\"English\"], \"terms\": {\"A\": {\"English\": \"cut \xE2\x82\"}}}",
+      "{\"languages\": [\"English\"], \"terms\": {\"A\": {\"English\": \"tab\tinside\"}}}",
+      R"({"languages": ["English"], "terms": {"A": {"English": "a"}}} x)",
+      R"({"languages": ["English"], "terms": {"A": {"English": "a"}},})",
+      R"({"languages": ["English"], "terms": {"A": {"English": "a"}})",
+      R"({"languages": ["English"]})",
+      R"({})",
+      "",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    const TableRead expected = ReadByDocument(text);
+    service.Reset();
+    std::string error;
+    ASSERT_EQ(expected.ok, service.LoadText(text, &error)) << error;
+    if (!expected.ok) {
+      EXPECT_EQ(expected.error, error);
+      EXPECT_TRUE(service.Languages().empty());
+      continue;
+    }
+    std::vector<std::string> languages;
+    for (const std::string& language : expected.languages)
+      if (std::find(languages.begin(), languages.end(), language) == languages.end())
+        languages.push_back(language);
+    EXPECT_EQ(languages, service.Languages());
+    for (const auto& [term, cells] : expected.terms) {
+      for (const auto& [language, cell] : cells) {
+        EXPECT_EQ(cell.empty() ? std::nullopt : std::optional<std::string>(cell),
+                  service.GetTranslation(term, language))
+            << term << " " << language;
+      }
+      EXPECT_EQ(std::nullopt, service.GetTranslation(term, "Klingon"));
+    }
+    EXPECT_EQ(std::nullopt, service.GetTranslation("NoSuchTerm", "English"));
+  }
 }
 
 TEST_F(LocalizationTest, ParametersFillEveryNamedPlace) {

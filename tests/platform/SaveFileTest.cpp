@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "platform/AtomicFile.h"
@@ -245,6 +246,71 @@ TEST_F(SaveFileTest, AnyByteStringIsStoredUnchanged) {
   for (size_t i = 0; i < std::size(texts); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(texts[i], reopened->LoadText("t" + std::to_string(i)).value().str());
+  }
+}
+
+// A file opened again reads what the disk holds now, whoever changed it since the last open or
+// save: each change below comes after the direct operations have read and written the file.
+TEST_F(SaveFileTest, AReopenedFileReadsItsBytesOfNowAfterAnyChange) {
+  using Kind = SaveFile::Value::Kind;
+  const std::string other = SaveFile::Encode({{"USD_Gold", {Kind::Text, "7"}}, {"More", {Kind::Null, ""}}});
+  // The bytes the saves below leave, but for one digit.
+  const std::string sameLength =
+      SaveFile::Encode({{"USD_Gold", {Kind::Text, "101"}}, {"USD_Name", {Kind::Text, "Kim"}}});
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"nothing", [] {}},
+      {"another image written raw", [&] { WriteRaw("save.es", other); }},
+      {"an image of the same length", [&] { WriteRaw("save.es", sameLength); }},
+      {"the same image laid out",
+       [this] {
+         WriteRaw(
+             "save.es",
+             R"({ "format": "halvane-kv", "version": 1, "entries": [ {"key": "USD_Gold", "text": "9"} ] })");
+       }},
+      {"corrupt bytes", [this] { WriteRaw("save.es", "{\"entries\":["); }},
+      {"removed", [] { ASSERT_TRUE(KeyValueStore::DeleteFile("save.es")); }},
+      {"copied over",
+       [&] {
+         WriteRaw("source.es", other);
+         ASSERT_TRUE(KeyValueStore::CopyFile("source.es", "save.es"));
+       }},
+      {"written by another image",
+       [] {
+         auto file = SaveFile::Open("save.es");
+         ASSERT_TRUE(file);
+         file->Clear();
+         file->SaveBytes("Blob", Bytes({1, 2, 3}));
+         ASSERT_TRUE(file->Sync());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(KeyValueStore::SaveText("save.es", "USD_Gold", base::Text("100")));
+    ASSERT_TRUE(KeyValueStore::SaveText("save.es", "USD_Name", base::Text("Kim")));
+    ASSERT_EQ("100", KeyValueStore::LoadText("save.es", "USD_Gold").value().str());
+    c.change();
+    auto reopened = SaveFile::Open("save.es");
+    if (!std::filesystem::exists(dir.path() / "save.es")) {
+      ASSERT_TRUE(reopened);
+      EXPECT_EQ(0u, reopened->Count());
+    } else if (auto fresh = SaveFile::Decode(Raw("save.es")); !fresh) {
+      EXPECT_EQ(FileError::Unreadable, reopened.error());
+      EXPECT_EQ(FileError::Unreadable, KeyValueStore::LoadText("save.es", "USD_Gold").error());
+    } else {
+      ASSERT_TRUE(reopened) << reopened.message();
+      EXPECT_EQ(fresh.value(), reopened->AllEntries());
+      const auto gold = fresh->find("USD_Gold");
+      const auto loaded = KeyValueStore::LoadText("save.es", "USD_Gold");
+      EXPECT_EQ(gold == fresh->end() ? FileError::NotFound : FileError::None,
+                loaded ? FileError::None : loaded.error());
+      if (gold != fresh->end() && loaded) {
+        EXPECT_EQ(gold->second.data, loaded.value().str());
+      }
+    }
+    ASSERT_TRUE(KeyValueStore::DeleteFile("save.es"));
   }
 }
 

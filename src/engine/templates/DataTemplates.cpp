@@ -87,8 +87,7 @@ class Loader {
     }
     for (const auto& [path, body] : templates_.items()) {
       std::vector<std::string> chain;
-      auto merged = Resolve(path, chain);
-      if (!merged) return fault_;
+      if (!Resolve(path, chain)) return fault_;
     }
     for (const auto& [path, merged] : resolved_) {
       Node node;
@@ -102,7 +101,8 @@ class Loader {
     return std::nullopt;
   }
 
-  const std::map<std::string, Json>& resolved() const { return resolved_; }
+  // The merged descriptions, handed over once the run checked out (the nodes keep their own).
+  std::map<std::string, Json> TakeResolved() { return std::move(resolved_); }
   const std::map<std::string, std::shared_ptr<const Node>>& nodes() const { return nodes_; }
 
  private:
@@ -187,41 +187,41 @@ class Loader {
     }
   }
 
-  std::optional<Json> Resolve(const std::string& path, std::vector<std::string>& chain) {
-    if (auto it = resolved_.find(path); it != resolved_.end()) return it->second;
+  // The template's description merged over its bases, kept in resolved_; none on a fault.
+  const Json* Resolve(const std::string& path, std::vector<std::string>& chain) {
+    if (auto it = resolved_.find(path); it != resolved_.end()) return &it->second;
     const Json& body = templates_[path];
     if (std::find(chain.begin(), chain.end(), path) != chain.end()) {
       Fail(path, "base", "base cycle");
-      return std::nullopt;
+      return nullptr;
     }
     if (chain.size() >= DataTemplates::kMaxDepth) {
       Fail(path, "base", "bases nested too deep");
-      return std::nullopt;
+      return nullptr;
     }
     Json merged = Json::object();
     if (auto b = body.find("base"); b != body.end()) {
       if (!b->is_string()) {
         Fail(path, "base", "base is not text");
-        return std::nullopt;
+        return nullptr;
       }
       const std::string basePath = b->get<std::string>();
       chain.push_back(path);
       if (templates_.contains(basePath)) {
-        auto baseMerged = Resolve(basePath, chain);
-        if (!baseMerged) return std::nullopt;
+        const Json* baseMerged = Resolve(basePath, chain);
+        if (!baseMerged) return nullptr;
         merged = *baseMerged;
       } else if (const Json* stored = LookupBase(basePath)) {
         merged = *stored;
       } else {
         Fail(path, "base", "no data template '" + basePath + "' to extend");
-        return std::nullopt;
+        return nullptr;
       }
       chain.pop_back();
     }
     Merge(merged, body);
     merged.erase("base");
-    resolved_.emplace(path, merged);
-    return merged;
+    return &resolved_.emplace(path, std::move(merged)).first->second;
   }
 
   static bool ReadVector(const Json& v, Vector3& out) {
@@ -236,54 +236,60 @@ class Loader {
     if (++objects > DataTemplates::kMaxObjects) return Fail(path, "", "too many objects");
     if (!body.is_object()) return Fail(path, "", "an object description is not an object");
     for (const auto& [key, value] : body.items()) {
-      const std::string where = (node.name.empty() ? std::string() : node.name + ".") + key;
+      // The field a refusal names, spelled out only for the line that refuses the file.
+      // (A named reference: clang before 16 cannot capture a structured binding.)
+      const std::string& keyName = key;
+      const auto where = [&] { return (node.name.empty() ? std::string() : node.name + ".") + keyName; };
       if (key == "name") {
-        if (!value.is_string()) return Fail(path, where, "not text");
-        node.name = value.get<std::string>();
-        if (!root && (node.name.empty() || node.name.find('/') != std::string::npos)) {
-          return Fail(path, where, "a child name must be plain and not empty");
+        if (!value.is_string()) return Fail(path, where(), "not text");
+        // Checked before it is taken: the line names the field as it stood before the name.
+        std::string name = value.get<std::string>();
+        if (!root && (name.empty() || name.find('/') != std::string::npos)) {
+          return Fail(path, where(), "a child name must be plain and not empty");
         }
+        node.name = std::move(name);
       } else if (key == "template") {
-        if (root) return Fail(path, where, "only children may name another template");
-        if (!value.is_string()) return Fail(path, where, "not text");
+        if (root) return Fail(path, where(), "only children may name another template");
+        if (!value.is_string()) return Fail(path, where(), "not text");
         node.templatePath = value.get<std::string>();
         if (!Lookup(node.templatePath) && !TemplateRegistry::Global().Contains(node.templatePath)) {
-          return Fail(path, where, "no template '" + node.templatePath + "'");
+          return Fail(path, where(), "no template '" + node.templatePath + "'");
         }
       } else if (key == "layer") {
         if (!FieldValueFits(FieldKind::Int, value) || value.get<int64_t>() < 0 || value.get<int64_t>() > 31) {
-          return Fail(path, where, "expected a layer 0-31");
+          return Fail(path, where(), "expected a layer 0-31");
         }
         node.layer = value.get<int32_t>();
       } else if (key == "tag") {
-        if (!value.is_string()) return Fail(path, where, "expected text");
+        if (!value.is_string()) return Fail(path, where(), "expected text");
         node.tag = value.get<std::string>();
       } else if (key == "active") {
-        if (!value.is_boolean()) return Fail(path, where, "expected bool");
+        if (!value.is_boolean()) return Fail(path, where(), "expected bool");
         node.active = value.get<bool>();
       } else if (key == "position" || key == "rotation" || key == "scale") {
         Vector3 v;
-        if (!ReadVector(value, v)) return Fail(path, where, "expected a vector3");
+        if (!ReadVector(value, v)) return Fail(path, where(), "expected a vector3");
         (key == "position" ? node.position : key == "rotation" ? node.rotation : node.scale) = v;
       } else if (key == "components") {
-        if (!value.is_array()) return Fail(path, where, "expected a list");
+        if (!value.is_array()) return Fail(path, where(), "expected a list");
         for (const Json& comp : value) {
           if (!ConvertComponent(path, node.name, comp, node)) return false;
         }
       } else if (key == "children") {
-        if (!value.is_array()) return Fail(path, where, "expected a list");
+        if (!value.is_array()) return Fail(path, where(), "expected a list");
         for (const Json& child : value) {
           Node childNode;
-          if (!child.is_object() || !child.contains("name")) return Fail(path, where, "a child has no name");
+          if (!child.is_object() || !child.contains("name"))
+            return Fail(path, where(), "a child has no name");
           if (!Convert(path, child, childNode, depth + 1, objects, false)) return false;
           for (const Node& sibling : node.children) {
             if (sibling.name == childNode.name)
-              return Fail(path, where, "two children named " + childNode.name);
+              return Fail(path, where(), "two children named " + childNode.name);
           }
           node.children.push_back(std::move(childNode));
         }
       } else if (key != "$comment") {
-        return Fail(path, where, "unknown key");
+        return Fail(path, where(), "unknown key");
       }
     }
     if (!node.templatePath.empty() && (!node.components.empty() || !node.children.empty())) {
@@ -293,36 +299,37 @@ class Loader {
   }
 
   bool ConvertComponent(const std::string& path, const std::string& owner, const Json& comp, Node& node) {
-    const std::string prefix = owner.empty() ? std::string() : owner + ".";
+    const auto prefix = [&] { return owner.empty() ? std::string() : owner + "."; };
     if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string()) {
-      return Fail(path, prefix + "components", "a component has no type");
+      return Fail(path, prefix() + "components", "a component has no type");
     }
     ComponentDef def;
     def.type = comp["type"].get<std::string>();
     const ComponentTypes::Type* maker = ComponentTypes::Global().Find(def.type);
-    if (!maker) return Fail(path, prefix + def.type, "unknown component type");
+    if (!maker) return Fail(path, prefix() + def.type, "unknown component type");
     def.make = maker->make;
     for (const auto& [key, value] : comp.items()) {
       if (key == "type") continue;
       if (key == "enabled") {
-        if (!value.is_boolean()) return Fail(path, prefix + def.type + ".enabled", "expected bool");
+        if (!value.is_boolean()) return Fail(path, prefix() + def.type + ".enabled", "expected bool");
         def.enabled = value.get<bool>();
       } else if (key == "fields") {
-        if (!value.is_object()) return Fail(path, prefix + def.type + ".fields", "expected an object");
+        if (!value.is_object()) return Fail(path, prefix() + def.type + ".fields", "expected an object");
         for (const auto& [fieldName, fieldValue] : value.items()) {
-          const std::string where = prefix + def.type + "." + fieldName;
+          const std::string& name = fieldName;  // a named reference, for the lambda
+          const auto where = [&] { return prefix() + def.type + "." + name; };
           auto it = maker->fields.find(fieldName);
-          if (it == maker->fields.end()) return Fail(path, where, "unknown field");
+          if (it == maker->fields.end()) return Fail(path, where(), "unknown field");
           if (!FieldValueFits(it->second.kind, fieldValue)) {
-            return Fail(path, where, std::string("expected ") + FieldKindName(it->second.kind));
+            return Fail(path, where(), std::string("expected ") + FieldKindName(it->second.kind));
           }
           if (it->second.check && !it->second.check(fieldValue)) {
-            return Fail(path, where, "expected " + it->second.expected);
+            return Fail(path, where(), "expected " + it->second.expected);
           }
           def.fields.push_back(FieldDef{fieldName, it->second, fieldValue});
         }
       } else {
-        return Fail(path, prefix + def.type + "." + key, "unknown key");
+        return Fail(path, prefix() + def.type + "." + key, "unknown key");
       }
     }
     node.components.push_back(std::move(def));
@@ -520,9 +527,9 @@ bool LoadParsed(Json& doc, const std::optional<Fault>& parseFault, std::string_v
     if (report) Report(source, *fault);
     return false;
   }
-  for (const auto& [path, merged] : loader.resolved()) {
-    Stored().insert_or_assign(path, merged);
+  for (auto& [path, merged] : loader.TakeResolved()) {
     StoredPaths().insert(path);
+    Stored().insert_or_assign(path, std::move(merged));
   }
   for (const auto& entry : loader.nodes()) {
     // A named copy of the node handle: clang 14 cannot capture a structured binding.
