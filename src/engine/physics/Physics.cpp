@@ -132,18 +132,21 @@ class SubtreeSlots {
     }
   }
 
-  // Objects changed parent since the watcher last looked.
-  void Reparented(const TransformWatcher& watcher) {
-    // An object that changed parent is among the moved ones (a new parent moves it): the lists
-    // of the objects above it now lack its colliders. Those of its old parents still hold them,
-    // which only costs a look more than needed.
+  // Objects changed parent since the watcher last looked: takes the watcher's list of them.
+  void Reparented(TransformWatcher& watcher) {
+    // The lists of the objects now above an object that changed parent lack its colliders.
+    // Those of its old parents still hold them, which only costs a look more than needed; the
+    // lists of the objects that only moved still hold, so a step in which a pooled effect is
+    // parked walks again only the subtrees it left and joined.
     if (watcher.overflow) {
       under_.clear();
-      return;
+    } else {
+      for (const Ref<Transform>& object : watcher.reparentedObjects)
+        if (Transform* t = object.Get())
+          for (const GameObject* o = t->gameObject()->parent(); o; o = o->parent()) under_.erase(o);
     }
-    for (const Ref<Transform>& moved : watcher.moved)
-      if (Transform* t = moved.Get())
-        for (const GameObject* o = t->gameObject()->parent(); o; o = o->parent()) under_.erase(o);
+    watcher.reparentedObjects.clear();
+    watcher.reparented = false;
   }
 
   // Calls f with the slot of every registered collider of the object and its subtree, inactive
@@ -242,10 +245,7 @@ class QueryIndex {
     cell_ = cell;
     maxCells_ = options.maxCellsPerCollider;
     shapeWrites_ = ShapeWrites();
-    if (watcher_.reparented) {
-      under_.Reparented(watcher_);
-      watcher_.reparented = false;
-    }
+    if (watcher_.reparented) under_.Reparented(watcher_);
     if (!valid_) {
       Rebuild(registry);
     } else {
@@ -686,10 +686,7 @@ class TriggerWorld {
           reset_ || moved_.overflow || ShapeWrites() != shapeWrites_ || TriggerFlagChanges() != flagChanges_;
       shapeWrites_ = ShapeWrites();
       flagChanges_ = TriggerFlagChanges();
-      if (moved_.reparented) {
-        subtree_.Reparented(moved_);
-        moved_.reparented = false;
-      }
+      if (moved_.reparented) subtree_.Reparented(moved_);
     }
     if (every) {
       for (int32_t s = 0; s < n; ++s) {
