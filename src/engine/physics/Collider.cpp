@@ -93,7 +93,8 @@ const Collider::PlacedShape& Collider::Placed() const {
   placed_.center = c;
   ShapeValues(placed_.values);
   if (placed_.valid && SameBits(was, placed_.shape)) return placed_;
-  shapes::PlaceBounds(placed_.shape, placed_.box);
+  if (placed_.shape.kind == WorldShape3D::Kind::Box) shapes::PlaceAxes(placed_.shape.rotation, placed_.axes);
+  shapes::PlaceBounds(placed_.shape, placed_.axes, placed_.box);
   ++placed_.version;
   placed_.valid = true;
   return placed_;

@@ -673,6 +673,7 @@ class TriggerWorld {
     kept_.resize(registry_.size());
     boxes_.resize(registry_.size());
     shapes_.resize(registry_.size());
+    if constexpr (kKeepsShape) axes_.resize(registry_.size());
     if (changedMark_.size() < registry_.size()) changedMark_.resize(registry_.size(), 0);
     changed_.clear();
     triggers_.clear();
@@ -777,7 +778,10 @@ class TriggerWorld {
     k.big = big;
     k.in = true;
     if (!sameCells) Place(s);
-    if constexpr (kKeepsShape) shapes_[s] = c->placed_.shape;
+    if constexpr (kKeepsShape) {
+      shapes_[s] = c->placed_.shape;
+      std::copy(std::begin(c->placed_.axes), std::end(c->placed_.axes), axes_[s].a);
+    }
     if (trigger) {
       ++liveTriggers_;
       ++changedTriggers_;
@@ -1114,7 +1118,11 @@ class TriggerWorld {
 
   // A pair when the shapes of the side told first and the other overlap.
   void Overlapping(int32_t first, int32_t second) {
-    if (!shapes::Overlap(ShapeAt(first), ShapeAt(second))) return;
+    if constexpr (kKeepsShape) {
+      if (!shapes::Overlap(ShapeAt(first), axes_[first].a, ShapeAt(second), axes_[second].a)) return;
+    } else {
+      if (!shapes::Overlap(ShapeAt(first), ShapeAt(second))) return;
+    }
     next_.push_back({PairKey(kept_[first].id, kept_[second].id), first, second});
   }
 
@@ -1212,6 +1220,11 @@ class TriggerWorld {
   // The shapes as filed, side by side for the search's exact tests rather than in the colliders
   // spread over memory.
   std::vector<Shape> shapes_;
+  // Beside them in 3D, each box's axes as its collider worked them out with its shape.
+  struct Axes {
+    Vector3 a[3];
+  };
+  std::vector<Axes> axes_;
   std::vector<Cell> cells_;
   std::vector<int32_t> table_;  // open addressing over cells_: a cell's place, -1 for an empty slot
   size_t tableMask_ = 0;
