@@ -117,18 +117,20 @@ class ClassTest {
 // colliders are registered below it; a slot emptied since is dropped from it, a change of parent
 // forgets the lists of the objects above the object that moved, and a renumbering of the slots
 // forgets every list. A list is kept under the object's address with its instance id, so an
-// object made where a destroyed one stood is not taken for it.
+// object made where a destroyed one stood is not taken for it. The lists are kept in a table of
+// open addressing rather than a map of nodes: the moved objects are looked up every step, and a
+// lookup then reads one run of neighbouring entries instead of nodes spread over the heap.
 template <class C>
 class SubtreeSlots {
  public:
-  void Forget() { under_.clear(); }
+  void Forget() { Clear(); }
 
   void Added(const C* c) {
     // The objects above it whose colliders are remembered now have one more.
-    if (under_.empty()) return;
+    if (count_ == 0) return;
     for (const GameObject* o = c->gameObject(); o; o = o->parent()) {
-      const auto it = under_.find(o);
-      if (it != under_.end() && it->second.id == o->GetInstanceID()) it->second.slots.push_back(c->slot_);
+      Under* u = Find(o);
+      if (u && u->id == o->GetInstanceID()) u->slots.push_back(c->slot_);
     }
   }
 
@@ -139,11 +141,11 @@ class SubtreeSlots {
     // lists of the objects that only moved still hold, so a step in which a pooled effect is
     // parked walks again only the subtrees it left and joined.
     if (watcher.overflow) {
-      under_.clear();
+      Clear();
     } else {
       for (const Ref<Transform>& object : watcher.reparentedObjects)
         if (Transform* t = object.Get())
-          for (const GameObject* o = t->gameObject()->parent(); o; o = o->parent()) under_.erase(o);
+          for (const GameObject* o = t->gameObject()->parent(); o; o = o->parent()) Erase(o);
     }
     watcher.reparentedObjects.clear();
     watcher.reparented = false;
@@ -153,13 +155,20 @@ class SubtreeSlots {
   // ones included.
   template <class F>
   void ForEach(const std::vector<C*>& registry, GameObject* root, F&& f) {
-    auto it = under_.find(root);
-    if (it == under_.end() || it->second.id != root->GetInstanceID()) {
+    Under* u = Find(root);
+    if (!u || u->id != root->GetInstanceID()) {
       // Remembered lists of destroyed objects pile up; past a bound they are all let go.
-      if (under_.size() > 1024 + 4 * registry.size()) under_.clear();
-      it = under_.insert_or_assign(root, Under{root->GetInstanceID(), Walk(registry, root)}).first;
+      if (count_ > 1024 + 4 * registry.size()) {
+        Clear();
+        u = nullptr;
+      }
+      std::vector<int32_t> walked = Walk(registry, root);
+      if (!u) u = &Insert(root);
+      u->id = root->GetInstanceID();
+      u->slots = std::move(walked);
     }
-    std::vector<int32_t>& slots = it->second.slots;
+    // f files slots only: the table is not changed meanwhile, so the entry stays where it is.
+    std::vector<int32_t>& slots = u->slots;
     size_t kept = 0;
     for (int32_t slot : slots) {
       if (slot >= static_cast<int32_t>(registry.size()) || !registry[slot]) continue;
@@ -187,13 +196,73 @@ class SubtreeSlots {
     return slots;
   }
 
+  struct Under {
+    const GameObject* object = nullptr;  // none: an empty entry
+    int32_t id = 0;                      // the object's instance id
+    std::vector<int32_t> slots;          // the registered colliders of its subtree
+  };
+
+  static size_t Home(const GameObject* o, size_t mask) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(o) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  }
+  Under* Find(const GameObject* o) {
+    if (table_.empty()) return nullptr;
+    const size_t mask = table_.size() - 1;
+    for (size_t at = Home(o, mask); table_[at].object; at = (at + 1) & mask)
+      if (table_[at].object == o) return &table_[at];
+    return nullptr;
+  }
+  // A new entry for an object the table does not hold.
+  Under& Insert(const GameObject* o) {
+    if ((count_ + 1) * 2 > table_.size()) {
+      std::vector<Under> old(std::max<size_t>(64, table_.size() * 2));
+      old.swap(table_);
+      for (Under& e : old)
+        if (e.object) Place(e.object) = std::move(e);
+    }
+    Under& e = Place(o);
+    e.object = o;
+    ++count_;
+    return e;
+  }
+  Under& Place(const GameObject* o) {
+    const size_t mask = table_.size() - 1;
+    size_t at = Home(o, mask);
+    while (table_[at].object) at = (at + 1) & mask;
+    return table_[at];
+  }
+  // Takes the object's entry out, moving back the entries after it that could stand in its place,
+  // so that every lookup still finds its entry before the first empty one.
+  void Erase(const GameObject* o) {
+    Under* u = Find(o);
+    if (!u) return;
+    const size_t mask = table_.size() - 1;
+    size_t hole = static_cast<size_t>(u - table_.data());
+    for (size_t at = (hole + 1) & mask; table_[at].object; at = (at + 1) & mask) {
+      // An entry may move back to the hole when its home is not between the hole and itself.
+      const size_t home = Home(table_[at].object, mask);
+      if (((at - home) & mask) >= ((at - hole) & mask)) {
+        table_[hole] = std::move(table_[at]);
+        hole = at;
+      }
+    }
+    table_[hole].object = nullptr;
+    table_[hole].slots.clear();
+    --count_;
+  }
+  void Clear() {
+    if (count_ == 0) return;
+    for (Under& e : table_) {
+      e.object = nullptr;
+      e.slots.clear();
+    }
+    count_ = 0;
+  }
+
   std::vector<GameObject*> stack_;
   ClassTest<C> classes_;
-  struct Under {
-    int32_t id;                  // the object's instance id
-    std::vector<int32_t> slots;  // the registered colliders of its subtree
-  };
-  std::unordered_map<const GameObject*, Under> under_;
+  std::vector<Under> table_;  // a power of two in size, at most half full
+  size_t count_ = 0;
 };
 
 // Where the registered colliders stand, for the queries: the trigger pass's cells, kept up to
