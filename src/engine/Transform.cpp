@@ -118,7 +118,17 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-  for (detail::TransformWatcher* w : Watching().watchers) w->reparented = true;
+  for (detail::TransformWatcher* w : Watching().watchers) {
+    w->reparented = true;
+    if (w->overflow) continue;
+    if (w->reparentedObjects.size() >= w->cap) {
+      w->overflow = true;
+      w->moved.clear();
+      w->reparentedObjects.clear();
+    } else {
+      w->reparentedObjects.emplace_back(this);
+    }
+  }
   Engine::Get().Reparent(gameObject(), parent ? parent->gameObject() : nullptr, worldPositionStays);
 }
 

@@ -24,8 +24,10 @@ struct TransformWatcher {
   size_t cap = 1024;
   bool overflow = false;
   // Set whenever an object changes parent, so a watcher that remembers which objects sit under
-  // which knows to forget it.
+  // which knows to forget it, and the objects listed (those past `cap` set `overflow` instead), so
+  // that it forgets only what lies above them.
   bool reparented = false;
+  std::vector<Ref<Transform>> reparentedObjects;
 };
 // Watchers are added and removed by their owners; `Looked` starts a new generation once a
 // watcher has taken its list.

@@ -634,7 +634,7 @@ TEST_F(PhysicsTest, BroadPhaseHearsOfEveryChangeUpAColliderChain) {
     SCOPED_TRACE(frame);
     const int changes = static_cast<int>(random() % 4);
     for (int k = 0; k < changes; ++k) {
-      switch (random() % 12) {
+      switch (random() % 14) {
         case 0:
           any(roots)->transform()->Translate({step(random), 0, step(random)});
           break;
@@ -674,7 +674,7 @@ TEST_F(PhysicsTest, BroadPhaseHearsOfEveryChangeUpAColliderChain) {
           GameObject* m = any(middles);
           std::erase_if(colliders,
                         [&](engine::Collider* c) { return c->transform()->IsChildOf(m->transform()); });
-          std::erase(middles, m);
+          std::erase_if(middles, [&](GameObject* x) { return x->transform()->IsChildOf(m->transform()); });
           engine::DestroyImmediate(m);
           middle(any(roots));
           break;
@@ -684,6 +684,23 @@ TEST_F(PhysicsTest, BroadPhaseHearsOfEveryChangeUpAColliderChain) {
           break;
         case 10:
           any(roots)->transform()->SetLocalScale(Vector3::one() * (0.5f + unit(random)));
+          break;
+        case 11: {
+          // A middle hung under another middle: a chain a level deeper, whose top may move next.
+          GameObject* m = any(middles);
+          GameObject* to = any(middles);
+          if (!to->transform()->IsChildOf(m->transform()))
+            m->transform()->SetParent(to->transform(), unit(random) < 0.5f);
+          break;
+        }
+        case 12:
+          // More objects change parent in a step than the pass lists.
+          for (int i = 0; i < 40; ++i) {
+            GameObject* o = any(colliders)->gameObject();
+            GameObject* to = unit(random) < 0.5f ? any(roots) : any(middles);
+            if (!to->transform()->IsChildOf(o->transform()))
+              o->transform()->SetParent(to->transform(), unit(random) < 0.5f);
+          }
           break;
         default: {
           // Switched off, moved while off and switched on again before the step.
@@ -911,7 +928,7 @@ class QueryScene {
   void Change() {
     for (int n = 0; n < 40; ++n) {
       GameObject* o = bodies_[Pick(bodies_.size())];
-      switch (Pick(9)) {
+      switch (Pick(10)) {
         case 0:
           o->transform()->Translate({Between(-3, 3), 0, Between(-3, 3)});
           break;
@@ -944,6 +961,17 @@ class QueryScene {
           bodies_.erase(std::find(bodies_.begin(), bodies_.end(), o));
           Add();
           break;
+        case 8: {
+          // A parent hung under another (or let go): the bodies below it hang two deep.
+          GameObject* p = parents_[Pick(parents_.size())];
+          GameObject* to = parents_[Pick(parents_.size())];
+          if (Chance(0.3)) {
+            p->transform()->SetParent(nullptr, Chance(0.5));
+          } else if (!to->transform()->IsChildOf(p->transform())) {
+            p->transform()->SetParent(to->transform(), Chance(0.5));
+          }
+          break;
+        }
         default:
           parents_[Pick(parents_.size())]->transform()->Translate({Between(-4, 4), 0, Between(-4, 4)});
           break;

@@ -64,6 +64,13 @@ bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_
 bool SameBits(const Vector3& a, const Vector3& b) {
   return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }
+// Equal bits place the same box and give the same tests.
+bool SameBits(const WorldShape3D& a, const WorldShape3D& b) {
+  return a.kind == b.kind && SameBits(a.center, b.center) && SameBits(a.rotation.x, b.rotation.x) &&
+         SameBits(a.rotation.y, b.rotation.y) && SameBits(a.rotation.z, b.rotation.z) &&
+         SameBits(a.rotation.w, b.rotation.w) && SameBits(a.halfSize, b.halfSize) &&
+         SameBits(a.radius, b.radius);
+}
 }  // namespace
 
 const Collider::PlacedShape& Collider::Placed() const {
@@ -77,11 +84,17 @@ const Collider::PlacedShape& Collider::Placed() const {
     ShapeValues(values);
     if (SameBits(placed_.values, values)) return placed_;
   }
+  // Most transforms moved are set where they stood (an animation holding a pose, a follower at
+  // rest): the shape is then worked out the same to the bit, and keeps its box and its version,
+  // so the trigger pass sees no change and neither files it again nor searches its pairs.
+  const WorldShape3D was = placed_.shape;
   placed_.clock = Transform::PoseClock();
   PlaceShape(placed_.shape);
-  shapes::PlaceBounds(placed_.shape, placed_.box);
   placed_.center = c;
   ShapeValues(placed_.values);
+  if (placed_.valid && SameBits(was, placed_.shape)) return placed_;
+  if (placed_.shape.kind == WorldShape3D::Kind::Box) shapes::PlaceAxes(placed_.shape.rotation, placed_.axes);
+  shapes::PlaceBounds(placed_.shape, placed_.axes, placed_.box);
   ++placed_.version;
   placed_.valid = true;
   return placed_;

@@ -156,6 +156,7 @@ class Collider : public Component {
   // The shape last worked out, its world box, and what it was worked out from.
   struct PlacedShape {
     WorldShape3D shape;
+    Vector3 axes[3];  // a box's right, up and forward in the world
     Bounds box;
     Vector3 center, values;
     uint64_t clock = 0;    // the pose clock's reading then

@@ -117,46 +117,58 @@ class ClassTest {
 // colliders are registered below it; a slot emptied since is dropped from it, a change of parent
 // forgets the lists of the objects above the object that moved, and a renumbering of the slots
 // forgets every list. A list is kept under the object's address with its instance id, so an
-// object made where a destroyed one stood is not taken for it.
+// object made where a destroyed one stood is not taken for it. The lists are kept in a table of
+// open addressing rather than a map of nodes: the moved objects are looked up every step, and a
+// lookup then reads one run of neighbouring entries instead of nodes spread over the heap.
 template <class C>
 class SubtreeSlots {
  public:
-  void Forget() { under_.clear(); }
+  void Forget() { Clear(); }
 
   void Added(const C* c) {
     // The objects above it whose colliders are remembered now have one more.
-    if (under_.empty()) return;
+    if (count_ == 0) return;
     for (const GameObject* o = c->gameObject(); o; o = o->parent()) {
-      const auto it = under_.find(o);
-      if (it != under_.end() && it->second.id == o->GetInstanceID()) it->second.slots.push_back(c->slot_);
+      Under* u = Find(o);
+      if (u && u->id == o->GetInstanceID()) u->slots.push_back(c->slot_);
     }
   }
 
-  // Objects changed parent since the watcher last looked.
-  void Reparented(const TransformWatcher& watcher) {
-    // An object that changed parent is among the moved ones (a new parent moves it): the lists
-    // of the objects above it now lack its colliders. Those of its old parents still hold them,
-    // which only costs a look more than needed.
+  // Objects changed parent since the watcher last looked: takes the watcher's list of them.
+  void Reparented(TransformWatcher& watcher) {
+    // The lists of the objects now above an object that changed parent lack its colliders.
+    // Those of its old parents still hold them, which only costs a look more than needed; the
+    // lists of the objects that only moved still hold, so a step in which a pooled effect is
+    // parked walks again only the subtrees it left and joined.
     if (watcher.overflow) {
-      under_.clear();
-      return;
+      Clear();
+    } else {
+      for (const Ref<Transform>& object : watcher.reparentedObjects)
+        if (Transform* t = object.Get())
+          for (const GameObject* o = t->gameObject()->parent(); o; o = o->parent()) Erase(o);
     }
-    for (const Ref<Transform>& moved : watcher.moved)
-      if (Transform* t = moved.Get())
-        for (const GameObject* o = t->gameObject()->parent(); o; o = o->parent()) under_.erase(o);
+    watcher.reparentedObjects.clear();
+    watcher.reparented = false;
   }
 
   // Calls f with the slot of every registered collider of the object and its subtree, inactive
   // ones included.
   template <class F>
   void ForEach(const std::vector<C*>& registry, GameObject* root, F&& f) {
-    auto it = under_.find(root);
-    if (it == under_.end() || it->second.id != root->GetInstanceID()) {
+    Under* u = Find(root);
+    if (!u || u->id != root->GetInstanceID()) {
       // Remembered lists of destroyed objects pile up; past a bound they are all let go.
-      if (under_.size() > 1024 + 4 * registry.size()) under_.clear();
-      it = under_.insert_or_assign(root, Under{root->GetInstanceID(), Walk(registry, root)}).first;
+      if (count_ > 1024 + 4 * registry.size()) {
+        Clear();
+        u = nullptr;
+      }
+      std::vector<int32_t> walked = Walk(registry, root);
+      if (!u) u = &Insert(root);
+      u->id = root->GetInstanceID();
+      u->slots = std::move(walked);
     }
-    std::vector<int32_t>& slots = it->second.slots;
+    // f files slots only: the table is not changed meanwhile, so the entry stays where it is.
+    std::vector<int32_t>& slots = u->slots;
     size_t kept = 0;
     for (int32_t slot : slots) {
       if (slot >= static_cast<int32_t>(registry.size()) || !registry[slot]) continue;
@@ -184,13 +196,73 @@ class SubtreeSlots {
     return slots;
   }
 
+  struct Under {
+    const GameObject* object = nullptr;  // none: an empty entry
+    int32_t id = 0;                      // the object's instance id
+    std::vector<int32_t> slots;          // the registered colliders of its subtree
+  };
+
+  static size_t Home(const GameObject* o, size_t mask) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(o) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  }
+  Under* Find(const GameObject* o) {
+    if (table_.empty()) return nullptr;
+    const size_t mask = table_.size() - 1;
+    for (size_t at = Home(o, mask); table_[at].object; at = (at + 1) & mask)
+      if (table_[at].object == o) return &table_[at];
+    return nullptr;
+  }
+  // A new entry for an object the table does not hold.
+  Under& Insert(const GameObject* o) {
+    if ((count_ + 1) * 2 > table_.size()) {
+      std::vector<Under> old(std::max<size_t>(64, table_.size() * 2));
+      old.swap(table_);
+      for (Under& e : old)
+        if (e.object) Place(e.object) = std::move(e);
+    }
+    Under& e = Place(o);
+    e.object = o;
+    ++count_;
+    return e;
+  }
+  Under& Place(const GameObject* o) {
+    const size_t mask = table_.size() - 1;
+    size_t at = Home(o, mask);
+    while (table_[at].object) at = (at + 1) & mask;
+    return table_[at];
+  }
+  // Takes the object's entry out, moving back the entries after it that could stand in its place,
+  // so that every lookup still finds its entry before the first empty one.
+  void Erase(const GameObject* o) {
+    Under* u = Find(o);
+    if (!u) return;
+    const size_t mask = table_.size() - 1;
+    size_t hole = static_cast<size_t>(u - table_.data());
+    for (size_t at = (hole + 1) & mask; table_[at].object; at = (at + 1) & mask) {
+      // An entry may move back to the hole when its home is not between the hole and itself.
+      const size_t home = Home(table_[at].object, mask);
+      if (((at - home) & mask) >= ((at - hole) & mask)) {
+        table_[hole] = std::move(table_[at]);
+        hole = at;
+      }
+    }
+    table_[hole].object = nullptr;
+    table_[hole].slots.clear();
+    --count_;
+  }
+  void Clear() {
+    if (count_ == 0) return;
+    for (Under& e : table_) {
+      e.object = nullptr;
+      e.slots.clear();
+    }
+    count_ = 0;
+  }
+
   std::vector<GameObject*> stack_;
   ClassTest<C> classes_;
-  struct Under {
-    int32_t id;                  // the object's instance id
-    std::vector<int32_t> slots;  // the registered colliders of its subtree
-  };
-  std::unordered_map<const GameObject*, Under> under_;
+  std::vector<Under> table_;  // a power of two in size, at most half full
+  size_t count_ = 0;
 };
 
 // Where the registered colliders stand, for the queries: the trigger pass's cells, kept up to
@@ -242,10 +314,7 @@ class QueryIndex {
     cell_ = cell;
     maxCells_ = options.maxCellsPerCollider;
     shapeWrites_ = ShapeWrites();
-    if (watcher_.reparented) {
-      under_.Reparented(watcher_);
-      watcher_.reparented = false;
-    }
+    if (watcher_.reparented) under_.Reparented(watcher_);
     if (!valid_) {
       Rebuild(registry);
     } else {
@@ -673,6 +742,7 @@ class TriggerWorld {
     kept_.resize(registry_.size());
     boxes_.resize(registry_.size());
     shapes_.resize(registry_.size());
+    if constexpr (kKeepsShape) axes_.resize(registry_.size());
     if (changedMark_.size() < registry_.size()) changedMark_.resize(registry_.size(), 0);
     changed_.clear();
     triggers_.clear();
@@ -686,10 +756,7 @@ class TriggerWorld {
           reset_ || moved_.overflow || ShapeWrites() != shapeWrites_ || TriggerFlagChanges() != flagChanges_;
       shapeWrites_ = ShapeWrites();
       flagChanges_ = TriggerFlagChanges();
-      if (moved_.reparented) {
-        subtree_.Reparented(moved_);
-        moved_.reparented = false;
-      }
+      if (moved_.reparented) subtree_.Reparented(moved_);
     }
     if (every) {
       for (int32_t s = 0; s < n; ++s) {
@@ -780,7 +847,10 @@ class TriggerWorld {
     k.big = big;
     k.in = true;
     if (!sameCells) Place(s);
-    if constexpr (kKeepsShape) shapes_[s] = c->placed_.shape;
+    if constexpr (kKeepsShape) {
+      shapes_[s] = c->placed_.shape;
+      std::copy(std::begin(c->placed_.axes), std::end(c->placed_.axes), axes_[s].a);
+    }
     if (trigger) {
       ++liveTriggers_;
       ++changedTriggers_;
@@ -1117,7 +1187,11 @@ class TriggerWorld {
 
   // A pair when the shapes of the side told first and the other overlap.
   void Overlapping(int32_t first, int32_t second) {
-    if (!shapes::Overlap(ShapeAt(first), ShapeAt(second))) return;
+    if constexpr (kKeepsShape) {
+      if (!shapes::Overlap(ShapeAt(first), axes_[first].a, ShapeAt(second), axes_[second].a)) return;
+    } else {
+      if (!shapes::Overlap(ShapeAt(first), ShapeAt(second))) return;
+    }
     next_.push_back({PairKey(kept_[first].id, kept_[second].id), first, second});
   }
 
@@ -1215,6 +1289,11 @@ class TriggerWorld {
   // The shapes as filed, side by side for the search's exact tests rather than in the colliders
   // spread over memory.
   std::vector<Shape> shapes_;
+  // Beside them in 3D, each box's axes as its collider worked them out with its shape.
+  struct Axes {
+    Vector3 a[3];
+  };
+  std::vector<Axes> axes_;
   std::vector<Cell> cells_;
   std::vector<int32_t> table_;  // open addressing over cells_: a cell's place, -1 for an empty slot
   size_t tableMask_ = 0;

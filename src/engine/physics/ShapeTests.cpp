@@ -15,7 +15,9 @@ struct Axes3 {
   Vector3 a[3];
 };
 Axes3 AxesOf(const Quaternion& q) {
-  return {{q * Vector3::right(), q * Vector3::up(), q * Vector3::forward()}};
+  Axes3 axes;
+  PlaceAxes(q, axes.a);
+  return axes;
 }
 
 Vector3 ToLocal(const WorldShape3D& s, const Vector3& p) {
@@ -32,19 +34,18 @@ Vector2 ToWorldDir(const WorldShape2D& s, Vector2 v) {
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// Separating-axis test of two turned boxes (15 axes).
-bool BoxBox(const WorldShape3D& A, const WorldShape3D& B) {
-  const Axes3 a = AxesOf(A.rotation), b = AxesOf(B.rotation);
+// Separating-axis test of two turned boxes (15 axes), given their axes.
+bool BoxBox(const WorldShape3D& A, const Vector3 (&a)[3], const WorldShape3D& B, const Vector3 (&b)[3]) {
   const float ea[3] = {A.halfSize.x, A.halfSize.y, A.halfSize.z};
   const float eb[3] = {B.halfSize.x, B.halfSize.y, B.halfSize.z};
   float R[3][3], AR[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
-      R[i][j] = Vector3::Dot(a.a[i], b.a[j]);
+      R[i][j] = Vector3::Dot(a[i], b[j]);
       AR[i][j] = std::fabs(R[i][j]) + 1e-6f;
     }
   const Vector3 d = B.center - A.center;
-  const float t[3] = {Vector3::Dot(d, a.a[0]), Vector3::Dot(d, a.a[1]), Vector3::Dot(d, a.a[2])};
+  const float t[3] = {Vector3::Dot(d, a[0]), Vector3::Dot(d, a[1]), Vector3::Dot(d, a[2])};
   for (int i = 0; i < 3; ++i) {
     const float rb = eb[0] * AR[i][0] + eb[1] * AR[i][1] + eb[2] * AR[i][2];
     if (std::fabs(t[i]) > ea[i] + rb) return false;
@@ -114,16 +115,34 @@ SlabResult Slabs(const float (&o)[N], const float (&d)[N], const float (&h)[N]) 
   return r;
 }
 
+bool SphereBox(const WorldShape3D& sphere, const WorldShape3D& box) {
+  return (ClosestPoint(box, sphere.center) - sphere.center).sqrMagnitude() <= sphere.radius * sphere.radius;
+}
+
 }  // namespace
 
-void PlaceBounds(const WorldShape3D& s, Bounds& out) {
+void PlaceAxes(const Quaternion& q, Vector3 (&out)[3]) {
+  out[0] = q * Vector3::right();
+  out[1] = q * Vector3::up();
+  out[2] = q * Vector3::forward();
+}
+
+void PlaceBounds(const WorldShape3D& s, const Vector3 (&a)[3], Bounds& out) {
   out.center = s.center;
   if (s.kind == WorldShape3D::Kind::Sphere) {
     out.extents = {s.radius, s.radius, s.radius};
     return;
   }
-  const Axes3 a = AxesOf(s.rotation);
-  out.extents = Abs(a.a[0]) * s.halfSize.x + Abs(a.a[1]) * s.halfSize.y + Abs(a.a[2]) * s.halfSize.z;
+  out.extents = Abs(a[0]) * s.halfSize.x + Abs(a[1]) * s.halfSize.y + Abs(a[2]) * s.halfSize.z;
+}
+
+void PlaceBounds(const WorldShape3D& s, Bounds& out) {
+  if (s.kind == WorldShape3D::Kind::Sphere) {
+    out.center = s.center;
+    out.extents = {s.radius, s.radius, s.radius};
+    return;
+  }
+  PlaceBounds(s, AxesOf(s.rotation).a, out);
 }
 
 Bounds BoundsOf(const WorldShape3D& s) {
@@ -172,12 +191,16 @@ bool Overlap(const WorldShape3D& a, const WorldShape3D& b) {
     const float r = a.radius + b.radius;
     return (a.center - b.center).sqrMagnitude() <= r * r;
   }
-  if (a.kind == K::Sphere || b.kind == K::Sphere) {
-    const WorldShape3D& sphere = a.kind == K::Sphere ? a : b;
-    const WorldShape3D& box = a.kind == K::Sphere ? b : a;
-    return (ClosestPoint(box, sphere.center) - sphere.center).sqrMagnitude() <= sphere.radius * sphere.radius;
-  }
-  return BoxBox(a, b);
+  if (a.kind == K::Sphere) return SphereBox(a, b);
+  if (b.kind == K::Sphere) return SphereBox(b, a);
+  return BoxBox(a, AxesOf(a.rotation).a, b, AxesOf(b.rotation).a);
+}
+
+bool Overlap(const WorldShape3D& a, const Vector3 (&axesA)[3], const WorldShape3D& b,
+             const Vector3 (&axesB)[3]) {
+  using K = WorldShape3D::Kind;
+  if (a.kind == K::Sphere || b.kind == K::Sphere) return Overlap(a, b);
+  return BoxBox(a, axesA, b, axesB);
 }
 
 bool Overlap(const WorldShape2D& a, const WorldShape2D& b) {

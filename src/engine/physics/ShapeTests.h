@@ -20,10 +20,17 @@ struct RayHit2D {
 Bounds BoundsOf(const WorldShape3D& s);
 // The same into a kept box, written in place.
 void PlaceBounds(const WorldShape3D& s, Bounds& out);
+// A box's axes in the world (its right, up and forward turned by q), and its box from them: a
+// kept shape keeps its axes too, so the trigger pass's exact tests need not turn them again.
+void PlaceAxes(const Quaternion& q, Vector3 (&out)[3]);
+void PlaceBounds(const WorldShape3D& s, const Vector3 (&axes)[3], Bounds& out);
 Bounds BoundsOf(const WorldShape2D& s);  // z extent 0
 Vector3 ClosestPoint(const WorldShape3D& s, const Vector3& p);
 Vector2 ClosestPoint(const WorldShape2D& s, Vector2 p);
 bool Overlap(const WorldShape3D& a, const WorldShape3D& b);
+// The same with each shape's axes as PlaceAxes worked them out from its rotation.
+bool Overlap(const WorldShape3D& a, const Vector3 (&axesA)[3], const WorldShape3D& b,
+             const Vector3 (&axesB)[3]);
 bool Overlap(const WorldShape2D& a, const WorldShape2D& b);
 // direction is a unit vector; nothing when the ray starts inside (3D) or misses.
 std::optional<RayHit3D> Raycast(const WorldShape3D& s, const Vector3& origin, const Vector3& direction,
