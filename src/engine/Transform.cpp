@@ -95,7 +95,9 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& world) {
   const Transform* above = parent();
-  localPosition_ = above ? above->InverseTransformPoint(world) : world;
+  const Vector3 local = above ? above->InverseTransformPoint(world) : world;
+  if (SameBits(localPosition_, local)) return;
+  localPosition_ = local;
   Moved();
 }
 
@@ -107,7 +109,9 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& world) {
   const Transform* above = parent();
-  localRotation_ = above ? Quaternion::Inverse(above->rotation()) * world : world;
+  const Quaternion local = above ? Quaternion::Inverse(above->rotation()) * world : world;
+  if (SameBits(localRotation_, local)) return;
+  localRotation_ = local;
   Moved();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -41,17 +42,23 @@ void TransformWatcherLooked();
 class Transform final : public Component {
  public:
   const Vector3& localPosition() const { return localPosition_; }
+  // A setter handed the value the transform holds, to the bit, moves nothing: the watchers and
+  // the pose stamp hear only of a real change, so what was worked out from the pose (a collider's
+  // placed shape, the queries' index) stands. Many updates set a pose they did not change.
   void SetLocalPosition(const Vector3& p) {
+    if (SameBits(localPosition_, p)) return;
     localPosition_ = p;
     Moved();
   }
   const Quaternion& localRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& q) {
+    if (SameBits(localRotation_, q)) return;
     localRotation_ = q;
     Moved();
   }
   const Vector3& localScale() const { return localScale_; }
   void SetLocalScale(const Vector3& s) {
+    if (SameBits(localScale_, s)) return;
     localScale_ = s;
     Moved();
   }
@@ -111,6 +118,15 @@ class Transform final : public Component {
   bool PoseUnchangedSince(uint64_t clock) const;
 
  private:
+  // Bits, not ==: -0 and 0 differ in what they give a division, and a NaN is never == itself.
+  static bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+  static bool SameBits(const Vector3& a, const Vector3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+  }
+  static bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+  }
+
   uint64_t poseStamp_ = 0;  // the pose clock's reading when this transform was last moved
   uint32_t movedMark_ = 0;  // the watch generation this transform was last listed in
   Vector3 localPosition_;

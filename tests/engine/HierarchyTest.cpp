@@ -133,6 +133,86 @@ TEST_F(HierarchyTest, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
 class Marker : public engine::Component {};
 class SubMarker : public Marker {};
 
+// What is worked out from a pose (a collider's placed shape, the queries' index) is kept while
+// no transform up the chain moved: a setter handed the value held to the bit must not count as a
+// move, and any other bits, even -0 for 0 or a NaN, must.
+TEST_F(HierarchyTest, ASetterMovesTheTransformOnlyWhenItChangesABit) {
+  const float nan = std::nanf("");
+  GameObject* root = GameObject::Create("Root");
+  GameObject* child = GameObject::Create("Child", root);
+  const struct {
+    const char* what;
+    void (*set)(Transform*, float);
+    float held, next;
+    bool moves;
+  } cases[] = {
+      {"local position, same",
+       [](Transform* t, float v) {
+         t->SetLocalPosition({v, 2, 3});
+       },
+       1, 1, false},
+      {"local position, other",
+       [](Transform* t, float v) {
+         t->SetLocalPosition({v, 2, 3});
+       },
+       1, 1.5f, true},
+      {"local position, -0 for 0",
+       [](Transform* t, float v) {
+         t->SetLocalPosition({v, 2, 3});
+       },
+       0, -0.f, true},
+      {"local position, NaN again",
+       [](Transform* t, float v) {
+         t->SetLocalPosition({v, 2, 3});
+       },
+       nan, nan, false},
+      {"local scale, same",
+       [](Transform* t, float v) {
+         t->SetLocalScale({v, 1, 1});
+       },
+       2, 2, false},
+      {"local scale, other",
+       [](Transform* t, float v) {
+         t->SetLocalScale({v, 1, 1});
+       },
+       2, 3, true},
+      {"local rotation, same", [](Transform* t, float v) { t->SetLocalRotation(Quaternion::Euler(0, v, 0)); },
+       30, 30, false},
+      {"local rotation, other",
+       [](Transform* t, float v) { t->SetLocalRotation(Quaternion::Euler(0, v, 0)); }, 30, 31, true},
+      {"world position, same",
+       [](Transform* t, float v) {
+         t->SetPosition({v, 0, 0});
+       },
+       4, 4, false},
+      {"world position, other",
+       [](Transform* t, float v) {
+         t->SetPosition({v, 0, 0});
+       },
+       4, 5, true},
+      {"world rotation, same", [](Transform* t, float v) { t->SetRotation(Quaternion::Euler(v, 0, 0)); }, 10,
+       10, false},
+      {"world rotation, other", [](Transform* t, float v) { t->SetRotation(Quaternion::Euler(v, 0, 0)); }, 10,
+       20, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (Transform* moved : {root->transform(), child->transform()}) {
+      for (Transform* t : {root->transform(), child->transform()}) {
+        t->SetLocalPosition({});
+        t->SetLocalRotation({});
+        t->SetLocalScale(Vector3::one());
+      }
+      c.set(moved, c.held);
+      const Vector3 before = child->transform()->position();
+      const uint64_t clock = Transform::PoseClock();
+      c.set(moved, c.next);
+      EXPECT_EQ(!c.moves, child->transform()->PoseUnchangedSince(clock));
+      if (!c.moves && !std::isnan(c.held)) ExpectNear(before, child->transform()->position());
+    }
+  }
+}
+
 TEST_F(HierarchyTest, ComponentLookupsUpAndDownTheTree) {
   GameObject* top = GameObject::Create("Top");
   GameObject* middle = GameObject::Create("Middle", top);
