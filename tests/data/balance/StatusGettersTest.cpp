@@ -117,13 +117,17 @@ TEST_F(StatusGetters, EveryPairGetterDrawsBetweenItsHalvesAndReadsThemByIndex) {
 // again, and in tables lacking a key its getters fail as they did before any read.
 TEST_F(StatusGetters, TheGettersReadTheirKeysInTablesBuiltAnew) {
   std::vector<NamedGetter> plain;
-  std::vector<std::pair<const char*, float (MSP_Status::*)(float) const>> drawn;
+  struct Drawn {
+    const char* key;
+    float (MSP_Status::*draw)(float) const;
+  };
+  std::vector<Drawn> drawn;
 #define HALVANE_TEST_A_(name)                                                \
   plain.push_back({"Status_Type_" #name, &MSP_Status::GetStatus_Type_##name, \
                    &MSP_Status::GetStatus_Type_##name##_ForUI});
 #define HALVANE_TEST_B_(name) \
   plain.push_back({"Status_Type_" #name, &MSP_Status::GetStatus_Type_##name, nullptr});
-#define HALVANE_TEST_C_(name) drawn.emplace_back("Status_Type_" #name, &MSP_Status::GetStatus_Type_##name);
+#define HALVANE_TEST_C_(name) drawn.push_back({"Status_Type_" #name, &MSP_Status::GetStatus_Type_##name});
   HALVANE_STATUS_GROUP_A(HALVANE_TEST_A_)
   HALVANE_STATUS_GROUP_B(HALVANE_TEST_B_)
   HALVANE_STATUS_GROUP_C(HALVANE_TEST_C_)
