@@ -407,7 +407,13 @@ void Engine::Dispatch(int list, const char* what, void (Component::*callback)())
     if (i + 4 < due.size() && due[i + 4]) __builtin_prefetch(due[i + 4]);
     Component* c = due[i];
     if (!c || !c->enableNotified_) continue;  // destroyed or disabled by an earlier callback
-    Call(c, what, [c, callback] { (c->*callback)(); });
+    // The call itself is made here, in the loop, as this runs for every component of the list;
+    // what it throws is logged by Call as any callback's throw, handed on from the handler.
+    try {
+      (c->*callback)();
+    } catch (...) {
+      Call(c, what, [] { throw; });
+    }
   }
   if (dispatching.dropped) {
     for (Component*& c : due) {
