@@ -29,6 +29,7 @@ struct Dispatching {
   const Engine* engine = nullptr;
   int list = -1;
   bool dropped = false;
+  bool moved = false;  // a subtree of its components moved: they are placed again after it
 } dispatching;
 
 // Rounds of follow-up work (a Start that enables more, an OnDestroy that destroys more)
@@ -399,14 +400,20 @@ void Engine::Dispatch(int list, const char* what, void (Component::*callback)())
   // a component coming in waits for the next dispatch's rebuild.
   auto& due = dispatch_[list];
   const Dispatching outer = dispatching;
-  dispatching = {this, list, false};
+  dispatching = {this, list, false, false};
   for (size_t i = 0; i < due.size(); ++i) {
     // The components lie wherever they were made, and a big scene's are out of the caches by the
     // next frame: one a few places on is asked for now, so it is there when its turn comes.
     if (i + 4 < due.size() && due[i + 4]) __builtin_prefetch(due[i + 4]);
     Component* c = due[i];
     if (!c || !c->enableNotified_) continue;  // destroyed or disabled by an earlier callback
-    Call(c, what, [c, callback] { (c->*callback)(); });
+    // The call itself is made here, in the loop, as this runs for every component of the list;
+    // what it throws is logged by Call as any callback's throw, handed on from the handler.
+    try {
+      (c->*callback)();
+    } catch (...) {
+      Call(c, what, [] { throw; });
+    }
   }
   if (dispatching.dropped) {
     for (Component*& c : due) {
@@ -414,6 +421,19 @@ void Engine::Dispatch(int list, const char* what, void (Component::*callback)())
         c->dispatchSlot_[list] = -1;
         c = nullptr;
       }
+    }
+  }
+  if (dispatching.moved) {
+    // The moved ones wait among the adds; one that is there without having moved is placed
+    // again where it stands.
+    for (const Ref<Component>& ref : dispatchAdds_) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      const int32_t slot = c->dispatchSlot_[list];
+      if (slot < 0 || static_cast<size_t>(slot) >= due.size() || due[static_cast<size_t>(slot)] != c)
+        continue;
+      due[static_cast<size_t>(slot)] = nullptr;
+      c->dispatchSlot_[list] = -1;
     }
   }
   dispatching = outer;
@@ -832,7 +852,36 @@ void Engine::Reparent(GameObject* object, GameObject* parent, bool worldPosition
     scene->roots_.push_back(std::move(owned));
   }
   t->Moved();  // a new parent moves the subtree even where the local values stay
-  if (HoldsDispatched(object)) dispatchDirty_ = true;
+  if (!dispatchDirty_ && HoldsDispatched(object)) {
+    // A subtree moved as a whole leaves the order of every other component as it was, so only
+    // its own components leave the lists, to be placed again where the walk now finds them,
+    // instead of a rebuild of the lists from the whole tree. The list a dispatch is walking
+    // keeps them where they stand until its end, as it keeps every component due at its start.
+    const auto replace = [this](auto& self, GameObject* o) -> void {
+      for (const auto& owned : o->components_) {
+        Component* c = owned.get();
+        bool listed = false;
+        for (int k = 0; k < 3; ++k) {
+          const int32_t slot = c->dispatchSlot_[k];
+          if (slot < 0) continue;
+          listed = true;
+          if (dispatching.engine == this && dispatching.list == k) {
+            dispatching.moved = true;
+            continue;
+          }
+          auto& list = dispatch_[k];
+          if (static_cast<size_t>(slot) < list.size() && list[static_cast<size_t>(slot)] == c)
+            list[static_cast<size_t>(slot)] = nullptr;
+          c->dispatchSlot_[k] = -1;
+        }
+        if (listed) AddToDispatch(c);
+      }
+      for (const auto& child : o->children_) self(self, child.get());
+    };
+    replace(replace, object);
+  } else if (HoldsDispatched(object)) {
+    dispatchDirty_ = true;
+  }
   NoteSubtreeMoved(*object);
   if (worldPositionStays) {
     t->SetPosition(position);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 #include <string>
 
 #include "engine/Log.h"
@@ -37,10 +38,21 @@ void MainThreadQueue::Post(std::function<void()> work) {
 }
 
 size_t MainThreadQueue::Drain() {
-  std::vector<EventSource*> sources;
+  // The sources as they stood, copied (a handler may remove one): a frame's few fit on the stack,
+  // so a frame allocates nothing for them.
+  constexpr size_t kFew = 4;
+  EventSource* few[kFew];
+  std::vector<EventSource*> many;
+  std::span<EventSource* const> sources;
   {
     std::lock_guard lock(mutex_);
-    sources = sources_;
+    if (sources_.size() <= kFew) {
+      std::copy(sources_.begin(), sources_.end(), few);
+      sources = std::span<EventSource* const>(few, sources_.size());
+    } else {
+      many = sources_;
+      sources = many;
+    }
   }
   for (auto* source : sources) source->PollReady();
   std::vector<std::function<void()>> due;
@@ -57,7 +69,15 @@ size_t MainThreadQueue::Drain() {
       WriteLog(LogLevel::Error, "Exception in posted work");
     }
   }
-  return due.size();
+  const size_t ran = due.size();
+  // The work's captures go now, outside the lock, as before; its storage goes back to the queue
+  // when nothing was posted meanwhile, so the next frame's posts need not allocate it again.
+  due.clear();
+  if (due.capacity() > 0) {
+    std::lock_guard lock(mutex_);
+    if (work_.empty() && work_.capacity() < due.capacity()) work_.swap(due);
+  }
+  return ran;
 }
 
 size_t MainThreadQueue::Pending() const {

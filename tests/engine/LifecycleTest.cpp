@@ -228,6 +228,85 @@ TEST_F(LifecycleTest, UpdatesKeepTheHierarchyOrderThroughChurn) {
   }
 }
 
+// Objects moved under other parents by a callback in the middle of the frame's Updates: the
+// Updates still due run in the order the frame began with, and the next lists in the order of
+// the tree as the moves left it, frame after frame.
+TEST_F(LifecycleTest, ObjectsMovedDuringTheUpdatesKeepEveryListInTheTreesOrder) {
+  // Logs its FixedUpdate and LateUpdate too.
+  class AllSteps : public Stepper {
+   public:
+    AllSteps(std::vector<std::string>* journal, std::string label)
+        : Stepper(journal, label), journal_(journal) {}
+    void FixedUpdate() override { journal_->push_back("fixed " + label()); }
+    void LateUpdate() override { journal_->push_back("late " + label()); }
+
+   private:
+    std::vector<std::string>* journal_;
+  };
+  std::mt19937 random(11);
+  const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  std::vector<engine::Ref<GameObject>> objects;
+  for (int i = 0; i < 30; ++i) {
+    GameObject* parent = i % 5 == 0 ? nullptr : objects[pick(objects.size())].Get();
+    GameObject* o = GameObject::Create("O" + std::to_string(i), parent);
+    for (int j = 0; j <= i % 3; ++j)
+      o->AddComponent<AllSteps>(&journal, std::to_string(i) + "." + std::to_string(j));
+    objects.emplace_back(o);
+  }
+  // The mover stands among the others, so some are called before its moves and some after.
+  auto* mover = objects[12]->AddComponent<Stepper>(&journal, "mover");
+  int moves = 0;
+  mover->then = [&] {
+    for (int m = 1 + static_cast<int>(pick(3)); m > 0; --m) {
+      GameObject* o = objects[pick(objects.size())].Get();
+      if (pick(6) == 0) {
+        o->transform()->SetSiblingIndex(0);
+        continue;
+      }
+      GameObject* to = pick(5) == 0 ? nullptr : objects[pick(objects.size())].Get();
+      for (GameObject* up = to; up; up = up->parent())
+        if (up == o) to = nullptr;  // never under its own subtree
+      o->transform()->SetParent(to ? to->transform() : nullptr);
+      ++moves;
+    }
+  };
+  const auto walk = [&](const std::string& prefix) {
+    Lines due;
+    const auto visit = [&](auto& self, GameObject* o) -> void {
+      for (size_t i = 0; i < o->componentCount(); ++i)
+        if (auto* s = dynamic_cast<AllSteps*>(o->GetComponentAt(i))) due.push_back(prefix + s->label());
+      for (size_t i = 0; i < o->childCount(); ++i) self(self, o->GetChild(i));
+    };
+    for (GameObject* root : GameObject::AllRoots()) visit(visit, root);
+    return due;
+  };
+  host.Step(0.01);
+  Drain(journal);
+  int fixedFrames = 0;
+  for (int frame = 0; frame < 200; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const Lines fixed = walk("fixed "), updates = walk("");
+    host.Step(0.02);
+    const Lines late = walk("late ");
+    Lines heard = Drain(journal), heardFixed, heardUpdates, heardLate;
+    for (std::string& line : heard) {
+      if (line == "mover") continue;
+      (line.starts_with("fixed ")  ? heardFixed
+       : line.starts_with("late ") ? heardLate
+                                   : heardUpdates)
+          .push_back(std::move(line));
+    }
+    if (!heardFixed.empty()) {
+      ++fixedFrames;
+      ASSERT_EQ(fixed, heardFixed);
+    }
+    ASSERT_EQ(updates, heardUpdates);
+    ASSERT_EQ(late, heardLate);
+  }
+  EXPECT_GT(fixedFrames, 100);
+  EXPECT_GT(moves, 200);
+}
+
 TEST_F(LifecycleTest, AwakeWaitsForActivationAndStartForEnabling) {
   GameObject* parent = GameObject::Create("Parent");
   parent->SetActive(false);

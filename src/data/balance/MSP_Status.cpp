@@ -187,6 +187,16 @@ uint16_t MSP_Status::ConvertStringKeyToIndex(std::string_view key) {
   throw StatusKeyNotFound(std::string(key));
 }
 
+uint16_t MSP_Status::ConvertStringKeyToIndex(KeySlot& slot) {
+  // Every build and every drop of the tables counts a new generation, so a slot converted in
+  // this one still names the same index.
+  if (slot.generation != 0 && slot.generation == Generation() && Tables()) return slot.index;
+  const uint16_t index = ConvertStringKeyToIndex(slot.key);
+  slot.index = index;
+  slot.generation = Generation();
+  return index;
+}
+
 const std::string& MSP_Status::ConvertIndexToStringKey(uint16_t index) {
   const KeyTables* tables = TablesForUse();
   if (tables && index < tables->indexKeyList.size()) return tables->indexKeyList[index];
@@ -290,12 +300,31 @@ float MSP_Status::PlainRead(std::string_view key, float defVar) const {
   return v == 0 ? defVar : v;
 }
 
-float MSP_Status::PairDraw(std::string_view key, float defVar) const {
-  const float a = StoredValue(HalfKey(key, 0));
-  const float b = StoredValue(HalfKey(key, 1));
+float MSP_Status::PlainRead(KeySlot& slot, float defVar) const {
+  const float v = StoredValue(slot);
+  return v == 0 ? defVar : v;
+}
+
+namespace {
+
+float Draw(float a, float b, float defVar) {
   if (a == 0 || b == 0) return defVar;
   const float draw = GameUtils::EngineRandom().Range(a, b);
   return draw == 0 ? defVar : draw;
+}
+
+}  // namespace
+
+float MSP_Status::PairDraw(std::string_view key, float defVar) const {
+  const float a = StoredValue(HalfKey(key, 0));
+  const float b = StoredValue(HalfKey(key, 1));
+  return Draw(a, b, defVar);
+}
+
+float MSP_Status::PairDraw(KeySlot& low, KeySlot& high, float defVar) const {
+  const float a = StoredValue(low);
+  const float b = StoredValue(high);
+  return Draw(a, b, defVar);
 }
 
 float MSP_Status::IndexRead(std::string_view key, int32_t index) const {

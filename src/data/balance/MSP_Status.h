@@ -105,6 +105,18 @@ struct MSP_Status {
 
   // Key to index and back; StatusKeyNotFound for what the tables lack.
   static uint16_t ConvertStringKeyToIndex(std::string_view key);
+  // A key named where it is read, with the index it had in the tables' build it was last
+  // converted in: the named getters read the same stats frame after frame, and hashing the key
+  // at every read cost more than the read itself.
+  struct KeySlot {
+    constexpr explicit KeySlot(std::string_view name) : key(name) {}
+    std::string_view key;
+    uint32_t generation = 0;  // StringKeyListGeneration() when converted; 0 before
+    uint16_t index = 0;
+  };
+  // The key's index, converted again once the tables were dropped or built anew since; as
+  // ConvertStringKeyToIndex for a key the tables lack.
+  static uint16_t ConvertStringKeyToIndex(KeySlot& slot);
   static const std::string& ConvertIndexToStringKey(uint16_t index);
   static std::optional<uint16_t> TryConvertStringKeyToIndex(std::string_view key);
   static bool IsStringKeyContain(std::string_view key);
@@ -155,19 +167,38 @@ struct MSP_Status {
 
   // Plain read: the stored value, or defVar when it is 0.
   float PlainRead(std::string_view key, float defVar) const;
+  float PlainRead(KeySlot& slot, float defVar) const;
+  float StoredValue(KeySlot& slot) const { return ValueAt(ConvertStringKeyToIndex(slot)); }
   // Pair draw between key "_0" and key "_1".
   float PairDraw(std::string_view key, float defVar) const;
+  // The same with the halves' keys given: "_0" first, then "_1".
+  float PairDraw(KeySlot& low, KeySlot& high, float defVar) const;
   // The stored value of key "_" + index.
   float IndexRead(std::string_view key, int32_t index) const;
 
-#define HALVANE_STATUS_GETTERS_A_(name)                                                               \
-  float GetStatus_Type_##name(float defVar) const { return PlainRead("Status_Type_" #name, defVar); } \
-  float GetStatus_Type_##name##_ForUI() const { return StoredValue("Status_Type_" #name); }
-#define HALVANE_STATUS_GETTERS_B_(name) \
-  float GetStatus_Type_##name(float defVar) const { return PlainRead("Status_Type_" #name, defVar); }
+#define HALVANE_STATUS_GETTERS_A_(name)             \
+  float GetStatus_Type_##name(float defVar) const { \
+    static KeySlot slot("Status_Type_" #name);      \
+    return PlainRead(slot, defVar);                 \
+  }                                                 \
+  float GetStatus_Type_##name##_ForUI() const {     \
+    static KeySlot slot("Status_Type_" #name);      \
+    return StoredValue(slot);                       \
+  }
+#define HALVANE_STATUS_GETTERS_B_(name)             \
+  float GetStatus_Type_##name(float defVar) const { \
+    static KeySlot slot("Status_Type_" #name);      \
+    return PlainRead(slot, defVar);                 \
+  }
 #define HALVANE_STATUS_GETTERS_C_(name)                                                               \
-  float GetStatus_Type_##name(float defVar) const { return PairDraw("Status_Type_" #name, defVar); }  \
-  float GetStatus_Type_##name##_ForUI() const { return StoredValue("Status_Type_" #name); }           \
+  float GetStatus_Type_##name(float defVar) const {                                                   \
+    static KeySlot low("Status_Type_" #name "_0"), high("Status_Type_" #name "_1");                   \
+    return PairDraw(low, high, defVar);                                                               \
+  }                                                                                                   \
+  float GetStatus_Type_##name##_ForUI() const {                                                       \
+    static KeySlot slot("Status_Type_" #name);                                                        \
+    return StoredValue(slot);                                                                         \
+  }                                                                                                   \
   float GetStatus_Type_##name(int32_t index) const { return IndexRead("Status_Type_" #name, index); } \
   float GetStatus_Type_##name##_ForUI(int32_t index) const { return IndexRead("Status_Type_" #name, index); }
 #define HALVANE_STATUS_GETTERS_D_(name)                                                               \

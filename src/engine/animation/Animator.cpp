@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -110,6 +111,11 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 void Animator::LinkTransitions() {
   links_.clear();
   conditionValues_.clear();
+  leaving_.clear();
+  leavingFirst_.clear();
+  timed_.clear();
+  timedFirst_.clear();
+  settled_ = false;
   if (!controller_) return;
   links_.reserve(controller_->transitions.size());
   for (const auto& t : controller_->transitions) {
@@ -124,6 +130,21 @@ void Animator::LinkTransitions() {
     }
     links_.push_back(link);
   }
+  const auto& states = controller_->states;
+  leavingFirst_.reserve(states.size() + 1);
+  timedFirst_.reserve(states.size() + 1);
+  for (const auto& state : states) {
+    leavingFirst_.push_back(static_cast<uint32_t>(leaving_.size()));
+    timedFirst_.push_back(static_cast<uint32_t>(timed_.size()));
+    for (size_t k = 0; k < links_.size(); ++k) {
+      const Link& link = links_[k];
+      if (!(link.fromAny ? link.to != &state : link.from == &state)) continue;
+      leaving_.push_back(static_cast<uint32_t>(k));
+      if (controller_->transitions[k].exitTime) timed_.push_back(static_cast<uint32_t>(k));
+    }
+  }
+  leavingFirst_.push_back(static_cast<uint32_t>(leaving_.size()));
+  timedFirst_.push_back(static_cast<uint32_t>(timed_.size()));
 }
 
 int32_t Animator::ApplyOverrides(const std::vector<std::pair<std::string, AnimationClip>>& overrides) {
@@ -165,32 +186,39 @@ const Animator::Value* Animator::Find(std::string_view name, AnimatorParameterTy
   return it == values_.end() || it->second.type != type ? nullptr : &it->second;
 }
 
+void Animator::Write(Value& p, float value) {
+  // The same value written again changes no transition's test.
+  if (p.value == value) return;
+  p.value = value;
+  settled_ = false;
+}
+
 void Animator::SetBool(std::string_view n, bool v) {
-  if (auto* p = Find(n, AnimatorParameterType::Bool)) p->value = v ? 1.0f : 0.0f;
+  if (auto* p = Find(n, AnimatorParameterType::Bool)) Write(*p, v ? 1.0f : 0.0f);
 }
 bool Animator::GetBool(std::string_view n) const {
   auto* p = Find(n, AnimatorParameterType::Bool);
   return p && p->value != 0;
 }
 void Animator::SetInteger(std::string_view n, int32_t v) {
-  if (auto* p = Find(n, AnimatorParameterType::Int)) p->value = static_cast<float>(v);
+  if (auto* p = Find(n, AnimatorParameterType::Int)) Write(*p, static_cast<float>(v));
 }
 int32_t Animator::GetInteger(std::string_view n) const {
   auto* p = Find(n, AnimatorParameterType::Int);
   return p ? static_cast<int32_t>(p->value) : 0;
 }
 void Animator::SetFloat(std::string_view n, float v) {
-  if (auto* p = Find(n, AnimatorParameterType::Float)) p->value = v;
+  if (auto* p = Find(n, AnimatorParameterType::Float)) Write(*p, v);
 }
 float Animator::GetFloat(std::string_view n) const {
   auto* p = Find(n, AnimatorParameterType::Float);
   return p ? p->value : 0;
 }
 void Animator::SetTrigger(std::string_view n) {
-  if (auto* p = Find(n, AnimatorParameterType::Trigger)) p->value = 1;
+  if (auto* p = Find(n, AnimatorParameterType::Trigger)) Write(*p, 1);
 }
 void Animator::ResetTrigger(std::string_view n) {
-  if (auto* p = Find(n, AnimatorParameterType::Trigger)) p->value = 0;
+  if (auto* p = Find(n, AnimatorParameterType::Trigger)) Write(*p, 0);
 }
 bool Animator::HasParameter(std::string_view n) const { return values_.find(n) != values_.end(); }
 
@@ -202,6 +230,7 @@ void Animator::Play(std::string_view state, float normalizedTime) {
   }
   current_ = s;
   state_ = s->name;
+  settled_ = false;
   time_ = std::isfinite(normalizedTime) && normalizedTime > 0 ? normalizedTime * s->clip.length : 0;
   ++playId_;
 }
@@ -303,16 +332,35 @@ void Animator::Fire(const AnimationClip& clip, double from, double to) {
 void Animator::Advance(float dt) {
   if (!current_ || !controller_) return;
   const auto& transitions = controller_->transitions;
-  for (size_t k = 0; k < transitions.size() && k < links_.size(); ++k) {
+  // The first transition that holds is taken; only those that can leave the current state are
+  // tested, in the controller's order.
+  const auto take = [&](size_t k) {
+    if (k >= transitions.size() || k >= links_.size()) return false;
     const AnimatorTransition& t = transitions[k];
     const Link& link = links_[k];
-    if (!Holds(t, link)) continue;
+    if (!Holds(t, link)) return false;
     for (size_t i = 0; i < t.conditions.size(); ++i) {
       Value* value = conditionValues_[link.first + i];
       if (value && value->type == AnimatorParameterType::Trigger) value->value = 0;
     }
     Play(t.to);
-    break;
+    return true;
+  };
+  const auto& states = controller_->states;
+  const std::less<const AnimatorController::State*> below;
+  const bool listed = !below(current_, states.data()) && below(current_, states.data() + states.size()) &&
+                      leavingFirst_.size() == states.size() + 1;
+  if (listed) {
+    const auto state = static_cast<size_t>(current_ - states.data());
+    const std::vector<uint32_t>& tested = settled_ ? timed_ : leaving_;
+    const std::vector<uint32_t>& first = settled_ ? timedFirst_ : leavingFirst_;
+    bool taken = false;
+    for (uint32_t i = first[state]; i < first[state + 1] && !taken; ++i) taken = take(tested[i]);
+    // Play unsettles it again when one was taken.
+    if (!taken) settled_ = true;
+  } else {
+    for (size_t k = 0; k < transitions.size(); ++k)
+      if (take(k)) break;
   }
   const double step = static_cast<double>(dt) * speed * current_->speed;
   if (!(step > 0) || !std::isfinite(step)) return;  // frozen

@@ -148,6 +148,7 @@ class Animator : public Component {
     uint32_t first = 0;
   };
   Value* Find(std::string_view name, AnimatorParameterType type);
+  void Write(Value& p, float value);
   const Value* Find(std::string_view name, AnimatorParameterType type) const;
   // Looks the controller's names up again: its states or its parameters were made anew.
   void LinkTransitions();
@@ -159,6 +160,15 @@ class Animator : public Component {
   std::map<std::string, Value, std::less<>> values_;
   std::vector<Link> links_;  // one per controller transition, in order
   std::vector<Value*> conditionValues_;
+  // Per state of the controller, the transitions that can leave it (those from it and the
+  // any-state ones that do not lead to it), in the controller's order, and of those the ones
+  // with an exit time: state i's lie in leaving_[leavingFirst_[i] .. leavingFirst_[i + 1]) and
+  // timed_[timedFirst_[i] .. timedFirst_[i + 1]).
+  std::vector<uint32_t> leaving_, leavingFirst_, timed_, timedFirst_;
+  // True while neither a parameter nor the state has changed since a frame found that none of
+  // the state's transitions holds. Without an exit time a transition's test reads nothing else,
+  // so until then a frame tests only those with one, whose time has moved on.
+  bool settled_ = false;
   std::string state_;
   const AnimatorController::State* current_ = nullptr;
   double time_ = 0;  // seconds into the state, loops included

@@ -112,6 +112,67 @@ TEST_F(StatusGetters, EveryPairGetterDrawsBetweenItsHalvesAndReadsThemByIndex) {
   }
 }
 
+// The getters remember their keys' indexes, but only for the build of the tables they were
+// looked up in: in tables built anew with every key at another index they read their own keys
+// again, and in tables lacking a key its getters fail as they did before any read.
+TEST_F(StatusGetters, TheGettersReadTheirKeysInTablesBuiltAnew) {
+  std::vector<NamedGetter> plain;
+  struct Drawn {
+    const char* key;
+    float (MSP_Status::*draw)(float) const;
+  };
+  std::vector<Drawn> drawn;
+#define HALVANE_TEST_A_(name)                                                \
+  plain.push_back({"Status_Type_" #name, &MSP_Status::GetStatus_Type_##name, \
+                   &MSP_Status::GetStatus_Type_##name##_ForUI});
+#define HALVANE_TEST_B_(name) \
+  plain.push_back({"Status_Type_" #name, &MSP_Status::GetStatus_Type_##name, nullptr});
+#define HALVANE_TEST_C_(name) drawn.push_back({"Status_Type_" #name, &MSP_Status::GetStatus_Type_##name});
+  HALVANE_STATUS_GROUP_A(HALVANE_TEST_A_)
+  HALVANE_STATUS_GROUP_B(HALVANE_TEST_B_)
+  HALVANE_STATUS_GROUP_C(HALVANE_TEST_C_)
+#undef HALVANE_TEST_A_
+#undef HALVANE_TEST_B_
+#undef HALVANE_TEST_C_
+  const auto readAll = [&](float expected, float low, float high) {
+    for (const NamedGetter& g : plain) {
+      SCOPED_TRACE(g.key);
+      MSP_Status status;
+      status.SetValue(g.key, expected);
+      EXPECT_EQ(expected, (status.*g.plain)(-3));
+      if (g.forUI) {
+        EXPECT_EQ(expected, (status.*g.forUI)());
+      }
+    }
+    for (const auto& [key, draw] : drawn) {
+      SCOPED_TRACE(key);
+      MSP_Status status;
+      status.SetValue(std::string(key) + "_0", low);
+      status.SetValue(std::string(key) + "_1", high);
+      draws.ranges.clear();
+      draws.Push(0.5f);
+      EXPECT_EQ((low + high) / 2, (status.*draw)(-1));
+      EXPECT_EQ((std::vector<std::pair<float, float>>{{low, high}}), draws.ranges);
+    }
+  };
+  readAll(7.5f, 2, 8);
+  {
+    // Other rows ahead of the game's: every index moves on.
+    StatusCatalogue shifted;
+    shifted.One("Ahead");
+    shifted.Pair("AheadPair");
+    shifted.AddGameStats();
+    readAll(4.5f, 1, 3);
+    // Tables without the game's stats.
+    StatusCatalogue bare;
+    bare.One("Ahead");
+    MSP_Status status;
+    for (const NamedGetter& g : plain) EXPECT_THROW((status.*g.plain)(0), StatusKeyNotFound) << g.key;
+    for (const auto& [key, draw] : drawn) EXPECT_THROW((status.*draw)(0), StatusKeyNotFound) << key;
+  }
+  readAll(6.5f, 4, 6);
+}
+
 TEST_F(StatusGetters, APairDrawNeedsBothHalves) {
   struct Case {
     float low, high;
