@@ -81,7 +81,7 @@ struct TimerFactory {
     explicit State(Body b) : body(std::move(b)) {}
     std::optional<Body> body;  // the callbacks go with the ticker, as a closure of its would
   };
-  // Owned by the ticker (and its copies): lets the body go when the last of them does.
+  // Kept with the ticker: lets the body go when the ticker goes.
   template <class Body>
   struct Keeper {
     explicit Keeper(std::shared_ptr<State<Body>> s) : state(std::move(s)) {}
@@ -102,7 +102,8 @@ struct TimerFactory {
     }
     auto state = std::make_shared<State<Body>>(std::move(body));
     auto keeper = std::make_shared<Keeper<Body>>(state);
-    engine->AddTicker(phase, [raw = state.get(), keeper = std::move(keeper)]() -> bool {
+    // The tick holds only the state's address, so it fits in the ticker; the keeper goes beside it.
+    engine->AddTicker(phase, [raw = state.get()]() -> bool {
       if (raw->disposed) return false;
       bool more = false;
       try {
@@ -113,7 +114,7 @@ struct TimerFactory {
       }
       if (!more) raw->Dispose();
       return more && !raw->disposed;
-    });
+    }, std::move(keeper));
     return Subscription(std::move(state));
   }
 };
