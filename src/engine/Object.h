@@ -56,8 +56,8 @@ class Object {
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
   static void* operator new(std::size_t, void* at) noexcept { return at; }
   static void operator delete(void* at, std::size_t size) noexcept { detail::ArenaFree(at, size); }
-  static void operator delete(void* at, std::size_t size, std::align_val_t align) noexcept {
-    ::operator delete(at, size, align);
+  static void operator delete(void* at, std::size_t, std::align_val_t align) noexcept {
+    ::operator delete(at, align);
   }
 
   int32_t GetInstanceID() const { return instanceId_; }
