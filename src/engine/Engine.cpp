@@ -644,10 +644,10 @@ double Engine::SecondsUntilDue(double poll) const {
   return due;
 }
 
-void Engine::AddTicker(Phase phase, std::function<bool()> tick) {
+void Engine::AddTicker(Phase phase, std::function<bool()> tick, std::shared_ptr<void> hold) {
   int64_t since = phase == Phase::Fixed ? fixedStepCount_ : frameCount_;
   if (phase == Phase::Late && inFrame_ && !lateTickersRan_) --since;
-  tickers_.push_back({phase, since, std::move(tick)});
+  tickers_.push_back({phase, since, std::move(tick), std::move(hold)});
 }
 
 void Engine::RunTickers(Phase phase) {

@@ -168,8 +168,10 @@ class Engine {
   enum class Phase { Fixed, Update, Late };
   // Calls tick once per physics step or frame, from the next one on, until it returns false. A
   // Late ticker added in a frame before that frame's late phase first runs in it: what a
-  // frame's updates start, the end of the same frame already carries out.
-  void AddTicker(Phase phase, std::function<bool()> tick);
+  // frame's updates start, the end of the same frame already carries out. `hold` is kept with the
+  // ticker and let go when it is: a tick that only captures a pointer to what it reads is stored in
+  // the ticker itself, so a round of timers reads no block of the tick's own on the heap.
+  void AddTicker(Phase phase, std::function<bool()> tick, std::shared_ptr<void> hold = {});
   void RegisterFrame(void* address) { frames_.insert(address); }
   void UnregisterFrame(void* address) { frames_.erase(address); }
   size_t PendingWaits() const { return waits_.size(); }
@@ -214,6 +216,7 @@ class Engine {
     Phase phase;
     int64_t since;
     std::function<bool()> tick;
+    std::shared_ptr<void> hold;
   };
   template <class T>
   struct ServiceKey {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -12,6 +14,26 @@ namespace detail {
 // Shared by an object and every weak reference to it; turns false when the object is gone.
 struct Life {
   bool alive = true;
+};
+
+// The blocks objects are carved from (see Object::operator new), for memory a frame reads beside
+// them: an object's life, a behaviour graph, a timer's state. Sizes above 8 KiB, and every size in
+// sanitizer builds (which then see each block as its own), come from the global heap. A block of
+// 64 bytes or more starts on a cache line; a smaller one on 16 bytes.
+void* ArenaAllocate(std::size_t bytes);
+void ArenaFree(void* at, std::size_t bytes) noexcept;
+template <class T>
+struct ArenaAllocator {
+  using value_type = T;
+  ArenaAllocator() = default;
+  template <class U>
+  ArenaAllocator(const ArenaAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(ArenaAllocate(n * sizeof(T))); }
+  void deallocate(T* at, std::size_t n) noexcept { ArenaFree(at, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const ArenaAllocator<U>&) const {
+    return true;
+  }
 };
 }  // namespace detail
 
@@ -24,6 +46,19 @@ class Object {
   virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+  // Objects and components are carved from blocks kept per size, in the order they are made, so
+  // the objects of one class lie side by side and a frame's walk over a thousand of them (the
+  // dispatch, the timers, the physics pass) reads memory in order rather than jumping the width
+  // of each object's whole family between one and the next. Lifetimes are untouched: only where
+  // the memory comes from changes.
+  static void* operator new(std::size_t size) { return detail::ArenaAllocate(size); }
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void* operator new(std::size_t, void* at) noexcept { return at; }
+  static void operator delete(void* at, std::size_t size) noexcept { detail::ArenaFree(at, size); }
+  static void operator delete(void* at, std::size_t, std::align_val_t align) noexcept {
+    ::operator delete(at, align);
+  }
 
   int32_t GetInstanceID() const { return instanceId_; }
   const std::shared_ptr<detail::Life>& Life() const { return life_; }

@@ -81,7 +81,7 @@ struct TimerFactory {
     explicit State(Body b) : body(std::move(b)) {}
     std::optional<Body> body;  // the callbacks go with the ticker, as a closure of its would
   };
-  // Owned by the ticker (and its copies): lets the body go when the last of them does.
+  // Kept with the ticker: lets the body go when the ticker goes.
   template <class Body>
   struct Keeper {
     explicit Keeper(std::shared_ptr<State<Body>> s) : state(std::move(s)) {}
@@ -100,20 +100,25 @@ struct TimerFactory {
       state->disposed = true;
       return Subscription(state);
     }
-    auto state = std::make_shared<State<Body>>(std::move(body));
-    auto keeper = std::make_shared<Keeper<Body>>(state);
-    engine->AddTicker(phase, [raw = state.get(), keeper = std::move(keeper)]() -> bool {
-      if (raw->disposed) return false;
-      bool more = false;
-      try {
-        more = (*raw->body)(*raw);
-      } catch (...) {
-        raw->Dispose();
-        throw;  // logged by the loop
-      }
-      if (!more) raw->Dispose();
-      return more && !raw->disposed;
-    });
+    // From the objects' arenas: a state freed by one timer is the next one started takes.
+    auto state = std::allocate_shared<State<Body>>(detail::ArenaAllocator<State<Body>>(), std::move(body));
+    auto keeper = std::allocate_shared<Keeper<Body>>(detail::ArenaAllocator<Keeper<Body>>(), state);
+    // The tick holds only the state's address, so it fits in the ticker; the keeper goes beside it.
+    engine->AddTicker(
+        phase,
+        [raw = state.get()]() -> bool {
+          if (raw->disposed) return false;
+          bool more = false;
+          try {
+            more = (*raw->body)(*raw);
+          } catch (...) {
+            raw->Dispose();
+            throw;  // logged by the loop
+          }
+          if (!more) raw->Dispose();
+          return more && !raw->disposed;
+        },
+        std::move(keeper));
     return Subscription(std::move(state));
   }
 };

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "Recorder.h"
 #include "engine/Engine.h"
@@ -426,6 +430,116 @@ TEST_F(LifecycleTest, FocusReachesAwokenComponentsOfActiveObjectsThenTheOutsideS
             Drain(journal));
   EXPECT_TRUE(host.engine().ApplicationFocused());
   host.engine().applicationFocused.Unsubscribe(token);
+}
+
+// Fills every byte it owns with its stamp, so memory handed to two live objects at once, or
+// written by another, shows as a changed stamp.
+template <size_t N>
+class Stamped : public engine::Component {
+ public:
+  explicit Stamped(unsigned char stamp) : stamp_(stamp) {
+    std::fill(std::begin(bytes_), std::end(bytes_), stamp);
+  }
+  bool Intact() const {
+    return std::all_of(std::begin(bytes_), std::end(bytes_), [this](unsigned char b) { return b == stamp_; });
+  }
+
+ private:
+  unsigned char stamp_;
+  unsigned char bytes_[N];
+};
+
+TEST_F(LifecycleTest, ObjectsAndBlocksMadeAndFreedThroughChurnKeepTheirMemoryAndReferences) {
+  // Objects and raw blocks of sizes below a cache line, of whole lines, between and past the
+  // largest the arenas keep, made and freed in a shuffled order so freed memory is handed out
+  // again while older objects of the same size still live.
+  struct Held {
+    engine::Ref<GameObject> object;  // objects only
+    engine::Ref<engine::Component> part;
+    std::function<bool()> intact;
+    const unsigned char* at;
+    size_t size;
+    std::vector<unsigned char> raw;  // raw blocks only: the bytes written
+  };
+  std::mt19937 random(7);
+  std::vector<Held> held;
+  std::vector<engine::Ref<engine::Component>> gone;
+  unsigned char stamp = 1;
+  const auto make = [&](int kind) {
+    const unsigned char s = stamp++;
+    if (kind >= 4) {
+      constexpr size_t kBlockSizes[] = {8, 24, 48, 64, 100, 9000};
+      const size_t size = kBlockSizes[static_cast<size_t>(kind - 4)];
+      auto* at = static_cast<unsigned char*>(engine::detail::ArenaAllocate(size));
+      if (size >= 64) {
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(at) % 64) << size;
+      }
+      std::fill(at, at + size, s);
+      held.push_back({nullptr, nullptr, nullptr, at, size, std::vector<unsigned char>(size, s)});
+      return;
+    }
+    GameObject* object = GameObject::Create("Stamped");
+    engine::Component* part = nullptr;
+    std::function<bool()> intact;
+    size_t size = 0;
+    const auto add = [&]<size_t N>(Stamped<N>* c) {
+      part = c;
+      intact = [c] { return c->Intact(); };
+      size = sizeof(Stamped<N>);
+    };
+    switch (kind) {
+      case 0:
+        add(object->AddComponent<Stamped<1>>(s));
+        break;
+      case 1:
+        add(object->AddComponent<Stamped<90>>(s));
+        break;
+      case 2:
+        add(object->AddComponent<Stamped<1000>>(s));
+        break;
+      default:
+        add(object->AddComponent<Stamped<9000>>(s));
+        break;
+    }
+    held.push_back({object, part, intact, reinterpret_cast<const unsigned char*>(part), size, {}});
+  };
+  for (int round = 0; round < 30; ++round) {
+    for (int i = 0; i < 20; ++i) make(static_cast<int>(random() % 10));
+    std::shuffle(held.begin(), held.end(), random);
+    // A third go: whole objects, components alone, raw blocks.
+    const size_t keep = held.size() * 2 / 3;
+    for (size_t i = keep; i < held.size(); ++i) {
+      Held& h = held[i];
+      if (!h.raw.empty()) {
+        engine::detail::ArenaFree(const_cast<unsigned char*>(h.at), h.size);
+        continue;
+      }
+      gone.push_back(h.part);
+      if (i % 2) {
+        engine::Destroy(h.object.Get());
+      } else {
+        engine::Destroy(h.part.Get());
+      }
+    }
+    held.resize(keep);
+    host.Step();
+    for (const auto& ref : gone) EXPECT_FALSE(ref);
+    std::vector<std::pair<const unsigned char*, size_t>> spans;
+    for (const Held& h : held) {
+      if (!h.raw.empty()) {
+        EXPECT_TRUE(std::equal(h.raw.begin(), h.raw.end(), h.at)) << h.size;
+      } else {
+        ASSERT_TRUE(h.part);
+        EXPECT_TRUE(h.intact()) << h.size;
+      }
+      spans.emplace_back(h.at, h.size);
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+      EXPECT_LE(spans[i - 1].first + spans[i - 1].second, spans[i].first);
+  }
+  for (Held& h : held)
+    if (!h.raw.empty()) engine::detail::ArenaFree(const_cast<unsigned char*>(h.at), h.size);
 }
 
 }  // namespace

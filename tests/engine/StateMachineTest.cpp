@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,14 +38,17 @@ struct Never : ConditionTask {
   }
 };
 
-// Updated every frame, by an override of its own, one it inherits, or a wide one laid out on a
-// boundary of its own.
+// Updated every frame, by an override of its own, one it inherits, or wide ones laid out on
+// boundaries of their own (one past the cache line a graph's block starts on).
 struct Updating : Noted {
   void OnUpdate() override { journal.push_back("update " + name()); }
 };
 struct UpdatingByBase : Updating {};
 struct alignas(64) WideUpdating : Updating {
   char room[100] = {};
+};
+struct alignas(128) WiderUpdating : Updating {
+  char room[200] = {};
 };
 
 // Replaces its owner's graph with this one when asked, and holds.
@@ -130,10 +134,16 @@ TEST_F(StateMachineTest, AnActiveNodeGetsTheOnUpdateOfItsClassOnEveryFrameNoTran
   registry.RegisterState<Updating>("Updating");
   registry.RegisterState<UpdatingByBase>("UpdatingByBase");
   registry.RegisterState<WideUpdating>("WideUpdating");
+  registry.RegisterState<WiderUpdating>("WiderUpdating");
   struct Case {
     std::string className;
     bool updates;
-  } cases[] = {{"Updating", true}, {"UpdatingByBase", true}, {"WideUpdating", true}, {"Noted", false}};
+    size_t align;
+  } cases[] = {{"Updating", true, alignof(Updating)},
+               {"UpdatingByBase", true, alignof(UpdatingByBase)},
+               {"WideUpdating", true, alignof(WideUpdating)},
+               {"WiderUpdating", true, alignof(WiderUpdating)},
+               {"Noted", false, alignof(Noted)}};
   for (const auto& c : cases) {
     ASSERT_TRUE(owner->SetGraphJson(R"({
       "start": "A",
@@ -144,6 +154,7 @@ TEST_F(StateMachineTest, AnActiveNodeGetsTheOnUpdateOfItsClassOnEveryFrameNoTran
                                     registry));
     host.Step();
     EXPECT_EQ(std::vector<std::string>{"enter A"}, Take()) << c.className;
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(owner->activeNode()) % c.align) << c.className;
     host.StepFrames(2);
     std::vector<std::string> frames{"check never", "check never"};
     if (c.updates) frames = {"check never", "update A", "check never", "update A"};

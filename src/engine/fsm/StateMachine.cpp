@@ -106,6 +106,22 @@ std::optional<GraphData> GraphData::Parse(std::string_view json, const NodeRegis
 
 namespace {
 size_t AlignUp(size_t offset, size_t align) { return (offset + align - 1) / align * align; }
+
+// A graph's block: from the arenas, which start every block of a line or more on a line, unless a
+// class in it asks for more.
+constexpr size_t kArenaAlign = 64;
+std::byte* NewBlock(size_t size, size_t align) {
+  if (align <= kArenaAlign && size >= kArenaAlign)
+    return static_cast<std::byte*>(detail::ArenaAllocate(size));
+  return static_cast<std::byte*>(::operator new(size, std::align_val_t(align)));
+}
+void FreeBlock(std::byte* block, size_t size, size_t align) {
+  if (align <= kArenaAlign && size >= kArenaAlign) {
+    detail::ArenaFree(block, size);
+  } else {
+    ::operator delete(block, std::align_val_t(align));
+  }
+}
 }  // namespace
 
 const std::string StateNode::kNoName;
@@ -130,7 +146,7 @@ void StateMachineOwner::BlockDeleter::operator()(std::byte* block) const {
       if (ConditionTask* condition = slots[n].edges[k].condition()) condition->~ConditionTask();
     names[n].~basic_string();
   }
-  ::operator delete(block, std::align_val_t(header.align));
+  FreeBlock(block, header.bytes, header.align);
 }
 
 void StateMachineOwner::DropGraph() {
@@ -206,8 +222,8 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
   }
   size = AlignUp(size, align);
 
-  auto* bytes = static_cast<std::byte*>(::operator new(size, std::align_val_t(align)));
-  ::new (bytes) BlockHeader{align, nodes};
+  auto* bytes = NewBlock(size, align);
+  ::new (bytes) BlockHeader{align, size, nodes};
   auto* slots = reinterpret_cast<Slot*>(bytes + kSlotsAt);
   std::string* names = NamesAfter(slots, nodes);
   for (int32_t n = 0; n < nodes; ++n) {

@@ -199,10 +199,12 @@ class StateMachineOwner : public Component {
   // the node object after them. A frame's walk over the active node's transitions so reads the
   // fewest neighbouring cache lines rather than one heap allocation per object, which tells once
   // a thousand agents' graphs no longer fit the caches; the node object itself is only read when
-  // it is entered, left, asked whether it finished or has an OnUpdate of its own. Deleting the
-  // block destroys the objects in it.
+  // it is entered, left, asked whether it finished or has an OnUpdate of its own. The block comes
+  // from the objects' arenas, so the graphs of agents made one after another lie side by side.
+  // Deleting the block destroys the objects in it.
   struct BlockHeader {
     size_t align;
+    size_t bytes;
     int32_t nodes;
   };
   static constexpr size_t kSlotsAt =
