@@ -140,60 +140,30 @@ TEST_F(HierarchyTest, ASetterMovesTheTransformOnlyWhenItChangesABit) {
   const float nan = std::nanf("");
   GameObject* root = GameObject::Create("Root");
   GameObject* child = GameObject::Create("Child", root);
+  using Setter = void (*)(Transform*, float);
+  const Setter localPosition = [](Transform* t, float v) { t->SetLocalPosition({v, 2, 3}); };
+  const Setter localScale = [](Transform* t, float v) { t->SetLocalScale({v, 1, 1}); };
+  const Setter localRotation = [](Transform* t, float v) { t->SetLocalRotation(Quaternion::Euler(0, v, 0)); };
+  const Setter worldPosition = [](Transform* t, float v) { t->SetPosition({v, 0, 0}); };
+  const Setter worldRotation = [](Transform* t, float v) { t->SetRotation(Quaternion::Euler(v, 0, 0)); };
   const struct {
     const char* what;
-    void (*set)(Transform*, float);
+    Setter set;
     float held, next;
     bool moves;
   } cases[] = {
-      {"local position, same",
-       [](Transform* t, float v) {
-         t->SetLocalPosition({v, 2, 3});
-       },
-       1, 1, false},
-      {"local position, other",
-       [](Transform* t, float v) {
-         t->SetLocalPosition({v, 2, 3});
-       },
-       1, 1.5f, true},
-      {"local position, -0 for 0",
-       [](Transform* t, float v) {
-         t->SetLocalPosition({v, 2, 3});
-       },
-       0, -0.f, true},
-      {"local position, NaN again",
-       [](Transform* t, float v) {
-         t->SetLocalPosition({v, 2, 3});
-       },
-       nan, nan, false},
-      {"local scale, same",
-       [](Transform* t, float v) {
-         t->SetLocalScale({v, 1, 1});
-       },
-       2, 2, false},
-      {"local scale, other",
-       [](Transform* t, float v) {
-         t->SetLocalScale({v, 1, 1});
-       },
-       2, 3, true},
-      {"local rotation, same", [](Transform* t, float v) { t->SetLocalRotation(Quaternion::Euler(0, v, 0)); },
-       30, 30, false},
-      {"local rotation, other",
-       [](Transform* t, float v) { t->SetLocalRotation(Quaternion::Euler(0, v, 0)); }, 30, 31, true},
-      {"world position, same",
-       [](Transform* t, float v) {
-         t->SetPosition({v, 0, 0});
-       },
-       4, 4, false},
-      {"world position, other",
-       [](Transform* t, float v) {
-         t->SetPosition({v, 0, 0});
-       },
-       4, 5, true},
-      {"world rotation, same", [](Transform* t, float v) { t->SetRotation(Quaternion::Euler(v, 0, 0)); }, 10,
-       10, false},
-      {"world rotation, other", [](Transform* t, float v) { t->SetRotation(Quaternion::Euler(v, 0, 0)); }, 10,
-       20, true},
+      {"local position, same", localPosition, 1, 1, false},
+      {"local position, other", localPosition, 1, 1.5f, true},
+      {"local position, -0 for 0", localPosition, 0, -0.f, true},
+      {"local position, NaN again", localPosition, nan, nan, false},
+      {"local scale, same", localScale, 2, 2, false},
+      {"local scale, other", localScale, 2, 3, true},
+      {"local rotation, same", localRotation, 30, 30, false},
+      {"local rotation, other", localRotation, 30, 31, true},
+      {"world position, same", worldPosition, 4, 4, false},
+      {"world position, other", worldPosition, 4, 5, true},
+      {"world rotation, same", worldRotation, 10, 10, false},
+      {"world rotation, other", worldRotation, 10, 20, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
