@@ -16,18 +16,19 @@
 #include "core/hub/Core.h"
 #include "core/hub/OutGameScreensLink.h"
 #include "data/balance/MSPManager.h"
+#include "data/save/Data_StageStar.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Templates.h"
 #include "engine/Time.h"
 #include "net/ProtocolBodies.h"
 #include "net/RequestRoot.h"
 #include "net/SignalRManager.h"
+#include "platform/AtomicFile.h"
 #include "ui/framework/DragThresholdController.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Top.h"
-#include "data/save/Data_StageStar.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
@@ -235,6 +236,9 @@ void MainMenu::StartInGame_0(bool /*firstPlay*/, bool Init) {
   }
   roadRunning_ = true;
   const int32_t road = ++roadNumber_;
+  // The small files the lobby held back go to the disk now, behind the road's loading: left
+  // held, the fight's first commit point writes them all in one of its frames.
+  (void)platform::AtomicFile::Flush();
   if (isInitialized_) {
     StartInGame_1(Init).Forget();
   } else {
