@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "base/Base64.h"
 #include "core/common/GameUtilsLog.h"
@@ -81,15 +82,20 @@ class DerivedKeys {
   void Prepare(std::string_view pass, std::span<const uint8_t> salt) {
     std::lock_guard<std::mutex> hold(lock_);
     if (Find(pass, salt)) return;
-    Add(pass, salt,
-        std::async(std::launch::async, [pass = std::string(pass),
-                                        salt = std::vector<uint8_t>(salt.begin(), salt.end())]() mutable {
-          std::optional<KeyBytes> key = DeriveKey(pass, salt);
-          // The first cipher made from the key looks the block cipher up too.
-          Aes256Cbc();
-          OPENSSL_cleanse(pass.data(), pass.size());
-          return key;
-        }).share());
+    std::shared_future<std::optional<KeyBytes>> key;
+    try {
+      key = std::async(std::launch::async, [pass = std::string(pass),
+                                            salt = std::vector<uint8_t>(salt.begin(), salt.end())]() mutable {
+              std::optional<KeyBytes> derived = DeriveKey(pass, salt);
+              // The first cipher made from the key looks the block cipher up too.
+              Aes256Cbc();
+              OPENSSL_cleanse(pass.data(), pass.size());
+              return derived;
+            }).share();
+    } catch (const std::system_error&) {
+      return;  // no thread to be had: the first cipher derives the key itself
+    }
+    Add(pass, salt, std::move(key));
   }
 
  private:
