@@ -46,6 +46,7 @@
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubContent.h"
 #include "data/balance/LocalCopyCipher.h"
+#include "data/balance/LocalCopyKey.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/StageDataUtils.h"
 #include "data/save/UserSecureDataManager.h"
@@ -633,6 +634,9 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     return Fail("the settings file named by HALVANE_CONFIG cannot be read: " +
                 platform::Settings::DefaultFile().string());
   }
+  // The balance copies' key is derived beside the content's loading rather than in the boot's
+  // frames, where the balance store is made.
+  PrepareLocalCopyKey();
   const HubContent::ContentLocation content = HubContent::LocateContent();
   if (content.dir.empty()) {
     return Fail("no content folder (a \"content\" folder holding \"localization\"); looked in: " +

@@ -24,36 +24,54 @@ constexpr auto kTable = MakeTable();
 }  // namespace
 
 std::string Base64Encode(std::span<const uint8_t> bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const uint32_t v = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
-    out += kAlphabet[v >> 18];
-    out += kAlphabet[v >> 12 & 63];
-    out += kAlphabet[v >> 6 & 63];
-    out += kAlphabet[v & 63];
+  // Written through a pointer into the text sized up front: appending a character at a time
+  // checks the capacity for each, and the boot's balance answer is a quarter of a megabyte.
+  std::string out((bytes.size() + 2) / 3 * 4, '\0');
+  char* at = out.data();
+  const uint8_t* in = bytes.data();
+  const uint8_t* const whole = in + bytes.size() / 3 * 3;
+  for (; in != whole; in += 3, at += 4) {
+    const uint32_t v = uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
+    at[0] = kAlphabet[v >> 18];
+    at[1] = kAlphabet[v >> 12 & 63];
+    at[2] = kAlphabet[v >> 6 & 63];
+    at[3] = kAlphabet[v & 63];
   }
-  if (const size_t rest = bytes.size() - i; rest > 0) {
-    const uint32_t v = bytes[i] << 16 | (rest == 2 ? bytes[i + 1] << 8 : 0);
-    out += kAlphabet[v >> 18];
-    out += kAlphabet[v >> 12 & 63];
-    out += rest == 2 ? kAlphabet[v >> 6 & 63] : '=';
-    out += '=';
+  if (const size_t rest = bytes.size() % 3; rest > 0) {
+    const uint32_t v = uint32_t{in[0]} << 16 | (rest == 2 ? uint32_t{in[1]} << 8 : 0);
+    at[0] = kAlphabet[v >> 18];
+    at[1] = kAlphabet[v >> 12 & 63];
+    at[2] = rest == 2 ? kAlphabet[v >> 6 & 63] : '=';
+    at[3] = '=';
   }
   return out;
 }
 
 std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
-  std::vector<uint8_t> out;
-  out.reserve(text.size() / 4 * 3);
+  // Never more bytes than three for each four characters.
+  std::vector<uint8_t> out(text.size() / 4 * 3);
+  uint8_t* at = out.data();
+  const char* ch = text.data();
+  const char* const end = ch + text.size();
+  // Whole groups of four alphabet characters go three bytes at a time; the first blank, '=' or
+  // other character leaves the rest to the character-by-character rules below, at a group's start.
+  for (; end - ch >= 4; ch += 4, at += 3) {
+    const int32_t a = kTable[static_cast<uint8_t>(ch[0])], b = kTable[static_cast<uint8_t>(ch[1])],
+                  c = kTable[static_cast<uint8_t>(ch[2])], d = kTable[static_cast<uint8_t>(ch[3])];
+    if ((a | b | c | d) < 0) break;
+    const uint32_t group = static_cast<uint32_t>(a) << 18 | static_cast<uint32_t>(b) << 12 |
+                           static_cast<uint32_t>(c) << 6 | static_cast<uint32_t>(d);
+    at[0] = static_cast<uint8_t>(group >> 16);
+    at[1] = static_cast<uint8_t>(group >> 8);
+    at[2] = static_cast<uint8_t>(group);
+  }
   uint32_t group = 0;
   int count = 0;    // characters in the current group, padding included
   int padding = 0;  // '=' seen; nothing but blanks and more '=' may follow
-  for (const char ch : text) {
-    const int8_t v = kTable[static_cast<uint8_t>(ch)];
+  for (; ch != end; ++ch) {
+    const int8_t v = kTable[static_cast<uint8_t>(*ch)];
     if (v == kBlank) continue;
-    if (ch == '=') {
+    if (*ch == '=') {
       // Padding fills the third and fourth places of the last group only.
       if (count < 2 || ++padding > 2) return std::nullopt;
     } else if (v == kBad || padding > 0) {
@@ -61,15 +79,16 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
     }
     group = group << 6 | (v < 0 ? 0 : static_cast<uint32_t>(v));
     if (++count == 4) {
-      out.push_back(static_cast<uint8_t>(group >> 16));
-      if (padding < 2) out.push_back(static_cast<uint8_t>(group >> 8));
-      if (padding < 1) out.push_back(static_cast<uint8_t>(group));
+      *at++ = static_cast<uint8_t>(group >> 16);
+      if (padding < 2) *at++ = static_cast<uint8_t>(group >> 8);
+      if (padding < 1) *at++ = static_cast<uint8_t>(group);
       count = 0;
       group = 0;
       if (padding > 0) padding = 3;  // a group closed with padding ends the text
     }
   }
   if (count != 0) return std::nullopt;
+  out.resize(static_cast<size_t>(at - out.data()));
   return out;
 }
 

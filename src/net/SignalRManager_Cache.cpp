@@ -173,6 +173,15 @@ class DumpedText {
     out = text_.substr(start, at_ - start);
     return TakeIf('"');
   }
+  // A quoted text up to the next quote, its quotes taken; what it holds is the caller's to check.
+  bool QuotedAny(std::string_view& out) {
+    if (!TakeIf('"')) return false;
+    const size_t end = text_.find('"', at_);
+    if (end == std::string_view::npos) return false;
+    out = text_.substr(at_, end - at_);
+    at_ = end + 1;
+    return true;
+  }
   // An integer as a dump writes one (no plus, no leading zero, no "-0"), within [min, max].
   bool Integer(int64_t min, int64_t max, int64_t& out) {
     const size_t start = at_;
@@ -192,7 +201,6 @@ class DumpedText {
 bool IsNameCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
-bool IsBase64Character(char c) { return IsNameCharacter(c) ? c != '_' : c == '+' || c == '/' || c == '='; }
 
 }  // namespace
 
@@ -215,10 +223,17 @@ std::optional<RES_General_GetVCBalanceData> ReadDumpedBalanceAnswer(std::string_
         return std::nullopt;
       schema.resType = static_cast<int32_t>(resType);
       if (!scan.Take("null")) {
+        // Base64 of the alphabet and its padding only. The decoder refuses every other character
+        // but skips blanks, so a text with blanks is told by its length: whole groups of four with
+        // p closing '=' decode to three bytes a group less p only when no character was skipped
+        // (skipped blanks come four at a time and take at least three bytes off). An escape's
+        // backslash is refused, so a quote escaped inside ends nothing early.
         std::string_view base64;
-        if (!scan.Quoted(IsBase64Character, base64)) return std::nullopt;
+        if (!scan.QuotedAny(base64)) return std::nullopt;
         auto bytes = base::Base64Decode(base64);
         if (!bytes) return std::nullopt;  // the general reader says what is wrong with it
+        const size_t padding = base64.ends_with("==") ? 2 : base64.ends_with('=') ? 1 : 0;
+        if (base64.size() % 4 != 0 || bytes->size() != base64.size() / 4 * 3 - padding) return std::nullopt;
         schema.data = std::move(*bytes);
       }
       if (!scan.TakeIf('}')) return std::nullopt;

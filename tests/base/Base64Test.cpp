@@ -32,3 +32,47 @@ TEST(Base64, RejectsMalformedText) {
                        "Zg=A", "Zm9", "Zm9vY", "Zg===", "-_8A",     "Zm9v\x80\x80\x80\x80"};
   for (const char* text : bad) EXPECT_FALSE(base::Base64Decode(text)) << text;
 }
+
+TEST(Base64, LongTextsDecodeAsTheirCharactersRead) {
+  // Long texts go a group at a time until a blank, padding or a stray character; every such place
+  // must read as in a short text. Every byte value, at every length up to a few groups past 256.
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 270; ++i) bytes.push_back(static_cast<uint8_t>(i * 37 + 11));
+  for (size_t size = 0; size <= bytes.size(); ++size) {
+    const std::vector<uint8_t> plain(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(size));
+    const std::string text = base::Base64Encode(plain);
+    ASSERT_EQ((size + 2) / 3 * 4, text.size());
+    ASSERT_EQ(plain, base::Base64Decode(text)) << size;
+  }
+  const std::vector<uint8_t> plain(bytes.begin(), bytes.begin() + 100);
+  const std::string text = base::Base64Encode(plain);  // 136 characters, two of them padding
+  struct Case {
+    const char* name;
+    std::string text;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"blank inside a late group", text.substr(0, 81) + " \r\n" + text.substr(81), true},
+      {"blank between late groups", text.substr(0, 80) + "\t" + text.substr(80), true},
+      {"blanks after every character",
+       [&] {
+         std::string spaced;
+         for (char c : text) spaced += std::string(1, c) + "\n";
+         return spaced;
+       }(),
+       true},
+      {"stray character in a late group", text.substr(0, 82) + "!" + text.substr(83), false},
+      {"padding in a late group", text.substr(0, 82) + "=" + text.substr(83), false},
+      {"last character missing", text.substr(0, text.size() - 1), false},
+      {"a group after the padding", text + "Zm9v", false},
+      {"URL-safe alphabet", text.substr(0, 60) + "-_" + text.substr(62), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto decoded = base::Base64Decode(c.text);
+    EXPECT_EQ(c.reads, decoded.has_value());
+    if (c.reads && decoded) {
+      EXPECT_EQ(plain, *decoded);
+    }
+  }
+}

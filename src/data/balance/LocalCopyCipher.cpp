@@ -1,11 +1,16 @@
 #include "data/balance/LocalCopyCipher.h"
+#include "data/balance/LocalCopyKey.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "base/Base64.h"
 #include "core/common/GameUtilsLog.h"
@@ -20,13 +25,117 @@ struct CipherContextFree {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
+// The library's cipher, looked up in its providers once: naming it by EVP_aes_256_cbc() looks it
+// up again on every context's initialisation. Kept for the process, never freed.
+const EVP_CIPHER* Aes256Cbc() {
+  static const EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+  return cipher;
+}
+
+using KeyBytes = std::array<uint8_t, LocalCopyCipher::KEY_LENGTH / 8>;
+
+// The key of a password and salt, or none when the library fails.
+std::optional<KeyBytes> DeriveKey(std::string_view pass, std::span<const uint8_t> salt) {
+  KeyBytes key{};
+  if (PKCS5_PBKDF2_HMAC(pass.data(), static_cast<int>(pass.size()), salt.data(),
+                        static_cast<int>(salt.size()), LocalCopyCipher::Iterations, EVP_sha1(),
+                        static_cast<int>(key.size()), key.data()) != 1) {
+    OPENSSL_cleanse(key.data(), key.size());
+    return std::nullopt;
+  }
+  return key;
+}
+
+// The keys this process derived, by password and salt: a run derives its key once however many
+// ciphers it makes (a run in a process that ran the program before takes the key it derived then),
+// and a prepared key may still be under way on its thread. Held only in this process's memory.
+// The few last pairs are kept, so settings changed between runs derive their own key.
+class DerivedKeys {
+ public:
+  static DerivedKeys& Instance() {
+    // Never destroyed: a derivation thread may still run while the process ends.
+    static DerivedKeys* keys = new DerivedKeys;
+    return *keys;
+  }
+
+  // The key of the pair, derived now on the calling thread unless it was derived or is under way.
+  std::optional<KeyBytes> Get(std::string_view pass, std::span<const uint8_t> salt) {
+    std::shared_future<std::optional<KeyBytes>> key;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (const Entry* entry = Find(pass, salt)) key = entry->key;
+    }
+    if (key.valid())
+      if (std::optional<KeyBytes> derived = key.get()) return derived;
+    // Not derived yet, or the library failed on the thread: a failure is not kept, each cipher
+    // tries again.
+    std::optional<KeyBytes> derived = DeriveKey(pass, salt);
+    if (!derived) return std::nullopt;
+    std::promise<std::optional<KeyBytes>> ready;
+    ready.set_value(derived);
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!Find(pass, salt)) Add(pass, salt, ready.get_future().share());
+    return derived;
+  }
+
+  // Starts the pair's derivation on a thread unless it was derived or is under way.
+  void Prepare(std::string_view pass, std::span<const uint8_t> salt) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (Find(pass, salt)) return;
+    std::shared_future<std::optional<KeyBytes>> key;
+    try {
+      key = std::async(std::launch::async, [pass = std::string(pass),
+                                            salt = std::vector<uint8_t>(salt.begin(), salt.end())]() mutable {
+              std::optional<KeyBytes> derived = DeriveKey(pass, salt);
+              // The first cipher made from the key looks the block cipher up too.
+              Aes256Cbc();
+              OPENSSL_cleanse(pass.data(), pass.size());
+              return derived;
+            }).share();
+    } catch (const std::system_error&) {
+      return;  // no thread to be had: the first cipher derives the key itself
+    }
+    Add(pass, salt, std::move(key));
+  }
+
+ private:
+  static constexpr size_t Kept = 4;
+  struct Entry {
+    std::string pass;
+    std::vector<uint8_t> salt;
+    std::shared_future<std::optional<KeyBytes>> key;
+  };
+
+  const Entry* Find(std::string_view pass, std::span<const uint8_t> salt) const {
+    for (const Entry& entry : entries_)
+      if (entry.pass == pass && std::equal(entry.salt.begin(), entry.salt.end(), salt.begin(), salt.end()))
+        return &entry;
+    return nullptr;
+  }
+
+  void Add(std::string_view pass, std::span<const uint8_t> salt,
+           std::shared_future<std::optional<KeyBytes>> key) {
+    if (entries_.size() == Kept) {
+      // The oldest pair goes; its key stays with the ciphers that took it.
+      OPENSSL_cleanse(entries_.front().pass.data(), entries_.front().pass.size());
+      entries_.erase(entries_.begin());
+    }
+    entries_.push_back({std::string(pass), std::vector<uint8_t>(salt.begin(), salt.end()), std::move(key)});
+  }
+
+  std::mutex lock_;
+  std::vector<Entry> entries_;
+};
+
 // Runs the whole input through one cipher context. PKCS #7 padding is added on encrypting and
 // checked and taken off on decrypting; a failure of the library (bad padding above all) throws.
 std::vector<uint8_t> Run(bool encrypt, std::span<const uint8_t> key, std::span<const uint8_t> iv,
                          std::span<const uint8_t> input) {
   CipherContext ctx(EVP_CIPHER_CTX_new());
   if (!ctx) throw std::runtime_error("no cipher context");
-  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1) {
+  const EVP_CIPHER* const cipher = Aes256Cbc();
+  if (!cipher) throw std::runtime_error("no AES-256-CBC in the crypto library");
+  if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1) {
     throw std::runtime_error("cipher initialisation failed");
   }
   if (input.size() > static_cast<size_t>(INT32_MAX) - LocalCopyCipher::BlockBytes) {
@@ -52,12 +161,10 @@ std::vector<uint8_t> Run(bool encrypt, std::span<const uint8_t> key, std::span<c
 LocalCopyCipher::LocalCopyCipher(std::string_view pass, std::span<const uint8_t> salt,
                                  std::span<const uint8_t> iv) {
   if (pass.empty() || salt.size() != BlockBytes || iv.size() != BlockBytes) return;
-  if (PKCS5_PBKDF2_HMAC(pass.data(), static_cast<int>(pass.size()), salt.data(),
-                        static_cast<int>(salt.size()), Iterations, EVP_sha1(), static_cast<int>(key_.size()),
-                        key_.data()) != 1) {
-    OPENSSL_cleanse(key_.data(), key_.size());
-    return;
-  }
+  std::optional<KeyBytes> key = DerivedKeys::Instance().Get(pass, salt);
+  if (!key) return;
+  key_ = *key;
+  OPENSSL_cleanse(key->data(), key->size());
   std::copy(iv.begin(), iv.end(), iv_.begin());
   usable_ = true;
 }
@@ -78,6 +185,17 @@ LocalCopyCipher LocalCopyCipher::FromSettings() {
   OPENSSL_cleanse(saltBytes->data(), saltBytes->size());
   OPENSSL_cleanse(ivBytes->data(), ivBytes->size());
   return cipher;
+}
+
+void PrepareLocalCopyKey() {
+  const platform::Settings& settings = platform::Settings::Instance();
+  const std::optional<std::string> pass = settings.Get(LocalCopyCipher::PassSetting);
+  const std::optional<std::string> salt = settings.Get(LocalCopyCipher::SaltSetting);
+  if (!pass || pass->empty() || !salt) return;
+  std::optional<std::vector<uint8_t>> saltBytes = base::Base64Decode(*salt);
+  if (!saltBytes) return;
+  if (saltBytes->size() == LocalCopyCipher::BlockBytes) DerivedKeys::Instance().Prepare(*pass, *saltBytes);
+  OPENSSL_cleanse(saltBytes->data(), saltBytes->size());
 }
 
 std::string LocalCopyCipher::SettingsProblem() {

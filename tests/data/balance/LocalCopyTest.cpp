@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <fstream>
 
+#include "base/Base64.h"
 #include "core/common/AppSwitch.h"
 #include "data/balance/LocalCopyCipher.h"
+#include "data/balance/LocalCopyKey.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StoreFixtures.h"
 #include "data/balance/TextAssetLoader.h"
@@ -108,6 +111,54 @@ TEST(LocalCopyCipher, KeyFromSettings) {
     EXPECT_EQ(c.usable, cipher.IsUsable());
     if (c.usable) {
       EXPECT_EQ(FromHex("c0" + std::string(30, '0')), *cipher.Decrypt(encrypted));
+    }
+  }
+  settings.Reset();
+}
+
+TEST(LocalCopyCipher, EachPasswordAndSaltGetsItsOwnKeyWhileTheSettingsChange) {
+  // The process keeps the keys it derived (and derives a prepared one on a thread): a cipher made
+  // after the settings changed, back and forth over more pairs than are kept, must still encrypt
+  // as the key derived here from its own pair, whether it was prepared first or not.
+  platform::Settings& settings = platform::Settings::Instance();
+  struct Case {
+    std::string pass;
+    const char* salt;
+  };
+  const Case cases[] = {
+      {std::string(testing::kTestPass), "AAECAwQFBgcICQoLDA0ODw=="},
+      {std::string(testing::kTestPass), "AQECAwQFBgcICQoLDA0ODw=="},
+      {"HalvaneTestPass0123456789abcdefghijklmnopqrT", "AAECAwQFBgcICQoLDA0ODw=="},
+      {"another password", "AAECAwQFBgcICQoLDA0ODw=="},
+      {"another password", "Dw4NDAsKCQgHBgUEAwIBAA=="},
+      {"p", "AAAAAAAAAAAAAAAAAAAAAA=="},
+  };
+  const std::vector<uint8_t> plain = FromHex("000102030405060708090a0b0c0d0e0f10");
+  settings.Set(LocalCopyCipher::IvSetting, "EBESExQVFhcYGRobHB0eHw==");
+  for (int round = 0; round < 3; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.pass + " " + c.salt + " round " + std::to_string(round));
+      settings.Set(LocalCopyCipher::PassSetting, c.pass);
+      settings.Set(LocalCopyCipher::SaltSetting, c.salt);
+      if (round != 1) PrepareLocalCopyKey();
+      const LocalCopyCipher cipher = LocalCopyCipher::FromSettings();
+      ASSERT_TRUE(cipher.IsUsable());
+
+      const std::vector<uint8_t> salt = *base::Base64Decode(c.salt);
+      std::vector<uint8_t> key(32);
+      ASSERT_EQ(1, PKCS5_PBKDF2_HMAC(c.pass.data(), static_cast<int>(c.pass.size()), salt.data(),
+                                     static_cast<int>(salt.size()), 1000, EVP_sha1(), 32, key.data()));
+      std::vector<uint8_t> expected(plain.size() + 16);
+      int n1 = 0, n2 = 0;
+      EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+      EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key.data(), testing::kTestIv.data());
+      EVP_EncryptUpdate(ctx, expected.data(), &n1, plain.data(), static_cast<int>(plain.size()));
+      EVP_EncryptFinal_ex(ctx, expected.data() + n1, &n2);
+      EVP_CIPHER_CTX_free(ctx);
+      expected.resize(static_cast<size_t>(n1 + n2));
+      EXPECT_EQ(ToHex(expected), ToHex(*cipher.Encrypt(plain)));
+      EXPECT_EQ(ToHex(*LocalCopyCipher(c.pass, salt, testing::kTestIv).Encrypt(plain)),
+                ToHex(*cipher.Encrypt(plain)));
     }
   }
   settings.Reset();
