@@ -307,6 +307,18 @@ bool PathGrid::FindPath(GridCell start, GridCell goal, std::vector<GridCell>& ou
   return found;
 }
 
+void PathGrid::BuildCodes() const {
+  const int32_t w = width_ + 2;
+  codes_.assign(static_cast<size_t>(w) * (height_ + 2), kShut);
+  for (int32_t y = 0; y < height_; ++y)
+    for (int32_t x = 0; x < width_; ++x) {
+      const size_t i = static_cast<size_t>(Index({x, y}));
+      codes_[static_cast<size_t>(y + 1) * w + (x + 1)] =
+          walkable_[i] ? static_cast<uint8_t>(tags_[i] & 31u) : kShut;
+    }
+  codesValid_ = true;
+}
+
 bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
                       uint32_t traversableTags) const {
   out.clear();
@@ -316,7 +328,11 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
     start = *s;
   }
   goal = {std::clamp(goal.x, 0, width_ - 1), std::clamp(goal.y, 0, height_ - 1)};
-  const size_t n = walkable_.size();
+  if (!codesValid_) BuildCodes();
+  // The search runs on the bordered cells: a neighbour of a grid cell is always a cell of the
+  // bordered grid, and the border is shut to every mask.
+  const int32_t w = width_ + 2;
+  const size_t n = codes_.size();
   if (g_.size() != n) {
     g_.assign(n, 0);
     parent_.assign(n, -1);
@@ -327,6 +343,10 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
     std::fill(stamp_.begin(), stamp_.end(), 0);
     search_ = 1;
   }
+  // A code is a tag (0-31) or kShut, whose bit is above the mask's 32.
+  const uint64_t mask = traversableTags;
+  const uint8_t* codes = codes_.data();
+  const auto passable = [&](int32_t i) { return ((mask >> codes[i]) & 1u) != 0; };
   open_.clear();
   uint32_t order = 0;
   auto visit = [&](int32_t i) {
@@ -337,7 +357,8 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
       g_[i] = INFINITY;
     }
   };
-  const int32_t startIndex = Index(start), goalIndex = Index(goal);
+  const auto bordered = [w](GridCell c) { return (c.y + 1) * w + (c.x + 1); };
+  const int32_t startIndex = bordered(start), goalIndex = bordered(goal);
   visit(startIndex);
   g_[startIndex] = 0;
   const float h0 = Octile(start, goal);
@@ -346,6 +367,7 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
   float bestH = h0, bestG = 0;
   static constexpr int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
   static constexpr int dy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+  const int32_t step[8] = {1, -1, w, -w, 1 + w, 1 - w, -1 + w, -1 - w};
   int32_t reached = -1;
   while (!open_.empty()) {
     std::pop_heap(open_.begin(), open_.end(), [](const Open& a, const Open& b) { return Later(a, b); });
@@ -354,7 +376,7 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
     const int32_t i = top.index;
     if (closed_[i]) continue;
     closed_[i] = 1;
-    const GridCell c{i % width_, i / width_};
+    const GridCell c{i % w - 1, i / w - 1};
     // Remember the reachable cell nearest the goal, for a goal that cannot be reached.
     if (top.h < bestH || (top.h == bestH && g_[i] < bestG)) {
       best = i;
@@ -366,25 +388,22 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
       break;
     }
     for (int k = 0; k < 8; ++k) {
-      const GridCell m{c.x + dx[k], c.y + dy[k]};
-      if (!IsTraversable(m, traversableTags)) continue;
-      if (k >= 4 && (!IsTraversable({c.x + dx[k], c.y}, traversableTags) ||
-                     !IsTraversable({c.x, c.y + dy[k]}, traversableTags)))
-        continue;
-      const int32_t j = Index(m);
+      const int32_t j = i + step[k];
+      if (!passable(j)) continue;
+      if (k >= 4 && (!passable(i + dx[k]) || !passable(i + dy[k] * w))) continue;
       visit(j);
       if (closed_[j]) continue;
       const float g = g_[i] + (k >= 4 ? kDiagonal : 1.0f);
       if (g >= g_[j]) continue;
       g_[j] = g;
       parent_[j] = i;
-      const float h = Octile(m, goal);
+      const float h = Octile({c.x + dx[k], c.y + dy[k]}, goal);
       open_.push_back({g + h, h, order++, j});
       std::push_heap(open_.begin(), open_.end(), [](const Open& a, const Open& b) { return Later(a, b); });
     }
   }
   for (int32_t i = reached >= 0 ? reached : best; i >= 0; i = parent_[i])
-    out.push_back({i % width_, i / width_});
+    out.push_back({i % w - 1, i / w - 1});
   std::reverse(out.begin(), out.end());
   return true;
 }

@@ -112,7 +112,10 @@ class PathGrid {
   static bool Acceptable(int64_t width, int64_t depth, float nodeSize, const char* what);
   void Resize(int32_t width, int32_t depth);
   // Every change to the cells, the dimensions or the origin drops the kept answers.
-  void Changed() { answers_.clear(); }
+  void Changed() {
+    answers_.clear();
+    codesValid_ = false;
+  }
 
   int32_t width_, height_;
   float cellSize_;
@@ -120,7 +123,14 @@ class PathGrid {
   Plane plane_;
   std::vector<uint8_t> walkable_;
   std::vector<uint32_t> tags_;
-  // Search scratch, kept between searches so a search does not allocate.
+  // The cells as the search reads them, with a border of shut cells round the grid so that a
+  // step to a neighbour needs no bounds check: a walkable cell's tag (0-31), kShut for the
+  // others and the border. Built again by the first search after a change.
+  static constexpr uint8_t kShut = 32;
+  mutable std::vector<uint8_t> codes_;
+  mutable bool codesValid_ = false;
+  void BuildCodes() const;
+  // Search scratch, on the bordered cells, kept between searches so a search does not allocate.
   mutable std::vector<float> g_;
   mutable std::vector<int32_t> parent_;
   mutable std::vector<uint32_t> stamp_;
