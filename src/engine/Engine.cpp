@@ -663,7 +663,21 @@ void Engine::RunTickers(Phase phase) {
     ++kept;
   };
   const int64_t now = phase == Phase::Fixed ? fixedStepCount_ : frameCount_;
-  for (auto& t : pending) {
+  // A timer's state is held under its own address (see TimerFactory), with its callbacks: the
+  // timers tick in the order they were started, not the order their states lie in, so with a
+  // thousand actors' timers each state is a miss. The first lines of a state due in this phase
+  // are asked for a few timers ahead.
+  constexpr size_t kAhead = 4;
+  const size_t count = pending.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count && pending[i + kAhead].phase == phase) {
+      if (const auto* ahead = static_cast<const char*>(pending[i + kAhead].hold.get())) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(ahead + 128);
+      }
+    }
+    Ticker& t = pending[i];
     if (t.phase != phase || t.since >= now) {
       keep(t);
       continue;

@@ -69,9 +69,14 @@ struct SizeClass {
 struct Arenas {
   std::mutex lock;
   SizeClass classes[kMaxPooled / kGrain];
+  // The lives, by the size class of the object each belongs to (see LifeAllocator below).
+  SizeClass lives[kMaxPooled / kGrain];
   std::byte* regionNext = nullptr;
   std::byte* regionEnd = nullptr;
 };
+// The size class ArenaAllocate last served on this thread, plus one: an object's constructor
+// reads it right after its operator new.
+thread_local std::size_t lastKind = 0;
 // Never destroyed: objects may outlive the static destructors.
 Arenas& TheArenas() {
   static Arenas* arenas = new Arenas;
@@ -106,14 +111,8 @@ std::byte* NewChunk(Arenas& arenas, std::size_t bytes) {
   arenas.regionNext += bytes;
   return at;
 }
-}  // namespace
 
-void* ArenaAllocate(std::size_t bytes) {
-  if (bytes == 0 || bytes > kMaxPooled) return HeapAllocate(bytes);
-  const std::size_t slot = SlotBytes(bytes);
-  Arenas& arenas = TheArenas();
-  std::lock_guard<std::mutex> hold(arenas.lock);
-  SizeClass& c = arenas.classes[slot / kGrain - 1];
+void* Take(Arenas& arenas, SizeClass& c, std::size_t slot) {
   if (FreeSlot* free = c.free) {
     c.free = free->next;
     return free;
@@ -129,6 +128,22 @@ void* ArenaAllocate(std::size_t bytes) {
   return at;
 }
 
+void Give(SizeClass& c, void* at) {
+  auto* free = static_cast<FreeSlot*>(at);
+  free->next = c.free;
+  c.free = free;
+}
+}  // namespace
+
+void* ArenaAllocate(std::size_t bytes) {
+  if (bytes == 0 || bytes > kMaxPooled) return HeapAllocate(bytes);
+  const std::size_t slot = SlotBytes(bytes);
+  Arenas& arenas = TheArenas();
+  std::lock_guard<std::mutex> hold(arenas.lock);
+  lastKind = slot / kGrain;
+  return Take(arenas, arenas.classes[slot / kGrain - 1], slot);
+}
+
 void ArenaFree(void* at, std::size_t bytes) noexcept {
   if (!at) return;
   if (bytes == 0 || bytes > kMaxPooled) {
@@ -138,23 +153,67 @@ void ArenaFree(void* at, std::size_t bytes) noexcept {
   const std::size_t slot = SlotBytes(bytes);
   Arenas& arenas = TheArenas();
   std::lock_guard<std::mutex> hold(arenas.lock);
-  SizeClass& c = arenas.classes[slot / kGrain - 1];
-  auto* free = static_cast<FreeSlot*>(at);
-  free->next = c.free;
-  c.free = free;
+  Give(arenas.classes[slot / kGrain - 1], at);
 }
+
+namespace {
+// An object's life comes from blocks kept per size class of the object, so the lives of the
+// objects of one class lie side by side, two to a line, rather than between the lives of the
+// other objects made with them (an actor's ten objects and components): a frame asking a thousand
+// agents' actors whether they still stand then reads half as many lines, in order. The kind
+// is that of the block the object's operator new took just before; for an object made any other
+// way it is whatever was taken last, which only changes where its life lies.
+template <class T>
+struct LifeAllocator {
+  using value_type = T;
+  std::size_t kind = 0;  // the object's size class plus one; 0: with the other blocks of its size
+  explicit LifeAllocator(std::size_t k) : kind(k) {}
+  template <class U>
+  LifeAllocator(const LifeAllocator<U>& other) : kind(other.kind) {}
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (kind == 0 || bytes > kMaxPooled) return static_cast<T*>(ArenaAllocate(bytes));
+    const std::size_t slot = SlotBytes(bytes);
+    Arenas& arenas = TheArenas();
+    std::lock_guard<std::mutex> hold(arenas.lock);
+    return static_cast<T*>(Take(arenas, arenas.lives[kind - 1], slot));
+  }
+  void deallocate(T* at, std::size_t n) noexcept {
+    const std::size_t bytes = n * sizeof(T);
+    if (kind == 0 || bytes > kMaxPooled) {
+      ArenaFree(at, bytes);
+      return;
+    }
+    Arenas& arenas = TheArenas();
+    std::lock_guard<std::mutex> hold(arenas.lock);
+    Give(arenas.lives[kind - 1], at);
+  }
+  template <class U>
+  bool operator==(const LifeAllocator<U>& other) const {
+    return kind == other.kind;
+  }
+};
+
+std::shared_ptr<Life> NewLife() {
+  const std::size_t kind = lastKind;
+  lastKind = 0;
+  return std::allocate_shared<Life>(LifeAllocator<Life>(kind));
+}
+}  // namespace
 #else
 void* ArenaAllocate(std::size_t bytes) { return HeapAllocate(bytes); }
 void ArenaFree(void* at, std::size_t bytes) noexcept { HeapFree(at, bytes); }
+namespace {
+std::shared_ptr<Life> NewLife() { return std::allocate_shared<Life>(ArenaAllocator<Life>()); }
+}  // namespace
 #endif
 
 }  // namespace detail
 
-// An object's life comes from the same blocks, so the lives a frame reads (a weak reference asked
-// whether its target still stands) lie side by side too.
-Object::Object()
-    : instanceId_(nextInstanceId++),
-      life_(std::allocate_shared<detail::Life>(detail::ArenaAllocator<detail::Life>())) {}
+// An object's life comes from the arenas too, beside the lives of the other objects of its size
+// (see NewLife), so the lives a frame reads (a weak reference asked whether its target still
+// stands) lie side by side.
+Object::Object() : instanceId_(nextInstanceId++), life_(detail::NewLife()) {}
 
 Object::~Object() { life_->alive = false; }
 

@@ -1,12 +1,14 @@
 #include "engine/Subscription.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/KeptTimers.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -103,10 +105,13 @@ struct TimerFactory {
     // From the objects' arenas: a state freed by one timer is the next one started takes.
     auto state = std::allocate_shared<State<Body>>(detail::ArenaAllocator<State<Body>>(), std::move(body));
     auto keeper = std::allocate_shared<Keeper<Body>>(detail::ArenaAllocator<Keeper<Body>>(), state);
-    // The tick holds only the state's address, so it fits in the ticker; the keeper goes beside it.
+    // The tick holds only the state's address, so it fits in the ticker; the keeper goes beside it,
+    // held under the state's address, which the loop reads a few timers ahead to start the state's
+    // lines on their way from memory.
+    auto* const raw = state.get();
     engine->AddTicker(
         phase,
-        [raw = state.get()]() -> bool {
+        [raw]() -> bool {
           if (raw->disposed) return false;
           bool more = false;
           try {
@@ -118,7 +123,7 @@ struct TimerFactory {
           if (!more) raw->Dispose();
           return more && !raw->disposed;
         },
-        std::move(keeper));
+        std::shared_ptr<void>(std::move(keeper), static_cast<detail::SubscriptionState*>(raw)));
     return Subscription(std::move(state));
   }
 };
@@ -236,6 +241,31 @@ Subscription EveryNthFrame(int32_t n, std::function<void(int64_t)> onTick) {
 
 Subscription EveryLateUpdate(std::function<void(int64_t)> onTick) {
   return TimerFactory::Start(Engine::Phase::Late, EveryTick{std::move(onTick)});
+}
+
+namespace {
+// EveryTick for a callable kept in its bytes, which the timer's state holds in its own block.
+struct KeptEveryTick {
+  KeptEveryTick(const detail::KeptTick& k, void* from) : kind(&k) { kind->move(body, from); }
+  KeptEveryTick(KeptEveryTick&& other) noexcept : kind(other.kind), index(other.index) {
+    kind->move(body, other.body);
+  }
+  KeptEveryTick(const KeptEveryTick&) = delete;
+  KeptEveryTick& operator=(const KeptEveryTick&) = delete;
+  KeptEveryTick& operator=(KeptEveryTick&&) = delete;
+  ~KeptEveryTick() { kind->destroy(body); }
+  bool operator()(detail::SubscriptionState& state) {
+    kind->tick(body, index++);
+    return !state.disposed;
+  }
+  const detail::KeptTick* kind;
+  int64_t index = 0;
+  alignas(detail::kKeptTickAlign) std::byte body[detail::kKeptTickBytes];
+};
+}  // namespace
+
+Subscription detail::StartKeptLateTick(const KeptTick& kind, void* from) {
+  return TimerFactory::Start(Engine::Phase::Late, KeptEveryTick(kind, from));
 }
 
 Subscription EveryFixedUpdate(std::function<void(int64_t)> onTick) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/Event.h"
 #include "engine/GameObject.h"
+#include "engine/KeptTimers.h"
 #include "engine/Log.h"
 #include "engine/Subscription.h"
 #include "engine/TestHost.h"
@@ -146,6 +148,13 @@ TEST(TimerTest, ATimerLetsItsCallbacksGoWhenItEndsThoughItsHandleIsKept) {
       {"every frame", [](std::shared_ptr<int> held) { return engine::EveryUpdate([held](int64_t) {}); },
        false},
       {"late", [](std::shared_ptr<int> held) { return engine::EveryLateUpdate([held](int64_t) {}); }, false},
+      {"late, kept in the timer",
+       [](std::shared_ptr<int> held) { return engine::EveryLateUpdateKept([held](int64_t) {}); }, false},
+      {"late, too large to keep",
+       [](std::shared_ptr<int> held) {
+         return engine::EveryLateUpdateKept([held, pad = std::array<char, 200>{}](int64_t) { (void)pad; });
+       },
+       false},
       {"fixed", [](std::shared_ptr<int> held) { return engine::EveryFixedUpdate([held](int64_t) {}); },
        false},
   };
@@ -162,6 +171,32 @@ TEST(TimerTest, ATimerLetsItsCallbacksGoWhenItEndsThoughItsHandleIsKept) {
     EXPECT_TRUE(timer.IsDisposed());
     EXPECT_TRUE(watch.expired());
   }
+}
+
+// A late timer whose callable sits in the timer's block ticks in the same turn, with the same
+// counts, as one holding a std::function, whether the callable fits the block or not, and stops on
+// the tick that disposes it.
+TEST(TimerTest, ALateTimerKeptInItsBlockTicksAsAPlainOne) {
+  engine::TestHost host;
+  std::vector<std::string> seen;
+  Subscription kept;
+  Subscription plain =
+      engine::EveryLateUpdate([&](int64_t i) { seen.push_back("plain " + std::to_string(i)); });
+  kept = engine::EveryLateUpdateKept([&seen, &kept](int64_t i) {
+    seen.push_back("kept " + std::to_string(i));
+    if (i == 1) kept.Dispose();
+  });
+  Subscription large = engine::EveryLateUpdateKept([&seen, pad = std::array<char, 200>{}](int64_t i) {
+    seen.push_back("large " + std::to_string(i + pad[0]));
+  });
+  host.StepFrames(3);
+  EXPECT_EQ((std::vector<std::string>{"plain 0", "kept 0", "large 0", "plain 1", "kept 1", "large 1",
+                                      "plain 2", "large 2"}),
+            seen);
+  EXPECT_TRUE(kept.IsDisposed());
+  EXPECT_FALSE(large.IsDisposed());
+  plain.Dispose();
+  large.Dispose();
 }
 
 TEST(EventTest, HandlersMayUnsubscribeAndSubscribeDuringDispatch) {

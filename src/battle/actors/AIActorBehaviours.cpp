@@ -12,9 +12,10 @@
 #include "core/common/AppSwitch.h"
 #include "core/common/GameUtilsLog.h"
 #include "core/common/GameUtilsRandom.h"
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
 #include "data/save/StageDataUtils.h"
+#include "engine/GameObject.h"
+#include "engine/KeptTimers.h"
+#include "engine/Transform.h"
 
 namespace halvane {
 
@@ -126,7 +127,7 @@ engine::Subscription AIActor::FollowTo(engine::Component* master, const base::Ve
                                        std::function<void(const base::Vector3&)> followAction) {
   engine::Ref<engine::Component> masterRef(master);
   engine::Subscription timer =
-      engine::EveryLateUpdate([masterRef, offset, followAction = std::move(followAction)](int64_t) {
+      engine::EveryLateUpdateKept([masterRef, offset, followAction = std::move(followAction)](int64_t) {
         if (engine::Component* m = masterRef.Get(); m && followAction)
           followAction(m->transform()->position() + offset);
       });
@@ -136,8 +137,8 @@ engine::Subscription AIActor::FollowTo(engine::Component* master, const base::Ve
 
 engine::Subscription AIActor::FollowTo(engine::Component* from, std::function<base::Vector3()> point,
                                        std::function<void(const base::Vector3&)> followAction) {
-  engine::Subscription timer =
-      engine::EveryLateUpdate([point = std::move(point), followAction = std::move(followAction)](int64_t) {
+  engine::Subscription timer = engine::EveryLateUpdateKept(
+      [point = std::move(point), followAction = std::move(followAction)](int64_t) {
         if (point && followAction) followAction(point());
       });
   if (from) timer.AddTo(from, engine::EndOn::Disable);
@@ -147,8 +148,8 @@ engine::Subscription AIActor::FollowTo(engine::Component* from, std::function<ba
 engine::Subscription AIActor::FollowTo(engine::Component* /*master*/, engine::Component* from,
                                        std::function<base::Vector3()> point, float /*speed*/,
                                        std::function<void(const base::Vector3&)> followAction) {
-  engine::Subscription timer =
-      engine::EveryLateUpdate([point = std::move(point), followAction = std::move(followAction)](int64_t) {
+  engine::Subscription timer = engine::EveryLateUpdateKept(
+      [point = std::move(point), followAction = std::move(followAction)](int64_t) {
         if (point && followAction) followAction(point());
       });
   if (from) timer.AddTo(from);
@@ -187,8 +188,8 @@ engine::Subscription AIActor::AttackTimer(float attackDelay, engine::Object* fro
 
 engine::Subscription AIActor::KitingTo(AIActor* /*target*/, std::function<base::Vector3()> point,
                                        std::function<void(const base::Vector3&)> followAction) {
-  engine::Subscription timer =
-      engine::EveryLateUpdate([point = std::move(point), followAction = std::move(followAction)](int64_t) {
+  engine::Subscription timer = engine::EveryLateUpdateKept(
+      [point = std::move(point), followAction = std::move(followAction)](int64_t) {
         if (point && followAction) followAction(point());
       });
   timer.AddTo(this, engine::EndOn::Disable);
@@ -204,8 +205,8 @@ engine::Subscription AIActor::KitingTo(AIActor* target, const base::Vector3& poi
 engine::Subscription AIActor::RunAwayTo(engine::Component* from, std::function<base::Vector3()> point,
                                         float /*speed*/,
                                         std::function<void(const base::Vector3&)> followAction) {
-  engine::Subscription timer =
-      engine::EveryLateUpdate([point = std::move(point), followAction = std::move(followAction)](int64_t) {
+  engine::Subscription timer = engine::EveryLateUpdateKept(
+      [point = std::move(point), followAction = std::move(followAction)](int64_t) {
         if (point && followAction) followAction(point());
       });
   if (from) timer.AddTo(from);
