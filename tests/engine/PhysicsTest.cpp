@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <random>
@@ -143,6 +145,37 @@ TEST_F(PhysicsTest, ShapesOverlapAndClosestPoints) {
   // Just beyond the face of the turned box, but inside its world box.
   EXPECT_TRUE(engine::Physics::OverlapSphere({1.3f, 0, 0}, 0.2f).size() == 1);
   EXPECT_TRUE(engine::Physics::OverlapSphere({1.2f, 0, 1.2f}, 0.2f).empty());
+}
+
+// A box's kept axes are its rotation applied to its three unit axes, to the bit, whatever the
+// rotation holds: the exact tests and the world boxes are worked out from them.
+TEST(ShapeTests, PlacedAxesAreTheRotatedUnitAxesToTheBit) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const base::Quaternion turns[] = {
+      base::Quaternion::identity(),
+      base::Quaternion::Euler(0, 45, 0),
+      base::Quaternion::Euler(30, -60, 125),
+      {0.5f, -0.5f, 0.5f, 0.5f},
+      {-0.0f, 0.0f, -0.0f, 1},  // signed zeros
+      {0, 0, 0, -1},
+      {1e-20f, -3e-20f, 0, 1},  // products that vanish
+      {3, -2, 7, 0.25f},        // not of unit length
+      {nan, 0, 0, 1},
+      {0, inf, 0, 1},
+      {0, 0, -inf, inf},
+  };
+  auto bits = [](const Vector3& v) {
+    return std::tuple{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                      std::bit_cast<uint32_t>(v.z)};
+  };
+  for (const base::Quaternion& q : turns) {
+    Vector3 axes[3];
+    engine::shapes::PlaceAxes(q, axes);
+    SCOPED_TRACE(testing::Message() << q.x << " " << q.y << " " << q.z << " " << q.w);
+    EXPECT_EQ(bits(q * Vector3::right()), bits(axes[0]));
+    EXPECT_EQ(bits(q * Vector3::up()), bits(axes[1]));
+    EXPECT_EQ(bits(q * Vector3::forward()), bits(axes[2]));
+  }
 }
 
 TEST_F(PhysicsTest, TriggersReportEnterAndExitOnceAndSwitchedOffCollidersLeaveSilently) {

@@ -1188,7 +1188,16 @@ class TriggerWorld {
   // A pair when the shapes of the side told first and the other overlap.
   void Overlapping(int32_t first, int32_t second) {
     if constexpr (kKeepsShape) {
-      if (!shapes::Overlap(ShapeAt(first), axes_[first].a, ShapeAt(second), axes_[second].a)) return;
+      const Shape& a = ShapeAt(first);
+      const Shape& b = ShapeAt(second);
+      if (a.kind == Shape::Kind::Sphere && b.kind == Shape::Kind::Sphere) {
+        // Two spheres, as in a crowd of bodies and their reach, tested here rather than through the
+        // general test's call and its shape kinds (the same sums: the same answer).
+        const float r = a.radius + b.radius;
+        if (!((a.center - b.center).sqrMagnitude() <= r * r)) return;
+      } else if (!shapes::Overlap(a, axes_[first].a, b, axes_[second].a)) {
+        return;
+      }
     } else {
       if (!shapes::Overlap(ShapeAt(first), ShapeAt(second))) return;
     }

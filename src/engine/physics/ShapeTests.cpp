@@ -34,7 +34,20 @@ Vector2 ToWorldDir(const WorldShape2D& s, Vector2 v) {
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// Separating-axis test of two turned boxes (15 axes), given their axes.
+// The test along the cross product of A's axis I and B's axis J (I1, I2 and J1, J2 the other two
+// of each, in turn): written with its indices fixed, so that the nine tests read registers
+// rather than index arrays by remainders worked out at run time.
+template <int I, int J>
+bool CrossSeparates(const float (&ea)[3], const float (&eb)[3], const float (&R)[3][3],
+                    const float (&AR)[3][3], const float (&t)[3]) {
+  constexpr int I1 = (I + 1) % 3, I2 = (I + 2) % 3, J1 = (J + 1) % 3, J2 = (J + 2) % 3;
+  const float ra = ea[I1] * AR[I2][J] + ea[I2] * AR[I1][J];
+  const float rb = eb[J1] * AR[I][J2] + eb[J2] * AR[I][J1];
+  return std::fabs(t[I2] * R[I1][J] - t[I1] * R[I2][J]) > ra + rb;
+}
+
+// Separating-axis test of two turned boxes (15 axes), given their axes. Most boxes handed to it
+// already share their world boxes and overlap, so every axis is tried.
 bool BoxBox(const WorldShape3D& A, const Vector3 (&a)[3], const WorldShape3D& B, const Vector3 (&b)[3]) {
   const float ea[3] = {A.halfSize.x, A.halfSize.y, A.halfSize.z};
   const float eb[3] = {B.halfSize.x, B.halfSize.y, B.halfSize.z};
@@ -54,16 +67,11 @@ bool BoxBox(const WorldShape3D& A, const Vector3 (&a)[3], const WorldShape3D& B,
     const float ra = ea[0] * AR[0][j] + ea[1] * AR[1][j] + ea[2] * AR[2][j];
     if (std::fabs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) > ra + eb[j]) return false;
   }
-  for (int i = 0; i < 3; ++i) {
-    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-    for (int j = 0; j < 3; ++j) {
-      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-      const float ra = ea[i1] * AR[i2][j] + ea[i2] * AR[i1][j];
-      const float rb = eb[j1] * AR[i][j2] + eb[j2] * AR[i][j1];
-      if (std::fabs(t[i2] * R[i1][j] - t[i1] * R[i2][j]) > ra + rb) return false;
-    }
-  }
-  return true;
+  return !(CrossSeparates<0, 0>(ea, eb, R, AR, t) || CrossSeparates<0, 1>(ea, eb, R, AR, t) ||
+           CrossSeparates<0, 2>(ea, eb, R, AR, t) || CrossSeparates<1, 0>(ea, eb, R, AR, t) ||
+           CrossSeparates<1, 1>(ea, eb, R, AR, t) || CrossSeparates<1, 2>(ea, eb, R, AR, t) ||
+           CrossSeparates<2, 0>(ea, eb, R, AR, t) || CrossSeparates<2, 1>(ea, eb, R, AR, t) ||
+           CrossSeparates<2, 2>(ea, eb, R, AR, t));
 }
 
 bool BoxBox2D(const WorldShape2D& A, const WorldShape2D& B) {
@@ -122,9 +130,21 @@ bool SphereBox(const WorldShape3D& sphere, const WorldShape3D& box) {
 }  // namespace
 
 void PlaceAxes(const Quaternion& q, Vector3 (&out)[3]) {
-  out[0] = q * Vector3::right();
-  out[1] = q * Vector3::up();
-  out[2] = q * Vector3::forward();
+  // q * right, q * up and q * forward, the rotation's matrix worked out once for the three: the
+  // same products and sums as the rotation of a vector, term for term, so the axes come out the
+  // same to the bit (a zero component's products are kept, as they carry a NaN or a zero's sign).
+  const float x2 = q.x * 2, y2 = q.y * 2, z2 = q.z * 2;
+  const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+  const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+  const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+  const auto turn = [&](const Vector3& v) {
+    return Vector3{(1 - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
+                   (xy + wz) * v.x + (1 - (xx + zz)) * v.y + (yz - wx) * v.z,
+                   (xz - wy) * v.x + (yz + wx) * v.y + (1 - (xx + yy)) * v.z};
+  };
+  out[0] = turn(Vector3::right());
+  out[1] = turn(Vector3::up());
+  out[2] = turn(Vector3::forward());
 }
 
 void PlaceBounds(const WorldShape3D& s, const Vector3 (&a)[3], Bounds& out) {
