@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -84,5 +85,9 @@ float LerpAngle(float a, float b, float t);
 float MoveTowardsAngle(float current, float target, float maxDelta);
 
 }  // namespace Mathf
+
+// The same float to the bit, not by ==: -0 and 0 differ in what they give a division, and a NaN
+// set again is no change. What is worked out from equal bits comes out equal.
+inline bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 }  // namespace base

@@ -74,4 +74,10 @@ struct Vector3 {
   }
 };
 
+// Compared a float at a time: a value just written a float at a time is read back the same way,
+// which the processor forwards from its stores without waiting for them.
+inline bool SameBits(const Vector3& a, const Vector3& b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
 }  // namespace base

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -118,15 +117,6 @@ class Transform final : public Component {
   bool PoseUnchangedSince(uint64_t clock) const;
 
  private:
-  // Bits, not ==: -0 and 0 differ in what they give a division, and a NaN is never == itself.
-  static bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-  static bool SameBits(const Vector3& a, const Vector3& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-  }
-  static bool SameBits(const Quaternion& a, const Quaternion& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
-  }
-
   uint64_t poseStamp_ = 0;  // the pose clock's reading when this transform was last moved
   uint32_t movedMark_ = 0;  // the watch generation this transform was last listed in
   Vector3 localPosition_;

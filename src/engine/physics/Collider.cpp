@@ -1,6 +1,5 @@
 #include "engine/physics/Collider.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -58,12 +57,7 @@ Vector3 Collider::ClosestPoint(const Vector3& p) const {
 }
 
 namespace {
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-// Compared a float at a time: a value just written a float at a time is read back the same way,
-// which the processor forwards from its stores without waiting for them.
-bool SameBits(const Vector3& a, const Vector3& b) {
-  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
+using base::SameBits;
 // Equal bits place the same box and give the same tests.
 bool SameBits(const WorldShape3D& a, const WorldShape3D& b) {
   return a.kind == b.kind && SameBits(a.center, b.center) && SameBits(a.rotation.x, b.rotation.x) &&

@@ -698,12 +698,12 @@ class TriggerWorld {
     int32_t a, b;
   };
 
-  static bool SameBits(float x, float y) { return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y); }
   // Equal bits give the same tests, and a NaN is then no change.
   static bool SameShape(const WorldShape2D& x, const WorldShape2D& y) {
-    return x.kind == y.kind && SameBits(x.center.x, y.center.x) && SameBits(x.center.y, y.center.y) &&
-           SameBits(x.cos, y.cos) && SameBits(x.sin, y.sin) && SameBits(x.halfSize.x, y.halfSize.x) &&
-           SameBits(x.halfSize.y, y.halfSize.y) && SameBits(x.radius, y.radius);
+    return x.kind == y.kind && base::SameBits(x.center.x, y.center.x) &&
+           base::SameBits(x.center.y, y.center.y) && base::SameBits(x.cos, y.cos) &&
+           base::SameBits(x.sin, y.sin) && base::SameBits(x.halfSize.x, y.halfSize.x) &&
+           base::SameBits(x.halfSize.y, y.halfSize.y) && base::SameBits(x.radius, y.radius);
   }
 
   // The shape of a collider in the grid, as it was filed.
