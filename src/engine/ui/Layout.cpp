@@ -549,27 +549,47 @@ class InputWalk {
     Word(std::bit_cast<uint32_t>(f));
   }
   [[gnu::always_inline]] void Vec(base::Vector2 v) { Float(v.x), Float(v.y); }
+  // A run of floats; against a record of numbers only, compared as one block (what follows a
+  // difference is not compared: the record no longer matches).
+  template <size_t N>
+  [[gnu::always_inline]] void Floats(const std::array<float, N>& f) {
+    if constexpr (kCompare) {
+      if (recordFinite_) {
+        if (differs_ || at_ + N > out_.size()) {
+          differs_ = true;
+          return;
+        }
+        uint32_t diff = 0;
+        for (size_t i = 0; i < N; ++i) diff |= out_[at_ + i] ^ std::bit_cast<uint32_t>(f[i]);
+        if (diff != 0) differs_ = true;
+        at_ += N;
+        return;
+      }
+    }
+    for (float v : f) Float(v);
+  }
   void Padding(const LayoutGroup& g) {
-    Float(g.padding.left), Float(g.padding.right), Float(g.padding.top), Float(g.padding.bottom);
+    Floats(std::array{g.padding.left, g.padding.right, g.padding.top, g.padding.bottom});
     Word(static_cast<uint32_t>(g.childAlignment));
   }
   // By the element's own (final) class, so the size reads are direct calls rather than virtual ones
   // through the interface.
   template <class Element>
   void Sizes(const Element& e) {
-    Float(e.minWidth()), Float(e.preferredWidth()), Float(e.flexibleWidth());
-    Float(e.minHeight()), Float(e.preferredHeight()), Float(e.flexibleHeight());
+    Floats(std::array{e.minWidth(), e.preferredWidth(), e.flexibleWidth(), e.minHeight(), e.preferredHeight(),
+                      e.flexibleHeight()});
     Word(static_cast<uint32_t>(e.layoutPriority()));
   }
 
   // The rect transform's own fields: what a group or a fitter reads of it and writes back.
   void RectFields(const RectTransform& r) {
     Pointer(&r);
-    Vec(r.anchoredPosition), Vec(r.sizeDelta), Vec(r.anchorMin), Vec(r.anchorMax), Vec(r.pivot);
+    Floats(std::array{r.anchoredPosition.x, r.anchoredPosition.y, r.sizeDelta.x, r.sizeDelta.y, r.anchorMin.x,
+                      r.anchorMin.y, r.anchorMax.x, r.anchorMax.y, r.pivot.x, r.pivot.y});
   }
   void CanvasRect(const RectTransform* r) {
     const Rect at = r ? RectOf(*r) : Rect();
-    Float(at.x), Float(at.y), Float(at.width), Float(at.height);
+    Floats(std::array{at.x, at.y, at.width, at.height});
   }
   // canvasRect, each element's worked out once a walk: the groups and fitters of a tree share
   // most of their chains up to the canvas. Nothing the walk reads moves a rectangle. Without an
