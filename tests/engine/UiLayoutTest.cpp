@@ -626,8 +626,8 @@ TEST_F(UiLayoutTest, AnInputThatIsNotANumberKeepsATreeLaidOutUntilItIsOneAgain) 
   }
 }
 
-// A group with no canvas above it lays its own children out each frame; once a canvas comes above
-// it the canvas does, and when that canvas goes the group takes over again.
+// A group with no canvas above it lays its own children out each frame; under a canvas the canvas
+// does, and when the group leaves it or the canvas goes the group takes over again.
 TEST_F(UiLayoutTest, AGroupLaysItselfOutWhileNoCanvasStandsAboveIt) {
   GameObject* root = GameObject::Create("Panel");
   auto* panel = root->AddComponent<RectTransform>();
@@ -646,9 +646,6 @@ TEST_F(UiLayoutTest, AGroupLaysItselfOutWhileNoCanvasStandsAboveIt) {
   engine::Canvas* canvas = nullptr;
   GameObject* holder = nullptr;
   const std::vector<Step> steps = {
-      {"no canvas", [] {}, 60},
-      {"a canvas on the panel", [&] { canvas = root->AddComponent<engine::Canvas>(); }, 80},
-      {"the canvas gone", [&] { engine::DestroyImmediate(canvas); }, 20},
       {"a canvas above the panel",
        [&] {
          holder = MakeCanvas("Canvas");
@@ -656,6 +653,8 @@ TEST_F(UiLayoutTest, AGroupLaysItselfOutWhileNoCanvasStandsAboveIt) {
        },
        50},
       {"moved out from under it", [&] { root->transform()->SetParent(nullptr, false); }, 70},
+      {"a canvas on the panel", [&] { canvas = root->AddComponent<engine::Canvas>(); }, 80},
+      {"the canvas gone", [&] { engine::DestroyImmediate(canvas); }, 20},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.state);
