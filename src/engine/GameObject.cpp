@@ -206,7 +206,6 @@ GameObject* GameObject::FindChild(std::string_view name) const {
 
 Component::~Component() {
   if (Engine* engine = Engine::Current()) engine->DropFromDispatch(this);
-  NoteComponentGone(*this);
 }
 
 const std::string& Component::name() const { return gameObject_->name(); }

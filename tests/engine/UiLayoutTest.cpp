@@ -567,3 +567,104 @@ TEST_F(UiLayoutTest, AGroupComingIntoATreeWithoutAnyIsLaidOut) {
     host.Step();
   }
 }
+
+// A value that is not a number among a tree's layout inputs keeps it laid out every frame while it
+// stands, and the tree comes to rest again once the value is a number.
+TEST_F(UiLayoutTest, AnInputThatIsNotANumberKeepsATreeLaidOutUntilItIsOneAgain) {
+  engine::LogCapture log;
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  struct Tree {
+    GameObject* canvas;
+    RectTransform* list;
+    std::vector<RectTransform*> rows;
+    engine::VerticalLayoutGroup* group;
+    engine::LayoutElement* element;
+  };
+  struct Case {
+    const char* input;
+    std::function<void(Tree&, float)> set;  // the input to the value given
+    float number;                           // what it held before
+  };
+  const std::vector<Case> cases = {
+      {"the group's spacing", [](Tree& t, float v) { t.group->spacing = v; }, 10},
+      {"the group's own position", [](Tree& t, float v) { t.list->anchoredPosition.x = v; }, 0},
+      {"a row's pivot", [](Tree& t, float v) { t.rows[1]->pivot.x = v; }, 0},
+      {"a row's layout size", [](Tree& t, float v) { t.element->preferredHeight_ = v; }, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    Tree t;
+    t.canvas = MakeCanvas("Canvas");
+    t.list = MakeRect(t.canvas, "List", {0, 0}, {300, 400});
+    t.group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    t.group->spacing = 10;
+    t.group->childForceExpandHeight = false;
+    t.group->childControlHeight = true;
+    for (int i = 0; i < 3; ++i) t.rows.push_back(MakeRect(t.list->gameObject(), "Row", {}, {300, 10}));
+    t.element = t.rows[0]->gameObject()->AddComponent<engine::LayoutElement>();
+    t.element->preferredHeight_ = 40;
+    host.StepFrames(3);
+    uint64_t layouts = engine::CanvasLayoutsRun();
+    host.StepFrames(2);
+    EXPECT_EQ(engine::CanvasLayoutsRun(), layouts);
+    c.set(t, kNaN);
+    for (int frame = 0; frame < 3; ++frame) {
+      layouts = engine::CanvasLayoutsRun();
+      host.Step();
+      EXPECT_EQ(engine::CanvasLayoutsRun(), layouts + 1) << "frame " << frame;
+    }
+    c.set(t, c.number);
+    host.StepFrames(3);
+    layouts = engine::CanvasLayoutsRun();
+    host.StepFrames(2);
+    EXPECT_EQ(engine::CanvasLayoutsRun(), layouts);
+    const std::vector<float> afterFrames = RectFields(*t.canvas);
+    engine::LayoutRebuilder::RebuildTree(t.canvas);
+    EXPECT_EQ(RectFields(*t.canvas), afterFrames);
+    engine::Destroy(t.canvas);
+    host.Step();
+  }
+}
+
+// A group with no canvas above it lays its own children out each frame; under a canvas the canvas
+// does, and when the group leaves it or the canvas goes the group takes over again.
+TEST_F(UiLayoutTest, AGroupLaysItselfOutWhileNoCanvasStandsAboveIt) {
+  GameObject* root = GameObject::Create("Panel");
+  auto* panel = root->AddComponent<RectTransform>();
+  panel->anchorMin = panel->anchorMax = panel->pivot = {0, 0};
+  panel->sizeDelta = {200, 100};
+  auto* group = root->AddComponent<engine::HorizontalLayoutGroup>();
+  group->childForceExpandWidth = group->childForceExpandHeight = false;
+  group->spacing = 10;
+  RectTransform* first = MakeRect(root, "Cell", {}, {40, 30});
+  RectTransform* second = MakeRect(root, "Cell", {}, {40, 30});
+  struct Step {
+    const char* state;
+    std::function<void()> apply;
+    float firstWidth;
+  };
+  engine::Canvas* canvas = nullptr;
+  GameObject* holder = nullptr;
+  const std::vector<Step> steps = {
+      {"a canvas above the panel",
+       [&] {
+         holder = MakeCanvas("Canvas");
+         root->transform()->SetParent(holder->transform(), false);
+       },
+       50},
+      {"moved out from under it", [&] { root->transform()->SetParent(nullptr, false); }, 70},
+      {"a canvas on the panel", [&] { canvas = root->AddComponent<engine::Canvas>(); }, 80},
+      {"the canvas gone", [&] { engine::DestroyImmediate(canvas); }, 20},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.state);
+    s.apply();
+    host.Step();
+    first->sizeDelta.x = s.firstWidth;
+    host.Step();
+    EXPECT_NEAR(second->canvasRect().x - first->canvasRect().x, s.firstWidth + 10, 1e-3f);
+  }
+  engine::Destroy(root);
+  engine::Destroy(holder);
+  host.Step();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/Vector2.h"
 #include "engine/Component.h"
@@ -8,6 +9,7 @@
 namespace engine {
 
 using base::Vector2;
+struct CanvasLayoutState;
 
 // A UI root, or a nested canvas inside one. Screen-space canvases (overlay, or before a
 // camera) span the screen; overlay ones are drawn over everything else. Among canvases the
@@ -45,6 +47,14 @@ class Canvas final : public Component {
   const Canvas* parentCanvas() const;
   mutable const Canvas* parent_ = nullptr;
   mutable uint64_t parentAt_ = 0;
+
+  // What the layout check keeps of this canvas's tree while it is a root (LayoutInputs.h): held by
+  // the canvas itself, so the check every frame finds it without a lookup and it goes with it.
+  friend CanvasLayoutState& LayoutStateOf(Canvas& canvas);
+  struct LayoutStateDeleter {
+    void operator()(CanvasLayoutState* state) const;
+  };
+  std::unique_ptr<CanvasLayoutState, LayoutStateDeleter> layoutState_;
 };
 
 // Maps a screen onto a canvas. ScaleWithScreenSize fits the reference resolution: with

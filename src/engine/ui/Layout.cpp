@@ -118,7 +118,12 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, f
 }
 
 void LayoutGroup::LateUpdate() {
-  if (!gameObject()->GetComponentInParent<Canvas>(true)) LayoutRebuilder::RebuildTree(gameObject());
+  const uint64_t stamp = GameObject::StructureStamp();
+  if (canvasAt_ != stamp) {
+    underCanvas_ = gameObject()->GetComponentInParent<Canvas>(true) != nullptr;
+    canvasAt_ = stamp;
+  }
+  if (!underCanvas_) LayoutRebuilder::RebuildTree(gameObject());
 }
 
 void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform& child, int axis, bool control,
@@ -383,18 +388,18 @@ void LayoutRebuilder::RebuildTree(GameObject* root) {
 namespace {
 
 enum class Kind : uint8_t { Other, Rect, Horizontal, Vertical, Grid, Fitter, Element, Image, Text, Unknown };
-// A component's part in layouts, learnt once per class.
-Kind KindOf(const Component& c) {
-  // Most lookups hit a small table by the class's type_info address; the map holds every class.
-  struct Slot {
-    const std::type_info* type = nullptr;
-    Kind kind = Kind::Other;
-  };
-  thread_local std::array<Slot, 512> recent;
+// A component's part in layouts, learnt once per class. Most lookups hit a small table by the
+// class's type_info address (inline: the check asks for every component of its groups and their
+// children each frame); the map behind it holds every class.
+struct KindSlot {
+  const std::type_info* type = nullptr;
+  Kind kind = Kind::Other;
+};
+thread_local std::array<KindSlot, 512> recentKinds;
+
+[[gnu::noinline]] Kind LearnKind(const Component& c, KindSlot& slot) {
   thread_local std::unordered_map<const std::type_info*, Kind> byClass;
   const std::type_info* type = &typeid(c);
-  Slot& slot = recent[(reinterpret_cast<uintptr_t>(type) >> 3) % recent.size()];
-  if (slot.type == type) return slot.kind;
   if (auto found = byClass.find(type); found != byClass.end()) {
     slot = {type, found->second};
     return found->second;
@@ -422,6 +427,14 @@ Kind KindOf(const Component& c) {
   byClass.emplace(type, kind);
   slot = {type, kind};
   return kind;
+}
+
+[[gnu::always_inline]] inline Kind KindOf(const Component& c) {
+  const std::type_info* type = &typeid(c);
+  KindSlot& slot = recentKinds[(reinterpret_cast<uintptr_t>(type) >> 3) % recentKinds.size()];
+  if (slot.type == type) [[likely]]
+    return slot.kind;
+  return LearnKind(c, slot);
 }
 
 // What can give a tree a layout to run: a group, a fitter, or a layout class the walk does not know.
@@ -471,10 +484,12 @@ template <bool kCompare>
 class InputWalk;
 
 struct InputRecorder {
-  // Writes the record into `out`.
-  static bool Record(const Holders& holders, std::vector<uint32_t>& out);
+  // Writes the record into `out`, and whether every float in it is a number into `finite`.
+  static bool Record(const GameObject& root, const Holders& holders, std::vector<uint32_t>& out,
+                     bool& finite);
   // Whether the tree's record would be `recorded`, and usable; stops at the first difference.
-  static bool Matches(const Holders& holders, std::vector<uint32_t>& recorded);
+  static bool Matches(const GameObject& root, const Holders& holders, std::vector<uint32_t>& recorded,
+                      bool recordFinite);
 };
 
 // The kinds of one object's components, learnt in a first pass over them and read again by the next
@@ -498,7 +513,8 @@ class Kinds {
 template <bool kCompare>
 class InputWalk {
  public:
-  explicit InputWalk(std::vector<uint32_t>& record) : out_(record) {}
+  InputWalk(const GameObject& root, std::vector<uint32_t>& record, bool recordFinite = false)
+      : root_(root), out_(record), recordFinite_(recordFinite) {}
 
   // Where the tree sits (the screen, or what holds a world-space canvas) counts through the
   // rectangles of its groups and fitters: a tree without any has nothing to lay out.
@@ -526,29 +542,54 @@ class InputWalk {
     Word(static_cast<uint32_t>(bits));
     Word(static_cast<uint32_t>(static_cast<uint64_t>(bits) >> 32));
   }
+  // Against a record whose every float is a number, a float equal to its word is one too and any
+  // other ends the comparison: only writing, or a record holding one that is not a number, tests.
   [[gnu::always_inline]] void Float(float f) {
-    if (!std::isfinite(f)) usable_ = false;
+    if (!(kCompare && recordFinite_) && !std::isfinite(f)) usable_ = finite_ = false;
     Word(std::bit_cast<uint32_t>(f));
   }
   [[gnu::always_inline]] void Vec(base::Vector2 v) { Float(v.x), Float(v.y); }
+  // A run of floats; against a record of numbers only, compared as one block (what follows a
+  // difference is not compared: the record no longer matches).
+  template <size_t N>
+  [[gnu::always_inline]] void Floats(const std::array<float, N>& f) {
+    if constexpr (kCompare) {
+      if (recordFinite_) {
+        if (differs_ || at_ + N > out_.size()) {
+          differs_ = true;
+          return;
+        }
+        uint32_t diff = 0;
+        for (size_t i = 0; i < N; ++i) diff |= out_[at_ + i] ^ std::bit_cast<uint32_t>(f[i]);
+        if (diff != 0) differs_ = true;
+        at_ += N;
+        return;
+      }
+    }
+    for (float v : f) Float(v);
+  }
   void Padding(const LayoutGroup& g) {
-    Float(g.padding.left), Float(g.padding.right), Float(g.padding.top), Float(g.padding.bottom);
+    Floats(std::array{g.padding.left, g.padding.right, g.padding.top, g.padding.bottom});
     Word(static_cast<uint32_t>(g.childAlignment));
   }
-  void Sizes(const ILayoutElement& e) {
-    Float(e.minWidth()), Float(e.preferredWidth()), Float(e.flexibleWidth());
-    Float(e.minHeight()), Float(e.preferredHeight()), Float(e.flexibleHeight());
+  // By the element's own (final) class, so the size reads are direct calls rather than virtual ones
+  // through the interface.
+  template <class Element>
+  void Sizes(const Element& e) {
+    Floats(std::array{e.minWidth(), e.preferredWidth(), e.flexibleWidth(), e.minHeight(), e.preferredHeight(),
+                      e.flexibleHeight()});
     Word(static_cast<uint32_t>(e.layoutPriority()));
   }
 
   // The rect transform's own fields: what a group or a fitter reads of it and writes back.
   void RectFields(const RectTransform& r) {
     Pointer(&r);
-    Vec(r.anchoredPosition), Vec(r.sizeDelta), Vec(r.anchorMin), Vec(r.anchorMax), Vec(r.pivot);
+    Floats(std::array{r.anchoredPosition.x, r.anchoredPosition.y, r.sizeDelta.x, r.sizeDelta.y, r.anchorMin.x,
+                      r.anchorMin.y, r.anchorMax.x, r.anchorMax.y, r.pivot.x, r.pivot.y});
   }
   void CanvasRect(const RectTransform* r) {
     const Rect at = r ? RectOf(*r) : Rect();
-    Float(at.x), Float(at.y), Float(at.width), Float(at.height);
+    Floats(std::array{at.x, at.y, at.width, at.height});
   }
   // canvasRect, each element's worked out once a walk: the groups and fitters of a tree share
   // most of their chains up to the canvas. Nothing the walk reads moves a rectangle. Without an
@@ -557,8 +598,10 @@ class InputWalk {
     if (!rectsKept_) return r.canvasRect();
     for (size_t i = 0; i < known_; ++i)
       if (knownRects_[i].first == &r) return knownRects_[i].second;
+    // Only the root canvas's own object can be a screen-space root: a canvas below it is nested,
+    // and one above it would make it none.
     Rect out;
-    if (!r.ScreenRootRect(out)) {
+    if (r.gameObject() != &root_ || !r.ScreenRootRect(out)) {
       const RectTransform* parent = r.parentRectTransform();
       out = r.CanvasRectWithin(parent ? RectOf(*parent) : Rect());
     }
@@ -572,9 +615,11 @@ class InputWalk {
       const Kind kind = kinds.At(o, i);
       if (kind != Kind::Image && kind != Kind::Text) continue;
       Pointer(c), Word(c->isActiveAndEnabled());
-      if (c->isActiveAndEnabled())
-        Sizes(kind == Kind::Image ? static_cast<const ILayoutElement&>(static_cast<const Image&>(*c))
-                                  : static_cast<const ILayoutElement&>(static_cast<const TextMeshText&>(*c)));
+      if (!c->isActiveAndEnabled()) continue;
+      if (kind == Kind::Image)
+        Sizes(static_cast<const Image&>(*c));
+      else
+        Sizes(static_cast<const TextMeshText&>(*c));
     }
   }
 
@@ -682,6 +727,7 @@ class InputWalk {
     if (sizesRead) ElementSizes(child, kinds);
   }
 
+  const GameObject& root_;
   std::vector<uint32_t>& out_;
   const bool rectsKept_ = Engine::Current() != nullptr;
   std::array<std::pair<const RectTransform*, Rect>, 32> knownRects_;
@@ -689,64 +735,53 @@ class InputWalk {
   size_t at_ = 0;  // comparing: the next word of the record
   bool differs_ = false;
   bool usable_ = true;
+  bool finite_ = true;  // writing: every float written is a number
+  const bool recordFinite_;
 };
 
-bool InputRecorder::Record(const Holders& holders, std::vector<uint32_t>& out) {
+bool InputRecorder::Record(const GameObject& root, const Holders& holders, std::vector<uint32_t>& out,
+                           bool& finite) {
   out.clear();
-  InputWalk<false> walk(out);
+  InputWalk<false> walk(root, out);
   walk.Walk(holders);
+  finite = walk.finite_;
   return walk.usable_;
 }
 
-bool InputRecorder::Matches(const Holders& holders, std::vector<uint32_t>& recorded) {
-  InputWalk<true> walk(recorded);
+bool InputRecorder::Matches(const GameObject& root, const Holders& holders, std::vector<uint32_t>& recorded,
+                            bool recordFinite) {
+  InputWalk<true> walk(root, recorded, recordFinite);
   walk.Walk(holders);
   return !walk.differs_ && walk.at_ == recorded.size() && walk.usable_;
 }
 
-// Each root canvas's inputs after its last layout. Kept by canvas, dropped when the canvas goes and
-// for canvases that have not been laid out for a while (no longer roots).
-struct LayoutTreeState {
+// How many tree layouts this thread has run.
+thread_local uint64_t layoutsRun = 0;
+
+}  // namespace
+
+// A root canvas's inputs after its last layout, kept by the canvas.
+struct CanvasLayoutState {
   std::vector<uint32_t> inputs;  // after the last layout
   bool settled = false;          // a layout of these inputs leaves them as they are
+  bool inputsFinite = false;     // every float of the inputs is a number
   // The objects holding a group or a fitter, found when layoutArrivals stood at holdersAt: while
   // the count stands and every one of them lives, the tree has no others.
   Holders holders;
   uint64_t holdersAt = ~uint64_t{0};
-  uint64_t lastUse = 0;
 };
 
-// Whether this thread's LayoutStates stands: components outlive it at a thread's (or the
-// program's) end.
-thread_local bool statesAlive = false;
+void Canvas::LayoutStateDeleter::operator()(CanvasLayoutState* state) const { delete state; }
 
-struct LayoutStates {
-  LayoutStates() { statesAlive = true; }
-  ~LayoutStates() { statesAlive = false; }
-  LayoutStates(const LayoutStates&) = delete;
-  LayoutStates& operator=(const LayoutStates&) = delete;
-  std::unordered_map<const Component*, LayoutTreeState> byCanvas;
-  uint64_t uses = 0;
-  uint64_t layouts = 0;
-};
-
-LayoutStates& States() {
-  thread_local LayoutStates states;
-  return states;
+CanvasLayoutState& LayoutStateOf(Canvas& canvas) {
+  if (!canvas.layoutState_) canvas.layoutState_.reset(new CanvasLayoutState());
+  return *canvas.layoutState_;
 }
-
-}  // namespace
 
 void LayOutCanvasIfChanged(Canvas& canvas) {
   GameObject* root = canvas.gameObject();
   if (!root) return;
-  LayoutStates& states = States();
-  constexpr uint64_t kKeptUses = 4096;
-  if (++states.uses % kKeptUses == 0)
-    std::erase_if(states.byCanvas,
-                  [&](const auto& entry) { return states.uses - entry.second.lastUse > kKeptUses; });
-  LayoutTreeState& state = states.byCanvas[&canvas];
-  state.lastUse = states.uses;
+  CanvasLayoutState& state = LayoutStateOf(canvas);
   const uint64_t arrivals = layoutArrivals.load(std::memory_order_relaxed);
   bool holdersLive = state.holdersAt == arrivals;
   for (size_t i = 0; holdersLive && i < state.holders.size(); ++i) holdersLive = state.holders[i] != nullptr;
@@ -757,31 +792,25 @@ void LayOutCanvasIfChanged(Canvas& canvas) {
   }
   // A tree of bars and labels: nothing to lay out.
   if (state.holders.empty()) return;
-  const bool unchanged = InputRecorder::Matches(state.holders, state.inputs);
+  const bool unchanged = InputRecorder::Matches(*root, state.holders, state.inputs, state.inputsFinite);
   if (unchanged && state.settled) return;
-  ++states.layouts;
+  ++layoutsRun;
   LayoutRebuilder::RebuildTree(root);
   // Inputs that a layout left as they were are at rest: the next frames skip them until one changes.
   // Otherwise they are written down afresh, and the next frame lays them out again to find out.
-  state.settled = unchanged && InputRecorder::Matches(state.holders, state.inputs);
-  if (!state.settled) InputRecorder::Record(state.holders, state.inputs);
+  state.settled = unchanged && InputRecorder::Matches(*root, state.holders, state.inputs, state.inputsFinite);
+  if (!state.settled) InputRecorder::Record(*root, state.holders, state.inputs, state.inputsFinite);
 }
 
 void NoteComponentAttached(const Component& component) {
   if (BringsLayout(KindOf(component))) layoutArrivals.fetch_add(1, std::memory_order_relaxed);
 }
 
-void NoteComponentGone(const Component& component) {
-  if (!statesAlive) return;
-  LayoutStates& states = States();
-  if (!states.byCanvas.empty()) states.byCanvas.erase(&component);
-}
-
 void NoteSubtreeMoved(const GameObject& top) {
   if (HoldsLayout(top)) layoutArrivals.fetch_add(1, std::memory_order_relaxed);
 }
 
-uint64_t CanvasLayoutsRun() { return States().layouts; }
+uint64_t CanvasLayoutsRun() { return layoutsRun; }
 
 void LayoutRebuilder::ForceRebuild(RectTransform* root) {
   if (root) RebuildTree(root->gameObject());

@@ -67,6 +67,10 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutContr
 
  private:
   Totals total_[2];
+  // Whether a canvas stands at or above the group, as found when GameObject::StructureStamp() stood
+  // at canvasAt_: asked every frame, and it changes only with the tree's structure.
+  bool underCanvas_ = false;
+  uint64_t canvasAt_ = 0;
 };
 
 // Children side by side (horizontal) or stacked top to bottom (vertical), `spacing` apart.

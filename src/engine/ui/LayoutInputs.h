@@ -21,8 +21,6 @@ void LayOutCanvasIfChanged(Canvas& root);
 // switched-off objects included) is not walked again until one of these may have brought one.
 void NoteComponentAttached(const Component& component);
 void NoteSubtreeMoved(const GameObject& top);
-// A component's end: a canvas's record goes with it.
-void NoteComponentGone(const Component& component);
 
 // How many tree layouts LayOutCanvasIfChanged has run on this thread: what a tree at rest does not
 // add to.
