@@ -155,6 +155,26 @@ class Content {
     }
   }
 
+  // The equipment rows decoded once the content has all of them: every stage report and box
+  // opening grants through them, and each decoded their eight schemas afresh. While one is
+  // missing they are decoded for each ask, so a schema that arrives later is read.
+  std::shared_ptr<const EquipmentRows> Equipment() {
+    {
+      std::lock_guard lock(mutex_);
+      if (equipment_) return equipment_;
+    }
+    bool complete = true;
+    auto rows = std::make_shared<const EquipmentRows>(EquipmentRows::Read([&](std::string_view schema) {
+      const std::vector<uint8_t>& bytes = Payload(std::string(schema));
+      complete = complete && !bytes.empty();
+      return bytes;
+    }));
+    if (!complete) return rows;
+    std::lock_guard lock(mutex_);
+    if (!equipment_) equipment_ = std::move(rows);
+    return equipment_;
+  }
+
   int32_t GameBaseValue(const std::string& key, int32_t fallback) {
     const std::shared_ptr<const SchemaDictionary<MSP_Game_Base>> rows = GameBaseRows();
     const auto it = rows->find(key);
@@ -205,6 +225,7 @@ class Content {
   std::map<std::string, std::vector<uint8_t>> payloads_;
   std::map<std::string, RowIndex> indexes_;
   std::shared_ptr<const SchemaDictionary<MSP_Game_Base>> gameBase_;
+  std::shared_ptr<const EquipmentRows> equipment_;
 };
 
 struct Energy {
@@ -785,9 +806,8 @@ inline std::optional<Json> GrantBoxResults(Player& player, Content& content,
   if (!Grant::Fits(player, content, kept)) return std::nullopt;
 
   pay();
-  const EquipmentRows equipment = EquipmentRows::Read(
-      [&content](std::string_view schema) { return content.Payload(std::string(schema)); });
-  Grant grant(player, equipment);
+  const std::shared_ptr<const EquipmentRows> equipment = content.Equipment();
+  Grant grant(player, *equipment);
   Json boxData = Json::array();
   Json dissolvedAt = Json::array();
   base::OrderedMap<std::string, double> dissolvedYield;
