@@ -118,9 +118,8 @@ ProtocolAnswer StageClearResult(RequestContext& c, Content& content) {
   if (!entry) return ProtocolAnswer::Refuse("no open entry of " + stageKey);
   c.store.CloseStageEntry(*entry);
 
-  const EquipmentRows equipment = EquipmentRows::Read(
-      [&content](std::string_view schema) { return content.Payload(std::string(schema)); });
-  Grant grant(player, equipment);
+  const std::shared_ptr<const EquipmentRows> equipment = content.Equipment();
+  Grant grant(player, *equipment);
   bool firstClear = false;
   const int32_t levelBefore = std::max(1, static_cast<int32_t>(ParseNumber(player.Get(UserLevelKey), 1)));
   int32_t level = levelBefore;
@@ -663,9 +662,8 @@ ProtocolAnswer StageClearBonus(RequestContext& c, Content& content, AdLedger& ad
   if (!viewed) return ProtocolAnswer::Ok(answer);
   player.Set(ClearBonusKey, "");  // paid once
 
-  const EquipmentRows equipment = EquipmentRows::Read(
-      [&content](std::string_view schema) { return content.Payload(std::string(schema)); });
-  Grant grant(player, equipment);
+  const std::shared_ptr<const EquipmentRows> equipment = content.Equipment();
+  Grant grant(player, *equipment);
   const int32_t repeats = first ? 1 : 4;
   Json totals = Json::array();
   for (const auto& text : bonus["items"]) {

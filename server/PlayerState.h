@@ -99,6 +99,13 @@ inline std::optional<int32_t> HeroBaseAtGrade(const SchemaDictionary<MSP_Hero_Ba
   return std::nullopt;
 }
 
+// The rows a hero's stats are worked out from, read once for all the heroes of an answer.
+struct HeroStatRows {
+  SchemaDictionary<MSP_Costume> costumes;
+  SchemaDictionary<MSP_Status_Type> types;
+  MSP_Status::StringKeyList keys;
+};
+
 // The content's schema payloads, read once each; the rows the server itself needs decoded.
 class Content {
  public:
@@ -155,6 +162,45 @@ class Content {
     }
   }
 
+  // The equipment rows decoded once the content has all of them: every stage report and box
+  // opening grants through them, and each decoded their eight schemas afresh. While one is
+  // missing they are decoded for each ask, so a schema that arrives later is read.
+  std::shared_ptr<const EquipmentRows> Equipment() {
+    {
+      std::lock_guard lock(mutex_);
+      if (equipment_) return equipment_;
+    }
+    bool complete = true;
+    auto rows = std::make_shared<const EquipmentRows>(EquipmentRows::Read([&](std::string_view schema) {
+      const std::vector<uint8_t>& bytes = Payload(std::string(schema));
+      complete = complete && !bytes.empty();
+      return bytes;
+    }));
+    if (!complete) return rows;
+    std::lock_guard lock(mutex_);
+    if (!equipment_) equipment_ = std::move(rows);
+    return equipment_;
+  }
+
+  // The hero stat rows, decoded once the content has their three schemas: every hero granted or
+  // handed out reads them.
+  std::shared_ptr<const HeroStatRows> HeroStats() {
+    {
+      std::lock_guard lock(mutex_);
+      if (heroStats_) return heroStats_;
+    }
+    const bool present = !Payload(std::string(MSP_Costume::SchemaName)).empty() &&
+                         !Payload(std::string(MSP_Status_Type::SchemaName)).empty() &&
+                         !Payload(std::string(MSP_Status_Calculation::SchemaName)).empty();
+    auto rows =
+        std::make_shared<HeroStatRows>(HeroStatRows{Rows<MSP_Costume>(), Rows<MSP_Status_Type>(), {}});
+    rows->keys = BuildStatusKeyList(rows->types, Rows<MSP_Status_Calculation>());
+    if (!present) return rows;  // read again once the content has them
+    std::lock_guard lock(mutex_);
+    if (!heroStats_) heroStats_ = std::move(rows);
+    return heroStats_;
+  }
+
   int32_t GameBaseValue(const std::string& key, int32_t fallback) {
     const std::shared_ptr<const SchemaDictionary<MSP_Game_Base>> rows = GameBaseRows();
     const auto it = rows->find(key);
@@ -205,6 +251,8 @@ class Content {
   std::map<std::string, std::vector<uint8_t>> payloads_;
   std::map<std::string, RowIndex> indexes_;
   std::shared_ptr<const SchemaDictionary<MSP_Game_Base>> gameBase_;
+  std::shared_ptr<const EquipmentRows> equipment_;
+  std::shared_ptr<const HeroStatRows> heroStats_;
 };
 
 struct Energy {
@@ -263,17 +311,9 @@ class Player {
   int32_t UserId() const { return user_; }
   AccountStore& Store() { return c_.store; }
 
-  // The rows a hero's stats are worked out from, read once for all the heroes of an answer.
-  struct HeroStatRows {
-    SchemaDictionary<MSP_Costume> costumes;
-    SchemaDictionary<MSP_Status_Type> types;
-    MSP_Status::StringKeyList keys;
-  };
-  HeroStatRows ReadHeroStatRows() {
-    HeroStatRows rows{content_.Rows<MSP_Costume>(), content_.Rows<MSP_Status_Type>(), {}};
-    rows.keys = BuildStatusKeyList(rows.types, content_.Rows<MSP_Status_Calculation>());
-    return rows;
-  }
+  using HeroStatRows = player_state::HeroStatRows;
+  HeroStatRows ReadHeroStatRows() { return *content_.HeroStats(); }
+  std::shared_ptr<const HeroStatRows> HeroStats() { return content_.HeroStats(); }
 
   // A stored hero record as the server hands it out: its stats worked out from the content now,
   // so a record stored before a content change (or before stats were stored) reads right. A
@@ -617,7 +657,7 @@ class Grant {
   // A new hero of the costume at the account's lowest free hero index: level 1, the costume's
   // grade, its stats worked out. Gives the index, none when the costume is not in the content.
   std::optional<int32_t> AddHero(const std::string& costumeKey) {
-    if (!heroRows_) heroRows_ = player_.ReadHeroStatRows();
+    if (!heroRows_) heroRows_ = player_.HeroStats();
     const auto costume = heroRows_->costumes.find(costumeKey);
     if (costume == heroRows_->costumes.end() || !costume->second) return std::nullopt;
     if (!heroesTaken_) {
@@ -670,7 +710,7 @@ class Grant {
   std::vector<MSP_ItemData> granted_;
   Player& player_;
   const EquipmentRows& equipment_rows_;
-  std::optional<Player::HeroStatRows> heroRows_;
+  std::shared_ptr<const HeroStatRows> heroRows_;
   std::optional<std::set<int32_t>> heroesTaken_;
   Json rewardItems_ = Json::array();
   Json equipment_ = Json::object();
@@ -785,9 +825,8 @@ inline std::optional<Json> GrantBoxResults(Player& player, Content& content,
   if (!Grant::Fits(player, content, kept)) return std::nullopt;
 
   pay();
-  const EquipmentRows equipment = EquipmentRows::Read(
-      [&content](std::string_view schema) { return content.Payload(std::string(schema)); });
-  Grant grant(player, equipment);
+  const std::shared_ptr<const EquipmentRows> equipment = content.Equipment();
+  Grant grant(player, *equipment);
   Json boxData = Json::array();
   Json dissolvedAt = Json::array();
   base::OrderedMap<std::string, double> dissolvedYield;

@@ -1,9 +1,11 @@
 #include "net/RequestBase.h"
 
-#include "core/common/AppSwitch.h"
+#include <utility>
+
 #include "core/GameUtilsCollections.h"
 #include "core/LocalizationDataManager.h"
 #include "core/StaticSet.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/Core.h"
 #include "data/save/UserSecureDataManager.h"
 #include "net/InstantDeviceID.h"
@@ -34,9 +36,9 @@ void RequestBase::FillHeader(RequestHeader& request) {
   request.instantID = identity ? identity->GetDeviceID() : std::string();
   // The device id kept in the identity file (the iOS build would send its bridge's UUID).
   request.realDeviceID = identity ? identity->GetRealDeviceID() : std::string();
-  SessionLink& session = SessionLink::Instance();
-  request.socialID = session.GetSessionID();
-  request.socialType = session.GetSessionType();
+  SessionLink::SignIn signIn = SessionLink::Instance().GetSignIn();
+  request.socialID = std::move(signIn.id);
+  request.socialType = std::move(signIn.type);
   request.platform = platform::RuntimePlatformName(platform::DeviceInfo::Instance().Platform());
   request.appID = core && core->staticSet ? core->staticSet->AppID : DefaultAppID;
   request.appVersion = StaticSet::AppVersionCode;

@@ -14,6 +14,18 @@ class SessionLink {
   // The sign-in's proof of the id, which the boot login and the account requests carry; empty
   // for a guest.
   virtual std::string GetSessionToken() { return {}; }
+  // The kind and the id together, as every request's header takes them; a store that keeps them
+  // in one file answers both from one read of it.
+  struct SignIn {
+    std::string type;
+    std::string id;
+  };
+  virtual SignIn GetSignIn() {
+    SignIn signIn;
+    signIn.id = GetSessionID();
+    signIn.type = GetSessionType();
+    return signIn;
+  }
 
   // The store in use (not owned); the guest stand-in while none is set.
   static SessionLink& Instance();

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
+#include <string>
 
-#include "core/common/AppSwitch.h"
 #include "core/GameUtilsTime.h"
+#include "core/common/AppSwitch.h"
 #include "data/balance/HeroesDataSet.h"
 #include "data/balance/MSPManager.h"
 #include "data/save/UserDataLog.h"
@@ -344,8 +346,22 @@ std::optional<std::vector<int32_t>> UserSecureDataManager::NormalAttackBullets(i
 }
 
 CurrentShotData UserSecureDataManager::GetCurrentShotData() {
+  // The hero's cards are read over and over while a stage is set up and torn down (each card
+  // lookup reads them), and the stored text rarely changes between the reads. What a text reads
+  // as depends on the text alone, so the last text read and its record are kept and the JSON is
+  // parsed again only when the text differs.
+  struct LastRead {
+    std::string text;
+    CurrentShotData data;
+  };
+  thread_local std::optional<LastRead> last;
+  const base::Text stored = GetData(kShotData);
+  if (last && !stored.IsNullOrEmpty() && stored.str() == last->text) return last->data;
   SavedJson<CurrentShotData> current = ReadSavedJson<CurrentShotData>(*this, kShotData);
-  if (current.value) return std::move(*current.value);
+  if (current.value) {
+    last = LastRead{stored.str(), *current.value};
+    return std::move(*current.value);
+  }
   // The older record is migrated only when the current one was never written: a damaged current
   // record is newer than any older one, whose cards must not come back.
   const std::optional<CurrentShotData_Old> old =

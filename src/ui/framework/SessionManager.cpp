@@ -5,6 +5,7 @@
 #include "core/common/GameUtilsLog.h"
 #include "core/hub/Core.h"
 #include "platform/KeyValueStore.h"
+#include "platform/SaveFile.h"
 
 namespace halvane {
 
@@ -41,6 +42,21 @@ std::string SessionManager::GetSessionID() { return Load(SessionIDKey).value_or(
 void SessionManager::SetSessionID(const std::string& sID) { Store(SessionIDKey, sID); }
 std::string SessionManager::GetSessionToken() { return Load(SessionTokenKey).value_or(""); }
 void SessionManager::SetSessionToken(const std::string& token) { Store(SessionTokenKey, token); }
+
+SessionLink::SignIn SessionManager::GetSignIn() {
+  // Every request's header takes both: the file is read once for the two, as the two gets read it.
+  const auto file = platform::SaveFile::Open(savePath);
+  const auto text = [&file](std::string_view key) -> std::optional<std::string> {
+    if (!file) return std::nullopt;
+    const auto loaded = file->LoadText(key);
+    if (!loaded.ok() || loaded.value().IsNull()) return std::nullopt;
+    return loaded.value().str();
+  };
+  SignIn signIn;
+  signIn.id = text(SessionIDKey).value_or("");
+  signIn.type = text(SessionTypeKey).value_or(std::string(GuestType));
+  return signIn;
+}
 
 SessionManager::SocialIDs SessionManager::GetConnectedSocialID() {
   SocialIDs ids;

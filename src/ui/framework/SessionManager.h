@@ -36,6 +36,7 @@ class SessionManager : public engine::Component, public SessionLink, public Boot
   std::string GetSessionID() override;  // empty when none is stored
   void SetSessionID(const std::string& sID) override;
   std::string GetSessionToken() override;  // empty when none is stored
+  SignIn GetSignIn() override;             // the kind and the id from one read of the file
   void SetSessionToken(const std::string& token) override;
   // The linked accounts; an empty dictionary when none is stored or the text is not a JSON
   // object of texts.

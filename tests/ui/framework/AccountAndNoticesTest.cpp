@@ -161,6 +161,28 @@ TEST_F(AccountAndNoticesTest, TheSessionFileReadsItsDefaultsAndEveryRequestCarri
   EXPECT_TRUE(session->GetConnectedSocialID().empty());
 }
 
+TEST_F(AccountAndNoticesTest, TheRequestHeaderReadsTheKindAndIdAsTheGetsDo) {
+  // The header reads both from one read of the file; it must see what the two gets see, key by
+  // key, whichever of the keys are stored.
+  struct Case {
+    const char* type;  // nullptr: the key is deleted
+    const char* id;
+  };
+  for (const Case& c : {Case{nullptr, nullptr}, Case{"Google", nullptr}, Case{nullptr, "77"},
+                        Case{"Apple", "1234"}, Case{"", ""}}) {
+    SCOPED_TRACE(std::string(c.type ? c.type : "(none)") + " / " + (c.id ? c.id : "(none)"));
+    session->Reset();
+    if (c.type) session->SetSessionType(c.type);
+    if (c.id) session->SetSessionID(c.id);
+    RequestHeader header;
+    RequestBase::FillHeader(header);
+    EXPECT_EQ(session->GetSessionType(), header.socialType);
+    EXPECT_EQ(session->GetSessionID(), header.socialID);
+    EXPECT_EQ(c.type ? c.type : "Guest", header.socialType);
+    EXPECT_EQ(c.id ? c.id : "", header.socialID);
+  }
+}
+
 TEST_F(AccountAndNoticesTest, TheLinkFormShowsTheKindsOfItsPlatformByState) {
   session->SetConnectedSocialID(SessionManager::SocialIDs{{"Google", "1"}, {"Apple", "2"}});
   struct Case {
