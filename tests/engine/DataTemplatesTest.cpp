@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <thread>
@@ -168,6 +169,46 @@ TEST_F(DataTemplatesTest, NestedTemplatesAndAnimatorControllersBuild) {
   ASSERT_NE(nullptr, body);
   EXPECT_EQ(Vector3(1, 0, 0), body->transform()->localPosition());
   EXPECT_NE(nullptr, body->FindChild("FromCode"));
+}
+
+TEST(AnimatorControllerValuesTest, ControllersAreSharedExactlyWhenTheyWriteOutAlike) {
+  // Each case's two controllers, with states named for the case so no other case's are met.
+  struct Case {
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {R"({"states": [{"name": "S0", "clip": {"length": 1}}], "transitions": [{"to": "S0", "exitTime": 0.5}]})",
+       "{ \"states\" : [ {\"name\":\"S0\",\"clip\":{\"length\":1}} "
+       "],\n\"transitions\":[{\"to\":\"S0\",\"exitTime\":0.5}] }"},
+      {R"({"states": [{"name": "S1", "clip": {"length": 1}}]})",
+       R"({"states": [{"name": "S1", "clip": {"length": 1.0}}]})"},
+      {R"({"states": [{"name": "S2", "clip": {"length": 1}}], "transitions": [{"to": "S2", "exitTime": 0.0}]})",
+       R"({"states": [{"name": "S2", "clip": {"length": 1}}], "transitions": [{"to": "S2", "exitTime": -0.0}]})"},
+      {R"({"states": [{"name": "S3", "clip": {"length": 1, "loop": true}}]})",
+       R"({"states": [{"name": "S3", "clip": {"loop": true, "length": 1}}]})"},
+      {R"({"states": [{"name": "S4", "clip": {"length": 1}}], "x": "a"})",
+       R"({"states": [{"name": "S4", "clip": {"length": 1}}], "x": "b"})"},
+      {R"({"states": [{"name": "S5", "clip": {"length": 2}}], "x": [1, 2]})",
+       R"({"states": [{"name": "S5", "clip": {"length": 2}}], "x": [1, 2, null]})"},
+  };
+  for (const Case& c : cases) {
+    const auto a = nlohmann::ordered_json::parse(c.first), b = nlohmann::ordered_json::parse(c.second);
+    const auto first = engine::ComponentTypes::ParseController(a);
+    const auto second = engine::ComponentTypes::ParseController(b);
+    ASSERT_NE(nullptr, first) << c.first;
+    ASSERT_NE(nullptr, second) << c.second;
+    EXPECT_EQ(a.dump() == b.dump(), first == second) << c.first << " / " << c.second;
+    EXPECT_EQ(first, engine::ComponentTypes::ParseController(nlohmann::ordered_json::parse(c.first)))
+        << c.first;
+    ASSERT_EQ(1u, second->states.size());
+    EXPECT_EQ(b["states"][0]["clip"]["length"].get<float>(), second->states[0].clip.length) << c.second;
+  }
+  // A refused controller is refused each time it is met.
+  const auto refused =
+      nlohmann::ordered_json::parse(R"({"states": [{"name": "S6", "clip": {"length": 0}}]})");
+  EXPECT_EQ(nullptr, engine::ComponentTypes::ParseController(refused));
+  EXPECT_EQ(nullptr, engine::ComponentTypes::ParseController(refused));
 }
 
 TEST_F(DataTemplatesTest, EachRefusalLeavesTheRegistryAsItWasAndNamesItsFault) {
