@@ -211,6 +211,54 @@ TEST(AnimatorControllerValuesTest, ControllersAreSharedExactlyWhenTheyWriteOutAl
   EXPECT_EQ(nullptr, engine::ComponentTypes::ParseController(refused));
 }
 
+// Every field of a controller as text, to compare two readings of it.
+std::string Written(const std::optional<engine::AnimatorController>& c) {
+  if (!c) return "refused";
+  std::string out = "default " + c->defaultState + ";";
+  for (const auto& p : c->parameters)
+    out += "p " + p.name + " " + std::to_string(static_cast<int>(p.type)) + " " +
+           std::to_string(p.defaultValue) + ";";
+  for (const auto& st : c->states) {
+    out += "s " + st.name + " " + std::to_string(st.speed) + " " + st.clip.name + " " +
+           std::to_string(st.clip.length) + " " + std::to_string(st.clip.loop) + ";";
+    for (const auto& e : st.clip.events)
+      out += "e " + std::to_string(e.time) + " " + e.functionName + " " + e.stringParameter + " " +
+             std::to_string(e.floatParameter) + " " + std::to_string(e.intParameter) + ";";
+  }
+  for (const auto& t : c->transitions) {
+    out += "t " + t.from + ">" + t.to + " " + (t.exitTime ? std::to_string(*t.exitTime) : "-") + ";";
+    for (const auto& k : t.conditions)
+      out += "c " + k.parameter + " " + std::to_string(static_cast<int>(k.mode)) + " " +
+             std::to_string(k.threshold) + ";";
+  }
+  return out;
+}
+
+TEST(AnimatorControllerValuesTest, AParsedValueReadsAsItsText) {
+  int accepted = 0;
+  for (
+      const char* text : {
+          R"({"parameters": [{"name": "Go", "type": "Float", "default": 2}, {"name": "Hit", "type": "Trigger"}],
+               "states": [{"name": "A", "speed": 1.5, "clip": {"name": "a", "length": 2, "loop": true,
+                 "events": [{"time": 1, "function": "F", "string": "x", "float": 0.5, "int": 3}, {"time": 0.5, "function": "G"}]}},
+                 {"name": "B", "clip": {}}], "default": "B",
+               "transitions": [{"from": "A", "to": "B", "exitTime": 0.9}, {"to": "A", "conditions":
+                 [{"parameter": "Go", "mode": "Greater", "threshold": 1}, {"parameter": "Hit"}]}]})",
+          R"({"states": [{"name": "A", "clip": {"length": 1}}], "extra": [null, {"a": 1}]})",
+          R"({"parameters": [{"name": "Go", "type": "Vector"}], "states": [{"name": "A", "clip": {}}]})",
+          R"({"states": [{"name": "A", "clip": {"length": 0}}]})",
+          R"({"states": [{"name": "A", "clip": {"length": "1"}}]})",
+          R"({"states": [{"name": "A", "clip": {}}], "default": "Z"})",
+          R"({"states": [{"name": "A", "clip": {}}], "transitions": [{"to": "Z"}]})",
+          R"({"states": {"name": "A"}})", R"([1, 2])"}) {
+    const auto value = nlohmann::ordered_json::parse(text);
+    const std::string read = Written(engine::AnimatorController::FromValue(value));
+    EXPECT_EQ(Written(engine::AnimatorController::FromJson(value.dump())), read) << text;
+    if (read != "refused") ++accepted;
+  }
+  EXPECT_EQ(2, accepted);
+}
+
 TEST_F(DataTemplatesTest, EachRefusalLeavesTheRegistryAsItWasAndNamesItsFault) {
   engine::TemplateRegistry::Global().Register("DataTest/Code", [](GameObject&) {});
   ASSERT_TRUE(DataTemplates::Load(R"({"templates": {"DataTest/Loaded": {}}})", "first.json"));

@@ -198,9 +198,9 @@ bool SameAsWritten(const Json& a, const Json& b) {
 
 std::shared_ptr<const AnimatorController> ComponentTypes::ParseController(const Json& v) {
   // Parsed once per distinct controller: the check at load and every build share it. Looked up
-  // by the value itself, the same match as by its written text without writing a few kilobytes
-  // of text out for every model built; the top level's sizes pass over most other controllers
-  // before a walk (a hash of the whole value cost as much as the walk).
+  // and read by the value itself, the same match as by its written text without writing a few
+  // kilobytes of text out (and reading them back) for every model built; the top level's sizes
+  // pass over most other controllers before a walk (a hash of the whole value cost as much).
   struct Parsed {
     Json value;
     std::shared_ptr<const AnimatorController> controller;
@@ -211,7 +211,7 @@ std::shared_ptr<const AnimatorController> ComponentTypes::ParseController(const 
     for (auto it = v.begin(); it != v.end(); ++it) shape = shape * 31 + it.key().size() * 7 + it->size();
   for (auto [it, end] = parsed.equal_range(shape); it != end; ++it)
     if (SameAsWritten(it->second.value, v)) return it->second.controller;
-  auto controller = AnimatorController::FromJson(v.dump());
+  auto controller = AnimatorController::FromValue(v);
   if (!controller) return nullptr;
   auto shared = std::make_shared<const AnimatorController>(std::move(*controller));
   parsed.emplace(shape, Parsed{v, shared});
