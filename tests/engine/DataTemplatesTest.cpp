@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <thread>
@@ -168,6 +169,94 @@ TEST_F(DataTemplatesTest, NestedTemplatesAndAnimatorControllersBuild) {
   ASSERT_NE(nullptr, body);
   EXPECT_EQ(Vector3(1, 0, 0), body->transform()->localPosition());
   EXPECT_NE(nullptr, body->FindChild("FromCode"));
+}
+
+TEST(AnimatorControllerValuesTest, ControllersAreSharedExactlyWhenTheyWriteOutAlike) {
+  // Each case's two controllers, with states named for the case so no other case's are met.
+  struct Case {
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {R"({"states": [{"name": "S0", "clip": {"length": 1}}], "transitions": [{"to": "S0", "exitTime": 0.5}]})",
+       "{ \"states\" : [ {\"name\":\"S0\",\"clip\":{\"length\":1}} "
+       "],\n\"transitions\":[{\"to\":\"S0\",\"exitTime\":0.5}] }"},
+      {R"({"states": [{"name": "S1", "clip": {"length": 1}}]})",
+       R"({"states": [{"name": "S1", "clip": {"length": 1.0}}]})"},
+      {R"({"states": [{"name": "S2", "clip": {"length": 1}}], "transitions": [{"to": "S2", "exitTime": 0.0}]})",
+       R"({"states": [{"name": "S2", "clip": {"length": 1}}], "transitions": [{"to": "S2", "exitTime": -0.0}]})"},
+      {R"({"states": [{"name": "S3", "clip": {"length": 1, "loop": true}}]})",
+       R"({"states": [{"name": "S3", "clip": {"loop": true, "length": 1}}]})"},
+      {R"({"states": [{"name": "S4", "clip": {"length": 1}}], "x": "a"})",
+       R"({"states": [{"name": "S4", "clip": {"length": 1}}], "x": "b"})"},
+      {R"({"states": [{"name": "S5", "clip": {"length": 2}}], "x": [1, 2]})",
+       R"({"states": [{"name": "S5", "clip": {"length": 2}}], "x": [1, 2, null]})"},
+  };
+  for (const Case& c : cases) {
+    const auto a = nlohmann::ordered_json::parse(c.first), b = nlohmann::ordered_json::parse(c.second);
+    const auto first = engine::ComponentTypes::ParseController(a);
+    const auto second = engine::ComponentTypes::ParseController(b);
+    ASSERT_NE(nullptr, first) << c.first;
+    ASSERT_NE(nullptr, second) << c.second;
+    EXPECT_EQ(a.dump() == b.dump(), first == second) << c.first << " / " << c.second;
+    EXPECT_EQ(first, engine::ComponentTypes::ParseController(nlohmann::ordered_json::parse(c.first)))
+        << c.first;
+    ASSERT_EQ(1u, second->states.size());
+    EXPECT_EQ(b["states"][0]["clip"]["length"].get<float>(), second->states[0].clip.length) << c.second;
+  }
+  // A refused controller is refused each time it is met.
+  const auto refused =
+      nlohmann::ordered_json::parse(R"({"states": [{"name": "S6", "clip": {"length": 0}}]})");
+  EXPECT_EQ(nullptr, engine::ComponentTypes::ParseController(refused));
+  EXPECT_EQ(nullptr, engine::ComponentTypes::ParseController(refused));
+}
+
+// Every field of a controller as text, to compare two readings of it.
+std::string Written(const std::optional<engine::AnimatorController>& c) {
+  if (!c) return "refused";
+  std::string out = "default " + c->defaultState + ";";
+  for (const auto& p : c->parameters)
+    out += "p " + p.name + " " + std::to_string(static_cast<int>(p.type)) + " " +
+           std::to_string(p.defaultValue) + ";";
+  for (const auto& st : c->states) {
+    out += "s " + st.name + " " + std::to_string(st.speed) + " " + st.clip.name + " " +
+           std::to_string(st.clip.length) + " " + std::to_string(st.clip.loop) + ";";
+    for (const auto& e : st.clip.events)
+      out += "e " + std::to_string(e.time) + " " + e.functionName + " " + e.stringParameter + " " +
+             std::to_string(e.floatParameter) + " " + std::to_string(e.intParameter) + ";";
+  }
+  for (const auto& t : c->transitions) {
+    out += "t " + t.from + ">" + t.to + " " + (t.exitTime ? std::to_string(*t.exitTime) : "-") + ";";
+    for (const auto& k : t.conditions)
+      out += "c " + k.parameter + " " + std::to_string(static_cast<int>(k.mode)) + " " +
+             std::to_string(k.threshold) + ";";
+  }
+  return out;
+}
+
+TEST(AnimatorControllerValuesTest, AParsedValueReadsAsItsText) {
+  int accepted = 0;
+  for (
+      const char* text : {
+          R"({"parameters": [{"name": "Go", "type": "Float", "default": 2}, {"name": "Hit", "type": "Trigger"}],
+               "states": [{"name": "A", "speed": 1.5, "clip": {"name": "a", "length": 2, "loop": true,
+                 "events": [{"time": 1, "function": "F", "string": "x", "float": 0.5, "int": 3}, {"time": 0.5, "function": "G"}]}},
+                 {"name": "B", "clip": {}}], "default": "B",
+               "transitions": [{"from": "A", "to": "B", "exitTime": 0.9}, {"to": "A", "conditions":
+                 [{"parameter": "Go", "mode": "Greater", "threshold": 1}, {"parameter": "Hit"}]}]})",
+          R"({"states": [{"name": "A", "clip": {"length": 1}}], "extra": [null, {"a": 1}]})",
+          R"({"parameters": [{"name": "Go", "type": "Vector"}], "states": [{"name": "A", "clip": {}}]})",
+          R"({"states": [{"name": "A", "clip": {"length": 0}}]})",
+          R"({"states": [{"name": "A", "clip": {"length": "1"}}]})",
+          R"({"states": [{"name": "A", "clip": {}}], "default": "Z"})",
+          R"({"states": [{"name": "A", "clip": {}}], "transitions": [{"to": "Z"}]})",
+          R"({"states": {"name": "A"}})", R"([1, 2])"}) {
+    const auto value = nlohmann::ordered_json::parse(text);
+    const std::string read = Written(engine::AnimatorController::FromValue(value));
+    EXPECT_EQ(Written(engine::AnimatorController::FromJson(value.dump())), read) << text;
+    if (read != "refused") ++accepted;
+  }
+  EXPECT_EQ(2, accepted);
 }
 
 TEST_F(DataTemplatesTest, EachRefusalLeavesTheRegistryAsItWasAndNamesItsFault) {

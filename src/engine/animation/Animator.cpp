@@ -39,51 +39,54 @@ const AnimatorController::State* AnimatorController::FindState(std::string_view 
   return nullptr;
 }
 
-std::optional<AnimatorController> AnimatorController::FromJson(std::string_view text) {
-  AnimatorController c;
-  try {
-    const nlohmann::json j = nlohmann::json::parse(text);
-    for (const auto& p : j.value("parameters", nlohmann::json::array())) {
-      auto type = TypeOf(p.at("type").get<std::string>());
-      if (!type) throw std::runtime_error("unknown parameter type");
-      c.parameters.push_back({p.at("name").get<std::string>(), *type, p.value("default", 0.0f)});
-    }
-    for (const auto& s : j.at("states")) {
-      State state;
-      state.name = s.at("name").get<std::string>();
-      state.speed = s.value("speed", 1.0f);
-      const auto& clip = s.at("clip");
-      state.clip.name = clip.value("name", state.name);
-      state.clip.length = clip.value("length", 1.0f);
-      state.clip.loop = clip.value("loop", false);
-      if (!(state.clip.length > 0) || !std::isfinite(state.clip.length))
-        throw std::runtime_error("clip length");
-      for (const auto& e : clip.value("events", nlohmann::json::array())) {
-        state.clip.events.push_back({e.at("time").get<float>(), e.at("function").get<std::string>(),
-                                     e.value("string", std::string()), e.value("float", 0.0f),
-                                     e.value("int", 0)});
-      }
-      std::stable_sort(state.clip.events.begin(), state.clip.events.end(),
-                       [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
-      c.states.push_back(std::move(state));
-    }
-    c.defaultState = j.value("default", c.states.empty() ? std::string() : c.states.front().name);
-    for (const auto& t : j.value("transitions", nlohmann::json::array())) {
-      AnimatorTransition tr;
-      tr.from = t.value("from", std::string());
-      tr.to = t.at("to").get<std::string>();
-      if (t.contains("exitTime")) tr.exitTime = t.at("exitTime").get<float>();
-      for (const auto& k : t.value("conditions", nlohmann::json::array())) {
-        auto mode = ModeOf(k.value("mode", std::string("If")));
-        if (!mode) throw std::runtime_error("unknown condition mode");
-        tr.conditions.push_back({k.at("parameter").get<std::string>(), *mode, k.value("threshold", 0.0f)});
-      }
-      c.transitions.push_back(std::move(tr));
-    }
-  } catch (const std::exception& e) {
-    WriteLog(LogLevel::Error, std::string("Animator controller refused: ") + e.what());
-    return std::nullopt;
+namespace {
+
+// A controller from its parsed value, either kind of JSON value; throws on a malformed one.
+template <class Json>
+void ReadController(const Json& j, AnimatorController& c) {
+  using State = AnimatorController::State;
+  for (const auto& p : j.value("parameters", Json::array())) {
+    auto type = TypeOf(p.at("type").template get<std::string>());
+    if (!type) throw std::runtime_error("unknown parameter type");
+    c.parameters.push_back({p.at("name").template get<std::string>(), *type, p.value("default", 0.0f)});
   }
+  for (const auto& s : j.at("states")) {
+    State state;
+    state.name = s.at("name").template get<std::string>();
+    state.speed = s.value("speed", 1.0f);
+    const auto& clip = s.at("clip");
+    state.clip.name = clip.value("name", state.name);
+    state.clip.length = clip.value("length", 1.0f);
+    state.clip.loop = clip.value("loop", false);
+    if (!(state.clip.length > 0) || !std::isfinite(state.clip.length))
+      throw std::runtime_error("clip length");
+    for (const auto& e : clip.value("events", Json::array())) {
+      state.clip.events.push_back(
+          {e.at("time").template get<float>(), e.at("function").template get<std::string>(),
+           e.value("string", std::string()), e.value("float", 0.0f), e.value("int", 0)});
+    }
+    std::stable_sort(state.clip.events.begin(), state.clip.events.end(),
+                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+    c.states.push_back(std::move(state));
+  }
+  c.defaultState = j.value("default", c.states.empty() ? std::string() : c.states.front().name);
+  for (const auto& t : j.value("transitions", Json::array())) {
+    AnimatorTransition tr;
+    tr.from = t.value("from", std::string());
+    tr.to = t.at("to").template get<std::string>();
+    if (t.contains("exitTime")) tr.exitTime = t.at("exitTime").template get<float>();
+    for (const auto& k : t.value("conditions", Json::array())) {
+      auto mode = ModeOf(k.value("mode", std::string("If")));
+      if (!mode) throw std::runtime_error("unknown condition mode");
+      tr.conditions.push_back(
+          {k.at("parameter").template get<std::string>(), *mode, k.value("threshold", 0.0f)});
+    }
+    c.transitions.push_back(std::move(tr));
+  }
+}
+
+// The links the controller's states and transitions need; nullopt (logged) when one is missing.
+std::optional<AnimatorController> Linked(AnimatorController c) {
   if (!c.FindState(c.defaultState)) {
     WriteLog(LogLevel::Error, "Animator controller refused: no default state '" + c.defaultState + "'");
     return std::nullopt;
@@ -95,6 +98,30 @@ std::optional<AnimatorController> AnimatorController::FromJson(std::string_view 
     }
   }
   return c;
+}
+
+}  // namespace
+
+std::optional<AnimatorController> AnimatorController::FromJson(std::string_view text) {
+  AnimatorController c;
+  try {
+    ReadController(nlohmann::json::parse(text), c);
+  } catch (const std::exception& e) {
+    WriteLog(LogLevel::Error, std::string("Animator controller refused: ") + e.what());
+    return std::nullopt;
+  }
+  return Linked(std::move(c));
+}
+
+std::optional<AnimatorController> AnimatorController::FromValue(const nlohmann::ordered_json& value) {
+  AnimatorController c;
+  try {
+    ReadController(value, c);
+  } catch (const std::exception& e) {
+    WriteLog(LogLevel::Error, std::string("Animator controller refused: ") + e.what());
+    return std::nullopt;
+  }
+  return Linked(std::move(c));
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {

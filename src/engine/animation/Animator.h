@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,8 @@ struct AnimatorController {
   //  "to", "exitTime", "conditions": [{"parameter", "mode": "If|IfNot|Greater|Less|Equals|
   //  NotEqual", "threshold"}]}]}. Malformed text or a default that is no state: nullopt, logged.
   static std::optional<AnimatorController> FromJson(std::string_view json);
+  // The same from a value already parsed (as its written text would read).
+  static std::optional<AnimatorController> FromValue(const nlohmann::ordered_json& value);
   const State* FindState(std::string_view name) const;
 };
 

@@ -1,8 +1,10 @@
 #include "engine/templates/ComponentTypes.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
@@ -159,15 +161,60 @@ void ComponentTypes::Assign(Ref<GameObject>& out, const Json& v, const FieldCont
   out = ctx.Resolve(v.get<std::string>());
 }
 
+namespace {
+// Equal exactly when the two values write out as the same text: the same kinds throughout (1 and
+// 1.0 differ), numbers bit for bit (0.0 and -0.0 differ; a NaN or an infinity, written as null,
+// matches only null), and object keys in their order.
+bool SameAsWritten(const Json& a, const Json& b) {
+  const auto written = [](const Json& v) {
+    return v.is_number_float() && !std::isfinite(v.get<double>()) ? Json::value_t::null : v.type();
+  };
+  if (written(a) != written(b)) return false;
+  switch (a.type()) {
+    case Json::value_t::object: {
+      if (a.size() != b.size()) return false;
+      for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (i.key() != j.key() || !SameAsWritten(*i, *j)) return false;
+      return true;
+    }
+    case Json::value_t::array: {
+      if (a.size() != b.size()) return false;
+      for (size_t k = 0; k < a.size(); ++k)
+        if (!SameAsWritten(a[k], b[k])) return false;
+      return true;
+    }
+    case Json::value_t::number_float: {
+      const double x = a.get<double>(), y = b.get<double>();
+      return !std::isfinite(x) || std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+      return true;
+    default:
+      return a == b;
+  }
+}
+}  // namespace
+
 std::shared_ptr<const AnimatorController> ComponentTypes::ParseController(const Json& v) {
-  // Parsed once per distinct controller: the check at load and every build share it.
-  static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> parsed;
-  std::string text = v.dump();
-  if (auto it = parsed.find(text); it != parsed.end()) return it->second;
-  auto controller = AnimatorController::FromJson(text);
+  // Parsed once per distinct controller: the check at load and every build share it. Looked up
+  // and read by the value itself, the same match as by its written text without writing a few
+  // kilobytes of text out (and reading them back) for every model built; the top level's sizes
+  // pass over most other controllers before a walk (a hash of the whole value cost as much).
+  struct Parsed {
+    Json value;
+    std::shared_ptr<const AnimatorController> controller;
+  };
+  static std::unordered_multimap<size_t, Parsed> parsed;
+  size_t shape = v.size();
+  if (v.is_object())
+    for (auto it = v.begin(); it != v.end(); ++it) shape = shape * 31 + it.key().size() * 7 + it->size();
+  for (auto [it, end] = parsed.equal_range(shape); it != end; ++it)
+    if (SameAsWritten(it->second.value, v)) return it->second.controller;
+  auto controller = AnimatorController::FromValue(v);
   if (!controller) return nullptr;
   auto shared = std::make_shared<const AnimatorController>(std::move(*controller));
-  parsed.emplace(std::move(text), shared);
+  parsed.emplace(shape, Parsed{v, shared});
   return shared;
 }
 

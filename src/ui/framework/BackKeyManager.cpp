@@ -74,9 +74,170 @@ bool RevealRunning(UIPopUpManagerLink& popUps, std::string_view name) {
   throw std::runtime_error("the popup " + std::string(name) + " has no reveal state");
 }
 
+// A scan of the table as the content writes it: an object whose "rows" is a list of flat rows
+// of plain printable strings (name, kind, then an operation and an "if open" flag when given),
+// beside other keys holding strings. Any other text, and any row the rules refuse, is left to
+// the general reader (none here), so a broken table is worded as before. The general reader
+// took about a millisecond of the start for a table of a few hundred rows.
+class PlainTableScan {
+ public:
+  explicit PlainTableScan(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  std::optional<BackKeyManager::Table> Scan() {
+    BackKeyManager::Table table;
+    bool sawRows = false;
+    Space();
+    if (!Take('{')) return std::nullopt;
+    Space();
+    if (Take('}')) return std::nullopt;  // no rows
+    for (;;) {
+      std::string_view key;
+      if (!PlainString(key)) return std::nullopt;
+      Space();
+      if (!Take(':')) return std::nullopt;
+      Space();
+      if (key == "rows") {
+        if (sawRows || !Rows(table)) return std::nullopt;
+        sawRows = true;
+      } else if (!SkipString()) {
+        return std::nullopt;
+      }
+      Space();
+      if (Take('}')) break;
+      if (!Take(',')) return std::nullopt;
+      Space();
+    }
+    Space();
+    if (p_ != end_ || !sawRows) return std::nullopt;
+    return table;
+  }
+
+ private:
+  bool Rows(BackKeyManager::Table& table) {
+    if (!Take('[')) return false;
+    Space();
+    if (Take(']')) return true;
+    for (;;) {
+      if (!Row(table)) return false;
+      Space();
+      if (Take(']')) return true;
+      if (!Take(',')) return false;
+      Space();
+    }
+  }
+
+  bool Row(BackKeyManager::Table& table) {
+    using Kind = BackKeyManager::Kind;
+    if (!Take('{')) return false;
+    std::string_view name, kind, operation;
+    bool ifOpen = true;
+    if (!Field("name", name) || !Comma() || !Field("kind", kind)) return false;
+    Space();
+    bool sawOperation = false, sawOpen = false;
+    while (Take(',')) {
+      Space();
+      std::string_view key;
+      if (!PlainString(key)) return false;
+      Space();
+      if (!Take(':')) return false;
+      Space();
+      if (key == "operation" && !sawOperation && !sawOpen) {
+        if (!PlainString(operation)) return false;
+        sawOperation = true;
+      } else if (key == "if open" && !sawOpen) {
+        if (Word("true"))
+          ifOpen = true;
+        else if (Word("false"))
+          ifOpen = false;
+        else
+          return false;
+        sawOpen = true;
+      } else {
+        return false;
+      }
+      Space();
+    }
+    if (!Take('}')) return false;
+    const std::optional<Kind> known = BackKeyKindOf(kind);
+    if (!known) return false;
+    const bool needsOperation =
+        *known == Kind::Own || *known == Kind::OwnClose || *known == Kind::Conditional;
+    if (needsOperation && operation.empty()) return false;
+    if (*known == Kind::Conditional && operation != "RandomBoxCostume" && operation != "RandomBoxEquipment" &&
+        operation != "StageStartSelectHero")
+      return false;
+    BackKeyManager::Row row{std::string(name), *known, std::string(operation), ifOpen};
+    return table.emplace(std::string(name), std::move(row)).second;
+  }
+
+  // `"key": "value"` with both plain strings.
+  bool Field(std::string_view key, std::string_view& value) {
+    Space();
+    std::string_view found;
+    if (!PlainString(found) || found != key) return false;
+    Space();
+    if (!Take(':')) return false;
+    Space();
+    return PlainString(value);
+  }
+  bool Comma() {
+    Space();
+    return Take(',');
+  }
+
+  // A string of printable ASCII without escapes: its text is the bytes between the quotes.
+  bool PlainString(std::string_view& out) {
+    if (!Take('"')) return false;
+    const char* start = p_;
+    while (p_ != end_ && *p_ != '"') {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c < 0x20 || c > 0x7e || c == '\\') return false;
+      ++p_;
+    }
+    if (p_ == end_) return false;
+    out = std::string_view(start, static_cast<size_t>(p_ - start));
+    ++p_;
+    return true;
+  }
+  // A string whose text is not kept: printable ASCII and the one-letter escapes.
+  bool SkipString() {
+    if (!Take('"')) return false;
+    while (p_ != end_ && *p_ != '"') {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c < 0x20 || c > 0x7e) return false;
+      if (c == '\\') {
+        if (++p_ == end_) return false;
+        if (std::string_view(R"("\/bfnrt)").find(*p_) == std::string_view::npos) return false;
+      }
+      ++p_;
+    }
+    if (p_ == end_) return false;
+    ++p_;
+    return true;
+  }
+  bool Word(std::string_view word) {
+    if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+      return false;
+    p_ += word.size();
+    return true;
+  }
+  bool Take(char c) {
+    if (p_ == end_ || *p_ != c) return false;
+    ++p_;
+    return true;
+  }
+  void Space() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
 }  // namespace
 
 std::optional<BackKeyManager::Table> BackKeyManager::ParseTable(std::string_view text, std::string* error) {
+  if (std::optional<Table> table = PlainTableScan(text).Scan()) return table;
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("rows") || !doc["rows"].is_array())
     return RefuseTable(error, "the back-key table is not an object with a list of rows");
@@ -113,7 +274,18 @@ std::optional<BackKeyManager::Table> BackKeyManager::LoadTable(const std::filesy
                                                                std::string* error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return RefuseTable(error, "the back-key table " + file.string() + " does not read");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  in.seekg(0, std::ios::end);
+  if (const std::streamoff size = in.tellg(); size > 0) {
+    text.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(text.data(), size);
+    text.resize(static_cast<size_t>(in.gcount()));
+  } else {
+    in.clear();
+    in.seekg(0);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   return ParseTable(text, error);
 }
 

@@ -4,10 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
 #include "core/StartLoaderLink.h"
+#include "core/common/AppSwitch.h"
 #include "core/hub/CoreTemplate.h"
 #include "core/hub/GameSceneManager.h"
 #include "core/hub/HubFakes.h"
@@ -355,6 +356,61 @@ TEST(BackKeyTableTest, ARepeatedNameOrAnUnknownKindIsRefused) {
     std::string problem;
     EXPECT_FALSE(BackKeyManager::ParseTable(text, &problem)) << text;
     EXPECT_FALSE(problem.empty()) << text;
+  }
+}
+
+TEST(BackKeyTableTest, EveryWrittenFormOfARowReadsTheSame) {
+  using Kind = BackKeyManager::Kind;
+  using Row = BackKeyManager::Row;
+  struct Case {
+    const char* text;
+    std::vector<Row> rows;
+  };
+  const Row own{"P", Kind::Own, "Op", false};
+  const std::vector<Case> cases = {
+      // The content's own layout, a comment with escapes beside the rows.
+      {"{\n  \"$comment\": \"a \\\"b\\\" \\\\ c\",\n  \"rows\": [\n    {\"name\": \"A\", \"kind\": "
+       "\"close\"},\n"
+       "    {\"name\": \"P\", \"kind\": \"own\", \"operation\": \"Op\", \"if open\": false}\n  ]\n}\n",
+       {{"A", Kind::Close, "", true}, own}},
+      {R"({"rows":[]})", {}},
+      {"\t{\"rows\":[{\"name\":\"\",\"kind\":\"never\",\"if open\":true}]}\r\n",
+       {{"", Kind::Never, "", true}}},
+      // Keys in another order, escaped or repeated, other values and other keys.
+      {R"({"rows": [{"kind": "own", "if open": false, "name": "P", "operation": "Op"}]})", {own}},
+      {R"({"rows": [{"name": "P\u0041", "kind": "close"}]})", {{"PA", Kind::Close, "", true}}},
+      {R"({"rows": [{"name": "B", "kind": "shut", "kind": "home"}]})", {{"B", Kind::Home, "", true}}},
+      {R"({"rows": [{"name": "B", "kind": "close", "operation": 3, "if open": 0, "x": [1]}]})",
+       {{"B", Kind::Close, "", true}}},
+      {R"({"rows": 1, "n": {"a": null}, "rows": [{"name": "é", "kind": "home_close"}]})",
+       {{"é", Kind::HomeClose, "", true}}},
+      {"\xEF\xBB\xBF{\"rows\": [{\"name\": \"A\", \"kind\": \"close\"}]}", {{"A", Kind::Close, "", true}}},
+  };
+  for (const Case& c : cases) {
+    std::string problem;
+    const auto table = BackKeyManager::ParseTable(c.text, &problem);
+    ASSERT_TRUE(table) << c.text << ": " << problem;
+    ASSERT_EQ(c.rows.size(), table->size()) << c.text;
+    for (const Row& row : c.rows) {
+      ASSERT_TRUE(table->contains(row.name)) << c.text << ": " << row.name;
+      const Row& read = table->at(row.name);
+      EXPECT_EQ(row.name, read.name) << c.text;
+      EXPECT_EQ(row.kind, read.kind) << c.text;
+      EXPECT_EQ(row.operation, read.operation) << c.text;
+      EXPECT_EQ(row.ifOpen, read.ifOpen) << c.text;
+    }
+  }
+  // A broken row in the usual layout is worded by the general reader.
+  for (const auto& [text, reason] : std::vector<std::pair<const char*, const char*>>{
+           {R"({"rows": [{"name": "A", "kind": "shut"}]})",
+            "the back-key row A has the unknown kind \"shut\""},
+           {R"({"rows": [{"name": "A", "kind": "close"}, {"name": "A", "kind": "close"}]})",
+            "the back-key table names A twice"},
+           {R"({"rows": [{"name": "A", "kind": "close"}] x})",
+            "the back-key table is not an object with a list of rows"}}) {
+    std::string problem;
+    EXPECT_FALSE(BackKeyManager::ParseTable(text, &problem)) << text;
+    EXPECT_EQ(reason, problem) << text;
   }
 }
 
