@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -204,6 +205,15 @@ TEST(AnimatorControllerValuesTest, ControllersAreSharedExactlyWhenTheyWriteOutAl
     ASSERT_EQ(1u, second->states.size());
     EXPECT_EQ(b["states"][0]["clip"]["length"].get<float>(), second->states[0].clip.length) << c.second;
   }
+  // A value made in code may hold a number that writes out as null: it matches a null, and the
+  // null is not read as a number.
+  auto notANumber = nlohmann::ordered_json::parse(R"({"states": [{"name": "S7", "clip": {"length": 1}}]})");
+  auto null = notANumber;
+  notANumber["x"] = std::numeric_limits<double>::quiet_NaN();
+  null["x"] = nullptr;
+  const auto fromNaN = engine::ComponentTypes::ParseController(notANumber);
+  ASSERT_NE(nullptr, fromNaN);
+  EXPECT_EQ(fromNaN, engine::ComponentTypes::ParseController(null));
   // A refused controller is refused each time it is met.
   const auto refused =
       nlohmann::ordered_json::parse(R"({"states": [{"name": "S6", "clip": {"length": 0}}]})");

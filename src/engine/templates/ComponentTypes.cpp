@@ -184,8 +184,11 @@ bool SameAsWritten(const Json& a, const Json& b) {
       return true;
     }
     case Json::value_t::number_float: {
-      const double x = a.get<double>(), y = b.get<double>();
-      return !std::isfinite(x) || std::memcmp(&x, &y, sizeof x) == 0;
+      // A NaN or an infinity writes as null, and so may b be: read b only as the number it is.
+      const double x = a.get<double>();
+      if (!std::isfinite(x)) return true;
+      const double y = b.get<double>();
+      return std::memcmp(&x, &y, sizeof x) == 0;
     }
     case Json::value_t::null:
     case Json::value_t::discarded:
