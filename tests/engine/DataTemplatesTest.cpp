@@ -209,8 +209,8 @@ TEST(AnimatorControllerValuesTest, ControllersAreSharedExactlyWhenTheyWriteOutAl
   // null is not read as a number.
   auto notANumber = nlohmann::ordered_json::parse(R"({"states": [{"name": "S7", "clip": {"length": 1}}]})");
   auto null = notANumber;
-  notANumber["x"] = std::numeric_limits<double>::quiet_NaN();
-  null["x"] = nullptr;
+  notANumber["x"] = nlohmann::ordered_json::array({std::numeric_limits<double>::quiet_NaN()});
+  null["x"] = nlohmann::ordered_json::array({nullptr});
   const auto fromNaN = engine::ComponentTypes::ParseController(notANumber);
   ASSERT_NE(nullptr, fromNaN);
   EXPECT_EQ(fromNaN, engine::ComponentTypes::ParseController(null));

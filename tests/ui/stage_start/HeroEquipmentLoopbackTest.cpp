@@ -485,6 +485,10 @@ TEST_F(HeroEquipmentLoopbackTest, UnequipAllEmptiesTheWornPlacesAndAnItemTappedO
   ASSERT_NE(nullptr, equipment);
   EXPECT_FALSE(equipment->_isPreview);
   EXPECT_EQ(0, equipment->_heroIndex);
+  // The popup finds the item's place once the drop table's answer is in, which a settle of a few
+  // frames need not see: the tap waits for it as a player's would.
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return equipment->_itemIndex != -1; }));
+  EXPECT_EQ(1, equipment->_tabIndex);
   ASSERT_TRUE(
       Tap(UI_PopUp_Inventory_ItemDescription_Equipment::Name, "Panel/ButtonList_NoPreview/Btn_Equip"));
   SettleOnAnswer(log, "OutGame_Hero_EquipItem");
