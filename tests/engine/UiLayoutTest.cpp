@@ -336,6 +336,14 @@ std::vector<float> RectFields(GameObject& o) {
   return out;
 }
 
+// The rect fields as the frames left them, checked against what a full layout of the tree gives.
+std::vector<float> ExpectAsAFullLayoutLeavesIt(GameObject& canvas) {
+  const std::vector<float> afterFrames = RectFields(canvas);
+  engine::LayoutRebuilder::RebuildTree(&canvas);
+  EXPECT_EQ(RectFields(canvas), afterFrames);
+  return afterFrames;
+}
+
 // A canvas at rest skips its layout; each change the layout reads brings it back, so the tree
 // always stands as a full layout would leave it.
 TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
@@ -412,9 +420,7 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     c.apply(t);
     host.StepFrames(3);
     EXPECT_GT(engine::CanvasLayoutsRun(), layouts);
-    const std::vector<float> afterFrames = RectFields(*t.canvas);
-    engine::LayoutRebuilder::RebuildTree(t.canvas);
-    EXPECT_EQ(RectFields(*t.canvas), afterFrames);
+    const std::vector<float> afterFrames = ExpectAsAFullLayoutLeavesIt(*t.canvas);
     // A row the group places goes back to its place; the others change what the layout sets.
     const std::string change = c.change;
     if (change == "a row moved by hand") {
@@ -493,9 +499,7 @@ TEST_F(UiLayoutTest, OnlyWhatAGroupOrFitterReadsWakesATreeAtRest) {
     host.StepFrames(2);
     EXPECT_EQ(engine::CanvasLayoutsRun() > layouts, c.laidOut);
     // Either way the tree stands as a full layout leaves it.
-    const std::vector<float> afterFrames = RectFields(*t.canvas);
-    engine::LayoutRebuilder::RebuildTree(t.canvas);
-    EXPECT_EQ(RectFields(*t.canvas), afterFrames);
+    ExpectAsAFullLayoutLeavesIt(*t.canvas);
     engine::Destroy(t.canvas);
     host.Step();
   }
@@ -618,9 +622,7 @@ TEST_F(UiLayoutTest, AnInputThatIsNotANumberKeepsATreeLaidOutUntilItIsOneAgain) 
     layouts = engine::CanvasLayoutsRun();
     host.StepFrames(2);
     EXPECT_EQ(engine::CanvasLayoutsRun(), layouts);
-    const std::vector<float> afterFrames = RectFields(*t.canvas);
-    engine::LayoutRebuilder::RebuildTree(t.canvas);
-    EXPECT_EQ(RectFields(*t.canvas), afterFrames);
+    ExpectAsAFullLayoutLeavesIt(*t.canvas);
     engine::Destroy(t.canvas);
     host.Step();
   }

@@ -1190,11 +1190,9 @@ class TriggerWorld {
     if constexpr (kKeepsShape) {
       const Shape& a = ShapeAt(first);
       const Shape& b = ShapeAt(second);
+      // Two spheres, as in a crowd of bodies and their reach, skip the general test's call.
       if (a.kind == Shape::Kind::Sphere && b.kind == Shape::Kind::Sphere) {
-        // Two spheres, as in a crowd of bodies and their reach, tested here rather than through the
-        // general test's call and its shape kinds (the same sums: the same answer).
-        const float r = a.radius + b.radius;
-        if (!((a.center - b.center).sqrMagnitude() <= r * r)) return;
+        if (!shapes::SpheresOverlap(a, b)) return;
       } else if (!shapes::Overlap(a, axes_[first].a, b, axes_[second].a)) {
         return;
       }

@@ -207,10 +207,7 @@ Vector2 ClosestPoint(const WorldShape2D& s, Vector2 p) {
 
 bool Overlap(const WorldShape3D& a, const WorldShape3D& b) {
   using K = WorldShape3D::Kind;
-  if (a.kind == K::Sphere && b.kind == K::Sphere) {
-    const float r = a.radius + b.radius;
-    return (a.center - b.center).sqrMagnitude() <= r * r;
-  }
+  if (a.kind == K::Sphere && b.kind == K::Sphere) return SpheresOverlap(a, b);
   if (a.kind == K::Sphere) return SphereBox(a, b);
   if (b.kind == K::Sphere) return SphereBox(b, a);
   return BoxBox(a, AxesOf(a.rotation).a, b, AxesOf(b.rotation).a);

@@ -28,6 +28,11 @@ Bounds BoundsOf(const WorldShape2D& s);  // z extent 0
 Vector3 ClosestPoint(const WorldShape3D& s, const Vector3& p);
 Vector2 ClosestPoint(const WorldShape2D& s, Vector2 p);
 bool Overlap(const WorldShape3D& a, const WorldShape3D& b);
+// Two spheres' test, inline for the trigger pass, where most pairs of a crowd are two spheres.
+inline bool SpheresOverlap(const WorldShape3D& a, const WorldShape3D& b) {
+  const float r = a.radius + b.radius;
+  return (a.center - b.center).sqrMagnitude() <= r * r;
+}
 // The same with each shape's axes as PlaceAxes worked them out from its rotation.
 bool Overlap(const WorldShape3D& a, const Vector3 (&axesA)[3], const WorldShape3D& b,
              const Vector3 (&axesB)[3]);
