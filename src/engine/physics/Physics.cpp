@@ -644,7 +644,7 @@ class TriggerWorld {
       return registry_;
     return Gathered();
   }
-  size_t ContactCount() const { return contacts_.size(); }
+  size_t ContactCount() const { return held_.size(); }
 
   void Step() {
     Scan();
@@ -666,7 +666,6 @@ class TriggerWorld {
     // working out. A 2D one works its shape out when asked: the pass compares the shape.
     uint64_t version;
     int64_t cellLo[3], cellHi[3];
-    int32_t id;       // the collider's instance id, for the pair keys
     bool in = false;  // live with a finite box, so in the grid
     bool trigger = false;
     bool big = false;  // covering more cells than allowed: in big_ instead of the cells
@@ -741,6 +740,7 @@ class TriggerWorld {
     [[maybe_unused]] const int32_t scanned = static_cast<int32_t>(std::min(kept_.size(), registry_.size()));
     kept_.resize(registry_.size());
     boxes_.resize(registry_.size());
+    ids_.resize(registry_.size());
     shapes_.resize(registry_.size());
     if constexpr (kKeepsShape) axes_.resize(registry_.size());
     if (changedMark_.size() < registry_.size()) changedMark_.resize(registry_.size(), 0);
@@ -834,7 +834,7 @@ class TriggerWorld {
         k.in && k.trigger == trigger && k.big == big &&
         (big || (std::equal(cellLo, cellLo + 3, k.cellLo) && std::equal(cellHi, cellHi + 3, k.cellHi)));
     if (k.in && !sameCells) Unplace(s);
-    if (!k.in) k.id = c->GetInstanceID();
+    if (!k.in) ids_[s] = c->GetInstanceID();
     if (k.in && k.trigger) --liveTriggers_;
     k.version = version;
     for (int i = 0; i < 3; ++i) {
@@ -975,7 +975,7 @@ class TriggerWorld {
   // trigger, so the triggers' searches alone find every pair, and the others' searches would only
   // test again the boxes the triggers test.
   void FindPairs() {
-    next_.clear();
+    pairsFound_ = 0;
     // In a small world the same entries meet or miss step after step, and the branch predictor
     // learns them: the plain tests are then cheaper than sifting.
     sift_ = registry_.size() >= kSiftAt;
@@ -1008,7 +1008,6 @@ class TriggerWorld {
       for (int32_t x : changed_)
         if (kept_[x].in) Search(x);
     }
-    SortByKey(next_, sorting_);
   }
 
   // Sorts the pairs by key. A crowd finds thousands of pairs a step, and a comparison sort's
@@ -1187,63 +1186,134 @@ class TriggerWorld {
 
   // A pair when the shapes of the side told first and the other overlap.
   void Overlapping(int32_t first, int32_t second) {
+    bool meet;
     if constexpr (kKeepsShape) {
       const Shape& a = ShapeAt(first);
       const Shape& b = ShapeAt(second);
       // Two spheres, as in a crowd of bodies and their reach, skip the general test's call.
       if (a.kind == Shape::Kind::Sphere && b.kind == Shape::Kind::Sphere) {
-        if (!shapes::SpheresOverlap(a, b)) return;
-      } else if (!shapes::Overlap(a, axes_[first].a, b, axes_[second].a)) {
-        return;
+        meet = shapes::SpheresOverlap(a, b);
+      } else {
+        meet = shapes::Overlap(a, axes_[first].a, b, axes_[second].a);
       }
     } else {
-      if (!shapes::Overlap(ShapeAt(first), ShapeAt(second))) return;
+      meet = shapes::Overlap(ShapeAt(first), ShapeAt(second));
     }
-    next_.push_back({PairKey(kept_[first].id, kept_[second].id), first, second});
+    // The pair is written either way and counted only when the shapes meet: among a crowd,
+    // whether two boxes that meet hold shapes that touch follows no pattern the branch
+    // predictor could learn.
+    if (pairsFound_ == next_.size()) next_.resize(2 * next_.size() + 64);
+    next_[pairsFound_] = {PairKey(ids_[first], ids_[second]), first, second};
+    pairsFound_ += meet ? 1 : 0;
   }
 
   static bool StillLive(const Ref<C>& c) { return c && c->IsLive(); }
 
   // The contacts of this step: the last step's, less those of a changed collider that are not
   // found again, and the pairs found new. Every exit is told before every enter, each in the
-  // order of the pairs' keys.
+  // order of the pairs' keys. Most pairs found a step were contacts already: each is looked up
+  // by its key and marked, so a crowd's lasting pairs are neither sorted nor copied; only the
+  // few that begin or end are put in order.
   void Merge() {
     exits_.clear();
     enters_.clear();
-    merged_.clear();
+    fresh_.clear();
+    order_.clear();
     const bool all = reset_ || fromTriggers_;
-    auto touched = [&](const Contact& c) { return all || IsChanged(c.slotA) || IsChanged(c.slotB); };
-    size_t p = 0, q = 0;
-    while (p < contacts_.size() || q < next_.size()) {
-      if (q == next_.size() || (p < contacts_.size() && contacts_[p].key < next_[q].key)) {
-        if (!touched(contacts_[p])) {
-          merged_.push_back(std::move(contacts_[p]));
-        } else if (StillLive(contacts_[p].a) && StillLive(contacts_[p].b)) {
-          // Gone apart; a collider switched off or destroyed meanwhile leaves without a word.
-          exits_.push_back(std::move(contacts_[p]));
-        }
-        ++p;
-      } else if (p == contacts_.size() || next_[q].key < contacts_[p].key) {
-        const Pair& n = next_[q];
-        merged_.push_back({n.key, Ref<C>(registry_[n.a]), Ref<C>(registry_[n.b]), n.a, n.b});
-        enters_.push_back(merged_.back());
-        ++q;
-      } else {
-        merged_.push_back(std::move(contacts_[p]));
-        merged_.back().slotA = next_[q].a;
-        merged_.back().slotB = next_[q].b;
-        ++p;
-        ++q;
+    for (size_t q = 0; q < pairsFound_; ++q) {
+      // The table is read at random: the entries of the pairs a few on are asked for now.
+      if (q + 8 < pairsFound_ && !heldTable_.empty())
+        __builtin_prefetch(&heldTable_[HeldHome(next_[q + 8].key)]);
+      const Pair& p = next_[q];
+      const int32_t at = FindHeld(p.key);
+      if (at < 0) {
+        fresh_.push_back(p);
+        continue;
       }
+      held_[at] = {mark_, p.a, p.b};
     }
-    contacts_.swap(merged_);
-    merged_.clear();
+    for (size_t i = 0; i < held_.size();) {
+      const Held h = held_[i];
+      if (h.seen == mark_ || !(all || IsChanged(h.slotA) || IsChanged(h.slotB))) {
+        ++i;
+        continue;
+      }
+      // Gone apart; a collider switched off or destroyed meanwhile leaves without a word.
+      auto& [a, b] = heldRefs_[i];
+      if (StillLive(a) && StillLive(b)) {
+        order_.push_back({heldKeys_[i], static_cast<int32_t>(exits_.size()), 0});
+        exits_.push_back({heldKeys_[i], std::move(a), std::move(b), h.slotA, h.slotB});
+      }
+      DropHeld(i);  // the last contact takes its place, and is looked at next
+    }
+    SortByKey(order_, sorting_);
+    SortByKey(fresh_, sorting_);
+    for (const Pair& n : fresh_) {
+      enters_.push_back({n.key, Ref<C>(registry_[n.a]), Ref<C>(registry_[n.b]), n.a, n.b});
+      AddHeld(enters_.back());
+    }
     // A message may change the registry (and squeeze its slots): that is for the next step.
     reset_ = false;
-    for (const Contact& c : exits_) Send(c, false);
+    for (const Pair& o : order_) Send(exits_[o.a], false);
     for (const Contact& c : enters_) Send(c, true);
     exits_.clear();
     enters_.clear();
+  }
+
+  // The contacts by key: open addressing over their places in the held arrays.
+  size_t HeldHome(uint64_t key) const { return Home(key) & heldMask_; }
+  int32_t FindHeld(uint64_t key) const {
+    if (heldTable_.empty()) return -1;
+    for (size_t at = HeldHome(key);; at = (at + 1) & heldMask_) {
+      const HeldEntry& e = heldTable_[at];
+      if (e.place < 0) return -1;
+      if (e.key == key) return e.place;
+    }
+  }
+  void AddHeld(const Contact& c) {
+    if ((held_.size() + 1) * 2 > heldTable_.size()) {
+      heldTable_.assign(std::max<size_t>(64, heldTable_.size() * 2), HeldEntry{});
+      heldMask_ = heldTable_.size() - 1;
+      for (size_t i = 0; i < heldKeys_.size(); ++i) Seat(heldKeys_[i], static_cast<int32_t>(i));
+    }
+    Seat(c.key, static_cast<int32_t>(held_.size()));
+    heldKeys_.push_back(c.key);
+    held_.push_back({mark_, c.slotA, c.slotB});
+    heldRefs_.emplace_back(c.a, c.b);
+  }
+  void Seat(uint64_t key, int32_t place) {
+    size_t at = HeldHome(key);
+    while (heldTable_[at].place >= 0) at = (at + 1) & heldMask_;
+    heldTable_[at] = {key, place};
+  }
+  // Takes the contact out; the last one moves into its place.
+  void DropHeld(size_t i) {
+    // The key's entry is emptied and the entries after it in its run shifted back into the gap,
+    // so that every lookup still meets its key before an empty entry.
+    size_t gap = HeldHome(heldKeys_[i]);
+    while (heldTable_[gap].key != heldKeys_[i] || heldTable_[gap].place < 0) gap = (gap + 1) & heldMask_;
+    for (size_t at = (gap + 1) & heldMask_; heldTable_[at].place >= 0; at = (at + 1) & heldMask_) {
+      const size_t home = HeldHome(heldTable_[at].key);
+      // The entry stays when its home lies after the gap, up to where it stands.
+      const bool stays = gap < at ? (gap < home && home <= at) : (gap < home || home <= at);
+      if (stays) continue;
+      heldTable_[gap] = heldTable_[at];
+      gap = at;
+    }
+    heldTable_[gap] = HeldEntry{};
+    const size_t last = held_.size() - 1;
+    if (i != last) {
+      const uint64_t moved = heldKeys_[last];
+      size_t at = HeldHome(moved);
+      while (heldTable_[at].key != moved || heldTable_[at].place < 0) at = (at + 1) & heldMask_;
+      heldTable_[at].place = static_cast<int32_t>(i);
+      heldKeys_[i] = moved;
+      held_[i] = held_[last];
+      heldRefs_[i] = std::move(heldRefs_[last]);
+    }
+    heldKeys_.pop_back();
+    held_.pop_back();
+    heldRefs_.pop_back();
   }
 
   void Send(const Contact& contact, bool enter) {
@@ -1293,6 +1363,7 @@ class TriggerWorld {
   int32_t maxCells_ = 0;
   std::vector<Kept> kept_;
   std::vector<Box> boxes_;
+  std::vector<int32_t> ids_;  // each collider's instance id, for the pair keys
   // The shapes as filed, side by side for the search's exact tests rather than in the colliders
   // spread over memory.
   std::vector<Shape> shapes_;
@@ -1325,10 +1396,28 @@ class TriggerWorld {
   bool fromTriggers_ = false;  // this step's pairs are all searched afresh
   bool sift_ = false;          // the search sifts the entries without branching
   uint64_t mark_ = 0;
-  std::vector<Pair> next_;
+  std::vector<Pair> next_;  // the pairs found this step: the first pairsFound_
+  size_t pairsFound_ = 0;
   std::vector<Pair> sorting_;  // the other half of the pairs' sort by bytes
   std::vector<int32_t> hits_;  // the entries of a cell left by the search's sifting
-  std::vector<Contact> contacts_, merged_, exits_, enters_;
+  // The contacts, in no order: their keys, the step each was last found in with its slots then,
+  // and the two sides; looked up by key in heldTable_.
+  struct Held {
+    uint64_t seen;
+    int32_t slotA, slotB;
+  };
+  struct HeldEntry {
+    uint64_t key = 0;
+    int32_t place = -1;  // none: an empty entry
+  };
+  std::vector<uint64_t> heldKeys_;
+  std::vector<Held> held_;
+  std::vector<std::pair<Ref<C>, Ref<C>>> heldRefs_;
+  std::vector<HeldEntry> heldTable_;
+  size_t heldMask_ = 0;
+  std::vector<Pair> fresh_;  // the pairs found that were no contacts, then in key order
+  std::vector<Pair> order_;  // the exits' keys and places, then in key order
+  std::vector<Contact> exits_, enters_;
   std::vector<Ref<Component>> listeners_;
 };
 
