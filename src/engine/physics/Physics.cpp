@@ -10,6 +10,10 @@
 #include <unordered_map>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -1075,6 +1079,7 @@ class TriggerWorld {
       for (const int32_t t3 : triggers) {
         const int32_t t = t3 >> 3, first = t3 & 7;
         const Box& box = boxes_[t];
+        const Reach reach(box);
         const bool changed = kAll || IsChanged(t);
         auto wanted = [&](int32_t y) { return kAll || changed || IsChanged(y); };
         if (!sift_) {
@@ -1094,13 +1099,13 @@ class TriggerWorld {
           const int32_t y = e >> 3;
           hits_[found] = y;
           const bool want = wanted(y);
-          found += static_cast<size_t>(((first | (e & 7)) == 7) & want & Meet(box, boxes_[y]));
+          found += static_cast<size_t>(((first | (e & 7)) == 7) & want & Meets(reach, boxes_[y]));
         }
         for (const int32_t e : triggers) {
           const int32_t y = e >> 3;
           hits_[found] = y;
           const bool want = wanted(y);
-          found += static_cast<size_t>(((first | (e & 7)) == 7) & (y > t) & want & Meet(box, boxes_[y]));
+          found += static_cast<size_t>(((first | (e & 7)) == 7) & (y > t) & want & Meets(reach, boxes_[y]));
         }
         for (size_t h = 0; h < found; ++h) Overlapping(t, hits_[h]);
       }
@@ -1150,16 +1155,44 @@ class TriggerWorld {
         // ones they are follows no pattern the branch predictor could learn among thousands, so
         // the entries are sifted without branching first, and only the few left are looked at.
         if (hits_.size() < entries.size()) hits_.resize(entries.size() * 2);
+        const Reach reach(box);
         size_t found = 0;
         for (int32_t e : entries) {
           const int32_t y = e >> 3;
           hits_[found] = y;
-          found += static_cast<size_t>(((first | (e & 7)) == 7) & (y != x) & Meet(box, boxes_[y]));
+          found += static_cast<size_t>(((first | (e & 7)) == 7) & (y != x) & Meets(reach, boxes_[y]));
         }
         for (size_t h = 0; h < found; ++h) take(hits_[h]);
       }
     });
     SearchBig(x);
+  }
+
+  // A box as the sifting loops test it against many: with SSE, its sides set out so that the six
+  // comparisons with another box are two (each of the other's sides against this one's opposite
+  // side; the lanes left over compare with infinities, which always holds for a finite box).
+  struct Reach {
+#if defined(__SSE2__)
+    explicit Reach(const Box& b)
+        : hi(_mm_setr_ps(b.hi[0], b.hi[1], b.hi[2], std::numeric_limits<float>::infinity())),
+          lo(_mm_setr_ps(-std::numeric_limits<float>::infinity(), b.lo[0], b.lo[1], b.lo[2])) {}
+    __m128 hi, lo;
+#else
+    explicit Reach(const Box& b) : box(b) {}
+    Box box;
+#endif
+  };
+  // Meet(box, b) for the box of the reach. The boxes in play are finite: their filing checks it.
+  static bool Meets(const Reach& r, const Box& b) {
+#if defined(__SSE2__)
+    static_assert(sizeof(Box) == 6 * sizeof(float) && std::is_standard_layout_v<Box>);
+    const float* f = reinterpret_cast<const float*>(&b);
+    const __m128 low = _mm_loadu_ps(f);       // lo x, y, z, hi x
+    const __m128 high = _mm_loadu_ps(f + 2);  // lo z, hi x, y, z
+    return _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(low, r.hi), _mm_cmpge_ps(high, r.lo))) == 15;
+#else
+    return Meet(r.box, b);
+#endif
   }
 
   static bool Meet(const Box& a, const Box& b) {
