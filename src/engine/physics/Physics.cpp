@@ -1073,6 +1073,15 @@ class TriggerWorld {
         __builtin_prefetch(cells_[p + 1].entries[0].data());
         __builtin_prefetch(cells_[p + 1].entries[1].data());
       }
+      // The exact tests read the shapes of the cell's colliders, which lie at random among the
+      // crowd's: those of this cell are asked for before its boxes are sifted.
+      if (sift_)
+        for (const std::vector<int32_t>& list : cell.entries)
+          for (const int32_t e : list) {
+            const char* shape = reinterpret_cast<const char*>(&shapes_[e >> 3]);
+            __builtin_prefetch(shape);
+            __builtin_prefetch(shape + sizeof(Shape) - 1);
+          }
       const std::vector<int32_t>& others = cell.entries[0];
       if (sift_ && hits_.size() < others.size() + triggers.size())
         hits_.resize(2 * (others.size() + triggers.size()));
