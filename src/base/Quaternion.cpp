@@ -1,4 +1,5 @@
 #include "base/Quaternion.h"
+#include "base/QuaternionRotate.h"
 
 #include <cmath>
 
@@ -160,15 +161,6 @@ Quaternion Quaternion::Normalize(const Quaternion& q) {
   return {q.x / mag, q.y / mag, q.z / mag, q.w / mag};
 }
 
-Vector3 operator*(const Quaternion& q, const Vector3& v) {
-  // The rotation matrix of q applied to v.
-  const float x2 = q.x * 2, y2 = q.y * 2, z2 = q.z * 2;
-  const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
-  const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
-  const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
-  return {(1 - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
-          (xy + wz) * v.x + (1 - (xx + zz)) * v.y + (yz - wx) * v.z,
-          (xz - wy) * v.x + (yz + wx) * v.y + (1 - (xx + yy)) * v.z};
-}
+Vector3 operator*(const Quaternion& q, const Vector3& v) { return RotateVector(q, v); }
 
 }  // namespace base

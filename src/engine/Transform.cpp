@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/QuaternionRotate.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -77,7 +78,7 @@ Transform* Transform::root() const {
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   Vector3 p = local;
   for (const Transform* t = this; t; t = t->parent()) {
-    p = t->localRotation_ * Vector3::Scale(t->localScale_, p) + t->localPosition_;
+    p = base::RotateVector(t->localRotation_, Vector3::Scale(t->localScale_, p)) + t->localPosition_;
   }
   return p;
 }
@@ -85,7 +86,8 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   const Transform* above = parent();
   const Vector3 inParent = above ? above->InverseTransformPoint(world) : world;
-  return DivideSafe(Quaternion::Inverse(localRotation_) * (inParent - localPosition_), localScale_);
+  return DivideSafe(base::RotateVector(Quaternion::Inverse(localRotation_), inParent - localPosition_),
+                    localScale_);
 }
 
 Vector3 Transform::position() const {

@@ -189,7 +189,7 @@ void AppEventManager_Korva::LogEvent(std::string_view eventName,
   // A nickname cut inside a character is sent with the replacement character, not thrown.
   std::string body = record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   if (!endpoint_) {
-    if (!AppendJsonLine(FileName, record))
+    if (!AppendTextLine(FileName, body))
       engine::WriteLog(engine::LogLevel::Error, "AppEventManager_Korva / " + std::string(eventName) +
                                                     " could not be written to " + FileName);
     return;

@@ -8,18 +8,26 @@
 
 namespace halvane {
 
-bool AppendJsonLine(const std::filesystem::path& relativePath, const nlohmann::ordered_json& line) {
+bool AppendTextLine(const std::filesystem::path& relativePath, std::string_view text) {
   const std::filesystem::path path = platform::DataRoot() / relativePath;
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) return false;
-  // Invalid UTF-8 in a value (a nickname cut mid-character) is replaced, never thrown.
-  const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  std::string line;
+  line.reserve(text.size() + 1);
+  line.append(text);
+  line.push_back('\n');
   std::ofstream out(path, std::ios::binary | std::ios::app);
   if (!out) return false;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.write(line.data(), static_cast<std::streamsize>(line.size()));
   out.flush();
   return static_cast<bool>(out);
+}
+
+bool AppendJsonLine(const std::filesystem::path& relativePath, const nlohmann::ordered_json& line) {
+  // Invalid UTF-8 in a value (a nickname cut mid-character) is replaced, never thrown.
+  return AppendTextLine(relativePath,
+                        line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 // ---- the analytics service ----

@@ -14,6 +14,9 @@ namespace halvane {
 // false (nothing written) when the file can't be opened or written. Each line is written whole
 // and flushed, so a crash can cut at most the last line.
 bool AppendJsonLine(const std::filesystem::path& relativePath, const nlohmann::ordered_json& line);
+// The same for a line already written out as text (without its line end): a caller that has the
+// object's text for another use appends it as it is rather than writing the object out again.
+bool AppendTextLine(const std::filesystem::path& relativePath, std::string_view text);
 
 // The analytics service as this desktop build has it: what the phone build hands to the
 // service is appended, one JSON line per call, to "analytics/analytics-service.jsonl" in the

@@ -4,6 +4,10 @@
 #include "services/AppEventManager_Korva.h"
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "data/save/SaveJson.h"
 #include "engine/DeviceClock.h"
@@ -175,6 +179,35 @@ TEST_F(KorvaClientTest, WithoutAnEndpointTheRecordsGoToTheDataFolder) {
               lines[0]["event_params"]);
     EXPECT_EQ("4021", lines[1]["user_id"]);
   }
+  EXPECT_EQ(0u, endpoint.Count());
+}
+
+// A record kept in the file is one whole line, written out as its post's body is: a nickname cut
+// inside its last character comes out with the replacement character, never a broken line.
+TEST_F(KorvaClientTest, AFileRecordIsOneLineOfTheRecordAsPosted) {
+  const auto file = platform::DataRoot() / AppEventManager_Korva::FileName;
+  std::filesystem::remove(file);
+  platform::Settings::Instance().Set(AppEventManager_Korva::EndpointSetting, "");
+  const std::string cut = std::string("User_\xED\x95\x98").substr(0, 7);  // two of three bytes
+  korva->LogEvent("nickname_set", AppEventParameters{{"nickname", cut}, {"count", std::nullopt}}, 0);
+  korva->LogEvent("no_parameters", std::nullopt, 0);
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ('\n', text.back());
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(2u, lines.size());
+  for (const std::string& line : lines) EXPECT_EQ(Json::parse(line).dump(), line);
+  const Json first = Json::parse(lines[0]);
+  EXPECT_EQ("nickname_set", first["event_name"]);
+  EXPECT_EQ("User_\xEF\xBF\xBD", first["event_params"]["nickname"]);
+  EXPECT_EQ("", first["event_params"]["count"]);
+  EXPECT_EQ(nullptr, Json::parse(lines[1])["event_params"]);
   EXPECT_EQ(0u, endpoint.Count());
 }
 

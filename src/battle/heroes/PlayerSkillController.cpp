@@ -313,7 +313,12 @@ bool PlayerSkillController::UseSkill_Test(const std::string& key) {
 // ---- the hero's view ----------------------------------------------------------------------------
 
 PlayerSkillController* PlayerSkillCasterView::caster() const {
-  return gameObject()->GetComponent<PlayerSkillController>();
+  const uint64_t stamp = engine::GameObject::StructureStamp();
+  if (casterAt_ != stamp) {
+    caster_ = gameObject()->GetComponent<PlayerSkillController>();
+    casterAt_ = stamp;
+  }
+  return caster_;
 }
 
 void PlayerSkillCasterView::FixedUpdate_Skill() {

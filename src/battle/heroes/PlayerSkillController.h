@@ -96,6 +96,12 @@ class PlayerSkillCasterView : public PlayerSkillCasterLink {
   void UseSkill_Force(const Data_Skill& skill, int32_t coolTimeIndex) override;
   void UseSkill_ForceWithoutAnim(const Data_Skill& skill, int32_t coolTimeIndex) override;
   SkillController* CoolTimes() override { return caster(); }
+
+ private:
+  // The caster as found when GameObject::StructureStamp() stood at casterAt_: the hero's object
+  // holds a dozen components and the fixed step asks for it several times a step.
+  mutable PlayerSkillController* caster_ = nullptr;
+  mutable uint64_t casterAt_ = 0;
 };
 
 // Adds the hero skill caster and its view to every hero object ("InGamePools/Player" and the AI

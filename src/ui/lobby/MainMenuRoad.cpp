@@ -19,6 +19,7 @@
 #include "data/save/Data_StageStar.h"
 #include "data/save/UserSecureDataManager.h"
 #include "engine/Templates.h"
+#include "engine/templates/DataTemplates.h"
 #include "engine/Time.h"
 #include "net/ProtocolBodies.h"
 #include "net/RequestRoot.h"
@@ -239,6 +240,16 @@ void MainMenu::StartInGame_0(bool /*firstPlay*/, bool Init) {
   // The small files the lobby held back go to the disk now, behind the road's loading: left
   // held, the fight's first commit point writes them all in one of its frames.
   (void)platform::AtomicFile::Flush();
+  // The fight's own template files, built first in its frames (the hit and death effects, the
+  // shots, the drops, the status effects) and in its last (the result screen), parse on the
+  // template thread behind the road's loading. Files read already are passed over.
+  engine::DataTemplates::Prefetch({
+      "Effect/FX_Hit_Normal",
+      "ProjectileLook/Bullet/Bullet_Hero_Normal",
+      "InGamePools/Prefab_Drop_Item_Gold",
+      "InGamePools/FX_StatusEffect_Burn",
+      "PopUpPools/UI_PopUp_GameResult",
+  });
   if (isInitialized_) {
     StartInGame_1(Init).Forget();
   } else {

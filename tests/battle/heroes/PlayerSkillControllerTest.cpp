@@ -160,6 +160,21 @@ TEST_F(HeroCaster, EveryHeroObjectCarriesTheCasterAndItsViewAndTheSkillSetComesF
 }
 
 // A tester's local hero level picks the costume's skills at that level, off the live server only.
+// The view answers with the caster its object holds now: none once the caster is taken off,
+// the new one once another is put on, though the view asked before each change.
+TEST_F(HeroCaster, TheViewFollowsTheCasterTakenOffAndPutOnItsObject) {
+  Ready();
+  PlayerSkillCasterLink* view = hero->playerSkillController.Get();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->CoolTimes(), caster);
+  engine::DestroyImmediate(caster);
+  EXPECT_EQ(view->CoolTimes(), nullptr);
+  EXPECT_FALSE(view->CheckRush());
+  ProbeCaster* again = hero->gameObject()->AddComponent<ProbeCaster>();
+  EXPECT_EQ(view->CoolTimes(), again);
+  caster = again;
+}
+
 TEST_F(HeroCaster, TheTestersHeroLevelPicksTheCostumesSkillsAtThatLevelOffTheLiveServer) {
   Skill("Hero_Skill_Active_Late", 22, 10, 5).UseHeroLV = 30;
   MSP_Costume& costume = *catalogue.Rows().Rows<MSP_Costume>().at("Costume_7");

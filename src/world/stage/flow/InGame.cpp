@@ -1,6 +1,7 @@
 #include "world/stage/flow/InGame.h"
 
 #include <charconv>
+#include <typeinfo>
 
 #include "battle/actors/ActorNetworkLinks.h"
 #include "battle/shots/ProjectileExplosions.h"
@@ -88,7 +89,14 @@ std::optional<PvPAIPlayerData> PvPAIPlayerData::FromKey(std::string_view key) {
 
 // ---- static access ----
 
-InGame* InGame::Instance() { return dynamic_cast<InGame*>(InGameLink::Instance()); }
+InGame* InGame::Instance() {
+  InGameLink* link = InGameLink::Instance();
+  // The root is of this very class: its type is compared before the general cast, which for a
+  // class of several bases walks the type's tree, and the stage's updates ask for the root
+  // tens of thousands of times a stage.
+  if (link && typeid(*link) == typeid(InGame)) return static_cast<InGame*>(link);
+  return dynamic_cast<InGame*>(link);
+}
 
 AIActor* InGame::player() {
   InGame* root = Instance();
