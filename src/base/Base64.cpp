@@ -1,6 +1,7 @@
 #include "base/Base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace base {
 
@@ -21,6 +22,19 @@ constexpr std::array<int8_t, 256> MakeTable() {
 
 constexpr auto kTable = MakeTable();
 
+// The two characters of every 12-bit half of a group: a group of three bytes is written with two
+// look-ups instead of four (the boot encodes a quarter of a megabyte of balance bytes twice).
+constexpr std::array<char, 2 * 4096> MakePairs() {
+  std::array<char, 2 * 4096> pairs{};
+  for (int i = 0; i < 4096; ++i) {
+    pairs[2 * i] = kAlphabet[i >> 6];
+    pairs[2 * i + 1] = kAlphabet[i & 63];
+  }
+  return pairs;
+}
+
+constexpr auto kPairs = MakePairs();
+
 }  // namespace
 
 std::string Base64Encode(std::span<const uint8_t> bytes) {
@@ -32,10 +46,8 @@ std::string Base64Encode(std::span<const uint8_t> bytes) {
   const uint8_t* const whole = in + bytes.size() / 3 * 3;
   for (; in != whole; in += 3, at += 4) {
     const uint32_t v = uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
-    at[0] = kAlphabet[v >> 18];
-    at[1] = kAlphabet[v >> 12 & 63];
-    at[2] = kAlphabet[v >> 6 & 63];
-    at[3] = kAlphabet[v & 63];
+    std::memcpy(at, &kPairs[2 * (v >> 12)], 2);
+    std::memcpy(at + 2, &kPairs[2 * (v & 0xFFF)], 2);
   }
   if (const size_t rest = bytes.size() % 3; rest > 0) {
     const uint32_t v = uint32_t{in[0]} << 16 | (rest == 2 ? uint32_t{in[1]} << 8 : 0);

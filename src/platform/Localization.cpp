@@ -3,6 +3,9 @@
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
@@ -57,6 +60,8 @@ class PlainTableScanner {
     if (!Take('"')) return false;
     const size_t start = at_;
     while (at_ < text_.size()) {
+      SkipPlainWords();
+      if (at_ == text_.size()) break;
       const auto c = static_cast<unsigned char>(text_[at_]);
       if (c == '"') {
         out = text_.substr(start, at_ - start);
@@ -71,6 +76,30 @@ class PlainTableScanner {
       if (!Utf8Sequence()) return false;
     }
     return false;
+  }
+  // Past the plain characters at the cursor, eight at a time, up to the first quote, backslash,
+  // control character or byte of a multi-byte sequence (or the last few bytes): most of a table
+  // is such text, and the checks of a character at a time were most of reading it. A subtraction's
+  // borrow marks only bytes after one that matches, so the first byte marked is the first match.
+  void SkipPlainWords() {
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr uint64_t Ones = 0x0101010101010101ull;
+      constexpr uint64_t Highs = 0x8080808080808080ull;
+      while (text_.size() - at_ >= 8) {
+        uint64_t word;
+        std::memcpy(&word, text_.data() + at_, sizeof word);
+        const uint64_t quote = word ^ (Ones * '"');
+        const uint64_t backslash = word ^ (Ones * '\\');
+        const uint64_t stop = (((quote - Ones) & ~quote) | ((backslash - Ones) & ~backslash) |
+                               ((word - Ones * 0x20) & ~word) | word) &
+                              Highs;
+        if (stop != 0) {
+          at_ += static_cast<size_t>(std::countr_zero(stop)) / 8;
+          return;
+        }
+        at_ += 8;
+      }
+    }
   }
   // One multi-byte UTF-8 sequence at the cursor, as RFC 3629 allows it (no overlong forms, no
   // surrogates, nothing past U+10FFFF).

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "base/Base64.h"
 
 TEST(Base64, KnownAnswersRoundTrip) {
@@ -74,5 +78,38 @@ TEST(Base64, LongTextsDecodeAsTheirCharactersRead) {
     if (c.reads && decoded) {
       EXPECT_EQ(plain, *decoded);
     }
+  }
+}
+
+TEST(Base64, EncodesEveryByteAtEveryPlaceAsTheAlphabetSays) {
+  // Against a character-at-a-time reference: every byte value in each of a group's three places,
+  // at every length of a few groups (a whole group, then one or two bytes and their padding).
+  const auto reference = [](const std::vector<uint8_t>& bytes) {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+      const size_t n = std::min<size_t>(3, bytes.size() - i);
+      const uint32_t v = uint32_t{bytes[i]} << 16 | (n > 1 ? uint32_t{bytes[i + 1]} << 8 : 0) |
+                         (n > 2 ? uint32_t{bytes[i + 2]} : 0);
+      text += alphabet[v >> 18];
+      text += alphabet[v >> 12 & 63];
+      text += n > 1 ? alphabet[v >> 6 & 63] : '=';
+      text += n > 2 ? alphabet[v & 63] : '=';
+    }
+    return text;
+  };
+  for (int place = 0; place < 3; ++place) {
+    std::vector<uint8_t> bytes;
+    for (int value = 0; value < 256; ++value) {
+      bytes.insert(bytes.end(), {0x5a, 0xa5, 0x0f});
+      bytes[bytes.size() - 3 + static_cast<size_t>(place)] = static_cast<uint8_t>(value);
+    }
+    EXPECT_EQ(reference(bytes), base::Base64Encode(bytes)) << place;
+  }
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(reference(bytes), base::Base64Encode(bytes));
+    bytes.push_back(static_cast<uint8_t>(i * 53 + 200));
   }
 }

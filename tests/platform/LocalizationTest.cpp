@@ -95,6 +95,33 @@ TableRead ReadByDocument(std::string_view text) {
   return read;
 }
 
+// Reads the table with the service and expects what the general reader makes of it.
+void ExpectReadAsTheDocumentSays(Localization& service, const std::string& text) {
+  const TableRead expected = ReadByDocument(text);
+  service.Reset();
+  std::string error;
+  ASSERT_EQ(expected.ok, service.LoadText(text, &error)) << error;
+  if (!expected.ok) {
+    EXPECT_EQ(expected.error, error);
+    EXPECT_TRUE(service.Languages().empty());
+    return;
+  }
+  std::vector<std::string> languages;
+  for (const std::string& language : expected.languages)
+    if (std::find(languages.begin(), languages.end(), language) == languages.end())
+      languages.push_back(language);
+  EXPECT_EQ(languages, service.Languages());
+  for (const auto& [term, cells] : expected.terms) {
+    for (const auto& [language, cell] : cells) {
+      EXPECT_EQ(cell.empty() ? std::nullopt : std::optional<std::string>(cell),
+                service.GetTranslation(term, language))
+          << term << " " << language;
+    }
+    EXPECT_EQ(std::nullopt, service.GetTranslation(term, "Klingon"));
+  }
+  EXPECT_EQ(std::nullopt, service.GetTranslation("NoSuchTerm", "English"));
+}
+
 TEST_F(LocalizationTest, EveryTableReadsAsTheGeneralReaderReadsIt) {
   const std::string cases[] = {
       R"({"languages": ["English", "Korean"], "terms": {"A": {"English": "a", "Korean": "가"}, "B": {}}})",
@@ -126,29 +153,28 @@ TEST_F(LocalizationTest, EveryTableReadsAsTheGeneralReaderReadsIt) {
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
-    const TableRead expected = ReadByDocument(text);
-    service.Reset();
-    std::string error;
-    ASSERT_EQ(expected.ok, service.LoadText(text, &error)) << error;
-    if (!expected.ok) {
-      EXPECT_EQ(expected.error, error);
-      EXPECT_TRUE(service.Languages().empty());
-      continue;
+    ExpectReadAsTheDocumentSays(service, text);
+  }
+}
+
+TEST_F(LocalizationTest, LongCellsReadAsTheGeneralReaderReadsThem) {
+  // The scan goes eight plain characters at a time: a quote, an escape, a control character or
+  // a multi-byte sequence at each place of such a window, and a text ending at each place, must
+  // read as the general reader reads it.
+  const std::string marks[] = {"\\\"", "\\n", "\\u0041", "\t", "\x01", "\x7F", "\xC3\xA9", "\xE2\x82\xAC",
+                               "\xF0\x9F\x98\x80", "\xC3", "\x80", "\"", "\\"};
+  for (const std::string& mark : marks) {
+    for (size_t before = 0; before < 18; ++before) {
+      const std::string cell = std::string(before, 'a') + mark + std::string(before % 11, 'z');
+      SCOPED_TRACE(cell);
+      ExpectReadAsTheDocumentSays(
+          service, R"({"languages": ["English"], "terms": {"Term": {"English": ")" + cell + R"("}}})");
     }
-    std::vector<std::string> languages;
-    for (const std::string& language : expected.languages)
-      if (std::find(languages.begin(), languages.end(), language) == languages.end())
-        languages.push_back(language);
-    EXPECT_EQ(languages, service.Languages());
-    for (const auto& [term, cells] : expected.terms) {
-      for (const auto& [language, cell] : cells) {
-        EXPECT_EQ(cell.empty() ? std::nullopt : std::optional<std::string>(cell),
-                  service.GetTranslation(term, language))
-            << term << " " << language;
-      }
-      EXPECT_EQ(std::nullopt, service.GetTranslation(term, "Klingon"));
-    }
-    EXPECT_EQ(std::nullopt, service.GetTranslation("NoSuchTerm", "English"));
+  }
+  for (size_t length = 0; length < 20; ++length) {
+    SCOPED_TRACE(length);
+    ExpectReadAsTheDocumentSays(service, R"({"languages": ["English"], "terms": {")" + std::string(length, 'k') +
+                                             R"(": {"English": ")" + std::string(length, 'v') + R"("}}})");
   }
 }
 

@@ -1,7 +1,6 @@
 #include "data/balance/TextAssetLoader.h"
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -39,7 +38,27 @@ std::optional<std::vector<uint8_t>> ResourceFolderLoader::Load(std::string_view 
   if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   std::vector<uint8_t> bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in) {
+    // Taken from the stream's buffer in large reads to its end, sized by the file at first: a
+    // character at a time through an iterator was most of the boot's reading of these copies.
+    std::streambuf& buffer = *in.rdbuf();
+    const auto size = std::filesystem::file_size(file, ec);
+    bytes.resize(ec ? 0 : static_cast<size_t>(size));
+    size_t filled = 0;
+    while (true) {
+      if (filled < bytes.size()) {
+        const std::streamsize got = buffer.sgetn(reinterpret_cast<char*>(bytes.data() + filled),
+                                                 static_cast<std::streamsize>(bytes.size() - filled));
+        if (got <= 0) break;
+        filled += static_cast<size_t>(got);
+      } else if (std::char_traits<char>::eq_int_type(buffer.sgetc(), std::char_traits<char>::eof())) {
+        break;  // the whole file, as long as it was when sized
+      } else {
+        bytes.resize(filled + 4096 + filled / 2);  // it grew since
+      }
+    }
+    bytes.resize(filled);
+  }
   if (!in && !in.eof()) {
     GameUtils::Error("ResourceFolderLoader / Load() / cannot read asset: " + std::string(path));
     return std::nullopt;

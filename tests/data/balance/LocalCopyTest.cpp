@@ -193,6 +193,19 @@ TEST(TextAssetLoader, ReadsFilesUnderItsRootAndRefusesOtherPaths) {
   EXPECT_TRUE(IsPlainAssetPath(MSPManager::LocalCopyPath("Game_Base")));
 }
 
+TEST(TextAssetLoader, ReadsWholeFilesOfEverySize) {
+  testsupport::TempDir dir;
+  ResourceFolderLoader loader(dir.path());
+  for (size_t size : {0u, 1u, 4095u, 4096u, 4097u, 70001u}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 131 % 251);
+    std::ofstream(dir.path() / "File.bytes", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+    EXPECT_EQ(bytes, loader.Load("File"));
+  }
+}
+
 // ---- the store in local-data mode ----
 
 class LocalDataModeTest : public ::testing::Test {
