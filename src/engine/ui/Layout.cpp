@@ -573,6 +573,7 @@ class InputWalk {
   // Reads the plan's steps in order against the record; false at the first difference.
   bool Replay(const WalkPlan& plan, bool checkParts) {
     using Op = WalkStep::Op;
+    replaying_ = true;
     for (const WalkStep& s : plan.steps) {
       const auto* object = static_cast<const GameObject*>(s.at);
       const auto* component = static_cast<const Component*>(s.at);
@@ -584,7 +585,7 @@ class InputWalk {
           HolderStep(*object);
           break;
         case Op::Controller:
-          Pointer(object);
+          Written(object);
           break;
         case Op::Setting:
           SettingStep(component, s.kind);
@@ -637,6 +638,20 @@ class InputWalk {
     if (!(kCompare && recordFinite_) && !std::isfinite(f)) usable_ = finite_ = false;
     Word(std::bit_cast<uint32_t>(f));
   }
+  // The pointer of an object or component a step was written with: a replay, which reads through
+  // the very pointers the record holds, passes over its words.
+  [[gnu::always_inline]] void Written(const void* p) {
+    if constexpr (kCompare) {
+      if (replaying_) {
+        if (at_ + 2 <= out_.size())
+          at_ += 2;
+        else
+          differs_ = true;
+        return;
+      }
+    }
+    Pointer(p);
+  }
   [[gnu::always_inline]] void Vec(base::Vector2 v) { Float(v.x), Float(v.y); }
   // A run of floats; against a record of numbers only, compared as one block (what follows a
   // difference is not compared: the record no longer matches).
@@ -672,7 +687,7 @@ class InputWalk {
 
   // The rect transform's own fields: what a group or a fitter reads of it and writes back.
   void RectFields(const RectTransform& r) {
-    Pointer(&r);
+    Written(&r);
     Floats(std::array{r.anchoredPosition.x, r.anchoredPosition.y, r.sizeDelta.x, r.sizeDelta.y, r.anchorMin.x,
                       r.anchorMin.y, r.anchorMax.x, r.anchorMax.y, r.pivot.x, r.pivot.y});
   }
@@ -700,7 +715,7 @@ class InputWalk {
 
   // The steps, each one run of words: the walk takes them as it goes, a replay from the plan.
   bool HolderStep(const GameObject& o) {
-    Pointer(&o);
+    Written(&o);
     const bool active = o.activeInHierarchy();
     Word(active);
     return active;
@@ -711,36 +726,36 @@ class InputWalk {
           id == Kind::Horizontal
               ? static_cast<const HorizontalOrVerticalLayoutGroup&>(static_cast<const HorizontalLayoutGroup&>(*c))
               : static_cast<const VerticalLayoutGroup&>(*c);
-      Pointer(c), Word(c->isActiveAndEnabled());
+      Written(c), Word(c->isActiveAndEnabled());
       Padding(g);
       Float(g.spacing);
       Word(g.childForceExpandWidth | g.childForceExpandHeight << 1 | g.childControlWidth << 2 |
            g.childControlHeight << 3 | g.reverseArrangement << 4);
     } else if (id == Kind::Grid) {
       const auto& g = static_cast<const GridLayoutGroup&>(*c);
-      Pointer(c), Word(c->isActiveAndEnabled());
+      Written(c), Word(c->isActiveAndEnabled());
       Padding(g);
       Vec(g.cellSize), Vec(g.spacing);
       Word(static_cast<uint32_t>(g.startCorner)), Word(static_cast<uint32_t>(g.startAxis));
       Word(static_cast<uint32_t>(g.constraint)), Word(static_cast<uint32_t>(g.constraintCount));
     } else if (id == Kind::Fitter) {
       const auto& f = static_cast<const ContentSizeFitter&>(*c);
-      Pointer(c), Word(c->isActiveAndEnabled());
+      Written(c), Word(c->isActiveAndEnabled());
       Word(static_cast<uint32_t>(f.horizontalFit)), Word(static_cast<uint32_t>(f.verticalFit));
     } else {
       const auto& e = static_cast<const LayoutElement&>(*c);
-      Pointer(c), Word(c->isActiveAndEnabled());
+      Written(c), Word(c->isActiveAndEnabled());
       Sizes(e);
     }
   }
   // A group fills its own rectangle; a fitter sizes its own within its parent's.
   void OwnRectStep(const RectTransform* rect) {
-    Pointer(rect);
+    Written(rect);
     if (rect) RectFields(*rect), CanvasRect(rect);
   }
   void ParentRectStep(const RectTransform* rect) { CanvasRect(rect ? rect->parentRectTransform() : nullptr); }
   void SizesStep(const Component* c, Kind kind) {
-    Pointer(c), Word(c->isActiveAndEnabled());
+    Written(c), Word(c->isActiveAndEnabled());
     if (!c->isActiveAndEnabled()) return;
     if (kind == Kind::Image)
       Sizes(static_cast<const Image&>(*c));
@@ -758,7 +773,7 @@ class InputWalk {
   }
   void ChildElementStep(const Component* c) {
     const auto& e = static_cast<const LayoutElement&>(*c);
-    Pointer(c), Word(c->enabled()), Word(c->isActiveAndEnabled()), Word(e.ignoreLayout);
+    Written(c), Word(c->enabled()), Word(c->isActiveAndEnabled()), Word(e.ignoreLayout);
     Sizes(e);
   }
 
@@ -895,6 +910,7 @@ class InputWalk {
   size_t known_ = 0;
   size_t at_ = 0;  // comparing: the next word of the record
   bool differs_ = false;
+  bool replaying_ = false;
   bool usable_ = true;
   bool finite_ = true;  // writing: every float written is a number
   const bool recordFinite_;
