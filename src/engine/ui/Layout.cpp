@@ -493,7 +493,7 @@ class InputWalk;
 
 struct WalkStep {
   enum class Op : uint8_t {
-    Parts,         // the object's components are still those written down (no words)
+    Held,          // the object's components are still those written down (no words)
     Holder,        // a holder's object, and whether it is active
     Controller,    // the object of a group or a fitter
     Setting,       // a group's, a fitter's or (on a fitted object) a layout element's own settings
@@ -507,27 +507,27 @@ struct WalkStep {
   };
   Op op;
   Kind kind = Kind::Other;   // Setting, Sizes: the component's kind
-  uint32_t index = 0;        // Child: which child; Parts: where the object's parts start
-  uint32_t count = 0;        // Parts: how many components
+  uint32_t index = 0;        // Child: which child; Held: where the object's components start
+  uint32_t count = 0;        // Held: how many components
   const void* at = nullptr;  // the object or component read
 };
 
 struct WalkPlan {
-  struct Part {
+  struct HeldComponent {
     const Component* component;
     const std::type_info* type;
   };
   std::vector<WalkStep> steps;
-  std::vector<Part> parts;
-  uint64_t partsAt = 0;  // GameObject::StructureStamp() when every object last held its parts
-  bool usable = false;   // the record is usable and of numbers only, so a replay can stand for a walk
+  std::vector<HeldComponent> held;
+  uint64_t heldAt = 0;  // GameObject::StructureStamp() when every object last held its components as written
+  bool usable = false;  // the record is usable and of numbers only, so a replay can stand for a walk
 };
 
 struct InputRecorder {
   // Writes the record into `out`, whether every float in it is a number into `finite`, and the walk's
   // steps into `plan`.
-  static bool Record(const GameObject& root, const Holders& holders, std::vector<uint32_t>& out,
-                     bool& finite, WalkPlan& plan);
+  static bool Record(const GameObject& root, const Holders& holders, std::vector<uint32_t>& out, bool& finite,
+                     WalkPlan& plan);
   // Whether the tree's record would be `recorded`, and usable; stops at the first difference.
   static bool Matches(const GameObject& root, const Holders& holders, std::vector<uint32_t>& recorded,
                       bool recordFinite);
@@ -571,15 +571,15 @@ class InputWalk {
   }
 
   // Reads the plan's steps in order against the record; false at the first difference.
-  bool Replay(const WalkPlan& plan, bool checkParts) {
+  bool Replay(const WalkPlan& plan, bool checkHeld) {
     using Op = WalkStep::Op;
     replaying_ = true;
     for (const WalkStep& s : plan.steps) {
       const auto* object = static_cast<const GameObject*>(s.at);
       const auto* component = static_cast<const Component*>(s.at);
       switch (s.op) {
-        case Op::Parts:
-          if (checkParts && !PartsAsWritten(*object, plan, s)) differs_ = true;
+        case Op::Held:
+          if (checkHeld && !HeldAsWritten(*object, plan, s)) differs_ = true;
           break;
         case Op::Holder:
           HolderStep(*object);
@@ -722,10 +722,10 @@ class InputWalk {
   }
   void SettingStep(const Component* c, Kind id) {
     if (id == Kind::Horizontal || id == Kind::Vertical) {
-      const HorizontalOrVerticalLayoutGroup& g =
-          id == Kind::Horizontal
-              ? static_cast<const HorizontalOrVerticalLayoutGroup&>(static_cast<const HorizontalLayoutGroup&>(*c))
-              : static_cast<const VerticalLayoutGroup&>(*c);
+      const HorizontalOrVerticalLayoutGroup& g = id == Kind::Horizontal
+                                                     ? static_cast<const HorizontalOrVerticalLayoutGroup&>(
+                                                           static_cast<const HorizontalLayoutGroup&>(*c))
+                                                     : static_cast<const VerticalLayoutGroup&>(*c);
       Written(c), Word(c->isActiveAndEnabled());
       Padding(g);
       Float(g.spacing);
@@ -783,23 +783,24 @@ class InputWalk {
       if (plan_) plan_->steps.push_back(WalkStep{op, kind, index, 0, at});
     }
   }
-  void NoteParts(const GameObject& o) {
+  void NoteHeld(const GameObject& o) {
     if constexpr (!kCompare) {
       if (!plan_) return;
-      plan_->steps.push_back(WalkStep{WalkStep::Op::Parts, Kind::Other, static_cast<uint32_t>(plan_->parts.size()),
+      plan_->steps.push_back(WalkStep{WalkStep::Op::Held, Kind::Other,
+                                      static_cast<uint32_t>(plan_->held.size()),
                                       static_cast<uint32_t>(o.componentCount()), &o});
       for (size_t i = 0; i < o.componentCount(); ++i) {
         const Component* c = o.GetComponentAt(i);
-        plan_->parts.push_back({c, &typeid(*c)});
+        plan_->held.push_back({c, &typeid(*c)});
       }
     }
   }
-  static bool PartsAsWritten(const GameObject& o, const WalkPlan& plan, const WalkStep& s) {
+  static bool HeldAsWritten(const GameObject& o, const WalkPlan& plan, const WalkStep& s) {
     if (o.componentCount() != s.count) return false;
     for (uint32_t i = 0; i < s.count; ++i) {
       const Component* c = o.GetComponentAt(i);
-      const WalkPlan::Part& part = plan.parts[s.index + i];
-      if (c != part.component || &typeid(*c) != part.type) return false;
+      const WalkPlan::HeldComponent& held = plan.held[s.index + i];
+      if (c != held.component || &typeid(*c) != held.type) return false;
     }
     return true;
   }
@@ -823,7 +824,7 @@ class InputWalk {
     bool controller = false, fitted = false, grouped = false, rowGroup = false;
     const RectTransform* rect = nullptr;
     Kinds kinds;
-    NoteParts(o);
+    NoteHeld(o);
     for (size_t i = 0; i < o.componentCount(); ++i) {
       const Component* c = o.GetComponentAt(i);
       const Kind kind = kinds.Learn(*c, i);
@@ -886,7 +887,7 @@ class InputWalk {
     const GameObject* taking = ChildStep(parent, index);
     if (!taking) return;
     const GameObject& child = *taking;
-    NoteParts(child);
+    NoteHeld(child);
     Kinds kinds;
     for (size_t i = 0; i < child.componentCount(); ++i) {
       const Component* c = child.GetComponentAt(i);
@@ -920,11 +921,11 @@ bool InputRecorder::Record(const GameObject& root, const Holders& holders, std::
                            bool& finite, WalkPlan& plan) {
   out.clear();
   plan.steps.clear();
-  plan.parts.clear();
+  plan.held.clear();
   InputWalk<false> walk(root, out, false, &plan);
   walk.Walk(holders);
   finite = walk.finite_;
-  plan.partsAt = GameObject::StructureStamp();
+  plan.heldAt = GameObject::StructureStamp();
   plan.usable = walk.usable_ && walk.finite_;
   return walk.usable_;
 }
@@ -938,11 +939,11 @@ bool InputRecorder::Matches(const GameObject& root, const Holders& holders, std:
 
 bool InputRecorder::Replays(const GameObject& root, WalkPlan& plan, std::vector<uint32_t>& recorded) {
   const uint64_t stamp = GameObject::StructureStamp();
-  const bool checkParts = stamp != plan.partsAt;
+  const bool checkHeld = stamp != plan.heldAt;
   InputWalk<true> walk(root, recorded, true);
-  const bool same = walk.Replay(plan, checkParts);
-  // Every object visited still holds its parts: the next replays need not look until the stamp moves.
-  if (same && checkParts) plan.partsAt = stamp;
+  const bool same = walk.Replay(plan, checkHeld);
+  // Every object visited still holds its components: the next replays need not look until the stamp moves.
+  if (same && checkHeld) plan.heldAt = stamp;
   return same;
 }
 
@@ -996,7 +997,8 @@ void LayOutCanvasIfChanged(Canvas& canvas) {
   const bool unchanged = InputsAsRecorded(*root, state);
   if (unchanged && state.settled) {
     // Found again by a walk over holders found afresh: the same record, written with its steps.
-    if (!state.plan.usable) InputRecorder::Record(*root, state.holders, state.inputs, state.inputsFinite, state.plan);
+    if (!state.plan.usable)
+      InputRecorder::Record(*root, state.holders, state.inputs, state.inputsFinite, state.plan);
     return;
   }
   ++layoutsRun;
@@ -1004,7 +1006,8 @@ void LayOutCanvasIfChanged(Canvas& canvas) {
   // Inputs that a layout left as they were are at rest: the next frames skip them until one changes.
   // Otherwise they are written down afresh, and the next frame lays them out again to find out.
   state.settled = unchanged && InputsAsRecorded(*root, state);
-  if (!state.settled) InputRecorder::Record(*root, state.holders, state.inputs, state.inputsFinite, state.plan);
+  if (!state.settled)
+    InputRecorder::Record(*root, state.holders, state.inputs, state.inputsFinite, state.plan);
 }
 
 void NoteComponentAttached(const Component& component) {
