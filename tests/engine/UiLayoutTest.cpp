@@ -387,6 +387,11 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
   const std::vector<Case> cases = {
       {"a layout element's size", [](Tree& t) { t.element->preferredHeight_ = 70; }},
       {"a layout element leaves the layout", [](Tree& t) { t.element->ignoreLayout = true; }},
+      {"a layout element taken off", [](Tree& t) { engine::DestroyImmediate(t.element); }},
+      {"a layout element put on a row",
+       [](Tree& t) {
+         t.rows[1]->gameObject()->AddComponent<engine::LayoutElement>()->preferredHeight_ = 55;
+       }},
       {"a row's activity", [](Tree& t) { t.rows[1]->gameObject()->SetActive(false); }},
       {"the rows' order", [](Tree& t) { t.rows[3]->transform()->SetAsFirstSibling(); }},
       {"a new row",

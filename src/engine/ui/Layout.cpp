@@ -480,16 +480,59 @@ void GatherHolders(GameObject& o, Holders& out) {
 // and such a tree is laid out every frame.
 // The walk is built once per mode (writing, comparing) so that each word's step is inline: a tree at
 // rest is compared every frame.
+//
+// Writing also notes the walk's steps: which object, component or child each run of words came from.
+// A frame then reads those values again in that order (a replay) instead of walking the tree: it looks
+// at no component for its kind and at no object the record does not hold. Every choice the walk made
+// (an object active or not, a group switched on or off, a child's place) is itself a word of the record,
+// so a replay that finds every word as written has read what the walk would, as long as each object
+// it visits holds the components it held: a step checks that again whenever GameObject::StructureStamp()
+// has moved since it last found them so.
 template <bool kCompare>
 class InputWalk;
 
+struct WalkStep {
+  enum class Op : uint8_t {
+    Held,          // the object's components are still those written down (no words)
+    Holder,        // a holder's object, and whether it is active
+    Controller,    // the object of a group or a fitter
+    Setting,       // a group's, a fitter's or (on a fitted object) a layout element's own settings
+    OwnRect,       // the rectangle a group fills or a fitter sizes
+    ParentRect,    // the rectangle a fitter sizes its own within
+    Sizes,         // an image's or a text's sizes
+    ChildCount,    // how many children a group has
+    Child,         // a group's index-th child, and whether it is active
+    ChildRect,     // a child's rect transform fields
+    ChildElement,  // a child's layout element
+  };
+  Op op;
+  Kind kind = Kind::Other;   // Setting, Sizes: the component's kind
+  uint32_t index = 0;        // Child: which child; Held: where the object's components start
+  uint32_t count = 0;        // Held: how many components
+  const void* at = nullptr;  // the object or component read
+};
+
+struct WalkPlan {
+  struct HeldComponent {
+    const Component* component;
+    const std::type_info* type;
+  };
+  std::vector<WalkStep> steps;
+  std::vector<HeldComponent> held;
+  uint64_t heldAt = 0;  // GameObject::StructureStamp() when every object last held its components as written
+  bool usable = false;  // the record is usable and of numbers only, so a replay can stand for a walk
+};
+
 struct InputRecorder {
-  // Writes the record into `out`, and whether every float in it is a number into `finite`.
-  static bool Record(const GameObject& root, const Holders& holders, std::vector<uint32_t>& out,
-                     bool& finite);
+  // Writes the record into `out`, whether every float in it is a number into `finite`, and the walk's
+  // steps into `plan`.
+  static bool Record(const GameObject& root, const Holders& holders, std::vector<uint32_t>& out, bool& finite,
+                     WalkPlan& plan);
   // Whether the tree's record would be `recorded`, and usable; stops at the first difference.
   static bool Matches(const GameObject& root, const Holders& holders, std::vector<uint32_t>& recorded,
                       bool recordFinite);
+  // The same answer, by replaying a usable plan written with `recorded`.
+  static bool Replays(const GameObject& root, WalkPlan& plan, std::vector<uint32_t>& recorded);
 };
 
 // The kinds of one object's components, learnt in a first pass over them and read again by the next
@@ -513,19 +556,66 @@ class Kinds {
 template <bool kCompare>
 class InputWalk {
  public:
-  InputWalk(const GameObject& root, std::vector<uint32_t>& record, bool recordFinite = false)
-      : root_(root), out_(record), recordFinite_(recordFinite) {}
+  InputWalk(const GameObject& root, std::vector<uint32_t>& record, bool recordFinite = false,
+            WalkPlan* plan = nullptr)
+      : root_(root), out_(record), plan_(plan), recordFinite_(recordFinite) {}
 
   // Where the tree sits (the screen, or what holds a world-space canvas) counts through the
   // rectangles of its groups and fitters: a tree without any has nothing to lay out.
   void Walk(const Holders& holders) {
     for (const Ref<Component>& holder : holders) {
       GameObject& o = *holder->gameObject();
-      Pointer(&o);
-      const bool active = o.activeInHierarchy();
-      Word(active);
-      if (active) Object(o);
+      Note(WalkStep::Op::Holder, &o);
+      if (HolderStep(o)) Object(o);
     }
+  }
+
+  // Reads the plan's steps in order against the record; false at the first difference.
+  bool Replay(const WalkPlan& plan, bool checkHeld) {
+    using Op = WalkStep::Op;
+    replaying_ = true;
+    for (const WalkStep& s : plan.steps) {
+      const auto* object = static_cast<const GameObject*>(s.at);
+      const auto* component = static_cast<const Component*>(s.at);
+      switch (s.op) {
+        case Op::Held:
+          if (checkHeld && !HeldAsWritten(*object, plan, s)) differs_ = true;
+          break;
+        case Op::Holder:
+          HolderStep(*object);
+          break;
+        case Op::Controller:
+          Written(object);
+          break;
+        case Op::Setting:
+          SettingStep(component, s.kind);
+          break;
+        case Op::OwnRect:
+          OwnRectStep(static_cast<const RectTransform*>(s.at));
+          break;
+        case Op::ParentRect:
+          ParentRectStep(static_cast<const RectTransform*>(s.at));
+          break;
+        case Op::Sizes:
+          SizesStep(component, s.kind);
+          break;
+        case Op::ChildCount:
+          Word(static_cast<uint32_t>(object->childCount()));
+          break;
+        case Op::Child:
+          ChildStep(*object, s.index);
+          break;
+        case Op::ChildRect:
+          RectFields(*static_cast<const RectTransform*>(s.at));
+          break;
+        case Op::ChildElement:
+          ChildElementStep(component);
+          break;
+      }
+      // The next steps read the objects this one found as written.
+      if (differs_) return false;
+    }
+    return at_ == out_.size();
   }
 
   [[gnu::always_inline]] void Word(uint32_t w) {
@@ -547,6 +637,20 @@ class InputWalk {
   [[gnu::always_inline]] void Float(float f) {
     if (!(kCompare && recordFinite_) && !std::isfinite(f)) usable_ = finite_ = false;
     Word(std::bit_cast<uint32_t>(f));
+  }
+  // The pointer of an object or component a step was written with: a replay, which reads through
+  // the very pointers the record holds, passes over its words.
+  [[gnu::always_inline]] void Written(const void* p) {
+    if constexpr (kCompare) {
+      if (replaying_) {
+        if (at_ + 2 <= out_.size())
+          at_ += 2;
+        else
+          differs_ = true;
+        return;
+      }
+    }
+    Pointer(p);
   }
   [[gnu::always_inline]] void Vec(base::Vector2 v) { Float(v.x), Float(v.y); }
   // A run of floats; against a record of numbers only, compared as one block (what follows a
@@ -583,7 +687,7 @@ class InputWalk {
 
   // The rect transform's own fields: what a group or a fitter reads of it and writes back.
   void RectFields(const RectTransform& r) {
-    Pointer(&r);
+    Written(&r);
     Floats(std::array{r.anchoredPosition.x, r.anchoredPosition.y, r.sizeDelta.x, r.sizeDelta.y, r.anchorMin.x,
                       r.anchorMin.y, r.anchorMax.x, r.anchorMax.y, r.pivot.x, r.pivot.y});
   }
@@ -608,18 +712,107 @@ class InputWalk {
     if (known_ < knownRects_.size()) knownRects_[known_++] = {&r, out};
     return out;
   }
+
+  // The steps, each one run of words: the walk takes them as it goes, a replay from the plan.
+  bool HolderStep(const GameObject& o) {
+    Written(&o);
+    const bool active = o.activeInHierarchy();
+    Word(active);
+    return active;
+  }
+  void SettingStep(const Component* c, Kind id) {
+    if (id == Kind::Horizontal || id == Kind::Vertical) {
+      const HorizontalOrVerticalLayoutGroup& g = id == Kind::Horizontal
+                                                     ? static_cast<const HorizontalOrVerticalLayoutGroup&>(
+                                                           static_cast<const HorizontalLayoutGroup&>(*c))
+                                                     : static_cast<const VerticalLayoutGroup&>(*c);
+      Written(c), Word(c->isActiveAndEnabled());
+      Padding(g);
+      Float(g.spacing);
+      Word(g.childForceExpandWidth | g.childForceExpandHeight << 1 | g.childControlWidth << 2 |
+           g.childControlHeight << 3 | g.reverseArrangement << 4);
+    } else if (id == Kind::Grid) {
+      const auto& g = static_cast<const GridLayoutGroup&>(*c);
+      Written(c), Word(c->isActiveAndEnabled());
+      Padding(g);
+      Vec(g.cellSize), Vec(g.spacing);
+      Word(static_cast<uint32_t>(g.startCorner)), Word(static_cast<uint32_t>(g.startAxis));
+      Word(static_cast<uint32_t>(g.constraint)), Word(static_cast<uint32_t>(g.constraintCount));
+    } else if (id == Kind::Fitter) {
+      const auto& f = static_cast<const ContentSizeFitter&>(*c);
+      Written(c), Word(c->isActiveAndEnabled());
+      Word(static_cast<uint32_t>(f.horizontalFit)), Word(static_cast<uint32_t>(f.verticalFit));
+    } else {
+      const auto& e = static_cast<const LayoutElement&>(*c);
+      Written(c), Word(c->isActiveAndEnabled());
+      Sizes(e);
+    }
+  }
+  // A group fills its own rectangle; a fitter sizes its own within its parent's.
+  void OwnRectStep(const RectTransform* rect) {
+    Written(rect);
+    if (rect) RectFields(*rect), CanvasRect(rect);
+  }
+  void ParentRectStep(const RectTransform* rect) { CanvasRect(rect ? rect->parentRectTransform() : nullptr); }
+  void SizesStep(const Component* c, Kind kind) {
+    Written(c), Word(c->isActiveAndEnabled());
+    if (!c->isActiveAndEnabled()) return;
+    if (kind == Kind::Image)
+      Sizes(static_cast<const Image&>(*c));
+    else
+      Sizes(static_cast<const TextMeshText&>(*c));
+  }
+  // The child taking part, or null: one of another place or switched off reads no further.
+  const GameObject* ChildStep(const GameObject& parent, size_t i) {
+    const GameObject* child = parent.GetChild(i);
+    Pointer(child);
+    if (differs_ || !child) return nullptr;
+    const bool active = child->activeInHierarchy();
+    Word(active);
+    return active ? child : nullptr;
+  }
+  void ChildElementStep(const Component* c) {
+    const auto& e = static_cast<const LayoutElement&>(*c);
+    Written(c), Word(c->enabled()), Word(c->isActiveAndEnabled()), Word(e.ignoreLayout);
+    Sizes(e);
+  }
+
+  // Writing: the steps as they are taken, and each visited object's components.
+  void Note(WalkStep::Op op, const void* at, Kind kind = Kind::Other, uint32_t index = 0) {
+    if constexpr (!kCompare) {
+      if (plan_) plan_->steps.push_back(WalkStep{op, kind, index, 0, at});
+    }
+  }
+  void NoteHeld(const GameObject& o) {
+    if constexpr (!kCompare) {
+      if (!plan_) return;
+      plan_->steps.push_back(WalkStep{WalkStep::Op::Held, Kind::Other,
+                                      static_cast<uint32_t>(plan_->held.size()),
+                                      static_cast<uint32_t>(o.componentCount()), &o});
+      for (size_t i = 0; i < o.componentCount(); ++i) {
+        const Component* c = o.GetComponentAt(i);
+        plan_->held.push_back({c, &typeid(*c)});
+      }
+    }
+  }
+  static bool HeldAsWritten(const GameObject& o, const WalkPlan& plan, const WalkStep& s) {
+    if (o.componentCount() != s.count) return false;
+    for (uint32_t i = 0; i < s.count; ++i) {
+      const Component* c = o.GetComponentAt(i);
+      const WalkPlan::HeldComponent& held = plan.held[s.index + i];
+      if (c != held.component || &typeid(*c) != held.type) return false;
+    }
+    return true;
+  }
+
   // The sizes an object offers its row group or its fitter: every layout element on it.
   void ElementSizes(const GameObject& o, const Kinds& kinds) {
     for (size_t i = 0; i < o.componentCount(); ++i) {
       const Component* c = o.GetComponentAt(i);
       const Kind kind = kinds.At(o, i);
       if (kind != Kind::Image && kind != Kind::Text) continue;
-      Pointer(c), Word(c->isActiveAndEnabled());
-      if (!c->isActiveAndEnabled()) continue;
-      if (kind == Kind::Image)
-        Sizes(static_cast<const Image&>(*c));
-      else
-        Sizes(static_cast<const TextMeshText&>(*c));
+      Note(WalkStep::Op::Sizes, c, kind);
+      SizesStep(c, kind);
     }
   }
 
@@ -631,6 +824,7 @@ class InputWalk {
     bool controller = false, fitted = false, grouped = false, rowGroup = false;
     const RectTransform* rect = nullptr;
     Kinds kinds;
+    NoteHeld(o);
     for (size_t i = 0; i < o.componentCount(); ++i) {
       const Component* c = o.GetComponentAt(i);
       const Kind kind = kinds.Learn(*c, i);
@@ -659,69 +853,51 @@ class InputWalk {
       }
     }
     if (controller) {
+      Note(WalkStep::Op::Controller, &o);
       Pointer(&o);
       for (size_t i = 0; i < o.componentCount(); ++i) {
         const Component* c = o.GetComponentAt(i);
         const Kind id = kinds.At(o, i);
-        if (id == Kind::Horizontal || id == Kind::Vertical) {
-          const HorizontalOrVerticalLayoutGroup& g =
-              id == Kind::Horizontal ? static_cast<const HorizontalOrVerticalLayoutGroup&>(
-                                           static_cast<const HorizontalLayoutGroup&>(*c))
-                                     : static_cast<const VerticalLayoutGroup&>(*c);
-          Pointer(c), Word(c->isActiveAndEnabled());
-          Padding(g);
-          Float(g.spacing);
-          Word(g.childForceExpandWidth | g.childForceExpandHeight << 1 | g.childControlWidth << 2 |
-               g.childControlHeight << 3 | g.reverseArrangement << 4);
-        } else if (id == Kind::Grid) {
-          const auto& g = static_cast<const GridLayoutGroup&>(*c);
-          Pointer(c), Word(c->isActiveAndEnabled());
-          Padding(g);
-          Vec(g.cellSize), Vec(g.spacing);
-          Word(static_cast<uint32_t>(g.startCorner)), Word(static_cast<uint32_t>(g.startAxis));
-          Word(static_cast<uint32_t>(g.constraint)), Word(static_cast<uint32_t>(g.constraintCount));
-        } else if (id == Kind::Fitter) {
-          const auto& f = static_cast<const ContentSizeFitter&>(*c);
-          Pointer(c), Word(c->isActiveAndEnabled());
-          Word(static_cast<uint32_t>(f.horizontalFit)), Word(static_cast<uint32_t>(f.verticalFit));
-        } else if (id == Kind::Element && fitted) {
-          const auto& e = static_cast<const LayoutElement&>(*c);
-          Pointer(c), Word(c->isActiveAndEnabled());
-          Sizes(e);
+        if (id == Kind::Horizontal || id == Kind::Vertical || id == Kind::Grid || id == Kind::Fitter ||
+            (id == Kind::Element && fitted)) {
+          Note(WalkStep::Op::Setting, c, id);
+          SettingStep(c, id);
         }
       }
       if (grouped || fitted) {
-        // A group fills its own rectangle; a fitter sizes its own within its parent's.
-        Pointer(rect);
-        if (rect) RectFields(*rect), CanvasRect(rect);
+        Note(WalkStep::Op::OwnRect, rect);
+        OwnRectStep(rect);
         if (fitted) {
-          CanvasRect(rect ? rect->parentRectTransform() : nullptr);
+          Note(WalkStep::Op::ParentRect, rect);
+          ParentRectStep(rect);
           ElementSizes(o, kinds);
         }
       }
       if (grouped) {
+        Note(WalkStep::Op::ChildCount, &o);
         Word(static_cast<uint32_t>(o.childCount()));
-        for (size_t i = 0; i < o.childCount(); ++i) Child(*o.GetChild(i), rowGroup);
+        for (size_t i = 0; i < o.childCount(); ++i) Child(o, i, rowGroup);
       }
     }
   }
 
   // A group's child: whether it takes part, where it is, and (for a row group) its sizes.
-  void Child(const GameObject& child, bool sizesRead) {
-    Pointer(&child);
-    const bool active = child.activeInHierarchy();
-    Word(active);
-    if (!active) return;
+  void Child(const GameObject& parent, size_t index, bool sizesRead) {
+    Note(WalkStep::Op::Child, &parent, Kind::Other, static_cast<uint32_t>(index));
+    const GameObject* taking = ChildStep(parent, index);
+    if (!taking) return;
+    const GameObject& child = *taking;
+    NoteHeld(child);
     Kinds kinds;
     for (size_t i = 0; i < child.componentCount(); ++i) {
       const Component* c = child.GetComponentAt(i);
       const Kind id = kinds.Learn(*c, i);
       if (id == Kind::Rect) {
+        Note(WalkStep::Op::ChildRect, c);
         RectFields(static_cast<const RectTransform&>(*c));
       } else if (id == Kind::Element) {
-        const auto& e = static_cast<const LayoutElement&>(*c);
-        Pointer(c), Word(c->enabled()), Word(c->isActiveAndEnabled()), Word(e.ignoreLayout);
-        Sizes(e);
+        Note(WalkStep::Op::ChildElement, c);
+        ChildElementStep(c);
       }
     }
     if (sizesRead) ElementSizes(child, kinds);
@@ -729,22 +905,28 @@ class InputWalk {
 
   const GameObject& root_;
   std::vector<uint32_t>& out_;
+  WalkPlan* const plan_;  // writing: where the steps go, if anywhere
   const bool rectsKept_ = Engine::Current() != nullptr;
   std::array<std::pair<const RectTransform*, Rect>, 32> knownRects_;
   size_t known_ = 0;
   size_t at_ = 0;  // comparing: the next word of the record
   bool differs_ = false;
+  bool replaying_ = false;
   bool usable_ = true;
   bool finite_ = true;  // writing: every float written is a number
   const bool recordFinite_;
 };
 
 bool InputRecorder::Record(const GameObject& root, const Holders& holders, std::vector<uint32_t>& out,
-                           bool& finite) {
+                           bool& finite, WalkPlan& plan) {
   out.clear();
-  InputWalk<false> walk(root, out);
+  plan.steps.clear();
+  plan.held.clear();
+  InputWalk<false> walk(root, out, false, &plan);
   walk.Walk(holders);
   finite = walk.finite_;
+  plan.heldAt = GameObject::StructureStamp();
+  plan.usable = walk.usable_ && walk.finite_;
   return walk.usable_;
 }
 
@@ -753,6 +935,16 @@ bool InputRecorder::Matches(const GameObject& root, const Holders& holders, std:
   InputWalk<true> walk(root, recorded, recordFinite);
   walk.Walk(holders);
   return !walk.differs_ && walk.at_ == recorded.size() && walk.usable_;
+}
+
+bool InputRecorder::Replays(const GameObject& root, WalkPlan& plan, std::vector<uint32_t>& recorded) {
+  const uint64_t stamp = GameObject::StructureStamp();
+  const bool checkHeld = stamp != plan.heldAt;
+  InputWalk<true> walk(root, recorded, true);
+  const bool same = walk.Replay(plan, checkHeld);
+  // Every object visited still holds its components: the next replays need not look until the stamp moves.
+  if (same && checkHeld) plan.heldAt = stamp;
+  return same;
 }
 
 // How many tree layouts this thread has run.
@@ -769,6 +961,8 @@ struct CanvasLayoutState {
   // the count stands and every one of them lives, the tree has no others.
   Holders holders;
   uint64_t holdersAt = ~uint64_t{0};
+  // The steps that wrote the inputs, over these holders (unusable once the holders are found again).
+  WalkPlan plan;
 };
 
 void Canvas::LayoutStateDeleter::operator()(CanvasLayoutState* state) const { delete state; }
@@ -777,6 +971,13 @@ CanvasLayoutState& LayoutStateOf(Canvas& canvas) {
   if (!canvas.layoutState_) canvas.layoutState_.reset(new CanvasLayoutState());
   return *canvas.layoutState_;
 }
+
+namespace {
+bool InputsAsRecorded(const GameObject& root, CanvasLayoutState& state) {
+  if (state.plan.usable) return InputRecorder::Replays(root, state.plan, state.inputs);
+  return InputRecorder::Matches(root, state.holders, state.inputs, state.inputsFinite);
+}
+}  // namespace
 
 void LayOutCanvasIfChanged(Canvas& canvas) {
   GameObject* root = canvas.gameObject();
@@ -789,17 +990,24 @@ void LayOutCanvasIfChanged(Canvas& canvas) {
     state.holders.clear();
     GatherHolders(*root, state.holders);
     state.holdersAt = arrivals;
+    state.plan.usable = false;
   }
   // A tree of bars and labels: nothing to lay out.
   if (state.holders.empty()) return;
-  const bool unchanged = InputRecorder::Matches(*root, state.holders, state.inputs, state.inputsFinite);
-  if (unchanged && state.settled) return;
+  const bool unchanged = InputsAsRecorded(*root, state);
+  if (unchanged && state.settled) {
+    // Found again by a walk over holders found afresh: the same record, written with its steps.
+    if (!state.plan.usable)
+      InputRecorder::Record(*root, state.holders, state.inputs, state.inputsFinite, state.plan);
+    return;
+  }
   ++layoutsRun;
   LayoutRebuilder::RebuildTree(root);
   // Inputs that a layout left as they were are at rest: the next frames skip them until one changes.
   // Otherwise they are written down afresh, and the next frame lays them out again to find out.
-  state.settled = unchanged && InputRecorder::Matches(*root, state.holders, state.inputs, state.inputsFinite);
-  if (!state.settled) InputRecorder::Record(*root, state.holders, state.inputs, state.inputsFinite);
+  state.settled = unchanged && InputsAsRecorded(*root, state);
+  if (!state.settled)
+    InputRecorder::Record(*root, state.holders, state.inputs, state.inputsFinite, state.plan);
 }
 
 void NoteComponentAttached(const Component& component) {
