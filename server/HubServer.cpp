@@ -12,7 +12,9 @@
 #include <future>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "platform/Settings.h"
@@ -148,7 +150,10 @@ struct PlainSession final : Session {
 // pool shared by all, the server thread would signal the pool's condition variable, and that
 // signal may wait for the pool's other waiters to settle while every session's I/O waits with it.
 // A request goes to the worker with the fewest requests in hand; a session's requests still run
-// one after another, since it waits for each answer before it reads its next message.
+// one after another, since it waits for each answer before it reads its next message. Workers
+// start as they are needed, up to the count: one when the server starts, another only when a
+// request finds every running worker busy, so a server with one player (the game's local server)
+// does not start and end threads that never get work.
 class WorkerThreads {
  public:
   struct Worker {
@@ -160,13 +165,9 @@ class WorkerThreads {
     std::thread thread;
   };
 
-  explicit WorkerThreads(size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-      auto worker = std::make_unique<Worker>();
-      Worker* w = worker.get();
-      w->thread = std::thread([w] { w->io.run(); });
-      workers_.push_back(std::move(worker));
-    }
+  explicit WorkerThreads(size_t count) : limit_(std::max<size_t>(count, 1)) {
+    workers_.reserve(limit_);
+    Add();
   }
   ~WorkerThreads() { Join(); }
   WorkerThreads(const WorkerThreads&) = delete;
@@ -174,6 +175,7 @@ class WorkerThreads {
 
   // Server thread only.
   Worker& Pick() {
+    std::lock_guard lock(mutex_);
     Worker* best = nullptr;
     for (size_t n = 0; n < workers_.size(); ++n) {
       Worker& w = *workers_[(next_ + n) % workers_.size()];
@@ -181,20 +183,42 @@ class WorkerThreads {
         best = &w;
       if (best->inHand.load(std::memory_order_relaxed) == 0) break;
     }
+    if (best->inHand.load(std::memory_order_relaxed) > 0 && workers_.size() < limit_ && !joining_) {
+      try {
+        best = &Add();
+      } catch (const std::system_error&) {
+        // No thread to spare: the busy worker takes it after what it has in hand.
+      }
+    }
     next_ = (next_ + 1) % workers_.size();
     return *best;
   }
 
   // Lets every request in hand finish, then ends the threads.
   void Join() {
+    {
+      std::lock_guard lock(mutex_);
+      joining_ = true;
+    }
     for (auto& w : workers_) w->work.reset();
     for (auto& w : workers_)
       if (w->thread.joinable()) w->thread.join();
   }
 
  private:
+  Worker& Add() {
+    auto worker = std::make_unique<Worker>();
+    Worker* w = worker.get();
+    w->thread = std::thread([w] { w->io.run(); });
+    workers_.push_back(std::move(worker));
+    return *w;
+  }
+
+  const size_t limit_;
+  std::mutex mutex_;  // workers_ grows on the server thread while Join may run on another
   std::vector<std::unique_ptr<Worker>> workers_;
   size_t next_ = 0;
+  bool joining_ = false;
 };
 
 }  // namespace

@@ -54,11 +54,21 @@ ContextSocket OntoContext(tcp::socket socket, asio::io_context& context) {
 }
 
 asio::awaitable<void> ConnectTcp(beast::tcp_stream& stream, const Url& url, double timeoutSeconds) {
-  auto executor = co_await asio::this_coro::executor;
-  tcp::resolver resolver(executor);
-  auto endpoints = co_await resolver.async_resolve(url.host, std::to_string(url.port), asio::use_awaitable);
-  stream.expires_after(Seconds(timeoutSeconds));
-  co_await stream.async_connect(endpoints, asio::use_awaitable);
+  // An address written out (the local server's loopback one) is its own endpoint: resolving it
+  // gives that one endpoint back, after starting the resolver's thread for the lookup.
+  boost::system::error_code notAddress;
+  const asio::ip::address address =
+      url.HostIsIpAddress() ? asio::ip::make_address(url.host, notAddress) : asio::ip::address();
+  if (url.HostIsIpAddress() && !notAddress) {
+    stream.expires_after(Seconds(timeoutSeconds));
+    co_await stream.async_connect(tcp::endpoint(address, url.port), asio::use_awaitable);
+  } else {
+    auto executor = co_await asio::this_coro::executor;
+    tcp::resolver resolver(executor);
+    auto endpoints = co_await resolver.async_resolve(url.host, std::to_string(url.port), asio::use_awaitable);
+    stream.expires_after(Seconds(timeoutSeconds));
+    co_await stream.async_connect(endpoints, asio::use_awaitable);
+  }
   stream.socket().set_option(tcp::no_delay(true));
 }
 
