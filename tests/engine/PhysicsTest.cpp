@@ -1085,4 +1085,55 @@ TEST(PhysicsQueries, ThroughTheCellsAnswerAsTestingEveryCollider) {
   }
 }
 
+// A body walked far over the grid files it in thousands of cells and leaves them empty behind
+// it; the queries' index must go on answering as testing every collider does while its cells
+// are filed again, grown and thinned out, for rays of one cell, of a few and of many.
+TEST(PhysicsQueries, AfterALongWalkAnswerAsTestingEveryCollider) {
+  engine::TestHost scene;
+  std::vector<GameObject*> posts;
+  for (int i = 0; i < 60; ++i) {
+    GameObject* o = GameObject::Create("Post");
+    o->transform()->SetPosition({static_cast<float>(i % 10) * 7.0f, 0, static_cast<float>(i / 10) * 7.0f});
+    o->AddComponent<engine::SphereCollider>()->radius = 1.5f;
+    posts.push_back(o);
+  }
+  GameObject* floor = GameObject::Create("Floor");
+  floor->AddComponent<engine::BoxCollider>()->size = {2000, 0.5f, 2000};  // too big for the cells
+  GameObject* walker = GameObject::Create("Walker");
+  walker->AddComponent<engine::SphereCollider>()->radius = 1.0f;
+  scene.Step();
+  engine::BroadPhaseOptions& options = engine::PhysicsWorld::Current().broadPhase();
+  auto ask = [&](const Vector3& from, const Vector3& way, float reach, bool indexed) {
+    options.indexQueries = indexed;
+    auto answer = Flat(engine::Physics::RaycastAll(from, way, reach));
+    engine::RaycastHit hit;
+    engine::Physics::Raycast(from, way, hit, reach);
+    answer.emplace_back(hit.collider, hit.point.x, hit.point.y, hit.distance);
+    return answer;
+  };
+  size_t hits = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const float t = static_cast<float>(step);
+    const Vector3 at(std::fmod(t * 5.0f, 400.0f), std::fmod(t * 3.0f, 40.0f) - 20.0f, t * 0.5f);
+    walker->transform()->SetPosition(at);
+    const struct {
+      Vector3 from, way;
+      float reach;
+    } rays[] = {
+        {at + Vector3(0, 1.5f, 0), {0, -1, 0}, 2},            // a cell or two
+        {at + Vector3(-3, 0, 0.2f), {1, 0.1f, 0}, 6},         // a few
+        {{at.x, 1, 0}, {0.3f, -0.05f, 1}, 40},                // many, over the posts
+        {posts[step % posts.size()]->transform()->position() + Vector3(0, 2, 0), {0, -1, 0}, 2},
+    };
+    for (const auto& ray : rays) {
+      const auto indexed = ask(ray.from, ray.way, ray.reach, true);
+      const auto everyCollider = ask(ray.from, ray.way, ray.reach, false);
+      ASSERT_EQ(everyCollider, indexed) << "step " << step;
+      hits += indexed.size() - 1;
+    }
+  }
+  options.indexQueries = true;
+  EXPECT_GT(hits, 10000u);  // the rays hit the walker, the posts and the floor
+}
+
 }  // namespace

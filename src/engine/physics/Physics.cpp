@@ -7,7 +7,6 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -70,6 +69,117 @@ uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
   return (static_cast<uint64_t>(x) & kMask) << 42 | (static_cast<uint64_t>(y) & kMask) << 21 |
          (static_cast<uint64_t>(z) & kMask);
 }
+
+// The slots filed in each grid cell, looked up by the cell's key in a table of open addressing:
+// a short ray looks up only a few cells, and a map's hashing and node walk per cell was most of
+// its cost. A cell emptied as its colliders walked off keeps its entry, as colliders walk back
+// into the cells they left; once emptied cells are more than the filled ones, a growth of the
+// table files only the filled ones again, so the table stays about the size of the cells in use.
+class CellLists {
+ public:
+  CellLists() { Clear(); }
+
+  void Clear() {
+    lists_.clear();
+    keys_.clear();
+    filled_ = 0;
+    Reshape(kFirstSize);
+  }
+
+  // The slots of a cell, or none for a cell never filed.
+  const std::vector<int32_t>* Find(uint64_t key) const {
+    const int32_t list = ListOf(key);
+    return list < 0 ? nullptr : &lists_[static_cast<size_t>(list)];
+  }
+
+  void Add(uint64_t key, int32_t slot) {
+    std::vector<int32_t>& list = At(key);
+    if (list.empty()) ++filled_;
+    list.push_back(slot);
+  }
+
+  void Remove(uint64_t key, int32_t slot) {
+    const int32_t at = ListOf(key);
+    if (at < 0) return;
+    std::vector<int32_t>& list = lists_[static_cast<size_t>(at)];
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] == slot) {
+        list[i] = list.back();
+        list.pop_back();
+        if (list.empty()) --filled_;
+        break;
+      }
+  }
+
+ private:
+  struct Entry {
+    uint64_t key = 0;
+    int32_t list = -1;  // none: an empty entry
+  };
+  static constexpr size_t kFirstSize = 1024;
+
+  int32_t ListOf(uint64_t key) const {
+    for (size_t at = Home(key);; at = (at + 1) & mask_) {
+      const Entry& e = table_[at];
+      if (e.list < 0 || e.key == key) return e.list;
+    }
+  }
+
+  size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+
+  std::vector<int32_t>& At(uint64_t key) {
+    size_t at = Home(key);
+    for (;; at = (at + 1) & mask_) {
+      const Entry& e = table_[at];
+      if (e.list < 0) break;
+      if (e.key == key) return lists_[static_cast<size_t>(e.list)];
+    }
+    if ((lists_.size() + 1) * 2 > table_.size()) {
+      Grow();
+      return At(key);
+    }
+    table_[at] = {key, static_cast<int32_t>(lists_.size())};
+    keys_.push_back(key);
+    lists_.emplace_back();
+    return lists_.back();
+  }
+
+  // Makes room: drops the emptied cells when they are the most, else doubles the table.
+  void Grow() {
+    size_t size = table_.size();
+    if (filled_ * 2 >= lists_.size()) size *= 2;
+    size_t kept = 0;
+    for (size_t i = 0; i < lists_.size(); ++i) {
+      if (lists_[i].empty()) continue;
+      if (kept != i) {
+        lists_[kept].swap(lists_[i]);
+        keys_[kept] = keys_[i];
+      }
+      ++kept;
+    }
+    lists_.resize(kept);
+    keys_.resize(kept);
+    Reshape(size);
+    for (size_t i = 0; i < kept; ++i) {
+      size_t at = Home(keys_[i]);
+      while (table_[at].list >= 0) at = (at + 1) & mask_;
+      table_[at] = {keys_[i], static_cast<int32_t>(i)};
+    }
+  }
+
+  void Reshape(size_t size) {
+    table_.assign(size, Entry{});
+    mask_ = size - 1;
+    shift_ = 64 - std::countr_zero(size);
+  }
+
+  std::vector<Entry> table_;
+  size_t mask_ = 0;
+  int shift_ = 64;
+  std::vector<std::vector<int32_t>> lists_;
+  std::vector<uint64_t> keys_;  // each list's cell
+  size_t filled_ = 0;           // the lists holding any slot
+};
 
 }  // namespace
 
@@ -434,7 +544,7 @@ class QueryIndex {
   static size_t WalkLimit(size_t registered) { return std::max<size_t>(64, registered); }
 
   void Rebuild(const std::vector<C*>& registry) {
-    cells_.clear();
+    cells_.Clear();
     always_.clear();
     for (std::vector<int32_t>& list : deferred_) list.clear();
     deferredLayers_ = 0;
@@ -497,7 +607,7 @@ class QueryIndex {
     } else {
       for (int64_t x = now.lo[0]; x <= now.hi[0]; ++x)
         for (int64_t y = now.lo[1]; y <= now.hi[1]; ++y)
-          for (int64_t z = now.lo[2]; z <= now.hi[2]; ++z) cells_[CellKey(x, y, z)].push_back(slot);
+          for (int64_t z = now.lo[2]; z <= now.hi[2]; ++z) cells_.Add(CellKey(x, y, z), slot);
     }
     placed_[slot] = now;
   }
@@ -510,18 +620,7 @@ class QueryIndex {
     } else {
       for (int64_t x = p.lo[0]; x <= p.hi[0]; ++x)
         for (int64_t y = p.lo[1]; y <= p.hi[1]; ++y)
-          for (int64_t z = p.lo[2]; z <= p.hi[2]; ++z) {
-            auto it = cells_.find(CellKey(x, y, z));
-            if (it == cells_.end()) continue;
-            std::vector<int32_t>& list = it->second;
-            for (size_t i = 0; i < list.size(); ++i)
-              if (list[i] == slot) {
-                list[i] = list.back();
-                list.pop_back();
-                break;
-              }
-            if (list.empty()) cells_.erase(it);
-          }
+          for (int64_t z = p.lo[2]; z <= p.hi[2]; ++z) cells_.Remove(CellKey(x, y, z), slot);
     }
     p = Placed{};
   }
@@ -539,14 +638,27 @@ class QueryIndex {
     out.push_back(slot);
   }
   void Take(uint64_t key, std::vector<int32_t>& out) {
-    const auto it = cells_.find(key);
-    if (it == cells_.end()) return;
-    for (int32_t slot : it->second) Add(slot, out);
+    const std::vector<int32_t>* list = cells_.Find(key);
+    if (!list) return;
+    for (int32_t slot : *list) Add(slot, out);
   }
   void Finish(std::vector<int32_t>& out) {
     for (int32_t slot : always_) Add(slot, out);
-    std::sort(out.begin(), out.end());
+    // A short query gathers a handful of slots, mostly in order already: sorted in place
+    // without the general sort's setup.
+    if (out.size() > kShortSort) {
+      std::sort(out.begin(), out.end());
+      return;
+    }
+    int32_t* const slots = out.data();
+    for (size_t i = 1; i < out.size(); ++i) {
+      const int32_t slot = slots[i];
+      size_t at = i;
+      for (; at > 0 && slots[at - 1] > slot; --at) slots[at] = slots[at - 1];
+      slots[at] = slot;
+    }
   }
+  static constexpr size_t kShortSort = 16;
 
   TransformWatcher watcher_;
   bool watching_ = false;
@@ -563,7 +675,7 @@ class QueryIndex {
   uint64_t deferredLayers_ = 0;
   uint64_t layerChanges_ = 0;
   std::vector<Placed> placed_;
-  std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
+  CellLists cells_;
   std::vector<int32_t> always_;
   // The colliders below each moved object, which are placed again.
   SubtreeSlots<C> under_;
