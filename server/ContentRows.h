@@ -3,6 +3,11 @@
 // What the local server reads of the content build and of its own books in more than one place:
 // a schema's balance rows as the build wrote them, and the amounts an account's consumables are
 // kept as.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -23,23 +28,29 @@ namespace halvane::server {
 // iterator took a call per byte and read the balance files slower than the answers encoded them.
 inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   std::vector<uint8_t> bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return bytes;
-  // The first read asks for the file's size and a byte more, which sees its end: a chunk's
-  // worth of zeroes for each small payload was most of reading it. One that grew reads on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  // The first read asks for the file's size (from the open file, not its path again) and a byte
+  // more, which sees its end: a chunk's worth of zeroes for each small payload was most of
+  // reading it. One that grew reads on; a read of nothing is the end.
   constexpr size_t Chunk = 64 * 1024;
-  std::error_code unknown;
-  const uintmax_t size = std::filesystem::file_size(path, unknown);
-  size_t ask = !unknown && size < Chunk ? static_cast<size_t>(size) + 1 : Chunk;
+  struct stat info {};
+  const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+                     static_cast<uintmax_t>(info.st_size) < Chunk;
+  size_t ask = sized ? static_cast<size_t>(info.st_size) + 1 : Chunk;
   for (;;) {
     const size_t have = bytes.size();
     bytes.resize(have + ask);
-    const size_t got = std::fread(bytes.data() + have, 1, ask, file);
-    bytes.resize(have + got);
-    if (got < ask) break;
-    ask = Chunk;
+    const ssize_t got = ::read(fd, bytes.data() + have, ask);
+    if (got < 0 && errno == EINTR) {
+      bytes.resize(have);
+      continue;
+    }
+    bytes.resize(have + (got > 0 ? static_cast<size_t>(got) : 0));
+    if (got <= 0) break;
+    ask = static_cast<size_t>(got) < ask ? ask - static_cast<size_t>(got) : Chunk;
   }
-  std::fclose(file);
+  ::close(fd);
   return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include "net/SignalRManager.h"
 #include "platform/DataRoot.h"
 #include "platform/KeyValueStore.h"
+#include "platform/SaveFile.h"
 
 namespace halvane {
 
@@ -17,8 +18,7 @@ constexpr int32_t AnswerUpdate = 1;
 constexpr int32_t AnswerNoChange = 2;
 
 template <class Int>
-Int LoadNumber(const std::string& file, std::string_view key) {
-  const auto text = platform::KeyValueStore::LoadText(file, key);
+Int NumberOf(const std::string& file, const platform::FileResult<base::Text>& text) {
   if (!text) {
     if (text.error() != platform::FileError::NotFound)
       GameUtils::Error("#SignalRManager# cache " + file + ": " + text.message());
@@ -29,6 +29,28 @@ Int LoadNumber(const std::string& file, std::string_view key) {
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
   return error == std::errc() && end == s.data() + s.size() ? value : 0;
 }
+
+template <class Int>
+Int LoadNumber(const std::string& file, std::string_view key) {
+  return NumberOf<Int>(file, platform::KeyValueStore::LoadText(file, key));
+}
+
+// One of the two shared stamp files, read once for the keys of one request: its keys are looked
+// up one after another with nothing run in between, so a read per key saw the same file (for a
+// new account, about thirty failed opens of each).
+class StampFile {
+ public:
+  explicit StampFile(std::string file) : file_(std::move(file)), open_(platform::SaveFile::Open(file_)) {}
+  template <class Int>
+  Int Load(std::string_view key) const {
+    if (!open_) return NumberOf<Int>(file_, open_.status());
+    return NumberOf<Int>(file_, open_->LoadText(key));
+  }
+
+ private:
+  std::string file_;
+  platform::FileResult<platform::SaveFile> open_;
+};
 
 void Report(const std::string& file, const platform::FileStatus& status) {
   if (!status.ok()) GameUtils::Error("#SignalRManager# cache " + file + ": " + status.message());
@@ -86,18 +108,27 @@ void SignalRManager::SetES3Data(std::string_view key, const std::vector<uint8_t>
   Report(file, platform::KeyValueStore::SaveBytes(file, key, bytes));
 }
 
+namespace {
+// The pair stored for key and, when the stored bytes match it and key was confirmed this run,
+// the bytes.
+SignalRManager::CacheLookup CompleteLookup(SignalRManager& manager, std::string_view key,
+                                           SignalRManager::CacheLookup lookup) {
+  if (lookup.timestamp == 0 || lookup.size == 0) return lookup;
+  std::vector<uint8_t> data = manager.GetES3Data(key);
+  if (data.size() != static_cast<size_t>(lookup.size)) {
+    // The stored bytes are not the ones the pair describes: have the server send them anew.
+    return SignalRManager::CacheLookup{};
+  }
+  if (manager.successKeySet_GetPackageData.contains(std::string(key))) lookup.cached = std::move(data);
+  return lookup;
+}
+}  // namespace
+
 SignalRManager::CacheLookup SignalRManager::LookupCache(std::string_view key) {
   CacheLookup lookup;
   lookup.timestamp = GetES3Timestamp(key);
   lookup.size = GetES3Size(key);
-  if (lookup.timestamp == 0 || lookup.size == 0) return lookup;
-  std::vector<uint8_t> data = GetES3Data(key);
-  if (data.size() != static_cast<size_t>(lookup.size)) {
-    // The stored bytes are not the ones the pair describes: have the server send them anew.
-    return CacheLookup{};
-  }
-  if (successKeySet_GetPackageData.contains(std::string(key))) lookup.cached = std::move(data);
-  return lookup;
+  return CompleteLookup(*this, key, std::move(lookup));
 }
 
 void SignalRManager::StoreCacheStamps(const CacheStamps& stamps) {
@@ -257,9 +288,14 @@ std::optional<RES_General_GetVCBalanceData> AnswerBodyReader<RES_General_GetVCBa
 engine::Task<bool> SignalRManager::GetVCBalanceDataAsync(std::vector<std::string> requestSchema) {
   base::OrderedMap<std::string, std::vector<uint8_t>> result;
   auto request = RequestBase::GetRequest<REQ_General_GetVCBalanceData>();
+  const StampFile timestamps(CacheFileName(TimestampFileName));
+  const StampFile sizes(CacheFileName(SizeFileName));
   for (const std::string& name : requestSchema) {
     const std::string key = std::string(BalanceCachePrefix) + name;
-    CacheLookup lookup = LookupCache(key);
+    CacheLookup lookup;
+    lookup.timestamp = timestamps.Load<int64_t>(key);
+    lookup.size = sizes.Load<int32_t>(key);
+    lookup = CompleteLookup(*this, key, std::move(lookup));
     if (lookup.cached)
       result.insert_or_assign(name, std::move(*lookup.cached));
     else

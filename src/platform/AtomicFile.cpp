@@ -120,15 +120,19 @@ struct Prepared {
 
 // Creates the folder and a temporary holding bytes; the file is left open for its flush.
 FileStatus Prepare(const std::filesystem::path& path, std::string_view bytes, Prepared& out) {
-  std::error_code ec;
+  // The folder almost always exists already: the temporary is tried first, and only when it
+  // can't be made is the folder made (or its failure reported) and the temporary tried again,
+  // which saves the folder's stat on every write.
+  int fd = CreateTemporary(path, out.temp);
   const auto folder = path.parent_path();
-  if (!folder.empty()) {
+  if (fd < 0 && !folder.empty()) {
+    std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec)
       return FileStatus::Fail(FileError::WriteFailed,
                               "can't create " + folder.string() + ": " + ec.message());
+    fd = CreateTemporary(path, out.temp);
   }
-  int fd = CreateTemporary(path, out.temp);
   // The messages name the target, not the temporary: each write's temporary has its own name,
   // and a caller that reports each kind of failure once must see the same text for the same kind.
   if (fd < 0)

@@ -14,7 +14,7 @@ FileStatus Modify(std::string_view file, Change change) {
   if (!open) return open.status();
   // A change that leaves the file as it is (a cache stamp stored again with its value) costs
   // no write.
-  const bool existed = AtomicFile::Exists(open->Path());
+  const bool existed = open->Existed();
   const SaveFile::Entries before = existed ? open->AllEntries() : SaveFile::Entries();
   if (!change(open.value())) return FileStatus::Ok();
   if (existed && open->AllEntries() == before) return FileStatus::Ok();

@@ -182,17 +182,18 @@ FileResult<SaveFile> SaveFile::Open(std::string_view name) {
   if (!path) return path.status();
   auto bytes = AtomicFile::Read(path.value());
   if (!bytes) {
-    if (bytes.error() == FileError::NotFound) return SaveFile(std::string(name), std::move(path).value(), {});
+    if (bytes.error() == FileError::NotFound)
+      return SaveFile(std::string(name), std::move(path).value(), {}, false);
     return bytes.status();
   }
   const std::string key = path.value().string();
   if (std::optional<Entries> known = Decoded().Find(key, bytes.value()))
-    return SaveFile(std::string(name), std::move(path).value(), std::move(*known));
+    return SaveFile(std::string(name), std::move(path).value(), std::move(*known), true);
   auto entries = Decode(bytes.value());
   if (!entries)
     return FileStatus::Fail(FileError::Unreadable, entries.message() + " (" + std::string(name) + ")");
   Decoded().Keep(key, bytes.value(), entries.value());
-  return SaveFile(std::string(name), std::move(path).value(), std::move(entries).value());
+  return SaveFile(std::string(name), std::move(path).value(), std::move(entries).value(), true);
 }
 
 bool SaveFile::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }

@@ -52,6 +52,8 @@ class SaveFile {
   std::vector<std::string> Keys() const;
   size_t Count() const { return entries_.size(); }
   const Entries& AllEntries() const { return entries_; }
+  // Whether Open found the file (on the disk or among the held writes).
+  bool Existed() const { return existed_; }
   void Clear() { entries_.clear(); }
 
   // Writes the image to the file: afterwards the disk holds exactly the image (while the program
@@ -65,11 +67,12 @@ class SaveFile {
   static FileResult<Entries> Decode(std::string_view bytes);
 
  private:
-  SaveFile(std::string name, std::filesystem::path path, Entries entries)
-      : name_(std::move(name)), path_(std::move(path)), entries_(std::move(entries)) {}
+  SaveFile(std::string name, std::filesystem::path path, Entries entries, bool existed)
+      : name_(std::move(name)), path_(std::move(path)), entries_(std::move(entries)), existed_(existed) {}
   std::string name_;
   std::filesystem::path path_;
   Entries entries_;
+  bool existed_ = false;
 };
 
 }  // namespace platform

@@ -10,15 +10,21 @@ namespace halvane {
 
 bool AppendTextLine(const std::filesystem::path& relativePath, std::string_view text) {
   const std::filesystem::path path = platform::DataRoot() / relativePath;
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  if (error) return false;
   std::string line;
   line.reserve(text.size() + 1);
   line.append(text);
   line.push_back('\n');
+  // The folder is there for every line but the first: it is made (or its failure taken) only
+  // when the file can't be opened, which saves its stat on every line.
   std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) return false;
+  if (!out) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) return false;
+    out.clear();
+    out.open(path, std::ios::binary | std::ios::app);
+    if (!out) return false;
+  }
   out.write(line.data(), static_cast<std::streamsize>(line.size()));
   out.flush();
   return static_cast<bool>(out);

@@ -159,6 +159,43 @@ TEST_F(SaveFileTest, CrashDuringAWriteLeavesTheOldFile) {
   EXPECT_EQ("200", KeyValueStore::LoadText("save.es", "USD_Gold").value().str());
 }
 
+// A save writes only when the disk does not already hold its image: a missing folder is made by
+// the first save, a value stored again unchanged costs no write, and a file removed behind the
+// program's back is written again.
+TEST_F(SaveFileTest, ASaveWritesWhenTheFileOrItsFolderIsMissingOrChanged) {
+  const std::filesystem::path folder = dir.path() / "new" / "deeper";
+  platform::ScopedDataRoot inner(folder);
+  int writes = 0;
+  AtomicFile::SetInterruptionHook([&](AtomicFile::Stage at, const std::filesystem::path&) {
+    writes += at == AtomicFile::Stage::TemporaryWritten;
+    return true;
+  });
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    const char* value;
+    int writes;
+  };
+  const Step steps[] = {
+      {"folder missing", [] {}, "7", 1},
+      {"unchanged", [] {}, "7", 1},
+      {"changed", [] {}, "8", 2},
+      {"file removed", [&] { std::filesystem::remove(folder / "_size.es"); }, "8", 3},
+      {"folder removed", [&] { std::filesystem::remove_all(dir.path() / "new"); }, "8", 4},
+      {"unchanged again", [] {}, "8", 4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.before();
+    ASSERT_TRUE(KeyValueStore::SaveText("_size.es", "VCBalance_Shop", base::Text(step.value)));
+    EXPECT_EQ(step.writes, writes);
+    auto read = SaveFile::Decode(Raw("new/deeper/_size.es"));
+    ASSERT_TRUE(read) << read.message();
+    EXPECT_EQ(step.value, read->at("VCBalance_Shop").data);
+  }
+  AtomicFile::SetInterruptionHook({});
+}
+
 TEST_F(SaveFileTest, DirectKeyAndFileOperations) {
   const std::vector<uint8_t> blob = {1, 2, 3};
   ASSERT_TRUE(KeyValueStore::SaveText("id.es", "InstallID", base::Text("abcd638000000000000000000")));

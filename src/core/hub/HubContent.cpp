@@ -19,10 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path ProgramDir() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : exe.parent_path();
+// The running program's folder, asked of the kernel once: the content's and the resources'
+// look-ups each start from it, about ten times a start.
+const fs::path& ProgramDir() {
+  static const fs::path dir = [] {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : exe.parent_path();
+  }();
+  return dir;
 }
 
 bool IsContentDir(const fs::path& dir) {
