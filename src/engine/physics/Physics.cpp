@@ -70,6 +70,84 @@ uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
          (static_cast<uint64_t>(z) & kMask);
 }
 
+// Places in a dense array looked up by a 64-bit key: open addressing with linear probing, each
+// entry holding its key beside its place, so a lookup reads no other array. The query index's
+// cells and the trigger pass's contacts each keep one; the owner keeps it at most half full.
+class KeyPlaces {
+ public:
+  KeyPlaces() { Reset(64); }
+  // Empties the table, at `size` entries (a power of two, at least 2).
+  void Reset(size_t size) {
+    entries_.assign(size, Entry{});
+    mask_ = size - 1;
+    shift_ = 64 - std::countr_zero(size);
+  }
+  size_t Capacity() const { return entries_.size(); }
+  // Where a lookup of the key starts, for asking for it ahead.
+  const void* HomeOf(uint64_t key) const { return &entries_[Home(key)]; }
+
+  // The key's place, -1 when it has none.
+  int32_t Find(uint64_t key) const {
+    for (size_t at = Home(key);; at = (at + 1) & mask_) {
+      const Entry& e = entries_[at];
+      if (e.place < 0 || e.key == key) return e.place;
+    }
+  }
+  // The key's place; for a key without one, `place` is seated and -1 returned.
+  int32_t FindOrSeat(uint64_t key, int32_t place) {
+    size_t at = Home(key);
+    for (; entries_[at].place >= 0; at = (at + 1) & mask_)
+      if (entries_[at].key == key) return entries_[at].place;
+    entries_[at] = {key, place};
+    return -1;
+  }
+  // A key not in the table.
+  void Seat(uint64_t key, int32_t place) {
+    size_t at = Home(key);
+    while (entries_[at].place >= 0) at = (at + 1) & mask_;
+    entries_[at] = {key, place};
+  }
+  // The key's place is now `place`.
+  void Move(uint64_t key, int32_t place) {
+    if (Entry* e = EntryOf(key)) e->place = place;
+  }
+  // Takes the key out: the entries after it in its run are shifted back into the gap, so that
+  // every lookup still meets its key before an empty entry.
+  void Erase(uint64_t key) {
+    Entry* e = EntryOf(key);
+    if (!e) return;
+    size_t gap = static_cast<size_t>(e - entries_.data());
+    for (size_t at = (gap + 1) & mask_; entries_[at].place >= 0; at = (at + 1) & mask_) {
+      const size_t home = Home(entries_[at].key);
+      // The entry stays when its home lies after the gap, up to where it stands.
+      const bool stays = gap < at ? (gap < home && home <= at) : (gap < home || home <= at);
+      if (stays) continue;
+      entries_[gap] = entries_[at];
+      gap = at;
+    }
+    entries_[gap] = Entry{};
+  }
+
+ private:
+  struct Entry {
+    uint64_t key = 0;
+    int32_t place = -1;  // none: an empty entry
+  };
+  // The product's high bits: they depend on every bit of the key.
+  size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+  Entry* EntryOf(uint64_t key) {
+    for (size_t at = Home(key);; at = (at + 1) & mask_) {
+      Entry& e = entries_[at];
+      if (e.place < 0) return nullptr;
+      if (e.key == key) return &e;
+    }
+  }
+
+  std::vector<Entry> entries_;
+  size_t mask_ = 0;
+  int shift_ = 64;
+};
+
 // The slots filed in each grid cell, looked up by the cell's key in a table of open addressing:
 // a short ray looks up only a few cells, and a map's hashing and node walk per cell was most of
 // its cost. A cell emptied as its colliders walked off keeps its entry, as colliders walk back
@@ -83,12 +161,12 @@ class CellLists {
     lists_.clear();
     keys_.clear();
     filled_ = 0;
-    Reshape(kFirstSize);
+    places_.Reset(kFirstSize);
   }
 
   // The slots of a cell, or none for a cell never filed.
   const std::vector<int32_t>* Find(uint64_t key) const {
-    const int32_t list = ListOf(key);
+    const int32_t list = places_.Find(key);
     return list < 0 ? nullptr : &lists_[static_cast<size_t>(list)];
   }
 
@@ -99,7 +177,7 @@ class CellLists {
   }
 
   void Remove(uint64_t key, int32_t slot) {
-    const int32_t at = ListOf(key);
+    const int32_t at = places_.Find(key);
     if (at < 0) return;
     std::vector<int32_t>& list = lists_[static_cast<size_t>(at)];
     for (size_t i = 0; i < list.size(); ++i)
@@ -112,33 +190,16 @@ class CellLists {
   }
 
  private:
-  struct Entry {
-    uint64_t key = 0;
-    int32_t list = -1;  // none: an empty entry
-  };
   static constexpr size_t kFirstSize = 1024;
 
-  int32_t ListOf(uint64_t key) const {
-    for (size_t at = Home(key);; at = (at + 1) & mask_) {
-      const Entry& e = table_[at];
-      if (e.list < 0 || e.key == key) return e.list;
-    }
-  }
-
-  size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
-
   std::vector<int32_t>& At(uint64_t key) {
-    size_t at = Home(key);
-    for (;; at = (at + 1) & mask_) {
-      const Entry& e = table_[at];
-      if (e.list < 0) break;
-      if (e.key == key) return lists_[static_cast<size_t>(e.list)];
-    }
-    if ((lists_.size() + 1) * 2 > table_.size()) {
+    if ((lists_.size() + 1) * 2 > places_.Capacity()) {
+      // Full up to half: a new cell grows the table first.
+      if (const int32_t list = places_.Find(key); list >= 0) return lists_[static_cast<size_t>(list)];
       Grow();
-      return At(key);
     }
-    table_[at] = {key, static_cast<int32_t>(lists_.size())};
+    if (const int32_t list = places_.FindOrSeat(key, static_cast<int32_t>(lists_.size())); list >= 0)
+      return lists_[static_cast<size_t>(list)];
     keys_.push_back(key);
     lists_.emplace_back();
     return lists_.back();
@@ -146,7 +207,7 @@ class CellLists {
 
   // Makes room: drops the emptied cells when they are the most, else doubles the table.
   void Grow() {
-    size_t size = table_.size();
+    size_t size = places_.Capacity();
     if (filled_ * 2 >= lists_.size()) size *= 2;
     size_t kept = 0;
     for (size_t i = 0; i < lists_.size(); ++i) {
@@ -159,23 +220,11 @@ class CellLists {
     }
     lists_.resize(kept);
     keys_.resize(kept);
-    Reshape(size);
-    for (size_t i = 0; i < kept; ++i) {
-      size_t at = Home(keys_[i]);
-      while (table_[at].list >= 0) at = (at + 1) & mask_;
-      table_[at] = {keys_[i], static_cast<int32_t>(i)};
-    }
+    places_.Reset(size);
+    for (size_t i = 0; i < kept; ++i) places_.Seat(keys_[i], static_cast<int32_t>(i));
   }
 
-  void Reshape(size_t size) {
-    table_.assign(size, Entry{});
-    mask_ = size - 1;
-    shift_ = 64 - std::countr_zero(size);
-  }
-
-  std::vector<Entry> table_;
-  size_t mask_ = 0;
-  int shift_ = 64;
+  KeyPlaces places_;
   std::vector<std::vector<int32_t>> lists_;
   std::vector<uint64_t> keys_;  // each list's cell
   size_t filled_ = 0;           // the lists holding any slot
@@ -1376,10 +1425,9 @@ class TriggerWorld {
     const bool all = reset_ || fromTriggers_;
     for (size_t q = 0; q < pairsFound_; ++q) {
       // The table is read at random: the entries of the pairs a few on are asked for now.
-      if (q + 8 < pairsFound_ && !heldTable_.empty())
-        __builtin_prefetch(&heldTable_[HeldHome(next_[q + 8].key)]);
+      if (q + 8 < pairsFound_) __builtin_prefetch(heldPlaces_.HomeOf(next_[q + 8].key));
       const Pair& p = next_[q];
-      const int32_t at = FindHeld(p.key);
+      const int32_t at = heldPlaces_.Find(p.key);
       if (at < 0) {
         fresh_.push_back(p);
         continue;
@@ -1414,53 +1462,23 @@ class TriggerWorld {
     enters_.clear();
   }
 
-  // The contacts by key: open addressing over their places in the held arrays.
-  size_t HeldHome(uint64_t key) const { return Home(key) & heldMask_; }
-  int32_t FindHeld(uint64_t key) const {
-    if (heldTable_.empty()) return -1;
-    for (size_t at = HeldHome(key);; at = (at + 1) & heldMask_) {
-      const HeldEntry& e = heldTable_[at];
-      if (e.place < 0) return -1;
-      if (e.key == key) return e.place;
-    }
-  }
   void AddHeld(const Contact& c) {
-    if ((held_.size() + 1) * 2 > heldTable_.size()) {
-      heldTable_.assign(std::max<size_t>(64, heldTable_.size() * 2), HeldEntry{});
-      heldMask_ = heldTable_.size() - 1;
-      for (size_t i = 0; i < heldKeys_.size(); ++i) Seat(heldKeys_[i], static_cast<int32_t>(i));
+    if ((held_.size() + 1) * 2 > heldPlaces_.Capacity()) {
+      heldPlaces_.Reset(std::max<size_t>(64, heldPlaces_.Capacity() * 2));
+      for (size_t i = 0; i < heldKeys_.size(); ++i) heldPlaces_.Seat(heldKeys_[i], static_cast<int32_t>(i));
     }
-    Seat(c.key, static_cast<int32_t>(held_.size()));
+    heldPlaces_.Seat(c.key, static_cast<int32_t>(held_.size()));
     heldKeys_.push_back(c.key);
     held_.push_back({mark_, c.slotA, c.slotB});
     heldRefs_.emplace_back(c.a, c.b);
   }
-  void Seat(uint64_t key, int32_t place) {
-    size_t at = HeldHome(key);
-    while (heldTable_[at].place >= 0) at = (at + 1) & heldMask_;
-    heldTable_[at] = {key, place};
-  }
   // Takes the contact out; the last one moves into its place.
   void DropHeld(size_t i) {
-    // The key's entry is emptied and the entries after it in its run shifted back into the gap,
-    // so that every lookup still meets its key before an empty entry.
-    size_t gap = HeldHome(heldKeys_[i]);
-    while (heldTable_[gap].key != heldKeys_[i] || heldTable_[gap].place < 0) gap = (gap + 1) & heldMask_;
-    for (size_t at = (gap + 1) & heldMask_; heldTable_[at].place >= 0; at = (at + 1) & heldMask_) {
-      const size_t home = HeldHome(heldTable_[at].key);
-      // The entry stays when its home lies after the gap, up to where it stands.
-      const bool stays = gap < at ? (gap < home && home <= at) : (gap < home || home <= at);
-      if (stays) continue;
-      heldTable_[gap] = heldTable_[at];
-      gap = at;
-    }
-    heldTable_[gap] = HeldEntry{};
+    heldPlaces_.Erase(heldKeys_[i]);
     const size_t last = held_.size() - 1;
     if (i != last) {
       const uint64_t moved = heldKeys_[last];
-      size_t at = HeldHome(moved);
-      while (heldTable_[at].key != moved || heldTable_[at].place < 0) at = (at + 1) & heldMask_;
-      heldTable_[at].place = static_cast<int32_t>(i);
+      heldPlaces_.Move(moved, static_cast<int32_t>(i));
       heldKeys_[i] = moved;
       held_[i] = held_[last];
       heldRefs_[i] = std::move(heldRefs_[last]);
@@ -1555,20 +1573,15 @@ class TriggerWorld {
   std::vector<Pair> sorting_;  // the other half of the pairs' sort by bytes
   std::vector<int32_t> hits_;  // the entries of a cell left by the search's sifting
   // The contacts, in no order: their keys, the step each was last found in with its slots then,
-  // and the two sides; looked up by key in heldTable_.
+  // and the two sides; looked up by key in heldPlaces_.
   struct Held {
     uint64_t seen;
     int32_t slotA, slotB;
   };
-  struct HeldEntry {
-    uint64_t key = 0;
-    int32_t place = -1;  // none: an empty entry
-  };
   std::vector<uint64_t> heldKeys_;
   std::vector<Held> held_;
   std::vector<std::pair<Ref<C>, Ref<C>>> heldRefs_;
-  std::vector<HeldEntry> heldTable_;
-  size_t heldMask_ = 0;
+  KeyPlaces heldPlaces_;
   std::vector<Pair> fresh_;  // the pairs found that were no contacts, then in key order
   std::vector<Pair> order_;  // the exits' keys and places, then in key order
   std::vector<Contact> exits_, enters_;
