@@ -1246,7 +1246,8 @@ class TriggerWorld {
       const std::vector<int32_t>& others = cell.entries[0];
       if (sift_ && hits_.size() < others.size() + triggers.size())
         hits_.resize(2 * (others.size() + triggers.size()));
-      for (const int32_t t3 : triggers) {
+      for (size_t i = 0; i < triggers.size(); ++i) {
+        const int32_t t3 = triggers[i];
         const int32_t t = t3 >> 3, first = t3 & 7;
         const Box& box = boxes_[t];
         const Reach reach(box);
@@ -1271,13 +1272,19 @@ class TriggerWorld {
           const bool want = wanted(y);
           found += static_cast<size_t>(((first | (e & 7)) == 7) & want & Meets(reach, boxes_[y]));
         }
-        for (const int32_t e : triggers) {
+        for (size_t h = 0; h < found; ++h) Overlapping(t, hits_[h]);
+        // Two triggers of the cell are sifted once, by the one listed first: the box test and the
+        // wish for the pair are the same from either side, and the pair is told from the earlier
+        // registered, as when each trigger sifted every other and kept the later ones.
+        found = 0;
+        for (size_t j = i + 1; j < triggers.size(); ++j) {
+          const int32_t e = triggers[j];
           const int32_t y = e >> 3;
           hits_[found] = y;
           const bool want = wanted(y);
-          found += static_cast<size_t>(((first | (e & 7)) == 7) & (y > t) & want & Meets(reach, boxes_[y]));
+          found += static_cast<size_t>(((first | (e & 7)) == 7) & want & Meets(reach, boxes_[y]));
         }
-        for (size_t h = 0; h < found; ++h) Overlapping(t, hits_[h]);
+        for (size_t h = 0; h < found; ++h) Overlapping(std::min(t, hits_[h]), std::max(t, hits_[h]));
       }
     }
   }
