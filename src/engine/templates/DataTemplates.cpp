@@ -243,8 +243,10 @@ class Loader {
       // The field a refusal names, spelled out only for the line that refuses the file.
       // (A named reference: clang before 16 cannot capture a structured binding.)
       const std::string& keyName = key;
+      // Its text as a view: each comparison below checks the length before the letters.
+      const std::string_view keyText = key;
       const auto where = [&] { return (node.name.empty() ? std::string() : node.name + ".") + keyName; };
-      if (key == "name") {
+      if (keyText == "name") {
         if (!value.is_string()) return Fail(path, where(), "not text");
         // Checked before it is taken: the line names the field as it stood before the name.
         std::string name = value.get<std::string>();
@@ -252,34 +254,34 @@ class Loader {
           return Fail(path, where(), "a child name must be plain and not empty");
         }
         node.name = std::move(name);
-      } else if (key == "template") {
+      } else if (keyText == "template") {
         if (root) return Fail(path, where(), "only children may name another template");
         if (!value.is_string()) return Fail(path, where(), "not text");
         node.templatePath = value.get<std::string>();
         if (!Lookup(node.templatePath) && !TemplateRegistry::Global().Contains(node.templatePath)) {
           return Fail(path, where(), "no template '" + node.templatePath + "'");
         }
-      } else if (key == "layer") {
+      } else if (keyText == "layer") {
         if (!FieldValueFits(FieldKind::Int, value) || value.get<int64_t>() < 0 || value.get<int64_t>() > 31) {
           return Fail(path, where(), "expected a layer 0-31");
         }
         node.layer = value.get<int32_t>();
-      } else if (key == "tag") {
+      } else if (keyText == "tag") {
         if (!value.is_string()) return Fail(path, where(), "expected text");
         node.tag = value.get<std::string>();
-      } else if (key == "active") {
+      } else if (keyText == "active") {
         if (!value.is_boolean()) return Fail(path, where(), "expected bool");
         node.active = value.get<bool>();
-      } else if (key == "position" || key == "rotation" || key == "scale") {
+      } else if (keyText == "position" || keyText == "rotation" || keyText == "scale") {
         Vector3 v;
         if (!ReadVector(value, v)) return Fail(path, where(), "expected a vector3");
-        (key == "position" ? node.position : key == "rotation" ? node.rotation : node.scale) = v;
-      } else if (key == "components") {
+        (keyText == "position" ? node.position : keyText == "rotation" ? node.rotation : node.scale) = v;
+      } else if (keyText == "components") {
         if (!value.is_array()) return Fail(path, where(), "expected a list");
         for (const Json& comp : value) {
           if (!ConvertComponent(path, node.name, comp, node)) return false;
         }
-      } else if (key == "children") {
+      } else if (keyText == "children") {
         if (!value.is_array()) return Fail(path, where(), "expected a list");
         for (const Json& child : value) {
           Node childNode;
@@ -292,7 +294,7 @@ class Loader {
           }
           node.children.push_back(std::move(childNode));
         }
-      } else if (key != "$comment") {
+      } else if (keyText != "$comment") {
         return Fail(path, where(), "unknown key");
       }
     }
@@ -313,11 +315,12 @@ class Loader {
     if (!maker) return Fail(path, prefix() + def.type, "unknown component type");
     def.make = maker->make;
     for (const auto& [key, value] : comp.items()) {
-      if (key == "type") continue;
-      if (key == "enabled") {
+      const std::string_view keyText = key;  // compared by length first
+      if (keyText == "type") continue;
+      if (keyText == "enabled") {
         if (!value.is_boolean()) return Fail(path, prefix() + def.type + ".enabled", "expected bool");
         def.enabled = value.get<bool>();
-      } else if (key == "fields") {
+      } else if (keyText == "fields") {
         if (!value.is_object()) return Fail(path, prefix() + def.type + ".fields", "expected an object");
         for (const auto& [fieldName, fieldValue] : value.items()) {
           const std::string& name = fieldName;  // a named reference, for the lambda
