@@ -248,7 +248,17 @@ struct Held {
   std::set<std::string> reported;  // failures already logged
 
   auto Find(const std::filesystem::path& path) {
-    return std::find_if(files.begin(), files.end(), [&](const auto& held) { return held.first == path; });
+    // Equal paths end in the same last part (the text after the last separator, empty after a
+    // trailing one), so only a file whose name matches is compared whole: the paths' comparison
+    // goes part by part through the data folder they all share.
+    const auto lastPart = [](const std::filesystem::path& p) {
+      const std::string_view text = p.native();
+      const size_t slash = text.rfind('/');
+      return slash == std::string_view::npos ? text : text.substr(slash + 1);
+    };
+    const std::string_view name = lastPart(path);
+    return std::find_if(files.begin(), files.end(),
+                        [&](const auto& held) { return lastPart(held.first) == name && held.first == path; });
   }
 };
 

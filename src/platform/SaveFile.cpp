@@ -88,7 +88,13 @@ void AppendString(std::string& out, std::string_view text) {
 // spaces), written straight out: the download cache's files are mostly Base64, which the
 // library's writer went through a byte at a time, and a boot writes some fifty of them.
 std::string SaveFile::Encode(const Entries& entries) {
-  std::string out = "{\"entries\":[";
+  // Room for the whole text up front (Base64 is four characters for three bytes; the rest is
+  // the members' names and quotes): grown as it is written, it was copied at each growth.
+  size_t room = 64;
+  for (const auto& [key, value] : entries) room += 48 + key.size() + (value.data.size() + 2) / 3 * 4;
+  std::string out;
+  out.reserve(room);
+  out = "{\"entries\":[";
   bool firstEntry = true;
   for (const auto& [key, value] : entries) {
     if (!firstEntry) out += ',';
@@ -213,8 +219,9 @@ FileResult<std::vector<uint8_t>> SaveFile::LoadBytes(std::string_view key) const
     return FileResult<std::vector<uint8_t>>::Fail(FileError::NotFound,
                                                   "no key " + std::string(key) + " in " + name_);
   }
-  const auto& data = it->second.data;
-  return std::vector<uint8_t>(data.begin(), data.end());
+  // Through pointers of the one byte type: a copy of the block, not a conversion byte by byte.
+  const auto* data = reinterpret_cast<const uint8_t*>(it->second.data.data());
+  return std::vector<uint8_t>(data, data + it->second.data.size());
 }
 
 void SaveFile::SaveText(std::string_view key, const base::Text& value) {
@@ -223,8 +230,11 @@ void SaveFile::SaveText(std::string_view key, const base::Text& value) {
 }
 
 void SaveFile::SaveBytes(std::string_view key, std::span<const uint8_t> bytes) {
-  entries_.insert_or_assign(std::string(key),
-                            Value{Value::Kind::Bytes, std::string(bytes.begin(), bytes.end())});
+  // Taken as characters: a copy of the block, not a conversion byte by byte (a download cache's
+  // file holds a whole balance payload).
+  entries_.insert_or_assign(
+      std::string(key),
+      Value{Value::Kind::Bytes, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())});
 }
 
 bool SaveFile::DeleteKey(std::string_view key) {

@@ -375,6 +375,36 @@ TEST_F(DataTemplatesTest, AFilesLayoutNeverChangesWhatItReadsAs) {
   }
 }
 
+// How a file's text reads into its document: a key written twice in one object keeps its first
+// place and its last value, a path written twice across a file's "templates" objects is refused,
+// and a document nested past the parser's limit reads with what lies deeper left out.
+TEST_F(DataTemplatesTest, ADocumentReadsKeysWrittenTwiceAndDeepNestingAsTheParserAlwaysHas) {
+  std::string deepComment = "1";
+  for (int i = 0; i < 140; ++i) deepComment = "[" + deepComment + "]";
+  struct Case {
+    std::string text;
+    std::string fault;  // empty: the file loads
+  };
+  const std::vector<Case> cases = {
+      // The later layer in the first one's place: checked before the tag, which then refuses.
+      {R"({"templates": {"DataTest/Twice": {"layer": 1, "tag": 2, "layer": 99}}})", "expected a layer 0-31"},
+      {R"({"templates": {"DataTest/Twice": {"layer": 99, "tag": "T", "layer": 4}}})", ""},
+      {R"({"templates": {"DataTest/Twice": {}}, "templates": {"DataTest/Twice": {}}})", "path defined twice"},
+      {R"({"templates": {"DataTest/Twice": {"$comment": )" + deepComment + "}}}", ""},
+      {R"({"templates": {"DataTest/Twice": {"$comment": )" + deepComment + ", }}}", "not a JSON object"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(c.fault.empty(), DataTemplates::Check(c.text, "twice.json", &error)) << c.text.substr(0, 80);
+    EXPECT_NE(std::string::npos, error.find(c.fault)) << error;
+  }
+  ASSERT_TRUE(DataTemplates::Load(cases[1].text, "twice.json"));
+  GameObject* twice = engine::Instantiate("DataTest/Twice");
+  ASSERT_NE(nullptr, twice);
+  EXPECT_EQ(4, twice->layer());
+  EXPECT_EQ("T", twice->tag());
+}
+
 // An indexed folder knows every path at once and reads a file only when one of its templates is
 // first built: a base in a file that sorts later is read on the way, a broken file is refused
 // when first asked for with the line naming it, and a file that cannot be indexed, or defines a

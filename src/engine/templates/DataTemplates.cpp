@@ -218,6 +218,10 @@ class Loader {
         return nullptr;
       }
       chain.pop_back();
+    } else {
+      // Every key but the base is added in turn: room for them all up front, since a growth of
+      // the ordered object copies the members already in it whole.
+      merged.get_ref<Json::object_t&>().reserve(body.size());
     }
     Merge(merged, body);
     merged.erase("base");
@@ -239,8 +243,10 @@ class Loader {
       // The field a refusal names, spelled out only for the line that refuses the file.
       // (A named reference: clang before 16 cannot capture a structured binding.)
       const std::string& keyName = key;
+      // Its text as a view: each comparison below checks the length before the letters.
+      const std::string_view keyText = key;
       const auto where = [&] { return (node.name.empty() ? std::string() : node.name + ".") + keyName; };
-      if (key == "name") {
+      if (keyText == "name") {
         if (!value.is_string()) return Fail(path, where(), "not text");
         // Checked before it is taken: the line names the field as it stood before the name.
         std::string name = value.get<std::string>();
@@ -248,34 +254,34 @@ class Loader {
           return Fail(path, where(), "a child name must be plain and not empty");
         }
         node.name = std::move(name);
-      } else if (key == "template") {
+      } else if (keyText == "template") {
         if (root) return Fail(path, where(), "only children may name another template");
         if (!value.is_string()) return Fail(path, where(), "not text");
         node.templatePath = value.get<std::string>();
         if (!Lookup(node.templatePath) && !TemplateRegistry::Global().Contains(node.templatePath)) {
           return Fail(path, where(), "no template '" + node.templatePath + "'");
         }
-      } else if (key == "layer") {
+      } else if (keyText == "layer") {
         if (!FieldValueFits(FieldKind::Int, value) || value.get<int64_t>() < 0 || value.get<int64_t>() > 31) {
           return Fail(path, where(), "expected a layer 0-31");
         }
         node.layer = value.get<int32_t>();
-      } else if (key == "tag") {
+      } else if (keyText == "tag") {
         if (!value.is_string()) return Fail(path, where(), "expected text");
         node.tag = value.get<std::string>();
-      } else if (key == "active") {
+      } else if (keyText == "active") {
         if (!value.is_boolean()) return Fail(path, where(), "expected bool");
         node.active = value.get<bool>();
-      } else if (key == "position" || key == "rotation" || key == "scale") {
+      } else if (keyText == "position" || keyText == "rotation" || keyText == "scale") {
         Vector3 v;
         if (!ReadVector(value, v)) return Fail(path, where(), "expected a vector3");
-        (key == "position" ? node.position : key == "rotation" ? node.rotation : node.scale) = v;
-      } else if (key == "components") {
+        (keyText == "position" ? node.position : keyText == "rotation" ? node.rotation : node.scale) = v;
+      } else if (keyText == "components") {
         if (!value.is_array()) return Fail(path, where(), "expected a list");
         for (const Json& comp : value) {
           if (!ConvertComponent(path, node.name, comp, node)) return false;
         }
-      } else if (key == "children") {
+      } else if (keyText == "children") {
         if (!value.is_array()) return Fail(path, where(), "expected a list");
         for (const Json& child : value) {
           Node childNode;
@@ -288,7 +294,7 @@ class Loader {
           }
           node.children.push_back(std::move(childNode));
         }
-      } else if (key != "$comment") {
+      } else if (keyText != "$comment") {
         return Fail(path, where(), "unknown key");
       }
     }
@@ -309,11 +315,12 @@ class Loader {
     if (!maker) return Fail(path, prefix() + def.type, "unknown component type");
     def.make = maker->make;
     for (const auto& [key, value] : comp.items()) {
-      if (key == "type") continue;
-      if (key == "enabled") {
+      const std::string_view keyText = key;  // compared by length first
+      if (keyText == "type") continue;
+      if (keyText == "enabled") {
         if (!value.is_boolean()) return Fail(path, prefix() + def.type + ".enabled", "expected bool");
         def.enabled = value.get<bool>();
-      } else if (key == "fields") {
+      } else if (keyText == "fields") {
         if (!value.is_object()) return Fail(path, prefix() + def.type + ".fields", "expected an object");
         for (const auto& [fieldName, fieldValue] : value.items()) {
           const std::string& name = fieldName;  // a named reference, for the lambda
@@ -474,21 +481,140 @@ std::string WithoutLayout(std::string_view text) {
   return out;
 }
 
-std::optional<Fault> Parse(std::string_view text, Json& doc) {
-  if (text.size() > DataTemplates::kMaxTextBytes) return Fault{"", "", "file too large"};
-  std::string duplicate;
-  std::string rootKey;
-  std::set<std::string> seen;
-  const Json::parser_callback_t callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
-    if (event == Json::parse_event_t::key) {
-      if (depth == 1) rootKey = parsed.get<std::string>();
-      if (depth == 2 && rootKey == "templates" && !seen.insert(parsed.get<std::string>()).second) {
-        duplicate = parsed.get<std::string>();
+// The nesting past which the parse drops what lies deeper.
+constexpr int kMaxParseDepth = static_cast<int>(DataTemplates::kMaxDepth * 4);
+
+// The template paths written twice in one "templates" object: the last one found, or none.
+class DuplicatePaths {
+ public:
+  // A key at the given depth (1 for the root object's own keys).
+  void Key(int depth, const std::string& key) {
+    if (depth == 1) rootKey_ = key;
+    if (depth == 2 && rootKey_ == "templates" && !seen_.insert(key).second) duplicate_ = key;
+  }
+  const std::string& duplicate() const { return duplicate_; }
+
+ private:
+  std::string rootKey_;
+  std::set<std::string> seen_;
+  std::string duplicate_;
+};
+
+// Builds the document the library's own parser builds, event for event, but gathers an object's
+// members in a list of its own and hands them over at its end in one allocation: the library
+// adds each member to the ordered object as it comes, and each growth copies the members before
+// it whole (their keys are constant, so they are not moved), subtrees and all. The lists of the
+// levels closed are kept for the next container at that level. A document nested past
+// kMaxParseDepth is given up on (tooDeep), for the library's parser, which drops what lies
+// deeper, to read.
+class TemplateDocBuilder {
+ public:
+  explicit TemplateDocBuilder(DuplicatePaths& duplicates) : duplicates_(duplicates) {}
+
+  bool null() { return Value(Json(nullptr)); }
+  bool boolean(bool value) { return Value(Json(value)); }
+  bool number_integer(Json::number_integer_t value) { return Value(Json(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return Value(Json(value)); }
+  bool number_float(Json::number_float_t value, const Json::string_t&) { return Value(Json(value)); }
+  bool string(Json::string_t& value) { return Value(Json(std::move(value))); }
+  bool binary(Json::binary_t& value) {
+    Json bytes(Json::value_t::binary);
+    bytes.get_binary() = std::move(value);
+    return Value(std::move(bytes));
+  }
+  bool start_object(std::size_t) { return Open(true); }
+  bool start_array(std::size_t) { return Open(false); }
+  bool key(Json::string_t& key) {
+    Level& level = levels_[open_ - 1];
+    duplicates_.Key(static_cast<int>(open_), key);
+    // A key written again keeps its first place and takes the later value, as in the library.
+    for (size_t i = 0; i < level.members.size(); ++i) {
+      if (level.members[i].first == key) {
+        level.slot = i;
+        return true;
       }
     }
-    return depth <= static_cast<int>(DataTemplates::kMaxDepth * 4);
+    level.slot = level.members.size();
+    level.members.emplace_back(std::move(key), Json());
+    return true;
+  }
+  bool end_object() {
+    Level& level = levels_[--open_];
+    Json object(Json::value_t::object);
+    Json::object_t& members = object.get_ref<Json::object_t&>();
+    members.reserve(level.members.size());
+    for (auto& [key, value] : level.members) members.emplace_back(std::move(key), std::move(value));
+    level.members.clear();
+    return Value(std::move(object));
+  }
+  bool end_array() {
+    Level& level = levels_[--open_];
+    Json array(Json::value_t::array);
+    Json::array_t& items = array.get_ref<Json::array_t&>();
+    items.reserve(level.items.size());
+    for (Json& item : level.items) items.push_back(std::move(item));
+    level.items.clear();
+    return Value(std::move(array));
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  bool tooDeep() const { return tooDeep_; }
+  Json Take() { return std::move(root_); }
+
+ private:
+  struct Level {
+    bool object = false;
+    std::vector<std::pair<std::string, Json>> members;
+    size_t slot = 0;
+    std::vector<Json> items;
   };
-  doc = Json::parse(WithoutLayout(text), callback, false);
+
+  bool Open(bool object) {
+    if (open_ >= static_cast<size_t>(kMaxParseDepth)) {
+      tooDeep_ = true;
+      return false;
+    }
+    if (open_ == levels_.size()) levels_.emplace_back();
+    levels_[open_++].object = object;
+    return true;
+  }
+  bool Value(Json value) {
+    if (open_ == 0) {
+      root_ = std::move(value);
+    } else if (Level& level = levels_[open_ - 1]; level.object) {
+      level.members[level.slot].second = std::move(value);
+    } else {
+      level.items.push_back(std::move(value));
+    }
+    return true;
+  }
+
+  DuplicatePaths& duplicates_;
+  std::vector<Level> levels_;  // the open containers' first, then lists kept from closed ones
+  size_t open_ = 0;
+  Json root_;
+  bool tooDeep_ = false;
+};
+
+std::optional<Fault> Parse(std::string_view text, Json& doc) {
+  if (text.size() > DataTemplates::kMaxTextBytes) return Fault{"", "", "file too large"};
+  const std::string plain = WithoutLayout(text);
+  DuplicatePaths paths;
+  TemplateDocBuilder builder(paths);
+  if (Json::sax_parse(plain.begin(), plain.end(), &builder)) {
+    doc = builder.Take();
+  } else if (!builder.tooDeep()) {
+    doc = Json(Json::value_t::discarded);
+  } else {
+    // Deeper than the limit: the library's parser, told at each event whether it lies too deep.
+    paths = DuplicatePaths();
+    const Json::parser_callback_t callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
+      if (event == Json::parse_event_t::key) paths.Key(depth, parsed.get<std::string>());
+      return depth <= kMaxParseDepth;
+    };
+    doc = Json::parse(plain, callback, false);
+  }
+  const std::string& duplicate = paths.duplicate();
   if (doc.is_discarded() || !doc.is_object()) return Fault{"", "", "not a JSON object"};
   if (!duplicate.empty()) return Fault{duplicate, "", "path defined twice"};
   auto templates = doc.find("templates");
