@@ -162,6 +162,7 @@ class WorkerThreads {
     // A timer makes the context wait in its reactor rather than in a condition variable.
     asio::steady_timer reactorInUse{io};
     std::atomic<size_t> inHand{0};
+    std::atomic<bool> ran{false};  // its context ran out: it runs nothing more
     std::thread thread;
   };
 
@@ -194,13 +195,20 @@ class WorkerThreads {
     return *best;
   }
 
-  // Lets every request in hand finish, then ends the threads.
-  void Join() {
+  // Lets every request in hand finish: once it returns no worker runs anything more, though its
+  // thread may still be ending (Join waits for that).
+  void Finish() {
     {
       std::lock_guard lock(mutex_);
       joining_ = true;
     }
     for (auto& w : workers_) w->work.reset();
+    for (auto& w : workers_)
+      if (w->thread.joinable()) w->ran.wait(false);
+  }
+  // Finishes, then ends the threads.
+  void Join() {
+    Finish();
     for (auto& w : workers_)
       if (w->thread.joinable()) w->thread.join();
   }
@@ -209,7 +217,11 @@ class WorkerThreads {
   Worker& Add() {
     auto worker = std::make_unique<Worker>();
     Worker* w = worker.get();
-    w->thread = std::thread([w] { w->io.run(); });
+    w->thread = std::thread([w] {
+      w->io.run();
+      w->ran.store(true);
+      w->ran.notify_all();
+    });
     workers_.push_back(std::move(worker));
     return *w;
   }
@@ -901,12 +913,15 @@ void HubServer::Stop() {
   }
   // A method still running on the workers finishes (its session, cut off, gets no answer) before
   // anything it uses goes away.
+  if (c.workers) c.workers->Finish();
+  c.work.reset();
+  c.io.stop();
+  // The threads end side by side: a thread's own ending (its allocator's and its stack's
+  // release) is most of what stopping it costs.
   if (c.workers) {
     c.workers->Join();
     c.workers.reset();
   }
-  c.work.reset();
-  c.io.stop();
   if (c.thread.joinable()) c.thread.join();
   c.sessions.clear();
   c.running = false;

@@ -59,6 +59,13 @@ void SyncFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
+// Whether the open file lives in memory (tmpfs, ramfs): there is no disk behind it, and a flush
+// of it, or of its folder (the same file system), does nothing, so it is not asked for.
+bool InMemory(int fd) {
+  struct statfs where {};
+  return ::fstatfs(fd, &where) == 0 && (where.f_type == TMPFS_MAGIC || where.f_type == RAMFS_MAGIC);
+}
+
 }  // namespace
 
 std::filesystem::path AtomicFile::TemporaryFor(const std::filesystem::path& path) {
@@ -116,6 +123,7 @@ namespace {
 struct Prepared {
   std::filesystem::path temp;
   int fd = -1;
+  bool inMemory = false;  // its file system has no disk to flush to
 };
 
 // Creates the folder and a temporary holding bytes; the file is left open for its flush.
@@ -138,13 +146,14 @@ FileStatus Prepare(const std::filesystem::path& path, std::string_view bytes, Pr
   if (fd < 0)
     return FileStatus::Fail(FileError::WriteFailed, Describe("can't create a temporary for", path, errno));
 
-  const size_t half = bytes.size() / 2;
+  // In two halves only for a test that stops the write between them; otherwise in one.
+  const size_t half = Hook() ? bytes.size() / 2 : bytes.size();
   bool written = WriteAll(fd, bytes.data(), half);
   if (written && !Continue(AtomicFile::Stage::TemporaryPartlyWritten, path)) {
     ::close(fd);
     return FileStatus::Fail(FileError::WriteFailed, "write of " + path.string() + " interrupted");
   }
-  written = written && WriteAll(fd, bytes.data() + half, bytes.size() - half);
+  written = written && (half == bytes.size() || WriteAll(fd, bytes.data() + half, bytes.size() - half));
   if (!written) {
     const int err = errno;
     ::close(fd);
@@ -163,7 +172,7 @@ struct Flushed {
 };
 Flushed FlushAndClose(Prepared& prepared) {
   const int fd = std::exchange(prepared.fd, -1);
-  if (::fsync(fd) != 0) {
+  if (!prepared.inMemory && ::fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
     return {err, false};
@@ -208,13 +217,20 @@ std::vector<Flushed> FlushAllAndClose(std::vector<Prepared>& prepared,
     for (size_t k = next++; k < pending.size(); k = next++)
       flushed[pending[k]] = FlushAndClose(prepared[pending[k]]);
   };
-  // A file system in memory has nothing to flush: helpers there would only cost their start.
-  struct statfs where {};
-  const bool inMemory = !pending.empty() && ::fstatfs(prepared[pending.front()].fd, &where) == 0 &&
-                        (where.f_type == TMPFS_MAGIC || where.f_type == RAMFS_MAGIC);
+  // A file system in memory has nothing to flush: its files skip the flush, and helpers there
+  // would only cost their start. Asked once a folder (a batch's files mostly share one).
+  std::vector<std::pair<std::filesystem::path, bool>> folders;
+  bool onDisk = false;
+  for (const size_t i : pending) {
+    const std::filesystem::path folder = prepared[i].temp.parent_path();
+    auto known = std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == folder; });
+    if (known == folders.end()) known = folders.insert(folders.end(), {folder, InMemory(prepared[i].fd)});
+    prepared[i].inMemory = known->second;
+    onDisk = onDisk || !known->second;
+  }
   constexpr size_t kMostFlushers = 8;
   std::vector<std::thread> threads;
-  for (size_t t = 1; !inMemory && t < std::min(pending.size(), kMostFlushers); ++t) {
+  for (size_t t = 1; onDisk && t < std::min(pending.size(), kMostFlushers); ++t) {
     try {
       threads.emplace_back(flusher);
     } catch (const std::system_error&) {
@@ -284,7 +300,8 @@ FileStatus FlushLocked(Held& held) {
   for (size_t i = 0; i < files.size(); ++i) {
     if (!status[i]) continue;
     status[i] = Replace(files[i].first, prepared[i]);
-    if (status[i] && std::find(folders.begin(), folders.end(), files[i].first.parent_path()) == folders.end())
+    if (status[i] && !prepared[i].inMemory &&
+        std::find(folders.begin(), folders.end(), files[i].first.parent_path()) == folders.end())
       folders.push_back(files[i].first.parent_path());
   }
   for (const auto& folder : folders) SyncFolder(folder);
@@ -325,9 +342,10 @@ FileStatus FlushLocked(Held& held) {
 FileStatus AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes) {
   Prepared prepared;
   if (FileStatus status = Prepare(path, bytes, prepared); !status) return status;
+  prepared.inMemory = InMemory(prepared.fd);
   if (FileStatus status = Settle(path, prepared); !status) return status;
   if (FileStatus status = Replace(path, prepared); !status) return status;
-  SyncFolder(path.parent_path());
+  if (!prepared.inMemory) SyncFolder(path.parent_path());
   return FileStatus::Ok();
 }
 
