@@ -22,6 +22,12 @@ void LayOutCanvasIfChanged(Canvas& root);
 void NoteComponentAttached(const Component& component);
 void NoteSubtreeMoved(const GameObject& top);
 
+// Told of each object switched on or off, component enabled or disabled and object given another
+// place among its siblings: what no rectangle reports but a tree's layout may read. A rectangle
+// reports its own changes to the layout reading it (RectTransform.h); a tree whose reported inputs
+// stood compares only the rest (settings, texts', images' and layout elements' sizes).
+void NoteActivityOrOrderChanged();
+
 // How many tree layouts LayOutCanvasIfChanged has run on this thread: what a tree at rest does not
 // add to.
 uint64_t CanvasLayoutsRun();
