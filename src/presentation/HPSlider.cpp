@@ -281,7 +281,8 @@ void LayOutBar(HPSlider& bar, const base::Color& fill, float height) {
   if (bar.gauge_Deco) bar.gauge_Deco->gameObject()->SetActive(false);
   if (bar.Img_Elemental) {
     auto* rect = bar.Img_Elemental->gameObject()->GetOrAddComponent<engine::RectTransform>();
-    rect->SetAnchorMin({0, 0.5f}); rect->SetAnchorMax({0, 0.5f});
+    rect->SetAnchorMin({0, 0.5f});
+    rect->SetAnchorMax({0, 0.5f});
     rect->SetSizeDelta({height * 1.6f, height * 1.6f});
     rect->SetAnchoredPosition({-height, 0});
     bar.Img_Elemental->raycastTarget = false;

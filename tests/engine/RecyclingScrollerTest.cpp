@@ -227,7 +227,7 @@ TEST_F(RecyclingScrollerTest, BadCountsSizesTemplatesAndAGoneDelegateShowNothing
     };
     scroller->ReloadData(0);
     for (int frame = 0; frame < 10; ++frame) {
-      content->SetAnchoredPosition({content->anchoredPosition().x, content->anchoredPosition().y + (7)});
+      content->SetAnchoredPosition({content->anchoredPosition().x, content->anchoredPosition().y + 7});
       host.Step();
     }
     EXPECT_EQ(1, asked);

@@ -49,7 +49,8 @@ TEST_F(UiLayoutTest, AnchorsPivotAndOffsetsPlaceTheRectangle) {
 
   // A pinned child by its pivot; sizes kept through the anchors.
   auto* badge = GameObject::Create("Badge", panel->gameObject())->AddComponent<RectTransform>();
-  badge->SetAnchorMin({1, 1}); badge->SetAnchorMax({1, 1});
+  badge->SetAnchorMin({1, 1});
+  badge->SetAnchorMax({1, 1});
   badge->SetPivot({1, 1});
   badge->SetSizeDelta({50, 30});
   badge->SetAnchoredPosition({-5, -5});
@@ -78,7 +79,8 @@ TEST_F(UiLayoutTest, ATurnedOrScaledPanelCarriesItsChildrenAboutItsPivot) {
   auto* panel = GameObject::Create("Panel", canvas)->AddComponent<RectTransform>();
   panel->SetSizeDelta({200, 100});
   auto* badge = GameObject::Create("Badge", panel->gameObject())->AddComponent<RectTransform>();
-  badge->SetAnchorMin({1, 0.5f}); badge->SetAnchorMax({1, 0.5f});
+  badge->SetAnchorMin({1, 0.5f});
+  badge->SetAnchorMax({1, 0.5f});
   badge->SetSizeDelta({20, 20});
   struct Case {
     const char* name;
@@ -143,7 +145,7 @@ TEST_F(UiLayoutTest, ATurnedOrScaledPanelCarriesItsChildrenAboutItsPivot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    panel->SetPivot(c.pivot());
+    panel->SetPivot(c.pivot);
     panel->transform()->SetLocalEulerAngles(c.degrees);
     panel->transform()->SetLocalScale(c.scale);
     const auto corners = panel->GetWorldCorners();
@@ -239,7 +241,8 @@ TEST_F(UiLayoutTest, AGridWithThreeFixedColumnsWrapsTheFourthCell) {
 TEST_F(UiLayoutTest, AFittedVerticalGroupIsItsChildrenSpacingAndPaddingHigh) {
   GameObject* canvas = MakeCanvas("Canvas");
   RectTransform* list = MakeRect(canvas, "List", {0, 0}, {300, 10});
-  list->SetAnchorMin({0, 1}); list->SetAnchorMax({0, 1});
+  list->SetAnchorMin({0, 1});
+  list->SetAnchorMax({0, 1});
   list->SetPivot({0, 1});
   auto* group = list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
   group->spacing = 10;
@@ -361,7 +364,8 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     Tree t;
     t.canvas = MakeCanvas("Canvas");
     t.list = MakeRect(t.canvas, "List", {0, 0}, {300, 10});
-    t.list->SetAnchorMin({0, 1}); t.list->SetAnchorMax({0, 1});
+    t.list->SetAnchorMin({0, 1});
+    t.list->SetAnchorMax({0, 1});
     t.list->SetPivot({0, 1});
     t.group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
     t.group->spacing = 10;
@@ -408,8 +412,15 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
       {"the group's spacing", [](Tree& t) { t.group->spacing = 30; }},
       {"the group's padding", [](Tree& t) { t.group->padding.top = 12; }},
       {"the fitter switched off", [](Tree& t) { t.fitter->SetEnabled(false); }},
-      {"the list's width", [](Tree& t) { t.list->SetSizeDelta({200, t.list->sizeDelta().y}); }},
-      {"a row moved by hand", [](Tree& t) { t.rows[2]->SetAnchoredPosition({t.rows[2]->anchoredPosition().x, t.rows[2]->anchoredPosition().y + (100)}); }},
+      {"the list's width",
+       [](Tree& t) {
+         t.list->SetSizeDelta({200, t.list->sizeDelta().y});
+       }},
+      {"a row moved by hand",
+       [](Tree& t) {
+         t.rows[2]->SetAnchoredPosition(
+             {t.rows[2]->anchoredPosition().x, t.rows[2]->anchoredPosition().y + 100});
+       }},
       {"the screen", [](Tree&) { engine::Screen::SetSize(700, 900); }},
   };
   for (const Case& c : cases) {
@@ -434,6 +445,74 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
       EXPECT_NE(atRest, afterFrames);
     }
     engine::Destroy(t.canvas);
+    host.Step();
+  }
+}
+
+// A tree at rest learns of the changes to the rectangles its layout reads: those above its groups
+// as well as their children's, and those of rows that came from another tree.
+TEST_F(UiLayoutTest, ARectangleALayoutReadsWakesItsTreeWhereverItCameFrom) {
+  struct Tree {
+    GameObject* canvas;
+    RectTransform* panel;
+    RectTransform* list;
+    std::vector<RectTransform*> rows;
+  };
+  const auto make = [](const char* name) {
+    Tree t;
+    t.canvas = MakeCanvas(name);
+    t.panel = MakeRect(t.canvas, "Panel", {0, 0}, {400, 600});
+    t.list = MakeRect(t.panel->gameObject(), "List", {0, 0}, {0, 0});
+    t.list->SetAnchorMin({0, 0});
+    t.list->SetAnchorMax({1, 1});
+    auto* group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    group->childForceExpandHeight = false;
+    group->childControlWidth = true;
+    for (int i = 0; i < 3; ++i)
+      t.rows.push_back(MakeRect(t.list->gameObject(), "Row", {}, {10, 20 + 10.0f * i}));
+    return t;
+  };
+  struct Case {
+    const char* change;
+    std::function<void(Tree&, Tree&, engine::TestHost&)> apply;
+  };
+  const std::vector<Case> cases = {
+      {"the panel above the group resized",
+       [](Tree& a, Tree&, engine::TestHost&) {
+         a.panel->SetSizeDelta({300, 500});
+       }},
+      {"the panel's anchors",
+       [](Tree& a, Tree&, engine::TestHost&) {
+         a.panel->SetAnchorMax({0.75f, 0.5f});
+       }},
+      {"a row moved to the other tree, then resized",
+       [](Tree& a, Tree& b, engine::TestHost& host) {
+         a.rows[0]->transform()->SetParent(b.list->transform(), false);
+         host.StepFrames(4);
+         a.rows[0]->SetSizeDelta({10, 90});
+       }},
+      {"a row moved away and back, then resized",
+       [](Tree& a, Tree& b, engine::TestHost& host) {
+         a.rows[1]->transform()->SetParent(b.list->transform(), false);
+         host.StepFrames(4);
+         a.rows[1]->transform()->SetParent(a.list->transform(), false);
+         a.rows[1]->transform()->SetSiblingIndex(1);
+         host.StepFrames(4);
+         a.rows[1]->SetSizeDelta({10, 90});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Tree a = make("A"), b = make("B");
+    host.StepFrames(4);
+    c.apply(a, b, host);
+    const uint64_t layouts = engine::CanvasLayoutsRun();
+    host.StepFrames(3);
+    EXPECT_GT(engine::CanvasLayoutsRun(), layouts);
+    ExpectAsAFullLayoutLeavesIt(*a.canvas);
+    ExpectAsAFullLayoutLeavesIt(*b.canvas);
+    engine::Destroy(a.canvas);
+    engine::Destroy(b.canvas);
     host.Step();
   }
 }
@@ -478,7 +557,10 @@ TEST_F(UiLayoutTest, OnlyWhatAGroupOrFitterReadsWakesATreeAtRest) {
     std::function<void(Tree&)> apply;
   };
   const std::vector<Case> cases = {
-      {"the bar moved", false, [](Tree& t) { t.bar->SetAnchoredPosition({t.bar->anchoredPosition().x + (30), t.bar->anchoredPosition().y}); }},
+      {"the bar moved", false,
+       [](Tree& t) {
+         t.bar->SetAnchoredPosition({t.bar->anchoredPosition().x + 30, t.bar->anchoredPosition().y});
+       }},
       {"the bar's text", false, [](Tree& t) { t.barText->text = "HP 99"; }},
       {"the same text again", false, [](Tree& t) { t.barText->text = std::string("HP ") + "100"; }},
       {"the bar switched off", false, [](Tree& t) { t.bar->gameObject()->SetActive(false); }},
@@ -487,13 +569,19 @@ TEST_F(UiLayoutTest, OnlyWhatAGroupOrFitterReadsWakesATreeAtRest) {
          MakeRect(t.canvas, "Popup", {}, {50, 50});
        }},
       {"a text below a cell", false, [](Tree& t) { t.cellText->text = "x12345"; }},
-      {"a nested group's cell width", true, [](Tree& t) { t.cell->SetSizeDelta({90, t.cell->sizeDelta().y}); }},
+      {"a nested group's cell width", true,
+       [](Tree& t) {
+         t.cell->SetSizeDelta({90, t.cell->sizeDelta().y});
+       }},
       {"a nested group's cell switched off", true, [](Tree& t) { t.cell->gameObject()->SetActive(false); }},
       {"a new list row", true,
        [](Tree& t) {
          MakeRect(t.list->gameObject(), "Row", {}, {300, 50});
        }},
-      {"the list moved", true, [](Tree& t) { t.list->SetAnchoredPosition({t.list->anchoredPosition().x, t.list->anchoredPosition().y + (5)}); }},
+      {"the list moved", true,
+       [](Tree& t) {
+         t.list->SetAnchoredPosition({t.list->anchoredPosition().x, t.list->anchoredPosition().y + 5});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
@@ -596,8 +684,16 @@ TEST_F(UiLayoutTest, AnInputThatIsNotANumberKeepsATreeLaidOutUntilItIsOneAgain) 
   };
   const std::vector<Case> cases = {
       {"the group's spacing", [](Tree& t, float v) { t.group->spacing = v; }, 10},
-      {"the group's own position", [](Tree& t, float v) { t.list->SetAnchoredPosition({v, t.list->anchoredPosition().y}); }, 0},
-      {"a row's pivot", [](Tree& t, float v) { t.rows[1]->SetPivot({v, t.rows[1]->pivot().y}); }, 0},
+      {"the group's own position",
+       [](Tree& t, float v) {
+         t.list->SetAnchoredPosition({v, t.list->anchoredPosition().y});
+       },
+       0},
+      {"a row's pivot",
+       [](Tree& t, float v) {
+         t.rows[1]->SetPivot({v, t.rows[1]->pivot().y});
+       },
+       0},
       {"a row's layout size", [](Tree& t, float v) { t.element->preferredHeight_ = v; }, 40},
   };
   for (const Case& c : cases) {
@@ -638,7 +734,9 @@ TEST_F(UiLayoutTest, AnInputThatIsNotANumberKeepsATreeLaidOutUntilItIsOneAgain) 
 TEST_F(UiLayoutTest, AGroupLaysItselfOutWhileNoCanvasStandsAboveIt) {
   GameObject* root = GameObject::Create("Panel");
   auto* panel = root->AddComponent<RectTransform>();
-  panel->SetAnchorMin({0, 0}); panel->SetAnchorMax({0, 0}); panel->SetPivot({0, 0});
+  panel->SetAnchorMin({0, 0});
+  panel->SetAnchorMax({0, 0});
+  panel->SetPivot({0, 0});
   panel->SetSizeDelta({200, 100});
   auto* group = root->AddComponent<engine::HorizontalLayoutGroup>();
   group->childForceExpandWidth = group->childForceExpandHeight = false;

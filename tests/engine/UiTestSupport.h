@@ -24,7 +24,8 @@ inline engine::RectTransform* MakeRect(engine::GameObject* parent, const std::st
                                        base::Vector2 size) {
   engine::GameObject* o = engine::GameObject::Create(name, parent);
   auto* rt = o->AddComponent<engine::RectTransform>();
-  rt->SetAnchorMin({0, 0}); rt->SetAnchorMax({0, 0});
+  rt->SetAnchorMin({0, 0});
+  rt->SetAnchorMax({0, 0});
   rt->SetPivot({0, 0});
   rt->SetAnchoredPosition(at);
   rt->SetSizeDelta(size);

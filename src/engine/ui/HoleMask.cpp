@@ -15,7 +15,8 @@ void HoleMask::Fit() {
   // The target's screen rectangle in the parent's canvas units.
   const Rect goal = target->screenRect();
   const Rect from = parent ? parent->screenRect() : Rect{};
-  own->SetAnchorMin({0, 0}); own->SetAnchorMax({0, 0});
+  own->SetAnchorMin({0, 0});
+  own->SetAnchorMax({0, 0});
   own->SetPivot({0, 0});
   own->SetAnchoredPosition((goal.min() - from.min()) / scale - padding);
   own->SetSizeDelta(goal.size() / scale + padding * 2);

@@ -279,7 +279,8 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
 void GridLayoutGroup::SetLayoutHorizontal() {
   // Sizes first; the vertical pass places every cell on both axes.
   for (RectTransform* child : RectChildren()) {
-    child->SetAnchorMin({0, 1}); child->SetAnchorMax({0, 1});
+    child->SetAnchorMin({0, 1});
+    child->SetAnchorMax({0, 1});
     child->SetSizeDelta(Finite(cellSize, "GridLayoutGroup cellSize"));
   }
 }
@@ -716,8 +717,9 @@ class InputWalk {
   // The rect transform's own fields: what a group or a fitter reads of it and writes back.
   void RectFields(const RectTransform& r) {
     Written(&r);
-    Floats(std::array{r.anchoredPosition().x, r.anchoredPosition().y, r.sizeDelta().x, r.sizeDelta().y, r.anchorMin().x,
-                      r.anchorMin().y, r.anchorMax().x, r.anchorMax().y, r.pivot().x, r.pivot().y});
+    Floats(std::array{r.anchoredPosition().x, r.anchoredPosition().y, r.sizeDelta().x, r.sizeDelta().y,
+                      r.anchorMin().x, r.anchorMin().y, r.anchorMax().x, r.anchorMax().y, r.pivot().x,
+                      r.pivot().y});
   }
   void CanvasRect(const RectTransform* r) {
     const Rect at = r ? RectOf(*r) : Rect();
@@ -979,7 +981,8 @@ bool InputRecorder::Replays(const GameObject& root, WalkPlan& plan, std::vector<
   return same;
 }
 
-bool InputRecorder::UnreportedMatch(const GameObject& root, const WalkPlan& plan, std::vector<uint32_t>& recorded) {
+bool InputRecorder::UnreportedMatch(const GameObject& root, const WalkPlan& plan,
+                                    std::vector<uint32_t>& recorded) {
   InputWalk<true> walk(root, recorded, true);
   return walk.ReplayUnreported(plan);
 }

@@ -12,8 +12,10 @@ class GameObject;
 // fitter of the tree, its settings, its rectangle and its parent's, and its children's places,
 // rect transforms and sizes. Everything else a tree holds (a bar that moves, a text outside any
 // group) is no input of a layout. A tree whose inputs are as they were after a layout that changed
-// nothing would be laid out to the same rectangles again. A tree at rest costs one walk that finds
-// its groups and fitters and compares their inputs.
+// nothing would be laid out to the same rectangles again. A tree at rest compares only what no
+// writer reports (its groups', fitters' and layout elements' settings, its texts' and images' sizes)
+// and its root's rectangle: its rectangles, objects' activity and children's order report their
+// changes.
 void LayOutCanvasIfChanged(Canvas& root);
 
 // Told by the objects' own code of each component attached and each subtree moved under a new

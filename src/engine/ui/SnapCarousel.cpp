@@ -84,7 +84,8 @@ void SnapCarousel::ScrollToIndex(int32_t index, bool animated) {
   }
   settling_ = false;
   LayoutPages();
-  if (RectTransform* c = content.Get()) c->SetAnchoredPosition({-PageWidth() * static_cast<float>(index), c->anchoredPosition().y});
+  if (RectTransform* c = content.Get())
+    c->SetAnchoredPosition({-PageWidth() * static_cast<float>(index), c->anchoredPosition().y});
   SettleOn(index);
 }
 

@@ -75,7 +75,8 @@ void DPadManager::AddTo(InGame& root) {
   hit->color = base::Color{1, 1, 1, 0};
   // The ring the knob moves in, as wide as the stick reaches.
   engine::GameObject* ring = engine::GameObject::Create("Ring", control);
-  ring->AddComponent<engine::RectTransform>()->SetSizeDelta({2 * StickRadius + KnobSize, 2 * StickRadius + KnobSize});
+  ring->AddComponent<engine::RectTransform>()->SetSizeDelta(
+      {2 * StickRadius + KnobSize, 2 * StickRadius + KnobSize});
   auto* ringImage = ring->AddComponent<engine::Image>();
   ringImage->sprite = "UI/InGame/Img_JoyStick_Ring";
   ringImage->color = base::Color{1, 1, 1, 0};

@@ -255,7 +255,8 @@ MinimapLine* MinimapNodeGroup::TakeLine() {
   engine::GameObject* object = engine::GameObject::Create("MinimapLine");
   object->transform()->SetParent(_line ? _line->transform() : transform(), false);
   auto* rect = object->AddComponent<engine::RectTransform>();
-  rect->SetAnchorMin(base::Vector2{0.5f, 0.5f}); rect->SetAnchorMax(base::Vector2{0.5f, 0.5f});
+  rect->SetAnchorMin(base::Vector2{0.5f, 0.5f});
+  rect->SetAnchorMax(base::Vector2{0.5f, 0.5f});
   auto* image = object->AddComponent<engine::Image>();
   image->sprite = "UI_MiniMap_Line";
   image->raycastTarget = false;

@@ -63,7 +63,9 @@ void MainMenu_UI_Right::Layout() {
     const std::string& name = child->gameObject()->name();
     if (name == "BG" || name == "ExpandButton") continue;
     if (auto* rect = child->GetComponent<engine::RectTransform>()) {
-      rect->SetAnchorMin({0.5f, 1.0f}); rect->SetAnchorMax({0.5f, 1.0f}); rect->SetPivot({0.5f, 1.0f});
+      rect->SetAnchorMin({0.5f, 1.0f});
+      rect->SetAnchorMax({0.5f, 1.0f});
+      rect->SetPivot({0.5f, 1.0f});
       rect->SetSizeDelta({size, size});
     }
     PlaceAt(child, 0, static_cast<float>(1 - k) * (size + spacing));

@@ -186,7 +186,8 @@ void Camp::PlaceOn(Item_Hero& cell, int32_t slot) {
   auto* rect = cell.GetComponent<engine::RectTransform>();
   if (!rect) return;
   // The hero layer spans the slot layer, so a slot's place is the cell's place.
-  rect->SetAnchorMin(base::Vector2(0.5f, 0.5f)); rect->SetAnchorMax(base::Vector2(0.5f, 0.5f));
+  rect->SetAnchorMin(base::Vector2(0.5f, 0.5f));
+  rect->SetAnchorMax(base::Vector2(0.5f, 0.5f));
   rect->SetAnchoredPosition(SlotAnchor(slot));
 }
 
@@ -215,7 +216,8 @@ void Camp::OnDrag(engine::PointerEventData& data) {
   if (!rect || !layer) return;
   const float scale = layer->scaleFactor() > 0 ? layer->scaleFactor() : 1.0f;
   const base::Vector2 centre = layer->screenRect().center();
-  rect->SetAnchoredPosition(base::Vector2((data.position.x - centre.x) / scale, (data.position.y - centre.y) / scale));
+  rect->SetAnchoredPosition(
+      base::Vector2((data.position.x - centre.x) / scale, (data.position.y - centre.y) / scale));
 }
 
 void Camp::OnPointerUp(engine::PointerEventData& data) {

@@ -285,7 +285,8 @@ TEST_F(ProgramUi, AShopButtonLockedOnANewAccountShowsItsConditionUntilTheStageIs
     screen->AddComponent<engine::Canvas>()->sortingOrder = 5;
     engine::GameObject* button = engine::GameObject::Create("Button_Shop", screen);
     auto* rect = button->AddComponent<engine::RectTransform>();
-    rect->SetAnchorMin({0.5f, 0.5f}); rect->SetAnchorMax({0.5f, 0.5f});
+    rect->SetAnchorMin({0.5f, 0.5f});
+    rect->SetAnchorMax({0.5f, 0.5f});
     rect->SetSizeDelta({200, 80});
     button->AddComponent<engine::Image>();
     engine::GameObject* overlay = engine::GameObject::Create("UI_Level_Lock", button);

@@ -283,7 +283,7 @@ TEST(AutoPlayDiorama, TheSceneFitsTheCanvasMatchValue) {
     SCOPED_TRACE(c.match);
     const auto fit = MainMenu_UI_AutoPlay_ActorsViewr::FitFor(c.match);
     EXPECT_NEAR(c.scale, fit.scale, 1e-4);
-    EXPECT_NEAR(c.pivot(), fit.pivotHeight, 1e-4);
+    EXPECT_NEAR(c.pivot, fit.pivotHeight, 1e-4);
   }
 }
 

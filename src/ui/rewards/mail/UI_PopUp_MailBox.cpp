@@ -266,7 +266,8 @@ void Item_MailBox::Reload() {
     cell->transform()->SetLocalScale(base::Vector3(ItemScale, ItemScale, 1));
     // Laid out by hand: a layout group would space the cells by their unscaled width.
     if (auto* rect = cell->GetComponent<engine::RectTransform>()) {
-      rect->SetAnchorMin(base::Vector2(0, 0.5f)); rect->SetAnchorMax(base::Vector2(0, 0.5f));
+      rect->SetAnchorMin(base::Vector2(0, 0.5f));
+      rect->SetAnchorMax(base::Vector2(0, 0.5f));
       rect->SetAnchoredPosition(base::Vector2(ItemStep * (static_cast<float>(i) + 0.5f), 0));
     }
   }
