@@ -149,7 +149,7 @@ std::array<base::Vector3, 4> RectTransform::GetWorldCorners() const {
   std::array<base::Vector3, 4> corners = {
       base::Vector3{r.xMin(), r.yMin(), 0}, base::Vector3{r.xMin(), r.yMax(), 0},
       base::Vector3{r.xMax(), r.yMax(), 0}, base::Vector3{r.xMax(), r.yMin(), 0}};
-  // Each element up to the root canvas turns and scales what it holds about its own pivot_, the
+  // Each element up to the root canvas turns and scales what it holds about its own pivot, the
   // innermost first, so a turned panel carries its children with it.
   const Canvas* c = canvas();
   const Canvas* root = c ? c->rootCanvas() : nullptr;

@@ -210,7 +210,7 @@ void UI_Scroll_StatusView::ReloadScroller(engine::RecyclingScroller* list) {
   if (!list) return;
   list->SetDelegate(this);
   auto* rect = list->GetComponent<engine::RectTransform>();
-  const auto size = rect ? rect->sizeDelta() : decltype(rect->sizeDelta()){};
+  const auto size = rect ? rect->sizeDelta() : base::Vector2{};
   if (rect) rect->SetSizeDelta({size.x, MeasureHeight});
   _calculateLayout = true;
   list->ReloadData(0);
