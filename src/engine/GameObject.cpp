@@ -129,6 +129,7 @@ Scene* GameObject::scene() const {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  NoteActivityOrOrderChanged();
   Engine::Get().HierarchyChanged(this);
 }
 
@@ -215,6 +216,7 @@ bool Component::CompareTag(std::string_view tag) const { return gameObject_->Com
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  NoteActivityOrOrderChanged();
   Engine::Get().Reconcile(this);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/ui/LayoutInputs.h"
 
 namespace engine {
 
@@ -158,6 +159,7 @@ void Transform::SetSiblingIndex(int32_t index) {
   const int32_t from = GetSiblingIndex();
   const int32_t to = std::clamp<int32_t>(index, 0, static_cast<int32_t>(siblings.size()) - 1);
   if (from == to) return;
+  NoteActivityOrOrderChanged();
   Engine::Get().DispatchOrderChanged();
   auto begin = siblings.begin();
   if (from < to) {

@@ -253,9 +253,9 @@ namespace {
 // A rectangle spanning its parent, less `inset` units on each side.
 engine::RectTransform* Stretch(engine::GameObject& object, float inset = 0) {
   auto* rect = object.GetOrAddComponent<engine::RectTransform>();
-  rect->anchorMin = {0, 0};
-  rect->anchorMax = {1, 1};
-  rect->sizeDelta = {-2 * inset, -2 * inset};
+  rect->SetAnchorMin({0, 0});
+  rect->SetAnchorMax({1, 1});
+  rect->SetSizeDelta({-2 * inset, -2 * inset});
   return rect;
 }
 
@@ -265,7 +265,7 @@ engine::RectTransform* Stretch(engine::GameObject& object, float inset = 0) {
 void LayOutBar(HPSlider& bar, const base::Color& fill, float height) {
   engine::GameObject& root = *bar.gameObject();
   root.AddComponent<engine::Canvas>()->renderMode = engine::Canvas::RenderMode::WorldSpace;
-  root.GetOrAddComponent<engine::RectTransform>()->sizeDelta = {100, height};
+  root.GetOrAddComponent<engine::RectTransform>()->SetSizeDelta({100, height});
   Stretch(*bar.hpBar.Get());
   if (bar.gauge_BG) {
     Stretch(*bar.gauge_BG->gameObject());
@@ -281,17 +281,18 @@ void LayOutBar(HPSlider& bar, const base::Color& fill, float height) {
   if (bar.gauge_Deco) bar.gauge_Deco->gameObject()->SetActive(false);
   if (bar.Img_Elemental) {
     auto* rect = bar.Img_Elemental->gameObject()->GetOrAddComponent<engine::RectTransform>();
-    rect->anchorMin = rect->anchorMax = {0, 0.5f};
-    rect->sizeDelta = {height * 1.6f, height * 1.6f};
-    rect->anchoredPosition = {-height, 0};
+    rect->SetAnchorMin({0, 0.5f});
+    rect->SetAnchorMax({0, 0.5f});
+    rect->SetSizeDelta({height * 1.6f, height * 1.6f});
+    rect->SetAnchoredPosition({-height, 0});
     bar.Img_Elemental->raycastTarget = false;
   }
   if (bar.hpValue) {
     auto* rect = bar.hpValue->gameObject()->GetOrAddComponent<engine::RectTransform>();
-    rect->anchorMin = {0, 1};
-    rect->anchorMax = {1, 1};
-    rect->sizeDelta = {0, 26};
-    rect->anchoredPosition = {0, 14};
+    rect->SetAnchorMin({0, 1});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 26});
+    rect->SetAnchoredPosition({0, 14});
     bar.hpValue->fontSize = 22;
     bar.hpValue->alignment = engine::TextMeshText::Alignment::Center;
     bar.hpValue->color = base::Color(0.96f, 0.96f, 0.9f, 1);

@@ -202,13 +202,13 @@ void Hit_Text::RegisterTemplates() {
         std::string(InGamePools::ResourceFolder) + std::string(look.name), [look](engine::GameObject& root) {
           // A world canvas of its own, its units scaled into the world by the placement's scale.
           root.AddComponent<engine::Canvas>()->renderMode = engine::Canvas::RenderMode::WorldSpace;
-          root.GetOrAddComponent<engine::RectTransform>()->sizeDelta = {240, 64};
+          root.GetOrAddComponent<engine::RectTransform>()->SetSizeDelta({240, 64});
           auto* text = root.AddComponent<Hit_Text>();
           engine::GameObject* label = engine::GameObject::Create("Text", &root);
           auto* labelRect = label->AddComponent<engine::RectTransform>();
-          labelRect->anchorMin = {0, 0};
-          labelRect->anchorMax = {1, 1};
-          labelRect->sizeDelta = {0, 0};
+          labelRect->SetAnchorMin({0, 0});
+          labelRect->SetAnchorMax({1, 1});
+          labelRect->SetSizeDelta({0, 0});
           text->hitText = label->AddComponent<engine::TextMeshText>();
           text->hitText->alignment = engine::TextMeshText::Alignment::Center;
           text->hitText->color = look.color;

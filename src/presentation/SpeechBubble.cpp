@@ -50,7 +50,7 @@ engine::GameObject* BuildFrame(engine::GameObject& root) {
   // The bubble is laid out in canvas units; the placement scales the root by 3.5, so the frame
   // brings those units down to about four world units across, a line of text over a figure.
   auto* rect = frame->AddComponent<engine::RectTransform>();
-  rect->sizeDelta = {320, 96};
+  rect->SetSizeDelta({320, 96});
   frame->transform()->SetLocalScale({0.008f, 0.008f, 1});
   auto* image = frame->AddComponent<engine::Image>();
   image->sprite = "Icons/InGame/Ingame_SpeechBubble";
@@ -60,7 +60,7 @@ engine::GameObject* BuildFrame(engine::GameObject& root) {
 
 engine::TextMeshText* BuildText(engine::GameObject* frame) {
   engine::GameObject* text = engine::GameObject::Create("TextSpeech", frame);
-  text->AddComponent<engine::RectTransform>()->sizeDelta = {300, 60};
+  text->AddComponent<engine::RectTransform>()->SetSizeDelta({300, 60});
   auto* speech = text->AddComponent<engine::TextMeshText>();
   speech->alignment = engine::TextMeshText::Alignment::Center;
   speech->fontSize = 28;
@@ -131,7 +131,7 @@ void SpeechBubble_Stretched::SetBubble_Changeable(AIActor* from, const std::stri
   engine::RectTransform* area = TextSpeech ? TextSpeech->GetComponent<engine::RectTransform>() : nullptr;
   if (TextLength(text) > maxCharSize) {
     if (verticalLayoutGroup) verticalLayoutGroup->childControlHeight = false;
-    if (area) area->sizeDelta = {area->sizeDelta.x, static_cast<float>(maxBubbleHeight)};
+    if (area) area->SetSizeDelta({area->sizeDelta().x, static_cast<float>(maxBubbleHeight)});
   } else if (verticalLayoutGroup) {
     verticalLayoutGroup->childControlHeight = true;
   }
@@ -148,7 +148,7 @@ void SpeechBubble::RegisterTemplates() {
   templates.Register(Pooled(IconTemplateName), [](engine::GameObject& root) {
     auto* bubble = root.AddComponent<SpeechBubble>();
     engine::GameObject* icon = engine::GameObject::Create("Icon", BuildFrame(root));
-    icon->AddComponent<engine::RectTransform>()->sizeDelta = {80, 80};
+    icon->AddComponent<engine::RectTransform>()->SetSizeDelta({80, 80});
     bubble->Image = icon->AddComponent<engine::Image>();
   });
   templates.Register(Pooled(SpeechBubble_Stretched::TemplateName), [](engine::GameObject& root) {

@@ -393,8 +393,8 @@ void Step_FormationSlot(const std::string& key) {
     finger->transform()->SetPosition({5000, 0, 0});
     finger->transform()->SetLocalEulerAngles({0, 0, DragFingerAngle});
     finger->transform()->SetLocalScale({1, 1, 1});
-    finger->anchorMin = {0.5f, 1};
-    finger->anchorMax = {0.5f, 1};
+    finger->SetAnchorMin({0.5f, 1});
+    finger->SetAnchorMax({0.5f, 1});
   }
   engine::Ref<Tutorial_ForceTouch> held(overlay);
   [](engine::Ref<Tutorial_ForceTouch> shown, std::string stepKey) -> engine::Task<void> {
@@ -402,7 +402,7 @@ void Step_FormationSlot(const std::string& key) {
     if (!shown) co_return;
     shown->FindTutorialObj_Tag_CanOperation(stepKey, true);
     if (engine::RectTransform* finger = shown->finger_down.Get()) {
-      finger->anchoredPosition = DragFingerAt;
+      finger->SetAnchoredPosition(DragFingerAt);
       finger->transform()->SetLocalEulerAngles({0, 0, DragFingerAngle});
     }
   }(held, key)

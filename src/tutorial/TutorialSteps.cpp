@@ -136,9 +136,9 @@ void PinHole(float x, float y) {
   Tutorial_ForceTouch* overlay = OpenOverlay();
   auto* hole = overlay && overlay->unMask ? overlay->unMask->GetComponent<engine::RectTransform>() : nullptr;
   if (!hole) return;
-  hole->anchorMin = {0.5f, 0.5f};
-  hole->anchorMax = {0.5f, 0.5f};
-  hole->anchoredPosition = {x, y};
+  hole->SetAnchorMin({0.5f, 0.5f});
+  hole->SetAnchorMax({0.5f, 0.5f});
+  hole->SetAnchoredPosition({x, y});
 }
 
 void Fail(std::string_view why) {

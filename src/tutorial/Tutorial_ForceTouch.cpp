@@ -92,13 +92,15 @@ void Tutorial_ForceTouch::PlaceAtHole(engine::RectTransform* element) {
   // Where the element's pivot stands at anchored position (0, 0) inside the hole, kept on screen
   // as a child of the overlay drawn over the rest of it.
   const base::Vector2 reference =
-      element->anchorMin + base::Vector2::Scale(element->anchorMax - element->anchorMin, element->pivot);
+      element->anchorMin() +
+      base::Vector2::Scale(element->anchorMax() - element->anchorMin(), element->pivot());
   const engine::Rect inHole = hole->canvasRect();
   const engine::Rect inOverlay = overlay->canvasRect();
   const base::Vector2 pivotAt = inHole.min() + base::Vector2::Scale(reference, inHole.size());
   element->transform()->SetParent(transform(), false);
   element->transform()->SetAsLastSibling();
-  element->anchoredPosition = pivotAt - (inOverlay.min() + base::Vector2::Scale(reference, inOverlay.size()));
+  element->SetAnchoredPosition(pivotAt -
+                               (inOverlay.min() + base::Vector2::Scale(reference, inOverlay.size())));
 }
 
 bool Tutorial_ForceTouch::FindTutorialObj_Tag(std::string_view tag, bool isReward) {

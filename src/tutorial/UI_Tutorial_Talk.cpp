@@ -130,9 +130,9 @@ void UI_Tutorial_Talk::SetSpriteSize(engine::Image* talker, const std::vector<st
   engine::RectTransform* rect = talker->GetComponent<engine::RectTransform>();
   if (!rect) return;
   if (datas[1].find(HeroPicture) != std::string::npos) {
-    rect->sizeDelta = {HeroPictureSize, HeroPictureSize};
+    rect->SetSizeDelta({HeroPictureSize, HeroPictureSize});
   } else if (datas[1].find(RobotPicture) != std::string::npos) {
-    rect->sizeDelta = {RobotPictureSize, RobotPictureSize};
+    rect->SetSizeDelta({RobotPictureSize, RobotPictureSize});
   }
 }
 

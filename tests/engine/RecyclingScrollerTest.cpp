@@ -46,7 +46,7 @@ class RecyclingScrollerTest : public ::testing::Test {
   void SetUp() override {
     for (const char* path : {"Test/RowA", "Test/RowB"}) {
       engine::TemplateRegistry::Global().Register(path, [](GameObject& root) {
-        root.AddComponent<engine::RectTransform>()->sizeDelta = {600, 90};
+        root.AddComponent<engine::RectTransform>()->SetSizeDelta({600, 90});
         root.AddComponent<engine::Image>();
         root.AddComponent<RowView>();
       });
@@ -106,7 +106,7 @@ TEST_F(RecyclingScrollerTest, AThousandRowsScrolledEndToEndNeedAtMostTwelveViews
   EXPECT_EQ(89100, scroller->ScrollSize());
   // Down the whole list by the scroll view's own motion, 61 px a frame.
   for (float y = 0; y <= 89100; y += 61) {
-    content->anchoredPosition.y = y;
+    content->SetAnchoredPosition({content->anchoredPosition().x, y});
     host.Step();
     ExpectOnlyRowsInViewShown();
     if (HasFatalFailure()) return;
@@ -227,7 +227,7 @@ TEST_F(RecyclingScrollerTest, BadCountsSizesTemplatesAndAGoneDelegateShowNothing
     };
     scroller->ReloadData(0);
     for (int frame = 0; frame < 10; ++frame) {
-      content->anchoredPosition.y += 7;
+      content->SetAnchoredPosition({content->anchoredPosition().x, content->anchoredPosition().y + 7});
       host.Step();
     }
     EXPECT_EQ(1, asked);
@@ -248,7 +248,7 @@ TEST_F(RecyclingScrollerTest, BadCountsSizesTemplatesAndAGoneDelegateShowNothing
 
 TEST_F(RecyclingScrollerTest, TheProviderFormMeasuresEachRowFromItsView) {
   engine::TemplateRegistry::Global().Register("Test/Tall", [](GameObject& root) {
-    root.AddComponent<engine::RectTransform>()->sizeDelta = {600, 240};
+    root.AddComponent<engine::RectTransform>()->SetSizeDelta({600, 240});
     root.AddComponent<RowView>();
   });
   // Every fifth line is tall.

@@ -26,9 +26,9 @@ class ScrollRectTest : public ::testing::Test {
     view->gameObject()->AddComponent<engine::Image>();
     view->gameObject()->AddComponent<engine::RectMask2D>();
     content = MakeRect(view->gameObject(), "Content", {}, {0, 3000});
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = {0.5f, 1};
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({1, 1});
+    content->SetPivot({0.5f, 1});
     scroll = view->gameObject()->AddComponent<ScrollRect>();
     scroll->content = content;
     scroll->horizontal = false;
@@ -37,7 +37,7 @@ class ScrollRectTest : public ::testing::Test {
   std::function<void(double)> Stepper() {
     return [this](double dt) { host.Step(dt); };
   }
-  float Y() const { return content->anchoredPosition.y; }
+  float Y() const { return content->anchoredPosition().y; }
 
   engine::TestHost host;
   engine::RectTransform* content = nullptr;
@@ -48,7 +48,7 @@ class ScrollRectTest : public ::testing::Test {
 TEST_F(ScrollRectTest, AFlickCoastsHalfItsSpeedInPixelsOnRealTime) {
   for (double timeScale : {1.0, 0.0}) {
     SCOPED_TRACE(timeScale);
-    content->anchoredPosition = {};
+    content->SetAnchoredPosition({});
     scroll->StopMovement();
     host.engine().SetTimeScale(timeScale);
     host.Step();
@@ -92,7 +92,7 @@ TEST_F(ScrollRectTest, ElasticEndsGiveWayAndSpringBackClampedOnesNeverPass) {
   EXPECT_LT(Y(), -50);
   EXPECT_GT(Y(), -400);
   // Then 100 px past the end, let go: it springs back over a few tenths of a second.
-  content->anchoredPosition = {0, 2100 + 100};
+  content->SetAnchoredPosition({0, 2100 + 100});
   host.Step(0.05);
   EXPECT_GT(Y(), 2100.5f);
   EXPECT_LT(Y(), 2200);
@@ -102,7 +102,7 @@ TEST_F(ScrollRectTest, ElasticEndsGiveWayAndSpringBackClampedOnesNeverPass) {
   EXPECT_EQ(Vector2(0, 0), scroll->velocity());
 
   scroll->movementType = ScrollRect::MovementType::Clamped;
-  content->anchoredPosition = {};
+  content->SetAnchoredPosition({});
   host.Step();
   driver.Drag("Canvas/List", {0, -400}, 8);
   EXPECT_EQ(0, Y());
@@ -129,17 +129,17 @@ TEST_F(ScrollRectTest, ElasticEndsGiveWayAndSpringBackClampedOnesNeverPass) {
 }
 
 TEST_F(ScrollRectTest, OnlyTheAxesSwitchedOnMoveAndInertiaOffStopsAtRelease) {
-  content->sizeDelta = {800, 3000};  // wider than the view too
+  content->SetSizeDelta({800, 3000});  // wider than the view too
   scroll->inertia = false;
   driver.Drag("Canvas/List", {-200, 300}, 4);
-  EXPECT_EQ(0, content->anchoredPosition.x);
+  EXPECT_EQ(0, content->anchoredPosition().x);
   EXPECT_NEAR(300, Y(), 1e-3f);
   host.RunFor(1);
   EXPECT_NEAR(300, Y(), 1e-3f);
   scroll->horizontal = true;
   scroll->vertical = false;
   driver.Drag("Canvas/List", {-160, 300}, 4);
-  EXPECT_NEAR(-160, content->anchoredPosition.x, 1e-3f);
+  EXPECT_NEAR(-160, content->anchoredPosition().x, 1e-3f);
   EXPECT_NEAR(300, Y(), 1e-3f);
 }
 
@@ -168,15 +168,15 @@ TEST_F(ScrollRectTest, NormalizedPositionReadsAndMovesTheContentAndValueChangesA
 
   scroll->SetVerticalNormalizedPosition(0.5f);
   EXPECT_NEAR(1050, Y(), 1e-3f);
-  content->anchoredPosition.y = 2100;
+  content->SetAnchoredPosition({content->anchoredPosition().x, 2100});
   EXPECT_NEAR(0, scroll->verticalNormalizedPosition(), 1e-6f);
   host.Step();
   ASSERT_EQ(1u, heard.size());
   EXPECT_NEAR(0, heard[0].y, 1e-6f);
 
   // Content shorter than the view: at the top it reads 0 and stays pinned there.
-  content->sizeDelta.y = 500;
-  content->anchoredPosition.y = 0;
+  content->SetSizeDelta({content->sizeDelta().x, 500});
+  content->SetAnchoredPosition({content->anchoredPosition().x, 0});
   EXPECT_EQ(0, scroll->verticalNormalizedPosition());
   scroll->SetVerticalNormalizedPosition(0.7f);
   EXPECT_NEAR(0, Y(), 1e-3f);
@@ -190,7 +190,7 @@ TEST_F(ScrollRectTest, ScrollBarsFollowTheContentAndMoveIt) {
   engine::RectTransform* track = MakeRect(canvas, "Bar", {700, 200}, {20, 900});
   track->gameObject()->AddComponent<engine::Image>();
   engine::RectTransform* handle = MakeRect(track->gameObject(), "Handle", {}, {});
-  handle->anchorMax = {1, 1};
+  handle->SetAnchorMax({1, 1});
   handle->gameObject()->AddComponent<engine::Image>();
   auto* bar = track->gameObject()->AddComponent<engine::Scrollbar>();
   bar->handleRect = handle;
@@ -200,10 +200,10 @@ TEST_F(ScrollRectTest, ScrollBarsFollowTheContentAndMoveIt) {
   host.Step();
   EXPECT_NEAR(0.3f, bar->size(), 1e-5f);
   EXPECT_EQ(1, bar->value());
-  EXPECT_NEAR(0.7f, handle->anchorMin.y, 1e-5f);
-  EXPECT_NEAR(1, handle->anchorMax.y, 1e-5f);
+  EXPECT_NEAR(0.7f, handle->anchorMin().y, 1e-5f);
+  EXPECT_NEAR(1, handle->anchorMax().y, 1e-5f);
 
-  content->anchoredPosition.y = 1050;
+  content->SetAnchoredPosition({content->anchoredPosition().x, 1050});
   host.Step();
   EXPECT_NEAR(0.5f, bar->value(), 1e-5f);
   // Dragging the handle to the bottom of the track scrolls to the end.
@@ -222,12 +222,12 @@ TEST_F(ScrollRectTest, ScrollBarsFollowTheContentAndMoveIt) {
   EXPECT_NEAR(2100 * 0.7f, Y(), 1e-2f);
 
   // Pulled past the end the handle shrinks; with nothing to scroll it hides.
-  content->anchoredPosition.y = -300;
+  content->SetAnchoredPosition({content->anchoredPosition().x, -300});
   scroll->StopMovement();
   scroll->LateUpdate();
   EXPECT_LT(Y(), -250);  // sprung back only a frame's worth
   EXPECT_NEAR((900.0f + Y()) / 3000, bar->size(), 1e-4f);
-  content->sizeDelta.y = 800;
+  content->SetSizeDelta({content->sizeDelta().x, 800});
   host.RunFor(1);
   EXPECT_FALSE(track->gameObject()->activeSelf());
 }
@@ -283,7 +283,7 @@ TEST_F(ScrollRectTest, ATemplateWiresTheViewItsContentAndItsBar) {
   host.Step();
   // The bar, stepped in halves, moves the list to its middle.
   view->verticalScrollbar->SetValue(0.4f);
-  EXPECT_NEAR(550, view->content->anchoredPosition.y, 1e-3f);
+  EXPECT_NEAR(550, view->content->anchoredPosition().y, 1e-3f);
   engine::DataTemplates::UnloadAll();
 }
 

@@ -36,7 +36,7 @@ class SnapCarouselTest : public ::testing::Test {
     host.Step();
     settled.clear();
   }
-  float X() const { return content->anchoredPosition.x; }
+  float X() const { return content->anchoredPosition().x; }
 
   engine::TestHost host;
   engine::RectTransform* content = nullptr;

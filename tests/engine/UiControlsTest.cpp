@@ -117,10 +117,10 @@ TEST_F(UiControlsTest, ASliderFollowsItsHandleAndThePressOnItsTrack) {
   rt->gameObject()->AddComponent<engine::Image>();
   engine::RectTransform* area = MakeRect(rt->gameObject(), "HandleArea", {0, 0}, {400, 40});
   engine::RectTransform* handle = MakeRect(area->gameObject(), "Handle", {}, {20, 40});
-  handle->pivot = {0.5f, 0};
+  handle->SetPivot({0.5f, 0});
   handle->gameObject()->AddComponent<engine::Image>();
   engine::RectTransform* fill = MakeRect(rt->gameObject(), "Fill", {}, {0, 0});
-  fill->sizeDelta = {};
+  fill->SetSizeDelta({});
   auto* slider = rt->gameObject()->AddComponent<engine::Slider>();
   slider->handleRect = handle;
   slider->fillRect = fill;
@@ -172,14 +172,14 @@ TEST_F(UiControlsTest, TweensMovePositionSizeAndGroupAlpha) {
   engine::WidgetTween::Fade(group, 0, 1).SetEase(engine::Ease::Linear).SetUpdate(true);
   host.engine().SetTimeScale(0);
   host.Step(0.5);
-  EXPECT_EQ(Vector2(0, 0), rt->anchoredPosition);
+  EXPECT_EQ(Vector2(0, 0), rt->anchoredPosition());
   EXPECT_NEAR(0.5f, group->alpha, 1e-4f);
   host.engine().SetTimeScale(1);
   host.Step(0.25);
-  EXPECT_NEAR(25, rt->anchoredPosition.x, 1e-3f);
-  EXPECT_NEAR(150, rt->sizeDelta.x, 1e-3f);
+  EXPECT_NEAR(25, rt->anchoredPosition().x, 1e-3f);
+  EXPECT_NEAR(150, rt->sizeDelta().x, 1e-3f);
   host.StepFrames(40, 0.05);
-  EXPECT_EQ(Vector2(300, 100), rt->sizeDelta);
+  EXPECT_EQ(Vector2(300, 100), rt->sizeDelta());
   EXPECT_EQ(0, group->alpha);
   EXPECT_FALSE(engine::UiDriver::IsShown("Canvas/Panel"));
 }

@@ -46,7 +46,7 @@ TEST_F(UiEffectsTest, ATapInsideTheHolePressesTheButtonBelowAndOutsideItNothing)
   // The overlay: a full-screen block over everything, with a hole fitted to the target.
   GameObject* overlay = MakeCanvas("Overlay", 10);
   engine::RectTransform* block = MakeRect(overlay, "Block", {}, {});
-  block->anchorMax = {1, 1};
+  block->SetAnchorMax({1, 1});
   block->gameObject()->AddComponent<engine::Image>();
   block->gameObject()->AddComponent<engine::Button>()->onClick.Subscribe([&] { ++blockTaps; });
   engine::RectTransform* holeRect = MakeRect(block->gameObject(), "Hole", {}, {});
@@ -66,7 +66,7 @@ TEST_F(UiEffectsTest, ATapInsideTheHolePressesTheButtonBelowAndOutsideItNothing)
   EXPECT_EQ(1, blockTaps);
 
   // The target moves: the hole follows it on the next frame.
-  target->anchoredPosition = {400, 300};
+  target->SetAnchoredPosition({400, 300});
   host.Step();
   EXPECT_TRUE(driver.Tap("Screen/Target"));
   EXPECT_EQ(2, targetTaps);
@@ -207,13 +207,13 @@ TEST_F(UiEffectsTest, TheStickFeedsTheJoystickWhileTouchControlsAreOn) {
   system->ProcessPointer(finger);
   host.Step();
   EXPECT_NEAR(0.5f, input.GetAxis("Move").x, 1e-5f);
-  EXPECT_NEAR(50, knob->anchoredPosition.x, 1e-4f);
+  EXPECT_NEAR(50, knob->anchoredPosition().x, 1e-4f);
   // Switched off, the stick lets go and takes no new touch...
   input.SetTouchControlsEnabled(false);
   input.SetEnableControlsOnTouch(false);
   host.Step();
   EXPECT_EQ(Vector2(0, 0), input.GetAxis("Move"));
-  EXPECT_EQ(Vector2(0, 0), knob->anchoredPosition);
+  EXPECT_EQ(Vector2(0, 0), knob->anchoredPosition());
   finger.pressed = false;
   system->ProcessPointer(finger);
   finger.pressed = true;

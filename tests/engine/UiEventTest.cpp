@@ -78,8 +78,8 @@ TEST_F(UiEventTest, ATurnedBarIsTouchedInsideItsOutlineOnly) {
   GameObject* canvas = MakeCanvas("Canvas");
   EventLog* under = Panel(canvas, "Under", {0, 0}, {1080, 1920});
   EventLog* bar = Panel(canvas, "Bar", {340, 940}, {400, 40});  // centred on (540, 960)
-  bar->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
-  bar->GetComponent<engine::RectTransform>()->anchoredPosition = {540, 960};
+  bar->GetComponent<engine::RectTransform>()->SetPivot({0.5f, 0.5f});
+  bar->GetComponent<engine::RectTransform>()->SetAnchoredPosition({540, 960});
   bar->transform()->SetLocalEulerAngles({0, 0, 45});
   struct Case {
     const char* name;

@@ -38,8 +38,8 @@ void ExpectRect(const engine::Rect& r, float x, float y, float w, float h) {
 TEST_F(UiLayoutTest, AnchorsPivotAndOffsetsPlaceTheRectangle) {
   GameObject* canvas = MakeCanvas("Canvas");
   auto* panel = GameObject::Create("Panel", canvas)->AddComponent<RectTransform>();
-  panel->anchorMin = {0, 0};
-  panel->anchorMax = {1, 1};
+  panel->SetAnchorMin({0, 0});
+  panel->SetAnchorMax({1, 1});
   panel->SetOffsetMin({10, 20});
   panel->SetOffsetMax({-30, -40});
   ExpectRect(panel->canvasRect(), 10, 20, 560, 964);
@@ -49,14 +49,15 @@ TEST_F(UiLayoutTest, AnchorsPivotAndOffsetsPlaceTheRectangle) {
 
   // A pinned child by its pivot; sizes kept through the anchors.
   auto* badge = GameObject::Create("Badge", panel->gameObject())->AddComponent<RectTransform>();
-  badge->anchorMin = badge->anchorMax = {1, 1};
-  badge->pivot = {1, 1};
-  badge->sizeDelta = {50, 30};
-  badge->anchoredPosition = {-5, -5};
+  badge->SetAnchorMin({1, 1});
+  badge->SetAnchorMax({1, 1});
+  badge->SetPivot({1, 1});
+  badge->SetSizeDelta({50, 30});
+  badge->SetAnchoredPosition({-5, -5});
   ExpectRect(badge->canvasRect(), 10 + 560 - 5 - 50, 20 + 964 - 5 - 30, 50, 30);
   panel->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 300);
   EXPECT_NEAR(300, panel->canvasRect().width, 1e-3f);
-  EXPECT_NEAR(300 - 600, panel->sizeDelta.x, 1e-3f);
+  EXPECT_NEAR(300 - 600, panel->sizeDelta().x, 1e-3f);
 
   // The depth rides on the transform; corners are screen pixels through the scaler.
   badge->SetAnchoredPosition3D({-5, -5, 7});
@@ -76,10 +77,11 @@ TEST_F(UiLayoutTest, ATurnedOrScaledPanelCarriesItsChildrenAboutItsPivot) {
   GameObject* canvas = MakeCanvas("Canvas");
   // 200 x 100 in the middle of the 600 x 1024 screen; a 20 x 20 badge centred on its right edge.
   auto* panel = GameObject::Create("Panel", canvas)->AddComponent<RectTransform>();
-  panel->sizeDelta = {200, 100};
+  panel->SetSizeDelta({200, 100});
   auto* badge = GameObject::Create("Badge", panel->gameObject())->AddComponent<RectTransform>();
-  badge->anchorMin = badge->anchorMax = {1, 0.5f};
-  badge->sizeDelta = {20, 20};
+  badge->SetAnchorMin({1, 0.5f});
+  badge->SetAnchorMax({1, 0.5f});
+  badge->SetSizeDelta({20, 20});
   struct Case {
     const char* name;
     base::Vector3 degrees;
@@ -143,7 +145,7 @@ TEST_F(UiLayoutTest, ATurnedOrScaledPanelCarriesItsChildrenAboutItsPivot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    panel->pivot = c.pivot;
+    panel->SetPivot(c.pivot);
     panel->transform()->SetLocalEulerAngles(c.degrees);
     panel->transform()->SetLocalScale(c.scale);
     const auto corners = panel->GetWorldCorners();
@@ -161,7 +163,7 @@ TEST_F(UiLayoutTest, ATurnedOrScaledPanelCarriesItsChildrenAboutItsPivot) {
   }
   // The badge's own eighth of a turn on top of the panel's quarter: its corners lie on a
   // diamond around the same centre.
-  panel->pivot = {0.5f, 0.5f};
+  panel->SetPivot({0.5f, 0.5f});
   panel->transform()->SetLocalScale({1, 1, 1});
   panel->transform()->SetLocalEulerAngles({0, 0, 90});
   badge->transform()->SetLocalEulerAngles({0, 0, 45});
@@ -239,8 +241,9 @@ TEST_F(UiLayoutTest, AGridWithThreeFixedColumnsWrapsTheFourthCell) {
 TEST_F(UiLayoutTest, AFittedVerticalGroupIsItsChildrenSpacingAndPaddingHigh) {
   GameObject* canvas = MakeCanvas("Canvas");
   RectTransform* list = MakeRect(canvas, "List", {0, 0}, {300, 10});
-  list->anchorMin = list->anchorMax = {0, 1};
-  list->pivot = {0, 1};
+  list->SetAnchorMin({0, 1});
+  list->SetAnchorMax({0, 1});
+  list->SetPivot({0, 1});
   auto* group = list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
   group->spacing = 10;
   group->padding = {4, 6, 5, 7};
@@ -303,7 +306,7 @@ TEST_F(UiLayoutTest, NotANumberReadsZeroAndNestedCanvasesSortByOverride) {
 TEST_F(UiLayoutTest, AnImageKeepsItsSpritesAspectInsideItsRectangle) {
   GameObject* canvas = MakeCanvas("Canvas");
   RectTransform* rt = MakeRect(canvas, "Icon", {}, {200, 100});
-  rt->pivot = {0.5f, 0.5f};
+  rt->SetPivot({0.5f, 0.5f});
   auto* image = rt->gameObject()->AddComponent<engine::Image>();
   image->sprite = "Icons/Gem";
   image->spriteSize = {50, 50};
@@ -315,7 +318,7 @@ TEST_F(UiLayoutTest, AnImageKeepsItsSpritesAspectInsideItsRectangle) {
   EXPECT_FLOAT_EQ(24, image->minWidth());
   EXPECT_FLOAT_EQ(50, image->preferredHeight());
   image->SetNativeSize();
-  EXPECT_EQ(Vector2(50, 50), rt->sizeDelta);
+  EXPECT_EQ(Vector2(50, 50), rt->sizeDelta());
 }
 
 }  // namespace
@@ -324,7 +327,7 @@ TEST_F(UiLayoutTest, AnImageKeepsItsSpritesAspectInsideItsRectangle) {
 std::vector<float> RectFields(GameObject& o) {
   std::vector<float> out;
   if (const auto* r = o.GetComponent<RectTransform>()) {
-    for (Vector2 v : {r->anchoredPosition, r->sizeDelta, r->anchorMin, r->anchorMax, r->pivot}) {
+    for (Vector2 v : {r->anchoredPosition(), r->sizeDelta(), r->anchorMin(), r->anchorMax(), r->pivot()}) {
       out.push_back(v.x);
       out.push_back(v.y);
     }
@@ -361,8 +364,9 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     Tree t;
     t.canvas = MakeCanvas("Canvas");
     t.list = MakeRect(t.canvas, "List", {0, 0}, {300, 10});
-    t.list->anchorMin = t.list->anchorMax = {0, 1};
-    t.list->pivot = {0, 1};
+    t.list->SetAnchorMin({0, 1});
+    t.list->SetAnchorMax({0, 1});
+    t.list->SetPivot({0, 1});
     t.group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
     t.group->spacing = 10;
     t.group->childForceExpandHeight = false;
@@ -408,8 +412,15 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
       {"the group's spacing", [](Tree& t) { t.group->spacing = 30; }},
       {"the group's padding", [](Tree& t) { t.group->padding.top = 12; }},
       {"the fitter switched off", [](Tree& t) { t.fitter->SetEnabled(false); }},
-      {"the list's width", [](Tree& t) { t.list->sizeDelta.x = 200; }},
-      {"a row moved by hand", [](Tree& t) { t.rows[2]->anchoredPosition.y += 100; }},
+      {"the list's width",
+       [](Tree& t) {
+         t.list->SetSizeDelta({200, t.list->sizeDelta().y});
+       }},
+      {"a row moved by hand",
+       [](Tree& t) {
+         t.rows[2]->SetAnchoredPosition(
+             {t.rows[2]->anchoredPosition().x, t.rows[2]->anchoredPosition().y + 100});
+       }},
       {"the screen", [](Tree&) { engine::Screen::SetSize(700, 900); }},
   };
   for (const Case& c : cases) {
@@ -434,6 +445,74 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
       EXPECT_NE(atRest, afterFrames);
     }
     engine::Destroy(t.canvas);
+    host.Step();
+  }
+}
+
+// A tree at rest learns of the changes to the rectangles its layout reads: those above its groups
+// as well as their children's, and those of rows that came from another tree.
+TEST_F(UiLayoutTest, ARectangleALayoutReadsWakesItsTreeWhereverItCameFrom) {
+  struct Tree {
+    GameObject* canvas;
+    RectTransform* panel;
+    RectTransform* list;
+    std::vector<RectTransform*> rows;
+  };
+  const auto make = [](const char* name) {
+    Tree t;
+    t.canvas = MakeCanvas(name);
+    t.panel = MakeRect(t.canvas, "Panel", {0, 0}, {400, 600});
+    t.list = MakeRect(t.panel->gameObject(), "List", {0, 0}, {0, 0});
+    t.list->SetAnchorMin({0, 0});
+    t.list->SetAnchorMax({1, 1});
+    auto* group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    group->childForceExpandHeight = false;
+    group->childControlWidth = true;
+    for (int i = 0; i < 3; ++i)
+      t.rows.push_back(MakeRect(t.list->gameObject(), "Row", {}, {10, 20 + 10.0f * i}));
+    return t;
+  };
+  struct Case {
+    const char* change;
+    std::function<void(Tree&, Tree&, engine::TestHost&)> apply;
+  };
+  const std::vector<Case> cases = {
+      {"the panel above the group resized",
+       [](Tree& a, Tree&, engine::TestHost&) {
+         a.panel->SetSizeDelta({300, 500});
+       }},
+      {"the panel's anchors",
+       [](Tree& a, Tree&, engine::TestHost&) {
+         a.panel->SetAnchorMax({0.75f, 0.5f});
+       }},
+      {"a row moved to the other tree, then resized",
+       [](Tree& a, Tree& b, engine::TestHost& host) {
+         a.rows[0]->transform()->SetParent(b.list->transform(), false);
+         host.StepFrames(4);
+         a.rows[0]->SetSizeDelta({10, 90});
+       }},
+      {"a row moved away and back, then resized",
+       [](Tree& a, Tree& b, engine::TestHost& host) {
+         a.rows[1]->transform()->SetParent(b.list->transform(), false);
+         host.StepFrames(4);
+         a.rows[1]->transform()->SetParent(a.list->transform(), false);
+         a.rows[1]->transform()->SetSiblingIndex(1);
+         host.StepFrames(4);
+         a.rows[1]->SetSizeDelta({10, 90});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Tree a = make("A"), b = make("B");
+    host.StepFrames(4);
+    c.apply(a, b, host);
+    const uint64_t layouts = engine::CanvasLayoutsRun();
+    host.StepFrames(3);
+    EXPECT_GT(engine::CanvasLayoutsRun(), layouts);
+    ExpectAsAFullLayoutLeavesIt(*a.canvas);
+    ExpectAsAFullLayoutLeavesIt(*b.canvas);
+    engine::Destroy(a.canvas);
+    engine::Destroy(b.canvas);
     host.Step();
   }
 }
@@ -478,7 +557,10 @@ TEST_F(UiLayoutTest, OnlyWhatAGroupOrFitterReadsWakesATreeAtRest) {
     std::function<void(Tree&)> apply;
   };
   const std::vector<Case> cases = {
-      {"the bar moved", false, [](Tree& t) { t.bar->anchoredPosition.x += 30; }},
+      {"the bar moved", false,
+       [](Tree& t) {
+         t.bar->SetAnchoredPosition({t.bar->anchoredPosition().x + 30, t.bar->anchoredPosition().y});
+       }},
       {"the bar's text", false, [](Tree& t) { t.barText->text = "HP 99"; }},
       {"the same text again", false, [](Tree& t) { t.barText->text = std::string("HP ") + "100"; }},
       {"the bar switched off", false, [](Tree& t) { t.bar->gameObject()->SetActive(false); }},
@@ -487,13 +569,19 @@ TEST_F(UiLayoutTest, OnlyWhatAGroupOrFitterReadsWakesATreeAtRest) {
          MakeRect(t.canvas, "Popup", {}, {50, 50});
        }},
       {"a text below a cell", false, [](Tree& t) { t.cellText->text = "x12345"; }},
-      {"a nested group's cell width", true, [](Tree& t) { t.cell->sizeDelta.x = 90; }},
+      {"a nested group's cell width", true,
+       [](Tree& t) {
+         t.cell->SetSizeDelta({90, t.cell->sizeDelta().y});
+       }},
       {"a nested group's cell switched off", true, [](Tree& t) { t.cell->gameObject()->SetActive(false); }},
       {"a new list row", true,
        [](Tree& t) {
          MakeRect(t.list->gameObject(), "Row", {}, {300, 50});
        }},
-      {"the list moved", true, [](Tree& t) { t.list->anchoredPosition.y += 5; }},
+      {"the list moved", true,
+       [](Tree& t) {
+         t.list->SetAnchoredPosition({t.list->anchoredPosition().x, t.list->anchoredPosition().y + 5});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
@@ -596,8 +684,16 @@ TEST_F(UiLayoutTest, AnInputThatIsNotANumberKeepsATreeLaidOutUntilItIsOneAgain) 
   };
   const std::vector<Case> cases = {
       {"the group's spacing", [](Tree& t, float v) { t.group->spacing = v; }, 10},
-      {"the group's own position", [](Tree& t, float v) { t.list->anchoredPosition.x = v; }, 0},
-      {"a row's pivot", [](Tree& t, float v) { t.rows[1]->pivot.x = v; }, 0},
+      {"the group's own position",
+       [](Tree& t, float v) {
+         t.list->SetAnchoredPosition({v, t.list->anchoredPosition().y});
+       },
+       0},
+      {"a row's pivot",
+       [](Tree& t, float v) {
+         t.rows[1]->SetPivot({v, t.rows[1]->pivot().y});
+       },
+       0},
       {"a row's layout size", [](Tree& t, float v) { t.element->preferredHeight_ = v; }, 40},
   };
   for (const Case& c : cases) {
@@ -638,8 +734,10 @@ TEST_F(UiLayoutTest, AnInputThatIsNotANumberKeepsATreeLaidOutUntilItIsOneAgain) 
 TEST_F(UiLayoutTest, AGroupLaysItselfOutWhileNoCanvasStandsAboveIt) {
   GameObject* root = GameObject::Create("Panel");
   auto* panel = root->AddComponent<RectTransform>();
-  panel->anchorMin = panel->anchorMax = panel->pivot = {0, 0};
-  panel->sizeDelta = {200, 100};
+  panel->SetAnchorMin({0, 0});
+  panel->SetAnchorMax({0, 0});
+  panel->SetPivot({0, 0});
+  panel->SetSizeDelta({200, 100});
   auto* group = root->AddComponent<engine::HorizontalLayoutGroup>();
   group->childForceExpandWidth = group->childForceExpandHeight = false;
   group->spacing = 10;
@@ -667,7 +765,7 @@ TEST_F(UiLayoutTest, AGroupLaysItselfOutWhileNoCanvasStandsAboveIt) {
     SCOPED_TRACE(s.state);
     s.apply();
     host.Step();
-    first->sizeDelta.x = s.firstWidth;
+    first->SetSizeDelta({s.firstWidth, first->sizeDelta().y});
     host.Step();
     EXPECT_NEAR(second->canvasRect().x - first->canvasRect().x, s.firstWidth + 10, 1e-3f);
   }

@@ -24,10 +24,11 @@ inline engine::RectTransform* MakeRect(engine::GameObject* parent, const std::st
                                        base::Vector2 size) {
   engine::GameObject* o = engine::GameObject::Create(name, parent);
   auto* rt = o->AddComponent<engine::RectTransform>();
-  rt->anchorMin = rt->anchorMax = {0, 0};
-  rt->pivot = {0, 0};
-  rt->anchoredPosition = at;
-  rt->sizeDelta = size;
+  rt->SetAnchorMin({0, 0});
+  rt->SetAnchorMax({0, 0});
+  rt->SetPivot({0, 0});
+  rt->SetAnchoredPosition(at);
+  rt->SetSizeDelta(size);
   return rt;
 }
 

@@ -121,7 +121,7 @@ TEST_F(UiTextTest, NineAlignmentsPlaceTheLines) {
       {TextMeshText::Alignment::Center, -10, -12},
       {TextMeshText::Alignment::BottomRight, 30, -30},
   };
-  text->rectTransform()->pivot = {0.5f, 0.5f};
+  text->rectTransform()->SetPivot({0.5f, 0.5f});
   for (const Case& c : cases) {
     text->alignment = c.alignment;
     const base::Vector2 at = text->LineOrigin(laid, 0);
@@ -132,7 +132,7 @@ TEST_F(UiTextTest, NineAlignmentsPlaceTheLines) {
 
 TEST_F(UiTextTest, JustifiedLinesSitOnTheMiddleRowStretchedAtSpacesAndLineSpacingMovesThem) {
   TextMeshText* text = Text("aaaa bbbb cccc", {100, 200});
-  text->rectTransform()->pivot = {0.5f, 0.5f};
+  text->rectTransform()->SetPivot({0.5f, 0.5f});
   text->alignment = TextMeshText::Alignment::Justified;
   text->lineSpacing = -5;  // a twentieth of the size 20: 1 unit less between the two lines
   const auto laid = text->Layout();

@@ -101,22 +101,22 @@ TEST_F(WidgetTest, TheScalerBlendsWidthAndHeightAndTheLayoutStacksChildren) {
   std::vector<engine::RectTransform*> rows;
   for (float h : {40.0f, 60.0f, 20.0f}) {
     auto* r = GameObject::Create("Row", list)->AddComponent<engine::RectTransform>();
-    r->sizeDelta.y = h;
-    r->pivot = {0.5f, 1};  // the row's top edge is its anchored position
+    r->SetSizeDelta({r->sizeDelta().x, h});
+    r->SetPivot({0.5f, 1});  // the row's top edge is its anchored position
     rows.push_back(r);
   }
   rows[1]->gameObject()->SetActive(false);
   layout->Layout();
-  EXPECT_FLOAT_EQ(-5, rows[0]->anchoredPosition.y);
-  EXPECT_FLOAT_EQ(-55, rows[2]->anchoredPosition.y);
+  EXPECT_FLOAT_EQ(-5, rows[0]->anchoredPosition().y);
+  EXPECT_FLOAT_EQ(-55, rows[2]->anchoredPosition().y);
   layout->childControlHeight = true;
   for (engine::RectTransform* r : rows) {
     auto* element = r->gameObject()->AddComponent<engine::LayoutElement>();
     element->minHeight_ = element->preferredHeight_ = 30;
   }
   layout->Layout();
-  EXPECT_FLOAT_EQ(-45, rows[2]->anchoredPosition.y);
-  EXPECT_FLOAT_EQ(30, rows[2]->sizeDelta.y);
+  EXPECT_FLOAT_EQ(-45, rows[2]->anchoredPosition().y);
+  EXPECT_FLOAT_EQ(30, rows[2]->sizeDelta().y);
 }
 
 TEST_F(WidgetTest, AWipeStepEndsOnceOnRealTimeForTheListenerLeft) {

@@ -58,7 +58,7 @@ TEST_F(FontMeasurerTest, TextsLaidOutByTheRealFontStayInTheirBox) {
   canvas->AddComponent<engine::RectTransform>();
   canvas->AddComponent<engine::Canvas>();
   auto* rt = engine::GameObject::Create("Label", canvas)->AddComponent<engine::RectTransform>();
-  rt->sizeDelta = {120, 200};
+  rt->SetSizeDelta({120, 200});
   auto* text = rt->gameObject()->AddComponent<engine::TextMeshText>();
   text->fontSize = 20;
   text->text = "<color=red>Halvane</color> heroes \xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4 fight room by room";

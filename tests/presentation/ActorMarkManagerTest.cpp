@@ -312,7 +312,7 @@ TEST_F(ActorMarkManagerTest, TheTextLengthPicksTheBubbleAndTheTallTextArea) {
     if (stretched) {
       EXPECT_EQ(!c.tall, stretched->verticalLayoutGroup->childControlHeight);
       if (c.tall) {
-        EXPECT_EQ(330, bubble->TextSpeech->GetComponent<engine::RectTransform>()->sizeDelta.y);
+        EXPECT_EQ(330, bubble->TextSpeech->GetComponent<engine::RectTransform>()->sizeDelta().y);
       }
     }
     EXPECT_FALSE(handle.IsDisposed());

@@ -19,10 +19,10 @@ TEST_F(TutorialTest, TurnOnImageSizesMirrorsAndHidesOneSideOnly) {
   engine::Image* left = talk->leftTalker.Get();
   engine::Image* right = talk->rightTalker.Get();
   EXPECT_TRUE(left->gameObject()->activeSelf());
-  EXPECT_EQ(base::Vector2(256, 256), left->GetComponent<engine::RectTransform>()->sizeDelta);
+  EXPECT_EQ(base::Vector2(256, 256), left->GetComponent<engine::RectTransform>()->sizeDelta());
   EXPECT_EQ(1.0f, left->transform()->localScale().x);
   EXPECT_EQ("Tutorial/Img_Tutorial_Robot_1", right->sprite);
-  EXPECT_EQ(base::Vector2(170, 170), right->GetComponent<engine::RectTransform>()->sizeDelta);
+  EXPECT_EQ(base::Vector2(170, 170), right->GetComponent<engine::RectTransform>()->sizeDelta());
   EXPECT_EQ(-1.0f, right->transform()->localScale().x);
 
   talk->TurnOnImage({"1", "None", "0"});
@@ -35,7 +35,7 @@ TEST_F(TutorialTest, TurnOnImageSizesMirrorsAndHidesOneSideOnly) {
   // 0 or 1 touches nothing.
   talk->TurnOnImage({"1", "Tutorial/Img_Tutorial_Robot_Img_Tutorial_Hero", "x"});
   EXPECT_TRUE(right->gameObject()->activeSelf());
-  EXPECT_EQ(base::Vector2(256, 256), right->GetComponent<engine::RectTransform>()->sizeDelta);
+  EXPECT_EQ(base::Vector2(256, 256), right->GetComponent<engine::RectTransform>()->sizeDelta());
   EXPECT_EQ(-1.0f, right->transform()->localScale().x);
   talk->TurnOnImage({"2", "None"});
   EXPECT_TRUE(left->gameObject()->activeSelf());

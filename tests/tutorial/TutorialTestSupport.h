@@ -94,14 +94,14 @@ class TutorialTest : public hubtest::HubTest {
     engine::TemplateRegistry::Global().Register(
         std::string("PopUpPools/") + TargetPopUp, [](engine::GameObject& root) {
           auto* rect = root.AddComponent<engine::RectTransform>();
-          rect->anchorMin = {0, 0};
-          rect->anchorMax = {1, 1};
-          rect->sizeDelta = {0, 0};
+          rect->SetAnchorMin({0, 0});
+          rect->SetAnchorMax({1, 1});
+          rect->SetSizeDelta({0, 0});
           root.AddComponent<UIPopUpVisible>();
           engine::GameObject* button = engine::GameObject::Create("Button_Go", &root);
           auto* place = button->AddComponent<engine::RectTransform>();
-          place->anchoredPosition = {0, -300};
-          place->sizeDelta = {200, 80};
+          place->SetAnchoredPosition({0, -300});
+          place->SetSizeDelta({200, 80});
           button->AddComponent<engine::Image>()->sprite = "UI/Btn_Go";
           button->AddComponent<engine::Button>();
         });

@@ -76,7 +76,7 @@ void ReloadSlider::SpawnItems(int32_t count) {
   }
 }
 
-float ReloadSlider::width() const { return sliderParent ? sliderParent->sizeDelta.x : 0; }
+float ReloadSlider::width() const { return sliderParent ? sliderParent->sizeDelta().x : 0; }
 
 void ReloadSlider::SetView(float max) {
   DespawnItems();
@@ -95,7 +95,7 @@ void ReloadSlider::SetView(float max) {
   } else {
     GameUtils::Log(base::Format("ReloadSlider SetView: no gauge for a maximum of {0}", max));
   }
-  if (sliderParent) sliderParent->sizeDelta.x = w;
+  if (sliderParent) sliderParent->SetSizeDelta({w, sliderParent->sizeDelta().y});
 }
 
 void ReloadSlider::ResetView(float count) {

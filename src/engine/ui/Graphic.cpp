@@ -53,8 +53,8 @@ void Image::SetNativeSize() {
   RectTransform* rt = rectTransform();
   if (!rt) return;
   const base::Vector2 native = Finite(spriteSize, "Image spriteSize");
-  rt->anchorMax = rt->anchorMin;
-  rt->sizeDelta = native;
+  rt->SetAnchorMax(rt->anchorMin());
+  rt->SetSizeDelta(native);
 }
 
 namespace {

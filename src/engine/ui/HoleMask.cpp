@@ -15,10 +15,11 @@ void HoleMask::Fit() {
   // The target's screen rectangle in the parent's canvas units.
   const Rect goal = target->screenRect();
   const Rect from = parent ? parent->screenRect() : Rect{};
-  own->anchorMin = own->anchorMax = {0, 0};
-  own->pivot = {0, 0};
-  own->anchoredPosition = (goal.min() - from.min()) / scale - padding;
-  own->sizeDelta = goal.size() / scale + padding * 2;
+  own->SetAnchorMin({0, 0});
+  own->SetAnchorMax({0, 0});
+  own->SetPivot({0, 0});
+  own->SetAnchoredPosition((goal.min() - from.min()) / scale - padding);
+  own->SetSizeDelta(goal.size() / scale + padding * 2);
 }
 
 bool HoleMask::Contains(base::Vector2 screenPoint) const {

@@ -5,7 +5,10 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -130,7 +133,7 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform& child, int axis,
                                                  bool forceExpand, float& min, float& preferred,
                                                  float& flexible) const {
   if (!control) {
-    min = preferred = Finite(Component2(child.sizeDelta, axis), "RectTransform sizeDelta");
+    min = preferred = Finite(Component2(child.sizeDelta(), axis), "RectTransform sizeDelta");
     flexible = 0;
   } else {
     min = LayoutUtility::GetMinSize(child, axis);
@@ -187,7 +190,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
       if (control) {
         SetChildAlongAxis(*child, axis, start, required);
       } else {
-        const float own = Component2(child->sizeDelta, axis);
+        const float own = Component2(child->sizeDelta(), axis);
         SetChildAlongAxis(*child, axis, start + (required - own) * alignment, own);
       }
     }
@@ -213,7 +216,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     if (control) {
       SetChildAlongAxis(*child, axis, pos, childSize);
     } else {
-      const float own = Component2(child->sizeDelta, axis);
+      const float own = Component2(child->sizeDelta(), axis);
       SetChildAlongAxis(*child, axis, pos + (childSize - own) * alignment, own);
     }
     pos += childSize + gap;
@@ -276,8 +279,9 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
 void GridLayoutGroup::SetLayoutHorizontal() {
   // Sizes first; the vertical pass places every cell on both axes.
   for (RectTransform* child : RectChildren()) {
-    child->anchorMin = child->anchorMax = {0, 1};
-    child->sizeDelta = Finite(cellSize, "GridLayoutGroup cellSize");
+    child->SetAnchorMin({0, 1});
+    child->SetAnchorMax({0, 1});
+    child->SetSizeDelta(Finite(cellSize, "GridLayoutGroup cellSize"));
   }
 }
 
@@ -510,6 +514,7 @@ struct WalkStep {
   uint32_t index = 0;        // Child: which child; Held: where the object's components start
   uint32_t count = 0;        // Held: how many components
   const void* at = nullptr;  // the object or component read
+  uint32_t word = 0;         // where the step's words start in the record
 };
 
 struct WalkPlan {
@@ -519,6 +524,9 @@ struct WalkPlan {
   };
   std::vector<WalkStep> steps;
   std::vector<HeldComponent> held;
+  // The steps reading what no writer reports (settings, sizes, layout elements), by index: all a
+  // tree whose reported inputs stood needs to compare.
+  std::vector<uint32_t> unreported;
   uint64_t heldAt = 0;  // GameObject::StructureStamp() when every object last held its components as written
   bool usable = false;  // the record is usable and of numbers only, so a replay can stand for a walk
 };
@@ -533,6 +541,8 @@ struct InputRecorder {
                       bool recordFinite);
   // The same answer, by replaying a usable plan written with `recorded`.
   static bool Replays(const GameObject& root, WalkPlan& plan, std::vector<uint32_t>& recorded);
+  // Whether the unreported steps of a usable plan read what they wrote.
+  static bool UnreportedMatch(const GameObject& root, const WalkPlan& plan, std::vector<uint32_t>& recorded);
 };
 
 // The kinds of one object's components, learnt in a first pass over them and read again by the next
@@ -618,6 +628,25 @@ class InputWalk {
     return at_ == out_.size();
   }
 
+  // Only the steps of the plan reading what no writer reports, each from its own place in the record.
+  bool ReplayUnreported(const WalkPlan& plan) {
+    using Op = WalkStep::Op;
+    replaying_ = true;
+    for (const uint32_t i : plan.unreported) {
+      const WalkStep& s = plan.steps[i];
+      const auto* component = static_cast<const Component*>(s.at);
+      at_ = s.word;
+      if (s.op == Op::Setting)
+        SettingStep(component, s.kind);
+      else if (s.op == Op::Sizes)
+        SizesStep(component, s.kind);
+      else
+        ChildElementStep(component);
+      if (differs_) return false;
+    }
+    return true;
+  }
+
   [[gnu::always_inline]] void Word(uint32_t w) {
     if constexpr (!kCompare) {
       out_.push_back(w);
@@ -688,8 +717,9 @@ class InputWalk {
   // The rect transform's own fields: what a group or a fitter reads of it and writes back.
   void RectFields(const RectTransform& r) {
     Written(&r);
-    Floats(std::array{r.anchoredPosition.x, r.anchoredPosition.y, r.sizeDelta.x, r.sizeDelta.y, r.anchorMin.x,
-                      r.anchorMin.y, r.anchorMax.x, r.anchorMax.y, r.pivot.x, r.pivot.y});
+    Floats(std::array{r.anchoredPosition().x, r.anchoredPosition().y, r.sizeDelta().x, r.sizeDelta().y,
+                      r.anchorMin().x, r.anchorMin().y, r.anchorMax().x, r.anchorMax().y, r.pivot().x,
+                      r.pivot().y});
   }
   void CanvasRect(const RectTransform* r) {
     const Rect at = r ? RectOf(*r) : Rect();
@@ -780,7 +810,10 @@ class InputWalk {
   // Writing: the steps as they are taken, and each visited object's components.
   void Note(WalkStep::Op op, const void* at, Kind kind = Kind::Other, uint32_t index = 0) {
     if constexpr (!kCompare) {
-      if (plan_) plan_->steps.push_back(WalkStep{op, kind, index, 0, at});
+      if (!plan_) return;
+      if (op == WalkStep::Op::Setting || op == WalkStep::Op::Sizes || op == WalkStep::Op::ChildElement)
+        plan_->unreported.push_back(static_cast<uint32_t>(plan_->steps.size()));
+      plan_->steps.push_back(WalkStep{op, kind, index, 0, at, static_cast<uint32_t>(out_.size())});
     }
   }
   void NoteHeld(const GameObject& o) {
@@ -922,6 +955,7 @@ bool InputRecorder::Record(const GameObject& root, const Holders& holders, std::
   out.clear();
   plan.steps.clear();
   plan.held.clear();
+  plan.unreported.clear();
   InputWalk<false> walk(root, out, false, &plan);
   walk.Walk(holders);
   finite = walk.finite_;
@@ -947,10 +981,67 @@ bool InputRecorder::Replays(const GameObject& root, WalkPlan& plan, std::vector<
   return same;
 }
 
+bool InputRecorder::UnreportedMatch(const GameObject& root, const WalkPlan& plan,
+                                    std::vector<uint32_t>& recorded) {
+  InputWalk<true> walk(root, recorded, true);
+  return walk.ReplayUnreported(plan);
+}
+
 // How many tree layouts this thread has run.
 thread_local uint64_t layoutsRun = 0;
 
+// The versions of the root canvas layouts that learn of changes to the rectangles they read, by
+// slot (0: none). A rectangle names the slot of the last layout that read it; a slot given back
+// by its canvas may be taken by another, and the rectangles still naming it then report changes
+// the new owner does not read: a check more for it, never one missed.
+constexpr uint32_t kWatchSlots = 4096;
+std::array<std::atomic<uint64_t>, kWatchSlots> watchVersions{};
+
+struct WatchSlots {
+  std::mutex lock;
+  std::vector<uint32_t> free;
+  uint32_t next = 1;
+};
+// Never destroyed: canvases may give their slots back while the program ends.
+WatchSlots& Slots() {
+  static WatchSlots* slots = new WatchSlots();
+  return *slots;
+}
+
+uint32_t TakeWatchSlot() {
+  WatchSlots& slots = Slots();
+  std::lock_guard<std::mutex> hold(slots.lock);
+  if (!slots.free.empty()) {
+    const uint32_t slot = slots.free.back();
+    slots.free.pop_back();
+    return slot;
+  }
+  return slots.next < kWatchSlots ? slots.next++ : 0;
+}
+
+void GiveBackWatchSlot(uint32_t slot) {
+  if (slot == 0) return;
+  WatchSlots& slots = Slots();
+  std::lock_guard<std::mutex> hold(slots.lock);
+  slots.free.push_back(slot);
+}
+
+// Counts the changes of what no watch reports but a layout reads: an object switched on or off,
+// a component enabled or disabled, children put in another order.
+std::atomic<uint64_t> activityOrOrder{0};
+
+bool SameBits(const Rect& a, const Rect& b) {
+  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+         std::bit_cast<uint32_t>(a.width) == std::bit_cast<uint32_t>(b.width) &&
+         std::bit_cast<uint32_t>(a.height) == std::bit_cast<uint32_t>(b.height);
+}
+
 }  // namespace
+
+struct LayoutWatchAccess {
+  static void Watch(const RectTransform& rect, uint32_t slot) { rect.layoutWatch_ = slot; }
+};
 
 // A root canvas's inputs after its last layout, kept by the canvas.
 struct CanvasLayoutState {
@@ -963,6 +1054,20 @@ struct CanvasLayoutState {
   uint64_t holdersAt = ~uint64_t{0};
   // The steps that wrote the inputs, over these holders (unusable once the holders are found again).
   WalkPlan plan;
+
+  // Learning of changes instead of looking for them: while the structure stamp, the count of
+  // activity and order changes and this slot's version stand, every input but those of the plan's
+  // unreported steps (and the root's own rectangle, which follows the screen) is as recorded.
+  uint32_t watchSlot = TakeWatchSlot();
+  bool clean = false;  // the inputs were found as recorded, settled, with these counts
+  uint64_t cleanStamp = 0, cleanActivity = 0, cleanVersion = 0;
+  const RectTransform* rootRect = nullptr;  // the root's rect transform, when a chain reads it
+  Rect rootRectAt;                          // and its rectangle then
+
+  CanvasLayoutState() = default;
+  CanvasLayoutState(const CanvasLayoutState&) = delete;
+  CanvasLayoutState& operator=(const CanvasLayoutState&) = delete;
+  ~CanvasLayoutState() { GiveBackWatchSlot(watchSlot); }
 };
 
 void Canvas::LayoutStateDeleter::operator()(CanvasLayoutState* state) const { delete state; }
@@ -977,6 +1082,57 @@ bool InputsAsRecorded(const GameObject& root, CanvasLayoutState& state) {
   if (state.plan.usable) return InputRecorder::Replays(root, state.plan, state.inputs);
   return InputRecorder::Matches(root, state.holders, state.inputs, state.inputsFinite);
 }
+
+// Inputs just found as recorded and settled: every rectangle the plan reads (the chains up to
+// the root included) names this canvas's slot from now on, and the counts are noted.
+void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
+  using Op = WalkStep::Op;
+  state.clean = false;
+  if (!state.plan.usable || state.watchSlot == 0) return;
+  state.rootRect = nullptr;
+  for (const WalkStep& s : state.plan.steps) {
+    if (s.op != Op::ChildRect && s.op != Op::OwnRect && s.op != Op::ParentRect) continue;
+    const auto* rect = static_cast<const RectTransform*>(s.at);
+    if (!rect) continue;
+    if (s.op == Op::ChildRect) {
+      LayoutWatchAccess::Watch(*rect, state.watchSlot);
+      continue;
+    }
+    // A rectangle is worked out from its chain; above the root, the root's own rectangle is
+    // compared instead (what stands above a root canvas is no part of its tree).
+    for (const RectTransform* at = s.op == Op::OwnRect ? rect : rect->parentRectTransform(); at;
+         at = at->parentRectTransform()) {
+      LayoutWatchAccess::Watch(*at, state.watchSlot);
+      if (at->gameObject() == &root) {
+        state.rootRect = at;
+        break;
+      }
+    }
+  }
+  if (state.rootRect) state.rootRectAt = state.rootRect->canvasRect();
+  state.cleanStamp = GameObject::StructureStamp();
+  state.cleanActivity = activityOrOrder.load(std::memory_order_relaxed);
+  state.cleanVersion = watchVersions[state.watchSlot].load(std::memory_order_relaxed);
+  state.clean = true;
+}
+
+// Whether the inputs are still as recorded, from the counts and the unreported steps alone.
+bool StillClean(const GameObject& root, CanvasLayoutState& state) {
+  if (!state.clean || !state.plan.usable || state.cleanStamp != GameObject::StructureStamp() ||
+      state.cleanActivity != activityOrOrder.load(std::memory_order_relaxed) ||
+      state.cleanVersion != watchVersions[state.watchSlot].load(std::memory_order_relaxed))
+    return false;
+  if (state.rootRect && !SameBits(state.rootRect->canvasRect(), state.rootRectAt)) return false;
+  return InputRecorder::UnreportedMatch(root, state.plan, state.inputs);
+}
+
+// The checked builds also replay the whole record whenever the counts call a tree clean: a
+// writer of a layout input that reports nothing shows there as a tree laid out wrongly.
+#ifdef HALVANE_LAYOUT_CHECKED
+constexpr bool kCheckCleanTrees = true;
+#else
+constexpr bool kCheckCleanTrees = false;
+#endif
 }  // namespace
 
 void LayOutCanvasIfChanged(Canvas& canvas) {
@@ -994,11 +1150,23 @@ void LayOutCanvasIfChanged(Canvas& canvas) {
   }
   // A tree of bars and labels: nothing to lay out.
   if (state.holders.empty()) return;
+  if (state.settled && StillClean(*root, state)) {
+    if (kCheckCleanTrees && !InputsAsRecorded(*root, state)) {
+      std::fprintf(stderr,
+                   "layout: the canvas \"%s\" was taken as unchanged, but an input of its layout changed "
+                   "without being reported\n",
+                   root->name().c_str());
+      std::abort();
+    }
+    return;
+  }
+  state.clean = false;
   const bool unchanged = InputsAsRecorded(*root, state);
   if (unchanged && state.settled) {
     // Found again by a walk over holders found afresh: the same record, written with its steps.
     if (!state.plan.usable)
       InputRecorder::Record(*root, state.holders, state.inputs, state.inputsFinite, state.plan);
+    WatchInputs(*root, state);
     return;
   }
   ++layoutsRun;
@@ -1019,6 +1187,12 @@ void NoteSubtreeMoved(const GameObject& top) {
 }
 
 uint64_t CanvasLayoutsRun() { return layoutsRun; }
+
+void NoteLayoutWatchChanged(uint32_t slot) {
+  if (slot < kWatchSlots) watchVersions[slot].fetch_add(1, std::memory_order_relaxed);
+}
+
+void NoteActivityOrOrderChanged() { activityOrOrder.fetch_add(1, std::memory_order_relaxed); }
 
 void LayoutRebuilder::ForceRebuild(RectTransform* root) {
   if (root) RebuildTree(root->gameObject());

@@ -12,8 +12,10 @@ class GameObject;
 // fitter of the tree, its settings, its rectangle and its parent's, and its children's places,
 // rect transforms and sizes. Everything else a tree holds (a bar that moves, a text outside any
 // group) is no input of a layout. A tree whose inputs are as they were after a layout that changed
-// nothing would be laid out to the same rectangles again. A tree at rest costs one walk that finds
-// its groups and fitters and compares their inputs.
+// nothing would be laid out to the same rectangles again. A tree at rest compares only what no
+// writer reports (its groups', fitters' and layout elements' settings, its texts' and images' sizes)
+// and its root's rectangle: its rectangles, objects' activity and children's order report their
+// changes.
 void LayOutCanvasIfChanged(Canvas& root);
 
 // Told by the objects' own code of each component attached and each subtree moved under a new
@@ -21,6 +23,12 @@ void LayOutCanvasIfChanged(Canvas& root);
 // switched-off objects included) is not walked again until one of these may have brought one.
 void NoteComponentAttached(const Component& component);
 void NoteSubtreeMoved(const GameObject& top);
+
+// Told of each object switched on or off, component enabled or disabled and object given another
+// place among its siblings: what no rectangle reports but a tree's layout may read. A rectangle
+// reports its own changes to the layout reading it (RectTransform.h); a tree whose reported inputs
+// stood compares only the rest (settings, texts', images' and layout elements' sizes).
+void NoteActivityOrOrderChanged();
 
 // How many tree layouts LayOutCanvasIfChanged has run on this thread: what a tree at rest does not
 // add to.

@@ -40,7 +40,7 @@ void OnScreenStick::LateUpdate() {
   if (!k) return;
   const float scale = k->scaleFactor();
   const base::Vector2 value = stick && held_ ? stick->value() : base::Vector2{};
-  k->anchoredPosition = scale > 0 ? value * (radius / scale) : base::Vector2{};
+  k->SetAnchoredPosition(scale > 0 ? value * (radius / scale) : base::Vector2{});
 }
 
 }  // namespace engine

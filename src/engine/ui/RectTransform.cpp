@@ -15,32 +15,35 @@ namespace engine {
 using ui_detail::Finite;
 
 base::Vector3 RectTransform::anchoredPosition3D() const {
-  return {anchoredPosition.x, anchoredPosition.y, transform()->localPosition().z};
+  return {anchoredPosition_.x, anchoredPosition_.y, transform()->localPosition().z};
 }
 
 void RectTransform::SetAnchoredPosition3D(const base::Vector3& p) {
-  anchoredPosition = {p.x, p.y};
+  anchoredPosition_ = {p.x, p.y};
+  Changed();
   base::Vector3 local = transform()->localPosition();
   local.z = p.z;
   transform()->SetLocalPosition(local);
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition - Vector2::Scale(sizeDelta, pivot); }
+Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
 
 Vector2 RectTransform::offsetMax() const {
-  return anchoredPosition + Vector2::Scale(sizeDelta, Vector2::one() - pivot);
+  return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::one() - pivot_);
 }
 
 void RectTransform::SetOffsetMin(Vector2 value) {
   const Vector2 offset = value - offsetMin();
-  sizeDelta -= offset;
-  anchoredPosition += Vector2::Scale(offset, Vector2::one() - pivot);
+  sizeDelta_ -= offset;
+  anchoredPosition_ += Vector2::Scale(offset, Vector2::one() - pivot_);
+  Changed();
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
   const Vector2 offset = value - offsetMax();
-  sizeDelta += offset;
-  anchoredPosition += Vector2::Scale(offset, pivot);
+  sizeDelta_ += offset;
+  anchoredPosition_ += Vector2::Scale(offset, pivot_);
+  Changed();
 }
 
 RectTransform* RectTransform::parentRectTransform() const {
@@ -77,21 +80,21 @@ bool RectTransform::ScreenRootRect(Rect& out) const {
 }
 
 Rect RectTransform::CanvasRectWithin(const Rect& parent) const {
-  const Vector2 aMin = Finite(anchorMin, "RectTransform anchorMin");
-  const Vector2 aMax = Finite(anchorMax, "RectTransform anchorMax");
-  const Vector2 p = Finite(pivot, "RectTransform pivot");
+  const Vector2 aMin = Finite(anchorMin_, "RectTransform anchorMin");
+  const Vector2 aMax = Finite(anchorMax_, "RectTransform anchorMax");
+  const Vector2 p = Finite(pivot_, "RectTransform pivot");
   const Vector2 from = parent.min() + Vector2::Scale(aMin, parent.size());
   const Vector2 to = parent.min() + Vector2::Scale(aMax, parent.size());
-  const Vector2 size = (to - from) + Finite(sizeDelta, "RectTransform sizeDelta");
+  const Vector2 size = (to - from) + Finite(sizeDelta_, "RectTransform sizeDelta");
   const Vector2 pivotAt =
-      from + Vector2::Scale(to - from, p) + Finite(anchoredPosition, "RectTransform anchoredPosition");
+      from + Vector2::Scale(to - from, p) + Finite(anchoredPosition_, "RectTransform anchoredPosition");
   const Vector2 min = pivotAt - Vector2::Scale(size, p);
   return {min.x, min.y, size.x, size.y};
 }
 
 Rect RectTransform::rect() const {
   const Rect r = canvasRect();
-  const Vector2 p = Finite(pivot, "RectTransform pivot");
+  const Vector2 p = Finite(pivot_, "RectTransform pivot");
   return {-p.x * r.width, -p.y * r.height, r.width, r.height};
 }
 
@@ -155,7 +158,7 @@ std::array<base::Vector3, 4> RectTransform::GetWorldCorners() const {
     const std::optional<FlatMap> laid = FlatMapOf(*at->transform());
     if (!laid) continue;
     const Rect placed = at->canvasRect();
-    const Vector2 p = Finite(at->pivot, "RectTransform pivot");
+    const Vector2 p = Finite(at->pivot(), "RectTransform pivot");
     const Vector2 pivotAt{placed.x + p.x * placed.width, placed.y + p.y * placed.height};
     for (base::Vector3& corner : corners) {
       const Vector2 moved = pivotAt + (*laid)(Vector2(corner.x, corner.y) - pivotAt);
@@ -203,9 +206,10 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   const int i = static_cast<int>(axis);
   const Rect parent = ParentCanvasRect();
   const float parentSize = i == 0 ? parent.width : parent.height;
-  const float span = parentSize * ((i == 0 ? anchorMax.x - anchorMin.x : anchorMax.y - anchorMin.y));
+  const float span = parentSize * ((i == 0 ? anchorMax_.x - anchorMin_.x : anchorMax_.y - anchorMin_.y));
   const float delta = Finite(size, "RectTransform size") - span;
-  (i == 0 ? sizeDelta.x : sizeDelta.y) = delta;
+  (i == 0 ? sizeDelta_.x : sizeDelta_.y) = delta;
+  Changed();
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
@@ -215,14 +219,15 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   inset = Finite(inset, "RectTransform inset");
   size = Finite(size, "RectTransform size");
   if (vertical) {
-    anchorMin.y = anchorMax.y = anchor;
-    sizeDelta.y = size;
-    anchoredPosition.y = end ? -inset - size * (1 - pivot.y) : inset + size * pivot.y;
+    anchorMin_.y = anchorMax_.y = anchor;
+    sizeDelta_.y = size;
+    anchoredPosition_.y = end ? -inset - size * (1 - pivot_.y) : inset + size * pivot_.y;
   } else {
-    anchorMin.x = anchorMax.x = anchor;
-    sizeDelta.x = size;
-    anchoredPosition.x = end ? -inset - size * (1 - pivot.x) : inset + size * pivot.x;
+    anchorMin_.x = anchorMax_.x = anchor;
+    sizeDelta_.x = size;
+    anchoredPosition_.x = end ? -inset - size * (1 - pivot_.x) : inset + size * pivot_.x;
   }
+  Changed();
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "base/Vector2.h"
 #include "base/Vector3.h"
@@ -11,6 +12,10 @@ namespace engine {
 
 using base::Vector2;
 class Canvas;
+class ComponentTypes;
+
+// Tells the root canvas layout watching a slot that one of its inputs changed (Layout.cpp).
+void NoteLayoutWatchChanged(uint32_t slot);
 
 // A UI element's rectangle, placed within its parent's rectangle: the anchors are fractions of
 // the parent's rectangle (equal anchors pin a point, apart they stretch), the pivot a fraction
@@ -31,10 +36,33 @@ class RectTransform final : public Component {
   enum class Axis { Horizontal = 0, Vertical = 1 };
   enum class Edge { Left, Right, Top, Bottom };
 
-  Vector2 anchoredPosition;
-  Vector2 sizeDelta{100, 100};
-  Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};
+  // The fields are written through their setters so that a root canvas's layout learns of each
+  // change of a rectangle it reads (LayoutInputs.h) instead of comparing them every frame.
+  const Vector2& anchoredPosition() const { return anchoredPosition_; }
+  const Vector2& sizeDelta() const { return sizeDelta_; }
+  const Vector2& anchorMin() const { return anchorMin_; }
+  const Vector2& anchorMax() const { return anchorMax_; }
+  const Vector2& pivot() const { return pivot_; }
+  void SetAnchoredPosition(Vector2 v) {
+    anchoredPosition_ = v;
+    Changed();
+  }
+  void SetSizeDelta(Vector2 v) {
+    sizeDelta_ = v;
+    Changed();
+  }
+  void SetAnchorMin(Vector2 v) {
+    anchorMin_ = v;
+    Changed();
+  }
+  void SetAnchorMax(Vector2 v) {
+    anchorMax_ = v;
+    Changed();
+  }
+  void SetPivot(Vector2 v) {
+    pivot_ = v;
+    Changed();
+  }
 
   // With the depth, kept in the object's local z.
   base::Vector3 anchoredPosition3D() const;
@@ -75,7 +103,19 @@ class RectTransform final : public Component {
   float scaleFactor() const;
 
  private:
+  friend void RegisterUiComponentTypes(ComponentTypes& types);
+  friend struct LayoutWatchAccess;
   Rect ParentCanvasRect() const;
+  void Changed() const {
+    if (layoutWatch_ != 0) NoteLayoutWatchChanged(layoutWatch_);
+  }
+
+  Vector2 anchoredPosition_;
+  Vector2 sizeDelta_{100, 100};
+  Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  // The root canvas layout reading this rectangle, if any (LayoutInputs.h), by its slot.
+  mutable uint32_t layoutWatch_ = 0;
 };
 
 }  // namespace engine

@@ -166,17 +166,17 @@ void RecyclingScroller::SizeContent() {
   scroll->vertical = vertical();
   scroll->horizontal = !vertical();
   if (vertical()) {
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = {0.5f, 1};
-    content->sizeDelta = {0, total};
-    content->anchoredPosition.x = 0;
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({1, 1});
+    content->SetPivot({0.5f, 1});
+    content->SetSizeDelta({0, total});
+    content->SetAnchoredPosition({0, content->anchoredPosition().y});
   } else {
-    content->anchorMin = {0, 0};
-    content->anchorMax = {0, 1};
-    content->pivot = {0, 0.5f};
-    content->sizeDelta = {total, 0};
-    content->anchoredPosition.y = 0;
+    content->SetAnchorMin({0, 0});
+    content->SetAnchorMax({0, 1});
+    content->SetPivot({0, 0.5f});
+    content->SetSizeDelta({total, 0});
+    content->SetAnchoredPosition({content->anchoredPosition().x, 0});
   }
 }
 
@@ -192,7 +192,7 @@ float RecyclingScroller::ScrollPosition() const {
   const ScrollRect* scroll = scrollRect();
   const RectTransform* content = scroll ? scroll->content.Get() : nullptr;
   if (!content) return 0;
-  return vertical() ? content->anchoredPosition.y : -content->anchoredPosition.x;
+  return vertical() ? content->anchoredPosition().y : -content->anchoredPosition().x;
 }
 
 void RecyclingScroller::SetScrollPosition(float position) {
@@ -203,9 +203,9 @@ void RecyclingScroller::SetScrollPosition(float position) {
   position = std::clamp(position, 0.0f, ScrollSize());
   scroll->StopMovement();
   if (vertical())
-    content->anchoredPosition.y = position;
+    content->SetAnchoredPosition({content->anchoredPosition().x, position});
   else
-    content->anchoredPosition.x = -position;
+    content->SetAnchoredPosition({-position, content->anchoredPosition().y});
   RefreshShown(false);
 }
 
@@ -251,17 +251,17 @@ void RecyclingScroller::Place(RecyclingCellView& view, int32_t dataIndex) {
   RectTransform* rt = o->GetOrAddComponent<RectTransform>();
   const float start = starts_[static_cast<size_t>(dataIndex)], size = sizes_[static_cast<size_t>(dataIndex)];
   if (vertical()) {
-    rt->anchorMin = {0, 1};
-    rt->anchorMax = {1, 1};
-    rt->pivot = {0.5f, 1};
-    rt->anchoredPosition = {(padding.left - padding.right) / 2, -start};
-    rt->sizeDelta = {-(padding.left + padding.right), size};
+    rt->SetAnchorMin({0, 1});
+    rt->SetAnchorMax({1, 1});
+    rt->SetPivot({0.5f, 1});
+    rt->SetAnchoredPosition({(padding.left - padding.right) / 2, -start});
+    rt->SetSizeDelta({-(padding.left + padding.right), size});
   } else {
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {0, 1};
-    rt->pivot = {0, 0.5f};
-    rt->anchoredPosition = {start, (padding.bottom - padding.top) / 2};
-    rt->sizeDelta = {size, -(padding.top + padding.bottom)};
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 1});
+    rt->SetPivot({0, 0.5f});
+    rt->SetAnchoredPosition({start, (padding.bottom - padding.top) / 2});
+    rt->SetSizeDelta({size, -(padding.top + padding.bottom)});
   }
   view.dataIndex = dataIndex;
   o->SetName(std::string(LastSegment(view.cellIdentifier_)) + "_" + std::to_string(dataIndex));
@@ -321,7 +321,7 @@ void RecyclingScroller::RefreshShown(bool force) {
       if (measuring) {
         RectTransform* rt = view->gameObject()->GetOrAddComponent<RectTransform>();
         LayoutRebuilder::ForceRebuild(rt);
-        const float length = vertical() ? rt->sizeDelta.y : rt->sizeDelta.x;
+        const float length = vertical() ? rt->sizeDelta().y : rt->sizeDelta().x;
         if (std::isfinite(length) && length >= 0) {
           measuring->measured[i] = length;
           measuring->estimate = length;

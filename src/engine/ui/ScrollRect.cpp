@@ -68,11 +68,11 @@ Rect ScrollRect::contentBounds() const {
   // Content smaller than the view counts as the view's size, grown around the content's pivot.
   const float excessX = view.width - bounds.width, excessY = view.height - bounds.height;
   if (excessX > 0) {
-    bounds.x -= excessX * c->pivot.x;
+    bounds.x -= excessX * c->pivot().x;
     bounds.width = view.width;
   }
   if (excessY > 0) {
-    bounds.y -= excessY * c->pivot.y;
+    bounds.y -= excessY * c->pivot().y;
     bounds.height = view.height;
   }
   return bounds;
@@ -122,16 +122,18 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
   const float hidden = Along(bounds.size(), axis) - Along(v.size(), axis);
   const float wantedMin = Along(v.min(), axis) - value * hidden;
   const float delta = wantedMin - Along(bounds.min(), axis);
-  Along(c->anchoredPosition, axis) += delta;
+  base::Vector2 position = c->anchoredPosition();
+  Along(position, axis) += delta;
+  c->SetAnchoredPosition(position);
   Along(velocity_, axis) = 0;
 }
 
 void ScrollRect::SetContentAnchoredPosition(base::Vector2 position) {
   RectTransform* c = content.Get();
   if (!c) return;
-  if (!horizontal) position.x = c->anchoredPosition.x;
-  if (!vertical) position.y = c->anchoredPosition.y;
-  c->anchoredPosition = ui_detail::Finite(position, "ScrollRect content position");
+  if (!horizontal) position.x = c->anchoredPosition().x;
+  if (!vertical) position.y = c->anchoredPosition().y;
+  c->SetAnchoredPosition(ui_detail::Finite(position, "ScrollRect content position"));
 }
 
 base::Vector2 ScrollRect::PointerInCanvas(const PointerEventData& data) const {
@@ -149,7 +151,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
   PointerEventData pressed = data;
   pressed.position = data.pressPosition;
   pointerStart_ = PointerInCanvas(pressed);
-  contentStart_ = content->anchoredPosition;
+  contentStart_ = content->anchoredPosition();
   dragging_ = true;
   samples_.clear();
   samples_.push_back({Time::unscaledTime(), contentStart_});
@@ -159,7 +161,7 @@ void ScrollRect::OnDrag(PointerEventData& data) {
   if (!dragging_ || !isActiveAndEnabled() || !content) return;
   base::Vector2 position = contentStart_ + (PointerInCanvas(data) - pointerStart_);
   // Past an end: clamped stops there, elastic gives way less the further it is pulled.
-  const base::Vector2 offset = CalculateOffset(position - content->anchoredPosition);
+  const base::Vector2 offset = CalculateOffset(position - content->anchoredPosition());
   position += offset;
   if (movementType == MovementType::Elastic) {
     const Rect v = viewBounds();
@@ -187,17 +189,17 @@ void ScrollRect::OnScroll(PointerEventData& data) {
     if (std::fabs(delta.y) > std::fabs(delta.x)) delta.x = delta.y;
     delta.y = 0;
   }
-  base::Vector2 position = content->anchoredPosition + delta * scrollSensitivity;
+  base::Vector2 position = content->anchoredPosition() + delta * scrollSensitivity;
   // A wheel stops at the ends; only a finger pulls the content past them.
   if (movementType != MovementType::Unrestricted)
-    position += CalculateOffset(position - content->anchoredPosition);
+    position += CalculateOffset(position - content->anchoredPosition());
   velocity_ = {};
   SetContentAnchoredPosition(position);
 }
 
 void ScrollRect::SampleDragVelocity() {
   const float now = Time::unscaledTime();
-  const base::Vector2 position = content->anchoredPosition;
+  const base::Vector2 position = content->anchoredPosition();
   samples_.push_back({now, position});
   while (samples_.size() > 2 && samples_[1].time <= now - kFlickWindow) samples_.pop_front();
   const float span = now - samples_.front().time;
@@ -213,7 +215,7 @@ void ScrollRect::LateUpdate() {
   const float dt = Time::unscaledDeltaTime();
   base::Vector2 offset = CalculateOffset({});
   if (!dragging_ && dt > 0 && (offset != base::Vector2{} || velocity_ != base::Vector2{})) {
-    base::Vector2 position = c->anchoredPosition;
+    base::Vector2 position = c->anchoredPosition();
     for (int axis = 0; axis < 2; ++axis) {
       float& speed = Along(velocity_, axis);
       if (!Scrolls(axis)) {
@@ -251,7 +253,7 @@ void ScrollRect::LateUpdate() {
     }
     if (movementType == MovementType::Clamped) {
       // Stopped at an end: the coast along that axis is over.
-      const base::Vector2 clamp = CalculateOffset(position - c->anchoredPosition);
+      const base::Vector2 clamp = CalculateOffset(position - c->anchoredPosition());
       position += clamp;
       if (clamp.x != 0) velocity_.x = 0;
       if (clamp.y != 0) velocity_.y = 0;
@@ -263,16 +265,16 @@ void ScrollRect::LateUpdate() {
 
   const Rect view = viewBounds(), bounds = contentBounds();
   const bool moved = !reported_ || barsStale_ || !(view == lastView_) || !(bounds == lastContent_) ||
-                     c->anchoredPosition != lastPosition_;
+                     c->anchoredPosition() != lastPosition_;
   if (!moved) return;
   UpdateScrollbars(offset);
   barsStale_ = false;
-  if (reported_ && !(view == lastView_ && bounds == lastContent_ && c->anchoredPosition == lastPosition_))
+  if (reported_ && !(view == lastView_ && bounds == lastContent_ && c->anchoredPosition() == lastPosition_))
     onValueChanged.Invoke(normalizedPosition());
   reported_ = true;
   lastView_ = view;
   lastContent_ = bounds;
-  lastPosition_ = c->anchoredPosition;
+  lastPosition_ = c->anchoredPosition();
 }
 
 void ScrollRect::UpdateScrollbars(base::Vector2 offset) {

@@ -47,11 +47,11 @@ void Scrollbar::UpdateVisuals() {
   if (!handle) return;
   float from = value_ * (1 - size_);
   if (reversed()) from = 1 - size_ - from;
-  Vector2 aMin = handle->anchorMin, aMax = handle->anchorMax;
+  Vector2 aMin = handle->anchorMin(), aMax = handle->anchorMax();
   (axis() == 0 ? aMin.x : aMin.y) = from;
   (axis() == 0 ? aMax.x : aMax.y) = from + size_;
-  handle->anchorMin = aMin;
-  handle->anchorMax = aMax;
+  handle->SetAnchorMin(aMin);
+  handle->SetAnchorMax(aMax);
 }
 
 RectTransform* Scrollbar::slidingArea() const {

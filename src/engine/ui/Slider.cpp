@@ -41,19 +41,19 @@ void Slider::UpdateVisuals() {
   const float t = std::clamp(normalizedValue(), 0.0f, 1.0f);
   const int a = axis();
   if (RectTransform* fill = fillRect.Get()) {
-    Vector2 aMin = fill->anchorMin, aMax = fill->anchorMax;
+    Vector2 aMin = fill->anchorMin(), aMax = fill->anchorMax();
     (a == 0 ? aMin.x : aMin.y) = reversed() ? 1 - t : 0;
     (a == 0 ? aMax.x : aMax.y) = reversed() ? 1 : t;
-    fill->anchorMin = aMin;
-    fill->anchorMax = aMax;
+    fill->SetAnchorMin(aMin);
+    fill->SetAnchorMax(aMax);
   }
   if (RectTransform* handle = handleRect.Get()) {
     const float at = reversed() ? 1 - t : t;
-    Vector2 aMin = handle->anchorMin, aMax = handle->anchorMax;
+    Vector2 aMin = handle->anchorMin(), aMax = handle->anchorMax();
     (a == 0 ? aMin.x : aMin.y) = at;
     (a == 0 ? aMax.x : aMax.y) = at;
-    handle->anchorMin = aMin;
-    handle->anchorMax = aMax;
+    handle->SetAnchorMin(aMin);
+    handle->SetAnchorMax(aMax);
   }
 }
 

@@ -47,18 +47,18 @@ void SnapCarousel::LayoutPages() {
   // Pages that went away (destroyed, deactivated) leave the row.
   std::erase_if(pages_, [](const Ref<GameObject>& p) { return !p || !p->activeSelf(); });
   const float width = PageWidth();
-  c->anchorMin = {0, 0};
-  c->anchorMax = {0, 1};
-  c->pivot = {0, 0.5f};
-  c->sizeDelta = {width * static_cast<float>(pages_.size()), 0};
-  c->anchoredPosition.y = 0;
+  c->SetAnchorMin({0, 0});
+  c->SetAnchorMax({0, 1});
+  c->SetPivot({0, 0.5f});
+  c->SetSizeDelta({width * static_cast<float>(pages_.size()), 0});
+  c->SetAnchoredPosition({c->anchoredPosition().x, 0});
   for (size_t i = 0; i < pages_.size(); ++i) {
     RectTransform* rt = pages_[i]->GetOrAddComponent<RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {0, 1};
-    rt->pivot = {0, 0.5f};
-    rt->anchoredPosition = {width * static_cast<float>(i), 0};
-    rt->sizeDelta = {width, 0};
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 1});
+    rt->SetPivot({0, 0.5f});
+    rt->SetAnchoredPosition({width * static_cast<float>(i), 0});
+    rt->SetSizeDelta({width, 0});
   }
 }
 
@@ -66,7 +66,7 @@ int32_t SnapCarousel::NearestPage() const {
   const RectTransform* c = content.Get();
   const float width = PageWidth();
   if (!c || !(width > 0)) return selected_;
-  return Clamp(static_cast<int32_t>(std::lround(-c->anchoredPosition.x / width)));
+  return Clamp(static_cast<int32_t>(std::lround(-c->anchoredPosition().x / width)));
 }
 
 void SnapCarousel::ScrollToIndex(int32_t index, bool animated) {
@@ -84,7 +84,8 @@ void SnapCarousel::ScrollToIndex(int32_t index, bool animated) {
   }
   settling_ = false;
   LayoutPages();
-  if (RectTransform* c = content.Get()) c->anchoredPosition.x = -PageWidth() * static_cast<float>(index);
+  if (RectTransform* c = content.Get())
+    c->SetAnchoredPosition({-PageWidth() * static_cast<float>(index), c->anchoredPosition().y});
   SettleOn(index);
 }
 
@@ -139,10 +140,10 @@ void SnapCarousel::LateUpdate() {
   if (settling_ && c && !isDragging()) {
     const float target = -PageWidth() * static_cast<float>(target_);
     const float dt = Time::unscaledDeltaTime();
-    float x = c->anchoredPosition.x;
+    float x = c->anchoredPosition().x;
     x = target + (x - target) * std::exp(-std::max(0.0f, snapRate) * dt);
     const bool landed = std::fabs(x - target) < kSettleLanding;
-    c->anchoredPosition.x = landed ? target : x;
+    c->SetAnchoredPosition({landed ? target : x, c->anchoredPosition().y});
     StopMovement();
     onScrolling.Invoke();
     if (landed) SettleOn(target_);

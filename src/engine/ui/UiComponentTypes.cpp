@@ -116,11 +116,11 @@ void LineGroup(ComponentTypes& types, const char* name) {
 
 void RegisterUiComponentTypes(ComponentTypes& types) {
   types.Register<RectTransform>("RectTransform")
-      .Vec2("anchoredPosition", &RectTransform::anchoredPosition)
-      .Vec2("sizeDelta", &RectTransform::sizeDelta)
-      .Vec2("anchorMin", &RectTransform::anchorMin)
-      .Vec2("anchorMax", &RectTransform::anchorMax)
-      .Vec2("pivot", &RectTransform::pivot)
+      .Vec2("anchoredPosition", &RectTransform::anchoredPosition_)
+      .Vec2("sizeDelta", &RectTransform::sizeDelta_)
+      .Vec2("anchorMin", &RectTransform::anchorMin_)
+      .Vec2("anchorMax", &RectTransform::anchorMax_)
+      .Vec2("pivot", &RectTransform::pivot_)
       // After the pivot: the offsets move the rectangle's corners from its pivot.
       .Custom("offsetMin", FieldKind::Vector2,
               [](RectTransform& r, const Json& v, const FieldContext&) {

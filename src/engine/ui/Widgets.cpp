@@ -42,14 +42,14 @@ Tween WidgetTween::Fade(Graphic* target, float alpha, float duration) {
 
 Tween WidgetTween::AnchorPos(RectTransform* target, base::Vector2 to, float duration) {
   return ValueTween(
-      target, to, duration, [](RectTransform& r) { return r.anchoredPosition; },
-      [](RectTransform& r, base::Vector2 v) { r.anchoredPosition = v; });
+      target, to, duration, [](RectTransform& r) { return r.anchoredPosition(); },
+      [](RectTransform& r, base::Vector2 v) { r.SetAnchoredPosition(v); });
 }
 
 Tween WidgetTween::SizeDelta(RectTransform* target, base::Vector2 to, float duration) {
   return ValueTween(
-      target, to, duration, [](RectTransform& r) { return r.sizeDelta; },
-      [](RectTransform& r, base::Vector2 v) { r.sizeDelta = v; });
+      target, to, duration, [](RectTransform& r) { return r.sizeDelta(); },
+      [](RectTransform& r, base::Vector2 v) { r.SetSizeDelta(v); });
 }
 
 Tween WidgetTween::Fade(CanvasGroup* target, float alpha, float duration) {

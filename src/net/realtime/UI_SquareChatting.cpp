@@ -233,7 +233,7 @@ void UI_SquareChatting::OnChattingSizeChanged() {
   engine::RectTransform* rect = Rect_Scale.Get();
   engine::Slider* slider = slider_SizeControl.Get();
   if (!rect || !slider) return;
-  rect->sizeDelta.y = slider->value();
+  rect->SetSizeDelta({rect->sizeDelta().x, slider->value()});
   SizeChangedTimer.Dispose();
   SizeChangedTimer = engine::Timer(
       0.1, [this] { ResetItem(); }, engine::TimeKind::Unscaled);

@@ -438,7 +438,7 @@ void UI_PopUp_RequestConnectAccount::OnConfirmButtonClicked() {
   engine::GameObject* options = ShowPopup("UI_GameOption");
   engine::Transform* contents = options ? options->transform()->Find("Rect_Contents") : nullptr;
   if (auto* rect = contents ? contents->GetComponent<engine::RectTransform>() : nullptr)
-    rect->anchoredPosition = {rect->anchoredPosition.x, -rect->offsetMin().y};
+    rect->SetAnchoredPosition({rect->anchoredPosition().x, -rect->offsetMin().y});
 }
 
 // ---- the forced-logout notice ----

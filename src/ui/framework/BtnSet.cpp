@@ -11,7 +11,7 @@ std::pair<engine::Image*, engine::TextMeshText*> BtnSet::SetButton(engine::Image
   if (btn_Img) {
     btn_Img->sprite = Icon;
     if (engine::RectTransform* rect = btn_Img->rectTransform()) {
-      rect->sizeDelta = {rect->sizeDelta.x, static_cast<float>(Height)};
+      rect->SetSizeDelta({rect->sizeDelta().x, static_cast<float>(Height)});
       const base::Vector3 at = rect->anchoredPosition3D();
       rect->SetAnchoredPosition3D({at.x, static_cast<float>(Pos_y), 0});
     }

@@ -87,7 +87,7 @@ void Item_Hero::SetIcon() {
   if (!heroImage || !_costume) return;
   auto* own = gameObject()->GetComponent<engine::RectTransform>();
   auto* image = heroImage->gameObject()->GetComponent<engine::RectTransform>();
-  if (own && image) image->sizeDelta = own->sizeDelta;
+  if (own && image) image->SetSizeDelta(own->sizeDelta());
   const std::string& icon = _costume->Icon.str();
   if (heroImage->sprite == icon || _requestedIcon == icon) return;
   _requestedIcon = icon;

@@ -152,7 +152,7 @@ void SquareIllustration(engine::Image* image, engine::GameObject* frame) {
   if (!outer || !inner) return;
   const engine::Rect r = outer->rect();
   const float side = std::min(r.width, r.height);
-  inner->sizeDelta = {side, side};
+  inner->SetSizeDelta({side, side});
 }
 
 }  // namespace

@@ -68,22 +68,22 @@ void DPadManager::AddTo(InGame& root) {
   // its knob rests faintly in the middle of that area.
   engine::GameObject* control = engine::GameObject::Create(std::string(ControlName), canvasObject);
   auto* area = control->AddComponent<engine::RectTransform>();
-  area->anchorMin = {0, 0.2f};
-  area->anchorMax = {1, 0.66f};
-  area->sizeDelta = {0, 0};
+  area->SetAnchorMin({0, 0.2f});
+  area->SetAnchorMax({1, 0.66f});
+  area->SetSizeDelta({0, 0});
   auto* hit = control->AddComponent<engine::Image>();
   hit->color = base::Color{1, 1, 1, 0};
   // The ring the knob moves in, as wide as the stick reaches.
   engine::GameObject* ring = engine::GameObject::Create("Ring", control);
-  ring->AddComponent<engine::RectTransform>()->sizeDelta = {2 * StickRadius + KnobSize,
-                                                            2 * StickRadius + KnobSize};
+  ring->AddComponent<engine::RectTransform>()->SetSizeDelta(
+      {2 * StickRadius + KnobSize, 2 * StickRadius + KnobSize});
   auto* ringImage = ring->AddComponent<engine::Image>();
   ringImage->sprite = "UI/InGame/Img_JoyStick_Ring";
   ringImage->color = base::Color{1, 1, 1, 0};
   ringImage->raycastTarget = false;
   engine::GameObject* knob = engine::GameObject::Create("Knob", control);
   auto* knobRect = knob->AddComponent<engine::RectTransform>();
-  knobRect->sizeDelta = {KnobSize, KnobSize};
+  knobRect->SetSizeDelta({KnobSize, KnobSize});
   auto* knobImage = knob->AddComponent<engine::Image>();
   knobImage->sprite = "UI/InGame/Img_JoyStick_Knob";
   knobImage->color = base::Color{1, 1, 1, RestAlpha};

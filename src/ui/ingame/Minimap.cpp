@@ -38,10 +38,10 @@ bool Has(MinimapNodeState state, MinimapNodeState flag) { return (state & flag) 
 // The anchored position of a node in its group's frame: the lines and the segments' parent
 // share that frame.
 base::Vector2 GroupPosition(const MinimapNodeItem& node) {
-  base::Vector2 p = node.rectTransform() ? node.rectTransform()->anchoredPosition : base::Vector2{};
+  base::Vector2 p = node.rectTransform() ? node.rectTransform()->anchoredPosition() : base::Vector2{};
   if (engine::Transform* parent = node.transform()->parent())
     if (auto* line = parent->gameObject()->GetComponent<engine::RectTransform>())
-      p = p + line->anchoredPosition;
+      p = p + line->anchoredPosition();
   return p;
 }
 
@@ -255,7 +255,8 @@ MinimapLine* MinimapNodeGroup::TakeLine() {
   engine::GameObject* object = engine::GameObject::Create("MinimapLine");
   object->transform()->SetParent(_line ? _line->transform() : transform(), false);
   auto* rect = object->AddComponent<engine::RectTransform>();
-  rect->anchorMin = rect->anchorMax = base::Vector2{0.5f, 0.5f};
+  rect->SetAnchorMin(base::Vector2{0.5f, 0.5f});
+  rect->SetAnchorMax(base::Vector2{0.5f, 0.5f});
   auto* image = object->AddComponent<engine::Image>();
   image->sprite = "UI_MiniMap_Line";
   image->raycastTarget = false;
@@ -354,8 +355,8 @@ bool MinimapNodeGroup::DrawFloor(int32_t floorNumber, const MiniMapViews& miniMa
     segment->init();
     _minimapLines.emplace_back(segment);
     if (engine::RectTransform* rect = segment->rectTransform()) {
-      rect->sizeDelta = base::Vector2{SegmentWidth, a.x == b.x ? StraightLength : AsideLength};
-      rect->anchoredPosition = a + (b - a) / 2.0f;
+      rect->SetSizeDelta(base::Vector2{SegmentWidth, a.x == b.x ? StraightLength : AsideLength});
+      rect->SetAnchoredPosition(a + (b - a) / 2.0f);
     }
     const float degrees = std::atan2(b.y - a.y, b.x - a.x) * RadToDeg - 90.0f;
     segment->transform()->SetLocalRotation(base::Quaternion::Euler(0, 0, degrees));

@@ -51,7 +51,7 @@ float TemplateLength(const std::string& path, const engine::RecyclingScroller& s
   float height = FallbackCellSize;
   if (engine::GameObject* probe = engine::Instantiate(path, nullptr)) {
     if (auto* rect = probe->GetComponent<engine::RectTransform>())
-      height = vertical ? rect->sizeDelta.y : rect->sizeDelta.x;
+      height = vertical ? rect->sizeDelta().y : rect->sizeDelta().x;
     else
       GameUtils::Warning("RelicScreens: the template " + path + " has no rectangle");
     engine::Destroy(probe);

@@ -628,8 +628,8 @@ engine::Task<void> UI_PopUp_Mode_Temple::PlayerInputCallBack(TemplePos inPos) {
 void UI_PopUp_Mode_Temple::JumpToScrollRect(engine::RectTransform* item) {
   if (!item || !_scrollView) return;
   const auto* view = _scrollView->gameObject()->GetComponent<engine::RectTransform>();
-  const float a = view ? view->anchorMin.y : 0.f;
-  const float b = item->anchoredPosition.y;
+  const float a = view ? view->anchorMin().y : 0.f;
+  const float b = item->anchoredPosition().y;
   engine::Transform* parent = item->transform()->parent();
   const int32_t count = parent ? parent->childCount() : 1;
   const float s = count > 0 ? static_cast<float>(item->transform()->GetSiblingIndex() / count) : 0.f;
@@ -905,7 +905,7 @@ Item_Item* RewardCell(engine::GameObject* panel) {
   engine::Transform* piece = panel ? SpawnCell(Item_Item::TemplateName, panel->transform()) : nullptr;
   if (!piece) return nullptr;
   piece->SetLocalScale(base::Vector3(0.8f, 0.8f, 0.8f));
-  if (auto* rect = piece->gameObject()->GetComponent<engine::RectTransform>()) rect->sizeDelta = {95, 95};
+  if (auto* rect = piece->gameObject()->GetComponent<engine::RectTransform>()) rect->SetSizeDelta({95, 95});
   return piece->gameObject()->GetComponent<Item_Item>();
 }
 

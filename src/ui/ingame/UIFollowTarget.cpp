@@ -13,8 +13,8 @@ base::Vector2 WorldToCanvasLocal(const base::Vector3& world, const engine::Camer
   const base::Vector3 screen = worldCamera ? engine::WorldToScreenPoint(*worldCamera, world) : world;
   const float scale = canvasRect.scaleFactor() > 0 ? canvasRect.scaleFactor() : 1;
   // The canvas spans the screen: its pivot sits at that fraction of the screen.
-  const base::Vector2 pivotOnScreen{engine::Screen::width() * canvasRect.pivot.x,
-                                    engine::Screen::height() * canvasRect.pivot.y};
+  const base::Vector2 pivotOnScreen{engine::Screen::width() * canvasRect.pivot().x,
+                                    engine::Screen::height() * canvasRect.pivot().y};
   return {(screen.x - pivotOnScreen.x) / scale, (screen.y - pivotOnScreen.y) / scale};
 }
 

@@ -169,7 +169,7 @@ void UI_HeroInfoView::OnEnable() {
 void UI_HeroInfoView::SetBackgroundHeight() {
   OutGame* hud = OutGame::Instance();
   if (!BG || !hud) return;
-  BG->sizeDelta = {BG->sizeDelta.x, BackgroundHeightFor(hud->CanvasMatchWidthOrHeight())};
+  BG->SetSizeDelta({BG->sizeDelta().x, BackgroundHeightFor(hud->CanvasMatchWidthOrHeight())});
 }
 
 Item_HeroInfoView* UI_HeroInfoView::Slot(int32_t index) const {
@@ -225,7 +225,7 @@ void UI_HeroInfoView::SetHeroes() {
     for (const auto& item : HeroViewItems)
       if (item)
         if (auto* rect = item->gameObject()->GetComponent<engine::RectTransform>())
-          rect->sizeDelta = {SlotWidth, SlotHeight};
+          rect->SetSizeDelta({SlotWidth, SlotHeight});
 }
 
 void UI_HeroInfoView::AddViewHeroes(int32_t index, AIActor* actor) {

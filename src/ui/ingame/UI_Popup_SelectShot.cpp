@@ -179,7 +179,8 @@ void UI_Popup_SelectShot_SlotItem::HideTooltip() {
 
 void UI_Popup_SelectShot_SlotItem::MoveTooltip(float xPos) {
   if (!tooltip) return;
-  if (auto* rect = tooltip->GetComponent<engine::RectTransform>()) rect->anchoredPosition.x = xPos;
+  if (auto* rect = tooltip->GetComponent<engine::RectTransform>())
+    rect->SetAnchoredPosition({xPos, rect->anchoredPosition().y});
 }
 
 // ---- the one-of-three choice ----

@@ -212,7 +212,7 @@ void Item_SkillIcon::HideTooltip() { BarSetActive(tooltip, false); }
 
 void Item_SkillIcon::MoveTooltip(float xPos) {
   auto* rect = tooltip ? tooltip->GetComponent<engine::RectTransform>() : nullptr;
-  if (rect) rect->anchoredPosition = {xPos, rect->anchoredPosition.y};
+  if (rect) rect->SetAnchoredPosition({xPos, rect->anchoredPosition().y});
 }
 
 bool Item_SkillIcon::SkipTick() const { return !InGame::Instance() || !player; }

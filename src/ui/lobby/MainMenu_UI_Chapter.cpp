@@ -123,14 +123,14 @@ void ShowObject(engine::GameObject* object, bool active) {
 void SetUiPosition(engine::Transform* t, float x, float y) {
   if (!t) return;
   if (auto* rect = t->gameObject()->GetComponent<engine::RectTransform>())
-    rect->anchoredPosition = {x, y};
+    rect->SetAnchoredPosition({x, y});
   else
     t->SetLocalPosition({x, y, 0});
 }
 
 base::Vector2 UiPosition(engine::Transform* t) {
   if (!t) return {};
-  if (auto* rect = t->gameObject()->GetComponent<engine::RectTransform>()) return rect->anchoredPosition;
+  if (auto* rect = t->gameObject()->GetComponent<engine::RectTransform>()) return rect->anchoredPosition();
   return {t->localPosition().x, t->localPosition().y};
 }
 
@@ -284,9 +284,9 @@ void MainMenu_UI_Chapter_StarReward::SetView(const std::string& chapterKey, int3
       GameUtils::Error(base::Format(
           "MainMenu_UI_Chapter_StarReward / star reward {0} has a last threshold of 0: chest {1} at 0",
           _StarRewardKey, index));
-      rect->anchoredPosition = {0, 0};
+      rect->SetAnchoredPosition({0, 0});
     } else {
-      rect->anchoredPosition = {width / static_cast<float>(last) * static_cast<float>(t), 0};
+      rect->SetAnchoredPosition({width / static_cast<float>(last) * static_cast<float>(t), 0});
     }
   }
   const int32_t chapterNumber = NumberAfter(chapterKey, "MainChapter_");
@@ -456,7 +456,7 @@ void MainMenu_UI_ChapterItem::LineSpawn(float x, float y) {
   if (!dot) {
     dot = engine::GameObject::Create("Image", Line->gameObject());
     auto* rect = dot->AddComponent<engine::RectTransform>();
-    rect->sizeDelta = {32, 32};
+    rect->SetSizeDelta({32, 32});
     auto* image = dot->AddComponent<engine::Image>();
     image->raycastTarget = false;
     if (Line->childCount() > 0)
@@ -465,7 +465,7 @@ void MainMenu_UI_ChapterItem::LineSpawn(float x, float y) {
   }
   dot->transform()->SetLocalRotation(base::Quaternion::identity());
   dot->transform()->SetLocalScale({1, 1, 1});
-  if (auto* rect = dot->GetComponent<engine::RectTransform>()) rect->sizeDelta = {32, 32};
+  if (auto* rect = dot->GetComponent<engine::RectTransform>()) rect->SetSizeDelta({32, 32});
   dot->SetActive(true);
   SetUiPosition(dot->transform(), x, y);
 }

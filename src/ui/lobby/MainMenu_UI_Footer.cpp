@@ -118,7 +118,7 @@ void MainMenu_UI_Footer::ShowTab(Tab tab, bool selected) {
   if (engine::LayoutElement* layout = look.layout->Get())
     layout->flexibleWidth_ = selected ? btnFlexibleWidth : 1.0f;
   if (engine::RectTransform* text = look.text->Get())
-    text->sizeDelta = selected ? text_size_selected : text_size_normal;
+    text->SetSizeDelta(selected ? text_size_selected : text_size_normal);
 }
 
 void MainMenu_UI_Footer::Select(Tab tab) { ShowTab(tab, true); }
@@ -128,7 +128,7 @@ void MainMenu_UI_Footer::SetAllButtonOn() {
   for (UI_Level_Lock* lock :
        {btn_Estate_LevelLock.Get(), btn_Community_LevelLock.Get(), btn_Shop_LevelLock.Get()})
     if (lock) lock->TryCheckAndShowAction(false);
-  if (engine::RectTransform* text = text_community.Get()) text->sizeDelta = text_size_normal;
+  if (engine::RectTransform* text = text_community.Get()) text->SetSizeDelta(text_size_normal);
 }
 
 void MainMenu_UI_Footer::SetFooterButtonReset() {

@@ -30,7 +30,7 @@ bool HighlightShown(const engine::Ref<engine::GameObject>& object) {
 // A rect's position as both the UI layout and the plain transform read it.
 void PlaceAt(engine::Transform* node, float x, float y) {
   if (!node) return;
-  if (auto* rect = node->GetComponent<engine::RectTransform>()) rect->anchoredPosition = {x, y};
+  if (auto* rect = node->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition({x, y});
   const base::Vector3 local = node->localPosition();
   node->SetLocalPosition({x, y, local.z});
 }
@@ -63,8 +63,10 @@ void MainMenu_UI_Right::Layout() {
     const std::string& name = child->gameObject()->name();
     if (name == "BG" || name == "ExpandButton") continue;
     if (auto* rect = child->GetComponent<engine::RectTransform>()) {
-      rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 1.0f};
-      rect->sizeDelta = {size, size};
+      rect->SetAnchorMin({0.5f, 1.0f});
+      rect->SetAnchorMax({0.5f, 1.0f});
+      rect->SetPivot({0.5f, 1.0f});
+      rect->SetSizeDelta({size, size});
     }
     PlaceAt(child, 0, static_cast<float>(1 - k) * (size + spacing));
     SideMenuObj.insert_or_assign(name, engine::Ref<engine::GameObject>(child->gameObject()));
@@ -78,7 +80,7 @@ void MainMenu_UI_Right::OpenOrClose() {
   engine::Transform* expandParent = expand && expand->transform() ? expand->transform()->parent() : nullptr;
   if (isOpen) {
     for (auto& [name, entry] : SideMenuObj) SetShown(entry.Get(), name == MailEntry);
-    if (rect) rect->sizeDelta = {88, size + 20};
+    if (rect) rect->SetSizeDelta({88, size + 20});
     if (expand) expand->transform()->SetLocalRotation(base::Quaternion::Euler(0, 0, 0));
     PlaceAt(expandParent, -44, -75);
   } else {
@@ -86,7 +88,7 @@ void MainMenu_UI_Right::OpenOrClose() {
     if (expand) expand->transform()->SetLocalRotation(base::Quaternion::Euler(180, 0, 0));
     const float n = static_cast<float>(SideMenuObj.size());
     PlaceAt(expandParent, -44, -(size * n) - spacing * (n - 1) - 20);
-    if (rect) rect->sizeDelta = {88, spacing * (n - 1) + size * n + 10};
+    if (rect) rect->SetSizeDelta({88, spacing * (n - 1) + size * n + 10});
   }
   isOpen = !isOpen;
 }

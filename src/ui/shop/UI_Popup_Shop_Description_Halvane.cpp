@@ -375,7 +375,7 @@ void UI_Popup_Shop_Description_Halvane_Normal::SetView(const RecordPtr<MSP_Shop>
   ShowPart(Img_buy_withoutAd, false);
   if (obj_DescriptionContent)
     if (auto* rect = dynamic_cast<engine::RectTransform*>(obj_DescriptionContent->transform()))
-      rect->anchoredPosition = {0, 0};
+      rect->SetAnchoredPosition({0, 0});
   SetBuyButton(*data);
 }
 

@@ -228,7 +228,7 @@ UI_Shop_Item_Halvane* UI_Shop_ItemRow_Halvane::SpawnItem(std::string_view name) 
 void UI_Shop_ItemRow_Halvane::SpawnEmptySlot() {
   engine::GameObject* slot = engine::GameObject::Create(std::string(EmptySlotName));
   auto* rect = slot->AddComponent<engine::RectTransform>();
-  rect->sizeDelta = {158, 260};
+  rect->SetSizeDelta({158, 260});
   slot->transform()->SetParent(gameObject()->transform(), false);
 }
 

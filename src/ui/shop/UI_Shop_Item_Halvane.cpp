@@ -220,7 +220,7 @@ void UI_Shop_Item_Halvane::SetView(const RecordPtr<MSP_Shop>& product) {
     icon->sprite = row.ItemIcon.str() == "0" ? std::string() : row.ItemIcon.str();
     if (auto* rect = icon->gameObject()->GetComponent<engine::RectTransform>()) {
       if (row.ItemIconPosition && row.ItemIconPosition->size() >= 2)
-        rect->anchoredPosition = {(*row.ItemIconPosition)[0], (*row.ItemIconPosition)[1]};
+        rect->SetAnchoredPosition({(*row.ItemIconPosition)[0], (*row.ItemIconPosition)[1]});
       rect->gameObject()->transform()->SetLocalScale(
           {row.ItemIconScale, row.ItemIconScale, row.ItemIconScale});
     }

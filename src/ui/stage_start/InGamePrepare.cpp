@@ -495,8 +495,10 @@ void StandAt(UI_PopUp_StageStartPrepare_HeroDragHandler& area, base::Vector3 scr
   const engine::Rect now = rect->screenRect();
   const float scale = rect->scaleFactor() > 0 ? rect->scaleFactor() : 1;
   const float dx = screen.x - (now.x + now.width / 2), dy = screen.y - (now.y + now.height / 2);
-  rect->anchoredPosition.x += dx / scale;
-  rect->anchoredPosition.y += dy / scale + UI_PopUp_StageStartPrepare_HeroDragHandler::deltaPosY;
+  rect->SetAnchoredPosition({rect->anchoredPosition().x + (dx / scale), rect->anchoredPosition().y});
+  rect->SetAnchoredPosition(
+      {rect->anchoredPosition().x,
+       rect->anchoredPosition().y + (dy / scale + UI_PopUp_StageStartPrepare_HeroDragHandler::deltaPosY)});
 }
 }  // namespace
 

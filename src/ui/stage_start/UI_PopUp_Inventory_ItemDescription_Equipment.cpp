@@ -394,12 +394,12 @@ void UI_PopUp_Inventory_ItemDescription_Equipment::ReloadScroller(engine::Recycl
   if (!list) return;
   list->SetDelegate(this);
   auto* rect = list->GetComponent<engine::RectTransform>();
-  const auto size = rect ? rect->sizeDelta : decltype(rect->sizeDelta){};
+  const auto size = rect ? rect->sizeDelta() : base::Vector2{};
   // The measuring pass: every text row stores its height at a size where nothing is cut.
-  if (rect) rect->sizeDelta = {size.x, MeasureHeight};
+  if (rect) rect->SetSizeDelta({size.x, MeasureHeight});
   _calculateLayout = true;
   if (list->gameObject()->activeInHierarchy()) list->ReloadData(0);
-  if (rect) rect->sizeDelta = size;
+  if (rect) rect->SetSizeDelta(size);
   _calculateLayout = false;
   if (list->gameObject()->activeInHierarchy()) list->ReloadData(0);
 }

@@ -72,7 +72,8 @@ RecordPtr<Row> FindRow(const SchemaDictionary<Row>& rows, const std::string& key
 void SetSize(engine::Transform* piece, float scale, float size) {
   if (!piece) return;
   piece->SetLocalScale(base::Vector3(scale, scale, scale));
-  if (auto* rect = piece->gameObject()->GetComponent<engine::RectTransform>()) rect->sizeDelta = {size, size};
+  if (auto* rect = piece->gameObject()->GetComponent<engine::RectTransform>())
+    rect->SetSizeDelta({size, size});
 }
 
 RecordPtr<MSP_ItemData> RewardRecord(const std::string& key, const std::string& schema, double count) {

@@ -110,7 +110,7 @@ void Camp::SpawnSlots() {
       return;
     }
     made->gameObject()->SetName("CampSlot_" + std::to_string(s));
-    if (auto* rect = made->GetComponent<engine::RectTransform>()) rect->anchoredPosition = SlotAnchor(s);
+    if (auto* rect = made->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(SlotAnchor(s));
     slotList.emplace_back(slot);
   }
 }
@@ -186,8 +186,9 @@ void Camp::PlaceOn(Item_Hero& cell, int32_t slot) {
   auto* rect = cell.GetComponent<engine::RectTransform>();
   if (!rect) return;
   // The hero layer spans the slot layer, so a slot's place is the cell's place.
-  rect->anchorMin = rect->anchorMax = base::Vector2(0.5f, 0.5f);
-  rect->anchoredPosition = SlotAnchor(slot);
+  rect->SetAnchorMin(base::Vector2(0.5f, 0.5f));
+  rect->SetAnchorMax(base::Vector2(0.5f, 0.5f));
+  rect->SetAnchoredPosition(SlotAnchor(slot));
 }
 
 int32_t Camp::OrderOf(const engine::GameObject* cell) const {
@@ -203,7 +204,7 @@ void Camp::OnPointerDown(engine::PointerEventData& data) {
   if (!cell || OrderOf(cell->gameObject()) < 0) return;
   obj_Drag = cell->gameObject();
   if (auto* rect = cell->GetComponent<engine::RectTransform>())
-    obj_prevPosition = base::Vector3(rect->anchoredPosition.x, rect->anchoredPosition.y, 0);
+    obj_prevPosition = base::Vector3(rect->anchoredPosition().x, rect->anchoredPosition().y, 0);
   CatchTouches(*cell->gameObject(), false);
   cell->transform()->SetAsLastSibling();
 }
@@ -215,7 +216,8 @@ void Camp::OnDrag(engine::PointerEventData& data) {
   if (!rect || !layer) return;
   const float scale = layer->scaleFactor() > 0 ? layer->scaleFactor() : 1.0f;
   const base::Vector2 centre = layer->screenRect().center();
-  rect->anchoredPosition = base::Vector2((data.position.x - centre.x) / scale, (data.position.y - centre.y) / scale);
+  rect->SetAnchoredPosition(
+      base::Vector2((data.position.x - centre.x) / scale, (data.position.y - centre.y) / scale));
 }
 
 void Camp::OnPointerUp(engine::PointerEventData& data) {
@@ -233,7 +235,7 @@ void Camp::OnPointerUp(engine::PointerEventData& data) {
   if (other && (other->gameObject() == dragged || OrderOf(other->gameObject()) < 0)) other = nullptr;
   const bool tutorial = ForcedTutorialTouch();
   if (!under) {
-    if (rect) rect->anchoredPosition = home;
+    if (rect) rect->SetAnchoredPosition(home);
   } else if (slot) {
     const auto found = std::find_if(slotList.begin(), slotList.end(),
                                     [slot](const engine::Ref<Item_CampSlot>& s) { return s.Get() == slot; });
@@ -242,18 +244,18 @@ void Camp::OnPointerUp(engine::PointerEventData& data) {
     const bool stays = s < 0 || entry == campData.end() || PositionSlot(entry->second) == s;
     if (tutorial && stays) {
       // A forced step wants a real move: the hero goes back and the tutorial waits.
-      if (rect) rect->anchoredPosition = home;
+      if (rect) rect->SetAnchoredPosition(home);
     } else if (s >= 0) {
       if (tutorial)
         if (TutorialCheckLink* director = TutorialCheckLink::Instance()) director->NextTutorialAction_NoReturn();
-      if (rect) rect->anchoredPosition = SlotAnchor(s);
+      if (rect) rect->SetAnchoredPosition(SlotAnchor(s));
       if (entry != campData.end()) entry->second = SlotPosition(s);
     }
   } else if (other) {
     auto* otherRect = other->GetComponent<engine::RectTransform>();
     if (rect && otherRect) {
-      rect->anchoredPosition = otherRect->anchoredPosition;
-      otherRect->anchoredPosition = home;
+      rect->SetAnchoredPosition(otherRect->anchoredPosition());
+      otherRect->SetAnchoredPosition(home);
     }
     const int32_t otherOrder = OrderOf(other->gameObject());
     const auto a = campData.find(order), b = campData.find(otherOrder);
@@ -261,7 +263,7 @@ void Camp::OnPointerUp(engine::PointerEventData& data) {
     if (tutorial)
       if (TutorialCheckLink* director = TutorialCheckLink::Instance()) director->NextTutorialAction_NoReturn();
   } else if (rect) {
-    rect->anchoredPosition = home;
+    rect->SetAnchoredPosition(home);
   }
   CatchTouches(*dragged, true);
   obj_Drag = nullptr;

@@ -56,8 +56,11 @@ RecordPtr<MSP_HeroData> OwnedHero(int32_t index) {
 void MoveOnScreen(engine::RectTransform& element, base::Vector2 at, bool alsoAcross) {
   const base::Vector2 now = element.screenRect().center();
   const float scale = element.scaleFactor() > 0 ? element.scaleFactor() : 1.0f;
-  if (alsoAcross) element.anchoredPosition.x += (at.x - now.x) / scale;
-  element.anchoredPosition.y += (at.y - now.y) / scale;
+  if (alsoAcross)
+    element.SetAnchoredPosition(
+        {element.anchoredPosition().x + ((at.x - now.x) / scale), element.anchoredPosition().y});
+  element.SetAnchoredPosition(
+      {element.anchoredPosition().x, element.anchoredPosition().y + ((at.y - now.y) / scale)});
 }
 
 }  // namespace

@@ -210,11 +210,11 @@ void UI_Scroll_StatusView::ReloadScroller(engine::RecyclingScroller* list) {
   if (!list) return;
   list->SetDelegate(this);
   auto* rect = list->GetComponent<engine::RectTransform>();
-  const auto size = rect ? rect->sizeDelta : decltype(rect->sizeDelta){};
-  if (rect) rect->sizeDelta = {size.x, MeasureHeight};
+  const auto size = rect ? rect->sizeDelta() : base::Vector2{};
+  if (rect) rect->SetSizeDelta({size.x, MeasureHeight});
   _calculateLayout = true;
   list->ReloadData(0);
-  if (rect) rect->sizeDelta = size;
+  if (rect) rect->SetSizeDelta(size);
   _calculateLayout = false;
   list->ReloadData(0);
 }

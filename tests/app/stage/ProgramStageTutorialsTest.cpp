@@ -348,7 +348,7 @@ TEST_F(ProgramStageTutorials,
         auto* lineUp = p.popups->Get<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name);
         ASSERT_TRUE(lineUp && lineUp->HeroDragHanderList.size() >= 2);
         fingerDownShown = p.Overlay()->finger_down && p.Overlay()->finger_down->gameObject()->activeSelf() &&
-                          p.Overlay()->finger_down->anchoredPosition == base::Vector2(0, -577.06f);
+                          p.Overlay()->finger_down->anchoredPosition() == base::Vector2(0, -577.06f);
         pictures.Take("lineup-formation-drag");
         // A tap inside the hole reaches the line-up's first slot below and leaves the script where
         // it is.

@@ -285,8 +285,9 @@ TEST_F(ProgramUi, AShopButtonLockedOnANewAccountShowsItsConditionUntilTheStageIs
     screen->AddComponent<engine::Canvas>()->sortingOrder = 5;
     engine::GameObject* button = engine::GameObject::Create("Button_Shop", screen);
     auto* rect = button->AddComponent<engine::RectTransform>();
-    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
-    rect->sizeDelta = {200, 80};
+    rect->SetAnchorMin({0.5f, 0.5f});
+    rect->SetAnchorMax({0.5f, 0.5f});
+    rect->SetSizeDelta({200, 80});
     button->AddComponent<engine::Image>();
     engine::GameObject* overlay = engine::GameObject::Create("UI_Level_Lock", button);
     overlay->SetActive(false);

@@ -130,9 +130,9 @@ class GameWindowTest : public ::testing::Test {
     canvas->AddComponent<engine::Canvas>();
     GameObject* back = GameObject::Create("Back", canvas);
     auto* backRect = back->AddComponent<engine::RectTransform>();
-    backRect->anchorMin = {0, 0};
-    backRect->anchorMax = {1, 1};
-    backRect->sizeDelta = {0, 0};
+    backRect->SetAnchorMin({0, 0});
+    backRect->SetAnchorMax({1, 1});
+    backRect->SetSizeDelta({0, 0});
     back->AddComponent<engine::Image>()->color = base::Color(1, 0, 0, 1);
     return canvas;
   }
@@ -142,14 +142,14 @@ class GameWindowTest : public ::testing::Test {
     GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     GameObject* canvas = BuildRedScreen();
     GameObject* yes = GameObject::Create("Yes", canvas);
-    yes->AddComponent<engine::RectTransform>()->sizeDelta = {200, 100};
+    yes->AddComponent<engine::RectTransform>()->SetSizeDelta({200, 100});
     yes->AddComponent<engine::Image>()->color = base::Color(0, 0, 1, 1);
     auto* button = yes->AddComponent<engine::Button>();
     GameObject* label = GameObject::Create("Label", yes);
     auto* labelRect = label->AddComponent<engine::RectTransform>();
-    labelRect->anchorMin = {0, 0};
-    labelRect->anchorMax = {1, 1};
-    labelRect->sizeDelta = {0, 0};
+    labelRect->SetAnchorMin({0, 0});
+    labelRect->SetAnchorMax({1, 1});
+    labelRect->SetSizeDelta({0, 0});
     auto* text = label->AddComponent<engine::TextMeshText>();
     text->text = "Yes";
     text->fontSize = 48;
@@ -205,7 +205,7 @@ TEST_F(GameWindowTest, ACanvasIsDrawnByRegionAndStaysCentredAfterAResize) {
 TEST_F(GameWindowTest, AJustifiedTextReachesBothSidesOfItsBoxOnAllButItsLastLine) {
   GameObject* canvas = BuildRedScreen();
   GameObject* label = GameObject::Create("Label", canvas);
-  label->AddComponent<engine::RectTransform>()->sizeDelta = {400, 200};  // x 70 to 470
+  label->AddComponent<engine::RectTransform>()->SetSizeDelta({400, 200});  // x 70 to 470
   auto* text = label->AddComponent<engine::TextMeshText>();
   text->text = "a b\nc";
   text->fontSize = 48;
@@ -236,12 +236,12 @@ TEST_F(GameWindowTest, AFullScreenBlockIsDrawnAroundItsHoleSoTheButtonBelowShows
   ASSERT_NE(nullptr, canvas);
   GameObject* block = GameObject::Create("Block", canvas);
   auto* blockRect = block->AddComponent<engine::RectTransform>();
-  blockRect->anchorMin = {0, 0};
-  blockRect->anchorMax = {1, 1};
-  blockRect->sizeDelta = {0, 0};
+  blockRect->SetAnchorMin({0, 0});
+  blockRect->SetAnchorMax({1, 1});
+  blockRect->SetSizeDelta({0, 0});
   block->AddComponent<engine::Image>()->color = base::Color(0, 1, 0, 1);
   GameObject* hole = GameObject::Create("Hole", block);
-  hole->AddComponent<engine::RectTransform>()->sizeDelta = {100, 50};  // centred over the button
+  hole->AddComponent<engine::RectTransform>()->SetSizeDelta({100, 50});  // centred over the button
   hole->AddComponent<engine::HoleMask>()->fitOnLateUpdate = false;
   Frame();
   {
@@ -404,7 +404,7 @@ TEST_F(GameWindowTest, KeysAreTheEngineKeysAndTypedTextReachesTheFocusedField) {
   canvas->AddComponent<engine::RectTransform>();
   canvas->AddComponent<engine::Canvas>();
   GameObject* fieldObject = GameObject::Create("Name", canvas);
-  fieldObject->AddComponent<engine::RectTransform>()->sizeDelta = {400, 80};
+  fieldObject->AddComponent<engine::RectTransform>()->SetSizeDelta({400, 80});
   fieldObject->AddComponent<engine::Image>();
   auto* field = fieldObject->AddComponent<engine::InputField>();
   Frame();
@@ -514,7 +514,7 @@ TEST_F(GameWindowTest, ARenderTextureImageShowsTheSpritesItsCameraSaw) {
   // The image spans x 170-370, y 430-530.
   GameObject* canvas = BuildRedScreen();
   GameObject* shown = GameObject::Create("Shown", canvas);
-  shown->AddComponent<engine::RectTransform>()->sizeDelta = {200, 100};
+  shown->AddComponent<engine::RectTransform>()->SetSizeDelta({200, 100});
   auto* image = shown->AddComponent<engine::RawImage>();
   image->texture = camera->targetTexture->name();
   const auto draw = [&](const char* name) {
@@ -725,20 +725,20 @@ TEST_F(GameWindowTest, AnOpaquePictureShowsTheSameWhetherNewKeptOrMoved) {
   // Over the whole window, so what was drawn before it is hidden.
   GameObject* back = GameObject::Create("Back", canvas);
   auto* backRect = back->AddComponent<engine::RectTransform>();
-  backRect->anchorMin = {0, 0};
-  backRect->anchorMax = {1, 1};
-  backRect->sizeDelta = {0, 0};
+  backRect->SetAnchorMin({0, 0});
+  backRect->SetAnchorMax({1, 1});
+  backRect->SetSizeDelta({0, 0});
   back->AddComponent<engine::Image>()->sprite = "Quarters";
   GameObject* tile = GameObject::Create("Tile", canvas);
   auto* tileRect = tile->AddComponent<engine::RectTransform>();
-  tileRect->sizeDelta = {200, 200};
-  tileRect->anchoredPosition = {-150, 150};  // x 20 to 220, y 230 to 430 from the top
+  tileRect->SetSizeDelta({200, 200});
+  tileRect->SetAnchoredPosition({-150, 150});  // x 20 to 220, y 230 to 430 from the top
   tile->AddComponent<engine::Image>()->sprite = "Quarters";
   // Half see-through white over the tile's left half.
   GameObject* veil = GameObject::Create("Veil", canvas);
   auto* veilRect = veil->AddComponent<engine::RectTransform>();
-  veilRect->sizeDelta = {100, 200};
-  veilRect->anchoredPosition = {-200, 150};
+  veilRect->SetSizeDelta({100, 200});
+  veilRect->SetAnchoredPosition({-200, 150});
   veil->AddComponent<engine::Image>()->color = base::Color(1, 1, 1, 0.5f);
 
   Frame();
@@ -759,7 +759,7 @@ TEST_F(GameWindowTest, AnOpaquePictureShowsTheSameWhetherNewKeptOrMoved) {
 
   // Moved to x 320 to 520, y 530 to 730: where it stood the back shows again, and it shows where
   // it went, over the back's yellow quarter, which shows beside it.
-  tileRect->anchoredPosition = {150, -150};
+  tileRect->SetAnchoredPosition({150, -150});
   Frame();
   Frame();
   const Picture moved = Shot("moved.png");
@@ -790,16 +790,16 @@ TEST_F(GameWindowTest, KeptStartsAndPicturesAtRestShowWhatAFreshWindowDraws) {
   GameObject* canvas = BuildRedScreen();
   GameObject* back = GameObject::Create("Back", canvas);
   auto* backRect = back->AddComponent<engine::RectTransform>();
-  backRect->anchorMin = {0, 0};
-  backRect->anchorMax = {1, 1};
-  backRect->sizeDelta = {0, 0};
+  backRect->SetAnchorMin({0, 0});
+  backRect->SetAnchorMax({1, 1});
+  backRect->SetSizeDelta({0, 0});
   back->AddComponent<engine::Image>()->color = base::Color(0.2f, 0.6f, 0.3f, 0.5f);
   const auto picture = [&](const char* name, GameObject* parent, base::Vector2 at, base::Vector2 size,
                            base::Color colour) {
     GameObject* o = GameObject::Create(name, parent);
     auto* rect = o->AddComponent<engine::RectTransform>();
-    rect->sizeDelta = size;
-    rect->anchoredPosition = at;
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(at);
     auto* image = o->AddComponent<engine::Image>();
     image->sprite = "Glass";
     image->color = colour;
@@ -817,13 +817,13 @@ TEST_F(GameWindowTest, KeptStartsAndPicturesAtRestShowWhatAFreshWindowDraws) {
   picture("Over", canvas, {150, 30}, {100, 100}, base::Color::white());
   GameObject* frame = GameObject::Create("Frame", canvas);
   auto* frameRect = frame->AddComponent<engine::RectTransform>();
-  frameRect->sizeDelta = {100, 100};
-  frameRect->anchoredPosition = {0, -250};
+  frameRect->SetSizeDelta({100, 100});
+  frameRect->SetAnchoredPosition({0, -250});
   frame->AddComponent<engine::RectMask2D>();
   picture("Cut", frame, {30, 30}, {100, 100}, base::Color::white());
 
   for (int i = 0; i < 5; ++i) {
-    moving->anchoredPosition = {static_cast<float>(-200 + 37 * i), -380};
+    moving->SetAnchoredPosition({static_cast<float>(-200 + 37 * i), -380});
     Frame();
   }
   // The red and the see-through green over it (with the clips between them).

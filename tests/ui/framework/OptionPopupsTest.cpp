@@ -131,13 +131,13 @@ TEST_F(OptionPopupsTest, OneCategoryToggledMovesTheSliderHalfwayAndBack) {
 TEST_F(OptionPopupsTest, InAStageThePopupIsShorterWithoutItsFirstTwoLines) {
   UI_GameOption* options = Options();
   ASSERT_NE(nullptr, options);
-  EXPECT_FLOAT_EQ(864, options->Rect_PopUp->sizeDelta.y);
+  EXPECT_FLOAT_EQ(864, options->Rect_PopUp->sizeDelta().y);
   EXPECT_TRUE(Active(options->panel_Line0));
   EXPECT_TRUE(Active(options->panel_Line1));
   popUps->Hide(UI_GameOption::Name);
   AddRoot<hubtest::InGameFake>("InGame");
   options = Options();
-  EXPECT_FLOAT_EQ(700, options->Rect_PopUp->sizeDelta.y);
+  EXPECT_FLOAT_EQ(700, options->Rect_PopUp->sizeDelta().y);
   EXPECT_FALSE(Active(options->panel_Line0));
   EXPECT_FALSE(Active(options->panel_Line1));
   EXPECT_TRUE(Active(options->panel_Line2));

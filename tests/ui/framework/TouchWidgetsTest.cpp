@@ -173,10 +173,10 @@ class NestedScrollViewTest : public ::testing::Test {
     engine::RectTransform* listView = MakeRect(pages->gameObject(), "List", {0, 0}, {400, 400});
     listView->gameObject()->AddComponent<engine::Image>();
     list = MakeRect(listView->gameObject(), "Content", {0, 0}, {400, 1600});
-    list->anchorMin = {0, 1};
-    list->anchorMax = {1, 1};
-    list->pivot = {0.5f, 1};
-    list->sizeDelta = {0, 1600};
+    list->SetAnchorMin({0, 1});
+    list->SetAnchorMax({1, 1});
+    list->SetPivot({0.5f, 1});
+    list->SetSizeDelta({0, 1600});
     inner = listView->gameObject()->AddComponent<NestedScrollView>();
     inner->content = list;
     inner->horizontal = false;
@@ -201,8 +201,8 @@ TEST_F(NestedScrollViewTest, ADragThatStartsSidewaysMovesTheParentToItsEndThough
   // Far to the left, then straight up: the list never moves, the pages stop at their end.
   for (float x = 300; x >= -1200; x -= 100) finger.MoveTo({x, 210});
   for (float y = 250; y <= 900; y += 50) finger.MoveTo({-1200, y});
-  EXPECT_FLOAT_EQ(-800, pages->anchoredPosition.x);
-  EXPECT_EQ(0, list->anchoredPosition.y);
+  EXPECT_FLOAT_EQ(-800, pages->anchoredPosition().x);
+  EXPECT_EQ(0, list->anchoredPosition().y);
   finger.Up();
   EXPECT_FALSE(inner->routeToParent);
   EXPECT_FALSE(outer->isDragging());
@@ -211,8 +211,8 @@ TEST_F(NestedScrollViewTest, ADragThatStartsSidewaysMovesTheParentToItsEndThough
 TEST_F(NestedScrollViewTest, ADragAlongItsOwnAxisStaysWithTheListAndDiagonalCountsAsItsOwn) {
   for (const base::Vector2 first : {base::Vector2(2, 20), base::Vector2(15, 15)}) {
     SCOPED_TRACE(first.x);
-    list->anchoredPosition = {};
-    pages->anchoredPosition = {};
+    list->SetAnchoredPosition({});
+    pages->SetAnchoredPosition({});
     Finger finger;
     finger.Down({200, 100});
     finger.MoveTo(base::Vector2(200, 100) + first);
@@ -221,8 +221,8 @@ TEST_F(NestedScrollViewTest, ADragAlongItsOwnAxisStaysWithTheListAndDiagonalCoun
     // Turned sideways later: still the list's.
     finger.MoveTo({100, 300});
     finger.MoveTo({-200, 300});
-    EXPECT_EQ(0, pages->anchoredPosition.x);
-    EXPECT_GT(list->anchoredPosition.y, 150);
+    EXPECT_EQ(0, pages->anchoredPosition().x);
+    EXPECT_GT(list->anchoredPosition().y, 150);
     finger.Up();
     EXPECT_FALSE(inner->isDragging());
   }

@@ -72,7 +72,7 @@ TEST(UIFollowTargetTest, OnceSetPlacesTheElementOneTimeAndThenStays) {
   engine::TestHost host;
   engine::GameObject* canvas = engine::GameObject::Create("Canvas");
   auto* canvasRect = canvas->AddComponent<engine::RectTransform>();
-  canvasRect->pivot = {0, 0};
+  canvasRect->SetPivot({0, 0});
   engine::GameObject* element = engine::GameObject::Create("Bar", canvas);
   element->AddComponent<engine::RectTransform>();
   auto* follow = element->AddComponent<UIFollowTarget>();
@@ -100,7 +100,7 @@ TEST(UIFollowTargetTest, WithoutOnceItFollowsEveryFrame) {
   engine::TestHost host;
   engine::GameObject* canvas = engine::GameObject::Create("Canvas");
   auto* canvasRect = canvas->AddComponent<engine::RectTransform>();
-  canvasRect->pivot = {0, 0};
+  canvasRect->SetPivot({0, 0});
   engine::GameObject* element = engine::GameObject::Create("Bar", canvas);
   element->AddComponent<engine::RectTransform>();
   auto* follow = element->AddComponent<UIFollowTarget>();

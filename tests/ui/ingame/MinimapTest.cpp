@@ -144,16 +144,16 @@ TEST_F(MinimapTest, APathThroughFourLinesHasThreeSegmentsStraightOnesUpAndSideOn
   for (size_t k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     MinimapLine* segment = group->Lines()[k].Get();
-    EXPECT_FLOAT_EQ(24, segment->rectTransform()->sizeDelta.x);
-    EXPECT_FLOAT_EQ(expected[k].length, segment->rectTransform()->sizeDelta.y);
+    EXPECT_FLOAT_EQ(24, segment->rectTransform()->sizeDelta().x);
+    EXPECT_FLOAT_EQ(expected[k].length, segment->rectTransform()->sizeDelta().y);
     const base::Quaternion want = base::Quaternion::Euler(0, 0, expected[k].degrees);
     const base::Quaternion got = segment->transform()->localRotation();
     EXPECT_NEAR(1.0f, std::fabs(want.x * got.x + want.y * got.y + want.z * got.z + want.w * got.w), 1e-4f);
   }
   // The side step sits halfway between the hall (middle slot) and the stair room (right slot).
-  const base::Vector2 a = Node(group, 2, 1)->rectTransform()->anchoredPosition;
-  const base::Vector2 b = Node(group, 3, 2)->rectTransform()->anchoredPosition;
-  EXPECT_FLOAT_EQ((a.x + b.x) / 2, group->Lines()[1]->rectTransform()->anchoredPosition.x);
+  const base::Vector2 a = Node(group, 2, 1)->rectTransform()->anchoredPosition();
+  const base::Vector2 b = Node(group, 3, 2)->rectTransform()->anchoredPosition();
+  EXPECT_FLOAT_EQ((a.x + b.x) / 2, group->Lines()[1]->rectTransform()->anchoredPosition().x);
   // A second drawing reuses the segments instead of adding more.
   ASSERT_TRUE(group->DrawFloor(1, Views(), Grid(), PathToStair(), {}));
   EXPECT_EQ(2u, group->Lines().size());

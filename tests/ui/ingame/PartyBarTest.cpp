@@ -127,7 +127,7 @@ TEST_F(PartyBarTest, ATeamWithGapsHidesTheEmptySlotsAndSizesTheOthersByHand) {
   for (int32_t i = 0; i < 5; ++i) {
     Item_HeroInfoView* item = bar.Slot(i);
     EXPECT_EQ(item->gameObject()->activeSelf(), shown[i]) << i;
-    const base::Vector2 size = item->gameObject()->GetComponent<engine::RectTransform>()->sizeDelta;
+    const base::Vector2 size = item->gameObject()->GetComponent<engine::RectTransform>()->sizeDelta();
     EXPECT_FLOAT_EQ(size.x, 140) << i;
     EXPECT_FLOAT_EQ(size.y, 180) << i;
   }
@@ -224,7 +224,7 @@ TEST_F(PartyBarTest, TheBackgroundHeightFollowsTheCanvasMatchAFrameAfterTheBarIs
   bar.gameObject()->SetActive(false);
   bar.gameObject()->SetActive(true);
   host.StepFrames(2);
-  EXPECT_FLOAT_EQ(bar.BG->sizeDelta.y, 0);
+  EXPECT_FLOAT_EQ(bar.BG->sizeDelta().y, 0);
 }
 
 TEST_F(PartyBarTest, TheHeroesHudLinkReachesTheRunningBarAndNothingWithoutOne) {

@@ -86,7 +86,7 @@ TEST_F(SquareChattingSlotTest, TheHudsSlotHoldsTheHiddenPanelWiredToItsParts) {
   EXPECT_FLOAT_EQ(panel->minHeight, slider.minValue);
   EXPECT_FLOAT_EQ(panel->maxHeight, slider.maxValue);
   EXPECT_FLOAT_EQ(panel->baseHeight, slider.value());
-  EXPECT_FLOAT_EQ(panel->baseHeight, panel->Rect_Scale->sizeDelta.y);
+  EXPECT_FLOAT_EQ(panel->baseHeight, panel->Rect_Scale->sizeDelta().y);
   ASSERT_TRUE(panel->Text_Message->textComponent);
   EXPECT_FALSE(panel->Text_Message->textComponent->richText);
 

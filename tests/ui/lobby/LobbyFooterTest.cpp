@@ -138,7 +138,7 @@ class LobbyFooterTest : public stagedata::StageDataTest {
     EXPECT_EQ(!selected, On(on));
     ASSERT_TRUE(layout && text);
     EXPECT_FLOAT_EQ(selected ? 1.5f : 1.0f, layout->flexibleWidth_);
-    EXPECT_FLOAT_EQ(selected ? 30.0f : 25.0f, text->sizeDelta.y);
+    EXPECT_FLOAT_EQ(selected ? 30.0f : 25.0f, text->sizeDelta().y);
   }
   void ShopRule(int32_t chapter, int32_t stage) {
     auto rule = Row<MSP_SystemOpen>("SystemOpen_Shop");
@@ -383,7 +383,7 @@ class SideMenuTest : public LobbyFooterTest {
                                               : menu->GrowHighlight_DailyBonus_Reward) = highlight;
     }
   }
-  base::Vector2 Size() { return menu->GetComponent<engine::RectTransform>()->sizeDelta; }
+  base::Vector2 Size() { return menu->GetComponent<engine::RectTransform>()->sizeDelta(); }
   engine::Transform* ExpandParent() { return menu->transform()->Find("ExpandButton"); }
   base::Vector3 ArrowUp() {
     return menu->ExpandButton->transform()->localRotation() * base::Vector3(0, 1, 0);
@@ -413,9 +413,9 @@ TEST_F(SideMenuTest, ThreeEntriesExpandTo260WithTheButtonAtMinus270AndCollapseTo
   const char* names[] = {"Mail", "DailyBonus", "EventReward"};
   for (int i = 0; i < 3; ++i) {
     auto* rect = menu->transform()->Find(names[i])->GetComponent<engine::RectTransform>();
-    EXPECT_FLOAT_EQ(rows[i], rect->anchoredPosition.y) << names[i];
-    EXPECT_FLOAT_EQ(70, rect->sizeDelta.x);
-    EXPECT_FLOAT_EQ(1, rect->pivot.y);
+    EXPECT_FLOAT_EQ(rows[i], rect->anchoredPosition().y) << names[i];
+    EXPECT_FLOAT_EQ(70, rect->sizeDelta().x);
+    EXPECT_FLOAT_EQ(1, rect->pivot().y);
   }
 
   menu->Click_ExpandButton();

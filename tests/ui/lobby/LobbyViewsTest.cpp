@@ -521,7 +521,7 @@ TEST_F(ChapterCarouselTest, AChestGlowsExactlyAtItsStarsWhileUnclaimedElseShowsI
                           .width;
   EXPECT_FLOAT_EQ(
       width * 10 / 15,
-      page->StarReward[1]->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition.x);
+      page->StarReward[1]->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition().x);
   // A claimable chest opens the claim popup with its chapter, reward row and index.
   page->StarReward[0]->ClickSelf();
   EXPECT_EQ((std::vector<std::string>{"chapterStarRewardPopup.SetData(1, \"StarReward_Chapter_1\", 0)"}),
@@ -548,7 +548,7 @@ TEST_F(ChapterCarouselTest, AChestRowWithALastThresholdOfZeroPutsTheChestsAtZero
   ASSERT_TRUE(carousel);
   MainMenu_UI_ChapterItem* page = Page(carousel, 1);
   for (const auto& chest : page->StarReward) {
-    const base::Vector2 at = chest->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition;
+    const base::Vector2 at = chest->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition();
     EXPECT_EQ(0, at.x);
     EXPECT_TRUE(std::isfinite(at.x));
     EXPECT_TRUE(chest->_CanGet);  // 0 stars reach a threshold of 0

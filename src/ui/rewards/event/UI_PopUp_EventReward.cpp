@@ -426,8 +426,8 @@ void UI_PopUp_EventReward::SetView_Tab(const EventRewardDataset& event, const st
               RectOf(popup->item_EventCheckStageList[static_cast<size_t>(anchors[k])].Get());
           if (!row || !mark) continue;
           // Marks and rows share one frame of reference in the template.
-          row->anchoredPosition = {mark->anchoredPosition.x + RowOffsetX,
-                                   mark->anchoredPosition.y + RowOffsetY};
+          row->SetAnchoredPosition(
+              {mark->anchoredPosition().x + RowOffsetX, mark->anchoredPosition().y + RowOffsetY});
         }
       },
       engine::TimeKind::Unscaled);

@@ -266,8 +266,9 @@ void Item_MailBox::Reload() {
     cell->transform()->SetLocalScale(base::Vector3(ItemScale, ItemScale, 1));
     // Laid out by hand: a layout group would space the cells by their unscaled width.
     if (auto* rect = cell->GetComponent<engine::RectTransform>()) {
-      rect->anchorMin = rect->anchorMax = base::Vector2(0, 0.5f);
-      rect->anchoredPosition = base::Vector2(ItemStep * (static_cast<float>(i) + 0.5f), 0);
+      rect->SetAnchorMin(base::Vector2(0, 0.5f));
+      rect->SetAnchorMax(base::Vector2(0, 0.5f));
+      rect->SetAnchoredPosition(base::Vector2(ItemStep * (static_cast<float>(i) + 0.5f), 0));
     }
   }
 }

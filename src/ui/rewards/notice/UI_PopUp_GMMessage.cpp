@@ -220,13 +220,13 @@ void UI_PopUp_GMMessage_Detail::Awake() {
   NoticeTap(gameObject(), "Panel/Btn_Close", [this] { Hide(); });
   NoticeTap(Btn_Link.Get(), "", [this] { Click_Link(); });
   NoticeTap(Btn_GetReward.Get(), "", [this] { Click_Recieve(); });
-  if (engine::RectTransform* box = RectOf(textMessage)) Text_height = box->sizeDelta;
+  if (engine::RectTransform* box = RectOf(textMessage)) Text_height = box->sizeDelta();
 }
 
 void UI_PopUp_GMMessage_Detail::SetData(const Admin_Notice& notice, bool isGetReward) {
   data = notice;
   engine::RectTransform* box = RectOf(textMessage);
-  if (box) box->sizeDelta = Text_height;
+  if (box) box->SetSizeDelta(Text_height);
   SetText(textTitle, notice.Title.str());
   SetText(textMessage, notice.Message.str());
   SetText(textDate, notice.CreateDate.ToString("yy-MM-dd"));
@@ -235,7 +235,7 @@ void UI_PopUp_GMMessage_Detail::SetData(const Admin_Notice& notice, bool isGetRe
   const bool image = ShowNoticeSprite(PopupImg, notice.PopupImg);
   if (image)
     if (auto* rect = PopupImg->gameObject()->GetComponent<engine::RectTransform>())
-      rect->sizeDelta = base::Vector2(ImageWidth, static_cast<float>(notice.popupImgHeight));
+      rect->SetSizeDelta(base::Vector2(ImageWidth, static_cast<float>(notice.popupImgHeight)));
 
   // Rewards: the row's grandparent shows them unless the list is empty or names "0" first.
   const std::vector<std::string> keys = RewardKeys(notice);
@@ -256,10 +256,10 @@ void UI_PopUp_GMMessage_Detail::SetData(const Admin_Notice& notice, bool isGetRe
 
   // A short text keeps the layout's height less the image and the reward row.
   if (box) {
-    Text_FixedHeight = box->sizeDelta;
+    Text_FixedHeight = box->sizeDelta();
     if (image) Text_FixedHeight.y -= static_cast<float>(notice.popupImgHeight);
     if (rewardRow) Text_FixedHeight.y -= RewardRowHeight;
-    box->sizeDelta = Text_FixedHeight;
+    box->SetSizeDelta(Text_FixedHeight);
   }
 
   if (notice.NoticeType == 3 || notice.HasLink()) link = notice.Data.str();
@@ -269,7 +269,7 @@ void UI_PopUp_GMMessage_Detail::SetData(const Admin_Notice& notice, bool isGetRe
 }
 
 void UI_PopUp_GMMessage_Detail::Hide() {
-  if (engine::RectTransform* box = RectOf(textMessage)) box->sizeDelta = Text_height;
+  if (engine::RectTransform* box = RectOf(textMessage)) box->SetSizeDelta(Text_height);
   if (UIPopUpManagerLink* popUps = NoticePopUps()) popUps->Hide(Name);
 }
 

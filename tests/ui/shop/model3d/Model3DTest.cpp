@@ -45,9 +45,9 @@ class Model3DTest : public ::testing::Test {
     canvas->AddComponent<engine::Canvas>();
     engine::GameObject* picture = engine::GameObject::Create("Picture", canvas);
     auto* rect = picture->AddComponent<engine::RectTransform>();
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {1, 1};
-    rect->sizeDelta = {0, 0};
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0});
     image = picture->AddComponent<engine::RawImage>();
     setter = picture->AddComponent<UIObject3DSetter>();
     setter->img = image;
