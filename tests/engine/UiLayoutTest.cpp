@@ -357,6 +357,7 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     engine::VerticalLayoutGroup* group;
     engine::ContentSizeFitter* fitter;
     engine::LayoutElement* element;
+    engine::LayoutElement* listElement;  // on the fitted list, saying nothing at first
     engine::Image* image;
     engine::TextMeshText* text;
   };
@@ -373,6 +374,7 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     t.group->childControlWidth = t.group->childControlHeight = true;
     t.fitter = t.list->gameObject()->AddComponent<engine::ContentSizeFitter>();
     t.fitter->SetVerticalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
+    t.listElement = t.list->gameObject()->AddComponent<engine::LayoutElement>();
     for (int i = 0; i < 4; ++i) t.rows.push_back(MakeRect(t.list->gameObject(), "Row", {}, {10, 10}));
     t.element = t.rows[0]->gameObject()->AddComponent<engine::LayoutElement>();
     t.element->SetPreferredHeight(40);
@@ -412,6 +414,9 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
       {"the group's spacing", [](Tree& t) { t.group->spacing = 30; }},
       {"the group's padding", [](Tree& t) { t.group->padding.top = 12; }},
       {"the fitter switched off", [](Tree& t) { t.fitter->SetEnabled(false); }},
+      {"the fitter's mode",
+       [](Tree& t) { t.fitter->SetVerticalFit(engine::ContentSizeFitter::FitMode::MinSize); }},
+      {"the fitted list's own layout element", [](Tree& t) { t.listElement->SetPreferredHeight(500); }},
       {"the list's width",
        [](Tree& t) {
          t.list->SetSizeDelta({200, t.list->sizeDelta().y});
