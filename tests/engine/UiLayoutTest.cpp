@@ -250,13 +250,13 @@ TEST_F(UiLayoutTest, AFittedVerticalGroupIsItsChildrenSpacingAndPaddingHigh) {
   group->childForceExpandHeight = false;
   group->childControlWidth = true;
   auto* fitter = list->gameObject()->AddComponent<engine::ContentSizeFitter>();
-  fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+  fitter->SetVerticalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
   std::vector<RectTransform*> rows;
   for (float h : {40.0f, 60.0f, 20.0f}) rows.push_back(MakeRect(list->gameObject(), "Row", {}, {10, h}));
   MakeRect(list->gameObject(), "Ignored", {}, {10, 500})
       ->gameObject()
       ->AddComponent<engine::LayoutElement>()
-      ->ignoreLayout = true;
+      ->SetIgnoreLayout(true);
   host.Step();  // the canvas lays out after the frame's updates
   EXPECT_NEAR(5 + 40 + 10 + 60 + 10 + 20 + 7, list->canvasRect().height, 1e-3f);
   // Widths controlled: each row spans the list less the side padding; rows stack from the top.
@@ -272,11 +272,11 @@ TEST_F(UiLayoutTest, AHorizontalGroupSharesSurplusByFlexibleWeight) {
   group->childForceExpandWidth = false;
   group->spacing = 10;
   RectTransform* fixed = MakeRect(bar->gameObject(), "Fixed", {}, {0, 0});
-  fixed->gameObject()->AddComponent<engine::LayoutElement>()->preferredWidth_ = 90;
+  fixed->gameObject()->AddComponent<engine::LayoutElement>()->SetPreferredWidth(90);
   RectTransform* a = MakeRect(bar->gameObject(), "A", {}, {0, 0});
   RectTransform* b = MakeRect(bar->gameObject(), "B", {}, {0, 0});
-  a->gameObject()->AddComponent<engine::LayoutElement>()->flexibleWidth_ = 1;
-  b->gameObject()->AddComponent<engine::LayoutElement>()->flexibleWidth_ = 3;
+  a->gameObject()->AddComponent<engine::LayoutElement>()->SetFlexibleWidth(1);
+  b->gameObject()->AddComponent<engine::LayoutElement>()->SetFlexibleWidth(3);
   engine::LayoutRebuilder::ForceRebuild(bar);
   // 400 - 90 - 2 x 10 = 290 to share one to three.
   ExpectRect(fixed->canvasRect(), 0, 0, 90, 50);
@@ -357,6 +357,7 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     engine::VerticalLayoutGroup* group;
     engine::ContentSizeFitter* fitter;
     engine::LayoutElement* element;
+    engine::LayoutElement* listElement;  // on the fitted list, saying nothing at first
     engine::Image* image;
     engine::TextMeshText* text;
   };
@@ -372,16 +373,17 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     t.group->childForceExpandHeight = false;
     t.group->childControlWidth = t.group->childControlHeight = true;
     t.fitter = t.list->gameObject()->AddComponent<engine::ContentSizeFitter>();
-    t.fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    t.fitter->SetVerticalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
+    t.listElement = t.list->gameObject()->AddComponent<engine::LayoutElement>();
     for (int i = 0; i < 4; ++i) t.rows.push_back(MakeRect(t.list->gameObject(), "Row", {}, {10, 10}));
     t.element = t.rows[0]->gameObject()->AddComponent<engine::LayoutElement>();
-    t.element->preferredHeight_ = 40;
+    t.element->SetPreferredHeight(40);
     t.image = t.rows[1]->gameObject()->AddComponent<engine::Image>();
     t.image->sprite = "icon";
     t.image->spriteSize = {64, 32};
     t.text = t.rows[2]->gameObject()->AddComponent<engine::TextMeshText>();
     t.text->text = "one line";
-    t.rows[3]->gameObject()->AddComponent<engine::LayoutElement>()->preferredHeight_ = 25;
+    t.rows[3]->gameObject()->AddComponent<engine::LayoutElement>()->SetPreferredHeight(25);
     return t;
   };
   struct Case {
@@ -389,12 +391,12 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     std::function<void(Tree&)> apply;
   };
   const std::vector<Case> cases = {
-      {"a layout element's size", [](Tree& t) { t.element->preferredHeight_ = 70; }},
-      {"a layout element leaves the layout", [](Tree& t) { t.element->ignoreLayout = true; }},
+      {"a layout element's size", [](Tree& t) { t.element->SetPreferredHeight(70); }},
+      {"a layout element leaves the layout", [](Tree& t) { t.element->SetIgnoreLayout(true); }},
       {"a layout element taken off", [](Tree& t) { engine::DestroyImmediate(t.element); }},
       {"a layout element put on a row",
        [](Tree& t) {
-         t.rows[1]->gameObject()->AddComponent<engine::LayoutElement>()->preferredHeight_ = 55;
+         t.rows[1]->gameObject()->AddComponent<engine::LayoutElement>()->SetPreferredHeight(55);
        }},
       {"a row's activity", [](Tree& t) { t.rows[1]->gameObject()->SetActive(false); }},
       {"the rows' order", [](Tree& t) { t.rows[3]->transform()->SetAsFirstSibling(); }},
@@ -412,6 +414,9 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
       {"the group's spacing", [](Tree& t) { t.group->spacing = 30; }},
       {"the group's padding", [](Tree& t) { t.group->padding.top = 12; }},
       {"the fitter switched off", [](Tree& t) { t.fitter->SetEnabled(false); }},
+      {"the fitter's mode",
+       [](Tree& t) { t.fitter->SetVerticalFit(engine::ContentSizeFitter::FitMode::MinSize); }},
+      {"the fitted list's own layout element", [](Tree& t) { t.listElement->SetPreferredHeight(500); }},
       {"the list's width",
        [](Tree& t) {
          t.list->SetSizeDelta({200, t.list->sizeDelta().y});
@@ -694,7 +699,7 @@ TEST_F(UiLayoutTest, AnInputThatIsNotANumberKeepsATreeLaidOutUntilItIsOneAgain) 
          t.rows[1]->SetPivot({v, t.rows[1]->pivot().y});
        },
        0},
-      {"a row's layout size", [](Tree& t, float v) { t.element->preferredHeight_ = v; }, 40},
+      {"a row's layout size", [](Tree& t, float v) { t.element->SetPreferredHeight(v); }, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -707,7 +712,7 @@ TEST_F(UiLayoutTest, AnInputThatIsNotANumberKeepsATreeLaidOutUntilItIsOneAgain) 
     t.group->childControlHeight = true;
     for (int i = 0; i < 3; ++i) t.rows.push_back(MakeRect(t.list->gameObject(), "Row", {}, {300, 10}));
     t.element = t.rows[0]->gameObject()->AddComponent<engine::LayoutElement>();
-    t.element->preferredHeight_ = 40;
+    t.element->SetPreferredHeight(40);
     host.StepFrames(3);
     uint64_t layouts = engine::CanvasLayoutsRun();
     host.StepFrames(2);

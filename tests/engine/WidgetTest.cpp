@@ -112,7 +112,8 @@ TEST_F(WidgetTest, TheScalerBlendsWidthAndHeightAndTheLayoutStacksChildren) {
   layout->childControlHeight = true;
   for (engine::RectTransform* r : rows) {
     auto* element = r->gameObject()->AddComponent<engine::LayoutElement>();
-    element->minHeight_ = element->preferredHeight_ = 30;
+    element->SetMinHeight(30);
+    element->SetPreferredHeight(30);
   }
   layout->Layout();
   EXPECT_FLOAT_EQ(-45, rows[2]->anchoredPosition().y);

@@ -50,7 +50,7 @@ float LayoutProperty(const RectTransform& rect, Getter get, float fallback) {
 
 bool IgnoresLayout(const GameObject& o) {
   for (LayoutElement* e : o.GetComponents<LayoutElement>()) {
-    if (e->enabled() && e->ignoreLayout) return true;
+    if (e->enabled() && e->ignoreLayout()) return true;
   }
   return false;
 }
@@ -335,7 +335,7 @@ void GridLayoutGroup::SetLayoutVertical() {
 
 void ContentSizeFitter::Fit(int axis) {
   RectTransform* rect = GetComponent<RectTransform>();
-  const FitMode mode = axis == 0 ? horizontalFit : verticalFit;
+  const FitMode mode = axis == 0 ? horizontalFit_ : verticalFit_;
   if (!rect || mode == FitMode::Unconstrained) return;
   const float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rect, axis)
                                               : LayoutUtility::GetPreferredSize(*rect, axis);
@@ -524,8 +524,8 @@ struct WalkPlan {
   };
   std::vector<WalkStep> steps;
   std::vector<HeldComponent> held;
-  // The steps reading what no writer reports (settings, sizes, layout elements), by index: all a
-  // tree whose reported inputs stood needs to compare.
+  // The steps reading what no writer reports (groups' settings, texts' and images' sizes), by
+  // index: all a tree whose reported inputs stood needs to compare.
   std::vector<uint32_t> unreported;
   uint64_t heldAt = 0;  // GameObject::StructureStamp() when every object last held its components as written
   bool usable = false;  // the record is usable and of numbers only, so a replay can stand for a walk
@@ -771,7 +771,7 @@ class InputWalk {
     } else if (id == Kind::Fitter) {
       const auto& f = static_cast<const ContentSizeFitter&>(*c);
       Written(c), Word(c->isActiveAndEnabled());
-      Word(static_cast<uint32_t>(f.horizontalFit)), Word(static_cast<uint32_t>(f.verticalFit));
+      Word(static_cast<uint32_t>(f.horizontalFit())), Word(static_cast<uint32_t>(f.verticalFit()));
     } else {
       const auto& e = static_cast<const LayoutElement&>(*c);
       Written(c), Word(c->isActiveAndEnabled());
@@ -803,16 +803,22 @@ class InputWalk {
   }
   void ChildElementStep(const Component* c) {
     const auto& e = static_cast<const LayoutElement&>(*c);
-    Written(c), Word(c->enabled()), Word(c->isActiveAndEnabled()), Word(e.ignoreLayout);
+    Written(c), Word(c->enabled()), Word(c->isActiveAndEnabled()), Word(e.ignoreLayout());
     Sizes(e);
+  }
+
+  // Whether a step reads only what its writers report: rectangles, layout elements and fitters do
+  // (with activity and order, counted apart); groups' settings and texts' and images' sizes not yet.
+  static bool Reported(WalkStep::Op op, Kind kind) {
+    if (op == WalkStep::Op::Setting) return kind == Kind::Element || kind == Kind::Fitter;
+    return op != WalkStep::Op::Sizes;
   }
 
   // Writing: the steps as they are taken, and each visited object's components.
   void Note(WalkStep::Op op, const void* at, Kind kind = Kind::Other, uint32_t index = 0) {
     if constexpr (!kCompare) {
       if (!plan_) return;
-      if (op == WalkStep::Op::Setting || op == WalkStep::Op::Sizes || op == WalkStep::Op::ChildElement)
-        plan_->unreported.push_back(static_cast<uint32_t>(plan_->steps.size()));
+      if (!Reported(op, kind)) plan_->unreported.push_back(static_cast<uint32_t>(plan_->steps.size()));
       plan_->steps.push_back(WalkStep{op, kind, index, 0, at, static_cast<uint32_t>(out_.size())});
     }
   }
@@ -1041,6 +1047,8 @@ bool SameBits(const Rect& a, const Rect& b) {
 
 struct LayoutWatchAccess {
   static void Watch(const RectTransform& rect, uint32_t slot) { rect.layoutWatch_ = slot; }
+  static void Watch(const LayoutElement& element, uint32_t slot) { element.layoutWatch_ = slot; }
+  static void Watch(const ContentSizeFitter& fitter, uint32_t slot) { fitter.layoutWatch_ = slot; }
 };
 
 // A root canvas's inputs after its last layout, kept by the canvas.
@@ -1091,6 +1099,16 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
   if (!state.plan.usable || state.watchSlot == 0) return;
   state.rootRect = nullptr;
   for (const WalkStep& s : state.plan.steps) {
+    if (s.op == Op::ChildElement || (s.op == Op::Setting && s.kind == Kind::Element)) {
+      LayoutWatchAccess::Watch(*static_cast<const LayoutElement*>(static_cast<const Component*>(s.at)),
+                               state.watchSlot);
+      continue;
+    }
+    if (s.op == Op::Setting && s.kind == Kind::Fitter) {
+      LayoutWatchAccess::Watch(*static_cast<const ContentSizeFitter*>(static_cast<const Component*>(s.at)),
+                               state.watchSlot);
+      continue;
+    }
     if (s.op != Op::ChildRect && s.op != Op::OwnRect && s.op != Op::ParentRect) continue;
     const auto* rect = static_cast<const RectTransform*>(s.at);
     if (!rect) continue;

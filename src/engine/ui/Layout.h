@@ -140,15 +140,30 @@ class GridLayoutGroup final : public LayoutGroup {
 class ContentSizeFitter final : public Component, public ILayoutController {
  public:
   enum class FitMode { Unconstrained, MinSize, PreferredSize };
-  FitMode horizontalFit = FitMode::Unconstrained;
-  FitMode verticalFit = FitMode::Unconstrained;
+  // Written through the setters so that a root canvas's layout reading the fitter learns of each
+  // change (LayoutInputs.h).
+  FitMode horizontalFit() const { return horizontalFit_; }
+  FitMode verticalFit() const { return verticalFit_; }
+  void SetHorizontalFit(FitMode mode) { Set(horizontalFit_, mode); }
+  void SetVerticalFit(FitMode mode) { Set(verticalFit_, mode); }
 
   void SetLayoutHorizontal() override { Fit(0); }
   void SetLayoutVertical() override { Fit(1); }
   bool controlsSelf() const override { return true; }
 
  private:
+  friend void RegisterUiComponentTypes(ComponentTypes& types);
+  friend struct LayoutWatchAccess;
   void Fit(int axis);
+  void Set(FitMode& field, FitMode mode) {
+    field = mode;
+    if (layoutWatch_ != 0) NoteLayoutWatchChanged(layoutWatch_);
+  }
+
+  FitMode horizontalFit_ = FitMode::Unconstrained;
+  FitMode verticalFit_ = FitMode::Unconstrained;
+  // The root canvas layout reading this fitter, if any (LayoutInputs.h), by its slot.
+  mutable uint32_t layoutWatch_ = 0;
 };
 
 // Layout on demand: every layout element and controller of the subtree, all horizontal work

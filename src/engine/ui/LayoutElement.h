@@ -6,7 +6,11 @@
 
 namespace engine {
 
+class ComponentTypes;
 class RectTransform;
+
+// Tells the root canvas layout watching a slot that one of its inputs changed (Layout.cpp).
+void NoteLayoutWatchChanged(uint32_t slot);
 
 // What an element asks of the layout along each axis: at least min, preferably preferred, and
 // a share of the space left over by its flexible weight. A negative value says nothing (the
@@ -42,11 +46,17 @@ class ILayoutController {
 // ignoreLayout its parent's layout group leaves it where it is.
 class LayoutElement final : public Component, public ILayoutElement {
  public:
-  bool ignoreLayout = false;
-  float minWidth_ = -1, minHeight_ = -1;
-  float preferredWidth_ = -1, preferredHeight_ = -1;
-  float flexibleWidth_ = -1, flexibleHeight_ = -1;
-  int32_t layoutPriority_ = 1;
+  // Written through the setters so that a root canvas's layout reading the element learns of each
+  // change (LayoutInputs.h) instead of comparing its numbers every frame.
+  bool ignoreLayout() const { return ignoreLayout_; }
+  void SetIgnoreLayout(bool v) { Set(ignoreLayout_, v); }
+  void SetMinWidth(float v) { Set(minWidth_, v); }
+  void SetMinHeight(float v) { Set(minHeight_, v); }
+  void SetPreferredWidth(float v) { Set(preferredWidth_, v); }
+  void SetPreferredHeight(float v) { Set(preferredHeight_, v); }
+  void SetFlexibleWidth(float v) { Set(flexibleWidth_, v); }
+  void SetFlexibleHeight(float v) { Set(flexibleHeight_, v); }
+  void SetLayoutPriority(int32_t v) { Set(layoutPriority_, v); }
 
   float minWidth() const override { return minWidth_; }
   float preferredWidth() const override { return preferredWidth_; }
@@ -55,6 +65,23 @@ class LayoutElement final : public Component, public ILayoutElement {
   float preferredHeight() const override { return preferredHeight_; }
   float flexibleHeight() const override { return flexibleHeight_; }
   int32_t layoutPriority() const override { return layoutPriority_; }
+
+ private:
+  friend void RegisterUiComponentTypes(ComponentTypes& types);
+  friend struct LayoutWatchAccess;
+  template <class T>
+  void Set(T& field, T v) {
+    field = v;
+    if (layoutWatch_ != 0) NoteLayoutWatchChanged(layoutWatch_);
+  }
+
+  bool ignoreLayout_ = false;
+  float minWidth_ = -1, minHeight_ = -1;
+  float preferredWidth_ = -1, preferredHeight_ = -1;
+  float flexibleWidth_ = -1, flexibleHeight_ = -1;
+  int32_t layoutPriority_ = 1;
+  // The root canvas layout reading this element, if any (LayoutInputs.h), by its slot.
+  mutable uint32_t layoutWatch_ = 0;
 };
 
 // The combined answer of an object's layout elements.

@@ -215,7 +215,7 @@ void RegisterUiComponentTypes(ComponentTypes& types) {
       .Bool("richText", &TextMeshText::richText);
 
   types.Register<LayoutElement>("LayoutElement")
-      .Bool("ignoreLayout", &LayoutElement::ignoreLayout)
+      .Bool("ignoreLayout", &LayoutElement::ignoreLayout_)
       .Float("minWidth", &LayoutElement::minWidth_)
       .Float("minHeight", &LayoutElement::minHeight_)
       .Float("preferredWidth", &LayoutElement::preferredWidth_)
@@ -247,8 +247,8 @@ void RegisterUiComponentTypes(ComponentTypes& types) {
       {"MinSize", ContentSizeFitter::FitMode::MinSize},
       {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}};
   types.Register<ContentSizeFitter>("ContentSizeFitter")
-      .Enum("horizontalFit", &ContentSizeFitter::horizontalFit, fits)
-      .Enum("verticalFit", &ContentSizeFitter::verticalFit, fits);
+      .Enum("horizontalFit", &ContentSizeFitter::horizontalFit_, fits)
+      .Enum("verticalFit", &ContentSizeFitter::verticalFit_, fits);
 
   types.Register<EventSystem>("EventSystem").Int("pixelDragThreshold", &EventSystem::pixelDragThreshold);
   types.Register<EventTrigger>("EventTrigger");

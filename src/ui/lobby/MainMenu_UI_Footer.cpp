@@ -116,7 +116,7 @@ void MainMenu_UI_Footer::ShowTab(Tab tab, bool selected) {
   SetOn(*look.on, !selected);
   SetOn(*look.off, selected);
   if (engine::LayoutElement* layout = look.layout->Get())
-    layout->flexibleWidth_ = selected ? btnFlexibleWidth : 1.0f;
+    layout->SetFlexibleWidth(selected ? btnFlexibleWidth : 1.0f);
   if (engine::RectTransform* text = look.text->Get())
     text->SetSizeDelta(selected ? text_size_selected : text_size_normal);
 }

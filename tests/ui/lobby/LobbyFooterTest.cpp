@@ -137,7 +137,7 @@ class LobbyFooterTest : public stagedata::StageDataTest {
     EXPECT_EQ(selected, On(off));
     EXPECT_EQ(!selected, On(on));
     ASSERT_TRUE(layout && text);
-    EXPECT_FLOAT_EQ(selected ? 1.5f : 1.0f, layout->flexibleWidth_);
+    EXPECT_FLOAT_EQ(selected ? 1.5f : 1.0f, layout->flexibleWidth());
     EXPECT_FLOAT_EQ(selected ? 30.0f : 25.0f, text->sizeDelta().y);
   }
   void ShopRule(int32_t chapter, int32_t stage) {
