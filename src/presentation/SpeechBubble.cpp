@@ -130,10 +130,10 @@ void SpeechBubble_Stretched::SetBubble_Changeable(AIActor* from, const std::stri
   actor = from;
   engine::RectTransform* area = TextSpeech ? TextSpeech->GetComponent<engine::RectTransform>() : nullptr;
   if (TextLength(text) > maxCharSize) {
-    if (verticalLayoutGroup) verticalLayoutGroup->childControlHeight = false;
+    if (verticalLayoutGroup) verticalLayoutGroup->SetChildControlHeight(false);
     if (area) area->SetSizeDelta({area->sizeDelta().x, static_cast<float>(maxBubbleHeight)});
   } else if (verticalLayoutGroup) {
-    verticalLayoutGroup->childControlHeight = true;
+    verticalLayoutGroup->SetChildControlHeight(true);
   }
   if (TextSpeech) TextSpeech->text = text;
   OnDespawnAction = nullptr;
@@ -155,8 +155,8 @@ void SpeechBubble::RegisterTemplates() {
     auto* bubble = root.AddComponent<SpeechBubble_Stretched>();
     engine::GameObject* frame = BuildFrame(root);
     auto* layout = frame->AddComponent<engine::VerticalLayoutGroup>();
-    layout->childControlHeight = true;
-    layout->padding.top = 16;
+    layout->SetChildControlHeight(true);
+    layout->SetPaddingTop(16);
     bubble->verticalLayoutGroup = layout;
     bubble->TextSpeech = BuildText(frame);
   });

@@ -213,11 +213,11 @@ TEST_F(UiLayoutTest, AGridWithThreeFixedColumnsWrapsTheFourthCell) {
   GameObject* canvas = MakeCanvas("Canvas");
   RectTransform* area = MakeRect(canvas, "Grid", {0, 0}, {600, 1024});
   auto* grid = area->gameObject()->AddComponent<engine::GridLayoutGroup>();
-  grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
-  grid->constraintCount = 3;
-  grid->cellSize = {100, 50};
-  grid->spacing = {10, 5};
-  grid->padding = {20, 0, 30, 0};
+  grid->SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount);
+  grid->SetConstraintCount(3);
+  grid->SetCellSize({100, 50});
+  grid->SetSpacing({10, 5});
+  grid->SetPadding({20, 0, 30, 0});
   std::vector<RectTransform*> cells;
   for (int i = 0; i < 4; ++i)
     cells.push_back(MakeRect(area->gameObject(), "Cell" + std::to_string(i), {}, {1, 1}));
@@ -229,8 +229,8 @@ TEST_F(UiLayoutTest, AGridWithThreeFixedColumnsWrapsTheFourthCell) {
   EXPECT_FLOAT_EQ(30 + 105, grid->preferredHeight());
 
   // From the lower-right corner, down the columns first.
-  grid->startCorner = engine::GridLayoutGroup::Corner::LowerRight;
-  grid->startAxis = engine::GridLayoutGroup::Axis::Vertical;
+  grid->SetStartCorner(engine::GridLayoutGroup::Corner::LowerRight);
+  grid->SetStartAxis(engine::GridLayoutGroup::Axis::Vertical);
   engine::LayoutRebuilder::ForceRebuild(area);
   // Two rows of at most three columns: cell 0 at the bottom of the right-most used column.
   EXPECT_NEAR(cells[1]->canvasRect().x, cells[0]->canvasRect().x, 1e-3f);
@@ -245,10 +245,10 @@ TEST_F(UiLayoutTest, AFittedVerticalGroupIsItsChildrenSpacingAndPaddingHigh) {
   list->SetAnchorMax({0, 1});
   list->SetPivot({0, 1});
   auto* group = list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
-  group->spacing = 10;
-  group->padding = {4, 6, 5, 7};
-  group->childForceExpandHeight = false;
-  group->childControlWidth = true;
+  group->SetSpacing(10);
+  group->SetPadding({4, 6, 5, 7});
+  group->SetChildForceExpandHeight(false);
+  group->SetChildControlWidth(true);
   auto* fitter = list->gameObject()->AddComponent<engine::ContentSizeFitter>();
   fitter->SetVerticalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
   std::vector<RectTransform*> rows;
@@ -268,9 +268,9 @@ TEST_F(UiLayoutTest, AHorizontalGroupSharesSurplusByFlexibleWeight) {
   GameObject* canvas = MakeCanvas("Canvas");
   RectTransform* bar = MakeRect(canvas, "Bar", {0, 0}, {400, 50});
   auto* group = bar->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
-  group->childControlWidth = group->childControlHeight = true;
-  group->childForceExpandWidth = false;
-  group->spacing = 10;
+  group->SetChildControlWidth(true), group->SetChildControlHeight(true);
+  group->SetChildForceExpandWidth(false);
+  group->SetSpacing(10);
   RectTransform* fixed = MakeRect(bar->gameObject(), "Fixed", {}, {0, 0});
   fixed->gameObject()->AddComponent<engine::LayoutElement>()->SetPreferredWidth(90);
   RectTransform* a = MakeRect(bar->gameObject(), "A", {}, {0, 0});
@@ -369,9 +369,9 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     t.list->SetAnchorMax({0, 1});
     t.list->SetPivot({0, 1});
     t.group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
-    t.group->spacing = 10;
-    t.group->childForceExpandHeight = false;
-    t.group->childControlWidth = t.group->childControlHeight = true;
+    t.group->SetSpacing(10);
+    t.group->SetChildForceExpandHeight(false);
+    t.group->SetChildControlWidth(true), t.group->SetChildControlHeight(true);
     t.fitter = t.list->gameObject()->AddComponent<engine::ContentSizeFitter>();
     t.fitter->SetVerticalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
     t.listElement = t.list->gameObject()->AddComponent<engine::LayoutElement>();
@@ -411,8 +411,9 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
          t.image->spriteSize = {64, 90};
        }},
       {"an image switched off", [](Tree& t) { t.image->SetEnabled(false); }},
-      {"the group's spacing", [](Tree& t) { t.group->spacing = 30; }},
-      {"the group's padding", [](Tree& t) { t.group->padding.top = 12; }},
+      {"the group's spacing", [](Tree& t) { t.group->SetSpacing(30); }},
+      {"the group's padding", [](Tree& t) { t.group->SetPaddingTop(12); }},
+      {"the group's order reversed", [](Tree& t) { t.group->SetReverseArrangement(true); }},
       {"the fitter switched off", [](Tree& t) { t.fitter->SetEnabled(false); }},
       {"the fitter's mode",
        [](Tree& t) { t.fitter->SetVerticalFit(engine::ContentSizeFitter::FitMode::MinSize); }},
@@ -471,8 +472,8 @@ TEST_F(UiLayoutTest, ARectangleALayoutReadsWakesItsTreeWhereverItCameFrom) {
     t.list->SetAnchorMin({0, 0});
     t.list->SetAnchorMax({1, 1});
     auto* group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
-    group->childForceExpandHeight = false;
-    group->childControlWidth = true;
+    group->SetChildForceExpandHeight(false);
+    group->SetChildControlWidth(true);
     for (int i = 0; i < 3; ++i)
       t.rows.push_back(MakeRect(t.list->gameObject(), "Row", {}, {10, 20 + 10.0f * i}));
     return t;
@@ -544,9 +545,9 @@ TEST_F(UiLayoutTest, OnlyWhatAGroupOrFitterReadsWakesATreeAtRest) {
     t.barText->text = "HP 100";
     t.list = MakeRect(t.canvas, "List", {0, 100}, {300, 400});
     auto* group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
-    group->childForceExpandHeight = false;
+    group->SetChildForceExpandHeight(false);
     t.row = MakeRect(t.list->gameObject(), "Row", {}, {300, 50});
-    t.row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>()->childForceExpandWidth = false;
+    t.row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>()->SetChildForceExpandWidth(false);
     t.cell = MakeRect(t.row->gameObject(), "Cell", {}, {60, 50});
     MakeRect(t.row->gameObject(), "Cell", {}, {60, 50});
     // A text two levels below the row's group: its size is no one's input.
@@ -619,8 +620,8 @@ TEST_F(UiLayoutTest, AGroupComingIntoATreeWithoutAnyIsLaidOut) {
   };
   const auto grouped = [](RectTransform* panel) {
     auto* group = panel->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
-    group->childForceExpandWidth = group->childForceExpandHeight = false;
-    group->spacing = 10;
+    group->SetChildForceExpandWidth(false), group->SetChildForceExpandHeight(false);
+    group->SetSpacing(10);
   };
   struct Case {
     const char* road;
@@ -688,7 +689,7 @@ TEST_F(UiLayoutTest, AnInputThatIsNotANumberKeepsATreeLaidOutUntilItIsOneAgain) 
     float number;                           // what it held before
   };
   const std::vector<Case> cases = {
-      {"the group's spacing", [](Tree& t, float v) { t.group->spacing = v; }, 10},
+      {"the group's spacing", [](Tree& t, float v) { t.group->SetSpacing(v); }, 10},
       {"the group's own position",
        [](Tree& t, float v) {
          t.list->SetAnchoredPosition({v, t.list->anchoredPosition().y});
@@ -707,9 +708,9 @@ TEST_F(UiLayoutTest, AnInputThatIsNotANumberKeepsATreeLaidOutUntilItIsOneAgain) 
     t.canvas = MakeCanvas("Canvas");
     t.list = MakeRect(t.canvas, "List", {0, 0}, {300, 400});
     t.group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
-    t.group->spacing = 10;
-    t.group->childForceExpandHeight = false;
-    t.group->childControlHeight = true;
+    t.group->SetSpacing(10);
+    t.group->SetChildForceExpandHeight(false);
+    t.group->SetChildControlHeight(true);
     for (int i = 0; i < 3; ++i) t.rows.push_back(MakeRect(t.list->gameObject(), "Row", {}, {300, 10}));
     t.element = t.rows[0]->gameObject()->AddComponent<engine::LayoutElement>();
     t.element->SetPreferredHeight(40);
@@ -744,8 +745,8 @@ TEST_F(UiLayoutTest, AGroupLaysItselfOutWhileNoCanvasStandsAboveIt) {
   panel->SetPivot({0, 0});
   panel->SetSizeDelta({200, 100});
   auto* group = root->AddComponent<engine::HorizontalLayoutGroup>();
-  group->childForceExpandWidth = group->childForceExpandHeight = false;
-  group->spacing = 10;
+  group->SetChildForceExpandWidth(false), group->SetChildForceExpandHeight(false);
+  group->SetSpacing(10);
   RectTransform* first = MakeRect(root, "Cell", {}, {40, 30});
   RectTransform* second = MakeRect(root, "Cell", {}, {40, 30});
   struct Step {

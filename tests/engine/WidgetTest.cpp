@@ -96,8 +96,8 @@ TEST_F(WidgetTest, TheScalerBlendsWidthAndHeightAndTheLayoutStacksChildren) {
 
   GameObject* list = GameObject::Create("List");
   auto* layout = list->AddComponent<engine::VerticalLayoutGroup>();
-  layout->spacing = 10;
-  layout->padding.top = 5;
+  layout->SetSpacing(10);
+  layout->SetPaddingTop(5);
   std::vector<engine::RectTransform*> rows;
   for (float h : {40.0f, 60.0f, 20.0f}) {
     auto* r = GameObject::Create("Row", list)->AddComponent<engine::RectTransform>();
@@ -109,7 +109,7 @@ TEST_F(WidgetTest, TheScalerBlendsWidthAndHeightAndTheLayoutStacksChildren) {
   layout->Layout();
   EXPECT_FLOAT_EQ(-5, rows[0]->anchoredPosition().y);
   EXPECT_FLOAT_EQ(-55, rows[2]->anchoredPosition().y);
-  layout->childControlHeight = true;
+  layout->SetChildControlHeight(true);
   for (engine::RectTransform* r : rows) {
     auto* element = r->gameObject()->AddComponent<engine::LayoutElement>();
     element->SetMinHeight(30);

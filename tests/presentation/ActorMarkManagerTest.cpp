@@ -310,7 +310,7 @@ TEST_F(ActorMarkManagerTest, TheTextLengthPicksTheBubbleAndTheTallTextArea) {
     auto* stretched = dynamic_cast<SpeechBubble_Stretched*>(bubble);
     EXPECT_EQ(c.stretched, stretched != nullptr);
     if (stretched) {
-      EXPECT_EQ(!c.tall, stretched->verticalLayoutGroup->childControlHeight);
+      EXPECT_EQ(!c.tall, stretched->verticalLayoutGroup->childControlHeight());
       if (c.tall) {
         EXPECT_EQ(330, bubble->TextSpeech->GetComponent<engine::RectTransform>()->sizeDelta().y);
       }

@@ -104,15 +104,15 @@ std::vector<RectTransform*> LayoutGroup::RectChildren() const {
 }
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {
-  const int a = static_cast<int>(childAlignment);
+  const int a = static_cast<int>(childAlignment_);
   return axis == 0 ? (a % 3) * 0.5f : (a / 3) * 0.5f;
 }
 
 float LayoutGroup::StartOffset(int axis, float requiredSpaceWithoutPadding) const {
   const float required =
-      requiredSpaceWithoutPadding + (axis == 0 ? padding.horizontal() : padding.vertical());
+      requiredSpaceWithoutPadding + (axis == 0 ? padding().horizontal() : padding().vertical());
   const float surplus = Component2(OwnSize(), axis) - required;
-  return (axis == 0 ? padding.left : padding.top) + surplus * AlignmentOnAxis(axis);
+  return (axis == 0 ? padding().left : padding().top) + surplus * AlignmentOnAxis(axis);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
@@ -144,10 +144,10 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform& child, int axis,
 }
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
-  const float combinedPadding = axis == 0 ? padding.horizontal() : padding.vertical();
-  const bool control = axis == 0 ? childControlWidth : childControlHeight;
-  const bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
-  const float gap = Finite(spacing, "LayoutGroup spacing");
+  const float combinedPadding = axis == 0 ? padding().horizontal() : padding().vertical();
+  const bool control = axis == 0 ? childControlWidth_ : childControlHeight_;
+  const bool forceExpand = axis == 0 ? childForceExpandWidth_ : childForceExpandHeight_;
+  const float gap = Finite(spacing_, "LayoutGroup spacing");
   float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
   const bool alongOtherAxis = isVertical ^ (axis == 1);
   const auto children = RectChildren();
@@ -173,15 +173,15 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
 
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVertical) {
   const float size = Component2(OwnSize(), axis);
-  const bool control = axis == 0 ? childControlWidth : childControlHeight;
-  const bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+  const bool control = axis == 0 ? childControlWidth_ : childControlHeight_;
+  const bool forceExpand = axis == 0 ? childForceExpandWidth_ : childForceExpandHeight_;
   const float alignment = AlignmentOnAxis(axis);
-  const float gap = Finite(spacing, "LayoutGroup spacing");
+  const float gap = Finite(spacing_, "LayoutGroup spacing");
   const bool alongOtherAxis = isVertical ^ (axis == 1);
   auto children = RectChildren();
-  if (reverseArrangement) std::reverse(children.begin(), children.end());
+  if (reverseArrangement_) std::reverse(children.begin(), children.end());
   if (alongOtherAxis) {
-    const float inner = size - (axis == 0 ? padding.horizontal() : padding.vertical());
+    const float inner = size - (axis == 0 ? padding().horizontal() : padding().vertical());
     for (RectTransform* child : children) {
       float min, preferred, flexible;
       ChildSizes(*child, axis, control, forceExpand, min, preferred, flexible);
@@ -196,13 +196,13 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     }
     return;
   }
-  float pos = axis == 0 ? padding.left : padding.top;
+  float pos = axis == 0 ? padding().left : padding().top;
   float flexibleMultiplier = 0;
   const Totals& t = totals(axis);
   const float surplus = size - t.preferred;
   if (surplus > 0) {
     if (t.flexible == 0) {
-      pos = StartOffset(axis, t.preferred - (axis == 0 ? padding.horizontal() : padding.vertical()));
+      pos = StartOffset(axis, t.preferred - (axis == 0 ? padding().horizontal() : padding().vertical()));
     } else if (t.flexible > 0) {
       flexibleMultiplier = surplus / t.flexible;
     }
@@ -236,30 +236,30 @@ void VerticalLayoutGroup::Layout() {
 void GridLayoutGroup::CalculateLayoutInputHorizontal() {
   const int32_t count = static_cast<int32_t>(RectChildren().size());
   int32_t minColumns = 0, preferredColumns = 0;
-  if (constraint == Constraint::FixedColumnCount) {
+  if (constraint_ == Constraint::FixedColumnCount) {
     minColumns = preferredColumns = ConstraintCount();
-  } else if (constraint == Constraint::FixedRowCount) {
+  } else if (constraint_ == Constraint::FixedRowCount) {
     minColumns = preferredColumns = (count + ConstraintCount() - 1) / ConstraintCount();
   } else {
     minColumns = 1;
     preferredColumns = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(count))));
   }
-  const float cell = Finite(cellSize.x, "GridLayoutGroup cellSize"),
-              gap = Finite(spacing.x, "GridLayoutGroup spacing");
-  const float min = padding.horizontal() + (cell + gap) * minColumns - (minColumns > 0 ? gap : 0);
+  const float cell = Finite(cellSize_.x, "GridLayoutGroup cellSize"),
+              gap = Finite(spacing_.x, "GridLayoutGroup spacing");
+  const float min = padding().horizontal() + (cell + gap) * minColumns - (minColumns > 0 ? gap : 0);
   const float preferred =
-      padding.horizontal() + (cell + gap) * preferredColumns - (preferredColumns > 0 ? gap : 0);
+      padding().horizontal() + (cell + gap) * preferredColumns - (preferredColumns > 0 ? gap : 0);
   SetTotals(0, min, std::max(min, preferred), -1);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical() {
   const int32_t count = static_cast<int32_t>(RectChildren().size());
   int32_t rows = 0;
-  const float cellX = Finite(cellSize.x, "GridLayoutGroup cellSize"),
-              gapX = Finite(spacing.x, "GridLayoutGroup spacing");
-  if (constraint == Constraint::FixedColumnCount) {
+  const float cellX = Finite(cellSize_.x, "GridLayoutGroup cellSize"),
+              gapX = Finite(spacing_.x, "GridLayoutGroup spacing");
+  if (constraint_ == Constraint::FixedColumnCount) {
     rows = (count + ConstraintCount() - 1) / ConstraintCount();
-  } else if (constraint == Constraint::FixedRowCount) {
+  } else if (constraint_ == Constraint::FixedRowCount) {
     rows = ConstraintCount();
   } else {
     const float width = OwnSize().x;
@@ -267,12 +267,12 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
         cellX + gapX <= 0
             ? std::max(1, count)
             : std::max(1, static_cast<int32_t>(
-                              std::floor((width - padding.horizontal() + gapX + 0.001f) / (cellX + gapX))));
+                              std::floor((width - padding().horizontal() + gapX + 0.001f) / (cellX + gapX))));
     rows = (count + columns - 1) / columns;
   }
-  const float cell = Finite(cellSize.y, "GridLayoutGroup cellSize"),
-              gap = Finite(spacing.y, "GridLayoutGroup spacing");
-  const float min = padding.vertical() + (cell + gap) * rows - (rows > 0 ? gap : 0);
+  const float cell = Finite(cellSize_.y, "GridLayoutGroup cellSize"),
+              gap = Finite(spacing_.y, "GridLayoutGroup spacing");
+  const float min = padding().vertical() + (cell + gap) * rows - (rows > 0 ? gap : 0);
   SetTotals(1, min, min, -1);
 }
 
@@ -281,7 +281,7 @@ void GridLayoutGroup::SetLayoutHorizontal() {
   for (RectTransform* child : RectChildren()) {
     child->SetAnchorMin({0, 1});
     child->SetAnchorMax({0, 1});
-    child->SetSizeDelta(Finite(cellSize, "GridLayoutGroup cellSize"));
+    child->SetSizeDelta(Finite(cellSize_, "GridLayoutGroup cellSize"));
   }
 }
 
@@ -289,14 +289,14 @@ void GridLayoutGroup::SetLayoutVertical() {
   const auto children = RectChildren();
   const int32_t count = static_cast<int32_t>(children.size());
   if (count == 0) return;
-  const base::Vector2 cell = Finite(cellSize, "GridLayoutGroup cellSize");
-  const base::Vector2 gap = Finite(spacing, "GridLayoutGroup spacing");
+  const base::Vector2 cell = Finite(cellSize_, "GridLayoutGroup cellSize");
+  const base::Vector2 gap = Finite(spacing_, "GridLayoutGroup spacing");
   const base::Vector2 size = OwnSize();
   int32_t cellsX = 1, cellsY = 1;
-  if (constraint == Constraint::FixedColumnCount) {
+  if (constraint_ == Constraint::FixedColumnCount) {
     cellsX = ConstraintCount();
     if (count > cellsX) cellsY = (count + cellsX - 1) / cellsX;
-  } else if (constraint == Constraint::FixedRowCount) {
+  } else if (constraint_ == Constraint::FixedRowCount) {
     cellsY = ConstraintCount();
     if (count > cellsY) cellsX = (count + cellsY - 1) / cellsY;
   } else {
@@ -304,12 +304,12 @@ void GridLayoutGroup::SetLayoutVertical() {
       if (c + g <= 0) return count;
       return std::max(1, static_cast<int32_t>(std::floor((space - pad + g + 0.001f) / (c + g))));
     };
-    cellsX = fit(size.x, padding.horizontal(), cell.x, gap.x);
-    cellsY = fit(size.y, padding.vertical(), cell.y, gap.y);
+    cellsX = fit(size.x, padding().horizontal(), cell.x, gap.x);
+    cellsY = fit(size.y, padding().vertical(), cell.y, gap.y);
   }
-  const int cornerX = static_cast<int>(startCorner) % 2, cornerY = static_cast<int>(startCorner) / 2;
+  const int cornerX = static_cast<int>(startCorner_) % 2, cornerY = static_cast<int>(startCorner_) / 2;
   int32_t perMainAxis, actualX, actualY;
-  if (startAxis == Axis::Horizontal) {
+  if (startAxis_ == Axis::Horizontal) {
     perMainAxis = cellsX;
     actualX = std::clamp(cellsX, 1, count);
     actualY = std::clamp(cellsY, 1, (count + perMainAxis - 1) / perMainAxis);
@@ -322,8 +322,8 @@ void GridLayoutGroup::SetLayoutVertical() {
   const float requiredY = actualY * cell.y + (actualY - 1) * gap.y;
   const float startX = StartOffset(0, requiredX), startY = StartOffset(1, requiredY);
   for (int32_t i = 0; i < count; ++i) {
-    int32_t x = startAxis == Axis::Horizontal ? i % perMainAxis : i / perMainAxis;
-    int32_t y = startAxis == Axis::Horizontal ? i / perMainAxis : i % perMainAxis;
+    int32_t x = startAxis_ == Axis::Horizontal ? i % perMainAxis : i / perMainAxis;
+    int32_t y = startAxis_ == Axis::Horizontal ? i / perMainAxis : i % perMainAxis;
     if (cornerX == 1) x = actualX - 1 - x;
     if (cornerY == 1) y = actualY - 1 - y;
     SetChildAlongAxis(*children[i], 0, startX + (cell.x + gap.x) * x, cell.x);
@@ -524,8 +524,8 @@ struct WalkPlan {
   };
   std::vector<WalkStep> steps;
   std::vector<HeldComponent> held;
-  // The steps reading what no writer reports (groups' settings, texts' and images' sizes), by
-  // index: all a tree whose reported inputs stood needs to compare.
+  // The steps reading what no writer reports (texts' and images' sizes), by index: all a tree whose
+  // reported inputs stood needs to compare.
   std::vector<uint32_t> unreported;
   uint64_t heldAt = 0;  // GameObject::StructureStamp() when every object last held its components as written
   bool usable = false;  // the record is usable and of numbers only, so a replay can stand for a walk
@@ -702,8 +702,8 @@ class InputWalk {
     for (float v : f) Float(v);
   }
   void Padding(const LayoutGroup& g) {
-    Floats(std::array{g.padding.left, g.padding.right, g.padding.top, g.padding.bottom});
-    Word(static_cast<uint32_t>(g.childAlignment));
+    Floats(std::array{g.padding().left, g.padding().right, g.padding().top, g.padding().bottom});
+    Word(static_cast<uint32_t>(g.childAlignment()));
   }
   // By the element's own (final) class, so the size reads are direct calls rather than virtual ones
   // through the interface.
@@ -758,16 +758,16 @@ class InputWalk {
                                                      : static_cast<const VerticalLayoutGroup&>(*c);
       Written(c), Word(c->isActiveAndEnabled());
       Padding(g);
-      Float(g.spacing);
-      Word(g.childForceExpandWidth | g.childForceExpandHeight << 1 | g.childControlWidth << 2 |
-           g.childControlHeight << 3 | g.reverseArrangement << 4);
+      Float(g.spacing());
+      Word(g.childForceExpandWidth() | g.childForceExpandHeight() << 1 | g.childControlWidth() << 2 |
+           g.childControlHeight() << 3 | g.reverseArrangement() << 4);
     } else if (id == Kind::Grid) {
       const auto& g = static_cast<const GridLayoutGroup&>(*c);
       Written(c), Word(c->isActiveAndEnabled());
       Padding(g);
-      Vec(g.cellSize), Vec(g.spacing);
-      Word(static_cast<uint32_t>(g.startCorner)), Word(static_cast<uint32_t>(g.startAxis));
-      Word(static_cast<uint32_t>(g.constraint)), Word(static_cast<uint32_t>(g.constraintCount));
+      Vec(g.cellSize()), Vec(g.spacing());
+      Word(static_cast<uint32_t>(g.startCorner())), Word(static_cast<uint32_t>(g.startAxis()));
+      Word(static_cast<uint32_t>(g.constraint())), Word(static_cast<uint32_t>(g.constraintCount()));
     } else if (id == Kind::Fitter) {
       const auto& f = static_cast<const ContentSizeFitter&>(*c);
       Written(c), Word(c->isActiveAndEnabled());
@@ -807,18 +807,15 @@ class InputWalk {
     Sizes(e);
   }
 
-  // Whether a step reads only what its writers report: rectangles, layout elements and fitters do
-  // (with activity and order, counted apart); groups' settings and texts' and images' sizes not yet.
-  static bool Reported(WalkStep::Op op, Kind kind) {
-    if (op == WalkStep::Op::Setting) return kind == Kind::Element || kind == Kind::Fitter;
-    return op != WalkStep::Op::Sizes;
-  }
+  // Whether a step reads only what its writers report: rectangles, groups, fitters and layout
+  // elements do (with activity and order, counted apart); texts' and images' sizes not yet.
+  static bool Reported(WalkStep::Op op) { return op != WalkStep::Op::Sizes; }
 
   // Writing: the steps as they are taken, and each visited object's components.
   void Note(WalkStep::Op op, const void* at, Kind kind = Kind::Other, uint32_t index = 0) {
     if constexpr (!kCompare) {
       if (!plan_) return;
-      if (!Reported(op, kind)) plan_->unreported.push_back(static_cast<uint32_t>(plan_->steps.size()));
+      if (!Reported(op)) plan_->unreported.push_back(static_cast<uint32_t>(plan_->steps.size()));
       plan_->steps.push_back(WalkStep{op, kind, index, 0, at, static_cast<uint32_t>(out_.size())});
     }
   }
@@ -1049,6 +1046,7 @@ struct LayoutWatchAccess {
   static void Watch(const RectTransform& rect, uint32_t slot) { rect.layoutWatch_ = slot; }
   static void Watch(const LayoutElement& element, uint32_t slot) { element.layoutWatch_ = slot; }
   static void Watch(const ContentSizeFitter& fitter, uint32_t slot) { fitter.layoutWatch_ = slot; }
+  static void Watch(const LayoutGroup& group, uint32_t slot) { group.layoutWatch_ = slot; }
 };
 
 // A root canvas's inputs after its last layout, kept by the canvas.
@@ -1107,6 +1105,16 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
     if (s.op == Op::Setting && s.kind == Kind::Fitter) {
       LayoutWatchAccess::Watch(*static_cast<const ContentSizeFitter*>(static_cast<const Component*>(s.at)),
                                state.watchSlot);
+      continue;
+    }
+    if (s.op == Op::Setting) {
+      const auto* c = static_cast<const Component*>(s.at);
+      if (s.kind == Kind::Horizontal)
+        LayoutWatchAccess::Watch(static_cast<const HorizontalLayoutGroup&>(*c), state.watchSlot);
+      else if (s.kind == Kind::Vertical)
+        LayoutWatchAccess::Watch(static_cast<const VerticalLayoutGroup&>(*c), state.watchSlot);
+      else if (s.kind == Kind::Grid)
+        LayoutWatchAccess::Watch(static_cast<const GridLayoutGroup&>(*c), state.watchSlot);
       continue;
     }
     if (s.op != Op::ChildRect && s.op != Op::OwnRect && s.op != Op::ParentRect) continue;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "base/Vector2.h"
@@ -9,6 +11,7 @@
 
 namespace engine {
 
+class ComponentTypes;
 class GameObject;
 class RectTransform;
 
@@ -36,8 +39,13 @@ enum class TextAnchor {
 // element. Children are pinned to the top-left corner of the group.
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutController {
  public:
-  RectOffset padding;
-  TextAnchor childAlignment = TextAnchor::UpperLeft;
+  // The settings are written through the setters so that a root canvas's layout reading the group
+  // learns of each change (LayoutInputs.h) instead of comparing them every frame.
+  const RectOffset& padding() const { return padding_; }
+  TextAnchor childAlignment() const { return childAlignment_; }
+  void SetPadding(const RectOffset& v) { Set(padding_, v); }
+  void SetPaddingTop(float v) { Set(padding_.top, v); }
+  void SetChildAlignment(TextAnchor v) { Set(childAlignment_, v); }
 
   float minWidth() const override { return total_[0].min; }
   float preferredWidth() const override { return total_[0].preferred; }
@@ -64,8 +72,24 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutContr
   // Padding before the content plus the share of the surplus the alignment gives.
   float StartOffset(int axis, float requiredSpaceWithoutPadding) const;
   static void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size);
+  // A setting written again as it was (a control sizing its grid's cells each frame) changes no
+  // input: only other bits are reported.
+  template <class T>
+  void Set(T& field, const T& v) {
+    static_assert(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T> ||
+                  std::is_same_v<T, RectOffset> || std::is_same_v<T, base::Vector2>);
+    if (std::memcmp(&field, &v, sizeof(T)) == 0) return;
+    field = v;
+    if (layoutWatch_ != 0) NoteLayoutWatchChanged(layoutWatch_);
+  }
 
  private:
+  friend void RegisterUiComponentTypes(ComponentTypes& types);
+  friend struct LayoutWatchAccess;
+  RectOffset padding_;
+  TextAnchor childAlignment_ = TextAnchor::UpperLeft;
+  // The root canvas layout reading this group, if any (LayoutInputs.h), by its slot.
+  mutable uint32_t layoutWatch_ = 0;
   Totals total_[2];
   // Whether a canvas stands at or above the group, as found when GameObject::StructureStamp() stood
   // at canvasAt_: asked every frame, and it changes only with the tree's structure.
@@ -79,10 +103,18 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutContr
 // is aligned in its slot. Force-expand gives each child a flexible weight of at least 1.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
-  float spacing = 0;
-  bool childForceExpandWidth = true, childForceExpandHeight = true;
-  bool childControlWidth = false, childControlHeight = false;
-  bool reverseArrangement = false;
+  float spacing() const { return spacing_; }
+  bool childForceExpandWidth() const { return childForceExpandWidth_; }
+  bool childForceExpandHeight() const { return childForceExpandHeight_; }
+  bool childControlWidth() const { return childControlWidth_; }
+  bool childControlHeight() const { return childControlHeight_; }
+  bool reverseArrangement() const { return reverseArrangement_; }
+  void SetSpacing(float v) { Set(spacing_, v); }
+  void SetChildForceExpandWidth(bool v) { Set(childForceExpandWidth_, v); }
+  void SetChildForceExpandHeight(bool v) { Set(childForceExpandHeight_, v); }
+  void SetChildControlWidth(bool v) { Set(childControlWidth_, v); }
+  void SetChildControlHeight(bool v) { Set(childControlHeight_, v); }
+  void SetReverseArrangement(bool v) { Set(reverseArrangement_, v); }
 
  protected:
   void CalcAlongAxis(int axis, bool isVertical);
@@ -91,6 +123,12 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  private:
   void ChildSizes(RectTransform& child, int axis, bool control, bool forceExpand, float& min,
                   float& preferred, float& flexible) const;
+  friend void RegisterUiComponentTypes(ComponentTypes& types);
+
+  float spacing_ = 0;
+  bool childForceExpandWidth_ = true, childForceExpandHeight_ = true;
+  bool childControlWidth_ = false, childControlHeight_ = false;
+  bool reverseArrangement_ = false;
 };
 
 class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
@@ -119,12 +157,18 @@ class GridLayoutGroup final : public LayoutGroup {
   enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
   enum class Axis { Horizontal, Vertical };
   enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
-  base::Vector2 cellSize{100, 100};
-  base::Vector2 spacing;
-  Corner startCorner = Corner::UpperLeft;
-  Axis startAxis = Axis::Horizontal;
-  Constraint constraint = Constraint::Flexible;
-  int32_t constraintCount = 2;
+  base::Vector2 cellSize() const { return cellSize_; }
+  base::Vector2 spacing() const { return spacing_; }
+  Corner startCorner() const { return startCorner_; }
+  Axis startAxis() const { return startAxis_; }
+  Constraint constraint() const { return constraint_; }
+  int32_t constraintCount() const { return constraintCount_; }
+  void SetCellSize(base::Vector2 v) { Set(cellSize_, v); }
+  void SetSpacing(base::Vector2 v) { Set(spacing_, v); }
+  void SetStartCorner(Corner v) { Set(startCorner_, v); }
+  void SetStartAxis(Axis v) { Set(startAxis_, v); }
+  void SetConstraint(Constraint v) { Set(constraint_, v); }
+  void SetConstraintCount(int32_t v) { Set(constraintCount_, v); }
 
   void CalculateLayoutInputHorizontal() override;
   void CalculateLayoutInputVertical() override;
@@ -132,7 +176,16 @@ class GridLayoutGroup final : public LayoutGroup {
   void SetLayoutVertical() override;
 
  private:
-  int32_t ConstraintCount() const { return constraintCount < 1 ? 1 : constraintCount; }
+  friend void RegisterUiComponentTypes(ComponentTypes& types);
+  friend struct LayoutWatchAccess;
+  int32_t ConstraintCount() const { return constraintCount_ < 1 ? 1 : constraintCount_; }
+
+  base::Vector2 cellSize_{100, 100};
+  base::Vector2 spacing_;
+  Corner startCorner_ = Corner::UpperLeft;
+  Axis startAxis_ = Axis::Horizontal;
+  Constraint constraint_ = Constraint::Flexible;
+  int32_t constraintCount_ = 2;
 };
 
 // Sizes its own rectangle to its layout elements' min or preferred size along each axis it

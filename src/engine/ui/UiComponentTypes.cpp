@@ -21,14 +21,15 @@ const std::vector<std::pair<std::string, TextAnchor>> kAnchors = {
     {"LowerLeft", Anchor::LowerLeft},       {"LowerCenter", Anchor::LowerCenter},
     {"LowerRight", Anchor::LowerRight}};
 
+// A group's settings are private to it: RegisterUiComponentTypes names the alignment.
 template <class T>
-void Padding(ComponentTypes::Builder<T>& b) {
+void Padding(ComponentTypes::Builder<T>& b, TextAnchor LayoutGroup::*alignment) {
   b.Custom("padding", FieldKind::Colour, [](T& g, const Json& v, const FieldContext&) {
     // Four numbers; a fourth left out is 0.
-    g.padding = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                 v.size() > 3 ? v[3].get<float>() : 0.0f};
+    g.SetPadding(
+        {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 0.0f});
   });
-  b.Enum("childAlignment", &T::childAlignment, kAnchors);
+  b.Enum("childAlignment", alignment, kAnchors);
 }
 
 template <class T>
@@ -98,18 +99,6 @@ ComponentTypes::Builder<T> ScrollRectFields(ComponentTypes::Builder<T> b) {
       .Enum("horizontalScrollbarVisibility", &T::horizontalScrollbarVisibility, visibility)
       .Enum("verticalScrollbarVisibility", &T::verticalScrollbarVisibility, visibility);
   return b;
-}
-
-template <class T>
-void LineGroup(ComponentTypes& types, const char* name) {
-  auto b = types.Register<T>(name);
-  Padding(b);
-  b.Float("spacing", &T::spacing)
-      .Bool("childForceExpandWidth", &T::childForceExpandWidth)
-      .Bool("childForceExpandHeight", &T::childForceExpandHeight)
-      .Bool("childControlWidth", &T::childControlWidth)
-      .Bool("childControlHeight", &T::childControlHeight)
-      .Bool("reverseArrangement", &T::reverseArrangement);
 }
 
 }  // namespace
@@ -223,25 +212,36 @@ void RegisterUiComponentTypes(ComponentTypes& types) {
       .Float("flexibleWidth", &LayoutElement::flexibleWidth_)
       .Float("flexibleHeight", &LayoutElement::flexibleHeight_)
       .Int("layoutPriority", &LayoutElement::layoutPriority_);
-  LineGroup<HorizontalLayoutGroup>(types, "HorizontalLayoutGroup");
-  LineGroup<VerticalLayoutGroup>(types, "VerticalLayoutGroup");
+  const auto lineGroup = [&types]<class T>(const char* name) {
+    using Line = HorizontalOrVerticalLayoutGroup;
+    auto b = types.Register<T>(name);
+    Padding(b, &LayoutGroup::childAlignment_);
+    b.Float("spacing", &Line::spacing_)
+        .Bool("childForceExpandWidth", &Line::childForceExpandWidth_)
+        .Bool("childForceExpandHeight", &Line::childForceExpandHeight_)
+        .Bool("childControlWidth", &Line::childControlWidth_)
+        .Bool("childControlHeight", &Line::childControlHeight_)
+        .Bool("reverseArrangement", &Line::reverseArrangement_);
+  };
+  lineGroup.operator()<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+  lineGroup.operator()<VerticalLayoutGroup>("VerticalLayoutGroup");
   auto grid = types.Register<GridLayoutGroup>("GridLayoutGroup");
-  Padding(grid);
-  grid.Vec2("cellSize", &GridLayoutGroup::cellSize)
-      .Vec2("spacing", &GridLayoutGroup::spacing)
-      .Enum("startCorner", &GridLayoutGroup::startCorner,
+  Padding(grid, &LayoutGroup::childAlignment_);
+  grid.Vec2("cellSize", &GridLayoutGroup::cellSize_)
+      .Vec2("spacing", &GridLayoutGroup::spacing_)
+      .Enum("startCorner", &GridLayoutGroup::startCorner_,
             {{"UpperLeft", GridLayoutGroup::Corner::UpperLeft},
              {"UpperRight", GridLayoutGroup::Corner::UpperRight},
              {"LowerLeft", GridLayoutGroup::Corner::LowerLeft},
              {"LowerRight", GridLayoutGroup::Corner::LowerRight}})
       .Enum(
-          "startAxis", &GridLayoutGroup::startAxis,
+          "startAxis", &GridLayoutGroup::startAxis_,
           {{"Horizontal", GridLayoutGroup::Axis::Horizontal}, {"Vertical", GridLayoutGroup::Axis::Vertical}})
-      .Enum("constraint", &GridLayoutGroup::constraint,
+      .Enum("constraint", &GridLayoutGroup::constraint_,
             {{"Flexible", GridLayoutGroup::Constraint::Flexible},
              {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
              {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}})
-      .Int("constraintCount", &GridLayoutGroup::constraintCount);
+      .Int("constraintCount", &GridLayoutGroup::constraintCount_);
   const std::vector<std::pair<std::string, ContentSizeFitter::FitMode>> fits = {
       {"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
       {"MinSize", ContentSizeFitter::FitMode::MinSize},

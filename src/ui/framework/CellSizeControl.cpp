@@ -31,21 +31,21 @@ void CellSizeControl::UpdateCellsSize() {
   using Constraint = engine::GridLayoutGroup::Constraint;
   int32_t available = 0, spacing = 0;
   const engine::Rect r = rect->rect();
-  switch (grid->constraint) {
+  switch (grid->constraint()) {
     case Constraint::FixedRowCount:
       // The vertical padding counts twice, as the grids were laid out with it.
-      available = Whole(r.height) - 2 * (Whole(grid->padding.top) + Whole(grid->padding.bottom));
-      spacing = Whole(grid->spacing.y);
+      available = Whole(r.height) - 2 * (Whole(grid->padding().top) + Whole(grid->padding().bottom));
+      spacing = Whole(grid->spacing().y);
       break;
     case Constraint::FixedColumnCount:
-      available = Whole(r.width) - (Whole(grid->padding.left) + Whole(grid->padding.right));
-      spacing = Whole(grid->spacing.x);
+      available = Whole(r.width) - (Whole(grid->padding().left) + Whole(grid->padding().right));
+      spacing = Whole(grid->spacing().x);
       break;
     case Constraint::Flexible:
       return;
   }
-  const auto side = static_cast<float>(CellSide(available, spacing, grid->constraintCount));
-  grid->cellSize = {side, side};
+  const auto side = static_cast<float>(CellSide(available, spacing, grid->constraintCount()));
+  grid->SetCellSize({side, side});
 }
 
 }  // namespace halvane

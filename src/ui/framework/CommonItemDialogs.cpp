@@ -154,7 +154,7 @@ CommonYesNoDialogLink& UI_PopUp_Common_YesNo::SetData(const std::string& title,
   SetButtonMode(ButtonMode);
   if (engine::GameObject* titleParent = Up(Title.Get(), 1)) titleParent->SetActive(true);
   if (engine::GameObject* buttons = NoBtn ? Up(NoBtn->transform(), 2) : nullptr)
-    if (auto* group = buttons->GetComponent<engine::VerticalLayoutGroup>()) group->padding.top = 3;
+    if (auto* group = buttons->GetComponent<engine::VerticalLayoutGroup>()) group->SetPaddingTop(3);
   return *this;
 }
 
@@ -173,8 +173,8 @@ CommonYesNoDialogLink& UI_PopUp_Common_YesNo::SetData(
   if (NoBtn) NoBtn->SetActive(isNoButtonOn);
   if (_itemScroller) {
     if (auto* group = _itemScroller->gameObject()->GetComponentInChildren<engine::VerticalLayoutGroup>(true))
-      group->childAlignment =
-          CellDataSet.Count() >= 2 ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleCenter;
+      group->SetChildAlignment(CellDataSet.Count() >= 2 ? engine::TextAnchor::MiddleLeft
+                                                        : engine::TextAnchor::MiddleCenter);
     _itemScroller->ReloadData(0);
     engine::ScrollRect* view = _itemScroller->scrollRect();
     engine::RectTransform* content = view ? view->content.Get() : nullptr;
@@ -264,8 +264,8 @@ engine::RecyclingCellView* UI_PopUp_Common_YesNo::GetCellView(engine::RecyclingS
   auto* row = dynamic_cast<UI_Item_ItemRow_5*>(list.GetCellView(ItemPrefab));
   if (!row || dataIndex < 0 || dataIndex >= CellDataSet.Count()) return row;
   if (auto* group = row->gameObject()->GetComponent<engine::HorizontalLayoutGroup>())
-    group->childAlignment =
-        CellDataSet.Count() >= 2 ? engine::TextAnchor::UpperLeft : engine::TextAnchor::MiddleCenter;
+    group->SetChildAlignment(CellDataSet.Count() >= 2 ? engine::TextAnchor::UpperLeft
+                                                      : engine::TextAnchor::MiddleCenter);
   row->SetData(dataIndex, CellDataSet.Item(dataIndex), nullptr, [](const MSP_ItemData& item) {
     OpenItemDetail(item, true);
     return true;
@@ -354,8 +354,8 @@ engine::RecyclingCellView* UI_PopUp_Common_GetItems::GetCellView(engine::Recycli
   auto* row = dynamic_cast<UI_Item_ItemRow_5*>(list.GetCellView(itemPrefab));
   if (!row || dataIndex < 0 || dataIndex >= CellDataSet.Count()) return row;
   if (auto* group = row->gameObject()->GetComponent<engine::HorizontalLayoutGroup>())
-    group->childAlignment =
-        _itemData.size() < 6 ? engine::TextAnchor::UpperCenter : engine::TextAnchor::UpperLeft;
+    group->SetChildAlignment(_itemData.size() < 6 ? engine::TextAnchor::UpperCenter
+                                                  : engine::TextAnchor::UpperLeft);
   row->SetData(dataIndex, CellDataSet.Item(dataIndex), nullptr, [](const MSP_ItemData& item) {
     OpenItemDetail(item, false);
     return true;

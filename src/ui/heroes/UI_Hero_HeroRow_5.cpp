@@ -74,7 +74,7 @@ void UI_Hero_HeroRow_5::SetSpacing(int32_t spacing) {
   if (spacing == -1) return;
   auto* layout = gameObject()->GetComponent<engine::HorizontalLayoutGroup>();
   if (!layout) layout = gameObject()->GetComponentInChildren<engine::HorizontalLayoutGroup>();
-  if (layout) layout->spacing = static_cast<float>(spacing);
+  if (layout) layout->SetSpacing(static_cast<float>(spacing));
 }
 
 template <class Mark>

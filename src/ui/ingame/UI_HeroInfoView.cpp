@@ -218,8 +218,8 @@ void UI_HeroInfoView::SetHeroes() {
   }
   const bool fullTeam = shown == static_cast<int32_t>(team.size());
   if (horizontalLayoutGroup) {
-    horizontalLayoutGroup->childControlWidth = fullTeam;
-    horizontalLayoutGroup->childForceExpandWidth = fullTeam;
+    horizontalLayoutGroup->SetChildControlWidth(fullTeam);
+    horizontalLayoutGroup->SetChildForceExpandWidth(fullTeam);
   }
   if (!fullTeam)
     for (const auto& item : HeroViewItems)

@@ -380,8 +380,8 @@ void UI_SkillAndPotion::OnDisable() {
 
 void UI_SkillAndPotion::SetPotionAlignLeft(bool left) {
   if (verticalLayoutGroup)
-    verticalLayoutGroup->childAlignment =
-        left ? engine::TextAnchor::LowerLeft : engine::TextAnchor::LowerRight;
+    verticalLayoutGroup->SetChildAlignment(left ? engine::TextAnchor::LowerLeft
+                                                : engine::TextAnchor::LowerRight);
 }
 
 void UI_SkillAndPotion::SetOff(int32_t actorIndex) {

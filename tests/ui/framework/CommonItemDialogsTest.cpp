@@ -412,7 +412,7 @@ TEST_F(CommonItemDialogsTest, TheItemFormShowsNoExactlyWhenAskedAndRowsAlignByTh
   auto* row = dialog->_itemScroller->GetCellViewAtDataIndex(0);
   ASSERT_TRUE(row);
   EXPECT_EQ(engine::TextAnchor::MiddleCenter,
-            row->GetComponent<engine::HorizontalLayoutGroup>()->childAlignment);
+            row->GetComponent<engine::HorizontalLayoutGroup>()->childAlignment());
 
   std::vector<std::shared_ptr<MSP_ItemData>> six(6, MakeItem("Item_ETC_Gold", "Item_ETC", 10));
   dialog->SetData(six, "UI_Title", true);
@@ -423,7 +423,7 @@ TEST_F(CommonItemDialogsTest, TheItemFormShowsNoExactlyWhenAskedAndRowsAlignByTh
   row = dialog->_itemScroller->GetCellViewAtDataIndex(1);
   ASSERT_TRUE(row);
   EXPECT_EQ(engine::TextAnchor::UpperLeft,
-            row->GetComponent<engine::HorizontalLayoutGroup>()->childAlignment);
+            row->GetComponent<engine::HorizontalLayoutGroup>()->childAlignment());
 }
 
 TEST_F(CommonItemDialogsTest, TheBackKeyClosesEitherDialogRunningNoAction) {
@@ -470,7 +470,7 @@ TEST_F(CommonItemDialogsTest, TheRewardListPutsConsumablesFirstThenGradesAndClos
   auto* row = list->scroller->GetCellViewAtDataIndex(0);
   ASSERT_TRUE(row);
   EXPECT_EQ(engine::TextAnchor::UpperCenter,
-            row->GetComponent<engine::HorizontalLayoutGroup>()->childAlignment);
+            row->GetComponent<engine::HorizontalLayoutGroup>()->childAlignment());
 
   // Tapping a cell opens its detail by schema.
   auto* cells = dynamic_cast<UI_Item_ItemRow_5*>(row);

@@ -68,15 +68,15 @@ TEST(CellSizeControlTest, SquareCellsFillTheGridByItsConstraint) {
     engine::RectTransform* rect = MakeRect(canvas, c.name, {0, 0}, {300.9f, 300.9f});
     rect->gameObject()->SetActive(false);
     auto* grid = rect->gameObject()->AddComponent<engine::GridLayoutGroup>();
-    grid->padding = {10, 10, 10, 10};
-    grid->spacing = {5.5f, 5.5f};
-    grid->constraint = c.constraint;
-    grid->constraintCount = c.count;
-    grid->cellSize = {77, 77};
+    grid->SetPadding({10, 10, 10, 10});
+    grid->SetSpacing({5.5f, 5.5f});
+    grid->SetConstraint(c.constraint);
+    grid->SetConstraintCount(c.count);
+    grid->SetCellSize({77, 77});
     rect->gameObject()->AddComponent<CellSizeControl>();
     // Enabling sizes the cells.
     rect->gameObject()->SetActive(true);
-    EXPECT_EQ(base::Vector2(c.expected, c.expected), grid->cellSize);
+    EXPECT_EQ(base::Vector2(c.expected, c.expected), grid->cellSize());
   }
 }
 

@@ -132,8 +132,8 @@ TEST_F(PartyBarTest, ATeamWithGapsHidesTheEmptySlotsAndSizesTheOthersByHand) {
     EXPECT_FLOAT_EQ(size.y, 180) << i;
   }
   EXPECT_EQ(bar.MainHeroItem.Get(), bar.Slot(0));
-  EXPECT_FALSE(bar.horizontalLayoutGroup->childControlWidth);
-  EXPECT_FALSE(bar.horizontalLayoutGroup->childForceExpandWidth);
+  EXPECT_FALSE(bar.horizontalLayoutGroup->childControlWidth());
+  EXPECT_FALSE(bar.horizontalLayoutGroup->childForceExpandWidth());
   // Portraits of the costumes, grade backgrounds of the heroes' own grades, the leader's mark.
   EXPECT_EQ(bar.Slot(3)->Img_Hero->sprite, "Icons/Hero/Illust_Costume_3");
   EXPECT_EQ(bar.Slot(3)->Img_HeroGrade->sprite, "Icons/Hero/Img_Hero_InGameGrade_5");
@@ -147,8 +147,8 @@ TEST_F(PartyBarTest, ATeamWithGapsHidesTheEmptySlotsAndSizesTheOthersByHand) {
 TEST_F(PartyBarTest, AFullTeamLetsTheLayoutSizeTheSlots) {
   OutGame* hud = MakeHud({1, 2, 3});
   ASSERT_TRUE(hud);
-  EXPECT_TRUE(hud->ui_HeroInfoView->horizontalLayoutGroup->childControlWidth);
-  EXPECT_TRUE(hud->ui_HeroInfoView->horizontalLayoutGroup->childForceExpandWidth);
+  EXPECT_TRUE(hud->ui_HeroInfoView->horizontalLayoutGroup->childControlWidth());
+  EXPECT_TRUE(hud->ui_HeroInfoView->horizontalLayoutGroup->childForceExpandWidth());
 }
 
 TEST_F(PartyBarTest, AHeroWithoutRecordOrCostumeRowLeavesItsSlotHidden) {

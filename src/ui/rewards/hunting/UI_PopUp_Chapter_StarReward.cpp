@@ -94,8 +94,8 @@ void UI_PopUp_Chapter_StarReward::SetView(MainMenu_UI_Chapter_StarReward* parent
   engine::RectTransform* content = view ? view->content.Get() : nullptr;
   auto* group = content ? content->gameObject()->GetComponent<engine::VerticalLayoutGroup>() : nullptr;
   if (group)
-    group->childAlignment =
-        CellDataSet.Count() > 1 ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleCenter;
+    group->SetChildAlignment(CellDataSet.Count() > 1 ? engine::TextAnchor::MiddleLeft
+                                                     : engine::TextAnchor::MiddleCenter);
   list->ReloadData(0);
   if (content) {
     if (group) group->SetEnabled(false);
@@ -245,8 +245,8 @@ engine::RecyclingCellView* UI_PopUp_Chapter_StarReward::GetCellView(engine::Recy
   auto* row = dynamic_cast<UI_Item_ItemRow_5*>(list.GetCellView(ItemPrefab));
   if (!row || dataIndex < 0 || dataIndex >= CellDataSet.Count()) return row;
   if (auto* group = row->gameObject()->GetComponent<engine::HorizontalLayoutGroup>())
-    group->childAlignment =
-        CellDataSet.Count() > 1 ? engine::TextAnchor::UpperLeft : engine::TextAnchor::MiddleCenter;
+    group->SetChildAlignment(CellDataSet.Count() > 1 ? engine::TextAnchor::UpperLeft
+                                                     : engine::TextAnchor::MiddleCenter);
   // A hero entry opens the hero's description in preview, not the equipment's.
   row->SetData(dataIndex, CellDataSet.Item(dataIndex), nullptr, [](const MSP_ItemData& item) {
     OpenItemDetail(item, true);

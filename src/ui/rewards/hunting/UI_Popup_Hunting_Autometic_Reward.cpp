@@ -230,8 +230,8 @@ engine::RecyclingCellView* UI_Popup_Hunting_Autometic_Reward::GetCellView(engine
   auto* row = dynamic_cast<UI_Item_ItemRow_5*>(list.GetCellView(RowCellView));
   if (!row || dataIndex < 0 || dataIndex >= CellDataSet.Count()) return row;
   if (auto* group = row->gameObject()->GetComponent<engine::HorizontalLayoutGroup>())
-    group->childAlignment =
-        CellDataSet.Count() < 2 ? engine::TextAnchor::UpperCenter : engine::TextAnchor::UpperLeft;
+    group->SetChildAlignment(CellDataSet.Count() < 2 ? engine::TextAnchor::UpperCenter
+                                                     : engine::TextAnchor::UpperLeft);
   // A hero entry opens the hero's description, not the equipment's.
   row->SetData(dataIndex, CellDataSet.Item(dataIndex), nullptr, [](const MSP_ItemData& item) {
     OpenItemDetail(item, true);
