@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 #include <vector>
 
 #include "base/Vector2.h"
@@ -72,15 +70,9 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutContr
   // Padding before the content plus the share of the surplus the alignment gives.
   float StartOffset(int axis, float requiredSpaceWithoutPadding) const;
   static void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size);
-  // A setting written again as it was (a control sizing its grid's cells each frame) changes no
-  // input: only other bits are reported.
   template <class T>
   void Set(T& field, const T& v) {
-    static_assert(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T> ||
-                  std::is_same_v<T, RectOffset> || std::is_same_v<T, base::Vector2>);
-    if (std::memcmp(&field, &v, sizeof(T)) == 0) return;
-    field = v;
-    if (layoutWatch_ != 0) NoteLayoutWatchChanged(layoutWatch_);
+    WriteWatched(field, v, layoutWatch_);
   }
 
  private:
@@ -208,10 +200,7 @@ class ContentSizeFitter final : public Component, public ILayoutController {
   friend void RegisterUiComponentTypes(ComponentTypes& types);
   friend struct LayoutWatchAccess;
   void Fit(int axis);
-  void Set(FitMode& field, FitMode mode) {
-    field = mode;
-    if (layoutWatch_ != 0) NoteLayoutWatchChanged(layoutWatch_);
-  }
+  void Set(FitMode& field, FitMode mode) { WriteWatched(field, mode, layoutWatch_); }
 
   FitMode horizontalFit_ = FitMode::Unconstrained;
   FitMode verticalFit_ = FitMode::Unconstrained;

@@ -3,14 +3,12 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "engine/ui/LayoutWatch.h"
 
 namespace engine {
 
 class ComponentTypes;
 class RectTransform;
-
-// Tells the root canvas layout watching a slot that one of its inputs changed (Layout.cpp).
-void NoteLayoutWatchChanged(uint32_t slot);
 
 // What an element asks of the layout along each axis: at least min, preferably preferred, and
 // a share of the space left over by its flexible weight. A negative value says nothing (the
@@ -71,8 +69,7 @@ class LayoutElement final : public Component, public ILayoutElement {
   friend struct LayoutWatchAccess;
   template <class T>
   void Set(T& field, T v) {
-    field = v;
-    if (layoutWatch_ != 0) NoteLayoutWatchChanged(layoutWatch_);
+    WriteWatched(field, v, layoutWatch_);
   }
 
   bool ignoreLayout_ = false;

@@ -6,6 +6,7 @@
 #include "base/Vector2.h"
 #include "base/Vector3.h"
 #include "engine/Component.h"
+#include "engine/ui/LayoutWatch.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
@@ -13,9 +14,6 @@ namespace engine {
 using base::Vector2;
 class Canvas;
 class ComponentTypes;
-
-// Tells the root canvas layout watching a slot that one of its inputs changed (Layout.cpp).
-void NoteLayoutWatchChanged(uint32_t slot);
 
 // A UI element's rectangle, placed within its parent's rectangle: the anchors are fractions of
 // the parent's rectangle (equal anchors pin a point, apart they stretch), the pivot a fraction
@@ -43,26 +41,11 @@ class RectTransform final : public Component {
   const Vector2& anchorMin() const { return anchorMin_; }
   const Vector2& anchorMax() const { return anchorMax_; }
   const Vector2& pivot() const { return pivot_; }
-  void SetAnchoredPosition(Vector2 v) {
-    anchoredPosition_ = v;
-    Changed();
-  }
-  void SetSizeDelta(Vector2 v) {
-    sizeDelta_ = v;
-    Changed();
-  }
-  void SetAnchorMin(Vector2 v) {
-    anchorMin_ = v;
-    Changed();
-  }
-  void SetAnchorMax(Vector2 v) {
-    anchorMax_ = v;
-    Changed();
-  }
-  void SetPivot(Vector2 v) {
-    pivot_ = v;
-    Changed();
-  }
+  void SetAnchoredPosition(Vector2 v) { WriteWatched(anchoredPosition_, v, layoutWatch_); }
+  void SetSizeDelta(Vector2 v) { WriteWatched(sizeDelta_, v, layoutWatch_); }
+  void SetAnchorMin(Vector2 v) { WriteWatched(anchorMin_, v, layoutWatch_); }
+  void SetAnchorMax(Vector2 v) { WriteWatched(anchorMax_, v, layoutWatch_); }
+  void SetPivot(Vector2 v) { WriteWatched(pivot_, v, layoutWatch_); }
 
   // With the depth, kept in the object's local z.
   base::Vector3 anchoredPosition3D() const;
