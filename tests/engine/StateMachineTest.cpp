@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,6 +72,32 @@ struct ReplacingOnExit : StateNode {
   }
 };
 
+// Stateless tests, shared by every owner of a graph: whether the owner is among those let go, and
+// one replacing the owner's graph with this one, or with its own graph when null.
+std::vector<StateMachineOwner*> letGo;
+bool IsLetGo(StateMachineOwner& owner) {
+  journal.push_back("test let go");
+  return std::find(letGo.begin(), letGo.end(), &owner) != letGo.end();
+}
+struct LetGo : engine::fsm::StatelessCondition<&IsLetGo> {};
+bool Holds(StateMachineOwner&) { return true; }
+struct Holding : engine::fsm::StatelessCondition<&Holds> {};
+bool Fails(StateMachineOwner&) { return false; }
+struct Failing : engine::fsm::StatelessCondition<&Fails> {};
+const char* selfReplacement = nullptr;
+bool ReplacesGraph(StateMachineOwner& owner) {
+  journal.push_back("test replacing");
+  EXPECT_TRUE(owner.SetGraphJson(selfReplacement ? selfReplacement : replacement, *replacementRegistry));
+  return true;
+}
+struct ReplacingShared : engine::fsm::StatelessCondition<&ReplacesGraph> {};
+
+// Holds on the second time its own object is asked.
+struct Second : ConditionTask {
+  bool Check() override { return ++asked == 2; }
+  int asked = 0;
+};
+
 class StateMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,6 +108,11 @@ class StateMachineTest : public ::testing::Test {
     registry.RegisterCondition<Never>("Never");
     registry.RegisterCondition<Replacing>("Replacing");
     registry.RegisterState<ReplacingOnExit>("ReplacingOnExit");
+    registry.RegisterCondition<LetGo>("LetGo");
+    registry.RegisterCondition<ReplacingShared>("ReplacingShared");
+    registry.RegisterCondition<Second>("Second");
+    letGo.clear();
+    selfReplacement = nullptr;
     replacementRegistry = &registry;
     owner = engine::GameObject::Create("Agent")->AddComponent<StateMachineOwner>();
   }
@@ -220,6 +252,106 @@ TEST_F(StateMachineTest, GraphsNamingUnknownClassesOrNoStartAreRefused) {
   EXPECT_FALSE(owner->HasGraph());
   host.Step();
   EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(StateMachineTest, OwnersOfOneGraphRunApart) {
+  // The transitions are shared; each owner's nodes and its conditions that keep state are its own.
+  constexpr const char* graph = R"({
+    "start": "A",
+    "nodes": [{"name": "A", "class": "Noted"}, {"name": "B", "class": "Noted"}, {"name": "C", "class": "Noted"}],
+    "transitions": [{"from": "A", "to": "B", "condition": "LetGo"},
+                    {"from": "A", "to": "C", "condition": "Second"},
+                    {"from": "B", "to": "A", "onFinish": true}]})";
+  auto* other = engine::GameObject::Create("Other")->AddComponent<StateMachineOwner>();
+  ASSERT_TRUE(owner->SetGraphJson(graph, registry));
+  host.Step();  // both enter A
+  ASSERT_TRUE(other->SetGraphJson(graph, registry));
+  host.Step();  // the owner asks Second once, the other enters A
+  letGo = {owner};
+  host.Step();
+  EXPECT_EQ("B", owner->activeNodeName());
+  EXPECT_EQ("A", other->activeNodeName());
+  EXPECT_NE(owner->activeNode(), other->activeNode());
+  letGo.clear();
+  other->activeNode()->Finish();  // the other's A, which has no transition on finish
+  owner->activeNode()->Finish();
+  host.Step();
+  EXPECT_EQ("A", owner->activeNodeName());
+  EXPECT_EQ("C", other->activeNodeName());  // its own Second, asked twice now
+  EXPECT_EQ(owner, owner->activeNode()->owner());
+  EXPECT_EQ(other, other->activeNode()->owner());
+  EXPECT_EQ(2, owner->transitionsTaken());
+  EXPECT_EQ(1, other->transitionsTaken());
+}
+
+TEST_F(StateMachineTest, GraphsDifferingInAnyFieldRunTheirOwnTransitions) {
+  registry.RegisterCondition<Holding>("Holding");
+  registry.RegisterCondition<Failing>("Failing");
+  auto text = [](const std::string& start, const std::string& transitions) {
+    return R"({"start": ")" + start + R"(", "nodes": [{"name": "A", "class": "Noted"},
+      {"name": "B", "class": "Noted"}, {"name": "C", "class": "Noted"}], "transitions": [)" + transitions + "]}";
+  };
+  const std::string base = text("A", R"({"from": "A", "to": "B", "condition": "Holding"},
+                                         {"from": "A", "to": "C", "condition": "Holding"})");
+  struct Case {
+    std::string graph;
+    const char* active;  // after the first transition
+  } cases[] = {
+      {base, "B"},
+      {text("A", R"({"from": "A", "to": "B", "condition": "Holding", "negate": true},
+                   {"from": "A", "to": "C", "condition": "Holding"})"),
+       "C"},
+      {text("A", R"({"from": "A", "to": "C", "condition": "Holding"},
+                   {"from": "A", "to": "B", "condition": "Holding"})"),
+       "C"},
+      {text("A", R"({"from": "A", "to": "B", "condition": "Failing"},
+                   {"from": "A", "to": "C", "condition": "Holding"})"),
+       "C"},
+      {text("B", R"({"from": "A", "to": "B", "condition": "Holding"},
+                   {"from": "B", "to": "C", "condition": "Holding"})"),
+       "C"},
+  };
+  // Each graph is run beside an owner of the first, made before it and still running.
+  auto* first = engine::GameObject::Create("First")->AddComponent<StateMachineOwner>();
+  ASSERT_TRUE(first->SetGraphJson(base, registry));
+  for (const Case& c : cases) {
+    ASSERT_TRUE(owner->SetGraphJson(c.graph, registry)) << c.graph;
+    host.StepFrames(2);
+    EXPECT_EQ(c.active, owner->activeNodeName()) << c.graph;
+    EXPECT_EQ("B", first->activeNodeName()) << c.graph;
+  }
+
+  // A class registered anew under a taken name: the graphs set from then on run the new class,
+  // those set before the old.
+  registry.RegisterCondition<Failing>("Holding");
+  ASSERT_TRUE(owner->SetGraphJson(base, registry));
+  first->SetEnabled(false);
+  first->SetEnabled(true);
+  host.StepFrames(2);
+  EXPECT_EQ("A", owner->activeNodeName());
+  EXPECT_EQ("B", first->activeNodeName());
+}
+
+TEST_F(StateMachineTest, AStatelessConditionReplacingItsGraphEndsTheWalk) {
+  // Replaced by another graph, whose transitions are not those walked, or by its own text again,
+  // which shares them with the graph walked.
+  constexpr const char* walked = R"({
+    "start": "A",
+    "nodes": [{"name": "A", "class": "Noted"}, {"name": "B", "class": "Noted"}],
+    "transitions": [{"from": "A", "to": "B", "condition": "ReplacingShared", "negate": true},
+                    {"from": "A", "to": "B", "condition": "Always"}]})";
+  replacement = R"({"start": "X", "nodes": [{"name": "X", "class": "Noted"}]})";
+  for (const char* again : {static_cast<const char*>(nullptr), walked}) {
+    selfReplacement = again;
+    ASSERT_TRUE(owner->SetGraphJson(walked, registry));
+    host.Step();
+    Take();
+    host.Step();
+    EXPECT_EQ((std::vector<std::string>{"test replacing", "exit A"}), Take());
+    EXPECT_EQ(0, owner->transitionsTaken());
+    host.Step();
+    EXPECT_EQ(std::vector<std::string>{again ? "enter A" : "enter X"}, Take());
+  }
 }
 
 }  // namespace

@@ -193,15 +193,17 @@ class AIState_RunAway : public AIStateEntering<&AIAgent::Action_RunAwayEnter> {
   static constexpr const char* Caption = "도망";
 };
 
-// A guard that asks one transition test of the graph owner's agent.
+// Asks one transition test of the agent running the graph; false for an owner that is no agent.
 template <bool (AIAgent::*Test)()>
-class AIConditionAsking : public engine::fsm::ConditionTask {
- public:
-  bool Check() override {
-    AIAgent* agent = AIAgent::Of(owner());
-    return agent && (agent->*Test)();
-  }
-};
+bool AskAgent(engine::fsm::StateMachineOwner& owner) {
+  AIAgent* agent = AIAgent::Of(&owner);
+  return agent && (agent->*Test)();
+}
+
+// A guard that asks one transition test of the graph owner's agent. It keeps nothing of its own,
+// so the agents of one graph share its test rather than each making an object of it.
+template <bool (AIAgent::*Test)()>
+class AIConditionAsking : public engine::fsm::StatelessCondition<&AskAgent<Test>> {};
 
 class AICondition_RandomMovingState : public AIConditionAsking<&AIAgent::CheckRandomMove> {
  public:

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
 #include <new>
 
 #include "engine/Log.h"
@@ -112,12 +114,12 @@ size_t AlignUp(size_t offset, size_t align) { return (offset + align - 1) / alig
 constexpr size_t kArenaAlign = 64;
 std::byte* NewBlock(size_t size, size_t align) {
   if (align <= kArenaAlign && size >= kArenaAlign)
-    return static_cast<std::byte*>(detail::ArenaAllocate(size));
+    return static_cast<std::byte*>(engine::detail::ArenaAllocate(size));
   return static_cast<std::byte*>(::operator new(size, std::align_val_t(align)));
 }
 void FreeBlock(std::byte* block, size_t size, size_t align) {
   if (align <= kArenaAlign && size >= kArenaAlign) {
-    detail::ArenaFree(block, size);
+    engine::detail::ArenaFree(block, size);
   } else {
     ::operator delete(block, std::align_val_t(align));
   }
@@ -126,50 +128,83 @@ void FreeBlock(std::byte* block, size_t size, size_t align) {
 
 const std::string StateNode::kNoName;
 
+namespace detail {
+
+// A transition as the owners of its graph share it, sixteen bytes.
+struct SharedEdge {
+  static constexpr uint32_t kNegate = 1, kOnFinish = 2, kFlagBits = 2;
+  int32_t to;
+  uint32_t bits;  // the flags, and above them the transition's number in the graph
+  // The test of a condition class that keeps nothing of its own; null on a transition on finish
+  // and for a class whose objects each owner makes its own (by the number, in its table).
+  bool (*test)(StateMachineOwner&);
+  bool negate() const { return (bits & kNegate) != 0; }
+  bool onFinish() const { return (bits & kOnFinish) != 0; }
+  int32_t number() const { return static_cast<int32_t>(bits >> kFlagBits); }
+};
+
+// What every owner of one graph reads alike: the transitions node by node in the order listed,
+// the node names, the classes to make, and where each owner puts its own objects in its block.
+struct SharedGraph {
+  struct Node {
+    int32_t firstEdge = 0, edgeCount = 0;
+    bool idleUpdate = false, readsNode = false;
+    size_t at = 0;  // in an owner's block
+    NodeRegistry::Maker<StateNode> maker;
+  };
+  // A condition of a class that keeps state, which each owner makes for itself.
+  struct Own {
+    int32_t node = 0, edge = 0;
+    size_t at = 0;
+    NodeRegistry::Maker<ConditionTask> maker;
+  };
+  std::vector<SharedEdge> edges;
+  std::vector<Node> nodes;
+  std::vector<std::string> names;
+  std::vector<Own> own;  // node by node
+  int32_t start = -1;
+  int32_t ownEntries = 0;  // the size of an owner's table of its own conditions: 0 when none
+  size_t bytes = 0, align = 1;  // of an owner's block
+
+  static std::shared_ptr<const SharedGraph> Build(const GraphData& graph, const NodeRegistry& registry,
+                                                  size_t nodesAt, size_t headerAlign);
+};
+
+}  // namespace detail
+
 namespace {
-// The node names follow the slot table in a graph's block.
-template <class Slot>
-std::string* NamesAfter(Slot* slots, int32_t nodes) {
-  return reinterpret_cast<std::string*>(slots + nodes);
+using detail::SharedEdge;
+using detail::SharedGraph;
+
+// Everything of a graph, written so that two graphs have the same key only when they are alike in
+// every field: each string with its length, each list with its count.
+std::string KeyOf(const GraphData& graph) {
+  std::string key;
+  auto count = [&](size_t n) { key.append(reinterpret_cast<const char*>(&n), sizeof n); };
+  auto text = [&](const std::string& s) {
+    count(s.size());
+    key.append(s);
+  };
+  text(graph.start);
+  count(graph.nodes.size());
+  for (const GraphData::Node& n : graph.nodes) {
+    text(n.name);
+    text(n.className);
+  }
+  count(graph.transitions.size());
+  for (const GraphData::Transition& t : graph.transitions) {
+    text(t.from);
+    text(t.to);
+    text(t.condition);
+    key.push_back(static_cast<char>((t.negate ? 1 : 0) | (t.onFinish ? 2 : 0)));
+  }
+  return key;
 }
 }  // namespace
 
-void StateMachineOwner::BlockDeleter::operator()(std::byte* block) const {
-  const BlockHeader header = *reinterpret_cast<const BlockHeader*>(block);
-  const int32_t nodes = header.nodes;
-  auto* slots = reinterpret_cast<Slot*>(block + kSlotsAt);
-  std::string* names = NamesAfter(slots, nodes);
-  // Objects a throwing constructor never reached are null in the tables.
-  for (int32_t n = 0; n < nodes; ++n) {
-    if (slots[n].node) slots[n].node->~StateNode();
-    for (int32_t k = 0; k < slots[n].edgeCount; ++k)
-      if (ConditionTask* condition = slots[n].edges[k].condition()) condition->~ConditionTask();
-    names[n].~basic_string();
-  }
-  FreeBlock(block, header.bytes, header.align);
-}
-
-void StateMachineOwner::DropGraph() {
-  activeSlot_ = Slot{};
-  slots_ = nullptr;
-  nodeCount_ = 0;
-  if (updating_ && graph_) {
-    if (!retired_) retired_ = std::make_unique<std::vector<GraphBlock>>();
-    retired_->push_back(std::move(graph_));
-  } else {
-    graph_.reset();
-  }
-}
-
-bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& registry) {
-  std::string why;
-  if (!graph.Validate(registry, &why)) {
-    Refuse(why);
-    return false;
-  }
-  Leave();
-  DropGraph();
-  start_ = -1;
+std::shared_ptr<const SharedGraph> SharedGraph::Build(const GraphData& graph, const NodeRegistry& registry,
+                                                      size_t nodesAt, size_t headerAlign) {
+  auto shared = std::make_shared<SharedGraph>();
   auto indexOf = [&](const std::string& name) {
     for (size_t i = 0; i < graph.nodes.size(); ++i)
       if (graph.nodes[i].name == name) return static_cast<int32_t>(i);
@@ -191,71 +226,155 @@ bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& reg
     for (int32_t e = 0; e < edges; ++e) edgeOrder[next[fromOf[e]]++] = e;
   }
 
-  // Where everything goes: the slots and names, then for each node its transitions and their
-  // conditions from the start of a cache line, and the node.
-  std::vector<const NodeRegistry::Maker<StateNode>*> stateMakers(static_cast<size_t>(nodes));
-  std::vector<const NodeRegistry::Maker<ConditionTask>*> conditionMakers(static_cast<size_t>(edges));
-  std::vector<size_t> edgesAt(static_cast<size_t>(nodes)), nodeAt(static_cast<size_t>(nodes)),
-      conditionAt(static_cast<size_t>(edges));
-  std::vector<int32_t> hotBytes(static_cast<size_t>(nodes));
-  size_t align = std::max({alignof(BlockHeader), alignof(Slot), alignof(std::string), alignof(Edge), kLine});
-  size_t size = kSlotsAt + (sizeof(Slot) + sizeof(std::string)) * static_cast<size_t>(nodes);
-  for (int32_t n = 0; n < nodes; ++n) {
-    size = AlignUp(size, kLine);
-    edgesAt[n] = size;
-    size += sizeof(Edge) * static_cast<size_t>(firstEdge[n + 1] - firstEdge[n]);
-    for (int32_t k = firstEdge[n]; k < firstEdge[n + 1]; ++k) {
-      const GraphData::Transition& t = graph.transitions[edgeOrder[k]];
-      if (t.onFinish) continue;
-      conditionMakers[k] = registry.ConditionMaker(t.condition);
-      size = AlignUp(size, conditionMakers[k]->align);
-      conditionAt[k] = size;
-      size += conditionMakers[k]->size;
-      align = std::max(align, conditionMakers[k]->align);
+  shared->edges.reserve(static_cast<size_t>(edges));
+  for (int32_t k = 0; k < edges; ++k) {
+    const GraphData::Transition& t = graph.transitions[edgeOrder[k]];
+    bool (*test)(StateMachineOwner&) = nullptr;
+    if (!t.onFinish) {
+      const NodeRegistry::Maker<ConditionTask>* maker = registry.ConditionMaker(t.condition);
+      test = maker->sharedTest;
+      if (!test) shared->own.push_back({fromOf[edgeOrder[k]], k, 0, *maker});
     }
-    hotBytes[n] = static_cast<int32_t>(size - edgesAt[n]);
-    stateMakers[n] = registry.StateMaker(graph.nodes[n].className);
-    size = AlignUp(size, stateMakers[n]->align);
-    nodeAt[n] = size;
-    size += stateMakers[n]->size;
-    align = std::max(align, stateMakers[n]->align);
+    shared->edges.push_back({indexOf(t.to),
+                             (t.negate ? SharedEdge::kNegate : 0) | (t.onFinish ? SharedEdge::kOnFinish : 0) |
+                                 static_cast<uint32_t>(k) << SharedEdge::kFlagBits,
+                             test});
   }
-  size = AlignUp(size, align);
+  shared->ownEntries = shared->own.empty() ? 0 : edges;
 
-  auto* bytes = NewBlock(size, align);
-  ::new (bytes) BlockHeader{align, size, nodes};
-  auto* slots = reinterpret_cast<Slot*>(bytes + kSlotsAt);
-  std::string* names = NamesAfter(slots, nodes);
+  // An owner's block: the header, the node table and the table of its own conditions, then node
+  // by node its own conditions and the node. A node with conditions of its own starts on a cache
+  // line, so that a frame reads them and the node from the fewest lines.
+  size_t align = std::max(headerAlign, alignof(StateNode*));
+  size_t size = nodesAt + sizeof(StateNode*) * static_cast<size_t>(nodes) +
+                sizeof(ConditionTask*) * static_cast<size_t>(shared->ownEntries);
+  shared->nodes.resize(static_cast<size_t>(nodes));
+  shared->names.reserve(static_cast<size_t>(nodes));
+  size_t o = 0;
   for (int32_t n = 0; n < nodes; ++n) {
-    auto* table = reinterpret_cast<Edge*>(bytes + edgesAt[n]);
-    ::new (&slots[n])
-        Slot{nullptr, table, firstEdge[n + 1] - firstEdge[n], hotBytes[n], stateMakers[n]->idleUpdate};
-    for (int32_t k = 0; k < slots[n].edgeCount; ++k) {
-      const GraphData::Transition& t = graph.transitions[edgeOrder[firstEdge[n] + k]];
-      ::new (&table[k])
-          Edge{(t.negate ? Edge::kNegate : 0) | (t.onFinish ? Edge::kOnFinish : 0), indexOf(t.to)};
+    SharedGraph::Node& node = shared->nodes[n];
+    node.firstEdge = firstEdge[n];
+    node.edgeCount = firstEdge[n + 1] - firstEdge[n];
+    node.maker = *registry.StateMaker(graph.nodes[n].className);
+    node.idleUpdate = node.maker.idleUpdate;
+    node.readsNode = !node.idleUpdate;
+    for (int32_t k = node.firstEdge; k < firstEdge[n + 1]; ++k)
+      if (shared->edges[k].onFinish()) node.readsNode = true;
+    if (o < shared->own.size() && shared->own[o].node == n) {
+      size = AlignUp(size, kArenaAlign);
+      align = std::max(align, kArenaAlign);
     }
-    ::new (&names[n]) std::string();
+    for (; o < shared->own.size() && shared->own[o].node == n; ++o) {
+      Own& own = shared->own[o];
+      size = AlignUp(size, own.maker.align);
+      own.at = size;
+      size += own.maker.size;
+      align = std::max(align, own.maker.align);
+    }
+    size = AlignUp(size, node.maker.align);
+    node.at = size;
+    size += node.maker.size;
+    align = std::max(align, node.maker.align);
+    shared->names.push_back(graph.nodes[n].name);
   }
+  shared->bytes = AlignUp(size, align);
+  shared->align = align;
+  shared->start = indexOf(graph.start);
+  return shared;
+}
+
+struct NodeRegistry::GraphCache {
+  std::mutex mutex;
+  // Weakly: a graph no owner runs any more is let go, and built again should one ask for it.
+  std::map<std::string, std::weak_ptr<const SharedGraph>, std::less<>> graphs;
+};
+
+NodeRegistry::NodeRegistry() : shared_(std::make_unique<GraphCache>()) {}
+NodeRegistry::~NodeRegistry() = default;
+
+void NodeRegistry::ForgetSharedGraphs() {
+  std::lock_guard lock(shared_->mutex);
+  shared_->graphs.clear();
+}
+
+std::shared_ptr<const SharedGraph> NodeRegistry::Shared(const GraphData& graph) const {
+  std::string key = KeyOf(graph);
+  std::lock_guard lock(shared_->mutex);
+  auto& graphs = shared_->graphs;
+  if (auto it = graphs.find(key); it != graphs.end()) {
+    if (std::shared_ptr<const SharedGraph> found = it->second.lock()) return found;
+  }
+  std::shared_ptr<const SharedGraph> built =
+      SharedGraph::Build(graph, *this, StateMachineOwner::kNodesAt, alignof(StateMachineOwner::BlockHeader));
+  std::erase_if(graphs, [](const auto& entry) { return entry.second.expired(); });
+  graphs[std::move(key)] = built;
+  return built;
+}
+
+void StateMachineOwner::BlockDeleter::operator()(std::byte* block) const {
+  const BlockHeader header = *reinterpret_cast<const BlockHeader*>(block);
+  auto* nodes = reinterpret_cast<StateNode**>(block + kNodesAt);
+  auto* own = reinterpret_cast<ConditionTask**>(nodes + header.nodes);
+  // Objects a throwing constructor never reached are null in the tables.
+  for (int32_t n = 0; n < header.nodes; ++n)
+    if (nodes[n]) nodes[n]->~StateNode();
+  for (int32_t e = 0; e < header.ownEntries; ++e)
+    if (own[e]) own[e]->~ConditionTask();
+  FreeBlock(block, header.bytes, header.align);
+}
+
+void StateMachineOwner::DropGraph() {
+  activeSlot_ = Slot{};
+  nodes_ = nullptr;
+  ownConditions_ = nullptr;
+  nodeCount_ = 0;
+  if (updating_ && graph_) {
+    if (!retired_) retired_ = std::make_unique<std::vector<Retired>>();
+    retired_->push_back({std::move(shared_), std::move(graph_)});
+  } else {
+    graph_.reset();
+    shared_.reset();
+  }
+}
+
+bool StateMachineOwner::SetGraph(const GraphData& graph, const NodeRegistry& registry) {
+  std::string why;
+  if (!graph.Validate(registry, &why)) {
+    Refuse(why);
+    return false;
+  }
+  Leave();
+  DropGraph();
+  start_ = -1;
+  std::shared_ptr<const SharedGraph> shared = registry.Shared(graph);
+  const SharedGraph& g = *shared;
+  const auto nodes = static_cast<int32_t>(g.nodes.size());
+
+  auto* bytes = NewBlock(g.bytes, g.align);
+  ::new (bytes) BlockHeader{g.align, g.bytes, nodes, g.ownEntries};
+  auto* nodeTable = reinterpret_cast<StateNode**>(bytes + kNodesAt);
+  auto* ownTable = reinterpret_cast<ConditionTask**>(nodeTable + nodes);
+  std::fill(nodeTable, nodeTable + nodes, nullptr);
+  std::fill(ownTable, ownTable + g.ownEntries, nullptr);
   GraphBlock block(bytes);
+  size_t o = 0;
   for (int32_t n = 0; n < nodes; ++n) {
-    names[n] = graph.nodes[n].name;
-    StateNode* node = stateMakers[n]->construct(bytes + nodeAt[n]);
-    slots[n].node = node;
+    StateNode* node = g.nodes[n].maker.construct(bytes + g.nodes[n].at);
+    nodeTable[n] = node;
     node->owner_ = this;
-    node->name_ = &names[n];
-    for (int32_t k = 0; k < slots[n].edgeCount; ++k) {
-      const NodeRegistry::Maker<ConditionTask>* maker = conditionMakers[firstEdge[n] + k];
-      if (!maker) continue;
-      ConditionTask* condition = maker->construct(bytes + conditionAt[firstEdge[n] + k]);
-      slots[n].edges[k].SetCondition(condition);
+    node->name_ = &g.names[n];
+    for (; o < g.own.size() && g.own[o].node == n; ++o) {
+      ConditionTask* condition = g.own[o].maker.construct(bytes + g.own[o].at);
+      ownTable[g.own[o].edge] = condition;
       condition->owner_ = this;
     }
   }
+  shared_ = std::move(shared);
   graph_ = std::move(block);
-  slots_ = slots;
+  nodes_ = nodeTable;
+  ownConditions_ = g.ownEntries > 0 ? ownTable : nullptr;
   nodeCount_ = nodes;
-  start_ = indexOf(graph.start);
+  start_ = g.start;
   return true;
 }
 
@@ -270,7 +389,9 @@ std::string StateMachineOwner::activeNodeName() const {
 
 void StateMachineOwner::Enter(int32_t index) {
   active_ = index;
-  activeSlot_ = slots_[index];
+  const SharedGraph::Node& shared = shared_->nodes[index];
+  activeSlot_ = Slot{nodes_[index], shared_->edges.data() + shared.firstEdge, shared.edgeCount, shared.idleUpdate,
+                     shared.readsNode};
   StateNode* node = activeSlot_.node;
   node->finished_ = false;
   Guarded("OnEnter", [node] { node->OnEnter(); });
@@ -304,14 +425,19 @@ void StateMachineOwner::Update() {
   const int32_t from = active_;
   const std::byte* const walked = graph_.get();
   const Slot slot = activeSlot_;
-  const Edge* edges = slot.edges;
+  const SharedEdge* edges = slot.edges;
   for (int32_t k = 0; k < slot.edgeCount; ++k) {
-    const Edge& edge = edges[k];
+    const SharedEdge& edge = edges[k];
     bool holds = false;
     if (edge.onFinish()) {
       holds = slot.node->finished();
     } else {
-      Guarded("condition", [&] { holds = edge.condition()->Check() != edge.negate(); });
+      if (edge.test) {
+        Guarded("condition", [&] { holds = edge.test(*this) != edge.negate(); });
+      } else {
+        ConditionTask* condition = ownConditions_[edge.number()];
+        Guarded("condition", [&] { holds = condition->Check() != edge.negate(); });
+      }
       // The rest of a replaced graph's transitions are not asked.
       if (graph_.get() != walked) return;
     }

@@ -35,7 +35,7 @@ class StateNode {
   friend class StateMachineOwner;
   static const std::string kNoName;
   StateMachineOwner* owner_ = nullptr;
-  const std::string* name_ = &kNoName;  // in its owner's graph
+  const std::string* name_ = &kNoName;  // in its graph's shared part
   bool finished_ = false;
 };
 
@@ -51,18 +51,46 @@ class ConditionTask {
   StateMachineOwner* owner_ = nullptr;
 };
 
+// A guard that keeps nothing of its own: its test reads only the owner of its graph. The owners
+// of one graph then share the test instead of each holding an object of the class, and a crowd
+// running one graph reads one copy of its transitions. Check is final, so an object made on its
+// own answers as the shared test does.
+template <bool (*Test)(StateMachineOwner&)>
+class StatelessCondition : public ConditionTask {
+ public:
+  static constexpr bool (*kSharedTest)(StateMachineOwner&) = Test;
+  bool Check() final { return owner() && Test(*owner()); }
+};
+
+namespace detail {
+struct SharedGraph;
+struct SharedEdge;
+}  // namespace detail
+
+struct GraphData;
+
 // The state and condition classes a graph may name, by class name. Each class is kept with its
 // size and a constructor in place, so an owner can build a whole graph in one block of memory.
+//
+// The registry also keeps what the owners of one graph can share (its transitions, their order
+// and tests, the node names and the layout of an owner's objects), built once per distinct graph
+// and handed to each owner read-only; registering a class anew under a taken name lets the graphs
+// shared so far go, so a graph is never run with a class it was not built from.
 class NodeRegistry {
  public:
+  NodeRegistry();
+  ~NodeRegistry();
+  NodeRegistry(const NodeRegistry&) = delete;
+  NodeRegistry& operator=(const NodeRegistry&) = delete;
+
   static NodeRegistry& Global();
   template <class T>
   void RegisterState(std::string className) {
-    states_[std::move(className)] = Maker<StateNode>::Of<T>();
+    Register(states_, std::move(className), Maker<StateNode>::Of<T>());
   }
   template <class T>
   void RegisterCondition(std::string className) {
-    conditions_[std::move(className)] = Maker<ConditionTask>::Of<T>();
+    Register(conditions_, std::move(className), Maker<ConditionTask>::Of<T>());
   }
   bool HasState(std::string_view className) const { return states_.find(className) != states_.end(); }
   bool HasCondition(std::string_view className) const {
@@ -73,6 +101,7 @@ class NodeRegistry {
 
  private:
   friend class StateMachineOwner;
+  friend struct detail::SharedGraph;
   template <class Base>
   struct Maker {
     size_t size = 0, align = 1;
@@ -81,23 +110,43 @@ class NodeRegistry {
     // A state class whose OnUpdate is still StateNode's own, which does nothing: a frame need not
     // call it, nor read the node for it.
     bool idleUpdate = false;
+    // A condition class keeping nothing of its own: its test, which graphs share.
+    bool (*sharedTest)(StateMachineOwner&) = nullptr;
     template <class T>
     static Maker Of() {
       static_assert(std::is_base_of_v<Base, T>);
       bool idle = false;
+      bool (*test)(StateMachineOwner&) = nullptr;
       // The name still meaning StateNode's own is not overridden; anything else counts as overridden.
       if constexpr (std::is_same_v<Base, StateNode>) idle = requires {
           requires std::is_same_v<decltype(&T::OnUpdate), void (StateNode::*)()>;
         };
+      if constexpr (std::is_same_v<Base, ConditionTask> && requires { T::kSharedTest; }) {
+        if constexpr (std::is_base_of_v<StatelessCondition<T::kSharedTest>, T>) test = T::kSharedTest;
+      }
       return {sizeof(T), alignof(T), [](void* at) -> Base* { return ::new (at) T(); },
-              []() -> Base* { return new T(); }, idle};
+              []() -> Base* { return new T(); }, idle, test};
     }
+    bool operator==(const Maker&) const = default;
   };
+  struct GraphCache;
+  template <class Base>
+  void Register(std::map<std::string, Maker<Base>, std::less<>>& makers, std::string className,
+                const Maker<Base>& maker) {
+    auto [it, added] = makers.try_emplace(std::move(className), maker);
+    if (added || it->second == maker) return;
+    it->second = maker;
+    ForgetSharedGraphs();
+  }
+  void ForgetSharedGraphs();
   const Maker<StateNode>* StateMaker(std::string_view className) const;
   const Maker<ConditionTask>* ConditionMaker(std::string_view className) const;
+  // What owners of this graph share; the graph has passed Validate.
+  std::shared_ptr<const detail::SharedGraph> Shared(const GraphData& graph) const;
 
   std::map<std::string, Maker<StateNode>, std::less<>> states_;
   std::map<std::string, Maker<ConditionTask>, std::less<>> conditions_;
+  std::unique_ptr<GraphCache> shared_;
 };
 
 // A graph as data. JSON form:
@@ -148,67 +197,37 @@ class StateMachineOwner : public Component {
   void OnDisable() override;
 
  protected:
-  // Starts reading the active node's transitions and conditions from memory, for an owner
-  // whose update first waits on memory of its own: the two waits then overlap. Written out line
-  // by line and always inlined: to the optimiser a loop, a branch or a function doing nothing but
-  // prefetch does nothing, and it drops it. Past the node's last byte its last line is asked for
-  // again, which costs nothing.
+  // Starts reading the active node from memory when a frame reads it (an OnUpdate of its own or
+  // a transition on its finish), for an owner whose update first waits on memory of its own: the
+  // waits then overlap. The transitions themselves are shared by every owner of the graph and
+  // stay in the caches. Always inlined: to the optimiser a function doing nothing but prefetch
+  // does nothing, and it drops it.
   [[gnu::always_inline]] void PrefetchActiveNode() const {
-    static_assert(kPrefetchBytes == 256);
-    const auto* at = reinterpret_cast<const char*>(activeSlot_.edges);
-    if (!at) return;
-    const int32_t bytes = activeSlot_.bytes, last = bytes > 0 ? bytes - 1 : 0;
-    __builtin_prefetch(at);
-    __builtin_prefetch(at + (last < 64 ? last : 64));
-    __builtin_prefetch(at + (last < 128 ? last : 128));
-    __builtin_prefetch(at + (last < 192 ? last : 192));
+    if (activeSlot_.readsNode) __builtin_prefetch(activeSlot_.node);
   }
 
  private:
-  // Eight bytes, so the transitions of a node and their conditions take as few cache lines as can
-  // be: the condition is found by its distance from the transition, in the same block.
-  struct Edge {
-    static constexpr int32_t kNegate = 1, kOnFinish = 2, kFlags = 3;
-    static_assert(alignof(ConditionTask) > kFlags, "the flags sit in bits a condition's distance never has");
-    int32_t link;  // bytes from this transition to its condition (0: none, as with onFinish), and the flags
-    int32_t to;
-    ConditionTask* condition() const {
-      const int32_t distance = link & ~kFlags;
-      if (distance == 0) return nullptr;
-      return reinterpret_cast<ConditionTask*>(
-          const_cast<char*>(reinterpret_cast<const char*>(this) + distance));
-    }
-    void SetCondition(ConditionTask* condition) {
-      link = static_cast<int32_t>(reinterpret_cast<char*>(condition) - reinterpret_cast<char*>(this)) |
-             (link & kFlags);
-    }
-    bool negate() const { return (link & kNegate) != 0; }
-    bool onFinish() const { return (link & kOnFinish) != 0; }
-  };
+  friend class NodeRegistry;  // lays out the owners' blocks of a shared graph
   struct Slot {
     StateNode* node = nullptr;
-    Edge* edges = nullptr;  // the node's transitions, in the order listed
+    const detail::SharedEdge* edges = nullptr;  // the node's transitions, in the order listed
     int32_t edgeCount = 0;
-    int32_t bytes = 0;        // from the transitions to the end of the node's conditions
     bool idleUpdate = false;  // the node's OnUpdate does nothing
+    bool readsNode = false;   // a frame reads the node: an OnUpdate of its own or a transition on its finish
   };
-  static constexpr int32_t kPrefetchBytes = 256;
   static constexpr size_t kLine = 64;
-  // One allocation holds the graph: a header, the slot table and the node names, then node by
-  // node the node's transitions and their conditions, starting on a cache line of their own, and
-  // the node object after them. A frame's walk over the active node's transitions so reads the
-  // fewest neighbouring cache lines rather than one heap allocation per object, which tells once
-  // a thousand agents' graphs no longer fit the caches; the node object itself is only read when
-  // it is entered, left, asked whether it finished or has an OnUpdate of its own. The block comes
-  // from the objects' arenas, so the graphs of agents made one after another lie side by side.
-  // Deleting the block destroys the objects in it.
+  // What is the owner's own of a graph, in one allocation: a header, the node table, the table of
+  // its own conditions (when the graph has conditions that keep state), then node by node those
+  // conditions and the node object. The block comes from the objects' arenas, so the graphs of
+  // agents made one after another lie side by side. Deleting the block destroys the objects in it.
   struct BlockHeader {
     size_t align;
     size_t bytes;
     int32_t nodes;
+    int32_t ownEntries;  // entries of the own conditions' table, one a transition; 0 with none
   };
-  static constexpr size_t kSlotsAt =
-      (sizeof(BlockHeader) + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
+  static constexpr size_t kNodesAt =
+      (sizeof(BlockHeader) + alignof(StateNode*) - 1) / alignof(StateNode*) * alignof(StateNode*);
   struct BlockDeleter {
     void operator()(std::byte* block) const;
   };
@@ -224,11 +243,19 @@ class StateMachineOwner : public Component {
   int32_t start_ = -1;
   int32_t active_ = -1;
   bool updating_ = false;  // while Update walks the graph
+  // The graph as its owners share it, and this owner's objects of it, declared after it so as to
+  // go first: its nodes' names are in the shared part.
+  std::shared_ptr<const detail::SharedGraph> shared_;
   GraphBlock graph_;
-  Slot* slots_ = nullptr;
+  StateNode* const* nodes_ = nullptr;        // in graph_
+  ConditionTask* const* ownConditions_ = nullptr;  // in graph_, by transition; none when none keeps state
   int64_t transitionsTaken_ = 0;
   // A graph replaced by one of its own calls while Update walks it, kept until the walk is over.
-  std::unique_ptr<std::vector<GraphBlock>> retired_;
+  struct Retired {
+    std::shared_ptr<const detail::SharedGraph> shared;
+    GraphBlock block;
+  };
+  std::unique_ptr<std::vector<Retired>> retired_;
 };
 
 }  // namespace engine::fsm
