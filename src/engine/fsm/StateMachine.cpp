@@ -324,13 +324,18 @@ void StateMachineOwner::BlockDeleter::operator()(std::byte* block) const {
 }
 
 void StateMachineOwner::DropGraph() {
-  activeSlot_ = Slot{};
+  activeNode_ = nullptr;
+  activeEdges_ = nullptr;
+  activeEdgeCount_ = 0;
+  activeIdleUpdate_ = activeReadsNode_ = false;
   nodes_ = nullptr;
   ownConditions_ = nullptr;
   nodeCount_ = 0;
+  ++graphsDropped_;
   if (updating_ && graph_) {
     if (!retired_) retired_ = std::make_unique<std::vector<Retired>>();
     retired_->push_back({std::move(shared_), std::move(graph_)});
+    retiring_ = true;
   } else {
     graph_.reset();
     shared_.reset();
@@ -384,30 +389,37 @@ bool StateMachineOwner::SetGraphJson(std::string_view json, const NodeRegistry& 
 }
 
 std::string StateMachineOwner::activeNodeName() const {
-  return active_ < 0 ? std::string() : activeSlot_.node->name();
+  return active_ < 0 ? std::string() : activeNode_->name();
 }
 
 void StateMachineOwner::Enter(int32_t index) {
   active_ = index;
   const SharedGraph::Node& shared = shared_->nodes[index];
-  activeSlot_ = Slot{nodes_[index], shared_->edges.data() + shared.firstEdge, shared.edgeCount, shared.idleUpdate,
-                     shared.readsNode};
-  StateNode* node = activeSlot_.node;
+  StateNode* node = nodes_[index];
+  activeNode_ = node;
+  activeEdges_ = shared_->edges.data() + shared.firstEdge;
+  activeEdgeCount_ = shared.edgeCount;
+  activeIdleUpdate_ = shared.idleUpdate;
+  activeReadsNode_ = shared.readsNode;
   node->finished_ = false;
   Guarded("OnEnter", [node] { node->OnEnter(); });
 }
 
 void StateMachineOwner::Leave() {
   if (active_ < 0) return;
-  StateNode* node = activeSlot_.node;
+  StateNode* node = activeNode_;
   active_ = -1;
-  activeSlot_ = Slot{};
+  activeNode_ = nullptr;
+  activeEdges_ = nullptr;
+  activeEdgeCount_ = 0;
+  activeIdleUpdate_ = activeReadsNode_ = false;
   Guarded("OnExit", [node] { node->OnExit(); });
 }
 
 void StateMachineOwner::Update() {
-  if (nodeCount_ == 0 || start_ < 0) return;
+  // Only an owner with a graph runs a node, so a running one reads nothing past the line above.
   if (active_ < 0) {
+    if (nodeCount_ == 0 || start_ < 0) return;
     Enter(start_);
     return;
   }
@@ -419,18 +431,22 @@ void StateMachineOwner::Update() {
     ~Walking() {
       if (!outer) return;
       owner.updating_ = false;
-      owner.retired_.reset();
+      if (owner.retiring_) {
+        owner.retiring_ = false;
+        owner.retired_.reset();
+      }
     }
   } walking(*this);
   const int32_t from = active_;
-  const std::byte* const walked = graph_.get();
-  const Slot slot = activeSlot_;
-  const SharedEdge* edges = slot.edges;
-  for (int32_t k = 0; k < slot.edgeCount; ++k) {
+  const uint32_t walked = graphsDropped_;
+  StateNode* const node = activeNode_;
+  const SharedEdge* const edges = activeEdges_;
+  const int32_t edgeCount = activeEdgeCount_;
+  for (int32_t k = 0; k < edgeCount; ++k) {
     const SharedEdge& edge = edges[k];
     bool holds = false;
     if (edge.onFinish()) {
-      holds = slot.node->finished();
+      holds = node->finished();
     } else {
       if (edge.test) {
         Guarded("condition", [&] { holds = edge.test(*this) != edge.negate(); });
@@ -439,18 +455,18 @@ void StateMachineOwner::Update() {
         Guarded("condition", [&] { holds = condition->Check() != edge.negate(); });
       }
       // The rest of a replaced graph's transitions are not asked.
-      if (graph_.get() != walked) return;
+      if (graphsDropped_ != walked) return;
     }
     if (!holds) continue;
     // A condition may have switched the owner off or replaced the graph meanwhile.
     if (active_ != from || !enabled()) return;
     Leave();
-    if (graph_.get() != walked) return;  // replaced by the node's OnExit: its target is gone
+    if (graphsDropped_ != walked) return;  // replaced by the node's OnExit: its target is gone
     ++transitionsTaken_;
     Enter(edge.to);
     return;
   }
-  if (active_ == from && !activeSlot_.idleUpdate) Guarded("OnUpdate", [&] { activeSlot_.node->OnUpdate(); });
+  if (active_ == from && !activeIdleUpdate_) Guarded("OnUpdate", [&] { activeNode_->OnUpdate(); });
 }
 
 void StateMachineOwner::OnDisable() { Leave(); }

@@ -189,7 +189,7 @@ class StateMachineOwner : public Component {
 
   // The active node's name; empty when none runs.
   std::string activeNodeName() const;
-  StateNode* activeNode() const { return activeSlot_.node; }
+  StateNode* activeNode() const { return activeNode_; }
   bool isRunning() const { return active_ >= 0; }
   int64_t transitionsTaken() const { return transitionsTaken_; }
 
@@ -203,18 +203,11 @@ class StateMachineOwner : public Component {
   // stay in the caches. Always inlined: to the optimiser a function doing nothing but prefetch
   // does nothing, and it drops it.
   [[gnu::always_inline]] void PrefetchActiveNode() const {
-    if (activeSlot_.readsNode) __builtin_prefetch(activeSlot_.node);
+    if (activeReadsNode_) __builtin_prefetch(activeNode_);
   }
 
  private:
   friend class NodeRegistry;  // lays out the owners' blocks of a shared graph
-  struct Slot {
-    StateNode* node = nullptr;
-    const detail::SharedEdge* edges = nullptr;  // the node's transitions, in the order listed
-    int32_t edgeCount = 0;
-    bool idleUpdate = false;  // the node's OnUpdate does nothing
-    bool readsNode = false;   // a frame reads the node: an OnUpdate of its own or a transition on its finish
-  };
   static constexpr size_t kLine = 64;
   // What is the owner's own of a graph, in one allocation: a header, the node table, the table of
   // its own conditions (when the graph has conditions that keep state), then node by node those
@@ -237,12 +230,20 @@ class StateMachineOwner : public Component {
   // Lets the graph go: at once, or at the end of the update walking it.
   void DropGraph();
 
-  // What a frame reads first, together; the rest after.
-  Slot activeSlot_;  // the active node's slot, none when none runs
+  // What a frame reads, 32 bytes right after the component's own fields, so that with the flags
+  // the dispatch reads they take one cache line: the active node and its transitions, and the
+  // walk's own state. The rest after.
+  StateNode* activeNode_ = nullptr;                  // none when none runs
+  const detail::SharedEdge* activeEdges_ = nullptr;  // the active node's transitions, in the order listed
+  int32_t activeEdgeCount_ = 0;
+  int32_t active_ = -1;
+  uint32_t graphsDropped_ = 0;  // so that a walk tells its graph was replaced meanwhile
+  bool activeIdleUpdate_ = false;  // the active node's OnUpdate does nothing
+  bool activeReadsNode_ = false;   // a frame reads the node: an OnUpdate of its own or a transition on its finish
+  bool updating_ = false;          // while Update walks the graph
+  bool retiring_ = false;          // retired_ holds graphs
   int32_t nodeCount_ = 0;
   int32_t start_ = -1;
-  int32_t active_ = -1;
-  bool updating_ = false;  // while Update walks the graph
   // The graph as its owners share it, and this owner's objects of it, declared after it so as to
   // go first: its nodes' names are in the shared part.
   std::shared_ptr<const detail::SharedGraph> shared_;
