@@ -289,7 +289,8 @@ TEST_F(StateMachineTest, GraphsDifferingInAnyFieldRunTheirOwnTransitions) {
   registry.RegisterCondition<Failing>("Failing");
   auto text = [](const std::string& start, const std::string& transitions) {
     return R"({"start": ")" + start + R"(", "nodes": [{"name": "A", "class": "Noted"},
-      {"name": "B", "class": "Noted"}, {"name": "C", "class": "Noted"}], "transitions": [)" + transitions + "]}";
+      {"name": "B", "class": "Noted"}, {"name": "C", "class": "Noted"}], "transitions": [)" +
+           transitions + "]}";
   };
   const std::string base = text("A", R"({"from": "A", "to": "B", "condition": "Holding"},
                                          {"from": "A", "to": "C", "condition": "Holding"})");

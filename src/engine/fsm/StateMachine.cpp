@@ -163,7 +163,7 @@ struct SharedGraph {
   std::vector<std::string> names;
   std::vector<Own> own;  // node by node
   int32_t start = -1;
-  int32_t ownEntries = 0;  // the size of an owner's table of its own conditions: 0 when none
+  int32_t ownEntries = 0;       // the size of an owner's table of its own conditions: 0 when none
   size_t bytes = 0, align = 1;  // of an owner's block
 
   static std::shared_ptr<const SharedGraph> Build(const GraphData& graph, const NodeRegistry& registry,

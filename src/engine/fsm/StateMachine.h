@@ -124,8 +124,10 @@ class NodeRegistry {
       if constexpr (std::is_same_v<Base, ConditionTask> && requires { T::kSharedTest; }) {
         if constexpr (std::is_base_of_v<StatelessCondition<T::kSharedTest>, T>) test = T::kSharedTest;
       }
-      return {sizeof(T), alignof(T), [](void* at) -> Base* { return ::new (at) T(); },
-              []() -> Base* { return new T(); }, idle, test};
+      Maker maker{sizeof(T), alignof(T), [](void* at) -> Base* { return ::new (at) T(); },
+                  []() -> Base* { return new T(); }, idle};
+      maker.sharedTest = test;
+      return maker;
     }
     bool operator==(const Maker&) const = default;
   };
@@ -208,7 +210,6 @@ class StateMachineOwner : public Component {
 
  private:
   friend class NodeRegistry;  // lays out the owners' blocks of a shared graph
-  static constexpr size_t kLine = 64;
   // What is the owner's own of a graph, in one allocation: a header, the node table, the table of
   // its own conditions (when the graph has conditions that keep state), then node by node those
   // conditions and the node object. The block comes from the objects' arenas, so the graphs of
@@ -237,9 +238,9 @@ class StateMachineOwner : public Component {
   const detail::SharedEdge* activeEdges_ = nullptr;  // the active node's transitions, in the order listed
   int32_t activeEdgeCount_ = 0;
   int32_t active_ = -1;
-  uint32_t graphsDropped_ = 0;  // so that a walk tells its graph was replaced meanwhile
+  uint32_t graphsDropped_ = 0;     // so that a walk tells its graph was replaced meanwhile
   bool activeIdleUpdate_ = false;  // the active node's OnUpdate does nothing
-  bool activeReadsNode_ = false;   // a frame reads the node: an OnUpdate of its own or a transition on its finish
+  bool activeReadsNode_ = false;   // its OnUpdate of its own or a transition on its finish reads it
   bool updating_ = false;          // while Update walks the graph
   bool retiring_ = false;          // retired_ holds graphs
   int32_t nodeCount_ = 0;
@@ -248,7 +249,7 @@ class StateMachineOwner : public Component {
   // go first: its nodes' names are in the shared part.
   std::shared_ptr<const detail::SharedGraph> shared_;
   GraphBlock graph_;
-  StateNode* const* nodes_ = nullptr;        // in graph_
+  StateNode* const* nodes_ = nullptr;              // in graph_
   ConditionTask* const* ownConditions_ = nullptr;  // in graph_, by transition; none when none keeps state
   int64_t transitionsTaken_ = 0;
   // A graph replaced by one of its own calls while Update walks it, kept until the walk is over.
