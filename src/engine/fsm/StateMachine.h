@@ -70,7 +70,7 @@ struct SharedEdge;
 struct GraphData;
 
 // The state and condition classes a graph may name, by class name. Each class is kept with its
-// size and a constructor in place, so an owner can build a whole graph in one block of memory.
+// size and a constructor in place, so an owner can build its objects of a graph in one block.
 //
 // The registry also keeps what the owners of one graph can share (its transitions, their order
 // and tests, the node names and the layout of an owner's objects), built once per distinct graph
