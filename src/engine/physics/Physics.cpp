@@ -1028,7 +1028,10 @@ class TriggerWorld {
     if (!sameCells) Place(s);
     if constexpr (kKeepsShape) {
       shapes_[s] = c->placed_.shape;
-      std::copy(std::begin(c->placed_.axes), std::end(c->placed_.axes), axes_[s].a);
+      // Only a test of two boxes reads the axes (a collider works them out for boxes only): a
+      // crowd of spheres leaves the array unwritten, a line less a step for every two of them.
+      if (c->placed_.shape.kind == Shape::Kind::Box)
+        std::copy(std::begin(c->placed_.axes), std::end(c->placed_.axes), axes_[s].a);
     }
     if (trigger) {
       ++liveTriggers_;
