@@ -932,16 +932,27 @@ class TriggerWorld {
       if (moved_.reparented) subtree_.Reparented(moved_);
     }
     if (every) {
+      const bool many = registry_.size() >= kSiftAt;
       for (int32_t s = 0; s < n; ++s) {
         // The colliders lie wherever they were made: the ones a few slots on are asked for now,
         // so that their memory is there when they are looked at.
-        if (s + 8 < n) PrefetchCollider(registry_[s + 8]);
+        // In a world of many colliders, which do not stay in the caches from step to step, so
+        // are every line of a collider and its transform's first two, where whether the pose
+        // moved is read.
+        if (s + 8 < n) {
+          if (many) {
+            PrefetchCollider(registry_[s + 8]);
+          } else {
+            Prefetch(registry_[s + 8]);
+          }
+        }
         if (s + 4 < n && registry_[s + 4]) {
           Prefetch(registry_[s + 4]->gameObject());
-          // Its transform's first two lines: whether the pose moved is read from there.
-          const char* t = reinterpret_cast<const char*>(registry_[s + 4]->transform());
-          __builtin_prefetch(t);
-          __builtin_prefetch(t + 64);
+          if (many) {
+            const char* t = reinterpret_cast<const char*>(registry_[s + 4]->transform());
+            __builtin_prefetch(t);
+            __builtin_prefetch(t + 64);
+          }
         }
         Look(s);
         if (kept_[s].in && kept_[s].trigger) triggers_.push_back(s);
