@@ -879,6 +879,14 @@ class TriggerWorld {
     __builtin_prefetch(static_cast<const char*>(p) + 64);
     __builtin_prefetch(static_cast<const char*>(p) + 128);
   }
+  // Every line of a collider: a step reads its liveness near its start and its kept shape's
+  // clock, version and box near its end, past the three lines Prefetch asks for (a 3D collider
+  // spans five).
+  static void PrefetchCollider(const C* c) {
+    if (!c) return;
+    const char* p = reinterpret_cast<const char*>(c);
+    for (size_t at = 0; at < sizeof(C); at += 64) __builtin_prefetch(p + at);
+  }
 
   // Looks at the registered colliders that may have changed since the last step and files again
   // those that did. A 3D collider changes only when a transform up its chain is moved, one of its
@@ -924,11 +932,28 @@ class TriggerWorld {
       if (moved_.reparented) subtree_.Reparented(moved_);
     }
     if (every) {
+      const bool many = registry_.size() >= kSiftAt;
       for (int32_t s = 0; s < n; ++s) {
         // The colliders lie wherever they were made: the ones a few slots on are asked for now,
         // so that their memory is there when they are looked at.
-        if (s + 8 < n) Prefetch(registry_[s + 8]);
-        if (s + 4 < n && registry_[s + 4]) Prefetch(registry_[s + 4]->gameObject());
+        // In a world of many colliders, which do not stay in the caches from step to step, so
+        // are every line of a collider and its transform's first two, where whether the pose
+        // moved is read.
+        if (s + 8 < n) {
+          if (many) {
+            PrefetchCollider(registry_[s + 8]);
+          } else {
+            Prefetch(registry_[s + 8]);
+          }
+        }
+        if (s + 4 < n && registry_[s + 4]) {
+          Prefetch(registry_[s + 4]->gameObject());
+          if (many) {
+            const char* t = reinterpret_cast<const char*>(registry_[s + 4]->transform());
+            __builtin_prefetch(t);
+            __builtin_prefetch(t + 64);
+          }
+        }
         Look(s);
         if (kept_[s].in && kept_[s].trigger) triggers_.push_back(s);
       }
@@ -1014,7 +1039,10 @@ class TriggerWorld {
     if (!sameCells) Place(s);
     if constexpr (kKeepsShape) {
       shapes_[s] = c->placed_.shape;
-      std::copy(std::begin(c->placed_.axes), std::end(c->placed_.axes), axes_[s].a);
+      // Only a test of two boxes reads the axes (a collider works them out for boxes only): a
+      // crowd of spheres leaves the array unwritten, a line less a step for every two of them.
+      if (c->placed_.shape.kind == Shape::Kind::Box)
+        std::copy(std::begin(c->placed_.axes), std::end(c->placed_.axes), axes_[s].a);
     }
     if (trigger) {
       ++liveTriggers_;
@@ -1151,24 +1179,28 @@ class TriggerWorld {
           if (kept_[s].in && kept_[s].trigger) triggers_.push_back(s);
       // The pairs within the cells are taken cell by cell, the big colliders' from each trigger.
       SearchCells<true>();
-      for (int32_t x : triggers_) {
-        if (kept_[x].big) {
-          Search(x);
-        } else {
-          SearchBig(x);
+      // Without big colliders, no trigger is big nor has a pair with one: the triggers' kept
+      // records, a line each in a crowd, are left unread.
+      if (!big_[0].empty() || !big_[1].empty())
+        for (int32_t x : triggers_) {
+          if (kept_[x].big) {
+            Search(x);
+          } else {
+            SearchBig(x);
+          }
         }
-      }
     } else if (2 * changed_.size() >= registry_.size()) {
       // Most colliders changed: the cells' pairs with a changed side are taken cell by cell too.
       SearchCells<false>();
-      for (int32_t x : changed_) {
-        if (!kept_[x].in) continue;
-        if (kept_[x].big) {
-          Search(x);
-        } else {
-          SearchBig(x);
+      if (!big_[0].empty() || !big_[1].empty())
+        for (int32_t x : changed_) {
+          if (!kept_[x].in) continue;
+          if (kept_[x].big) {
+            Search(x);
+          } else {
+            SearchBig(x);
+          }
         }
-      }
     } else {
       for (int32_t x : changed_)
         if (kept_[x].in) Search(x);
