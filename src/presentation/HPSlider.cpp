@@ -125,7 +125,8 @@ void HPSlider::UpdateGauge_Skill(float per) {
 
 void HPSlider::SetElemental(GameDefine::ElementalType elementalType) {
   if (Img_Elemental)
-    Img_Elemental->SetSprite("Icons/Items/Ingame_Icon_Elemental_" + std::to_string(static_cast<int32_t>(elementalType)));
+    Img_Elemental->SetSprite("Icons/Items/Ingame_Icon_Elemental_" +
+                             std::to_string(static_cast<int32_t>(elementalType)));
 }
 
 void HPSlider::SetBaseGauge() {

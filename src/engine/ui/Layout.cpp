@@ -809,7 +809,9 @@ class InputWalk {
 
   // Whether a step reads only what its writers report: rectangles, groups, fitters, layout
   // elements and images do (with activity and order, counted apart); texts' sizes not yet.
-  static bool Reported(WalkStep::Op op, Kind kind) { return op != WalkStep::Op::Sizes || kind == Kind::Image; }
+  static bool Reported(WalkStep::Op op, Kind kind) {
+    return op != WalkStep::Op::Sizes || kind == Kind::Image;
+  }
 
   // Writing: the steps as they are taken, and each visited object's components.
   void Note(WalkStep::Op op, const void* at, Kind kind = Kind::Other, uint32_t index = 0) {
@@ -1104,7 +1106,8 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
       continue;
     }
     if (s.op == Op::Sizes && s.kind == Kind::Image) {
-      LayoutWatchAccess::Watch(*static_cast<const Image*>(static_cast<const Component*>(s.at)), state.watchSlot);
+      LayoutWatchAccess::Watch(*static_cast<const Image*>(static_cast<const Component*>(s.at)),
+                               state.watchSlot);
       continue;
     }
     if (s.op == Op::Setting && s.kind == Kind::Fitter) {

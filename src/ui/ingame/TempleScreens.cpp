@@ -750,7 +750,8 @@ void UI_PopUp_SpecificTile::SetView(const UI_PopUp_SpecificTileData& inData,
   if (has(PopUpVisibleFlag::middle_panel_description))
     SetMiddleDescription(inData.middleDescriptionKey,
                          inData.middleDesciprtionList ? &*inData.middleDesciprtionList : nullptr);
-  if (has(PopUpVisibleFlag::top_panel_icon) && _image_top_icon) _image_top_icon->SetSprite(inData.titleIconKey);
+  if (has(PopUpVisibleFlag::top_panel_icon) && _image_top_icon)
+    _image_top_icon->SetSprite(inData.titleIconKey);
 }
 
 void UI_PopUp_SpecificTile::RefreshVisible(int16_t inFlag) {

@@ -53,7 +53,8 @@ void Item_HeroInfoView::ShowCostume(const MSP_Costume& data, int32_t grade) {
   }
   if (Img_HeroGrade) {
     const GameUtils::SpritePtr background = GameUtils::GetHeroInGameBG(grade);
-    Img_HeroGrade->SetSprite(background ? background->path : base::Format("Icons/Hero/Img_Hero_InGameGrade_{0}", grade));
+    Img_HeroGrade->SetSprite(background ? background->path
+                                        : base::Format("Icons/Hero/Img_Hero_InGameGrade_{0}", grade));
   }
   ShowSlotPart(Obj_HeroBaseView.Get(), true);
   ShowSlotPart(Obj_HeroBigView.Get(), false);

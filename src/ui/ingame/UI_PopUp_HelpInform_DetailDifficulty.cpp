@@ -230,7 +230,8 @@ void UI_DropData_ItemGradePreview::Awake() {
 
 void UI_DropData_ItemGradePreview::SetView(int32_t grade) {
   if (Image_GradeBG)
-    if (const GameUtils::SpritePtr background = GameUtils::GetItemBG(grade)) Image_GradeBG->SetSprite(background->path);
+    if (const GameUtils::SpritePtr background = GameUtils::GetItemBG(grade))
+      Image_GradeBG->SetSprite(background->path);
   Core* hub = Core::Instance();
   const std::string name = GameUtils::I2Format(base::Format("Name_Grade{0}", grade));
   const std::string colour = hub ? CoreSkins::GetTextMeshProColor(hub->Skins().GetInGameTextColorFromGrade(grade)) : "";

@@ -502,7 +502,8 @@ void UI_Top_MonsterHPSlider::SetGauge_MonsterType(AIActor* monster) {
   if (gauge_Deco)
     gauge_Deco->gameObject()->SetActive(m && m->monsterGrade == GameDefine::MonsterGrade::MiddleBoss);
   if (monster && Img_Elemental)
-    Img_Elemental->SetSprite("Icons/Items/Ingame_Icon_Elemental_" + std::to_string(static_cast<int32_t>(monster->ElementalType)));
+    Img_Elemental->SetSprite("Icons/Items/Ingame_Icon_Elemental_" +
+                             std::to_string(static_cast<int32_t>(monster->ElementalType)));
 }
 
 void UI_Top_MonsterHPSlider::SetNameKey(const std::string& key) {

@@ -167,10 +167,11 @@ void UI_Popup_RandomBox_Card::SetToSprite(const std::string& frontItemImage,
   } else {
     if (equip_frontItemImage)
       equip_frontItemImage->SetSprite(frontItemImage.empty()
-                                         ? std::string()
-                                         : SpriteName(GameUtils::GetIcon(frontItemImage), frontItemImage));
+                                          ? std::string()
+                                          : SpriteName(GameUtils::GetIcon(frontItemImage), frontItemImage));
     if (equip_frontItemGradeImage)
-      equip_frontItemGradeImage->SetSprite(frontGradeImage.empty() ? std::string()
+      equip_frontItemGradeImage->SetSprite(
+          frontGradeImage.empty() ? std::string()
                                   : SpriteName(GameUtils::GetIcon(frontGradeImage), frontGradeImage));
     if (equip_frontCardImage)
       equip_frontCardImage->SetSprite(FramePath(FrontFrameNumber(grade, false), false, false));

@@ -170,7 +170,8 @@ void UI_Popup_RandomBox_NewCostume::FillView(const MSP_Costume& costume) {
     const bool shown = !type.empty() && type != "0";
     ShowPart(characterAttackType->gameObject(), shown);
     if (shown)
-      characterAttackType->SetSprite(SpriteName(GameUtils::GetIcon("Icons/Class/" + type), "Icons/Class/" + type));
+      characterAttackType->SetSprite(
+          SpriteName(GameUtils::GetIcon("Icons/Class/" + type), "Icons/Class/" + type));
   }
   if (characterClassImage) {
     const std::string path = "Icons/Class/" + costume.Icon_Hero_Class.str();
