@@ -351,7 +351,7 @@ void AddressableAssetManager::LoadAndAttachSpriteQueuing(engine::Image* image, s
                                                          double timeout) {
   GameUtils::Log("#Addressable# LoadAndAttachSpriteQueuing / Image / " + key);
   if (!image) return;
-  if (!image->sprite.empty() && LastSegment(image->sprite) == key) {
+  if (!image->sprite().empty() && LastSegment(image->sprite()) == key) {
     if (IsClear(image->color)) image->color = base::Color::white();
     return;
   }
@@ -375,7 +375,7 @@ base::Color& ColorOf(engine::Component* target, AddressableAssetManager::Address
 void PutSprite(engine::Component* target, AddressableAssetManager::AddressableQueueType type,
                const std::string& path) {
   if (type == AddressableAssetManager::AddressableQueueType::Image)
-    static_cast<engine::Image*>(target)->sprite = path;
+    static_cast<engine::Image*>(target)->SetSprite(path);
   else
     static_cast<engine::SpriteRenderer*>(target)->sprite = path;
 }
@@ -470,7 +470,7 @@ engine::Task<void> AddressableAssetManager::LoadAndAttachImageAsync(engine::Imag
   const engine::Ref<engine::GameObject> marker(SpawnMarker(image->transform()));
   std::shared_ptr<const platform::Sprite> sprite = co_await LoadSpriteAsync(key, timeout, LoadingType::None);
   if (sprite && target) {
-    if (IsThreadSafeChecker(target->transform(), key)) target->sprite = sprite->path;
+    if (IsThreadSafeChecker(target->transform(), key)) target->SetSprite(sprite->path);
     target->color = IsClear(color) ? base::Color::white() : color;
   }
   ReturnMarker(marker);

@@ -125,8 +125,8 @@ void HPSlider::UpdateGauge_Skill(float per) {
 
 void HPSlider::SetElemental(GameDefine::ElementalType elementalType) {
   if (Img_Elemental)
-    Img_Elemental->sprite =
-        "Icons/Items/Ingame_Icon_Elemental_" + std::to_string(static_cast<int32_t>(elementalType));
+    Img_Elemental->SetSprite("Icons/Items/Ingame_Icon_Elemental_" +
+                             std::to_string(static_cast<int32_t>(elementalType)));
 }
 
 void HPSlider::SetBaseGauge() {
@@ -138,8 +138,8 @@ void HPSlider::SetGauge_Player() { SetBaseGauge(); }
 
 void HPSlider::SetGauge_SupporterEnemy() {
   SetActive(gauge_Deco, false);
-  if (gauge) gauge->sprite = "Icons/Gauge/Ingme_Gauge_Monster_Normal_HP";
-  if (gauge_BG) gauge_BG->sprite = "Icons/Gauge/Ingme_Gauge_Monster_Normal_Bg";
+  if (gauge) gauge->SetSprite("Icons/Gauge/Ingme_Gauge_Monster_Normal_HP");
+  if (gauge_BG) gauge_BG->SetSprite("Icons/Gauge/Ingme_Gauge_Monster_Normal_Bg");
   if (AIActor* owner = Owner()) SetElemental(owner->ElementalType);
 }
 
@@ -321,7 +321,7 @@ void HPSlider::RegisterTemplates() {
           bar->gauge_BG =
               engine::GameObject::Create("Gauge_BG", bar->hpBar.Get())->AddComponent<engine::Image>();
           bar->gauge = engine::GameObject::Create("Gauge", bar->hpBar.Get())->AddComponent<engine::Image>();
-          bar->gauge->type = engine::Image::Type::Filled;
+          bar->gauge->SetType(engine::Image::Type::Filled);
           bar->gaugeSlider = bar->hpBar->AddComponent<engine::Slider>();
           bar->Img_Elemental =
               engine::GameObject::Create("Img_Elemental", &root)->AddComponent<engine::Image>();
@@ -338,7 +338,7 @@ void HPSlider::RegisterTemplates() {
             bar->Obj_Timer = engine::GameObject::Create("Obj_Timer", &root);
             bar->gauge_TimerBG = engine::GameObject::Create("Gauge_TimerBG", bar->Obj_Timer.Get())
                                      ->AddComponent<engine::Image>();
-            bar->gauge_TimerBG->type = engine::Image::Type::Filled;
+            bar->gauge_TimerBG->SetType(engine::Image::Type::Filled);
             bar->BG_Nickname = engine::GameObject::Create("BG_Nickname", &root);
             bar->Text_Nickname =
                 engine::GameObject::Create("Text_Nickname", &root)->AddComponent<engine::TextMeshText>();
@@ -381,16 +381,16 @@ void HPSlider::RegisterTimerTemplates() {
           bar->gauge_BG =
               engine::GameObject::Create("Gauge_BG", bar->hpBar.Get())->AddComponent<engine::Image>();
           bar->gauge = engine::GameObject::Create("Gauge", bar->hpBar.Get())->AddComponent<engine::Image>();
-          bar->gauge->type = engine::Image::Type::Filled;
+          bar->gauge->SetType(engine::Image::Type::Filled);
           bar->gaugeSlider = bar->hpBar->AddComponent<engine::Slider>();
           if (enemy) {
-            bar->gauge->sprite = "Icons/Gauge/Ingme_Gauge_Monster_Normal_HP";
-            bar->gauge_BG->sprite = "Icons/Gauge/Ingme_Gauge_Monster_Normal_Bg";
+            bar->gauge->SetSprite("Icons/Gauge/Ingme_Gauge_Monster_Normal_HP");
+            bar->gauge_BG->SetSprite("Icons/Gauge/Ingme_Gauge_Monster_Normal_Bg");
           }
           bar->Obj_Timer = engine::GameObject::Create("Obj_Timer", &root);
           bar->gauge_TimerBG = engine::GameObject::Create("Gauge_TimerBG", bar->Obj_Timer.Get())
                                    ->AddComponent<engine::Image>();
-          bar->gauge_TimerBG->type = engine::Image::Type::Filled;
+          bar->gauge_TimerBG->SetType(engine::Image::Type::Filled);
           bar->gauge_TimerBG->fillMethod = engine::Image::FillMethod::Radial360;
           bar->FillImageList();
         });

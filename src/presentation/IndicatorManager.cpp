@@ -80,7 +80,7 @@ std::string CostumeIcon(const std::string& costumeKey) {
 void TargetIndicator::Init(engine::Transform* targetTransform, const std::string& sprite) {
   AIActor* actor = targetTransform ? targetTransform->GetComponent<AIActor>() : nullptr;
   target = actor;
-  if (Image) Image->sprite = sprite;
+  if (Image) Image->SetSprite(sprite);
   if (!actor) return;
   if (HPGauge) HPGauge->SetValue(actor->maxHp > 0 ? actor->hp / actor->maxHp : 0);
   engine::Ref<engine::Slider> gauge = HPGauge;
@@ -98,9 +98,9 @@ void TargetIndicator::Init(engine::Transform* targetTransform, const std::string
     // Any other grade keeps the icon shown before.
     if (icon.empty()) return;
     if (boss) {
-      if (targetImage_Boss) targetImage_Boss->sprite = icon;
+      if (targetImage_Boss) targetImage_Boss->SetSprite(icon);
     } else if (targetImage) {
-      targetImage->sprite = icon;
+      targetImage->SetSprite(icon);
     }
     return;
   }
@@ -110,7 +110,7 @@ void TargetIndicator::Init(engine::Transform* targetTransform, const std::string
     if (InGame::CheckCurrentPlayer(actor)) return;
     const auto* hero = dynamic_cast<const Player*>(actor);
     const std::string icon = hero ? CostumeIcon(hero->CostumeKey()) : std::string();
-    if (!icon.empty() && targetImage && targetImage->sprite != icon) targetImage->sprite = icon;
+    if (!icon.empty() && targetImage && targetImage->sprite() != icon) targetImage->SetSprite(icon);
   }
 }
 

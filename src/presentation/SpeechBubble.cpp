@@ -53,7 +53,7 @@ engine::GameObject* BuildFrame(engine::GameObject& root) {
   rect->SetSizeDelta({320, 96});
   frame->transform()->SetLocalScale({0.008f, 0.008f, 1});
   auto* image = frame->AddComponent<engine::Image>();
-  image->sprite = "Icons/InGame/Ingame_SpeechBubble";
+  image->SetSprite("Icons/InGame/Ingame_SpeechBubble");
   image->raycastTarget = false;
   return frame;
 }
@@ -101,7 +101,7 @@ void SpeechBubble::SetIcon(AIActor* from, const std::string& iconKey) {
     if (assets)
       assets->LoadAndAttachSpriteQueuing(icon, iconKey, IconLoadTimeout);
     else
-      icon->sprite = iconKey;
+      icon->SetSprite(iconKey);
   }
   OnDespawnAction = nullptr;
 }

@@ -148,11 +148,11 @@ void Tutorial_ForceTouch::SetUnmaskFitTarget(engine::RectTransform* target) {
   if (!picture || !target) return;
   if (auto* button = target->GetComponent<engine::Button>()) {
     if (auto* drawn = dynamic_cast<engine::Image*>(button->targetGraphic.Get())) {
-      picture->sprite = drawn->sprite;
+      picture->SetSprite(drawn->sprite());
       return;
     }
   }
-  if (auto* own = target->GetComponent<engine::Image>()) picture->sprite = own->sprite;
+  if (auto* own = target->GetComponent<engine::Image>()) picture->SetSprite(own->sprite());
 }
 
 void Tutorial_ForceTouch::ClickTutorialTouch() {

@@ -114,7 +114,7 @@ void UI_Tutorial_Talk::TurnOnImage(const std::vector<std::string>& datas) {
   talker->gameObject()->SetActive(true);
   if (!platform::Resources::Instance().LoadSprite(datas[1]))
     GameUtils::Error("UI_Tutorial_Talk: no picture " + datas[1]);
-  talker->sprite = datas[1];
+  talker->SetSprite(datas[1]);
   SetSpriteSize(talker, datas);
   if (datas.size() > 2) {
     if (datas[2] == "0") {

@@ -304,7 +304,7 @@ TEST_F(AddressableAssetManagerTest, TheLatestSpriteRequestForAnImageWins) {
   service->hanging.front().TrySetResult(
       std::make_shared<const platform::Sprite>(platform::Sprite{"Sprites/A"}));
   host.StepFrames(3);
-  EXPECT_EQ("Sprites/B", image->sprite);
+  EXPECT_EQ("Sprites/B", image->sprite());
   // B remembered the colour A had cleared: the clear-to-white rule ends it white.
   EXPECT_EQ(base::Color::white(), image->color);
   EXPECT_FALSE(manager->addressableLoadingTaskFlag);
@@ -322,7 +322,7 @@ TEST_F(AddressableAssetManagerTest, TheLatestSpriteRequestForAnImageWins) {
 TEST_F(AddressableAssetManagerTest, AnImageShowingTheKeyQueuesNothing) {
   engine::GameObject* object = engine::GameObject::Create("Cell");
   auto* image = object->AddComponent<engine::Image>();
-  image->sprite = "Icons/Hero/Hero_01";
+  image->SetSprite("Icons/Hero/Hero_01");
   image->color = base::Color::clear();
   manager->LoadAndAttachSpriteQueuing(image, "Hero_01", 10);
   EXPECT_EQ(0, service->calls);

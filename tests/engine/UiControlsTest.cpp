@@ -146,7 +146,7 @@ TEST_F(UiControlsTest, ASliderFollowsItsHandleAndThePressOnItsTrack) {
 TEST_F(UiControlsTest, TheStateShowsAsATintOrASpriteWhileHeld) {
   engine::RectTransform* rt = MakeRect(canvas, "Button", {0, 0}, {200, 100});
   auto* image = rt->gameObject()->AddComponent<engine::Image>();
-  image->sprite = "UI/Button_Normal";
+  image->SetSprite("UI/Button_Normal");
   image->color = base::Color(1, 0, 0, 1);
   auto* button = rt->gameObject()->AddComponent<engine::Button>();
   button->targetGraphic = image;
@@ -159,9 +159,9 @@ TEST_F(UiControlsTest, TheStateShowsAsATintOrASpriteWhileHeld) {
   button->transition = engine::Selectable::Transition::SpriteSwap;
   button->spriteState.pressedSprite = "UI/Button_Pressed";
   system->ProcessPointer({0, {10, 10}, true, {}, true});
-  EXPECT_EQ("UI/Button_Pressed", image->sprite);
+  EXPECT_EQ("UI/Button_Pressed", image->sprite());
   system->ProcessPointer({0, {10, 10}, false, {}, true});
-  EXPECT_EQ("UI/Button_Normal", image->sprite);  // no selected sprite: the image's own
+  EXPECT_EQ("UI/Button_Normal", image->sprite());  // no selected sprite: the image's own
 }
 
 TEST_F(UiControlsTest, TweensMovePositionSizeAndGroupAlpha) {

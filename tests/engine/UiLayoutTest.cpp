@@ -308,13 +308,13 @@ TEST_F(UiLayoutTest, AnImageKeepsItsSpritesAspectInsideItsRectangle) {
   RectTransform* rt = MakeRect(canvas, "Icon", {}, {200, 100});
   rt->SetPivot({0.5f, 0.5f});
   auto* image = rt->gameObject()->AddComponent<engine::Image>();
-  image->sprite = "Icons/Gem";
-  image->spriteSize = {50, 50};
+  image->SetSprite("Icons/Gem");
+  image->SetSpriteSize({50, 50});
   ExpectRect(image->drawnRect(), -100, -50, 200, 100);
   image->preserveAspect = true;
   ExpectRect(image->drawnRect(), -50, -50, 100, 100);
-  image->type = engine::Image::Type::Sliced;
-  image->borderLeft = image->borderRight = 12;
+  image->SetType(engine::Image::Type::Sliced);
+  image->SetBorder(12, 0, 12, 0);
   EXPECT_FLOAT_EQ(24, image->minWidth());
   EXPECT_FLOAT_EQ(50, image->preferredHeight());
   image->SetNativeSize();
@@ -379,8 +379,10 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     t.element = t.rows[0]->gameObject()->AddComponent<engine::LayoutElement>();
     t.element->SetPreferredHeight(40);
     t.image = t.rows[1]->gameObject()->AddComponent<engine::Image>();
-    t.image->sprite = "icon";
-    t.image->spriteSize = {64, 32};
+    t.image->SetSprite("icon");
+    t.image->SetSpriteSize({64, 32});
+    // Counted only by a sliced image: its type halves its height.
+    t.image->SetPixelsPerUnitMultiplier(2);
     t.text = t.rows[2]->gameObject()->AddComponent<engine::TextMeshText>();
     t.text->text = "one line";
     t.rows[3]->gameObject()->AddComponent<engine::LayoutElement>()->SetPreferredHeight(25);
@@ -408,8 +410,10 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
       {"a text's size", [](Tree& t) { t.text->fontSize = 72; }},
       {"an image's sprite size",
        [](Tree& t) {
-         t.image->spriteSize = {64, 90};
+         t.image->SetSpriteSize({64, 90});
        }},
+      {"an image's sprite taken off", [](Tree& t) { t.image->SetSprite(""); }},
+      {"an image's type", [](Tree& t) { t.image->SetType(engine::Image::Type::Sliced); }},
       {"an image switched off", [](Tree& t) { t.image->SetEnabled(false); }},
       {"the group's spacing", [](Tree& t) { t.group->SetSpacing(30); }},
       {"the group's padding", [](Tree& t) { t.group->SetPaddingTop(12); }},

@@ -332,7 +332,7 @@ TEST_F(ActorMarkManagerTest, AnIconBubbleShowsTheSpriteAndItsHandleEndsItEarly) 
   SpeechBubble* bubble = marks->GetSpeechBubble(hero);
   ASSERT_TRUE(bubble);
   ASSERT_TRUE(bubble->Image);
-  EXPECT_EQ("Icons/Costume/Knight_Skill", bubble->Image->sprite);
+  EXPECT_EQ("Icons/Costume/Knight_Skill", bubble->Image->sprite());
   // A text replaces the icon whatever the icon's time left.
   marks->AddBubble(hero, std::string("Hello"), 2);
   EXPECT_EQ("Hello", Line(hero));

@@ -177,7 +177,7 @@ TEST_F(HPSliderTest, SummonTimerBarsShowTheTimeLeftOnTheirRingAndNeverHideByThem
     EXPECT_TRUE(bar->IsViewHP()) << name;
     EXPECT_TRUE(bar->Obj_Timer->activeSelf()) << name;
   }
-  EXPECT_EQ("Icons/Gauge/Ingme_Gauge_Monster_Normal_HP", Bar("TimerSlider_Enemy")->gauge->sprite);
+  EXPECT_EQ("Icons/Gauge/Ingme_Gauge_Monster_Normal_HP", Bar("TimerSlider_Enemy")->gauge->sprite());
 }
 
 TEST_F(HPSliderTest, HeroBarsCarryAnAmmunitionGaugeThatLiftsThemOnlyWhileSwitchedOn) {

@@ -164,7 +164,7 @@ TEST_F(IndicatorManagerTest, ATargetIsListedOnceAndItsPointerGoesBackWhenRemoved
   TargetIndicator* view = View(target);
   ASSERT_NE(view, nullptr);
   EXPECT_FLOAT_EQ(view->HPGauge->value(), 0.5f);
-  EXPECT_EQ(view->Image->sprite, "Arrow");
+  EXPECT_EQ(view->Image->sprite(), "Arrow");
   target->ReduceHPEvent_Indicator(50, 200);
   EXPECT_FLOAT_EQ(view->HPGauge->value(), 0.25f);
   // A style index out of range shows nothing.
@@ -210,7 +210,7 @@ TEST_F(IndicatorManagerTest, MonstersShowTheirGradesIconAndBossesTheBossFrame) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->targetImage->gameObject()->activeSelf(), !c.boss);
     EXPECT_EQ(view->targetImage_Boss->gameObject()->activeSelf(), c.boss);
-    EXPECT_EQ((c.boss ? view->targetImage_Boss : view->targetImage)->sprite, c.icon);
+    EXPECT_EQ((c.boss ? view->targetImage_Boss : view->targetImage)->sprite(), c.icon);
     manager->RemoveTarget(monster->transform());
   }
 }

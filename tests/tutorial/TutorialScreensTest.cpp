@@ -21,7 +21,7 @@ TEST_F(TutorialTest, TurnOnImageSizesMirrorsAndHidesOneSideOnly) {
   EXPECT_TRUE(left->gameObject()->activeSelf());
   EXPECT_EQ(base::Vector2(256, 256), left->GetComponent<engine::RectTransform>()->sizeDelta());
   EXPECT_EQ(1.0f, left->transform()->localScale().x);
-  EXPECT_EQ("Tutorial/Img_Tutorial_Robot_1", right->sprite);
+  EXPECT_EQ("Tutorial/Img_Tutorial_Robot_1", right->sprite());
   EXPECT_EQ(base::Vector2(170, 170), right->GetComponent<engine::RectTransform>()->sizeDelta());
   EXPECT_EQ(-1.0f, right->transform()->localScale().x);
 
@@ -29,7 +29,7 @@ TEST_F(TutorialTest, TurnOnImageSizesMirrorsAndHidesOneSideOnly) {
   EXPECT_FALSE(right->gameObject()->activeSelf());
   EXPECT_EQ(-1.0f, right->transform()->localScale().x);
   EXPECT_TRUE(left->gameObject()->activeSelf());
-  EXPECT_EQ("Tutorial/Img_Tutorial_Hero_1", left->sprite);
+  EXPECT_EQ("Tutorial/Img_Tutorial_Hero_1", left->sprite());
 
   // Both names: the hero's size; a facing other than 0 or 1 keeps the scale; a side other than
   // 0 or 1 touches nothing.
@@ -120,7 +120,7 @@ TEST_F(TutorialTest, TheHoleTakesTheTapForTheTaggedButtonAndTheBlockTakesTheRest
   EXPECT_NEAR(button->y, hole->y, 0.01f);
   EXPECT_NEAR(button->width, hole->width, 0.01f);
   EXPECT_NEAR(button->height, hole->height, 0.01f);
-  EXPECT_EQ("UI/Btn_Go", overlay->unMask->GetComponent<engine::Image>()->sprite);
+  EXPECT_EQ("UI/Btn_Go", overlay->unMask->GetComponent<engine::Image>()->sprite());
   // The finger stands on the hole's centre, drawn over the block.
   const auto fingerRect = engine::UiDriver::ScreenRect(PathOf(overlay->finger->gameObject()));
   ASSERT_TRUE(fingerRect);

@@ -102,7 +102,7 @@ class TutorialTest : public hubtest::HubTest {
           auto* place = button->AddComponent<engine::RectTransform>();
           place->SetAnchoredPosition({0, -300});
           place->SetSizeDelta({200, 80});
-          button->AddComponent<engine::Image>()->sprite = "UI/Btn_Go";
+          button->AddComponent<engine::Image>()->SetSprite("UI/Btn_Go");
           button->AddComponent<engine::Button>();
         });
     engine::SceneRegistry::Global().Register(std::string(GameSceneManager::StartLoaderScene),

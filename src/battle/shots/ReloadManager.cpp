@@ -43,8 +43,9 @@ void ReloadSliderGauge::RegisterTemplate() {
       std::string(InGamePools::ResourceFolder) + std::string(TemplateName), [](engine::GameObject& root) {
         root.AddComponent<engine::RectTransform>();
         auto* cell = root.AddComponent<ReloadSliderGauge>();
-        engine::GameObject::Create("Fill", &root)->AddComponent<engine::Image>()->type =
-            engine::Image::Type::Filled;
+        engine::GameObject::Create("Fill", &root)
+            ->AddComponent<engine::Image>()
+            ->SetType(engine::Image::Type::Filled);
         cell->slider = root.AddComponent<engine::Slider>();
         cell->FullGauge = engine::GameObject::Create("FullGauge", &root)->AddComponent<engine::Image>();
       });

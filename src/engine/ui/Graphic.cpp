@@ -33,8 +33,8 @@ void Image::SetFillAmount(float amount) {
 Rect Image::drawnRect() const {
   const RectTransform* rt = rectTransform();
   Rect r = rt ? rt->rect() : Rect();
-  const base::Vector2 native = Finite(spriteSize, "Image spriteSize");
-  if (!preserveAspect || (type != Type::Simple && type != Type::Filled) || !(native.x > 0 && native.y > 0))
+  const base::Vector2 native = Finite(spriteSize_, "Image spriteSize");
+  if (!preserveAspect || (type_ != Type::Simple && type_ != Type::Filled) || !(native.x > 0 && native.y > 0))
     return r;
   const float aspect = native.x / native.y;
   if (r.width / std::max(r.height, 1e-6f) > aspect) {
@@ -52,7 +52,7 @@ Rect Image::drawnRect() const {
 void Image::SetNativeSize() {
   RectTransform* rt = rectTransform();
   if (!rt) return;
-  const base::Vector2 native = Finite(spriteSize, "Image spriteSize");
+  const base::Vector2 native = Finite(spriteSize_, "Image spriteSize");
   rt->SetAnchorMax(rt->anchorMin());
   rt->SetSizeDelta(native);
 }
@@ -65,27 +65,27 @@ float PerUnit(float multiplier) {
 }  // namespace
 
 float Image::minWidth() const {
-  if (type != Type::Sliced && type != Type::Tiled) return 0;
-  return (Finite(borderLeft, "Image border") + Finite(borderRight, "Image border")) /
-         PerUnit(pixelsPerUnitMultiplier);
+  if (type_ != Type::Sliced && type_ != Type::Tiled) return 0;
+  return (Finite(border_[0], "Image border") + Finite(border_[2], "Image border")) /
+         PerUnit(pixelsPerUnitMultiplier_);
 }
 
 float Image::minHeight() const {
-  if (type != Type::Sliced && type != Type::Tiled) return 0;
-  return (Finite(borderBottom, "Image border") + Finite(borderTop, "Image border")) /
-         PerUnit(pixelsPerUnitMultiplier);
+  if (type_ != Type::Sliced && type_ != Type::Tiled) return 0;
+  return (Finite(border_[1], "Image border") + Finite(border_[3], "Image border")) /
+         PerUnit(pixelsPerUnitMultiplier_);
 }
 
 float Image::preferredWidth() const {
-  if (sprite.empty()) return 0;
-  return Finite(spriteSize.x, "Image spriteSize") /
-         (type == Type::Sliced ? PerUnit(pixelsPerUnitMultiplier) : 1.0f);
+  if (sprite_.empty()) return 0;
+  return Finite(spriteSize_.x, "Image spriteSize") /
+         (type_ == Type::Sliced ? PerUnit(pixelsPerUnitMultiplier_) : 1.0f);
 }
 
 float Image::preferredHeight() const {
-  if (sprite.empty()) return 0;
-  return Finite(spriteSize.y, "Image spriteSize") /
-         (type == Type::Sliced ? PerUnit(pixelsPerUnitMultiplier) : 1.0f);
+  if (sprite_.empty()) return 0;
+  return Finite(spriteSize_.y, "Image spriteSize") /
+         (type_ == Type::Sliced ? PerUnit(pixelsPerUnitMultiplier_) : 1.0f);
 }
 
 }  // namespace engine

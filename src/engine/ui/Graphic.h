@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "base/Color.h"
@@ -7,10 +8,12 @@
 #include "engine/Component.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutWatch.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
 
+class ComponentTypes;
 class RectTransform;
 
 // Something drawn in a canvas: a colour (alpha included) and whether it takes touches. The
@@ -42,14 +45,33 @@ class Image final : public Graphic, public ILayoutElement {
  public:
   enum class Type { Simple, Sliced, Tiled, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
-  std::string sprite;
-  Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   bool preserveAspect = false;
   bool fillCenter = true;
-  base::Vector2 spriteSize;
-  float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
-  float pixelsPerUnitMultiplier = 1;
+
+  // What the image's sizes read is written through the setters, so that a root canvas's layout
+  // reading them learns of each change (LayoutInputs.h) instead of comparing them every frame.
+  // The sprite is a name: its size is spriteSize, kept by the image, and of the name the sizes
+  // read only whether there is one.
+  const std::string& sprite() const { return sprite_; }
+  void SetSprite(std::string name) {
+    const bool had = !sprite_.empty();
+    sprite_ = std::move(name);
+    if (had != !sprite_.empty() && layoutWatch_ != 0) NoteLayoutWatchChanged(layoutWatch_);
+  }
+  Type type() const { return type_; }
+  void SetType(Type type) { WriteWatched(type_, type, layoutWatch_); }
+  base::Vector2 spriteSize() const { return spriteSize_; }
+  void SetSpriteSize(base::Vector2 size) { WriteWatched(spriteSize_, size, layoutWatch_); }
+  float borderLeft() const { return border_[0]; }
+  float borderBottom() const { return border_[1]; }
+  float borderRight() const { return border_[2]; }
+  float borderTop() const { return border_[3]; }
+  void SetBorder(float left, float bottom, float right, float top) {
+    WriteWatched(border_, {left, bottom, right, top}, layoutWatch_);
+  }
+  float pixelsPerUnitMultiplier() const { return pixelsPerUnitMultiplier_; }
+  void SetPixelsPerUnitMultiplier(float m) { WriteWatched(pixelsPerUnitMultiplier_, m, layoutWatch_); }
 
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount);
@@ -64,7 +86,17 @@ class Image final : public Graphic, public ILayoutElement {
   float preferredHeight() const override;
 
  private:
+  friend void RegisterUiComponentTypes(ComponentTypes& types);
+  friend struct LayoutWatchAccess;
+
+  std::string sprite_;
+  Type type_ = Type::Simple;
+  base::Vector2 spriteSize_;
+  std::array<float, 4> border_{};  // left, bottom, right, top
+  float pixelsPerUnitMultiplier_ = 1;
   float fillAmount_ = 1;
+  // The root canvas layout reading this image's sizes, if any (LayoutInputs.h), by its slot.
+  mutable uint32_t layoutWatch_ = 0;
 };
 
 // A texture by name (a render texture, a downloaded picture) shown over its rectangle; uvRect

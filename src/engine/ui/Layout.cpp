@@ -524,7 +524,7 @@ struct WalkPlan {
   };
   std::vector<WalkStep> steps;
   std::vector<HeldComponent> held;
-  // The steps reading what no writer reports (texts' and images' sizes), by index: all a tree whose
+  // The steps reading what no writer reports (texts' sizes), by index: all a tree whose
   // reported inputs stood needs to compare.
   std::vector<uint32_t> unreported;
   uint64_t heldAt = 0;  // GameObject::StructureStamp() when every object last held its components as written
@@ -807,15 +807,17 @@ class InputWalk {
     Sizes(e);
   }
 
-  // Whether a step reads only what its writers report: rectangles, groups, fitters and layout
-  // elements do (with activity and order, counted apart); texts' and images' sizes not yet.
-  static bool Reported(WalkStep::Op op) { return op != WalkStep::Op::Sizes; }
+  // Whether a step reads only what its writers report: rectangles, groups, fitters, layout
+  // elements and images do (with activity and order, counted apart); texts' sizes not yet.
+  static bool Reported(WalkStep::Op op, Kind kind) {
+    return op != WalkStep::Op::Sizes || kind == Kind::Image;
+  }
 
   // Writing: the steps as they are taken, and each visited object's components.
   void Note(WalkStep::Op op, const void* at, Kind kind = Kind::Other, uint32_t index = 0) {
     if constexpr (!kCompare) {
       if (!plan_) return;
-      if (!Reported(op)) plan_->unreported.push_back(static_cast<uint32_t>(plan_->steps.size()));
+      if (!Reported(op, kind)) plan_->unreported.push_back(static_cast<uint32_t>(plan_->steps.size()));
       plan_->steps.push_back(WalkStep{op, kind, index, 0, at, static_cast<uint32_t>(out_.size())});
     }
   }
@@ -1047,6 +1049,7 @@ struct LayoutWatchAccess {
   static void Watch(const LayoutElement& element, uint32_t slot) { element.layoutWatch_ = slot; }
   static void Watch(const ContentSizeFitter& fitter, uint32_t slot) { fitter.layoutWatch_ = slot; }
   static void Watch(const LayoutGroup& group, uint32_t slot) { group.layoutWatch_ = slot; }
+  static void Watch(const Image& image, uint32_t slot) { image.layoutWatch_ = slot; }
 };
 
 // A root canvas's inputs after its last layout, kept by the canvas.
@@ -1099,6 +1102,11 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
   for (const WalkStep& s : state.plan.steps) {
     if (s.op == Op::ChildElement || (s.op == Op::Setting && s.kind == Kind::Element)) {
       LayoutWatchAccess::Watch(*static_cast<const LayoutElement*>(static_cast<const Component*>(s.at)),
+                               state.watchSlot);
+      continue;
+    }
+    if (s.op == Op::Sizes && s.kind == Kind::Image) {
+      LayoutWatchAccess::Watch(*static_cast<const Image*>(static_cast<const Component*>(s.at)),
                                state.watchSlot);
       continue;
     }

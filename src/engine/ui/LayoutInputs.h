@@ -13,8 +13,8 @@ class GameObject;
 // rect transforms and sizes. Everything else a tree holds (a bar that moves, a text outside any
 // group) is no input of a layout. A tree whose inputs are as they were after a layout that changed
 // nothing would be laid out to the same rectangles again. A tree at rest compares only what no
-// writer reports (its texts' and images' sizes) and its root's rectangle: its rectangles, groups,
-// layout elements and fitters, objects' activity and children's order report their changes.
+// writer reports (its texts' sizes) and its root's rectangle: its rectangles, groups, layout
+// elements, fitters and images, objects' activity and children's order report their changes.
 void LayOutCanvasIfChanged(Canvas& root);
 
 // Told by the objects' own code of each component attached and each subtree moved under a new
@@ -25,9 +25,9 @@ void NoteSubtreeMoved(const GameObject& top);
 
 // Told of each object switched on or off, component enabled or disabled and object given another
 // place among its siblings: what no rectangle reports but a tree's layout may read. A rectangle,
-// a group, a layout element and a fitter report their own changes to the layout reading them
-// (RectTransform.h, LayoutElement.h, Layout.h); a tree whose reported inputs stood compares only
-// the rest (texts' and images' sizes).
+// a group, a layout element, a fitter and an image report their own changes to the layout reading
+// them (RectTransform.h, LayoutElement.h, Layout.h, Graphic.h); a tree whose reported inputs stood
+// compares only the rest (texts' sizes).
 void NoteActivityOrOrderChanged();
 
 // How many tree layouts LayOutCanvasIfChanged has run on this thread: what a tree at rest does not

@@ -51,7 +51,7 @@ void Selectable::DoStateTransition(SelectionState state) {
     auto* image = dynamic_cast<Image*>(target);
     if (!image) return;
     if (!normalSpriteKept_) {
-      normalSprite_ = image->sprite;
+      normalSprite_ = image->sprite();
       normalSpriteKept_ = true;
     }
     const std::string* swap = nullptr;
@@ -71,7 +71,7 @@ void Selectable::DoStateTransition(SelectionState state) {
         swap = &spriteState.disabledSprite;
         break;
     }
-    image->sprite = swap && !swap->empty() ? *swap : normalSprite_;
+    image->SetSprite(swap && !swap->empty() ? *swap : normalSprite_);
   }
 }
 

@@ -147,8 +147,8 @@ void RegisterUiComponentTypes(ComponentTypes& types) {
 
   auto image = types.Register<Image>("Image");
   GraphicFields(image);
-  image.Text("sprite", &Image::sprite)
-      .Enum("type", &Image::type,
+  image.Text("sprite", &Image::sprite_)
+      .Enum("type", &Image::type_,
             {{"Simple", Image::Type::Simple},
              {"Sliced", Image::Type::Sliced},
              {"Tiled", Image::Type::Tiled},
@@ -163,16 +163,14 @@ void RegisterUiComponentTypes(ComponentTypes& types) {
               [](Image& i, const Json& v, const FieldContext&) { i.SetFillAmount(v.get<float>()); })
       .Bool("preserveAspect", &Image::preserveAspect)
       .Bool("fillCenter", &Image::fillCenter)
-      .Vec2("spriteSize", &Image::spriteSize)
+      .Vec2("spriteSize", &Image::spriteSize_)
       .Custom("border", FieldKind::Colour,
               [](Image& i, const Json& v, const FieldContext&) {
                 // Left, bottom, right, top, as sprite borders are written.
-                i.borderLeft = v[0].get<float>();
-                i.borderBottom = v[1].get<float>();
-                i.borderRight = v[2].get<float>();
-                i.borderTop = v.size() > 3 ? v[3].get<float>() : 0.0f;
+                i.border_ = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                             v.size() > 3 ? v[3].get<float>() : 0.0f};
               })
-      .Float("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
+      .Float("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier_);
   auto raw = types.Register<RawImage>("RawImage");
   GraphicFields(raw);
   raw.Text("texture", &RawImage::texture);

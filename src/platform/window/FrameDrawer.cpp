@@ -725,14 +725,14 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
       if (!(colour.a > 0)) continue;
       if (auto* image = dynamic_cast<engine::Image*>(g)) {
         engine::Rect r = image->drawnRect();
-        if (image->type == engine::Image::Type::Filled) {
+        if (image->type() == engine::Image::Type::Filled) {
           const float fill = image->fillAmount();
           if (image->fillMethod == engine::Image::FillMethod::Horizontal) r.width *= fill;
           if (image->fillMethod == engine::Image::FillMethod::Vertical) r.height *= fill;
         }
         float xy[8];
         if (!quadOf(r, xy)) continue;
-        SDL_Texture* texture = image->sprite.empty() ? nullptr : Image(image->sprite);
+        SDL_Texture* texture = image->sprite().empty() ? nullptr : Image(image->sprite());
         const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
         if (!holes.empty() && QuadAroundHoles(xy, colour, texture, texture ? uv : nullptr, holes)) continue;
         Quad(xy, colour, texture, texture ? uv : nullptr);

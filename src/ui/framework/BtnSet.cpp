@@ -9,7 +9,7 @@ namespace halvane {
 std::pair<engine::Image*, engine::TextMeshText*> BtnSet::SetButton(engine::Image* btn_Img,
                                                                    engine::TextMeshText* text) const {
   if (btn_Img) {
-    btn_Img->sprite = Icon;
+    btn_Img->SetSprite(Icon);
     if (engine::RectTransform* rect = btn_Img->rectTransform()) {
       rect->SetSizeDelta({rect->sizeDelta().x, static_cast<float>(Height)});
       const base::Vector3 at = rect->anchoredPosition3D();

@@ -217,7 +217,7 @@ CommonYesNoDialogLink& UI_PopUp_Common_YesNo::SetItem(const std::string& sprite,
 void UI_PopUp_Common_YesNo::SetItem(const std::string& sprite, const std::string& description,
                                     const std::vector<std::string>& args) {
   if (engine::GameObject* itemRow = Up(Item_Image.Get(), 2)) itemRow->SetActive(true);
-  if (Item_Image) Item_Image->sprite = sprite;
+  if (Item_Image) Item_Image->SetSprite(sprite);
   const std::vector<TextValue> values = ToValues(args);
   UiText::I2Format(ItemDescription.Get(), description, TextArgs(values.data(), values.size()));
 }

@@ -106,7 +106,7 @@ void Item_Item::Show(engine::GameObject* object, bool on) {
 }
 
 void Item_Item::SetSprite(engine::Image* image, std::string_view path) {
-  if (image) image->sprite = std::string(path);
+  if (image) image->SetSprite(std::string(path));
 }
 
 void Item_Item::LoadPortrait(engine::Image* image, const std::string& address) {
@@ -117,7 +117,7 @@ void Item_Item::LoadPortrait(engine::Image* image, const std::string& address) {
     return;
   }
   // Without the asset delivery (a test hub) the address is the sprite's name.
-  image->sprite = address;
+  image->SetSprite(address);
 }
 
 void Item_Item::SetView(RecordPtr<MSP_ItemData> data, bool countView, TapAction onClickExcept) {

@@ -60,7 +60,7 @@ size_t CharacterCount(std::string_view text) { return platform::DecodeUtf8(text)
 // is one (the image keeps the key's name either way).
 void LoadIconQueued(engine::Image* image, const std::string& key) {
   if (!image) return;
-  image->sprite = key;
+  image->SetSprite(key);
   Core* core = Core::Instance();
   if (!core || !core->addressableAssetManager) return;
   image->color.a = 0;
@@ -130,7 +130,7 @@ engine::Task<void> UI_GameProfile::NickNameInit_Async() {
     }
   } else if (engine::Image* image = popup->img_profile.Get()) {
     if (GameUtils::GetIcon(icon)) {
-      image->sprite = icon;
+      image->SetSprite(icon);
     } else {
       LoadIconQueued(image, icon);
     }
@@ -461,7 +461,7 @@ engine::Task<bool> UI_URLConnection::SetView(std::string address) {
                      : host.find("discord") != std::string::npos ? "Icon_OpenTalk_Discord"
                                                                  : nullptr;
   if (!icon) co_return false;
-  if (engine::Image* image = link->Img_Opentalk.Get()) image->sprite = std::string("Icons/ETC/") + icon;
+  if (engine::Image* image = link->Img_Opentalk.Get()) image->SetSprite(std::string("Icons/ETC/") + icon);
   co_return true;
 }
 

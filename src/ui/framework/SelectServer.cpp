@@ -166,7 +166,7 @@ void Item_SelectServer::SetData(int32_t server, const std::string& UserName, con
     UiText::SetLocalizeText(UserNickname.Get(), UserName);
     const std::string icon = UserIconPath.empty() ? std::string(DefaultIcon) : UserIconPath;
     if (engine::Image* image = CharacterImg.Get()) {
-      image->sprite = icon;
+      image->SetSprite(icon);
       Core* core = Core::Instance();
       if (core && core->addressableAssetManager)
         core->addressableAssetManager->LoadAndAttachSpriteQueuing(image, icon, 10);

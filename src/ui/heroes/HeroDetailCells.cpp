@@ -121,7 +121,7 @@ void Item_Heroes_DetailDescription::SetView_Elemental(const MSP_Costume& costume
   HideElementalArrows();
   elementalType = costume.Elemental;
   if (engine::Image* icon = Img_Elemental.Get()) {
-    icon->sprite = CellIconSprite("Icons/Items/" + costume.Icon_Hero_Element.str());
+    icon->SetSprite(CellIconSprite("Icons/Items/" + costume.Icon_Hero_Element.str()));
     if (elementalType >= 0 && static_cast<size_t>(elementalType) < posList.size()) {
       const base::Vector2& at = posList[static_cast<size_t>(elementalType)];
       icon->transform()->SetLocalPosition({at.x, at.y, 0});
@@ -148,7 +148,7 @@ void Item_Skill::SetView(const RecordPtr<MSP_Hero_Skill>& data, bool isSelected)
   if (!data) return;
   _data = data;
   ShowCellPart(obj_skillSelect.Get(), isSelected);
-  if (engine::Image* icon = image_skillIcon.Get()) icon->sprite = CellIconSprite(data->Icon.str());
+  if (engine::Image* icon = image_skillIcon.Get()) icon->SetSprite(CellIconSprite(data->Icon.str()));
   ShowCellPart(fx_skillNew.Get(), false);
 }
 

@@ -78,7 +78,7 @@ void Item_Hero::SetObjectActive(bool isOn) {
 }
 
 void Item_Hero::SetGrade(int32_t grade) {
-  if (heroGrade) heroGrade->sprite = HeroGradeFrame(grade);
+  if (heroGrade) heroGrade->SetSprite(HeroGradeFrame(grade));
 }
 
 // The icon takes the cell's size and is asked of the queued loader only when the image does not
@@ -89,15 +89,15 @@ void Item_Hero::SetIcon() {
   auto* image = heroImage->gameObject()->GetComponent<engine::RectTransform>();
   if (own && image) image->SetSizeDelta(own->sizeDelta());
   const std::string& icon = _costume->Icon.str();
-  if (heroImage->sprite == icon || _requestedIcon == icon) return;
+  if (heroImage->sprite() == icon || _requestedIcon == icon) return;
   _requestedIcon = icon;
   Core* core = Core::Instance();
   if (core && core->addressableAssetManager) {
-    heroImage->sprite.clear();
+    heroImage->SetSprite("");
     core->addressableAssetManager->LoadAndAttachSpriteQueuing(heroImage.Get(), icon, IconTimeoutSeconds);
     return;
   }
-  heroImage->sprite = icon;  // no asset delivery (a test hub): the address is the sprite's name
+  heroImage->SetSprite(icon);  // no asset delivery (a test hub): the address is the sprite's name
 }
 
 void Item_Hero::SetView(RecordPtr<MSP_HeroData> data, bool /*clickEnabled*/, bool /*equipInfoEnabled*/,
@@ -126,7 +126,7 @@ void Item_Hero::SetView(RecordPtr<MSP_HeroData> data, bool /*clickEnabled*/, boo
   if (heroLevel) heroLevel->text = "Lv." + std::to_string(_data->Level);
   SetGrade(_data->Grade);
   SetIcon();
-  if (heroProperty) heroProperty->sprite = IconPath("Icons/Items/" + _costume->Icon_Hero_Element.str());
+  if (heroProperty) heroProperty->SetSprite(IconPath("Icons/Items/" + _costume->Icon_Hero_Element.str()));
 }
 
 void Item_Hero::SetView(RecordPtr<MSP_HeroData> data, int32_t advanceType, ClickHandler onClickExcept) {
@@ -149,7 +149,7 @@ void Item_Hero::SetView(RecordPtr<MSP_HeroData> data, int32_t advanceType, Click
     SetIcon();
     if (heroProperty) {
       const GameUtils::SpritePtr element = GameUtils::GetPropertyIcon(_costume->Icon_Hero_Element.str());
-      heroProperty->sprite = element ? element->path : "Icons/Items/" + _costume->Icon_Hero_Element.str();
+      heroProperty->SetSprite(element ? element->path : "Icons/Items/" + _costume->Icon_Hero_Element.str());
     }
   } else if (advanceType == 1) {
     Show(heroImage.Get(), false);

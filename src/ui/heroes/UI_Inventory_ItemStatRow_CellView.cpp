@@ -56,7 +56,7 @@ void UI_Inventory_ItemStatRow_CellView::SetData(ItemStatRowData& data, bool calc
   _data = &data;
   if (engine::Image* icon = Icon.Get()) {
     Show(icon, data.iconPrefab.has_value());
-    if (data.iconPrefab) icon->sprite = *data.iconPrefab;
+    if (data.iconPrefab) icon->SetSprite(*data.iconPrefab);
   }
   if (engine::Image* bg = BG.Get()) bg->color = data.bgColor.value_or(base::Color(1, 1, 1, 0));
   if (engine::TextMeshText* sub = Text_Sub.Get()) UiText::SetLocalizeText(sub, data.text_sub.value_or(""));

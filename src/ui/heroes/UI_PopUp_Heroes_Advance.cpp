@@ -136,12 +136,12 @@ void LoadIllustration(engine::Image* image, const MSP_HeroData& hero, bool onlyW
   const RecordPtr<MSP_Costume> costume = CostumeOf(hero);
   if (!costume) return;
   const std::string illust = costume->Illust_Icon.str();
-  if (onlyWhenOther && !image->sprite.empty() && image->sprite == illust) return;
+  if (onlyWhenOther && !image->sprite().empty() && image->sprite() == illust) return;
   Core* core = Core::Instance();
   if (core && core->addressableAssetManager)
     core->addressableAssetManager->LoadAndAttachSpriteQueuing(image, illust, 10);
   else
-    image->sprite = illust;  // no asset delivery: the address names the sprite
+    image->SetSprite(illust);  // no asset delivery: the address names the sprite
 }
 
 // The illustration as a square as large as the rectangle it sits in allows.
@@ -775,7 +775,7 @@ void UI_PopUp_Heroes_Advance_Result::SetView(const RecordPtr<MSP_HeroData>& prev
           if (engine::Image* image = jewelImage.Get()) {
             const std::string name = (*row->second->Var_3)[i].str();
             const GameUtils::SpritePtr icon = GameUtils::GetPropertyIcon(name);
-            image->sprite = icon ? icon->path : name;
+            image->SetSprite(icon ? icon->path : name);
           }
     }
   }

@@ -298,7 +298,7 @@ void UI_PopUp_Heroes_HeroDescription::SetView_Top() {
         }
     if (p && jewels->Var_3 && *p < jewels->Var_3->size()) {
       if (engine::Image* image = image_Grade.Get())
-        image->sprite = DetailIcon("Icons/Items/" + (*jewels->Var_3)[*p].str());
+        image->SetSprite(DetailIcon("Icons/Items/" + (*jewels->Var_3)[*p].str()));
       std::string text = GameUtils::I2Format("Name_Grade" + std::to_string(_data->Grade));
       if (colours && colours->Var_3 && *p < colours->Var_3->size())
         text = "<color=#" + (*colours->Var_3)[*p].str() + ">" + text + "</color>";
@@ -316,7 +316,7 @@ void UI_PopUp_Heroes_HeroDescription::SetView_Top() {
       if (core && core->addressableAssetManager) {
         core->addressableAssetManager->LoadAndAttachSpriteQueuing(image, illust, IllustTimeoutSeconds);
       } else {
-        image->sprite = illust;  // no asset delivery: the address names the sprite
+        image->SetSprite(illust);  // no asset delivery: the address names the sprite
       }
     }
     ShowDetailPart(obj_LockButton, !_isPreview && costume->Dissolution_Protect != 0);
@@ -325,11 +325,11 @@ void UI_PopUp_Heroes_HeroDescription::SetView_Top() {
     ShowDetailPart(obj_Lock, isLock);
     ShowDetailPart(obj_UnLock, !isLock);
     if (engine::Image* image = image_PropertyImage.Get())
-      image->sprite = DetailIcon("Icons/Items/" + costume->Icon_Hero_Element.str());
+      image->SetSprite(DetailIcon("Icons/Items/" + costume->Icon_Hero_Element.str()));
     if (engine::Image* image = image_ClassImage.Get())
-      image->sprite = DetailIcon("Icons/Class/" + costume->Icon_Hero_Class.str());
+      image->SetSprite(DetailIcon("Icons/Class/" + costume->Icon_Hero_Class.str()));
     if (engine::Image* image = image_AtkTypeImage.Get())
-      image->sprite = DetailIcon("Icons/Class/" + costume->Icon_Hero_AttackType.str());
+      image->SetSprite(DetailIcon("Icons/Class/" + costume->Icon_Hero_AttackType.str()));
     ShowDetailPart(obj_AtkTypeImage, costume->AttackType != 0);
     UiText::SetLocalizeText(text_AttackType.Get(),
                             costume->AttackType_Range >= 1 ? std::to_string(costume->AttackType_Range) : "");
@@ -395,10 +395,10 @@ void UI_PopUp_Heroes_HeroDescription::SetView_GrowthPanel() {
       const auto& items = balance->Item_ETC();
       if (const RecordPtr<MSP_Item_ETC> exp = DetailRow(items, "Item_ETC_Hero_Exp_0"))
         if (engine::Image* icon = image_exp0Icon.Get())
-          icon->sprite = DetailIcon("Icons/" + exp->ItemIcon.str());
+          icon->SetSprite(DetailIcon("Icons/" + exp->ItemIcon.str()));
       if (const RecordPtr<MSP_Item_ETC> gold = DetailRow(items, "Item_ETC_Gold"))
         if (engine::Image* icon = image_goldIcon.Get())
-          icon->sprite = DetailIcon("Icons/" + gold->ItemIcon.str());
+          icon->SetSprite(DetailIcon("Icons/" + gold->ItemIcon.str()));
     }
     ShowNeedExp();
   } else {

@@ -186,7 +186,7 @@ void UI_PopUp_Heroes_Promotion::Awake() {
     if (const RecordPtr<MSP_Item_ETC> row = PromotionRow(items, key))
       if (engine::Image* image = icon->Get())
         if (const GameUtils::SpritePtr sprite = GameUtils::GetIconPath(row->ItemIcon.str()))
-          image->sprite = sprite->path;
+          image->SetSprite(sprite->path);
 }
 
 void UI_PopUp_Heroes_Promotion::HideCells() {

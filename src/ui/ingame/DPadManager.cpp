@@ -78,14 +78,14 @@ void DPadManager::AddTo(InGame& root) {
   ring->AddComponent<engine::RectTransform>()->SetSizeDelta(
       {2 * StickRadius + KnobSize, 2 * StickRadius + KnobSize});
   auto* ringImage = ring->AddComponent<engine::Image>();
-  ringImage->sprite = "UI/InGame/Img_JoyStick_Ring";
+  ringImage->SetSprite("UI/InGame/Img_JoyStick_Ring");
   ringImage->color = base::Color{1, 1, 1, 0};
   ringImage->raycastTarget = false;
   engine::GameObject* knob = engine::GameObject::Create("Knob", control);
   auto* knobRect = knob->AddComponent<engine::RectTransform>();
   knobRect->SetSizeDelta({KnobSize, KnobSize});
   auto* knobImage = knob->AddComponent<engine::Image>();
-  knobImage->sprite = "UI/InGame/Img_JoyStick_Knob";
+  knobImage->SetSprite("UI/InGame/Img_JoyStick_Knob");
   knobImage->color = base::Color{1, 1, 1, RestAlpha};
   knobImage->raycastTarget = false;
   auto* onScreen = control->AddComponent<engine::OnScreenStick>();

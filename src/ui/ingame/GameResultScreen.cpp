@@ -629,8 +629,8 @@ UI_GameResult_ItemSlot::ItemData UI_GameResult_ItemSlot::MakeItemData(const MSP_
 }
 
 void UI_GameResult_ItemSlot::SetView(const ItemData& data) {
-  if (_itemIcon) _itemIcon->sprite = data.IconPath;
-  if (_itemBGIcon && !data.BGPath.empty()) _itemBGIcon->sprite = data.BGPath;
+  if (_itemIcon) _itemIcon->SetSprite(data.IconPath);
+  if (_itemBGIcon && !data.BGPath.empty()) _itemBGIcon->SetSprite(data.BGPath);
   if (_itemCount) _itemCount->text = base::Format("{0}", data.ItemCount);
   if (engine::GameObject* object = gameObject()) object->SetActive(true);
 }

@@ -160,7 +160,7 @@ void MinimapNodeItem::SetState(MinimapNodeState state) {
     sprite = on ? &_stairOnStep : &_stairNotOnStep;
   else
     sprite = on ? &_playerOnStep : &_playerNotOnStep;
-  if (_bg && _bg->sprite != *sprite) _bg->sprite = *sprite;
+  if (_bg && _bg->sprite() != *sprite) _bg->SetSprite(*sprite);
   // Each look also has its own tint, so the kinds read apart where the sprites have no images.
   if (_bg) {
     const std::pair<const std::string*, base::Color> tints[] = {
@@ -184,7 +184,7 @@ void MinimapNodeItem::SetState(MinimapNodeState state) {
 
 const std::string& MinimapNodeItem::ShownSprite() const {
   static const std::string none;
-  return _bg ? _bg->sprite : none;
+  return _bg ? _bg->sprite() : none;
 }
 
 void MinimapNodeItem::SetAutoSelected(bool on, int32_t time) {
@@ -258,7 +258,7 @@ MinimapLine* MinimapNodeGroup::TakeLine() {
   rect->SetAnchorMin(base::Vector2{0.5f, 0.5f});
   rect->SetAnchorMax(base::Vector2{0.5f, 0.5f});
   auto* image = object->AddComponent<engine::Image>();
-  image->sprite = "UI_MiniMap_Line";
+  image->SetSprite("UI_MiniMap_Line");
   image->raycastTarget = false;
   return object->AddComponent<MinimapLine>();
 }

@@ -188,7 +188,7 @@ void UI_RelicCard::SetView(std::shared_ptr<RelicCardData> cardData) {
     }
   }
   if (!found) GameUtils::Warning("DB 에 없음.");
-  if (_image_Card) _image_Card->sprite = icon;
+  if (_image_Card) _image_Card->SetSprite(icon);
   if (name.empty())
     UiText::SetLocalizeText(_text_Titlefield.Get(), "");
   else

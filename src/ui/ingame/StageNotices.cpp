@@ -131,7 +131,7 @@ void UI_PopUp_ChapterOpened::SetView(int32_t value) {
     // The maps are numbered from 00 with two digits: chapter 1 shows map 00, chapter 10 map 09.
     char number[16];
     std::snprintf(number, sizeof number, "%02d", ChapterNum - 1);
-    Image_ChapterIcon->sprite = std::string("Icons/WorldMap/Img_Map_") + number;
+    Image_ChapterIcon->SetSprite(std::string("Icons/WorldMap/Img_Map_") + number);
   }
   SetShotInfoView();
 }

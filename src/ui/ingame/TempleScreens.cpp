@@ -184,7 +184,7 @@ void Mode_Temple_TileItem::Refresh() {
       HasState(state, Temple_TileState::Fog | Temple_TileState::Clear | Temple_TileState::Invisible);
   if (_image_OnObject) {
     const bool icon = !hidden && !_tileData->tileIcon.empty();
-    if (icon) _image_OnObject->sprite = _tileData->tileIcon;
+    if (icon) _image_OnObject->SetSprite(_tileData->tileIcon);
     Show(_image_OnObject.Get(), icon);
   }
   const auto highlight = [this](bool on) {
@@ -199,7 +199,7 @@ void Mode_Temple_TileItem::Refresh() {
   }
   if (_image_BG) {
     const std::string& sprite = HasState(state, Temple_TileState::Open) ? _sprite_OpenBG : _sprite_CloseBG;
-    _image_BG->sprite = sprite;
+    _image_BG->SetSprite(sprite);
     Show(_image_BG.Get(), !sprite.empty());
   }
   Show(_obj_select_arrow.Get(), HasState(state, Temple_TileState::Choose));
@@ -750,7 +750,8 @@ void UI_PopUp_SpecificTile::SetView(const UI_PopUp_SpecificTileData& inData,
   if (has(PopUpVisibleFlag::middle_panel_description))
     SetMiddleDescription(inData.middleDescriptionKey,
                          inData.middleDesciprtionList ? &*inData.middleDesciprtionList : nullptr);
-  if (has(PopUpVisibleFlag::top_panel_icon) && _image_top_icon) _image_top_icon->sprite = inData.titleIconKey;
+  if (has(PopUpVisibleFlag::top_panel_icon) && _image_top_icon)
+    _image_top_icon->SetSprite(inData.titleIconKey);
 }
 
 void UI_PopUp_SpecificTile::RefreshVisible(int16_t inFlag) {

@@ -20,7 +20,7 @@ T* Part(engine::GameObject* root, std::string_view name) {
 void Show(engine::Image* image, const std::string& sprite, bool on) {
   if (!image) return;
   image->SetEnabled(on);
-  if (on) image->sprite = sprite;
+  if (on) image->SetSprite(sprite);
 }
 
 }  // namespace
@@ -36,14 +36,14 @@ void UI_AbilityData::Awake() {
 void UI_AbilityData::initAbilityData(std::vector<SlotData> levels, int32_t inIndex) {
   index = inIndex;
   if (!levels.empty()) data = levels.front();
-  if (icon) icon->sprite = data.icon;
+  if (icon) icon->SetSprite(data.icon);
   levelDatas = std::move(levels);
 }
 
 void UI_AbilityData::initAbilityData(const SlotData& inData, int32_t inIndex) {
   index = inIndex;
   data = inData;
-  if (icon) icon->sprite = data.icon;
+  if (icon) icon->SetSprite(data.icon);
 }
 
 void UI_AbilityData::initAbilityData(int32_t inIndex, int32_t buffGroup, int32_t buffType) {
@@ -51,7 +51,7 @@ void UI_AbilityData::initAbilityData(int32_t inIndex, int32_t buffGroup, int32_t
   if (levelDatas.empty()) return;
   index = inIndex;
   data = levelDatas.front();
-  if (icon) icon->sprite = data.icon;
+  if (icon) icon->SetSprite(data.icon);
 }
 
 void UI_AbilityData::onClickEvent() {
@@ -100,7 +100,7 @@ void UI_AbilityDataDescription::setData(const std::vector<engine::Ref<UI_Ability
 void UI_AbilityDataDescription::ShowNeighbour(int32_t at, engine::Image* iconImage, engine::Image* frame,
                                               engine::Image* buttonBG) {
   UI_AbilityData* neighbour = Entry(at);
-  if (buttonBG) buttonBG->sprite = neighbour ? notNullBtnBG : nullBtnBG;
+  if (buttonBG) buttonBG->SetSprite(neighbour ? notNullBtnBG : nullBtnBG);
   if (neighbour && frame) frame->color = notSelectIconColor;
   Show(iconImage, neighbour ? neighbour->data.icon : std::string(), neighbour != nullptr);
 }
@@ -112,7 +112,7 @@ void UI_AbilityDataDescription::setData(int32_t currentIndex) {
   ShowNeighbour(currentIndex - 1, abilityPreviousIcon.Get(), abilityPreviousIconBG.Get(),
                 abilityPreviousBtnBG.Get());
   ShowNeighbour(currentIndex + 1, abilityNextIcon.Get(), abilityNextIconBG.Get(), abilityNextBtnBG.Get());
-  if (abilityCurrentIcon) abilityCurrentIcon->sprite = entry->data.icon;
+  if (abilityCurrentIcon) abilityCurrentIcon->SetSprite(entry->data.icon);
   if (abilityTitle) abilityTitle->text = entry->data.name;
   if (abilityDescription) abilityDescription->text = entry->data.description;
   if (!slider) return;
@@ -130,7 +130,7 @@ void UI_AbilityDataDescription::setSliderValue() {
   const int32_t level = std::clamp(static_cast<int32_t>(slider->value()), 0,
                                    static_cast<int32_t>(entry->levelDatas.size()) - 1);
   const UI_Popup_SelectShot::SlotData& shown = entry->levelDatas[static_cast<size_t>(level)];
-  if (abilityCurrentIcon) abilityCurrentIcon->sprite = shown.icon;
+  if (abilityCurrentIcon) abilityCurrentIcon->SetSprite(shown.icon);
   if (abilityTitle) abilityTitle->text = shown.name;
   if (abilityDescription) abilityDescription->text = shown.description;
 }

@@ -496,7 +496,7 @@ void UI_AbilityPopup_Card::Init(const UI_AbilityPopup::SlotData& slotData, Click
   _isOnEffect = slotData.grade > 1;
   for (const auto& effect : _cardEffect)
     if (effect) effect->SetActive(false);
-  if (_frontCard_Image) _frontCard_Image->sprite = _front_sprites[_isOnEffect ? 1 : 0];
+  if (_frontCard_Image) _frontCard_Image->SetSprite(_front_sprites[_isOnEffect ? 1 : 0]);
   if (_selectAuto) {
     _selectAuto->gameObject()->SetActive(false);
     _selectAuto->ResetTimers();
@@ -510,7 +510,7 @@ void UI_AbilityPopup_Card::Init(const UI_AbilityPopup::SlotData& slotData, Click
   _typeIndex = slotData.type;
   _abilityIndex = slotData.index;
   _group = slotData.group;
-  if (_frontSkillImage) _frontSkillImage->sprite = slotData.icon;
+  if (_frontSkillImage) _frontSkillImage->SetSprite(slotData.icon);
   if (_frontDescription)
     _frontDescription->text =
         slotData.text.empty() ? slotData.description : slotData.description + "\n" + slotData.text;
@@ -598,7 +598,7 @@ bool UI_AbilityPopup_Card::RefreshLevel() {
   _typeIndex = type;
   _abilityIndex = index;
   _group = slot.group;
-  if (_frontSkillImage) _frontSkillImage->sprite = slot.icon;
+  if (_frontSkillImage) _frontSkillImage->SetSprite(slot.icon);
   if (_frontDescription) _frontDescription->text = slot.description;
   if (_frontName) _frontName->text = slot.name;
   return true;

@@ -48,13 +48,13 @@ void Item_HeroInfoView::ShowCostume(const MSP_Costume& data, int32_t grade) {
     if (Img_HeroIllust)
       assets->LoadAndAttachSpriteQueuing(Img_HeroIllust.Get(), portrait, PortraitLoadTimeout);
   } else {
-    if (Img_Hero) Img_Hero->sprite = portrait;
-    if (Img_HeroIllust) Img_HeroIllust->sprite = portrait;
+    if (Img_Hero) Img_Hero->SetSprite(portrait);
+    if (Img_HeroIllust) Img_HeroIllust->SetSprite(portrait);
   }
   if (Img_HeroGrade) {
     const GameUtils::SpritePtr background = GameUtils::GetHeroInGameBG(grade);
-    Img_HeroGrade->sprite =
-        background ? background->path : base::Format("Icons/Hero/Img_Hero_InGameGrade_{0}", grade);
+    Img_HeroGrade->SetSprite(background ? background->path
+                                        : base::Format("Icons/Hero/Img_Hero_InGameGrade_{0}", grade));
   }
   ShowSlotPart(Obj_HeroBaseView.Get(), true);
   ShowSlotPart(Obj_HeroBigView.Get(), false);

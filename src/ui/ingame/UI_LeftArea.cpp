@@ -80,7 +80,7 @@ void Item_DropNotice::ShowText(const MSP_ItemData& item, int32_t at) {
 
 void Item_DropNotice::SetView_GetItem(const MSP_ItemData& item, int32_t at) {
   ShowText(item, at);
-  if (image_Item) image_Item->sprite = GameUtils::GetItemInfoData(item.Schema.str(), item.Key.str()).Icon;
+  if (image_Item) image_Item->SetSprite(GameUtils::GetItemInfoData(item.Schema.str(), item.Key.str()).Icon);
   NoticeSetAlpha(Text_DropNotice.Get(), 0);
   const float fade = uiLeftNoticeList ? uiLeftNoticeList->fadeTime : 0.3f;
   StartFade(1, fade, {});
@@ -187,11 +187,11 @@ void NoticeIconOf(AIActor* actor, engine::Image* image) {
   if (!image) return;
   if (NoticeIsHero(actor)) {
     if (auto* hero = dynamic_cast<Player*>(actor))
-      if (auto sprite = GameUtils::GetSkinIcon(hero->CostumeKey())) image->sprite = sprite->path;
+      if (auto sprite = GameUtils::GetSkinIcon(hero->CostumeKey())) image->SetSprite(sprite->path);
   } else if (NoticeIsMonster(actor)) {
     if (auto* monster = dynamic_cast<Monster*>(actor))
       if (auto path = ActorSearch::GetMonsterGradeIconPath(static_cast<int32_t>(monster->monsterGrade)))
-        image->sprite = *path;
+        image->SetSprite(*path);
   }
 }
 

@@ -70,7 +70,7 @@ void UI_Pause_AbilityIcon::Show(UI_Pause* owner, const T& record, float remainTi
   if (nameText)
     nameText->text =
         record.NameText_Key.IsNullOrEmpty() ? std::string() : GameUtils::I2Format(record.NameText_Key.str());
-  if (Image_currentAbilities) Image_currentAbilities->sprite = record.Icon.str();
+  if (Image_currentAbilities) Image_currentAbilities->SetSprite(record.Icon.str());
   if (Image_currentAbilities_Duration)
     Image_currentAbilities_Duration->SetFillAmount(ElapsedShare(record.Duration, remainTime));
 }

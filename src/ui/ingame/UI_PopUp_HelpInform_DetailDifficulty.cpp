@@ -79,7 +79,7 @@ void UI_HelpInformItem_ChapterIcon::SetView() {
                           GameUtils::I2Format("UI_PopUp_GameResult_Chapter") + " " + std::to_string(chapter));
   const std::string icon = base::Format("Icons/WorldMap/WorldMap_Mode_Icon_{0:D2}", chapter - 1);
   for (engine::Image* image : {Img_Chapter.Get(), Img_ChapterBG.Get()})
-    if (image) image->sprite = icon;
+    if (image) image->SetSprite(icon);
 }
 
 void UI_HelpInformItem_ChapterIcon::SetSelect(bool OnOff) {
@@ -230,7 +230,8 @@ void UI_DropData_ItemGradePreview::Awake() {
 
 void UI_DropData_ItemGradePreview::SetView(int32_t grade) {
   if (Image_GradeBG)
-    if (const GameUtils::SpritePtr background = GameUtils::GetItemBG(grade)) Image_GradeBG->sprite = background->path;
+    if (const GameUtils::SpritePtr background = GameUtils::GetItemBG(grade))
+      Image_GradeBG->SetSprite(background->path);
   Core* hub = Core::Instance();
   const std::string name = GameUtils::I2Format(base::Format("Name_Grade{0}", grade));
   const std::string colour = hub ? CoreSkins::GetTextMeshProColor(hub->Skins().GetInGameTextColorFromGrade(grade)) : "";

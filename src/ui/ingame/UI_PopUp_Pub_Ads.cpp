@@ -502,7 +502,7 @@ void UI_PopUp_Pub_GetReward::Awake() {
 }
 
 void UI_PopUp_Pub_GetReward::SetView(const MSP_Buff_Choice& card) {
-  if (image_icon) image_icon->sprite = card.Icon.str();
+  if (image_icon) image_icon->SetSprite(card.Icon.str());
   if (text_name) UiText::I2Format(text_name.Get(), card.NameText_Key.str());
   if (text_description) UiText::I2Format(text_description.Get(), card.DescriptionText_Key.str());
 }
@@ -515,13 +515,13 @@ void UI_PopUp_Pub_GetReward::SetView(const MSP_Item_Choice_Boss& card) {
       item = it->second;
   if (!item) {
     GameUtils::Error("UI_PopUp_Pub_GetReward: no item " + card.ItemID.str());
-    if (image_icon) image_icon->sprite = card.Icon.str();
+    if (image_icon) image_icon->SetSprite(card.Icon.str());
     if (text_name)
       UiText::SetLocalizeText(text_name.Get(), base::Format("{0} x{1}", card.ItemID.str(), card.ItemCount));
     if (text_description) UiText::SetLocalizeText(text_description.Get(), "");
     return;
   }
-  if (image_icon) image_icon->sprite = "Icons/" + item->ItemIcon.str();
+  if (image_icon) image_icon->SetSprite("Icons/" + item->ItemIcon.str());
   if (text_name)
     UiText::SetLocalizeText(
         text_name.Get(),

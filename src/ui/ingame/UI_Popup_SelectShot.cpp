@@ -153,7 +153,7 @@ void UI_Popup_SelectShot_SlotItem::SetView(const UI_Popup_SelectShot::SlotData& 
   SetText(Text_Name, data.name);
   SetText(Text_Tooltip_Name, data.name);
   SetText(Text_Tooltip_Description, data.description);
-  if (Image_Icon) Image_Icon->sprite = data.icon;
+  if (Image_Icon) Image_Icon->SetSprite(data.icon);
 }
 
 void UI_Popup_SelectShot_SlotItem::SetSelected(bool on) {
@@ -333,7 +333,7 @@ void UI_Popup_SelectShot::SetSlotItems(const std::vector<engine::Ref<UI_Popup_Se
 
 void UI_Popup_SelectShot::SetSlotItem(UI_Popup_SelectShot_SlotItem* cell, const SlotData& entry) {
   if (!cell) return;
-  if (cell->Image_Icon) cell->Image_Icon->sprite = entry.icon;
+  if (cell->Image_Icon) cell->Image_Icon->SetSprite(entry.icon);
   cell->SetSelected(false);
 }
 

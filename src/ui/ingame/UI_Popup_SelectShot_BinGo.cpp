@@ -216,7 +216,7 @@ void UI_Popup_SelectShot_ButtonSlotItem::ShowCard(bool keepMark) {
   if (!slotItems.empty() && slotItems.front()) {
     UI_Popup_SelectShot_SlotItem* first = slotItems.front().Get();
     if (keepMark) {
-      if (first->Image_Icon) first->Image_Icon->sprite = data.icon;
+      if (first->Image_Icon) first->Image_Icon->SetSprite(data.icon);
     } else {
       UI_Popup_SelectShot::SetSlotItem(first, data);
     }

@@ -139,7 +139,7 @@ void UI_Popup_SelectShot_ClearBoss_SlotItem::Awake() {
 }
 
 void UI_Popup_SelectShot_ClearBoss_SlotItem::SetView(const std::string& icon, const std::string& text) {
-  if (Image_Icon) Image_Icon->sprite = icon;
+  if (Image_Icon) Image_Icon->SetSprite(icon);
   SetBossText(Text, text);
 }
 

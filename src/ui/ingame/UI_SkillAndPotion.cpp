@@ -131,7 +131,7 @@ bool Item_SkillIcon::SetSkillWithoutLevel(const std::string& key) {
   skillData = std::make_shared<Data_HeroSkill>(*it->second);
   if (Image_Cooldown) Image_Cooldown->gameObject()->SetActive(false);
   gameObject()->SetActive(true);
-  if (Image_SkillImage) Image_SkillImage->sprite = skillData->Icon;
+  if (Image_SkillImage) Image_SkillImage->SetSprite(skillData->Icon);
   if (Text_SkillName) UiText::I2Format(Text_SkillName.Get(), skillData->Text_NameKey);
   SetTooptip(*skillData);
   return true;
@@ -643,7 +643,7 @@ void UI_SkillAndPotion::ShowFasterButton(int32_t spriteIndex) {
   SetCurrentFasterType(open && root ? static_cast<int32_t>(root->TimeFasterType)
                                     : static_cast<int32_t>(GameDefine::TimeFasterType::Normal));
   if (Image_TimesFasterOff && spriteIndex < static_cast<int32_t>(Sprite_FasterButtons.size()))
-    Image_TimesFasterOff->sprite = Sprite_FasterButtons[static_cast<size_t>(spriteIndex)];
+    Image_TimesFasterOff->SetSprite(Sprite_FasterButtons[static_cast<size_t>(spriteIndex)]);
   BarSetActive(Btn_TimesFaster, true);
 }
 

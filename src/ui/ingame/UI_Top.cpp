@@ -177,7 +177,7 @@ void UI_Top_Profile::LoadPortrait(const std::string& key) {
   engine::Image* image = Img_Profile.Get();
   if (!image) return;
   if (const GameUtils::SpritePtr sprite = GameUtils::GetIcon(key)) {
-    image->sprite = sprite->path;
+    image->SetSprite(sprite->path);
     image->color = base::Color::white();
     return;
   }
@@ -193,7 +193,7 @@ void UI_Top_Profile::QueuePortrait(const std::string& key) {
     image->color = base::Color::clear();
     core->addressableAssetManager->LoadAndAttachSpriteQueuing(image, key, PortraitLoadTimeout);
   } else {
-    image->sprite = key;  // no loader to wait for: the key's sprite is drawn as it is
+    image->SetSprite(key);  // no loader to wait for: the key's sprite is drawn as it is
     image->color = base::Color::white();
   }
 }
@@ -267,7 +267,7 @@ void Item_DurationIcon::SetBuffRemainTimer(UI_Top_DurationItems* ui,
   SetBuffProfitType(static_cast<int32_t>(_dataDurationItem->buffProfitType));
   if (Image_Icon)
     if (const GameUtils::SpritePtr icon = GameUtils::GetIcon(_dataDurationItem->iconKey))
-      Image_Icon->sprite = icon->path;
+      Image_Icon->SetSprite(icon->path);
   if (!_uiTopDurationItems) _uiTopDurationItems = ui;
   if (_dataDurationItem->EndLess) {
     if (Image_RemainTime) Image_RemainTime->SetFillAmount(1);

@@ -445,8 +445,8 @@ void Item_TopFloorInfo::SetImg() {
     on = &Sprite_NormalOn;
     off = &Sprite_NormalOff;
   }
-  if (Img_On) Img_On->sprite = *on;
-  if (Img_Off) Img_Off->sprite = *off;
+  if (Img_On) Img_On->SetSprite(*on);
+  if (Img_Off) Img_Off->SetSprite(*off);
 }
 
 void Item_TopFloorInfo::SetCurrentProgress(float value) {
@@ -502,8 +502,8 @@ void UI_Top_MonsterHPSlider::SetGauge_MonsterType(AIActor* monster) {
   if (gauge_Deco)
     gauge_Deco->gameObject()->SetActive(m && m->monsterGrade == GameDefine::MonsterGrade::MiddleBoss);
   if (monster && Img_Elemental)
-    Img_Elemental->sprite =
-        "Icons/Items/Ingame_Icon_Elemental_" + std::to_string(static_cast<int32_t>(monster->ElementalType));
+    Img_Elemental->SetSprite("Icons/Items/Ingame_Icon_Elemental_" +
+                             std::to_string(static_cast<int32_t>(monster->ElementalType)));
 }
 
 void UI_Top_MonsterHPSlider::SetNameKey(const std::string& key) {
@@ -693,11 +693,11 @@ void Item_Monster::SetView(const MSP_Monster& monster, int32_t level) {
   if (monsterLevel) monsterLevel->text = "Lv." + std::to_string(level);
   if (monsterImage)
     if (const GameUtils::SpritePtr icon = GameUtils::GetIconPath(monster.Icon.str()))
-      monsterImage->sprite = icon->path;
+      monsterImage->SetSprite(icon->path);
   if (monsterProperty)
     if (const GameUtils::SpritePtr element =
             GameUtils::GetPropertyIcon(base::Format("Icon_Hero_Element_{0}", monster.Elemental)))
-      monsterProperty->sprite = element->path;
+      monsterProperty->SetSprite(element->path);
   InfoActive(bossImage, monster.Grade == static_cast<int32_t>(Grade::Boss));
 }
 

@@ -192,7 +192,7 @@ void MainMenu_UI_AutoPlay::RefreshSprite() {
   }
   shownStage_ = stage;
   const std::string& sprite = _sprite_Reward[static_cast<size_t>(*stage)];
-  if (engine::Image* image = img_Reward.Get(); image && image->sprite != sprite) image->sprite = sprite;
+  if (engine::Image* image = img_Reward.Get(); image && image->sprite() != sprite) image->SetSprite(sprite);
   SpecificAcitveRefreshParticles(*stage);
 }
 

@@ -298,7 +298,7 @@ void MainMenu_UI_Chapter_StarReward::SetView(const std::string& chapterKey, int3
   std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   _AlreadyGet = lowered == "true";
-  if (Btn_Img) Btn_Img->sprite = _AlreadyGet ? StarClear_Sprite_Disable : StarClear_Sprite;
+  if (Btn_Img) Btn_Img->SetSprite(_AlreadyGet ? StarClear_Sprite_Disable : StarClear_Sprite);
   SetEffectActive(starCount >= t && !_AlreadyGet);
 }
 
@@ -381,7 +381,7 @@ void MainMenu_UI_ChapterItem::SetBackground(const std::string& key) {
   Img_ChapterBG->color = base::Color(BackgroundGrey, BackgroundGrey, BackgroundGrey, 1);
   // The background is drawn by its key; a sprite the content ships takes its own path.
   const GameUtils::SpritePtr sprite = GameUtils::GetBGIcon(key);
-  Img_ChapterBG->sprite = sprite ? sprite->path : key;
+  Img_ChapterBG->SetSprite(sprite ? sprite->path : key);
 }
 
 void MainMenu_UI_ChapterItem::SetProgressInteractable(bool interactable) {
@@ -461,7 +461,7 @@ void MainMenu_UI_ChapterItem::LineSpawn(float x, float y) {
     image->raycastTarget = false;
     if (Line->childCount() > 0)
       if (auto* first = Line->GetChild(0)->gameObject()->GetComponent<engine::Image>())
-        image->sprite = first->sprite;
+        image->SetSprite(first->sprite());
   }
   dot->transform()->SetLocalRotation(base::Quaternion::identity());
   dot->transform()->SetLocalScale({1, 1, 1});
@@ -533,7 +533,7 @@ engine::Task<void> MainMenu_UI_ChapterItem::UpdateViewAsync(int32_t chapter) {
   }
   chapterIndex = chapter;
   if (Text_ChapterName) UiText::I2Format(Text_ChapterName.Get(), row->NameText_Key.str());
-  if (Img_ChapterBG && !Img_ChapterBG->sprite.empty() && Img_ChapterBG->sprite != row->IconBg.str())
+  if (Img_ChapterBG && !Img_ChapterBG->sprite().empty() && Img_ChapterBG->sprite() != row->IconBg.str())
     SetBackground(row->IconBg.str());
 
   // Stars won by the latest result fly once: reading a marker erases it.

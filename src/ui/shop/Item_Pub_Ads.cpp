@@ -24,7 +24,7 @@ T* PubPart(engine::GameObject* root, std::string_view name) {
 }
 
 void SetPubSprite(engine::Image* image, const GameUtils::SpritePtr& sprite, const std::string& fallback) {
-  if (image) image->sprite = sprite ? sprite->path : fallback;
+  if (image) image->SetSprite(sprite ? sprite->path : fallback);
 }
 
 }  // namespace

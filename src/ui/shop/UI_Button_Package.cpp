@@ -206,10 +206,10 @@ void UI_Button_RecommendedPackage::CheckEnable() {
 
   // The icon and its scale: the candidate's entries; a list too short keeps the template's icon.
   if (engine::Image* icon = Image_Icon.Get()) {
-    if (!templateIcon_) templateIcon_ = TemplateIcon{icon->sprite, icon->transform()->localScale()};
+    if (!templateIcon_) templateIcon_ = TemplateIcon{icon->sprite(), icon->transform()->localScale()};
     const nlohmann::json names = nlohmann::json::parse(list->Var_5.str(), nullptr, false);
     const bool named = names.is_array() && index < names.size() && names[index].is_string();
-    icon->sprite = named ? "Icons/" + names[index].get<std::string>() : templateIcon_->sprite;
+    icon->SetSprite(named ? "Icons/" + names[index].get<std::string>() : templateIcon_->sprite);
     const auto& scales = base::Items(list->Var_4);
     icon->transform()->SetLocalScale(index < scales.size()
                                          ? base::Vector3{scales[index], scales[index], scales[index]}

@@ -143,11 +143,11 @@ void UI_GachaPercent_ItemGroup::SetData(const std::vector<GachaResult>& results,
   if (!position)
     GameUtils::Error("UI_GachaPercent_ItemGroup: no jewel of grade " + std::to_string(grade));
   if (Jewel) {
-    Jewel->sprite.clear();
+    Jewel->SetSprite("");
     if (position && jewels->Var_3 && *position < jewels->Var_3->size()) {
       const std::string name = (*jewels->Var_3)[*position].str();
       const GameUtils::SpritePtr sprite = GameUtils::GetPropertyIcon(name);
-      Jewel->sprite = sprite ? sprite->path : "Icons/Items/" + name;
+      Jewel->SetSprite(sprite ? sprite->path : "Icons/Items/" + name);
     }
   }
   std::string name = GameUtils::I2Format(base::Format("Name_Grade{0}", grade));

@@ -415,7 +415,7 @@ bool UI_Popup_Shop_Description_Halvane_Detail::FillView(bool startUp) {
   // The picture.
   if (auto* icon = dynamic_cast<engine::Image*>(img_icon.Get())) {
     const std::string address = Given(_popupSettingData.IconName) ? _popupSettingData.IconName : data.ItemIcon.str();
-    icon->sprite = address == "0" ? std::string() : address;
+    icon->SetSprite(address == "0" ? std::string() : address);
     const float scale = startUp ? data.ItemIconScale : _popupSettingData.IconScale;
     icon->transform()->SetLocalScale({scale, scale, scale});
   }
@@ -433,12 +433,12 @@ bool UI_Popup_Shop_Description_Halvane_Detail::FillView(bool startUp) {
   if (auto* bg = dynamic_cast<engine::Image*>(img_BG.Get())) {
     const bool shown = Given(_popupSettingData.BG);
     bg->color = base::Color(1, 1, 1, shown ? 1.0f : 0.0f);
-    if (shown) bg->sprite = "BG_Shop/" + _popupSettingData.BG;
+    if (shown) bg->SetSprite("BG_Shop/" + _popupSettingData.BG);
   }
   if (auto* pattern = dynamic_cast<engine::Image*>(img_PatternBG.Get())) {
     const bool shown = Given(_popupSettingData.BG_Pattern);
     ShowPart(pattern, shown);
-    if (shown) pattern->sprite = "BG_Shop/" + _popupSettingData.BG_Pattern;
+    if (shown) pattern->SetSprite("BG_Shop/" + _popupSettingData.BG_Pattern);
   }
   // The offer's time left.
   if (obj_PackageEndTime) {

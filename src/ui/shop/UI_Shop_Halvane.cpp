@@ -268,7 +268,7 @@ void UI_Shop_ItemGroup_Halvane::SetGroupInfo() {
   for (const size_t i : PositionsOf(icons.get(), _groupType))
     if (auto name = Var3At(icons.get(), i)) icon = *name;
   if (!icon.empty())
-    if (engine::Image* image = Img_ShopTab.Get()) image->sprite = "Icons/" + icon;
+    if (engine::Image* image = Img_ShopTab.Get()) image->SetSprite("Icons/" + icon);
   std::string title = platform::Localization::Instance().GetTranslation(key).value_or(key);
   const auto colours = GameBaseRow("Game_Base_Shop_Group_ImageColor");
   for (const size_t i : PositionsOf(colours.get(), _groupType))
@@ -356,8 +356,8 @@ void UI_Shop_Halvane::OnShown() {
     if (MainMenuUITopLink* top = MainMenuUITopLink::Instance())
       if (engine::Transform* lobbyPicture = top->GetCharacterPosRect())
         if (auto* image = lobbyPicture->gameObject()->GetComponent<engine::Image>()) {
-          picture->sprite = image->sprite;
-          picture->spriteSize = image->spriteSize;
+          picture->SetSprite(image->sprite());
+          picture->SetSpriteSize(image->spriteSize());
         }
   if (TutorialCheckLink* tutorial = TutorialCheckLink::Instance()) tutorial->Check_Tutorial005_AfterGatcha();
 }

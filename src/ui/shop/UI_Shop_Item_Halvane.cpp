@@ -183,7 +183,7 @@ bool UI_Shop_Item_Halvane::DrawPrice(const MSP_Shop& product, const Button& butt
   }
   if (engine::Image* image = button.icon) {
     SetActive(image, !icon.empty());
-    if (!icon.empty()) image->sprite = icon;
+    if (!icon.empty()) image->SetSprite(icon);
     image->color = IsAdKind(product.UseGoodsType) ? color_ad : base::Color::white();
   }
   return IsAdKind(product.UseGoodsType) && adFree;
@@ -217,7 +217,7 @@ void UI_Shop_Item_Halvane::SetView(const RecordPtr<MSP_Shop>& product) {
 
   // Icon, name and backgrounds.
   if (engine::Image* icon = img_icon.Get()) {
-    icon->sprite = row.ItemIcon.str() == "0" ? std::string() : row.ItemIcon.str();
+    icon->SetSprite(row.ItemIcon.str() == "0" ? std::string() : row.ItemIcon.str());
     if (auto* rect = icon->gameObject()->GetComponent<engine::RectTransform>()) {
       if (row.ItemIconPosition && row.ItemIconPosition->size() >= 2)
         rect->SetAnchoredPosition({(*row.ItemIconPosition)[0], (*row.ItemIconPosition)[1]});
@@ -230,14 +230,14 @@ void UI_Shop_Item_Halvane::SetView(const RecordPtr<MSP_Shop>& product) {
   if (engine::Image* bg = img_BG.Get()) {
     if (IsSet(row.PrefabBG)) {
       bg->color = base::Color::white();
-      bg->sprite = "BG_Shop/" + row.PrefabBG.str();
+      bg->SetSprite("BG_Shop/" + row.PrefabBG.str());
     } else {
       bg->color = {1, 1, 1, 0};
     }
   }
   if (engine::Image* pattern = img_PatternBG.Get()) {
     SetActive(pattern, IsSet(row.PrefabBG_Pattern));
-    if (IsSet(row.PrefabBG_Pattern)) pattern->sprite = "BG_Shop/" + row.PrefabBG_Pattern.str();
+    if (IsSet(row.PrefabBG_Pattern)) pattern->SetSprite("BG_Shop/" + row.PrefabBG_Pattern.str());
   }
 
   // Sale and worth labels.
@@ -303,7 +303,7 @@ void UI_Shop_Item_Halvane::SetView(const RecordPtr<MSP_Shop>& product) {
   }
   if (engine::Image* ribbon = image_ribbon_leftTop.Get()) {
     SetActive(ribbon, !ribbonKey.empty());
-    if (!ribbonKey.empty()) ribbon->sprite = ribbonSprite;
+    if (!ribbonKey.empty()) ribbon->SetSprite(ribbonSprite);
   }
   if (!ribbonKey.empty()) UiText::I2Format(text_ribbon_leftTop.Get(), ribbonKey, TextArgs(ribbonArgs));
   const base::DateTime now = GameUtils::GetGameTime();

@@ -375,7 +375,7 @@ void UI_PopUp_StageStartPrepare::SetElementIcon(engine::Image* icon, int32_t ele
   if (!icon) return;
   if (const GameUtils::SpritePtr sprite =
           GameUtils::GetPropertyIcon(base::Format("Icon_Hero_Element_{0}", elemental)))
-    icon->sprite = sprite->path;
+    icon->SetSprite(sprite->path);
 }
 
 void UI_PopUp_StageStartPrepare::SetInfo_EnemyMonster(int32_t index, const std::string& key, int32_t level) {

@@ -122,7 +122,7 @@ bool Holds(const engine::Transform* outer, const engine::Transform* inner) {
 const engine::Transform* HangingMarkOwner(const engine::RectTransform& rt) {
   const auto* image = rt.gameObject()->GetComponent<engine::Image>();
   // A half-seen glow behind a control is light around it, not a mark to read.
-  if (!image || image->sprite.empty() || image->drawnAlpha() < 0.9f) return nullptr;
+  if (!image || image->sprite().empty() || image->drawnAlpha() < 0.9f) return nullptr;
   const engine::GameObject* owner = rt.gameObject()->parent();
   while (owner && !owner->GetComponent<engine::Selectable>()) owner = owner->parent();
   const auto* ownerRect = owner ? owner->GetComponent<engine::RectTransform>() : nullptr;

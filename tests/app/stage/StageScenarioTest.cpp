@@ -738,7 +738,8 @@ TEST_F(StageScenario, TheHudShowsTheSavedTeamItsHitsAndTheSpectatorCamera) {
       const auto& costume = core->mspManager->Rows<MSP_Costume>().at(hero->Key.str());
       expectedPortraits.push_back(costume->Illust_Ingame_Icon.str());
       Item_HeroInfoView* item = bar.Slot(static_cast<int32_t>(i));
-      shownPortraits.push_back(item && item->gameObject()->activeSelf() ? item->Img_Hero->sprite : "hidden");
+      shownPortraits.push_back(item && item->gameObject()->activeSelf() ? item->Img_Hero->sprite()
+                                                                        : "hidden");
     }
   };
   app::ProgramHooks hooks;

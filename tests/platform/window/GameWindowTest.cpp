@@ -728,12 +728,12 @@ TEST_F(GameWindowTest, AnOpaquePictureShowsTheSameWhetherNewKeptOrMoved) {
   backRect->SetAnchorMin({0, 0});
   backRect->SetAnchorMax({1, 1});
   backRect->SetSizeDelta({0, 0});
-  back->AddComponent<engine::Image>()->sprite = "Quarters";
+  back->AddComponent<engine::Image>()->SetSprite("Quarters");
   GameObject* tile = GameObject::Create("Tile", canvas);
   auto* tileRect = tile->AddComponent<engine::RectTransform>();
   tileRect->SetSizeDelta({200, 200});
   tileRect->SetAnchoredPosition({-150, 150});  // x 20 to 220, y 230 to 430 from the top
-  tile->AddComponent<engine::Image>()->sprite = "Quarters";
+  tile->AddComponent<engine::Image>()->SetSprite("Quarters");
   // Half see-through white over the tile's left half.
   GameObject* veil = GameObject::Create("Veil", canvas);
   auto* veilRect = veil->AddComponent<engine::RectTransform>();
@@ -801,7 +801,7 @@ TEST_F(GameWindowTest, KeptStartsAndPicturesAtRestShowWhatAFreshWindowDraws) {
     rect->SetSizeDelta(size);
     rect->SetAnchoredPosition(at);
     auto* image = o->AddComponent<engine::Image>();
-    image->sprite = "Glass";
+    image->SetSprite("Glass");
     image->color = colour;
     return rect;
   };

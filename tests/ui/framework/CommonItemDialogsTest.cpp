@@ -165,9 +165,9 @@ TEST_F(CommonItemDialogsTest, CountsReadAsGroupedDiamondsOrShortCostTexts) {
   gold->SetView(MakeItem("Item_ETC_Gold", "Item_ETC", 1234567), true, nullptr);
   EXPECT_EQ("1,234,567", diamonds->itemCount->text);
   EXPECT_EQ("1.23b", gold->itemCount->text);
-  EXPECT_EQ("Icons/Items/Icon_Gold", gold->equipmentIcon->sprite);
+  EXPECT_EQ("Icons/Items/Icon_Gold", gold->equipmentIcon->sprite());
   EXPECT_EQ("Item_ETC_Gold", gold->equipmentIcon->gameObject()->name());
-  EXPECT_EQ("Icons/Grade_Bg/Img_Hero_Grade_1", gold->equipmentGrade->sprite);
+  EXPECT_EQ("Icons/Grade_Bg/Img_Hero_Grade_1", gold->equipmentGrade->sprite());
 
   diamonds->UpdateCountWithKeyCheck(*MakeItem("Item_ETC_Diamond", "Item_ETC", 2000));
   EXPECT_EQ("2a", diamonds->itemCount->text);
@@ -211,19 +211,19 @@ TEST_F(CommonItemDialogsTest, EquipmentHeroesAndMissingDefinitionsDrawTheirOwnMa
   EXPECT_FALSE(On(cell->countPanel));
   EXPECT_TRUE(On(cell->equipObj));
   EXPECT_TRUE(On(cell->lockObj));
-  EXPECT_EQ("Icons/Items/Icon_Item_Armor_Helmet_Leather_0", cell->equipmentIcon->sprite);
-  EXPECT_EQ("Icons/Grade_Bg/Img_Hero_Grade_3", cell->equipmentGrade->sprite);
+  EXPECT_EQ("Icons/Items/Icon_Item_Armor_Helmet_Leather_0", cell->equipmentIcon->sprite());
+  EXPECT_EQ("Icons/Grade_Bg/Img_Hero_Grade_3", cell->equipmentGrade->sprite());
 
   cell->SetView(MakeItem("Costume_2_1002", "Costume", 1, 1), true, nullptr);
   EXPECT_FALSE(On(cell->countPanel));
   EXPECT_TRUE(cell->equipElementalIcon->gameObject()->activeSelf());
-  EXPECT_EQ("Icons/Grade_Bg/Img_Hero_Grade_2", cell->equipmentGrade->sprite);  // the definition's grade
-  EXPECT_EQ("Icons/Items/Icon_Hero_Element_4", cell->equipElementalIcon->sprite);
+  EXPECT_EQ("Icons/Grade_Bg/Img_Hero_Grade_2", cell->equipmentGrade->sprite());  // the definition's grade
+  EXPECT_EQ("Icons/Items/Icon_Hero_Element_4", cell->equipElementalIcon->sprite());
 
   // No definition row: the frame alone.
   cell->SetView(MakeItem("Item_Weapon_Pistol_Gone", "Item_Weapon_Pistol", 1, 4), true, nullptr);
-  EXPECT_EQ("", cell->equipmentIcon->sprite);
-  EXPECT_EQ("Icons/Grade_Bg/Img_Hero_Grade_4", cell->equipmentGrade->sprite);
+  EXPECT_EQ("", cell->equipmentIcon->sprite());
+  EXPECT_EQ("Icons/Grade_Bg/Img_Hero_Grade_4", cell->equipmentGrade->sprite());
   EXPECT_FALSE(On(cell->equipObj));
 }
 
@@ -284,7 +284,7 @@ TEST_F(CommonItemDialogsTest, ImprovementMarksGoToUnwornItemsTheHeroCouldWearBet
   EXPECT_TRUE(On(cellAt(0)->improveObj));
   EXPECT_FALSE(On(cellAt(1)->improveObj));
   EXPECT_TRUE(On(cellAt(1)->equipHeroObj));
-  EXPECT_EQ("Grade_Bg/Img_Hero_Grade_2", cellAt(1)->equipHeroGradeIcon->sprite);
+  EXPECT_EQ("Grade_Bg/Img_Hero_Grade_2", cellAt(1)->equipHeroGradeIcon->sprite());
 
   // Wearing a helmet of the same power: no mark.
   hero->EquippedItemIndex_Helmet = 7;

@@ -129,7 +129,7 @@ TEST(BtnSetTest, SetButtonKeepsTheWidthAndXAndStylesTheRest) {
   const auto [styledImage, styledText] = style.SetButton(image, caption);
   EXPECT_EQ(image, styledImage);
   EXPECT_EQ(caption, styledText);
-  EXPECT_EQ("UI/Button_Reward_On", image->sprite);
+  EXPECT_EQ("UI/Button_Reward_On", image->sprite());
   EXPECT_EQ(base::Vector2(220, 96), rect->sizeDelta());
   EXPECT_EQ(base::Vector3(40, -30, 0), rect->anchoredPosition3D());
   EXPECT_EQ(base::Color(1, 0.8f, 0.2f, 1), caption->color);

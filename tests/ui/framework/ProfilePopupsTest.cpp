@@ -160,7 +160,7 @@ TEST_F(ProfilePopupsTest, TheProfileShowsTheFirstTeamHerosIconAndOffersOnlyADefa
   auto* profile = Show<UI_GameProfile>(UI_GameProfile::Name);
   ASSERT_NE(nullptr, profile);
   Run(0.05);
-  EXPECT_EQ("Icons_Costume_Hero_2", profile->img_profile->sprite);
+  EXPECT_EQ("Icons_Costume_Hero_2", profile->img_profile->sprite());
   EXPECT_EQ("null", store->GetData("UserProfileIcon").str());
   EXPECT_EQ("7", Shown(profile->text_id.Get()));
   EXPECT_EQ("12", Shown(profile->text_level.Get()));
@@ -196,7 +196,7 @@ TEST_F(ProfilePopupsTest, AnOpenChatLinkIsAskedAndOpenedOnlyAsAWebAddressOfItsSe
   EXPECT_TRUE(run(link->SetView("Join https://down.example/x or https://open.kakao.com/o/abc today")));
   EXPECT_EQ((std::vector<std::string>{"https://down.example/x", "https://open.kakao.com/o/abc"}), asked);
   EXPECT_EQ("https://open.kakao.com/o/abc", link->url);
-  EXPECT_EQ("Icons/ETC/Icon_OpenTalk_Kakao", image->sprite);
+  EXPECT_EQ("Icons/ETC/Icon_OpenTalk_Kakao", image->sprite());
 
   asked.clear();
   // Words that name no web address never reach the check nor the opener.

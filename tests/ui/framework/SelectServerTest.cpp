@@ -107,7 +107,7 @@ TEST_F(SelectServerTest, TheNewMarkComparesNumbersFromTheRegionsNewestServer) {
   FullList(popup, 0);
   auto* own = dynamic_cast<Item_SelectServer*>(popup->Panel_All_Server_->scroller->GetCellViewAtDataIndex(5));
   ASSERT_NE(nullptr, own);
-  EXPECT_EQ(Item_SelectServer::DefaultIcon, own->CharacterImg->sprite);
+  EXPECT_EQ(Item_SelectServer::DefaultIcon, own->CharacterImg->sprite());
 
   // Japan's only server carries no mark; China's does.
   popup = OpenAt(20000);

@@ -66,7 +66,7 @@ class TopProfileTest : public popuptest::PopUpHubTest {
     engine::GameObject* portrait = engine::GameObject::Create("Img_Profile", box);
     portrait->AddComponent<engine::RectTransform>();
     profile->Img_Profile = portrait->AddComponent<engine::Image>();
-    profile->Img_Profile->sprite = "Portrait_Before";
+    profile->Img_Profile->SetSprite("Portrait_Before");
   }
   void TearDown() override {
     if (store) store->SetServer(nullptr);
@@ -136,18 +136,18 @@ TEST_F(TopProfileTest, ALevelMissingIsOneAndStored) {
 TEST_F(TopProfileTest, WithoutAnIconKeyTheFirstTeamHerosCostumeIsQueuedAndTheKeyMarkedNull) {
   for (const char* key : {"", "null"}) {
     SCOPED_TRACE(std::string("icon key '") + key + "'");
-    profile->Img_Profile->sprite = "Portrait_Before";
+    profile->Img_Profile->SetSprite("Portrait_Before");
     store->SetData("UserProfileIcon", base::Text(std::string(key)));
     // The first team entry is not owned: the portrait stays as it was.
     store->SetCurrentHeroTeam(0, {-1, 3, -1, -1, -1});
     core->HeroesDataSet().erase(3);
     Refresh();
-    EXPECT_EQ("Portrait_Before", profile->Img_Profile->sprite);
+    EXPECT_EQ("Portrait_Before", profile->Img_Profile->sprite());
     EXPECT_EQ(key, store->GetData("UserProfileIcon").str());
 
     OwnHeroThreeFirstInTeam();
     Refresh();
-    EXPECT_EQ("Icons_Costume_Hero_2", profile->Img_Profile->sprite);
+    EXPECT_EQ("Icons_Costume_Hero_2", profile->Img_Profile->sprite());
     EXPECT_EQ("null", store->GetData("UserProfileIcon").str());
   }
 }
@@ -157,7 +157,7 @@ TEST_F(TopProfileTest, AnIconKeyWithoutALocalSpriteIsShownOnceLoaded) {
   store->SetData("UserProfileIcon", "Icons_Profile_Unknown_9");
   Refresh();
   // Not the team hero's: the stored key is the player's choice.
-  EXPECT_EQ("Icons_Profile_Unknown_9", profile->Img_Profile->sprite);
+  EXPECT_EQ("Icons_Profile_Unknown_9", profile->Img_Profile->sprite());
   EXPECT_EQ("Icons_Profile_Unknown_9", store->GetData("UserProfileIcon").str());
 }
 

@@ -78,9 +78,9 @@ TEST_F(HeroCellsTest, AHeroShowsLevelLockAndIconAndAKeyWithoutCostumeEmptiesTheC
   EXPECT_EQ("Lv.1", Shown(cell->heroLevel.Get()));
   EXPECT_TRUE(On(cell->lockIcon.Get()));
   EXPECT_TRUE(On(cell->heroImage.Get()));
-  EXPECT_EQ("Icon_Hero_A", cell->heroImage->sprite);
-  EXPECT_NE(std::string::npos, cell->heroProperty->sprite.find("Icon_Hero_Element_1"));
-  EXPECT_NE(std::string::npos, cell->heroGrade->sprite.find("Img_Hero_Grade_2"));
+  EXPECT_EQ("Icon_Hero_A", cell->heroImage->sprite());
+  EXPECT_NE(std::string::npos, cell->heroProperty->sprite().find("Icon_Hero_Element_1"));
+  EXPECT_NE(std::string::npos, cell->heroGrade->sprite().find("Img_Hero_Grade_2"));
   cell->SetView_HeroCount(3);
   EXPECT_EQ("3", Shown(cell->heroLevel.Get()));
 

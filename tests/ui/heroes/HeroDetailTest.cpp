@@ -378,10 +378,10 @@ TEST_F(HeroDetailTest, EveryOddStatRowIsShadedAndASkillCellKeepsItsLookWithoutAS
   cell->obj_skillLock = &lock;
   cell->fx_skillNew = &fx;
   cell->SetView(Skill("S", 1), false);
-  const std::string sprite = cell->image_skillIcon->sprite;
+  const std::string sprite = cell->image_skillIcon->sprite();
   cell->SetView(nullptr, true);
   EXPECT_EQ("S", cell->data()->Key.str());
-  EXPECT_EQ(sprite, cell->image_skillIcon->sprite);
+  EXPECT_EQ(sprite, cell->image_skillIcon->sprite());
   cell->UpdateViewType(Item_Skill::ViewType::NewCostume);
   EXPECT_TRUE(fx.activeSelf());
   cell->SetLock(true);

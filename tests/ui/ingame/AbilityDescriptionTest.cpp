@@ -58,10 +58,10 @@ class AbilityDescriptionTest : public popuptest::PopUpHubTest {
 TEST_F(AbilityDescriptionTest, TheEndsDisableTheirSideAndMovingBeyondDoesNothing) {
   panel->setData(&catalogue, 1, 0);
   EXPECT_FALSE(On(panel->abilityPreviousIcon.Get()));
-  EXPECT_EQ(panel->nullBtnBG, panel->abilityPreviousBtnBG->sprite);
+  EXPECT_EQ(panel->nullBtnBG, panel->abilityPreviousBtnBG->sprite());
   EXPECT_TRUE(On(panel->abilityNextIcon.Get()));
-  EXPECT_EQ("Icons/B0", panel->abilityNextIcon->sprite);
-  EXPECT_EQ(panel->notNullBtnBG, panel->abilityNextBtnBG->sprite);
+  EXPECT_EQ("Icons/B0", panel->abilityNextIcon->sprite());
+  EXPECT_EQ(panel->notNullBtnBG, panel->abilityNextBtnBG->sprite());
   panel->moveLeft();
   EXPECT_EQ(0, panel->_currentIndex);
   panel->moveRight();
@@ -69,8 +69,8 @@ TEST_F(AbilityDescriptionTest, TheEndsDisableTheirSideAndMovingBeyondDoesNothing
   EXPECT_EQ(2, panel->_currentIndex);
   EXPECT_EQ("C level 0", Shown(panel->abilityTitle.Get()));
   EXPECT_FALSE(On(panel->abilityNextIcon.Get()));
-  EXPECT_EQ(panel->nullBtnBG, panel->abilityNextBtnBG->sprite);
-  EXPECT_EQ("Icons/B0", panel->abilityPreviousIcon->sprite);
+  EXPECT_EQ(panel->nullBtnBG, panel->abilityNextBtnBG->sprite());
+  EXPECT_EQ("Icons/B0", panel->abilityPreviousIcon->sprite());
   panel->moveRight();
   EXPECT_EQ(2, panel->_currentIndex);
 }
@@ -86,9 +86,9 @@ TEST_F(AbilityDescriptionTest, TheSliderStepsThroughTheLevelsOfAnAbilityWithSeve
   EXPECT_EQ("B level 2", Shown(panel->abilityTitle.Get()));
   // A placeholder in a description is shown as written.
   EXPECT_EQ("B does 2 {[0]}", Shown(panel->abilityDescription.Get()));
-  EXPECT_EQ("Icons/B2", panel->abilityCurrentIcon->sprite);
+  EXPECT_EQ("Icons/B2", panel->abilityCurrentIcon->sprite());
   // The neighbours stay.
-  EXPECT_EQ("Icons/A0", panel->abilityPreviousIcon->sprite);
+  EXPECT_EQ("Icons/A0", panel->abilityPreviousIcon->sprite());
   // Tapping the entry already shown in the same chapter keeps the panel as it is.
   panel->setData(&catalogue, 1, 1);
   EXPECT_EQ("B level 2", Shown(panel->abilityTitle.Get()));

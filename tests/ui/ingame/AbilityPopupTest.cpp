@@ -220,8 +220,8 @@ TEST_F(AbilityPopupTest, CardKLiesDownAtKTenthsAndTurnsUpOverThreeMoreWithGradeE
   ASSERT_FALSE(first->_cardEffect.empty());
   EXPECT_FALSE(On(first->_cardEffect[0].Get())) << "grade 1 shows no effect";
   EXPECT_TRUE(On(second->_cardEffect[0].Get())) << "grade 2 does";
-  EXPECT_EQ(first->_front_sprites[0], first->_frontCard_Image->sprite);
-  EXPECT_EQ(second->_front_sprites[1], second->_frontCard_Image->sprite);
+  EXPECT_EQ(first->_front_sprites[0], first->_frontCard_Image->sprite());
+  EXPECT_EQ(second->_front_sprites[1], second->_frontCard_Image->sprite());
 }
 
 TEST_F(AbilityPopupTest, TheCountdownShowsWholeSecondsFromTenAndPicksTheDrawnCardAtZero) {
@@ -451,7 +451,7 @@ TEST_F(AbilityPopupTest, AChoiceOfSeveralPicksMovesATakenCardToItsNextLevelAndWi
   // The taken card now offers the level above, with that card's look, and takes it when pressed.
   EXPECT_EQ(0, first->_typeIndex);
   EXPECT_EQ(2, first->_abilityIndex);
-  EXPECT_EQ("Shot_Type_2_Icon", first->_frontSkillImage->sprite);
+  EXPECT_EQ("Shot_Type_2_Icon", first->_frontSkillImage->sprite());
   EXPECT_EQ(UI_AbilityPopup::GetSlotData(0, 2).name, Shown(first->_frontName.Get()));
   EXPECT_EQ(2, popup->_dataList[0].index);
   EXPECT_FALSE(first->_isSelect);

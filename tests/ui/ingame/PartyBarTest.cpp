@@ -135,8 +135,8 @@ TEST_F(PartyBarTest, ATeamWithGapsHidesTheEmptySlotsAndSizesTheOthersByHand) {
   EXPECT_FALSE(bar.horizontalLayoutGroup->childControlWidth());
   EXPECT_FALSE(bar.horizontalLayoutGroup->childForceExpandWidth());
   // Portraits of the costumes, grade backgrounds of the heroes' own grades, the leader's mark.
-  EXPECT_EQ(bar.Slot(3)->Img_Hero->sprite, "Icons/Hero/Illust_Costume_3");
-  EXPECT_EQ(bar.Slot(3)->Img_HeroGrade->sprite, "Icons/Hero/Img_Hero_InGameGrade_5");
+  EXPECT_EQ(bar.Slot(3)->Img_Hero->sprite(), "Icons/Hero/Illust_Costume_3");
+  EXPECT_EQ(bar.Slot(3)->Img_HeroGrade->sprite(), "Icons/Hero/Img_Hero_InGameGrade_5");
   EXPECT_FALSE(bar.Slot(0)->Obj_Leader->activeSelf());
   EXPECT_TRUE(bar.Slot(1)->Obj_Leader->activeSelf());
   // The reward effect's hero panel is this bar, its target the main slot's portrait.

@@ -65,7 +65,7 @@ class PauseScreenTest : public popuptest::PopUpHubTest {
   static std::vector<std::string> ShownNames(const UI_Pause& pause) {
     std::vector<std::string> names;
     for (const auto& icon : pause.abilityIcons)
-      if (icon && icon->gameObject()->activeSelf()) names.push_back(icon->Image_currentAbilities->sprite);
+      if (icon && icon->gameObject()->activeSelf()) names.push_back(icon->Image_currentAbilities->sprite());
     return names;
   }
   std::shared_ptr<StageDataSet> stage;

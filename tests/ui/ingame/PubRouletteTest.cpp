@@ -283,7 +283,7 @@ TEST_F(PubRouletteTest, ASpinStartedBeforeTheAdPollFiresIsNotReLaidUnderTheWheel
   Run(pub->animationDuration + 0.1);
   UI_PopUp_Pub_GetReward* reward = Reward();
   ASSERT_NE(nullptr, reward);
-  EXPECT_EQ("Icons/Buff_Choice_6", reward->image_icon->sprite);
+  EXPECT_EQ("Icons/Buff_Choice_6", reward->image_icon->sprite());
   EXPECT_EQ((std::vector<std::string>{"3/6"}), cards->chosen);
   EXPECT_TRUE(server.rewards.empty());
 }
@@ -320,7 +320,7 @@ TEST_F(PubRouletteTest, AnAdFreeSpinCountsAViewGrantsTheBuffFirstAndLandsOnItsSl
   EXPECT_FALSE(IsOn(pub->touchBlock));
   UI_PopUp_Pub_GetReward* reward = Reward();
   ASSERT_NE(nullptr, reward);
-  EXPECT_EQ("Icons/Buff_Choice_4", reward->image_icon->sprite);
+  EXPECT_EQ("Icons/Buff_Choice_4", reward->image_icon->sprite());
   // The pub behind offers the next spin with the views left.
   EXPECT_EQ("without-ads ", Buttons(*pub));
   EXPECT_NE(std::string::npos, Shown(pub->textCollect.Get()).find('2'));
@@ -374,7 +374,7 @@ TEST_F(PubRouletteTest, AnItemPrizeIsAskedOfTheServerWithThePubsKeyAndNamedWithI
   Run(pub->animationDuration + 0.1);
   UI_PopUp_Pub_GetReward* reward = Reward();
   ASSERT_NE(nullptr, reward);
-  EXPECT_EQ("Icons/Potion", reward->image_icon->sprite);
+  EXPECT_EQ("Icons/Potion", reward->image_icon->sprite());
   EXPECT_EQ(" x3", Shown(reward->text_name.Get()).substr(Shown(reward->text_name.Get()).size() - 3));
 }
 

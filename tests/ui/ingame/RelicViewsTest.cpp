@@ -151,7 +151,7 @@ TEST_F(RelicViewsTest, ARelicCardReadsEitherBuffSchemaAndShowsGradeZeroForAnUnkn
   ASSERT_NE(nullptr, card);
   EXPECT_EQ("Tent", Shown(card->_text_Titlefield.Get()));
   EXPECT_EQ("Grade 3", Shown(card->_text_Grade.Get()));
-  EXPECT_EQ("Icons/Buff_1", card->_image_Card->sprite);
+  EXPECT_EQ("Icons/Buff_1", card->_image_Card->sprite());
   UI_RelicCard* boss = Card("Buff_Choice_Boss_1");
   EXPECT_EQ("Goddess Statue", Shown(boss->_text_Titlefield.Get()));
   EXPECT_EQ("Play time 25%", Shown(boss->_text_DescriptionField.Get()));
@@ -159,7 +159,7 @@ TEST_F(RelicViewsTest, ARelicCardReadsEitherBuffSchemaAndShowsGradeZeroForAnUnkn
   EXPECT_EQ("Grade 0", Shown(unknown->_text_Grade.Get()));
   EXPECT_EQ("", Shown(unknown->_text_Titlefield.Get()));
   EXPECT_EQ("", Shown(unknown->_text_DescriptionField.Get()));
-  EXPECT_EQ("", unknown->_image_Card->sprite);
+  EXPECT_EQ("", unknown->_image_Card->sprite());
   // A tap toggles the record's pick and tells its owner.
   int told = 0;
   card->_cardData->OnCardClicked = [&] { ++told; };

@@ -93,7 +93,7 @@ class SkillBarTest : public popuptest::PopUpHubTest {
   std::vector<std::string> Icons() const {
     std::vector<std::string> shown;
     for (const auto& icon : bar->SpecialSkillIconList)
-      shown.push_back(icon->gameObject()->activeSelf() ? icon->Image_SkillImage->sprite : "off");
+      shown.push_back(icon->gameObject()->activeSelf() ? icon->Image_SkillImage->sprite() : "off");
     return shown;
   }
   int32_t Tutorial(const char* name) { return Store().GetInGameTutorial(name); }

@@ -100,7 +100,7 @@ TEST_F(StageNoticesTest, TheChapterOpenedNoticeShowsTheChaptersNameAndMapFromZer
     ASSERT_NE(nullptr, notice);
     notice->SetView(c.chapter);
     host.Step();
-    EXPECT_EQ(c.map, notice->Image_ChapterIcon->sprite);
+    EXPECT_EQ(c.map, notice->Image_ChapterIcon->sprite());
     EXPECT_EQ(c.name, notice->Text_ChapterName->text);
     EXPECT_FLOAT_EQ(33.0f, notice->Obj_ChapterInfo->transform()->localPosition().y);
     EXPECT_FALSE(notice->Obj_NewAbilities->activeSelf());

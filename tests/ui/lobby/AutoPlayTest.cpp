@@ -72,7 +72,7 @@ class AutoPlayTest : public stagedata::StageDataTest {
     auto* panel = object->AddComponent<MainMenu_UI_AutoPlay>();
     engine::GameObject* image = engine::GameObject::Create("Image_Reward", object);
     panel->img_Reward = image->AddComponent<engine::Image>();
-    panel->img_Reward->sprite = "Chest";
+    panel->img_Reward->SetSprite("Chest");
     return panel;
   }
   MainMenu_UI_AutoPlay_ActorsViewr* MakeViewer(int points) {
@@ -152,7 +152,7 @@ TEST_F(AutoPlayTest, TheTickerStagesTheChestFromTheHuntsStartAndAStartAheadOfThe
     SCOPED_TRACE(c.sprite);
     panel->_startTicks = now + c.startOffset;
     panel->UpdateRewardView();
-    EXPECT_EQ(c.sprite, panel->img_Reward->sprite);
+    EXPECT_EQ(c.sprite, panel->img_Reward->sprite());
   }
 }
 
@@ -165,7 +165,7 @@ TEST_F(AutoPlayTest, AMissingOrShortIconRowKeepsTheChestsPicture) {
     panel->Init();
     panel->_startTicks = GameUtils::GetGameTime().Ticks() - 600 * Second;
     panel->UpdateRewardView();
-    EXPECT_EQ("Chest", panel->img_Reward->sprite);
+    EXPECT_EQ("Chest", panel->img_Reward->sprite());
     EXPECT_FALSE(panel->shownStage().has_value());
   }
 }

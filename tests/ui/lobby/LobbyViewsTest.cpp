@@ -376,7 +376,7 @@ TEST_F(ChapterCarouselTest, NothingClearedMarksStageOneLocksTheNormalNodesAfterI
   }
   EXPECT_EQ(5u, page->StageList.size());
   EXPECT_EQ("0 / 15", page->ChapterProcess_text->text);
-  EXPECT_EQ("Chapter/BG_Chapter_01", page->Img_ChapterBG->sprite);
+  EXPECT_EQ("Chapter/BG_Chapter_01", page->Img_ChapterBG->sprite());
   EXPECT_EQ(0, page->FogAlpha());
   // One dot between each pair of nodes, at their midpoint.
   int dots = 0;
@@ -435,7 +435,7 @@ TEST_F(ChapterCarouselTest, LChaptersGiveLPagesAndAComingSoonPageThatChangesNoth
   EXPECT_EQ((std::vector<int32_t>{1, 2}), carousel->availableChapters);
   MainMenu_UI_ChapterItem* soon = Page(carousel, 3);
   ASSERT_TRUE(soon);
-  EXPECT_EQ(MainMenu_UI_ChapterItem::ComingSoonBackground, soon->Img_ChapterBG->sprite);
+  EXPECT_EQ(MainMenu_UI_ChapterItem::ComingSoonBackground, soon->Img_ChapterBG->sprite());
   // The user settles on the coming-soon page: nothing is stored and the start button does nothing.
   carousel->OnScrolling();
   carousel->ScrollRect->ScrollToIndex(2, false);
@@ -509,7 +509,7 @@ TEST_F(ChapterCarouselTest, AChestGlowsExactlyAtItsStarsWhileUnclaimedElseShowsI
       EXPECT_EQ(c.glow[i], page->StarReward[i]->_CanGet);
     }
     EXPECT_EQ(c.claimedSecond ? "Icon_StarChest_Open" : "Icon_StarChest",
-              page->StarReward[1]->Btn_Img->sprite);
+              page->StarReward[1]->Btn_Img->sprite());
   }
   MainMenu_UI_ChapterItem* page = Page(lobby->ui_Chapter.Get(), 1);
   // The chests stand along the bar by their thresholds.

@@ -199,7 +199,7 @@ TEST_F(DrawRatesTest, TheAppVersionPicksTheWeightsAndAReopenedPopupShowsOnlyTheN
   EXPECT_EQ("Name_Costume_1_1001", TermOf(row->Item_Name.Get()));
   ASSERT_NE(nullptr, row->Item.Get());
   EXPECT_EQ("Hero_0", row->Item->data()->Key.str());
-  EXPECT_EQ("Icons/Items/Img_Grade_Jewel_6", top->Jewel->sprite);
+  EXPECT_EQ("Icons/Items/Img_Grade_Jewel_6", top->Jewel->sprite());
   EXPECT_EQ(3, static_cast<int>(top->Content->transform()->childCount() +
                                 dynamic_cast<UI_GachaPercent_ItemGroup*>(rates->_scroller->GetCellViewAtDataIndex(1))
                                     ->Content->transform()
@@ -254,7 +254,7 @@ TEST_F(DrawRatesTest, BrokenBoxDataIsLoggedAndTheRestIsShown) {
   EXPECT_EQ("I2 key: \"Name_Grade9\" is null", groups[0].name);
   EXPECT_EQ("", rates->_scroller->GetCellViewAtDataIndex(0)
                     ? dynamic_cast<UI_GachaPercent_ItemGroup*>(rates->_scroller->GetCellViewAtDataIndex(0))
-                          ->Jewel->sprite
+                          ->Jewel->sprite()
                     : std::string("<not shown>"));
 }
 

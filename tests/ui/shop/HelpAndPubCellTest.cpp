@@ -139,7 +139,7 @@ TEST_F(HelpPopupsTest, AButtonNamingAPopupOpensItAsItsTemplateHoldsIt) {
   detail->SetView("Event_1stAnnivDrop_Title", "Info_Description_Class", "Help/Img_HelpInform_Event");
   EXPECT_EQ("Event_1stAnnivDrop_Title", TermOf(detail->Text_DetailTitle.Get()));
   EXPECT_EQ("Info_Description_Class", TermOf(detail->Text_DetailDescription.Get()));
-  EXPECT_EQ("Help/Img_HelpInform_Event", detail->Image_Detail->sprite);
+  EXPECT_EQ("Help/Img_HelpInform_Event", detail->Image_Detail->sprite());
 }
 
 class PubCellTest : public popuptest::PopUpHubTest {
@@ -196,14 +196,14 @@ TEST_F(PubCellTest, TheRoulettesSlotsShowBuffAndItemPrizesAndNameThemselvesInLog
   ASSERT_NE(nullptr, cell);
   cell->SetView(ItemPrize(12, 3));
   EXPECT_EQ("Small Potion x3", Shown(cell->text_name.Get()));
-  EXPECT_EQ("Icons/Items/Icon_Portion_0", cell->image_icon->sprite);
+  EXPECT_EQ("Icons/Items/Icon_Portion_0", cell->image_icon->sprite());
   EXPECT_EQ((std::pair<int32_t, int32_t>{1, 12}), cell->data);
   EXPECT_EQ("Slot_4 : (1, 12)", cell->ToString());
 
   cell->SetView(BuffPrize(10001));
   EXPECT_EQ((std::pair<int32_t, int32_t>{0, 10001}), cell->data);
   EXPECT_EQ("Name_Item_ETC_Portion_0", TermOf(cell->text_name.Get()));
-  EXPECT_EQ("Cards/Icon_Buff_Choice_10001", cell->image_icon->sprite);
+  EXPECT_EQ("Cards/Icon_Buff_Choice_10001", cell->image_icon->sprite());
   EXPECT_EQ("Slot_4 : (0, 10001)", cell->ToString());
 }
 

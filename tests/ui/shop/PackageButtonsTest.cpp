@@ -124,7 +124,7 @@ TEST_F(PackageButtonsTest, TheFirstCandidateForSaleIsTakenTimedOnesOnlyWhileThei
   button->CheckEnable();
   EXPECT_EQ("Shop_Plain", button->ShopKey);
   EXPECT_TRUE(button->gameObject()->activeSelf());
-  EXPECT_EQ("Icons/Shop/D", button->Image_Icon->sprite);
+  EXPECT_EQ("Icons/Shop/D", button->Image_Icon->sprite());
   EXPECT_FLOAT_EQ(1.2f, button->Image_Icon->transform()->localScale().x);
   // Sale 0: neither label; the name as the title.
   EXPECT_FALSE(Active(button->obj_sale));
@@ -148,7 +148,7 @@ TEST_F(PackageButtonsTest, ATimedOfferCountsDownAndAtItsEndMovesOnToTheNext) {
   Record("Shop_Timed", end);
   UI_Button_RecommendedPackage* button = Button();
   ASSERT_NE(nullptr, button);
-  const std::string templateIcon = button->Image_Icon->sprite;
+  const std::string templateIcon = button->Image_Icon->sprite();
   button->CheckEnable();
   EXPECT_EQ("Shop_Timed", button->ShopKey);
   EXPECT_TRUE(Active(button->obj_worth));
@@ -171,7 +171,7 @@ TEST_F(PackageButtonsTest, ATimedOfferCountsDownAndAtItsEndMovesOnToTheNext) {
   EXPECT_TRUE(Active(button->obj_sale));
   EXPECT_EQ("30%", Shown(button->Text_Sale.Get()));
   EXPECT_FALSE(Active(button->obj_Title));
-  EXPECT_EQ(templateIcon, button->Image_Icon->sprite);
+  EXPECT_EQ(templateIcon, button->Image_Icon->sprite());
 }
 
 TEST_F(PackageButtonsTest, ATapOpensTheProductsPurchasePopup) {

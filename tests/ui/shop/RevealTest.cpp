@@ -199,7 +199,7 @@ TEST_F(RevealTest, FramesFollowTheGradeAndAHeroTheStoreLacksShowsGradeZero) {
   const auto frames = [&](bool hero) {
     const engine::Image* front = hero ? card->costume_frontCardImage.Get() : card->equip_frontCardImage.Get();
     const engine::Image* back = hero ? card->costume_backCardImage.Get() : card->equip_backCardImage.Get();
-    return front->sprite + " " + back->sprite;
+    return front->sprite() + " " + back->sprite();
   };
   const std::string hero = "Icons/Items/RandomBoxCard/Img_Hero_RandomBox_Card_";
   const std::string equip = "Icons/Items/RandomBoxCard/Img_RandomBox_Card_";
@@ -207,13 +207,13 @@ TEST_F(RevealTest, FramesFollowTheGradeAndAHeroTheStoreLacksShowsGradeZero) {
   EXPECT_EQ(hero + "Front_1 " + hero + "Back_1", frames(true));
   card->Init(Item("Costume_G1", "Costume"), true, nullptr, true);
   EXPECT_EQ(hero + "Front_0 " + hero + "Back_0", frames(true));
-  EXPECT_EQ("Ingame_Costume_G1", card->costume_frontItemImage->sprite);
+  EXPECT_EQ("Ingame_Costume_G1", card->costume_frontItemImage->sprite());
   card->Init(Item("Costume_Unknown", "Costume"), true, nullptr, true);
   EXPECT_EQ(0, card->grade);
   EXPECT_EQ(hero + "Front_0 " + hero + "Back_0", frames(true));
   card->Init(Item("Item_Weapon_1", "Item_Weapon_Pistol", 3), true, nullptr, false);
   EXPECT_EQ(equip + "Front_0 " + equip + "Back_2", frames(false));
-  EXPECT_EQ("Icons/Equip/Icon_Weapon_Pistol_001", card->equip_frontItemImage->sprite);
+  EXPECT_EQ("Icons/Equip/Icon_Weapon_Pistol_001", card->equip_frontItemImage->sprite());
   EXPECT_FALSE(On(card->costumeView.Get()));
 }
 

@@ -281,14 +281,14 @@ TEST_F(ShopScreenTest, TheWindowTakesTheLobbysProfilePictureWhenShown) {
   MainMenuUITopStandIn top;
   engine::GameObject* picture = engine::GameObject::Create("Img_Profile");
   auto* lobbyImage = picture->AddComponent<engine::Image>();
-  lobbyImage->sprite = "Icons/Profile_Hero_7";
+  lobbyImage->SetSprite("Icons/Profile_Hero_7");
   top.profile = picture->transform();
   MainMenuUITopLink::SetInstance(&top);
   UI_Shop_Halvane* shop = OpenShop();
   MainMenuUITopLink::SetInstance(nullptr);
   ASSERT_NE(nullptr, shop);
   ASSERT_NE(nullptr, shop->profileImage.Get());
-  EXPECT_EQ("Icons/Profile_Hero_7", shop->profileImage->sprite);
+  EXPECT_EQ("Icons/Profile_Hero_7", shop->profileImage->sprite());
   engine::Destroy(picture);
 }
 

@@ -599,8 +599,8 @@ TEST_F(LineUpPreviewTest, PlatesShowTheirHerosOrEnemysElementAndASwapCarriesIt) 
   ASSERT_NE(nullptr, lineUp);
   ASSERT_EQ(5u, lineUp->img_heroPropertyIcon.size());
   ASSERT_EQ(5u, lineUp->img_monsterPropertyIcon.size());
-  const auto hero = [&](int i) { return lineUp->img_heroPropertyIcon[static_cast<size_t>(i)]->sprite; };
-  const auto enemy = [&](int i) { return lineUp->img_monsterPropertyIcon[static_cast<size_t>(i)]->sprite; };
+  const auto hero = [&](int i) { return lineUp->img_heroPropertyIcon[static_cast<size_t>(i)]->sprite(); };
+  const auto enemy = [&](int i) { return lineUp->img_monsterPropertyIcon[static_cast<size_t>(i)]->sprite(); };
   EXPECT_EQ("Icons/Items/Icon_Hero_Element_2", hero(0));
   EXPECT_EQ("Icons/Items/Icon_Hero_Element_3", hero(2));
   EXPECT_EQ("Icons/Items/Icon_Hero_Element_1", enemy(0));

@@ -108,7 +108,7 @@ void Item_ConnectionReward::SetView(int32_t index, const std::string& itemKey, c
 void Item_ConnectionReward::SetView_Received(ViewType viewType) {
   viewType_ = viewType;
   if (BG_CheckReward)
-    BG_CheckReward->sprite = viewType == ViewType::CanReceive ? Sprite_CanGetItem : Sprite_CantGetItem;
+    BG_CheckReward->SetSprite(viewType == ViewType::CanReceive ? Sprite_CanGetItem : Sprite_CantGetItem);
   if (Text_CheckReward) {
     const std::string_view key = viewType == ViewType::CannotReceive ? CantAcquireKey
                                  : viewType == ViewType::CanReceive  ? CanAcquireKey

@@ -157,11 +157,11 @@ void Item_BattlePass::SetViewTrack(int32_t track) {
   const float count = FloatAt(*lists.counts, at);
   Core* core = Core::Instance();
   if (engine::Image* icon = w.icon.Get()) {
-    icon->sprite.clear();
+    icon->SetSprite("");
     if (MSPManager* balance = core ? core->mspManager.Get() : nullptr) {
       const auto row = balance->Item_ETC().find(id);
       if (row != balance->Item_ETC().end() && row->second)
-        icon->sprite = "Icons/" + row->second->ItemIcon.str();
+        icon->SetSprite("Icons/" + row->second->ItemIcon.str());
     }
   }
   engine::RectTransform* rect =

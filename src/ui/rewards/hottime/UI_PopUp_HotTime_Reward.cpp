@@ -225,7 +225,7 @@ void UI_PopUp_HotTime_Reward::ShowSelected(int32_t index) {
 
 void UI_PopUp_HotTime_Reward::FillReward(const MSP_Reward_Base& row) {
   const auto& texts = base::Items(row.Var_list_string);
-  if (engine::Image* icon = Reward_Icon.Get(); icon && texts.size() > 2) icon->sprite = texts[2].str();
+  if (engine::Image* icon = Reward_Icon.Get(); icon && texts.size() > 2) icon->SetSprite(texts[2].str());
   if (engine::TextMeshText* title = TitleText.Get(); title && !texts.empty())
     UiText::I2Format(title, texts[0].str());
   if (engine::TextMeshText* count = Count_Text.Get())

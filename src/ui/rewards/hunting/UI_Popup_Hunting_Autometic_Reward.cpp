@@ -28,7 +28,7 @@ void SetIcon(engine::Image* image, std::string_view etcKey) {
   const auto& rows = core->mspManager->Item_ETC();
   const auto row = rows.find(std::string(etcKey));
   if (row == rows.end() || !row->second) return;
-  image->sprite = "Icons/" + row->second->ItemIcon.str();
+  image->SetSprite("Icons/" + row->second->ItemIcon.str());
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ void UI_PopUp_Instance_Ads_Reward_Icon::OnEnable() {
   if (engine::Image* icon = Icon.Get(); icon && balance) {
     const auto row = balance->Item_ETC().find(itemKey);
     if (row != balance->Item_ETC().end() && row->second)
-      icon->sprite = "Icons/" + row->second->ItemIcon.str();
+      icon->SetSprite("Icons/" + row->second->ItemIcon.str());
   }
   if (engine::TextMeshText* count = RewardCount_Text.Get())
     UiText::SetLocalizeText(count, CurrencyUtils::ToCostString(InstantAds::RewardCount()));

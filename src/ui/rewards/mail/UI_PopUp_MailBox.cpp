@@ -229,7 +229,7 @@ void Item_MailBox::SetDatas(const MSP_MailData& data) {
 
   if (engine::Image* icon = Icon.Get()) {
     icon->gameObject()->SetActive(group != nullptr);
-    if (group) icon->sprite = "Icons/" + group->Icon.str();
+    if (group) icon->SetSprite("Icons/" + group->Icon.str());
   }
   if (!data.Title.str().empty())
     UiText::SetLocalizeText(Text_Title.Get(), data.Title.str());
@@ -353,7 +353,7 @@ engine::Task<void> Item_MailBox_Item::SetView(MSP_ItemData Data, float scale) {
     // A row the server does not return leaves the cell as it was.
     if (!self || !stored) co_return;
   }
-  if (engine::Image* icon = IconImage.Get()) icon->sprite = "Icons/" + IconPath(Data);
+  if (engine::Image* icon = IconImage.Get()) icon->SetSprite("Icons/" + IconPath(Data));
   if (engine::TextMeshText* count = CountText.Get()) count->text = CurrencyUtils::ToCostString(Data.Count);
   MailShown(CountContainer.Get(), Data.Count > 0);
 }
@@ -447,11 +447,11 @@ void Item_MaillBox_Get::SetDatas(const MSP_ItemData& data) {
   const RecordPtr<MSP_Item_ETC> row =
       balance ? FindRow(balance->Item_ETC(), data.Key.str()) : RecordPtr<MSP_Item_ETC>();
   if (row) {
-    if (IconImage) IconImage->sprite = row->ItemIcon.str();
+    if (IconImage) IconImage->SetSprite(row->ItemIcon.str());
     UiText::I2Format(CommentText.Get(), "MailBox_Description_1",
                      {GameUtils::I2Format(row->NameText_Key.str()), count});
   } else if (data.Key == "Hero_EXP") {
-    if (IconImage) IconImage->sprite = "Icons/Items/Icon_Drop_EXP";
+    if (IconImage) IconImage->SetSprite("Icons/Items/Icon_Drop_EXP");
     UiText::I2Format(CommentText.Get(), "MailBox_Description_3", {count});
   }
 }

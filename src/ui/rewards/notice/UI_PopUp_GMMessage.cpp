@@ -63,7 +63,7 @@ bool ShowNoticeSprite(const engine::Ref<engine::Image>& image, const base::Text&
   const GameUtils::SpritePtr sprite = name.IsNull() || name.str().empty()
                                           ? GameUtils::SpritePtr()
                                           : GameUtils::GetIcon("Notice/" + name.str());
-  if (sprite) target->sprite = sprite->path;
+  if (sprite) target->SetSprite(sprite->path);
   target->gameObject()->SetActive(sprite != nullptr);
   return sprite != nullptr;
 }

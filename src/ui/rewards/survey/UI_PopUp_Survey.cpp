@@ -99,7 +99,7 @@ void UI_PopUp_Survey::ShowSurvey(const MSP_Survey& question) {
 void UI_PopUp_Survey::SetItem(const std::string& sprite, std::string_view key, int32_t count) {
   if (engine::Image* image = Item_Image.Get()) {
     if (const GameUtils::SpritePtr icon = sprite.empty() ? nullptr : GameUtils::GetIcon(sprite))
-      image->sprite = icon->path;
+      image->SetSprite(icon->path);
     engine::Transform* row = image->transform()->parent();
     if (row && row->parent()) row->parent()->gameObject()->SetActive(true);
   }

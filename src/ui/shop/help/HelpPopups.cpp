@@ -74,7 +74,7 @@ void UI_PopUp_HelpInform_Detail::SetView(std::string_view descripKey, std::strin
   UiText::I2Format(Text_DetailDescription.Get(), descripKey);
   if (Image_Detail) {
     const GameUtils::SpritePtr sprite = GameUtils::GetIcon(image);
-    Image_Detail->sprite = sprite ? sprite->path : std::string(image);
+    Image_Detail->SetSprite(sprite ? sprite->path : std::string(image));
   }
 }
 

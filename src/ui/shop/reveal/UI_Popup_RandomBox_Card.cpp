@@ -158,25 +158,25 @@ void UI_Popup_RandomBox_Card::SetToSprite(const std::string& frontItemImage,
       if (assets && !frontItemImage.empty())
         assets->LoadAndAttachSpriteQueuing(image, frontItemImage, SpriteLoadTimeout);
       else
-        image->sprite = frontItemImage;
+        image->SetSprite(frontItemImage);
     }
     if (costume_frontCardImage)
-      costume_frontCardImage->sprite = FramePath(FrontFrameNumber(grade, true), false, true);
+      costume_frontCardImage->SetSprite(FramePath(FrontFrameNumber(grade, true), false, true));
     if (costume_backCardImage)
-      costume_backCardImage->sprite = FramePath(BackFrameNumber(grade, true), true, true);
+      costume_backCardImage->SetSprite(FramePath(BackFrameNumber(grade, true), true, true));
   } else {
     if (equip_frontItemImage)
-      equip_frontItemImage->sprite = frontItemImage.empty()
-                                         ? std::string()
-                                         : SpriteName(GameUtils::GetIcon(frontItemImage), frontItemImage);
+      equip_frontItemImage->SetSprite(frontItemImage.empty()
+                                          ? std::string()
+                                          : SpriteName(GameUtils::GetIcon(frontItemImage), frontItemImage));
     if (equip_frontItemGradeImage)
-      equip_frontItemGradeImage->sprite =
+      equip_frontItemGradeImage->SetSprite(
           frontGradeImage.empty() ? std::string()
-                                  : SpriteName(GameUtils::GetIcon(frontGradeImage), frontGradeImage);
+                                  : SpriteName(GameUtils::GetIcon(frontGradeImage), frontGradeImage));
     if (equip_frontCardImage)
-      equip_frontCardImage->sprite = FramePath(FrontFrameNumber(grade, false), false, false);
+      equip_frontCardImage->SetSprite(FramePath(FrontFrameNumber(grade, false), false, false));
     if (equip_backCardImage)
-      equip_backCardImage->sprite = FramePath(BackFrameNumber(grade, false), true, false);
+      equip_backCardImage->SetSprite(FramePath(BackFrameNumber(grade, false), true, false));
   }
   ShowPart(backView_Panel.Get(), isBackView);
   ShowPart(frontView_Panel.Get(), !isBackView);

@@ -157,25 +157,25 @@ void UI_Popup_RandomBox_NewCostume::FillView(const MSP_Costume& costume) {
     if (assets) {
       assets->LoadAndAttachSpriteQueuing(image, costume.Illust_Icon.str(), IllustLoadTimeout);
     } else {
-      image->sprite = costume.Illust_Icon.str();
+      image->SetSprite(costume.Illust_Icon.str());
       ShowPart(image->gameObject(), true);
     }
   }
   if (characterElementalImage) {
     const std::string path = "Icons/Items/" + costume.Icon_Hero_Element.str();
-    characterElementalImage->sprite = SpriteName(GameUtils::GetIcon(path), path);
+    characterElementalImage->SetSprite(SpriteName(GameUtils::GetIcon(path), path));
   }
   if (characterAttackType) {
     const std::string type = costume.Icon_Hero_AttackType.str();
     const bool shown = !type.empty() && type != "0";
     ShowPart(characterAttackType->gameObject(), shown);
     if (shown)
-      characterAttackType->sprite =
-          SpriteName(GameUtils::GetIcon("Icons/Class/" + type), "Icons/Class/" + type);
+      characterAttackType->SetSprite(
+          SpriteName(GameUtils::GetIcon("Icons/Class/" + type), "Icons/Class/" + type));
   }
   if (characterClassImage) {
     const std::string path = "Icons/Class/" + costume.Icon_Hero_Class.str();
-    characterClassImage->sprite = SpriteName(GameUtils::GetIcon(path), path);
+    characterClassImage->SetSprite(SpriteName(GameUtils::GetIcon(path), path));
   }
 
   // The jewel row lists the grades; the jewel and colour rows name each one's picture and colour
@@ -194,11 +194,11 @@ void UI_Popup_RandomBox_NewCostume::FillView(const MSP_Costume& costume) {
   if (!position)
     GameUtils::Error("UI_Popup_RandomBox_NewCostume: no jewel of grade " + std::to_string(costume.Grade));
   if (Jewel) {
-    Jewel->sprite.clear();
+    Jewel->SetSprite("");
     const bool hasJewel = position && jewels->Var_3 && *position < jewels->Var_3->size();
     if (hasJewel) {
       const std::string name = (*jewels->Var_3)[*position].str();
-      Jewel->sprite = SpriteName(GameUtils::GetPropertyIcon(name), "Icons/Items/" + name);
+      Jewel->SetSprite(SpriteName(GameUtils::GetPropertyIcon(name), "Icons/Items/" + name));
     }
     ShowPart(Jewel->gameObject(), hasJewel);
   }

@@ -393,7 +393,7 @@ TEST_F(EventRewardsLoopbackTest, ThePassShowsItsSeasonAndLevelsAndClaimsAFreeRew
   EXPECT_FALSE(Shown(one->tracks[0].countBox));
   EXPECT_TRUE(Shown(two->tracks[0].countBox));
   EXPECT_EQ("10", two->tracks[0].count->text);
-  EXPECT_EQ("Icons/Items/Icon_Item_ETC_Gold", one->tracks[0].icon->sprite);
+  EXPECT_EQ("Icons/Items/Icon_Item_ETC_Gold", one->tracks[0].icon->sprite());
   EXPECT_TRUE(Shown(one->tracks[0].button));
   EXPECT_TRUE(Shown(four->Obj_DayLock));
   EXPECT_EQ("Opens in 1d", four->Text_DayLock->text);

@@ -176,10 +176,10 @@ TEST_F(HotTimeLoopbackTest, TheAfternoonIsClaimedOnceAtHalfPastTwelve) {
   EXPECT_EQ("12:00 ~ 14:00", Shown(popup->TimeData[1].Time_text.Get()));
   EXPECT_EQ("x 30", Shown(popup->Count_Text.Get()));
   // The slots wear their states' looks, the claim button the yellow one.
-  EXPECT_EQ("UI_HotTime_Slot_Get", popup->TimeData[0].Icon->sprite);
-  EXPECT_EQ("UI_HotTime_Slot_CanGet", popup->TimeData[1].Icon->sprite);
-  EXPECT_EQ("UI_HotTime_Slot_Remain", popup->TimeData[2].Icon->sprite);
-  EXPECT_EQ("UI_HotTime_Btn_Yellow", popup->CanGet->sprite);
+  EXPECT_EQ("UI_HotTime_Slot_Get", popup->TimeData[0].Icon->sprite());
+  EXPECT_EQ("UI_HotTime_Slot_CanGet", popup->TimeData[1].Icon->sprite());
+  EXPECT_EQ("UI_HotTime_Slot_Remain", popup->TimeData[2].Icon->sprite());
+  EXPECT_EQ("UI_HotTime_Btn_Yellow", popup->CanGet->sprite());
 
   // A new account holds the full 60 energy (the server's default without a row of its own).
   ASSERT_TRUE(TapNode(popup, "Panel/Btn_Get"));
@@ -198,7 +198,7 @@ TEST_F(HotTimeLoopbackTest, TheAfternoonIsClaimedOnceAtHalfPastTwelve) {
   // Refreshed: nothing is claimable, the button is grey and a tap sends nothing.
   EXPECT_EQ((std::array<State, 3>{State::AlreadGet, State::AlreadGet, State::NotYet}), popup->states);
   EXPECT_FALSE(popup->canGet);
-  EXPECT_EQ("UI_HotTime_Btn_Gray", popup->CanGet->sprite);
+  EXPECT_EQ("UI_HotTime_Btn_Gray", popup->CanGet->sprite());
 
   // The server refuses a second claim of the window that day, whatever the device says.
   auto request = RequestBase::GetRequest<REQ_OutGame_MainMenu_GetHotTimeReward>();

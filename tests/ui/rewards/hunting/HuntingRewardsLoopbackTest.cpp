@@ -327,7 +327,7 @@ TEST_F(HuntingRewardsLoopbackTest, ClaimGridListsTheGatheredAmountsThenTheItemsW
   EXPECT_FALSE(popup->obj_emptyPanel->activeSelf());
   EXPECT_EQ("30/m", TextOf(UI_Popup_Hunting_Autometic_Reward::Name, "Panel/Rates/Text_Gold"));
   EXPECT_EQ("6/m", TextOf(UI_Popup_Hunting_Autometic_Reward::Name, "Panel/Rates/Text_Exp0"));
-  EXPECT_EQ("Icons/Items/Icon_Item_ETC_Gold", popup->image_costGold->sprite);
+  EXPECT_EQ("Icons/Items/Icon_Item_ETC_Gold", popup->image_costGold->sprite());
   // Nothing gathered: the empty panel.
   OpenClaim(0, 0, 0, 0, {});
   EXPECT_TRUE(popup->obj_emptyPanel->activeSelf());
@@ -558,7 +558,7 @@ TEST_F(HuntingRewardsLoopbackTest, AChestOfConsumablesIsClaimedAtOnceAndTheChest
   CountRoomAsks();
   ServerStars("[0]");
   MainMenu_UI_Chapter_StarReward* chest = LobbyChest(0, 1);
-  EXPECT_EQ("Icon_StarChest", chest->Btn_Img->sprite);
+  EXPECT_EQ("Icon_StarChest", chest->Btn_Img->sprite());
   auto* popup = OpenChest(chest);
   ASSERT_NE(nullptr, popup);
   ASSERT_EQ(2u, popup->itemDataList.size());
@@ -569,7 +569,7 @@ TEST_F(HuntingRewardsLoopbackTest, AChestOfConsumablesIsClaimedAtOnceAndTheChest
   EXPECT_EQ(500, ServerAmount("Item_ETC_Gold"));
   EXPECT_EQ("TRUE", core->userSecureDataManager->GetData("IsStarRewardAcquired_1_0").str());
   EXPECT_TRUE(chest->AlreadyGet());
-  EXPECT_EQ("Icon_StarChest_Open", chest->Btn_Img->sprite);
+  EXPECT_EQ("Icon_StarChest_Open", chest->Btn_Img->sprite());
 }
 
 TEST_F(HuntingRewardsLoopbackTest, AChestMustFitTheRoomTheServerReports) {

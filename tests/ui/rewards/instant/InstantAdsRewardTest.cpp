@@ -193,7 +193,7 @@ TEST_F(InstantAdsLoopbackTest, TheIconCountsTheHoldingTimeDownAndThenHides) {
     icon->RewardCount_Text = count->AddComponent<engine::TextMeshText>();
     icon->TimeCount_Text = time->AddComponent<engine::TextMeshText>();
     object->SetActive(true);
-    EXPECT_EQ("Icons/Items/Icon_Gold", icon->Icon->sprite);
+    EXPECT_EQ("Icons/Items/Icon_Gold", icon->Icon->sprite());
     EXPECT_EQ("15", Shown(icon->RewardCount_Text.Get()));
     Run(1.0);
     EXPECT_EQ(c.afterOneSecond, Shown(icon->TimeCount_Text.Get()));

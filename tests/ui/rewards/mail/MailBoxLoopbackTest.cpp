@@ -265,7 +265,7 @@ TEST_F(MailBoxLoopbackTest, RowsShowTheServersOrderTitlesAgesAndTimeLeft) {
     }
     EXPECT_EQ(expected[i].icon, rows[i]->Icon->gameObject()->activeSelf());
   }
-  EXPECT_EQ("Icons/Mail/Icon_MailBox_0_1", rows[0]->Icon->sprite);
+  EXPECT_EQ("Icons/Mail/Icon_MailBox_0_1", rows[0]->Icon->sprite());
   // The strip holds one cell per item, grown once and hidden beyond the count.
   const auto shownCells = [](Item_MailBox* row) {
     std::vector<std::string> counts;
@@ -371,7 +371,7 @@ TEST_F(MailBoxLoopbackTest, AnItemCellShowsItsIconAndShortCountAndFetchesAMissin
     SCOPED_TRACE(c.item.Key.str());
     auto view = cell->SetView(c.item, 1);
     ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return view.IsCompleted(); }));
-    EXPECT_EQ(c.icon, cell->IconImage->sprite);
+    EXPECT_EQ(c.icon, cell->IconImage->sprite());
     EXPECT_EQ(c.count, Shown(cell->CountText.Get()));
     EXPECT_EQ(c.countShown, cell->CountContainer->activeSelf());
   }
@@ -383,7 +383,7 @@ TEST_F(MailBoxLoopbackTest, AnItemCellShowsItsIconAndShortCountAndFetchesAMissin
   auto view = cell->SetView(Item("Item_Weapon_1", "Item_Weapon_Pistol", 2), 0.5f);
   ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return view.IsCompleted(); }));
   EXPECT_TRUE(core->mspManager->CheckExistKey("Item_Weapon_Pistol", "Item_Weapon_1"));
-  EXPECT_EQ("Icons/Items/Icon_Weapon_1", cell->IconImage->sprite);
+  EXPECT_EQ("Icons/Items/Icon_Weapon_1", cell->IconImage->sprite());
   EXPECT_FLOAT_EQ(0.5f, cell->transform()->localScale().x);
 }
 
