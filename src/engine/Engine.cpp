@@ -855,6 +855,7 @@ void Engine::Reparent(GameObject* object, GameObject* parent, bool worldPosition
   const Quaternion rotation = t->rotation();
   const Vector3 scale = t->lossyScale();
   Scene* scene = object->scene();
+  GameObject* const oldParent = object->parent_;
   auto owned = Detach(object);
   if (parent) {
     object->parent_ = parent;
@@ -896,7 +897,7 @@ void Engine::Reparent(GameObject* object, GameObject* parent, bool worldPosition
   } else if (HoldsDispatched(object)) {
     dispatchDirty_ = true;
   }
-  NoteSubtreeMoved(*object);
+  NoteSubtreeMoved(*object, oldParent);
   if (worldPositionStays) {
     t->SetPosition(position);
     t->SetRotation(rotation);
