@@ -521,10 +521,10 @@ TEST_F(UiLayoutTest, ARectangleALayoutReadsWakesItsTreeWhereverItCameFrom) {
       {"a row's layout element switched off", [](Tree& a, Tree&, engine::TestHost&) { a.element->SetEnabled(false); }},
       {"the rows' order", [](Tree& a, Tree&, engine::TestHost&) { a.rows[2]->transform()->SetAsFirstSibling(); }},
       {"a row moved in from the other tree",
-       [](Tree& a, Tree& b, engine::TestHost&) {
-         b.rows[2]->transform()->SetParent(a.list->transform(), false);
-         b.rows[2]->transform()->SetAsFirstSibling();
-       }},
+       [](Tree& a, Tree& b, engine::TestHost&) { b.rows[2]->transform()->SetParent(a.list->transform(), false); }},
+      {"a row destroyed", [](Tree& a, Tree&, engine::TestHost&) { engine::DestroyImmediate(a.rows[0]->gameObject()); }},
+      {"a row's layout element taken off",
+       [](Tree& a, Tree&, engine::TestHost&) { engine::DestroyImmediate(a.element); }},
       {"the other tree's group moved in",
        [](Tree& a, Tree& b, engine::TestHost&) { b.list->transform()->SetParent(a.canvas->transform(), false); }},
       {"the canvas's holder switched off and on, a row switched off meanwhile",
@@ -552,8 +552,8 @@ TEST_F(UiLayoutTest, ARectangleALayoutReadsWakesItsTreeWhereverItCameFrom) {
   }
 }
 
-// What is switched, enabled or reordered in one tree leaves another tree at rest: it does not
-// even compare its inputs again.
+// What is switched, enabled, reordered, attached, taken off or destroyed in one tree leaves another
+// tree at rest: it does not even compare its inputs again.
 TEST_F(UiLayoutTest, AChangeInOneTreeLeavesAnotherAtRest) {
   struct Tree {
     GameObject* canvas;
@@ -578,6 +578,10 @@ TEST_F(UiLayoutTest, AChangeInOneTreeLeavesAnotherAtRest) {
       {"the group switched off",
        [](Tree& t) { t.list->gameObject()->GetComponent<engine::VerticalLayoutGroup>()->SetEnabled(false); }},
       {"the rows' order", [](Tree& t) { t.rows[2]->transform()->SetAsFirstSibling(); }},
+      {"a layout element put on a row",
+       [](Tree& t) { t.rows[0]->gameObject()->AddComponent<engine::LayoutElement>()->SetMinHeight(70); }},
+      {"a row destroyed", [](Tree& t) { engine::DestroyImmediate(t.rows[1]->gameObject()); }},
+      {"a new row", [](Tree& t) { MakeRect(t.list->gameObject(), "Row", {}, {300, 15}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);

@@ -1043,11 +1043,13 @@ struct CanvasLayoutState {
   bool settled = false;          // a layout of these inputs leaves them as they are
   bool inputsFinite = false;     // every float of the inputs is a number
   // The tree's own counts, told by the changes made in it (CanvasTrees): the moments it may have
-  // gained or lost a group or a fitter (one attached, a subtree holding one moved in or out) and
-  // the changes of what no watch reports but its layout reads (an object switched on or off, a
-  // component enabled or disabled, children put in another order). A canvas that was nested or in
-  // a subtree moved has both moved, as what it learnt of its tree meanwhile is unknown.
-  uint64_t arrivals = 0, activityOrOrder = 0;
+  // gained or lost a group or a fitter (one attached, a subtree holding one moved in or out), the
+  // changes of what no watch reports but its layout reads (an object switched on or off, a
+  // component enabled or disabled, children put in another order) and the changes to which
+  // components and children its objects hold (a component attached or taken off, an object moved
+  // in or out or destroyed). A canvas that was nested or in a subtree moved has all of them moved,
+  // as what it learnt of its tree meanwhile is unknown.
+  uint64_t arrivals = 0, activityOrOrder = 0, structure = 0;
   uint64_t comparisons = 0;  // the frames the counts did not call the tree at rest
   // The objects holding a group or a fitter, found when `arrivals` stood at holdersAt: while the
   // count stands and every one of them lives, the tree has no others (an object switched on brings
@@ -1057,12 +1059,12 @@ struct CanvasLayoutState {
   // The steps that wrote the inputs, over these holders (unusable once the holders are found again).
   WalkPlan plan;
 
-  // Learning of changes instead of looking for them: while the structure stamp, the count of
-  // activity and order changes and this slot's version stand, every input but those of the plan's
+  // Learning of changes instead of looking for them: while the tree's counts of structure, activity
+  // and order changes and this slot's version stand, every input but those of the plan's
   // unreported steps (and the root's own rectangle, which follows the screen) is as recorded.
   uint32_t watchSlot = TakeWatchSlot();
   bool clean = false;  // the inputs were found as recorded, settled, with these counts
-  uint64_t cleanStamp = 0, cleanActivity = 0, cleanVersion = 0;
+  uint64_t cleanStructure = 0, cleanActivity = 0, cleanVersion = 0;
   const RectTransform* rootRect = nullptr;  // the root's rect transform, when a chain reads it
   Rect rootRectAt;                          // and its rectangle then
 
@@ -1116,7 +1118,9 @@ struct CanvasTrees {
   static void Unsettle(CanvasLayoutState& state) {
     ++state.arrivals;
     ++state.activityOrOrder;
+    ++state.structure;
   }
+  static void Restructured(CanvasLayoutState& state) { ++state.structure; }
 
   // Every canvas in the subtree (`o` included when `self`) starts afresh; returns whether the
   // subtree holds a group or a fitter (unless `layoutFound` already).
@@ -1184,7 +1188,7 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
   // A tree switched off from above is not laid out (its canvas sleeps), and what it records then
   // is not what it reads once on again: only an active tree is taken as clean.
   if (!root.activeInHierarchy()) return;
-  state.cleanStamp = GameObject::StructureStamp();
+  state.cleanStructure = state.structure;
   state.cleanActivity = state.activityOrOrder;
   state.cleanVersion = watchVersions[state.watchSlot].load(std::memory_order_relaxed);
   state.clean = true;
@@ -1192,7 +1196,7 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
 
 // Whether the inputs are still as recorded, from the counts and the unreported steps alone.
 bool StillClean(const GameObject& root, CanvasLayoutState& state) {
-  if (!state.clean || !state.plan.usable || state.cleanStamp != GameObject::StructureStamp() ||
+  if (!state.clean || !state.plan.usable || state.cleanStructure != state.structure ||
       state.cleanActivity != state.activityOrOrder || !root.activeInHierarchy() ||
       state.cleanVersion != watchVersions[state.watchSlot].load(std::memory_order_relaxed))
     return false;
@@ -1262,13 +1266,25 @@ void NoteComponentAttached(const Component& component) {
     CanvasTrees::MarkHoldsCanvas(*o);
     return;
   }
-  if (BringsLayout(KindOf(component)))
-    CanvasTrees::TellRoot(o, [](CanvasLayoutState& state) { ++state.arrivals; });
+  const bool layout = BringsLayout(KindOf(component));
+  CanvasTrees::TellRoot(o, [layout](CanvasLayoutState& state) {
+    ++state.structure;
+    if (layout) ++state.arrivals;
+  });
+}
+
+void NoteComponentRemoved(const Component& component) {
+  CanvasTrees::TellRoot(component.gameObject(), CanvasTrees::Restructured);
+}
+
+void NoteChildLeaving(const GameObject& child) {
+  CanvasTrees::TellRoot(child.parent(), CanvasTrees::Restructured);
 }
 
 // The tree the subtree left and the tree it joined may have lost or gained a group or a fitter;
 // a canvas inside it may have become a root or a nested one.
 void NoteSubtreeMoved(const GameObject& top, const GameObject* oldParent) {
+  CanvasTrees::TellRoot(top.parent(), CanvasTrees::Restructured);
   if (!CanvasTrees::UnsettleBelow(top, true, false)) return;
   const auto arrived = [](CanvasLayoutState& state) { ++state.arrivals; };
   CanvasTrees::TellRoot(oldParent, arrived);

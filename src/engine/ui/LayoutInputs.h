@@ -25,6 +25,13 @@ void LayOutCanvasIfChanged(Canvas& root);
 void NoteComponentAttached(const Component& component);
 void NoteSubtreeMoved(const GameObject& top, const GameObject* oldParent);
 
+// Told of each component taken off and each object leaving its parent (moved or destroyed): with
+// the components attached and the subtrees moved in, what changes which components and children
+// the objects of a tree hold. A tree at rest compares its whole record again once its own tree
+// changed so, not at each change anywhere (GameObject::StructureStamp()).
+void NoteComponentRemoved(const Component& component);
+void NoteChildLeaving(const GameObject& child);
+
 // Told by a canvas going from `where`: the canvases below it may be roots again, and learn their
 // trees afresh.
 void NoteCanvasGone(const GameObject& where);
