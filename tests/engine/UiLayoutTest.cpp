@@ -535,6 +535,23 @@ TEST_F(UiLayoutTest, ARectangleALayoutReadsWakesItsTreeWhereverItCameFrom) {
          host.StepFrames(2);
          a.above->SetActive(true);
        }},
+      {"the canvas nested below a switched-off canvas a while, a row switched off meanwhile",
+       [](Tree& a, Tree&, engine::TestHost& host) {
+         auto* over = a.above->AddComponent<engine::Canvas>();
+         over->SetEnabled(false);
+         host.StepFrames(2);
+         a.rows[1]->gameObject()->SetActive(false);
+         host.StepFrames(2);
+         engine::DestroyImmediate(over);
+       }},
+      {"the canvas nested in the other tree a while, a row switched off meanwhile",
+       [](Tree& a, Tree& b, engine::TestHost& host) {
+         a.canvas->transform()->SetParent(b.panel->transform(), false);
+         host.StepFrames(2);
+         a.rows[1]->gameObject()->SetActive(false);
+         host.StepFrames(2);
+         a.canvas->transform()->SetParent(a.above->transform(), false);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
