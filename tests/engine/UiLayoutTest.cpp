@@ -527,6 +527,12 @@ TEST_F(UiLayoutTest, ARectangleALayoutReadsWakesItsTreeWhereverItCameFrom) {
        [](Tree& a, Tree&, engine::TestHost&) { engine::DestroyImmediate(a.element); }},
       {"the other tree's group moved in",
        [](Tree& a, Tree& b, engine::TestHost&) { b.list->transform()->SetParent(a.canvas->transform(), false); }},
+      {"the other tree's group moved in, then one of its rows switched off",
+       [](Tree& a, Tree& b, engine::TestHost& host) {
+         b.list->transform()->SetParent(a.canvas->transform(), false);
+         host.StepFrames(4);
+         b.rows[0]->gameObject()->SetActive(false);
+       }},
       {"the canvas's holder switched off and on, a row switched off meanwhile",
        [](Tree& a, Tree&, engine::TestHost& host) {
          a.above->SetActive(false);
