@@ -525,6 +525,8 @@ TEST_F(UiLayoutTest, ARectangleALayoutReadsWakesItsTreeWhereverItCameFrom) {
       {"a row destroyed", [](Tree& a, Tree&, engine::TestHost&) { engine::DestroyImmediate(a.rows[0]->gameObject()); }},
       {"a row's layout element taken off",
        [](Tree& a, Tree&, engine::TestHost&) { engine::DestroyImmediate(a.element); }},
+      {"a canvas of its own put on the list",
+       [](Tree& a, Tree&, engine::TestHost&) { a.list->gameObject()->AddComponent<engine::Canvas>(); }},
       {"the other tree's group moved in",
        [](Tree& a, Tree& b, engine::TestHost&) { b.list->transform()->SetParent(a.canvas->transform(), false); }},
       {"the other tree's group moved in, then one of its rows switched off",

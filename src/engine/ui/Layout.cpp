@@ -1259,13 +1259,10 @@ void LayOutCanvasIfChanged(Canvas& canvas) {
 
 // A canvas attached makes the roots below it nested: they are not laid out while it stands, and
 // learn everything afresh once it goes (NoteCanvasGone) or they are moved out (NoteSubtreeMoved).
-// The new root itself starts without a record.
+// A new root itself starts without a record; the tree of a root above it holds one more component.
 void NoteComponentAttached(const Component& component) {
   GameObject* o = component.gameObject();
-  if (typeid(component) == typeid(Canvas)) {
-    CanvasTrees::MarkHoldsCanvas(*o);
-    return;
-  }
+  if (typeid(component) == typeid(Canvas)) CanvasTrees::MarkHoldsCanvas(*o);
   const bool layout = BringsLayout(KindOf(component));
   CanvasTrees::TellRoot(o, [layout](CanvasLayoutState& state) {
     ++state.structure;
