@@ -807,6 +807,7 @@ void Engine::DestroyNow(Component* component) {
   auto& list = component->gameObject_->components_;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == component) {
+      NoteComponentRemoved(*component);
       auto owned = std::move(*it);
       list.erase(it);
       GameObject::StructureChanged();
@@ -830,6 +831,7 @@ std::vector<std::unique_ptr<GameObject>>& Engine::Siblings(GameObject* object) {
 
 std::unique_ptr<GameObject> Engine::Detach(GameObject* object) {
   GameObject::StructureChanged();
+  NoteChildLeaving(*object);
   auto& list = Siblings(object);
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == object) {
@@ -855,6 +857,7 @@ void Engine::Reparent(GameObject* object, GameObject* parent, bool worldPosition
   const Quaternion rotation = t->rotation();
   const Vector3 scale = t->lossyScale();
   Scene* scene = object->scene();
+  GameObject* const oldParent = object->parent_;
   auto owned = Detach(object);
   if (parent) {
     object->parent_ = parent;
@@ -896,7 +899,7 @@ void Engine::Reparent(GameObject* object, GameObject* parent, bool worldPosition
   } else if (HoldsDispatched(object)) {
     dispatchDirty_ = true;
   }
-  NoteSubtreeMoved(*object);
+  NoteSubtreeMoved(*object, oldParent);
   if (worldPositionStays) {
     t->SetPosition(position);
     t->SetRotation(rotation);

@@ -129,7 +129,7 @@ Scene* GameObject::scene() const {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  NoteActivityOrOrderChanged();
+  NoteActivityOrOrderChanged(*this);
   Engine::Get().HierarchyChanged(this);
 }
 
@@ -216,7 +216,7 @@ bool Component::CompareTag(std::string_view tag) const { return gameObject_->Com
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  NoteActivityOrOrderChanged();
+  NoteActivityOrOrderChanged(*gameObject_);
   Engine::Get().Reconcile(this);
 }
 

@@ -97,6 +97,7 @@ class GameObject final : public Object {
   friend class Engine;
   friend class Transform;
   friend class Scene;
+  friend struct CanvasTrees;
   explicit GameObject(std::string name);
   void AttachComponent(std::unique_ptr<Component> component, int32_t typeId, uint8_t frameCallbacks);
   // The component as a T, or null: what dynamic_cast answers, learnt once per pair of the
@@ -117,6 +118,9 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
+  // A canvas was attached here once (it may have gone since): the layout check, looking up the
+  // tree from a change for the root canvas whose layout reads it, asks only these objects.
+  bool heldCanvas_ = false;
   Transform* transform_ = nullptr;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;  // set on roots

@@ -460,26 +460,36 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
 }
 
 // A tree at rest learns of the changes to the rectangles its layout reads: those above its groups
-// as well as their children's, and those of rows that came from another tree.
+// as well as their children's, and those of rows that came from another tree. Each tree learns of
+// the objects switched, components enabled and children reordered in it (below a nested canvas
+// too), and of groups moving in or out.
 TEST_F(UiLayoutTest, ARectangleALayoutReadsWakesItsTreeWhereverItCameFrom) {
   struct Tree {
+    GameObject* above;  // a plain object holding the canvas
     GameObject* canvas;
-    RectTransform* panel;
+    RectTransform* panel;  // holding a nested canvas of its own
     RectTransform* list;
+    engine::VerticalLayoutGroup* group;
     std::vector<RectTransform*> rows;
+    engine::LayoutElement* element;  // the first row's, wider than the list
   };
   const auto make = [](const char* name) {
     Tree t;
+    t.above = GameObject::Create("Above");
     t.canvas = MakeCanvas(name);
+    t.canvas->transform()->SetParent(t.above->transform(), false);
     t.panel = MakeRect(t.canvas, "Panel", {0, 0}, {400, 600});
+    t.panel->gameObject()->AddComponent<engine::Canvas>()->overrideSorting = true;
     t.list = MakeRect(t.panel->gameObject(), "List", {0, 0}, {0, 0});
     t.list->SetAnchorMin({0, 0});
     t.list->SetAnchorMax({1, 1});
-    auto* group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
-    group->SetChildForceExpandHeight(false);
-    group->SetChildControlWidth(true);
+    t.group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    t.group->SetChildForceExpandHeight(false);
+    t.group->SetChildControlWidth(true);
     for (int i = 0; i < 3; ++i)
       t.rows.push_back(MakeRect(t.list->gameObject(), "Row", {}, {10, 20 + 10.0f * i}));
+    t.element = t.rows[0]->gameObject()->AddComponent<engine::LayoutElement>();
+    t.element->SetMinWidth(500);
     return t;
   };
   struct Case {
@@ -510,6 +520,50 @@ TEST_F(UiLayoutTest, ARectangleALayoutReadsWakesItsTreeWhereverItCameFrom) {
          host.StepFrames(4);
          a.rows[1]->SetSizeDelta({10, 90});
        }},
+      {"a row switched off",
+       [](Tree& a, Tree&, engine::TestHost&) { a.rows[0]->gameObject()->SetActive(false); }},
+      {"a row's layout element switched off", [](Tree& a, Tree&, engine::TestHost&) { a.element->SetEnabled(false); }},
+      {"the rows' order", [](Tree& a, Tree&, engine::TestHost&) { a.rows[2]->transform()->SetAsFirstSibling(); }},
+      {"a row moved in from the other tree",
+       [](Tree& a, Tree& b, engine::TestHost&) { b.rows[2]->transform()->SetParent(a.list->transform(), false); }},
+      {"a row destroyed", [](Tree& a, Tree&, engine::TestHost&) { engine::DestroyImmediate(a.rows[0]->gameObject()); }},
+      {"a row's layout element taken off",
+       [](Tree& a, Tree&, engine::TestHost&) { engine::DestroyImmediate(a.element); }},
+      {"a canvas of its own put on the list",
+       [](Tree& a, Tree&, engine::TestHost&) { a.list->gameObject()->AddComponent<engine::Canvas>(); }},
+      {"the other tree's group moved in",
+       [](Tree& a, Tree& b, engine::TestHost&) { b.list->transform()->SetParent(a.canvas->transform(), false); }},
+      {"the other tree's group moved in, then one of its rows switched off",
+       [](Tree& a, Tree& b, engine::TestHost& host) {
+         b.list->transform()->SetParent(a.canvas->transform(), false);
+         host.StepFrames(4);
+         b.rows[0]->gameObject()->SetActive(false);
+       }},
+      {"the canvas's holder switched off and on, a row switched off meanwhile",
+       [](Tree& a, Tree&, engine::TestHost& host) {
+         a.above->SetActive(false);
+         host.StepFrames(2);
+         a.rows[1]->gameObject()->SetActive(false);
+         host.StepFrames(2);
+         a.above->SetActive(true);
+       }},
+      {"the canvas nested below a switched-off canvas a while, a row switched off meanwhile",
+       [](Tree& a, Tree&, engine::TestHost& host) {
+         auto* over = a.above->AddComponent<engine::Canvas>();
+         over->SetEnabled(false);
+         host.StepFrames(2);
+         a.rows[1]->gameObject()->SetActive(false);
+         host.StepFrames(2);
+         engine::DestroyImmediate(over);
+       }},
+      {"the canvas nested in the other tree a while, a row switched off meanwhile",
+       [](Tree& a, Tree& b, engine::TestHost& host) {
+         a.canvas->transform()->SetParent(b.panel->transform(), false);
+         host.StepFrames(2);
+         a.rows[1]->gameObject()->SetActive(false);
+         host.StepFrames(2);
+         a.canvas->transform()->SetParent(a.above->transform(), false);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
@@ -520,6 +574,54 @@ TEST_F(UiLayoutTest, ARectangleALayoutReadsWakesItsTreeWhereverItCameFrom) {
     host.StepFrames(3);
     EXPECT_GT(engine::CanvasLayoutsRun(), layouts);
     ExpectAsAFullLayoutLeavesIt(*a.canvas);
+    ExpectAsAFullLayoutLeavesIt(*b.canvas);
+    engine::Destroy(a.above);
+    engine::Destroy(b.above);
+    host.Step();
+  }
+}
+
+// What is switched, enabled, reordered, attached, taken off or destroyed in one tree leaves another
+// tree at rest: it does not even compare its inputs again.
+TEST_F(UiLayoutTest, AChangeInOneTreeLeavesAnotherAtRest) {
+  struct Tree {
+    GameObject* canvas;
+    RectTransform* list;
+    std::vector<RectTransform*> rows;
+  };
+  const auto make = [](const char* name) {
+    Tree t;
+    t.canvas = MakeCanvas(name);
+    t.list = MakeRect(t.canvas, "List", {0, 0}, {300, 400});
+    t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>()->SetChildForceExpandHeight(false);
+    for (int i = 0; i < 3; ++i)
+      t.rows.push_back(MakeRect(t.list->gameObject(), "Row", {}, {300, 20 + 10.0f * i}));
+    return t;
+  };
+  struct Case {
+    const char* change;
+    std::function<void(Tree&)> apply;
+  };
+  const std::vector<Case> cases = {
+      {"a row switched off", [](Tree& t) { t.rows[1]->gameObject()->SetActive(false); }},
+      {"the group switched off",
+       [](Tree& t) { t.list->gameObject()->GetComponent<engine::VerticalLayoutGroup>()->SetEnabled(false); }},
+      {"the rows' order", [](Tree& t) { t.rows[2]->transform()->SetAsFirstSibling(); }},
+      {"a layout element put on a row",
+       [](Tree& t) { t.rows[0]->gameObject()->AddComponent<engine::LayoutElement>()->SetMinHeight(70); }},
+      {"a row destroyed", [](Tree& t) { engine::DestroyImmediate(t.rows[1]->gameObject()); }},
+      {"a new row", [](Tree& t) { MakeRect(t.list->gameObject(), "Row", {}, {300, 15}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Tree a = make("A"), b = make("B");
+    host.StepFrames(3);
+    const uint64_t aCompared = engine::CanvasTreeComparisons(*a.canvas);
+    const uint64_t bCompared = engine::CanvasTreeComparisons(*b.canvas);
+    c.apply(b);
+    host.StepFrames(3);
+    EXPECT_EQ(engine::CanvasTreeComparisons(*a.canvas), aCompared);
+    EXPECT_GT(engine::CanvasTreeComparisons(*b.canvas), bCompared);
     ExpectAsAFullLayoutLeavesIt(*b.canvas);
     engine::Destroy(a.canvas);
     engine::Destroy(b.canvas);

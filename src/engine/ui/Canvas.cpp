@@ -57,6 +57,10 @@ Vector2 Canvas::canvasSize() const {
   return {Screen::width() / s, Screen::height() / s};
 }
 
+Canvas::~Canvas() {
+  if (const GameObject* o = gameObject()) NoteCanvasGone(*o);
+}
+
 // A tree whose layout inputs are as a layout left them keeps its rectangles (LayoutInputs.h).
 void Canvas::LateUpdate() {
   if (isRootCanvas()) LayOutCanvasIfChanged(*this);

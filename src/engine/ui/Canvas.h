@@ -38,6 +38,9 @@ class Canvas final : public Component {
   // A root screen-space canvas's size in canvas units (the screen divided by the scale).
   Vector2 canvasSize() const;
 
+  // The canvases below a canvas going may be roots again (LayoutInputs.h).
+  ~Canvas() override;
+
   void LateUpdate() override;
 
  private:
@@ -51,6 +54,8 @@ class Canvas final : public Component {
   // What the layout check keeps of this canvas's tree while it is a root (LayoutInputs.h): held by
   // the canvas itself, so the check every frame finds it without a lookup and it goes with it.
   friend CanvasLayoutState& LayoutStateOf(Canvas& canvas);
+  // The same, when the canvas has been laid out (null before): what a change in its tree is told to.
+  friend CanvasLayoutState* KeptLayoutState(const Canvas& canvas);
   struct LayoutStateDeleter {
     void operator()(CanvasLayoutState* state) const;
   };

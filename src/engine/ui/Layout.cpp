@@ -447,21 +447,13 @@ bool BringsLayout(Kind kind) {
          kind == Kind::Unknown;
 }
 
-// Whether an object or anything below it, active or not, holds one of those.
-bool HoldsLayout(const GameObject& o) {
+// Whether an object holds one of those.
+bool HoldsLayoutItself(const GameObject& o) {
   for (size_t i = 0; i < o.componentCount(); ++i) {
     if (BringsLayout(KindOf(*o.GetComponentAt(i)))) return true;
   }
-  for (size_t i = 0; i < o.childCount(); ++i) {
-    if (HoldsLayout(*o.GetChild(i))) return true;
-  }
   return false;
 }
-
-// Counts the moments a tree may have gained a group or a fitter: one attached anywhere, or a
-// subtree holding one moved under a new parent. A tree found holding none stays without while the
-// count stands (an object switched on brings nothing: the search looked at inactive ones too).
-std::atomic<uint64_t> layoutArrivals{0};
 
 // The objects of a tree that hold a group or a fitter (by the first such component), active or
 // not, in the tree's order.
@@ -1031,10 +1023,6 @@ void GiveBackWatchSlot(uint32_t slot) {
   slots.free.push_back(slot);
 }
 
-// Counts the changes of what no watch reports but a layout reads: an object switched on or off,
-// a component enabled or disabled, children put in another order.
-std::atomic<uint64_t> activityOrOrder{0};
-
 bool SameBits(const Rect& a, const Rect& b) {
   return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
          std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
@@ -1057,19 +1045,29 @@ struct CanvasLayoutState {
   std::vector<uint32_t> inputs;  // after the last layout
   bool settled = false;          // a layout of these inputs leaves them as they are
   bool inputsFinite = false;     // every float of the inputs is a number
-  // The objects holding a group or a fitter, found when layoutArrivals stood at holdersAt: while
-  // the count stands and every one of them lives, the tree has no others.
+  // The tree's own counts, told by the changes made in it (CanvasTrees): the moments it may have
+  // gained or lost a group or a fitter (one attached, a subtree holding one moved in or out), the
+  // changes of what no watch reports but its layout reads (an object switched on or off, a
+  // component enabled or disabled, children put in another order) and the changes to which
+  // components and children its objects hold (a component attached or taken off, an object moved
+  // in or out or destroyed). A canvas that was nested or in a subtree moved has all of them moved,
+  // as what it learnt of its tree meanwhile is unknown.
+  uint64_t arrivals = 0, activityOrOrder = 0, structure = 0;
+  uint64_t comparisons = 0;  // the frames the counts did not call the tree at rest
+  // The objects holding a group or a fitter, found when `arrivals` stood at holdersAt: while the
+  // count stands and every one of them lives, the tree has no others (an object switched on brings
+  // nothing: the search looked at inactive ones too).
   Holders holders;
   uint64_t holdersAt = ~uint64_t{0};
   // The steps that wrote the inputs, over these holders (unusable once the holders are found again).
   WalkPlan plan;
 
-  // Learning of changes instead of looking for them: while the structure stamp, the count of
-  // activity and order changes and this slot's version stand, every input but those of the plan's
+  // Learning of changes instead of looking for them: while the tree's counts of structure, activity
+  // and order changes and this slot's version stand, every input but those of the plan's
   // unreported steps (and the root's own rectangle, which follows the screen) is as recorded.
   uint32_t watchSlot = TakeWatchSlot();
   bool clean = false;  // the inputs were found as recorded, settled, with these counts
-  uint64_t cleanStamp = 0, cleanActivity = 0, cleanVersion = 0;
+  uint64_t cleanStructure = 0, cleanActivity = 0, cleanVersion = 0;
   const RectTransform* rootRect = nullptr;  // the root's rect transform, when a chain reads it
   Rect rootRectAt;                          // and its rectangle then
 
@@ -1085,6 +1083,57 @@ CanvasLayoutState& LayoutStateOf(Canvas& canvas) {
   if (!canvas.layoutState_) canvas.layoutState_.reset(new CanvasLayoutState());
   return *canvas.layoutState_;
 }
+
+CanvasLayoutState* KeptLayoutState(const Canvas& canvas) { return canvas.layoutState_.get(); }
+
+// Finds the root canvases a change in a tree reaches. A root canvas is the topmost canvas above
+// an object (Canvas::isRootCanvas); only objects a canvas was ever attached to are asked for one,
+// so a walk up from an object of the fight, with no canvas above it, reads a flag and a parent a
+// level.
+struct CanvasTrees {
+  static void MarkHoldsCanvas(GameObject& o) { o.heldCanvas_ = true; }
+
+  // The object of the root canvas whose tree holds `o` (o itself or above it), or null.
+  static const GameObject* RootAbove(const GameObject* o) {
+    const GameObject* top = nullptr;
+    for (; o; o = o->parent_) {
+      if (o->heldCanvas_ && o->GetComponent<Canvas>()) top = o;
+    }
+    return top;
+  }
+
+  // Every canvas on `o` that has been laid out (a second canvas on one object is a root as well).
+  template <class F>
+  static void EachKept(const GameObject& o, F&& tell) {
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+      const Component* c = o.GetComponentAt(i);
+      if (typeid(*c) != typeid(Canvas)) continue;
+      if (CanvasLayoutState* state = KeptLayoutState(static_cast<const Canvas&>(*c))) tell(*state);
+    }
+  }
+
+  template <class F>
+  static void TellRoot(const GameObject* where, F&& tell) {
+    if (const GameObject* top = RootAbove(where)) EachKept(*top, tell);
+  }
+
+  // A canvas that was nested, or one whose place changed, learns everything afresh.
+  static void Unsettle(CanvasLayoutState& state) {
+    ++state.arrivals;
+    ++state.activityOrOrder;
+    ++state.structure;
+  }
+  static void Restructured(CanvasLayoutState& state) { ++state.structure; }
+
+  // Every canvas in the subtree (`o` included when `self`) starts afresh; returns whether the
+  // subtree holds a group or a fitter (unless `layoutFound` already).
+  static bool UnsettleBelow(const GameObject& o, bool self, bool layoutFound) {
+    if (self && o.heldCanvas_) EachKept(o, Unsettle);
+    if (!layoutFound) layoutFound = HoldsLayoutItself(o);
+    for (size_t i = 0; i < o.childCount(); ++i) layoutFound = UnsettleBelow(*o.GetChild(i), true, layoutFound);
+    return layoutFound;
+  }
+};
 
 namespace {
 bool InputsAsRecorded(const GameObject& root, CanvasLayoutState& state) {
@@ -1144,16 +1193,19 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
     }
   }
   if (state.rootRect) state.rootRectAt = state.rootRect->canvasRect();
-  state.cleanStamp = GameObject::StructureStamp();
-  state.cleanActivity = activityOrOrder.load(std::memory_order_relaxed);
+  // A tree switched off from above is not laid out (its canvas sleeps), and what it records then
+  // is not what it reads once on again: only an active tree is taken as clean.
+  if (!root.activeInHierarchy()) return;
+  state.cleanStructure = state.structure;
+  state.cleanActivity = state.activityOrOrder;
   state.cleanVersion = watchVersions[state.watchSlot].load(std::memory_order_relaxed);
   state.clean = true;
 }
 
 // Whether the inputs are still as recorded, from the counts and the unreported steps alone.
 bool StillClean(const GameObject& root, CanvasLayoutState& state) {
-  if (!state.clean || !state.plan.usable || state.cleanStamp != GameObject::StructureStamp() ||
-      state.cleanActivity != activityOrOrder.load(std::memory_order_relaxed) ||
+  if (!state.clean || !state.plan.usable || state.cleanStructure != state.structure ||
+      state.cleanActivity != state.activityOrOrder || !root.activeInHierarchy() ||
       state.cleanVersion != watchVersions[state.watchSlot].load(std::memory_order_relaxed))
     return false;
   if (state.rootRect && !SameBits(state.rootRect->canvasRect(), state.rootRectAt)) return false;
@@ -1173,7 +1225,7 @@ void LayOutCanvasIfChanged(Canvas& canvas) {
   GameObject* root = canvas.gameObject();
   if (!root) return;
   CanvasLayoutState& state = LayoutStateOf(canvas);
-  const uint64_t arrivals = layoutArrivals.load(std::memory_order_relaxed);
+  const uint64_t arrivals = state.arrivals;
   bool holdersLive = state.holdersAt == arrivals;
   for (size_t i = 0; holdersLive && i < state.holders.size(); ++i) holdersLive = state.holders[i] != nullptr;
   if (!holdersLive) {
@@ -1195,6 +1247,7 @@ void LayOutCanvasIfChanged(Canvas& canvas) {
     return;
   }
   state.clean = false;
+  ++state.comparisons;
   const bool unchanged = InputsAsRecorded(*root, state);
   if (unchanged && state.settled) {
     // Found again by a walk over holders found afresh: the same record, written with its steps.
@@ -1212,21 +1265,54 @@ void LayOutCanvasIfChanged(Canvas& canvas) {
     InputRecorder::Record(*root, state.holders, state.inputs, state.inputsFinite, state.plan);
 }
 
+// A canvas attached makes the roots below it nested: they are not laid out while it stands, and
+// learn everything afresh once it goes (NoteCanvasGone) or they are moved out (NoteSubtreeMoved).
+// A new root itself starts without a record; the tree of a root above it holds one more component.
 void NoteComponentAttached(const Component& component) {
-  if (BringsLayout(KindOf(component))) layoutArrivals.fetch_add(1, std::memory_order_relaxed);
+  GameObject* o = component.gameObject();
+  if (typeid(component) == typeid(Canvas)) CanvasTrees::MarkHoldsCanvas(*o);
+  const bool layout = BringsLayout(KindOf(component));
+  CanvasTrees::TellRoot(o, [layout](CanvasLayoutState& state) {
+    ++state.structure;
+    if (layout) ++state.arrivals;
+  });
 }
 
-void NoteSubtreeMoved(const GameObject& top) {
-  if (HoldsLayout(top)) layoutArrivals.fetch_add(1, std::memory_order_relaxed);
+void NoteComponentRemoved(const Component& component) {
+  CanvasTrees::TellRoot(component.gameObject(), CanvasTrees::Restructured);
 }
+
+void NoteChildLeaving(const GameObject& child) {
+  CanvasTrees::TellRoot(child.parent(), CanvasTrees::Restructured);
+}
+
+// The tree the subtree left and the tree it joined may have lost or gained a group or a fitter;
+// a canvas inside it may have become a root or a nested one.
+void NoteSubtreeMoved(const GameObject& top, const GameObject* oldParent) {
+  CanvasTrees::TellRoot(top.parent(), CanvasTrees::Restructured);
+  if (!CanvasTrees::UnsettleBelow(top, true, false)) return;
+  const auto arrived = [](CanvasLayoutState& state) { ++state.arrivals; };
+  CanvasTrees::TellRoot(oldParent, arrived);
+  CanvasTrees::TellRoot(&top, arrived);
+}
+
+void NoteCanvasGone(const GameObject& where) { CanvasTrees::UnsettleBelow(where, false, true); }
 
 uint64_t CanvasLayoutsRun() { return layoutsRun; }
+
+uint64_t CanvasTreeComparisons(const GameObject& canvas) {
+  uint64_t comparisons = 0;
+  CanvasTrees::EachKept(canvas, [&](CanvasLayoutState& state) { comparisons += state.comparisons; });
+  return comparisons;
+}
 
 void NoteLayoutWatchChanged(uint32_t slot) {
   if (slot < kWatchSlots) watchVersions[slot].fetch_add(1, std::memory_order_relaxed);
 }
 
-void NoteActivityOrOrderChanged() { activityOrOrder.fetch_add(1, std::memory_order_relaxed); }
+void NoteActivityOrOrderChanged(const GameObject& where) {
+  CanvasTrees::TellRoot(&where, [](CanvasLayoutState& state) { ++state.activityOrOrder; });
+}
 
 void LayoutRebuilder::ForceRebuild(RectTransform* root) {
   if (root) RebuildTree(root->gameObject());
