@@ -19,6 +19,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInputs.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextMeasurer.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/UiMath.h"
 
@@ -524,8 +525,8 @@ struct WalkPlan {
   };
   std::vector<WalkStep> steps;
   std::vector<HeldComponent> held;
-  // The steps reading what no writer reports (texts' and images' sizes), by index: all a tree whose
-  // reported inputs stood needs to compare.
+  // The steps reading what no writer reports (images' sizes), by index: all a tree whose reported
+  // inputs stood needs to compare.
   std::vector<uint32_t> unreported;
   uint64_t heldAt = 0;  // GameObject::StructureStamp() when every object last held its components as written
   bool usable = false;  // the record is usable and of numbers only, so a replay can stand for a walk
@@ -807,15 +808,16 @@ class InputWalk {
     Sizes(e);
   }
 
-  // Whether a step reads only what its writers report: rectangles, groups, fitters and layout
-  // elements do (with activity and order, counted apart); texts' and images' sizes not yet.
-  static bool Reported(WalkStep::Op op) { return op != WalkStep::Op::Sizes; }
+  // Whether a step reads only what its writers report: rectangles, groups, fitters, layout
+  // elements and texts do (with activity and order, counted apart, and the text measurer's
+  // generation, compared); images' sizes not yet.
+  static bool Reported(WalkStep::Op op, Kind kind) { return op != WalkStep::Op::Sizes || kind == Kind::Text; }
 
   // Writing: the steps as they are taken, and each visited object's components.
   void Note(WalkStep::Op op, const void* at, Kind kind = Kind::Other, uint32_t index = 0) {
     if constexpr (!kCompare) {
       if (!plan_) return;
-      if (!Reported(op)) plan_->unreported.push_back(static_cast<uint32_t>(plan_->steps.size()));
+      if (!Reported(op, kind)) plan_->unreported.push_back(static_cast<uint32_t>(plan_->steps.size()));
       plan_->steps.push_back(WalkStep{op, kind, index, 0, at, static_cast<uint32_t>(out_.size())});
     }
   }
@@ -1047,6 +1049,7 @@ struct LayoutWatchAccess {
   static void Watch(const LayoutElement& element, uint32_t slot) { element.layoutWatch_ = slot; }
   static void Watch(const ContentSizeFitter& fitter, uint32_t slot) { fitter.layoutWatch_ = slot; }
   static void Watch(const LayoutGroup& group, uint32_t slot) { group.layoutWatch_ = slot; }
+  static void Watch(const TextMeshText& text, uint32_t slot) { text.layoutWatch_ = slot; }
 };
 
 // A root canvas's inputs after its last layout, kept by the canvas.
@@ -1067,6 +1070,7 @@ struct CanvasLayoutState {
   uint32_t watchSlot = TakeWatchSlot();
   bool clean = false;  // the inputs were found as recorded, settled, with these counts
   uint64_t cleanStamp = 0, cleanActivity = 0, cleanVersion = 0;
+  uint64_t cleanMeasurer = 0;  // TextMeasurer::Generation(): the texts' sizes follow the measurer
   const RectTransform* rootRect = nullptr;  // the root's rect transform, when a chain reads it
   Rect rootRectAt;                          // and its rectangle then
 
@@ -1099,6 +1103,12 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
   for (const WalkStep& s : state.plan.steps) {
     if (s.op == Op::ChildElement || (s.op == Op::Setting && s.kind == Kind::Element)) {
       LayoutWatchAccess::Watch(*static_cast<const LayoutElement*>(static_cast<const Component*>(s.at)),
+                               state.watchSlot);
+      continue;
+    }
+    if (s.op == Op::Sizes && s.kind == Kind::Text) {
+      // Its own rectangle's width (wrapping) comes with the rectangles below.
+      LayoutWatchAccess::Watch(*static_cast<const TextMeshText*>(static_cast<const Component*>(s.at)),
                                state.watchSlot);
       continue;
     }
@@ -1139,6 +1149,7 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
   state.cleanStamp = GameObject::StructureStamp();
   state.cleanActivity = activityOrOrder.load(std::memory_order_relaxed);
   state.cleanVersion = watchVersions[state.watchSlot].load(std::memory_order_relaxed);
+  state.cleanMeasurer = TextMeasurer::Generation();
   state.clean = true;
 }
 
@@ -1146,7 +1157,8 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
 bool StillClean(const GameObject& root, CanvasLayoutState& state) {
   if (!state.clean || !state.plan.usable || state.cleanStamp != GameObject::StructureStamp() ||
       state.cleanActivity != activityOrOrder.load(std::memory_order_relaxed) ||
-      state.cleanVersion != watchVersions[state.watchSlot].load(std::memory_order_relaxed))
+      state.cleanVersion != watchVersions[state.watchSlot].load(std::memory_order_relaxed) ||
+      state.cleanMeasurer != TextMeasurer::Generation())
     return false;
   if (state.rootRect && !SameBits(state.rootRect->canvasRect(), state.rootRectAt)) return false;
   return InputRecorder::UnreportedMatch(root, state.plan, state.inputs);
