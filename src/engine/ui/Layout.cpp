@@ -1106,12 +1106,6 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
                                state.watchSlot);
       continue;
     }
-    if (s.op == Op::Sizes && s.kind == Kind::Text) {
-      // Its own rectangle's width (wrapping) comes with the rectangles below.
-      LayoutWatchAccess::Watch(*static_cast<const TextMeshText*>(static_cast<const Component*>(s.at)),
-                               state.watchSlot);
-      continue;
-    }
     if (s.op == Op::Setting && s.kind == Kind::Fitter) {
       LayoutWatchAccess::Watch(*static_cast<const ContentSizeFitter*>(static_cast<const Component*>(s.at)),
                                state.watchSlot);
@@ -1127,7 +1121,13 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
         LayoutWatchAccess::Watch(static_cast<const GridLayoutGroup&>(*c), state.watchSlot);
       continue;
     }
-    if (s.op != Op::ChildRect && s.op != Op::OwnRect && s.op != Op::ParentRect) continue;
+    if (s.op != Op::ChildRect && s.op != Op::OwnRect && s.op != Op::ParentRect) {
+      // A text's own rectangle, whose width it wraps at, is the child's or the fitted one's.
+      if (s.op == Op::Sizes && s.kind == Kind::Text)
+        LayoutWatchAccess::Watch(*static_cast<const TextMeshText*>(static_cast<const Component*>(s.at)),
+                                 state.watchSlot);
+      continue;
+    }
     const auto* rect = static_cast<const RectTransform*>(s.at);
     if (!rect) continue;
     if (s.op == Op::ChildRect) {

@@ -126,7 +126,7 @@ void Item_Item::SetView(RecordPtr<MSP_ItemData> data, bool countView, TapAction 
   Show(countPanel.Get(), countView);
   if (_data && countView && itemCount) {
     itemCount->SetText(_data->Key == DiamondKey ? base::ToString(_data->Count, "N0")
-                                               : CurrencyUtils::ToCostString(_data->Count));
+                                                : CurrencyUtils::ToCostString(_data->Count));
   }
   GameUtils::Log("Item_Item SetView() " + (_data ? _data->Key.str() : std::string()));
   SetIcon();

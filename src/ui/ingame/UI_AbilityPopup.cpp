@@ -512,7 +512,8 @@ void UI_AbilityPopup_Card::Init(const UI_AbilityPopup::SlotData& slotData, Click
   _group = slotData.group;
   if (_frontSkillImage) _frontSkillImage->sprite = slotData.icon;
   if (_frontDescription)
-    _frontDescription->SetText(slotData.text.empty() ? slotData.description : slotData.description + "\n" + slotData.text);
+    _frontDescription->SetText(slotData.text.empty() ? slotData.description
+                                                     : slotData.description + "\n" + slotData.text);
   if (_frontName) _frontName->SetText(slotData.name);
   FlipToCard(backView);
 }

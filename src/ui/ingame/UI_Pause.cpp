@@ -68,7 +68,8 @@ template <class T>
 void UI_Pause_AbilityIcon::Show(UI_Pause* owner, const T& record, float remainTime) {
   parent = owner;
   if (nameText)
-    nameText->SetText(record.NameText_Key.IsNullOrEmpty() ? std::string() : GameUtils::I2Format(record.NameText_Key.str()));
+    nameText->SetText(record.NameText_Key.IsNullOrEmpty() ? std::string()
+                                                          : GameUtils::I2Format(record.NameText_Key.str()));
   if (Image_currentAbilities) Image_currentAbilities->sprite = record.Icon.str();
   if (Image_currentAbilities_Duration)
     Image_currentAbilities_Duration->SetFillAmount(ElapsedShare(record.Duration, remainTime));

@@ -194,7 +194,7 @@ void UI_PopUp_ResurrectionRequest::SetView_ADResurrect() {
     if (object) object->SetActive(false);
   if (Text_ResurrectCount)
     Text_ResurrectCount->SetText(std::to_string(GetResurrectionMaxCount() + GetResurrectionMaxCount_AD() -
-                                               resurrectCount - resurrectCount_AD));
+                                                resurrectCount - resurrectCount_AD));
   if (Btn_Yes_Ad) Btn_Yes_Ad->SetActive(true);
   UserSecureDataManager* store = OfferStore();
   if (Icon_Yes_WithoutAd && store && store->IsUserADFree(GameDefine::ADFreeType::Reward))
@@ -206,7 +206,8 @@ void UI_PopUp_ResurrectionRequest::SetView_DiamondResurrect() {
   for (auto* object : {Btn_Yes.Get(), Btn_Yes_Ad.Get(), Icon_Yes_WithoutAd.Get()})
     if (object) object->SetActive(false);
   if (Text_OwnedDiamond)
-    Text_OwnedDiamond->SetText(CurrencyUtils::ToCostString(static_cast<double>(StoredDiamonds().value_or(0))));
+    Text_OwnedDiamond->SetText(
+        CurrencyUtils::ToCostString(static_cast<double>(StoredDiamonds().value_or(0))));
   if (Text_ResurrectCost) Text_ResurrectCost->SetText(std::to_string(resurrectCost()));
   if (Text_ResurrectCount)
     Text_ResurrectCount->SetText(std::to_string(GetResurrectionMaxCount() - resurrectCount));

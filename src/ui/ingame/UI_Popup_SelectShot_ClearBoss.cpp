@@ -403,7 +403,8 @@ void UI_Popup_SelectShot_ClearFinalBoss::SetView(std::function<void()> onComplet
                                          [this](int64_t) {
                                            timer -= 1;
                                            if (Text_countdown)
-                                             Text_countdown->SetText(std::to_string(static_cast<int32_t>(std::ceil(timer))));
+                                             Text_countdown->SetText(
+                                                 std::to_string(static_cast<int32_t>(std::ceil(timer))));
                                            if (timer <= 0) {
                                              _disposable.Dispose();
                                              Select();

@@ -243,7 +243,8 @@ void UI_Top_StageInfo::SetTimerText(int32_t remainSec) {
         sounds && !sounds->CheckSoundPlay(GameSoundManager::FX::Sfx_Inagame_Timer))
       sounds->PlayFx(GameSoundManager::FX::Sfx_Inagame_Timer);
   if (Text_StageTimer) {
-    Text_StageTimer->SetText(base::Format(alarm ? "<color=#FF0E0E>{0:00}:{1:00}</color>" : "{0:00}:{1:00}", minutes, seconds));
+    Text_StageTimer->SetText(
+        base::Format(alarm ? "<color=#FF0E0E>{0:00}:{1:00}</color>" : "{0:00}:{1:00}", minutes, seconds));
     Text_StageTimer->SetFontSize(alarm ? AlarmFontSize : PlainFontSize);
   }
   if (Animator_StageTimer) Animator_StageTimer->SetBool(TimerAlarm, alarm);
@@ -307,7 +308,8 @@ void UI_Top_StageInfo::SetScreenTimerText(float remainSec) {
   t->SetLocalScale({1, 1, 1});
   Tweener_ScreenTimer = engine::Tween::Scale(t, 0.4f, 1);
   const int32_t shown = static_cast<int32_t>(std::ceil(remainSec));
-  Text_ScreenTimer->SetText(shown < 4 ? base::Format("<color=#FF0E0E>{0}</color>", shown) : std::to_string(shown));
+  Text_ScreenTimer->SetText(shown < 4 ? base::Format("<color=#FF0E0E>{0}</color>", shown)
+                                      : std::to_string(shown));
 }
 
 void UI_Top_StageInfo::ResetTimer() {

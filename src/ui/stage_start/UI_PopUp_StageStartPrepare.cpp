@@ -366,7 +366,8 @@ engine::Task<void> UI_PopUp_StageStartPrepare::SetViewAsync(int32_t chapter, int
   if (core && core->mspManager && text_Energy) {
     const auto& stages = core->mspManager->NormalStage();
     const auto row = stages.find(_key);
-    if (row != stages.end() && row->second) text_Energy->SetText(base::Format("X {0}", row->second->UseTicket));
+    if (row != stages.end() && row->second)
+      text_Energy->SetText(base::Format("X {0}", row->second->UseTicket));
   }
   UpdateEnergyView();
   ResetView();
