@@ -614,7 +614,7 @@ std::string PopupText(std::string_view popup, std::string_view child) {
   engine::GameObject* object = core && core->uiPopUpManager ? core->uiPopUpManager->GetOpen(popup) : nullptr;
   engine::Transform* node = object ? object->transform()->Find(child) : nullptr;
   auto* text = node ? node->GetComponent<engine::TextMeshText>() : nullptr;
-  return text ? text->text : std::string();
+  return text ? text->text() : std::string();
 }
 
 }  // namespace
@@ -921,7 +921,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
           std::string shown;
           if (auto* stepped = dynamic_cast<SequentialProgressBar*>(bar.Get());
               stepped && stepped->perText && AppSwitch::IsLog())
-            shown = " [" + stepped->perText->text + "]";
+            shown = " [" + stepped->perText->text() + "]";
           std::printf("Step %d: %.*s%s\n", step, static_cast<int>(label.size()), label.data(), shown.c_str());
           std::fflush(stdout);
         };

@@ -242,14 +242,14 @@ void AutoTestManager::OnRepeatCountChanged() {
   if (!Slider_RepeatCount) return;
   TotalRepeatCount = std::max(1, static_cast<int32_t>(std::lround(Slider_RepeatCount->value())));
   Slider_RepeatCount->SetValueWithoutNotify(static_cast<float>(TotalRepeatCount));
-  if (Text_RepeatCount) Text_RepeatCount->text = std::to_string(TotalRepeatCount);
+  if (Text_RepeatCount) Text_RepeatCount->SetText(std::to_string(TotalRepeatCount));
 }
 
 void AutoTestManager::OnChapterChanged() {
   if (!Slider_InGameChapter) return;
   autoChapter = std::max(1, static_cast<int32_t>(std::lround(Slider_InGameChapter->value())));
   Slider_InGameChapter->SetValueWithoutNotify(static_cast<float>(autoChapter));
-  if (Text_InGameChapter) Text_InGameChapter->text = std::to_string(autoChapter);
+  if (Text_InGameChapter) Text_InGameChapter->SetText(std::to_string(autoChapter));
 }
 
 void AutoTestManager::OnDifficultyChanged() {
@@ -264,7 +264,7 @@ void AutoTestManager::OnDamageReducedChanged() {
   if (!Slider_DamageReduced) return;
   damageReduced = autoChapter > 1 ? 1.0f : Slider_DamageReduced->value();
   Slider_DamageReduced->SetValueWithoutNotify(damageReduced);
-  if (Text_DamageReduced) Text_DamageReduced->text = base::Format("{0:F1}", damageReduced);
+  if (Text_DamageReduced) Text_DamageReduced->SetText(base::Format("{0:F1}", damageReduced));
 }
 
 void AutoTestManager::OnOffAutoEquipButtonClicked() {
@@ -286,7 +286,7 @@ void AutoTestManager::Init() {
   CurrentTestCount = 0;
   passOpen_ = false;
   if (Slider_RepeatCount) TotalRepeatCount = static_cast<int32_t>(std::lround(Slider_RepeatCount->value()));
-  if (Text_RepeatCount) Text_RepeatCount->text = std::to_string(TotalRepeatCount);
+  if (Text_RepeatCount) Text_RepeatCount->SetText(std::to_string(TotalRepeatCount));
   Init_InGame();
   Init_Log();
 }
@@ -297,7 +297,7 @@ void AutoTestManager::Init_InGame() {
     Slider_InGameChapter->maxValue = static_cast<float>(StageDataUtils::CurrentMaxChapter);
     Slider_InGameChapter->SetValueWithoutNotify(Slider_InGameChapter->value());
     autoChapter = static_cast<int32_t>(std::lround(Slider_InGameChapter->value()));
-    if (Text_InGameChapter) Text_InGameChapter->text = std::to_string(autoChapter);
+    if (Text_InGameChapter) Text_InGameChapter->SetText(std::to_string(autoChapter));
   }
   if (Slider_InGameDifficulty) {
     Slider_InGameDifficulty->minValue = 0;
@@ -311,7 +311,7 @@ void AutoTestManager::Init_InGame() {
     Slider_DamageReduced->minValue = 0;
     Slider_DamageReduced->maxValue = 1;
     Slider_DamageReduced->SetValueWithoutNotify(damageReduced);
-    if (Text_DamageReduced) Text_DamageReduced->text = base::Format("{0:F1}", damageReduced);
+    if (Text_DamageReduced) Text_DamageReduced->SetText(base::Format("{0:F1}", damageReduced));
   }
   SetAutoEquipBtn();
   SetAutoExtractBtn();

@@ -258,7 +258,7 @@ void DropItem::SetDropItem(const MSP_ItemData* itemData) {
   if (!itemData || !Text_ItemName_UI) return;
   Core* hub = Core::Instance();
   if (!hub) return;
-  Text_ItemName_UI->text = hub->Skins().GetItemExpressionName(*itemData);
+  Text_ItemName_UI->SetText(hub->Skins().GetItemExpressionName(*itemData));
 }
 
 void DropItem::OnOffShadow(bool onOff) {

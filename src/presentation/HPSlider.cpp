@@ -84,7 +84,7 @@ void HPSlider::UpdateGauge(float hp, float max) {
   SetActive(gauge, true);
   SetHPBar(true, false);
   if (gaugeSlider) gaugeSlider->SetValueWithoutNotify(Clamp01(hp / (max == 0 ? 1 : max)));
-  if (hpValue) hpValue->text = HP(hp);
+  if (hpValue) hpValue->SetText(HP(hp));
   if (CheckCanHide) {
     Timer_HideSlider.Dispose();
     engine::Ref<HPSlider> self(this);
@@ -97,7 +97,7 @@ void HPSlider::UpdateGauge(float hp, float max) {
 void HPSlider::UpdateGauge_Both(float hp, float max) {
   SetActive(gauge, true);
   if (gaugeSlider) gaugeSlider->SetValueWithoutNotify(Clamp01(hp / (max == 0 ? 1 : max)));
-  if (hpValue) hpValue->text = HP(hp) + " / " + HP(max);
+  if (hpValue) hpValue->SetText(HP(hp) + " / " + HP(max));
 }
 
 void HPSlider::UpdateGauge_Timer(float per) {
@@ -157,7 +157,7 @@ void HPSlider::SetNameKey(const std::string& nameKey) {
   const bool known = GameUtils::CheckI2Key(nameKey);
   SetActive(BG_Nickname.Get(), known);
   SetActive(Text_Nickname, known);
-  if (known) Text_Nickname->text = GameUtils::I2Format(nameKey);
+  if (known) Text_Nickname->SetText(GameUtils::I2Format(nameKey));
 }
 
 // ---- ammunition gauge ----
@@ -239,7 +239,7 @@ void HPSlider::OnDestroy() {
 }
 
 void HPSlider::SetNickname(const std::string& name) {
-  if (nickname) nickname->text = name;
+  if (nickname) nickname->SetText(name);
 }
 
 void HPSlider::FlipNicknameLabel() {
@@ -293,8 +293,8 @@ void LayOutBar(HPSlider& bar, const base::Color& fill, float height) {
     rect->SetAnchorMax({1, 1});
     rect->SetSizeDelta({0, 26});
     rect->SetAnchoredPosition({0, 14});
-    bar.hpValue->fontSize = 22;
-    bar.hpValue->alignment = engine::TextMeshText::Alignment::Center;
+    bar.hpValue->SetFontSize(22);
+    bar.hpValue->SetAlignment(engine::TextMeshText::Alignment::Center);
     bar.hpValue->color = base::Color(0.96f, 0.96f, 0.9f, 1);
     bar.hpValue->raycastTarget = false;
   }

@@ -151,7 +151,7 @@ void Hit_Text::UI_AutoPlay_SetHitText(const engine::Camera& camera, AIActor* tar
 }
 
 void Hit_Text::SetText(const std::string& text) {
-  if (hitText) hitText->text = text;
+  if (hitText) hitText->SetText(text);
 }
 
 void Hit_Text::SetText(const std::string& text, const base::Color& color) {
@@ -210,9 +210,9 @@ void Hit_Text::RegisterTemplates() {
           labelRect->SetAnchorMax({1, 1});
           labelRect->SetSizeDelta({0, 0});
           text->hitText = label->AddComponent<engine::TextMeshText>();
-          text->hitText->alignment = engine::TextMeshText::Alignment::Center;
+          text->hitText->SetAlignment(engine::TextMeshText::Alignment::Center);
           text->hitText->color = look.color;
-          text->hitText->fontSize = look.fontSize;
+          text->hitText->SetFontSize(look.fontSize);
           text->hitText->raycastTarget = false;
           // The clip floats the number and hands it back to the pool at its end.
           auto* animator = root.AddComponent<engine::Animator>();

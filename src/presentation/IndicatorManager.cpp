@@ -136,7 +136,7 @@ void TargetIndicator::SetDistance() {
   AIActor* hero = InGame::player();
   if (!Text_Distance || !actor || !hero) return;
   const float distance = Vector3::Distance(actor->transform()->position(), hero->transform()->position());
-  Text_Distance->text = base::Format("{0:f0}m", distance);
+  Text_Distance->SetText(base::Format("{0:f0}m", distance));
 }
 
 void TargetIndicator::Build(engine::GameObject& root) {

@@ -62,8 +62,8 @@ engine::TextMeshText* BuildText(engine::GameObject* frame) {
   engine::GameObject* text = engine::GameObject::Create("TextSpeech", frame);
   text->AddComponent<engine::RectTransform>()->SetSizeDelta({300, 60});
   auto* speech = text->AddComponent<engine::TextMeshText>();
-  speech->alignment = engine::TextMeshText::Alignment::Center;
-  speech->fontSize = 28;
+  speech->SetAlignment(engine::TextMeshText::Alignment::Center);
+  speech->SetFontSize(28);
   speech->color = base::Color(0.16f, 0.12f, 0.1f, 1);  // dark ink on the pale bubble
   speech->raycastTarget = false;
   return speech;
@@ -81,14 +81,14 @@ void SpeechBubble::SetBubble(AIActor* from, const std::vector<std::string>& keys
   actor = from;
   if (TextSpeech && !keys.empty()) {
     const auto pick = static_cast<size_t>(GameUtils::RandomRange(0, static_cast<int32_t>(keys.size())));
-    TextSpeech->text = GameUtils::I2Format(keys[pick]);
+    TextSpeech->SetText(GameUtils::I2Format(keys[pick]));
   }
   OnDespawnAction = nullptr;
 }
 
 void SpeechBubble::SetBubble(AIActor* from, const std::string& text) {
   actor = from;
-  if (TextSpeech) TextSpeech->text = text;
+  if (TextSpeech) TextSpeech->SetText(text);
   OnDespawnAction = nullptr;
 }
 
@@ -135,7 +135,7 @@ void SpeechBubble_Stretched::SetBubble_Changeable(AIActor* from, const std::stri
   } else if (verticalLayoutGroup) {
     verticalLayoutGroup->SetChildControlHeight(true);
   }
-  if (TextSpeech) TextSpeech->text = text;
+  if (TextSpeech) TextSpeech->SetText(text);
   OnDespawnAction = nullptr;
 }
 

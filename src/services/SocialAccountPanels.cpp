@@ -33,7 +33,7 @@ engine::Task<void> SocialAccountPanel::ShowNicknameNextFrame() {
 void SocialAccountPanel::ShowNickname() {
   InstantDeviceID* identity = InstantDeviceID::FromCore();
   if (engine::TextMeshText* text = nicknameText.Get())
-    text->text = identity ? identity->GetNickName() : std::string();
+    text->SetText(identity ? identity->GetNickName() : std::string());
 }
 
 void SocialAccountPanel::Click_LogIn() {

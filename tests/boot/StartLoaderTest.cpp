@@ -153,7 +153,7 @@ TEST_F(StartLoaderTest, StepCountsBarMaximaAndTimingLinesPerBuild) {
     EXPECT_EQ(c.max, loader->sequentialProgressBar->maxNum());
     // The last step counts one past the maximum; the bar stays full.
     EXPECT_FLOAT_EQ(1.0f, progressBar->slider->value());
-    EXPECT_EQ(c.log ? "22/22 (100.00%)" : "100.00%", progressBar->perText->text);
+    EXPECT_EQ(c.log ? "22/22 (100.00%)" : "100.00%", progressBar->perText->text());
     // Finished steps are timed from 0 in a log build, not at all in a release build.
     EXPECT_EQ(c.log ? static_cast<int32_t>(c.steps) : 0, loader->logger.checkCount());
     EXPECT_EQ(" StartLoader / CheckAllInOneAsync", labels[c.log ? 13 : 11]);

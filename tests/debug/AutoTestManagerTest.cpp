@@ -97,8 +97,8 @@ TEST_F(AutoTestManagerTest, TheSwitchShowsThePanelWithTheSavedChapterAndStartAnd
   EXPECT_TRUE(On(manager->Obj_StopOption));
   EXPECT_FALSE(On(manager->Obj_StartOption));
   EXPECT_EQ(1, manager->autoChapter);
-  EXPECT_EQ("1", manager->Text_InGameChapter->text);
-  EXPECT_EQ("0.2", manager->Text_DamageReduced->text);
+  EXPECT_EQ("1", manager->Text_InGameChapter->text());
+  EXPECT_EQ("0.2", manager->Text_DamageReduced->text());
   // The toggles flip their faces; the step list follows at the next Init.
   ASSERT_TRUE(Tap(manager->Obj_AutoEquipOn->transform()->parent()->gameObject()));
   EXPECT_FALSE(manager->autoEquip);
@@ -110,7 +110,7 @@ TEST_F(AutoTestManagerTest, TheSwitchShowsThePanelWithTheSavedChapterAndStartAnd
   manager->Slider_RepeatCount->SetValue(3);
   ASSERT_TRUE(Tap(manager->Obj_StopOption->transform()->Find("Button_Start")->gameObject()));
   EXPECT_EQ(1, manager->CurrentTestCount);
-  EXPECT_NE(std::string::npos, manager->Text_ProgressDescription->text.find("1번째/3 테스트 준비"));
+  EXPECT_NE(std::string::npos, manager->Text_ProgressDescription->text().find("1번째/3 테스트 준비"));
   manager->CurrentAutoTest = Type::InGame;  // as a running InGame run shows it
   manager->UpdateView();
   EXPECT_TRUE(On(manager->Obj_StartOption));
@@ -150,8 +150,8 @@ TEST_F(AutoTestManagerTest, SlidersBelowTheirFloorReadTheFloorAndTheDamageCutIsW
     EXPECT_EQ(c.expected, c.read());
     EXPECT_FLOAT_EQ(static_cast<float>(c.expected), c.slider->value());
   }
-  EXPECT_EQ("1", manager->Text_InGameChapter->text);
-  EXPECT_EQ("3", manager->Text_RepeatCount->text);
+  EXPECT_EQ("1", manager->Text_InGameChapter->text());
+  EXPECT_EQ("3", manager->Text_RepeatCount->text());
 
   struct DamageCase {
     int32_t chapter;
@@ -165,7 +165,7 @@ TEST_F(AutoTestManagerTest, SlidersBelowTheirFloorReadTheFloorAndTheDamageCutIsW
     manager->Slider_DamageReduced->SetValueWithoutNotify(c.moved + 0.25f);
     manager->Slider_DamageReduced->SetValue(c.moved);
     EXPECT_FLOAT_EQ(c.reduced, manager->damageReduced);
-    EXPECT_EQ(c.label, manager->Text_DamageReduced->text);
+    EXPECT_EQ(c.label, manager->Text_DamageReduced->text());
   }
 }
 

@@ -56,7 +56,7 @@ TEST_F(UiControlsTest, AFieldKeepsItsLimitChecksEachCharacterAndEndsTheEditOnce)
   EXPECT_TRUE(name->isFocused());
   driver.Type("abcdefghijklmnop");  // sixteen
   EXPECT_EQ("abcdefghijklmno", name->text());
-  EXPECT_EQ("abcdefghijklmno", name->textComponent->text);
+  EXPECT_EQ("abcdefghijklmno", name->textComponent->text());
   driver.Backspace();
   EXPECT_EQ(14, name->length());
   driver.Enter();

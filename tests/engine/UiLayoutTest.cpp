@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "UiTestSupport.h"
 #include "engine/Log.h"
 #include "engine/ui/LayoutInputs.h"
+#include "engine/ui/TextMeasurer.h"
 #include "engine/ui/UiDriver.h"
 
 namespace {
@@ -384,7 +387,7 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     // Counted only by a sliced image: its type halves its height.
     t.image->SetPixelsPerUnitMultiplier(2);
     t.text = t.rows[2]->gameObject()->AddComponent<engine::TextMeshText>();
-    t.text->text = "one line";
+    t.text->SetText("one line");
     t.rows[3]->gameObject()->AddComponent<engine::LayoutElement>()->SetPreferredHeight(25);
     return t;
   };
@@ -392,6 +395,7 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     const char* change;
     std::function<void(Tree&)> apply;
   };
+  std::optional<engine::ScopedTextMeasurer> taller;  // lines further apart, for one case
   const std::vector<Case> cases = {
       {"a layout element's size", [](Tree& t) { t.element->SetPreferredHeight(70); }},
       {"a layout element leaves the layout", [](Tree& t) { t.element->SetIgnoreLayout(true); }},
@@ -406,8 +410,11 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
        [](Tree& t) {
          MakeRect(t.list->gameObject(), "New", {}, {10, 10});
        }},
-      {"a text", [](Tree& t) { t.text->text = "a text long enough to wrap onto more lines in the row"; }},
-      {"a text's size", [](Tree& t) { t.text->fontSize = 72; }},
+      {"a text", [](Tree& t) { t.text->SetText("a text long enough to wrap onto more lines in the row"); }},
+      {"a text's size", [](Tree& t) { t.text->SetFontSize(72); }},
+      {"a text's best fit, measured at its largest size", [](Tree& t) { t.text->SetEnableAutoSizing(true); }},
+      {"the text measurer",
+       [&taller](Tree&) { taller.emplace(std::make_shared<engine::FixedAdvanceMeasurer>(0.5f, 2.0f)); }},
       {"an image's sprite size",
        [](Tree& t) {
          t.image->SetSpriteSize({64, 90});
@@ -456,6 +463,7 @@ TEST_F(UiLayoutTest, ACanvasAtRestIsLaidOutAgainAfterEachChangeItsLayoutReads) {
     }
     engine::Destroy(t.canvas);
     host.Step();
+    taller.reset();
   }
 }
 
@@ -648,7 +656,7 @@ TEST_F(UiLayoutTest, OnlyWhatAGroupOrFitterReadsWakesATreeAtRest) {
     t.barText = MakeRect(t.bar->gameObject(), "Label", {}, {200, 20})
                     ->gameObject()
                     ->AddComponent<engine::TextMeshText>();
-    t.barText->text = "HP 100";
+    t.barText->SetText("HP 100");
     t.list = MakeRect(t.canvas, "List", {0, 100}, {300, 400});
     auto* group = t.list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
     group->SetChildForceExpandHeight(false);
@@ -660,7 +668,7 @@ TEST_F(UiLayoutTest, OnlyWhatAGroupOrFitterReadsWakesATreeAtRest) {
     t.cellText = MakeRect(t.cell->gameObject(), "Count", {}, {60, 50})
                      ->gameObject()
                      ->AddComponent<engine::TextMeshText>();
-    t.cellText->text = "x1";
+    t.cellText->SetText("x1");
     return t;
   };
   struct Case {
@@ -673,14 +681,14 @@ TEST_F(UiLayoutTest, OnlyWhatAGroupOrFitterReadsWakesATreeAtRest) {
        [](Tree& t) {
          t.bar->SetAnchoredPosition({t.bar->anchoredPosition().x + 30, t.bar->anchoredPosition().y});
        }},
-      {"the bar's text", false, [](Tree& t) { t.barText->text = "HP 99"; }},
-      {"the same text again", false, [](Tree& t) { t.barText->text = std::string("HP ") + "100"; }},
+      {"the bar's text", false, [](Tree& t) { t.barText->SetText("HP 99"); }},
+      {"the same text again", false, [](Tree& t) { t.barText->SetText(std::string("HP ") + "100"); }},
       {"the bar switched off", false, [](Tree& t) { t.bar->gameObject()->SetActive(false); }},
       {"a new object beside the bar", false,
        [](Tree& t) {
          MakeRect(t.canvas, "Popup", {}, {50, 50});
        }},
-      {"a text below a cell", false, [](Tree& t) { t.cellText->text = "x12345"; }},
+      {"a text below a cell", false, [](Tree& t) { t.cellText->SetText("x12345"); }},
       {"a nested group's cell width", true,
        [](Tree& t) {
          t.cell->SetSizeDelta({90, t.cell->sizeDelta().y});

@@ -19,8 +19,8 @@ class UiTextTest : public ::testing::Test {
     GameObject* canvas = uitest::MakeCanvas("Canvas");
     auto* rt = uitest::MakeRect(canvas, "Label", {}, box);
     auto* text = rt->gameObject()->AddComponent<TextMeshText>();
-    text->text = content;
-    text->fontSize = 20;
+    text->SetText(content);
+    text->SetFontSize(20);
     return text;
   }
   engine::TestHost host;
@@ -36,7 +36,7 @@ TEST_F(UiTextTest, WrapsAtSpacesAndMeasuresItsLines) {
   EXPECT_FLOAT_EQ(48, laid.height);
   EXPECT_FLOAT_EQ(48, text->preferredHeight());
   EXPECT_FLOAT_EQ(140, text->preferredWidth());
-  text->enableWordWrapping = false;
+  text->SetEnableWordWrapping(false);
   EXPECT_EQ(1u, text->Layout().lines.size());
 }
 
@@ -62,12 +62,12 @@ TEST_F(UiTextTest, BreaksBetweenIdeographsAndInsideAWordTooLongForALine) {
 
 TEST_F(UiTextTest, BestFitFindsTheLargestSizeThatFits) {
   TextMeshText* text = Text("abcdefghij", {100, 24});
-  text->enableAutoSizing = true;
-  text->fontSizeMin = 10;
-  text->fontSizeMax = 40;
+  text->SetEnableAutoSizing(true);
+  text->SetFontSizeMin(10);
+  text->SetFontSizeMax(40);
   EXPECT_FLOAT_EQ(20, text->fontSizeUsed());
   // Nothing fits: the smallest size.
-  text->text = std::string(50, 'x');
+  text->SetText(std::string(50, 'x'));
   EXPECT_FLOAT_EQ(10, text->fontSizeUsed());
 }
 
@@ -98,15 +98,15 @@ TEST_F(UiTextTest, TagsColourTheTextAndTakeNoRoom) {
 
 TEST_F(UiTextTest, OverflowEndsWithAnEllipsisOrCutsTheLines) {
   TextMeshText* text = Text("abcdefghij", {50, 24});
-  text->enableWordWrapping = false;
-  text->overflowMode = engine::TextOverflow::Ellipsis;
+  text->SetEnableWordWrapping(false);
+  text->SetOverflowMode(engine::TextOverflow::Ellipsis);
   EXPECT_EQ("abcd\xE2\x80\xA6", text->displayedText());
   EXPECT_TRUE(text->isTextTruncated());
-  text->enableWordWrapping = true;
-  text->text = "aa bb cc dd";
-  text->overflowMode = engine::TextOverflow::Truncate;
+  text->SetEnableWordWrapping(true);
+  text->SetText("aa bb cc dd");
+  text->SetOverflowMode(engine::TextOverflow::Truncate);
   EXPECT_EQ("aa bb", text->displayedText());
-  text->overflowMode = engine::TextOverflow::Ellipsis;
+  text->SetOverflowMode(engine::TextOverflow::Ellipsis);
   EXPECT_EQ("aa b\xE2\x80\xA6", text->displayedText());
 }
 
@@ -123,7 +123,7 @@ TEST_F(UiTextTest, NineAlignmentsPlaceTheLines) {
   };
   text->rectTransform()->SetPivot({0.5f, 0.5f});
   for (const Case& c : cases) {
-    text->alignment = c.alignment;
+    text->SetAlignment(c.alignment);
     const base::Vector2 at = text->LineOrigin(laid, 0);
     EXPECT_NEAR(c.x, at.x, 1e-4f);
     EXPECT_NEAR(c.y, at.y, 1e-4f);
@@ -133,8 +133,8 @@ TEST_F(UiTextTest, NineAlignmentsPlaceTheLines) {
 TEST_F(UiTextTest, JustifiedLinesSitOnTheMiddleRowStretchedAtSpacesAndLineSpacingMovesThem) {
   TextMeshText* text = Text("aaaa bbbb cccc", {100, 200});
   text->rectTransform()->SetPivot({0.5f, 0.5f});
-  text->alignment = TextMeshText::Alignment::Justified;
-  text->lineSpacing = -5;  // a twentieth of the size 20: 1 unit less between the two lines
+  text->SetAlignment(TextMeshText::Alignment::Justified);
+  text->SetLineSpacing(-5);  // a twentieth of the size 20: 1 unit less between the two lines
   const auto laid = text->Layout();
   ASSERT_EQ(2u, laid.lines.size());
   // The block is 47 high, centred in the 200-high box around 0.
@@ -146,10 +146,10 @@ TEST_F(UiTextTest, JustifiedLinesSitOnTheMiddleRowStretchedAtSpacesAndLineSpacin
   // "aaaa bbbb" is 90 wide: its one space takes the missing 10; the last line is not stretched.
   EXPECT_FLOAT_EQ(10, text->SpaceStretch(laid, 0));
   EXPECT_FLOAT_EQ(0, text->SpaceStretch(laid, 1));
-  text->alignment = TextMeshText::Alignment::Left;
+  text->SetAlignment(TextMeshText::Alignment::Left);
   EXPECT_FLOAT_EQ(0, text->SpaceStretch(laid, 0));
   // Without spacing a left-aligned block sits as before.
-  text->lineSpacing = 0;
+  text->SetLineSpacing(0);
   EXPECT_NEAR(24 - 48, text->LineOrigin(laid, 1).y, 1e-4f);
 }
 

@@ -60,13 +60,13 @@ TEST_F(FontMeasurerTest, TextsLaidOutByTheRealFontStayInTheirBox) {
   auto* rt = engine::GameObject::Create("Label", canvas)->AddComponent<engine::RectTransform>();
   rt->SetSizeDelta({120, 200});
   auto* text = rt->gameObject()->AddComponent<engine::TextMeshText>();
-  text->fontSize = 20;
-  text->text = "<color=red>Halvane</color> heroes \xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4 fight room by room";
+  text->SetFontSize(20);
+  text->SetText("<color=red>Halvane</color> heroes \xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4 fight room by room");
   const auto laid = text->Layout();
   EXPECT_GT(laid.lines.size(), 2u);
   for (const auto& line : laid.lines) EXPECT_LE(line.width, 120.001f) << line.utf8();
   EXPECT_NEAR(laid.lineHeight * laid.lines.size(), text->preferredHeight(), 1e-3f);
-  text->text = "<color=red>x</color>";
+  text->SetText("<color=red>x</color>");
   EXPECT_FLOAT_EQ(measurer->Width("", 20, U"x"), text->preferredWidth());
 }
 

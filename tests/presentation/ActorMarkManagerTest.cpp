@@ -90,7 +90,7 @@ class ActorMarkManagerTest : public PresentationFixture {
   }
   std::string Line(const AIActor* actor) const {
     SpeechBubble* bubble = marks->GetSpeechBubble(actor);
-    return bubble && bubble->TextSpeech ? bubble->TextSpeech->text : std::string("(none)");
+    return bubble && bubble->TextSpeech ? bubble->TextSpeech->text() : std::string("(none)");
   }
   bool Out(const engine::Component* c) const { return c && core->inGamePools->IsSpawned(c->transform()); }
 
@@ -306,7 +306,7 @@ TEST_F(ActorMarkManagerTest, TheTextLengthPicksTheBubbleAndTheTallTextArea) {
     engine::Subscription handle = marks->AddBubble_Changeable(hero, c.text, 3);
     SpeechBubble* bubble = marks->GetSpeechBubble(hero);
     ASSERT_TRUE(bubble);
-    EXPECT_EQ(c.text, bubble->TextSpeech->text);
+    EXPECT_EQ(c.text, bubble->TextSpeech->text());
     auto* stretched = dynamic_cast<SpeechBubble_Stretched*>(bubble);
     EXPECT_EQ(c.stretched, stretched != nullptr);
     if (stretched) {

@@ -44,12 +44,12 @@ TEST_F(HPSliderTest, TheGaugeAndNumberFollowTheHP) {
   ASSERT_TRUE(bar);
   bar->UpdateGauge(50, 0);
   EXPECT_FLOAT_EQ(1, bar->gaugeSlider->value());
-  EXPECT_EQ("50", bar->hpValue->text);
+  EXPECT_EQ("50", bar->hpValue->text());
   bar->UpdateGauge(1234.6f, 2000);
-  EXPECT_EQ("1,235", bar->hpValue->text);
+  EXPECT_EQ("1,235", bar->hpValue->text());
   EXPECT_NEAR(0.6173f, bar->gaugeSlider->value(), 1e-4);
   bar->UpdateGauge_Both(1234.6f, 2000);
-  EXPECT_EQ("1,235 / 2,000", bar->hpValue->text);
+  EXPECT_EQ("1,235 / 2,000", bar->hpValue->text());
   EXPECT_TRUE(bar->IsViewHP());
 }
 
@@ -59,7 +59,7 @@ TEST_F(HPSliderTest, TheDebugHooksEmptyTheGaugeAndPlaceTheBarOverItsActor) {
   ASSERT_TRUE(bar);
   bar->Test_UpdateGague();
   EXPECT_FLOAT_EQ(0, bar->gaugeSlider->value());
-  EXPECT_EQ("0", bar->hpValue->text);
+  EXPECT_EQ("0", bar->hpValue->text());
   bar->Test_ResetPosition();  // no actor: nothing moves
   EXPECT_EQ(base::Vector3(0, 0, 0.35f), bar->offset);
 
@@ -226,7 +226,7 @@ TEST_F(HPSliderTest, TheTestersToggleFlipsTheLegacyNameLabelOfHeroBars) {
   }
   HPSlider* bar = Bar("HPSlider_AllyHero");
   bar->SetNickname("Rowan");
-  EXPECT_EQ("Rowan", bar->nickname->text);
+  EXPECT_EQ("Rowan", bar->nickname->text());
   EXPECT_FALSE(bar->nickname->gameObject()->activeSelf());
 
   // The stage's toggle reaches the bar through the actor that owns it.

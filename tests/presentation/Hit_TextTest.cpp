@@ -76,7 +76,7 @@ TEST_F(Hit_TextTest, TheTemplateAndScaleFollowTheHitTypeAndTheSide) {
   Hit_Text* heal = Hit_Text::Spawn_HealText2D(Target(Kind::Hero));
   ASSERT_TRUE(heal);
   heal->SetText("12");
-  EXPECT_EQ("12", heal->hitText->text);
+  EXPECT_EQ("12", heal->hitText->text());
   EXPECT_EQ(6u, manager->HitTextList.size());
 }
 

@@ -222,7 +222,7 @@ TEST_F(IndicatorManagerTest, TheDistanceToTheControlledHeroIsShownInWholeMetres)
   manager->AddTarget(target->transform());
   TargetIndicator* view = View(target);
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->Text_Distance->text, "13m");
+  EXPECT_EQ(view->Text_Distance->text(), "13m");
 }
 
 // ---- what the running game wires ----

@@ -126,10 +126,10 @@ TEST_F(SignInTest, TheOldAccountPanelsShowTheNicknameAndLogInAgainThroughTheStar
   GameCenterUIController* ios = panel(iosObject->AddComponent<GameCenterUIController>());
   facebookObject->SetActive(true);
   iosObject->SetActive(true);
-  EXPECT_EQ("", facebook->nicknameText->text);
-  EXPECT_EQ("Mira", ios->nicknameText->text);
+  EXPECT_EQ("", facebook->nicknameText->text());
+  EXPECT_EQ("Mira", ios->nicknameText->text());
   host.StepFrames(1);
-  EXPECT_EQ("Mira", facebook->nicknameText->text);
+  EXPECT_EQ("Mira", facebook->nicknameText->text());
 
   facebook->Click_LogIn();
   host.StepFrames(2);

@@ -255,7 +255,7 @@ TEST_F(TutorialTest, TheTutorialTemplatesCarryEveryNodeTheirScriptsWire) {
   EXPECT_TRUE(talk->leftTalker && talk->rightTalker && talk->talkName && talk->talkText && talk->textTouch &&
               talk->touchArea);
   EXPECT_TRUE(talk->touchArea->GetComponent<engine::Button>());
-  EXPECT_EQ("Touch to continue", talk->textTouch->text);
+  EXPECT_EQ("Touch to continue", talk->textTouch->text());
   director->OnForceTouchScreenOn();
   Tutorial_ForceTouch* overlay = Overlay();
   ASSERT_TRUE(overlay);

@@ -77,11 +77,11 @@ TEST_F(TutorialTest, StoppingActionsHoldTheScriptAndPastTheEndOnlyTheIndexCounts
     SCOPED_TRACE(EnumToString(stop));
     Start(Type::Tutorial_007, Script({{Say, {"UI_A"}}, {static_cast<int>(stop), {}}, {Say, {"UI_B"}}}));
     EXPECT_EQ(1, director->currentPlayIndex);
-    EXPECT_EQ("I2 key: \"UI_A\" is null", Talk()->talkText->text);
+    EXPECT_EQ("I2 key: \"UI_A\" is null", Talk()->talkText->text());
   }
   // Something else moves it on: the line after the stop, then nothing more.
   EXPECT_TRUE(director->NextTutorialAction());
-  EXPECT_EQ("I2 key: \"UI_B\" is null", Talk()->talkText->text);
+  EXPECT_EQ("I2 key: \"UI_B\" is null", Talk()->talkText->text());
   EXPECT_EQ(3, director->currentPlayIndex);
   for (int32_t index : {4, 5, 6}) {
     EXPECT_FALSE(director->NextTutorialAction());
@@ -163,7 +163,7 @@ TEST_F(TutorialTest, ActionsLackingTheirArgumentsAreLoggedAndSkipped) {
       Script({{0, {"1"}}, {1, {}}, {Say, {}}, {7, {}}, {Touch, {}}, {Say, {"UI_After"}}, {Touch, {"soon"}}}));
   // Every short action passed over; the last wait, whose seconds do not read, waits for a touch.
   EXPECT_EQ(6, director->currentPlayIndex);
-  EXPECT_EQ("I2 key: \"UI_After\" is null", Talk()->talkText->text);
+  EXPECT_EQ("I2 key: \"UI_After\" is null", Talk()->talkText->text());
   EXPECT_TRUE(log.Contains("lacks an argument"));
   EXPECT_TRUE(Talk()->touchArea->activeSelf());
   host.RunFor(10);

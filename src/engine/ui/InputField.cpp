@@ -23,7 +23,7 @@ void InputField::SetText(std::string_view text) { Assign(text, true); }
 void InputField::SetTextWithoutNotify(std::string_view text) { Assign(text, false); }
 
 void InputField::UpdateLabel() {
-  if (TextMeshText* label = textComponent.Get()) label->text = text_;
+  if (TextMeshText* label = textComponent.Get()) label->SetText(text_);
   if (Graphic* hint = placeholder.Get()) hint->SetEnabled(text_.empty());
 }
 

@@ -19,6 +19,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInputs.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextMeasurer.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/UiMath.h"
 
@@ -516,8 +517,8 @@ struct WalkPlan {
   };
   std::vector<WalkStep> steps;
   std::vector<HeldComponent> held;
-  // The steps reading what no writer reports (texts' sizes), by index: all a tree whose
-  // reported inputs stood needs to compare.
+  // The steps reading what no writer reports, by index: all a tree whose reported inputs stood
+  // needs to compare (none while every kind of step reports).
   std::vector<uint32_t> unreported;
   uint64_t heldAt = 0;  // GameObject::StructureStamp() when every object last held its components as written
   bool usable = false;  // the record is usable and of numbers only, so a replay can stand for a walk
@@ -800,9 +801,10 @@ class InputWalk {
   }
 
   // Whether a step reads only what its writers report: rectangles, groups, fitters, layout
-  // elements and images do (with activity and order, counted apart); texts' sizes not yet.
+  // elements, images and texts do (with activity and order, counted apart, and the text
+  // measurer's generation, compared).
   static bool Reported(WalkStep::Op op, Kind kind) {
-    return op != WalkStep::Op::Sizes || kind == Kind::Image;
+    return op != WalkStep::Op::Sizes || kind == Kind::Image || kind == Kind::Text;
   }
 
   // Writing: the steps as they are taken, and each visited object's components.
@@ -1038,6 +1040,7 @@ struct LayoutWatchAccess {
   static void Watch(const ContentSizeFitter& fitter, uint32_t slot) { fitter.layoutWatch_ = slot; }
   static void Watch(const LayoutGroup& group, uint32_t slot) { group.layoutWatch_ = slot; }
   static void Watch(const Image& image, uint32_t slot) { image.layoutWatch_ = slot; }
+  static void Watch(const TextMeshText& text, uint32_t slot) { text.layoutWatch_ = slot; }
 };
 
 // A root canvas's inputs after its last layout, kept by the canvas.
@@ -1068,6 +1071,7 @@ struct CanvasLayoutState {
   uint32_t watchSlot = TakeWatchSlot();
   bool clean = false;  // the inputs were found as recorded, settled, with these counts
   uint64_t cleanStructure = 0, cleanActivity = 0, cleanVersion = 0;
+  uint64_t cleanMeasurer = 0;  // TextMeasurer::Generation(): the texts' sizes follow the measurer
   const RectTransform* rootRect = nullptr;  // the root's rect transform, when a chain reads it
   Rect rootRectAt;                          // and its rectangle then
 
@@ -1154,9 +1158,13 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
                                state.watchSlot);
       continue;
     }
-    if (s.op == Op::Sizes && s.kind == Kind::Image) {
-      LayoutWatchAccess::Watch(*static_cast<const Image*>(static_cast<const Component*>(s.at)),
-                               state.watchSlot);
+    if (s.op == Op::Sizes) {
+      // A text's own rectangle, whose width it wraps at, is the child's or the fitted one's.
+      const auto* c = static_cast<const Component*>(s.at);
+      if (s.kind == Kind::Image)
+        LayoutWatchAccess::Watch(static_cast<const Image&>(*c), state.watchSlot);
+      else if (s.kind == Kind::Text)
+        LayoutWatchAccess::Watch(static_cast<const TextMeshText&>(*c), state.watchSlot);
       continue;
     }
     if (s.op == Op::Setting && s.kind == Kind::Fitter) {
@@ -1199,6 +1207,7 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
   state.cleanStructure = state.structure;
   state.cleanActivity = state.activityOrOrder;
   state.cleanVersion = watchVersions[state.watchSlot].load(std::memory_order_relaxed);
+  state.cleanMeasurer = TextMeasurer::Generation();
   state.clean = true;
 }
 
@@ -1206,7 +1215,8 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
 bool StillClean(const GameObject& root, CanvasLayoutState& state) {
   if (!state.clean || !state.plan.usable || state.cleanStructure != state.structure ||
       state.cleanActivity != state.activityOrOrder || !root.activeInHierarchy() ||
-      state.cleanVersion != watchVersions[state.watchSlot].load(std::memory_order_relaxed))
+      state.cleanVersion != watchVersions[state.watchSlot].load(std::memory_order_relaxed) ||
+      state.cleanMeasurer != TextMeasurer::Generation())
     return false;
   if (state.rootRect && !SameBits(state.rootRect->canvasRect(), state.rootRectAt)) return false;
   return InputRecorder::UnreportedMatch(root, state.plan, state.inputs);

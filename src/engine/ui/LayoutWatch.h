@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace engine {
@@ -18,6 +20,13 @@ void WriteWatched(T& field, const T& value, uint32_t watch) {
   static_assert(std::is_trivially_copyable_v<T>);
   if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
   field = value;
+  if (watch != 0) NoteLayoutWatchChanged(watch);
+}
+
+// A text input: compared, and only a different one written and reported.
+inline void WriteWatched(std::string& field, std::string_view value, uint32_t watch) {
+  if (field == value) return;
+  field.assign(value);
   if (watch != 0) NoteLayoutWatchChanged(watch);
 }
 

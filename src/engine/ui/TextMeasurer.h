@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ class TextMeasurer {
   static TextMeasurer& Current();
   // Null puts back the fixed-advance measurer.
   static void SetCurrent(std::shared_ptr<TextMeasurer> measurer);
+  // Counts the measurers put in place (a scope's end putting one back included). A measurer
+  // answers the same for the same font, size and run while it is current, so a text's sizes
+  // measured stand while the count does; one whose answers change (a font it loads late) is put
+  // in place again.
+  static uint64_t Generation();
 };
 
 class FixedAdvanceMeasurer final : public TextMeasurer {

@@ -16,31 +16,31 @@ constexpr float kUnbounded = std::numeric_limits<float>::max() / 4;
 
 TextSettings TextMeshText::Settings(float size) const {
   TextSettings s;
-  s.font = font;
+  s.font = font_;
   s.fontSize = size;
-  s.wrap = enableWordWrapping;
-  s.overflow = overflowMode;
+  s.wrap = enableWordWrapping_;
+  s.overflow = overflowMode_;
   return s;
 }
 
 float TextMeshText::SizeFor(const RichText& rich, float width, float height) const {
-  const float size = Finite(fontSize, "TextMeshText fontSize");
-  if (!enableAutoSizing) return size;
-  return BestFitSize(rich, Settings(size), width, height, Finite(fontSizeMin, "TextMeshText fontSizeMin"),
-                     Finite(fontSizeMax, "TextMeshText fontSizeMax"), TextMeasurer::Current());
+  const float size = Finite(fontSize_, "TextMeshText fontSize");
+  if (!enableAutoSizing_) return size;
+  return BestFitSize(rich, Settings(size), width, height, Finite(fontSizeMin_, "TextMeshText fontSizeMin"),
+                     Finite(fontSizeMax_, "TextMeshText fontSizeMax"), TextMeasurer::Current());
 }
 
 TextLayoutResult TextMeshText::Layout() const {
   const RectTransform* rt = rectTransform();
   const Rect r = rt ? rt->rect() : Rect(0, 0, kUnbounded, kUnbounded);
-  const RichText rich = ParseRichText(text, richText);
+  const RichText rich = ParseRichText(text_, richText_);
   return LayoutText(rich, Settings(SizeFor(rich, r.width, r.height)), r.width, r.height,
                     TextMeasurer::Current());
 }
 
 base::Vector2 TextMeshText::GetPreferredValues(float width) const {
-  const RichText rich = ParseRichText(text, richText);
-  TextSettings s = Settings(Finite(enableAutoSizing ? fontSizeMax : fontSize, "TextMeshText fontSize"));
+  const RichText rich = ParseRichText(text_, richText_);
+  TextSettings s = Settings(Finite(enableAutoSizing_ ? fontSizeMax_ : fontSize_, "TextMeshText fontSize"));
   s.overflow = TextOverflow::Overflow;
   const TextLayoutResult laid =
       LayoutText(rich, s, Finite(width, "TextMeshText width"), kUnbounded, TextMeasurer::Current());
@@ -48,8 +48,8 @@ base::Vector2 TextMeshText::GetPreferredValues(float width) const {
 }
 
 float TextMeshText::preferredWidth() const {
-  const RichText rich = ParseRichText(text, richText);
-  TextSettings s = Settings(Finite(enableAutoSizing ? fontSizeMax : fontSize, "TextMeshText fontSize"));
+  const RichText rich = ParseRichText(text_, richText_);
+  TextSettings s = Settings(Finite(enableAutoSizing_ ? fontSizeMax_ : fontSize_, "TextMeshText fontSize"));
   s.wrap = false;
   s.overflow = TextOverflow::Overflow;
   return LayoutText(rich, s, kUnbounded, kUnbounded, TextMeasurer::Current()).width;
@@ -63,13 +63,13 @@ float TextMeshText::preferredHeight() const {
 base::Vector2 TextMeshText::LineOrigin(const TextLayoutResult& layout, size_t line) const {
   const RectTransform* rt = rectTransform();
   const Rect r = rt ? rt->rect() : Rect();
-  const bool justified = alignment == Alignment::Justified;
-  const int a = justified ? static_cast<int>(Alignment::Left) : static_cast<int>(alignment);
+  const bool justified = alignment_ == Alignment::Justified;
+  const int a = justified ? static_cast<int>(Alignment::Left) : static_cast<int>(alignment_);
   const float column = (a % 3) * 0.5f;  // 0 left, 0.5 centre, 1 right
   const float row = (a / 3) * 0.5f;     // 0 top, 0.5 middle, 1 bottom
   const float lineWidth = line < layout.lines.size() ? layout.lines[line].width : 0;
   // The spacing goes between lines only, so a single line sits where it would without it.
-  const float spacing = Finite(lineSpacing, "TextMeshText lineSpacing") * layout.fontSize / 100;
+  const float spacing = Finite(lineSpacing_, "TextMeshText lineSpacing") * layout.fontSize / 100;
   const size_t count = layout.lines.size();
   const float blockHeight = layout.height + (count > 1 ? spacing * static_cast<float>(count - 1) : 0);
   const float x = r.xMin() + (r.width - lineWidth) * column;
@@ -79,7 +79,7 @@ base::Vector2 TextMeshText::LineOrigin(const TextLayoutResult& layout, size_t li
 }
 
 float TextMeshText::SpaceStretch(const TextLayoutResult& layout, size_t line) const {
-  if (alignment != Alignment::Justified || line + 1 >= layout.lines.size()) return 0;
+  if (alignment_ != Alignment::Justified || line + 1 >= layout.lines.size()) return 0;
   const RectTransform* rt = rectTransform();
   if (!rt) return 0;
   const TextLine& l = layout.lines[line];

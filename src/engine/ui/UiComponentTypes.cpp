@@ -176,13 +176,13 @@ void RegisterUiComponentTypes(ComponentTypes& types) {
   raw.Text("texture", &RawImage::texture);
   auto text = types.Register<TextMeshText>("TextMeshText");
   GraphicFields(text);
-  text.Text("text", &TextMeshText::text)
-      .Text("font", &TextMeshText::font)
-      .Float("fontSize", &TextMeshText::fontSize)
-      .Bool("enableAutoSizing", &TextMeshText::enableAutoSizing)
-      .Float("fontSizeMin", &TextMeshText::fontSizeMin)
-      .Float("fontSizeMax", &TextMeshText::fontSizeMax)
-      .Enum("alignment", &TextMeshText::alignment,
+  text.Text("text", &TextMeshText::text_)
+      .Text("font", &TextMeshText::font_)
+      .Float("fontSize", &TextMeshText::fontSize_)
+      .Bool("enableAutoSizing", &TextMeshText::enableAutoSizing_)
+      .Float("fontSizeMin", &TextMeshText::fontSizeMin_)
+      .Float("fontSizeMax", &TextMeshText::fontSizeMax_)
+      .Enum("alignment", &TextMeshText::alignment_,
             {{"TopLeft", TextMeshText::Alignment::TopLeft},
              {"Top", TextMeshText::Alignment::Top},
              {"TopRight", TextMeshText::Alignment::TopRight},
@@ -193,13 +193,13 @@ void RegisterUiComponentTypes(ComponentTypes& types) {
              {"Bottom", TextMeshText::Alignment::Bottom},
              {"BottomRight", TextMeshText::Alignment::BottomRight},
              {"Justified", TextMeshText::Alignment::Justified}})
-      .Float("lineSpacing", &TextMeshText::lineSpacing)
-      .Bool("enableWordWrapping", &TextMeshText::enableWordWrapping)
-      .Enum("overflowMode", &TextMeshText::overflowMode,
+      .Float("lineSpacing", &TextMeshText::lineSpacing_)
+      .Bool("enableWordWrapping", &TextMeshText::enableWordWrapping_)
+      .Enum("overflowMode", &TextMeshText::overflowMode_,
             {{"Overflow", TextOverflow::Overflow},
              {"Ellipsis", TextOverflow::Ellipsis},
              {"Truncate", TextOverflow::Truncate}})
-      .Bool("richText", &TextMeshText::richText);
+      .Bool("richText", &TextMeshText::richText_);
 
   types.Register<LayoutElement>("LayoutElement")
       .Bool("ignoreLayout", &LayoutElement::ignoreLayout_)

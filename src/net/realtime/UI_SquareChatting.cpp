@@ -38,12 +38,12 @@ std::string Trimmed(const std::string& s) {
 void UI_SquareChattingItem::SetLine(const ChatMsgInfo& line) {
   // Names and lines are other players' words: their tags show as typed, whatever the template.
   if (Text_Name) {
-    Text_Name->richText = false;
-    Text_Name->text = line.mStrNickName.str();
+    Text_Name->SetRichText(false);
+    Text_Name->SetText(line.mStrNickName.str());
   }
   if (Text_Message) {
-    Text_Message->richText = false;
-    Text_Message->text = line.mSrtMsg.str();
+    Text_Message->SetRichText(false);
+    Text_Message->SetText(line.mSrtMsg.str());
   }
 }
 

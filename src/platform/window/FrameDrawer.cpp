@@ -790,7 +790,7 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
         // One texture pixel along the line and down the glyphs, in target pixels.
         const Vector2 across = (*right - *bottom) / scale;
         const Vector2 down = upPerUnit * (-1 / scale);
-        const std::string file = FontFileFor(text->font);
+        const std::string file = FontFileFor(text->font());
         _TTF_Font* font = Font(file, pixels);
         if (!font) continue;
         for (size_t i = 0; i < layout.lines.size(); ++i) {

@@ -448,7 +448,7 @@ void UI_PopUp_RequestLogOut::Awake() {
 
 void UI_PopUp_RequestLogOut::SetComments(const std::string& userID, const std::string& userNickName) {
   if (!textInfo) return;
-  textInfo->text = UI_PopUp_Notice::SetText_Replace(textInfo->text, userID, userNickName);
+  textInfo->SetText(UI_PopUp_Notice::SetText_Replace(textInfo->text(), userID, userNickName));
 }
 
 void UI_PopUp_RequestLogOut::Click_OK() { platform::DeviceInfo::Instance().Quit(); }

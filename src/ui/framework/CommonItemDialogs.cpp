@@ -226,10 +226,10 @@ CommonYesNoDialogLink& UI_PopUp_Common_YesNo::AppendDescriptionText(std::string_
   if (!Description) return *this;
   // The text's localiser puts its own text back every frame: the addition goes into that text.
   if (UITextLocalize* localize = UITextLocalize::Of(Description.Get())) {
-    localize->textObject.text = Description->text + std::string(inAppendText);
+    localize->textObject.text = Description->text() + std::string(inAppendText);
     localize->Sync();
   } else {
-    Description->text += std::string(inAppendText);
+    Description->SetText(Description->text() + std::string(inAppendText));
   }
   return *this;
 }
@@ -317,8 +317,8 @@ void UI_PopUp_Common_GetItems::SetData(const std::vector<MSP_ItemData>& data,
 
 void UI_PopUp_Common_GetItems::SetData(int32_t beforeLv, int32_t afterLv,
                                        const std::vector<MSP_ItemData>& data) {
-  if (LV_Before) LV_Before->text = std::to_string(beforeLv);
-  if (LV_After) LV_After->text = std::to_string(afterLv);
+  if (LV_Before) LV_Before->SetText(std::to_string(beforeLv));
+  if (LV_After) LV_After->SetText(std::to_string(afterLv));
   SetData(data, nullptr);
 }
 

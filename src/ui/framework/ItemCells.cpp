@@ -125,8 +125,8 @@ void Item_Item::SetView(RecordPtr<MSP_ItemData> data, bool countView, TapAction 
   _onClickExcept = std::move(onClickExcept);
   Show(countPanel.Get(), countView);
   if (_data && countView && itemCount) {
-    itemCount->text = _data->Key == DiamondKey ? base::ToString(_data->Count, "N0")
-                                               : CurrencyUtils::ToCostString(_data->Count);
+    itemCount->SetText(_data->Key == DiamondKey ? base::ToString(_data->Count, "N0")
+                                                : CurrencyUtils::ToCostString(_data->Count));
   }
   GameUtils::Log("Item_Item SetView() " + (_data ? _data->Key.str() : std::string()));
   SetIcon();
@@ -208,7 +208,7 @@ void Item_Item::SetView_isCountPreview(const std::vector<float>& countList, std:
     if (i) text += str;
     text += CurrencyUtils::ToCostString(countList[i]);
   }
-  itemCount->text = text;
+  itemCount->SetText(text);
   // A count against what is needed: short of it reads red. Fewer than two counts have nothing
   // to compare and keep the colour.
   if (str == "/" && countList.size() >= 2)
@@ -218,7 +218,7 @@ void Item_Item::SetView_isCountPreview(const std::vector<float>& countList, std:
 void Item_Item::UpdateCountWithKeyCheck(const MSP_ItemData& data) {
   if (!_data || _data->Key.IsNullOrEmpty() || !(_data->Key == data.Key)) return;
   _data->Count = data.Count;
-  if (itemCount) itemCount->text = CurrencyUtils::ToCostString(_data->Count);
+  if (itemCount) itemCount->SetText(CurrencyUtils::ToCostString(_data->Count));
 }
 
 // ---- UI_Item_ItemRow_5 ----

@@ -466,7 +466,7 @@ engine::Task<bool> UI_URLConnection::SetView(std::string address) {
 }
 
 void UI_URLConnection::OnClickURLButton() {
-  const std::string source = Txt_currentText ? Txt_currentText->text : currentText;
+  const std::string source = Txt_currentText ? Txt_currentText->text() : currentText;
   engine::Ref<UI_URLConnection> self(this);
   opening_ = [](engine::Ref<UI_URLConnection> self, std::string source) -> engine::Task<void> {
     UI_URLConnection* link = self.Get();

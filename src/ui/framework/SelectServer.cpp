@@ -179,7 +179,7 @@ void Item_SelectServer::SetData(int32_t server, const std::string& UserName, con
 void Item_SelectServer::ClickedSelf() {
   if (Server_Index == CurrentServer()) return;
   if (UI_PopUp_SelectServer* popup = OwningPopUp())
-    popup->ConfirmChange(Server_Index, Server_text ? Server_text->text : std::to_string(Server_Index));
+    popup->ConfirmChange(Server_Index, Server_text ? Server_text->text() : std::to_string(Server_Index));
 }
 
 // ---- the group row ----

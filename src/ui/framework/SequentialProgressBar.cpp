@@ -40,7 +40,7 @@ void SequentialProgressBar::SetProgressText(int32_t currentNum, const std::strin
     line = GameUtils::I2Format(std::string(TipKeyPrefix) + std::to_string(whatLoadingNum));
     percent = base::Format("{0:0.00}%", ratio * 100);
   }
-  if (engine::TextMeshText* text = perText.Get()) text->text = percent;
+  if (engine::TextMeshText* text = perText.Get()) text->SetText(percent);
   GameUtils::Log(base::Format("{0} / {1}", currentNum, line));
   SetWhatLoadingText(line);
 }
@@ -48,11 +48,11 @@ void SequentialProgressBar::SetProgressText(int32_t currentNum, const std::strin
 void SequentialProgressBar::SetWhatLoadingText(const std::string& text) {
   engine::TextMeshText* below = whatText.Get();
   if (!below) return;
-  below->text = text;
+  below->SetText(text);
   const Core* core = Core::Instance();
   if (!core || !core->localizationDataManager) return;
   if (const platform::FontAsset* font = core->localizationDataManager->GetCurrentFont())
-    below->font = font->Name();
+    below->SetFont(font->Name());
 }
 
 }  // namespace halvane

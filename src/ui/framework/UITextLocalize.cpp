@@ -11,16 +11,16 @@ UITextLocalize* UITextLocalize::Of(engine::TextMeshText* text) {
     if (localize->target.Get() == text) return localize;
   UITextLocalize* localize = text->gameObject()->AddComponent<UITextLocalize>();
   localize->target = text;
-  localize->textObject.text = text->text;
+  localize->textObject.text = text->text();
   return localize;
 }
 
 void UITextLocalize::Sync() {
   engine::TextMeshText* text = target.Get();
   if (!text) return;
-  if (text->text != textObject.text) text->text = textObject.text;
+  if (text->text() != textObject.text) text->SetText(textObject.text);
   if (textObject.font && textObject.font != shownFont_) {
-    text->font = textObject.font->Name();
+    text->SetFont(textObject.font->Name());
     shownFont_ = textObject.font;
   }
 }

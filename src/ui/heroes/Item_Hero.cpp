@@ -123,7 +123,7 @@ void Item_Hero::SetView(RecordPtr<MSP_HeroData> data, bool /*clickEnabled*/, boo
   Show(plusImage.Get(), false);
   SetLockedBG(false);
   Show(lockIcon.Get(), _data->IsLocked);
-  if (heroLevel) heroLevel->text = "Lv." + std::to_string(_data->Level);
+  if (heroLevel) heroLevel->SetText("Lv." + std::to_string(_data->Level));
   SetGrade(_data->Grade);
   SetIcon();
   if (heroProperty) heroProperty->SetSprite(IconPath("Icons/Items/" + _costume->Icon_Hero_Element.str()));
@@ -179,7 +179,7 @@ void Item_Hero::SetView_isFirstReward(bool isOn) { Show(firstrewardObj.Get(), is
 void Item_Hero::SetLeaderIcon(bool isOn) { Show(leaderIcon.Get(), isOn); }
 
 void Item_Hero::SetView_HeroCount(int32_t count) {
-  if (heroLevel) heroLevel->text = std::to_string(count);
+  if (heroLevel) heroLevel->SetText(std::to_string(count));
 }
 
 void Item_Hero::OnButtonClicked() {

@@ -35,14 +35,14 @@ void UI_Inventory_ItemStatRow_CellView::OnEnable() {
   // The template's size, read once, is what a recycled row goes back to.
   if (!defaultFontSize)
     if (engine::TextMeshText* text = Text.Get())
-      defaultFontSize = text->enableAutoSizing ? text->fontSizeMax : text->fontSize;
+      defaultFontSize = text->enableAutoSizing() ? text->fontSizeMax() : text->fontSize();
 }
 
 void UI_Inventory_ItemStatRow_CellView::OnDisable() {
   if (!defaultFontSize) return;
   if (engine::TextMeshText* text = Text.Get()) {
-    text->fontSizeMax = *defaultFontSize;
-    text->fontSize = *defaultFontSize;
+    text->SetFontSizeMax(*defaultFontSize);
+    text->SetFontSize(*defaultFontSize);
   }
 }
 
@@ -69,8 +69,8 @@ void UI_Inventory_ItemStatRow_CellView::SetData(ItemStatRowData& data, bool calc
   if (text) {
     UiText::SetLocalizeText(text, *data.text);
     if (data.fontSize) {
-      text->fontSizeMax = *data.fontSize;
-      text->fontSize = *data.fontSize;
+      text->SetFontSizeMax(*data.fontSize);
+      text->SetFontSize(*data.fontSize);
     }
   }
   if (!calculateLayout || !text) return;

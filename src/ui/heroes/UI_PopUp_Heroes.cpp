@@ -258,7 +258,7 @@ void UI_PopUp_Heroes::SetInventoryItemsWithoutReload() {
 void UI_PopUp_Heroes::GetHeroSlotWarnings() {
   const int32_t count = static_cast<int32_t>(Listed().size());
   if (engine::TextMeshText* text = Text_SlotCount.Get())
-    text->text = std::to_string(count) + "/" + std::to_string(_slotCount);
+    text->SetText(std::to_string(count) + "/" + std::to_string(_slotCount));
   const SlotMarks marks = Marks(count, _slotCount, _slotRatio);
   WindowSetOn(Tab_Button_Full, marks.full);
   WindowSetOn(Tab_Button_Warning, marks.nearFull);

@@ -151,7 +151,7 @@ void UI_PopUp_GameResultView::ShowRefreshedResult() {
     // Written once rather than bound to its key, so the red of a run out of time stays.
     const std::string playTime = GameUtils::I2Format(
         "UI_Popup_Gameresult_PlayTime", {TextValue(data.ingameResult->GetTotalPlayedTimeString())});
-    _playtimeText->text = timedOut ? "<color=red>" + playTime + "</color>" : playTime;
+    _playtimeText->SetText(timedOut ? "<color=red>" + playTime + "</color>" : playTime);
   }
   ResultSound(failed ? GameSoundManager::FX::Sfx_Inagame_Result_Defeat
                      : GameSoundManager::FX::Sfx_Inagame_Result_Victory);
@@ -171,7 +171,7 @@ void UI_PopUp_GameResultView::ShowRefreshedResult() {
     const std::string held = hub && hub->userSecureDataManager
                                  ? hub->userSecureDataManager->GetData("Item_ETC_Energy").str()
                                  : std::string();
-    _nextStageEnergy->text = base::Format("{0} / {1}", held, cost);
+    _nextStageEnergy->SetText(base::Format("{0} / {1}", held, cost));
   }
 
   Show(_accpetButton.Get(), true);
@@ -631,7 +631,7 @@ UI_GameResult_ItemSlot::ItemData UI_GameResult_ItemSlot::MakeItemData(const MSP_
 void UI_GameResult_ItemSlot::SetView(const ItemData& data) {
   if (_itemIcon) _itemIcon->SetSprite(data.IconPath);
   if (_itemBGIcon && !data.BGPath.empty()) _itemBGIcon->SetSprite(data.BGPath);
-  if (_itemCount) _itemCount->text = base::Format("{0}", data.ItemCount);
+  if (_itemCount) _itemCount->SetText(base::Format("{0}", data.ItemCount));
   if (engine::GameObject* object = gameObject()) object->SetActive(true);
 }
 
@@ -644,7 +644,7 @@ void UI_PopUp_GameResultItem_ObtainedGrade::RegisterComponentType() {
 }
 
 void UI_PopUp_GameResultItem_ObtainedGrade::SetView(int32_t /*grade*/, int64_t count) {
-  if (Text_ItemCount) Text_ItemCount->text = std::to_string(count);
+  if (Text_ItemCount) Text_ItemCount->SetText(std::to_string(count));
 }
 
 void RegisterGameResultComponentTypes() {

@@ -48,7 +48,7 @@ class UI_PopUp_GameResultView final : public UI_PopUp_Request, public GameResult
     return _accpetButton ? _accpetButton->transform() : nullptr;
   }
   engine::GameObject* WinRibbon() const override { return _winRibon.Get(); }
-  std::string TitleShown() const override { return _titleText ? _titleText->text : std::string(); }
+  std::string TitleShown() const override { return _titleText ? _titleText->text() : std::string(); }
   size_t RewardCellCount() const override { return itemList.size(); }
 
   void SetStarCount();

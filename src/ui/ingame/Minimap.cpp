@@ -500,7 +500,7 @@ void UI_PopUp_MiniMap_SelectWay::StartAutoSelect() {
                                 GameUtils::RandomRange(0, static_cast<int32_t>(minimapNodeItems.size())))]
         .first;
   };
-  if (Text_countdown) Text_countdown->text = std::to_string(countdown);
+  if (Text_countdown) Text_countdown->SetText(std::to_string(countdown));
   if (immediateSelect) {
     Select(draw());
     return;
@@ -511,7 +511,7 @@ void UI_PopUp_MiniMap_SelectWay::StartAutoSelect() {
       1.0,
       [this, draw](int64_t) {
         timer -= 1;
-        if (Text_countdown) Text_countdown->text = std::to_string(static_cast<int32_t>(std::ceil(timer)));
+        if (Text_countdown) Text_countdown->SetText(std::to_string(static_cast<int32_t>(std::ceil(timer))));
         if (timer <= 0) Select(draw());
       },
       engine::TimeKind::Unscaled);

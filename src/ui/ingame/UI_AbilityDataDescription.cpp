@@ -113,8 +113,8 @@ void UI_AbilityDataDescription::setData(int32_t currentIndex) {
                 abilityPreviousBtnBG.Get());
   ShowNeighbour(currentIndex + 1, abilityNextIcon.Get(), abilityNextIconBG.Get(), abilityNextBtnBG.Get());
   if (abilityCurrentIcon) abilityCurrentIcon->SetSprite(entry->data.icon);
-  if (abilityTitle) abilityTitle->text = entry->data.name;
-  if (abilityDescription) abilityDescription->text = entry->data.description;
+  if (abilityTitle) abilityTitle->SetText(entry->data.name);
+  if (abilityDescription) abilityDescription->SetText(entry->data.description);
   if (!slider) return;
   const bool levels = entry->levelDatas.size() > 1;
   slider->gameObject()->SetActive(levels);
@@ -131,8 +131,8 @@ void UI_AbilityDataDescription::setSliderValue() {
                                    static_cast<int32_t>(entry->levelDatas.size()) - 1);
   const UI_Popup_SelectShot::SlotData& shown = entry->levelDatas[static_cast<size_t>(level)];
   if (abilityCurrentIcon) abilityCurrentIcon->SetSprite(shown.icon);
-  if (abilityTitle) abilityTitle->text = shown.name;
-  if (abilityDescription) abilityDescription->text = shown.description;
+  if (abilityTitle) abilityTitle->SetText(shown.name);
+  if (abilityDescription) abilityDescription->SetText(shown.description);
 }
 
 void UI_AbilityDataDescription::hideView() {

@@ -334,7 +334,7 @@ void UI_AbilityPopup::RandomSlotCheck() {
   const bool automatic = IsAutoSelect();
   if (_countDownText) {
     _countDownText->gameObject()->SetActive(!automatic);
-    _countDownText->text = std::to_string(static_cast<int32_t>(_countDown));
+    _countDownText->SetText(std::to_string(static_cast<int32_t>(_countDown)));
   }
   if (Obj_AutoSelect) Obj_AutoSelect->SetActive(automatic);
   auto remaining = std::make_shared<float>(_countDown);
@@ -343,7 +343,7 @@ void UI_AbilityPopup::RandomSlotCheck() {
       [this, remaining](int64_t) {
         *remaining -= 1;
         if (_countDownText)
-          _countDownText->text = std::to_string(static_cast<int32_t>(std::ceil(*remaining)));
+          _countDownText->SetText(std::to_string(static_cast<int32_t>(std::ceil(*remaining))));
         if (*remaining <= 0) {
           _coolTimer.Dispose();
           if (UI_AbilityPopup_Card* card = CardAt(autoPick)) card->OnClicked_Card();
@@ -512,9 +512,9 @@ void UI_AbilityPopup_Card::Init(const UI_AbilityPopup::SlotData& slotData, Click
   _group = slotData.group;
   if (_frontSkillImage) _frontSkillImage->SetSprite(slotData.icon);
   if (_frontDescription)
-    _frontDescription->text =
-        slotData.text.empty() ? slotData.description : slotData.description + "\n" + slotData.text;
-  if (_frontName) _frontName->text = slotData.name;
+    _frontDescription->SetText(slotData.text.empty() ? slotData.description
+                                                     : slotData.description + "\n" + slotData.text);
+  if (_frontName) _frontName->SetText(slotData.name);
   FlipToCard(backView);
 }
 
@@ -599,8 +599,8 @@ bool UI_AbilityPopup_Card::RefreshLevel() {
   _abilityIndex = index;
   _group = slot.group;
   if (_frontSkillImage) _frontSkillImage->SetSprite(slot.icon);
-  if (_frontDescription) _frontDescription->text = slot.description;
-  if (_frontName) _frontName->text = slot.name;
+  if (_frontDescription) _frontDescription->SetText(slot.description);
+  if (_frontName) _frontName->SetText(slot.name);
   return true;
 }
 

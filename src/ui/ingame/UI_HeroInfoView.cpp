@@ -124,7 +124,7 @@ void Item_HeroInfoView::UpdateDPSText() {
     return;
   int64_t sum = 0;
   for (const auto& sample : CurrentDPS) sum += sample->damage;
-  if (Text_HeroInfo) Text_HeroInfo->text = base::ToString(sum, "N0");
+  if (Text_HeroInfo) Text_HeroInfo->SetText(base::ToString(sum, "N0"));
 }
 
 void Item_HeroInfoView::InitDPSCheck() {
@@ -245,7 +245,7 @@ void UI_HeroInfoView::UpdateHeroHP(int32_t index, float hp, float maxHp, bool on
   }
   item->SetDead(hp == 0);
   if (CurrentViewType == HeroViewType::HP && item->Text_HeroInfo)
-    item->Text_HeroInfo->text = base::ToString(hp, "N0");
+    item->Text_HeroInfo->SetText(base::ToString(hp, "N0"));
 }
 
 void UI_HeroInfoView::UpdateViewHeroes() {

@@ -14,7 +14,7 @@ namespace halvane {
 namespace {
 
 void Write(engine::TextMeshText* text, const std::string& msg) {
-  if (text) text->text = msg;
+  if (text) text->SetText(msg);
 }
 
 }  // namespace

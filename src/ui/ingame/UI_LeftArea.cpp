@@ -428,7 +428,7 @@ engine::RecyclingCellView* KillDispalyBoard_ScrollerController::GetCellView(
   auto* cell = dynamic_cast<KillDispalyBoard_ScrollerCellView*>(scroller.GetCellView(Item));
   if (!cell) return nullptr;
   if (cell->text && dataIndex >= 0 && static_cast<size_t>(dataIndex) < CellData.size())
-    cell->text->text = CellData[static_cast<size_t>(dataIndex)].first;
+    cell->text->SetText(CellData[static_cast<size_t>(dataIndex)].first);
   cell->gameObject()->SetActive(true);
   return cell;
 }

@@ -68,8 +68,8 @@ template <class T>
 void UI_Pause_AbilityIcon::Show(UI_Pause* owner, const T& record, float remainTime) {
   parent = owner;
   if (nameText)
-    nameText->text =
-        record.NameText_Key.IsNullOrEmpty() ? std::string() : GameUtils::I2Format(record.NameText_Key.str());
+    nameText->SetText(record.NameText_Key.IsNullOrEmpty() ? std::string()
+                                                          : GameUtils::I2Format(record.NameText_Key.str()));
   if (Image_currentAbilities) Image_currentAbilities->SetSprite(record.Icon.str());
   if (Image_currentAbilities_Duration)
     Image_currentAbilities_Duration->SetFillAmount(ElapsedShare(record.Duration, remainTime));
@@ -89,7 +89,7 @@ void UI_Pause_AbilityIcon::SetView(UI_Pause* owner, const MSP_Buff_Choice& recor
 }
 
 void UI_Pause_AbilityIcon::OnButtonClicked() {
-  if (parent) parent->ShowTooltip(this, nameText ? nameText->text : std::string());
+  if (parent) parent->ShowTooltip(this, nameText ? nameText->text() : std::string());
 }
 
 // ---- a star mission row ----

@@ -132,10 +132,10 @@ void UI_AutoBalance_Description::SetView_Normal(GameDefine::StageType stageType,
       // A rate the sheet does not give shows nothing rather than another difficulty's.
       GameUtils::Error(std::string("UI_AutoBalance_Description: no rate of ") + key + " for difficulty " +
                        std::to_string(static_cast<int32_t>(difficultyType)));
-      text->text.clear();
+      text->SetText({});
       continue;
     }
-    text->text = RateText((*row->Var_4)[index]);
+    text->SetText(RateText((*row->Var_4)[index]));
   }
   if (AppSwitch::IsLog() && stageType == GameDefine::StageType::Normal) ShowTestStrength();
 }
@@ -184,7 +184,7 @@ void UI_AutoBalance_Description::ShowTestStrength() {
                                                            {Text_TestRealEXP.Get(), strongest.exp}};
   for (const auto& [text, value] : texts) {
     if (!text) continue;
-    text->text = base::Format("{0:F1}", value);
+    text->SetText(base::Format("{0:F1}", value));
     text->gameObject()->SetActive(true);
   }
 }
@@ -192,7 +192,7 @@ void UI_AutoBalance_Description::ShowTestStrength() {
 void UI_AutoBalance_Description::ResetView() {
   for (engine::TextMeshText* text :
        {Text_ATK.Get(), Text_DEF.Get(), Text_HP.Get(), Text_EXP.Get(), Text_Gold.Get()})
-    if (text) text->text.clear();
+    if (text) text->SetText({});
 }
 
 // ---- the drop list ----

@@ -182,7 +182,7 @@ engine::Task<void> UI_PopUp_ResurrectionRequest::SetView(std::function<void()> o
     resurrectCount = diamondCount;
     SetView_DiamondResurrect();
   }
-  if (Text_ResurrectWaitingTime) Text_ResurrectWaitingTime->text = std::to_string(waitingTime());
+  if (Text_ResurrectWaitingTime) Text_ResurrectWaitingTime->SetText(std::to_string(waitingTime()));
   IsCompleted = false;
   OnCloseAction = std::move(onCloseAction);
   StartResurrectTimer();
@@ -193,8 +193,8 @@ void UI_PopUp_ResurrectionRequest::SetView_ADResurrect() {
   for (auto* object : {Obj_Diamond.Get(), Btn_Yes.Get(), Btn_Yes_Ad.Get(), Icon_Yes_WithoutAd.Get()})
     if (object) object->SetActive(false);
   if (Text_ResurrectCount)
-    Text_ResurrectCount->text = std::to_string(GetResurrectionMaxCount() + GetResurrectionMaxCount_AD() -
-                                               resurrectCount - resurrectCount_AD);
+    Text_ResurrectCount->SetText(std::to_string(GetResurrectionMaxCount() + GetResurrectionMaxCount_AD() -
+                                                resurrectCount - resurrectCount_AD));
   if (Btn_Yes_Ad) Btn_Yes_Ad->SetActive(true);
   UserSecureDataManager* store = OfferStore();
   if (Icon_Yes_WithoutAd && store && store->IsUserADFree(GameDefine::ADFreeType::Reward))
@@ -206,23 +206,24 @@ void UI_PopUp_ResurrectionRequest::SetView_DiamondResurrect() {
   for (auto* object : {Btn_Yes.Get(), Btn_Yes_Ad.Get(), Icon_Yes_WithoutAd.Get()})
     if (object) object->SetActive(false);
   if (Text_OwnedDiamond)
-    Text_OwnedDiamond->text = CurrencyUtils::ToCostString(static_cast<double>(StoredDiamonds().value_or(0)));
-  if (Text_ResurrectCost) Text_ResurrectCost->text = std::to_string(resurrectCost());
+    Text_OwnedDiamond->SetText(
+        CurrencyUtils::ToCostString(static_cast<double>(StoredDiamonds().value_or(0))));
+  if (Text_ResurrectCost) Text_ResurrectCost->SetText(std::to_string(resurrectCost()));
   if (Text_ResurrectCount)
-    Text_ResurrectCount->text = std::to_string(GetResurrectionMaxCount() - resurrectCount);
+    Text_ResurrectCount->SetText(std::to_string(GetResurrectionMaxCount() - resurrectCount));
   if (Btn_Yes) Btn_Yes->SetActive(true);
 }
 
 void UI_PopUp_ResurrectionRequest::StartResurrectTimer() {
   const int32_t seconds = waitingTime();
-  if (Text_ResurrectWaitingTime) Text_ResurrectWaitingTime->text = std::to_string(seconds);
+  if (Text_ResurrectWaitingTime) Text_ResurrectWaitingTime->SetText(std::to_string(seconds));
   GameUtils::Log("StartResurrectTimer()");
   ResetTimer();
   resurrectTimer = GameUtils::createCountDownObservable(
       seconds,
       [this](float left) {
         if (Text_ResurrectWaitingTime)
-          Text_ResurrectWaitingTime->text = std::to_string(static_cast<int32_t>(left));
+          Text_ResurrectWaitingTime->SetText(std::to_string(static_cast<int32_t>(left)));
       },
       [this] { TimerComplete(); });
 }
@@ -279,7 +280,7 @@ engine::Task<void> UI_PopUp_ResurrectionRequest::ConfirmDiamond_Async() {
     const int32_t left = std::max(0, StoredDiamonds().value_or(0) - cost);
     store->SetDiamond(left);
     if (Core* hub = Core::Instance()) hub->SetEquipmentData(OfferDiamondKey, left);
-    if (Text_OwnedDiamond) Text_OwnedDiamond->text = CurrencyUtils::ToCostString(static_cast<double>(left));
+    if (Text_OwnedDiamond) Text_OwnedDiamond->SetText(CurrencyUtils::ToCostString(static_cast<double>(left)));
   }
   ResetTimer();
   HideSelf();

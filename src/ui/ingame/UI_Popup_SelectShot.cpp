@@ -98,7 +98,7 @@ engine::TextMeshText* TextOf(engine::GameObject* parent, std::string_view name) 
 }
 
 void SetText(const engine::Ref<engine::TextMeshText>& text, std::string value) {
-  if (text) text->text = std::move(value);
+  if (text) text->SetText(std::move(value));
 }
 
 }  // namespace
@@ -434,7 +434,7 @@ void UI_Popup_SelectShot::SpinReel(int32_t reel) {
 void UI_Popup_SelectShot::StartCountdown(std::function<void()> onZero) {
   if (Text_countdown) {
     Text_countdown->gameObject()->SetActive(true);
-    Text_countdown->text = std::to_string(countdown);
+    Text_countdown->SetText(std::to_string(countdown));
   }
   timer = static_cast<float>(countdown);
   _disposable.Dispose();
@@ -442,7 +442,7 @@ void UI_Popup_SelectShot::StartCountdown(std::function<void()> onZero) {
       1.0,
       [this, onZero = std::move(onZero)](int64_t) {
         timer -= 1;
-        if (Text_countdown) Text_countdown->text = std::to_string(static_cast<int32_t>(std::ceil(timer)));
+        if (Text_countdown) Text_countdown->SetText(std::to_string(static_cast<int32_t>(std::ceil(timer))));
         if (timer <= 0) {
           _disposable.Dispose();
           onZero();

@@ -42,7 +42,7 @@ UserSecureDataManager* BoardUserData() {
 }
 
 void SetBoardText(const engine::Ref<engine::TextMeshText>& text, std::string value) {
-  if (text) text->text = std::move(value);
+  if (text) text->SetText(std::move(value));
 }
 
 engine::TextMeshText* BoardTextOf(engine::GameObject* parent, std::string_view name) {
@@ -392,7 +392,7 @@ void UI_Popup_SelectShot_BinGo::SetView_Detail(int32_t count, std::function<void
 void UI_Popup_SelectShot_BinGo::RandomSlotAnimationComplete() {
   if (Text_Countdown) {
     Text_Countdown->gameObject()->SetActive(true);
-    Text_Countdown->text = std::to_string(countdown);
+    Text_Countdown->SetText(std::to_string(countdown));
   }
   timer = static_cast<float>(countdown);
   _disposable.Dispose();
@@ -400,7 +400,7 @@ void UI_Popup_SelectShot_BinGo::RandomSlotAnimationComplete() {
       1.0,
       [this](int64_t) {
         timer -= 1;
-        if (Text_Countdown) Text_Countdown->text = std::to_string(static_cast<int32_t>(std::ceil(timer)));
+        if (Text_Countdown) Text_Countdown->SetText(std::to_string(static_cast<int32_t>(std::ceil(timer))));
         if (timer <= 0) {
           _disposable.Dispose();
           SelectFinish();

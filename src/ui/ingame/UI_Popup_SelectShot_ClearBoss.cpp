@@ -38,7 +38,7 @@ UserSecureDataManager* BossUserData() {
 }
 
 void SetBossText(const engine::Ref<engine::TextMeshText>& text, std::string value) {
-  if (text) text->text = std::move(value);
+  if (text) text->SetText(std::move(value));
 }
 
 engine::TextMeshText* BossTextOf(engine::GameObject* parent, std::string_view name) {
@@ -297,7 +297,7 @@ void UI_Popup_SelectShot_ClearBoss::SpinsEnded() {
   }
   if (Text_countdown) {
     Text_countdown->gameObject()->SetActive(true);
-    Text_countdown->text = std::to_string(countdown);
+    Text_countdown->SetText(std::to_string(countdown));
   }
   timer = static_cast<float>(countdown);
   _disposable.Dispose();
@@ -305,7 +305,7 @@ void UI_Popup_SelectShot_ClearBoss::SpinsEnded() {
       1.0,
       [this](int64_t) {
         timer -= 1;
-        if (Text_countdown) Text_countdown->text = std::to_string(static_cast<int32_t>(std::ceil(timer)));
+        if (Text_countdown) Text_countdown->SetText(std::to_string(static_cast<int32_t>(std::ceil(timer))));
         if (timer <= 0) {
           _disposable.Dispose();
           Select(GameUtils::RandomRange(0, 2));
@@ -394,7 +394,7 @@ void UI_Popup_SelectShot_ClearFinalBoss::SetView(std::function<void()> onComplet
                                      }
                                      if (Text_countdown) {
                                        Text_countdown->gameObject()->SetActive(true);
-                                       Text_countdown->text = std::to_string(countdown);
+                                       Text_countdown->SetText(std::to_string(countdown));
                                      }
                                      timer = static_cast<float>(countdown);
                                      _disposable.Dispose();
@@ -403,8 +403,8 @@ void UI_Popup_SelectShot_ClearFinalBoss::SetView(std::function<void()> onComplet
                                          [this](int64_t) {
                                            timer -= 1;
                                            if (Text_countdown)
-                                             Text_countdown->text =
-                                                 std::to_string(static_cast<int32_t>(std::ceil(timer)));
+                                             Text_countdown->SetText(
+                                                 std::to_string(static_cast<int32_t>(std::ceil(timer))));
                                            if (timer <= 0) {
                                              _disposable.Dispose();
                                              Select();

@@ -121,14 +121,14 @@ void UI_Top_Currency::OnEnable() {
 
 void UI_Top_Currency::Refresh() {
   ResetTimers();
-  if (Text_Gold) Text_Gold->text = GoldText(ReadGold());
-  if (Text_Diamond) Text_Diamond->text = DiamondText(ReadDiamond());
+  if (Text_Gold) Text_Gold->SetText(GoldText(ReadGold()));
+  if (Text_Diamond) Text_Diamond->SetText(DiamondText(ReadDiamond()));
   engine::Ref<UI_Top_Currency> self(this);
   timerList.push_back(SettledWatcher<double>(&ReadGold, [self](double gold) {
-                        if (self && self->Text_Gold) self->Text_Gold->text = GoldText(gold);
+                        if (self && self->Text_Gold) self->Text_Gold->SetText(GoldText(gold));
                       }).AddTo(this));
   timerList.push_back(SettledWatcher<int32_t>(&ReadDiamond, [self](int32_t diamond) {
-                        if (self && self->Text_Diamond) self->Text_Diamond->text = DiamondText(diamond);
+                        if (self && self->Text_Diamond) self->Text_Diamond->SetText(DiamondText(diamond));
                       }).AddTo(this));
 }
 
@@ -207,7 +207,7 @@ engine::Task<void> UI_Top_Profile::SetViewAsync() {
   auto readingLevel = store->GetData_IntAsync(First::LocalDataFirst, "UserLevel", 1, true);
   const int32_t level = co_await std::move(readingLevel);
   if (!self || !store) co_return;
-  if (Text_Level) Text_Level->text = base::Format("Lv. {0}", level);
+  if (Text_Level) Text_Level->SetText(base::Format("Lv. {0}", level));
 
   auto readingIcon = store->GetDataAsync(First::LocalDataFirst, "UserProfileIcon");
   const std::string icon = (co_await std::move(readingIcon)).str();
@@ -236,7 +236,7 @@ engine::Task<void> UI_Top_Profile::SetViewAsync() {
   // Nicknames are typed in any script: the current language's font shows them.
   if (Core* core = Core::Instance(); core && core->localizationDataManager && Text_NickName)
     if (const platform::FontAsset* font = core->localizationDataManager->GetCurrentFont())
-      Text_NickName->font = font->Name();
+      Text_NickName->SetFont(font->Name());
   auto readingName = store->GetDataAsync(First::ServerDataFirst, "NickName");
   base::Text name = co_await std::move(readingName);
   if (!self || !store) co_return;
@@ -250,7 +250,7 @@ engine::Task<void> UI_Top_Profile::SetViewAsync() {
 }
 
 void UI_Top_Profile::SetView_NickName(const std::string& str) {
-  if (Text_NickName) Text_NickName->text = str;
+  if (Text_NickName) Text_NickName->SetText(str);
 }
 
 // ---- duration icons ----

@@ -233,7 +233,7 @@ void UI_Top_StageInfo::StopTimerSound() {
 }
 
 void UI_Top_StageInfo::SetTimerText(int32_t remainSec) {
-  if (static_cast<float>(remainSec) == remainSecond && Text_StageTimer && !Text_StageTimer->text.empty())
+  if (static_cast<float>(remainSec) == remainSecond && Text_StageTimer && !Text_StageTimer->text().empty())
     return;
   remainSecond = static_cast<float>(remainSec);
   const int32_t minutes = remainSec / 60, seconds = remainSec % 60;
@@ -243,9 +243,9 @@ void UI_Top_StageInfo::SetTimerText(int32_t remainSec) {
         sounds && !sounds->CheckSoundPlay(GameSoundManager::FX::Sfx_Inagame_Timer))
       sounds->PlayFx(GameSoundManager::FX::Sfx_Inagame_Timer);
   if (Text_StageTimer) {
-    Text_StageTimer->text =
-        base::Format(alarm ? "<color=#FF0E0E>{0:00}:{1:00}</color>" : "{0:00}:{1:00}", minutes, seconds);
-    Text_StageTimer->fontSize = alarm ? AlarmFontSize : PlainFontSize;
+    Text_StageTimer->SetText(
+        base::Format(alarm ? "<color=#FF0E0E>{0:00}:{1:00}</color>" : "{0:00}:{1:00}", minutes, seconds));
+    Text_StageTimer->SetFontSize(alarm ? AlarmFontSize : PlainFontSize);
   }
   if (Animator_StageTimer) Animator_StageTimer->SetBool(TimerAlarm, alarm);
 }
@@ -308,8 +308,8 @@ void UI_Top_StageInfo::SetScreenTimerText(float remainSec) {
   t->SetLocalScale({1, 1, 1});
   Tweener_ScreenTimer = engine::Tween::Scale(t, 0.4f, 1);
   const int32_t shown = static_cast<int32_t>(std::ceil(remainSec));
-  Text_ScreenTimer->text =
-      shown < 4 ? base::Format("<color=#FF0E0E>{0}</color>", shown) : std::to_string(shown);
+  Text_ScreenTimer->SetText(shown < 4 ? base::Format("<color=#FF0E0E>{0}</color>", shown)
+                                      : std::to_string(shown));
 }
 
 void UI_Top_StageInfo::ResetTimer() {
@@ -339,7 +339,7 @@ void UI_Top_StageInfo::SetRightNotice(std::string_view text) { SetRightNotice_Lo
 
 void UI_Top_StageInfo::SetMainTopNotice(std::string_view localKey, const std::vector<TextValue>& args) {
   if (Text_MainTopNotice)
-    Text_MainTopNotice->text = GameUtils::I2Format(localKey, TextArgs(args.data(), args.size()));
+    Text_MainTopNotice->SetText(GameUtils::I2Format(localKey, TextArgs(args.data(), args.size())));
 }
 
 void UI_Top_StageInfo::SetSquareTimerNotice(float remainSec) {
@@ -494,7 +494,7 @@ void UI_Top_MonsterHPSlider::UpdateGauge(float hp, float max) {
 
 void UI_Top_MonsterHPSlider::UpdateGauge_Both(float hp, float max) {
   if (gaugeSlider) gaugeSlider->SetValueWithoutNotify(std::clamp(hp / (max == 0 ? 1 : max), 0.0f, 1.0f));
-  if (hpValue) hpValue->text = base::ToString(hp, "N0") + " / " + base::ToString(max, "N0");
+  if (hpValue) hpValue->SetText(base::ToString(hp, "N0") + " / " + base::ToString(max, "N0"));
 }
 
 void UI_Top_MonsterHPSlider::SetGauge_MonsterType(AIActor* monster) {
@@ -511,7 +511,7 @@ void UI_Top_MonsterHPSlider::SetNameKey(const std::string& key) {
   if (BG_Nickname) BG_Nickname->SetActive(known);
   if (!Text_Nickname) return;
   Text_Nickname->gameObject()->SetActive(known);
-  if (known) Text_Nickname->text = GameUtils::I2Format(key);
+  if (known) Text_Nickname->SetText(GameUtils::I2Format(key));
 }
 
 HPSliderLink* UI_Top_GameInfo::GetHPSlider(GameDefine::MonsterGrade monsterGrade) {
@@ -690,7 +690,7 @@ void UI_StageMoveIndicator::SetView(ViewType viewType, int32_t direction) {
 // ---- the line-up's monster cell ----
 
 void Item_Monster::SetView(const MSP_Monster& monster, int32_t level) {
-  if (monsterLevel) monsterLevel->text = "Lv." + std::to_string(level);
+  if (monsterLevel) monsterLevel->SetText("Lv." + std::to_string(level));
   if (monsterImage)
     if (const GameUtils::SpritePtr icon = GameUtils::GetIconPath(monster.Icon.str()))
       monsterImage->SetSprite(icon->path);

@@ -29,7 +29,7 @@ void MainMenu::Cheat_GetStar(int32_t StarCount) {
   // The bar's maximum is the number after the "/" of its label.
   int32_t maximum = 0;
   if (card->ChapterProcess_text) {
-    const std::string& label = card->ChapterProcess_text->text;
+    const std::string& label = card->ChapterProcess_text->text();
     const size_t slash = label.find('/');
     if (slash != std::string::npos)
       if (const std::optional<int32_t> read = base::ParseInt32(label.substr(slash + 1))) maximum = *read;
@@ -39,7 +39,7 @@ void MainMenu::Cheat_GetStar(int32_t StarCount) {
     bar->SetValueWithoutNotify(static_cast<float>(StarCount));
   }
   if (card->ChapterProcess_text)
-    card->ChapterProcess_text->text = base::Format("{0} / {1}", StarCount, maximum);
+    card->ChapterProcess_text->SetText(base::Format("{0} / {1}", StarCount, maximum));
 }
 
 }  // namespace halvane

@@ -71,7 +71,7 @@ std::string MainMenuStageRun::MarkedStage(const engine::Component& lobby) const 
 std::optional<std::string> MainMenuStageRun::GoldShown(const engine::Component& lobby) const {
   const MainMenu_UI_Top* top = Of(lobby).ui_Top.Get();
   if (!top || !top->Text_Gold) return std::nullopt;
-  return top->Text_Gold->text;
+  return top->Text_Gold->text();
 }
 
 void MainMenuStageRun::ForEachShownPopUp(const std::function<void(const engine::GameObject&)>& visit) const {

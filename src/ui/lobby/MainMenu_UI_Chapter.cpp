@@ -214,7 +214,7 @@ void MainMenu_UI_Chapter_StageButton::BuildIconSetting() {
 void MainMenu_UI_Chapter_StageButton::SetView(int32_t state, const std::string& stageKey,
                                               const Data_StageStar& starData, int32_t stageLevel) {
   BuildIconSetting();
-  if (StageKey) StageKey->text = std::to_string(stageLevel);
+  if (StageKey) StageKey->SetText(std::to_string(stageLevel));
   const size_t cut = stageKey.find('_');
   const std::string_view key(stageKey);
   Chapter = NumberAfter(key.substr(0, cut), "Chapter");
@@ -274,7 +274,7 @@ void MainMenu_UI_Chapter_StarReward::SetView(const std::string& chapterKey, int3
     return;
   }
   const int32_t t = thresholds[static_cast<size_t>(index)];
-  if (RewardCount) RewardCount->text = std::to_string(t);
+  if (RewardCount) RewardCount->SetText(std::to_string(t));
   if (auto* rect = gameObject()->GetComponent<engine::RectTransform>()) {
     const int32_t last = thresholds.back();
     engine::RectTransform* parent = rect->parentRectTransform();
@@ -655,7 +655,7 @@ void MainMenu_UI_ChapterItem::Redraw(const MSP_MainChapter& row) {
     ChapterProcess->maxValue = static_cast<float>(std::max(maximum, 1));
     ChapterProcess->SetValueWithoutNotify(static_cast<float>(total));
   }
-  if (ChapterProcess_text) ChapterProcess_text->text = base::Format("{0} / {1}", total, maximum);
+  if (ChapterProcess_text) ChapterProcess_text->SetText(base::Format("{0} / {1}", total, maximum));
 }
 
 void MainMenu_UI_ChapterItem::GetStar(const std::string& mainChapterKey, int32_t stage,

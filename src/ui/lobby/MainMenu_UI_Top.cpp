@@ -142,8 +142,8 @@ void MainMenu_UI_Top::UpdateCurrencyView() {
   UserSecureDataManager* store = BarStore();
   const double gold = store ? store->GetData_Double("Item_ETC_Gold", 0) : 0;
   const int32_t diamond = store ? static_cast<int32_t>(store->GetData_Double("Item_ETC_Diamond", 0)) : 0;
-  if (Text_Gold) Text_Gold->text = CurrencyUtils::ToCostString(gold);
-  if (Text_Diamond) Text_Diamond->text = base::Format("{0:N0}", diamond);
+  if (Text_Gold) Text_Gold->SetText(CurrencyUtils::ToCostString(gold));
+  if (Text_Diamond) Text_Diamond->SetText(base::Format("{0:N0}", diamond));
 }
 
 engine::Task<void> MainMenu_UI_Top::UpdateEnergyViewAsync() {
@@ -164,7 +164,7 @@ engine::Task<void> MainMenu_UI_Top::UpdateEnergyViewAsync() {
 }
 
 void MainMenu_UI_Top::ShowEnergy(int32_t energy) {
-  if (Text_Energy) Text_Energy->text = base::Format("{0:N0}", energy);
+  if (Text_Energy) Text_Energy->SetText(base::Format("{0:N0}", energy));
 }
 
 void MainMenu_UI_Top::SetTimerShown(bool shown) {
@@ -176,7 +176,7 @@ void MainMenu_UI_Top::UpdateTickView() {
       static_cast<int64_t>(EnergyGameBase(ChargeDelayKey)) * base::TimeSpan::TicksPerSecond;
   const int64_t next = StoredChargeTicks() + intervalTicks;
   if (Text_EnergyTimer)
-    Text_EnergyTimer->text = CountdownText(base::TimeSpan(next - GameUtils::GetGameTime().Ticks()));
+    Text_EnergyTimer->SetText(CountdownText(base::TimeSpan(next - GameUtils::GetGameTime().Ticks())));
 }
 
 void MainMenu_UI_Top::UpdateEnergyView() {
@@ -226,7 +226,7 @@ void MainMenu_UI_Top::UpdateEnergyView() {
           }
           next += intervalTicks;
         }
-        if (bar->Text_EnergyTimer) bar->Text_EnergyTimer->text = CountdownText(base::TimeSpan(next - now));
+        if (bar->Text_EnergyTimer) bar->Text_EnergyTimer->SetText(CountdownText(base::TimeSpan(next - now)));
       },
       engine::TimeKind::Unscaled);
   energyTimer.AddTo(this, engine::EndOn::Disable);
@@ -269,7 +269,7 @@ void MainMenu_UI_Top::ApplyNickNameFont() {
   const LobbyProfileWidget& widget = LobbyProfileWidget::Registered();
   engine::TextMeshText* text =
       ui_top_profile && widget.nickNameText ? widget.nickNameText(*ui_top_profile) : nullptr;
-  if (text) UiText::SetLocalizeText(text, text->text);
+  if (text) UiText::SetLocalizeText(text, text->text());
 }
 
 // ---- the template's component type ----

@@ -287,7 +287,7 @@ void UI_DayOfWeek_Item::SetSeleced(bool on) {
   if (UITextLocalize* localize = UITextLocalize::Of(text)) localize->Sync();
   const bool today = GameUtils::GetGameTime().DayOfWeek() == currentindex;
   const std::string_view colour = !on ? Grey : today ? White : Blue;
-  UiText::SetLocalizeText(text, std::string(colour) + text->text + "</color>");
+  UiText::SetLocalizeText(text, std::string(colour) + text->text() + "</color>");
 }
 
 void UI_DayOfWeek::SetView(const std::vector<int32_t>& OnDay) {

@@ -381,7 +381,7 @@ void UI_PopUp_StageStartPrepare::SetElementIcon(engine::Image* icon, int32_t ele
 void UI_PopUp_StageStartPrepare::SetInfo_EnemyMonster(int32_t index, const std::string& key, int32_t level) {
   LineUpShow(LineUpSlot(obj_monsterInfo, index), true);
   if (engine::TextMeshText* text = LineUpSlot(text_monsterLevel, index))
-    text->text = base::Format("Lv. {0}", level);
+    text->SetText(base::Format("Lv. {0}", level));
   Core* core = Core::Instance();
   if (!core || !core->mspManager) return;
   const auto& rows = core->mspManager->Monster();
@@ -392,7 +392,7 @@ void UI_PopUp_StageStartPrepare::SetInfo_EnemyMonster(int32_t index, const std::
 void UI_PopUp_StageStartPrepare::SetInfo_EnemyHero(int32_t index, const std::string& key, int32_t level) {
   LineUpShow(LineUpSlot(obj_monsterInfo, index), true);
   if (engine::TextMeshText* text = LineUpSlot(text_monsterLevel, index))
-    text->text = base::Format("Lv. {0}", level);
+    text->SetText(base::Format("Lv. {0}", level));
   Core* core = Core::Instance();
   if (!core || !core->mspManager) return;
   const auto& rows = core->mspManager->Costume();

@@ -257,10 +257,11 @@ void UI_PopUp_StageStartPrepare_PowerWarning::SetView(UI_PopUp_StageStartPrepare
   _onStartCallback = std::move(onStartCallback);
   _onHideCallback = std::move(onHideCallback);
   if (text_heroPower) {
-    text_heroPower->text = base::Format("{0:N0}", std::round(static_cast<double>(heroPower)));
+    text_heroPower->SetText(base::Format("{0:N0}", std::round(static_cast<double>(heroPower))));
     text_heroPower->color = TeamPowerColor(heroPower, enemyPower);
   }
-  if (text_enemyPower) text_enemyPower->text = base::Format("{0:N0}", std::round(static_cast<double>(enemyPower)));
+  if (text_enemyPower)
+    text_enemyPower->SetText(base::Format("{0:N0}", std::round(static_cast<double>(enemyPower))));
 }
 
 void UI_PopUp_StageStartPrepare_PowerWarning::OnCloseButtonClicked() {

@@ -217,7 +217,7 @@ void UI_PopUp_Inventory::SetInventoryItemsWithoutReload(int32_t tab) {
     for (const auto& [slot, item] : found->second) shown.push_back(item);
   }
   if (engine::TextMeshText* text = text_SlotCount.Get())
-    text->text = std::to_string(shown.size()) + " / " + std::to_string(capacity);
+    text->SetText(std::to_string(shown.size()) + " / " + std::to_string(capacity));
   if (engine::RecyclingScroller* list = ScrollView.Get()) list->gameObject()->SetActive(!shown.empty());
   SetOn(text_inventoryEmpty, shown.empty());
   BuildRows(shown, capacity, CellDataSet);

@@ -366,7 +366,8 @@ engine::Task<void> UI_PopUp_StageStartPrepare::SetViewAsync(int32_t chapter, int
   if (core && core->mspManager && text_Energy) {
     const auto& stages = core->mspManager->NormalStage();
     const auto row = stages.find(_key);
-    if (row != stages.end() && row->second) text_Energy->text = base::Format("X {0}", row->second->UseTicket);
+    if (row != stages.end() && row->second)
+      text_Energy->SetText(base::Format("X {0}", row->second->UseTicket));
   }
   UpdateEnergyView();
   ResetView();
@@ -397,15 +398,15 @@ engine::Task<void> UI_PopUp_StageStartPrepare::SetViewAsync(int32_t chapter, int
 }
 
 void UI_PopUp_StageStartPrepare::ShowEnergy(int32_t energy) {
-  if (energy_text) energy_text->text = base::Format("{0:N0}", energy);
+  if (energy_text) energy_text->SetText(base::Format("{0:N0}", energy));
 }
 
 void UI_PopUp_StageStartPrepare::UpdateTickView() {
   const int64_t interval =
       static_cast<int64_t>(PrepareGameBase(PrepareChargeDelayKey)) * base::TimeSpan::TicksPerSecond;
   if (text_EnergyTimer)
-    text_EnergyTimer->text = StageCountdownText(
-        base::TimeSpan(PrepareChargeTicks() + interval - GameUtils::GetGameTime().Ticks()));
+    text_EnergyTimer->SetText(StageCountdownText(
+        base::TimeSpan(PrepareChargeTicks() + interval - GameUtils::GetGameTime().Ticks())));
 }
 
 void UI_PopUp_StageStartPrepare::UpdateEnergyView() {
@@ -454,7 +455,7 @@ void UI_PopUp_StageStartPrepare::UpdateEnergyView() {
           next += intervalTicks;
         }
         if (screen->text_EnergyTimer)
-          screen->text_EnergyTimer->text = StageCountdownText(base::TimeSpan(next - now));
+          screen->text_EnergyTimer->SetText(StageCountdownText(base::TimeSpan(next - now)));
       },
       engine::TimeKind::Unscaled);
   energyTimer.AddTo(this, engine::EndOn::Disable);
@@ -490,8 +491,8 @@ void UI_PopUp_StageStartPrepare::SetHeroListView(bool reload) {
 void UI_PopUp_StageStartPrepare::ResetView() {
   heroPowers.fill(0);
   enemyPowers.fill(0);
-  if (text_hero_power) text_hero_power->text = "0";
-  if (text_monster_power) text_monster_power->text = "0";
+  if (text_hero_power) text_hero_power->SetText("0");
+  if (text_monster_power) text_monster_power->SetText("0");
   PrepareSetActive(obj_powerUpHighlight, false);
   PrepareSetActive(obj_powerUp, true);
   for (const auto& mark : obj_heroLeader) PrepareSetActive(mark, false);
@@ -503,7 +504,7 @@ void UI_PopUp_StageStartPrepare::SetInfo_Hero(int32_t index, const RecordPtr<MSP
   if (heroData && i < obj_heroInfo_parent.size()) PrepareSetActive(obj_heroInfo_parent[i], true);
   if (i < obj_heroInfo_child.size()) PrepareSetActive(obj_heroInfo_child[i], heroData != nullptr);
   if (heroData && i < text_heroLevel.size() && text_heroLevel[i])
-    text_heroLevel[i]->text = base::Format("Lv. {0}", heroData->Level);
+    text_heroLevel[i]->SetText(base::Format("Lv. {0}", heroData->Level));
   Core* core = Core::Instance();
   if (!heroData || i >= img_heroPropertyIcon.size() || !core || !core->mspManager) return;
   const auto& costumes = core->mspManager->Costume();
@@ -539,7 +540,7 @@ void UI_PopUp_StageStartPrepare::SetPower_Hero(int32_t index, const RecordPtr<MS
   for (float p : heroPowers) hero += p;
   for (float p : enemyPowers) enemy += p;
   if (text_hero_power) {
-    text_hero_power->text = CurrencyUtils::ToPowerString(hero);
+    text_hero_power->SetText(CurrencyUtils::ToPowerString(hero));
     text_hero_power->color = TeamPowerColor(hero, enemy);
   }
   const bool highlight = TeamNeedsPowerUp(hero, enemy);
@@ -552,7 +553,7 @@ void UI_PopUp_StageStartPrepare::SetEnemyPower(int32_t index, float power) {
   enemyPowers[static_cast<size_t>(index)] = power;
   float enemy = 0;
   for (float p : enemyPowers) enemy += p;
-  if (text_monster_power) text_monster_power->text = CurrencyUtils::ToPowerString(enemy);
+  if (text_monster_power) text_monster_power->SetText(CurrencyUtils::ToPowerString(enemy));
 }
 
 void UI_PopUp_StageStartPrepare::OnEnergyButtonClicked() {

@@ -221,7 +221,8 @@ engine::Task<void> UI_PopUp_StageStart_SelectHero::Protocol_OutGame_GetHeroesSlo
   const int64_t count = int64_t{row->second->BaseInventoryCount} + steps * int64_t{row->second->BuyInventoryCount};
   _slotCount = static_cast<int32_t>(std::clamp<int64_t>(count, 0, 100000));
   if (text_count)
-    text_count->text = base::Format("{0}/{1}", static_cast<int32_t>(core->HeroesDataSet().size()), _slotCount);
+    text_count->SetText(
+        base::Format("{0}/{1}", static_cast<int32_t>(core->HeroesDataSet().size()), _slotCount));
   SetInventoryItemsWithoutReload();
   OnSortButtonClicked(_sortType == HeroSortType::Level ? 1 : 0);
 }

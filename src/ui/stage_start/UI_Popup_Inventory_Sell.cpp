@@ -35,7 +35,7 @@ void Flip(const engine::Ref<engine::GameObject>& mark) {
 }
 
 void SetText(const engine::Ref<engine::TextMeshText>& text, const std::string& value) {
-  if (engine::TextMeshText* t = text.Get()) t->text = value;
+  if (engine::TextMeshText* t = text.Get()) t->SetText(value);
 }
 
 // The bonus list of the store's row; none while the store lacks the row.
@@ -211,7 +211,7 @@ void UI_Popup_Inventory_Sell::OnCloseButtonClicked() { HideSelf(); }
 void UI_Popup_Inventory_Sell_Warning::SetData(std::vector<std::pair<int32_t, int32_t>> itemList,
                                               double gold) {
   _itemList = std::move(itemList);
-  if (engine::TextMeshText* text = _text.Get()) text->text = CurrencyUtils::ToCostString(gold);
+  if (engine::TextMeshText* text = _text.Get()) text->SetText(CurrencyUtils::ToCostString(gold));
 }
 
 void UI_Popup_Inventory_Sell_Warning::OnSellButtonClicked() { Protocol_SellItems().Forget(); }
@@ -272,7 +272,7 @@ engine::Task<void> UI_Popup_Inventory_Sell_Warning::Protocol_SellItems() {
 }
 
 void UI_Popup_Inventory_Sell_Complete::SetView(double price) {
-  if (engine::TextMeshText* text = Text_Price.Get()) text->text = CurrencyUtils::ToCostString(price);
+  if (engine::TextMeshText* text = Text_Price.Get()) text->SetText(CurrencyUtils::ToCostString(price));
 }
 
 // ---- the level range ----
@@ -328,8 +328,8 @@ void UI_Popup_Inventory_Sell_SelectLevel::OnOkButtonClicked() {
 }
 
 void UI_Popup_Inventory_Sell_SelectLevel::Redraw() {
-  if (engine::TextMeshText* text = Text_Min.Get()) text->text = "Lv " + std::to_string(minLevel);
-  if (engine::TextMeshText* text = Text_Max.Get()) text->text = "Lv " + std::to_string(maxLevel);
+  if (engine::TextMeshText* text = Text_Min.Get()) text->SetText("Lv " + std::to_string(minLevel));
+  if (engine::TextMeshText* text = Text_Max.Get()) text->SetText("Lv " + std::to_string(maxLevel));
 }
 
 }  // namespace halvane

@@ -85,7 +85,7 @@ TEST_F(ProgramEventRewards, AWonFirstStageClaimsTheFirstMissionAndTheSeasonsFirs
                   : nullptr;
       return first && first->tracks[0].button && first->tracks[0].button->activeSelf();
     }));
-    title = passPopup->Text_Title->text;
+    title = passPopup->Text_Title->text();
     // The season the server answered for its date (its look-up's season key).
     if (const auto record = core->GetBattlePassUserData()) expectedSeason = record->currentSeason.str();
     ASSERT_TRUE(finger.Tap(PathOf(first->transform()) + "/Free/Btn_Get"));

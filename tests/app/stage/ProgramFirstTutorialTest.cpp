@@ -181,7 +181,7 @@ TEST_F(ProgramFirstTutorial, ANewAccountIsLedFromTheLobbysStartThroughTheCardAnd
     engine::UiDriver finger;
     const auto tapTalk = [&] {
       ASSERT_TRUE(Frames(engine, waitingOnTalk));
-      lines.push_back({talk()->talkText ? talk()->talkText->text : std::string(),
+      lines.push_back({talk()->talkText ? talk()->talkText->text() : std::string(),
                        popups->CheckIsView(UI_PopUp_StageStart::Name),
                        popups->CheckIsView(UI_PopUp_StageStartPrepare::Name)});
       ASSERT_TRUE(finger.Tap(NodePath(talk()->touchArea->transform())));

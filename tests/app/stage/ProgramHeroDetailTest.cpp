@@ -134,10 +134,10 @@ TEST_F(ProgramHeroDetail, TheListsCellOpensTheStartingHeroAndTheCloseAndBackKeyH
       Item_Skill* skill = detail ? detail->list_SkillItem[0].Get() : nullptr;
       return skill && skill->data();
     }));
-    name = detail->text_HeroName->text;
+    name = detail->text_HeroName->text();
     if (detail->_costume) expectedName = GameUtils::I2Format(detail->_costume->NameText_Key.str());
-    level = detail->text_LevelTop->text;
-    power = detail->text_Status->text;
+    level = detail->text_LevelTop->text();
+    power = detail->text_Status->text();
     firstSkill = detail->list_SkillItem[0]->data()->Key.str();
 
     ASSERT_TRUE(driver.Tap(PathOf(detail->transform()->Find("Panel/Button_Information"))));
@@ -238,7 +238,7 @@ TEST_F(ProgramHeroDetail, ATapOnTheStartButtonRaisesTheStartingHeroOneLevelOnThe
       return Open(UI_StatusImproved::Name) && (!overlay || !overlay->NowLoading());
     });
     improvedShown = Open(UI_StatusImproved::Name);
-    level = detail->text_LevelTop->text;
+    level = detail->text_LevelTop->text();
     gold = store->GetData_Float("Item_ETC_Gold", 0);
     exp0 = store->GetData_Float("Item_ETC_Hero_Exp_0", 0);
     server::AccountStore accounts(db);
@@ -445,7 +445,7 @@ TEST_F(ProgramHeroDetail, TheDetailsAdvanceButtonLeadsToAnAdvanceThatTheServerKe
     // No room bought: the advanceable heroes over the hero list's base room.
     const auto room = core->mspManager->Inventory().find("Inventory_3");
     ASSERT_TRUE(room != core->mspManager->Inventory().end() && room->second);
-    countShown = tab->countText->text;
+    countShown = tab->countText->text();
     countExpected = std::to_string(tab->indexList.size()) + "/" + std::to_string(room->second->BaseInventoryCount);
     Item_Hero* copy = nullptr;
     ASSERT_TRUE(Frames(engine, [&] { return (copy = cellOf(tab->ScrollView->gameObject(), 2)) != nullptr; }, 200));

@@ -152,7 +152,7 @@ TEST_F(ProgramHeroEquipment, AutoEquipPutsTheStrongerHelmetOnAndTheGradeOneWeapo
     ASSERT_TRUE(driver.Tap(sell + "Toggle_Type_1"));
     for (int grade = 1; grade < 6; ++grade)
       ASSERT_TRUE(driver.Tap(sell + "Toggle_Grade_" + std::to_string(grade)));
-    ASSERT_EQ("2", sale->Text_Count->text);
+    ASSERT_EQ("2", sale->Text_Count->text());
     ASSERT_TRUE(driver.Tap(sell + "Button_Sell"));
     ASSERT_TRUE(Frames(
         engine, [] { return Open(UI_Popup_Inventory_Sell_Warning::Name); }, 200));
@@ -162,7 +162,7 @@ TEST_F(ProgramHeroEquipment, AutoEquipPutsTheStrongerHelmetOnAndTheGradeOneWeapo
     sales = Requests(log, "OutGame_Inventory_SellItem");
     if (auto* complete =
             PopUps()->Get<UI_Popup_Inventory_Sell_Complete>(UI_Popup_Inventory_Sell_Complete::Name))
-      completeText = complete->Text_Price->text;
+      completeText = complete->Text_Price->text();
     gold = core->userSecureDataManager->GetData_Float("Item_ETC_Gold", -1);
 
     server::AccountStore accounts(db);

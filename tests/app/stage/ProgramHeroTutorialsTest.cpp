@@ -209,7 +209,7 @@ TEST_F(ProgramHeroTutorials,
         // The reward text names the last entry's count.
         if (auto* text =
                 overlay()->text_Reward->gameObject()->GetComponentInChildren<engine::TextMeshText>(true))
-          rewardTexts.push_back(text->text);
+          rewardTexts.push_back(text->text());
       }
       if (key == "Tutorial_004_v2_14" || key == "Tutorial_004_v2_27") {
         if (key == "Tutorial_004_v2_14")

@@ -138,12 +138,12 @@ std::string TextFault(const engine::TextMeshText& text, const engine::RectTransf
   const engine::Rect box = rt.rect();
   const float size = drawn.fontSize;
   engine::TextSettings settings;
-  settings.font = text.font;
+  settings.font = text.font();
   settings.fontSize = size;
-  settings.wrap = text.enableWordWrapping;
+  settings.wrap = text.enableWordWrapping();
   engine::TextMeasurer& measurer = engine::TextMeasurer::Current();
-  const float slack = measurer.LineHeight(text.font, size) / 4;
-  const engine::RichText rich = engine::ParseRichText(text.text, text.richText);
+  const float slack = measurer.LineHeight(text.font(), size) / 4;
+  const engine::RichText rich = engine::ParseRichText(text.text(), text.richText());
   if (drawn.truncated || drawn.width > box.width + 1 || drawn.height > box.height + slack ||
       !engine::TextFits(rich, settings, box.width + 1, box.height + slack, measurer))
     return "text \"" + drawn.text() + "\" at size " + std::to_string(static_cast<int>(size)) + " needs " +
@@ -165,11 +165,11 @@ std::vector<std::string> LayoutFaults(const engine::Transform* root) {
     const auto* text = object->GetComponent<engine::TextMeshText>();
     const bool tapped = object->GetComponent<engine::Selectable>() != nullptr;
     const engine::Transform* markOwner = tapped ? nullptr : HangingMarkOwner(*rt);
-    if (!tapped && !(text && !text->text.empty()) && !markOwner) continue;
+    if (!tapped && !(text && !text->text().empty()) && !markOwner) continue;
     if (!Shown(object)) continue;
     const engine::Rect visible = Visible(*rt);
     if (visible.width <= Sliver || visible.height <= Sliver) continue;
-    if (text && !text->text.empty())
+    if (text && !text->text().empty())
       if (std::string fault = TextFault(*text, *rt); !fault.empty())
         faults.push_back(PathOf(node) + ": " + fault);
     if (Background(*rt)) continue;

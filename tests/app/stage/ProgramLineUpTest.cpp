@@ -91,9 +91,9 @@ TEST_F(ProgramLineUp, TheCardsStartShowsTheLineUpOverItsPreviewAndClosingReturns
     lineUpShown = true;
     previewOn = Active(preview);
     lobbyOff = !Active(lobby);
-    cost = lineUp->text_Energy->text;
-    energy = lineUp->energy_text->text;
-    level = lineUp->text_heroLevel[0]->text;
+    cost = lineUp->text_Energy->text();
+    energy = lineUp->energy_text->text();
+    level = lineUp->text_heroLevel[0]->text();
     modelIn = preview->HeroModelPosition[0]->childCount() == 1;
 
     // The starting hero's model is in once its slot's loading mark is off; until then its slot
@@ -126,7 +126,7 @@ TEST_F(ProgramLineUp, TheCardsStartShowsTheLineUpOverItsPreviewAndClosingReturns
         engine, [] { return false; }, 5);
     closedToLobby = !LineUp() && Active(lobby);
     previewOffAfterClose = !Active(preview);
-    barRefreshed = lobby->ui_Top->Text_Energy && lobby->ui_Top->Text_Energy->text == "60";
+    barRefreshed = lobby->ui_Top->Text_Energy && lobby->ui_Top->Text_Energy->text() == "60";
 
     StageLineUpLink::Current().SetViewAsync(1, 1, nullptr).Forget();
     ASSERT_TRUE(Frames(engine, [] {

@@ -154,7 +154,7 @@ TEST_F(ProgramLobby, TheLineUpsStartEntersAndBuildsTheWorldInSixteenStepsAndTheR
     engine::GameObject* object = lobby->gameObject();
     realBootLink = dynamic_cast<MainMenuBoot*>(object->GetComponent<MainMenuBootLink>()) != nullptr;
     if (engine::Transform* label = lobby->safeArea->Find("Button_Start/Text"))
-      if (auto* text = label->GetComponent<engine::TextMeshText>()) startLabel = text->text;
+      if (auto* text = label->GetComponent<engine::TextMeshText>()) startLabel = text->text();
     lobby->onStep = [&](int32_t, std::string_view label) { labels.emplace_back(label); };
 
     // The card's start, then the line-up's: the guards pass and the entry goes to the server.

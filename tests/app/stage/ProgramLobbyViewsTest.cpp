@@ -75,7 +75,7 @@ TEST_F(ProgramLobbyViews, ANewAccountShowsTheServersEnergyStartsOneOneAndItsLock
     Frames(engine, [&] { return Store() && Store()->GetData_Long(MainMenu_UI_Top::ChargeTicksKey, 0) > 0; });
     Frames(
         engine, [] { return false; }, 50);
-    energyText = top->Text_Energy->text;
+    energyText = top->Text_Energy->text();
     storedEnergy = std::to_string(MainMenu_UI_Top::StoredEnergy());
     chargeStored = MainMenu_UI_Top::StoredChargeTicks() > 0;
 
@@ -182,16 +182,16 @@ TEST_F(ProgramLobbyViews, TheFirstNodeOpensTheStageCardWithItsMissionsRewardsAnd
         [&] { return card->GetBalanceData().has_value() && card->monsterPrefabParnet->childCount() > 0; },
         5000);
     engine.Tick();  // the texts follow their keys on the frame's late update
-    title = card->text_Chapter->text;
-    for (const auto& text : card->text_Star) missions.push_back(text ? text->text : "<none>");
+    title = card->text_Chapter->text();
+    for (const auto& text : card->text_Star) missions.push_back(text ? text->text() : "<none>");
     for (int32_t i = 0; i < card->itemPrefabParnet->childCount(); ++i)
       if (auto* item = card->itemPrefabParnet->GetChild(i)->GetComponent<Item_Item>())
         rewards.push_back(item->data()->Key.str() + " " +
-                          (item->countPanel->activeSelf() ? item->itemCount->text : std::string("-")) +
+                          (item->countPanel->activeSelf() ? item->itemCount->text() : std::string("-")) +
                           (item->firstrewardObj->activeSelf() ? " *" : ""));
     for (int32_t i = 0; i < card->monsterPrefabParnet->childCount(); ++i)
       if (auto* monster = card->monsterPrefabParnet->GetChild(i)->GetComponent<Item_Monster>())
-        enemies.push_back(monster->monsterLevel->text);
+        enemies.push_back(monster->monsterLevel->text());
     auto* hold = card->button_StarInfo->GetComponent<Button_PressEventTrigger>();
     ASSERT_TRUE(hold);
     hold->buttonPressed = true;

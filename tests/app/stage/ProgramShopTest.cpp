@@ -299,8 +299,8 @@ TEST_F(ProgramShop, TheHeroBoxsDrawRatesFetchTheMissingRowsOnceAndListTheGradesF
       }
       for (int32_t i = 0; i < popup->_scroller->NumberOfCells(); ++i)
         if (auto* group = dynamic_cast<UI_GachaPercent_ItemGroup*>(popup->_scroller->GetCellViewAtDataIndex(i))) {
-          groups.emplace_back(std::next(popup->Datas.begin(), i)->first, group->text_probability->text);
-          for (const auto& row : group->scrollItemList) rows.push_back(row->Item_Probability->text);
+          groups.emplace_back(std::next(popup->Datas.begin(), i)->first, group->text_probability->text());
+          for (const auto& row : group->scrollItemList) rows.push_back(row->Item_Probability->text());
         }
       // Tapped by a person: the popup's close button.
       EXPECT_TRUE(finger.Tap(PathOf(popup->transform()->Find("Panel/Button_Close"))));

@@ -330,7 +330,7 @@ TEST_F(ProgramStageTutorials,
       const int32_t at = p.director->currentPlayIndex;
       if (p.StepKey().empty()) {
         if (p.WaitingOnTalk() && p.Talk()->talkText &&
-            p.Talk()->talkText->text.find("Nia") != std::string::npos) {
+            p.Talk()->talkText->text().find("Nia") != std::string::npos) {
           ++niaLines;
           if (p.popups->CheckIsView(UI_PopUp_StageStartPrepare::Name)) ++niaLinesOverLineUp;
         }

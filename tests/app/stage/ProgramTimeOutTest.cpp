@@ -251,7 +251,7 @@ TEST_F(ProgramTimeOut, ATenSecondStageEnteredFromTheLobbyFailsAsTimedOutAndRepor
         hudTimerStarted = true;
         hudLimit = timer->maxSecond;
       }
-      if (timer->Text_StageTimer) lastTimerText = timer->Text_StageTimer->text;
+      if (timer->Text_StageTimer) lastTimerText = timer->Text_StageTimer->text();
       StageManager* owner = StageManager::Current();
       if (failedAt < 0 && owner && owner->StageProgressCondition == GameDefine::StageProgressCondition::Fail)
         failedAt = simulated;

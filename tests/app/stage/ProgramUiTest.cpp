@@ -309,9 +309,9 @@ TEST_F(ProgramUi, AShopButtonLockedOnANewAccountShowsItsConditionUntilTheStageIs
     tapped = finger.Tap("LockScreen/Button_Shop");
     toastOpen = core->uiPopUpManager->CheckIsView(UI_Information::Name);
     if (auto* toast = core->uiPopUpManager->Get<UI_Information>(UI_Information::Name))
-      toastText = toast->viewText->text;
+      toastText = toast->viewText->text();
     frames.Run(0.25);
-    flashText = lock->levelText->text;
+    flashText = lock->levelText->text();
     frames.Run(3);
     toastClosed = !core->uiPopUpManager->CheckIsView(UI_Information::Name);
 
@@ -397,7 +397,7 @@ TEST_F(ProgramUi, TheDifficultyGuideListsTheChaptersCardsAndTheRelicChoiceEndsOn
         finger.Tap(PathOf(guide->gameObject()) + "/Panel/ScrollRect_Chapter/ChapterList/ChapterIcon_1"));
     engine.Tick();
     cells = guide->ui_AbilityDataList ? guide->ui_AbilityDataList->_abilityDatas.size() : 0;
-    attack = guide->ui_AutoBalanceDescription ? guide->ui_AutoBalanceDescription->Text_ATK->text : "";
+    attack = guide->ui_AutoBalanceDescription ? guide->ui_AutoBalanceDescription->Text_ATK->text() : "";
     guide->Hide();
     auto* relic = core->uiPopUpManager->ShowAndGet<UI_PopUp_SelectRelic>(UI_PopUp_SelectRelic::Name, true);
     ASSERT_TRUE(relic);

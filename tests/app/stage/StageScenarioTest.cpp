@@ -564,7 +564,7 @@ TEST_F(StageScenario, ANewPlayerGoesFromTheLobbysStartThroughStageOneToTheResult
     UserSecureDataManager* store = Core::Instance()->userSecureDataManager.Get();
     lobbyBack = active(lobby);
     rootsOff = !active(InGame::Instance()) && !active(OutGame::Instance());
-    if (lobby && lobby->ui_Top && lobby->ui_Top->Text_Gold) goldShown = lobby->ui_Top->Text_Gold->text;
+    if (lobby && lobby->ui_Top && lobby->ui_Top->Text_Gold) goldShown = lobby->ui_Top->Text_Gold->text();
     goldStored = store->GetData("Item_ETC_Gold").str();
     maxCleared = store->GetData("MaxClearedStage").str();
     MainMenu_UI_ChapterItem* page = ChapterPage(1);

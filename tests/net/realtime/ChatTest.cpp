@@ -291,8 +291,8 @@ TEST_F(SquareChattingTest, ListItemsFollowTheLineKindAndTheSender) {
     EXPECT_EQ(cases[i].item, view->cellIdentifier()) << i;
     auto* item = dynamic_cast<UI_SquareChattingItem*>(view);
     ASSERT_NE(nullptr, item);
-    EXPECT_EQ("<b>line</b>", item->Text_Message->text);
-    EXPECT_FALSE(item->Text_Message->richText) << "other players' tags are not read";
+    EXPECT_EQ("<b>line</b>", item->Text_Message->text());
+    EXPECT_FALSE(item->Text_Message->richText()) << "other players' tags are not read";
   }
 }
 

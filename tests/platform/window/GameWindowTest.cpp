@@ -151,9 +151,9 @@ class GameWindowTest : public ::testing::Test {
     labelRect->SetAnchorMax({1, 1});
     labelRect->SetSizeDelta({0, 0});
     auto* text = label->AddComponent<engine::TextMeshText>();
-    text->text = "Yes";
-    text->fontSize = 48;
-    text->alignment = engine::TextMeshText::Alignment::Center;
+    text->SetText("Yes");
+    text->SetFontSize(48);
+    text->SetAlignment(engine::TextMeshText::Alignment::Center);
     text->color = base::Color::white();
     text->raycastTarget = false;
     return button;
@@ -207,9 +207,9 @@ TEST_F(GameWindowTest, AJustifiedTextReachesBothSidesOfItsBoxOnAllButItsLastLine
   GameObject* label = GameObject::Create("Label", canvas);
   label->AddComponent<engine::RectTransform>()->SetSizeDelta({400, 200});  // x 70 to 470
   auto* text = label->AddComponent<engine::TextMeshText>();
-  text->text = "a b\nc";
-  text->fontSize = 48;
-  text->alignment = engine::TextMeshText::Alignment::Justified;
+  text->SetText("a b\nc");
+  text->SetFontSize(48);
+  text->SetAlignment(engine::TextMeshText::Alignment::Justified);
   text->color = base::Color::white();
   // Where the text shows right of the box's middle, on the rows of each line (the block of two
   // lines sits on the middle of the box, at y 480).
@@ -225,7 +225,7 @@ TEST_F(GameWindowTest, AJustifiedTextReachesBothSidesOfItsBoxOnAllButItsLastLine
   ASSERT_TRUE(justified.ok());
   EXPECT_GT(inked(justified, 420, 478), 430);  // "b" is pushed to the right side
   EXPECT_EQ(0, inked(justified, 482, 540));    // the last line is not stretched
-  text->alignment = engine::TextMeshText::Alignment::Left;
+  text->SetAlignment(engine::TextMeshText::Alignment::Left);
   Frame();
   EXPECT_EQ(0, inked(Shot("left.png"), 420, 478));
 }

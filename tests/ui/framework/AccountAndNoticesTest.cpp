@@ -417,7 +417,7 @@ TEST_F(AccountAndNoticesTest, TheNoticesThatEndTheAppQuitAndTheRecommendedUpdate
   auto* state = Open<UI_PopUp_ServerState>(UI_PopUp_ServerState::Name);
   state->SetComments("x");
   host.Step();
-  EXPECT_EQ("x", state->textComments->text);
+  EXPECT_EQ("x", state->textComments->text());
   ASSERT_TRUE(popUps->ShowObject(UI_VersionCheck::ForceName, true));
   EXPECT_TRUE(Tap(UI_VersionCheck::ForceName, "Panel/Button_Store"));
   EXPECT_EQ(std::vector<std::string>{"https://example.test/store"}, platform::UrlOpener::Instance().Opened());

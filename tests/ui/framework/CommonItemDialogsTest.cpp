@@ -163,17 +163,17 @@ TEST_F(CommonItemDialogsTest, CountsReadAsGroupedDiamondsOrShortCostTexts) {
   ASSERT_TRUE(diamonds && gold);
   diamonds->SetView(MakeItem("Item_ETC_Diamond", "Item_ETC", 1234567), true, nullptr);
   gold->SetView(MakeItem("Item_ETC_Gold", "Item_ETC", 1234567), true, nullptr);
-  EXPECT_EQ("1,234,567", diamonds->itemCount->text);
-  EXPECT_EQ("1.23b", gold->itemCount->text);
+  EXPECT_EQ("1,234,567", diamonds->itemCount->text());
+  EXPECT_EQ("1.23b", gold->itemCount->text());
   EXPECT_EQ("Icons/Items/Icon_Gold", gold->equipmentIcon->sprite());
   EXPECT_EQ("Item_ETC_Gold", gold->equipmentIcon->gameObject()->name());
   EXPECT_EQ("Icons/Grade_Bg/Img_Hero_Grade_1", gold->equipmentGrade->sprite());
 
   diamonds->UpdateCountWithKeyCheck(*MakeItem("Item_ETC_Diamond", "Item_ETC", 2000));
-  EXPECT_EQ("2a", diamonds->itemCount->text);
+  EXPECT_EQ("2a", diamonds->itemCount->text());
   EXPECT_EQ(2000, diamonds->data()->Count);
   diamonds->UpdateCountWithKeyCheck(*MakeItem("Item_ETC_Gold", "Item_ETC", 5));  // another key: nothing
-  EXPECT_EQ("2a", diamonds->itemCount->text);
+  EXPECT_EQ("2a", diamonds->itemCount->text());
 
   // Without the count: the panel is off.
   gold->SetView(MakeItem("Item_ETC_Gold", "Item_ETC", 3), false, nullptr);
@@ -195,7 +195,7 @@ TEST_F(CommonItemDialogsTest, APreviewCountAgainstItsNeedTurnsRedOnlyWhenShort) 
   for (const Case& c : cases) {
     cell->itemCount->color = start;
     cell->SetView_isCountPreview(c.counts, c.separator);
-    EXPECT_EQ(c.text, cell->itemCount->text);
+    EXPECT_EQ(c.text, cell->itemCount->text());
     EXPECT_EQ(c.color, cell->itemCount->color) << c.text;
     EXPECT_TRUE(On(cell->countPanel));
   }
@@ -243,7 +243,7 @@ TEST_F(CommonItemDialogsTest, ARowShowsOnlyItsSlotsAndReusesTheCellsItSpawned) {
   EXPECT_EQ(3u, pool->SpawnedCount("Item_Item"));
   auto* first = row->ItemParents[0]->GetComponentInChildren<Item_Item>();
   ASSERT_TRUE(first);
-  EXPECT_EQ("7", first->itemCount->text);
+  EXPECT_EQ("7", first->itemCount->text());
 
   // Filled again: the same cells; an empty entry gives its cell back.
   data.Item(1) = nullptr;
@@ -338,7 +338,7 @@ TEST_F(CommonItemDialogsTest, TheTemplatesWireEveryPartTheCodeLooksUp) {
   auto* line = detail->GetComponent<Item_ItemDetail>();
   ASSERT_TRUE(line && line->item_Item && line->Text_Name && line->Text_Description);
   line->SetView("Item_ETC_Gold", 2.9, true);
-  EXPECT_EQ(GameUtils::I2Format("UI_Tooltip_CountInfo", {2}), line->Text_Description->text);
+  EXPECT_EQ(GameUtils::I2Format("UI_Tooltip_CountInfo", {2}), line->Text_Description->text());
   EXPECT_FALSE(line->item_Item->countPanel->activeSelf());
   engine::GameObject* slot = engine::Instantiate("PopUpPools/Item_SlotSet", manager->transform());
   auto* set = slot->GetComponent<Item_SlotSet>();
@@ -361,7 +361,7 @@ TEST_F(CommonItemDialogsTest, YesActionsRunInOrderUntilTheNextSetDataAndTheModeS
       .SetYesCallBack([&] { ran.push_back(1); })
       .SetYesCallBack([&] { ran.push_back(2); });
   EXPECT_TRUE(On(dialog->NoBtn));
-  EXPECT_EQ(GameUtils::I2Format("UI_Common_Button_Confirm"), dialog->YesBtn_text->text);
+  EXPECT_EQ(GameUtils::I2Format("UI_Common_Button_Confirm"), dialog->YesBtn_text->text());
   EXPECT_TRUE(Tap(dialog, "Panel/Buttons/ButtonRow/Button_Yes"));
   EXPECT_EQ((std::vector<int>{1, 2}), ran);
   EXPECT_FALSE(manager->CheckIsView(UI_PopUp_Common_YesNo::Name));
@@ -372,12 +372,12 @@ TEST_F(CommonItemDialogsTest, YesActionsRunInOrderUntilTheNextSetDataAndTheModeS
   dialog->SetYesCallBack([&] { ran.push_back(3); });
   dialog->SetData("UI_Title", "UI_Description", false);
   EXPECT_FALSE(On(dialog->NoBtn));
-  EXPECT_EQ(GameUtils::I2Format("UI_Common_Button_Close"), dialog->NoBtn_text->text);
+  EXPECT_EQ(GameUtils::I2Format("UI_Common_Button_Close"), dialog->NoBtn_text->text());
   EXPECT_TRUE(Tap(dialog, "Panel/Buttons/ButtonRow/Button_Yes"));
   EXPECT_EQ((std::vector<int>{1, 2}), ran);
   // A mode outside the four binds the empty key.
   dialog->SetButtonMode(9);
-  EXPECT_EQ(GameUtils::I2Format(""), dialog->YesBtn_text->text);
+  EXPECT_EQ(GameUtils::I2Format(""), dialog->YesBtn_text->text());
 }
 
 TEST_F(CommonItemDialogsTest, AShortDescriptionFillsItsPanelAndALongOneGrows) {
@@ -395,7 +395,7 @@ TEST_F(CommonItemDialogsTest, AShortDescriptionFillsItsPanelAndALongOneGrows) {
   EXPECT_TRUE(fitter->enabled());
   dialog->AppendDescriptionText(" (+1)");
   host.Step();  // the text's localiser keeps the addition
-  EXPECT_TRUE(dialog->Description->text.ends_with(" (+1)"));
+  EXPECT_TRUE(dialog->Description->text().ends_with(" (+1)"));
 }
 
 TEST_F(CommonItemDialogsTest, TheItemFormShowsNoExactlyWhenAskedAndRowsAlignByTheirCount) {
@@ -518,8 +518,8 @@ TEST_F(CommonItemDialogsTest, TheLevelUpRewardWritesBothLevelsAndClosesByItsOwnN
   auto* list = Open<UI_PopUp_Common_GetItems>(UI_PopUp_Common_GetItems::LevelUpName);
   ASSERT_TRUE(list);
   list->SetData(4, 5, {*MakeItem("Item_ETC_Gold", "Item_ETC", 100)});
-  EXPECT_EQ("4", list->LV_Before->text);
-  EXPECT_EQ("5", list->LV_After->text);
+  EXPECT_EQ("4", list->LV_Before->text());
+  EXPECT_EQ("5", list->LV_After->text());
   EXPECT_EQ(1, list->CellDataSet.Count());
   list->Hide();
   EXPECT_FALSE(manager->CheckIsView(UI_PopUp_Common_GetItems::LevelUpName));

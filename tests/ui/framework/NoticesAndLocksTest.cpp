@@ -322,7 +322,7 @@ TEST_F(NoticesTest, OnlyAKeyWithoutARuleIsComingSoonAndTheMessageEndsWithTheOver
   UI_Level_Lock* missing = Lock(SystemOpenKey::SystemOpen_Survey_02);
   core->mspManager->Rows<MSP_SystemOpen>().erase("SystemOpen_Survey_02");
   for (int enable = 0; enable < 2; ++enable) {
-    missing->levelText->text.clear();
+    missing->levelText->SetText({});
     missing->gameObject()->SetActive(false);
     missing->gameObject()->SetActive(true);
     Run(0.15);

@@ -81,7 +81,7 @@ class PopUpHubTest : public hubtest::HubTest {
   bool Open(std::string_view name) const { return popUps->CheckIsView(name); }
   // Real time on, in frames of 1/100 s (a paused game's toasts and flashes run on it).
   void Run(double seconds) { host.RunFor(seconds, 0.01); }
-  static std::string Shown(const engine::TextMeshText* text) { return text ? text->text : "<no text>"; }
+  static std::string Shown(const engine::TextMeshText* text) { return text ? text->text() : "<no text>"; }
 
   BootDone boot;
   UIPopUpManager* popUps = nullptr;

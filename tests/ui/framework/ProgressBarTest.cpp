@@ -51,33 +51,33 @@ TEST_F(ProgressBarTest, ALogBuildShowsTheStepOfTheMaximumAndTheStepsName) {
   draws.ints = {3};
   bar->SetProgressText(20, "Core / Load");
   EXPECT_FLOAT_EQ(1.0f, bar->slider->value());
-  EXPECT_EQ("15/15 (100.00%)", bar->perText->text);
-  EXPECT_EQ("Core / Load", bar->whatText->text);
+  EXPECT_EQ("15/15 (100.00%)", bar->perText->text());
+  EXPECT_EQ("Core / Load", bar->whatText->text());
   draws.ints = {5};
   bar->SetProgressText(-4, "StartLoader / Wait one frame");
   EXPECT_FLOAT_EQ(0.0f, bar->slider->value());
-  EXPECT_EQ("0/15 (0.00%)", bar->perText->text);
+  EXPECT_EQ("0/15 (0.00%)", bar->perText->text());
 }
 
 TEST_F(ProgressBarTest, AReleaseBuildShowsThePercentAndATipUnlikeTheLastOne) {
   bar->SetTotalCount(8);
   draws.ints = {6};
   bar->SetProgressText(2, "Core / Init");
-  EXPECT_EQ("25.00%", bar->perText->text);
-  EXPECT_EQ(Tip(6), bar->whatText->text);
+  EXPECT_EQ("25.00%", bar->perText->text());
+  EXPECT_EQ(Tip(6), bar->whatText->text());
   // The draws repeat the tip shown until one differs.
   draws.ints = {6, 6, 1};
   bar->SetProgressText(3, "Core / ManagedStart_0");
   EXPECT_FLOAT_EQ(0.375f, bar->slider->value());
-  EXPECT_EQ("37.50%", bar->perText->text);
+  EXPECT_EQ("37.50%", bar->perText->text());
   EXPECT_EQ(1, bar->whatLoadingNum);
-  EXPECT_EQ(Tip(1), bar->whatText->text);
+  EXPECT_EQ(Tip(1), bar->whatText->text());
   EXPECT_NE(Tip(6), Tip(1));
   // A hundred draws of the same tip keep it rather than loop for ever.
   draws.ints.assign(100, 1);
   bar->SetProgressText(4, "Core / ManagedStart_1");
   EXPECT_TRUE(draws.ints.empty());
-  EXPECT_EQ(Tip(1), bar->whatText->text);
+  EXPECT_EQ(Tip(1), bar->whatText->text());
 }
 
 TEST_F(ProgressBarTest, ABarWithoutStepsCountsAsOneStepInsteadOfDividingByZero) {
@@ -89,7 +89,7 @@ TEST_F(ProgressBarTest, ABarWithoutStepsCountsAsOneStepInsteadOfDividingByZero) 
       draws.ints = {(bar->whatLoadingNum + 1) % SequentialProgressBar::TipCount};
       bar->SetProgressText(5, "InGame / Load");
       EXPECT_FLOAT_EQ(0.0f, bar->slider->value());
-      EXPECT_EQ(log ? "0/" + std::to_string(max) + " (0.00%)" : "0.00%", bar->perText->text);
+      EXPECT_EQ(log ? "0/" + std::to_string(max) + " (0.00%)" : "0.00%", bar->perText->text());
     }
   }
 }

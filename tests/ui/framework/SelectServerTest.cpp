@@ -59,9 +59,9 @@ class SelectServerTest : public popuptest::PopUpHubTest {
         rows.push_back("<not shown>");
         continue;
       }
-      std::string row = cell->Server_text->text;
+      std::string row = cell->Server_text->text();
       if (cell->NewTag->gameObject()->activeSelf()) row += "+";
-      if (cell->Icon->activeSelf()) row += "(" + cell->UserNickname->text + ")";
+      if (cell->Icon->activeSelf()) row += "(" + cell->UserNickname->text() + ")";
       rows.push_back(row);
     }
     return rows;
@@ -89,7 +89,7 @@ TEST_F(SelectServerTest, GroupsCoverTheOpenServersOfEveryRegion) {
   EXPECT_EQ((std::vector<std::string>{"K0~K9", "K10~K19", "K20~K29", "U0~U9", "J0~J9", "C0~C9"}), labels);
   auto* shown = dynamic_cast<Item_SelectServerGroup*>(groups->scroller->GetCellViewAtDataIndex(2));
   ASSERT_NE(nullptr, shown);
-  EXPECT_EQ("K20~K29", shown->ServerRange->text);
+  EXPECT_EQ("K20~K29", shown->ServerRange->text());
   EXPECT_EQ((std::vector<int32_t>{20, 21, 22, 23, 24}), shown->Range);
   EXPECT_EQ(-1, SelectServerDefines::GetRegion(50000));
   EXPECT_EQ(1, SelectServerDefines::GetRegion(19999));

@@ -117,7 +117,7 @@ TEST_F(TopProfileTest, TheNicknameIsTheServersAndAMissingOneBecomesTheAccountsDe
     server.asked.clear();
     store->SetData("NickName", c.local);
     Refresh();
-    EXPECT_EQ(c.shown, profile->Text_NickName->text);
+    EXPECT_EQ(c.shown, profile->Text_NickName->text());
     EXPECT_EQ(c.shown, store->GetData("NickName").str());
     EXPECT_NE(std::find(server.asked.begin(), server.asked.end(), "NickName"), server.asked.end());
   }
@@ -126,11 +126,11 @@ TEST_F(TopProfileTest, TheNicknameIsTheServersAndAMissingOneBecomesTheAccountsDe
 TEST_F(TopProfileTest, ALevelMissingIsOneAndStored) {
   store->SetData("UserLevel", base::Text());
   Refresh();
-  EXPECT_EQ("Lv. 1", profile->Text_Level->text);
+  EXPECT_EQ("Lv. 1", profile->Text_Level->text());
   EXPECT_EQ("1", store->GetData("UserLevel").str());
   store->SetData("UserLevel", 23);
   Refresh();
-  EXPECT_EQ("Lv. 23", profile->Text_Level->text);
+  EXPECT_EQ("Lv. 23", profile->Text_Level->text());
 }
 
 TEST_F(TopProfileTest, WithoutAnIconKeyTheFirstTeamHerosCostumeIsQueuedAndTheKeyMarkedNull) {

@@ -98,11 +98,11 @@ TEST_F(UiTemplatesTest, TheInGameLoaderRunsItsStepsOnTheBarThenHidesIt) {
     loader->sequenceList.push_back({[&] { ++ran; }, name, true});
   bar->SetTotalCount(2);
   host.Step();
-  EXPECT_EQ("1/2 (50.00%)", bar->perText->text);
-  EXPECT_EQ("InGame / Load", bar->whatText->text);
+  EXPECT_EQ("1/2 (50.00%)", bar->perText->text());
+  EXPECT_EQ("InGame / Load", bar->whatText->text());
   host.RunUntil([&] { return loader->loadCompleted; }, 20);
   EXPECT_EQ(2, ran);
-  EXPECT_EQ("2/2 (100.00%)", bar->perText->text);
+  EXPECT_EQ("2/2 (100.00%)", bar->perText->text());
   host.StepFrames(2);
   EXPECT_FALSE(bar->gameObject()->activeSelf());
   EXPECT_FALSE(loader->canvas->activeSelf());

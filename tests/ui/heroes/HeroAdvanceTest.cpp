@@ -153,7 +153,7 @@ class HeroAdvanceTest : public popuptest::PopUpHubTest {
   static std::string Text(std::string_view key) { return GameUtils::I2Format(std::string(key)); }
   void ClearToast() {
     if (auto* toast = popUps->Get<UI_Information>(UI_Information::Name))
-      if (toast->viewText) toast->viewText->text.clear();
+      if (toast->viewText) toast->viewText->SetText({});
   }
   static bool On(const engine::Ref<engine::GameObject>& o) { return o.Get() && o->activeSelf(); }
   template <class T>

@@ -200,8 +200,8 @@ TEST_F(HeroDetailTest, TheSkillTabMarksReachedCurrentAndNextLinesAndLeavesOutABr
   EXPECT_EQ(base::Color::white(), lines[0]->color);
   EXPECT_EQ(base::Color::yellow(), lines[1]->color);
   EXPECT_EQ(base::Color::gray(), lines[2]->color);
-  EXPECT_NE(std::string::npos, lines[2]->text.find("\n(Opens at Lv. 20)")) << lines[2]->text;
-  EXPECT_EQ(std::string::npos, lines[1]->text.find('\n'));
+  EXPECT_NE(std::string::npos, lines[2]->text().find("\n(Opens at Lv. 20)")) << lines[2]->text();
+  EXPECT_EQ(std::string::npos, lines[1]->text().find('\n'));
   EXPECT_FALSE(lines[3]->gameObject()->activeSelf());
   // A group whose first key has no row, and one marked "0", stay hidden.
   EXPECT_FALSE(detail->list_SkillItem[2]->gameObject()->activeSelf());
@@ -218,7 +218,7 @@ TEST_F(HeroDetailTest, AboveTheLastRowNoLineOpensAndBelowTheFirstTheCellIsLocked
   EXPECT_EQ("3", Shown(detail->list_SkillLvText[1].Get()));
   EXPECT_EQ(base::Color::white(), detail->list_SkillText[1]->color);
   EXPECT_EQ(base::Color::yellow(), detail->list_SkillText[2]->color);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(std::string::npos, detail->list_SkillText[i]->text.find('\n'));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(std::string::npos, detail->list_SkillText[i]->text().find('\n'));
 
   // A hero below the first row's opening level: that row shows locked and its line names it.
   MSPManager& balance = *core->mspManager;
@@ -231,7 +231,7 @@ TEST_F(HeroDetailTest, AboveTheLastRowNoLineOpensAndBelowTheFirstTheCellIsLocked
   EXPECT_EQ("S_P1", cell->data()->Key.str());
   EXPECT_TRUE(Shown(cell->obj_skillLock));
   EXPECT_FALSE(Shown(detail->list_SkillLevelPanel[1]));
-  EXPECT_NE(std::string::npos, detail->list_SkillText[0]->text.find("(Opens at Lv. 5)"));
+  EXPECT_NE(std::string::npos, detail->list_SkillText[0]->text().find("(Opens at Lv. 5)"));
   EXPECT_EQ(base::Color::gray(), detail->list_SkillText[0]->color);
 }
 
@@ -340,7 +340,7 @@ TEST_F(HeroDetailTest, ExplanationsAndTheStatListOpenFromTheirButtons) {
   ASSERT_NE(nullptr, bubble);
   EXPECT_TRUE(bubble->gameObject()->activeSelf());
   EXPECT_TRUE(Shown(bubble->Panel_Description));
-  EXPECT_EQ(GameUtils::I2Format("Description_Hero_AttackType_3", {4}), bubble->Text_Description->text);
+  EXPECT_EQ(GameUtils::I2Format("Description_Hero_AttackType_3", {4}), bubble->Text_Description->text());
   EXPECT_EQ("4", Shown(detail->text_AttackType.Get()));
   ASSERT_TRUE(Tap(detail->gameObject(), "Panel/Btn_Element"));
   EXPECT_TRUE(Shown(bubble->Panel_ElementalDescription));

@@ -180,10 +180,10 @@ TEST_F(HeroLevelUpLoopbackTest, AHoldRaisesOnTheTriggersBeatAndSendsOneRequestAt
   engine::LogCapture log;
   std::vector<std::string> shown;
   detail->pressTrigger->OnPointerDown(finger);
-  shown.push_back(detail->text_LevelTop->text);
+  shown.push_back(detail->text_LevelTop->text());
   for (int step = 0; step < 4; ++step) {
     Run(step == 0 ? 0.55 : 0.3);  // 0.55, 0.85, 1.15, 1.45 s after the press
-    shown.push_back(detail->text_LevelTop->text);
+    shown.push_back(detail->text_LevelTop->text());
   }
   EXPECT_EQ((std::vector<std::string>{"Lv : 6", "Lv : 7", "Lv : 8", "Lv : 9", "Lv : 10"}), shown);
   EXPECT_EQ(0, Requests(log, "OutGame_Hero_LevelUp_n"));
@@ -215,7 +215,7 @@ TEST_F(HeroLevelUpLoopbackTest, MaterialRunningOutStopsTheHoldSendsWhatWasRaised
   EXPECT_EQ(0, Requests(log, "OutGame_Hero_LevelUp"));
   EXPECT_EQ(4, ServerLevel());
   EXPECT_EQ("0", ServerData("Item_ETC_Hero_Exp_0"));
-  EXPECT_EQ("Lv : 4", detail->text_LevelTop->text);
+  EXPECT_EQ("Lv : 4", detail->text_LevelTop->text());
 
   // Short from the start: nothing raised, nothing sent.
   popUps->Hide(UI_PopUp_CurrencyLack::Name);
@@ -225,7 +225,7 @@ TEST_F(HeroLevelUpLoopbackTest, MaterialRunningOutStopsTheHoldSendsWhatWasRaised
   EXPECT_TRUE(Open(UI_PopUp_CurrencyLack::Name));
   EXPECT_EQ(1, Requests(log, "OutGame_Hero_LevelUp_n"));
   EXPECT_EQ(0, Requests(log, "OutGame_Hero_LevelUp"));
-  EXPECT_EQ("Lv : 4", detail->text_LevelTop->text);
+  EXPECT_EQ("Lv : 4", detail->text_LevelTop->text());
 }
 
 TEST_F(HeroLevelUpLoopbackTest, ARefusedLevelUpShowsTheServersLevelAndAmountsAgain) {
@@ -235,18 +235,18 @@ TEST_F(HeroLevelUpLoopbackTest, ARefusedLevelUpShowsTheServersLevelAndAmountsAga
   ASSERT_TRUE(detail && detail->pressTrigger);
   detail->pressTrigger->OnPointerDown(finger);
   Run(0.9);  // three levels raised locally
-  EXPECT_EQ("Lv : 6", detail->text_LevelTop->text);
+  EXPECT_EQ("Lv : 6", detail->text_LevelTop->text());
   detail->pressTrigger->OnPointerUp(finger);
   // The refusal, then the hero set and the amounts read again.
   EXPECT_TRUE(::nettest::PumpUntil(host, [&] {
-    return detail->text_LevelTop->text == "Lv : 3" &&
+    return detail->text_LevelTop->text() == "Lv : 3" &&
            core->userSecureDataManager->GetData_Float("Item_ETC_Hero_Exp_0", 0) == 25;
   }));
   EXPECT_EQ(3, ServerLevel());
   EXPECT_EQ("25", ServerData("Item_ETC_Hero_Exp_0"));
   EXPECT_EQ(3, core->HeroesDataSet().begin()->second->Level);
   EXPECT_FLOAT_EQ(25, core->userSecureDataManager->GetData_Float("Item_ETC_Hero_Exp_0", 0));
-  EXPECT_EQ("Lv : 3", detail->text_LevelTop->text);
+  EXPECT_EQ("Lv : 3", detail->text_LevelTop->text());
 }
 
 // A single tap the server refuses: the level and amounts come back, and once the reload is in
@@ -259,9 +259,9 @@ TEST_F(HeroLevelUpLoopbackTest, ARefusedTapReloadsAndLeavesNoOverlayUp) {
   engine::LogCapture log;
   detail->pressTrigger->OnPointerDown(finger);
   detail->pressTrigger->OnPointerUp(finger);
-  EXPECT_EQ("Lv : 4", detail->text_LevelTop->text);
+  EXPECT_EQ("Lv : 4", detail->text_LevelTop->text());
   EXPECT_TRUE(::nettest::PumpUntil(host, [&] {
-    return detail->text_LevelTop->text == "Lv : 3" &&
+    return detail->text_LevelTop->text() == "Lv : 3" &&
            core->userSecureDataManager->GetData_Float("Item_ETC_Hero_Exp_0", 0) == 5;
   }));
   Settle();
@@ -292,7 +292,7 @@ TEST_F(HeroLevelUpLoopbackTest, TheMaximumButtonOffersWhatIsAffordableAndSendsTh
   ASSERT_EQ(12, ServerLevel());
   // After the local level the "+N" button offers what the rest pays for.
   detail->SetView_LevelUpMax();
-  EXPECT_EQ("+2", detail->text_MaxLevelUp->text);
+  EXPECT_EQ("+2", detail->text_MaxLevelUp->text());
   EXPECT_TRUE(detail->obj_LevelUpPanel_MaxLevelUpButton->activeSelf());
   Run(3.6);
   EXPECT_FALSE(detail->obj_LevelUpPanel_MaxLevelUpButton->activeSelf());
@@ -359,7 +359,7 @@ TEST_F(HeroLevelUpLoopbackTest, APromotionTheServerRefusesHidesTheResultShownAhe
            core->userSecureDataManager->GetData_Float("Item_ETC_Hero_Exp_0", 0) == 5;
   }));
   EXPECT_EQ(20, ServerLevel());
-  EXPECT_EQ("Lv : 20", detail->text_LevelTop->text);
+  EXPECT_EQ("Lv : 20", detail->text_LevelTop->text());
   EXPECT_FLOAT_EQ(5, core->userSecureDataManager->GetData_Float("Item_ETC_Hero_Exp_0", 0));
 }
 

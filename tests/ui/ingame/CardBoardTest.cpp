@@ -350,7 +350,7 @@ TEST_F(CardBoardTest, APickRaisesTheTwinsOfItsCardAndATakeBackLowersThemAgain) {
   ASSERT_NE(nullptr, board);
   board->Select(0);
   EXPECT_EQ((std::vector<int32_t>{Card(1, 1), Card(1, 2), Card(1, 2)}), CardsAt(board, {0, 7, 13}));
-  EXPECT_NE(std::string::npos, board->ButtonSlotItems[7]->Text_name->text.find("Shot_Type_12"));
+  EXPECT_NE(std::string::npos, board->ButtonSlotItems[7]->Text_name->text().find("Shot_Type_12"));
   board->Select(0);
   EXPECT_EQ((std::vector<int32_t>{Card(1, 1), Card(1, 1), Card(1, 1)}), CardsAt(board, {0, 7, 13}));
   EXPECT_TRUE(board->selectList.empty());
@@ -582,8 +582,8 @@ TEST_F(BossChoiceTest, ASavedPairIsOfferedAgainAndThePickClearsIt) {
   EXPECT_EQ(4, popup->index_boss_0);
   EXPECT_EQ(1, popup->index_boss_1);
   Run(3);
-  EXPECT_NE(std::string::npos, popup->Text_name[0]->text.find("Buff_Choice_Boss_4"));
-  EXPECT_EQ("+ 25 %", popup->slotItem_0[0]->Text->text);
+  EXPECT_NE(std::string::npos, popup->Text_name[0]->text().find("Buff_Choice_Boss_4"));
+  EXPECT_EQ("+ 25 %", popup->slotItem_0[0]->Text->text());
   Tap("Core/UIPopUpManager/SafeArea/UI_Popup_SelectShot_ClearBoss/Reel_1/Button_Select");
   EXPECT_EQ((std::pair{-1, -1}), core->userSecureDataManager->GetBuffChoiceBossList());
   EXPECT_EQ(1, completions);

@@ -146,7 +146,7 @@ class GameResultScreenTest : public popuptest::PopUpHubTest {
   }
   static bool On(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
   static std::string Shown(const engine::Ref<engine::TextMeshText>& text) {
-    return text ? text->text : "<none>";
+    return text ? text->text() : "<none>";
   }
 
   InGame* stageRoot = nullptr;
@@ -196,7 +196,7 @@ TEST_F(GameResultScreenTest, TheNextStagesEnergyIsShownUnlessTheChapterEnds) {
   ASSERT_NE(nullptr, view);
   EXPECT_EQ("30 / 5", Shown(view->_nextStageEnergy));
   popUps->Hide(UI_PopUp_GameResult::PopUpName);
-  view->_nextStageEnergy->text = "as it was";
+  view->_nextStageEnergy->SetText("as it was");
   Show(StageResultType::Win, 2, 30, 0);
   EXPECT_EQ("as it was", Shown(view->_nextStageEnergy));
 }

@@ -202,14 +202,14 @@ TEST_F(PartyBarTest, TheDamageViewStaysEmptyAndTheHpViewWritesEveryBoundHero) {
   bar.AddViewHeroes(0, Actor(1234, 2000));
   bar.AddViewHeroes(1, Actor(75, 100));
   bar.UpdateHeroDPS(0, 500);
-  EXPECT_EQ(bar.Slot(0)->Text_HeroInfo->text, "");
-  EXPECT_EQ(bar.Slot(1)->Text_HeroInfo->text, "");
+  EXPECT_EQ(bar.Slot(0)->Text_HeroInfo->text(), "");
+  EXPECT_EQ(bar.Slot(1)->Text_HeroInfo->text(), "");
   host.Step();  // the bar takes its button when it starts
   ASSERT_TRUE(bar.viewTypeButton);
   bar.viewTypeButton->onClick.Invoke();
   EXPECT_EQ(bar.CurrentViewType, UI_HeroInfoView::HeroViewType::HP);
-  EXPECT_EQ(bar.Slot(0)->Text_HeroInfo->text, "1,234");
-  EXPECT_EQ(bar.Slot(1)->Text_HeroInfo->text, "75");
+  EXPECT_EQ(bar.Slot(0)->Text_HeroInfo->text(), "1,234");
+  EXPECT_EQ(bar.Slot(1)->Text_HeroInfo->text(), "75");
   bar.OnHeroViewTypeButtonClicked();
   EXPECT_EQ(bar.CurrentViewType, UI_HeroInfoView::HeroViewType::DamagePerSec);
 }
@@ -250,7 +250,7 @@ TEST_F(PartyBarTest, TheHeroesHudLinkReachesTheRunningBarAndNothingWithoutOne) {
   // The load chain's hero refresh writes the bound heroes in the HP view.
   bar.CurrentViewType = UI_HeroInfoView::HeroViewType::HP;
   InGameScreens::Link().RefreshHeroInfo();
-  EXPECT_EQ(bar.Slot(1)->Text_HeroInfo->text, "30");
+  EXPECT_EQ(bar.Slot(1)->Text_HeroInfo->text(), "30");
 }
 
 TEST(InGameScreensTest, TheScreensStillToComeAnswerAsTheEmptySlotsDid) {

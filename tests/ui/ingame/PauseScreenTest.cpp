@@ -145,13 +145,13 @@ TEST_F(PauseScreenTest, StarRowsShowTheHeldStarsAndAMissingMissionKeepsItsRow) {
   ASSERT_NE(pause, nullptr);
   ASSERT_EQ(pause->starMissions.size(), 3u);
   UI_Pause_StarMission* missing = pause->starMissions[1].Get();
-  missing->Text_Mission->text = "kept";
+  missing->Text_Mission->SetText("kept");
   pause->ShowCurrentStarMissions();
   EXPECT_FALSE(pause->starMissions[0]->Image_StarOn->gameObject()->activeSelf());
   EXPECT_TRUE(pause->starMissions[0]->Image_StarOff->gameObject()->activeSelf());
   EXPECT_EQ(pause->starMissions[0]->_missionData.missionKey.str(), known0);
   EXPECT_TRUE(pause->starMissions[2]->Image_StarOn->gameObject()->activeSelf());
-  EXPECT_EQ(missing->Text_Mission->text, "kept");
+  EXPECT_EQ(missing->Text_Mission->text(), "kept");
   EXPECT_TRUE(missing->_missionData.missionKey.IsNullOrEmpty());
 }
 
@@ -168,8 +168,8 @@ TEST_F(PauseScreenTest, OutsideAStageTheHomeButtonIsOffAndInsideItShowsTheStageL
   EXPECT_TRUE(pause->btn_Home->activeSelf());
   EXPECT_TRUE(pause->text_stageInfo->gameObject()->activeSelf());
   Run(0.05);
-  EXPECT_NE(pause->text_stageInfo->text.find('2'), std::string::npos) << pause->text_stageInfo->text;
-  EXPECT_NE(pause->text_stageInfo->text.find('4'), std::string::npos) << pause->text_stageInfo->text;
+  EXPECT_NE(pause->text_stageInfo->text().find('2'), std::string::npos) << pause->text_stageInfo->text();
+  EXPECT_NE(pause->text_stageInfo->text().find('4'), std::string::npos) << pause->text_stageInfo->text();
 }
 
 TEST_F(PauseScreenTest, HomeDuringATransitionShowsTheToastAndResumeAndHideAllCloseIt) {
@@ -196,7 +196,7 @@ TEST_F(PauseScreenTest, ATappedCardShowsItsNameAndTheNextPressHidesIt) {
   UI_Pause_AbilityIcon* icon = pause->abilityIcons[0].Get();
   icon->gameObject()->SetActive(true);
   icon->parent = pause;
-  icon->nameText->text = "Triple Shot";
+  icon->nameText->SetText("Triple Shot");
   icon->OnButtonClicked();
   EXPECT_TRUE(pause->obj_tooltip->activeSelf());
   EXPECT_EQ(pause->obj_tooltip->transform()->parent(), pause->transform());

@@ -110,7 +110,7 @@ class ResurrectionOfferTest : public popuptest::PopUpHubTest {
   }
   static bool On(const engine::GameObject* o) { return o && o->activeSelf(); }
   static std::string Shown(const engine::Ref<engine::TextMeshText>& text) {
-    return text ? text->text : "<none>";
+    return text ? text->text() : "<none>";
   }
   // Scaled time, in frames of 1/10 s.
   void Play(double seconds) { host.RunFor(seconds, 0.1); }

@@ -286,7 +286,7 @@ TEST_F(SkillBarTest, ARefusedSecondPotionSaysSoInTheToast) {
   auto* toast = open ? open->GetComponent<UI_Information>() : nullptr;
   ASSERT_NE(nullptr, toast);
   ASSERT_TRUE(toast->viewText);
-  EXPECT_EQ("That potion is already working.", toast->viewText->text);
+  EXPECT_EQ("That potion is already working.", toast->viewText->text());
   SkillLinks::potions = before;
 }
 

@@ -88,7 +88,7 @@ TEST_F(SquareChattingSlotTest, TheHudsSlotHoldsTheHiddenPanelWiredToItsParts) {
   EXPECT_FLOAT_EQ(panel->baseHeight, slider.value());
   EXPECT_FLOAT_EQ(panel->baseHeight, panel->Rect_Scale->sizeDelta().y);
   ASSERT_TRUE(panel->Text_Message->textComponent);
-  EXPECT_FALSE(panel->Text_Message->textComponent->richText);
+  EXPECT_FALSE(panel->Text_Message->textComponent->richText());
 
   engine::Destroy(hud->gameObject());
   host.Step();
@@ -109,10 +109,10 @@ TEST_F(SquareChattingSlotTest, EveryListItemShowsNameAndLineAsTyped) {
     line.mStrNickName = "<color=red>Boss</color>";
     line.mSrtMsg = "<size=200>big</size>";
     item->SetLine(line);
-    EXPECT_EQ("<color=red>Boss</color>", item->Text_Name->text);
-    EXPECT_EQ("<size=200>big</size>", item->Text_Message->text);
-    EXPECT_FALSE(item->Text_Name->richText);
-    EXPECT_FALSE(item->Text_Message->richText);
+    EXPECT_EQ("<color=red>Boss</color>", item->Text_Name->text());
+    EXPECT_EQ("<size=200>big</size>", item->Text_Message->text());
+    EXPECT_FALSE(item->Text_Name->richText());
+    EXPECT_FALSE(item->Text_Message->richText());
   }
 }
 
@@ -148,7 +148,7 @@ TEST_F(SquareChattingSlotTest, TheOpenPanelIsDrawnWithTheOwnAndTheOtherLinesApar
   texts.SetCurrentLanguage("English");
   UI_SquareChatting* panel = OpenedPanel();
   ASSERT_TRUE(panel);
-  EXPECT_EQ("Send", Part<engine::TextMeshText>(panel->gameObject(), "Button_Send/Text")->text);
+  EXPECT_EQ("Send", Part<engine::TextMeshText>(panel->gameObject(), "Button_Send/Text")->text());
   // Without a hub the own account reads 0.
   for (const auto& [sender, text] : std::vector<std::pair<int32_t, std::string>>{
            {5, "<b>hello</b> from the square"}, {0, "my own line"}}) {

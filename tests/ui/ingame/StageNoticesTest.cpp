@@ -78,7 +78,7 @@ TEST_F(StageNoticesTest, TheFailedNoticeNamesTheStageTypeAndRunsItsActionOnce) {
   host.Step();
   ASSERT_TRUE(notice->Text_ClearFail);
   const std::string name = Core::GetStageTypeName(GameDefine::StageType::Normal);
-  EXPECT_NE(std::string::npos, notice->Text_ClearFail->text.find(name)) << notice->Text_ClearFail->text;
+  EXPECT_NE(std::string::npos, notice->Text_ClearFail->text().find(name)) << notice->Text_ClearFail->text();
   notice->OnCloseButtonClicked();
   host.Step();
   EXPECT_FALSE(Open(UI_Popup_StageNotice_ClearFail::Name));
@@ -101,7 +101,7 @@ TEST_F(StageNoticesTest, TheChapterOpenedNoticeShowsTheChaptersNameAndMapFromZer
     notice->SetView(c.chapter);
     host.Step();
     EXPECT_EQ(c.map, notice->Image_ChapterIcon->sprite());
-    EXPECT_EQ(c.name, notice->Text_ChapterName->text);
+    EXPECT_EQ(c.name, notice->Text_ChapterName->text());
     EXPECT_FLOAT_EQ(33.0f, notice->Obj_ChapterInfo->transform()->localPosition().y);
     EXPECT_FALSE(notice->Obj_NewAbilities->activeSelf());
     popUps->Hide(UI_PopUp_ChapterOpened::Name);

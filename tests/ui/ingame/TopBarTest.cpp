@@ -81,8 +81,8 @@ TEST(UI_Top_StageInfoTest, TheTimerTextTurnsRedAndLargerFromTenSeconds) {
   };
   for (const auto& c : cases) {
     box.info->SetTimerText(c.seconds);
-    EXPECT_EQ(box.text->text, c.text) << c.seconds;
-    EXPECT_EQ(box.text->fontSize, c.size) << c.seconds;
+    EXPECT_EQ(box.text->text(), c.text) << c.seconds;
+    EXPECT_EQ(box.text->fontSize(), c.size) << c.seconds;
   }
 }
 
@@ -91,25 +91,25 @@ TEST(UI_Top_StageInfoTest, ASixtySecondLimitCountsDownOnGameTimeAndPausedResumes
   TimerBox box = MakeTimerBox();
   box.info->SetStageInfo(Stage({60, 90}));
   ASSERT_TRUE(box.info->HasStageTimer);
-  EXPECT_EQ(box.text->text, "01:00");
+  EXPECT_EQ(box.text->text(), "01:00");
   EXPECT_FLOAT_EQ(box.slider->value(), 1);
   host.RunFor(0.1, 0.05);
-  EXPECT_EQ(box.text->text, "00:59");
+  EXPECT_EQ(box.text->text(), "00:59");
   host.RunFor(17.95, 0.05);  // 18.05 s in: 41.95 s left, shown as the whole seconds of the tick
-  EXPECT_EQ(box.text->text, "00:42");
+  EXPECT_EQ(box.text->text(), "00:42");
   // Paused at 00:42, nothing runs; the resume starts from the seconds shown, on the 60 s bar.
   box.info->TryPauseTimer(true);
   host.RunFor(30, 0.05);
-  EXPECT_EQ(box.text->text, "00:42");
+  EXPECT_EQ(box.text->text(), "00:42");
   box.info->TryPauseTimer(false);
   EXPECT_FLOAT_EQ(box.info->maxSecond, 60);
   EXPECT_NEAR(box.slider->value(), 42.0f / 60.0f, 1e-4);
   host.RunFor(33.05, 0.05);
-  EXPECT_EQ(box.text->text, "<color=#FF0E0E>00:09</color>");
-  EXPECT_EQ(box.text->fontSize, 18);
+  EXPECT_EQ(box.text->text(), "<color=#FF0E0E>00:09</color>");
+  EXPECT_EQ(box.text->fontSize(), 18);
   // The end: 00:00 in the last 0.9 s, and the count-down is over with the tick 0.1 s before 42 s.
   host.RunFor(8.8, 0.05);
-  EXPECT_EQ(box.text->text, "<color=#FF0E0E>00:00</color>");
+  EXPECT_EQ(box.text->text(), "<color=#FF0E0E>00:00</color>");
   EXPECT_FALSE(box.info->StageTimer.IsDisposed());
   host.RunFor(0.05, 0.05);
   EXPECT_TRUE(box.info->StageTimer.IsDisposed());
@@ -119,7 +119,7 @@ TEST(UI_Top_StageInfoTest, TheClearConditionPicksTheLimitAndAShortListStartsNoTi
   engine::TestHost host;
   TimerBox box = MakeTimerBox();
   box.info->SetStageInfo(Stage({60, 90}, GameDefine::StageClearCondition::Boss));
-  EXPECT_EQ(box.text->text, "01:30");
+  EXPECT_EQ(box.text->text(), "01:30");
   box.info->SetStageInfo(Stage({60}, GameDefine::StageClearCondition::Boss));
   EXPECT_FALSE(box.info->HasStageTimer);
   box.info->TryPauseTimer(false);  // no timer: a resume asks for nothing
@@ -414,7 +414,7 @@ TEST_F(TopBarTemplateTest, TheBigMonstersHaveTheirOwnMainBarsByGradeHiddenUntilA
   EXPECT_TRUE(boss->hpBar->activeSelf());
   boss->UpdateGauge(250, 1000);
   EXPECT_FLOAT_EQ(boss->gaugeSlider->value(), 0.25f);
-  EXPECT_EQ(boss->hpValue->text, "250 / 1,000");
+  EXPECT_EQ(boss->hpValue->text(), "250 / 1,000");
   boss->UpdateGauge(-5, 0);  // an overkill on a bar without a maximum reads empty, not negative
   EXPECT_FLOAT_EQ(boss->gaugeSlider->value(), 0);
   boss->UpdateGauge(250, 1000);

@@ -229,7 +229,7 @@ TEST_F(LobbyTopBarTest, EnergyAtTheMaximumShowsNoCountdownAndNeverChanges) {
   MainMenu_UI_Top* bar = Bar();
   ASSERT_TRUE(bar);
   bar->UpdateEnergyView();
-  EXPECT_EQ("60", bar->Text_Energy->text);
+  EXPECT_EQ("60", bar->Text_Energy->text());
   EXPECT_FALSE(TimerShown(bar));
   EXPECT_TRUE(bar->energyTimer.IsDisposed());
   Seconds(5);
@@ -243,7 +243,7 @@ TEST_F(LobbyTopBarTest, OneBelowTheMaximumWithAnOldBaseReachesItOnTheFirstTickAn
   bar->UpdateEnergyView();
   EXPECT_TRUE(TimerShown(bar));
   Seconds(1);
-  EXPECT_EQ("60", bar->Text_Energy->text);
+  EXPECT_EQ("60", bar->Text_Energy->text());
   EXPECT_EQ(60, MainMenu_UI_Top::StoredEnergy());
   // The base moves one interval on from where it was, not to now.
   EXPECT_EQ(base + 300 * base::TimeSpan::TicksPerSecond, MainMenu_UI_Top::StoredChargeTicks());
@@ -264,9 +264,9 @@ TEST_F(LobbyTopBarTest, FarBelowTheMaximumAPointASecondUntilTheBaseCatchesUp) {
   Seconds(2);
   // Caught up: the base is 100 s behind the start, so the next point is 200 s after it.
   EXPECT_EQ(20, MainMenu_UI_Top::StoredEnergy());
-  EXPECT_EQ("20", bar->Text_Energy->text);
+  EXPECT_EQ("20", bar->Text_Energy->text());
   EXPECT_EQ(base + 10 * 300 * base::TimeSpan::TicksPerSecond, MainMenu_UI_Top::StoredChargeTicks());
-  EXPECT_EQ("03:08", bar->Text_EnergyTimer->text);
+  EXPECT_EQ("03:08", bar->Text_EnergyTimer->text());
   EXPECT_TRUE(TimerShown(bar));
 }
 
@@ -274,13 +274,13 @@ TEST_F(LobbyTopBarTest, ABaseAheadOfTheClockGrantsNothingUntilBasePlusAnInterval
   Energy(10, SecondsAgo(-120));
   MainMenu_UI_Top* bar = Bar();
   bar->UpdateEnergyView();
-  EXPECT_EQ("07:00", bar->Text_EnergyTimer->text);  // 420 s: more than one interval
+  EXPECT_EQ("07:00", bar->Text_EnergyTimer->text());  // 420 s: more than one interval
   Seconds(419);
   EXPECT_EQ(10, MainMenu_UI_Top::StoredEnergy());
-  EXPECT_EQ("00:01", bar->Text_EnergyTimer->text);
+  EXPECT_EQ("00:01", bar->Text_EnergyTimer->text());
   Seconds(1);
   EXPECT_EQ(11, MainMenu_UI_Top::StoredEnergy());
-  EXPECT_EQ("05:00", bar->Text_EnergyTimer->text);
+  EXPECT_EQ("05:00", bar->Text_EnergyTimer->text());
 }
 
 TEST_F(LobbyTopBarTest, WithoutAStoredChargeTimeNothingRegeneratesUntilTheServersTimeIsStored) {
@@ -330,12 +330,12 @@ TEST_F(LobbyTopBarTest, CurrenciesShowGroupedDiamondsAndTheHubsRefreshReachesThe
   // The hub's refresh after a reward changed the stored values.
   OutGameScreens screens;
   screens.RefreshLobbyCurrencyAndEnergy();
-  EXPECT_EQ("1,234", bar->Text_Diamond->text);
-  EXPECT_EQ("999", bar->Text_Gold->text);
-  EXPECT_EQ("1,234", bar->Text_Energy->text);
+  EXPECT_EQ("1,234", bar->Text_Diamond->text());
+  EXPECT_EQ("999", bar->Text_Gold->text());
+  EXPECT_EQ("1,234", bar->Text_Energy->text());
   store.SetData("Item_ETC_Gold", 1500.0);
   screens.RefreshLobbyCurrencyAndEnergy();
-  EXPECT_NE("1500", bar->Text_Gold->text);  // the short cost form from 1000 on
+  EXPECT_NE("1500", bar->Text_Gold->text());  // the short cost form from 1000 on
 }
 
 // ---- the chapter carousel ----
@@ -375,7 +375,7 @@ TEST_F(ChapterCarouselTest, NothingClearedMarksStageOneLocksTheNormalNodesAfterI
     for (const auto& star : node->Stars) EXPECT_FALSE(star->activeSelf()) << n.key;
   }
   EXPECT_EQ(5u, page->StageList.size());
-  EXPECT_EQ("0 / 15", page->ChapterProcess_text->text);
+  EXPECT_EQ("0 / 15", page->ChapterProcess_text->text());
   EXPECT_EQ("Chapter/BG_Chapter_01", page->Img_ChapterBG->sprite());
   EXPECT_EQ(0, page->FogAlpha());
   // One dot between each pair of nodes, at their midpoint.
@@ -404,7 +404,7 @@ TEST_F(ChapterCarouselTest, ChapterTwosLastStageClearedWithChapterThreeListedLea
   EXPECT_FALSE(Marked(Node(Page(carousel, 2), "Chapter2_Stage3")));
   // Chapter 3's first stage follows chapter 2's starred last stage: no lock.
   EXPECT_EQ(0, Node(third, "Chapter3_Stage1")->ShownState().value_or(-99));
-  EXPECT_EQ("9 / 9", Page(carousel, 2)->ChapterProcess_text->text);
+  EXPECT_EQ("9 / 9", Page(carousel, 2)->ChapterProcess_text->text());
 }
 
 TEST_F(ChapterCarouselTest, AChapterNotYetReachedIsUnderTheFog) {
@@ -503,7 +503,7 @@ TEST_F(ChapterCarouselTest, AChestGlowsExactlyAtItsStarsWhileUnclaimedElseShowsI
     ASSERT_TRUE(carousel);
     MainMenu_UI_ChapterItem* page = Page(carousel, 1);
     ASSERT_EQ(3u, page->StarReward.size());
-    EXPECT_EQ("10 / 15", page->ChapterProcess_text->text);
+    EXPECT_EQ("10 / 15", page->ChapterProcess_text->text());
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(c.glow[i], page->StarReward[i]->Effect->activeSelf()) << i << " claimed " << c.claimedSecond;
       EXPECT_EQ(c.glow[i], page->StarReward[i]->_CanGet);
@@ -595,9 +595,9 @@ TEST_F(ChapterCarouselTest, TheStarCheatRedrawsTheSelectedCardOnly) {
   ASSERT_TRUE(carousel);
   ASSERT_EQ(1, carousel->selectedChapter);
   MainMenu_UI_ChapterItem* page = Page(carousel, 1);
-  ASSERT_EQ("2 / 15", page->ChapterProcess_text->text);
+  ASSERT_EQ("2 / 15", page->ChapterProcess_text->text());
   lobby->Cheat_GetStar(12);
-  EXPECT_EQ("12 / 15", page->ChapterProcess_text->text);
+  EXPECT_EQ("12 / 15", page->ChapterProcess_text->text());
   EXPECT_FLOAT_EQ(15, page->ChapterProcess->maxValue);
   EXPECT_FLOAT_EQ(12, page->ChapterProcess->value());
   // The chests at 5 and 10 stars can be claimed in the view.

@@ -221,8 +221,8 @@ TEST_F(MainMenuTest, TheCommonGetItemsDialogUnderTheLevelUpNameShowsTheLevelsAnd
   auto* dialog = popups->dialog->GetComponent<UI_PopUp_Common_GetItems>();
   ASSERT_TRUE(dialog);
   ASSERT_TRUE(dialog->LV_Before && dialog->LV_After);
-  EXPECT_EQ("7", dialog->LV_Before->text);
-  EXPECT_EQ("8", dialog->LV_After->text);
+  EXPECT_EQ("7", dialog->LV_Before->text());
+  EXPECT_EQ("8", dialog->LV_After->text());
   EXPECT_EQ(1u, dialog->itemData().size());
   EXPECT_EQ(0, completed);
   dialog->Hide();

@@ -163,7 +163,7 @@ TEST_F(PurchasePopupsTest, EachCurrencyShowsItsOneButtonAndANeverSoldKindShowsNo
     EXPECT_EQ(c.shown[0] ? std::vector<std::string>{c.shown} : std::vector<std::string>{}, active) << c.goods;
   }
   auto* popup = Show<UI_Popup_Shop_Description_Halvane_Normal>(Offer("Shop_Kind", 3, 1200));
-  EXPECT_EQ("1,200", popup->text_buy_withDiamond_cost->text);
+  EXPECT_EQ("1,200", popup->text_buy_withDiamond_cost->text());
 }
 
 TEST_F(PurchasePopupsTest, AFreeBuyTakesNoSecondTapUntilTheNextSetUp) {
@@ -250,7 +250,7 @@ TEST_F(PurchasePopupsTest, APackageShowsItsMergedItemsItsRibbonAndItsTimeLeft) {
     ASSERT_NE(nullptr, popup);
     EXPECT_EQ(c.ribbon != nullptr, Active(popup->obj_Sale)) << c.sale;
     if (c.ribbon) {
-      EXPECT_EQ(c.ribbon, popup->text_SaleDescription->text);
+      EXPECT_EQ(c.ribbon, popup->text_SaleDescription->text());
     }
     ASSERT_EQ(4u, popup->itemList.size());
     EXPECT_TRUE(popup->itemList[0]->gameObject()->activeSelf());
@@ -348,12 +348,12 @@ TEST_F(PurchasePopupsTest, AFlatRateFillsItsDailyItemsOnlyWhenItPaysDaily) {
   ASSERT_NE(nullptr, popup);
   ASSERT_EQ(1u, popup->item_ItemDetailList.size());
   Item_ItemDetail* daily = popup->item_ItemDetailList[0].Get();
-  const std::string before = daily->Text_Description ? daily->Text_Description->text : "";
+  const std::string before = daily->Text_Description ? daily->Text_Description->text() : "";
   EXPECT_EQ("", before);
   row->FlatRate_DayCount = 30;
   popup->SetView(row, nullptr, {});
   EXPECT_TRUE(daily->gameObject()->activeSelf());
-  EXPECT_NE(before, daily->Text_Description->text);
+  EXPECT_NE(before, daily->Text_Description->text());
 }
 
 TEST_F(PurchasePopupsTest, BothPopupKindsAreDrawnInsideTheCanvas) {

@@ -181,7 +181,7 @@ TEST_F(InventoryLoopbackTest, ASeededWeaponIsLockedFromTheWeaponTabThenPutOnByTh
   std::vector<std::string> shown;
   for (int32_t i = 0; i < lines->container->childCount(); ++i)
     if (engine::GameObject* line = lines->container->GetChild(i)->gameObject(); line->activeSelf())
-      shown.push_back(line->GetComponent<UI_StatusImproved_Item>()->text->text);
+      shown.push_back(line->GetComponent<UI_StatusImproved_Item>()->text->text());
   ASSERT_EQ(1u, shown.size());
   EXPECT_NE(std::string::npos, shown[0].find("40")) << shown[0];
 }

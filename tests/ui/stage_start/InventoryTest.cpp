@@ -316,23 +316,23 @@ TEST_F(InventoryScreenTest, ARecycledStatRowGetsItsTemplateSizeBackAndAnEmptyTex
   ASSERT_NE(nullptr, made);
   auto* row = made->GetComponent<UI_Inventory_ItemStatRow_CellView>();
   ASSERT_NE(nullptr, row);
-  const float templateSize = row->Text->fontSize;
+  const float templateSize = row->Text->fontSize();
   ItemStatRowData big;
   big.text = "Attack + 5";
   big.fontSize = 40;
   row->SetData(big, true);
-  EXPECT_FLOAT_EQ(40, row->Text->fontSize);
+  EXPECT_FLOAT_EQ(40, row->Text->fontSize());
   EXPECT_GT(big.cellSize, 0);
   made->SetActive(false);
   made->SetActive(true);
   ItemStatRowData plain;
   plain.text = "HP + 10";
   row->SetData(plain, false);
-  EXPECT_FLOAT_EQ(templateSize, row->Text->fontSize);
+  EXPECT_FLOAT_EQ(templateSize, row->Text->fontSize());
   ItemStatRowData none;
   none.cellSize = 17;
   row->SetData(none, true);
-  EXPECT_EQ("", row->Text->text);
+  EXPECT_EQ("", row->Text->text());
   EXPECT_FLOAT_EQ(17, none.cellSize);
   // Only a clickable row reacts to a touch.
   row->OnClick();
@@ -519,7 +519,7 @@ class StatusImprovedTest : public popuptest::PopUpHubTest {
     engine::Transform* lines = popup->container.Get();
     for (int32_t i = 0; i < lines->childCount(); ++i) {
       engine::GameObject* line = lines->GetChild(i)->gameObject();
-      if (line->activeSelf()) shown.push_back(line->GetComponent<UI_StatusImproved_Item>()->text->text);
+      if (line->activeSelf()) shown.push_back(line->GetComponent<UI_StatusImproved_Item>()->text->text());
     }
     return shown;
   }

@@ -354,7 +354,7 @@ engine::Task<void> Item_MailBox_Item::SetView(MSP_ItemData Data, float scale) {
     if (!self || !stored) co_return;
   }
   if (engine::Image* icon = IconImage.Get()) icon->SetSprite("Icons/" + IconPath(Data));
-  if (engine::TextMeshText* count = CountText.Get()) count->text = CurrencyUtils::ToCostString(Data.Count);
+  if (engine::TextMeshText* count = CountText.Get()) count->SetText(CurrencyUtils::ToCostString(Data.Count));
   MailShown(CountContainer.Get(), Data.Count > 0);
 }
 
@@ -437,12 +437,12 @@ void Item_MaillBox_Get::Awake() {
 }
 
 void Item_MaillBox_Get::SetDatas(const MSP_MailData& data) {
-  if (CountText) CountText->text = CurrencyUtils::ToCostString(static_cast<int32_t>(ItemsOf(data).size()));
+  if (CountText) CountText->SetText(CurrencyUtils::ToCostString(static_cast<int32_t>(ItemsOf(data).size())));
 }
 
 void Item_MaillBox_Get::SetDatas(const MSP_ItemData& data) {
   const std::string count = CurrencyUtils::ToCostString(data.Count);
-  if (CountText) CountText->text = count;
+  if (CountText) CountText->SetText(count);
   MSPManager* balance = MailBalance();
   const RecordPtr<MSP_Item_ETC> row =
       balance ? FindRow(balance->Item_ETC(), data.Key.str()) : RecordPtr<MSP_Item_ETC>();
@@ -484,7 +484,7 @@ void UI_MailBox::ShowMailCount() {
     if (list.is_array()) count += list.size();
   }
   MailShown(CountBadge.Get(), count >= 1);
-  if (CountText) CountText->text = std::to_string(count);
+  if (CountText) CountText->SetText(std::to_string(count));
 }
 
 void UI_MailBox::ShowPopUp() {

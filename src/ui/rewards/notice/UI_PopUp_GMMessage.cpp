@@ -53,7 +53,7 @@ void Shown(const engine::Ref<engine::GameObject>& object, bool on) {
 }
 
 void SetText(const engine::Ref<engine::TextMeshText>& text, const std::string& value) {
-  if (engine::TextMeshText* t = text.Get()) t->text = value;
+  if (engine::TextMeshText* t = text.Get()) t->SetText(value);
 }
 
 // "Notice/" + name on the image; the image shows only when the sprite exists.

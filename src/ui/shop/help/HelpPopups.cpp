@@ -57,7 +57,7 @@ void UI_PopUp_HelpInform::SetView(const std::optional<std::string>& descripKey) 
 void UI_PopUp_HelpInform::AddInfo(std::string_view str, bool isNextLine) {
   engine::TextMeshText* text = Text_DetailDescription.Get();
   if (!text) return;
-  std::string shown = text->text;
+  std::string shown = text->text();
   if (isNextLine) shown += "\n";
   shown += str;
   UiText::SetLocalizeText(text, shown);

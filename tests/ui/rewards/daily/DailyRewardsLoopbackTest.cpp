@@ -361,13 +361,13 @@ TEST_F(DailyRewardsLoopbackTest, TheButtonShowsWholeMinutesAndItsTimerMovesTheFo
   button->Text_ConnectionTime = text;
   // Enabled: the day's look-up, then the minutes and the timer.
   object->SetActive(true);
-  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return Saved().has_value() && text->text == "00"; }));
+  ASSERT_TRUE(::nettest::PumpUntil(host, [&] { return Saved().has_value() && text->text() == "00"; }));
   clock.AdvanceSeconds(59);
   host.Step(59);
-  EXPECT_EQ("00", text->text);
+  EXPECT_EQ("00", text->text());
   clock.AdvanceSeconds(1);
   host.Step(1.01);
-  EXPECT_EQ("01", text->text);
+  EXPECT_EQ("01", text->text());
   ASSERT_TRUE(Saved());
   EXPECT_EQ(60, Saved()->connectionTime);
 }

@@ -183,7 +183,7 @@ class EventRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
     if (!popup) return nullptr;
     popup->SetView();
     EXPECT_TRUE(
-        ::nettest::PumpUntil(host, [&] { return popup->Text_Title && !popup->Text_Title->text.empty(); }));
+        ::nettest::PumpUntil(host, [&] { return popup->Text_Title && !popup->Text_Title->text().empty(); }));
     for (int i = 0; i < 3; ++i) host.Step();
     return popup;
   }
@@ -253,10 +253,10 @@ TEST_F(EventRewardsLoopbackTest, TwoClaimableRowsLightTheLowerWhichTheClaimTakes
   // The stage-0 reward sits on the first mark, captioned stage 1; one chapter shows its label.
   Item_EventCheckStage* first = popup->item_EventCheckStageList[0].Get();
   EXPECT_TRUE(Shown(first->Obj_Text));
-  EXPECT_EQ("Stage 1", first->Text_RewardStage->text);
+  EXPECT_EQ("Stage 1", first->Text_RewardStage->text());
   EXPECT_TRUE(Shown(first->Obj_RewardStageOff) || Shown(first->Obj_RewardStageOn));
   EXPECT_TRUE(Shown(popup->Obj_Chapter));
-  EXPECT_EQ("Chapter 1", popup->Text_Chapter->text);
+  EXPECT_EQ("Chapter 1", popup->Text_Chapter->text());
   // Marks up to the last reward's stage (3) only.
   EXPECT_TRUE(popup->item_EventCheckStageList[2]->gameObject()->activeSelf());
   EXPECT_FALSE(popup->item_EventCheckStageList[3]->gameObject()->activeSelf());
@@ -381,10 +381,10 @@ TEST_F(EventRewardsLoopbackTest, ThePassShowsItsSeasonAndLevelsAndClaimsAFreeRew
   Kills(1000);
   UI_PopUp_BattlePass* popup = OpenPass();
   ASSERT_NE(nullptr, popup);
-  EXPECT_EQ("Battle pass season 2", popup->Text_Title->text);
+  EXPECT_EQ("Battle pass season 2", popup->Text_Title->text());
   // 1000 kills reach level 11, but only three levels are open on day 2.
-  EXPECT_EQ("3", popup->Text_CurrentLevel->text);
-  EXPECT_EQ("Defeat 100 more monsters to reach the next level", popup->Text_Goal->text);
+  EXPECT_EQ("3", popup->Text_CurrentLevel->text());
+  EXPECT_EQ("Defeat 100 more monsters to reach the next level", popup->Text_Goal->text());
   EXPECT_EQ(5, popup->GetNumberOfCells(*popup->scroller));
   auto* one = dynamic_cast<Item_BattlePass*>(popup->scroller->GetCellViewAtDataIndex(0));
   auto* two = dynamic_cast<Item_BattlePass*>(popup->scroller->GetCellViewAtDataIndex(1));
@@ -392,22 +392,22 @@ TEST_F(EventRewardsLoopbackTest, ThePassShowsItsSeasonAndLevelsAndClaimsAFreeRew
   ASSERT_TRUE(one && two && four);
   EXPECT_FALSE(Shown(one->tracks[0].countBox));
   EXPECT_TRUE(Shown(two->tracks[0].countBox));
-  EXPECT_EQ("10", two->tracks[0].count->text);
+  EXPECT_EQ("10", two->tracks[0].count->text());
   EXPECT_EQ("Icons/Items/Icon_Item_ETC_Gold", one->tracks[0].icon->sprite());
   EXPECT_TRUE(Shown(one->tracks[0].button));
   EXPECT_TRUE(Shown(four->Obj_DayLock));
-  EXPECT_EQ("Opens in 1d", four->Text_DayLock->text);
+  EXPECT_EQ("Opens in 1d", four->Text_DayLock->text());
   // Level 5 is past the table: it opens on day index 4, two days from now.
   auto* five = dynamic_cast<Item_BattlePass*>(popup->scroller->GetCellViewAtDataIndex(4));
   ASSERT_NE(nullptr, five);
-  EXPECT_EQ("Opens in 2d", five->Text_DayLock->text);
+  EXPECT_EQ("Opens in 2d", five->Text_DayLock->text());
   EXPECT_FALSE(Shown(four->tracks[0].button));
 
   // Another opening the same day asks the server nothing: its new kills are not seen yet.
   popup->Hide();
   Kills(50);
   popup = OpenPass();
-  EXPECT_EQ("Defeat 100 more monsters to reach the next level", popup->Text_Goal->text);
+  EXPECT_EQ("Defeat 100 more monsters to reach the next level", popup->Text_Goal->text());
 
   one = dynamic_cast<Item_BattlePass*>(popup->scroller->GetCellViewAtDataIndex(0));
   const double before = Gold();

@@ -229,7 +229,7 @@ class HuntingRewardsLoopbackTest : public popuptest::LoopbackPopUpTest {
     engine::GameObject* root = popUps->GetOpen(popup);
     engine::Transform* node = root ? root->transform()->Find(path) : nullptr;
     auto* text = node ? node->GetComponent<engine::TextMeshText>() : nullptr;
-    return text ? text->text : "<none>";
+    return text ? text->text() : "<none>";
   }
   // One second of real time for the popups' clocks.
   void Second() {

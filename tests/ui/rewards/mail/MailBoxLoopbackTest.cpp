@@ -271,7 +271,7 @@ TEST_F(MailBoxLoopbackTest, RowsShowTheServersOrderTitlesAgesAndTimeLeft) {
     std::vector<std::string> counts;
     for (int32_t i = 0; i < row->ItemContent->childCount(); ++i)
       if (row->ItemContent->GetChild(i)->gameObject()->activeSelf())
-        counts.push_back(row->ItemContent->GetChild(i)->GetComponent<Item_Item>()->itemCount->text);
+        counts.push_back(row->ItemContent->GetChild(i)->GetComponent<Item_Item>()->itemCount->text());
     return counts;
   };
   EXPECT_EQ((std::vector<std::string>{"1.5a"}), shownCells(rows[0]));

@@ -133,9 +133,9 @@ TEST_F(NoticePopupsTest, RowsStandInListOrderNumberedFromTheBottomAndClosingKeep
   Show({Notice(7), Notice(8), Notice(9)});
   ASSERT_NE(nullptr, List());
   std::vector<std::string> shown;
-  for (Item_GMMessage* row : Rows()) shown.push_back(row->text_No->text + ":" + row->text_Title->text);
+  for (Item_GMMessage* row : Rows()) shown.push_back(row->text_No->text() + ":" + row->text_Title->text());
   EXPECT_EQ((std::vector<std::string>{"3:Title 7", "2:Title 8", "1:Title 9"}), shown);
-  EXPECT_EQ("26-12-24", Rows()[0]->text_Date->text);
+  EXPECT_EQ("26-12-24", Rows()[0]->text_Date->text());
   // The first opening of a run has the toggle on; switched off, closing stores nothing.
   EXPECT_TRUE(List()->toggle->isOn());
   List()->toggle->SetIsOn(false);
@@ -190,7 +190,7 @@ TEST_F(NoticePopupsTest, DetailButtonsFollowTheRewardListAndTheClaimedSet) {
     Tap(rows[i]->gameObject());
     UI_PopUp_GMMessage_Detail* detail = Detail();
     ASSERT_NE(nullptr, detail);
-    EXPECT_EQ(c.notice.Title.str(), detail->textTitle->text);
+    EXPECT_EQ(c.notice.Title.str(), detail->textTitle->text());
     EXPECT_EQ(c.rewardRow, RewardRowShown());
     EXPECT_EQ(c.receive, Active(detail->Btn_GetReward));
     EXPECT_EQ(c.received, Active(detail->Btn_AlreadyGetReward));

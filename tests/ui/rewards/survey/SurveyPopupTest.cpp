@@ -80,7 +80,7 @@ class SurveyPopupTest : public popuptest::PopUpHubTest {
     ASSERT_NE(nullptr, Survey());
     for (int32_t i = 0; i < 5; ++i) {
       ASSERT_NE(nullptr, Survey()) << "question " << i;
-      EXPECT_EQ("( " + std::to_string(i + 1) + " / 5 )", Survey()->Step->text);
+      EXPECT_EQ("( " + std::to_string(i + 1) + " / 5 )", Survey()->Step->text());
       Answer(i < expected ? 1 : 2, i != 2);
     }
     for (int i = 0; i < 5; ++i) host.Step();
@@ -169,7 +169,7 @@ TEST_F(SurveyPopupTest, TheUpdateRewardShowsTheServersGrantWithoutAddingItHere) 
   ASSERT_NE(nullptr, popup);
   host.Step();
   EXPECT_EQ(UI_PopUp_UpdateReward::CountKey, TermOf(popup->countText.Get()));
-  EXPECT_NE(std::string::npos, popup->countText->text.find("100"));
+  EXPECT_NE(std::string::npos, popup->countText->text().find("100"));
   // The grant is the server's: the local amount is only what the server answers.
   EXPECT_EQ(30, core->userSecureDataManager->GetData_Int("Item_ETC_Diamond", 0));
   popup->Click_OK();
@@ -254,7 +254,7 @@ TEST_F(SurveyPopupTest, TheRatingGiftShowsWhatTheServerGranted) {
     EXPECT_EQ(REQ_OutGame_MainMenu_GetSurveyReward::Type::CommentReward, server->surveyRequests[0].type);
     auto* gift = open->GetComponent<User_Comment_GiftDiamond>();
     ASSERT_NE(nullptr, gift->diamondText2.Get());
-    EXPECT_EQ(granted ? "x 50" : "x 0", gift->diamondText2->text);
+    EXPECT_EQ(granted ? "x 50" : "x 0", gift->diamondText2->text());
     popUps->Hide(User_Comment_GiftDiamond::Name);
   }
 }
