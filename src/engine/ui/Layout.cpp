@@ -1219,7 +1219,8 @@ bool StillClean(const GameObject& root, CanvasLayoutState& state) {
       state.cleanMeasurer != TextMeasurer::Generation())
     return false;
   if (state.rootRect && !SameBits(state.rootRect->canvasRect(), state.rootRectAt)) return false;
-  return InputRecorder::UnreportedMatch(root, state.plan, state.inputs);
+  // Every kind of step reports today; a walk set up for none costs more than the counts above.
+  return state.plan.unreported.empty() || InputRecorder::UnreportedMatch(root, state.plan, state.inputs);
 }
 
 // The checked builds also replay the whole record whenever the counts call a tree clean: a

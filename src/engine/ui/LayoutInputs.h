@@ -12,9 +12,10 @@ class GameObject;
 // fitter of the tree, its settings, its rectangle and its parent's, and its children's places,
 // rect transforms and sizes. Everything else a tree holds (a bar that moves, a text outside any
 // group) is no input of a layout. A tree whose inputs are as they were after a layout that changed
-// nothing would be laid out to the same rectangles again. A tree at rest compares only what no
-// writer reports (its texts' sizes) and its root's rectangle: its rectangles, groups, layout
-// elements, fitters and images, objects' activity and children's order report their changes.
+// nothing would be laid out to the same rectangles again. A tree at rest compares only its counts
+// and its root's rectangle: its rectangles, groups, layout elements, fitters, images and texts,
+// objects' activity and children's order report their changes (the text measurer counts the
+// measurers put in place).
 void LayOutCanvasIfChanged(Canvas& root);
 
 // Told by the objects' own code of each component attached and each subtree moved under a new
@@ -41,9 +42,8 @@ void NoteCanvasGone(const GameObject& where);
 // but a tree's layout may read. Only the root canvas whose tree holds `where` learns of it: what
 // stands above every root canvas is read by none while it stays as it is, and a tree switched off
 // from above is not laid out until it is on again, as it was. A rectangle, a group, a layout
-// element, a fitter and an image report their own changes to the layout reading them
-// (RectTransform.h, LayoutElement.h, Layout.h, Graphic.h); a tree whose reported inputs stood
-// compares only the rest (texts' sizes).
+// element, a fitter, an image and a text report their own changes to the layout reading them
+// (RectTransform.h, LayoutElement.h, Layout.h, Graphic.h, TextMeshText.h).
 void NoteActivityOrOrderChanged(const GameObject& where);
 
 // How many tree layouts LayOutCanvasIfChanged has run on this thread: what a tree at rest does not
