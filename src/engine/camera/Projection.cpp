@@ -34,6 +34,11 @@ void HalfExtents(const Camera& camera, float depth, float& halfW, float& halfH) 
 }
 }  // namespace
 
+ScreenMetrics Screen::metrics() {
+  ScreenState* s = State();
+  return s ? ScreenMetrics{s->width, s->height, s->dpi} : ScreenMetrics{kDefaultWidth, kDefaultHeight, kDefaultDpi};
+}
+
 float Screen::width() {
   ScreenState* s = State();
   return s ? s->width : kDefaultWidth;

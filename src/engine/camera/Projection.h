@@ -10,8 +10,13 @@ class Camera;
 // The device screen's size in pixels, 1080 x 1920 (portrait) until something sets it, and its
 // dots per inch, 320 until the device says (the platform reads the screen_dpi setting). A size
 // or density that is not a positive finite number is refused with a log line and the old kept.
+struct ScreenMetrics {
+  float width, height, dpi;
+};
 class Screen {
  public:
+  // All three from one look-up of the current engine's screen, for callers that need several.
+  static ScreenMetrics metrics();
   static float width();
   static float height();
   static float dpi();

@@ -43,18 +43,29 @@ int32_t Canvas::effectiveSortingOrder() const {
   return parent->effectiveSortingOrder();
 }
 
-float Canvas::scaleFactor() const {
-  const Canvas* root = rootCanvas();
-  if (const CanvasScaler* scaler = root->GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
-    return scaler->scaleFactor();
+float Canvas::RootScaleFactor(const ScreenMetrics& screen) const {
+  if (const CanvasScaler* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+    return scaler->scaleFactor(screen);
   }
-  const float s = Finite(root->scaleFactor_, "Canvas scaleFactor");
+  const float s = Finite(scaleFactor_, "Canvas scaleFactor");
   return s > 0 ? s : 1.0f;
 }
 
+float Canvas::scaleFactor() const { return rootCanvas()->RootScaleFactor(Screen::metrics()); }
+
 Vector2 Canvas::canvasSize() const {
-  const float s = scaleFactor();
-  return {Screen::width() / s, Screen::height() / s};
+  const ScreenMetrics screen = Screen::metrics();
+  const float s = rootCanvas()->RootScaleFactor(screen);
+  return {screen.width / s, screen.height / s};
+}
+
+bool Canvas::ScreenRootSize(Vector2& out) const {
+  // A root is its own root: its mode and scale are its own.
+  if (parentCanvas() || renderMode == RenderMode::WorldSpace) return false;
+  const ScreenMetrics screen = Screen::metrics();
+  const float s = RootScaleFactor(screen);
+  out = {screen.width / s, screen.height / s};
+  return true;
 }
 
 Canvas::~Canvas() {
@@ -67,20 +78,20 @@ void Canvas::LateUpdate() {
 }
 
 namespace {
-float ComputeScaleFactor(const CanvasScaler& c) {
+float ComputeScaleFactor(const CanvasScaler& c, const ScreenMetrics& screen) {
   float s = 1;
   switch (c.uiScaleMode) {
     case CanvasScaler::ScaleMode::ConstantPixelSize:
       s = Finite(c.constantScaleFactor, "CanvasScaler scaleFactor");
       break;
     case CanvasScaler::ScaleMode::ConstantPhysicalSize:
-      s = Screen::dpi() / 72.0f;
+      s = screen.dpi / 72.0f;
       break;
     case CanvasScaler::ScaleMode::ScaleWithScreenSize: {
       const Vector2 ref = Finite(c.referenceResolution, "CanvasScaler referenceResolution");
       if (!(ref.x > 0 && ref.y > 0)) return 1;
-      const float logW = std::log2(Screen::width() / ref.x);
-      const float logH = std::log2(Screen::height() / ref.y);
+      const float logW = std::log2(screen.width / ref.x);
+      const float logH = std::log2(screen.height / ref.y);
       switch (c.screenMatchMode) {
         case CanvasScaler::ScreenMatchMode::MatchWidthOrHeight: {
           const float match = std::clamp(Finite(c.matchWidthOrHeight, "CanvasScaler match"), 0.0f, 1.0f);
@@ -101,7 +112,9 @@ float ComputeScaleFactor(const CanvasScaler& c) {
 }
 }  // namespace
 
-float CanvasScaler::scaleFactor() const {
+float CanvasScaler::scaleFactor() const { return scaleFactor(Screen::metrics()); }
+
+float CanvasScaler::scaleFactor(const ScreenMetrics& screen) const {
   // Every rectangle of a scaled canvas asks for the scale, most of them every frame: the last
   // answer is kept with everything it was worked out from (all numbers: a value that is not one
   // never matches, and goes through the checks that log it).
@@ -112,13 +125,13 @@ float CanvasScaler::scaleFactor() const {
     float scale;
   };
   thread_local std::optional<Kept> kept;
-  const float width = Screen::width(), height = Screen::height(), dpi = Screen::dpi();
+  const float width = screen.width, height = screen.height, dpi = screen.dpi;
   if (kept && kept->mode == uiScaleMode && kept->match == screenMatchMode &&
       kept->refX == referenceResolution.x && kept->refY == referenceResolution.y &&
       kept->matchWidthOrHeight == matchWidthOrHeight && kept->constant == constantScaleFactor &&
       kept->width == width && kept->height == height && kept->dpi == dpi)
     return kept->scale;
-  const float scale = ComputeScaleFactor(*this);
+  const float scale = ComputeScaleFactor(*this, screen);
   kept = Kept{uiScaleMode,
               screenMatchMode,
               referenceResolution.x,
@@ -133,8 +146,9 @@ float CanvasScaler::scaleFactor() const {
 }
 
 Vector2 CanvasScaler::canvasSize() const {
-  const float s = scaleFactor();
-  return {Screen::width() / s, Screen::height() / s};
+  const ScreenMetrics screen = Screen::metrics();
+  const float s = scaleFactor(screen);
+  return {screen.width / s, screen.height / s};
 }
 
 }  // namespace engine

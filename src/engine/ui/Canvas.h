@@ -10,6 +10,7 @@ namespace engine {
 
 using base::Vector2;
 struct CanvasLayoutState;
+struct ScreenMetrics;
 
 // A UI root, or a nested canvas inside one. Screen-space canvases (overlay, or before a
 // camera) span the screen; overlay ones are drawn over everything else. Among canvases the
@@ -37,6 +38,10 @@ class Canvas final : public Component {
   float scaleFactor() const;
   // A root screen-space canvas's size in canvas units (the screen divided by the scale).
   Vector2 canvasSize() const;
+  // When this canvas is itself a screen-space root, its canvasSize() into out (the same numbers),
+  // found without walking to a root or looking the screen up more than once: every frame's
+  // layout check and every root rectangle ask for it.
+  bool ScreenRootSize(Vector2& out) const;
 
   // The canvases below a canvas going may be roots again (LayoutInputs.h).
   ~Canvas() override;
@@ -48,6 +53,8 @@ class Canvas final : public Component {
   // GameObject::StructureStamp() stood at parentAt_: every rectangle asks for its root's scale
   // and mode each frame.
   const Canvas* parentCanvas() const;
+  // scaleFactor() of a root canvas, on the given screen.
+  float RootScaleFactor(const ScreenMetrics& screen) const;
   mutable const Canvas* parent_ = nullptr;
   mutable uint64_t parentAt_ = 0;
 
@@ -78,6 +85,8 @@ class CanvasScaler final : public Component {
   float constantScaleFactor = 1;
   // Canvas units to screen pixels for the current Screen size.
   float scaleFactor() const;
+  // The same for the given screen (Screen::metrics()), for callers that have it at hand.
+  float scaleFactor(const ScreenMetrics& screen) const;
   // The canvas's own size in canvas units.
   Vector2 canvasSize() const;
 };

@@ -71,8 +71,8 @@ Rect RectTransform::canvasRect() const {
 
 bool RectTransform::ScreenRootRect(Rect& out) const {
   // The root of a screen-space canvas is the canvas itself.
-  if (const Canvas* own = GetComponent<Canvas>(); own && own->isRootCanvas() && own->isScreenSpace()) {
-    const Vector2 size = own->canvasSize();
+  Vector2 size;
+  if (const Canvas* own = GetComponent<Canvas>(); own && own->ScreenRootSize(size)) {
     out = {0, 0, size.x, size.y};
     return true;
   }
