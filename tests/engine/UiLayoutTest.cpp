@@ -212,6 +212,53 @@ TEST_F(UiLayoutTest, ScalerModesAndTheScreenDensity) {
   EXPECT_EQ(480, engine::Screen::dpi());
 }
 
+// A root's rectangle is worked out again from whatever moved since it was last asked for: the
+// screen's size or density, the scaler's settings or its switch, the canvas's own scale and
+// mode, and its standing as a root.
+TEST_F(UiLayoutTest, ARootsRectangleFollowsEachChangeAfterItWasAskedFor) {
+  GameObject* root = MakeCanvas("Canvas");
+  auto* canvas = root->GetComponent<engine::Canvas>();
+  auto* rt = root->GetComponent<RectTransform>();
+  auto* scaler = root->AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {600, 1024};
+  scaler->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
+  engine::Screen::SetSize(1200, 1024);
+  ExpectRect(rt->canvasRect(), 0, 0, 1200, 1024);
+  GameObject* other = MakeCanvas("Other");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    engine::Rect rect;
+  } steps[] = {
+      {"the screen's size", [] { engine::Screen::SetSize(1200, 2048); }, {0, 0, 600, 1024}},
+      {"the match", [&] { scaler->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Shrink; },
+       {0, 0, 600, 1024}},
+      {"the reference", [&] { scaler->referenceResolution = {300, 1024}; }, {0, 0, 300, 512}},
+      {"the mode", [&] { scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ConstantPhysicalSize; },
+       {0, 0, 1200 * 72 / 320.0f, 2048 * 72 / 320.0f}},
+      {"the density", [] { engine::Screen::SetDpi(144); }, {0, 0, 600, 1024}},
+      {"the constant scale",
+       [&] {
+         scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ConstantPixelSize;
+         scaler->constantScaleFactor = 4;
+       },
+       {0, 0, 300, 512}},
+      {"the scaler switched off", [&] { scaler->SetEnabled(false); }, {0, 0, 1200, 2048}},
+      {"the canvas's own scale", [&] { canvas->scaleFactor_ = 8; }, {0, 0, 150, 256}},
+      {"world space", [&] { canvas->renderMode = engine::Canvas::RenderMode::WorldSpace; }, {-50, -50, 100, 100}},
+      {"back on the screen", [&] { canvas->renderMode = engine::Canvas::RenderMode::ScreenSpaceCamera; },
+       {0, 0, 150, 256}},
+      {"below another canvas", [&] { root->transform()->SetParent(other->transform(), false); },
+       {1200 / 2.0f - 50, 2048 / 2.0f - 50, 100, 100}},
+      {"a root again", [&] { root->transform()->SetParent(nullptr, false); }, {0, 0, 150, 256}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    ExpectRect(rt->canvasRect(), s.rect.x, s.rect.y, s.rect.width, s.rect.height);
+  }
+}
+
 TEST_F(UiLayoutTest, AGridWithThreeFixedColumnsWrapsTheFourthCell) {
   GameObject* canvas = MakeCanvas("Canvas");
   RectTransform* area = MakeRect(canvas, "Grid", {0, 0}, {600, 1024});
