@@ -517,9 +517,6 @@ struct WalkPlan {
   };
   std::vector<WalkStep> steps;
   std::vector<HeldComponent> held;
-  // The steps reading what no writer reports, by index: all a tree whose reported inputs stood
-  // needs to compare (none while every kind of step reports).
-  std::vector<uint32_t> unreported;
   uint64_t heldAt = 0;  // GameObject::StructureStamp() when every object last held its components as written
   bool usable = false;  // the record is usable and of numbers only, so a replay can stand for a walk
 };
@@ -534,8 +531,6 @@ struct InputRecorder {
                       bool recordFinite);
   // The same answer, by replaying a usable plan written with `recorded`.
   static bool Replays(const GameObject& root, WalkPlan& plan, std::vector<uint32_t>& recorded);
-  // Whether the unreported steps of a usable plan read what they wrote.
-  static bool UnreportedMatch(const GameObject& root, const WalkPlan& plan, std::vector<uint32_t>& recorded);
 };
 
 // The kinds of one object's components, learnt in a first pass over them and read again by the next
@@ -619,25 +614,6 @@ class InputWalk {
       if (differs_) return false;
     }
     return at_ == out_.size();
-  }
-
-  // Only the steps of the plan reading what no writer reports, each from its own place in the record.
-  bool ReplayUnreported(const WalkPlan& plan) {
-    using Op = WalkStep::Op;
-    replaying_ = true;
-    for (const uint32_t i : plan.unreported) {
-      const WalkStep& s = plan.steps[i];
-      const auto* component = static_cast<const Component*>(s.at);
-      at_ = s.word;
-      if (s.op == Op::Setting)
-        SettingStep(component, s.kind);
-      else if (s.op == Op::Sizes)
-        SizesStep(component, s.kind);
-      else
-        ChildElementStep(component);
-      if (differs_) return false;
-    }
-    return true;
   }
 
   [[gnu::always_inline]] void Word(uint32_t w) {
@@ -800,18 +776,10 @@ class InputWalk {
     Sizes(e);
   }
 
-  // Whether a step reads only what its writers report: rectangles, groups, fitters, layout
-  // elements, images and texts do (with activity and order, counted apart, and the text
-  // measurer's generation, compared).
-  static bool Reported(WalkStep::Op op, Kind kind) {
-    return op != WalkStep::Op::Sizes || kind == Kind::Image || kind == Kind::Text;
-  }
-
   // Writing: the steps as they are taken, and each visited object's components.
   void Note(WalkStep::Op op, const void* at, Kind kind = Kind::Other, uint32_t index = 0) {
     if constexpr (!kCompare) {
       if (!plan_) return;
-      if (!Reported(op, kind)) plan_->unreported.push_back(static_cast<uint32_t>(plan_->steps.size()));
       plan_->steps.push_back(WalkStep{op, kind, index, 0, at, static_cast<uint32_t>(out_.size())});
     }
   }
@@ -954,7 +922,6 @@ bool InputRecorder::Record(const GameObject& root, const Holders& holders, std::
   out.clear();
   plan.steps.clear();
   plan.held.clear();
-  plan.unreported.clear();
   InputWalk<false> walk(root, out, false, &plan);
   walk.Walk(holders);
   finite = walk.finite_;
@@ -978,12 +945,6 @@ bool InputRecorder::Replays(const GameObject& root, WalkPlan& plan, std::vector<
   // Every object visited still holds its components: the next replays need not look until the stamp moves.
   if (same && checkHeld) plan.heldAt = stamp;
   return same;
-}
-
-bool InputRecorder::UnreportedMatch(const GameObject& root, const WalkPlan& plan,
-                                    std::vector<uint32_t>& recorded) {
-  InputWalk<true> walk(root, recorded, true);
-  return walk.ReplayUnreported(plan);
 }
 
 // How many tree layouts this thread has run.
@@ -1066,8 +1027,9 @@ struct CanvasLayoutState {
   WalkPlan plan;
 
   // Learning of changes instead of looking for them: while the tree's counts of structure, activity
-  // and order changes and this slot's version stand, every input but those of the plan's
-  // unreported steps (and the root's own rectangle, which follows the screen) is as recorded.
+  // and order changes, this slot's version and the text measurer's generation stand, every input
+  // but the root's own rectangle (which follows the screen) is as recorded: every step's writers
+  // report (rectangles, groups, fitters, layout elements, images and texts).
   uint32_t watchSlot = TakeWatchSlot();
   bool clean = false;  // the inputs were found as recorded, settled, with these counts
   uint64_t cleanStructure = 0, cleanActivity = 0, cleanVersion = 0;
@@ -1211,16 +1173,14 @@ void WatchInputs(const GameObject& root, CanvasLayoutState& state) {
   state.clean = true;
 }
 
-// Whether the inputs are still as recorded, from the counts and the unreported steps alone.
+// Whether the inputs are still as recorded, from the counts and the root's rectangle alone.
 bool StillClean(const GameObject& root, CanvasLayoutState& state) {
   if (!state.clean || !state.plan.usable || state.cleanStructure != state.structure ||
       state.cleanActivity != state.activityOrOrder || !root.activeInHierarchy() ||
       state.cleanVersion != watchVersions[state.watchSlot].load(std::memory_order_relaxed) ||
       state.cleanMeasurer != TextMeasurer::Generation())
     return false;
-  if (state.rootRect && !SameBits(state.rootRect->canvasRect(), state.rootRectAt)) return false;
-  // Every kind of step reports today; a walk set up for none costs more than the counts above.
-  return state.plan.unreported.empty() || InputRecorder::UnreportedMatch(root, state.plan, state.inputs);
+  return !state.rootRect || SameBits(state.rootRect->canvasRect(), state.rootRectAt);
 }
 
 // The checked builds also replay the whole record whenever the counts call a tree clean: a
