@@ -4,6 +4,12 @@
 // 1,000 simulated frames per second or more): after the runs the program prints the cost per
 // actor at 1,000 over that at 50 (goal: 1.3 or less).
 //
+// The ratio compares two short runs whose noise differs: the crowd of 1,000 does not fit a
+// core's second-level cache, so a neighbour's burst on the shared cache costs it more than the
+// crowd of 50. The program therefore stays on the core it started on, runs each count five
+// times in shuffled order (unless told otherwise with --benchmark_repetitions), and takes the
+// ratio of the medians.
+//
 // BM_ActorsStepped keeps the crowd as dense at 1,000 actors as at 10 (the field grows with the
 // count and each actor fights one partner beside it), so each actor has about the same number
 // of trigger contacts whatever the count, as in a field of monsters spread over a map.
@@ -12,8 +18,12 @@
 // per actor (the "contacts_per_actor" counter), not the count.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
@@ -157,7 +167,8 @@ void BM_ActorsHeaped(benchmark::State& state) { RunActors(state, Formation::Ring
 BENCHMARK(BM_ActorsStepped)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ActorsHeaped)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
-// Keeps the spread crowd's cost per actor by count, for the ratio printed after the runs.
+// Keeps the spread crowd's cost per actor of every run by count, for the ratio of the medians
+// printed after the runs.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -165,28 +176,65 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
       if (run.run_name.function_name != "BM_ActorsStepped") continue;
       const auto it = run.counters.find("per_actor_us");
-      if (it != run.counters.end()) perActor_[run.run_name.args] = it->second.value;
+      if (it != run.counters.end()) perActor_[run.run_name.args].push_back(it->second.value);
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatio() const {
-    const auto few = perActor_.find("50"), many = perActor_.find("1000");
-    if (few == perActor_.end() || many == perActor_.end() || few->second <= 0) {
+    const double few = Median("50"), many = Median("1000");
+    if (few <= 0 || many <= 0) {
       std::printf("\nper-actor cost, 1000 / 50 spread actors: not measured\n");
       return;
     }
     std::printf(
-        "\nper-actor cost, 1000 / 50 spread actors: %.2f (%.2f us against %.2f us; goal 1.3 or less)\n",
-        many->second / few->second, many->second, few->second);
+        "\nper-actor cost, 1000 / 50 spread actors: %.2f (%.3f us against %.3f us, the medians of %zu "
+        "and %zu runs; goal 1.3 or less)\n",
+        many / few, many, few, perActor_.at("1000").size(), perActor_.at("50").size());
   }
 
  private:
-  std::map<std::string, double> perActor_;
+  // The median of the runs of a count, 0 when there were none.
+  double Median(const std::string& count) const {
+    const auto it = perActor_.find(count);
+    if (it == perActor_.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  std::map<std::string, std::vector<double>> perActor_;
 };
+
+// The process on the one core it is running on: a crowd moved to another core mid-run starts
+// again from cold caches.
+void PinToOneCore() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  PinToOneCore();
+  // Five runs of each count in shuffled order, each shown on its own line, unless the command
+  // line says how many.
+  std::vector<char*> args(argv, argv + argc);
+  const bool repetitionsGiven = std::any_of(args.begin() + 1, args.end(), [](const char* a) {
+    return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+  });
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  static char noAggregates[] = "--benchmark_report_aggregates_only=false";
+  if (!repetitionsGiven) {
+    args.insert(args.begin() + 1, {repetitions, interleaving, noAggregates});
+  }
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
