@@ -778,6 +778,70 @@ TEST_F(PhysicsTest, AColliderOfAnyFiniteSizeStillMeetsItsNeighbours) {
   EXPECT_TRUE(pairs.contains({"small", "huge"}));
 }
 
+// Colliders 2^31 cells and more from the origin: at a cell size of 1 a float's steps there are
+// 128 to 512 cells, so a sphere spans one cell along x and a long box hundreds. Whether out there
+// the cells are kept as they are or held to a bound, two shapes that overlap meet and no others,
+// as the crowd walks to and fro across the bound on either side, with long spans filed in the
+// cells or tested against every collider.
+TEST_F(PhysicsTest, CollidersPastTwoToTheThirtyOneCellsMeetAsTheirShapesDo) {
+  for (const int32_t maxCells : {64, 4096}) {
+    SCOPED_TRACE(maxCells);
+    engine::PhysicsWorld::Current().broadPhase().cellSize = 1;
+    engine::PhysicsWorld::Current().broadPhase().maxCellsPerCollider = maxCells;
+    const float bound = 2147483648.0f;
+    const float xs[] = {bound - 512, bound - 256, bound - 128, bound,         bound + 256, bound + 512,
+                        3e9f,        8e9f,        -bound + 128, -bound,       -bound - 256, -3e9f};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<size_t> which(0, std::size(xs) - 1);
+    std::uniform_real_distribution<float> z(0, 4), radius(0.5f, 1.5f), length(100, 600);
+    auto somewhere = [&] { return Vector3(xs[which(random)], 0, z(random)); };
+    std::set<std::pair<std::string, std::string>> pairs;
+    std::vector<engine::Collider*> colliders;
+    for (int i = 0; i < 48; ++i) {
+      const std::string name = "c" + std::to_string(i);
+      engine::Collider* c = nullptr;
+      if (i % 4 == 3) {
+        auto* box = Place<engine::BoxCollider>(name.c_str(), somewhere());
+        box->size = {length(random), 1, 1};
+        c = box;
+      } else {
+        auto* sphere = Place<engine::SphereCollider>(name.c_str(), somewhere());
+        sphere->radius = radius(random);
+        c = sphere;
+      }
+      c->isTrigger = i % 3 != 1;
+      c->gameObject()->AddComponent<PairLog>(&pairs);
+      colliders.push_back(c);
+    }
+    for (int frame = 0; frame < 16; ++frame) {
+      host.Step(0.02);
+      std::set<std::pair<std::string, std::string>> expected;
+      for (const engine::Collider* a : colliders)
+        for (const engine::Collider* b : colliders)
+          if (a != b && (a->isTrigger || b->isTrigger) &&
+              engine::shapes::Overlap(a->WorldShape(), b->WorldShape()))
+            expected.insert({a->name(), b->name()});
+      if (frame == 0) {
+        ASSERT_GE(expected.size(), 40u);
+      }
+      ASSERT_EQ(expected, pairs) << "frame " << frame;
+      ASSERT_EQ(expected.size() / 2, engine::PhysicsWorld::Current().ContactCount()) << "frame " << frame;
+      // Some walk to another place, some a step within theirs (by less than a float's step out
+      // there, so only along z).
+      for (engine::Collider* c : colliders) {
+        const uint32_t roll = random() % 4;
+        if (roll == 0) {
+          c->transform()->SetPosition(somewhere());
+        } else if (roll == 1) {
+          c->transform()->SetPosition(c->transform()->position() + Vector3(0, 0, z(random) - 2));
+        }
+      }
+    }
+    for (engine::Collider* c : colliders) engine::DestroyImmediate(c->gameObject());
+    host.Step(0.02);
+  }
+}
+
 TEST_F(PhysicsTest, TwoDimensionalQueriesAndTriggers) {
   std::vector<std::string> log;
   auto* box = Place<engine::BoxCollider2D>("box", {4, 0, 0});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -62,6 +63,16 @@ int64_t CellOf(float v, float cell) {
   }
   constexpr double kBound = 1e12;
   return static_cast<int64_t>(std::clamp(static_cast<double>(std::floor(q)), -kBound, kBound));
+}
+
+// A collider's cell along an axis as the trigger pass files it: held to the range of 32 bits, so
+// that its kept record fits a line. Those far past the bound share its cell, as colliders whose
+// cells agree in the low 21 bits the keys keep share a cell already, and the exact tests decide;
+// holding to a bound keeps the cells' order, so two boxes that meet still share a cell, and the
+// first they share along an axis is still the first of one of them.
+int32_t CellPlace(int64_t c) {
+  return static_cast<int32_t>(std::clamp<int64_t>(c, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
@@ -820,23 +831,28 @@ class TriggerWorld {
 
  private:
   // How many of a collider's cells it remembers the places of; a bigger one looks the rest up.
-  static constexpr uint32_t kCellsKept = 8;
+  // Seven fill its kept record's line; a body or a reach in a crowd spans four at most.
+  static constexpr uint32_t kCellsKept = 7;
   // From how many registered colliders the search sifts the cells' entries without branching.
   static constexpr size_t kSiftAt = 512;
 
   static constexpr bool kKeepsShape = std::is_same_v<C, Collider>;
-  // What the pass keeps of a registered collider.
-  struct Kept {
+  // What the pass keeps of a registered collider, on one line: a crowd on the move reads and
+  // writes it for every collider a step.
+  struct alignas(64) Kept {
     // A 3D collider keeps its placed shape itself: the pass tells a change by the number of its
     // working out. A 2D one works its shape out when asked: the pass compares the shape.
     uint64_t version;
-    int64_t cellLo[3], cellHi[3];
+    // Its cells, [0] the lowest and [1] the highest along each axis, held to the range of 32 bits
+    // (see CellPlace).
+    int32_t span[2][3];
     bool in = false;  // live with a finite box, so in the grid
     bool trigger = false;
     bool big = false;  // covering more cells than allowed: in big_ instead of the cells
     uint8_t cellsKept = 0;
     uint32_t cells[kCellsKept];  // the places in cells_ of its first cells, in the order ForCells walks them
   };
+  static_assert(sizeof(Kept) == 64);
   // A grid cell and the colliders standing in it, the others apart from the triggers, so that a
   // collider that is no trigger looks only at the triggers near it.
   struct Cell {
@@ -1012,17 +1028,17 @@ class TriggerWorld {
       Leave(s);
       return;
     }
-    int64_t cellLo[3], cellHi[3];
+    int32_t span[2][3];
     double count = 1;  // a product of three spans of up to 2e12 cells each
     for (int i = 0; i < 3; ++i) {
-      cellLo[i] = CellOf(lo[i] + half, cell);
-      cellHi[i] = CellOf(hi[i] + half, cell);
-      count *= static_cast<double>(cellHi[i] - cellLo[i] + 1);
+      const int64_t cellLo = CellOf(lo[i] + half, cell), cellHi = CellOf(hi[i] + half, cell);
+      count *= static_cast<double>(cellHi - cellLo + 1);
+      span[0][i] = CellPlace(cellLo);
+      span[1][i] = CellPlace(cellHi);
     }
     const bool big = count > static_cast<double>(maxCells_);
     const bool sameCells =
-        k.in && k.trigger == trigger && k.big == big &&
-        (big || (std::equal(cellLo, cellLo + 3, k.cellLo) && std::equal(cellHi, cellHi + 3, k.cellHi)));
+        k.in && k.trigger == trigger && k.big == big && (big || std::memcmp(span, k.span, sizeof span) == 0);
     if (k.in && !sameCells) Unplace(s);
     if (!k.in) ids_[s] = c->GetInstanceID();
     if (k.in && k.trigger) --liveTriggers_;
@@ -1030,9 +1046,8 @@ class TriggerWorld {
     for (int i = 0; i < 3; ++i) {
       boxes_[s].lo[i] = lo[i];
       boxes_[s].hi[i] = hi[i];
-      k.cellLo[i] = cellLo[i];
-      k.cellHi[i] = cellHi[i];
     }
+    std::memcpy(k.span, span, sizeof span);
     k.trigger = trigger;
     k.big = big;
     k.in = true;
@@ -1111,10 +1126,13 @@ class TriggerWorld {
   // cell is the collider's first (bit 0 x, 1 y, 2 z).
   template <class F>
   static void ForCells(const Kept& k, F&& f) {
-    for (int64_t x = k.cellLo[0]; x <= k.cellHi[0]; ++x)
-      for (int64_t y = k.cellLo[1]; y <= k.cellHi[1]; ++y) {
-        const int32_t firstXY = (x == k.cellLo[0] ? 1 : 0) | (y == k.cellLo[1] ? 2 : 0);
-        for (int64_t z = k.cellLo[2]; z <= k.cellHi[2]; ++z) f(x, y, z, firstXY | (z == k.cellLo[2] ? 4 : 0));
+    // The cells are counted in 64 bits, as a span may end at the 32-bit bound.
+    const int32_t* lo = k.span[0];
+    const int32_t* hi = k.span[1];
+    for (int64_t x = lo[0]; x <= hi[0]; ++x)
+      for (int64_t y = lo[1]; y <= hi[1]; ++y) {
+        const int32_t firstXY = (x == lo[0] ? 1 : 0) | (y == lo[1] ? 2 : 0);
+        for (int64_t z = lo[2]; z <= hi[2]; ++z) f(x, y, z, firstXY | (z == lo[2] ? 4 : 0));
       }
   }
 
