@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "fuzz/FuzzTarget.h"
 #include "platform/AudioToolkit.h"
@@ -23,14 +24,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One folder for the run's files, under the system's temporary folder.
+// One folder for the run's files, under the system's temporary folder, taken away when the run
+// ends so that runs do not pile folders up there.
 const fs::path& Scratch() {
-  static const fs::path dir = [] {
-    fs::path made = fs::temp_directory_path() / ("halvane-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(made);
-    return made;
-  }();
-  return dir;
+  struct Folder {
+    fs::path path = fs::temp_directory_path() / ("halvane-fuzz-" + std::to_string(::getpid()));
+    Folder() { fs::create_directories(path); }
+    ~Folder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 void Write(const fs::path& path, const std::string& text) {
