@@ -18,17 +18,15 @@
 // per actor (the "contacts_per_actor" counter), not the count.
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/actors/AIActor.h"
@@ -38,6 +36,7 @@
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "pin_to_one_core.h"
 
 namespace {
 
@@ -205,33 +204,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::vector<double>> perActor_;
 };
 
-// The process on the one core it is running on: a crowd moved to another core mid-run starts
-// again from cold caches.
-void PinToOneCore() {
-  const int cpu = sched_getcpu();
-  if (cpu < 0) return;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(cpu, &one);
-  sched_setaffinity(0, sizeof one, &one);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  PinToOneCore();
+  halvane::bench::PinToOneCore();
   // Five runs of each count in shuffled order, each shown on its own line, unless the command
   // line says how many.
   std::vector<char*> args(argv, argv + argc);
   const bool repetitionsGiven = std::any_of(args.begin() + 1, args.end(), [](const char* a) {
-    return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+    return std::string_view(a).starts_with("--benchmark_repetitions");
   });
   static char repetitions[] = "--benchmark_repetitions=5";
   static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  static char noAggregates[] = "--benchmark_report_aggregates_only=false";
-  if (!repetitionsGiven) {
-    args.insert(args.begin() + 1, {repetitions, interleaving, noAggregates});
-  }
+  if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, interleaving});
   argc = static_cast<int>(args.size());
   args.push_back(nullptr);
   argv = args.data();

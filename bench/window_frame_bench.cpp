@@ -7,7 +7,6 @@
 // Prints each frame against its goal after the runs.
 
 #include <benchmark/benchmark.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +25,7 @@
 #include "platform/window/GameWindow.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/lobby/MainMenu.h"
+#include "pin_to_one_core.h"
 
 namespace halvane::windowbench {
 
@@ -217,16 +217,6 @@ class GoalReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Figure> figures_;
 };
 
-// The process on the one core it is running on, so the frames are not spread over a loaded machine.
-void PinToOneCore() {
-  const int cpu = sched_getcpu();
-  if (cpu < 0) return;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(cpu, &one);
-  sched_setaffinity(0, sizeof one, &one);
-}
-
 }  // namespace halvane::windowbench
 
 int main(int argc, char** argv) {
@@ -234,7 +224,7 @@ int main(int argc, char** argv) {
   ::setenv("HALVANE_CONTENT_DIR", HALVANE_SOURCE_DIR "/content", 0);
   ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 0);
   ::setenv("HALVANE_CONFIG", HALVANE_SOURCE_DIR "/config/halvane.conf", 0);
-  halvane::windowbench::PinToOneCore();
+  halvane::bench::PinToOneCore();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   halvane::windowbench::GoalReporter reporter;
