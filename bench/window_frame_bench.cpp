@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "app/Program.h"
-#include "core/hub/Core.h"
 #include "engine/Engine.h"
 #include "engine/MainThreadQueue.h"
-#include "platform/window/GameWindow.h"
+#include "hub/Core.h"
+#include "pin_to_one_core.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/lobby/MainMenu.h"
-#include "pin_to_one_core.h"
+#include "window/GameWindow.h"
 
 namespace halvane::windowbench {
 

@@ -1,5 +1,5 @@
 # Library roots, so that a library's glob can leave out the folders nested in it that
-# are libraries of their own (src/core/hub inside src/core).
+# are libraries of their own (src/world/stage/data inside src/world/stage).
 set_property(GLOBAL PROPERTY HALVANE_LIBRARY_DIRS "")
 
 # Writes a generated file only when its text changes, so a new configure does not make ninja

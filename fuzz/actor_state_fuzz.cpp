@@ -14,7 +14,7 @@
 #include "engine/network/NetworkView.h"
 #include "engine/physics/Body.h"
 #include "fuzz/FuzzTarget.h"
-#include "net/realtime/TrailmendAIActor.h"
+#include "realtime/TrailmendAIActor.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/MSPManager.h"
 #include "data/serialization/Serializer.h"
 #include "fuzz/FuzzTarget.h"

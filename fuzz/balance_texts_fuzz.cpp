@@ -10,21 +10,21 @@
 #include <string_view>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
-#include "core/hub/ShopRules.h"
 #include "data/balance/DropBasePresentation.h"
 #include "data/balance/MSPManager.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "fuzz/FuzzTarget.h"
+#include "hub/BattlePassDataSet.h"
+#include "hub/ConnectionRewardDataset.h"
+#include "hub/Core.h"
+#include "hub/DailyBonusDataset.h"
+#include "hub/EventRewardDataset.h"
+#include "hub/RewardSchedule.h"
+#include "hub/ShopRules.h"
 #include "platform/CrashReporter.h"
-#include "core/hub/BattlePassDataSet.h"
-#include "core/hub/ConnectionRewardDataset.h"
-#include "core/hub/DailyBonusDataset.h"
-#include "core/hub/EventRewardDataset.h"
-#include "core/hub/RewardSchedule.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/FuzzTarget.h"
-#include "net/realtime/ChatChannelBodies.h"
+#include "realtime/ChatChannelBodies.h"
 #include "server/ChatPublisher.h"
 
 HALVANE_FUZZ_TARGET(chat_message) {

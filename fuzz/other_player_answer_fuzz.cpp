@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "battle/heroes/OtherPlayerData.h"
-#include "data/save/SaveJson.h"
 #include "fuzz/FuzzTarget.h"
 #include "net/ProtocolBodies.h"
+#include "save/SaveJson.h"
 
 HALVANE_FUZZ_TARGET(other_player_answer) {
   using namespace halvane;

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/common/GameDefine.h"
-#include "data/save/SaveJson.h"
+#include "common/GameDefine.h"
 #include "fuzz/FuzzTarget.h"
+#include "save/SaveJson.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "data/save/SaveJson.h"
 #include "fuzz/FuzzTarget.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "save/SaveJson.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/serialization/Serializer.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "data/save/AppliedEffectData.h"
-#include "data/save/CurrentShotData.h"
-#include "data/save/DailyRecords.h"
-#include "data/save/NormalStageStartData.h"
-#include "data/save/RewardRecords.h"
-#include "data/save/SaveJson.h"
-#include "data/save/UserSecureData_LocalNotification.h"
 #include "fuzz/FuzzTarget.h"
+#include "save/AppliedEffectData.h"
+#include "save/CurrentShotData.h"
+#include "save/DailyRecords.h"
+#include "save/NormalStageStartData.h"
+#include "save/RewardRecords.h"
+#include "save/SaveJson.h"
+#include "save/UserSecureData_LocalNotification.h"
 
 namespace {
 template <class T>

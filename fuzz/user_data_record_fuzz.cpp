@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "data/save/UserSecureDataManager.h"
 #include "engine/TestHost.h"
 #include "fuzz/FuzzTarget.h"
-#include "tests/data/save/MemoryStorage.h"
-#include "data/save/Data_InGameResult.h"
+#include "save/Data_InGameResult.h"
+#include "save/UserSecureDataManager.h"
+#include "tests/save/MemoryStorage.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
+#include "hub/Core.h"
 #include "world/stage/flow/FixedRate.h"
 #include "world/stage/flow/StageRun.h"
 

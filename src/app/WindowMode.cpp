@@ -12,17 +12,17 @@
 #include <system_error>
 
 #include "base/Format.h"
-#include "core/hub/HubContent.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/HubContent.h"
 #include "platform/MailComposer.h"
 #include "platform/Settings.h"
 #include "platform/UrlOpener.h"
 #include "platform/WebView.h"
-#include "platform/window/GameWindow.h"
+#include "window/GameWindow.h"
 #include "world/monsters/Monster.h"
 
 namespace halvane::app {

@@ -4,16 +4,16 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/StartLoaderLink.h"
-#include "core/hub/Core.h"
-#include "core/hub/CoreTemplate.h"
-#include "core/hub/HubLinks.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/Subscription.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
+#include "hub/CoreTemplate.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

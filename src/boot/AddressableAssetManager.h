@@ -14,7 +14,7 @@
 
 #include "base/Color.h"
 #include "boot/AddressableContentService.h"
-#include "core/common/MemberEnum.h"
+#include "common/MemberEnum.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"

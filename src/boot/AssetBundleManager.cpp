@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "core/AESCryption.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

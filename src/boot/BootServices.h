@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hub/HubLinks.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

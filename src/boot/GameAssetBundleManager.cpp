@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "boot/AssetBundleManager.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "platform/DataRoot.h"
 #include "platform/Settings.h"
 

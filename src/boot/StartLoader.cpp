@@ -7,15 +7,14 @@
 
 #include "boot/AddressableAssetManager.h"
 #include "boot/BootServices.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/GameSceneManager.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
+#include "hub/Core.h"
+#include "hub/GameSceneManager.h"
 #include "net/InstantDeviceID.h"
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"
@@ -24,6 +23,7 @@
 #include "platform/CrashReporter.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

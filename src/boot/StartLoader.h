@@ -10,9 +10,9 @@
 
 #include "core/StartLoaderLink.h"
 #include "core/TimeLogger.h"
-#include "core/hub/HubLinks.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
+#include "hub/HubLinks.h"
 #include "net/NetworkDefine.h"
 #include "net/ProtocolBodies.h"
 

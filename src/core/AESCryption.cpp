@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/Rijndael.h"
 
 namespace halvane {

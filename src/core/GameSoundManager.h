@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/common/MemberEnum.h"
+#include "common/MemberEnum.h"
 #include "engine/Component.h"
 
 namespace halvane {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The static utilities of the game, in one include.
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsCollections.h"
-#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsObjects.h"
 #include "core/GameUtilsTiles.h"
 #include "core/GameUtilsTime.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/Mathf.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 
 namespace halvane::GameUtils {
 

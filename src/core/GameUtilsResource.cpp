@@ -1,6 +1,6 @@
 #include "core/GameUtilsResource.h"
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 
 namespace halvane::GameUtils {
 

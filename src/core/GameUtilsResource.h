@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/Templates.h"

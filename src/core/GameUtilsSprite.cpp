@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 
 namespace halvane::GameUtils {
 

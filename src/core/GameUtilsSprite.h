@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/Color.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "platform/Resources.h"
 
 namespace halvane {

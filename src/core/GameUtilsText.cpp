@@ -8,8 +8,8 @@
 #include "base/DateTime.h"
 #include "base/Mathf.h"
 #include "base/TextEncoding.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "core/LocalizationDataManager.h"
 
 namespace halvane::GameUtils {

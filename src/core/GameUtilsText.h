@@ -12,7 +12,7 @@
 #include "base/Color.h"
 #include "base/Nullable.h"
 #include "base/NumberFormat.h"
-#include "core/common/EnumInfo.h"
+#include "common/EnumInfo.h"
 #include "platform/Localization.h"
 
 namespace halvane {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/StaticSet.h"
 #include "engine/DeviceClock.h"
 

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "platform/JsonNumbers.h"
 
 namespace halvane {

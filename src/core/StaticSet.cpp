@@ -1,7 +1,7 @@
 #include "core/StaticSet.h"
 
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "engine/DeviceClock.h"
 #include "platform/Settings.h"
 

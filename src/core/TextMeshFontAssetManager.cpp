@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/StartLoaderLink.h"
 
 namespace halvane {

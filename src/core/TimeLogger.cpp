@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "engine/DeviceClock.h"
 
 namespace halvane {

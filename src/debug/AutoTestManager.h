@@ -11,8 +11,8 @@
 
 #include "base/DateTime.h"
 #include "base/OrderedMap.h"
-#include "core/common/EnumInfo.h"
-#include "core/common/GameDefine.h"
+#include "common/EnumInfo.h"
+#include "common/GameDefine.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/EnumInfo.h"
-#include "core/hub/Core.h"
+#include "common/EnumInfo.h"
 #include "debug/panel/DebugPanel.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MSP_HeroData.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/MSP_MailData.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Log.h"
+#include "hub/Core.h"
 #include "net/InstantDeviceID.h"
 #include "net/ProtocolBodies.h"
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Top.h"
 

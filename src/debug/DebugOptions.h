@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Event.h"
 #include "engine/Task.h"
 

@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "base/Format.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "engine/DeviceClock.h"
+#include "hub/Core.h"
 #include "platform/DeviceInfo.h"
 #include "platform/KeyValueStore.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/AccountIdentityLink.h"
-#include "core/hub/HubLinks.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

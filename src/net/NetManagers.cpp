@@ -1,7 +1,7 @@
 #include "net/NetManagers.h"
 
-#include "core/hub/CoreTemplate.h"
 #include "engine/GameObject.h"
+#include "hub/CoreTemplate.h"
 #include "net/InstantDeviceID.h"
 #include "net/OutGameServer.h"
 #include "net/SignalRLoadingUI.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/hub/OutGameProtocol.h"
+#include "hub/OutGameProtocol.h"
 #include "net/ProtocolBodies.h"
 
 namespace halvane {

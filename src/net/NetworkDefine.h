@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/common/MemberEnum.h"
+#include "common/MemberEnum.h"
 
 // The game server's protocol catalogue: every request the client can send, by id, with the
 // flag of the requests that must never be in flight twice (a second tap on a purchase or a

@@ -1,7 +1,7 @@
 #include "net/OutGameServer.h"
 
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/hub/OutGameProtocol.h"
+#include "hub/OutGameProtocol.h"
 
 namespace halvane {
 

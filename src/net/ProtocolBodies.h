@@ -10,16 +10,16 @@
 
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
-#include "core/common/MemberEnum.h"
-#include "core/hub/OutGameProtocol.h"
-#include "core/hub/RES_OutGame_HeroItemDataset.h"
-#include "core/hub/RES_OutGame_Shop_BuyItem.h"
-#include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
-#include "data/save/SaveJson.h"
+#include "common/MemberEnum.h"
+#include "hub/OutGameProtocol.h"
+#include "hub/RES_OutGame_HeroItemDataset.h"
+#include "hub/RES_OutGame_Shop_BuyItem.h"
+#include "hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
 #include "net/RequestBase.h"
+#include "save/SaveJson.h"
 
 // The request and answer bodies of the catalogue that the hub does not declare itself. Each has
-// one JSON member list (data/save/SaveJson.h) that reads and writes it: requests carry the
+// one JSON member list (save/SaveJson.h) that reads and writes it: requests carry the
 // common header first; a member missing from an answer keeps the value set here. A body without
 // fields of its own carries the common header alone.
 namespace halvane {

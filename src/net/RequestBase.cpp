@@ -2,16 +2,16 @@
 
 #include <utility>
 
+#include "common/AppSwitch.h"
 #include "core/GameUtilsCollections.h"
 #include "core/LocalizationDataManager.h"
 #include "core/StaticSet.h"
-#include "core/common/AppSwitch.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
+#include "hub/Core.h"
 #include "net/InstantDeviceID.h"
 #include "net/SessionLink.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsCollections.h"
-#include "core/common/GameUtilsLog.h"
 
 namespace halvane {
 

@@ -7,9 +7,9 @@
 #include <typeinfo>
 
 #include "base/Nullable.h"
-#include "data/save/SaveJson.h"
 #include "net/NetworkDefine.h"
 #include "platform/hub/HubValue.h"
+#include "save/SaveJson.h"
 
 namespace halvane {
 

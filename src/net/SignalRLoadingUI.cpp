@@ -1,9 +1,9 @@
 #include "net/SignalRLoadingUI.h"
 
 #include "base/Format.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/StartLoaderLink.h"
-#include "core/hub/Core.h"
+#include "hub/Core.h"
 #include "net/SignalRManager.h"
 
 namespace halvane {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Subscription.h"
+#include "hub/HubLinks.h"
 #include "net/NetworkOverlayLink.h"
 
 namespace halvane {

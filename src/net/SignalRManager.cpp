@@ -3,10 +3,10 @@
 #include <map>
 
 #include "base/Format.h"
+#include "common/GameUtilsLog.h"
 #include "core/StaticSet.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/GameSceneManager.h"
+#include "hub/Core.h"
+#include "hub/GameSceneManager.h"
 #include "net/NetworkOverlayLink.h"
 #include "net/ProtocolBodies.h"
 #include "platform/DeviceInfo.h"

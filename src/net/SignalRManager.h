@@ -11,19 +11,19 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
-#include "core/hub/HubLinks.h"
-#include "core/hub/ShopLinks.h"
+#include "common/AppSwitch.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/MSP_PackageData_ChapterMonsterData.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "data/balance/MSP_PackageData_StageBalanceData.h"
-#include "data/save/IUserDataServer.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
+#include "hub/HubLinks.h"
+#include "hub/ShopLinks.h"
 #include "net/NetworkDefine.h"
 #include "net/RequestRoot.h"
 #include "platform/hub/HubConnection.h"
+#include "save/IUserDataServer.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "base/TextEncoding.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "net/SignalRManager.h"
 #include "platform/DataRoot.h"
 #include "platform/KeyValueStore.h"
@@ -171,8 +171,8 @@ std::optional<std::vector<uint8_t>> SignalRManager::StoreCacheAnswer(
 #include <string_view>
 
 #include "base/Base64.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
+#include "hub/Core.h"
 #include "net/ProtocolBodies.h"
 
 namespace halvane {

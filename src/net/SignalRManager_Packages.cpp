@@ -3,12 +3,12 @@
 #include <set>
 
 #include "base/Base64.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MSP_PackageData_IngameHeroData.h"
 #include "data/balance/PackageMerge.h"
 #include "data/serialization/Serializer.h"
+#include "hub/Core.h"
 #include "net/AssetDownloadLink.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"

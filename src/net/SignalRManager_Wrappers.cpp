@@ -5,17 +5,17 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/ShopRules.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserDataText.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
+#include "hub/Core.h"
+#include "hub/ShopRules.h"
 #include "net/NetworkOverlayLink.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
 #include "platform/CrashReporter.h"
+#include "save/UserDataText.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -2,10 +2,10 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
+#include "hub/Core.h"
 #include "presentation/EffectHelpers.h"
 #include "presentation/GameEffectManager.h"
 #include "presentation/ModelActor.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "battle/actors/ActorLinks.h"
-#include "core/hub/HubLinks.h"
+#include "hub/HubLinks.h"
 #include "world/stage/flow/InGameCombatLinks.h"
 
 namespace halvane {

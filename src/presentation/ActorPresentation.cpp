@@ -2,8 +2,8 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
 #include "presentation/ActorMarkManager.h"
 #include "presentation/GameEffectManager.h"
 #include "presentation/Hit_Text.h"

@@ -6,10 +6,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/actors/NavigationController.h"
-#include "core/hub/CoreSkins.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -18,6 +15,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Widgets.h"
+#include "hub/Core.h"
+#include "hub/CoreSkins.h"
+#include "hub/HubLinks.h"
 #include "world/stage/flow/StageManager.h"
 
 namespace halvane {

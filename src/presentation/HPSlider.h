@@ -13,7 +13,7 @@
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/actors/SummonLinks.h"
 #include "battle/heroes/HeroModelLinks.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/tween/Tween.h"

@@ -10,7 +10,7 @@
 #include "base/Color.h"
 #include "base/Vector3.h"
 #include "battle/actors/ActorLinks.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"

@@ -5,12 +5,12 @@
 
 #include "battle/actors/AIActor.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/render/Renderer.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 #include "world/stage/flow/InGame.h"
 
 namespace halvane {

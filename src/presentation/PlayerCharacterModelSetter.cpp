@@ -7,8 +7,7 @@
 #include "base/Format.h"
 #include "battle/heroes/Player.h"
 #include "battle/skills/HeroStaticDataSet.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/GameObject.h"
@@ -16,6 +15,7 @@
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
+#include "hub/Core.h"
 #include "world/monsters/MonsterStageLink.h"
 #include "world/stage/flow/InGame.h"
 

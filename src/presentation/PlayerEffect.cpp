@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "battle/actors/AIActor.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/render/ParticleSystem.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 #include "world/stage/flow/InGame.h"
 
 namespace halvane {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "battle/actors/AIActor.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 #include "presentation/GameEffectManager.h"
 
 namespace halvane {

@@ -2,9 +2,9 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorSearch.h"
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
 #include "presentation/GameEffectManager.h"
 #include "world/maps/StageMap.h"
 #include "world/monsters/WarningBox.h"

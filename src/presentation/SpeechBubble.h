@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Vector3.h"
-#include "core/common/EnumInfo.h"
+#include "common/EnumInfo.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"

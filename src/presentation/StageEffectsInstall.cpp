@@ -7,7 +7,6 @@
 
 #include "battle/heroes/HeroLinks.h"
 #include "battle/heroes/PlayerTemplate.h"
-#include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
@@ -15,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Widgets.h"
+#include "hub/InGamePools.h"
 #include "presentation/EffectHelpers.h"
 #include "presentation/GameEffectManager.h"
 #include "presentation/GuideLineManager.h"

@@ -1,11 +1,11 @@
 #include "services/AdsMediation.h"
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/Task.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "services/AppEventManager.h"
 
 namespace halvane {

@@ -3,9 +3,9 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/GameSceneManager.h"
+#include "common/GameUtilsLog.h"
+#include "hub/Core.h"
+#include "hub/GameSceneManager.h"
 #include "platform/JsonNumbers.h"
 #include "platform/Preferences.h"
 

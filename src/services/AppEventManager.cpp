@@ -4,18 +4,18 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "core/AccountIdentityLink.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/StaticSet.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
+#include "hub/Core.h"
 #include "net/InstantDeviceID.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
+#include "save/UserSecureDataManager.h"
 #include "services/KorvaErrorManager.h"
 #include "services/VorlixIOSManager.h"
 

@@ -8,10 +8,10 @@
 
 #include "base/DateTime.h"
 #include "boot/BootServices.h"
-#include "core/common/GameDefine.h"
-#include "core/common/MemberEnum.h"
-#include "data/save/IAnalyticsEvents.h"
+#include "common/GameDefine.h"
+#include "common/MemberEnum.h"
 #include "engine/Object.h"
+#include "save/IAnalyticsEvents.h"
 #include "services/AppEventManager_Backends.h"
 #include "services/AppEventManager_Korva.h"
 #include "services/AppEventManager_TeamChat.h"

@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/common/GameDefine.h"
-#include "core/common/MemberEnum.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameDefine.h"
+#include "common/MemberEnum.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
+#include "hub/HubLinks.h"
 #include "services/AppEventParameters.h"
 
 namespace platform {

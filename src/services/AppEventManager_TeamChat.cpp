@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/StaticSet.h"
 #include "platform/Settings.h"
 #include "platform/net/Url.h"

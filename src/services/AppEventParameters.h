@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/OrderedMap.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 
 namespace halvane {
 

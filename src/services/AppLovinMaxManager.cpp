@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Settings.h"
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "core/hub/HubLinks.h"
-#include "core/hub/ShopLinks.h"
 #include "engine/Subscription.h"
+#include "hub/HubLinks.h"
+#include "hub/ShopLinks.h"
 #include "services/AdMediationService.h"
 
 namespace halvane {

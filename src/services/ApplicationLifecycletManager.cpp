@@ -1,15 +1,15 @@
 #include "services/ApplicationLifecycletManager.h"
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/StartLoaderLink.h"
-#include "core/hub/Core.h"
-#include "core/hub/GameSceneManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "hub/Core.h"
+#include "hub/GameSceneManager.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

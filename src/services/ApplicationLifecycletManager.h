@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/common/MemberEnum.h"
-#include "core/hub/HubLinks.h"
+#include "common/MemberEnum.h"
 #include "engine/Component.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

@@ -7,18 +7,18 @@
 #include <stdexcept>
 
 #include "base/Guid.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsCollections.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSP_MailData.h"
-#include "data/save/SaveJson.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/MainThreadQueue.h"
+#include "hub/Core.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
+#include "save/SaveJson.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

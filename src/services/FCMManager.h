@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/MemberEnum.h"
+#include "common/MemberEnum.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
 

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
 #include "services/AppEventManager.h"
 
 namespace halvane {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "boot/BootServices.h"
-#include "core/common/MemberEnum.h"
+#include "common/MemberEnum.h"
 #include "engine/Component.h"
 
 namespace halvane {

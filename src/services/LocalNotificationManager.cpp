@@ -4,15 +4,15 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Format.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
-#include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
+#include "hub/Core.h"
+#include "hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

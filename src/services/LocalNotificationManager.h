@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/DateTime.h"
-#include "core/common/GameDefine.h"
-#include "core/hub/HubLinks.h"
-#include "data/save/UserSecureData_LocalNotification.h"
+#include "common/GameDefine.h"
 #include "engine/Task.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureData_LocalNotification.h"
 #include "services/LocalNotificationScheduler.h"
 
 namespace halvane {

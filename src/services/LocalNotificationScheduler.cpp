@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "engine/DeviceClock.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"

@@ -1,8 +1,8 @@
 #include "services/ServicesInstall.h"
 
-#include "core/hub/Core.h"
-#include "core/hub/CoreTemplate.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
+#include "hub/CoreTemplate.h"
 #include "services/AppEventManager.h"
 #include "services/AppLovinMaxManager.h"
 #include "services/ApplicationLifecycletManager.h"

@@ -4,9 +4,9 @@
 
 #include "boot/BootServices.h"
 #include "boot/StartLoader.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/GameSceneManager.h"
+#include "common/GameUtilsLog.h"
+#include "hub/Core.h"
+#include "hub/GameSceneManager.h"
 #include "net/InstantDeviceID.h"
 #include "platform/DeviceInfo.h"
 #include "services/SignInPlatform.h"

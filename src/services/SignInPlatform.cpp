@@ -4,9 +4,9 @@
 #include <map>
 #include <utility>
 
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
+#include "hub/Core.h"
 #include "net/SignalRManager.h"
 #include "platform/hub/HubConnection.h"
 #include "platform/hub/HubValue.h"

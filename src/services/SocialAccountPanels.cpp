@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/GameSceneManager.h"
+#include "common/GameUtilsLog.h"
+#include "hub/Core.h"
+#include "hub/GameSceneManager.h"
 #include "net/InstantDeviceID.h"
 
 namespace halvane {

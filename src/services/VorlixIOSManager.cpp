@@ -1,6 +1,6 @@
 #include "services/VorlixIOSManager.h"
 
-#include "core/hub/Core.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

@@ -1,6 +1,6 @@
 #include "tutorial/TutorialFloor.h"
 
-#include "core/hub/Core.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

@@ -4,17 +4,17 @@
 #include <exception>
 #include <string>
 
-#include "core/common/GameDefine.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/GameDefine.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/animation/Animator.h"
-#include "ui/framework/ClickTutorialTouchAddOn.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialSteps.h"
 #include "tutorial/UI_Tutorial_Talk.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "ui/framework/ProfilePopups.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Chapter.h"

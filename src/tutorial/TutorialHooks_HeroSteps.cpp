@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "core/common/GameDefine.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameDefine.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/MSPManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/Core.h"
 #include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialSteps.h"

@@ -9,19 +9,18 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/common/GameDefine.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/ShopLinks.h"
+#include "common/GameDefine.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
+#include "hub/ShopLinks.h"
+#include "save/UserSecureDataManager.h"
 #include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialManager.h"
-#include "ui/shop/TutorialShopLink.h"
 #include "tutorial/TutorialSteps.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
@@ -32,6 +31,7 @@
 #include "ui/lobby/MainMenu_UI_Chapter.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
 #include "ui/rewards/hunting/UI_Popup_Hunting_Autometic_Reward.h"
+#include "ui/shop/TutorialShopLink.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 

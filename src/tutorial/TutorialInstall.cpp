@@ -3,11 +3,11 @@
 #include <string>
 
 #include "boot/BootServices.h"
-#include "core/hub/Core.h"
-#include "core/hub/CoreTemplate.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/templates/ComponentTypes.h"
+#include "hub/Core.h"
+#include "hub/CoreTemplate.h"
 #include "tutorial/TutorialFloor.h"
 #include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialManager.h"

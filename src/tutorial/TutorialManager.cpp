@@ -4,13 +4,13 @@
 #include <exception>
 
 #include "base/NumberFormat.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Subscription.h"
+#include "hub/Core.h"
 #include "platform/CrashReporter.h"
+#include "save/UserSecureDataManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
 

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/MemberEnum.h"
+#include "common/MemberEnum.h"
 #include "data/balance/HeroesDataSet.h"
 #include "data/balance/ProgressSchemas.h"
-#include "data/save/SaveJson.h"
 #include "engine/Component.h"
-#include "engine/Task.h"
 #include "engine/Subscription.h"
+#include "engine/Task.h"
+#include "save/SaveJson.h"
 #include "tutorial/TutorialActionData.h"
 
 namespace halvane {

@@ -2,14 +2,14 @@
 #include <algorithm>
 #include <set>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/StaticSet.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
+#include "hub/Core.h"
 #include "net/NetworkDefine.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialSteps.h"
 #include "ui/framework/ProtocolCall.h"

@@ -3,18 +3,18 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsObjects.h"
-#include "core/hub/Core.h"
-#include "core/hub/ShopLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/framework/ClickTutorialTouchAddOn.h"
+#include "hub/Core.h"
+#include "hub/ShopLinks.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "ui/framework/DragThresholdController.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/hub/HubLinks.h"
 #include "engine/Task.h"
+#include "hub/HubLinks.h"
 
 namespace engine {
 class Component;

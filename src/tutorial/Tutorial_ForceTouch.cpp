@@ -3,13 +3,13 @@
 #include <charconv>
 #include <exception>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
 #include "net/SignalRManager.h"
-#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 
 namespace halvane {
 

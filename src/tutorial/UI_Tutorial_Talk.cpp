@@ -1,7 +1,7 @@
 #include "tutorial/UI_Tutorial_Talk.h"
 
 #include "base/NumberFormat.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"

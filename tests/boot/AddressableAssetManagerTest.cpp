@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "core/StartLoaderLink.h"
-#include "core/hub/Core.h"
-#include "core/hub/CoreTemplate.h"
-#include "core/hub/HubLinks.h"
-#include "core/hub/HubStandIns.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
+#include "hub/Core.h"
+#include "hub/CoreTemplate.h"
+#include "hub/HubLinks.h"
+#include "hub/HubStandIns.h"
 #include "platform/DataRoot.h"
 #include "platform/Resources.h"
 #include "support/TestSupport.h"

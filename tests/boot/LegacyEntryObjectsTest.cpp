@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "boot/BootServices.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/StartLoaderLink.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubStandIns.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/TestHost.h"
+#include "hub/Core.h"
+#include "hub/HubStandIns.h"
 #include "net/InstantDeviceID.h"
 #include "platform/DataRoot.h"
 #include "platform/DeviceInfo.h"

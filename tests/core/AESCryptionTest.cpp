@@ -3,8 +3,8 @@
 
 #include <numeric>
 
+#include "common/AppSwitch.h"
 #include "core/AESCryption.h"
-#include "core/common/AppSwitch.h"
 #include "core/Rijndael.h"
 #include "platform/LogSink.h"
 #include "platform/Settings.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 
 namespace halvane {
 namespace {

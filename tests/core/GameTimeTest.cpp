@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/GameUtilsTime.h"
 #include "core/StaticSet.h"
 #include "engine/DeviceClock.h"

@@ -4,9 +4,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
+#include "common/GameDefine.h"
 #include "core/ExtensionMethods.h"
-#include "core/common/GameDefine.h"
 #include "core/GameUtilsCollections.h"
 #include "core/JsonHelper.h"
 #include "core/MKDictionary.h"

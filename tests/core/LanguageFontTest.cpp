@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/LocalizationDataManager.h"
 #include "core/StartLoaderLink.h"
 #include "core/TextMeshFontAssetManager.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/CurrencyUtils.h"
 #include "core/GameUtilsText.h"
 #include "core/ScriptedRandom.h"

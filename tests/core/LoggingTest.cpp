@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "core/common/AppSwitch.h"
-#include "core/common/GameDefine.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/AppSwitch.h"
+#include "common/GameDefine.h"
+#include "common/GameUtilsLog.h"
 #include "core/TimeLogger.h"
 #include "engine/DeviceClock.h"
 #include "platform/CrashReporter.h"

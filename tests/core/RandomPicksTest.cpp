@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsRandom.h"
 #include "core/ScriptedRandom.h"
 #include "platform/LogSink.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/GameUtilsResource.h"
 #include "engine/TestHost.h"
 #include "platform/LogSink.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 
 namespace halvane::testing {
 

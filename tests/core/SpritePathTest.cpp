@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/GameUtilsSprite.h"
 #include "platform/LogSink.h"
 #include "support/TestSupport.h"

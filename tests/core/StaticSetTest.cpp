@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/GameUtilsTime.h"
 #include "core/StaticSet.h"
 #include "engine/DeviceClock.h"

@@ -9,12 +9,12 @@
 
 #include "NetFixture.h"
 #include "data/balance/GameBaseSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "net/ProtocolBodies.h"
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "server/AdRequests.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "data/save/SaveJson.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "save/SaveJson.h"
 
 namespace halvane {
 namespace {

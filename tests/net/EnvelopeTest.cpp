@@ -5,13 +5,13 @@
 #include "NetFixture.h"
 #include "core/LocalizationDataManager.h"
 #include "core/StaticSet.h"
-#include "data/save/UserSecureDataManager.h"
 #include "net/ProtocolBodies.h"
 #include "net/RequestRoot.h"
 #include "net/SessionLink.h"
 #include "platform/LogSink.h"
 #include "platform/msgpack/MsgPackReader.h"
 #include "platform/msgpack/MsgPackWriter.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane::nettest {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "net/InstantDeviceID.h"
@@ -41,10 +41,10 @@ class NetFixture : public ::testing::Test {
 
 }  // namespace halvane::nettest
 
-#include "core/hub/Core.h"
-#include "core/hub/CoreTemplate.h"
-#include "core/hub/HubStandIns.h"
 #include "engine/Templates.h"
+#include "hub/Core.h"
+#include "hub/CoreTemplate.h"
+#include "hub/HubStandIns.h"
 #include "net/NetManagers.h"
 
 namespace halvane::nettest {

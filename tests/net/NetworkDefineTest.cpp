@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/hub/OutGameProtocol.h"
+#include "hub/OutGameProtocol.h"
 #include "net/NetworkDefine.h"
 #include "net/ProtocolBodies.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/hub/OutGameProtocol.h"
-#include "data/save/SaveJson.h"
+#include "hub/OutGameProtocol.h"
 #include "net/ProtocolBodies.h"
+#include "save/SaveJson.h"
 
 namespace halvane {
 namespace {

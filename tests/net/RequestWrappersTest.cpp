@@ -8,12 +8,12 @@
 #include "NetFixture.h"
 #include "base/Base64.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "net/OutGameServer.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
 #include "platform/CrashReporter.h"
+#include "save/UserSecureDataManager.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
 

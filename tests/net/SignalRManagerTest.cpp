@@ -6,8 +6,8 @@
 
 #include "NetFixture.h"
 #include "core/StaticSet.h"
-#include "core/hub/GameSceneManager.h"
 #include "engine/Scene.h"
+#include "hub/GameSceneManager.h"
 #include "net/NetworkOverlayLink.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"

@@ -8,7 +8,7 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/skills/SkillController.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/Time.h"
 #include "engine/ui/Widgets.h"
 #include "platform/Localization.h"

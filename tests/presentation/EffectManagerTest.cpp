@@ -6,9 +6,9 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
-#include "core/hub/HubLinks.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
+#include "hub/HubLinks.h"
 #include "presentation/GameEffectManager.h"
 #include "presentation/PresentationFixture.h"
 #include "support/InGameStandIns.h"

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "battle/shots/ReloadManager.h"
-#include "data/save/MemoryStorage.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/ui/Widgets.h"
 #include "presentation/GameEffectManager.h"
 #include "presentation/PresentationFixture.h"
+#include "save/MemoryStorage.h"
+#include "save/UserSecureDataManager.h"
 #include "support/InGameStandIns.h"
 #include "world/monsters/Monster.h"
 #include "world/stage/flow/InGame.h"

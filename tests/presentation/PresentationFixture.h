@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "core/hub/Core.h"
-#include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
 #include "engine/pool/ObjectPool.h"
+#include "hub/Core.h"
+#include "hub/InGamePools.h"
 
 namespace halvane::testing {
 

@@ -2,9 +2,9 @@
 // properties that go with it, and the rules of the events with conditions.
 #include "services/AppEventManager.h"
 
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "net/InstantDeviceID.h"
+#include "save/UserSecureDataManager.h"
 #include "services/ServiceFakes.h"
 #include "services/ServicesFixture.h"
 #include "services/VorlixIOSManager.h"

@@ -5,13 +5,13 @@
 #include "ServicesFixture.h"
 #include "core/GameUtilsTime.h"
 #include "core/StaticSet.h"
-#include "core/hub/GameSceneManager.h"
-#include "core/hub/HubStandIns.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Scene.h"
+#include "hub/ConnectionRewardDataset.h"
+#include "hub/GameSceneManager.h"
+#include "hub/HubStandIns.h"
+#include "save/UserSecureDataManager.h"
 #include "services/AppLovinMaxManager.h"
 #include "services/ApplicationLifecycletManager.h"
-#include "core/hub/ConnectionRewardDataset.h"
 
 namespace halvane::servicestest {
 namespace {

@@ -2,8 +2,8 @@
 // records.
 #include "services/KorvaErrorManager.h"
 
-#include "core/hub/GameSceneManager.h"
 #include "engine/Scene.h"
+#include "hub/GameSceneManager.h"
 #include "services/Agreement.h"
 #include "services/ServicesFixture.h"
 #include "services/VorlixIOSManager.h"

@@ -5,10 +5,10 @@
 #include <regex>
 #include <thread>
 
-#include "data/save/SaveJson.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/Log.h"
+#include "save/SaveJson.h"
+#include "save/UserSecureDataManager.h"
 #include "server/NetTestSupport.h"
 #include "services/AppEventManager_Korva.h"
 #include "services/ServicesFixture.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "data/save/SaveJson.h"
 #include "engine/DeviceClock.h"
 #include "engine/Log.h"
 #include "net/InstantDeviceID.h"
+#include "save/SaveJson.h"
 #include "server/NetTestSupport.h"
 #include "services/ServicesFixture.h"
 #include "support/LoopbackHttpEndpoint.h"

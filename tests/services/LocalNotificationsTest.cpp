@@ -8,7 +8,7 @@
 #include "core/GameUtilsText.h"
 #include "core/StaticSet.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
+#include "save/UserSecureDataManager.h"
 #include "services/LocalNotificationManager.h"
 
 namespace halvane::servicestest {

@@ -6,9 +6,9 @@
 
 #include "ServiceFakes.h"
 #include "ServicesFixture.h"
-#include "core/hub/HubStandIns.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
+#include "hub/HubStandIns.h"
+#include "save/UserSecureDataManager.h"
 #include "services/AdsMediation.h"
 #include "services/AppLovinMaxManager.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/StartLoaderLink.h"
-#include "core/hub/HubLinks.h"
+#include "hub/HubLinks.h"
 #include "services/AdMediationService.h"
 
 // Small stand-ins the platform services' tests share: a running stage root, a finished boot

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/StaticSet.h"
-#include "core/hub/Core.h"
-#include "core/hub/CoreTemplate.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
+#include "hub/Core.h"
+#include "hub/CoreTemplate.h"
 #include "net/NetManagers.h"
 #include "platform/DataRoot.h"
 #include "platform/DeviceInfo.h"

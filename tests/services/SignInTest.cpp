@@ -2,8 +2,8 @@
 // whose proofs they carry.
 #include "services/SignInManagers.h"
 
-#include "core/hub/GameSceneManager.h"
 #include "engine/Scene.h"
+#include "hub/GameSceneManager.h"
 #include "net/InstantDeviceID.h"
 #include "net/SignalRManager.h"
 #include "platform/LogSink.h"

@@ -11,7 +11,7 @@
 #include "base/Base64.h"
 #include "base/Format.h"
 #include "base/NumberFormat.h"
-#include "core/common/EnumInfo.h"
+#include "common/EnumInfo.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/MSPDictionarySet.h"
 #include "data/serialization/Serializer.h"

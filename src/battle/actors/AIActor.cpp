@@ -6,11 +6,11 @@
 
 #include "battle/actors/ActorSides.h"
 #include "battle/stats/CoreStats.h"
-#include "core/hub/HubLinks.h"
-#include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/network/NetworkView.h"
+#include "hub/HubLinks.h"
+#include "hub/InGamePools.h"
 
 namespace halvane {
 

@@ -18,7 +18,7 @@
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/actors/RunAwayPointData.h"
 #include "battle/stats/CalculatedStatus.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/BalanceRecords.h"
 #include "engine/Component.h"
 #include "engine/Subscription.h"

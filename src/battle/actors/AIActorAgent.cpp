@@ -1,7 +1,7 @@
 // Switching an actor's AI and its path following, and the stage log of ratio heals.
 #include "base/Format.h"
 #include "battle/actors/AIActor.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "engine/GameObject.h"
 #include "engine/fsm/StateMachine.h"
 

@@ -9,13 +9,13 @@
 #include "battle/actors/AIAgent.h"
 #include "battle/actors/ActorAILinks.h"
 #include "battle/actors/ActorRosterLink.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
-#include "data/save/StageDataUtils.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/KeptTimers.h"
 #include "engine/Transform.h"
+#include "save/StageDataUtils.h"
 
 namespace halvane {
 

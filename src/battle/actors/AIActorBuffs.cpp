@@ -10,14 +10,14 @@
 #include "battle/actors/AIActor.h"
 #include "battle/stats/CoreStats.h"
 #include "battle/stats/StatusPresentation.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "core/GameUtilsTimers.h"
-#include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

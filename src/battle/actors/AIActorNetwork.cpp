@@ -12,14 +12,14 @@
 #include "battle/actors/ActorTestLinks.h"
 #include "battle/stats/CoreStats.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/GameUtils.h"
-#include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/network/NetworkView.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

@@ -6,14 +6,14 @@
 
 #include "base/Format.h"
 #include "battle/actors/AIActor.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
 #include "core/GameUtilsTimers.h"
-#include "core/hub/Core.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/GameBaseKey.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

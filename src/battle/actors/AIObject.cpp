@@ -15,10 +15,8 @@
 #include "battle/actors/PooledChildren.h"
 #include "battle/actors/SummonLinks.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsTimers.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/DeviceClock.h"
@@ -28,6 +26,8 @@
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

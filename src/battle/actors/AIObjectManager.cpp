@@ -7,9 +7,9 @@
 
 #include "base/Format.h"
 #include "battle/actors/AIObject.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/Engine.h"

@@ -11,7 +11,7 @@
 
 #include "base/DateTime.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Object.h"
 
 namespace halvane {

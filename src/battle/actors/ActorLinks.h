@@ -7,7 +7,7 @@
 
 #include "base/OrderedMap.h"
 #include "base/Vector3.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Object.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorRosterLink.h"
 #include "battle/actors/ActorSides.h"
-#include "core/hub/HubLinks.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

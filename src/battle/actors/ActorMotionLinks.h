@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/physics/Bounds.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 
 // What the actor lists read of the running stage: its type and its hero and monster lists. The
 // stage flow registers its implementation while a stage runs; without one the lists are empty

@@ -7,10 +7,10 @@
 #include "battle/actors/ActorParts.h"
 #include "battle/actors/ActorRosterLink.h"
 #include "battle/actors/ActorSides.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "core/GameUtilsText.h"
-#include "core/hub/Core.h"
 #include "engine/physics/Collider.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

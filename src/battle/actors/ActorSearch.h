@@ -11,7 +11,7 @@
 
 #include "base/Vector2.h"
 #include "base/Vector3.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "core/GameUtilsSprite.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 
 namespace engine {
 class Collider;

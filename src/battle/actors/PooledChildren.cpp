@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/hub/HubLinks.h"
 #include "engine/Transform.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/Vector3.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/BalanceRecords.h"
 
 namespace halvane {

@@ -11,7 +11,7 @@
 #include "base/Vector3.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Component.h"
 
 namespace engine {

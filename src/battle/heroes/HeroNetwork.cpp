@@ -16,15 +16,15 @@
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/stats/CoreCards.h"
+#include "common/GameUtilsRandom.h"
 #include "core/GameUtils.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/common/GameUtilsRandom.h"
 #include "data/balance/BalanceRows.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Subscription.h"
 #include "engine/Transform.h"
 #include "engine/network/NetworkView.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -11,12 +11,12 @@
 #include "battle/heroes/SkillManager.h"
 #include "battle/skills/SkillSummons.h"
 #include "battle/stats/CoreCards.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "battle/heroes/InGameOwners.h"
-#include "core/common/GameDefine.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameDefine.h"
 #include "engine/Object.h"
+#include "hub/HubLinks.h"
 
 namespace engine {
 class GameObject;

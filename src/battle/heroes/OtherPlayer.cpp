@@ -11,12 +11,12 @@
 #include "battle/skills/SkillController.h"
 #include "battle/stats/CoreCards.h"
 #include "battle/stats/CoreStats.h"
-#include "core/common/GameUtilsLog.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Subscription.h"
 #include "engine/Transform.h"
 #include "engine/fsm/StateMachine.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -9,8 +9,8 @@
 #include "battle/heroes/OtherPlayerSkillController.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/skills/SkillController.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "base/Format.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
+#include "hub/Core.h"
 #include "net/ProtocolBodies.h"
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"

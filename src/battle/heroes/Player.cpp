@@ -10,17 +10,17 @@
 #include "battle/skills/SkillController.h"
 #include "battle/stats/CoreCards.h"
 #include "battle/stats/CoreStats.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "data/save/CurrentShotData.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/fsm/StateMachine.h"
 #include "engine/physics/Collider.h"
+#include "hub/Core.h"
+#include "save/CurrentShotData.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -7,11 +7,11 @@
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/input/Input.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

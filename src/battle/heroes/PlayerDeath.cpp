@@ -11,12 +11,12 @@
 #include "battle/heroes/PlayerManager.h"
 #include "battle/heroes/SkillGimmicks.h"
 #include "battle/stats/CoreStats.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/Subscription.h"
 #include "engine/Transform.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

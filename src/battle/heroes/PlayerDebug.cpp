@@ -4,9 +4,9 @@
 #include "base/Format.h"
 #include "battle/heroes/Player.h"
 #include "battle/stats/CoreStats.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
-#include "data/save/UserSecureDataManager.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -6,15 +6,15 @@
 #include "base/Format.h"
 #include "battle/actors/ActorLinks.h"
 #include "battle/heroes/Player.h"
+#include "common/GameUtilsLog.h"
 #include "core/AccountIdentityLink.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
 #include "data/balance/MSP_Status.h"
 #include "data/balance/StatusSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -11,13 +11,13 @@
 #include "battle/heroes/PlayerController.h"
 #include "battle/skills/SelectionBuffSkill.h"
 #include "battle/stats/CoreStats.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/HubLinks.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/GameBaseSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -10,14 +10,14 @@
 #include "battle/skills/AnimationEvent.h"
 #include "battle/stats/CoreCards.h"
 #include "battle/stats/CoreStats.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "data/save/CurrentShotData.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
+#include "hub/Core.h"
+#include "save/CurrentShotData.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -7,16 +7,16 @@
 #include "battle/heroes/Player.h"
 #include "battle/skills/RotateObjectComponent.h"
 #include "battle/skills/SkillController.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/SkillSchemas.h"
 #include "data/balance/StatusSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 #include "platform/CrashReporter.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -7,10 +7,10 @@
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/heroes/PlayerSkillController.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

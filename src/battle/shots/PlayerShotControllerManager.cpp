@@ -16,16 +16,16 @@
 #include "battle/skills/ReinforcedBaseSkill.h"
 #include "battle/skills/SkillController.h"
 #include "battle/skills/SkillDataSet.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/network/NetworkView.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -16,8 +16,8 @@
 #include "battle/shots/ShotLinks.h"
 #include "battle/skills/SkillLinks.h"
 #include "battle/stats/CoreCards.h"
-#include "data/save/CurrentShotData.h"
 #include "engine/Subscription.h"
+#include "save/CurrentShotData.h"
 
 namespace halvane {
 

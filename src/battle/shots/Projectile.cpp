@@ -5,11 +5,11 @@
 #include "battle/actors/AIActor.h"
 #include "battle/shots/ProjectileBullet.h"
 #include "battle/shots/ShotLinks.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
-#include "core/hub/EaseTypeCollection.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
+#include "hub/EaseTypeCollection.h"
 
 namespace halvane {
 

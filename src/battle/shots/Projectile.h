@@ -14,7 +14,7 @@
 #include "base/Vector3.h"
 #include "battle/skills/SkillVolumeLinks.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/BalanceRecords.h"
 #include "engine/Component.h"
 #include "engine/Event.h"

@@ -7,7 +7,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorSearch.h"
 #include "battle/shots/Projectile.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/DeviceClock.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"

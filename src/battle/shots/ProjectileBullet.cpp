@@ -6,12 +6,12 @@
 #include "battle/heroes/Player.h"
 #include "battle/shots/ShotLinks.h"
 #include "battle/skills/SkillDataSet.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameSoundManager.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

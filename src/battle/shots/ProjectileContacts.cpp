@@ -13,13 +13,13 @@
 #include "battle/actors/NavigationController.h"
 #include "battle/shots/Projectile.h"
 #include "battle/shots/ShotLinks.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "core/EnginePhysicsQueries.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

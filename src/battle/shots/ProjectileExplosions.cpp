@@ -1,10 +1,10 @@
 #include "battle/shots/ProjectileExplosions.h"
 
 #include "battle/skills/SkillParticle.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

@@ -6,9 +6,9 @@
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorLinks.h"
 #include "battle/shots/Projectile.h"
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

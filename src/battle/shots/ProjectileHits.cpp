@@ -10,13 +10,13 @@
 #include "battle/shots/Projectile.h"
 #include "battle/shots/ProjectileBullet.h"
 #include "battle/shots/ShotLinks.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameSoundManager.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

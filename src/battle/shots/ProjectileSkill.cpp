@@ -4,7 +4,7 @@
 #include "battle/shots/ProjectileBullet.h"
 #include "battle/skills/SkillDataSet.h"
 #include "battle/skills/SkillParticle.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 

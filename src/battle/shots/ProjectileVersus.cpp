@@ -9,10 +9,10 @@
 #include "battle/actors/ActorSides.h"
 #include "battle/shots/Projectile.h"
 #include "battle/skills/SkillDataSet.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

@@ -9,14 +9,14 @@
 #include "battle/heroes/HeroLinks.h"
 #include "battle/heroes/HeroModelLinks.h"
 #include "battle/heroes/Player.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/InGamePools.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/ui/Widgets.h"
+#include "hub/Core.h"
+#include "hub/InGamePools.h"
 
 namespace halvane {
 

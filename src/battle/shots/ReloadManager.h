@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/tween/Tween.h"

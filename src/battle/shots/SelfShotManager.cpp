@@ -7,11 +7,11 @@
 #include "battle/actors/AIActor.h"
 #include "battle/shots/Projectile.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

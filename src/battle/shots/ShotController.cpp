@@ -12,13 +12,13 @@
 #include "battle/heroes/Player.h"
 #include "battle/shots/ProjectileBullet.h"
 #include "battle/shots/ProjectileSkill.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameUtilsLog.h"
 #include "engine/DeviceClock.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

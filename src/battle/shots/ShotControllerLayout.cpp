@@ -11,13 +11,13 @@
 #include "battle/actors/ActorSearch.h"
 #include "battle/shots/ShotController.h"
 #include "battle/stats/SkillRecords.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

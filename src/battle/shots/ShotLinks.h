@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/Vector3.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/ShotSchemas.h"
 #include "engine/Component.h"
 

@@ -11,11 +11,11 @@
 #include "battle/skills/SelectionBuffSkill.h"
 #include "battle/skills/SkillController.h"
 #include "battle/stats/CoreCards.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/SkillSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

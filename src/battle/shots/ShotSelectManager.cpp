@@ -9,15 +9,15 @@
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerManager.h"
 #include "battle/shots/ShotCardRows.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
-#include "core/hub/CoreTemplate.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/ConsumableSchemas.h"
-#include "data/save/StageDataUtils.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
+#include "hub/CoreTemplate.h"
+#include "save/StageDataUtils.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -15,12 +15,12 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/heroes/HeroLinks.h"
-#include "core/common/GameDefine.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameDefine.h"
 #include "data/balance/BalanceRecords.h"
-#include "data/save/CurrentShotData.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
+#include "hub/HubLinks.h"
+#include "save/CurrentShotData.h"
 
 namespace halvane {
 

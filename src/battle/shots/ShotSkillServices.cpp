@@ -6,7 +6,7 @@
 #include "battle/shots/ShotLinks.h"
 #include "battle/skills/SkillController.h"
 #include "battle/skills/SkillShotLinks.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "engine/Transform.h"
 
 namespace halvane {

@@ -9,9 +9,9 @@
 #include "battle/skills/SkillLinks.h"
 #include "battle/skills/SkillShotLinks.h"
 #include "core/GameSoundManager.h"
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/animation/Animator.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

@@ -12,7 +12,7 @@
 
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Object.h"
 
 namespace engine {

@@ -4,11 +4,11 @@
 
 #include "base/Quaternion.h"
 #include "base/Vector3.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "battle/actors/ActorBuffRecords.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/BalanceRecords.h"
 
 namespace halvane {

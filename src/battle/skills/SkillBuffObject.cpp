@@ -11,9 +11,7 @@
 #include "battle/skills/SkillParticle.h"
 #include "battle/skills/SkillShotLinks.h"
 #include "battle/stats/CoreStats.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -21,6 +19,8 @@
 #include "engine/Transform.h"
 #include "engine/network/NetworkView.h"
 #include "engine/physics/Collider.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

@@ -7,11 +7,11 @@
 #include "battle/skills/RotateObjectComponent.h"
 #include "battle/skills/SkillBuffObject.h"
 #include "battle/skills/SkillParticle.h"
-#include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/DataTemplates.h"
+#include "hub/InGamePools.h"
 
 namespace halvane {
 

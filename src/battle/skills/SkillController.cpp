@@ -6,11 +6,11 @@
 #include "base/Format.h"
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorLinks.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -19,7 +19,7 @@
 #include "battle/skills/SkillDataSet.h"
 #include "battle/skills/SkillLinks.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"

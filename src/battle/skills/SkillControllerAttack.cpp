@@ -14,9 +14,7 @@
 #include "battle/skills/SkillParticle.h"
 #include "battle/skills/SkillShotLinks.h"
 #include "battle/skills/SkillVolumeLinks.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/GameObject.h"
@@ -24,6 +22,8 @@
 #include "engine/Task.h"
 #include "engine/Transform.h"
 #include "engine/physics/Layers.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

@@ -15,17 +15,17 @@
 #include "battle/skills/SkillVolumeLinks.h"
 #include "battle/stats/CoreStats.h"
 #include "battle/stats/SkillActorView.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/MonsterSchemas.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/navigation/PathGrid.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

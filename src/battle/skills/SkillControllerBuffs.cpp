@@ -11,15 +11,15 @@
 #include "battle/actors/AIActor.h"
 #include "battle/skills/SkillBuffObject.h"
 #include "battle/skills/SkillController.h"
+#include "common/GameUtilsLog.h"
 #include "core/EnginePhysicsQueries.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

@@ -4,7 +4,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/skills/SkillController.h"
 #include "battle/skills/SkillLinks.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 
 namespace halvane {
 

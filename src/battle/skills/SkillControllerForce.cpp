@@ -10,7 +10,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorLinks.h"
 #include "battle/skills/SkillController.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/MonsterSchemas.h"
 #include "data/balance/ShotSchemas.h"

@@ -8,9 +8,9 @@
 #include "battle/actors/ActorLinks.h"
 #include "battle/skills/PotionDataSet.h"
 #include "battle/skills/SkillController.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/GameUtilsLog.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -8,13 +8,13 @@
 #include "battle/actors/ActorLists.h"
 #include "battle/skills/SkillController.h"
 #include "battle/skills/SkillParticle.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -8,7 +8,7 @@
 #include "battle/actors/ActorSearch.h"
 #include "battle/actors/ActorSides.h"
 #include "battle/skills/SkillController.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 
 namespace halvane {
 

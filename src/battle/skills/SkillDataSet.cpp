@@ -8,7 +8,7 @@
 #include "base/Format.h"
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorSides.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
 
 namespace halvane {

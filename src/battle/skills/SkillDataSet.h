@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/BalanceRecords.h"
 
 namespace halvane {

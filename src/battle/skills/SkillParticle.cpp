@@ -16,8 +16,6 @@
 #include "core/EnginePhysicsQueries.h"
 #include "core/GameSoundManager.h"
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/DeviceClock.h"
 #include "engine/GameObject.h"
@@ -26,6 +24,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

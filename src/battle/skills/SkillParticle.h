@@ -18,7 +18,7 @@
 #include "battle/actors/ActorMotionLinks.h"
 #include "battle/skills/AnimationEvent.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"

@@ -9,7 +9,7 @@
 #include "battle/skills/SkillDataSet.h"
 #include "battle/skills/SkillParticle.h"
 #include "battle/skills/SkillVolumeLinks.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"

@@ -5,7 +5,7 @@
 #include "battle/actors/AIObject.h"
 #include "battle/actors/AIObjectManager.h"
 #include "battle/skills/SkillController.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 
 namespace halvane {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/Vector3.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Component.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "battle/skills/SmallRecords.h"
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/BalanceRows.h"
 

@@ -3,7 +3,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/stats/CoreStats.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 
 namespace halvane {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/OrderedMap.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/MSP_Status.h"
 
 namespace halvane {

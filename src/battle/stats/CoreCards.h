@@ -10,7 +10,7 @@
 #include "base/OrderedMap.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/BalanceRows.h"
-#include "data/save/CurrentShotData.h"
+#include "save/CurrentShotData.h"
 
 namespace halvane {
 

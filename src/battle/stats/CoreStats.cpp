@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/BalanceRecords.h"
 
 namespace halvane {

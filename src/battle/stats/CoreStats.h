@@ -12,7 +12,7 @@
 #include "battle/stats/ISkillAnalytics.h"
 #include "battle/stats/SkillActorView.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/HeroesDataSet.h"

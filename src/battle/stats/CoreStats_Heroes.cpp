@@ -12,10 +12,10 @@
 #include "base/NumberFormat.h"
 #include "battle/stats/CoreStats.h"
 #include "battle/stats/StatusPresentation.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "data/balance/HeroCostumeStats.h"
-#include "data/save/UserSecureDataManager.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

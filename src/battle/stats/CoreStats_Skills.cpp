@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "base/NumberFormat.h"
-#include "core/hub/CoreSkins.h"
 #include "battle/stats/CoreStats.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
-#include "data/save/UserSecureDataManager.h"
+#include "hub/CoreSkins.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

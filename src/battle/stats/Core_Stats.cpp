@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "battle/stats/CoreStats.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/GameUtilsLog.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

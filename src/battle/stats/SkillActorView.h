@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/Vector3.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 
 namespace halvane {
 

@@ -4,7 +4,7 @@
 
 #include "battle/stats/StatusPresentation.h"
 #include "data/balance/BalanceRows.h"
-#include "data/save/UserSecureDataManager.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/MSP_Status.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "battle/stats/CoreStats.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 
 namespace halvane {
 

@@ -7,8 +7,8 @@
 #include "base/NumberFormat.h"
 #include "battle/stats/CoreStats.h"
 #include "battle/stats/StatusFuncList.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 
 namespace halvane {

@@ -1,6 +1,6 @@
 #include "data/balance/BalanceRows.h"
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 
 namespace halvane {
 

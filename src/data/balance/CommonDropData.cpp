@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 
 namespace halvane {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/NumberFormat.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 
 namespace halvane {
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/DateTime.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/ConsumableSchemas.h"
 
 namespace halvane {

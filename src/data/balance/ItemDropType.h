@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/EnumInfo.h"
+#include "common/EnumInfo.h"
 
 namespace halvane {
 

@@ -13,7 +13,7 @@
 #include <system_error>
 
 #include "base/Base64.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "platform/Settings.h"
 
 namespace halvane {

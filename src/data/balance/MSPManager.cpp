@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/GeneratedResolver.h"
 #include "data/balance/MSPManagerSlots.h"
 #include "data/serialization/StandardResolver.h"

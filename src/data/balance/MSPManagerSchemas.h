@@ -10,7 +10,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/GeneratedResolver.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MSPManagerSlots.h"

@@ -5,8 +5,8 @@
 #include <random>
 #include <unordered_map>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/HeroCostumeStats.h"

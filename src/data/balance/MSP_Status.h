@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/OrderedMap.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/MSP_StatusNames.h"
 #include "data/balance/WireRecord.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 
 namespace halvane {
 

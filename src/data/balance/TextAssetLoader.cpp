@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "platform/Settings.h"
 
 namespace halvane {

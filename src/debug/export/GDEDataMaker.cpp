@@ -4,10 +4,10 @@
 #include <chrono>
 
 #include "base/Format.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/MSPManager.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "platform/Settings.h"
 #include "platform/net/Url.h"
 

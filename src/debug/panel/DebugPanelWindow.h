@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/window/WindowOverlay.h"
+#include "window/WindowOverlay.h"
 
 struct ImGuiContext;
 

@@ -5,7 +5,7 @@
 #include "battle/heroes/Player.h"
 #include "battle/shots/PlayerShotControllerManager.h"
 #include "battle/shots/ShotController.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
 #include "debug/testscene/InGameTestButtons.h"
 #include "world/stage/flow/InGame.h"

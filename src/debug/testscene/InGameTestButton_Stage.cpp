@@ -1,4 +1,4 @@
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "debug/testscene/InGameTestButtons.h"
 #include "world/stage/flow/InGame.h"
 

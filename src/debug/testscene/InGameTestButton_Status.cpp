@@ -1,6 +1,6 @@
 #include "base/Format.h"
 #include "battle/heroes/Player.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/StatusSchemas.h"
 #include "debug/testscene/InGameTestButtons.h"

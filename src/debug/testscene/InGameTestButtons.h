@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/Nullable.h"
-#include "core/common/EnumInfo.h"
-#include "core/common/GameDefine.h"
-#include "core/common/MemberEnum.h"
+#include "common/EnumInfo.h"
+#include "common/GameDefine.h"
+#include "common/MemberEnum.h"
 #include "data/balance/ShotSchemas.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"

@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameUtilsLog.h"
 #include "debug/panel/DebugPanel.h"
 #include "debug/testscene/InGameTestButtons.h"
 #include "debug/testscene/StatusTest.h"
@@ -12,6 +10,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 #include "ui/lobby/MainMenu.h"
 #include "world/stage/flow/InGame.h"
 

@@ -1,8 +1,8 @@
 #include "debug/testscene/StatusTest.h"
 
 #include "base/Format.h"
-#include "core/common/EnumInfo.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/EnumInfo.h"
+#include "common/GameUtilsLog.h"
 #include "debug/testscene/StatusTexts.h"
 
 namespace halvane {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle/stats/CalculatedStatus.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Component.h"
 
 namespace halvane {

@@ -6,7 +6,7 @@
 #include "base/Format.h"
 #include "base/NumberFormat.h"
 #include "battle/stats/CoreStats.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 
 namespace halvane::StatusTexts {
 

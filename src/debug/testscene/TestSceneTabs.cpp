@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/EnumInfo.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/EnumInfo.h"
+#include "common/GameUtilsLog.h"
 #include "debug/panel/DebugPanel.h"
 #include "debug/testscene/InGameTestButtons.h"
 #include "debug/testscene/StatusTest.h"

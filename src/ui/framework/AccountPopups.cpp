@@ -2,21 +2,21 @@
 
 #include <utility>
 
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsCollections.h"
-#include "core/common/GameUtilsLog.h"
 #include "core/StartLoaderLink.h"
-#include "core/hub/Core.h"
-#include "core/hub/GameSceneManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
+#include "hub/GameSceneManager.h"
 #include "net/InstantDeviceID.h"
 #include "net/ProtocolBodies.h"
 #include "net/RequestRoot.h"
 #include "net/SignalRManager.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
+#include "save/UserSecureDataManager.h"
 #include "services/SignInManagers.h"
 
 namespace halvane {

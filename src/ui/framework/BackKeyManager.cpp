@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "engine/input/Input.h"
+#include "hub/Core.h"
 #include "net/SignalRLoadingUI.h"
 #include "ui/framework/UIEffectManager.h"
 

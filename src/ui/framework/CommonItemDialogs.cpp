@@ -5,9 +5,8 @@
 #include <utility>
 
 #include "battle/stats/CoreStats.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
-#include "core/hub/Core.h"
 #include "data/balance/BalanceRecords.h"
 #include "engine/Transform.h"
 #include "engine/templates/ComponentTypes.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "hub/Core.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/UITextLocalize.h"

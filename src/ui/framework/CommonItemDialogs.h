@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hub/HubLinks.h"
 #include "data/balance/MSP_ItemData.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RecyclingScroller.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/HubLinks.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/ItemDialogLinks.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/CurrencyUtils.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/MiniShopLink.h"
 #include "ui/framework/UITextLocalize.h"
 

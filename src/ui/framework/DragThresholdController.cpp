@@ -1,6 +1,6 @@
 #include "ui/framework/DragThresholdController.h"
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "platform/DeviceInfo.h"

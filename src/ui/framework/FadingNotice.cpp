@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
 #include "ui/framework/UITextLocalize.h"
 
 namespace halvane {

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "boot/AddressableAssetManager.h"
-#include "core/common/GameUtilsLog.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/GameUtilsLog.h"
 #include "engine/Log.h"
 #include "net/InstantDeviceID.h"
 #include "net/SignalRManager.h"
@@ -15,6 +14,7 @@
 #include "platform/DataRoot.h"
 #include "platform/Preferences.h"
 #include "platform/SaveFile.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

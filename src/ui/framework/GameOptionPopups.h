@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/hub/OutGameProtocol.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/OutGameProtocol.h"
 #include "platform/DeviceInfo.h"
 
 namespace halvane {

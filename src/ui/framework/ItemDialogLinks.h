@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "base/OrderedMap.h"
-#include "core/hub/HubStandIns.h"
 #include "data/balance/MSP_HeroData.h"
 #include "data/balance/MSP_ItemData.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
+#include "hub/HubStandIns.h"
 #include "ui/framework/ItemCells.h"
 
 // What the shared dialogs and item lists ask of screens built later: the detail popups an item

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/hub/HubStandIns.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
+#include "hub/HubStandIns.h"
 
 namespace halvane {
 

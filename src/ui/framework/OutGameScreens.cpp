@@ -1,8 +1,8 @@
 #include "ui/framework/OutGameScreens.h"
 
-#include "core/hub/Core.h"
-#include "core/hub/OutGameProtocol.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
+#include "hub/OutGameProtocol.h"
 #include "platform/UrlOpener.h"
 #include "services/AppEventManager.h"
 #include "services/AppEventManager_Korva.h"

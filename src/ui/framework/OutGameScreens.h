@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hub/HubStandIns.h"
-#include "core/hub/OutGameScreensLink.h"
+#include "hub/HubStandIns.h"
+#include "hub/OutGameScreensLink.h"
 
 namespace halvane {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/common/MemberEnum.h"
+#include "common/MemberEnum.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
-#include "core/hub/Core.h"
 #include "engine/Task.h"
+#include "hub/Core.h"
 #include "net/NetworkDefine.h"
 #include "net/RequestRoot.h"
 #include "net/SignalRManager.h"

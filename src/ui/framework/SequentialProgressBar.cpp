@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "base/Format.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "core/GameUtilsText.h"
 #include "core/LocalizationDataManager.h"
-#include "core/hub/Core.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/Core.h"
 #include "platform/FontAsset.h"
 
 namespace halvane {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/hub/HubLinks.h"
 #include "engine/Object.h"
+#include "hub/HubLinks.h"
 
 namespace engine {
 class Slider;

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
+#include "hub/Core.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SaveFile.h"
 

@@ -3,9 +3,9 @@
 #include <exception>
 #include <vector>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "engine/ui/UIParticle.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

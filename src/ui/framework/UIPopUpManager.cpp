@@ -5,13 +5,10 @@
 #include <exception>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsObjects.h"
 #include "core/StartLoaderLink.h"
-#include "core/hub/Core.h"
-#include "core/hub/CoreTemplate.h"
-#include "core/hub/GameSceneManager.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Templates.h"
@@ -19,6 +16,9 @@
 #include "engine/physics/Layers.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
+#include "hub/CoreTemplate.h"
+#include "hub/GameSceneManager.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/framework/DragThresholdController.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "hub/HubLinks.h"
 
 namespace halvane {
 

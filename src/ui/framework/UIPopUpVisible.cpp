@@ -1,8 +1,8 @@
 #include "ui/framework/UIPopUpVisible.h"
 
 #include "core/GameSoundManager.h"
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

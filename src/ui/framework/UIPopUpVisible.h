@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/common/MemberEnum.h"
+#include "common/MemberEnum.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 

@@ -1,6 +1,6 @@
 #include "ui/framework/UITextKey.h"
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/ui/TextMeshText.h"
 #include "ui/framework/UITextLocalize.h"

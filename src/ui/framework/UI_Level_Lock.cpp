@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UI_Information.h"
 

@@ -6,7 +6,6 @@
 
 #include "base/Color.h"
 #include "core/GameUtilsText.h"
-#include "core/hub/SystemOpenInfo.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -14,6 +13,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/SystemOpenInfo.h"
 #include "ui/framework/FadingNotice.h"
 
 namespace halvane {

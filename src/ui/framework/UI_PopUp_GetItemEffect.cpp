@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "base/Vector2.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsObjects.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
 #include "engine/Transform.h"
 #include "engine/physics/Layers.h"
+#include "hub/Core.h"
 #include "ui/framework/HeroInfoViewLink.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/UIPopUpManager.h"

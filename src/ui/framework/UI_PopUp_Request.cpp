@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/UIPopUpVisible.h"
 #include "ui/framework/UITextLocalize.h"

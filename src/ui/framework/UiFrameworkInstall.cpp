@@ -6,11 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/CoreTemplate.h"
-#include "core/hub/GamePlayLoader.h"
-#include "core/hub/HubContent.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/templates/ComponentTypes.h"
@@ -19,6 +15,10 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/Core.h"
+#include "hub/CoreTemplate.h"
+#include "hub/GamePlayLoader.h"
+#include "hub/HubContent.h"
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/Button_EffectPlay3.h"

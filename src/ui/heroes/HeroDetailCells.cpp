@@ -7,11 +7,11 @@
 #include "battle/stats/StatusPresentation.h"
 #include "core/GameUtils.h"
 #include "core/GameUtilsSprite.h"
-#include "core/hub/Core.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StatusSchemas.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
 #include "ui/framework/UITextLocalize.h"
 
 namespace halvane {

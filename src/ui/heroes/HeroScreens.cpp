@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "core/hub/HubLinks.h"
 #include "engine/Templates.h"
 #include "engine/ui/TextMeshText.h"
-#include "ui/framework/ClickTutorialTouchAddOn.h"
+#include "hub/HubLinks.h"
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/Button_Pressed.h"
 #include "ui/framework/ChildParts.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/heroes/HeroDetailCells.h"

@@ -4,10 +4,10 @@
 
 #include "boot/AddressableAssetManager.h"
 #include "core/GameUtilsSprite.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Templates.h"
 #include "engine/ui/Layout.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/ItemCells.h"
 
 namespace halvane {

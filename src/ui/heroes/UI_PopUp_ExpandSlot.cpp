@@ -7,11 +7,11 @@
 
 #include "core/CurrencyUtils.h"
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
+#include "hub/Core.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/CurrencyPopups.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/ProtocolCall.h"

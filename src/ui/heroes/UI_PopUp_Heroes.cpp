@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShopSchemas.h"
-#include "data/save/UserSecureDataManager.h"
+#include "hub/Core.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/framework/UI_Level_Lock.h"

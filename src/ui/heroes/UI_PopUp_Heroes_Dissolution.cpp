@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
+#include "hub/Core.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/ProtocolCall.h"
-#include "ui/framework/UI_Information.h"
 #include "ui/framework/UITextLocalize.h"
+#include "ui/framework/UI_Information.h"
 #include "ui/heroes/UI_Hero_HeroRow_5.h"
 
 namespace halvane {

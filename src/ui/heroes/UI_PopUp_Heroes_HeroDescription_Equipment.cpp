@@ -5,12 +5,12 @@
 
 #include "battle/stats/StatusPresentation.h"
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/ItemSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
 #include "ui/framework/ProtocolCall.h"

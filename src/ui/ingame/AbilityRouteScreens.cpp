@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/ingame/Item_SelectAuto.h"

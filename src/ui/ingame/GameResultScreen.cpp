@@ -5,15 +5,16 @@
 #include <utility>
 
 #include "base/Format.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameSoundManager.h"
-#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/templates/ComponentTypes.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 #include "net/SignalRLoadingUI.h"
+#include "save/StageDataUtils.h"
+#include "save/UserSecureDataManager.h"
 #include "services/AppEventManager.h"
 #include "services/AppEventManager_Korva.h"
 #include "ui/framework/AccountPopups.h"
@@ -26,7 +27,6 @@
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/StageNotices.h"
 #include "ui/lobby/MainMenu.h"
-#include "data/save/StageDataUtils.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 

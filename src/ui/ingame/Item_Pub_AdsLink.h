@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "core/hub/HubStandIns.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "hub/HubStandIns.h"
 
 namespace halvane {
 

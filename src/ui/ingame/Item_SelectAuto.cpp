@@ -1,6 +1,6 @@
 #include "ui/ingame/Item_SelectAuto.h"
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "ui/framework/UITextLocalize.h"
 

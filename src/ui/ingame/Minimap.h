@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Vector2.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -18,9 +18,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMeshText.h"
+#include "save/StageFloorPass.h"
 #include "ui/framework/UI_PopUp_Request.h"
 #include "ui/ingame/Item_SelectAuto.h"
-#include "data/save/StageFloorPass.h"
 
 namespace halvane {
 

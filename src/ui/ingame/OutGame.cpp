@@ -4,15 +4,15 @@
 #include <utility>
 
 #include "base/Format.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/camera/Projection.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/ingame/ChargeGauge.h"
 #include "ui/ingame/UI_HeroInfoView.h"

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hub/HubLinks.h"
-#include "core/hub/HubStandIns.h"
-#include "core/hub/SquareChattingLink.h"
 #include "engine/Object.h"
+#include "hub/HubLinks.h"
+#include "hub/HubStandIns.h"
+#include "hub/SquareChattingLink.h"
 
 namespace engine {
 class CanvasScaler;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/MSPBase.h"
 #include "engine/Event.h"

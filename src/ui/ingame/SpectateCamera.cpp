@@ -4,14 +4,14 @@
 
 #include "base/Quaternion.h"
 #include "battle/heroes/PlayerManager.h"
-#include "core/hub/Core.h"
-#include "core/hub/InGamePools.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/camera/Camera.h"
+#include "hub/Core.h"
+#include "hub/InGamePools.h"
+#include "save/UserSecureDataManager.h"
 #include "world/maps/StageMap.h"
 #include "world/stage/flow/StageManager.h"
 

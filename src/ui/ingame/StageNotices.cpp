@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "base/Format.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
 #include "engine/Templates.h"
 #include "engine/templates/ComponentTypes.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/ComponentListField.h"
 #include "ui/framework/ItemDialogLinks.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/MSP_ItemData.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"

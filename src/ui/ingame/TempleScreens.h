@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/MSP_HeroData.h"
 #include "data/balance/MonsterSchemas.h"

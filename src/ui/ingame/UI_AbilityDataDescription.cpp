@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
 #include "ui/framework/UIPopUpManager.h"
 
 namespace halvane {

@@ -10,9 +10,7 @@
 #include "boot/AddressableAssetManager.h"
 #include "core/GameUtils.h"
 #include "core/GameUtilsSprite.h"
-#include "core/hub/Core.h"
 #include "data/balance/BalanceRows.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
@@ -21,6 +19,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/Widgets.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/ingame/OutGame.h"
 
 namespace halvane {

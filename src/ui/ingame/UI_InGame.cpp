@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/CurrencyUtils.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Widgets.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "engine/ui/Graphic.h"

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/StartLoaderLink.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/templates/ComponentTypes.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 #include "net/SignalRLoadingUI.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/UIPopUpVisible.h"
 #include "ui/framework/UI_Information.h"

@@ -6,18 +6,18 @@
 #include <string>
 #include <utility>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShotSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UITextLocalize.h"
 #include "world/stage/flow/InGame.h"

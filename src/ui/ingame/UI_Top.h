@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "battle/actors/ActorBuffRecords.h"
-#include "core/hub/HubStandIns.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
+#include "hub/HubStandIns.h"
 #include "ui/lobby/LobbyOpeningLinks.h"
 #include "world/stage/data/UI_TopLink.h"
 

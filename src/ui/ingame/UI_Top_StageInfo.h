@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "battle/actors/ActorModelLinks.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
+#include "common/MemberEnum.h"
 #include "core/GameUtilsText.h"
-#include "core/common/MemberEnum.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"

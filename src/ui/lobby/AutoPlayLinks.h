@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hub/HubStandIns.h"
 #include "data/balance/MSP_ItemData.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "hub/HubStandIns.h"
 
 namespace engine {
 class Camera;

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hub/HubStandIns.h"
 #include "data/balance/MSP_ItemData.h"
 #include "engine/Task.h"
+#include "hub/HubStandIns.h"
 
 // What the lobby asks of the screens built after it: the stage card, the reward list it shows
 // after a level-up and the tutorial's check on the way back from a stage. Each screen implements

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/hub/HubStandIns.h"
 #include "data/balance/Record.h"
 #include "data/balance/ShopSchemas.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
+#include "hub/HubStandIns.h"
 
 // What the lobby's footer, side menu and opening greeting ask of the screens built after them:
 // the package offers, the event reward, the operator message's daily test, the mail box, the

@@ -4,16 +4,16 @@
 #include <string>
 #include <utility>
 
+#include "common/GameUtilsLog.h"
 #include "core/GameSoundManager.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/OutGameScreensLink.h"
-#include "core/hub/ShopLinks.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Templates.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/Core.h"
+#include "hub/OutGameScreensLink.h"
+#include "hub/ShopLinks.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/DragThresholdController.h"
 #include "ui/framework/ItemDialogLinks.h"

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "boot/BootServices.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "core/TimeLogger.h"
-#include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
 #include "engine/Transform.h"
+#include "hub/HubLinks.h"
 
 namespace engine {
 class CanvasScaler;

@@ -2,11 +2,11 @@
 // hub's diorama pool keeper, and the diorama members the hub and the road into a stage call.
 #include <string>
 
-#include "core/hub/Core.h"
-#include "core/hub/CoreTemplate.h"
 #include "engine/camera/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "hub/Core.h"
+#include "hub/CoreTemplate.h"
 #include "ui/lobby/AutoPlayLinks.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay.h"

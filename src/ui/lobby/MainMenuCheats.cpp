@@ -3,7 +3,7 @@
 
 #include "base/Format.h"
 #include "base/NumberFormat.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeshText.h"
 #include "ui/lobby/MainMenu.h"

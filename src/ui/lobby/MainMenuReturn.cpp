@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "ui/lobby/MainMenu.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Chapter.h"

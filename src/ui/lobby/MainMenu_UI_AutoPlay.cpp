@@ -5,15 +5,15 @@
 #include <exception>
 #include <utility>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
-#include "core/hub/ShopLinks.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
+#include "hub/Core.h"
+#include "hub/ShopLinks.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/ProtocolCall.h"
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/lobby/AutoPlayLinks.h"

@@ -4,9 +4,8 @@
 #include <utility>
 
 #include "boot/AddressableAssetManager.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShotSchemas.h"
 #include "engine/Templates.h"
@@ -16,6 +15,7 @@
 #include "engine/camera/Projection.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "hub/Core.h"
 #include "presentation/GameEffectManager.h"
 #include "presentation/Hit_Text.h"
 #include "presentation/ModelActor.h"

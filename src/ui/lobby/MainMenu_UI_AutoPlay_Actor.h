@@ -10,7 +10,7 @@
 #include "battle/actors/AIAgentTypes.h"
 #include "battle/stats/CalculatedStatus.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MonsterSchemas.h"
 #include "engine/Component.h"

@@ -3,13 +3,13 @@
 #include <exception>
 
 #include "battle/stats/CoreStats.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
 #include "engine/Templates.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "hub/Core.h"
 #include "presentation/GameEffectManager.h"
 #include "ui/lobby/MainMenu_UI_AutoPlayManager.h"
 #include "ui/lobby/MainMenu_UI_AutoPlay_Actor.h"

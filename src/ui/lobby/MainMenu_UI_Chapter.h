@@ -19,7 +19,7 @@
 #include "engine/Subscription.h"
 #include "engine/Task.h"
 #include "engine/tween/Tween.h"
-#include "data/save/Data_StageStar.h"
+#include "save/Data_StageStar.h"
 
 namespace engine {
 class Animator;

@@ -3,14 +3,14 @@
 #include <exception>
 #include <string>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/ShopLinks.h"
+#include "common/GameUtilsLog.h"
 #include "engine/Transform.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
+#include "hub/ShopLinks.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/UI_Information.h"

@@ -3,13 +3,13 @@
 #include <exception>
 #include <string>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/ShopLinks.h"
-#include "core/hub/ShopRules.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/MSPManager.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
+#include "hub/ShopLinks.h"
+#include "hub/ShopRules.h"
 
 namespace halvane {
 

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "base/Quaternion.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
 #include "ui/lobby/LobbyOpeningLinks.h"
 
 namespace halvane {

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "base/Format.h"
+#include "common/GameUtilsLog.h"
 #include "core/CurrencyUtils.h"
-#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
@@ -24,9 +22,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/Core.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
 #include "nlohmann/json.hpp"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/lobby/MainMenu_UI_Chapter.h"
 

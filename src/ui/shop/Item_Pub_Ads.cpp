@@ -3,14 +3,14 @@
 #include <string>
 
 #include "base/Format.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsSprite.h"
 #include "core/GameUtilsText.h"
-#include "core/hub/Core.h"
-#include "core/hub/ShopRules.h"
 #include "data/balance/MSPManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
+#include "hub/ShopRules.h"
 #include "ui/framework/UITextLocalize.h"
 
 namespace halvane {

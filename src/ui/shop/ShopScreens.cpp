@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/hub/Core.h"
-#include "core/hub/ShopLinks.h"
 #include "engine/templates/ComponentTypes.h"
-#include "ui/shop/TutorialShopLink.h"
+#include "hub/Core.h"
+#include "hub/ShopLinks.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/shop/Item_Pub_Ads.h"
+#include "ui/shop/TutorialShopLink.h"
 #include "ui/shop/UI_Button_Package.h"
 #include "ui/shop/UI_PopUp_GachaPercent.h"
 #include "ui/shop/UI_Popup_MiniShop_Halvane.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/hub/ShopLinks.h"
+#include "hub/ShopLinks.h"
 
 namespace engine {
 class GameObject;

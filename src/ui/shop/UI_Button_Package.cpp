@@ -7,15 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
 #include "services/AppEventManager.h"
 #include "ui/framework/ComponentListField.h"
 #include "ui/framework/UITextLocalize.h"

@@ -5,11 +5,11 @@
 
 #include "core/CurrencyUtils.h"
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "services/AppEventManager.h"
 #include "ui/framework/UITextLocalize.h"
 

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/hub/ShopLinks.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/ShopSchemas.h"
 #include "engine/GameObject.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RecyclingScroller.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/ShopLinks.h"
 #include "ui/framework/ScrollerCellDataSet.h"
 
 namespace halvane {

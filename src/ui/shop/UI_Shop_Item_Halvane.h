@@ -9,7 +9,6 @@
 
 #include "base/Color.h"
 #include "core/GameUtilsText.h"
-#include "core/hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/ShopSchemas.h"
@@ -19,6 +18,7 @@
 #include "engine/Task.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/RES_OutGame_Shop_GetItemBuyInfoData.h"
 
 namespace halvane {
 

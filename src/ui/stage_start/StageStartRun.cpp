@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 

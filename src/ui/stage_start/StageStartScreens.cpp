@@ -1,9 +1,9 @@
 #include <string>
 #include <utility>
 
-#include "core/hub/Core.h"
 #include "engine/Templates.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ChildParts.h"

@@ -1,8 +1,8 @@
 #include <string>
 #include <utility>
 
-#include "core/hub/Core.h"
 #include "engine/Templates.h"
+#include "hub/Core.h"
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ChildParts.h"

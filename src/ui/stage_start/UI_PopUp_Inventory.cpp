@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
-#include "core/hub/ShopLinks.h"
 #include "data/balance/CommonItemDropData.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShopSchemas.h"
-#include "data/save/UserSecureDataManager.h"
+#include "hub/Core.h"
+#include "hub/ShopLinks.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/heroes/UI_PopUp_ExpandSlot.h"

@@ -5,16 +5,16 @@
 #include <string>
 #include <utility>
 
-#include "core/hub/CoreSkins.h"
 #include "battle/stats/StatusFuncList.h"
 #include "battle/stats/StatusPresentation.h"
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
+#include "hub/CoreSkins.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/ProtocolCall.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UI_Information.h"

@@ -3,15 +3,15 @@
 #include <utility>
 
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/heroes/Item_Hero.h"

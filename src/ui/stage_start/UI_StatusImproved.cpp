@@ -4,13 +4,13 @@
 #include <exception>
 #include <utility>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StatusSchemas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
 #include "ui/framework/UITextLocalize.h"
 
 namespace halvane {

@@ -6,7 +6,7 @@
 
 #include "base/Quaternion.h"
 #include "base/Vector3.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Subscription.h"
 #include "engine/tween/Tween.h"
 #include "world/maps/ActorTrackingTile.h"

@@ -7,7 +7,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorSides.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/animation/Animator.h"
 #include "engine/tilemap/TileWord.h"

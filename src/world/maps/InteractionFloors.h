@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "battle/skills/SmallRecords.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/MSP_Status.h"
 #include "engine/Subscription.h"
 #include "world/maps/ActorTrackingTile.h"

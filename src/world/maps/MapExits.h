@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Cancellation.h"
 #include "engine/Task.h"
 #include "world/maps/TileScript.h"

@@ -6,8 +6,8 @@
 
 #include "engine/Subscription.h"
 #include "engine/tween/Tween.h"
+#include "save/ZF_TileProperty_Type.h"
 #include "world/maps/TileScript.h"
-#include "data/save/ZF_TileProperty_Type.h"
 
 namespace engine {
 class BoxCollider;

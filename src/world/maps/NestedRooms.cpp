@@ -6,7 +6,7 @@
 #include "base/NumberFormat.h"
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/MSPManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "world/maps/TileProperty_Component.h"

@@ -9,13 +9,13 @@
 
 #include "base/OrderedMap.h"
 #include "base/Vector3.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/MSP_TileDataSet.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
+#include "save/ZF_TileProperty_Type.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/ZF_TilerProperty_Parameter.h"
-#include "data/save/ZF_TileProperty_Type.h"
 
 namespace engine {
 class BoxCollider;

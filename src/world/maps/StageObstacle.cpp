@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/GameUtilsRandom.h"
 #include "core/GameUtils.h"
-#include "core/common/GameUtilsRandom.h"
 #include "core/GameUtilsResource.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "base/Format.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/GameUtils.h"
 #include "data/serialization/Serializer.h"
 #include "engine/GameObject.h"

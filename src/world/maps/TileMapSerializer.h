@@ -16,7 +16,7 @@
 #include "data/balance/MSP_TileMonsterDataSet.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
-#include "data/save/ZF_TileProperty_Type.h"
+#include "save/ZF_TileProperty_Type.h"
 
 namespace engine {
 class GameObject;

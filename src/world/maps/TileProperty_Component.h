@@ -12,8 +12,8 @@
 #include "data/balance/MSP_TileDataSet.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
+#include "save/ZF_TileProperty_Type.h"
 #include "world/maps/ZF_TilerProperty_Parameter.h"
-#include "data/save/ZF_TileProperty_Type.h"
 
 namespace engine {
 class SpriteRenderer;

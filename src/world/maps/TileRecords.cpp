@@ -7,8 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/tilemap/Tilemap.h"
+#include "save/ZF_TileProperty_Type.h"
 #include "world/maps/TileProperty_Component.h"
-#include "data/save/ZF_TileProperty_Type.h"
 
 namespace halvane {
 

@@ -5,13 +5,13 @@
 #include "base/Format.h"
 #include "base/NumberFormat.h"
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
 #include "engine/navigation/PathAgent.h"
 #include "engine/navigation/PathGrid.h"
 #include "engine/physics/Collider.h"
+#include "hub/Core.h"
 #include "world/maps/MapLinks.h"
 
 namespace halvane {

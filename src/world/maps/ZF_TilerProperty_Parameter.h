@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/EnumInfo.h"
+#include "common/EnumInfo.h"
 
 // The integer keys of a tile object's text parameters, in blocks by the kind of tile object that
 // reads them. The numbers stand in the room records, so they stay fixed; each reading class keeps

@@ -12,7 +12,7 @@
 #include "base/Vector3.h"
 #include "battle/actors/AIActor.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"

@@ -4,9 +4,9 @@
 
 #include "base/Format.h"
 #include "base/NumberFormat.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/tween/Ease.h"

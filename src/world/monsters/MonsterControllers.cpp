@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Format.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/animation/Animator.h"
 #include "world/monsters/Monster.h"

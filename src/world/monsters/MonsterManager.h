@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "base/Vector3.h"
-#include "core/common/GameDefine.h"
+#include "battle/heroes/InGameOwners.h"
+#include "common/GameDefine.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
@@ -17,7 +18,6 @@
 #include "world/maps/TileScript.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterStageLink.h"
-#include "battle/heroes/InGameOwners.h"
 
 namespace engine {
 class Transform;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/Format.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "platform/CrashReporter.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterControllers.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Vector3.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Subscription.h"
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"

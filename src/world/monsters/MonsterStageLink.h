@@ -7,8 +7,8 @@
 
 #include "base/Quaternion.h"
 #include "base/Vector3.h"
-#include "core/common/GameDefine.h"
-#include "core/hub/HubLinks.h"
+#include "common/GameDefine.h"
+#include "hub/HubLinks.h"
 
 namespace engine {
 class GameObject;

@@ -6,9 +6,9 @@
 
 #include "base/Format.h"
 #include "battle/actors/ActorModelLinks.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "core/GameUtils.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/tilemap/Tilemap.h"

@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "battle/actors/ActorSearch.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -14,8 +13,9 @@
 #include "engine/navigation/PathGrid.h"
 #include "engine/navigation/Seeker.h"
 #include "engine/physics/Physics.h"
+#include "hub/Core.h"
+#include "save/StageDataUtils.h"
 #include "world/monsters/MonsterStageLink.h"
-#include "data/save/StageDataUtils.h"
 
 namespace halvane::monsters {
 

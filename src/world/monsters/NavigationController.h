@@ -7,7 +7,7 @@
 
 #include "base/Vector3.h"
 #include "battle/actors/NavigationController.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Component.h"
 
 namespace engine {

@@ -4,13 +4,13 @@
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/actors/ActorSides.h"
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
+#include "save/StageDataUtils.h"
 #include "world/monsters/MonsterStageLink.h"
-#include "data/save/StageDataUtils.h"
 
 namespace halvane {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/Nullable.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/ProgressSchemas.h"
 
 namespace halvane {

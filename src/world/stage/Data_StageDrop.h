@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "base/Nullable.h"
-#include "core/common/GameDefine.h"
-#include "core/common/MemberEnum.h"
+#include "common/GameDefine.h"
+#include "common/MemberEnum.h"
 #include "data/balance/CommonDropData.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/StageSchemas.h"

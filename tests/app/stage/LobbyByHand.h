@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "app/Program.h"
-#include "core/hub/Core.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
 #include "net/SignalRLoadingUI.h"
 
 namespace halvane::app {

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "ProgramFixture.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "debug/DebugOptions.h"
 #include "debug/panel/DebugPanel.h"
 #include "engine/Log.h"
 #include "net/InstantDeviceID.h"
 #include "platform/Settings.h"
+#include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "world/stage/flow/InGame.h"

@@ -16,20 +16,19 @@
 
 #include "LobbyByHand.h"
 #include "app/Program.h"
-#include "core/common/AppSwitch.h"
-#include "core/hub/Core.h"
+#include "common/AppSwitch.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/Core.h"
 #include "net/InstantDeviceID.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
-#include "platform/window/GameWindow.h"
+#include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "services/AppEventManager.h"
@@ -41,6 +40,7 @@
 #include "tutorial/UI_Tutorial_Talk.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace {

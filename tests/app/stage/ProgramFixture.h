@@ -11,12 +11,12 @@
 
 #include "LobbyByHand.h"
 #include "app/Program.h"
-#include "core/hub/Core.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Transform.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/Core.h"
 #include "net/SignalRLoadingUI.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"

@@ -15,13 +15,12 @@
 
 #include "ProgramFixture.h"
 #include "base/Base64.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Log.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/Core.h"
 #include "net/InstantDeviceID.h"
-#include "platform/window/GameWindow.h"
+#include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "tutorial/TutorialManager.h"
@@ -31,6 +30,7 @@
 #include "ui/framework/ProfilePopups.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Footer.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace {

@@ -18,8 +18,6 @@
 #include "LobbyByHand.h"
 #include "ProgramFixture.h"
 #include "app/Program.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -34,13 +32,15 @@
 #include "engine/ui/TextMeasurer.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/Core.h"
 #include "platform/DeviceInfo.h"
-#include "platform/window/GameWindow.h"
+#include "save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Chapter.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace {

@@ -13,13 +13,13 @@
 #include "LobbyByHand.h"
 #include "app/Program.h"
 #include "base/Base64.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Templates.h"
+#include "hub/Core.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "server/AccountStore.h"
@@ -28,8 +28,8 @@
 #include "tutorial/TutorialManager.h"
 #include "ui/lobby/LobbyOpeningLinks.h"
 #include "ui/lobby/MainMenu.h"
-#include "ui/shop/UI_Popup_Shop_Description_Halvane.h"
 #include "ui/lobby/MainMenu_UI_InventoryButton.h"
+#include "ui/shop/UI_Popup_Shop_Description_Halvane.h"
 
 namespace halvane {
 namespace {

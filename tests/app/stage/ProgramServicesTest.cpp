@@ -15,19 +15,19 @@
 #include "app/Program.h"
 #include "core/GameUtilsTime.h"
 #include "core/StaticSet.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/MainThreadQueue.h"
+#include "hub/ConnectionRewardDataset.h"
+#include "hub/Core.h"
 #include "net/InstantDeviceID.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Settings.h"
+#include "save/UserSecureDataManager.h"
 #include "services/AppEventManager.h"
 #include "services/FCMManager.h"
 #include "support/LoopbackHttpEndpoint.h"
 #include "support/TestSupport.h"
-#include "core/hub/ConnectionRewardDataset.h"
 
 namespace halvane {
 namespace {

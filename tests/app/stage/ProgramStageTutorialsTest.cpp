@@ -16,15 +16,14 @@
 #include "ProgramFixture.h"
 #include "app/TestStage.h"
 #include "base/Base64.h"
-#include "core/common/AppSwitch.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/AppSwitch.h"
 #include "data/serialization/Serializer.h"
 #include "engine/DeviceClock.h"
 #include "engine/Log.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/Core.h"
 #include "net/InstantDeviceID.h"
-#include "platform/window/GameWindow.h"
+#include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
 #include "server/AutoRewardRequests.h"
 #include "server/GameServer.h"
@@ -38,6 +37,7 @@
 #include "ui/shop/UI_Shop_Halvane.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace {

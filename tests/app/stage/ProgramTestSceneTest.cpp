@@ -11,7 +11,7 @@
 
 #include "ProgramFixture.h"
 #include "battle/heroes/Player.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "debug/panel/DebugPanel.h"
 #include "debug/testscene/InGameTestButtons.h"
 #include "debug/testscene/TestSceneTabs.h"

@@ -10,18 +10,18 @@
 
 #include "LobbyByHand.h"
 #include "app/Program.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/Core.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
-#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
+#include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "ui/framework/UIPopUpManager.h"
 
 namespace halvane {

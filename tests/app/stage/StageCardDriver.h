@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "core/hub/Core.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/Core.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 

@@ -6,7 +6,7 @@
 
 #include "battle/actors/AIAgent.h"
 #include "battle/actors/ScriptedAIActor.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TestHost.h"

@@ -10,7 +10,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorNetworkLinks.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/SkillSchemas.h"
 #include "data/balance/StatusCatalogue.h"
 #include "engine/GameObject.h"

@@ -8,7 +8,7 @@
 #include "battle/actors/ActorMovement.h"
 #include "battle/actors/ActorRays.h"
 #include "battle/actors/ActorSearch.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "battle/actors/AIActor.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/GameBaseKey.h"
 #include "data/balance/StatusCatalogue.h"
 #include "engine/GameObject.h"

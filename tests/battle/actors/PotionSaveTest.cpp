@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "BuffTestFixture.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
-#include "data/save/MemoryStorage.h"
-#include "data/save/UserSecureDataManager.h"
+#include "hub/Core.h"
+#include "save/MemoryStorage.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane::testing {
 namespace {

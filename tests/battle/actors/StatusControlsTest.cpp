@@ -9,7 +9,7 @@
 #include "BuffTestFixture.h"
 #include "battle/actors/AIActor.h"
 #include "core/GameUtilsTime.h"
-#include "data/save/SaveJson.h"
+#include "save/SaveJson.h"
 
 using halvane::AIActor;
 

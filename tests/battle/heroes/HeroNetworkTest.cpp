@@ -10,7 +10,7 @@
 #include "battle/heroes/HeroFixture.h"
 #include "battle/heroes/OtherPlayerDataLink.h"
 #include "battle/heroes/PlayerManager.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "engine/Log.h"
 #include "engine/network/NetworkView.h"
 #include "support/ActorStandIns.h"

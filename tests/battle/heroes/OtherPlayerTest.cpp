@@ -10,7 +10,7 @@
 #include "battle/heroes/OtherPlayerController.h"
 #include "battle/heroes/OtherPlayerSkillController.h"
 #include "battle/stats/CoreCards.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/input/Input.h"
 #include "support/TestSupport.h"
 

@@ -8,12 +8,12 @@
 
 #include "battle/heroes/HeroFixture.h"
 #include "core/AccountIdentityLink.h"
-#include "core/hub/Core.h"
-#include "core/hub/InGamePools.h"
 #include "engine/Engine.h"
 #include "engine/navigation/AvoidanceAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/pool/ObjectPool.h"
+#include "hub/Core.h"
+#include "hub/InGamePools.h"
 
 namespace halvane::testing {
 namespace {

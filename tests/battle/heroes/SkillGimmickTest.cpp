@@ -11,10 +11,10 @@
 #include "battle/heroes/SkillGimmicks.h"
 #include "battle/skills/RotateObjectComponent.h"
 #include "battle/skills/SkillComponentTypes.h"
-#include "core/hub/Core.h"
-#include "core/hub/InGamePools.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/pool/ObjectPool.h"
+#include "hub/Core.h"
+#include "hub/InGamePools.h"
 
 namespace halvane::testing {
 namespace {

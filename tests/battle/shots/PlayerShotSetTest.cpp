@@ -10,14 +10,14 @@
 #include "battle/shots/ShotController.h"
 #include "battle/shots/ShotSelectManager.h"
 #include "battle/skills/SkillLinks.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
-#include "core/hub/InGamePools.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/ShotSchemas.h"
 #include "data/balance/SkillSchemas.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/ui/Widgets.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
+#include "hub/InGamePools.h"
 
 namespace halvane::testing {
 namespace {

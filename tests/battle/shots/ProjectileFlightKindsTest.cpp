@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "battle/shots/ShotFixture.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/Subscription.h"
 #include "engine/Time.h"
 #include "support/ActorRosterStandIn.h"

@@ -6,11 +6,11 @@
 #include "battle/heroes/Player.h"
 #include "battle/shots/ProjectileBullet.h"
 #include "battle/shots/ShotFixture.h"
-#include "core/hub/Core.h"
-#include "core/hub/EaseTypeCollection.h"
-#include "core/hub/InGamePools.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Renderer.h"
+#include "hub/Core.h"
+#include "hub/EaseTypeCollection.h"
+#include "hub/InGamePools.h"
 
 namespace halvane::testing {
 namespace {

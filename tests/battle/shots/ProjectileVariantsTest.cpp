@@ -8,10 +8,10 @@
 #include "battle/shots/ProjectileAnimationComponent.h"
 #include "battle/shots/ProjectileBullet.h"
 #include "battle/shots/ShotFixture.h"
-#include "core/common/AppSwitch.h"
-#include "core/hub/HubContent.h"
+#include "common/AppSwitch.h"
 #include "engine/Log.h"
 #include "engine/templates/DataTemplates.h"
+#include "hub/HubContent.h"
 
 namespace halvane::testing {
 namespace {

@@ -9,9 +9,9 @@
 #include "battle/shots/ProjectileExplosions.h"
 #include "battle/shots/ShotFixture.h"
 #include "battle/skills/SkillParticle.h"
-#include "core/hub/Core.h"
-#include "core/hub/InGamePools.h"
 #include "engine/pool/ObjectPool.h"
+#include "hub/Core.h"
+#include "hub/InGamePools.h"
 #include "support/ActorStandIns.h"
 
 namespace halvane::testing {

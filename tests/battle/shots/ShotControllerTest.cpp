@@ -11,11 +11,11 @@
 #include "battle/shots/ShotController.h"
 #include "battle/shots/ShotFixture.h"
 #include "battle/shots/ShotSkillServices.h"
-#include "core/hub/Core.h"
-#include "core/hub/InGamePools.h"
 #include "data/balance/BalanceRows.h"
 #include "engine/DeviceClock.h"
 #include "engine/pool/ObjectPool.h"
+#include "hub/Core.h"
+#include "hub/InGamePools.h"
 
 namespace halvane::testing {
 namespace {

@@ -8,11 +8,11 @@
 
 #include "battle/heroes/HeroFixture.h"
 #include "battle/shots/ShotSelectManager.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/ShotSchemas.h"
+#include "hub/Core.h"
 
 namespace halvane::testing {
 namespace {

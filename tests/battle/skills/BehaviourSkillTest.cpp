@@ -10,7 +10,7 @@
 #include "battle/actors/NavigationController.h"
 #include "battle/skills/SkillController.h"
 #include "battle/skills/VolumeFixture.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/animation/Animator.h"
 
 namespace halvane::testing {

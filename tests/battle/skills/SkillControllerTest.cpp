@@ -6,7 +6,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/skills/SkillController.h"
 #include "battle/skills/SkillFixture.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/TestHost.h"

@@ -7,12 +7,12 @@
 #include "battle/actors/AIActor.h"
 #include "battle/skills/SkillDataSet.h"
 #include "battle/skills/SkillFixture.h"
-#include "core/common/AppSwitch.h"
-#include "data/save/MemoryStorage.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/AppSwitch.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/TestHost.h"
+#include "save/MemoryStorage.h"
+#include "save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 
 namespace halvane {

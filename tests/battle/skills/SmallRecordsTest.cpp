@@ -8,8 +8,8 @@
 #include "battle/skills/HeroStaticDataSet.h"
 #include "battle/skills/SkillFixture.h"
 #include "battle/skills/SmallRecords.h"
-#include "data/save/UserDataStageLinks.h"
 #include "engine/TestHost.h"
+#include "save/UserDataStageLinks.h"
 #include "support/TestSupport.h"
 
 namespace halvane {

@@ -7,7 +7,7 @@
 #include "battle/skills/SkillFixture.h"
 #include "battle/skills/StatusInteractionData.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "support/ActorStandIns.h"

@@ -16,8 +16,6 @@
 #include "battle/skills/SkillFixture.h"
 #include "battle/skills/SkillParticle.h"
 #include "battle/skills/SkillVolumeLinks.h"
-#include "core/hub/Core.h"
-#include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
@@ -26,6 +24,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/ParticleSystem.h"
+#include "hub/Core.h"
+#include "hub/InGamePools.h"
 #include "support/ActorRosterStandIn.h"
 #include "support/ActorStandIns.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "platform/LogSink.h"
 
 namespace halvane {

@@ -1,4 +1,4 @@
-#include "core/hub/CoreSkins.h"
+#include "hub/CoreSkins.h"
 
 #include <gtest/gtest.h>
 

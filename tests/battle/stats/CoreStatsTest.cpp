@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsRandom.h"
 #include "core/ScriptedRandom.h"
 #include "data/balance/StatusCatalogue.h"
 #include "platform/LogSink.h"

@@ -12,9 +12,9 @@
 
 #include "battle/stats/CoreStats.h"
 #include "data/balance/StatusCatalogue.h"
-#include "data/save/MemoryStorage.h"
-#include "data/save/UserSecureDataManager.h"
 #include "platform/Localization.h"
+#include "save/MemoryStorage.h"
+#include "save/UserSecureDataManager.h"
 
 namespace halvane::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "battle/stats/CoreStats.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/StatusCatalogue.h"
 
 using halvane::GetStatus_Reinforced;

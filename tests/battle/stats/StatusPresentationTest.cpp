@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/StatusCatalogue.h"
 #include "platform/Localization.h"
 #include "platform/LogSink.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/CommonDropData.h"
 #include "data/balance/CommonItemDropData.h"

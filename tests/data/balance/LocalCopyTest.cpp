@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "base/Base64.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/LocalCopyKey.h"
 #include "data/balance/MSPManager.h"

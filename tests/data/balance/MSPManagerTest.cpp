@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/GeneratedResolver.h"
 #include "data/balance/PackageMerge.h"
 #include "data/balance/StoreFixtures.h"

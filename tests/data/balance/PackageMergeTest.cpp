@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/PackageMerge.h"
 #include "platform/LogSink.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/MSP_Status.h"

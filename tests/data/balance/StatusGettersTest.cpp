@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/MSP_Status.h"
 #include "data/balance/StatusCatalogue.h"
 #include "platform/LogSink.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/MSP_Status.h"
 #include "data/balance/StatusCatalogue.h"
 #include "data/serialization/Serializer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/MSP_Status.h"
 #include "data/balance/StatusCatalogue.h"
 

@@ -6,9 +6,9 @@
 
 #include "DebugHubFixture.h"
 #include "base/Base64.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShotSchemas.h"
+#include "hub/Core.h"
 
 namespace halvane::debughubtest {
 namespace {

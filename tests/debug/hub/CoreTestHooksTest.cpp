@@ -6,10 +6,10 @@
 #include "DebugHubFixture.h"
 #include "core/GameUtilsTime.h"
 #include "core/StaticSet.h"
-#include "core/hub/Core.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShotSchemas.h"
+#include "hub/Core.h"
 
 namespace halvane::debughubtest {
 namespace {

@@ -10,22 +10,22 @@
 #include <memory>
 #include <string>
 
-#include "core/common/AppSwitch.h"
-#include "core/hub/CoreTemplate.h"
+#include "common/AppSwitch.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/MSPManagerSchemas.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/StageSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "debug/DebugOptions.h"
 #include "engine/Log.h"
+#include "hub/CoreTemplate.h"
 #include "net/NetFixture.h"
 #include "net/ProtocolBodies.h"
 #include "net/RequestBase.h"
 #include "net/RequestRoot.h"
 #include "net/SignalRManager.h"
 #include "platform/Settings.h"
+#include "save/UserSecureDataManager.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
 

@@ -5,13 +5,13 @@
 
 #include "DebugHubFixture.h"
 #include "base/Format.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "debug/panel/DebugPanel.h"
 #include "engine/DeviceClock.h"
+#include "hub/Core.h"
+#include "save/Data_StageStar.h"
 #include "services/LocalNotificationManager.h"
 #include "services/LocalNotificationScheduler.h"
-#include "data/save/Data_StageStar.h"
 
 namespace halvane::debughubtest {
 namespace {

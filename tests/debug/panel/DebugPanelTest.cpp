@@ -16,8 +16,8 @@
 #include "debug/panel/DebugPanelWindow.h"
 #include "engine/Log.h"
 #include "engine/TestHost.h"
-#include "platform/window/GameWindow.h"
 #include "support/TestSupport.h"
+#include "window/GameWindow.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "debug/export/DevProbes.h"
 #include "debug/export/MakeLocalSaveDatas.h"
 #include "engine/GameObject.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/StatusCatalogue.h"
 #include "debug/testscene/InGameTestButtons.h"
 #include "debug/testscene/StatusTest.h"

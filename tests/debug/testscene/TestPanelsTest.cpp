@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "battle/skills/AnimationEvent.h"
-#include "core/hub/RecordingOutGameServer.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/MonsterSchemas.h"
 #include "data/balance/ShotSchemas.h"
@@ -17,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/TestHost.h"
 #include "engine/animation/Animator.h"
+#include "hub/RecordingOutGameServer.h"
 #include "world/monsters/MonsterControllers.h"
 #include "world/monsters/MonsterTestSceneLink.h"
 #include "world/stage/flow/StageFixture.h"

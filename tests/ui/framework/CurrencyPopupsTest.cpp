@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "PopUpHubFixture.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/CurrencyPopups.h"
 #include "ui/framework/MiniShopLink.h"
 #include "ui/framework/UIPopUpVisible.h"

@@ -12,8 +12,8 @@
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
 #include "support/TestSupport.h"
+#include "window/GameWindow.h"
 
 namespace halvane::popuptest {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PopUpHubFixture.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/MSPManager.h"
 #include "data/serialization/Serializer.h"

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "PopUpHubFixture.h"
-#include "core/hub/SystemOpenInfo.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/SystemOpenInfo.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/framework/UI_Level_Lock.h"
 

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "core/StartLoaderLink.h"
-#include "core/hub/CoreTemplate.h"
-#include "core/hub/GameSceneManager.h"
-#include "core/hub/HubFakes.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Templates.h"
 #include "engine/Time.h"
 #include "engine/templates/DataTemplates.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/CoreTemplate.h"
+#include "hub/GameSceneManager.h"
+#include "hub/HubFakes.h"
 #include "platform/Localization.h"
 #include "support/TestSupport.h"
 #include "ui/framework/UIPopUpManager.h"

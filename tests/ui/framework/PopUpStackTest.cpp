@@ -7,11 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/AppSwitch.h"
 #include "core/StartLoaderLink.h"
-#include "core/common/AppSwitch.h"
-#include "core/hub/CoreTemplate.h"
-#include "core/hub/GameSceneManager.h"
-#include "core/hub/HubFakes.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -21,6 +18,9 @@
 #include "engine/templates/DataTemplates.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIParticle.h"
+#include "hub/CoreTemplate.h"
+#include "hub/GameSceneManager.h"
+#include "hub/HubFakes.h"
 #include "support/TestSupport.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/UIEffectManager.h"

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "core/hub/Core.h"
-#include "core/hub/CoreTemplate.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/animation/Animation.h"
 #include "engine/camera/Projection.h"
 #include "engine/ui/Gui.h"
+#include "hub/Core.h"
+#include "hub/CoreTemplate.h"
 #include "ui/framework/Button_EffectPlay3.h"
 #include "ui/framework/GameDataManager.h"
 #include "ui/framework/UiFrameworkInstall.h"

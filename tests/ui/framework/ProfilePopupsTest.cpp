@@ -8,10 +8,10 @@
 #include "PopUpHubFixture.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSP_HeroData.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "net/InstantDeviceID.h"
 #include "platform/UrlOpener.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/ProfilePopups.h"
 
 namespace halvane {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsRandom.h"
 #include "core/ScriptedRandom.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"

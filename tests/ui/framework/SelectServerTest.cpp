@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "PopUpHubFixture.h"
-#include "core/hub/GameSceneManager.h"
 #include "data/balance/GameBaseSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/GameSceneManager.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/SelectServer.h"
 

@@ -10,13 +10,13 @@
 #include "PopUpHubFixture.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSP_HeroData.h"
-#include "data/save/IUserDataServer.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMeshText.h"
 #include "net/InstantDeviceID.h"
+#include "save/IUserDataServer.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/ingame/UI_Top.h"
 
 namespace halvane {

@@ -1,14 +1,14 @@
 // The popup manager's show-and-get: one instance per name, made from its template and kept.
 #include <gtest/gtest.h>
 
-#include "core/common/AppSwitch.h"
-#include "core/hub/CoreTemplate.h"
-#include "core/hub/HubFakes.h"
+#include "common/AppSwitch.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
+#include "hub/CoreTemplate.h"
+#include "hub/HubFakes.h"
 #include "ui/framework/UIPopUpManager.h"
 
 namespace halvane {

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "core/common/AppSwitch.h"
-#include "core/hub/GamePlayLoader.h"
+#include "common/AppSwitch.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
 #include "engine/templates/DataTemplates.h"
 #include "engine/ui/Widgets.h"
+#include "hub/GamePlayLoader.h"
 #include "platform/DeviceInfo.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"

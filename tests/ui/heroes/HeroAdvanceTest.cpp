@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "core/GameUtils.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/StatusCatalogue.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/ui/Button.h"
-#include "platform/window/GameWindow.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/DrawnPopUps.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/framework/UI_Information.h"
@@ -26,6 +25,7 @@
 #include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
 #include "ui/heroes/UI_PopUp_Heroes_Advance.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace heroadvancetest {

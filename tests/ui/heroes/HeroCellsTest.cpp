@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/heroes/HeroScreens.h"

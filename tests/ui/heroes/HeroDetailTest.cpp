@@ -10,16 +10,15 @@
 
 #include "core/CurrencyUtils.h"
 #include "core/GameUtilsText.h"
-#include "core/hub/Core.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StatusCatalogue.h"
 #include "data/balance/StatusSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CurrencyPopups.h"
 #include "ui/framework/DrawnPopUps.h"
@@ -30,6 +29,7 @@
 #include "ui/heroes/UI_PopUp_Heroes.h"
 #include "ui/heroes/UI_PopUp_Heroes_HeroDescription.h"
 #include "ui/heroes/UI_PopUp_Heroes_Promotion.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace herodetailtest {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/StaticSet.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/heroes/HeroScreens.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"

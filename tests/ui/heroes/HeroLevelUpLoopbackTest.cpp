@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MSP_HeroData.h"
@@ -21,7 +21,6 @@
 #include "data/balance/SkillSchemas.h"
 #include "data/balance/StatusCatalogue.h"
 #include "data/balance/StatusSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
@@ -30,6 +29,7 @@
 #include "net/ProtocolBodies.h"
 #include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"

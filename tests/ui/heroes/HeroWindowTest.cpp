@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShopSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CurrencyPopups.h"
 #include "ui/framework/PopUpHubFixture.h"
@@ -25,6 +24,7 @@
 #include "ui/heroes/Item_Hero.h"
 #include "ui/heroes/UI_PopUp_ExpandSlot.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace herowindowtest {

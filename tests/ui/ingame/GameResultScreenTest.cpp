@@ -13,23 +13,23 @@
 #include <vector>
 
 #include "base/DateTime.h"
-#include "core/hub/HubLinks.h"
+#include "battle/heroes/InGameOwners.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StageSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/framework/UIPopUpVisible.h"
 #include "ui/ingame/GameResultLinks.h"
 #include "ui/ingame/GameResultScreen.h"
+#include "window/GameWindow.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/InGameLoadLinks.h"
-#include "battle/heroes/InGameOwners.h"
 
 namespace halvane {
 namespace {

@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "data/balance/MSP_TileDataSet.h"
 #include "data/balance/StageSchemas.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
 #include "support/StageOwnerStandIns.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/ingame/AbilityRouteScreens.h"
 #include "ui/ingame/Minimap.h"
+#include "window/GameWindow.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"

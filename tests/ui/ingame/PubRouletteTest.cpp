@@ -15,25 +15,25 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/HubLinks.h"
-#include "core/hub/ShopLinks.h"
+#include "battle/heroes/InGameOwners.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/HubLinks.h"
+#include "hub/ShopLinks.h"
 #include "platform/Localization.h"
-#include "platform/window/GameWindow.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/ingame/SelectShotScreens.h"
 #include "ui/ingame/UI_PopUp_Pub_Ads.h"
+#include "window/GameWindow.h"
 #include "world/maps/MapLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
-#include "battle/heroes/InGameOwners.h"
 
 namespace halvane {
 namespace {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/hub/HubLinks.h"
-#include "data/save/UserSecureDataManager.h"
+#include "battle/heroes/InGameOwners.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/ingame/UI_Popup_ContinuePlaying.h"
 #include "ui/ingame/UI_Popup_ReturnToMainMenu.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
-#include "battle/heroes/InGameOwners.h"
 
 namespace halvane {
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShotSchemas.h"
 #include "engine/GameObject.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
+#include "save/StageDataUtils.h"
 #include "support/TestSupport.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/framework/UI_Information.h"
@@ -23,8 +23,8 @@
 #include "ui/ingame/SelectShotScreens.h"
 #include "ui/ingame/TempleScreens.h"
 #include "ui/ingame/UI_PopUp_HelpInform_DetailDifficulty.h"
+#include "window/GameWindow.h"
 #include "world/maps/MapLinks.h"
-#include "data/save/StageDataUtils.h"
 #include "world/stage/flow/StageClearLinks.h"
 #include "world/stage/flow/StageOwnerLinks.h"
 

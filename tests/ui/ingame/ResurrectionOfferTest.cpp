@@ -7,15 +7,15 @@
 #include <tuple>
 #include <vector>
 
-#include "core/hub/HubLinks.h"
+#include "battle/heroes/InGameOwners.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/ingame/UI_PopUp_ResurrectionRequest.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"
-#include "battle/heroes/InGameOwners.h"
 
 namespace halvane {
 namespace {

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/hub/HubLinks.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShotSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/ingame/RelicScreens.h"

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/hub/HubLinks.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShotSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/input/Input.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/ingame/SelectShotScreens.h"
 #include "ui/ingame/UI_Popup_SelectShot.h"

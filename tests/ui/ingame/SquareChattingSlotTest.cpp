@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/hub/SquareChattingLink.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
@@ -19,14 +18,15 @@
 #include "engine/templates/DataTemplates.h"
 #include "engine/ui/UiDriver.h"
 #include "engine/ui/Widgets.h"
-#include "net/realtime/ChatChannelBodies.h"
-#include "net/realtime/UI_SquareChatting.h"
+#include "hub/SquareChattingLink.h"
 #include "platform/Localization.h"
-#include "platform/window/GameWindow.h"
 #include "presentation/StageEffectsInstall.h"
-#include "ui/ingame/ContentComponentTypes.h"
+#include "realtime/ChatChannelBodies.h"
+#include "realtime/UI_SquareChatting.h"
 #include "support/TestSupport.h"
+#include "ui/ingame/ContentComponentTypes.h"
 #include "ui/ingame/OutGame.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace {

@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "data/save/UserSecureDataManager.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
+#include "save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/ingame/TempleScreens.h"
+#include "window/GameWindow.h"
 #include "world/stage/flow/StageClearLinks.h"
 
 namespace halvane {

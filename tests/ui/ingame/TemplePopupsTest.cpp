@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "core/hub/Core.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StageSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
+#include "save/Data_InGameResult.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/framework/UIPopUpVisible.h"
 #include "ui/ingame/GameResultLinks.h"
 #include "ui/ingame/TempleScreens.h"
-#include "data/save/Data_InGameResult.h"
 #include "world/stage/flow/StageClearLinks.h"
 
 namespace halvane {

@@ -8,9 +8,6 @@
 #include <vector>
 
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubStandIns.h"
-#include "core/hub/ShopLinks.h"
 #include "data/serialization/Serializer.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
@@ -21,6 +18,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/templates/DataTemplates.h"
 #include "engine/ui/Graphic.h"
+#include "hub/Core.h"
+#include "hub/HubStandIns.h"
+#include "hub/ShopLinks.h"
 #include "net/ProtocolBodies.h"
 #include "presentation/GameEffectManager.h"
 #include "support/TestSupport.h"

@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hub/Core.h"
-#include "core/hub/ShopLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
@@ -20,6 +18,8 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/Core.h"
+#include "hub/ShopLinks.h"
 #include "support/TestSupport.h"
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/framework/UiFrameworkInstall.h"

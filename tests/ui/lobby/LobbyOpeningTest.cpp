@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hub/Core.h"
-#include "core/hub/RecordingOutGameServer.h"
-#include "core/hub/ShopLinks.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
+#include "hub/Core.h"
+#include "hub/RecordingOutGameServer.h"
+#include "hub/ShopLinks.h"
 #include "support/ScriptedRandom.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/lobby/LobbyOpeningLinks.h"

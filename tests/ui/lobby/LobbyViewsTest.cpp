@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hub/Core.h"
-#include "core/hub/OutGameScreensLink.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
@@ -23,6 +21,8 @@
 #include "engine/ui/SnapCarousel.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/Core.h"
+#include "hub/OutGameScreensLink.h"
 #include "support/TestSupport.h"
 #include "ui/framework/OutGameScreens.h"
 #include "ui/framework/UiFrameworkInstall.h"

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hub/Core.h"
-#include "core/hub/OutGameScreensLink.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/templates/DataTemplates.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/Core.h"
+#include "hub/OutGameScreensLink.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/SequentialProgressBar.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "core/hub/RewardProgress.h"
+#include "hub/RewardProgress.h"
 
 namespace rewardtest {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/balance/MSPManager.h"
-#include "core/hub/RewardSchedule.h"
+#include "hub/RewardSchedule.h"
 
 namespace halvane {
 namespace {

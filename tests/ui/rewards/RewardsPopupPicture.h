@@ -12,7 +12,7 @@
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
+#include "window/GameWindow.h"
 
 // What the rewards suites share to look at a popup: its node's path for the UI driver, and a
 // picture of the window once the popup has settled.

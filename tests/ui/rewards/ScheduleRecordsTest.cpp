@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "data/balance/MSPManager.h"
-#include "data/save/MemoryStorage.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
+#include "hub/RewardSchedule.h"
+#include "save/MemoryStorage.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/rewards/FakeProgress.h"
-#include "core/hub/RewardSchedule.h"
 
 namespace halvane {
 namespace {

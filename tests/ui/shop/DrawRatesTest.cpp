@@ -10,25 +10,25 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
-#include "core/hub/Core.h"
+#include "common/AppSwitch.h"
+#include "data/balance/BalanceRows.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/HeroSchemas.h"
-#include "data/balance/BalanceRows.h"
 #include "data/balance/MSPManager.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
-#include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
-#include "ui/framework/UiFrameworkInstall.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RecyclingScroller.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RecyclingScroller.h"
+#include "engine/ui/UiDriver.h"
+#include "hub/Core.h"
 #include "ui/framework/PopUpHubFixture.h"
+#include "ui/framework/UiFrameworkInstall.h"
 #include "ui/shop/ShopScreens.h"
 #include "ui/shop/UI_PopUp_GachaPercent.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace drawratestest {

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "core/GameUtilsText.h"
-#include "core/hub/Core.h"
+#include "data/balance/BalanceRows.h"
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/GameBaseSchemas.h"
-#include "data/balance/BalanceRows.h"
 #include "data/balance/MSPManager.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/ingame/SelectShotScreens.h"
 #include "ui/ingame/UI_PopUp_Pub_Ads.h"

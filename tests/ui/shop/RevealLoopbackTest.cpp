@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/StaticSet.h"
-#include "core/hub/Core.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/HeroSchemas.h"
@@ -19,23 +18,24 @@
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShopSchemas.h"
 #include "data/balance/SkillSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Templates.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "server/NetTestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
-#include "ui/shop/ShopLoopbackFixture.h"
-#include "ui/shop/ShopTestRows.h"
 #include "ui/framework/UiFrameworkInstall.h"
+#include "ui/shop/ShopLoopbackFixture.h"
 #include "ui/shop/ShopScreens.h"
+#include "ui/shop/ShopTestRows.h"
 #include "ui/shop/UI_Shop_Halvane.h"
 #include "ui/shop/UI_Shop_Item_Halvane.h"
 #include "ui/shop/reveal/RevealScreens.h"
 #include "ui/shop/reveal/UI_Popup_RandomBox_Equipment.h"
 #include "ui/shop/reveal/UI_Popup_RandomBox_NewCostume.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace reveal_loopback_test {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "core/hub/Core.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/ItemSchemas.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Templates.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
 #include "platform/AudioToolkit.h"
+#include "save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/CommonItemDialogs.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
 #include "server/NetTestSupport.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/shop/ShopScreens.h"

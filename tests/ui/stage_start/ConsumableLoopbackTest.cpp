@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
+#include "data/balance/ConsumableSchemas.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/ItemSchemas.h"
 #include "data/balance/MSPManager.h"
@@ -26,22 +27,21 @@
 #include "net/NetManagers.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
-#include "platform/window/GameWindow.h"
+#include "support/CostumeRows.h"
+#include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/DrawnPopUps.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
-#include "ui/stage_start/UI_PopUp_Inventory.h"
-#include "ui/framework/CommonItemDialogs.h"
 #include "ui/heroes/UI_PopUp_Heroes.h"
 #include "ui/heroes/UI_PopUp_Heroes_Dissolution.h"
+#include "ui/stage_start/UI_PopUp_Inventory.h"
 #include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_ETC.h"
-#include "data/balance/ConsumableSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_StatusImproved.h"
-#include "support/CostumeRows.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace consumableloopback {

@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "core/common/AppSwitch.h"
-#include "core/hub/SystemOpenInfo.h"
+#include "common/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/GradeSchemas.h"
 #include "data/balance/HeroSchemas.h"
@@ -28,17 +27,17 @@
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/ShopSchemas.h"
 #include "data/balance/StatusSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/SystemOpenInfo.h"
 #include "net/InstantDeviceID.h"
 #include "net/NetManagers.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
-#include "platform/window/GameWindow.h"
+#include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
@@ -50,6 +49,7 @@
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_Popup_Inventory_Sell.h"
 #include "ui/stage_start/UI_StatusImproved.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace heroequipment {

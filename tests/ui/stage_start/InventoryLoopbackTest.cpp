@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/ItemSchemas.h"
@@ -27,12 +27,12 @@
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
+#include "support/CostumeRows.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/stage_start/UI_PopUp_Inventory.h"
 #include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_Equipment.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_StatusImproved.h"
-#include "support/CostumeRows.h"
 
 namespace halvane {
 namespace inventoryloopback {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/ItemSchemas.h"
@@ -27,7 +27,6 @@
 #include "net/NetManagers.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
-#include "platform/window/GameWindow.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
@@ -41,6 +40,7 @@
 #include "ui/stage_start/UI_PopUp_Inventory_ItemDescription_Equipment.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_StatusImproved.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace inventorytest {

@@ -17,16 +17,15 @@
 #include <vector>
 
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MapToolSchemas.h"
 #include "data/balance/StageSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/camera/Projection.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
 #include "platform/Resources.h"
-#include "platform/window/GameWindow.h"
+#include "save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ItemDialogLinks.h"
@@ -37,6 +36,7 @@
 #include "ui/heroes/Item_Hero.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace lineuptest {

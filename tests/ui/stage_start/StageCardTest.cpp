@@ -14,15 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MapToolSchemas.h"
 #include "data/balance/MonsterSchemas.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/StageSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "ui/framework/Button_Pressed.h"
 #include "ui/framework/ItemCells.h"
@@ -32,6 +31,7 @@
 #include "ui/ingame/TempleScreens.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
+#include "window/GameWindow.h"
 #include "world/stage/flow/StageClearLinks.h"
 
 namespace halvane {

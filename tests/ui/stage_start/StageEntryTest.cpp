@@ -15,13 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "core/hub/Core.h"
-#include "data/balance/ShopSchemas.h"
 #include "data/balance/MSPManager.h"
+#include "data/balance/ShopSchemas.h"
 #include "data/balance/StageSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/ItemDialogLinks.h"
@@ -31,6 +30,7 @@
 #include "ui/stage_start/StageEntryPopups.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace stageentrytest {

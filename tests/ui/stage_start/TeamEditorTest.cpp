@@ -21,21 +21,20 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "core/common/AppSwitch.h"
-#include "core/hub/Core.h"
+#include "common/AppSwitch.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/camera/Projection.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/Core.h"
 #include "net/InstantDeviceID.h"
-#include "platform/window/GameWindow.h"
 #include "net/NetManagers.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
@@ -48,6 +47,7 @@
 #include "ui/stage_start/StageEntryPopups.h"
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStart_SelectHero.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace teameditortest {

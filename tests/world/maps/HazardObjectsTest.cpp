@@ -9,7 +9,7 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/TestHost.h"

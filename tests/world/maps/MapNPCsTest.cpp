@@ -9,8 +9,6 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
-#include "core/hub/Core.h"
-#include "core/hub/InGamePools.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Templates.h"
@@ -20,6 +18,8 @@
 #include "engine/pool/ObjectPool.h"
 #include "engine/tilemap/TileSet.h"
 #include "engine/tilemap/Tilemap.h"
+#include "hub/Core.h"
+#include "hub/InGamePools.h"
 #include "support/MapStandIns.h"
 #include "world/maps/MapNPCs.h"
 #include "world/maps/StageMap.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/Base64.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/BalanceRecords.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Engine.h"

@@ -12,7 +12,7 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/actors/ActorModelLinks.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/serialization/Serializer.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

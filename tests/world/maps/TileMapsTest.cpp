@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/LocalizationDataManager.h"
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
@@ -22,6 +21,7 @@
 #include "engine/templates/DataTemplates.h"
 #include "engine/tilemap/TileSet.h"
 #include "engine/tilemap/Tilemap.h"
+#include "hub/Core.h"
 #include "support/MapStandIns.h"
 #include "world/maps/MapComponentTypes.h"
 #include "world/maps/MapLinks.h"

@@ -4,8 +4,7 @@
 
 #include <memory>
 
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/Time.h"
@@ -15,6 +14,7 @@
 #include "engine/navigation/PathGrid.h"
 #include "engine/navigation/Seeker.h"
 #include "engine/physics/Collider.h"
+#include "hub/Core.h"
 #include "support/MonsterStageStandIn.h"
 #include "world/monsters/NavigationController.h"
 

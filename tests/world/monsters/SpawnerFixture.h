@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "battle/actors/ActorModelLinks.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
-#include "core/hub/InGamePools.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/pool/ObjectPool.h"
+#include "hub/Core.h"
+#include "hub/InGamePools.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/TileRecords.h"
 #include "world/monsters/MonsterFixture.h"

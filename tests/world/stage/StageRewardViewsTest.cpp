@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/CommonDropData.h"
 #include "platform/LogSink.h"
 #include "support/ScriptedRandom.h"

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "data/save/Data_InGameResult.h"
-#include "data/save/StageCountData.h"
-#include "data/save/StageFloorPass.h"
-#include "data/save/StageLoadData.h"
+#include "save/Data_InGameResult.h"
+#include "save/StageCountData.h"
+#include "save/StageFloorPass.h"
+#include "save/StageLoadData.h"
 
 using namespace halvane;
 using GameDefine::DungeonType;

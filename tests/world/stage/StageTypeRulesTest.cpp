@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "data/save/StageDataUtils.h"
+#include "save/StageDataUtils.h"
 
 using halvane::StageDataUtils;
 using halvane::GameDefine::StageType;

@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "base/Nullable.h"
-#include "core/hub/Core.h"
-#include "core/hub/HubLinks.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureDataManager.h"
 
 // The small lookups the check-in and play-time views share: nodes by path, taps, the hub's popup
 // manager and store, and entries of the schedules' nullable lists.

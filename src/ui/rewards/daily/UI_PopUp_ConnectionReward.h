@@ -9,13 +9,13 @@
 
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/Record.h"
-#include "data/save/RewardRecords.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextMeshText.h"
+#include "save/RewardRecords.h"
 
 namespace halvane {
 

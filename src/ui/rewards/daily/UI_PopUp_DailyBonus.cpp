@@ -4,19 +4,20 @@
 #include <cmath>
 #include <utility>
 
+#include "common/GameUtilsLog.h"
 #include "core/CurrencyUtils.h"
 #include "core/GameUtilsCollections.h"
-#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
 #include "data/balance/CommonItemDropData.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
+#include "hub/DailyBonusDataset.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/ProtocolCall.h"
@@ -24,7 +25,6 @@
 #include "ui/framework/UITextLocalize.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
-#include "core/hub/DailyBonusDataset.h"
 #include "ui/rewards/daily/RewardViews.h"
 #include "ui/rewards/grant/RewardGrant.h"
 

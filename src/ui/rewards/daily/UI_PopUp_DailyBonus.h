@@ -9,11 +9,11 @@
 
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/Record.h"
-#include "data/save/RewardRecords.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "engine/ui/TextMeshText.h"
+#include "save/RewardRecords.h"
 
 namespace halvane {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "data/save/RewardRecords.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/Task.h"
 #include "engine/ui/RecyclingScroller.h"
 #include "engine/ui/TextMeshText.h"
+#include "save/RewardRecords.h"
 #include "ui/lobby/LobbyOpeningLinks.h"
 
 namespace engine {

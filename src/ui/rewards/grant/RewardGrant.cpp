@@ -2,11 +2,11 @@
 
 #include <span>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/ingame/GameResultLinks.h"

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/hub/HubStandIns.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/Record.h"
+#include "hub/HubStandIns.h"
 
 // What every reward claim of the lobby does with the server's answer, and the room check it makes
 // before sending: shared by the check-in, the play-time rewards and the other reward popups.

@@ -4,14 +4,14 @@
 #include <exception>
 
 #include "base/NumberFormat.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/lobby/MainMenu.h"

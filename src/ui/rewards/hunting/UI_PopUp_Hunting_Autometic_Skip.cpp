@@ -7,14 +7,14 @@
 #include <utility>
 
 #include "base/NumberFormat.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
-#include "core/hub/ShopLinks.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
+#include "hub/ShopLinks.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "services/AppEventManager.h"
 #include "services/AppEventManager_Korva.h"
 #include "ui/framework/CommonItemDialogs.h"

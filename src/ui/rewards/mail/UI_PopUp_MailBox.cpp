@@ -8,13 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/GameUtilsLog.h"
 #include "core/CurrencyUtils.h"
-#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
@@ -22,7 +20,9 @@
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
 #include "net/SignalRManager.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/ItemCells.h"
 #include "ui/framework/ItemDialogLinks.h"

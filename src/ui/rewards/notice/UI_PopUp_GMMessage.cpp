@@ -7,17 +7,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/GameUtilsLog.h"
 #include "core/GameUtils.h"
-#include "core/common/GameUtilsLog.h"
 #include "core/GameUtilsSprite.h"
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/ItemCells.h"

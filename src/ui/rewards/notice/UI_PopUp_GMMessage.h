@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hub/OutGameProtocol.h"
 #include "data/balance/MSP_ItemData.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/Toggle.h"
+#include "hub/OutGameProtocol.h"
 
 namespace halvane {
 

@@ -5,18 +5,18 @@
 #include <functional>
 #include <memory>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsSprite.h"
 #include "core/GameUtilsTime.h"
 #include "core/StaticSet.h"
-#include "core/hub/Core.h"
-#include "core/hub/OutGameProtocol.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
+#include "hub/OutGameProtocol.h"
 #include "platform/UrlOpener.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/OutGameScreens.h"
 #include "ui/framework/UITextLocalize.h"

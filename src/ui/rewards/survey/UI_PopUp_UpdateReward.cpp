@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "core/hub/Core.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/UITextLocalize.h"
 
 namespace halvane {

@@ -1,10 +1,10 @@
 #include "ui/shop/help/HelpInformDatas.h"
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
-#include "core/hub/ShopRules.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
+#include "hub/Core.h"
+#include "hub/ShopRules.h"
 
 namespace halvane {
 

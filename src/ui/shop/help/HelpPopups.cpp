@@ -1,11 +1,11 @@
 #include "ui/shop/help/HelpPopups.h"
 
 #include "core/GameUtilsSprite.h"
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/shop/help/HelpInformDatas.h"

@@ -6,8 +6,7 @@
 
 #include "base/Quaternion.h"
 #include "boot/AddressableAssetManager.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -21,6 +20,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "hub/Core.h"
 #include "ui/shop/model3d/UIObject3DDragRotater.h"
 #include "ui/shop/model3d/UIObject3DSpecificObject.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/GameUtilsSprite.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
 #include "engine/GameObject.h"
+#include "hub/Core.h"
 
 // Small helpers the reveal popups share.
 namespace halvane::reveal {

@@ -5,12 +5,10 @@
 #include <utility>
 
 #include "boot/AddressableAssetManager.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "core/GameSoundManager.h"
 #include "core/GameUtilsGeometry.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/Core.h"
-#include "core/hub/ShopRules.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/Time.h"
@@ -22,6 +20,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/Core.h"
+#include "hub/ShopRules.h"
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/framework/ChildParts.h"

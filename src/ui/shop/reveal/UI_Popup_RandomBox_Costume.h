@@ -9,12 +9,12 @@
 #include "base/Color.h"
 #include "base/OrderedMap.h"
 #include "base/Vector3.h"
-#include "core/hub/ShopLinks.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/Record.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
+#include "hub/ShopLinks.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/shop/reveal/UI_Popup_RandomBox_Card.h"
 

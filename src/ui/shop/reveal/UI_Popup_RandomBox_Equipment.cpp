@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "common/GameUtilsLog.h"
 #include "core/GameSoundManager.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "hub/Core.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/shop/reveal/RevealParts.h"
 

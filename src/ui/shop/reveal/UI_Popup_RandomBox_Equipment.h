@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "base/OrderedMap.h"
-#include "core/hub/ShopLinks.h"
 #include "data/balance/MSP_ItemData.h"
 #include "engine/Object.h"
 #include "engine/Subscription.h"
 #include "engine/animation/Animator.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/TextMeshText.h"
+#include "hub/ShopLinks.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/shop/reveal/UI_Popup_RandomBox_Card.h"
 

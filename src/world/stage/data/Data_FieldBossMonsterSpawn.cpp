@@ -5,9 +5,9 @@
 
 #include "base/Format.h"
 #include "base/JsonNesting.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
+#include "save/UserSecureDataManager.h"
 #include "world/stage/data/StageDataLinks.h"
 
 namespace halvane {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 
 // The field boss of a Normal stage: the rules written as JSON in the stage's balance row (by
 // chapter class, each rule weighted and gated by the player's clear count) and the one roll every

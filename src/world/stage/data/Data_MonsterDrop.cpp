@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/Format.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "world/stage/data/StageDataSet.h"
 
 namespace halvane {

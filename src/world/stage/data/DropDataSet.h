@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Component.h"
 
 namespace halvane {

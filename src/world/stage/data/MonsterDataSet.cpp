@@ -10,7 +10,7 @@
 #include "base/Format.h"
 #include "base/NumberFormat.h"
 #include "battle/stats/CoreStats.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StatusSchemas.h"

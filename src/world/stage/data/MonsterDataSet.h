@@ -7,7 +7,7 @@
 
 #include "base/Nullable.h"
 #include "battle/skills/SkillDataSet.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/MSP_Status.h"
 #include "data/balance/MonsterSchemas.h"
 #include "world/stage/data/Data_MonsterDrop.h"

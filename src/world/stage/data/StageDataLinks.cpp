@@ -1,6 +1,6 @@
 #include "world/stage/data/StageDataLinks.h"
 
-#include "core/hub/Core.h"
+#include "hub/Core.h"
 
 namespace halvane {
 

@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Format.h"
-#include "core/common/EnumInfo.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/EnumInfo.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
+#include "save/UserSecureDataManager.h"
 #include "world/stage/data/Data_FieldBossMonsterSpawn.h"
 #include "world/stage/data/Data_MonsterDrop.h"
 #include "world/stage/data/StageDataLinks.h"

@@ -9,7 +9,7 @@
 
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "data/balance/CommonDropData.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/MSP_ItemData.h"

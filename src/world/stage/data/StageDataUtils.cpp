@@ -1,5 +1,5 @@
 // The store-reading rules of StageDataUtils (declared in world/stage/StageDataUtils.h).
-#include "data/save/StageDataUtils.h"
+#include "save/StageDataUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,15 +9,15 @@
 
 #include "base/Format.h"
 #include "battle/stats/CoreStats.h"
-#include "core/common/EnumInfo.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/common/GameUtilsRandom.h"
-#include "core/hub/HubLinks.h"
+#include "common/EnumInfo.h"
+#include "common/GameUtilsLog.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/ColumnTable.h"
 #include "data/balance/GameBaseKey.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MapToolSchemas.h"
-#include "data/save/UserSecureDataManager.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureDataManager.h"
 #include "world/stage/data/MonsterDataSet.h"
 #include "world/stage/data/MonsterDataUtils.h"
 #include "world/stage/data/StageDataLinks.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/DateTime.h"
-#include "world/stage/Data_InGameMission.h"
-#include "data/save/Data_InGameResult.h"
 #include "battle/heroes/InGameOwners.h"
+#include "save/Data_InGameResult.h"
+#include "world/stage/Data_InGameMission.h"
 #include "world/stage/flow/StageResultData.h"
 
 namespace halvane {

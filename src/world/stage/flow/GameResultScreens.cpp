@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
+#include "hub/Core.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/StageResultData.h"

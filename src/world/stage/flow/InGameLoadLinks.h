@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "world/stage/flow/EffectSwitchesLink.h"
 
 namespace halvane {

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "core/common/GameUtilsLog.h"
+#include "common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
-#include "core/hub/Core.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
+#include "hub/Core.h"
 #include "platform/Localization.h"
-#include "data/save/Data_InGameResult.h"
+#include "save/Data_InGameResult.h"
+#include "save/UserSecureDataManager.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/StageResultData.h"

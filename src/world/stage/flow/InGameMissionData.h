@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Nullable.h"
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 
 namespace platform {
 class TextObject;

@@ -4,7 +4,7 @@
 
 #include "battle/actors/ActorLinks.h"
 #include "battle/heroes/Player.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "world/maps/MapLinks.h"
 #include "world/maps/StageMap.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Task.h"
 
 #include "world/stage/flow/StageResultRecord.h"

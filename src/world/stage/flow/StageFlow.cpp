@@ -4,9 +4,9 @@
 
 #include "base/Format.h"
 #include "battle/shots/ShotSelectManager.h"
-#include "core/common/GameUtilsLog.h"
-#include "data/save/StageDataUtils.h"
-#include "data/save/UserSecureDataManager.h"
+#include "common/GameUtilsLog.h"
+#include "save/StageDataUtils.h"
+#include "save/UserSecureDataManager.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/InGame.h"

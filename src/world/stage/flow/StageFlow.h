@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "boot/BootServices.h"
-#include "core/hub/HubLinks.h"
+#include "hub/HubLinks.h"
 #include "net/SignalRLoadingUI.h"
 
 namespace halvane {

@@ -10,7 +10,8 @@
 
 #include "base/Vector2.h"
 #include "base/Vector3.h"
-#include "core/common/GameDefine.h"
+#include "battle/heroes/InGameOwners.h"
+#include "common/GameDefine.h"
 #include "data/balance/ItemDrop.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
@@ -21,10 +22,9 @@
 #include "engine/navigation/PathGrid.h"
 #include "engine/transition/TransitionEffect.h"
 #include "engine/tween/Tween.h"
+#include "save/StageLoadData.h"
 #include "world/maps/MapLinks.h"
 #include "world/maps/ZF_TilerProperty_Parameter.h"
-#include "data/save/StageLoadData.h"
-#include "battle/heroes/InGameOwners.h"
 #include "world/stage/flow/InGameTransition.h"
 
 namespace engine {

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "base/Format.h"
-#include "core/common/GameUtilsLog.h"
-#include "core/hub/Core.h"
+#include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/tween/Tween.h"
+#include "hub/Core.h"
 #include "world/maps/MapNPCs.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"

@@ -6,8 +6,8 @@
 
 #include "base/Format.h"
 #include "battle/heroes/Player.h"
-#include "core/hub/Core.h"
-#include "data/save/StageDataUtils.h"
+#include "hub/Core.h"
+#include "save/StageDataUtils.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/common/AppSwitch.h"
-#include "core/common/GameUtilsLog.h"
+#include "common/AppSwitch.h"
+#include "common/GameUtilsLog.h"
 
 namespace halvane {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/common/EnumInfo.h"
-#include "data/save/Data_InGameResult.h"
-#include "data/save/Data_StageStar.h"
+#include "common/EnumInfo.h"
+#include "save/Data_InGameResult.h"
+#include "save/Data_StageStar.h"
 #include "world/stage/flow/InGameMissionData.h"
 
 namespace halvane {

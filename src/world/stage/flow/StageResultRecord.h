@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "data/save/Data_InGameResult.h"
-#include "data/save/Data_StageStar.h"
+#include "save/Data_InGameResult.h"
+#include "save/Data_StageStar.h"
 
 // The result record a finished stage hands its result screen. The running result itself is the
 // in-game root's result manager's (GameResultManagerLink).

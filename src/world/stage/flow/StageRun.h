@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Object.h"
 #include "net/NetworkDefine.h"
 #include "net/ProtocolBodies.h"

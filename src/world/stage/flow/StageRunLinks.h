@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "engine/Task.h"
 #include "net/NetworkDefine.h"
 #include "net/ProtocolBodies.h"

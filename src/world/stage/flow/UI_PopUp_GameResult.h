@@ -11,11 +11,11 @@
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSPBase.h"
 #include "data/balance/MSP_ItemData.h"
-#include "data/save/Data_StageStar.h"
-#include "data/save/SaveJson.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
 #include "net/NetworkDefine.h"
+#include "save/Data_StageStar.h"
+#include "save/SaveJson.h"
 #include "world/stage/flow/StageResultData.h"
 
 namespace halvane {

@@ -19,18 +19,17 @@
 
 #include "base/NumberFormat.h"
 #include "core/GameUtilsTime.h"
-#include "core/hub/HubLinks.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/ItemSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/StatusSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDriver.h"
+#include "hub/HubLinks.h"
 #include "net/NetManagers.h"
-#include "platform/window/GameWindow.h"
+#include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
@@ -46,6 +45,7 @@
 #include "ui/rewards/daily/UI_PopUp_ConnectionReward.h"
 #include "ui/rewards/daily/UI_PopUp_DailyBonus.h"
 #include "ui/rewards/grant/RewardGrant.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace dailyrewardsloopback {

@@ -18,18 +18,18 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameUtilsTime.h"
-#include "core/hub/HubLinks.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/ItemSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ProgressSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
+#include "hub/BattlePassDataSet.h"
+#include "hub/HubLinks.h"
+#include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
 #include "server/BattlePassRequests.h"
 #include "server/GameServer.h"
@@ -40,9 +40,9 @@
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/lobby/LobbyLinks.h"
 #include "ui/rewards/RewardsPopupPicture.h"
-#include "core/hub/BattlePassDataSet.h"
 #include "ui/rewards/event/UI_PopUp_BattlePass.h"
 #include "ui/rewards/event/UI_PopUp_EventReward.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace eventrewardsloopback {

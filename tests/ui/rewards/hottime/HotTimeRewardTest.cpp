@@ -14,10 +14,9 @@
 #include "core/GameUtilsTime.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/ProgressSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
+#include "save/UserSecureDataManager.h"
 #include "server/RewardRequests.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
@@ -25,6 +24,7 @@
 #include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/framework/ProtocolCall.h"
 #include "ui/rewards/hottime/UI_PopUp_HotTime_Reward.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace hottimetest {

@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "core/GameUtilsTime.h"
-#include "core/hub/HubLinks.h"
-#include "core/hub/ShopLinks.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/ItemSchemas.h"
@@ -23,11 +21,12 @@
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/StageSchemas.h"
 #include "data/balance/StatusSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
+#include "hub/HubLinks.h"
+#include "hub/ShopLinks.h"
+#include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
 #include "server/AutoRewardClaimRequests.h"
 #include "server/AutoRewardRequests.h"
@@ -45,6 +44,7 @@
 #include "ui/rewards/hunting/UI_PopUp_Chapter_StarReward.h"
 #include "ui/rewards/hunting/UI_PopUp_Hunting_Autometic_Skip.h"
 #include "ui/rewards/hunting/UI_Popup_Hunting_Autometic_Reward.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace huntingrewardsloopback {

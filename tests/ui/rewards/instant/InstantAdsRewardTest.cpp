@@ -9,22 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "core/hub/ShopLinks.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/ProgressSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDriver.h"
-#include "platform/window/GameWindow.h"
+#include "hub/ShopLinks.h"
+#include "save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/DrawnPopUps.h"
 #include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/rewards/instant/UI_PopUp_Instance_Ads_Reward.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace instantadstest {

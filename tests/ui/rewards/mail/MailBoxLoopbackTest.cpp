@@ -15,14 +15,13 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/ItemSchemas.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/StatusSchemas.h"
-#include "data/save/UserSecureDataManager.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Templates.h"
 #include "engine/ui/Button.h"
@@ -32,7 +31,7 @@
 #include "net/NetManagers.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
-#include "platform/window/GameWindow.h"
+#include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
 #include "server/GameRequests.h"
 #include "server/GameServer.h"
@@ -45,6 +44,7 @@
 #include "ui/framework/LoopbackPopUpFixture.h"
 #include "ui/rewards/RewardsPopupPicture.h"
 #include "ui/rewards/mail/UI_PopUp_MailBox.h"
+#include "window/GameWindow.h"
 
 namespace halvane {
 namespace mailboxloopback {

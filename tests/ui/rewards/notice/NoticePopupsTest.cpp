@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/GameUtilsTime.h"
-#include "core/hub/Core.h"
-#include "core/hub/RecordingOutGameServer.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
+#include "hub/RecordingOutGameServer.h"
+#include "save/UserSecureDataManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/OutGameScreens.h"
 #include "ui/framework/PopUpHubFixture.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/hub/Core.h"
-#include "core/hub/RecordingOutGameServer.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManager.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "hub/Core.h"
+#include "hub/RecordingOutGameServer.h"
+#include "save/UserSecureDataManager.h"
 #include "services/AppEventManager.h"
 #include "services/AppEventManager_Korva.h"
 #include "ui/framework/CommonItemDialogs.h"

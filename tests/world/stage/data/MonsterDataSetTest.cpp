@@ -11,7 +11,7 @@
 
 #include "battle/stats/CoreStats.h"
 #include "data/balance/StatusCatalogue.h"
-#include "data/save/StageDataUtils.h"
+#include "save/StageDataUtils.h"
 #include "world/stage/data/MonsterDataUtils.h"
 #include "world/stage/data/StageDataFixture.h"
 

@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/common/AppSwitch.h"
+#include "common/AppSwitch.h"
 #include "core/ScriptedRandom.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/StoreFixtures.h"
-#include "data/save/MemoryStorage.h"
-#include "data/save/UserSecureDataManager.h"
 #include "engine/DeviceClock.h"
 #include "engine/Log.h"
+#include "save/MemoryStorage.h"
+#include "save/UserSecureDataManager.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/data/UI_TopLink.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/common/GameDefine.h"
+#include "common/GameDefine.h"
 #include "world/stage/data/Data_FieldBossMonsterSpawn.h"
 #include "world/stage/data/StageDataFixture.h"
 #include "world/stage/data/StageDataSet.h"

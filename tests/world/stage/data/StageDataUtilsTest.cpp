@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "data/save/IUserDataServer.h"
 #include "engine/Task.h"
-#include "data/save/StageDataUtils.h"
+#include "save/IUserDataServer.h"
+#include "save/StageDataUtils.h"
 #include "world/stage/data/StageDataFixture.h"
 
 using halvane::RunningStageData;

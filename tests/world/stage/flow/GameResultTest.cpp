@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/hub/HubStandIns.h"
 #include "data/balance/StatusCatalogue.h"
+#include "hub/HubStandIns.h"
 #include "platform/Localization.h"
 #include "support/TestSupport.h"
 #include "world/stage/flow/GameResultManager.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "save/StageDataUtils.h"
 #include "world/maps/MapExits.h"
-#include "data/save/StageDataUtils.h"
 #include "world/stage/flow/StageClearLinks.h"
 #include "world/stage/flow/StageFixture.h"
 

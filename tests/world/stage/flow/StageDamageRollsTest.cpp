@@ -15,11 +15,11 @@
 #include "battle/skills/SkillController.h"
 #include "battle/skills/SkillDataSet.h"
 #include "battle/skills/SkillLinks.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "core/GameUtilsTime.h"
 #include "data/balance/BalanceRows.h"
 #include "data/balance/StatusCatalogue.h"
-#include "data/save/AppliedEffectData.h"
+#include "save/AppliedEffectData.h"
 #include "world/stage/flow/StageFixture.h"
 
 namespace halvane {

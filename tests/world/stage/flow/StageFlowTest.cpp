@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "battle/shots/ShotSelectManager.h"
-#include "core/hub/HubLinks.h"
+#include "hub/HubLinks.h"
 #include "world/stage/data/StageDataFixture.h"
 #include "world/stage/flow/StageFlow.h"
 

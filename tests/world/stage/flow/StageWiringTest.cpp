@@ -23,7 +23,7 @@
 #include "battle/skills/SkillParticle.h"
 #include "battle/skills/SkillVolumeLinks.h"
 #include "battle/stats/SkillRecords.h"
-#include "core/common/GameUtilsRandom.h"
+#include "common/GameUtilsRandom.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShotSchemas.h"
 #include "data/balance/SkillSchemas.h"
